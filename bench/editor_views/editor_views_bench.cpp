@@ -47,7 +47,7 @@ app::AppState busy_project(app::views::RailTab tab) {
 app::AppState dragging_project() {
     auto s = busy_project(app::views::RailTab::Overlays);
     app::views::sidebars_host::drag_overlay_row(s, 10, 2, -300);
-    const auto ids = app::views::active_overlay_ids(s);
+    const auto ids = app::views::active_overlay_ids(s.document);
     for (std::size_t i = 2; i < 10; ++i)
         s.editor.ui_animations.ease_element_to(app::views::kOverlayListGlide, ids[i].bytes, 38, 0);
     return s;

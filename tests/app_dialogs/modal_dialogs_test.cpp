@@ -112,7 +112,7 @@ TEST(PresetLibrary, RowsAndTheirActions) {
     mine.id = "u-1";
     mine.name = "My \"Fast\" Layout";
     s.editor.presets.user_presets = {mine};
-    ViewHarness h(preset_library(s), {1400, 900});
+    ViewHarness h(preset_library(s.editor), {1400, 900});
     EXPECT_TRUE(h.exists("MY PRESETS"));
     EXPECT_TRUE(h.exists("CORVANTA PRESETS"));
     const auto builtin = compositor::layout::preset::builtin::builtin_layout_presets();
@@ -140,7 +140,7 @@ TEST(PresetLibrary, RowsAndTheirActions) {
 TEST(PresetLibrary, PendingDeleteReplacesBothLists) {
     AppState s = fresh_state();
     s.editor.presets.pending_deletion = std::pair<std::string, std::string>{"u-1", "My \"Fast\" Layout"};
-    ViewHarness h(preset_library(s), {1400, 900});
+    ViewHarness h(preset_library(s.editor), {1400, 900});
     EXPECT_TRUE(h.exists("Delete Preset?"));
     EXPECT_TRUE(h.exists("\"My \"Fast\" Layout\" will be permanently deleted."));
     EXPECT_FALSE(h.exists("MY PRESETS"));

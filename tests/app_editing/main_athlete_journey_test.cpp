@@ -47,7 +47,7 @@ std::optional<telemetry::TelemetryTrackId> primary(const AppState& s) {
 
 // The rider the Compare tab marks as the main athlete ("Current").
 std::optional<telemetry::TelemetryTrackId> shown_main(const AppState& s) {
-    const auto* e = views::main_athlete(s);
+    const auto* e = views::main_athlete(s.document);
     return e ? std::optional(e->id) : std::nullopt;
 }
 
@@ -91,7 +91,7 @@ TEST_F(MainAthlete, UseMakesTheRiderTheMainOneUndoTakesItBackAndItIsSaved) {
     const auto* main = handlers::effective_primary_entry(d.state().document);
     ASSERT_TRUE(main);
     EXPECT_EQ(main->name, "first_rider.gpx");
-    const auto* shown = views::main_athlete(d.state());
+    const auto* shown = views::main_athlete(d.state().document);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->name, "first_rider.gpx");
 }

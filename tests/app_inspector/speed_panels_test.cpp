@@ -141,7 +141,7 @@ TEST(SpeedGaugePanel, FillColoursFollowTheFillMode) {
     c.fill_start_color = "bad";
     e.style.angular_side_gauge = c;
     auto s = state_with({e});
-    auto h = testing::harness(angular_gauge_fill_section(s, e));
+    auto h = testing::harness(angular_gauge_fill_section(s.editor, e));
     EXPECT_TRUE(
         testing::all_of(h, {"Start Color", "End Color", "Direction", "Along Fill", "Across Gauge", "Reset Fill"}).empty());
     const auto custom = first<StyleMessage::ChooseGaugeFillColor>(h.click<Message>("Custom..."));

@@ -189,7 +189,7 @@ TEST(GenericPanel, NoElementOfTheKind) {
 
 TEST(KindOptions, AnimationOptions) {
     auto s = state_with({});
-    auto none = testing::harness(animation_options(s));
+    auto none = testing::harness(animation_options(s.document));
     EXPECT_TRUE(none.exists("No animation selected"));
     EXPECT_FALSE(none.exists("TIMING"));
     EXPECT_TRUE(first<Message::OpenAnimationLibrary>(none.click<Message>("Select Animation...")));
@@ -198,7 +198,7 @@ TEST(KindOptions, AnimationOptions) {
     e.lottie_config = compositor::layout::LottieConfig{"{confetti}", project::LottiePlaybackMode::PingPong};
     e.visibility_window = compositor::layout::VisibilityWindow{65.4, 68.4, 0.3f, 0.3f};
     s = state_with({e});
-    auto h = testing::harness(animation_options(s));
+    auto h = testing::harness(animation_options(s.document));
     EXPECT_TRUE(h.exists("Animation: {confetti}"));
     EXPECT_TRUE(h.exists("Starts at 1:05 \xE2\x80\xA2 Duration: 3.0s"));
     const auto loop = first<Message::SetLottiePlaybackMode>(h.click<Message>("Loop"));
@@ -221,7 +221,7 @@ TEST(KindOptions, SpeedGaugeRowsFollowTheGlobalStyle) {
     for (const auto& c : cases) {
         AppState s;
         s.document.overlay.styles.speedometer_style = c.style;
-        auto h = testing::harness(speed_gauge_options(s, false));
+        auto h = testing::harness(speed_gauge_options(s.document, false));
         EXPECT_EQ(h.exists("Decimal"), c.decimal);
         EXPECT_EQ(h.exists("Precision: 0.1"), c.precision);
         EXPECT_EQ(h.exists("Dual Units"), c.dual);

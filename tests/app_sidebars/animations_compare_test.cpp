@@ -100,9 +100,9 @@ TEST(ComparePanel, AthleteCardsHintsAndTheMainAthlete) {
 
     // An active track that is not an athlete leaves the first athlete as the main one.
     three.document.track_manager.active_track_id = three.document.track_manager.entries.back().id;
-    EXPECT_EQ(main_athlete(three), &three.document.track_manager.entries[0]);
+    EXPECT_EQ(main_athlete(three.document), &three.document.track_manager.entries[0]);
     three.document.track_manager.active_track_id = three.document.track_manager.entries[2].id;
-    EXPECT_EQ(main_athlete(three), &three.document.track_manager.entries[2]);
+    EXPECT_EQ(main_athlete(three.document), &three.document.track_manager.entries[2]);
     ViewHarness moved(compare_panel(three));
     EXPECT_TRUE(moved.exists("Manual offset +7.0s"));
 }

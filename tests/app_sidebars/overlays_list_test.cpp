@@ -36,7 +36,7 @@ std::string row_id(const ElementId& id) { return "overlay_row." + id.to_string()
 
 std::vector<std::string> labels(const AppState& s) {
     std::vector<std::string> out;
-    for (const auto& id : active_overlay_ids(s)) {
+    for (const auto& id : active_overlay_ids(s.document)) {
         const auto* e = [&]() -> const OverlayElement* {
             for (const auto& x : s.document.overlay.layout.elements)
                 if (x.id == id) return &x;
@@ -110,7 +110,7 @@ AppState five_rows() {
 
 TEST(ActiveOverlaysList, LeftPressOnARowStartsADragInsteadOfSelecting) {
     AppState s = five_rows();
-    const auto ids = active_overlay_ids(s);
+    const auto ids = active_overlay_ids(s.document);
     ViewHarness h(overlays_tab(s));
     const auto row = h.rect(row_id(ids[2]));
     ASSERT_TRUE(row);
@@ -138,7 +138,7 @@ TEST(ActiveOverlaysList, LeftPressOnARowStartsADragInsteadOfSelecting) {
     for (bool gliding : {true, false}) {
         SCOPED_TRACE(gliding ? "gliding" : "dragging");
         AppState busy = five_rows();
-        const auto busy_ids = active_overlay_ids(busy);
+        const auto busy_ids = active_overlay_ids(busy.document);
         if (gliding)
             busy.editor.ui_animations.ease_element_to(kOverlayListGlide, busy_ids[0].bytes, 0, 38);
         else
@@ -158,7 +158,7 @@ TEST(ActiveOverlaysList, LeftPressOnARowStartsADragInsteadOfSelecting) {
 
 TEST(ActiveOverlaysList, AMovedDragFloatsTheRowAndMakesRoom) {
     AppState s = five_rows();
-    const auto ids = active_overlay_ids(s);
+    const auto ids = active_overlay_ids(s.document);
     ViewHarness rest(overlays_tab(s));
     std::vector<ui::Rect> at_rest;
     for (const auto& id : ids) at_rest.push_back(*rest.rect(row_id(id)));

@@ -68,7 +68,7 @@ TEST(SyncModalView, ClosedTakesNoSpaceAndOpenShowsTheCard) {
 TEST(SyncModalView, TitleAndDurationsWithoutClipOrTrack) {
     AppState s = modal_state(false);
     EXPECT_EQ(sm::sync_title(s), "Sync clip.mp4 \u2192 telemetry");
-    EXPECT_DOUBLE_EQ(sm::track_duration(s), 1.0);
+    EXPECT_DOUBLE_EQ(sm::track_duration(s.document), 1.0);
     s.sync_view.clip = 999;
     EXPECT_EQ(sm::sync_title(s), "Sync Unknown clip \u2192 telemetry");
     EXPECT_DOUBLE_EQ(sm::clip_duration(s), 1.0);
@@ -95,7 +95,7 @@ TEST(SyncModalView, NudgesSendTheirClampedTimes) {
         EXPECT_NEAR(seek->t, c.video, 1e-12) << c.label;
     }
     EXPECT_DOUBLE_EQ(sm::nudged(89.5, 1.0, 90.0), 90.0);
-    EXPECT_DOUBLE_EQ(sm::nudged(599.5, 1.0, sm::track_duration(s)), 599.0);
+    EXPECT_DOUBLE_EQ(sm::nudged(599.5, 1.0, sm::track_duration(s.document)), 599.0);
 }
 
 TEST(SyncModalView, SyncIsEnabledOnlyAfterARideTimeIsChosen) {

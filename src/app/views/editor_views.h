@@ -14,7 +14,7 @@ namespace corvanta::app::views {
 ui::Element editor_frame(const AppState& state);
 ui::Element editor_header(const AppState& state);
 ui::Element timeline_panel(const AppState& state);
-ui::Element pending_confirmation_dialog(const AppState& state);
+ui::Element pending_confirmation_dialog(const ProjectLifecycleState& lifecycle);
 // A card centred over a dimmed window whose presses reach nothing below.
 ui::Element dimmed_modal(ui::Element card);
 // "An export is running": asked before New Project or closing stops it.

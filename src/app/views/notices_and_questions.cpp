@@ -88,9 +88,9 @@ ui::Element dimmed_modal(ui::Element card) {
     return dim;
 }
 
-ui::Element pending_confirmation_dialog(const AppState& state) {
+ui::Element pending_confirmation_dialog(const ProjectLifecycleState& lifecycle) {
     const std::string title =
-        "Do you want to save the changes you made to \"" + handlers::project::unsaved_project_name(state.lifecycle) + "\"?";
+        "Do you want to save the changes you made to \"" + handlers::project::unsaved_project_name(lifecycle) + "\"?";
     auto buttons = ui::row({dialog_button("Don't Save", Message::UnsavedDontSave{}, false, "unsaved.dont_save"),
                             ui::horizontal_space(), dialog_button("Cancel", Message::UnsavedCancel{}, false, "unsaved.cancel"),
                             hgap(8), dialog_button("Save", Message::UnsavedSave{}, true, "unsaved.save")});

@@ -29,7 +29,7 @@ AppState fixture_project() {
 }
 
 void drag_overlay_row(AppState& s, std::size_t source, std::size_t target, float travel) {
-    const auto ids = active_overlay_ids(s);
+    const auto ids = active_overlay_ids(s.document);
     OverlayListDrag drag;
     drag.start.id = ids.at(source);
     drag.snapshot = ids;

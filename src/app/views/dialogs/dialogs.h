@@ -35,7 +35,7 @@ ui::Element terms_dialog(const AppShellState& shell);
 ui::Element save_preset_dialog(const EditorViewState& editor);
 // The Save Kelvo Preset dialog, open while a Kelvo overlay is being saved as a user preset.
 ui::Element save_kelvo_preset_dialog(const AppState& state);
-ui::Element preset_library(const AppState& state);
+ui::Element preset_library(const EditorViewState& editor);
 // The presets in the inspector, shown while the preset panel is open and nothing is selected.
 ui::Element preset_panel(const AppState& state);
 // What the drawer and the panel share: Import and Save Layout, and the question before a preset is

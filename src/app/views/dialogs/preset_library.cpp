@@ -98,9 +98,9 @@ std::optional<ui::Element> preset_delete_question(const EditorViewState& editor)
                           "Delete", preset(PresetMessage::CancelDelete{}), preset(PresetMessage::ConfirmDelete{pending->first}));
 }
 
-ui::Element preset_library(const AppState& state) {
-    auto question = preset_delete_question(state.editor);
-    auto body = ui::column({question ? std::move(*question) : sections(state.editor)});
+ui::Element preset_library(const EditorViewState& editor) {
+    auto question = preset_delete_question(editor);
+    auto body = ui::column({question ? std::move(*question) : sections(editor)});
     body.width(Length::fill());
     return drawer_panel("Preset Library", Message::Sidebar{SidebarMessage::ClosePresetLibrary{}}, preset_header_buttons(), body);
 }

@@ -87,9 +87,9 @@ ui::Element panel_row(const EditorViewState& editor, const PanelRow& row) {
     return area;
 }
 
-ui::Element rows(const AppState& state, std::vector<PanelRow> list) {
+ui::Element rows(const EditorViewState& editor, std::vector<PanelRow> list) {
     std::vector<ui::Element> items;
-    for (const auto& row : list) items.push_back(panel_row(state.editor, row));
+    for (const auto& row : list) items.push_back(panel_row(editor, row));
     auto col = ui::column(std::move(items));
     col.width(Length::fill());
     return col;
@@ -110,8 +110,8 @@ ui::Element preset_panel(const AppState& state) {
         for (const auto& p : state.editor.presets.user_presets) user.push_back({&p, true});
         const auto& shipped = compositor::layout::preset::builtin::builtin_layout_presets();
         for (const auto& p : shipped) builtin.push_back({&p, false});
-        auto col = ui::column({section_caption("MY PRESETS"), vgap(8), rows(state, std::move(user)), vgap(24),
-                               section_caption("CORVANTA PRESETS"), vgap(8), rows(state, std::move(builtin))});
+        auto col = ui::column({section_caption("MY PRESETS"), vgap(8), rows(state.editor, std::move(user)), vgap(24),
+                               section_caption("CORVANTA PRESETS"), vgap(8), rows(state.editor, std::move(builtin))});
         col.width(Length::fill());
         body = col;
     }

@@ -84,7 +84,7 @@ ui::Element add_overlay_menu(const AppState& state) {
 
 std::optional<ui::Element> side_drawer(const AppState& state) {
     if (state.editor.preset_library_open || state.editor.preset_library_closing) {
-        auto drawer = ui::container(preset_library(state));
+        auto drawer = ui::container(preset_library(state.editor));
         drawer.height(ui::Length::fill()).padding(ui::Padding(8)).id("preset_library_drawer");
         return drawer;
     }

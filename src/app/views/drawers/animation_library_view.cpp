@@ -80,13 +80,12 @@ ui::Element card(const EditorViewState& editor, const lib::AnimationLibraryEntry
     return area;
 }
 
-ui::Element grid(const AppState& state, const std::vector<const lib::AnimationLibraryEntry*>& shown) {
+ui::Element grid(const EditorViewState& editor, const std::vector<const lib::AnimationLibraryEntry*>& shown) {
     std::vector<ui::Element> rows;
     for (std::size_t i = 0; i < shown.size(); i += kColumns) {
         std::vector<ui::Element> cells;
         for (std::size_t k = i; k < i + kColumns; ++k)
-            cells.push_back(k < shown.size() ? card(state.editor, *shown[k])
-                                             : ui::space(Length::fill_portion(1), Length::shrink()));
+            cells.push_back(k < shown.size() ? card(editor, *shown[k]) : ui::space(Length::fill_portion(1), Length::shrink()));
         auto r = ui::row(std::move(cells));
         r.spacing(16).width(Length::fill());
         rows.push_back(std::move(r));
@@ -164,8 +163,8 @@ ui::Element animation_library(const AppState& state) {
     search_box.width(Length::fill());
 
     const auto shown = library_entries_shown(state.editor);
-    auto body = ui::column(
-        {header, chip_row, search_box, shown.empty() ? empty_message(state.editor) : grid(state, shown), footer(state.editor)});
+    auto body = ui::column({header, chip_row, search_box, shown.empty() ? empty_message(state.editor) : grid(state.editor, shown),
+                            footer(state.editor)});
     body.spacing(16).width(Length::fill()).height(Length::fill());
     auto card_box = ui::container(body);
     card_box.width(640).height(520).padding(24).id("animation_library.card");

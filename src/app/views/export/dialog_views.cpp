@@ -76,9 +76,9 @@ Element quality_pick_list(const ExportDialogState& d) {
         [](ExportQuality q) { return ExportMessage::SetQuality{q}; }, "export_quality");
 }
 
-Element quality_section(const AppState& s, const ExportDialogState& d) {
+Element quality_section(const Document& document, const ExportDialogState& d) {
     std::vector<Element> items = {caption("QUALITY"), gap_v(4), quality_pick_list(d)};
-    if (any_360(s.document) && (d.quality == ExportQuality::High1440p || d.quality == ExportQuality::Ultra4K)) {
+    if (any_360(document) && (d.quality == ExportQuality::High1440p || d.quality == ExportQuality::Ultra4K)) {
         items.push_back(gap_v(4));
         items.push_back(label("360\u00b0 clips are sharpest at 1080p. Higher settings make bigger files, not sharper video.", 10,
                               palette::secondary));
@@ -102,7 +102,7 @@ Element quality_section(const AppState& s, const ExportDialogState& d) {
     return column_of(std::move(items));
 }
 
-Element resolution_section(const AppState& s, const ExportDialogState& d) {
+Element resolution_section(const Document& document, const ExportDialogState& d) {
     std::vector<Element> items = {
         caption("RESOLUTION"),
         gap_v(4),
@@ -115,7 +115,7 @@ Element resolution_section(const AppState& s, const ExportDialogState& d) {
             overlay_fps_label, [](OverlayFps f) { return ExportMessage::SetOverlayFps{f}; }, "export_fps"),
         gap_v(4),
         label("Transparent background, no video layer", 10, palette::muted)};
-    if (has_comparison_overlay(export_layout_elements(s.document))) {
+    if (has_comparison_overlay(export_layout_elements(document))) {
         auto text = ui::column({label("Export comparison overlays separately", 12, palette::primary),
                                 label("Creates a second transparent file for independent editing.", 10, palette::muted)});
         items.push_back(gap_v(16));
@@ -138,7 +138,7 @@ Element speed_section(const AppState& s, const ExportDialogState& d) {
     return column_of({caption("SPEED"), gap_v(4), r});
 }
 
-Element advanced_section(const AppState& s, const ExportDialogState& d) {
+Element advanced_section(const Document& document, const ExportDialogState& d) {
     auto head = ui::row({label(d.advanced_options_expanded ? "\u25bc" : "\u25b6", 12, palette::muted), gap_h(4),
                          label("Advanced Options", 12, palette::secondary)});
     head.align_y(ui::Align::Center);
@@ -151,7 +151,7 @@ Element advanced_section(const AppState& s, const ExportDialogState& d) {
     if (d.advanced_options_expanded) {
         std::vector<Element> rows = {checkbox_row(label("Hardware acceleration", 12, palette::primary), d.hardware_acceleration,
                                                   ExportMessage::ToggleHardwareAcceleration{}, "export_hw")};
-        if (any_hdr(s.document)) {
+        if (any_hdr(document)) {
             auto text = ui::column(
                 {label("Preserve HDR", 12, palette::primary), label("Export as HEVC HLG/BT.2020", 10, palette::muted)});
             text.spacing(1);
@@ -162,8 +162,8 @@ Element advanced_section(const AppState& s, const ExportDialogState& d) {
     return column_of(std::move(items));
 }
 
-std::optional<Element> map_section(const AppState& s, const ExportDialogState& d) {
-    const auto& elements = export_layout_elements(s.document);
+std::optional<Element> map_section(const Document& document, const ExportDialogState& d) {
+    const auto& elements = export_layout_elements(document);
     const auto first = std::find_if(elements.begin(), elements.end(),
                                     [](const auto& e) { return e.overlay_type == compositor::layout::OverlayType::TileMap; });
     if (first == elements.end() || !first->visible) return std::nullopt;
@@ -270,11 +270,14 @@ std::uint64_t estimated_size_bytes(double duration, std::uint64_t base_bitrate, 
 
 Element export_settings(const AppState& s, const ExportDialogState& d) {
     const bool video = !is_overlay_only(d.format);
-    std::vector<Element> items = {
-        format_section(s.document, d), gap_v(16), video ? quality_section(s, d) : resolution_section(s, d), gap_v(16),
-        speed_section(s, d),           gap_v(16)};
-    if (video) items.push_back(advanced_section(s, d));
-    if (auto map = map_section(s, d)) items.push_back(*map);
+    std::vector<Element> items = {format_section(s.document, d),
+                                  gap_v(16),
+                                  video ? quality_section(s.document, d) : resolution_section(s.document, d),
+                                  gap_v(16),
+                                  speed_section(s, d),
+                                  gap_v(16)};
+    if (video) items.push_back(advanced_section(s.document, d));
+    if (auto map = map_section(s.document, d)) items.push_back(*map);
     if (video) items.push_back(audio_section(s.playback, d));
     items.insert(items.end(), {gap_v(16), filename_section(d), gap_v(16), caption("DESTINATION FOLDER"), gap_v(4),
                                destination_button(d), gap_v(8)});

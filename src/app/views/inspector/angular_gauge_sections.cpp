@@ -68,14 +68,14 @@ float effective_level(const std::optional<float>& level) {
 
 std::string level_percent(float level) { return fmt::format("{}%", static_cast<int>(std::round(level * 100.0f))); }
 
-ui::Element angular_gauge_side_control(const AppState& state, const OverlayElement& e) {
+ui::Element angular_gauge_side_control(const EditorViewState& editor, const OverlayElement& e) {
     const auto side = gauge_config_for(e).handedness;
     const SegmentedOption options[] = {
         {"Left", Message{StyleMessage::ChangeGaugeSide{e.id, static_cast<std::uint8_t>(GaugeHandedness::Left)}}},
         {"Right", Message{StyleMessage::ChangeGaugeSide{e.id, static_cast<std::uint8_t>(GaugeHandedness::Right)}}},
     };
     const auto selected = static_cast<std::size_t>(side);
-    return segmented_control(options, selected, element_position(state.editor, "angular_side_gauge.side", e, selected));
+    return segmented_control(options, selected, element_position(editor, "angular_side_gauge.side", e, selected));
 }
 
 ui::Element angular_gauge_variant_list(const OverlayElement& e) {
@@ -112,7 +112,7 @@ ui::Element angular_gauge_fill_color_section(const OverlayElement& e, bool end) 
     return titled_section(end ? "End Color" : "Start Color", column({swatch_row, custom}, 4));
 }
 
-ui::Element angular_gauge_fill_section(const AppState& state, const OverlayElement& e) {
+ui::Element angular_gauge_fill_section(const EditorViewState& editor, const OverlayElement& e) {
     const auto c = gauge_config_for(e);
     std::vector<ui::Element> items;
     const SegmentedOption modes[] = {
@@ -121,7 +121,7 @@ ui::Element angular_gauge_fill_section(const AppState& state, const OverlayEleme
         {"Gradient", Message{StyleMessage::ChangeGaugeFill{e.id, static_cast<std::uint8_t>(GaugeFillMode::Gradient)}}},
     };
     const auto mode = static_cast<std::size_t>(c.fill_mode);
-    items.push_back(segmented_control(modes, mode, element_position(state.editor, "angular_side_gauge.fill_mode", e, mode)));
+    items.push_back(segmented_control(modes, mode, element_position(editor, "angular_side_gauge.fill_mode", e, mode)));
     if (c.fill_mode != GaugeFillMode::VariantDefault) items.push_back(angular_gauge_fill_color_section(e, false));
     if (c.fill_mode == GaugeFillMode::Gradient) {
         items.push_back(angular_gauge_fill_color_section(e, true));
@@ -134,7 +134,7 @@ ui::Element angular_gauge_fill_section(const AppState& state, const OverlayEleme
         const auto dir = static_cast<std::size_t>(c.fill_direction);
         items.push_back(titled_section(
             "Direction",
-            segmented_control(directions, dir, element_position(state.editor, "angular_side_gauge.fill_direction", e, dir))));
+            segmented_control(directions, dir, element_position(editor, "angular_side_gauge.fill_direction", e, dir))));
     }
     const ElementId id = e.id;
     items.push_back(titled_level_slider(
@@ -162,9 +162,9 @@ ui::Element angular_gauge_intensity_section(const OverlayElement& e, float inten
 }
 
 void append_angular_gauge_sections(std::vector<ui::Element>& items, const AppState& state, const OverlayElement& e) {
-    items.push_back(titled_section("SIDE", angular_gauge_side_control(state, e)));
+    items.push_back(titled_section("SIDE", angular_gauge_side_control(state.editor, e)));
     items.push_back(titled_section("VARIANT", angular_gauge_variant_list(e)));
-    items.push_back(titled_section("FILL", angular_gauge_fill_section(state, e)));
+    items.push_back(titled_section("FILL", angular_gauge_fill_section(state.editor, e)));
 }
 
 }  // namespace corvanta::app::views::inspector

@@ -21,9 +21,9 @@ using compositor::style::AngularSideGaugeConfig;
 // "35%": the level times 100, rounded half away from zero.
 [[nodiscard]] std::string level_percent(float level);
 
-ui::Element angular_gauge_side_control(const AppState& state, const OverlayElement& element);
+ui::Element angular_gauge_side_control(const EditorViewState& editor, const OverlayElement& element);
 ui::Element angular_gauge_variant_list(const OverlayElement& element);
-ui::Element angular_gauge_fill_section(const AppState& state, const OverlayElement& element);
+ui::Element angular_gauge_fill_section(const EditorViewState& editor, const OverlayElement& element);
 // "Start Color" (end false) or "End Color": six preset swatches and "Custom...".
 ui::Element angular_gauge_fill_color_section(const OverlayElement& element, bool end);
 ui::Element angular_gauge_intensity_section(const OverlayElement& element, float intensity);

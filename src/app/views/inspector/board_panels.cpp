@@ -66,14 +66,14 @@ const BoardFields& fields(OverlayType kind) {
 constexpr std::string_view kColumnLabels[] = {"Speed",   "W/kg",  "Power",     "Heart Rate",
                                               "Cadence", "Grade", "Elevation", "Temperature"};
 
-ui::Element metrics_section(const AppState& state, OverlayType kind, const OverlayElement& e) {
+ui::Element metrics_section(const Document& document, OverlayType kind, const OverlayElement& e) {
     const auto& f = fields(kind);
     const auto& stored = e.style.*f.columns;
     // Unset, or a list that names no column, shows the five defaults.
     const auto shown = compositor::drawing::parse_stat_columns(stored ? std::span<const RiderBoardColumn>(*stored)
                                                                       : std::span<const RiderBoardColumn>{});
     const auto units = e.style.*f.units;
-    const bool imperial = units ? *units == st::UnitSystem::Imperial : imperial_units(state.document);
+    const bool imperial = units ? *units == st::UnitSystem::Imperial : imperial_units(document);
     std::vector<ui::Element> rows;
     for (std::uint8_t i = 0; i < compositor::drawing::kRiderBoardColumnCount; ++i) {
         const auto column_code = static_cast<RiderBoardColumn>(i);
@@ -108,7 +108,7 @@ ui::Element board_panel(const AppState& state, OverlayType kind) {
                                           {"Timed", Message{StyleMessage::ChangeVisibility{VisibilityMode::Timed, kind}}}};
     items.push_back(titled_section("VISIBILITY", segmented_control(visibility, timed ? 1 : 0, timed ? 1.0f : 0.0f)));
     if (timed) items.push_back(timing_section(state, kind));
-    items.push_back(metrics_section(state, kind, *e));
+    items.push_back(metrics_section(state.document, kind, *e));
     items.push_back(units_section(kind, *e));
     items.push_back(titled_section("DECIMALS", stepper("Decimals", board_decimals_step(state, kind, *e))));
     return column(std::move(items), 14);

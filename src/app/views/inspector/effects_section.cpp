@@ -105,7 +105,7 @@ ui::Element threshold_row(const AppState& state, const OverlayElement& e, Thresh
     const std::string text = value ? std::to_string(*value) : std::string();
     const ElementId id = e.id;
     return numeric_input_stepper(
-        spec.label, spec.placeholder, text, threshold_unit(state, e),
+        spec.label, spec.placeholder, text, threshold_unit(state.document, e),
         [field, id](const std::string& typed) { return threshold_message(field, id, typed); }, threshold_message(field, id, text),
         std::nullopt, std::nullopt);
 }
@@ -245,9 +245,9 @@ std::optional<ui::Color> parse_colour_text(const std::optional<std::string>& tex
     return ui::Color{c->r, c->g, c->b, 1.0f};
 }
 
-std::string_view threshold_unit(const AppState& state, const OverlayElement& e) {
+std::string_view threshold_unit(const Document& document, const OverlayElement& e) {
     return compositor::drawing::speed_unit_text(e.style.speed_unit.value_or(compositor::style::SpeedUnit::Auto),
-                                                imperial_units(state.document));
+                                                imperial_units(document));
 }
 
 ui::Element labeled_row(std::string_view name, ui::Element control) {

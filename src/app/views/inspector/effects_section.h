@@ -34,7 +34,7 @@ void retro_pixel_font_rows(std::vector<ui::Element>& out, const OverlayElement& 
 // "#RRGGBB" (any number of leading '#') as an opaque colour; none for anything else.
 [[nodiscard]] std::optional<ui::Color> parse_colour_text(const std::optional<std::string>& text);
 // The unit shown beside the particle thresholds: the element's speed unit, auto by the unit system.
-[[nodiscard]] std::string_view threshold_unit(const AppState& state, const OverlayElement& element);
+[[nodiscard]] std::string_view threshold_unit(const Document& document, const OverlayElement& element);
 
 // The layout shows imperial units.
 [[nodiscard]] bool imperial_units(const Document& document);

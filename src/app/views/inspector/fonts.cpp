@@ -85,8 +85,8 @@ ui::Element reset_button(std::string_view text, Message message) {
 
 const mt::MinimalTextTheme& theme(const Document& document) { return document.overlay.styles.minimal_text; }
 
-const mt::MinimalTextOverlayStyle* kind_entry(const AppState& s, OverlayType kind) {
-    const auto& map = theme(s.document).overlay_styles;
+const mt::MinimalTextOverlayStyle* kind_entry(const Document& document, OverlayType kind) {
+    const auto& map = theme(document).overlay_styles;
     const auto it = map.find(kind);
     return it == map.end() ? nullptr : &it->second;
 }
@@ -114,8 +114,8 @@ struct BodyValues {
     bool any_override = false;
 };
 
-BodyValues global_values(const AppState& s) {
-    const auto& t = theme(s.document);
+BodyValues global_values(const Document& document) {
+    const auto& t = theme(document);
     const auto& p = t.palette();
     return {t.show_label.value_or(false), t.unit_font_role.value_or(p.unit_font_role),
             t.outline_enabled.value_or(p.outline_enabled), t.outline_width.value_or(p.outline_width),
@@ -244,7 +244,7 @@ ui::Element text_color_preset_list(const AppState& s, TextLevel level, OverlayTy
         }
     } else {
         const auto r = resolved(s, kind);
-        const auto* entry = kind_entry(s, kind);
+        const auto* entry = kind_entry(s.document, kind);
         current = from_rgba(!role                       ? r.outline_color
                             : *role == TextRole::Number ? r.number_color
                             : *role == TextRole::Label  ? r.label_color
@@ -325,7 +325,7 @@ ui::Element font_family_picker(const AppState& s, TextLevel level, OverlayType k
     std::optional<std::uint16_t> weight = number ? t.number_font_weight : t.label_font_weight;
     bool kind_sets = false;
     if (!global) {
-        if (const auto* e = kind_entry(s, kind)) {
+        if (const auto* e = kind_entry(s.document, kind)) {
             const auto& ef = number ? e->number_font_family : e->label_font_family;
             const auto& ew = number ? e->number_font_weight : e->label_font_weight;
             kind_sets = ef.has_value() || ew.has_value();
@@ -375,7 +375,7 @@ ui::Element global_text_fonts_section(const AppState& state, std::string_view ti
         head.push_back(b);
     }
     std::vector<ui::Element> items{column(std::move(head), 4)};
-    for (auto& e : shared_body(state, TextLevel::Global, OverlayType::GhostDelta, global_values(state)))
+    for (auto& e : shared_body(state, TextLevel::Global, OverlayType::GhostDelta, global_values(state.document)))
         items.push_back(std::move(e));
     return column(std::move(items), 8);
 }

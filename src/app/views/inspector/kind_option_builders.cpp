@@ -152,7 +152,7 @@ ui::Element colour_block(const AppState& state, std::string_view title, RouteCol
 
 ui::Element segment_theme_rows(const AppState& state, OverlayType kind, bool synced) {
     auto items = style_sync_row(synced);
-    const ThemeType current = synced ? state.document.segment_theme.theme_type : segment_theme(state, kind);
+    const ThemeType current = synced ? state.document.segment_theme.theme_type : segment_theme(state.document, kind);
     for (std::uint8_t i = 0; i < 5; ++i) {
         const auto t = static_cast<ThemeType>(i);
         items.push_back(option_row(StyleOptionTraits<ThemeType>::label(t), t == current,

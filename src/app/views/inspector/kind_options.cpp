@@ -26,10 +26,10 @@ namespace {
 
 ui::Element empty() { return ui::space(Length::shrink(), Length::shrink()); }
 
-ui::Element average_speed_options(const AppState& state, bool synced) {
-    const auto& s = state.document.overlay.styles;
+ui::Element average_speed_options(const Document& document, bool synced) {
+    const auto& s = document.overlay.styles;
     auto items = style_sync_row(synced);
-    for (std::uint8_t i = 0; i < 11; ++i) items.push_back(speed_gauge_style_option_row(state.document, i));
+    for (std::uint8_t i = 0; i < 11; ++i) items.push_back(speed_gauge_style_option_row(document, i));
     items.push_back(gap(4));
     items.push_back(value_toggle_row("Decimal", on_off(s.speed_show_decimal), Message{StyleMessage::ToggleSpeedDecimal{}}));
     items.push_back(gap(4));
@@ -45,15 +45,15 @@ ui::Element kind_options(const AppState& state, OverlayType kind) {
     const bool synced = state.document.overlay.styles.sync_metric_styles;
     if (auto own = own_kind_options(state, kind, synced)) return std::move(*own);
     switch (kind) {
-        case K::SpeedGauge: return speed_gauge_options(state, synced);
+        case K::SpeedGauge: return speed_gauge_options(state.document, synced);
         case K::AverageSpeed:
-        case K::SectionAvgSpeed: return average_speed_options(state, synced);
-        case K::Compass: return compass_options(state);
+        case K::SectionAvgSpeed: return average_speed_options(state.document, synced);
+        case K::Compass: return compass_options(state.document);
         case K::Clock: return clock_options(state);
         case K::DistanceLeft:
         case K::DistanceHome: return distance_mode_options(state, kind, synced);
         case K::RideDuration: return ride_duration_options(state, kind, synced);
-        case K::Lottie: return animation_options(state);
+        case K::Lottie: return animation_options(state.document);
         case K::SpeedTrail: return speed_trail_notice();
         case K::SectionAvgGrade:
         case K::HeartRateZone:
@@ -109,10 +109,10 @@ ui::Element generic_metric_options(const AppState& state, OverlayType kind, bool
     return column(std::move(items), 4);
 }
 
-ui::Element speed_gauge_options(const AppState& state, bool synced) {
-    const auto& s = state.document.overlay.styles;
+ui::Element speed_gauge_options(const Document& document, bool synced) {
+    const auto& s = document.overlay.styles;
     auto items = style_sync_row(synced);
-    for (std::uint8_t i = 0; i < 11; ++i) items.push_back(speed_gauge_style_option_row(state.document, i));
+    for (std::uint8_t i = 0; i < 11; ++i) items.push_back(speed_gauge_style_option_row(document, i));
     const auto style = s.speedometer_style;
     const bool precise = style == SpeedometerStyle::ApexChronograph || style == SpeedometerStyle::FlightCorridor;
     if (precise) {
@@ -129,9 +129,9 @@ ui::Element speed_gauge_options(const AppState& state, bool synced) {
     return column(std::move(items), 4);
 }
 
-ui::Element compass_options(const AppState& state) {
+ui::Element compass_options(const Document& document) {
     std::vector<ui::Element> items;
-    for (std::uint8_t i = 0; i < 4; ++i) items.push_back(compass_style_option_row(state.document, i));
+    for (std::uint8_t i = 0; i < 4; ++i) items.push_back(compass_style_option_row(document, i));
     return column(std::move(items), 4);
 }
 
@@ -151,9 +151,9 @@ std::string animation_window_text(double start, double end) {
     return fmt::format("Starts at {} \xE2\x80\xA2 Duration: {:.1f}s", at, end - start);
 }
 
-ui::Element animation_options(const AppState& state) {
+ui::Element animation_options(const Document& document) {
     using compositor::layout::LottiePlaybackMode;
-    const auto* e = first_of_kind(state.document, OverlayType::Lottie);
+    const auto* e = first_of_kind(document, OverlayType::Lottie);
     const auto* config = e && e->lottie_config ? &*e->lottie_config : nullptr;
     std::vector<ui::Element> items;
     if (config && !config->animation_id.empty())

@@ -12,10 +12,10 @@ ui::Element style_options_section(const AppState& state, OverlayType kind);
 std::vector<ui::Element> style_sync_row(bool synced);
 ui::Element generic_metric_options(const AppState& state, OverlayType kind, bool synced);
 
-ui::Element speed_gauge_options(const AppState& state, bool synced);
-ui::Element compass_options(const AppState& state);
+ui::Element speed_gauge_options(const Document& document, bool synced);
+ui::Element compass_options(const Document& document);
 ui::Element speed_trail_notice();
-ui::Element animation_options(const AppState& state);
+ui::Element animation_options(const Document& document);
 ui::Element clock_options(const AppState& state);
 ui::Element distance_mode_options(const AppState& state, OverlayType kind, bool synced);
 ui::Element ride_duration_options(const AppState& state, OverlayType kind, bool synced);

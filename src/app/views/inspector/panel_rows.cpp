@@ -186,10 +186,10 @@ std::size_t nearest_hold_preset(float h) {
     return 2;
 }
 
-ThemeType segment_theme(const AppState& state, OverlayType kind) {
-    if (const auto* e = first_of_kind(state.document, kind); e && e->style_override)
+ThemeType segment_theme(const Document& document, OverlayType kind) {
+    if (const auto* e = first_of_kind(document, kind); e && e->style_override)
         if (const auto* t = std::get_if<ThemeType>(&e->style_override->payload)) return *t;
-    return state.document.segment_theme.theme_type;
+    return document.segment_theme.theme_type;
 }
 
 ui::Element segment_theme_picker(const AppState& state, OverlayType kind) {

@@ -37,7 +37,7 @@ ui::Element theme_section(const AppState& state, OverlayType kind) {
     return titled_section("THEME", segment_theme_picker(state, kind));
 }
 
-ui::Element retro_pixel_section(const AppState& state, const OverlayElement& e) {
+ui::Element retro_pixel_section(const EditorViewState& editor, const OverlayElement& e) {
     const auto& s = e.style;
     std::vector<ui::Element> items;
     retro_pixel_font_rows(items, e, false);
@@ -46,7 +46,7 @@ ui::Element retro_pixel_section(const AppState& state, const OverlayElement& e) 
     items.push_back(voxel_luxe_color_row(e.id, 2, "Side Color", s.voxel_luxe_side_color, {0.03f, 0.03f, 0.045f, 1.0f}));
     items.push_back(voxel_luxe_color_row(e.id, 3, "Rim Color", s.voxel_luxe_rim_color, {0.34f, 0.92f, 1.0f, 1.0f}));
     const bool on = e.style.segment_panel_animations.value_or(true);
-    items.push_back(panel_toggle(state.editor, "Entrance Animation", "segment_progress.panel_animations", on,
+    items.push_back(panel_toggle(editor, "Entrance Animation", "segment_progress.panel_animations", on,
                                  Message{StyleMessage::Toggle{StyleToggle::ToggleSegmentPanelAnimations, !on, e.id}},
                                  "Accordion in/out when a segment starts and ends."));
     return titled_section("RETRO PIXEL", column(std::move(items), 8));
@@ -84,12 +84,12 @@ bool splits_dark_background(const Document& document, const OverlayElement* e) {
     return s == st::SplitsStyle::GradientRing || s == st::SplitsStyle::Cyberpunk;
 }
 
-ui::Element three_d_section(const AppState& state, const OverlayElement& e) {
+ui::Element three_d_section(const EditorViewState& editor, const OverlayElement& e) {
     const bool shown = e.style.three_digital_splits_show_panel.value_or(true);
     std::vector<ui::Element> items;
     // Off while shown; unset (shown) while hidden.
     items.push_back(
-        panel_toggle(state.editor, "Panel", "splits.3d_panel", shown,
+        panel_toggle(editor, "Panel", "splits.3d_panel", shown,
                      Message{StyleMessage::ChangeThreeDDigitalSplitsPanel{e.id, static_cast<std::uint8_t>(shown ? 1 : 0)}}));
     for (std::uint8_t i = 0; i < std::size(kSplitsSlots); ++i)
         items.push_back(splits_color_row(e.id, i, kSplitsSlots[i].label, e.style.*kSplitsSlots[i].field));
@@ -120,8 +120,8 @@ ui::Element segment_progress_panel(const AppState& state) {
                                 "Shows a comparison bar when segment history is available.")));
     sections.push_back(theme_section(state, K::SegmentProgress));
     const auto* e = inspected_element(state, K::SegmentProgress, ElementPolicy::SelectedOrFirst);
-    if (e && segment_theme(state, K::SegmentProgress) == ThemeType::RetroPixel)
-        sections.push_back(retro_pixel_section(state, *e));
+    if (e && segment_theme(state.document, K::SegmentProgress) == ThemeType::RetroPixel)
+        sections.push_back(retro_pixel_section(state.editor, *e));
     return segment_panel(state, K::SegmentProgress, std::move(sections));
 }
 
@@ -148,7 +148,8 @@ ui::Element splits_panel(const AppState& state) {
     const auto ctx = context(state, K::Splits);
     auto items = panel_head(ctx);
     items.push_back(titled_section("STYLE", member_picker(state, "splits.style")));
-    if (ctx.element && splits_in_three_d(state.document, ctx.element)) items.push_back(three_d_section(state, *ctx.element));
+    if (ctx.element && splits_in_three_d(state.document, ctx.element))
+        items.push_back(three_d_section(state.editor, *ctx.element));
     if (splits_dark_background(state.document, ctx.element))
         items.push_back(titled_section("DISPLAY", panel_toggle(state.editor, "Dark Background", "splits.theme_background",
                                                                theme_background_enabled(state, K::Splits),

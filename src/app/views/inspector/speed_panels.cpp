@@ -136,8 +136,8 @@ ui::Element style_list(const EditorViewState& editor, std::vector<StyleOptionIte
 }
 
 // The eleven speedometer looks: by id with an element, else kind-wide.
-std::vector<StyleOptionItem> speedometer_items(const AppState& state, const OverlayElement* e, bool mark) {
-    const S current = shown_style(state.document, e);
+std::vector<StyleOptionItem> speedometer_items(const Document& document, const OverlayElement* e, bool mark) {
+    const S current = shown_style(document, e);
     std::vector<StyleOptionItem> items;
     for (std::uint8_t i = 0; i < 11; ++i) {
         const auto s = static_cast<S>(i);
@@ -151,8 +151,8 @@ std::vector<StyleOptionItem> speedometer_items(const AppState& state, const Over
 
 }  // namespace
 
-std::string_view speed_unit_name(const AppState& state, const OverlayElement* e) {
-    return compositor::drawing::speed_unit_text(unit_of(e), imperial_units(state.document));
+std::string_view speed_unit_name(const Document& document, const OverlayElement* e) {
+    return compositor::drawing::speed_unit_text(unit_of(e), imperial_units(document));
 }
 
 std::optional<std::string> max_speed_text(double mps, SpeedUnit unit, bool imperial) {
@@ -218,9 +218,9 @@ ui::Element max_speed_section(const AppState& state, const OverlayElement* e) {
     spec.unit = spec.imperial_unit = "";
     if (maximum) {
         value = max_speed_text(*maximum, unit_of(e), imperial_units(state.document));
-        spec.unit = spec.imperial_unit = speed_unit_name(state, e);
+        spec.unit = spec.imperial_unit = speed_unit_name(state.document, e);
     }
-    if (editing) spec.unit = spec.imperial_unit = speed_unit_name(state, e);
+    if (editing) spec.unit = spec.imperial_unit = speed_unit_name(state.document, e);
     spec.imperial_placeholder = spec.placeholder;
     return titled_section("MAX SPEED", column({segmented_control(options, selected, static_cast<float>(selected)),
                                                inline_editor(state, spec, value.value_or(""), {}),
@@ -230,7 +230,7 @@ ui::Element max_speed_section(const AppState& state, const OverlayElement* e) {
 
 ui::Element speed_gauge_style_options(const AppState& state, const OverlayElement* e) {
     const bool angular = uses_angular_gauge(e);
-    auto items = speedometer_items(state, e, !angular);
+    auto items = speedometer_items(state.document, e, !angular);
     if (e)
         items.push_back(StyleOptionItem{Message{StyleMessage::SelectAngularSideGauge{e->id}}, "Angular Side Gauge", std::nullopt,
                                         std::nullopt, angular});
@@ -274,7 +274,8 @@ ui::Element avg_speed_panel(const AppState& state, OverlayType kind) {
     auto items = e ? panel_head(ctx, Message{StyleMessage::ToggleOverlayOption{e->id, T::Snap}}) : panel_head(ctx);
     if (e) items.push_back(titled_section("UNITS", speed_unit_picker(state, *e)));
     items.push_back(max_speed_section(state, e));
-    items.push_back(titled_section("STYLE", style_list(state.editor, speedometer_items(state, e, true), "avg_speed.style")));
+    items.push_back(
+        titled_section("STYLE", style_list(state.editor, speedometer_items(state.document, e, true), "avg_speed.style")));
     const bool section = kind == K::SectionAvgSpeed;
     if (section) {
         items.push_back(titled_section("SECTION", section_window_selector(state)));

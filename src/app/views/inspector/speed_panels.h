@@ -30,7 +30,7 @@ ui::Element speed_gauge_style_options(const AppState& state, const OverlayElemen
 ui::Element section_window_selector(const AppState& state);
 
 // The unit label of an element's speeds ("km/h" ... "Mach"); auto and none by the unit system.
-[[nodiscard]] std::string_view speed_unit_name(const AppState& state, const OverlayElement* element);
+[[nodiscard]] std::string_view speed_unit_name(const Document& document, const OverlayElement* element);
 // A dial maximum in the element's unit: whole numbers, Mach with four decimals; none when not finite.
 [[nodiscard]] std::optional<std::string> max_speed_text(double mps, SpeedUnit unit, bool imperial);
 

@@ -84,11 +84,12 @@ ui::Element section_caption(bool folded) {
 }
 
 // Rows numbered per label from the top ("Speed Gauge (1)", "Speed Gauge (2)"); unique labels bare.
-std::vector<std::pair<const OverlayElement*, std::string>> numbered_rows(const AppState& s, const std::vector<ElementId>& ids) {
+std::vector<std::pair<const OverlayElement*, std::string>> numbered_rows(const Document& document,
+                                                                         const std::vector<ElementId>& ids) {
     std::vector<std::pair<const OverlayElement*, std::string>> rows;
     std::map<std::string, int> count;
     for (const auto& id : ids)
-        if (const auto* e = element_of(s.document, id)) {
+        if (const auto* e = element_of(document, id)) {
             rows.emplace_back(e, overlay_list_label(*e));
             ++count[rows.back().second];
         }
@@ -99,13 +100,13 @@ std::vector<std::pair<const OverlayElement*, std::string>> numbered_rows(const A
 }
 
 // (above, below): whether an eligible overlay lies later or earlier in the layout than `id`.
-std::pair<bool, bool> stacking_room(const AppState& s, const ElementId& id) {
-    const auto& elements = s.document.overlay.layout.elements;
+std::pair<bool, bool> stacking_room(const Document& document, const ElementId& id) {
+    const auto& elements = document.overlay.layout.elements;
     std::optional<std::size_t> at;
     std::size_t first = elements.size(), last = 0;
     bool any = false;
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (!listed(s.document, elements[i])) continue;
+        if (!listed(document, elements[i])) continue;
         if (elements[i].id == id) at = i;
         first = std::min(first, i), last = std::max(last, i), any = true;
     }
@@ -124,7 +125,7 @@ ui::Element menu_item(std::string_view text, std::optional<Message> message) {
 // selected the row's overlay, which the per-kind lock and hide then address.
 ui::Element overlay_menu(const AppState& s, const OverlayElement& e) {
     const ElementId& id = e.id;
-    const auto [above, below] = stacking_room(s, id);
+    const auto [above, below] = stacking_room(s.document, id);
     auto divider = ui::container(ui::space(Length::fill(), Length::fixed(1)));
     divider.width(Length::fill()).height(1).background(bs::white(0.08f));
     auto items = ui::column(
@@ -231,11 +232,11 @@ ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::s
 
 }  // namespace
 
-std::vector<ElementId> active_overlay_ids(const AppState& state) {
+std::vector<ElementId> active_overlay_ids(const Document& document) {
     std::vector<ElementId> ids;
-    const auto& elements = state.document.overlay.layout.elements;
+    const auto& elements = document.overlay.layout.elements;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if (listed(state.document, *it)) ids.push_back(it->id);
+        if (listed(document, *it)) ids.push_back(it->id);
     return ids;
 }
 
@@ -288,7 +289,7 @@ ui::Element active_overlays_list(const AppState& state, const std::vector<Elemen
         // No new drag while one runs or rows are still gliding into place.
         const bool drag_possible = !d.drag && !state.editor.ui_animations.running_under(kOverlayListGlide);
         std::vector<std::pair<std::string, ui::Element>> rows;
-        for (const auto& [e, label] : numbered_rows(state, ids))
+        for (const auto& [e, label] : numbered_rows(state.document, ids))
             rows.emplace_back(e->id.to_string(), overlay_row(state, *e, label, d, drag_possible));
         auto list = ui::keyed_column(std::move(rows));
         list.width(Length::fill());

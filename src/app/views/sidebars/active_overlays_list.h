@@ -16,7 +16,7 @@ inline constexpr const char* kOverlayListGlide = "overlay_list.reorder";
 
 // The overlays the list shows, topmost (last in the layout) first: every visible element, the
 // segment kinds only while the project holds segments.
-[[nodiscard]] std::vector<ElementId> active_overlay_ids(const AppState& state);
+[[nodiscard]] std::vector<ElementId> active_overlay_ids(const Document& document);
 // "Speed Gauge", or "Speed Gauge · km/h" for a speed kind with a unit of its own.
 [[nodiscard]] std::string overlay_list_label(const compositor::layout::OverlayElement& element);
 // A stacking menu entry: enabled ones send `message`, disabled ones show the disabled look.

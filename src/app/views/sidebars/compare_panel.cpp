@@ -121,10 +121,10 @@ std::vector<const TelemetryTrackEntry*> compare_athletes(const Document& documen
     return out;
 }
 
-const TelemetryTrackEntry* main_athlete(const AppState& state) {
-    const auto athletes = compare_athletes(state.document);
+const TelemetryTrackEntry* main_athlete(const Document& document) {
+    const auto athletes = compare_athletes(document);
     if (athletes.empty()) return nullptr;
-    if (const auto& active = state.document.track_manager.active_track_id)
+    if (const auto& active = document.track_manager.active_track_id)
         for (const auto* a : athletes)
             if (a->id == *active) return a;
     return athletes.front();
@@ -132,7 +132,7 @@ const TelemetryTrackEntry* main_athlete(const AppState& state) {
 
 ui::Element compare_panel(const AppState& state) {
     const auto athletes = compare_athletes(state.document);
-    const auto* main = main_athlete(state);
+    const auto* main = main_athlete(state.document);
     std::vector<ui::Element> items{panel_text("ATHLETES", 10, bs::TEXT_DISABLED)};
     if (athletes.empty())
         items.push_back(panel_text("Add at least two activity files to build a comparison.", 10, bs::TEXT_DISABLED));

@@ -11,7 +11,7 @@ namespace corvanta::app::views {
 // Tracks loaded from activity files or Strava, in stored order; video tracks are never athletes.
 [[nodiscard]] std::vector<const telemetry::TelemetryTrackEntry*> compare_athletes(const Document& document);
 // The athlete named by the active track, else the first athlete.
-[[nodiscard]] const telemetry::TelemetryTrackEntry* main_athlete(const AppState& state);
+[[nodiscard]] const telemetry::TelemetryTrackEntry* main_athlete(const Document& document);
 
 ui::Element compare_panel(const AppState& state);
 

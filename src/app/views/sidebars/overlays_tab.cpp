@@ -40,7 +40,7 @@ ui::Element overlays_tab(const AppState& state) {
     });
     entries.spacing(2).width(Length::fill());
 
-    auto list = active_overlays_list(state, active_overlay_ids(state));
+    auto list = active_overlays_list(state, active_overlay_ids(state.document));
     auto content = ui::column(
         {edit, ui::space(Length::shrink(), Length::fixed(8)), entries, ui::space(Length::shrink(), Length::fixed(8)), list});
     content.width(Length::fill());

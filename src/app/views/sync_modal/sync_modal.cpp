@@ -225,7 +225,7 @@ ui::Element map_pane(const AppState& state) {
     auto graph = ui::container(ui::column({metric_bar, ride_graph(state)}));
     graph.id("tour_sync_graph").width(ui::Length::fill());
 
-    const double t = state.sync_view.ride_time, d = track_duration(state);
+    const double t = state.sync_view.ride_time, d = track_duration(state.document);
     const auto ride = [&](double step) { return sync(SyncMessage::SetRideTime{nudged(t, step, d)}); };
     std::vector<ui::Element> items{nudge("-1s", ride(-1)), nudge("-0.1s", ride(-0.1)), hgap(8)};
     for (auto& e : time_readout(t, d)) items.push_back(std::move(e));
@@ -282,8 +282,8 @@ double clip_duration(const AppState& state) {
     return 1.0;
 }
 
-double track_duration(const AppState& state) {
-    const auto* e = active_entry(state.document);
+double track_duration(const Document& document) {
+    const auto* e = active_entry(document);
     if (!e) return 1.0;
     return e->track.duration_seconds().value_or(1.0);
 }

@@ -21,7 +21,7 @@ ui::Element modal_card(const AppState& state);
 [[nodiscard]] std::string sync_title(const AppState& state);
 // The target clip's duration and the active track's, 1 s when unknown.
 [[nodiscard]] double clip_duration(const AppState& state);
-[[nodiscard]] double track_duration(const AppState& state);
+[[nodiscard]] double track_duration(const Document& document);
 // The ride chart of the chosen metric in the display units, with the ride's progress.
 [[nodiscard]] RideChart ride_chart(const AppState& state);
 // The ride at the modal's own ride time (the map's second marker), not the playhead's sample.

@@ -140,7 +140,7 @@ TEST(AnimationLibrary, TheGridFillsItsLastRowWithEmptyCells) {
     EXPECT_EQ(s.editor.animation_thumbnails.size(), 11u);
     s.editor.animation_library.search = "o";  // a handful of entries
     const auto shown = views::library_entries_shown(s.editor);
-    ui::testing::ViewHarness harness(views::animation_library(s), {1400, 900});
+    ui::testing::ViewHarness harness(views::animation_library(s.editor), {1400, 900});
     for (const auto* e : shown) EXPECT_TRUE(harness.exists("animation_card." + std::string(e->id)));
     const auto a = harness.rect("animation_card." + std::string(shown[0]->id));
     const auto last = harness.rect("animation_card." + std::string(shown.back()->id));

@@ -50,7 +50,8 @@ const ModalRow kModalRows[] = {
      [](const AppState& s) { return pending_confirmation_dialog(s.lifecycle); }},
     {[](const AppState& s) { return s.editor.pending_clip_removal.has_value(); },
      [](const AppState& s) { return remove_clip_dialog(s.editor); }},
-    {[](const AppState& s) { return s.editor.animation_library.open; }, animation_library},
+    {[](const AppState& s) { return s.editor.animation_library.open; },
+     [](const AppState& s) { return animation_library(s.editor); }},
 };
 
 const ModalRow* shown_modal_row(const AppState& state) {

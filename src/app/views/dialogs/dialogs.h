@@ -37,7 +37,7 @@ ui::Element save_preset_dialog(const EditorViewState& editor);
 ui::Element save_kelvo_preset_dialog(const AppState& state);
 ui::Element preset_library(const EditorViewState& editor);
 // The presets in the inspector, shown while the preset panel is open and nothing is selected.
-ui::Element preset_panel(const AppState& state);
+ui::Element preset_panel(const EditorViewState& editor);
 // What the drawer and the panel share: Import and Save Layout, and the question before a preset is
 // deleted (none while no deletion waits).
 ui::Element preset_header_buttons();

@@ -97,21 +97,21 @@ ui::Element rows(const EditorViewState& editor, std::vector<PanelRow> list) {
 
 }  // namespace
 
-ui::Element preset_panel(const AppState& state) {
+ui::Element preset_panel(const EditorViewState& editor) {
     auto close = ui::button(svg_icon(icons::close(), 14, bs::TEXT_DISABLED));
     close.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(bs::icon)).on_press(preset(PresetMessage::HidePanel{}));
     close.id("preset_panel.close");
     auto title = ui::row({svg_icon(sidebar_icons::grid(), 16, bs::ACCENT), hgap(8), ui::text("Presets").size(14).color(bs::TEXT),
                           ui::horizontal_space(), close});
     title.align_y(ui::Align::Center).width(Length::fill());
-    auto body = preset_delete_question(state.editor);
+    auto body = preset_delete_question(editor);
     if (!body) {
         std::vector<PanelRow> user, builtin;
-        for (const auto& p : state.editor.presets.user_presets) user.push_back({&p, true});
+        for (const auto& p : editor.presets.user_presets) user.push_back({&p, true});
         const auto& shipped = compositor::layout::preset::builtin::builtin_layout_presets();
         for (const auto& p : shipped) builtin.push_back({&p, false});
-        auto col = ui::column({section_caption("MY PRESETS"), vgap(8), rows(state.editor, std::move(user)), vgap(24),
-                               section_caption("CORVANTA PRESETS"), vgap(8), rows(state.editor, std::move(builtin))});
+        auto col = ui::column({section_caption("MY PRESETS"), vgap(8), rows(editor, std::move(user)), vgap(24),
+                               section_caption("CORVANTA PRESETS"), vgap(8), rows(editor, std::move(builtin))});
         col.width(Length::fill());
         body = col;
     }

@@ -143,7 +143,7 @@ std::string library_chip_label(std::uint8_t category) {
     return fmt::format("{} ({})", lib::category_label(c), count);
 }
 
-ui::Element animation_library(const AppState& state) {
+ui::Element animation_library(const EditorViewState& editor) {
     auto close = ui::button(svg_icon(icons::close(), 16, kSecondary));
     close.padding(8).style(ui::ButtonStyleFn(bs::ghost)).on_press(Message{Message::CloseAnimationLibrary{}});
     auto header = ui::row({ui::text("Animation Library").size(16).color(kPrimary), ui::horizontal_space(), close});
@@ -151,20 +151,20 @@ ui::Element animation_library(const AppState& state) {
 
     std::vector<ui::Element> chips;
     for (std::uint8_t i = 0; i < lib::kCategoryLabels.size(); ++i)
-        chips.push_back(chip(i, state.editor.animation_library.category == i));
+        chips.push_back(chip(i, editor.animation_library.category == i));
     auto chip_row = ui::row(std::move(chips));
     chip_row.spacing(4);
 
-    auto search = ui::text_input("Search animations...", state.editor.animation_library.search);
+    auto search = ui::text_input("Search animations...", editor.animation_library.search);
     search.padding(ui::Padding(8, 16)).size(12).id("animation_library.search").on_input([](const std::string& text) {
         return Message{Message::AnimationLibrarySearchChanged{text}};
     });
     auto search_box = ui::container(search);
     search_box.width(Length::fill());
 
-    const auto shown = library_entries_shown(state.editor);
-    auto body = ui::column({header, chip_row, search_box, shown.empty() ? empty_message(state.editor) : grid(state.editor, shown),
-                            footer(state.editor)});
+    const auto shown = library_entries_shown(editor);
+    auto body =
+        ui::column({header, chip_row, search_box, shown.empty() ? empty_message(editor) : grid(editor, shown), footer(editor)});
     body.spacing(16).width(Length::fill()).height(Length::fill());
     auto card_box = ui::container(body);
     card_box.width(640).height(520).padding(24).id("animation_library.card");

@@ -28,7 +28,7 @@ ui::Element add_overlay_menu(const AppState& state);
 // "Celebrations (4)": a chip's label with the number of entries in its category.
 [[nodiscard]] std::string library_chip_label(std::uint8_t category);
 // The modal browser of the built-in animations.
-ui::Element animation_library(const AppState& state);
+ui::Element animation_library(const EditorViewState& editor);
 
 // The open drawer beside the left rail (the Add Overlay drawer), if one is drawn.
 std::optional<ui::Element> side_drawer(const AppState& state);

@@ -161,10 +161,10 @@ ui::Element angular_gauge_intensity_section(const OverlayElement& e, float inten
         "gauge-effect-intensity");
 }
 
-void append_angular_gauge_sections(std::vector<ui::Element>& items, const AppState& state, const OverlayElement& e) {
-    items.push_back(titled_section("SIDE", angular_gauge_side_control(state.editor, e)));
+void append_angular_gauge_sections(std::vector<ui::Element>& items, const EditorViewState& editor, const OverlayElement& e) {
+    items.push_back(titled_section("SIDE", angular_gauge_side_control(editor, e)));
     items.push_back(titled_section("VARIANT", angular_gauge_variant_list(e)));
-    items.push_back(titled_section("FILL", angular_gauge_fill_section(state.editor, e)));
+    items.push_back(titled_section("FILL", angular_gauge_fill_section(editor, e)));
 }
 
 }  // namespace corvanta::app::views::inspector

@@ -29,6 +29,6 @@ ui::Element angular_gauge_fill_color_section(const OverlayElement& element, bool
 ui::Element angular_gauge_intensity_section(const OverlayElement& element, float intensity);
 
 // SIDE, VARIANT and FILL as titled sections, appended to a panel's items.
-void append_angular_gauge_sections(std::vector<ui::Element>& items, const AppState& state, const OverlayElement& element);
+void append_angular_gauge_sections(std::vector<ui::Element>& items, const EditorViewState& editor, const OverlayElement& element);
 
 }  // namespace corvanta::app::views::inspector

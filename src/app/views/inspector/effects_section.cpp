@@ -99,13 +99,13 @@ ui::Element group_color_row(std::string_view name, const std::optional<std::stri
                             std::move(reset));
 }
 
-ui::Element threshold_row(const AppState& state, const OverlayElement& e, ThresholdField field,
+ui::Element threshold_row(const Document& document, const OverlayElement& e, ThresholdField field,
                           const std::optional<std::uint32_t>& value) {
     const auto spec = threshold_spec(field);
     const std::string text = value ? std::to_string(*value) : std::string();
     const ElementId id = e.id;
     return numeric_input_stepper(
-        spec.label, spec.placeholder, text, threshold_unit(state.document, e),
+        spec.label, spec.placeholder, text, threshold_unit(document, e),
         [field, id](const std::string& typed) { return threshold_message(field, id, typed); }, threshold_message(field, id, text),
         std::nullopt, std::nullopt);
 }
@@ -180,7 +180,7 @@ ui::Element particle_group(const AppState& state, const OverlayElement& e, const
     const bool on = (e.style.*g.enabled).value_or(false);
     std::vector<ui::Element> rows;
     for (const auto& t : g.thresholds)
-        if (t) rows.push_back(threshold_row(state, e, t->field, e.style.*t->value));
+        if (t) rows.push_back(threshold_row(state.document, e, t->field, e.style.*t->value));
     rows.push_back(group_color_row(g.colour_name, e.style.*g.colour, g.fallback,
                                    Message{StyleMessage::PickColour{g.colour_row, e.id}},
                                    Message{StyleMessage::Colour{g.colour_row, e.id, std::nullopt}}));

@@ -150,9 +150,9 @@ ui::Element colour_block(const AppState& state, std::string_view title, RouteCol
 
 // ---- segments ---------------------------------------------------------------------------------
 
-ui::Element segment_theme_rows(const AppState& state, OverlayType kind, bool synced) {
+ui::Element segment_theme_rows(const Document& document, OverlayType kind, bool synced) {
     auto items = style_sync_row(synced);
-    const ThemeType current = synced ? state.document.segment_theme.theme_type : segment_theme(state.document, kind);
+    const ThemeType current = synced ? document.segment_theme.theme_type : segment_theme(document, kind);
     for (std::uint8_t i = 0; i < 5; ++i) {
         const auto t = static_cast<ThemeType>(i);
         items.push_back(option_row(StyleOptionTraits<ThemeType>::label(t), t == current,
@@ -312,10 +312,10 @@ ui::Element tile_map_options(const AppState& state) {
 }
 
 ui::Element segment_banner_options(const AppState& state, bool synced) {
-    return segment_theme_rows(state, K::SegmentBanner, synced);
+    return segment_theme_rows(state.document, K::SegmentBanner, synced);
 }
 ui::Element segment_progress_options(const AppState& state, bool synced) {
-    return segment_theme_rows(state, K::SegmentProgress, synced);
+    return segment_theme_rows(state.document, K::SegmentProgress, synced);
 }
 
 ui::Element segment_result_options(const AppState& state, bool synced) {
@@ -326,7 +326,7 @@ ui::Element segment_result_options(const AppState& state, bool synced) {
         chips.push_back(hold_chip(kNames[i], std::fabs(hold - kHoldPresets[i]) < 0.05f,
                                   Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[i]}}));
     }
-    return column({segment_theme_rows(state, K::SegmentResult, synced), gap(16), caption("RESULT DISPLAY TIME"), gap(4),
+    return column({segment_theme_rows(state.document, K::SegmentResult, synced), gap(16), caption("RESULT DISPLAY TIME"), gap(4),
                    chip_row(std::move(chips))},
                   4);
 }

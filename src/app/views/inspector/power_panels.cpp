@@ -142,7 +142,7 @@ ui::Element power_panel(const AppState& state) {
     std::vector<ui::Element> sections;
     sections.push_back(power_style(ctx, angular));
     if (angular) {
-        append_angular_gauge_sections(sections, state, *e);
+        append_angular_gauge_sections(sections, state.editor, *e);
         sections.push_back(power_reactive_effects(state.editor, *e));
     }
     const auto& styles = state.document.overlay.styles;

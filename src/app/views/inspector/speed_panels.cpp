@@ -255,7 +255,7 @@ ui::Element speed_gauge_panel(const AppState& state) {
     items.push_back(max_speed_section(state, e));
     items.push_back(titled_section("STYLE", speed_gauge_style_options(state, e)));
     if (angular) {
-        append_angular_gauge_sections(items, state, *e);
+        append_angular_gauge_sections(items, state.editor, *e);
         items.push_back(reactive_effects(state, *e));
     }
     const S s = shown_style(state.document, e);

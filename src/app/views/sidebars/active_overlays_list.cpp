@@ -123,9 +123,9 @@ ui::Element menu_item(std::string_view text, std::optional<Message> message) {
 
 // The row's menu: the stacking commands, then the lock and the hiding of the overlay. Opening it
 // selected the row's overlay, which the per-kind lock and hide then address.
-ui::Element overlay_menu(const AppState& s, const OverlayElement& e) {
+ui::Element overlay_menu(const Document& document, const OverlayElement& e) {
     const ElementId& id = e.id;
-    const auto [above, below] = stacking_room(s.document, id);
+    const auto [above, below] = stacking_room(document, id);
     auto divider = ui::container(ui::space(Length::fill(), Length::fixed(1)));
     divider.width(Length::fill()).height(1).background(bs::white(0.08f));
     auto items = ui::column(
@@ -210,7 +210,7 @@ ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::s
     // A right press on the row opens (or closes) its menu, as the layers button does.
     auto pressable = ui::mouse_area(box);
     pressable.width(Length::fill()).on_right_press(sidebar(SidebarMessage::ToggleOverlayListEntry{e.id}));
-    ui::Element entry = menu_open ? ui::column({pressable, overlay_menu(s, e)}) : ui::Element(pressable);
+    ui::Element entry = menu_open ? ui::column({pressable, overlay_menu(s.document, e)}) : ui::Element(pressable);
     auto floating = ui::floating(entry);
     floating.translate(0, row_offset(s.editor, d, e.id));
     if (dragged) floating.scale(1.01f);

@@ -124,7 +124,7 @@ ui::Element selection_content(const AppState& state) {
         case InspectorChoice::VideoClip: return inspector::video_clip_inspector(state, state.editor.selected_clip->id);
         case InspectorChoice::TelemetryClip: return inspector::telemetry_clip_inspector(state);
         case InspectorChoice::Overlay: return overlay_block(state, *state.editor.selected_overlay);
-        case InspectorChoice::Presets: return preset_panel(state);
+        case InspectorChoice::Presets: return preset_panel(state.editor);
         case InspectorChoice::AllOverlays: return inspector::all_overlays_view(state);
         case InspectorChoice::NoSelection: break;
     }

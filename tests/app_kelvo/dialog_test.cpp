@@ -28,7 +28,7 @@ std::vector<std::string> backdrop_click(ViewHarness& h) {
 }
 
 TEST_F(KelvoHandlers, TheDialogTakesNoSpaceWhileClosed) {
-    ViewHarness closed(views::save_kelvo_preset_dialog(state), {1400, 900});
+    ViewHarness closed(views::save_kelvo_preset_dialog(state.kelvo), {1400, 900});
     EXPECT_EQ(closed.root().bounds.width, 0);
     EXPECT_EQ(closed.root().bounds.height, 0);
 }
@@ -36,7 +36,7 @@ TEST_F(KelvoHandlers, TheDialogTakesNoSpaceWhileClosed) {
 TEST_F(KelvoHandlers, TheDialogSendsItsMessagesAndSaveIsEnabledWithAnEmptyName) {
     send(KelvoMessage::BeginSavePreset{"k1"});
     send(KelvoMessage::PresetNameChanged{""});
-    ViewHarness h(views::save_kelvo_preset_dialog(state), {1400, 900});
+    ViewHarness h(views::save_kelvo_preset_dialog(state.kelvo), {1400, 900});
     EXPECT_EQ(h.find("save_kelvo_preset.card")->bounds.width, 420);
     EXPECT_TRUE(h.exists("Save Kelvo Preset"));
     EXPECT_TRUE(h.exists("Description"));
@@ -53,7 +53,7 @@ TEST_F(KelvoHandlers, TheDialogSendsItsMessagesAndSaveIsEnabledWithAnEmptyName) 
 TEST_F(KelvoHandlers, TypedTextMakesARoundTripAndEnterSaves) {
     send(KelvoMessage::BeginSavePreset{"k1"});
     for (const char* id : {"save_kelvo_preset.name", "save_kelvo_preset.description"}) {
-        ViewHarness h(views::save_kelvo_preset_dialog(state), {1400, 900});
+        ViewHarness h(views::save_kelvo_preset_dialog(state.kelvo), {1400, 900});
         for (auto& m : ui::testing::messages_of<Message>(h.type_any(id, "!"))) {
             ASSERT_TRUE(get_if<Message::Kelvo>(&m));
             send(std::move(get_if<Message::Kelvo>(&m)->message));
@@ -61,7 +61,7 @@ TEST_F(KelvoHandlers, TypedTextMakesARoundTripAndEnterSaves) {
     }
     EXPECT_EQ(state.kelvo.preset_name_input, "My Overlay Variant!");
     EXPECT_EQ(state.kelvo.preset_description_input, "warm colours!");
-    ViewHarness h(views::save_kelvo_preset_dialog(state), {1400, 900});
+    ViewHarness h(views::save_kelvo_preset_dialog(state.kelvo), {1400, 900});
     for (auto& m : ui::testing::messages_of<Message>(h.submit_any("save_kelvo_preset.description")))
         send(std::move(get_if<Message::Kelvo>(&m)->message));
     EXPECT_EQ(notice(), "Saved Kelvo preset \"My Overlay Variant!\"");

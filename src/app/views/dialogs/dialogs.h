@@ -34,7 +34,7 @@ ui::Element terms_dialog(const AppShellState& shell);
 // ---- presets -------------------------------------------------------------------------------
 ui::Element save_preset_dialog(const EditorViewState& editor);
 // The Save Kelvo Preset dialog, open while a Kelvo overlay is being saved as a user preset.
-ui::Element save_kelvo_preset_dialog(const AppState& state);
+ui::Element save_kelvo_preset_dialog(const KelvoState& kelvo);
 ui::Element preset_library(const EditorViewState& editor);
 // The presets in the inspector, shown while the preset panel is open and nothing is selected.
 ui::Element preset_panel(const EditorViewState& editor);

@@ -14,28 +14,28 @@ namespace {
 namespace bs = button_style;
 using ui::Length;
 
-Message kelvo(KelvoMessage m) { return Message::Kelvo{std::move(m)}; }
+Message kelvo_message(KelvoMessage m) { return Message::Kelvo{std::move(m)}; }
 
 template <class Changed>
 ui::Element input(std::string placeholder, const std::string& value, Changed changed, std::string id) {
     return save_card::text_field(
-        std::move(placeholder), value, [changed](const std::string& t) { return kelvo(changed(t)); },
-        kelvo(KelvoMessage::SavePreset{}), std::move(id));
+        std::move(placeholder), value, [changed](const std::string& t) { return kelvo_message(changed(t)); },
+        kelvo_message(KelvoMessage::SavePreset{}), std::move(id));
 }
 
 }  // namespace
 
-ui::Element save_kelvo_preset_dialog(const AppState& state) {
-    if (!state.kelvo.preset_save) return hidden_dialog();
+ui::Element save_kelvo_preset_dialog(const KelvoState& kelvo) {
+    if (!kelvo.preset_save) return hidden_dialog();
     auto name = input(
-        "Preset name", state.kelvo.preset_name_input, [](const std::string& t) { return KelvoMessage::PresetNameChanged{t}; },
+        "Preset name", kelvo.preset_name_input, [](const std::string& t) { return KelvoMessage::PresetNameChanged{t}; },
         "save_kelvo_preset.name");
     auto description = input(
-        "Description (optional)", state.kelvo.preset_description_input,
+        "Description (optional)", kelvo.preset_description_input,
         [](const std::string& t) { return KelvoMessage::PresetDescriptionChanged{t}; }, "save_kelvo_preset.description");
     return save_card::card({"save_kelvo_preset", "Save Kelvo Preset", svg_icon(icons::bookmark(), 20, bs::ACCENT),
-                            svg_icon(icons::bookmark(), 14, bs::WHITE), 6, kelvo(KelvoMessage::SavePreset{}),
-                            kelvo(KelvoMessage::CancelSavePreset{})},
+                            svg_icon(icons::bookmark(), 14, bs::WHITE), 6, kelvo_message(KelvoMessage::SavePreset{}),
+                            kelvo_message(KelvoMessage::CancelSavePreset{})},
                            {{"Name", std::move(name)}, {"Description", std::move(description)}});
 }
 

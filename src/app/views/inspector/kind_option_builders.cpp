@@ -311,22 +311,22 @@ ui::Element tile_map_options(const AppState& state) {
     return column(std::move(items), 4);
 }
 
-ui::Element segment_banner_options(const AppState& state, bool synced) {
-    return segment_theme_rows(state.document, K::SegmentBanner, synced);
+ui::Element segment_banner_options(const Document& document, bool synced) {
+    return segment_theme_rows(document, K::SegmentBanner, synced);
 }
-ui::Element segment_progress_options(const AppState& state, bool synced) {
-    return segment_theme_rows(state.document, K::SegmentProgress, synced);
+ui::Element segment_progress_options(const Document& document, bool synced) {
+    return segment_theme_rows(document, K::SegmentProgress, synced);
 }
 
-ui::Element segment_result_options(const AppState& state, bool synced) {
-    const float hold = state.document.segment_theme.result.duration_hold;
+ui::Element segment_result_options(const Document& document, bool synced) {
+    const float hold = document.segment_theme.result.duration_hold;
     std::vector<ui::Element> chips;
     for (std::size_t i = 0; i < std::size(kHoldPresets); ++i) {
         static constexpr std::string_view kNames[] = {"3s", "5s", "10s"};
         chips.push_back(hold_chip(kNames[i], std::fabs(hold - kHoldPresets[i]) < 0.05f,
                                   Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[i]}}));
     }
-    return column({segment_theme_rows(state.document, K::SegmentResult, synced), gap(16), caption("RESULT DISPLAY TIME"), gap(4),
+    return column({segment_theme_rows(document, K::SegmentResult, synced), gap(16), caption("RESULT DISPLAY TIME"), gap(4),
                    chip_row(std::move(chips))},
                   4);
 }
@@ -505,9 +505,9 @@ std::optional<ui::Element> own_kind_options(const AppState& state, OverlayType k
         case K::HeartRateGraph: return heart_rate_graph_options(state);
         case K::MiniMap: return route_map_options(state, synced);
         case K::TileMap: return tile_map_options(state);
-        case K::SegmentBanner: return segment_banner_options(state, synced);
-        case K::SegmentProgress: return segment_progress_options(state, synced);
-        case K::SegmentResult: return segment_result_options(state, synced);
+        case K::SegmentBanner: return segment_banner_options(state.document, synced);
+        case K::SegmentProgress: return segment_progress_options(state.document, synced);
+        case K::SegmentResult: return segment_result_options(state.document, synced);
         case K::NormalizedPower: return normalized_power_options(state, synced);
         case K::AveragePower: return average_power_options(state, synced);
         case K::VariabilityIndex: return variability_index_options(state, synced);

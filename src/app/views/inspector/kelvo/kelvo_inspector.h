@@ -23,7 +23,7 @@ ui::Element kelvo_overlay_card(const AppState& state, const compositor::overlay_
 ui::Element parameter_control(const AppState& state, std::string_view overlay_id, const ResolvedParameter& parameter);
 // Label row (with "Reset" for a stored override) above the control block.
 ui::Element parameter_field(std::string_view overlay_id, const ResolvedParameter& parameter, ui::Element control);
-ui::Element text_parameter_input(const AppState& state, std::string_view overlay_id, const ResolvedParameter& parameter,
+ui::Element text_parameter_input(const KelvoState& kelvo, std::string_view overlay_id, const ResolvedParameter& parameter,
                                  std::string_view placeholder);
 ui::Element parameter_hint(const std::optional<std::string>& description);
 [[nodiscard]] std::string parameter_draft_text(const KelvoState& kelvo, std::string_view overlay_id,

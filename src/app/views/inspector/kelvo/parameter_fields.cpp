@@ -77,9 +77,9 @@ ui::Element switch_row(std::string_view overlay_id, const ResolvedParameter& p) 
     return r;
 }
 
-ui::Element text_input(const AppState& state, std::string_view overlay_id, const ResolvedParameter& p,
+ui::Element text_input(const KelvoState& kelvo, std::string_view overlay_id, const ResolvedParameter& p,
                        std::string_view placeholder) {
-    auto input = ui::text_input(std::string(placeholder), parameter_draft_text(state.kelvo, overlay_id, p.key));
+    auto input = ui::text_input(std::string(placeholder), parameter_draft_text(kelvo, overlay_id, p.key));
     // The typed text is stored as the override as it stands; it names no file to open.
     input.on_input(
         [o = std::string(overlay_id), key = p.key](const std::string& t) { return text_parameter_message(o, key, t); });
@@ -88,14 +88,14 @@ ui::Element text_input(const AppState& state, std::string_view overlay_id, const
     return input;
 }
 
-ui::Element colour_row(const AppState& state, std::string_view overlay_id, const ResolvedParameter& p) {
+ui::Element colour_row(const KelvoState& kelvo, std::string_view overlay_id, const ResolvedParameter& p) {
     auto swatch = ui::container(ui::space(Length::fill(), Length::fill()));
-    swatch.width(26).height(26).style(ui::ContainerStyle{swatch_colour(parameter_draft_text(state.kelvo, overlay_id, p.key)),
+    swatch.width(26).height(26).style(ui::ContainerStyle{swatch_colour(parameter_draft_text(kelvo, overlay_id, p.key)),
                                                          std::nullopt,
                                                          ui::Border{bs::BORDER_HOVER, 1, ui::Radius(4)},
                                                          {}});
     swatch.id("kelvo.swatch." + std::string(overlay_id) + "." + p.key);
-    auto r = ui::row({swatch, text_input(state, overlay_id, p, "#RRGGBB")});
+    auto r = ui::row({swatch, text_input(kelvo, overlay_id, p, "#RRGGBB")});
     r.spacing(8).align_y(ui::Align::Center).width(Length::fill());
     return r;
 }
@@ -177,9 +177,9 @@ ui::Element parameter_field(std::string_view overlay_id, const ResolvedParameter
     return c;
 }
 
-ui::Element text_parameter_input(const AppState& state, std::string_view overlay_id, const ResolvedParameter& p,
+ui::Element text_parameter_input(const KelvoState& kelvo, std::string_view overlay_id, const ResolvedParameter& p,
                                  std::string_view placeholder) {
-    return parameter_field(overlay_id, p, control_block(text_input(state, overlay_id, p, placeholder), p.description));
+    return parameter_field(overlay_id, p, control_block(text_input(kelvo, overlay_id, p, placeholder), p.description));
 }
 
 ui::Element parameter_control(const AppState& state, std::string_view overlay_id, const ResolvedParameter& p) {
@@ -194,9 +194,9 @@ ui::Element parameter_control(const AppState& state, std::string_view overlay_id
             if (has_editable_range(p)) return framed(slider_row(overlay_id, p));
             return inspector_note(p.label, "Integer fields without finite range metadata are read-only in this inspector.");
         case ParameterType::Boolean: return framed(switch_row(overlay_id, p));
-        case ParameterType::Text: return text_parameter_input(state, overlay_id, p, "Value");
-        case ParameterType::AssetRef: return text_parameter_input(state, overlay_id, p, "asset_id");
-        case ParameterType::Color: return framed(colour_row(state, overlay_id, p));
+        case ParameterType::Text: return text_parameter_input(state.kelvo, overlay_id, p, "Value");
+        case ParameterType::AssetRef: return text_parameter_input(state.kelvo, overlay_id, p, "asset_id");
+        case ParameterType::Color: return framed(colour_row(state.kelvo, overlay_id, p));
         case ParameterType::Select:
             if (auto list = select_list(overlay_id, p)) return framed(std::move(*list));
             return inspector_note(p.label, "This select field has no supported text options.");

@@ -39,7 +39,7 @@ public:
         o.ftp = 250;
         o.cp = 250;
         o.w_prime = 20000;
-        handlers::set_in_out(s, 600, 3600);
+        handlers::set_in_out(s.document, 600, 3600);
         handlers::refresh_all_derived_profiles(s);
         handlers::refresh_overlay_canvas_at(s, 1800);
     }

@@ -109,7 +109,7 @@ TEST_F(StravaHandlers, AFullCommandQueueLeavesNoRequestHanging) {
 
 TEST_F(StravaHandlers, ConnectOnAClosedServiceShowsTheWholeText) {
     fake.shared->commands.close();
-    hs::oauth::connect(s);
+    hs::oauth::connect(s.strava);
     EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Error);
     EXPECT_EQ(s.strava.connection.error, "Failed to start OAuth: API error: Failed to send OAuth command: channel closed");
 }

@@ -47,8 +47,8 @@ ArmResult on(AppState& state, CompareMessage::RemoveAthlete&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, CompareMessage::ToggleAthleteVisibility&& m) {
-    for (auto& entry : state.document.track_manager.entries) {
+ArmResult on(Document& document, CompareMessage::ToggleAthleteVisibility&& m) {
+    for (auto& entry : document.track_manager.entries) {
         if (entry.id != m.track_id) continue;
         entry.enabled = !entry.enabled;
         break;
@@ -62,7 +62,7 @@ ArmResult on(AppState& state, CompareMessage::StartRenameAthlete&& m) {
 }
 
 ArmResult on(AppState& state, CompareMessage::AthleteNameChanged&& m) {
-    handlers::compare::edit_athlete_name(state, std::move(m.name));
+    handlers::compare::edit_athlete_name(state.editor, std::move(m.name));
     return ArmResult::ending();
 }
 
@@ -76,8 +76,8 @@ ArmResult on(AppState& state, CompareMessage::ResetAthleteColor&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, CompareMessage::ToggleAthletesExpanded&&) {
-    state.editor.athletes_expanded = !state.editor.athletes_expanded;
+ArmResult on(EditorViewState& editor, CompareMessage::ToggleAthletesExpanded&&) {
+    editor.athletes_expanded = !editor.athletes_expanded;
     return ArmResult::ending();
 }
 
@@ -87,7 +87,7 @@ ArmResult on(AppState& state, CompareMessage::SelectAthlete&& m) {
 }
 
 ArmResult on(AppState& state, SettingsMessage::CloseSettings&&) {
-    handlers::settings::close_settings_modal(state);
+    handlers::settings::close_settings_modal(state.editor);
     return ArmResult::ending();
 }
 
@@ -136,15 +136,15 @@ ArmResult on(AppState& state, AudioMessage::ToggleAudioMute&&) {
 ArmResult on_compare(AppState& state, Message::Compare&& m) {
     // The whole family waits for the multi-athlete beta: a late dialog answer is dropped unseen.
     if (!state.preferences.labs.multi_track_telemetry) return ArmResult::returns(Task::none());
-    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
+    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
 }
 
 ArmResult on_settings(AppState& state, Message::Settings&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
+    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
 }
 
 ArmResult on_audio(AppState& state, Message::Audio&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
+    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
 }
 
 ArmResult on_updater(AppState& state, Message::Updater&& m) {
@@ -177,8 +177,8 @@ void on_refresh_tick(AppState&) {}  // wakes the loop: the common ending shows t
 
 void on_animation_tick(AppState& state) {
     state.editor.ui_animations.tick();
-    handlers::preset::close_overflow_menu_when_faded(state);
-    handlers::sidebar::drawer_animation_tick(state);
+    handlers::preset::close_overflow_menu_when_faded(state.editor);
+    handlers::sidebar::drawer_animation_tick(state.editor);
 }
 
 ArmResult on_telemetry_file_selected(AppState& state, Message::TelemetryFileSelected&& m) {

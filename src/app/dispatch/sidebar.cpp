@@ -17,8 +17,8 @@ ArmResult on(AppState& state, SidebarMessage::ToggleLeftSidebar&&) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::ToggleRightSidebar&&) {
-    state.editor.right_sidebar_collapsed = !state.editor.right_sidebar_collapsed;
+ArmResult on(EditorViewState& editor, SidebarMessage::ToggleRightSidebar&&) {
+    editor.right_sidebar_collapsed = !editor.right_sidebar_collapsed;
     return ArmResult::ending();
 }
 
@@ -140,7 +140,7 @@ ArmResult on(AppState& state, SidebarMessage::ToggleOverlayVisibility&& m) {
 }
 
 ArmResult on(AppState& state, SidebarMessage::ToggleCategoryCollapsed&& m) {
-    handlers::sidebar::toggle_category_collapsed(state, m.category);
+    handlers::sidebar::toggle_category_collapsed(state.editor, m.category);
     return ArmResult::ending();
 }
 
@@ -153,14 +153,14 @@ ArmResult on(AppState& state, SidebarMessage::SelectPanel&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::BeginSidebarResize&& m) {
-    state.editor.sidebar_resize = m.right ? SidebarResize{SidebarSide::Right, state.editor.right_sidebar_width, std::nullopt}
-                                          : SidebarResize{SidebarSide::Left, state.editor.left_sidebar_width, std::nullopt};
+ArmResult on(EditorViewState& editor, SidebarMessage::BeginSidebarResize&& m) {
+    editor.sidebar_resize = m.right ? SidebarResize{SidebarSide::Right, editor.right_sidebar_width, std::nullopt}
+                                    : SidebarResize{SidebarSide::Left, editor.left_sidebar_width, std::nullopt};
     return ArmResult::ending();
 }
 
 ArmResult on(AppState& state, SidebarMessage::SidebarResizeDrag&& m) {
-    handlers::sidebar::drag_sidebar_width(state, m.x);
+    handlers::sidebar::drag_sidebar_width(state.editor, m.x);
     return ArmResult::ending();
 }
 
@@ -170,7 +170,7 @@ ArmResult on(AppState& state, SidebarMessage::SidebarResizeEnd&&) {
 }
 
 ArmResult on(AppState& state, SidebarMessage::ToggleInspectorSection&& m) {
-    handlers::sidebar::toggle_inspector_section(state, m.set, std::move(m.key));
+    handlers::sidebar::toggle_inspector_section(state.editor, m.set, std::move(m.key));
     return ArmResult::ending();
 }
 
@@ -187,7 +187,7 @@ ArmResult on(AppState& state, SidebarMessage::SelectVideoClip&& m) {
 }  // namespace
 
 ArmResult on_sidebar(AppState& state, Message::Sidebar&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
+    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
 }
 
 }  // namespace corvanta::app::dispatch

@@ -17,7 +17,7 @@ namespace corvanta::app::handlers {
 class TrackPrints;
 
 // The entry the profiles are built from: the manager's active one, else the first.
-[[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* active_track_entry(const AppState& state);
+[[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* active_track_entry(const Document& document);
 // Telemetry time -> seconds into the active track (the time itself without tracks).
 [[nodiscard]] double active_track_time(const AppState& state, double telemetry_time);
 // The drift-corrected track time when the active entry has a drift correction, else the fallback.
@@ -38,7 +38,7 @@ void refresh_speed_summary(AppState& state);
 void refresh_athlete_entries(AppState& state);
 // The same within a refresh pass that has taken the tracks' prints.
 void refresh_athlete_entries(AppState& state, TrackPrints& prints);
-[[nodiscard]] compare::AthleteThresholds athlete_thresholds(const AppState& state,
+[[nodiscard]] compare::AthleteThresholds athlete_thresholds(const Document& document,
                                                             const corvanta::telemetry::TelemetryTrackEntry& entry);
 // refresh_all_derived_profiles is declared with the project-apply calls.
 

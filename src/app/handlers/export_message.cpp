@@ -26,21 +26,21 @@ using dialog::remember_export_settings;
 
 json::Value number_or_null(float v) { return std::isfinite(v) ? json::Value(static_cast<double>(v)) : json::Value(nullptr); }
 
-void send_cancel_analytics(const AppState& s, std::uint8_t percent) {
-    if (!s.export_session.analytics) return;
-    const ExportPerfStats& perf = s.export_session.perf;
+void send_cancel_analytics(const ExportSessionState& export_session, std::uint8_t percent) {
+    if (!export_session.analytics) return;
+    const ExportPerfStats& perf = export_session.perf;
     json::Value p = json::Value::object();
     p.set("progress_percent", static_cast<std::uint64_t>(percent));
     p.set("stage_at_cancel", perf.encode_start || perf.last_progress ? "encode" : perf.tile_prefetch_start ? "tiles" : "other");
     if (auto v = progress::percentile(perf.fps_samples, 0.5f)) p.set("p50_fps", number_or_null(*v));
     if (auto v = progress::percentile(perf.fps_samples, 0.95f)) p.set("p95_fps", number_or_null(*v));
-    if (const auto& d = s.export_session.dialog) {
+    if (const auto& d = export_session.dialog) {
         p.set("format", std::string(format_name(d->format)));
         p.set("format_name", std::string(format_label(d->format)));
         p.set("overlay_only", is_overlay_only(d->format));
         p.set("quality", std::string(quality_name(d->quality)));
     }
-    s.export_session.analytics->track("export_cancelled", std::move(p));
+    export_session.analytics->track("export_cancelled", std::move(p));
 }
 
 void cancel_export(AppState& s) {
@@ -51,7 +51,7 @@ void cancel_export(AppState& s) {
         else if (const auto* p = s.export_session.dialog->job_state.get_if<ExportJobState::Paused>())
             percent = progress::percent_reached(p->frames_done, p->total_frames);
     }
-    send_cancel_analytics(s, percent);
+    send_cancel_analytics(s.export_session, percent);
     if (s.export_session.service) s.export_session.service->cancel();
     s.export_session.status = ExportRunStatus::Cancelled{};
     if (s.export_session.dialog) s.export_session.dialog->job_state = ExportJobState::Cancelled{percent};

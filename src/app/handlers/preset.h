@@ -12,7 +12,7 @@
 namespace corvanta::app::handlers::preset {
 
 Task handle_preset_message(AppState& state, PresetMessage message);
-void close_overflow_menu_when_faded(AppState& state);
+void close_overflow_menu_when_faded(EditorViewState& editor);
 // The Save Preset fields, the overflow menus and the pending deletion are emptied.
 void clear_edit_state(AppState& state);
 // Lists the user presets again; a listing that fails keeps the old list.

@@ -18,7 +18,7 @@ struct UnsavedChangesAction;
 
 namespace corvanta::app::handlers::project {
 
-void show_unsaved_changes_dialog(AppState& state, UnsavedChangesAction action);
+void show_unsaved_changes_dialog(ProjectLifecycleState& lifecycle, UnsavedChangesAction action);
 // Runs the action that waited on the question; `saved` tells whether the work was saved.
 Task continue_pending_action(AppState& state, bool saved);
 
@@ -26,7 +26,7 @@ Task continue_pending_action(AppState& state, bool saved);
 // stop it (the export is cancelled, then the action goes on, maybe to the unsaved-changes
 // question) or keep exporting (nothing happens).
 Task stop_export_and_continue(AppState& state);
-void keep_exporting(AppState& state);
+void keep_exporting(ProjectLifecycleState& lifecycle);
 
 // Saves the project to `path` on a worker, after the saves already queued. With `continues` the
 // action waiting on the unsaved-changes question goes ahead once the write succeeded.

@@ -8,7 +8,7 @@
 
 namespace corvanta::app::handlers::strava {
 namespace oauth {
-void connect(AppState& state);
+void connect(StravaSessionState& strava);
 void disconnect(AppState& state);
 }  // namespace oauth
 namespace activities {
@@ -25,7 +25,7 @@ void request_athlete_sync(AppState& state);
 namespace progress {
 void poll_strava_events(AppState& state);
 }
-void cancel_strava_operation(AppState& state);
+void cancel_strava_operation(StravaSessionState& strava);
 // The requests of an opened project: its activity again (older projects) and the missing parts
 // of its segments. An error is a request that could not be sent.
 Status load_project_activity(AppState& state, std::int64_t activity_id);

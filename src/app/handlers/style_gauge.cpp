@@ -26,7 +26,7 @@ bool is_gauge_kind(OverlayType kind) { return kind == OverlayType::SpeedGauge ||
 
 // The element when it is a gauge kind; with `kind`, only that one.
 OverlayElement* gauge_element(AppState& state, const ElementId& id, std::optional<OverlayType> kind = std::nullopt) {
-    OverlayElement* e = element_mut(state, id);
+    OverlayElement* e = element_mut(state.document, id);
     if (!e || !is_gauge_kind(e->overlay_type) || (kind && e->overlay_type != *kind)) return nullptr;
     return e;
 }
@@ -93,9 +93,9 @@ void apply_gauge_config(AppState& state, const ElementId& id, const AngularSideG
     if (e->style.angular_side_gauge == value) return;
     const OverlayType kind = e->overlay_type;
     if (label) record(state, *label);
-    e = element_mut(state, id);
+    e = element_mut(state.document, id);
     e->style.angular_side_gauge = std::move(value);
-    pop(state, kind == OverlayType::SpeedGauge ? "speed_gauge.style" : "power.style");
+    pop(state.editor, kind == OverlayType::SpeedGauge ? "speed_gauge.style" : "power.style");
 }
 
 bool apply_element_style(AppState& state, OverlayType kind, MetricStyle style, MetricStyle global, std::string_view key) {
@@ -108,14 +108,14 @@ bool apply_element_style(AppState& state, OverlayType kind, MetricStyle style, M
     if (!on_gauge && style == current) return true;
     const ElementId id = e->id;
     record(state, "Change Style");
-    e = element_mut(state, id);
+    e = element_mut(state.document, id);
     if (style == global)
         e->style_override.reset();
     else
         e->style_override = st::StyleOverride{style};
     for (InlineNumberEditor* editor : {&state.editor.neon_speed_editor, &state.editor.power_surge_editor})
         if (editor->open && editor->element == id) close_editor(*editor);
-    if (!key.empty()) pop(state, key);
+    if (!key.empty()) pop(state.editor, key);
     return true;
 }
 
@@ -140,7 +140,7 @@ double unit_to_mps(SpeedUnit unit, double value, bool imperial, double sound) {
     return value / 3.6;
 }
 
-bool imperial_units(const AppState& state) { return state.document.overlay.unit_system == 1; }
+bool imperial_units(const Document& document) { return document.overlay.unit_system == 1; }
 
 std::optional<double> playhead_altitude(const AppState& state) {
     const auto& sample = state.overlay_canvas.current_sample;
@@ -268,7 +268,7 @@ void toggle_gauge_continuous_neon(AppState& state, bool on, ElementId id) {
     if (on && !valid) {
         const auto top =
             e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps : state.document.overlay.styles.speed_gauge_max_mps;
-        const auto max = gauge_max_speed_mps(top, e->style.speed_unit.value_or(SpeedUnit::Auto), imperial_units(state),
+        const auto max = gauge_max_speed_mps(top, e->style.speed_unit.value_or(SpeedUnit::Auto), imperial_units(state.document),
                                              state.document.project_sport_type, playhead_altitude(state));
         config.continuous_neon_threshold_mps.reset();
         if (max && std::isfinite(0.75 * *max)) config.continuous_neon_threshold_mps = 0.75 * *max;
@@ -291,7 +291,7 @@ void edit_gauge_neon_activation_speed(AppState& state, ElementId id) {
         state.editor.neon_speed_editor.text =
             compositor::drawing::speed_unit_label(e->style.speed_unit.value_or(SpeedUnit::Auto),
                                                   *config.continuous_neon_threshold_mps, playhead_altitude(state),
-                                                  imperial_units(state), false)
+                                                  imperial_units(state.document), false)
                 .first;
 }
 
@@ -315,7 +315,7 @@ void set_gauge_neon_activation_speed(AppState& state) {
     if (e && on_angular_side_gauge(*e)) {
         const auto value = parse_number(editor.text);
         if (!value) return;
-        const double mps = unit_to_mps(e->style.speed_unit.value_or(SpeedUnit::Auto), *value, imperial_units(state),
+        const double mps = unit_to_mps(e->style.speed_unit.value_or(SpeedUnit::Auto), *value, imperial_units(state.document),
                                        compositor::drawing::speed_of_sound(playhead_altitude(state)));
         if (!std::isfinite(mps) || mps <= 0) return;
         auto config = gauge_config_for(*e);

@@ -33,6 +33,6 @@ UndoSnapshot capture_snapshot(AppState& state, std::string label);
 namespace corvanta::app {
 
 // Passes the undo and redo states and labels to the installed menu (nothing before it exists).
-void refresh_undo_redo_menu(AppState& state);
+void refresh_undo_redo_menu(ProjectLifecycleState& lifecycle);
 
 }  // namespace corvanta::app

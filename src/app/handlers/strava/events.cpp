@@ -71,8 +71,8 @@ void on_oauth(AppState& state, ev::OAuthCompleted& e) {
     sync::request_athlete_sync(state);
 }
 
-void on_first_page(AppState& state, ev::ActivitiesLoaded& e) {
-    auto& c = state.strava.connection;
+void on_first_page(StravaSessionState& strava, ev::ActivitiesLoaded& e) {
+    auto& c = strava.connection;
     if (!c.connected()) return;
     if (!shown_month(c, e.year, e.month)) {
         log::event(
@@ -90,8 +90,8 @@ void on_first_page(AppState& state, ev::ActivitiesLoaded& e) {
     c.loading_activities = false;
 }
 
-void on_more_page(AppState& state, ev::ActivitiesPageLoaded& e) {
-    auto& c = state.strava.connection;
+void on_more_page(StravaSessionState& strava, ev::ActivitiesPageLoaded& e) {
+    auto& c = strava.connection;
     if (!c.connected()) return;
     if (!shown_month(c, e.year, e.month)) {
         log::info(kTarget, "[STRAVA] Discarding stale pagination (requested {}/{}, now viewing {}/{})", e.year, e.month, c.year,
@@ -204,9 +204,9 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::OAuthCompleted>) {
                 on_oauth(state, e);
             } else if constexpr (std::is_same_v<E, ev::ActivitiesLoaded>) {
-                on_first_page(state, e);
+                on_first_page(state.strava, e);
             } else if constexpr (std::is_same_v<E, ev::ActivitiesPageLoaded>) {
-                on_more_page(state, e);
+                on_more_page(state.strava, e);
             } else if constexpr (std::is_same_v<E, ev::AthleteFtpLoaded>) {
                 on_profile(state, e);
             } else if constexpr (std::is_same_v<E, ev::MaxHeartRateLoaded>) {

@@ -21,7 +21,7 @@ enum class StravaEndpoint : std::uint8_t { Activities, ActivityDetail, Segment, 
 void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view message);
 
 // The service handle, started when absent; false when it cannot be started (logged).
-[[nodiscard]] bool ensure_service(AppState& state);
+[[nodiscard]] bool ensure_service(StravaSessionState& strava);
 
 // Midnight of the first day of the month and of the next; none outside 1..12 or the calendar.
 [[nodiscard]] std::optional<std::pair<::corvanta::strava::UtcSeconds, ::corvanta::strava::UtcSeconds>> month_bounds(
@@ -49,7 +49,7 @@ void segment_efforts_loaded(AppState& state, const ::corvanta::strava::event::Se
 void segment_gradient_loaded(AppState& state, const ::corvanta::strava::event::SegmentGradientLoaded& loaded);
 void segment_ghost_loaded(AppState& state, const ::corvanta::strava::event::SegmentGhostLoaded& loaded);
 // The error notice after a fault while the overlays were set up.
-[[nodiscard]] std::string activity_fault_notice(const AppState& state);
+[[nodiscard]] std::string activity_fault_notice(const AppShellState& shell);
 }  // namespace import
 
 }  // namespace corvanta::app::handlers::strava

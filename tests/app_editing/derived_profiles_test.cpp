@@ -121,7 +121,7 @@ TEST(DerivedProfilesEmpty, NoTracksLeaveEverySlotEmpty) {
     for (const auto& t : s.derived_profiles.training) EXPECT_FALSE(t);
     EXPECT_FALSE(s.derived_profiles.pace);
     EXPECT_FALSE(s.overlay_canvas.zone_sample);
-    EXPECT_DOUBLE_EQ(handlers::active_track_time(s, 12.5), 12.5);
+    EXPECT_DOUBLE_EQ(handlers::active_track_time(s.document, 12.5), 12.5);
 }
 
 }  // namespace

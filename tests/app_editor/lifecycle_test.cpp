@@ -102,7 +102,7 @@ TEST(ProjectLifecycle, OpeningAskesAboutADirtyProjectFirst) {
         EditedProject q;
         (void)finish_tasks(q.s, project_io::save_project_to_path(q.s, std::optional<Path>(other)));
     }
-    (void)finish_tasks(p.s, project::load::project_file_selected(p.s, other));
+    (void)finish_tasks(p.s, project::load::project_file_selected(p.s.lifecycle, other));
     EXPECT_TRUE(p.s.lifecycle.show_unsaved_dialog);
     EXPECT_EQ(p.s.lifecycle.project_path, std::nullopt);  // nothing loaded yet
     (void)finish_tasks(p.s, project::unsaved_dialog_dont_save(p.s));

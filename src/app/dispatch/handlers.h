@@ -27,7 +27,7 @@ ArmResult on_menu_event(AppState& state, Message::MenuEvent&& payload);
 ArmResult on_telemetry_file_selected(AppState& state, Message::TelemetryFileSelected&& payload);
 
 // The animation library and the editing modes.
-void on_open_animation_library_for_track(AppState& state, Message::OpenAnimationLibraryForTrack&& payload);
+void on_open_animation_library_for_track(EditorViewState& editor, Message::OpenAnimationLibraryForTrack&& payload);
 void on_close_animation_library(EditorViewState& editor);
 void on_set_animation_library_category(EditorViewState& editor, Message::SetAnimationLibraryCategory&& payload);
 void on_animation_library_search_changed(EditorViewState& editor, Message::AnimationLibrarySearchChanged&& payload);
@@ -38,7 +38,7 @@ void on_toggle_animation_editing(AppState& state);
 // The window, its notices and hints, the tour and the ticks.
 void on_noop(AppState& state);
 void on_refresh_tick(AppState& state);
-void on_animation_tick(AppState& state);
+void on_animation_tick(EditorViewState& editor);
 void on_window_resized(AppState& state, Message::WindowResized&& payload);
 void on_dismiss_notice(EditorViewState& editor);
 void on_notice_expired(EditorViewState& editor);

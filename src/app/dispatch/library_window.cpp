@@ -35,9 +35,9 @@ Task run_standard_item(EditorViewState& editor, menu::StandardItem item) {
 }
 }  // namespace
 
-void on_open_animation_library_for_track(AppState& state, Message::OpenAnimationLibraryForTrack&& m) {
-    state.editor.animation_library.open_for_track(m.track_id);
-    handlers::ui::styles::ensure_animation_thumbnails(state.editor);
+void on_open_animation_library_for_track(EditorViewState& editor, Message::OpenAnimationLibraryForTrack&& m) {
+    editor.animation_library.open_for_track(m.track_id);
+    handlers::ui::styles::ensure_animation_thumbnails(editor);
 }
 
 void on_close_animation_library(EditorViewState& editor) { editor.animation_library.close(); }

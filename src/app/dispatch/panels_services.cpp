@@ -61,8 +61,8 @@ ArmResult on(AppState& state, CompareMessage::StartRenameAthlete&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, CompareMessage::AthleteNameChanged&& m) {
-    handlers::compare::edit_athlete_name(state.editor, std::move(m.name));
+ArmResult on(EditorViewState& editor, CompareMessage::AthleteNameChanged&& m) {
+    handlers::compare::edit_athlete_name(editor, std::move(m.name));
     return ArmResult::ending();
 }
 
@@ -86,8 +86,8 @@ ArmResult on(AppState& state, CompareMessage::SelectAthlete&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SettingsMessage::CloseSettings&&) {
-    handlers::settings::close_settings_modal(state.editor);
+ArmResult on(EditorViewState& editor, SettingsMessage::CloseSettings&&) {
+    handlers::settings::close_settings_modal(editor);
     return ArmResult::ending();
 }
 
@@ -175,10 +175,10 @@ void on_tour_anchor_bounds(EditorViewState& editor, Message::TourAnchorBounds&& 
 
 void on_refresh_tick(AppState&) {}  // wakes the loop: the common ending shows the state as it is
 
-void on_animation_tick(AppState& state) {
-    state.editor.ui_animations.tick();
-    handlers::preset::close_overflow_menu_when_faded(state.editor);
-    handlers::sidebar::drawer_animation_tick(state.editor);
+void on_animation_tick(EditorViewState& editor) {
+    editor.ui_animations.tick();
+    handlers::preset::close_overflow_menu_when_faded(editor);
+    handlers::sidebar::drawer_animation_tick(editor);
 }
 
 ArmResult on_telemetry_file_selected(AppState& state, Message::TelemetryFileSelected&& m) {

@@ -52,9 +52,9 @@ ArmResult on(AppState& state, ProjectMessage::SaveProjectAs&&) {
     return ArmResult::returns(app::project_io::save_project_as_dialog(state));
 }
 
-ArmResult on(AppState& state, ProjectMessage::ProjectFileSelected&& m) {
+ArmResult on(ProjectLifecycleState& lifecycle, ProjectMessage::ProjectFileSelected&& m) {
     if (!m.path) return ArmResult::ending();
-    return ArmResult::returns(handlers::project::load::load_project_from_path(state.lifecycle, std::move(*m.path)));
+    return ArmResult::returns(handlers::project::load::load_project_from_path(lifecycle, std::move(*m.path)));
 }
 
 ArmResult on(AppState& state, ProjectMessage::ProjectFileRead&& m) {
@@ -101,8 +101,8 @@ ArmResult on(AppState& state, ProjectMessage::StopExportAndContinue&&) {
     return ArmResult::returns(handlers::project::stop_export_and_continue(state));
 }
 
-ArmResult on(AppState& state, ProjectMessage::KeepExporting&&) {
-    handlers::project::keep_exporting(state.lifecycle);
+ArmResult on(ProjectLifecycleState& lifecycle, ProjectMessage::KeepExporting&&) {
+    handlers::project::keep_exporting(lifecycle);
     return ArmResult::ending();
 }
 

@@ -50,8 +50,8 @@ ArmResult on(AppState& state, SidebarMessage::TogglePresetLibrary&&) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::CloseAddOverlayDrawer&&) {
-    handlers::sidebar::close_add_overlay_drawer(state);
+ArmResult on(EditorViewState& editor, SidebarMessage::CloseAddOverlayDrawer&&) {
+    handlers::sidebar::close_add_overlay_drawer(editor);
     return ArmResult::ending();
 }
 
@@ -120,8 +120,8 @@ ArmResult on(AppState& state, SidebarMessage::ListViewportChanged&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::ListAutoscrollTick&&) {
-    return ArmResult::returns(handlers::overlay_stacking::autoscroll_list(state));
+ArmResult on(EditorViewState& editor, SidebarMessage::ListAutoscrollTick&&) {
+    return ArmResult::returns(handlers::overlay_stacking::autoscroll_list(editor));
 }
 
 ArmResult on(AppState& state, SidebarMessage::CloseAllDrawers&&) {
@@ -139,8 +139,8 @@ ArmResult on(AppState& state, SidebarMessage::ToggleOverlayVisibility&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::ToggleCategoryCollapsed&& m) {
-    handlers::sidebar::toggle_category_collapsed(state.editor, m.category);
+ArmResult on(EditorViewState& editor, SidebarMessage::ToggleCategoryCollapsed&& m) {
+    handlers::sidebar::toggle_category_collapsed(editor, m.category);
     return ArmResult::ending();
 }
 
@@ -159,8 +159,8 @@ ArmResult on(EditorViewState& editor, SidebarMessage::BeginSidebarResize&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::SidebarResizeDrag&& m) {
-    handlers::sidebar::drag_sidebar_width(state.editor, m.x);
+ArmResult on(EditorViewState& editor, SidebarMessage::SidebarResizeDrag&& m) {
+    handlers::sidebar::drag_sidebar_width(editor, m.x);
     return ArmResult::ending();
 }
 
@@ -169,8 +169,8 @@ ArmResult on(AppState& state, SidebarMessage::SidebarResizeEnd&&) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::ToggleInspectorSection&& m) {
-    handlers::sidebar::toggle_inspector_section(state.editor, m.set, std::move(m.key));
+ArmResult on(EditorViewState& editor, SidebarMessage::ToggleInspectorSection&& m) {
+    handlers::sidebar::toggle_inspector_section(editor, m.set, std::move(m.key));
     return ArmResult::ending();
 }
 

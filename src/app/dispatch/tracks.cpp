@@ -41,8 +41,8 @@ ArmResult on(AppState& state, AnimationTrackMessage::SelectAnimationTrack&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, AnimationTrackMessage::ToggleTrackCollapsed&& m) {
-    handlers::animation_tracks::toggle_track_collapsed(state.editor, m.track_id);
+ArmResult on(EditorViewState& editor, AnimationTrackMessage::ToggleTrackCollapsed&& m) {
+    handlers::animation_tracks::toggle_track_collapsed(editor, m.track_id);
     return ArmResult::ending();
 }
 
@@ -146,8 +146,8 @@ ArmResult on(AppState& state, TrackMessage::RemoveDriftCorrection&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, TrackMessage::ToggleTrackIdInSet&& m) {
-    handlers::telemetry::tracks::toggle_track_id_in_set(state.editor, m.track_id);
+ArmResult on(EditorViewState& editor, TrackMessage::ToggleTrackIdInSet&& m) {
+    handlers::telemetry::tracks::toggle_track_id_in_set(editor, m.track_id);
     return ArmResult::ending();
 }
 

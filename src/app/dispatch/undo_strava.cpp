@@ -39,7 +39,7 @@ void on_strava(AppState& state, Message::Strava&& s) {
             else if constexpr (std::is_same_v<T, S::NextMonth>)
                 strava::activities::next_month(state);
             else if constexpr (std::is_same_v<T, S::LoadMore>)
-                strava::activities::load_more_activities(state);
+                strava::activities::load_more_activities(state.strava);
             else if constexpr (std::is_same_v<T, S::SyncFtp>)
                 strava::sync::sync_ftp_from_strava(state);
             else if constexpr (std::is_same_v<T, S::Tick>)

@@ -92,13 +92,13 @@ void ensure_animation_thumbnails(EditorViewState& editor) {
                 PreviewImage{thumb->width, thumb->height, std::move(thumb->rgba)};
 }
 
-void open_animation_library(AppState& state) {
-    auto& picker = state.editor.animation_library;
+void open_animation_library(EditorViewState& editor) {
+    auto& picker = editor.animation_library;
     picker.open = true;
     picker.target = AnimationLibraryTarget{AnimationLibraryTarget::Kind::LottieOverlay, 0};
     picker.search.clear();
     picker.hovered.reset();
-    ensure_animation_thumbnails(state.editor);
+    ensure_animation_thumbnails(editor);
 }
 
 void select_animation_in_library(EditorViewState& editor, std::string animation_id) {

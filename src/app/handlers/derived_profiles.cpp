@@ -78,13 +78,13 @@ bool export_scope_in_use(const Document& document) {
 
 // The parameters of the training-stress series from the export range start; none while no power
 // readout counts from the export range, without an active track or without a track start time.
-std::optional<tm::TrainingStressParams> export_scope_params(const AppState& state, double range_start, bool ftp_known, float ftp,
-                                                            bool zeros_in_average, bool zeros_in_np) {
-    if (!export_scope_in_use(state.document)) return std::nullopt;
-    const auto* e = state.document.track_manager.active_entry();
+std::optional<tm::TrainingStressParams> export_scope_params(const Document& document, double range_start, bool ftp_known,
+                                                            float ftp, bool zeros_in_average, bool zeros_in_np) {
+    if (!export_scope_in_use(document)) return std::nullopt;
+    const auto* e = document.track_manager.active_entry();
     if (!e || !e->track.start_time) return std::nullopt;
     const double x =
-        e->drift_correction ? e->track_time(playback::telemetry::telemetry_time_at(state.document, range_start)) : range_start;
+        e->drift_correction ? e->track_time(playback::telemetry::telemetry_time_at(document, range_start)) : range_start;
     const std::int64_t ms = saturating_cast<std::int64_t>(std::trunc(x * 1000.0));
     return tm::TrainingStressParams{ftp_known, ftp, zeros_in_average, zeros_in_np,
                                     *e->track.start_time + std::chrono::milliseconds(ms)};
@@ -154,12 +154,12 @@ void training_stress_from(AppState& state, TrackPrints& prints) {
     const auto whole = [&](bool a, bool b) { return tm::TrainingStressParams{known, f, a, b, std::nullopt}; };
     if (known) {
         build(0, whole(zeros, false));
-        build(1, export_scope_params(state, start, known, f, zeros, false));
+        build(1, export_scope_params(state.document, start, known, f, zeros, false));
     }
     build(2, whole(true, true));
-    build(3, export_scope_params(state, start, known, f, true, true));
+    build(3, export_scope_params(state.document, start, known, f, true, true));
     build(4, whole(false, false));
-    build(5, export_scope_params(state, start, known, f, false, false));
+    build(5, export_scope_params(state.document, start, known, f, false, false));
 }
 
 void power_sparkline_from(AppState& state, TrackPrints& prints) {
@@ -251,13 +251,13 @@ void laps_from(AppState& state, TrackPrints& prints) {
 
 const tm::TelemetryTrackEntry* active_track_entry(const Document& document) { return document.track_manager.active_entry(); }
 
-double active_track_time(const AppState& state, double u) {
-    const auto* e = active_track_entry(state.document);
+double active_track_time(const Document& document, double u) {
+    const auto* e = active_track_entry(document);
     return e ? e->track_time(u) : u;
 }
 
-double profile_time(const AppState& state, double fallback, double u) {
-    const auto* e = active_track_entry(state.document);
+double profile_time(const Document& document, double fallback, double u) {
+    const auto* e = active_track_entry(document);
     return e && e->drift_correction ? e->track_time(u) : fallback;
 }
 

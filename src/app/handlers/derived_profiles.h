@@ -19,9 +19,9 @@ class TrackPrints;
 // The entry the profiles are built from: the manager's active one, else the first.
 [[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* active_track_entry(const Document& document);
 // Telemetry time -> seconds into the active track (the time itself without tracks).
-[[nodiscard]] double active_track_time(const AppState& state, double telemetry_time);
+[[nodiscard]] double active_track_time(const Document& document, double telemetry_time);
 // The drift-corrected track time when the active entry has a drift correction, else the fallback.
-[[nodiscard]] double profile_time(const AppState& state, double fallback_position, double telemetry_time);
+[[nodiscard]] double profile_time(const Document& document, double fallback_position, double telemetry_time);
 // Averaged power and heart rate at a telemetry time with the canvas's windows and scopes.
 [[nodiscard]] compositor::overlay::AveragedValues averaged_value_at(const AppState& state, double telemetry_time);
 

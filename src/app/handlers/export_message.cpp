@@ -43,18 +43,18 @@ void send_cancel_analytics(const ExportSessionState& export_session, std::uint8_
     export_session.analytics->track("export_cancelled", std::move(p));
 }
 
-void cancel_export(AppState& s) {
+void cancel_export(ExportSessionState& export_session) {
     std::uint8_t percent = 0;
-    if (s.export_session.dialog) {
-        if (const auto* r = s.export_session.dialog->job_state.get_if<ExportJobState::Running>())
+    if (export_session.dialog) {
+        if (const auto* r = export_session.dialog->job_state.get_if<ExportJobState::Running>())
             percent = progress::percent_reached(r->frames_done, r->total_frames);
-        else if (const auto* p = s.export_session.dialog->job_state.get_if<ExportJobState::Paused>())
+        else if (const auto* p = export_session.dialog->job_state.get_if<ExportJobState::Paused>())
             percent = progress::percent_reached(p->frames_done, p->total_frames);
     }
-    send_cancel_analytics(s.export_session, percent);
-    if (s.export_session.service) s.export_session.service->cancel();
-    s.export_session.status = ExportRunStatus::Cancelled{};
-    if (s.export_session.dialog) s.export_session.dialog->job_state = ExportJobState::Cancelled{percent};
+    send_cancel_analytics(export_session, percent);
+    if (export_session.service) export_session.service->cancel();
+    export_session.status = ExportRunStatus::Cancelled{};
+    if (export_session.dialog) export_session.dialog->job_state = ExportJobState::Cancelled{percent};
 }
 
 void pause_export(ExportSessionState& run) {
@@ -168,7 +168,7 @@ Task handle_export_message(AppState& s, ExportMessage message) {
             } else if constexpr (std::is_same_v<T, M::CancelOverwrite>) {
                 if (d) d->reset_job_state();
             } else if constexpr (std::is_same_v<T, M::CancelExport>) {
-                cancel_export(s);
+                cancel_export(s.export_session);
             } else if constexpr (std::is_same_v<T, M::PauseExport>) {
                 pause_export(s.export_session);
             } else if constexpr (std::is_same_v<T, M::ResumeExport>) {

@@ -57,13 +57,13 @@ std::string missing_file_text(const fs::path& p) {
 }
 
 // A 360 recording whose camera data could not be read cannot be stitched: said before any work.
-std::optional<std::string> unreadable_360_text(const AppState& state, const ex::ExportJob& job) {
+std::optional<std::string> unreadable_360_text(const CameraEditState& camera, const ex::ExportJob& job) {
     for (const auto& c : job.clips) {
         if (c.kind != ex::ExportClip::Kind::Dual360 || c.rig || !c.recording_path ||
-            !state.camera.failed_recordings.count(*c.recording_path))
+            !camera.failed_recordings.count(*c.recording_path))
             continue;
-        const auto why = state.camera.recording_failures.find(*c.recording_path);
-        const std::string cause = why != state.camera.recording_failures.end() ? why->second : "the camera data is missing";
+        const auto why = camera.recording_failures.find(*c.recording_path);
+        const std::string cause = why != camera.recording_failures.end() ? why->second : "the camera data is missing";
         return fmt::format("Can't export the 360 clip \"{}\": its camera data couldn't be read ({}).",
                            utf8_lossy(c.recording_path->filename().native()), cause);
     }
@@ -360,7 +360,7 @@ void start_export(AppState& state, std::optional<std::string> adapter_override) 
         for (const auto& c : job.clips)
             if (!source_readable(c.source_path))
                 return fail_start(state.export_session, dialog, missing_file_text(c.source_path));
-        if (auto unreadable = unreadable_360_text(state, job))
+        if (auto unreadable = unreadable_360_text(state.camera, job))
             return fail_start(state.export_session, dialog, std::move(*unreadable));
     }
 

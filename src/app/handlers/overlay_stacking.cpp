@@ -46,8 +46,8 @@ float displacement(const OverlayListDrag& d, std::size_t p) {
     return 0.0f;
 }
 
-float dragged_offset(const AppState& state, const OverlayListDrag& d) {
-    return (d.pointer_y - d.pointer_start_y) + (scroll_now(state.editor) - d.scroll_start);
+float dragged_offset(const EditorViewState& editor, const OverlayListDrag& d) {
+    return (d.pointer_y - d.pointer_start_y) + (scroll_now(editor) - d.scroll_start);
 }
 
 void retarget(EditorViewState& editor, const OverlayListDrag& d) {
@@ -58,8 +58,8 @@ void retarget(EditorViewState& editor, const OverlayListDrag& d) {
 }
 
 // Halves away from zero; a non-number counts as no rows.
-std::size_t target_row(const AppState& state, const OverlayListDrag& d) {
-    const double rows = std::round(static_cast<double>(dragged_offset(state, d)) / kRow);
+std::size_t target_row(const EditorViewState& editor, const OverlayListDrag& d) {
+    const double rows = std::round(static_cast<double>(dragged_offset(editor, d)) / kRow);
     const double last = static_cast<double>(d.snapshot.size()) - 1.0;
     const double t = static_cast<double>(d.source_index) + (std::isfinite(rows) ? rows : 0.0);
     return static_cast<std::size_t>(std::fmin(std::fmax(t, 0.0), std::fmax(last, 0.0)));
@@ -179,20 +179,20 @@ void update_list_drag(AppState& state, float x, float y) {
         if (dx * dx + dy * dy < 25.0f) return;
         d.moved = just_moved = true;
     }
-    const std::size_t target = target_row(state, d);
+    const std::size_t target = target_row(state.editor, d);
     if (just_moved || target != d.target_index) {
         d.target_index = target;
         retarget(state.editor, d);
     }
 }
 
-void animate_reorder(AppState& state, const OverlayListDrag& d) {
+void animate_reorder(EditorViewState& editor, const OverlayListDrag& d) {
     for (std::size_t p = 0; p < d.snapshot.size(); ++p) {
         const auto& id = d.snapshot[p].bytes;
         const float from = d.snapshot[p] == d.start.id
-                               ? dragged_offset(state, d)
-                               : state.editor.ui_animations.element_value_or(kReorderKey, id, displacement(d, p));
-        state.editor.ui_animations.ease_element_to(kReorderKey, id, 0.0f, from);
+                               ? dragged_offset(editor, d)
+                               : editor.ui_animations.element_value_or(kReorderKey, id, displacement(d, p));
+        editor.ui_animations.ease_element_to(kReorderKey, id, 0.0f, from);
     }
 }
 
@@ -212,7 +212,7 @@ void drop_list_drag(AppState& state) {
                           !state.editor.left_sidebar_collapsed && stacking_list(state.document) == d.snapshot && inside &&
                           d.target_index != d.source_index;
     if (!accepted) {
-        animate_reorder(state, d);
+        animate_reorder(state.editor, d);
         return;
     }
     std::vector<ElementId> order = d.snapshot;
@@ -223,14 +223,14 @@ void drop_list_drag(AppState& state) {
     for (std::size_t j = 0; j < d.snapshot.size(); ++j) {
         const auto& id = d.snapshot[j];
         const float seen = id == d.start.id
-                               ? dragged_offset(state, d)
+                               ? dragged_offset(state.editor, d)
                                : state.editor.ui_animations.element_value_or(kReorderKey, id.bytes, displacement(d, j));
         const auto k = index_in(order, id);
         if (!k) panic("drag snapshot ids remain unique");
         starts[j] = seen + (static_cast<float>(j) - static_cast<float>(*k)) * kRow;
     }
     if (!apply_stack_move(state, d.start.id, d.target_index, "Reorder Overlay")) {
-        animate_reorder(state, d);
+        animate_reorder(state.editor, d);
         return;
     }
     for (std::size_t j = 0; j < d.snapshot.size(); ++j)
@@ -244,7 +244,7 @@ void cancel_list_drag(AppState& state) {
     }
     const OverlayListDrag d = std::move(*state.editor.list_drag);
     end_drag(state.editor);
-    if (d.moved) animate_reorder(state, d);
+    if (d.moved) animate_reorder(state.editor, d);
 }
 
 void list_viewport_changed(AppState& state, ListViewport viewport) {
@@ -254,7 +254,7 @@ void list_viewport_changed(AppState& state, ListViewport viewport) {
     state.editor.list_viewport = viewport;
     if (!state.editor.list_drag || !state.editor.list_drag->moved) return;
     auto& d = *state.editor.list_drag;
-    const std::size_t target = target_row(state, d);
+    const std::size_t target = target_row(state.editor, d);
     if (target != d.target_index) {
         d.target_index = target;
         retarget(state.editor, d);
@@ -275,8 +275,8 @@ std::optional<float> autoscroll_step(const EditorViewState& editor) {
     return std::nullopt;
 }
 
-Task autoscroll_list(AppState& state) {
-    const auto delta = autoscroll_step(state.editor);
+Task autoscroll_list(EditorViewState& editor) {
+    const auto delta = autoscroll_step(editor);
     if (!delta) return Task::none();
     return Task::scroll_by(kScrollId, {0.0f, *delta});
 }

@@ -48,17 +48,17 @@ double telemetry_time_at(const Document& document, double x) {
     return timeline::telemetry_time_at(document.timeline, x, document.telemetry_offset);
 }
 
-std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const AppState& state, double x) {
-    const auto& tm = state.document.track_manager;
-    if (const auto* clip = clip_under(state.document, x); clip && clip->telemetry_sync_time && clip->telemetry_sync_track_id) {
+std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const Document& document, double x) {
+    const auto& tm = document.track_manager;
+    if (const auto* clip = clip_under(document, x); clip && clip->telemetry_sync_time && clip->telemetry_sync_track_id) {
         if (const auto* entry = tm.find(corvanta::telemetry::TelemetryTrackId{clip->telemetry_sync_track_id->bytes})) {
             const double t = *clip->telemetry_sync_time + std::fmax(0.0, x - clip->timeline_start) + entry->offset_seconds;
             if (auto p = tm.merged_point_for_track(entry->id, t, x)) return p;
         }
     }
-    if (!tm.entries.empty()) return tm.merged_point_at(telemetry_time_at(state.document, x));
-    if (state.document.telemetry_track)
-        return state.document.telemetry_track->sample_at(telemetry_time_at(state.document, x) - state.document.telemetry_offset);
+    if (!tm.entries.empty()) return tm.merged_point_at(telemetry_time_at(document, x));
+    if (document.telemetry_track)
+        return document.telemetry_track->sample_at(telemetry_time_at(document, x) - document.telemetry_offset);
     return std::nullopt;
 }
 
@@ -325,9 +325,9 @@ std::optional<double> readable_end_of(PlaybackSession& playback, const timeline:
 
 // A target just past the data leaves the player on the last frame without reaching its end: it
 // stops short of the target for good.
-bool stopped_at_data_end(AppState& state, const timeline::Clip& clip, double expected, double position) {
+bool stopped_at_data_end(PlaybackSession& playback, const timeline::Clip& clip, double expected, double position) {
     if (position >= expected - 0.05) return false;
-    const auto end = readable_end_of(state.playback, clip);
+    const auto end = readable_end_of(playback, clip);
     return end && *end < expected && position >= *end - 0.25;
 }
 
@@ -368,7 +368,7 @@ bool settle_arrived_seek(AppState& state) {
     if (expected > 1.0 && p < 0.001) return false;  // the player has not started the seek
     if (std::fabs(p - expected) < (seek.coarse ? 0.5 : 0.05))
         timeline_scrub::settle_scrub_seek(state);
-    else if (state.playback.player->at_end() || stopped_at_data_end(state, *clip, expected, p))
+    else if (state.playback.player->at_end() || stopped_at_data_end(state.playback, *clip, expected, p))
         land_at_readable_end(state, *clip, expected);
     return true;
 }

@@ -42,7 +42,7 @@ inline constexpr auto kOverlayRefreshInterval = std::chrono::milliseconds(66);
 namespace corvanta::app::handlers::playback::telemetry {
 
 [[nodiscard]] double telemetry_time_at(const Document& document, double position);
-[[nodiscard]] std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const AppState& state, double position);
+[[nodiscard]] std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const Document& document, double position);
 
 }  // namespace corvanta::app::handlers::playback::telemetry
 

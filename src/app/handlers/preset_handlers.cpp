@@ -252,15 +252,15 @@ void apply_font_family(AppState& state, std::optional<std::string> family, std::
     (void)apply_font_family_checked(state, std::move(family), weight);
 }
 
-void clear_edit_state(AppState& state) {
-    state.editor.presets.name_input.clear();
-    state.editor.presets.description_input.clear();
-    state.editor.presets.save_dialog_open = false;
-    clear_menus(state.editor);
-    state.editor.presets.pending_deletion.reset();
+void clear_edit_state(EditorViewState& editor) {
+    editor.presets.name_input.clear();
+    editor.presets.description_input.clear();
+    editor.presets.save_dialog_open = false;
+    clear_menus(editor);
+    editor.presets.pending_deletion.reset();
 }
 
-void reload_user_presets(AppState& state) { relist(state.editor); }
+void reload_user_presets(EditorViewState& editor) { relist(editor); }
 
 void close_overflow_menu_when_faded(EditorViewState& editor) {
     auto& p = editor.presets;

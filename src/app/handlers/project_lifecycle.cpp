@@ -111,7 +111,7 @@ void discard_autosaves(AppState& state) {
         std::lock_guard lock(queue.running->outcome->mutex);
         queue.running->outcome->discarded = true;
     }
-    remove_autosave_file(state);
+    remove_autosave_file(state.lifecycle);
     drop_recovered_autosave(state.lifecycle);
     state.lifecycle.last_autosave.reset();
 }
@@ -282,7 +282,7 @@ Task project_written(AppState& state, const project_io::SaveJob& job, const std:
     return job.continues ? continue_pending_action(state, true) : Task::none();
 }
 
-void autosave_written(AppState& state, const project_io::SaveJob& job, const std::optional<std::string>& error) {
+void autosave_written(ProjectLifecycleState& lifecycle, const project_io::SaveJob& job, const std::optional<std::string>& error) {
     if (error) {
         log::debug(kTarget, "autosave failed: {}", *error);
         return;
@@ -293,17 +293,16 @@ void autosave_written(AppState& state, const project_io::SaveJob& job, const std
         std::filesystem::remove(job.path, ec);
         return;
     }
-    if (job.path != session_autosave_path(state.lifecycle)) {
+    if (job.path != session_autosave_path(lifecycle)) {
         // Written under the name the project had before a Save As: the project lives on under its
         // new name, with its own autosave.
         std::error_code ec;
         std::filesystem::remove(job.path, ec);
         return;
     }
-    state.lifecycle.last_autosave = job.requested;
+    lifecycle.last_autosave = job.requested;
     // The restored work now has a newer autosave of its own.
-    if (state.lifecycle.recovered_autosave && *state.lifecycle.recovered_autosave != job.path)
-        drop_recovered_autosave(state.lifecycle);
+    if (lifecycle.recovered_autosave && *lifecycle.recovered_autosave != job.path) drop_recovered_autosave(lifecycle);
 }
 
 }  // namespace
@@ -323,7 +322,7 @@ Task apply_answer(AppState& state, const project_io::SaveJob& job) {
     if (job.owner != &state) return Task::none();  // an editor that is gone gets no answer
     switch (job.kind) {
         case project_io::SaveKind::Project: return project_written(state, job, error);
-        case project_io::SaveKind::Autosave: autosave_written(state, job, error); return Task::none();
+        case project_io::SaveKind::Autosave: autosave_written(state.lifecycle, job, error); return Task::none();
     }
     return Task::none();
 }
@@ -379,11 +378,11 @@ Task save_as_path_selected(AppState& state, std::optional<Path> path) {
     return queue_project_save(state, *path, continuing);
 }
 
-void remove_autosave_file(AppState& state) {
-    auto file = session_autosave_path(state.lifecycle);
+void remove_autosave_file(ProjectLifecycleState& lifecycle) {
+    auto file = session_autosave_path(lifecycle);
     if (!file) return;
     // The crashed session's work that the start offers back is not this session's to remove.
-    if (state.lifecycle.pending_autosave_recovery && state.lifecycle.pending_autosave_recovery->path == *file) return;
+    if (lifecycle.pending_autosave_recovery && lifecycle.pending_autosave_recovery->path == *file) return;
     std::error_code ec;
     std::filesystem::remove(*file, ec);
 }
@@ -588,13 +587,13 @@ Task request_open_project_dialog(AppState& state) {
     });
 }
 
-Task project_file_selected(AppState& state, std::optional<Path> path) {
+Task project_file_selected(ProjectLifecycleState& lifecycle, std::optional<Path> path) {
     if (!path) return Task::none();
-    if (state.lifecycle.has_unsaved_changes) {
-        show_unsaved_changes_dialog(state.lifecycle, {UnsavedChangesAction::Kind::OpenProject, *path});
+    if (lifecycle.has_unsaved_changes) {
+        show_unsaved_changes_dialog(lifecycle, {UnsavedChangesAction::Kind::OpenProject, *path});
         return Task::none();
     }
-    return load_project_from_path(state.lifecycle, *path);
+    return load_project_from_path(lifecycle, *path);
 }
 
 Task open_recent_project(AppState& state, Path path) {
@@ -604,7 +603,7 @@ Task open_recent_project(AppState& state, Path path) {
         refresh_recent_existence(state);
         return Task::none();
     }
-    return project_file_selected(state, path);
+    return project_file_selected(state.lifecycle, path);
 }
 
 namespace {

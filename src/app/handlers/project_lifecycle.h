@@ -51,7 +51,7 @@ namespace corvanta::app::handlers::project::load {
 
 void new_project(AppState& state);
 // A project picked in the open dialog or the recent list; a dirty project asks first.
-Task project_file_selected(AppState& state, std::optional<Path> path);
+Task project_file_selected(ProjectLifecycleState& lifecycle, std::optional<Path> path);
 // The file read for the open asked last: the project replaces the editor's, shown at once, its
 // profiles built on the workers. A failed read says "Failed to open project: ...". Work edited
 // while the file was read asks the unsaved-changes question first.

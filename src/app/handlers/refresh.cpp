@@ -172,7 +172,7 @@ void refresh_canvas(AppState& state, double t) {
     const double tt = playback::telemetry::telemetry_time_at(state.document, t);
     batch.telemetry_time = tt;
     // The only writer of the sample at the playhead: every view reads the canvas's.
-    batch.sample = playback::telemetry::telemetry_sample_at(state, t);
+    batch.sample = playback::telemetry::telemetry_sample_at(state.document, t);
     const auto* primary = effective_primary_entry(state);
     if (batch.sample && primary && primary->track.total_distance_m && *primary->track.total_distance_m > 0)
         batch.ride_progress = static_cast<float>(batch.sample->distance_m.value_or(0.0) / *primary->track.total_distance_m);
@@ -186,8 +186,8 @@ void refresh_canvas(AppState& state, double t) {
     // drift-corrected time (or the position itself) for the power and ride summaries. A profile
     // that no longer exists clears its value rather than leaving the last one on screen.
     const auto& d = state.derived_profiles;
-    const double track_t = active_track_time(state, tt);
-    const double profile_t = profile_time(state, t, tt);
+    const double track_t = active_track_time(state.document, tt);
+    const double profile_t = profile_time(state.document, t, tt);
     batch.zone_sample = d.zones ? d.zones->sample_at(profile_t) : std::nullopt;
     for (std::size_t i = 0; i < d.training.size(); ++i)
         batch.training_samples[i] = d.training[i] ? d.training[i]->sample_at(profile_t) : std::nullopt;

@@ -54,8 +54,8 @@ std::optional<double> parse_decimal(std::string_view text) {
     return v;
 }
 
-void show_first(AppState& state, OverlayType kind) {
-    if (OverlayElement* e = first_of(state.document, kind); e && !e->visible) {
+void show_first(Document& document, OverlayType kind) {
+    if (OverlayElement* e = first_of(document, kind); e && !e->visible) {
         e->visible = true;
     }
 }
@@ -125,7 +125,7 @@ void set_ftp(AppState& state, std::optional<std::uint16_t> ftp) {
     if (ftp && !state.document.overlay.w_prime) state.document.overlay.w_prime = 20000;
     close_editor(state.editor.ftp_input);
     refresh_at_playhead(state);
-    if (ftp) show_first(state, OverlayType::PowerZones);
+    if (ftp) show_first(state.document, OverlayType::PowerZones);
     save_rider(state);
 }
 
@@ -136,7 +136,7 @@ void set_cp(AppState& state, std::optional<std::uint16_t> cp) {
     refresh_at_playhead(state);
     state.preferences.ui.cp = cp;
     save_preferences(state);
-    if (cp) show_first(state, OverlayType::WbalGauge);
+    if (cp) show_first(state.document, OverlayType::WbalGauge);
     state.editor.ui_animations.spring_to("wbal.cp", cp_position(cp), from);
 }
 
@@ -171,7 +171,7 @@ void set_rider_weight(AppState& state, std::optional<float> kg) {
     record(state, "Set Rider Weight");
     state.document.overlay.rider_weight_kg = kg;
     close_editor(state.editor.rider_weight_input);
-    if (kg) show_first(state, OverlayType::PowerToWeight);
+    if (kg) show_first(state.document, OverlayType::PowerToWeight);
     state.preferences.ui.rider_weight_kg = kg;
     save_preferences(state);
 }

@@ -34,7 +34,7 @@ void deselect_overlay(AppState& state);
 void select_animation_clip(AppState& state, std::optional<std::uint64_t> clip_id);
 void drawer_animation_tick(EditorViewState& editor);
 void open_preset_library(AppState& state);
-void close_add_overlay_drawer(AppState& state);
+void close_add_overlay_drawer(EditorViewState& editor);
 
 }  // namespace corvanta::app::handlers::sidebar
 
@@ -52,6 +52,6 @@ void update_list_drag(AppState& state, float x, float y);
 void drop_list_drag(AppState& state);
 void cancel_list_drag(AppState& state);
 void list_viewport_changed(AppState& state, ListViewport viewport);
-Task autoscroll_list(AppState& state);
+Task autoscroll_list(EditorViewState& editor);
 
 }  // namespace corvanta::app::handlers::overlay_stacking

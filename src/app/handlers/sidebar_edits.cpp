@@ -79,7 +79,7 @@ OverlayElement new_element(OverlayType kind, std::pair<float, float> at) {
     return e;
 }
 
-void clear_preset_edit(AppState& state) { preset::clear_edit_state(state); }
+void clear_preset_edit(EditorViewState& editor) { preset::clear_edit_state(editor); }
 
 void close_add_overlay_now(EditorViewState& editor) {
     editor.add_overlay_drawer_open = false;
@@ -107,9 +107,9 @@ void deselect_overlay(AppState& state) { select_overlay(state, std::nullopt); }
 
 void open_preset_library(AppState& state) {
     deselect_overlay(state);
-    preset::reload_user_presets(state);
+    preset::reload_user_presets(state.editor);
     state.editor.preset_follow_up = false;
-    clear_preset_edit(state);
+    clear_preset_edit(state.editor);
     close_add_overlay_now(state.editor);
     state.editor.preset_library_open = true;
     state.editor.preset_library_closing = false;
@@ -118,7 +118,7 @@ void open_preset_library(AppState& state) {
 
 void close_preset_library(AppState& state) {
     start_closing(state.editor, state.editor.preset_library_open, state.editor.preset_library_closing, kPresetLibraryKey);
-    clear_preset_edit(state);
+    clear_preset_edit(state.editor);
 }
 
 void toggle_preset_library(AppState& state) {
@@ -132,21 +132,21 @@ void open_drawer(AppState& state) {
     deselect_overlay(state);
     state.editor.preset_follow_up = false;
     close_preset_library_now(state.editor);
-    clear_preset_edit(state);
+    clear_preset_edit(state.editor);
     state.editor.add_overlay_drawer_open = true;
     state.editor.add_overlay_drawer_closing = false;
     state.editor.ui_animations.ease_to(kAddOverlayKey, 1.0f, 0.0f);
 }
 
-void close_add_overlay_drawer(AppState& state) {
-    start_closing(state.editor, state.editor.add_overlay_drawer_open, state.editor.add_overlay_drawer_closing, kAddOverlayKey);
+void close_add_overlay_drawer(EditorViewState& editor) {
+    start_closing(editor, editor.add_overlay_drawer_open, editor.add_overlay_drawer_closing, kAddOverlayKey);
 }
 
 void close_drawers(AppState& state) {
     state.editor.preset_follow_up = false;
     start_closing(state.editor, state.editor.preset_library_open, state.editor.preset_library_closing, kPresetLibraryKey);
     start_closing(state.editor, state.editor.add_overlay_drawer_open, state.editor.add_overlay_drawer_closing, kAddOverlayKey);
-    clear_preset_edit(state);
+    clear_preset_edit(state.editor);
 }
 
 void close_all_drawers(AppState& state) {
@@ -250,7 +250,7 @@ void escape_pressed(AppState& state) {
     } else if (state.editor.preset_library_open) {
         close_preset_library(state);
     } else if (state.editor.add_overlay_drawer_open) {
-        close_add_overlay_drawer(state);
+        close_add_overlay_drawer(state.editor);
     } else if (state.export_session.dialog) {
         state.export_session.dialog.reset();
     } else if (state.editor.expanded_overlay_entry) {

@@ -46,8 +46,8 @@ void change_columns(AppState& state, const ElementId& id, std::uint8_t code, boo
 }
 
 // The first element of the kind's own label flag, else the layout-wide one.
-bool kind_label_flag(AppState& state, OverlayType kind, std::optional<bool> OverlayElement::*field, bool global) {
-    const OverlayElement* first = first_of(state.document, kind);
+bool kind_label_flag(Document& document, OverlayType kind, std::optional<bool> OverlayElement::*field, bool global) {
+    const OverlayElement* first = first_of(document, kind);
     return first && first->*field ? *(first->*field) : global;
 }
 
@@ -156,12 +156,14 @@ void toggle_overlay_option(AppState& state, ElementId id, OverlayOptionToggle op
             break;
         }
         case OverlayOptionToggle::BoldLabels:
-            current = e->bold_labels ? *e->bold_labels
-                                     : kind_label_flag(state, kind, &OverlayElement::bold_labels, styles.overlay_bold_labels);
+            current = e->bold_labels
+                          ? *e->bold_labels
+                          : kind_label_flag(state.document, kind, &OverlayElement::bold_labels, styles.overlay_bold_labels);
             break;
         case OverlayOptionToggle::IconLabels:
-            current = e->icon_labels ? *e->icon_labels
-                                     : kind_label_flag(state, kind, &OverlayElement::icon_labels, styles.overlay_icon_labels);
+            current = e->icon_labels
+                          ? *e->icon_labels
+                          : kind_label_flag(state.document, kind, &OverlayElement::icon_labels, styles.overlay_icon_labels);
             break;
         case OverlayOptionToggle::Snap: current = e->snap_disabled; break;
     }

@@ -181,7 +181,7 @@ void set_visibility_end(AppState& state, OverlayType kind);
 void set_fade_in(AppState& state, float seconds, OverlayType kind);
 void set_fade_out(AppState& state, float seconds, OverlayType kind);
 void commit_race_distance_input(AppState& state);
-void open_animation_library(AppState& state);
+void open_animation_library(EditorViewState& editor);
 void select_animation_in_library(EditorViewState& editor, std::string animation_id);
 void apply_library_animation(AppState& state, std::string animation_id);
 void set_lottie_playback_mode(AppState& state, LottiePlaybackMode mode);

@@ -134,7 +134,7 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     if (!state.document.track_manager.entries.empty())
         handlers::undo::push_undo_snapshot(state, "Import Telemetry");
     else
-        handlers::undo::start_history_after_import(state);
+        handlers::undo::start_history_after_import(state.lifecycle);
 
     state.document.primary_telemetry_name =
         path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : "Unknown";

@@ -253,10 +253,10 @@ void close_undo_gesture(AppState& state) {
     refresh_undo_redo_menu(state.lifecycle);
 }
 
-void start_history_after_import(AppState& state) {
-    state.lifecycle.open_undo_step.reset();
-    state.lifecycle.undo_manager.clear();
-    refresh_undo_redo_menu(state.lifecycle);
+void start_history_after_import(ProjectLifecycleState& lifecycle) {
+    lifecycle.open_undo_step.reset();
+    lifecycle.undo_manager.clear();
+    refresh_undo_redo_menu(lifecycle);
 }
 
 void undo(AppState& state) {

@@ -75,11 +75,11 @@ void check_for_updates(AppShellState& shell) {
     shell.updater->start_check();
 }
 
-void poll_updater(AppState& state) {
-    if (!state.shell.updater_events) return;
+void poll_updater(AppShellState& shell) {
+    if (!shell.updater_events) return;
     std::vector<app::updater::UpdaterEvent> events;
-    while (auto e = state.shell.updater_events->try_recv()) events.push_back(std::move(*e));
-    for (auto& e : events) apply_event(state.shell, e);
+    while (auto e = shell.updater_events->try_recv()) events.push_back(std::move(*e));
+    for (auto& e : events) apply_event(shell, e);
 }
 
 Task handle_updater_message(AppState& state, UpdaterMessage message) {
@@ -96,12 +96,12 @@ Task handle_updater_message(AppState& state, UpdaterMessage message) {
                 // A failed apply reports on the channel; no poll runs in the Ready state, so drain now.
                 if (state.shell.updater) {
                     state.shell.updater->apply_update_and_restart();
-                    poll_updater(state);
+                    poll_updater(state.shell);
                 }
             } else if constexpr (std::is_same_v<T, U::DismissUpdateDialog>) {
                 state.shell.show_update_dialog = false;
             } else if constexpr (std::is_same_v<T, U::Poll>) {
-                poll_updater(state);
+                poll_updater(state.shell);
             } else if constexpr (std::is_same_v<T, U::DismissWhatsNew>) {
                 dismiss_whats_new(state);
             } else if constexpr (std::is_same_v<T, U::OpenChangelog>) {

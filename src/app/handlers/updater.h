@@ -13,6 +13,6 @@ Task handle_updater_message(AppState& state, UpdaterMessage message);
 void check_for_updates(AppShellState& shell);
 
 // Takes every event waiting on the updater channel and applies them in arrival order.
-void poll_updater(AppState& state);
+void poll_updater(AppShellState& shell);
 
 }  // namespace corvanta::app::handlers::updater

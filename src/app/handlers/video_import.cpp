@@ -218,7 +218,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     if (!state.is_playing()) handlers::overlay::preload_next_clip_player(state);
     // The clips' players and readers are no snapshot's: the history starts after the import.
-    handlers::undo::start_history_after_import(state);
+    handlers::undo::start_history_after_import(state.lifecycle);
     if (state.export_session.analytics) {
         json::Value p = json::Value::object();
         p.set("batch_size", static_cast<std::uint64_t>(batch_size));  // failed files count too

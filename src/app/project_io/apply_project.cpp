@@ -393,7 +393,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
     handlers::rebuild_route_map_paths(state);
     handlers::refresh_all_derived_profiles(state);
     handlers::refresh_kelvo_parameter_values(state);
-    handlers::strava::sync::request_athlete_sync(state);
+    handlers::strava::sync::request_athlete_sync(state.strava);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     segment_tracking::after_segments_changed(state);
 }
@@ -436,10 +436,10 @@ ApplyServices editor_apply_services(AppState& state) {
     // The project's Strava requests go to this editor's service unless the caller set its own.
     auto services = apply_services();
     if (!services.load_activity)
-        services.load_activity = [&state](std::int64_t id) { return handlers::strava::load_project_activity(state, id); };
+        services.load_activity = [&state](std::int64_t id) { return handlers::strava::load_project_activity(state.strava, id); };
     if (!services.enrich_segments)
         services.enrich_segments = [&state](std::span<const strava_types::StravaSegment> segments, std::int64_t id) {
-            return handlers::strava::enrich_project_segments(state, segments, id);
+            return handlers::strava::enrich_project_segments(state.strava, segments, id);
         };
     return services;
 }

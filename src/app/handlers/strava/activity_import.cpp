@@ -115,7 +115,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     if (!state.document.track_manager.entries.empty())
         handlers::undo::push_undo_snapshot(state, "Load Strava Activity");
     else
-        handlers::undo::start_history_after_import(state);
+        handlers::undo::start_history_after_import(state.lifecycle);
 
     const auto duration = track.duration_seconds();
     state.document.primary_telemetry_name = "Strava: " + activity.name;
@@ -212,10 +212,10 @@ void segments_loaded(AppState& state, const cs::event::SegmentsFound& found) {
     }
 }
 
-void segment_efforts_loaded(AppState& state, const cs::event::SegmentEffortsLoaded& loaded) {
-    const auto at = segment_for(state.document, loaded.index, loaded.segment_id);
+void segment_efforts_loaded(Document& document, const cs::event::SegmentEffortsLoaded& loaded) {
+    const auto at = segment_for(document, loaded.index, loaded.segment_id);
     if (!at) return;
-    auto& s = state.document.segments[*at];
+    auto& s = document.segments[*at];
     const auto& sum = loaded.summary;
     if (const auto& prev = sum.previous_record) {
         cs::ProjectPreviousPrStats p;
@@ -244,10 +244,10 @@ void segment_gradient_loaded(AppState& state, const cs::event::SegmentGradientLo
     state.segment_overlay.update_gradient_profile(*at, loaded.profile);
 }
 
-void segment_ghost_loaded(AppState& state, const cs::event::SegmentGhostLoaded& loaded) {
-    const auto at = segment_for(state.document, loaded.index, loaded.segment_id);
+void segment_ghost_loaded(Document& document, const cs::event::SegmentGhostLoaded& loaded) {
+    const auto at = segment_for(document, loaded.index, loaded.segment_id);
     if (!at) return;
-    state.document.segments[*at].ghost_track = ghost_of(loaded.ghost);
+    document.segments[*at].ghost_track = ghost_of(loaded.ghost);
 }
 
 }  // namespace corvanta::app::handlers::strava::import

@@ -67,8 +67,8 @@ void on_oauth(AppState& state, ev::OAuthCompleted& e) {
     } else {
         log::info(kTarget, "[OAUTH] No previously-loaded activity to refetch");
     }
-    activities::load_activities_for_month(state);
-    sync::request_athlete_sync(state);
+    activities::load_activities_for_month(state.strava);
+    sync::request_athlete_sync(state.strava);
 }
 
 void on_first_page(StravaSessionState& strava, ev::ActivitiesLoaded& e) {
@@ -178,11 +178,11 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::SegmentLoading>) {
                 state.strava.segment_progress = std::pair{static_cast<std::uint64_t>(e.index), std::move(e.name)};
             } else if constexpr (std::is_same_v<E, ev::SegmentEffortsLoaded>) {
-                import::segment_efforts_loaded(state, e);
+                import::segment_efforts_loaded(state.document, e);
             } else if constexpr (std::is_same_v<E, ev::SegmentGradientLoaded>) {
                 import::segment_gradient_loaded(state, e);
             } else if constexpr (std::is_same_v<E, ev::SegmentGhostLoaded>) {
-                import::segment_ghost_loaded(state, e);
+                import::segment_ghost_loaded(state.document, e);
             } else if constexpr (std::is_same_v<E, ev::SegmentLoaded>) {
                 // a finished segment changes nothing here
             } else if constexpr (std::is_same_v<E, ev::SegmentsComplete>) {

@@ -78,10 +78,10 @@ std::uint32_t sync_other_parts_of_recording(AppState& state, const timeline::Cli
     return n;
 }
 
-bool is_drone_track(const AppState& state) {
+bool is_drone_track(const Document& document) {
     using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
-    if (state.document.project_sport_type == corvanta::telemetry::SportType::Drone) return true;
-    const auto* e = active_entry(state.document);
+    if (document.project_sport_type == corvanta::telemetry::SportType::Drone) return true;
+    const auto* e = active_entry(document);
     if (!e) return false;
     if (e->track.sport == corvanta::telemetry::SportType::Drone) return true;
     if (std::holds_alternative<Source::DjiMp4Metadata>(e->source.kind)) return true;
@@ -166,7 +166,8 @@ bool still_wanted(const AppState& state, const AutoSyncRequest& r) {
     if (!active_entry(state.document)) return false;
     switch (r.ask) {
         case AutoSyncAsk::Import:
-            return state.preferences.ui.auto_sync_on_import && !state.document.timeline.clips.empty() && !is_drone_track(state);
+            return state.preferences.ui.auto_sync_on_import && !state.document.timeline.clips.empty() &&
+                   !is_drone_track(state.document);
         case AutoSyncAsk::OneClip: return state.find_clip(r.clip) != nullptr;
         case AutoSyncAsk::AfterManualSync: return true;
     }
@@ -337,7 +338,7 @@ void auto_sync_on_import(AppState& state) {
         return;
     }
     if (state.document.timeline.clips.empty()) return;
-    if (is_drone_track(state)) {
+    if (is_drone_track(state.document)) {
         log::debug(kTarget,
                    "Auto-sync on import skipped for drone project \u2014 embedded DJI telemetry is already placed on "
                    "the video timeline");

@@ -59,7 +59,7 @@ app::AppState editor_state(const fs::path& clip, int clips, double clip_seconds,
         s.document.timeline.clips.push_back(c);
     }
     s.editor.timeline_canvas.set_video_duration(clips * clip_seconds);
-    app::handlers::set_in_out(s, 0, clips * clip_seconds);
+    app::handlers::set_in_out(s.document, 0, clips * clip_seconds);
     preferences::LastExportSettings last;
     last.quality = project::ExportQuality::Medium1080p;
     last.hardware_acceleration = false;

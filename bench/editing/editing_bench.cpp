@@ -86,7 +86,7 @@ void BM_UpdateListDrag(benchmark::State& state) {
     s.editor.expanded_overlay_entry.reset();
     s.editor.list_drag.reset();
     s.editor.ui_animations = app::UiAnimations{};
-    const auto rows = app::handlers::overlay_stacking::stacking_list(s);
+    const auto rows = app::handlers::overlay_stacking::stacking_list(s.document);
     app::handlers::overlay_stacking::begin_list_drag(
         s, app::ListDragStart{rows[30], 50, 100 + 38 * 30 + 19, 0, 100 + 38 * 30, 280, 38, 0, 100, 280, 600});
     if (!s.editor.list_drag) {

@@ -52,7 +52,7 @@ bool has_telemetry(const AppState& s) {
 
 void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
     // The active clip's recording first, and one job at a time: rigs before alignments.
-    if (auto unread = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s, p); })) {
+    if (auto unread = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s.camera, p); })) {
         Path path = *unread;
         out.push_back(Subscription::run(path_hash("read_recording", path), [path](auto send, std::stop_token stop) {
             reframe::read_recording_job(
@@ -60,7 +60,7 @@ void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
         }));
         return;
     }
-    if (auto unaligned = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_alignment(s, p); })) {
+    if (auto unaligned = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_alignment(s.camera, p); })) {
         Path path = *unaligned;
         SharedRecording360 rig = s.camera.rigs.at(path);
         out.push_back(Subscription::run(path_hash("align_lenses", path), [path, rig](auto send, std::stop_token stop) {
@@ -244,7 +244,7 @@ Subscription build_subscriptions(const AppState& s) {
 
     add_recording_jobs(s, subs);
     add_move_pictures_job(s, subs);
-    if (auto builds = handlers::profile_builds::running_batch(s)) subs.push_back(std::move(*builds));
+    if (auto builds = handlers::profile_builds::running_batch(s.derived_profiles)) subs.push_back(std::move(*builds));
 
     if (export_in_progress(s))
         subs.push_back(Subscription::every(50ms, Message::Export{ExportMessage::PollProgress{}}, "export_poll"));

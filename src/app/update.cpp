@@ -57,7 +57,7 @@ void run_one_time_setup(AppState& state) {
     const auto& legal = state.preferences.legal;
     if (!legal.accepted || legal.accepted_version != kLegalVersion) state.shell.show_legal_dialog = true;
 
-    if (state.strava.connection.connected()) handlers::strava::activities::load_activities_for_month(state);
+    if (state.strava.connection.connected()) handlers::strava::activities::load_activities_for_month(state.strava);
 
     if (state.shell.updater && state.shell.updater->has_update_manager()) {
         state.shell.update_check_user_initiated = false;

@@ -129,18 +129,18 @@ TEST(RecordingJobs, ThePictureShowsTheViewsOwnDirections) {
     set_picture_ray({});
     const timeline::CameraView view{30.0, 10.0, 0.0, 90.0, 0.0};
     // A 16:9 area: the picture's centre looks where the view looks.
-    const auto centre = direction_under_point(state, vid, view, 800, 450, 1600, 900);
+    const auto centre = direction_under_point(state.camera, vid, view, 800, 450, 1600, 900);
     ASSERT_TRUE(centre);
     EXPECT_NEAR(centre->first, 30.0, 1e-6);
     EXPECT_NEAR(centre->second, 10.0, 1e-6);
     // The right edge of a level 90 degree view is 45 degrees to the right.
     const timeline::CameraView level{0.0, 0.0, 0.0, 90.0, 0.0};
-    const auto right = direction_under_point(state, vid, level, 1600, 450, 1600, 900);
+    const auto right = direction_under_point(state.camera, vid, level, 1600, 450, 1600, 900);
     ASSERT_TRUE(right);
     EXPECT_NEAR(right->first, 45.0, 0.1);
     EXPECT_NEAR(right->second, 0.0, 1e-6);
     // Without a rig nothing is aimed.
-    EXPECT_FALSE(direction_under_point(state, dir.path() / "other.insv", view, 800, 450, 1600, 900));
+    EXPECT_FALSE(direction_under_point(state.camera, dir.path() / "other.insv", view, 800, 450, 1600, 900));
 }
 
 }  // namespace

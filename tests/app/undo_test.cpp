@@ -134,7 +134,7 @@ TEST_F(UndoHandlers, ACommandAfterADragIsJudgedByItself) {
     s.shell.native_menu_installed = true;
     s.document.timeline.clips.push_back(timeline::Clip{.id = 1, .duration = 10});
     s.editor.timeline_canvas.set_video_duration(10);
-    handlers::set_in_out(s, 0, 10);
+    handlers::set_in_out(s.document, 0, 10);
     project_io::mark_document_saved(s);
     update_dispatch(s, Message::Timeline{TimelineMessage{TimelineMessage::SetExportRange{0, 5}}});  // the Out bracket dragged in
     update_dispatch(s, Message::NudgeOffset{0.0});                                                  // a nudge by nothing

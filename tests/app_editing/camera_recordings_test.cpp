@@ -53,8 +53,8 @@ TEST_F(Recordings, AFailingRigShowsOneNoticeAndIsNeverRetried) {
             EXPECT_FALSE(s.editor.status_notice);
         }
     }
-    EXPECT_FALSE(reframe::needs_rig(s, recording));
-    EXPECT_FALSE(reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s, p); }));
+    EXPECT_FALSE(reframe::needs_rig(s.camera, recording));
+    EXPECT_FALSE(reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s.camera, p); }));
 }
 
 TEST_F(Recordings, ARigStoresTheRecordingTimeAndAlignmentsOfEveryKindMarkTheRecording) {
@@ -84,10 +84,10 @@ TEST_F(Recordings, ARigStoresTheRecordingTimeAndAlignmentsOfEveryKindMarkTheReco
         if (c.gps) {
             EXPECT_EQ(s.camera.recording_times.at(id(2)).time_since_epoch(), std::chrono::milliseconds(*c.gps));
         }
-        EXPECT_TRUE(reframe::needs_alignment(s, recording));
+        EXPECT_TRUE(reframe::needs_alignment(s.camera, recording));
         const auto before = s.camera.rigs.at(recording);
         run([&](auto send) { reframe::align_lenses_job(recording, before, send, {}); });
-        EXPECT_FALSE(reframe::needs_alignment(s, recording));
+        EXPECT_FALSE(reframe::needs_alignment(s.camera, recording));
         const auto& after = s.camera.rigs.at(recording)->alignment;
         ASSERT_EQ(after.has_value(), c.corrected);
         // Lens B turns by Rx(pitch) * Ry(yaw) * Rz(roll).
@@ -101,7 +101,7 @@ TEST_F(Recordings, ARigStoresTheRecordingTimeAndAlignmentsOfEveryKindMarkTheReco
 TEST_F(Recordings, TheActiveClipsRecordingIsPreparedFirst) {
     reframe(2).original = "/rides/VID_20240601_120000_00_009.insv";
     s.document.active_clip = id(2);
-    const auto next = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s, p); });
+    const auto next = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s.camera, p); });
     EXPECT_EQ(next, Path("/rides/VID_20240601_120000_00_009.insv"));
 }
 

@@ -56,7 +56,7 @@ TEST_F(ClipEdits, EveryClipEditKeepsTheUsersInOut) {
         s = editor_state(opener);
         SetUp();
         s.lifecycle.undo_manager.clear();
-        handlers::set_in_out(s, c.range.first, c.range.second);
+        handlers::set_in_out(s.document, c.range.first, c.range.second);
         c.edit(*this);
         EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), c.label);
         EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);

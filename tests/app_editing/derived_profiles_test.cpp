@@ -39,7 +39,7 @@ public:
         o.ftp = 250;
         o.cp = 250;
         o.w_prime = 20000;
-        handlers::set_in_out(s, 600, 3600);
+        handlers::set_in_out(s.document, 600, 3600);
         handlers::refresh_all_derived_profiles(s);
         handlers::refresh_overlay_canvas_at(s, 1800);
     }
@@ -121,7 +121,7 @@ TEST(DerivedProfilesEmpty, NoTracksLeaveEverySlotEmpty) {
     for (const auto& t : s.derived_profiles.training) EXPECT_FALSE(t);
     EXPECT_FALSE(s.derived_profiles.pace);
     EXPECT_FALSE(s.overlay_canvas.zone_sample);
-    EXPECT_DOUBLE_EQ(handlers::active_track_time(s, 12.5), 12.5);
+    EXPECT_DOUBLE_EQ(handlers::active_track_time(s.document, 12.5), 12.5);
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST(Stacking, ArrangeCommandsGiveTheLayoutOrders) {
 TEST(Stacking, AHiddenElementKeepsItsSlot) {
     AppState s = with_layout({OverlayType::Power, OverlayType::Cadence, OverlayType::HeartRate});
     s.document.overlay.layout.elements[1].visible = false;
-    EXPECT_EQ(stacking::stacking_list(s).size(), 2u);
+    EXPECT_EQ(stacking::stacking_list(s.document).size(), 2u);
     send(s, SidebarMessage::BringOverlayForward{id_of(s, OverlayType::Power)});
     EXPECT_EQ(kinds(s), (std::vector{OverlayType::HeartRate, OverlayType::Cadence, OverlayType::Power}));
 }
@@ -195,7 +195,7 @@ protected:
         s.editor.left_panel = stacking::kOverlaysPanel;
         send(s, SidebarMessage::ListViewportChanged{ListViewport{0, 100, 280, 300, 0, 190}});
     }
-    std::vector<ElementId> rows() const { return stacking::stacking_list(s); }
+    std::vector<ElementId> rows() const { return stacking::stacking_list(s.document); }
     void begin(std::size_t row, float y_in_row = 19) {
         const float top = 100 + 38.0f * static_cast<float>(row);
         const ListViewport vp = *s.editor.list_viewport;
@@ -268,12 +268,12 @@ TEST_F(ListDrag, AutoscrollStepsByClosenessToTheEdge) {
     for (const auto& c : cases) {
         send(s, SidebarMessage::UpdateListDrag{50, c.y});
         ASSERT_TRUE(s.editor.list_drag && s.editor.list_drag->moved);
-        EXPECT_EQ(stacking::autoscroll_step(s), c.step) << c.y;
+        EXPECT_EQ(stacking::autoscroll_step(s.editor), c.step) << c.y;
     }
     // At scroll offset 0 nothing scrolls up.
     s.editor.list_viewport->offset = 0;
     send(s, SidebarMessage::UpdateListDrag{50, 100});
-    EXPECT_FALSE(stacking::autoscroll_step(s));
+    EXPECT_FALSE(stacking::autoscroll_step(s.editor));
 }
 
 TEST_F(ListDrag, EscapeCancelsTheDragThenClosesADrawerThenDeselects) {

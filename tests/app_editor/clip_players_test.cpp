@@ -134,7 +134,7 @@ TEST(NextClipPlayer, OpeningAProjectPreparesItsSecondClip) {
         preview_opens.push_back(r.path);
         return inner(r);
     };
-    (void)finish_tasks(f.s, handlers::project::load::load_project_from_path(f.s, file));
+    (void)finish_tasks(f.s, handlers::project::load::load_project_from_path(f.s.lifecycle, file));
     project_io::apply_services() = project_io::ApplyServices::defaults();
 
     ASSERT_EQ(f.s.document.timeline.clips.size(), 2u);

@@ -45,7 +45,7 @@ TEST(VideoImport, FirstClipBecomesThePreviewAndLaterOnesAppend) {
 TEST(VideoImport, FailuresLeaveANoticeAndTheBatchGoesOn) {
     AppState s = editor_state();
     const fs::path good = make_clip("ride_c.mp4", 1);
-    handlers::set_in_out(s, 1, s.document.out_point);
+    handlers::set_in_out(s.document, 1, s.document.out_point);
     video_loading::handle_video_files_selected(s, PathList{test_home() / "broken.mp4", good});
     // The first file failed, so the second is the first clip and the preview.
     ASSERT_EQ(s.document.timeline.clips.size(), 1u);

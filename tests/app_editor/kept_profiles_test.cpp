@@ -152,7 +152,7 @@ TEST(KeptProfiles, ReusedOnlyWhileTheirInputsAreUnchanged) {
     };
     const Case cases[] = {
         {"track offset", [](AppState& s) { s.document.track_manager.entries[0].offset_seconds = 12.5; }, Expect::Reused},
-        {"export range start", [](AppState& s) { handlers::set_in_out(s, 10, 60); }, Expect::Reused},
+        {"export range start", [](AppState& s) { handlers::set_in_out(s.document, 10, 60); }, Expect::Reused},
         {"nothing", [](AppState&) {}, Expect::Reused},
         {"one point's power", point([](auto& p) { p.power_w = 900; }), Expect::Rebuilt},
         {"one point's lean angle", point([](auto& p) { p.motorsport->lean_angle = 80.0; }), Expect::Rebuilt},

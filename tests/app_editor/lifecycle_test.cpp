@@ -88,7 +88,7 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
 TEST(ProjectLifecycle, DamagedProjectLeavesTheCurrentOneAlone) {
     EditedProject p;
     const fs::path bad = write_text("broken.cvproj", "{ not json");
-    (void)finish_tasks(p.s, project::load::load_project_from_path(p.s, bad));
+    (void)finish_tasks(p.s, project::load::load_project_from_path(p.s.lifecycle, bad));
     ASSERT_TRUE(p.s.editor.status_notice);
     EXPECT_EQ(p.s.editor.status_notice->text.rfind("Failed to open project: ", 0), 0u);
     EXPECT_EQ(p.s.document.timeline.clips.size(), 1u);
@@ -102,7 +102,7 @@ TEST(ProjectLifecycle, OpeningAskesAboutADirtyProjectFirst) {
         EditedProject q;
         (void)finish_tasks(q.s, project_io::save_project_to_path(q.s, std::optional<Path>(other)));
     }
-    (void)finish_tasks(p.s, project::load::project_file_selected(p.s, other));
+    (void)finish_tasks(p.s, project::load::project_file_selected(p.s.lifecycle, other));
     EXPECT_TRUE(p.s.lifecycle.show_unsaved_dialog);
     EXPECT_EQ(p.s.lifecycle.project_path, std::nullopt);  // nothing loaded yet
     (void)finish_tasks(p.s, project::unsaved_dialog_dont_save(p.s));
@@ -195,7 +195,7 @@ TEST(CloseFlow, FailedSaveKeepsTheWindowAndTheWork) {
 TEST(CloseFlow, CancelAndCleanClose) {
     EditedProject p;
     (void)project::handle_close_requested(p.s, 3);
-    project::unsaved_dialog_cancel(p.s);
+    project::unsaved_dialog_cancel(p.s.lifecycle);
     EXPECT_FALSE(p.s.lifecycle.show_unsaved_dialog);
     EXPECT_FALSE(p.s.lifecycle.pending_close_window);
     AppState clean = editor_state();

@@ -53,7 +53,7 @@ AppState editor_with_three_overlays() {
 }
 
 std::size_t stack_place(const AppState& s) {
-    const auto rows = handlers::overlay_stacking::stacking_list(s);
+    const auto rows = handlers::overlay_stacking::stacking_list(s.document);
     return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), *s.editor.selected_overlay) - rows.begin());
 }
 
@@ -109,10 +109,10 @@ TEST_F(MenuActions, EveryItemOfTheBarReachesItsAction) {
         {"Bring Forward", {none, [](const AppState& s, const Task&) { return stack_place(s) == 0; }}},
         {"Send Backward", {none, [](const AppState& s, const Task&) { return stack_place(s) == 2; }}},
         {"Bring to Front",
-         {[](AppState& s) { s.editor.selected_overlay = handlers::overlay_stacking::stacking_list(s).back(); },
+         {[](AppState& s) { s.editor.selected_overlay = handlers::overlay_stacking::stacking_list(s.document).back(); },
           [](const AppState& s, const Task&) { return stack_place(s) == 0; }}},
         {"Send to Back",
-         {[](AppState& s) { s.editor.selected_overlay = handlers::overlay_stacking::stacking_list(s).front(); },
+         {[](AppState& s) { s.editor.selected_overlay = handlers::overlay_stacking::stacking_list(s.document).front(); },
           [](const AppState& s, const Task&) { return stack_place(s) == 2; }}},
         {"Toggle Left Sidebar", {none, [](const AppState& s, const Task&) { return s.editor.left_sidebar_collapsed; }}},
         {"Toggle Right Sidebar", {none, [](const AppState& s, const Task&) { return s.editor.right_sidebar_collapsed; }}},

@@ -97,7 +97,7 @@ TEST_F(MenuJourney, TelemetryAloneEnablesTheProjectItems) {
 }
 
 std::size_t place(const AppState& s) {
-    const auto rows = handlers::overlay_stacking::stacking_list(s);  // front first
+    const auto rows = handlers::overlay_stacking::stacking_list(s.document);  // front first
     return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), *s.editor.selected_overlay) - rows.begin());
 }
 

@@ -113,9 +113,9 @@ TEST(ProductEvents, ProjectLifecycleAndClosing) {
     EXPECT_EQ(r.count("project_created"), 1u);
     EXPECT_TRUE(r.last("project_created").as_object().empty());  // only the client's own properties
 
-    (void)finish_tasks(r.s, project::load::load_project_from_path(r.s, write_text("ev_damaged.cvproj", "{ not json")));
+    (void)finish_tasks(r.s, project::load::load_project_from_path(r.s.lifecycle, write_text("ev_damaged.cvproj", "{ not json")));
     EXPECT_EQ(r.count("project_opened"), 0u);
-    (void)finish_tasks(r.s, project::load::load_project_from_path(r.s, file));
+    (void)finish_tasks(r.s, project::load::load_project_from_path(r.s.lifecycle, file));
     EXPECT_EQ(r.count("project_opened"), 1u);
     EXPECT_TRUE(r.last("project_opened").as_object().empty());
 

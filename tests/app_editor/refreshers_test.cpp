@@ -55,7 +55,7 @@ TEST(AthleteEntries, ThresholdsComeFromTheRiderElseTheGlobalSettings) {
             entry.rider_id = telemetry::RiderId::new_v4();
             s.document.rider_metadata[*entry.rider_id] = *c.own;
         }
-        const auto t = handlers::athlete_thresholds(s, entry);
+        const auto t = handlers::athlete_thresholds(s.document, entry);
         EXPECT_EQ(t.ftp, c.ftp) << c.name;
         EXPECT_EQ(t.cp, c.cp) << c.name;
         EXPECT_EQ(t.w_prime, c.w_prime) << c.name;

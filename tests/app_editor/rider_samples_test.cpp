@@ -115,7 +115,7 @@ TEST(RiderSamples, UnchangedSamplesKeepTheDrawingCaches) {
     r.refresh_at(50);
     auto& caches = r.s.overlay_canvas.caches;
     const auto fill = [&] { caches.base_layer.store(compositor::overlay::CachedGeometry{}); };
-    const double u = handlers::playback::telemetry::telemetry_time_at(r.s, 50);
+    const double u = handlers::playback::telemetry::telemetry_time_at(r.s.document, 50);
     fill();
     handlers::refresh_overlay_rider_samples(r.s, u);
     EXPECT_TRUE(caches.base_layer.filled());

@@ -51,7 +51,7 @@ TEST(UndoEdits, ThirtyMovesOfOneDragAreOneStep) {
 TEST(UndoEdits, UndoKeepsTheUsersRangeWithinTheRestoredTimeline) {
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("u1.mp4", 1), make_clip("u2.mp4", 1)});
-    handlers::set_in_out(s, 4, 16);
+    handlers::set_in_out(s.document, 4, 16);
     handlers::undo::push_undo_snapshot(s, "Move Clip");
     s.document.timeline.clips.pop_back();  // the edit shortens the timeline to 10 s
     handlers::undo::undo(s);

@@ -58,7 +58,7 @@ inline timeline::Clip clip_at(double start, double duration, fs::path path = "/n
 
 inline void set_timeline(AppState& s, double duration, double in = 0, std::optional<double> out = std::nullopt) {
     ::corvanta::testing::set_timeline_duration(s, duration);
-    handlers::set_in_out(s, in, out.value_or(duration));
+    handlers::set_in_out(s.document, in, out.value_or(duration));
 }
 
 inline handlers::export_::dialog::DialogEnvironment fixed_env(std::optional<fs::path> folder) {

@@ -367,7 +367,7 @@ TEST(StopExportService, ReturnsWithAJobBlockedOnAFullChannelOrPaused) {
         ASSERT_TRUE(s.export_session.service->start_export(export_::ExportJob{}));
         ASSERT_TRUE(fake.wait_for(1));
         s.export_session.status = ExportRunStatus::Running{};
-        handlers::export_::execution::stop_export_service(s);
+        handlers::export_::execution::stop_export_service(s.export_session);
         EXPECT_FALSE(s.export_session.service);
         EXPECT_TRUE(s.export_session.status.is<ExportRunStatus::Cancelled>());
     }

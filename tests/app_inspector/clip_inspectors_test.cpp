@@ -265,12 +265,12 @@ TEST(TelemetryClipInspector, SectionHeaderTogglesItsKeyAndNewProjectDefaultsHold
     EXPECT_EQ(toggle.set, 1);
     EXPECT_EQ(toggle.key, "summary");
 
-    handlers::sidebar::toggle_inspector_section(s, toggle.set, toggle.key);
+    handlers::sidebar::toggle_inspector_section(s.editor, toggle.set, toggle.key);
     auto collapsed = harness(telemetry_clip_inspector(s));
     EXPECT_TRUE(collapsed.exists("RIDE SUMMARY"));
     EXPECT_FALSE(collapsed.exists("Duration"));
     EXPECT_TRUE(s.editor.inspector_open_sections.video_clip.contains("sync"));  // the other set is untouched
-    handlers::sidebar::toggle_inspector_section(s, 1, "summary");
+    handlers::sidebar::toggle_inspector_section(s.editor, 1, "summary");
     EXPECT_TRUE(s.editor.inspector_open_sections.telemetry_clip.contains("summary"));
 }
 

@@ -50,7 +50,7 @@ TEST(BuildProject, TrimsCoveringEverythingAreNotWritten) {
     for (const auto& r : rows) {
         AppState s = fresh_state();
         s.editor.timeline_canvas.video_duration = 60;
-        handlers::set_in_out(s, r.in, r.out);
+        handlers::set_in_out(s.document, r.in, r.out);
         s.document.telemetry_track = strava_track();
         s.document.telemetry_source.file_path = "/t/ride.gpx";
         s.document.telemetry_duration = 60;

@@ -23,7 +23,8 @@ TEST(UnsavedRule, MarksExactlyTheEditsASaveWrites) {
         void (*edit)(AppState&);
         bool written;
     } rows[] = {
-        {"In point", [](AppState& s) { handlers::set_in_out(s, s.document.in_point + 0.5, s.document.out_point); }, true},
+        {"In point", [](AppState& s) { handlers::set_in_out(s.document, s.document.in_point + 0.5, s.document.out_point); },
+         true},
         {"segment theme", [](AppState& s) { s.document.segment_theme.theme_type = ThemeType::LED; }, true},
         {"result hold", [](AppState& s) { s.document.segment_theme.result.duration_hold = 7.0f; }, true},
         {"ghost bar", [](AppState& s) { s.document.segment_theme.progress.show_ghost_bar ^= true; }, false},

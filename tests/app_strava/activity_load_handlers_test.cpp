@@ -45,9 +45,10 @@ TEST_F(StravaHandlers, EndsOfALoadLowerTheBusyFlag) {
 
 TEST_F(StravaHandlers, TheFaultNoticeOnlyPromisesWhatIsSetUp) {
     s.shell.support_email = "";
-    EXPECT_EQ(hs::import::activity_fault_notice(s), "Couldn't load this activity's telemetry. Please try a different activity.");
+    EXPECT_EQ(hs::import::activity_fault_notice(s.shell),
+              "Couldn't load this activity's telemetry. Please try a different activity.");
     s.shell.support_email = "help@example.invalid";
-    EXPECT_EQ(hs::import::activity_fault_notice(s),
+    EXPECT_EQ(hs::import::activity_fault_notice(s.shell),
               "Couldn't load this activity's telemetry. Please try a different activity or email help@example.invalid.");
 }
 

@@ -31,10 +31,14 @@ TEST_F(StravaHandlers, MonthsMoveWithinThePastAndRequestOnlyOnAChange) {
         {"next on the current month", {2024, 3}, hs::activities::next_month, {2024, 3}, false},
         {"a future month shows the current one",
          {2024, 1},
-         [](AppState& st) { hs::activities::show_month(st, 2025, 6); },
+         [](AppState& st) { hs::activities::show_month(st.strava, 2025, 6); },
          {2024, 3},
          true},
-        {"the shown month again", {2024, 2}, [](AppState& st) { hs::activities::show_month(st, 2024, 2); }, {2024, 2}, false},
+        {"the shown month again",
+         {2024, 2},
+         [](AppState& st) { hs::activities::show_month(st.strava, 2024, 2); },
+         {2024, 2},
+         false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -65,20 +69,20 @@ TEST_F(StravaHandlers, AFutureMonthEmptiesOnLoadButKeepsTheListOnLoadMore) {
     c.month = 5;
     c.activities = page_of(2);
     c.has_more = true;
-    hs::activities::load_more_activities(s);
+    hs::activities::load_more_activities(s.strava);
     EXPECT_EQ(c.activities.size(), 2u);
     EXPECT_FALSE(c.has_more);
     EXPECT_EQ(c.page, 1u);
-    hs::activities::load_activities_for_month(s);
+    hs::activities::load_activities_for_month(s.strava);
     EXPECT_TRUE(c.activities.empty());
     EXPECT_TRUE(requested_months().empty());
     EXPECT_EQ(logs.with_message("[STRAVA] Skipping future activity month 2024/5").size(), 1u);
 }
 
 TEST_F(StravaHandlers, ASecondPageRequestWhileOneIsInFlightIsIgnored) {
-    hs::activities::load_activities_for_month(s);
-    hs::activities::load_activities_for_month(s);
-    hs::activities::load_more_activities(s);
+    hs::activities::load_activities_for_month(s.strava);
+    hs::activities::load_activities_for_month(s.strava);
+    hs::activities::load_more_activities(s.strava);
     EXPECT_EQ(fake.commands().size(), 1u);
     EXPECT_EQ(s.strava.connection.page, 1u);
 }
@@ -87,14 +91,14 @@ TEST_F(StravaHandlers, ASecondPageRequestWhileOneIsInFlightIsIgnored) {
 TEST_F(StravaHandlers, AFullCommandQueueLeavesNoRequestHanging) {
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(fake.service->send(cs::command::Cancel{}));
     s.strava.connection.has_more = true;
-    hs::activities::load_more_activities(s);
+    hs::activities::load_more_activities(s.strava);
     EXPECT_FALSE(s.strava.connection.loading_activities);
     EXPECT_EQ(s.strava.connection.page, 1u);
     const auto failed = logs.with_message("[STRAVA] Failed to start pagination loading");
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].field("error"), "Failed to send command: channel full");
 
-    hs::activities::load_activities_for_month(s);
+    hs::activities::load_activities_for_month(s.strava);
     EXPECT_FALSE(s.strava.connection.loading_activities);
 
     hs::sync::sync_ftp_from_strava(s);
@@ -109,7 +113,7 @@ TEST_F(StravaHandlers, AFullCommandQueueLeavesNoRequestHanging) {
 
 TEST_F(StravaHandlers, ConnectOnAClosedServiceShowsTheWholeText) {
     fake.shared->commands.close();
-    hs::oauth::connect(s);
+    hs::oauth::connect(s.strava);
     EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Error);
     EXPECT_EQ(s.strava.connection.error, "Failed to start OAuth: API error: Failed to send OAuth command: channel closed");
 }

@@ -104,12 +104,12 @@ TEST(Athletes, RenameSelectAndRemove) {
 
     compare::begin_rename_athlete(s, a);
     EXPECT_EQ(s.editor.athlete_name_edit, "rider_d.gpx");
-    compare::edit_athlete_name(s, "   ");
+    compare::edit_athlete_name(s.editor, "   ");
     compare::commit_athlete_rename(s);
     EXPECT_EQ(s.document.track_manager.entries[0].name, "rider_d.gpx");
     EXPECT_FALSE(s.editor.athlete_rename);
     compare::begin_rename_athlete(s, a);
-    compare::edit_athlete_name(s, "  Anna ");
+    compare::edit_athlete_name(s.editor, "  Anna ");
     compare::commit_athlete_rename(s);
     EXPECT_EQ(s.document.track_manager.entries[0].name, "Anna");
     EXPECT_TRUE(s.editor.athlete_name_edit.empty());

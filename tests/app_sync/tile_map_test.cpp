@@ -32,7 +32,7 @@ OverlayElement tile_map(float width, std::optional<float> height = std::nullopt)
 void move_rider_to(AppState& s, double t) {
     s.playhead_time = t;
     s.overlay_canvas.current_sample =
-        s.document.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s, t));
+        s.document.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s.document, t));
     s.overlay_canvas.current_sample->speed_mps = 5.0;
 }
 
@@ -115,7 +115,7 @@ TEST(TileMapRequests, AStillRiderGetsOneMapAndMovingOnAsksAgainAhead) {
         EXPECT_FALSE(k.high_dpi);
     }
     // The map is centred where the rider will be 3 s on.
-    const double ahead_t = handlers::playback::telemetry::telemetry_time_at(s, 103.0);
+    const double ahead_t = handlers::playback::telemetry::telemetry_time_at(s.document, 103.0);
     const auto ahead = s.document.track_manager.merged_point_at(ahead_t);
     const auto key = handlers::tilemap::tile_map_requests(s)[0].key;
     ASSERT_TRUE(s.tile_map.last_request.contains(key));
@@ -149,7 +149,8 @@ TEST(TileMapRequests, AStillRiderGetsOneMapAndMovingOnAsksAgainAhead) {
     request_tiles(s);
     EXPECT_FALSE(tiles.drain().requests.empty());
     EXPECT_TRUE(s.tile_map.requests_pending);
-    const auto next = s.document.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s, 143.0));
+    const auto next =
+        s.document.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s.document, 143.0));
     EXPECT_DOUBLE_EQ(std::get<1>(s.tile_map.last_request.at(key)), *next->latitude);
 }
 

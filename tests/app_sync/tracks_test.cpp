@@ -203,8 +203,8 @@ TEST(ToggleTrack, KeepsTheMergeAndIsUndoable) {
     EXPECT_TRUE(s.document.tracks_merged);
     EXPECT_TRUE(s.document.pre_merge_snapshot);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Toggle Track");
-    tracks::toggle_track_id_in_set(s, a);
-    tracks::toggle_track_id_in_set(s, a);
+    tracks::toggle_track_id_in_set(s.editor, a);
+    tracks::toggle_track_id_in_set(s.editor, a);
     EXPECT_TRUE(s.editor.expanded_track_ids.empty());
 }
 

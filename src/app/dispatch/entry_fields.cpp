@@ -21,7 +21,7 @@ void on_commit_ftp_input(AppState& state) {
     handlers::ui::styles::commit_ftp_input(state);
 }
 
-void on_cancel_ftp_edit(AppState& state) { cancel_entry(state.editor.ftp_input); }
+void on_cancel_ftp_edit(EditorViewState& editor) { cancel_entry(editor.ftp_input); }
 
 void on_clear_ftp(AppState& state) { handlers::ui::styles::set_ftp(state, std::nullopt); }
 
@@ -30,7 +30,7 @@ void on_commit_rider_weight_input(AppState& state) {
     handlers::ui::styles::commit_rider_weight_input(state);
 }
 
-void on_cancel_rider_weight_edit(AppState& state) { cancel_entry(state.editor.rider_weight_input); }
+void on_cancel_rider_weight_edit(EditorViewState& editor) { cancel_entry(editor.rider_weight_input); }
 
 void on_clear_rider_weight(AppState& state) { handlers::ui::styles::set_rider_weight(state, std::nullopt); }
 
@@ -39,28 +39,28 @@ void on_set_gauge_max(AppState& state) {
     handlers::ui::styles::set_gauge_max(state);
 }
 
-void on_cancel_gauge_max_edit(AppState& state) { cancel_entry(state.editor.gauge_max_input); }
+void on_cancel_gauge_max_edit(EditorViewState& editor) { cancel_entry(editor.gauge_max_input); }
 
 void on_set_np_gauge_max(AppState& state) {
     if (!state.editor.np_gauge_max_input.editing) return;  // a stray commit must not clear the value
     handlers::ui::styles::set_np_gauge_max(state);
 }
 
-void on_cancel_np_gauge_max_edit(AppState& state) { cancel_entry(state.editor.np_gauge_max_input); }
+void on_cancel_np_gauge_max_edit(EditorViewState& editor) { cancel_entry(editor.np_gauge_max_input); }
 
 void on_set_max_speed(AppState& state) {
     if (!state.editor.max_speed_input.editing) return;  // a stray commit must not clear the value
     handlers::ui::styles::set_max_speed(state);
 }
 
-void on_cancel_max_speed_edit(AppState& state) { cancel_entry(state.editor.max_speed_input); }
+void on_cancel_max_speed_edit(EditorViewState& editor) { cancel_entry(editor.max_speed_input); }
 
 void on_commit_max_hr_input(AppState& state) {
     if (!state.editor.max_hr_input.editing) return;  // a stray commit must not clear the value
     handlers::ui::styles::commit_max_hr_input(state);
 }
 
-void on_cancel_max_hr_edit(AppState& state) { cancel_entry(state.editor.max_hr_input); }
+void on_cancel_max_hr_edit(EditorViewState& editor) { cancel_entry(editor.max_hr_input); }
 
 void on_clear_max_hr(AppState& state) { handlers::ui::styles::set_max_hr(state, std::nullopt); }
 
@@ -69,7 +69,7 @@ void on_set_race_goal_time(AppState& state) {
     handlers::ui::styles::set_race_goal_time(state);
 }
 
-void on_cancel_race_goal_time_edit(AppState& state) { cancel_entry(state.editor.race_goal_time_input); }
+void on_cancel_race_goal_time_edit(EditorViewState& editor) { cancel_entry(editor.race_goal_time_input); }
 
 void on_clear_race_goal_time(AppState& state) {
     handlers::undo::push_undo_snapshot(state, "Set Race Goal Time");

@@ -27,24 +27,24 @@ ArmResult on_menu_event(AppState& state, Message::MenuEvent&& payload);
 ArmResult on_telemetry_file_selected(AppState& state, Message::TelemetryFileSelected&& payload);
 
 // The animation library and the editing modes.
-void on_open_animation_library_for_track(AppState& state, Message::OpenAnimationLibraryForTrack&& payload);
-void on_close_animation_library(AppState& state);
-void on_set_animation_library_category(AppState& state, Message::SetAnimationLibraryCategory&& payload);
-void on_animation_library_search_changed(AppState& state, Message::AnimationLibrarySearchChanged&& payload);
-void on_animation_library_hover(AppState& state, Message::AnimationLibraryHover&& payload);
+void on_open_animation_library_for_track(EditorViewState& editor, Message::OpenAnimationLibraryForTrack&& payload);
+void on_close_animation_library(EditorViewState& editor);
+void on_set_animation_library_category(EditorViewState& editor, Message::SetAnimationLibraryCategory&& payload);
+void on_animation_library_search_changed(EditorViewState& editor, Message::AnimationLibrarySearchChanged&& payload);
+void on_animation_library_hover(EditorViewState& editor, Message::AnimationLibraryHover&& payload);
 void on_toggle_layout_editing(AppState& state);
 void on_toggle_animation_editing(AppState& state);
 
 // The window, its notices and hints, the tour and the ticks.
 void on_noop(AppState& state);
 void on_refresh_tick(AppState& state);
-void on_animation_tick(AppState& state);
+void on_animation_tick(EditorViewState& editor);
 void on_window_resized(AppState& state, Message::WindowResized&& payload);
-void on_dismiss_notice(AppState& state);
-void on_notice_expired(AppState& state);
-void on_dismiss_auto_sync_hint(AppState& state);
+void on_dismiss_notice(EditorViewState& editor);
+void on_notice_expired(EditorViewState& editor);
+void on_dismiss_auto_sync_hint(EditorViewState& editor);
 void on_never_show_auto_sync_hint(AppState& state);
-void on_dismiss_auto_sync_failure_hint(AppState& state);
+void on_dismiss_auto_sync_failure_hint(EditorViewState& editor);
 void on_never_show_auto_sync_failure_hint(AppState& state);
 void on_set_keyboard_shortcuts_hidden(EditorViewState& editor, Message::SetKeyboardShortcutsHidden&& payload);
 void on_tour_anchor_bounds(EditorViewState& editor, Message::TourAnchorBounds&& payload);

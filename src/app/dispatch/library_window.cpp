@@ -21,37 +21,37 @@ void save_preferences_quietly(const AppState& state) {
 
 // The items the window carries out itself. Quit and Close Window go through the close flow, so
 // unsaved work still gets its dialog.
-Task run_standard_item(AppState& state, menu::StandardItem item) {
+Task run_standard_item(EditorViewState& editor, menu::StandardItem item) {
     using menu::StandardItem;
     switch (item) {
         case StandardItem::Quit:
         case StandardItem::CloseWindow: return Task::done(Message::CloseRequested{menu::main_window_id().value_or(0)});
         case StandardItem::Minimize: menu::minimize_main_window(); break;
         case StandardItem::Maximize: menu::maximize_main_window(); break;
-        case StandardItem::About: state.editor.show_about_dialog = true; break;
-        case StandardItem::CloseAbout: state.editor.show_about_dialog = false; break;
+        case StandardItem::About: editor.show_about_dialog = true; break;
+        case StandardItem::CloseAbout: editor.show_about_dialog = false; break;
     }
     return Task::none();
 }
 }  // namespace
 
-void on_open_animation_library_for_track(AppState& state, Message::OpenAnimationLibraryForTrack&& m) {
-    state.editor.animation_library.open_for_track(m.track_id);
-    handlers::ui::styles::ensure_animation_thumbnails(state);
+void on_open_animation_library_for_track(EditorViewState& editor, Message::OpenAnimationLibraryForTrack&& m) {
+    editor.animation_library.open_for_track(m.track_id);
+    handlers::ui::styles::ensure_animation_thumbnails(editor);
 }
 
-void on_close_animation_library(AppState& state) { state.editor.animation_library.close(); }
+void on_close_animation_library(EditorViewState& editor) { editor.animation_library.close(); }
 
-void on_set_animation_library_category(AppState& state, Message::SetAnimationLibraryCategory&& m) {
-    state.editor.animation_library.category = m.category;
+void on_set_animation_library_category(EditorViewState& editor, Message::SetAnimationLibraryCategory&& m) {
+    editor.animation_library.category = m.category;
 }
 
-void on_animation_library_search_changed(AppState& state, Message::AnimationLibrarySearchChanged&& m) {
-    state.editor.animation_library.set_search(std::move(m.text));
+void on_animation_library_search_changed(EditorViewState& editor, Message::AnimationLibrarySearchChanged&& m) {
+    editor.animation_library.set_search(std::move(m.text));
 }
 
-void on_animation_library_hover(AppState& state, Message::AnimationLibraryHover&& m) {
-    state.editor.animation_library.set_hovered(std::move(m.animation_id));
+void on_animation_library_hover(EditorViewState& editor, Message::AnimationLibraryHover&& m) {
+    editor.animation_library.set_hovered(std::move(m.animation_id));
 }
 
 void on_toggle_layout_editing(AppState& state) {
@@ -65,15 +65,15 @@ void on_toggle_animation_editing(AppState& state) {
 }
 
 ArmResult on_menu_event(AppState& state, Message::MenuEvent&& m) {
-    if (auto standard = menu::standard_item(m.item_id)) return ArmResult::returns(run_standard_item(state, *standard));
+    if (auto standard = menu::standard_item(m.item_id)) return ArmResult::returns(run_standard_item(state.editor, *standard));
     return ArmResult::returns(handlers::handle_menu_event(state, std::move(m.item_id)));
 }
 
-void on_dismiss_notice(AppState& state) { state.editor.status_notice.reset(); }
+void on_dismiss_notice(EditorViewState& editor) { editor.status_notice.reset(); }
 
-void on_notice_expired(AppState& state) { state.editor.status_notice.reset(); }
+void on_notice_expired(EditorViewState& editor) { editor.status_notice.reset(); }
 
-void on_dismiss_auto_sync_hint(AppState& state) { state.editor.show_auto_sync_hint = false; }
+void on_dismiss_auto_sync_hint(EditorViewState& editor) { editor.show_auto_sync_hint = false; }
 
 void on_never_show_auto_sync_hint(AppState& state) {
     state.editor.show_auto_sync_hint = false;
@@ -81,7 +81,7 @@ void on_never_show_auto_sync_hint(AppState& state) {
     save_preferences_quietly(state);
 }
 
-void on_dismiss_auto_sync_failure_hint(AppState& state) { state.editor.show_auto_sync_failure_hint = false; }
+void on_dismiss_auto_sync_failure_hint(EditorViewState& editor) { editor.show_auto_sync_failure_hint = false; }
 
 void on_never_show_auto_sync_failure_hint(AppState& state) {
     state.editor.show_auto_sync_failure_hint = false;

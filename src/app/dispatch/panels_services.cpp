@@ -47,8 +47,8 @@ ArmResult on(AppState& state, CompareMessage::RemoveAthlete&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, CompareMessage::ToggleAthleteVisibility&& m) {
-    for (auto& entry : state.document.track_manager.entries) {
+ArmResult on(Document& document, CompareMessage::ToggleAthleteVisibility&& m) {
+    for (auto& entry : document.track_manager.entries) {
         if (entry.id != m.track_id) continue;
         entry.enabled = !entry.enabled;
         break;
@@ -61,8 +61,8 @@ ArmResult on(AppState& state, CompareMessage::StartRenameAthlete&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, CompareMessage::AthleteNameChanged&& m) {
-    handlers::compare::edit_athlete_name(state, std::move(m.name));
+ArmResult on(EditorViewState& editor, CompareMessage::AthleteNameChanged&& m) {
+    handlers::compare::edit_athlete_name(editor, std::move(m.name));
     return ArmResult::ending();
 }
 
@@ -76,8 +76,8 @@ ArmResult on(AppState& state, CompareMessage::ResetAthleteColor&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, CompareMessage::ToggleAthletesExpanded&&) {
-    state.editor.athletes_expanded = !state.editor.athletes_expanded;
+ArmResult on(EditorViewState& editor, CompareMessage::ToggleAthletesExpanded&&) {
+    editor.athletes_expanded = !editor.athletes_expanded;
     return ArmResult::ending();
 }
 
@@ -86,8 +86,8 @@ ArmResult on(AppState& state, CompareMessage::SelectAthlete&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SettingsMessage::CloseSettings&&) {
-    handlers::settings::close_settings_modal(state);
+ArmResult on(EditorViewState& editor, SettingsMessage::CloseSettings&&) {
+    handlers::settings::close_settings_modal(editor);
     return ArmResult::ending();
 }
 
@@ -136,15 +136,15 @@ ArmResult on(AppState& state, AudioMessage::ToggleAudioMute&&) {
 ArmResult on_compare(AppState& state, Message::Compare&& m) {
     // The whole family waits for the multi-athlete beta: a late dialog answer is dropped unseen.
     if (!state.preferences.labs.multi_track_telemetry) return ArmResult::returns(Task::none());
-    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
+    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
 }
 
 ArmResult on_settings(AppState& state, Message::Settings&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
+    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
 }
 
 ArmResult on_audio(AppState& state, Message::Audio&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
+    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
 }
 
 ArmResult on_updater(AppState& state, Message::Updater&& m) {
@@ -175,10 +175,10 @@ void on_tour_anchor_bounds(EditorViewState& editor, Message::TourAnchorBounds&& 
 
 void on_refresh_tick(AppState&) {}  // wakes the loop: the common ending shows the state as it is
 
-void on_animation_tick(AppState& state) {
-    state.editor.ui_animations.tick();
-    handlers::preset::close_overflow_menu_when_faded(state);
-    handlers::sidebar::drawer_animation_tick(state);
+void on_animation_tick(EditorViewState& editor) {
+    editor.ui_animations.tick();
+    handlers::preset::close_overflow_menu_when_faded(editor);
+    handlers::sidebar::drawer_animation_tick(editor);
 }
 
 ArmResult on_telemetry_file_selected(AppState& state, Message::TelemetryFileSelected&& m) {

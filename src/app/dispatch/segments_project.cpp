@@ -21,8 +21,8 @@ ArmResult on(AppState& state, SegmentMessage::ToggleAllSegments&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SegmentMessage::SetSegmentFilter&& m) {
-    state.document.segment_filter = m.filter;  // a display choice: no undo step, visibility unchanged
+ArmResult on(Document& document, SegmentMessage::SetSegmentFilter&& m) {
+    document.segment_filter = m.filter;  // a display choice: no undo step, visibility unchanged
     return ArmResult::ending();
 }
 
@@ -52,9 +52,9 @@ ArmResult on(AppState& state, ProjectMessage::SaveProjectAs&&) {
     return ArmResult::returns(app::project_io::save_project_as_dialog(state));
 }
 
-ArmResult on(AppState& state, ProjectMessage::ProjectFileSelected&& m) {
+ArmResult on(ProjectLifecycleState& lifecycle, ProjectMessage::ProjectFileSelected&& m) {
     if (!m.path) return ArmResult::ending();
-    return ArmResult::returns(handlers::project::load::load_project_from_path(state, std::move(*m.path)));
+    return ArmResult::returns(handlers::project::load::load_project_from_path(lifecycle, std::move(*m.path)));
 }
 
 ArmResult on(AppState& state, ProjectMessage::ProjectFileRead&& m) {
@@ -71,9 +71,9 @@ ArmResult on(AppState& state, ProjectMessage::LoadDemoProject&&) {
     return ArmResult::returns(Task::batch({std::move(imports), common_ending(state)}));
 }
 
-ArmResult on(AppState& state, ProjectMessage::SetSportType&& m) {
-    if (m.sport == state.document.project_sport_type) return ArmResult::ending();
-    state.document.project_sport_type = m.sport;
+ArmResult on(Document& document, ProjectMessage::SetSportType&& m) {
+    if (m.sport == document.project_sport_type) return ArmResult::ending();
+    document.project_sport_type = m.sport;
     return ArmResult::ending();
 }
 
@@ -87,8 +87,8 @@ ArmResult on(AppState& state, ProjectMessage::RecoverProject&&) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, ProjectMessage::DismissCrashNotice&&) {
-    state.lifecycle.show_crash_notice = false;
+ArmResult on(ProjectLifecycleState& lifecycle, ProjectMessage::DismissCrashNotice&&) {
+    lifecycle.show_crash_notice = false;
     return ArmResult::ending();
 }
 
@@ -101,19 +101,19 @@ ArmResult on(AppState& state, ProjectMessage::StopExportAndContinue&&) {
     return ArmResult::returns(handlers::project::stop_export_and_continue(state));
 }
 
-ArmResult on(AppState& state, ProjectMessage::KeepExporting&&) {
-    handlers::project::keep_exporting(state);
+ArmResult on(ProjectLifecycleState& lifecycle, ProjectMessage::KeepExporting&&) {
+    handlers::project::keep_exporting(lifecycle);
     return ArmResult::ending();
 }
 
 }  // namespace
 
 ArmResult on_segments(AppState& state, Message::Segments&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
+    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
 }
 
 ArmResult on_project(AppState& state, Message::Project&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
+    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
 }
 
 }  // namespace corvanta::app::dispatch

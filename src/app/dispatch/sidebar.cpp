@@ -17,8 +17,8 @@ ArmResult on(AppState& state, SidebarMessage::ToggleLeftSidebar&&) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::ToggleRightSidebar&&) {
-    state.editor.right_sidebar_collapsed = !state.editor.right_sidebar_collapsed;
+ArmResult on(EditorViewState& editor, SidebarMessage::ToggleRightSidebar&&) {
+    editor.right_sidebar_collapsed = !editor.right_sidebar_collapsed;
     return ArmResult::ending();
 }
 
@@ -50,8 +50,8 @@ ArmResult on(AppState& state, SidebarMessage::TogglePresetLibrary&&) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::CloseAddOverlayDrawer&&) {
-    handlers::sidebar::close_add_overlay_drawer(state);
+ArmResult on(EditorViewState& editor, SidebarMessage::CloseAddOverlayDrawer&&) {
+    handlers::sidebar::close_add_overlay_drawer(editor);
     return ArmResult::ending();
 }
 
@@ -120,8 +120,8 @@ ArmResult on(AppState& state, SidebarMessage::ListViewportChanged&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::ListAutoscrollTick&&) {
-    return ArmResult::returns(handlers::overlay_stacking::autoscroll_list(state));
+ArmResult on(EditorViewState& editor, SidebarMessage::ListAutoscrollTick&&) {
+    return ArmResult::returns(handlers::overlay_stacking::autoscroll_list(editor));
 }
 
 ArmResult on(AppState& state, SidebarMessage::CloseAllDrawers&&) {
@@ -139,8 +139,8 @@ ArmResult on(AppState& state, SidebarMessage::ToggleOverlayVisibility&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::ToggleCategoryCollapsed&& m) {
-    handlers::sidebar::toggle_category_collapsed(state, m.category);
+ArmResult on(EditorViewState& editor, SidebarMessage::ToggleCategoryCollapsed&& m) {
+    handlers::sidebar::toggle_category_collapsed(editor, m.category);
     return ArmResult::ending();
 }
 
@@ -153,14 +153,14 @@ ArmResult on(AppState& state, SidebarMessage::SelectPanel&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::BeginSidebarResize&& m) {
-    state.editor.sidebar_resize = m.right ? SidebarResize{SidebarSide::Right, state.editor.right_sidebar_width, std::nullopt}
-                                          : SidebarResize{SidebarSide::Left, state.editor.left_sidebar_width, std::nullopt};
+ArmResult on(EditorViewState& editor, SidebarMessage::BeginSidebarResize&& m) {
+    editor.sidebar_resize = m.right ? SidebarResize{SidebarSide::Right, editor.right_sidebar_width, std::nullopt}
+                                    : SidebarResize{SidebarSide::Left, editor.left_sidebar_width, std::nullopt};
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::SidebarResizeDrag&& m) {
-    handlers::sidebar::drag_sidebar_width(state, m.x);
+ArmResult on(EditorViewState& editor, SidebarMessage::SidebarResizeDrag&& m) {
+    handlers::sidebar::drag_sidebar_width(editor, m.x);
     return ArmResult::ending();
 }
 
@@ -169,8 +169,8 @@ ArmResult on(AppState& state, SidebarMessage::SidebarResizeEnd&&) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::ToggleInspectorSection&& m) {
-    handlers::sidebar::toggle_inspector_section(state, m.set, std::move(m.key));
+ArmResult on(EditorViewState& editor, SidebarMessage::ToggleInspectorSection&& m) {
+    handlers::sidebar::toggle_inspector_section(editor, m.set, std::move(m.key));
     return ArmResult::ending();
 }
 
@@ -187,7 +187,7 @@ ArmResult on(AppState& state, SidebarMessage::SelectVideoClip&& m) {
 }  // namespace
 
 ArmResult on_sidebar(AppState& state, Message::Sidebar&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
+    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
 }
 
 }  // namespace corvanta::app::dispatch

@@ -18,9 +18,9 @@ void on_gauge_fill_color_picked(AppState& state, StyleMessage::GaugeFillColorPic
     if (m.color) handlers::ui::styles::change_gauge_fill_color(state, m.id, *m.color, m.target);  // none: cancelled
 }
 
-void on_cancel_gauge_neon_activation_speed_edit(AppState& state) { close_editor(state.editor.neon_speed_editor); }
+void on_cancel_gauge_neon_activation_speed_edit(EditorViewState& editor) { close_editor(editor.neon_speed_editor); }
 
-void on_cancel_gauge_power_surge_threshold_edit(AppState& state) { close_editor(state.editor.power_surge_editor); }
+void on_cancel_gauge_power_surge_threshold_edit(EditorViewState& editor) { close_editor(editor.power_surge_editor); }
 
 void on_three_d_digital_color_picked(AppState& state, StyleMessage::ThreeDDigitalColorPicked&& m) {
     if (m.color) handlers::ui::styles::change_three_d_digital_color(state, m.id, m.target, m.color);

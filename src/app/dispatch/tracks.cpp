@@ -41,8 +41,8 @@ ArmResult on(AppState& state, AnimationTrackMessage::SelectAnimationTrack&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, AnimationTrackMessage::ToggleTrackCollapsed&& m) {
-    handlers::animation_tracks::toggle_track_collapsed(state, m.track_id);
+ArmResult on(EditorViewState& editor, AnimationTrackMessage::ToggleTrackCollapsed&& m) {
+    handlers::animation_tracks::toggle_track_collapsed(editor, m.track_id);
     return ArmResult::ending();
 }
 
@@ -76,9 +76,9 @@ ArmResult on(AppState& state, TrackMessage::AutoSortByTime&&) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, TrackMessage::ExportDiagnosticsDialog&&) {
+ArmResult on(Document& document, TrackMessage::ExportDiagnosticsDialog&&) {
     return ArmResult::returns(tasks::dialog_task<Message>(
-        tasks::export_telemetry_diagnostics_dialog(state.document.tracks_merged),
+        tasks::export_telemetry_diagnostics_dialog(document.tracks_merged),
         [](std::optional<Path> path) { return Message::Track{TrackMessage::ExportTelemetryDiagnostics{std::move(path)}}; }));
 }
 
@@ -87,8 +87,8 @@ ArmResult on(AppState& state, TrackMessage::ExportTelemetryDiagnostics&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, TrackMessage::SetExportAsCsv&& m) {
-    state.editor.telemetry_export_as_csv = m.as_csv;
+ArmResult on(EditorViewState& editor, TrackMessage::SetExportAsCsv&& m) {
+    editor.telemetry_export_as_csv = m.as_csv;
     return ArmResult::ending();
 }
 
@@ -146,8 +146,8 @@ ArmResult on(AppState& state, TrackMessage::RemoveDriftCorrection&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, TrackMessage::ToggleTrackIdInSet&& m) {
-    handlers::telemetry::tracks::toggle_track_id_in_set(state, m.track_id);
+ArmResult on(EditorViewState& editor, TrackMessage::ToggleTrackIdInSet&& m) {
+    handlers::telemetry::tracks::toggle_track_id_in_set(editor, m.track_id);
     return ArmResult::ending();
 }
 
@@ -159,11 +159,11 @@ ArmResult on(AppState& state, TrackMessage::RemoveTelemetryTrack&& m) {
 }  // namespace
 
 ArmResult on_animation_tracks(AppState& state, Message::AnimationTracks&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
+    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
 }
 
 ArmResult on_track(AppState& state, Message::Track&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
+    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
 }
 
 }  // namespace corvanta::app::dispatch

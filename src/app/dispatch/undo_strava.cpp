@@ -11,14 +11,14 @@ void on_noop(AppState&) {}  // asks nothing: only the common ending runs
 // The empty task: a waiting tour measures its anchor with the next message.
 Task on_undo(AppState& state) {
     handlers::undo::undo(state);
-    refresh_undo_redo_menu(state);
+    refresh_undo_redo_menu(state.lifecycle);
     return Task::none();
 }
 
 // The empty task: a waiting tour measures its anchor with the next message.
 Task on_redo(AppState& state) {
     handlers::undo::redo(state);
-    refresh_undo_redo_menu(state);
+    refresh_undo_redo_menu(state.lifecycle);
     return Task::none();
 }
 
@@ -29,7 +29,7 @@ void on_strava(AppState& state, Message::Strava&& s) {
         [&](const auto& m) {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, S::Connect>)
-                strava::oauth::connect(state);
+                strava::oauth::connect(state.strava);
             else if constexpr (std::is_same_v<T, S::Disconnect>)
                 strava::oauth::disconnect(state);
             else if constexpr (std::is_same_v<T, S::LoadActivity>)
@@ -39,13 +39,13 @@ void on_strava(AppState& state, Message::Strava&& s) {
             else if constexpr (std::is_same_v<T, S::NextMonth>)
                 strava::activities::next_month(state);
             else if constexpr (std::is_same_v<T, S::LoadMore>)
-                strava::activities::load_more_activities(state);
+                strava::activities::load_more_activities(state.strava);
             else if constexpr (std::is_same_v<T, S::SyncFtp>)
                 strava::sync::sync_ftp_from_strava(state);
             else if constexpr (std::is_same_v<T, S::Tick>)
                 strava::progress::poll_strava_events(state);
             else if constexpr (std::is_same_v<T, S::Cancel>)
-                strava::cancel_strava_operation(state);
+                strava::cancel_strava_operation(state.strava);
             else
                 static_assert(handlers::kNoArmFor<T>, "every Strava message needs its arm");
         },

@@ -21,8 +21,8 @@ using compositor::layout::OverlayType;
 
 constexpr std::string_view kCelebrationId = "success";
 
-OverlayElement* first_lottie(AppState& state) {
-    for (auto& e : state.document.overlay.layout.elements)
+OverlayElement* first_lottie(Document& document) {
+    for (auto& e : document.overlay.layout.elements)
         if (e.overlay_type == OverlayType::Lottie) return &e;
     return nullptr;
 }
@@ -44,7 +44,7 @@ float hold_position(float v) {
     return position;
 }
 
-void close_picker(AppState& state) { state.editor.animation_library.close(); }
+void close_picker(EditorViewState& editor) { editor.animation_library.close(); }
 
 }  // namespace
 
@@ -84,25 +84,25 @@ void toggle_celebration(AppState& state) {
     }
 }
 
-void ensure_animation_thumbnails(AppState& state) {
-    if (!state.editor.animation_thumbnails.empty()) return;
+void ensure_animation_thumbnails(EditorViewState& editor) {
+    if (!editor.animation_thumbnails.empty()) return;
     for (const auto& entry : lib::catalogue())
         if (auto thumb = lib::render_thumbnail(entry))
-            state.editor.animation_thumbnails[std::string(entry.id)] =
+            editor.animation_thumbnails[std::string(entry.id)] =
                 PreviewImage{thumb->width, thumb->height, std::move(thumb->rgba)};
 }
 
-void open_animation_library(AppState& state) {
-    auto& picker = state.editor.animation_library;
+void open_animation_library(EditorViewState& editor) {
+    auto& picker = editor.animation_library;
     picker.open = true;
     picker.target = AnimationLibraryTarget{AnimationLibraryTarget::Kind::LottieOverlay, 0};
     picker.search.clear();
     picker.hovered.reset();
-    ensure_animation_thumbnails(state);
+    ensure_animation_thumbnails(editor);
 }
 
-void select_animation_in_library(AppState& state, std::string animation_id) {
-    state.editor.animation_library.selected = std::move(animation_id);
+void select_animation_in_library(EditorViewState& editor, std::string animation_id) {
+    editor.animation_library.selected = std::move(animation_id);
 }
 
 void apply_library_animation(AppState& state, std::string id) {
@@ -118,12 +118,12 @@ void apply_library_animation(AppState& state, std::string id) {
         undo::push_undo_snapshot(state, "Change Celebration");
         state.document.segment_theme.result.celebration = lottie_mode(config);
     } else if (target.kind == Kind::LottieOverlay) {
-        if (first_lottie(state)) {
+        if (first_lottie(state.document)) {
             const double d = canvas.lottie_duration(id).value_or(3.0);
             // Layout edits are captured by undo: without a step, undoing an earlier edit would
             // silently take this one back too.
             undo::push_undo_snapshot(state, "Change Animation");
-            auto& e = *first_lottie(state);
+            auto& e = *first_lottie(state.document);
             e.lottie_config = compositor::layout::LottieConfig{id, project::LottiePlaybackMode::PlayOnce, 1.0f, 0.0};
             e.visible = true;
             e.visibility_mode = compositor::layout::VisibilityMode::Timed;
@@ -143,23 +143,23 @@ void apply_library_animation(AppState& state, std::string id) {
             animation_tracks::rebuild_animation_rows(state);
         }
     }
-    close_picker(state);
+    close_picker(state.editor);
 }
 
 void set_lottie_playback_mode(AppState& state, LottiePlaybackMode mode) {
-    auto* e = first_lottie(state);
+    auto* e = first_lottie(state.document);
     if (e && e->lottie_config) {
         undo::push_undo_snapshot(state, "Set Playback Mode");
-        first_lottie(state)->lottie_config->playback_mode = mode;
+        first_lottie(state.document)->lottie_config->playback_mode = mode;
     }
     state.overlay_canvas.caches.clear_all();
 }
 
 void move_animation_to_playhead(AppState& state) {
-    auto* e = first_lottie(state);
+    auto* e = first_lottie(state.document);
     if (e && e->visibility_window) {
         undo::push_undo_snapshot(state, "Align Animation");
-        auto& w = *first_lottie(state)->visibility_window;
+        auto& w = *first_lottie(state.document)->visibility_window;
         const double length = w.end - w.start;
         w.start = state.playhead_time;
         w.end = state.playhead_time + length;

@@ -13,15 +13,15 @@ namespace corvanta::app::handlers::animation_tracks {
 
 namespace {
 
-project::AnimationTrack* find_track(AppState& state, std::uint64_t id) {
-    for (auto& t : state.document.animation_tracks.tracks)
+project::AnimationTrack* find_track(Document& document, std::uint64_t id) {
+    for (auto& t : document.animation_tracks.tracks)
         if (t.id == id) return &t;
     return nullptr;
 }
 
-std::optional<std::uint64_t> selected_clip_id(const AppState& state) {
-    if (!state.editor.selected_animation_clip) return std::nullopt;
-    return state.editor.selected_animation_clip->second;
+std::optional<std::uint64_t> selected_clip_id(const EditorViewState& editor) {
+    if (!editor.selected_animation_clip) return std::nullopt;
+    return editor.selected_animation_clip->second;
 }
 
 void changed(AppState& state) { rebuild_animation_rows(state); }
@@ -29,14 +29,14 @@ void changed(AppState& state) { rebuild_animation_rows(state); }
 template <class F>
 void edit_track(AppState& state, std::uint64_t id, const char* label, F edit) {
     undo::push_undo_snapshot(state, label);
-    if (auto* t = find_track(state, id)) edit(*t);
+    if (auto* t = find_track(state.document, id)) edit(*t);
     changed(state);
 }
 
 }  // namespace
 
 std::vector<ui::timeline::AnimationTrackRow> animation_track_rows(const AppState& state) {
-    const auto selected = selected_clip_id(state);
+    const auto selected = selected_clip_id(state.editor);
     std::vector<ui::timeline::AnimationTrackRow> rows;
     for (const auto& t : state.document.animation_tracks.tracks) {
         ui::timeline::AnimationTrackRow row;
@@ -74,7 +74,7 @@ void remove_animation_track(AppState& state, std::uint64_t track_id) {
     auto& tracks = state.document.animation_tracks.tracks;
     const auto it = std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) { return t.id == track_id; });
     if (it == tracks.end()) return;
-    const auto selected = selected_clip_id(state);
+    const auto selected = selected_clip_id(state.editor);
     const bool held_selected =
         selected && std::any_of(it->clips.begin(), it->clips.end(), [&](const auto& c) { return c.id == *selected; });
     tracks.erase(it);
@@ -101,8 +101,8 @@ void toggle_track_lock(AppState& state, std::uint64_t track_id) {
     edit_track(state, track_id, "Toggle Track Lock", [](auto& t) { t.locked = !t.locked; });
 }
 
-void toggle_track_collapsed(AppState& state, std::uint64_t track_id) {
-    auto& set = state.editor.collapsed_animation_tracks;
+void toggle_track_collapsed(EditorViewState& editor, std::uint64_t track_id) {
+    auto& set = editor.collapsed_animation_tracks;
     if (!set.erase(track_id)) set.insert(track_id);
 }
 
@@ -112,7 +112,7 @@ void remove_animation_clip(AppState& state, std::uint64_t clip_id) {
         const auto it = std::find_if(t.clips.begin(), t.clips.end(), [&](const auto& c) { return c.id == clip_id; });
         if (it == t.clips.end()) continue;
         t.clips.erase(it);
-        if (selected_clip_id(state) == clip_id) {
+        if (selected_clip_id(state.editor) == clip_id) {
             state.editor.selected_animation_clip.reset();
             state.overlay_canvas.set_selected_animation_clip(std::nullopt);
         }

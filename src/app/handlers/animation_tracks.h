@@ -16,7 +16,7 @@ void remove_animation_track(AppState& state, std::uint64_t track_id);
 void change_track_color(AppState& state, std::uint64_t track_id, Rgb color);
 void toggle_track_visibility(AppState& state, std::uint64_t track_id);
 void toggle_track_lock(AppState& state, std::uint64_t track_id);
-void toggle_track_collapsed(AppState& state, std::uint64_t track_id);
+void toggle_track_collapsed(EditorViewState& editor, std::uint64_t track_id);
 void remove_animation_clip(AppState& state, std::uint64_t clip_id);
 void select_clip_and_refresh(AppState& state, std::optional<std::uint64_t> clip_id);
 // The timeline's rows of the animation tracks, the selected clip marked.

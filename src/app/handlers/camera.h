@@ -45,7 +45,7 @@ void refresh_camera_lane(AppState& state);
 // The project is left (New Project, or another opened): Reframe mode ends and nothing of its
 // camera editing (selection, drags, takes, Move previews, recording times) is kept. What is known
 // of the recordings and the copied Shot stay.
-void leave_project(AppState& state);
+void leave_project(CameraEditState& camera);
 
 // A key dragged on the camera lane: deltas count from where the drag began, and the drag records
 // one undo step ("Move Shot" or "Aim Keyframe", whichever comes first).

@@ -3,8 +3,8 @@
 
 namespace corvanta::app::handlers::camera {
 
-void leave_project(AppState& state) {
-    auto& c = state.camera;
+void leave_project(CameraEditState& camera) {
+    auto& c = camera;
     c.steer_mode = false;
     c.selection = {};
     c.key_highlight.reset();

@@ -82,7 +82,7 @@ void zoom_base_view(Clip& clip, double steps) {
 // A flipped 360 clip's picture is its view mirrored, as the export draws it: a point on the
 // picture is taken back to the point of the view it shows, so aiming and steering follow the
 // pointer. Moves take the size of the press that began them.
-void unmirror_picture_point(const AppState& state, const Clip& clip, CameraMessage& message) {
+void unmirror_picture_point(const CameraEditState& camera, const Clip& clip, CameraMessage& message) {
     using C = CameraMessage;
     const auto unmirror = [&](float& x, float& y, float width, float height) {
         if (clip.flip_horizontal) x = width - x;
@@ -91,7 +91,7 @@ void unmirror_picture_point(const AppState& state, const Clip& clip, CameraMessa
     if (auto* press = get_if<C::PointerPressed>(&message))
         unmirror(press->x, press->y, press->width, press->height);
     else if (auto* move = get_if<C::PointerMoved>(&message))
-        unmirror(move->x, move->y, state.camera.picture.width, state.camera.picture.height);
+        unmirror(move->x, move->y, camera.picture.width, camera.picture.height);
     else if (auto* menu = get_if<C::OpenPictureMenu>(&message))
         unmirror(menu->x, menu->y, menu->width, menu->height);  // the menu itself opens at the pointer
 }
@@ -122,7 +122,7 @@ void pointer_pressed(AppState& state, const CameraMessage::PointerPressed& m) {
 void pointer_moved(AppState& state, const CameraMessage::PointerMoved& m) {
     if (!finite({m.x, m.y})) return;
     if (state.camera.steer_take) {
-        steer::steer_drag(state, m.x, m.y);
+        steer::steer_drag(state.camera, m.x, m.y);
         return;
     }
     auto& picture = state.camera.picture;
@@ -174,7 +174,8 @@ void open_picture_menu(AppState& state, const CameraMessage::OpenPictureMenu& m)
     const Clip* clip = active_360_clip(state);
     const double s = active_clip_source_time(state);
     const CameraView v = tc::view_at_time(clip->reframe->base, clip->reframe->me, clip->reframe->shots, s);
-    const auto direction = app::reframe::direction_under_point(state, clip->reframe->original, v, m.x, m.y, m.width, m.height);
+    const auto direction =
+        app::reframe::direction_under_point(state.camera, clip->reframe->original, v, m.x, m.y, m.width, m.height);
     const auto under = shot_under_playhead(state);
     const double t = state.playhead_time;
     std::vector<ShotCommand> items;
@@ -400,7 +401,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
         state.camera.picture.pointer_down = false;
         return Task::none();
     }
-    if (const Clip* clip = active_360_clip(state)) unmirror_picture_point(state, *clip, message);
+    if (const Clip* clip = active_360_clip(state)) unmirror_picture_point(state.camera, *clip, message);
     visit(
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;

@@ -44,18 +44,18 @@ bool is_transition(const MoveKey& move) {
 }
 
 // A clip whose recording's camera data could not be read takes no Move.
-bool takes_moves(const AppState& state, const Clip& c) {
-    return c.reframe && !state.camera.failed_recordings.count(c.reframe->original);
+bool takes_moves(const CameraEditState& camera, const Clip& c) {
+    return c.reframe && !camera.failed_recordings.count(c.reframe->original);
 }
 
 const Clip* find_clip_360(const AppState& state, ClipId id) {
     const auto* c = state.find_clip(id);
-    return c && takes_moves(state, *c) ? c : nullptr;
+    return c && takes_moves(state.camera, *c) ? c : nullptr;
 }
 
 const Clip* clip_360_holding(const AppState& state, double time) {
     for (const auto& c : state.document.timeline.clips)
-        if (takes_moves(state, c) && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
+        if (takes_moves(state.camera, c) && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
     return nullptr;
 }
 
@@ -84,10 +84,10 @@ std::string move_name(const AppState& state, const MoveKey& move) {
         ::corvanta::timeline::named_move_label(static_cast<NamedMove>(move.number % ::corvanta::timeline::named_move_count)));
 }
 
-MovePlacement transition_placement(const AppState& state, const MoveKey& move, double time) {
+MovePlacement transition_placement(const Document& document, const MoveKey& move, double time) {
     const auto kind = static_cast<NamedMove>(move.number);
     const std::string name(::corvanta::timeline::named_move_label(kind));
-    const auto& clips = state.document.timeline.clips;
+    const auto& clips = document.timeline.clips;
     std::optional<std::size_t> pair;
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i + 1 < clips.size(); ++i) {
@@ -213,7 +213,7 @@ void add_my_move_at(AppState& state, std::size_t index, double time) {
 MovePlacement build_move_placement(const AppState& state, const MoveKey& move, double time,
                                    std::optional<std::pair<ClipId, std::size_t>> target) {
     if (!std::isfinite(time)) return PlacementNotice{"Put the playhead on a 360 clip to add a move"};
-    if (is_transition(move)) return transition_placement(state, move, time);
+    if (is_transition(move)) return transition_placement(state.document, move, time);
     const Clip* clip = target ? find_clip_360(state, target->first) : clip_360_holding(state, time);
     if (!clip) return PlacementNotice{"Put the playhead on a 360 clip to add a move"};
     auto built = move_shot_for(state, move, *clip);

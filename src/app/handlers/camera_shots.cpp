@@ -69,9 +69,9 @@ SelectedKey selected_key(AppState& state) {
     return {clip, &shot, nullptr};
 }
 
-void select(AppState& state, ClipId clip, std::size_t shot, CameraSelectionKind kind = CameraSelectionKind::Shot,
+void select(CameraEditState& camera, ClipId clip, std::size_t shot, CameraSelectionKind kind = CameraSelectionKind::Shot,
             std::size_t stop = 0) {
-    state.camera.selection = {clip, shot, kind, stop};
+    camera.selection = {clip, shot, kind, stop};
 }
 
 void lens_on(CameraView& v, LensKind lens) {
@@ -111,19 +111,19 @@ double clamp_hfov(double hfov, double lens) { return lens < 0.5 ? std::clamp(hfo
 
 // A recording whose camera data could not be read shows no picture to aim at: its clip takes no
 // camera edits.
-bool editable_360(const AppState& state, const Clip& c) {
-    return c.reframe && !state.camera.failed_recordings.count(c.reframe->original);
+bool editable_360(const CameraEditState& camera, const Clip& c) {
+    return c.reframe && !camera.failed_recordings.count(c.reframe->original);
 }
 
 Clip* find_360_clip(AppState& state, ClipId clip) {
     for (auto& c : state.document.timeline.clips)
-        if (c.id == clip) return editable_360(state, c) ? &c : nullptr;
+        if (c.id == clip) return editable_360(state.camera, c) ? &c : nullptr;
     return nullptr;
 }
 
 Clip* clip_360_at(AppState& state, double time) {
     for (auto& c : state.document.timeline.clips)
-        if (editable_360(state, c) && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
+        if (editable_360(state.camera, c) && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
     return nullptr;
 }
 
@@ -185,7 +185,7 @@ void select_key_at_playhead(AppState& state, ClipId clip_id, std::size_t shot_in
         for (std::size_t i = 0; i < shot.stops.size(); ++i)
             if (shot.stops[i].after <= c + 0.05) stop = i;
     }
-    select(state, clip_id, shot_index, stop ? CameraSelectionKind::Stop : CameraSelectionKind::Shot, stop.value_or(0));
+    select(state.camera, clip_id, shot_index, stop ? CameraSelectionKind::Stop : CameraSelectionKind::Shot, stop.value_or(0));
     const double from = stop ? shot.stops[*stop].after : 0.0;
     const std::size_t next = stop ? *stop + 1 : 0;
     const double to = next < shot.stops.size() ? shot.stops[next].after : shot.hold;
@@ -252,7 +252,7 @@ std::optional<std::pair<ClipId, std::size_t>> place_new_shot(AppState& state, do
     undo::push_undo_snapshot(state, label);
     clip = find_360_clip(state, id);
     const std::size_t index = tc::insert_shot_sorted(clip->reframe->shots, std::move(*fitted));
-    select(state, id, index);
+    select(state.camera, id, index);
     const auto& placed = clip->reframe->shots[index];
     seek_playhead(state, to_timeline(*clip, placed.at + std::fmin(placed.hold * 0.5, 0.3) + 0.01));
     return std::pair{id, index};
@@ -296,7 +296,7 @@ void add_stop(AppState& state, ClipId clip_id, std::size_t shot_index, double ti
     undo::push_undo_snapshot(state, "Add Stop");
     clip = find_360_clip(state, clip_id);
     clip->reframe->shots[shot_index] = copy;
-    select(state, clip_id, shot_index, CameraSelectionKind::Stop, stop);
+    select(state.camera, clip_id, shot_index, CameraSelectionKind::Stop, stop);
     seek_playhead(state, to_timeline(*clip, copy.at + copy.stops[stop].after + 0.01));
 }
 
@@ -314,7 +314,7 @@ void delete_stop(AppState& state, ClipId clip, std::size_t shot, std::size_t sto
     undo::push_undo_snapshot(state, "Delete Stop");
     s = find_shot(state, clip, shot);
     s->stops.erase(s->stops.begin() + static_cast<std::ptrdiff_t>(stop));
-    select(state, clip, shot);
+    select(state.camera, clip, shot);
 }
 
 void retime_shot_by(AppState& state, ShotKey key, double delta) {
@@ -395,7 +395,7 @@ void lane_key_pressed(AppState& state, ShotKey key, std::size_t stop, ClipId cli
     const auto* s = find_shot(state, clip, shot);
     if (!s) return;
     state.camera.lane_drag = LaneDrag{key, stop, clip, shot, *s, false};
-    select(state, clip, shot, key == ShotKey::Stop ? CameraSelectionKind::Stop : CameraSelectionKind::Shot, stop);
+    select(state.camera, clip, shot, key == ShotKey::Stop ? CameraSelectionKind::Stop : CameraSelectionKind::Shot, stop);
     if (state.preferences.ui.camera_keyframes && key != ShotKey::Body)
         state.camera.key_highlight = CameraKeyHighlight{key, stop};
     else
@@ -482,7 +482,7 @@ void change_shot(AppState& state, const shot_command::ChangeShot& c) {
         shot.looks_at_me = preset.looks_at_me;
         shot.stops.clear();
     }
-    select(state, c.clip, c.shot);
+    select(state.camera, c.clip, c.shot);
 }
 
 void aim_shot(AppState& state, const shot_command::AimShot& c) {

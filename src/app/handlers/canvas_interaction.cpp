@@ -18,8 +18,8 @@ namespace {
 
 constexpr std::string_view kTarget = "corvanta::app::handlers::overlay";
 
-compositor::layout::OverlayElement* find_element(AppState& state, const ElementId& id) {
-    for (auto& e : state.document.overlay.layout.elements)
+compositor::layout::OverlayElement* find_element(Document& document, const ElementId& id) {
+    for (auto& e : document.overlay.layout.elements)
         if (e.id == id) return &e;
     return nullptr;
 }
@@ -27,7 +27,7 @@ compositor::layout::OverlayElement* find_element(AppState& state, const ElementI
 // The selected element when it has the kind, else the first of that kind.
 compositor::layout::OverlayElement* target_of_kind(AppState& state, OverlayType kind) {
     if (state.editor.selected_overlay)
-        if (auto* e = find_element(state, *state.editor.selected_overlay); e && e->overlay_type == kind) return e;
+        if (auto* e = find_element(state.document, *state.editor.selected_overlay); e && e->overlay_type == kind) return e;
     for (auto& e : state.document.overlay.layout.elements)
         if (e.overlay_type == kind) return &e;
     return nullptr;
@@ -79,14 +79,14 @@ struct CanvasRouter {
     void operator()(CanvasMessage::MoveOverlay& m) {
         push_once_per_gesture(state, "Move Overlay");
         // The dragged element moves on the interaction layer; the cached runs are cleared once.
-        if (auto* e = find_element(state, m.id)) {
+        if (auto* e = find_element(state.document, m.id)) {
             e->position = {m.x, m.y};
             state.overlay_canvas.lift_overlay(m.id);
         }
     }
     void operator()(CanvasMessage::ResizeOverlay& r) {
         push_once_per_gesture(state, "Resize Overlay");
-        if (auto* e = find_element(state, r.id)) {
+        if (auto* e = find_element(state.document, r.id)) {
             e->size.width = r.width;
             e->size.height = r.height;
         }

@@ -60,7 +60,7 @@ Task route_map_chooser(AppState& state, std::optional<std::string> st::InstanceS
                        const std::optional<compositor::drawing::Rgba>& global, std::string fallback, std::string title,
                        Make make) {
     OverlayElement* map = selected_of(state, {OverlayType::MiniMap, OverlayType::TrackMap});
-    if (!map) map = first_of(state, OverlayType::MiniMap);
+    if (!map) map = first_of(state.document, OverlayType::MiniMap);
     std::string start = global ? format_hex_color(*global) : std::move(fallback);
     if (map && map->style.*own)
         if (auto c = parse_hex_color(*(map->style.*own))) start = format_hex_color(*c);
@@ -71,13 +71,13 @@ Task route_map_chooser(AppState& state, std::optional<std::string> st::InstanceS
 
 Task element_text_chooser(AppState& state, const ElementId& id, std::optional<std::string> st::InstanceStyle::*field,
                           std::string_view title, std::string_view fallback, std::function<Message(std::string)> make) {
-    const OverlayElement* e = element_mut(state, id);
+    const OverlayElement* e = element_mut(state.document, id);
     if (!e) return Task::none();
     return text_chooser(state, std::string(title), start_colour(e->style.*field, fallback), std::move(make));
 }
 
 Task choose_three_d_digital_color(AppState& state, std::uint8_t target, ElementId id) {
-    const OverlayElement* e = element_mut(state, id);
+    const OverlayElement* e = element_mut(state.document, id);
     if (!e) return Task::none();
     const bool elevation = e->overlay_type == OverlayType::ElevationGraph;
     const auto title = tasks::three_d_digital_color_title(target, elevation);
@@ -90,7 +90,7 @@ Task choose_three_d_digital_color(AppState& state, std::uint8_t target, ElementI
 }
 
 Task choose_three_d_digital_splits_color(AppState& state, std::uint8_t target, ElementId id) {
-    const OverlayElement* e = element_mut(state, id);
+    const OverlayElement* e = element_mut(state.document, id);
     const auto title = tasks::three_d_digital_splits_color_title(target);
     if (!e || !title) return Task::none();
     const auto start = start_colour(splits_colour(*e, target), kSplitsDefaults[target]);
@@ -101,7 +101,7 @@ Task choose_three_d_digital_splits_color(AppState& state, std::uint8_t target, E
 
 // A cancel sends nothing, so the stored text stays as it was.
 Task choose_speed_graph_color(AppState& state, std::uint8_t target, ElementId id) {
-    const OverlayElement* e = element_mut(state, id);
+    const OverlayElement* e = element_mut(state.document, id);
     const auto title = tasks::speed_graph_color_title(target);
     if (!e || !title) return Task::none();
     const auto& stored_text = target == 1 ? e->style.speed_graph_dot_color : e->style.speed_graph_line_color;

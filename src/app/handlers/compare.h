@@ -14,7 +14,7 @@ Task request_rider_files_dialog(AppState& state);
 void add_rider_files(AppState& state, std::optional<PathList> paths);
 void remove_athlete(AppState& state, TelemetryTrackId track_id);
 void begin_rename_athlete(AppState& state, TelemetryTrackId track_id);
-void edit_athlete_name(AppState& state, std::string name);
+void edit_athlete_name(EditorViewState& editor, std::string name);
 void commit_athlete_rename(AppState& state);
 void reset_athlete_color(AppState& state, TelemetryTrackId track_id);
 void select_primary_athlete(AppState& state, TelemetryTrackId track_id);

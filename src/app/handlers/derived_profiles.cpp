@@ -47,20 +47,20 @@ auto built_from_active(AppState& state, TrackPrints& prints, const char* slot) {
                          [track = e->track] { return shared(Profile::build(track)); });
 }
 
-std::optional<float> ftp_of(const AppState& state) {
-    const auto& ftp = state.document.overlay.ftp;
+std::optional<float> ftp_of(const Document& document) {
+    const auto& ftp = document.overlay.ftp;
     if (!ftp || *ftp == 0) return std::nullopt;
     return static_cast<float>(*ftp);
 }
 
 // Whether any power readout counts from the export range: a kind's setting or an element's own.
-bool export_scope_in_use(const AppState& state) {
-    const auto& st = state.document.overlay.styles;
+bool export_scope_in_use(const Document& document) {
+    const auto& st = document.overlay.styles;
     const auto ranged = [](CumulativeScope s) { return s == CumulativeScope::ExportedRange; };
     if (ranged(st.average_power_scope) || ranged(st.normalized_power_scope) || ranged(st.tss_scope) ||
         ranged(st.kilojoules_scope) || ranged(st.variability_index_scope))
         return true;
-    for (const auto& e : state.document.overlay.layout.elements) {
+    for (const auto& e : document.overlay.layout.elements) {
         const auto& s = e.style;
         std::optional<CumulativeScope> own;
         switch (e.overlay_type) {
@@ -78,13 +78,13 @@ bool export_scope_in_use(const AppState& state) {
 
 // The parameters of the training-stress series from the export range start; none while no power
 // readout counts from the export range, without an active track or without a track start time.
-std::optional<tm::TrainingStressParams> export_scope_params(const AppState& state, double range_start, bool ftp_known, float ftp,
-                                                            bool zeros_in_average, bool zeros_in_np) {
-    if (!export_scope_in_use(state)) return std::nullopt;
-    const auto* e = state.document.track_manager.active_entry();
+std::optional<tm::TrainingStressParams> export_scope_params(const Document& document, double range_start, bool ftp_known,
+                                                            float ftp, bool zeros_in_average, bool zeros_in_np) {
+    if (!export_scope_in_use(document)) return std::nullopt;
+    const auto* e = document.track_manager.active_entry();
     if (!e || !e->track.start_time) return std::nullopt;
     const double x =
-        e->drift_correction ? e->track_time(playback::telemetry::telemetry_time_at(state, range_start)) : range_start;
+        e->drift_correction ? e->track_time(playback::telemetry::telemetry_time_at(document, range_start)) : range_start;
     const std::int64_t ms = saturating_cast<std::int64_t>(std::trunc(x * 1000.0));
     return tm::TrainingStressParams{ftp_known, ftp, zeros_in_average, zeros_in_np,
                                     *e->track.start_time + std::chrono::milliseconds(ms)};
@@ -96,7 +96,7 @@ void zones_from(AppState& state, TrackPrints& prints) {
     auto& slot = state.derived_profiles.zones;
     slot.reset();
     const auto* e = state.document.track_manager.active_entry();
-    if (const auto ftp = ftp_of(state); ftp && e)
+    if (const auto ftp = ftp_of(state.document); ftp && e)
         slot =
             kept_or_asked(state.derived_profiles, "zones", memo_slot<&ProfileMemo::zones>, std::pair{prints.of(e->track), *ftp},
                           [track = e->track, ftp = *ftp]() -> std::shared_ptr<const tm::ZoneProfile> {
@@ -124,7 +124,7 @@ void training_stress_from(AppState& state, TrackPrints& prints) {
     for (auto& s : slots) s.reset();
     const auto* e = state.document.track_manager.active_entry();
     if (!e) return;
-    const auto ftp = ftp_of(state);
+    const auto ftp = ftp_of(state.document);
     const bool known = ftp.has_value();
     const float f = ftp.value_or(0.0f);
     const bool zeros = state.document.overlay.styles.average_power_include_zeros;
@@ -154,12 +154,12 @@ void training_stress_from(AppState& state, TrackPrints& prints) {
     const auto whole = [&](bool a, bool b) { return tm::TrainingStressParams{known, f, a, b, std::nullopt}; };
     if (known) {
         build(0, whole(zeros, false));
-        build(1, export_scope_params(state, start, known, f, zeros, false));
+        build(1, export_scope_params(state.document, start, known, f, zeros, false));
     }
     build(2, whole(true, true));
-    build(3, export_scope_params(state, start, known, f, true, true));
+    build(3, export_scope_params(state.document, start, known, f, true, true));
     build(4, whole(false, false));
-    build(5, export_scope_params(state, start, known, f, false, false));
+    build(5, export_scope_params(state.document, start, known, f, false, false));
 }
 
 void power_sparkline_from(AppState& state, TrackPrints& prints) {
@@ -249,15 +249,15 @@ void laps_from(AppState& state, TrackPrints& prints) {
 
 }  // namespace
 
-const tm::TelemetryTrackEntry* active_track_entry(const AppState& state) { return state.document.track_manager.active_entry(); }
+const tm::TelemetryTrackEntry* active_track_entry(const Document& document) { return document.track_manager.active_entry(); }
 
-double active_track_time(const AppState& state, double u) {
-    const auto* e = active_track_entry(state);
+double active_track_time(const Document& document, double u) {
+    const auto* e = active_track_entry(document);
     return e ? e->track_time(u) : u;
 }
 
-double profile_time(const AppState& state, double fallback, double u) {
-    const auto* e = active_track_entry(state);
+double profile_time(const Document& document, double fallback, double u) {
+    const auto* e = active_track_entry(document);
     return e && e->drift_correction ? e->track_time(u) : fallback;
 }
 
@@ -265,7 +265,7 @@ compositor::overlay::AveragedValues averaged_value_at(const AppState& state, dou
     const auto& series = state.derived_profiles.averaging;
     if (!series) return {};
     const auto& st = state.document.overlay.styles;
-    const double start = playback::telemetry::telemetry_time_at(state, state.document.in_point);
+    const double start = playback::telemetry::telemetry_time_at(state.document, state.document.in_point);
     const auto clamp = [](tm::DisplayAveragingWindow w, tm::DisplayAveragingScope s) {
         return w != tm::DisplayAveragingWindow::Instant && s == tm::DisplayAveragingScope::ExportLength;
     };
@@ -315,7 +315,7 @@ void refresh_training_stress_profile(AppState& state) {
 }
 
 void refresh_export_range_training_stress(AppState& state) {
-    if (export_scope_in_use(state)) return refresh_training_stress_profile(state);
+    if (export_scope_in_use(state.document)) return refresh_training_stress_profile(state);
     // Without a readout that counts from the range, its series are none (the whole-ride ones do
     // not depend on the range): no need to read the track.
     auto& slots = state.derived_profiles.training;

@@ -17,11 +17,11 @@ namespace corvanta::app::handlers {
 class TrackPrints;
 
 // The entry the profiles are built from: the manager's active one, else the first.
-[[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* active_track_entry(const AppState& state);
+[[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* active_track_entry(const Document& document);
 // Telemetry time -> seconds into the active track (the time itself without tracks).
-[[nodiscard]] double active_track_time(const AppState& state, double telemetry_time);
+[[nodiscard]] double active_track_time(const Document& document, double telemetry_time);
 // The drift-corrected track time when the active entry has a drift correction, else the fallback.
-[[nodiscard]] double profile_time(const AppState& state, double fallback_position, double telemetry_time);
+[[nodiscard]] double profile_time(const Document& document, double fallback_position, double telemetry_time);
 // Averaged power and heart rate at a telemetry time with the canvas's windows and scopes.
 [[nodiscard]] compositor::overlay::AveragedValues averaged_value_at(const AppState& state, double telemetry_time);
 
@@ -38,7 +38,7 @@ void refresh_speed_summary(AppState& state);
 void refresh_athlete_entries(AppState& state);
 // The same within a refresh pass that has taken the tracks' prints.
 void refresh_athlete_entries(AppState& state, TrackPrints& prints);
-[[nodiscard]] compare::AthleteThresholds athlete_thresholds(const AppState& state,
+[[nodiscard]] compare::AthleteThresholds athlete_thresholds(const Document& document,
                                                             const corvanta::telemetry::TelemetryTrackEntry& entry);
 // refresh_all_derived_profiles is declared with the project-apply calls.
 

@@ -17,12 +17,12 @@ void pause_preview(AppState& state) { video_loading::pause_for_dialog(state); }
 
 // The picked files are read on the dialog's own thread before it answers (players opened,
 // metadata probed), so the import on the UI thread only applies what was read.
-Task import_video_task(AppState& state) {
-    if (!state.playback.open_player) state.playback.open_player = video_loading::default_player_opener();
+Task import_video_task(PlaybackSession& playback) {
+    if (!playback.open_player) playback.open_player = video_loading::default_player_opener();
     video_loading::drop_probed_videos();
     return tasks::dialog_task<Message>(
-        tasks::import_video_dialog(), [open = state.playback.open_player, had_player = state.playback.player.has_value(),
-                                       software_decode = state.playback.software_decode](std::optional<std::vector<Path>> paths) {
+        tasks::import_video_dialog(), [open = playback.open_player, had_player = playback.player.has_value(),
+                                       software_decode = playback.software_decode](std::optional<std::vector<Path>> paths) {
             if (paths && !paths->empty())
                 video_loading::keep_probed_videos(video_loading::probe_videos(*paths, open, had_player, software_decode));
             return Message::VideoFilesSelected{std::move(paths)};
@@ -35,13 +35,13 @@ namespace clips {
 Task request_open_video_dialog(AppState& state) {
     log::info(kTarget, "Open video dialog requested");
     pause_preview(state);
-    return import_video_task(state);
+    return import_video_task(state.playback);
 }
 
 Task request_add_clip_dialog(AppState& state) {
     log::info(kTarget, "Add clip dialog requested");
     pause_preview(state);
-    return import_video_task(state);
+    return import_video_task(state.playback);
 }
 
 }  // namespace clips

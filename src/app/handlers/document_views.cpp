@@ -15,20 +15,20 @@ namespace corvanta::app::handlers {
 
 namespace {
 
-bool holds_element(const AppState& state, const ElementId& id) {
-    const auto& elements = state.document.overlay.layout.elements;
+bool holds_element(const Document& document, const ElementId& id) {
+    const auto& elements = document.overlay.layout.elements;
     return std::any_of(elements.begin(), elements.end(), [&](const auto& e) { return e.id == id; });
 }
 
-bool holds_animation_clip(const AppState& state, const WordPair& track_and_clip) {
-    for (const auto& t : state.document.animation_tracks.tracks)
+bool holds_animation_clip(const Document& document, const WordPair& track_and_clip) {
+    for (const auto& t : document.animation_tracks.tracks)
         if (t.id == track_and_clip.first)
             return std::any_of(t.clips.begin(), t.clips.end(), [&](const auto& c) { return c.id == track_and_clip.second; });
     return false;
 }
 
-bool has_telemetry(const AppState& state) {
-    return !state.document.track_manager.entries.empty() || state.document.telemetry_track.has_value();
+bool has_telemetry(const Document& document) {
+    return !document.track_manager.entries.empty() || document.telemetry_track.has_value();
 }
 
 // A selection naming what the document no longer holds (a removed clip, an overlay an undo took
@@ -36,16 +36,18 @@ bool has_telemetry(const AppState& state) {
 void drop_gone_selections(AppState& state) {
     auto& ed = state.editor;
     auto& canvas = state.overlay_canvas;
-    if (ed.selected_overlay && !holds_element(state, *ed.selected_overlay)) {
+    if (ed.selected_overlay && !holds_element(state.document, *ed.selected_overlay)) {
         ed.selected_overlay.reset();
         refresh_arrange_menu(state);
     }
-    if (canvas.selected_overlay && !holds_element(state, *canvas.selected_overlay)) canvas.set_selected_overlay(std::nullopt);
-    if (ed.expanded_overlay_entry && !holds_element(state, *ed.expanded_overlay_entry)) ed.expanded_overlay_entry.reset();
+    if (canvas.selected_overlay && !holds_element(state.document, *canvas.selected_overlay))
+        canvas.set_selected_overlay(std::nullopt);
+    if (ed.expanded_overlay_entry && !holds_element(state.document, *ed.expanded_overlay_entry))
+        ed.expanded_overlay_entry.reset();
 
     if (ed.selected_clip) {
-        const bool gone =
-            ed.selected_clip->kind == SelectedClip::Kind::Video ? !state.find_clip(ed.selected_clip->id) : !has_telemetry(state);
+        const bool gone = ed.selected_clip->kind == SelectedClip::Kind::Video ? !state.find_clip(ed.selected_clip->id)
+                                                                              : !has_telemetry(state.document);
         if (gone) ed.selected_clip.reset();
     }
     const auto clip_gone = [&](ClipId id) { return !state.find_clip(id); };
@@ -57,7 +59,7 @@ void drop_gone_selections(AppState& state) {
         ed.timeline_canvas.clear_cache();
     }
 
-    if (ed.selected_animation_clip && !holds_animation_clip(state, *ed.selected_animation_clip)) {
+    if (ed.selected_animation_clip && !holds_animation_clip(state.document, *ed.selected_animation_clip)) {
         ed.selected_animation_clip.reset();
         canvas.set_selected_animation_clip(std::nullopt);
         canvas.set_selected_animation_track(std::nullopt);

@@ -46,7 +46,7 @@ void default_on_switch(AppState& state, const ElementId& id, bool on, Own<bool> 
 
 // An effect switch: on is stored as true, off as no value.
 void effect_switch(AppState& state, const ElementId& id, bool on, Own<bool> field, std::string_view label, std::string_view key) {
-    const OverlayElement* e = element_mut(state, id);
+    const OverlayElement* e = element_mut(state.document, id);
     if (!e) return;
     const bool was = (e->style.*field).value_or(false);
     if (store_own(state, id, field, on ? std::optional<bool>(true) : std::nullopt, label))

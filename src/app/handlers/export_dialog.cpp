@@ -28,8 +28,8 @@ namespace {
 
 constexpr std::string_view kTarget = "corvanta::app::handlers::export::dialog";
 
-bool any_clip(const AppState& s, bool (*pred)(const timeline::Clip&)) {
-    return std::any_of(s.document.timeline.clips.begin(), s.document.timeline.clips.end(), pred);
+bool any_clip(const Document& document, bool (*pred)(const timeline::Clip&)) {
+    return std::any_of(document.timeline.clips.begin(), document.timeline.clips.end(), pred);
 }
 bool is_360(const timeline::Clip& c) { return c.reframe.has_value(); }
 bool is_hdr(const timeline::Clip& c) { return c.is_hdr; }
@@ -101,7 +101,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
         d.quality = last.quality;
         d.quality_level = last.quality_level;
         d.overlay_fps = last.overlay_fps;
-        d.preserve_hdr = any_clip(state, is_hdr) ? last.preserve_hdr : false;
+        d.preserve_hdr = any_clip(state.document, is_hdr) ? last.preserve_hdr : false;
         d.format = last.format;
         if (!has_clips && !is_overlay_only(d.format)) d.format = ExportFormat::OverlayOnlyProRes4444;
         if (d.preserve_hdr && d.format != ExportFormat::Mp4H265) d.format = ExportFormat::Mp4H265;
@@ -111,7 +111,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     }
 
     // 5. 360 clips gain nothing above 1080p.
-    if (any_clip(state, is_360) && (d.quality == ExportQuality::High1440p || d.quality == ExportQuality::Ultra4K))
+    if (any_clip(state.document, is_360) && (d.quality == ExportQuality::High1440p || d.quality == ExportQuality::Ultra4K))
         d.quality = ExportQuality::High1080p;
 
     // 6. Without clips only the overlay formats make sense.

@@ -26,35 +26,35 @@ using dialog::remember_export_settings;
 
 json::Value number_or_null(float v) { return std::isfinite(v) ? json::Value(static_cast<double>(v)) : json::Value(nullptr); }
 
-void send_cancel_analytics(const AppState& s, std::uint8_t percent) {
-    if (!s.export_session.analytics) return;
-    const ExportPerfStats& perf = s.export_session.perf;
+void send_cancel_analytics(const ExportSessionState& export_session, std::uint8_t percent) {
+    if (!export_session.analytics) return;
+    const ExportPerfStats& perf = export_session.perf;
     json::Value p = json::Value::object();
     p.set("progress_percent", static_cast<std::uint64_t>(percent));
     p.set("stage_at_cancel", perf.encode_start || perf.last_progress ? "encode" : perf.tile_prefetch_start ? "tiles" : "other");
     if (auto v = progress::percentile(perf.fps_samples, 0.5f)) p.set("p50_fps", number_or_null(*v));
     if (auto v = progress::percentile(perf.fps_samples, 0.95f)) p.set("p95_fps", number_or_null(*v));
-    if (const auto& d = s.export_session.dialog) {
+    if (const auto& d = export_session.dialog) {
         p.set("format", std::string(format_name(d->format)));
         p.set("format_name", std::string(format_label(d->format)));
         p.set("overlay_only", is_overlay_only(d->format));
         p.set("quality", std::string(quality_name(d->quality)));
     }
-    s.export_session.analytics->track("export_cancelled", std::move(p));
+    export_session.analytics->track("export_cancelled", std::move(p));
 }
 
-void cancel_export(AppState& s) {
+void cancel_export(ExportSessionState& export_session) {
     std::uint8_t percent = 0;
-    if (s.export_session.dialog) {
-        if (const auto* r = s.export_session.dialog->job_state.get_if<ExportJobState::Running>())
+    if (export_session.dialog) {
+        if (const auto* r = export_session.dialog->job_state.get_if<ExportJobState::Running>())
             percent = progress::percent_reached(r->frames_done, r->total_frames);
-        else if (const auto* p = s.export_session.dialog->job_state.get_if<ExportJobState::Paused>())
+        else if (const auto* p = export_session.dialog->job_state.get_if<ExportJobState::Paused>())
             percent = progress::percent_reached(p->frames_done, p->total_frames);
     }
-    send_cancel_analytics(s, percent);
-    if (s.export_session.service) s.export_session.service->cancel();
-    s.export_session.status = ExportRunStatus::Cancelled{};
-    if (s.export_session.dialog) s.export_session.dialog->job_state = ExportJobState::Cancelled{percent};
+    send_cancel_analytics(export_session, percent);
+    if (export_session.service) export_session.service->cancel();
+    export_session.status = ExportRunStatus::Cancelled{};
+    if (export_session.dialog) export_session.dialog->job_state = ExportJobState::Cancelled{percent};
 }
 
 void pause_export(ExportSessionState& run) {
@@ -168,7 +168,7 @@ Task handle_export_message(AppState& s, ExportMessage message) {
             } else if constexpr (std::is_same_v<T, M::CancelOverwrite>) {
                 if (d) d->reset_job_state();
             } else if constexpr (std::is_same_v<T, M::CancelExport>) {
-                cancel_export(s);
+                cancel_export(s.export_session);
             } else if constexpr (std::is_same_v<T, M::PauseExport>) {
                 pause_export(s.export_session);
             } else if constexpr (std::is_same_v<T, M::ResumeExport>) {

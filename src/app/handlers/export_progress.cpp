@@ -27,8 +27,8 @@ std::uint64_t whole_ms(Clock::duration d) {
 
 std::uint32_t low32(std::uint64_t v) { return static_cast<std::uint32_t>(v & 0xFFFF'FFFFu); }
 
-void set_phase(AppState& s, ExportJobState phase) {
-    if (s.export_session.dialog) s.export_session.dialog->job_state = std::move(phase);
+void set_phase(ExportSessionState& export_session, ExportJobState phase) {
+    if (export_session.dialog) export_session.dialog->job_state = std::move(phase);
 }
 
 void tile_prefetch_ended(ExportPerfStats& perf, Clock::time_point now) {
@@ -61,7 +61,7 @@ void on_completed(AppState& s, ExportEvent::Completed& e, Clock::time_point now)
     }
     if (s.export_session.analytics) s.export_session.analytics->track("export_completed", export_completed_properties(s, e));
     s.export_session.status = ExportRunStatus::Completed{e.output_path, e.elapsed_seconds};
-    set_phase(s, ExportJobState::Completed{std::move(e.output_path), e.file_size_bytes, e.elapsed_seconds});
+    set_phase(s.export_session, ExportJobState::Completed{std::move(e.output_path), e.file_size_bytes, e.elapsed_seconds});
 }
 
 void on_failed(AppState& s, ExportEvent::Failed& e, Clock::time_point now) {
@@ -72,7 +72,7 @@ void on_failed(AppState& s, ExportEvent::Failed& e, Clock::time_point now) {
     if (s.export_session.analytics)
         s.export_session.analytics->track("export_failed", export_failed_properties(s, e, event_id, now));
     s.export_session.status = ExportRunStatus::Failed{e.message};
-    set_phase(s, ExportJobState::Failed{std::move(e.message)});
+    set_phase(s.export_session, ExportJobState::Failed{std::move(e.message)});
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ void handle_export_event(AppState& s, ExportEvent event, Clock::time_point now) 
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, ExportEvent::TilePrefetchProgress>) {
                 if (!perf.tile_prefetch_start) perf.tile_prefetch_start = now;
-                set_phase(s, ExportJobState::Preparing{e.done, e.total});
+                set_phase(s.export_session, ExportJobState::Preparing{e.done, e.total});
             } else if constexpr (std::is_same_v<E, ExportEvent::TilePrefetchDone>) {
                 tile_prefetch_ended(perf, now);
                 perf.tiles_requested = low32(e.requested);
@@ -107,7 +107,7 @@ void handle_export_event(AppState& s, ExportEvent event, Clock::time_point now) 
                 perf.encode_start = now;
                 if (s.export_session.status.is<ExportRunStatus::Paused>()) return;
                 s.export_session.status = ExportRunStatus::Running{std::nullopt, 0, e.total_frames};
-                set_phase(s, ExportJobState::Running{std::nullopt, 0, e.total_frames, 0.0});
+                set_phase(s.export_session, ExportJobState::Running{std::nullopt, 0, e.total_frames, 0.0});
             } else if constexpr (std::is_same_v<E, ExportEvent::Diagnostics>) {
                 if (e.source) perf.source_diagnostics = std::move(e.source);
                 if (e.stats) perf.stage_timings = e.stats;
@@ -120,7 +120,7 @@ void handle_export_event(AppState& s, ExportEvent event, Clock::time_point now) 
                 // Events already in flight when the user paused must not undo the pause.
                 if (s.export_session.status.is<ExportRunStatus::Paused>()) return;
                 s.export_session.status = ExportRunStatus::Running{e.eta_seconds, e.frames_done, e.total_frames};
-                set_phase(s, ExportJobState::Running{e.eta_seconds, e.frames_done, e.total_frames, e.fps});
+                set_phase(s.export_session, ExportJobState::Running{e.eta_seconds, e.frames_done, e.total_frames, e.fps});
             } else if constexpr (std::is_same_v<E, ExportEvent::Completed>) {
                 on_completed(s, e, now);
             } else if constexpr (std::is_same_v<E, ExportEvent::Failed>) {
@@ -133,7 +133,7 @@ void handle_export_event(AppState& s, ExportEvent event, Clock::time_point now) 
                     percent = percent_reached(r->frames_done, r->total_frames);
                 else if (const auto* p = s.export_session.dialog->job_state.get_if<ExportJobState::Paused>())
                     percent = percent_reached(p->frames_done, p->total_frames);
-                set_phase(s, ExportJobState::Cancelled{percent});
+                set_phase(s.export_session, ExportJobState::Cancelled{percent});
             } else if constexpr (std::is_same_v<E, ExportEvent::DiskSpaceLow>) {
                 if (s.export_session.dialog)
                     s.export_session.dialog->low_disk_space = LowDiskSpaceWarning{e.available_gb, e.remaining_gb};

@@ -57,13 +57,13 @@ std::string missing_file_text(const fs::path& p) {
 }
 
 // A 360 recording whose camera data could not be read cannot be stitched: said before any work.
-std::optional<std::string> unreadable_360_text(const AppState& state, const ex::ExportJob& job) {
+std::optional<std::string> unreadable_360_text(const CameraEditState& camera, const ex::ExportJob& job) {
     for (const auto& c : job.clips) {
         if (c.kind != ex::ExportClip::Kind::Dual360 || c.rig || !c.recording_path ||
-            !state.camera.failed_recordings.count(*c.recording_path))
+            !camera.failed_recordings.count(*c.recording_path))
             continue;
-        const auto why = state.camera.recording_failures.find(*c.recording_path);
-        const std::string cause = why != state.camera.recording_failures.end() ? why->second : "the camera data is missing";
+        const auto why = camera.recording_failures.find(*c.recording_path);
+        const std::string cause = why != camera.recording_failures.end() ? why->second : "the camera data is missing";
         return fmt::format("Can't export the 360 clip \"{}\": its camera data couldn't be read ({}).",
                            utf8_lossy(c.recording_path->filename().native()), cause);
     }
@@ -71,8 +71,8 @@ std::optional<std::string> unreadable_360_text(const AppState& state, const ex::
 }
 
 // The failure card shows the text; "Try Again" returns to the same settings.
-void fail_start(AppState& state, ExportDialogState& dialog, std::string message) {
-    state.export_session.status = ExportRunStatus::Failed{message};
+void fail_start(ExportSessionState& export_session, ExportDialogState& dialog, std::string message) {
+    export_session.status = ExportRunStatus::Failed{message};
     dialog.job_state = ExportJobState::Failed{std::move(message)};
 }
 
@@ -272,7 +272,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     draw.race_goal_distance_m = state.document.overlay.target_distance_m;
     draw.race_goal_time_s = state.document.overlay.target_finish_seconds;
     draw.profiles.averaging = canvas.display_averaging;
-    draw.profiles.export_start_time = playback::telemetry::telemetry_time_at(state, a);
+    draw.profiles.export_start_time = playback::telemetry::telemetry_time_at(state.document, a);
     // The derived profiles the editor shows, shared rather than rebuilt.
     const auto& derived = state.derived_profiles;
     draw.profiles.section_stats = derived.section_stats;
@@ -322,9 +322,9 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     return job;
 }
 
-void stop_export_service(AppState& state) {
-    if (state.export_session.status.in_progress()) state.export_session.status = ExportRunStatus::Cancelled{};
-    state.export_session.service.reset();  // ExportServiceStopper: cancel first, then teardown
+void stop_export_service(ExportSessionState& export_session) {
+    if (export_session.status.in_progress()) export_session.status = ExportRunStatus::Cancelled{};
+    export_session.service.reset();  // ExportServiceStopper: cancel first, then teardown
 }
 
 void start_export(AppState& state, std::optional<std::string> adapter_override) {
@@ -356,10 +356,12 @@ void start_export(AppState& state, std::optional<std::string> adapter_override) 
     refresh_all_derived_profiles(state);
     ex::ExportJob job = build_export_job(state, dialog, a, b);
     if (!job.overlay_only) {
-        if (job.clips.empty()) return fail_start(state, dialog, kNoClips);
+        if (job.clips.empty()) return fail_start(state.export_session, dialog, kNoClips);
         for (const auto& c : job.clips)
-            if (!source_readable(c.source_path)) return fail_start(state, dialog, missing_file_text(c.source_path));
-        if (auto unreadable = unreadable_360_text(state, job)) return fail_start(state, dialog, std::move(*unreadable));
+            if (!source_readable(c.source_path))
+                return fail_start(state.export_session, dialog, missing_file_text(c.source_path));
+        if (auto unreadable = unreadable_360_text(state.camera, job))
+            return fail_start(state.export_session, dialog, std::move(*unreadable));
     }
 
     // 9. Source facts for the analytics.
@@ -387,11 +389,11 @@ void start_export(AppState& state, std::optional<std::string> adapter_override) 
     // 12-13. The service, created once, takes the job.
     if (!state.export_session.service) {
         auto spawned = ex::service::ExportService::spawn();
-        if (!spawned) return fail_start(state, dialog, spawned.error().display());
+        if (!spawned) return fail_start(state.export_session, dialog, spawned.error().display());
         state.export_session.service = ExportServiceHandle(spawned->release());
     }
     if (auto started = state.export_session.service->start_export(std::move(job)); !started)
-        return fail_start(state, dialog, started.error().display());
+        return fail_start(state.export_session, dialog, started.error().display());
 
     // 14. Running from frame 0 of an unknown total.
     state.export_session.status = ExportRunStatus::Running{std::nullopt, 0, 0};

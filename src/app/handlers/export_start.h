@@ -18,7 +18,7 @@ namespace corvanta::app::handlers::export_::execution {
 // agreed): cancel, then the service's teardown drops its event receiver, sends Shutdown and joins.
 // Never waits on a full event channel or a paused job. The status becomes Cancelled when an
 // export was running.
-void stop_export_service(AppState& state);
+void stop_export_service(ExportSessionState& export_session);
 
 // Builds the job and starts it; every failure that stops the start ends as a Failed status with
 // its text, the dialog open with the user's settings.

@@ -24,8 +24,8 @@ using Own = std::optional<T> st::InstanceStyle::*;
 template <class T>
 using Global = T st::OverlayStyles::*;
 
-void ease_switch(AppState& state, std::string_view key, bool old, bool now) {
-    state.editor.ui_animations.ease_to(key, now ? 1.0f : 0.0f, old ? 1.0f : 0.0f);
+void ease_switch(EditorViewState& editor, std::string_view key, bool old, bool now) {
+    editor.ui_animations.ease_to(key, now ? 1.0f : 0.0f, old ? 1.0f : 0.0f);
 }
 
 // ---- graph options --------------------------------------------------------------------------------
@@ -53,7 +53,7 @@ OverlayElement* selected_map(AppState& state) { return selected_of(state, {Overl
 template <class T>
 T current_map_value(AppState& state, OverlayType first_kind, Own<T> own, T global) {
     OverlayElement* e = first_kind == OverlayType::TileMap ? selected_of(state, {OverlayType::TileMap}) : selected_map(state);
-    if (!e) e = first_of(state, first_kind);
+    if (!e) e = first_of(state.document, first_kind);
     return e && e->style.*own ? *(e->style.*own) : global;
 }
 
@@ -124,8 +124,8 @@ void motorsport_choice(AppState& state, OverlayElement* e, Own<T> own, T value, 
     if ((e->style.*own).value_or(fallback) == value) return;
     const ElementId id = e->id;
     record(state, label);
-    element_mut(state, id)->style.*own = value == fallback ? std::nullopt : std::optional<T>(value);
-    pop(state, key);
+    element_mut(state.document, id)->style.*own = value == fallback ? std::nullopt : std::optional<T>(value);
+    pop(state.editor, key);
 }
 
 }  // namespace
@@ -137,8 +137,8 @@ void motorsport_continuous(AppState& state, OverlayElement* e, Own<float> own, f
     if (!continuous_own(probe, own, value, fallback, lo, hi, 0.001f, fallback)) return;
     const ElementId id = e->id;
     record(state, label);
-    element_mut(state, id)->style.*own = probe.style.*own;
-    pop(state, key);
+    element_mut(state.document, id)->style.*own = probe.style.*own;
+    pop(state.editor, key);
 }
 
 // On (or no value) becomes off; off becomes no value.
@@ -147,8 +147,8 @@ void motorsport_switch(AppState& state, OverlayElement* e, Own<bool> own, std::s
     const bool old = (e->style.*own).value_or(true);
     const ElementId id = e->id;
     record(state, label);
-    element_mut(state, id)->style.*own = old ? std::optional<bool>(false) : std::nullopt;
-    ease_switch(state, key, old, !old);
+    element_mut(state.document, id)->style.*own = old ? std::optional<bool>(false) : std::nullopt;
+    ease_switch(state.editor, key, old, !old);
 }
 
 // ---- graphs -----------------------------------------------------------------------------------------
@@ -172,7 +172,7 @@ void change_elevation_scale(AppState& state, float scale) {
             return;
         const ElementId id = e->id;
         record(state, "Change Elevation Scale");
-        element_mut(state, id)->style.elevation_scale = probe.style.elevation_scale;
+        element_mut(state.document, id)->style.elevation_scale = probe.style.elevation_scale;
         return;
     }
     record(state, "Change Elevation Scale");
@@ -185,7 +185,7 @@ void change_elevation_view_range(AppState& state, ElevationViewRange range) {
         if (e->style.elevation_view_range.value_or(g) == range) return;
         const ElementId id = e->id;
         record(state, "Change Elevation View Range");
-        element_mut(state, id)->style.elevation_view_range = range == g ? std::nullopt : std::optional(range);
+        element_mut(state.document, id)->style.elevation_view_range = range == g ? std::nullopt : std::optional(range);
         return;
     }
     record(state, "Change Elevation View Range");
@@ -193,12 +193,12 @@ void change_elevation_view_range(AppState& state, ElevationViewRange range) {
 }
 
 void set_elevation_range(AppState& state, ElementId id, bool on) {
-    OverlayElement* e = element_mut(state, id);
+    OverlayElement* e = element_mut(state.document, id);
     if (!e || e->overlay_type != OverlayType::ElevationGraph) return;
     const bool old = e->style.elevation_trim_to_clip.value_or(false);
     if (old == on) return;
     record(state, "Set Elevation Range");
-    element_mut(state, id)->style.elevation_trim_to_clip = on ? std::optional<bool>(true) : std::nullopt;
+    element_mut(state.document, id)->style.elevation_trim_to_clip = on ? std::optional<bool>(true) : std::nullopt;
     state.editor.ui_animations.spring_element_to("elevation_graph.export_length", item_id(id), on ? 1.0f : 0.0f,
                                                  old ? 1.0f : 0.0f);
 }
@@ -211,14 +211,15 @@ void change_route_map_style(AppState& state, MiniMapStyle style) {
         if (e->style.minimap_style.value_or(styles.minimap_style) == style) return;
         const ElementId id = e->id;
         record(state, "Change Style");
-        element_mut(state, id)->style.minimap_style = style == styles.minimap_style ? std::nullopt : std::optional(style);
-        pop(state, "route_map.style");
+        element_mut(state.document, id)->style.minimap_style =
+            style == styles.minimap_style ? std::nullopt : std::optional(style);
+        pop(state.editor, "route_map.style");
         return;
     }
     const auto old = styles.minimap_style;
     record(state, "Change Style");
     styles.minimap_style = style;
-    if (old != style) pop(state, "route_map.style");
+    if (old != style) pop(state.editor, "route_map.style");
 }
 
 void set_minimap_rotation(AppState& state, float degrees) {
@@ -239,8 +240,8 @@ void rotate_mini_map(AppState& state, float delta) {
     set_minimap_rotation(state, current_rotation(state) + delta);
 }
 
-void mini_map_rotation_input_changed(AppState& state, std::string text) {
-    state.editor.mini_map_rotation_input = filter_numeric_input(text, false);
+void mini_map_rotation_input_changed(EditorViewState& editor, std::string text) {
+    editor.mini_map_rotation_input = filter_numeric_input(text, false);
 }
 
 void set_mini_map_rotation(AppState& state) {
@@ -307,7 +308,7 @@ void toggle_route_map_trail(AppState& state) {
             !old == state.document.overlay.styles.minimap_show_trail ? std::nullopt : std::optional<bool>(!old);
     else
         state.document.overlay.styles.minimap_show_trail = !old;
-    ease_switch(state, "route_map.show_trail", old, !old);
+    ease_switch(state.editor, "route_map.show_trail", old, !old);
 }
 
 void change_route_map_line_thickness(AppState& state, MiniMapRouteWidth width) {
@@ -319,7 +320,7 @@ void change_route_map_line_thickness(AppState& state, MiniMapRouteWidth width) {
             width == state.document.overlay.styles.minimap_route_width ? std::nullopt : std::optional(width);
     else
         state.document.overlay.styles.minimap_route_width = width;
-    if (old != width) pop(state, "route_map.route_width");
+    if (old != width) pop(state.editor, "route_map.route_width");
 }
 
 void change_route_map_dot_color(AppState& state, std::optional<Color> color) {
@@ -361,7 +362,7 @@ void change_tile_map_style(AppState& state, TileMapStyle style) {
     else
         state.document.overlay.styles.tilemap_style = style;
     tile_refresh(state);
-    pop(state, "tile_map.style");
+    pop(state.editor, "tile_map.style");
 }
 
 void change_zoom(AppState& state, std::int8_t offset) {
@@ -397,8 +398,8 @@ void toggle_gps_track(AppState& state) {
     const bool old = e->style.tilemap_show_track.value_or(false);
     const ElementId id = e->id;
     record(state, "Toggle GPS Track");
-    element_mut(state, id)->style.tilemap_show_track = old ? std::nullopt : std::optional<bool>(true);
-    ease_switch(state, "tile_map.show_track", old, !old);
+    element_mut(state.document, id)->style.tilemap_show_track = old ? std::nullopt : std::optional<bool>(true);
+    ease_switch(state.editor, "tile_map.show_track", old, !old);
 }
 
 // ---- motorsport -------------------------------------------------------------------------------------
@@ -416,7 +417,7 @@ void change_lean_angle_style(AppState& state, LeanAngleStyle style) {
 void change_panel_style(AppState& state, MotorsportPanelStyle style) {
     OverlayElement* e = selected_of(state, {OverlayType::LapTimer, OverlayType::LapTimes, OverlayType::SectorTimes});
     for (OverlayType k : {OverlayType::LapTimer, OverlayType::LapTimes, OverlayType::SectorTimes})
-        if (!e) e = first_of(state, k);
+        if (!e) e = first_of(state.document, k);
     motorsport_choice(state, e, &st::InstanceStyle::motorsport_panel_style, style, MotorsportPanelStyle::Filled,
                       "Change Panel Style", "motorsport.panel_style");
 }
@@ -433,8 +434,8 @@ void change_lap_times_rows(AppState& state, std::uint16_t rows) {
     if (e->style.lap_times_max_rows.value_or(0) == v) return;
     const ElementId id = e->id;
     record(state, "Change Lap Times Rows");
-    element_mut(state, id)->style.lap_times_max_rows = v == 0 ? std::nullopt : std::optional(v);
-    pop(state, "lap_times.max_rows");
+    element_mut(state.document, id)->style.lap_times_max_rows = v == 0 ? std::nullopt : std::optional(v);
+    pop(state.editor, "lap_times.max_rows");
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

@@ -24,8 +24,8 @@ namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::kelvo_inspector";
 constexpr std::string_view kNotFound = "Kelvo overlay not found";
 
-ProjectKelvoOverlayConfig* find_overlay(AppState& state, std::string_view id) {
-    auto& items = state.document.kelvo_overlays.items;
+ProjectKelvoOverlayConfig* find_overlay(Document& document, std::string_view id) {
+    auto& items = document.kelvo_overlays.items;
     const auto it = std::find_if(items.begin(), items.end(), [&](const ProjectKelvoOverlayConfig& o) { return o.id == id; });
     return it == items.end() ? nullptr : &*it;
 }
@@ -44,7 +44,7 @@ void save_failed(AppState& state, std::string_view stage, const std::string& err
 }
 
 void begin_save(AppState& state, const std::string& overlay_id) {
-    const auto* overlay = find_overlay(state, overlay_id);
+    const auto* overlay = find_overlay(state.document, overlay_id);
     if (!overlay) {
         notices::set_notice(state, std::string(kNotFound), NoticeKind::Error);
         return;
@@ -65,7 +65,7 @@ void save(AppState& state) {
     const std::string description(trim_space(state.kelvo.preset_description_input));
     auto folder = user_presets_folder();
     if (!folder) return save_failed(state, "documents_dir", folder.error().message);
-    auto* overlay = find_overlay(state, *state.kelvo.preset_save);
+    auto* overlay = find_overlay(state.document, *state.kelvo.preset_save);
     if (!overlay) {
         notices::set_notice(state, std::string(kNotFound), NoticeKind::Error);
         return;
@@ -105,7 +105,7 @@ void save(AppState& state) {
 }
 
 void set_parameter(AppState& state, const std::string& overlay_id, const std::string& key, const dsl::ParameterValue& value) {
-    auto* overlay = find_overlay(state, overlay_id);
+    auto* overlay = find_overlay(state.document, overlay_id);
     if (!overlay) return;
     if (!compositor::overlay_records::set_parameter_override(*overlay, key, dsl::value_tree(value))) return;
     state.kelvo.parameter_drafts[app::kelvo::draft_key(overlay_id, key)] = dsl::parameter_value_text(value);
@@ -113,23 +113,23 @@ void set_parameter(AppState& state, const std::string& overlay_id, const std::st
 }
 
 void reset_parameter(AppState& state, const std::string& overlay_id, const std::string& key) {
-    auto* overlay = find_overlay(state, overlay_id);
+    auto* overlay = find_overlay(state.document, overlay_id);
     if (!overlay || overlay->parameter_overrides.erase(key) == 0) return;
     refresh_kelvo_parameter_values(state);
     changed(state);
 }
 
 void toggle_enabled(AppState& state, const std::string& overlay_id) {
-    auto* overlay = find_overlay(state, overlay_id);
+    auto* overlay = find_overlay(state.document, overlay_id);
     if (!overlay) return;
     overlay->enabled = !overlay->enabled;
     changed(state);
 }
 
-void presets_listed(AppState& state, const KelvoMessage::PresetsListed& listed) {
+void presets_listed(KelvoState& kelvo, const KelvoMessage::PresetsListed& listed) {
     if (!listed.presets) return;
     // The listing holds the user presets; presets of other roots stay.
-    auto& library = state.kelvo.preset_library;
+    auto& library = kelvo.preset_library;
     std::erase_if(library, [](const KelvoPresetRecord& p) {
         return p.source == compositor::overlay_records::ProjectKelvoPresetSourceKind::User;
     });
@@ -169,7 +169,7 @@ void handle_kelvo_message(AppState& state, KelvoMessage message) {
             } else if constexpr (std::is_same_v<M, KelvoMessage::ToggleEnabled>) {
                 toggle_enabled(state, m.overlay_id);
             } else if constexpr (std::is_same_v<M, KelvoMessage::PresetsListed>) {
-                presets_listed(state, m);
+                presets_listed(state.kelvo, m);
             } else {
                 static_assert(kNoArmFor<M>, "every Kelvo message needs its arm");
             }

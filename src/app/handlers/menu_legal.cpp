@@ -82,9 +82,9 @@ std::optional<std::filesystem::path> local_licences_page() {
 
 // The page the build wrote lists exactly what this program loads, so it comes first; an
 // installation without it falls back to the makers' page.
-Task open_source_licenses(AppState& s) {
+Task open_source_licenses(AppShellState& shell) {
     if (auto page = local_licences_page()) return Task::open_url(export_::file_uri(*page));
-    if (auto url = legal::website_page(s.shell.website, "/open-source")) return Task::open_url(*url);
+    if (auto url = legal::website_page(shell.website, "/open-source")) return Task::open_url(*url);
     log::warn(kMenuTarget, "No licences page is beside the program and the web site is no web address; nothing opened");
     return Task::none();
 }
@@ -111,13 +111,13 @@ const MenuAction kMenuActions[] = {
     {&menu::NativeMenu::undo,
      [](AppState& s) {
          undo::undo(s);
-         refresh_undo_redo_menu(s);
+         refresh_undo_redo_menu(s.lifecycle);
          return Task::none();
      }},
     {&menu::NativeMenu::redo,
      [](AppState& s) {
          undo::redo(s);
-         refresh_undo_redo_menu(s);
+         refresh_undo_redo_menu(s.lifecycle);
          return Task::none();
      }},
     {&menu::NativeMenu::bring_forward, [](AppState& s) { return arrange_selected(s, 0); }},
@@ -138,7 +138,11 @@ const MenuAction kMenuActions[] = {
          s.editor.settings_modal_open = true;
          return Task::none();
      }},
-    {&menu::NativeMenu::check_for_updates, [](AppState& s) { return none_after(updater::check_for_updates, s); }},
+    {&menu::NativeMenu::check_for_updates,
+     [](AppState& s) {
+         updater::check_for_updates(s.shell);
+         return Task::none();
+     }},
     {&menu::NativeMenu::whats_new,
      [](AppState& s) {
          s.shell.show_whats_new = true;
@@ -152,7 +156,7 @@ const MenuAction kMenuActions[] = {
      }},
     {&menu::NativeMenu::show_tour, show_tour},
     {&menu::NativeMenu::copy_diagnostic_info, copy_diagnostic_info},
-    {&menu::NativeMenu::open_source_licenses, open_source_licenses},
+    {&menu::NativeMenu::open_source_licenses, [](AppState& s) { return open_source_licenses(s.shell); }},
 };
 
 // Where the selected overlay can move in the drawing order: only the overlays that take part in
@@ -163,7 +167,7 @@ struct ArrangeReach {
 
 ArrangeReach arrange_reach(const AppState& state) {
     if (state.screen != Screen::Editor || !state.editor.selected_overlay) return {};
-    const auto rows = overlay_stacking::stacking_list(state);  // front first
+    const auto rows = overlay_stacking::stacking_list(state.document);  // front first
     const auto it = std::find(rows.begin(), rows.end(), *state.editor.selected_overlay);
     if (it == rows.end()) return {};
     return {it != rows.begin(), it + 1 != rows.end()};
@@ -182,7 +186,7 @@ Task handle_menu_event(AppState& state, std::string item) {
 
 void refresh_project_menu(AppState& state) {
     if (auto* bar = menu::installed_menu()) menu::set_project_items_enabled(*bar, state.screen == Screen::Editor);
-    refresh_undo_redo_menu(state);
+    refresh_undo_redo_menu(state.lifecycle);
     refresh_arrange_menu(state);
 }
 
@@ -214,15 +218,15 @@ bool starts_with_ci(std::string_view s, std::string_view prefix) {
     return true;
 }
 
-Task open_page(const AppState& state, std::string_view path, std::string_view which) {
-    if (auto url = website_page(state.shell.website, path)) return Task::open_url(*url);
+Task open_page(const AppShellState& shell, std::string_view path, std::string_view which) {
+    if (auto url = website_page(shell.website, path)) return Task::open_url(*url);
     log::warn(kLegalTarget, "The web site setting is no web address; the {} is not opened", which);
     return Task::none();
 }
 
-void track(AppState& state, std::string_view event, json::Value properties) {
+void track(ExportSessionState& export_session, std::string_view event, json::Value properties) {
     // The client only queues the event: it never holds up an answer or the exit.
-    if (state.export_session.analytics) state.export_session.analytics->track(event, std::move(properties));
+    if (export_session.analytics) export_session.analytics->track(event, std::move(properties));
 }
 
 }  // namespace
@@ -251,14 +255,14 @@ Task handle_legal_action(AppState& state, LegalAction action) {
         [&](const auto& a) -> Task {
             using T = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<T, L::OpenEula>) {
-                return open_page(state, "/eula", "licence agreement");
+                return open_page(state.shell, "/eula", "licence agreement");
             } else if constexpr (std::is_same_v<T, L::OpenPrivacyPolicy>) {
-                return open_page(state, "/privacy", "privacy policy");
+                return open_page(state.shell, "/privacy", "privacy policy");
             } else if constexpr (std::is_same_v<T, L::OpenTerms>) {
-                return open_page(state, "/terms", "terms of service");
+                return open_page(state.shell, "/terms", "terms of service");
             } else if constexpr (std::is_same_v<T, L::Decline>) {
                 log::info(kLegalTarget, "terms declined; closing");
-                track(state, "legal_declined", json::Value::object());
+                track(state.export_session, "legal_declined", json::Value::object());
                 startup::remove_crash_lock();
                 // The runtime's orderly close: the log is flushed and the program ends normally.
                 return Task::close_window();
@@ -268,7 +272,7 @@ Task handle_legal_action(AppState& state, LegalAction action) {
                 (void)preferences::save_preferences(state.preferences);
                 json::Value props = json::Value::object();
                 props.set("version", std::string(preferences::kLegalVersion));
-                track(state, "legal_accepted", std::move(props));
+                track(state.export_session, "legal_accepted", std::move(props));
                 return Task::none();
             } else {
                 static_assert(kNoArmFor<T>, "every legal action needs its arm");

@@ -20,7 +20,7 @@ using compositor::overlay::canvas::styles_state::format_hex_color;
 
 enum class Part : std::uint8_t { Number = 0, Label = 1, Unit = 2 };
 
-mt::MinimalTextTheme& theme(AppState& s) { return s.document.overlay.styles.minimal_text; }
+mt::MinimalTextTheme& theme(Document& document) { return document.overlay.styles.minimal_text; }
 
 // What a level inherits: the palette at the theme-wide level, the theme-wide overrides over the
 // palette at the per-overlay level.
@@ -152,12 +152,12 @@ void outline_toggle(std::optional<bool>& enabled, std::optional<float>& width, b
 
 template <class F>
 void edit_global(AppState& state, std::string_view label, F change) {
-    auto& t = theme(state);
+    auto& t = theme(state.document);
     auto g = t.global_overrides();
     const Inherited palette = palette_values(t.palette());
     if (!change(g, palette)) return;
     record(state, label);
-    theme(state).set_global_overrides(g);
+    theme(state.document).set_global_overrides(g);
 }
 
 // ---- per-overlay level --------------------------------------------------------------------------
@@ -168,14 +168,14 @@ mt::ResolvedMinimalTextStyle resolved(AppState& state, OverlayType kind, bool wi
     std::optional<MinimalTextOverlayStyle> own;
     if (with_element)
         if (const OverlayElement* e = selected_of(state, {kind})) own = e->style.minimal_text;
-    return theme(state).resolve_overlay_style(kind, own, default_show_label(state, kind));
+    return theme(state.document).resolve_overlay_style(kind, own, default_show_label(state, kind));
 }
 
 // Records, then edits the selected element's own override (when it is of the kind) or the
 // kind's theme entry, removing what became empty.
 template <class F>
 void edit_overlay(AppState& state, OverlayType kind, std::string_view label, F change) {
-    const Inherited inherited = theme_values(theme(state));
+    const Inherited inherited = theme_values(theme(state.document));
     const auto current = resolved(state, kind, true);
     record(state, label);
     if (OverlayElement* e = selected_of(state, {kind})) {
@@ -183,8 +183,8 @@ void edit_overlay(AppState& state, OverlayType kind, std::string_view label, F c
         change(s, inherited, current);
         e->style.minimal_text = s.is_unset() ? std::nullopt : std::optional(s);
     } else {
-        change(theme(state).overlay_style_mut(kind), inherited, current);
-        theme(state).prune_overlay_style(kind);
+        change(theme(state.document).overlay_style_mut(kind), inherited, current);
+        theme(state.document).prune_overlay_style(kind);
     }
 }
 
@@ -193,8 +193,9 @@ void edit_overlay(AppState& state, OverlayType kind, std::string_view label, F c
 template <class F>
 void edit_graph(AppState& state, std::string_view label, F change) {
     auto& graph = state.document.overlay.styles.minimal_elevation_graph;
-    const auto text = theme(state).resolve_overlay_style(OverlayType::ElevationGraph, std::nullopt,
-                                                         default_show_label(state, OverlayType::ElevationGraph));
+    const auto text = theme(state.document)
+                          .resolve_overlay_style(OverlayType::ElevationGraph, std::nullopt,
+                                                 default_show_label(state, OverlayType::ElevationGraph));
     auto next = graph;
     if (!change(next, text)) return;
     record(state, label);
@@ -206,9 +207,9 @@ void edit_graph(AppState& state, std::string_view label, F change) {
 // ---- theme-wide ---------------------------------------------------------------------------------
 
 void change_minimal_preset(AppState& state, std::string preset) {
-    if (theme(state).preset_id == preset) return;
+    if (theme(state.document).preset_id == preset) return;
     record(state, "Change Minimal Preset");
-    theme(state).preset_id = std::move(preset);
+    theme(state.document).preset_id = std::move(preset);
 }
 
 void change_minimal_font(AppState& state, std::string family, std::uint8_t part) {
@@ -314,7 +315,7 @@ void change_minimal_global_outline_width(AppState& state, float width) {
 
 void reset_minimal_global_overrides(AppState& state) {
     record(state, "Reset Minimal Global Overrides");
-    theme(state).clear_global_overrides();
+    theme(state.document).clear_global_overrides();
 }
 
 // ---- per overlay kind ---------------------------------------------------------------------------
@@ -349,7 +350,7 @@ void reset_minimal_overlay_font(AppState& state, std::uint8_t part, OverlayType 
         (*p == Part::Number ? s.number_font_family : s.label_font_family).reset();
         (*p == Part::Number ? s.number_font_weight : s.label_font_weight).reset();
     });
-    theme(state).prune_overlay_style(kind);
+    theme(state.document).prune_overlay_style(kind);
 }
 
 void toggle_minimal_label(AppState& state, OverlayType kind) {
@@ -357,7 +358,7 @@ void toggle_minimal_label(AppState& state, OverlayType kind) {
     const bool race = default_show_label(state, kind);
     edit_overlay(state, kind, "Toggle Minimal Label",
                  [&](MinimalTextOverlayStyle& s, const Inherited&, const mt::ResolvedMinimalTextStyle& current) {
-                     const auto& t = theme(state);
+                     const auto& t = theme(state.document);
                      const bool inherited = race ? t.show_label.value_or(true) : t.show_label.value_or(false);
                      old = current.show_label;
                      toggle(s.show_label, old, inherited);
@@ -424,7 +425,7 @@ void reset_minimal_overlay(AppState& state, OverlayType kind) {
     if (OverlayElement* e = selected_of(state, {kind}))
         e->style.minimal_text.reset();
     else
-        theme(state).overlay_styles.erase(kind);
+        theme(state.document).overlay_styles.erase(kind);
 }
 
 // ---- minimal elevation graph --------------------------------------------------------------------
@@ -478,7 +479,7 @@ void reset_minimal_elevation_graph(AppState& state) {
 Task choose_minimal_global_text_color(AppState& state, std::uint8_t part) {
     const auto p = part_of(part);
     if (!p) return Task::none();
-    const auto& t = theme(state);
+    const auto& t = theme(state.document);
     const auto& pal = t.palette();
     const auto& own = *p == Part::Number ? t.number_color : *p == Part::Label ? t.label_color : t.unit_color;
     const auto fallback = *p == Part::Number ? pal.number_color : *p == Part::Label ? pal.label_color : pal.unit_color;
@@ -488,7 +489,7 @@ Task choose_minimal_global_text_color(AppState& state, std::uint8_t part) {
 }
 
 Task choose_minimal_global_outline_color(AppState& state) {
-    const auto& t = theme(state);
+    const auto& t = theme(state.document);
     return color_chooser_task(state, "Choose Minimal Outline Color", colour_text(t.outline_color, t.palette().outline_color),
                               [](std::optional<Color> c) { return StyleMessage::MinimalGlobalOutlineColorPicked{c}; });
 }

@@ -17,9 +17,9 @@ namespace {
 
 using corvanta::telemetry::TelemetryTrackEntry;
 
-TelemetryTrackEntry* entry_with(AppState& state, const std::optional<TelemetryTrackId>& id) {
+TelemetryTrackEntry* entry_with(Document& document, const std::optional<TelemetryTrackId>& id) {
     if (!id) return nullptr;
-    for (auto& e : state.document.track_manager.entries)
+    for (auto& e : document.track_manager.entries)
         if (e.id == *id) return &e;
     return nullptr;
 }
@@ -64,7 +64,7 @@ void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
         in = limit(in0, 0, content);
         out = limit(out0, in, content);
     }
-    handlers::set_in_out(state, in, out);
+    handlers::set_in_out(state.document, in, out);
     refresh_after(state);
 
     // The playhead moves with the clip.
@@ -81,7 +81,7 @@ void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
 void nudge_track_offset(AppState& state, double seconds) {
     undo::push_undo_snapshot(state, "Nudge Offset");
     const auto* target = offset_nudge_target(state);
-    auto* entry = target ? entry_with(state, target->id) : nullptr;
+    auto* entry = target ? entry_with(state.document, target->id) : nullptr;
     if (!entry) {
         state.document.telemetry_offset += seconds;
         state.editor.timeline_canvas.set_legacy_telemetry_offset(state.document.telemetry_offset);
@@ -89,7 +89,7 @@ void nudge_track_offset(AppState& state, double seconds) {
         // The entry's offset is what the preview, the export and the saved project read; the
         // project offset mirrors the primary track's, as a dragged track row does.
         entry->offset_seconds += seconds;
-        move_pre_merge_tracks(state, entry->id, seconds);
+        move_pre_merge_tracks(state.document, entry->id, seconds);
         if (entry == effective_primary_entry(state.document)) {
             state.document.telemetry_offset = entry->offset_seconds;
             state.editor.timeline_canvas.set_legacy_telemetry_offset(state.document.telemetry_offset);
@@ -109,14 +109,14 @@ void nudge_offset(AppState& state, double seconds) {
 }
 
 // The shared pre-merge set is never edited in place (undo steps hold it): a copy replaces it.
-void move_pre_merge_tracks(AppState& state, const TelemetryTrackId& id, double seconds) {
-    if (!state.document.tracks_merged || !state.document.pre_merge_snapshot || seconds == 0 || !std::isfinite(seconds)) return;
-    auto tracks = std::make_shared<corvanta::telemetry::TrackManager>(*state.document.pre_merge_snapshot);
+void move_pre_merge_tracks(Document& document, const TelemetryTrackId& id, double seconds) {
+    if (!document.tracks_merged || !document.pre_merge_snapshot || seconds == 0 || !std::isfinite(seconds)) return;
+    auto tracks = std::make_shared<corvanta::telemetry::TrackManager>(*document.pre_merge_snapshot);
     const bool outside_merge =
         std::any_of(tracks->entries.begin(), tracks->entries.end(), [&](const TelemetryTrackEntry& e) { return e.id == id; });
     for (auto& e : tracks->entries)
         if (outside_merge ? e.id == id : e.enabled) e.offset_seconds += seconds;
-    state.document.pre_merge_snapshot = std::move(tracks);
+    document.pre_merge_snapshot = std::move(tracks);
 }
 
 }  // namespace corvanta::app::handlers::telemetry

@@ -13,6 +13,6 @@ void nudge_offset(AppState& state, double seconds);
 // (and merges them again on load), so a move of track `id` by `seconds` goes there too: the
 // merged ride's offset is the earliest of its tracks', so all of them move; a track outside the
 // merge moves alone. Nothing without a merge.
-void move_pre_merge_tracks(AppState& state, const TelemetryTrackId& id, double seconds);
+void move_pre_merge_tracks(Document& document, const TelemetryTrackId& id, double seconds);
 
 }  // namespace corvanta::app::handlers::telemetry

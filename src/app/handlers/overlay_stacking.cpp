@@ -36,7 +36,7 @@ std::optional<std::size_t> index_in(const std::vector<ElementId>& ids, const Ele
     return static_cast<std::size_t>(it - ids.begin());
 }
 
-float scroll_now(const AppState& state) { return state.editor.list_viewport ? state.editor.list_viewport->offset : 0.0f; }
+float scroll_now(const EditorViewState& editor) { return editor.list_viewport ? editor.list_viewport->offset : 0.0f; }
 
 // Rows between origin and target make room for the dragged row.
 float displacement(const OverlayListDrag& d, std::size_t p) {
@@ -46,29 +46,29 @@ float displacement(const OverlayListDrag& d, std::size_t p) {
     return 0.0f;
 }
 
-float dragged_offset(const AppState& state, const OverlayListDrag& d) {
-    return (d.pointer_y - d.pointer_start_y) + (scroll_now(state) - d.scroll_start);
+float dragged_offset(const EditorViewState& editor, const OverlayListDrag& d) {
+    return (d.pointer_y - d.pointer_start_y) + (scroll_now(editor) - d.scroll_start);
 }
 
-void retarget(AppState& state, const OverlayListDrag& d) {
+void retarget(EditorViewState& editor, const OverlayListDrag& d) {
     for (std::size_t p = 0; p < d.snapshot.size(); ++p) {
         if (d.snapshot[p] == d.start.id) continue;
-        state.editor.ui_animations.ease_element_to(kReorderKey, d.snapshot[p].bytes, displacement(d, p), 0.0f);
+        editor.ui_animations.ease_element_to(kReorderKey, d.snapshot[p].bytes, displacement(d, p), 0.0f);
     }
 }
 
 // Halves away from zero; a non-number counts as no rows.
-std::size_t target_row(const AppState& state, const OverlayListDrag& d) {
-    const double rows = std::round(static_cast<double>(dragged_offset(state, d)) / kRow);
+std::size_t target_row(const EditorViewState& editor, const OverlayListDrag& d) {
+    const double rows = std::round(static_cast<double>(dragged_offset(editor, d)) / kRow);
     const double last = static_cast<double>(d.snapshot.size()) - 1.0;
     const double t = static_cast<double>(d.source_index) + (std::isfinite(rows) ? rows : 0.0);
     return static_cast<std::size_t>(std::fmin(std::fmax(t, 0.0), std::fmax(last, 0.0)));
 }
 
-void end_drag(AppState& state) {
-    state.editor.list_drag.reset();
-    state.editor.list_drag_x.reset();
-    state.editor.list_drag_y.reset();
+void end_drag(EditorViewState& editor) {
+    editor.list_drag.reset();
+    editor.list_drag_x.reset();
+    editor.list_drag_y.reset();
 }
 
 // Top of row 0 in window coordinates while the list stands at scroll offset s.
@@ -78,17 +78,17 @@ float list_top_at(const OverlayListDrag& d, float s) {
 
 }  // namespace
 
-std::vector<ElementId> stacking_list(const AppState& state) {
+std::vector<ElementId> stacking_list(const Document& document) {
     std::vector<ElementId> ids;
-    const bool segments = !state.document.segments.empty();
-    const auto& elements = state.document.overlay.layout.elements;
+    const bool segments = !document.segments.empty();
+    const auto& elements = document.overlay.layout.elements;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
         if (it->visible && (segments || !is_segment_kind(it->overlay_type))) ids.push_back(it->id);
     return ids;
 }
 
 bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, std::string label) {
-    const auto rows = stacking_list(state);
+    const auto rows = stacking_list(state.document);
     if (has_duplicates(rows)) return false;
     const auto i = index_in(rows, id);
     if (!i || target >= rows.size() || target == *i) return false;
@@ -113,7 +113,7 @@ bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, 
 }
 
 void arrange_overlay(AppState& state, ElementId id, std::uint8_t command) {
-    const auto rows = stacking_list(state);
+    const auto rows = stacking_list(state.document);
     const auto i = index_in(rows, id);
     if (!i) return;
     const std::size_t n = rows.size();
@@ -136,9 +136,9 @@ void begin_list_drag(AppState& state, ListDragStart start) {
     if (state.editor.list_drag) return;
     // Rows still gliding home from the last drag take no new one.
     if (state.editor.ui_animations.running_under(kReorderKey)) return;
-    const auto rows = stacking_list(state);
+    const auto rows = stacking_list(state.document);
     if (has_duplicates(rows)) {
-        end_drag(state);
+        end_drag(state.editor);
         return;
     }
     const auto i = index_in(rows, start.id);
@@ -157,7 +157,7 @@ void begin_list_drag(AppState& state, ListDragStart start) {
     d.snapshot = rows;
     d.source_index = d.target_index = *i;
     d.pointer_start_y = d.pointer_y = start.pointer_y;
-    d.scroll_start = scroll_now(state);
+    d.scroll_start = scroll_now(state.editor);
     state.editor.list_drag = std::move(d);
     state.editor.list_drag_x = start.pointer_x;
     state.editor.list_drag_y = start.pointer_y;
@@ -165,7 +165,7 @@ void begin_list_drag(AppState& state, ListDragStart start) {
 
 void update_list_drag(AppState& state, float x, float y) {
     if (!state.editor.list_drag) return;
-    if (stacking_list(state) != state.editor.list_drag->snapshot) {
+    if (stacking_list(state.document) != state.editor.list_drag->snapshot) {
         cancel_list_drag(state);
         return;
     }
@@ -179,20 +179,20 @@ void update_list_drag(AppState& state, float x, float y) {
         if (dx * dx + dy * dy < 25.0f) return;
         d.moved = just_moved = true;
     }
-    const std::size_t target = target_row(state, d);
+    const std::size_t target = target_row(state.editor, d);
     if (just_moved || target != d.target_index) {
         d.target_index = target;
-        retarget(state, d);
+        retarget(state.editor, d);
     }
 }
 
-void animate_reorder(AppState& state, const OverlayListDrag& d) {
+void animate_reorder(EditorViewState& editor, const OverlayListDrag& d) {
     for (std::size_t p = 0; p < d.snapshot.size(); ++p) {
         const auto& id = d.snapshot[p].bytes;
         const float from = d.snapshot[p] == d.start.id
-                               ? dragged_offset(state, d)
-                               : state.editor.ui_animations.element_value_or(kReorderKey, id, displacement(d, p));
-        state.editor.ui_animations.ease_element_to(kReorderKey, id, 0.0f, from);
+                               ? dragged_offset(editor, d)
+                               : editor.ui_animations.element_value_or(kReorderKey, id, displacement(d, p));
+        editor.ui_animations.ease_element_to(kReorderKey, id, 0.0f, from);
     }
 }
 
@@ -200,19 +200,19 @@ void drop_list_drag(AppState& state) {
     if (!state.editor.list_drag) return;
     const OverlayListDrag d = std::move(*state.editor.list_drag);
     const float x = state.editor.list_drag_x.value_or(d.start.pointer_x);
-    end_drag(state);
+    end_drag(state.editor);
     if (!d.moved) return;
-    const float s = scroll_now(state);
+    const float s = scroll_now(state.editor);
     const float n = static_cast<float>(d.snapshot.size());
     const float top = list_top_at(d, s);
     const auto& vp = state.editor.list_viewport;
     const bool inside = vp && x >= vp->x && x <= vp->x + vp->width && d.pointer_y >= std::fmax(top, vp->y) &&
                         d.pointer_y <= std::fmin(top + n * kRow, vp->y + vp->height);
     const bool accepted = state.screen == Screen::Editor && state.editor.left_panel == kOverlaysPanel &&
-                          !state.editor.left_sidebar_collapsed && stacking_list(state) == d.snapshot && inside &&
+                          !state.editor.left_sidebar_collapsed && stacking_list(state.document) == d.snapshot && inside &&
                           d.target_index != d.source_index;
     if (!accepted) {
-        animate_reorder(state, d);
+        animate_reorder(state.editor, d);
         return;
     }
     std::vector<ElementId> order = d.snapshot;
@@ -223,14 +223,14 @@ void drop_list_drag(AppState& state) {
     for (std::size_t j = 0; j < d.snapshot.size(); ++j) {
         const auto& id = d.snapshot[j];
         const float seen = id == d.start.id
-                               ? dragged_offset(state, d)
+                               ? dragged_offset(state.editor, d)
                                : state.editor.ui_animations.element_value_or(kReorderKey, id.bytes, displacement(d, j));
         const auto k = index_in(order, id);
         if (!k) panic("drag snapshot ids remain unique");
         starts[j] = seen + (static_cast<float>(j) - static_cast<float>(*k)) * kRow;
     }
     if (!apply_stack_move(state, d.start.id, d.target_index, "Reorder Overlay")) {
-        animate_reorder(state, d);
+        animate_reorder(state.editor, d);
         return;
     }
     for (std::size_t j = 0; j < d.snapshot.size(); ++j)
@@ -239,12 +239,12 @@ void drop_list_drag(AppState& state) {
 
 void cancel_list_drag(AppState& state) {
     if (!state.editor.list_drag) {
-        end_drag(state);
+        end_drag(state.editor);
         return;
     }
     const OverlayListDrag d = std::move(*state.editor.list_drag);
-    end_drag(state);
-    if (d.moved) animate_reorder(state, d);
+    end_drag(state.editor);
+    if (d.moved) animate_reorder(state.editor, d);
 }
 
 void list_viewport_changed(AppState& state, ListViewport viewport) {
@@ -254,18 +254,18 @@ void list_viewport_changed(AppState& state, ListViewport viewport) {
     state.editor.list_viewport = viewport;
     if (!state.editor.list_drag || !state.editor.list_drag->moved) return;
     auto& d = *state.editor.list_drag;
-    const std::size_t target = target_row(state, d);
+    const std::size_t target = target_row(state.editor, d);
     if (target != d.target_index) {
         d.target_index = target;
-        retarget(state, d);
+        retarget(state.editor, d);
     }
 }
 
-std::optional<float> autoscroll_step(const AppState& state) {
-    const auto& d = state.editor.list_drag;
-    const auto& vp = state.editor.list_viewport;
+std::optional<float> autoscroll_step(const EditorViewState& editor) {
+    const auto& d = editor.list_drag;
+    const auto& vp = editor.list_viewport;
     if (!d || !d->moved || !vp) return std::nullopt;
-    const float x = state.editor.list_drag_x.value_or(d->start.pointer_x);
+    const float x = editor.list_drag_x.value_or(d->start.pointer_x);
     if (x < vp->x || x > vp->x + vp->width) return std::nullopt;
     const float y = d->pointer_y, s = vp->offset;
     const float m = std::fmax(vp->content_height - vp->height, 0.0f);
@@ -275,8 +275,8 @@ std::optional<float> autoscroll_step(const AppState& state) {
     return std::nullopt;
 }
 
-Task autoscroll_list(AppState& state) {
-    const auto delta = autoscroll_step(state);
+Task autoscroll_list(EditorViewState& editor) {
+    const auto delta = autoscroll_step(editor);
     if (!delta) return Task::none();
     return Task::scroll_by(kScrollId, {0.0f, *delta});
 }

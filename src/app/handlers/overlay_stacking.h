@@ -12,12 +12,12 @@ namespace corvanta::app::handlers::overlay_stacking {
 // The left rail's Overlays panel, where the list lives.
 inline constexpr std::uint8_t kOverlaysPanel = 1;
 
-[[nodiscard]] std::vector<ElementId> stacking_list(const AppState& state);
+[[nodiscard]] std::vector<ElementId> stacking_list(const Document& document);
 // Moves the row to `target`, pushing `label` first; false (nothing pushed) when it cannot.
 bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, std::string label);
 // Every row of the drag glides back to its place.
-void animate_reorder(AppState& state, const OverlayListDrag& drag);
+void animate_reorder(EditorViewState& editor, const OverlayListDrag& drag);
 // The scroll step of one auto-scroll tick, none when the pointer is outside the bands.
-[[nodiscard]] std::optional<float> autoscroll_step(const AppState& state);
+[[nodiscard]] std::optional<float> autoscroll_step(const EditorViewState& editor);
 
 }  // namespace corvanta::app::handlers::overlay_stacking

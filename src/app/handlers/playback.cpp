@@ -52,7 +52,7 @@ void set_in_out(AppState& state, const PlaybackMessage& message, const char* lab
         in = 0;
         out = clamp_range(full, 0, d);
     }
-    handlers::set_in_out(state, in, out);
+    handlers::set_in_out(state.document, in, out);
     refresh_export_range(state);
     rebuild_route_map_paths(state);
     refresh_training_stress_profile(state);

@@ -23,15 +23,13 @@ namespace corvanta::app::handlers::playback {
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::playback";
 
-const timeline::Clip* clip_under(const AppState& state, double x) {
-    for (const auto& c : state.document.timeline.clips)
+const timeline::Clip* clip_under(const Document& document, double x) {
+    for (const auto& c : document.timeline.clips)
         if (c.timeline_start <= x && x < c.end()) return &c;
     return nullptr;
 }
 
-bool has_telemetry(const AppState& state) {
-    return !state.document.track_manager.entries.empty() || state.document.telemetry_track;
-}
+bool has_telemetry(const Document& document) { return !document.track_manager.entries.empty() || document.telemetry_track; }
 
 void replace_active_player(AppState& state, VideoPlayer player) {
     release_player_in_background(state.playback.player);
@@ -46,21 +44,21 @@ void replace_active_player(AppState& state, VideoPlayer player) {
 namespace corvanta::app::handlers::playback::telemetry {
 
 // The export maps its clips through the same anchors.
-double telemetry_time_at(const AppState& state, double x) {
-    return timeline::telemetry_time_at(state.document.timeline, x, state.document.telemetry_offset);
+double telemetry_time_at(const Document& document, double x) {
+    return timeline::telemetry_time_at(document.timeline, x, document.telemetry_offset);
 }
 
-std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const AppState& state, double x) {
-    const auto& tm = state.document.track_manager;
-    if (const auto* clip = clip_under(state, x); clip && clip->telemetry_sync_time && clip->telemetry_sync_track_id) {
+std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const Document& document, double x) {
+    const auto& tm = document.track_manager;
+    if (const auto* clip = clip_under(document, x); clip && clip->telemetry_sync_time && clip->telemetry_sync_track_id) {
         if (const auto* entry = tm.find(corvanta::telemetry::TelemetryTrackId{clip->telemetry_sync_track_id->bytes})) {
             const double t = *clip->telemetry_sync_time + std::fmax(0.0, x - clip->timeline_start) + entry->offset_seconds;
             if (auto p = tm.merged_point_for_track(entry->id, t, x)) return p;
         }
     }
-    if (!tm.entries.empty()) return tm.merged_point_at(telemetry_time_at(state, x));
-    if (state.document.telemetry_track)
-        return state.document.telemetry_track->sample_at(telemetry_time_at(state, x) - state.document.telemetry_offset);
+    if (!tm.entries.empty()) return tm.merged_point_at(telemetry_time_at(document, x));
+    if (document.telemetry_track)
+        return document.telemetry_track->sample_at(telemetry_time_at(document, x) - document.telemetry_offset);
     return std::nullopt;
 }
 
@@ -102,7 +100,7 @@ void select_clip_at_playhead(AppState& state) {
     // At most two moves: out of a gap, then onto the clip found there. A clip of no length can
     // never hold the playhead, so it is never made active.
     for (int attempt = 0; attempt < 3 && !clip; ++attempt) {
-        clip = playback::clip_under(state, state.playhead_time);
+        clip = playback::clip_under(state.document, state.playhead_time);
         if (clip || attempt == 2) break;
         const timeline::Clip* later = nullptr;
         for (const auto& c : state.document.timeline.clips)
@@ -138,17 +136,17 @@ void select_clip_at_playhead(AppState& state) {
     state.editor.timeline_canvas.set_active_clip(state.document.active_clip);
 }
 
-std::optional<corvanta::timeline::ClipId> clip_after_active(const AppState& state) {
-    if (!state.document.active_clip) return std::nullopt;
-    const auto& clips = state.document.timeline.clips;
+std::optional<corvanta::timeline::ClipId> clip_after_active(const Document& document) {
+    if (!document.active_clip) return std::nullopt;
+    const auto& clips = document.timeline.clips;
     for (std::size_t i = 0; i + 1 < clips.size(); ++i)
-        if (clips[i].id == *state.document.active_clip) return clips[i + 1].id;
+        if (clips[i].id == *document.active_clip) return clips[i + 1].id;
     return std::nullopt;
 }
 
 void preload_next_clip_player(AppState& state) {
     if (!state.playback.player) return;
-    const auto next_id = clip_after_active(state);
+    const auto next_id = clip_after_active(state.document);
     if (!next_id || (state.playback.next_player && state.playback.next_player_clip == next_id)) return;
     const auto* next = state.find_clip(*next_id);
     auto opened = open_clip_player(state, *next);
@@ -192,11 +190,11 @@ void toggle_playback_only(AppState& state) {
             log::info("play_debug", "repaired zero playback duration from timeline content before play");
             state.duration_seconds = candidate;
             state.editor.timeline_canvas.set_video_duration(candidate);
-            handlers::set_in_out(state, 0, candidate);
+            handlers::set_in_out(state.document, 0, candidate);
         }
     }
     if (!state.playback.player) {
-        if (!has_telemetry(state)) {
+        if (!has_telemetry(state.document)) {
             log::warn("play_debug", "TogglePlayback NO-OP: no video AND no telemetry. clip_count={}",
                       state.document.timeline.clips.size());
             return;
@@ -318,8 +316,8 @@ namespace {
 // whole length) leaves the player at its end instead of the target, so the seek would never
 // arrive. The playhead goes to the last readable instant and the player is sent there; when
 // even that cannot be reached, or the file keeps no index, the seek settles where it stands.
-std::optional<double> readable_end_of(AppState& state, const timeline::Clip& clip) {
-    auto& seek = state.playback.seek;
+std::optional<double> readable_end_of(PlaybackSession& playback, const timeline::Clip& clip) {
+    auto& seek = playback.seek;
     if (!seek.readable_end || seek.readable_end->path != clip.path)
         seek.readable_end = PreviewSeek::ReadableEnd{clip.path, player::readable_media_end(clip.path)};
     return seek.readable_end->media_time;
@@ -327,15 +325,15 @@ std::optional<double> readable_end_of(AppState& state, const timeline::Clip& cli
 
 // A target just past the data leaves the player on the last frame without reaching its end: it
 // stops short of the target for good.
-bool stopped_at_data_end(AppState& state, const timeline::Clip& clip, double expected, double position) {
+bool stopped_at_data_end(PlaybackSession& playback, const timeline::Clip& clip, double expected, double position) {
     if (position >= expected - 0.05) return false;
-    const auto end = readable_end_of(state, clip);
+    const auto end = readable_end_of(playback, clip);
     return end && *end < expected && position >= *end - 0.25;
 }
 
 void land_at_readable_end(AppState& state, const timeline::Clip& clip, double expected) {
     auto& seek = state.playback.seek;
-    const auto end = readable_end_of(state, clip);
+    const auto end = readable_end_of(state.playback, clip);
     const double in = clip.source_in_or_zero();
     if (end && *end < expected && *end >= in) {
         const double t = clip.timeline_start + std::fmin(*end - in, clip.duration);
@@ -370,7 +368,7 @@ bool settle_arrived_seek(AppState& state) {
     if (expected > 1.0 && p < 0.001) return false;  // the player has not started the seek
     if (std::fabs(p - expected) < (seek.coarse ? 0.5 : 0.05))
         timeline_scrub::settle_scrub_seek(state);
-    else if (state.playback.player->at_end() || stopped_at_data_end(state, *clip, expected, p))
+    else if (state.playback.player->at_end() || stopped_at_data_end(state.playback, *clip, expected, p))
         land_at_readable_end(state, *clip, expected);
     return true;
 }
@@ -391,7 +389,7 @@ void reconcile_open_players(AppState& state) {
     }
     const bool playing = state.is_playing();
     // The clip that now holds the playhead is the one to show; in a gap the active clip stays.
-    const auto* under = playback::clip_under(state, state.playhead_time);
+    const auto* under = playback::clip_under(state.document, state.playhead_time);
     const bool shows_playhead = !under || (state.document.active_clip && under->id == *state.document.active_clip);
     if (state.playback.player &&
         (!shows_playhead || !names_its_clip(state.playback.player, state.document.active_clip, state.active_video_path))) {

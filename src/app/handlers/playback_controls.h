@@ -41,8 +41,8 @@ inline constexpr auto kOverlayRefreshInterval = std::chrono::milliseconds(66);
 
 namespace corvanta::app::handlers::playback::telemetry {
 
-[[nodiscard]] double telemetry_time_at(const AppState& state, double position);
-[[nodiscard]] std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const AppState& state, double position);
+[[nodiscard]] double telemetry_time_at(const Document& document, double position);
+[[nodiscard]] std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const Document& document, double position);
 
 }  // namespace corvanta::app::handlers::playback::telemetry
 
@@ -55,7 +55,7 @@ namespace corvanta::app::handlers::overlay {
 // Makes the clip under the playhead the active clip, switching the preview player to it.
 void select_clip_at_playhead(AppState& state);
 // The clip right after the active one; none without an active clip or when it is the last.
-[[nodiscard]] std::optional<corvanta::timeline::ClipId> clip_after_active(const AppState& state);
+[[nodiscard]] std::optional<corvanta::timeline::ClipId> clip_after_active(const Document& document);
 // Opens the clip after the active one ahead of time, paused at its in-point, so that crossing into
 // it swaps players instead of opening a file. Failures leave the slot as it was.
 void preload_next_clip_player(AppState& state);

@@ -12,11 +12,11 @@
 namespace corvanta::app::handlers::preset {
 
 Task handle_preset_message(AppState& state, PresetMessage message);
-void close_overflow_menu_when_faded(AppState& state);
+void close_overflow_menu_when_faded(EditorViewState& editor);
 // The Save Preset fields, the overflow menus and the pending deletion are emptied.
-void clear_edit_state(AppState& state);
+void clear_edit_state(EditorViewState& editor);
 // Lists the user presets again; a listing that fails keeps the old list.
-void reload_user_presets(AppState& state);
+void reload_user_presets(EditorViewState& editor);
 // The theme font of an applied preset; true when the family is not installed (a warning notice).
 bool apply_font_family_checked(AppState& state, std::optional<std::string> family, std::optional<std::uint16_t> weight);
 // "Layout - Mar 05,  9:07 PM": English month and AM/PM whatever the locale.

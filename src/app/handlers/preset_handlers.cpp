@@ -42,12 +42,12 @@ std::string quoted(std::string_view piece, std::string_view name) { return fmt::
 void info(AppState& state, std::string text) { notices::set_notice(state, std::move(text), NoticeKind::Success); }
 void error(AppState& state, std::string text) { notices::set_notice(state, std::move(text), NoticeKind::Error); }
 
-void clear_menus(AppState& state) {
-    state.editor.presets.open_menu.reset();
-    state.editor.presets.fading_menu.reset();
+void clear_menus(EditorViewState& editor) {
+    editor.presets.open_menu.reset();
+    editor.presets.fading_menu.reset();
 }
 
-void relist(AppState& state) { state.editor.presets.user_presets = storage::list_user_presets(); }
+void relist(EditorViewState& editor) { editor.presets.user_presets = storage::list_user_presets(); }
 
 // A built-in id that names no preset is "nothing"; a user id without its file is an error.
 enum class Lookup { Found, NoBuiltIn, NotFound };
@@ -63,12 +63,12 @@ std::pair<Lookup, std::optional<LayoutPreset>> find_preset(std::string_view id) 
     return {Lookup::Found, std::move(*p)};
 }
 
-void close_library_drawer(AppState& state) {
-    if (state.editor.preset_library_open || state.editor.preset_library_closing) {
-        state.editor.ui_animations.ease_to(kLibraryKey, 0.0f, 1.0f);
-        state.editor.preset_library_closing = state.editor.preset_library_open || state.editor.preset_library_closing;
+void close_library_drawer(EditorViewState& editor) {
+    if (editor.preset_library_open || editor.preset_library_closing) {
+        editor.ui_animations.ease_to(kLibraryKey, 0.0f, 1.0f);
+        editor.preset_library_closing = editor.preset_library_open || editor.preset_library_closing;
     }
-    state.editor.preset_library_open = false;
+    editor.preset_library_open = false;
 }
 
 void confirm_save(AppState& state) {
@@ -91,7 +91,7 @@ void confirm_save(AppState& state) {
     p.save_dialog_open = false;
     p.name_input.clear();
     p.description_input.clear();
-    relist(state);
+    relist(state.editor);
     info(state, quoted("Saved preset ", preset.name));
 }
 
@@ -113,8 +113,8 @@ void apply_preset(AppState& state, const std::string& id) {
     rebuild_overlay_bars(state);
     refresh_arrange_menu(state);
     state.editor.preset_follow_up = false;
-    close_library_drawer(state);
-    clear_menus(state);
+    close_library_drawer(state.editor);
+    clear_menus(state.editor);
     state.editor.presets.pending_deletion.reset();
     if (!font_warning) info(state, quoted("Applied preset ", preset->name));
 }
@@ -129,8 +129,8 @@ void duplicate(AppState& state, const std::string& id) {
         error(state, "Failed to duplicate preset");
         return;
     }
-    relist(state);
-    clear_menus(state);
+    relist(state.editor);
+    clear_menus(state.editor);
     info(state, quoted("Created preset ", unique));
 }
 
@@ -156,9 +156,9 @@ void import_file(AppState& state, const Path& path) {
         error(state, "Failed to import preset");
         return;
     }
-    relist(state);
+    relist(state.editor);
     state.editor.presets.pending_deletion.reset();
-    clear_menus(state);
+    clear_menus(state.editor);
     info(state, quoted("Imported preset ", unique));
 }
 
@@ -206,15 +206,15 @@ Task export_to(AppState& state, const std::string& id, Path path) {
 }
 
 // A second press on the same row's menu lets it fade out; another row's menu takes its place.
-void toggle_menu(AppState& state, const std::string& id) {
-    auto& p = state.editor.presets;
+void toggle_menu(EditorViewState& editor, const std::string& id) {
+    auto& p = editor.presets;
     if (p.open_menu == id) {
-        state.editor.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
+        editor.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
         p.open_menu.reset();
         return;
     }
     p.open_menu = p.fading_menu = id;
-    state.editor.ui_animations.ease_to(kMenuKey, 1.0f, 0.0f);
+    editor.ui_animations.ease_to(kMenuKey, 1.0f, 0.0f);
 }
 
 }  // namespace
@@ -252,19 +252,19 @@ void apply_font_family(AppState& state, std::optional<std::string> family, std::
     (void)apply_font_family_checked(state, std::move(family), weight);
 }
 
-void clear_edit_state(AppState& state) {
-    state.editor.presets.name_input.clear();
-    state.editor.presets.description_input.clear();
-    state.editor.presets.save_dialog_open = false;
-    clear_menus(state);
-    state.editor.presets.pending_deletion.reset();
+void clear_edit_state(EditorViewState& editor) {
+    editor.presets.name_input.clear();
+    editor.presets.description_input.clear();
+    editor.presets.save_dialog_open = false;
+    clear_menus(editor);
+    editor.presets.pending_deletion.reset();
 }
 
-void reload_user_presets(AppState& state) { relist(state); }
+void reload_user_presets(EditorViewState& editor) { relist(editor); }
 
-void close_overflow_menu_when_faded(AppState& state) {
-    auto& p = state.editor.presets;
-    if (!p.open_menu && p.fading_menu && state.editor.ui_animations.value_or(kMenuKey, 0.0f) <= 0.01f) p.fading_menu.reset();
+void close_overflow_menu_when_faded(EditorViewState& editor) {
+    auto& p = editor.presets;
+    if (!p.open_menu && p.fading_menu && editor.ui_animations.value_or(kMenuKey, 0.0f) <= 0.01f) p.fading_menu.reset();
 }
 
 Task handle_preset_message(AppState& state, PresetMessage message) {
@@ -278,7 +278,7 @@ Task handle_preset_message(AppState& state, PresetMessage message) {
                 localtime_r(&now, &local);
                 p.name_input = default_preset_name(local);
                 p.description_input.clear();
-                clear_menus(state);
+                clear_menus(state.editor);
                 p.save_dialog_open = true;
             } else if constexpr (std::is_same_v<T, M::CancelSave>) {
                 p.save_dialog_open = false;
@@ -295,26 +295,26 @@ Task handle_preset_message(AppState& state, PresetMessage message) {
             } else if constexpr (std::is_same_v<T, M::RequestDelete>) {
                 auto* r = &m;
                 p.pending_deletion = std::make_pair(r->preset_id, r->preset_name);
-                clear_menus(state);
+                clear_menus(state.editor);
             } else if constexpr (std::is_same_v<T, M::CancelDelete>) {
                 p.pending_deletion.reset();
-                clear_menus(state);
+                clear_menus(state.editor);
             } else if constexpr (std::is_same_v<T, M::ConfirmDelete>) {
                 auto* c = &m;
                 // Only a canonical UUID reaches the store, so no other file can be deleted.
                 if (!storage::is_valid_preset_id(c->preset_id) || !storage::delete_user_preset(c->preset_id)) {
                     error(state, "Failed to delete preset");
                 } else {
-                    relist(state);
+                    relist(state.editor);
                     p.pending_deletion.reset();
-                    clear_menus(state);
+                    clear_menus(state.editor);
                     info(state, "Preset deleted");
                 }
             } else if constexpr (std::is_same_v<T, M::Duplicate>) {
                 auto* dup = &m;
                 duplicate(state, dup->preset_id);
             } else if constexpr (std::is_same_v<T, M::Import>) {
-                clear_menus(state);
+                clear_menus(state.editor);
                 return tasks::dialog_task<Message>(tasks::import_layout_preset_dialog(), [](std::optional<Path> path) {
                     return Message::Preset{PresetMessage{M::ImportFileChosen{std::move(path)}}};
                 });
@@ -325,7 +325,7 @@ Task handle_preset_message(AppState& state, PresetMessage message) {
                 auto* e = &m;
                 auto preset = user_preset_for_export(state, e->preset_id);
                 if (!preset) return Task::none();
-                clear_menus(state);
+                clear_menus(state.editor);
                 return export_dialog(*preset);
             } else if constexpr (std::is_same_v<T, M::ExportPathChosen>) {
                 auto* ep = &m;
@@ -333,17 +333,17 @@ Task handle_preset_message(AppState& state, PresetMessage message) {
             } else if constexpr (std::is_same_v<T, M::DescriptionChanged>) {
                 p.description_input = std::move(m.text);
             } else if constexpr (std::is_same_v<T, M::ShowPanel>) {
-                relist(state);
+                relist(state.editor);
                 state.editor.preset_follow_up = true;
-                close_library_drawer(state);
-                clear_menus(state);
+                close_library_drawer(state.editor);
+                clear_menus(state.editor);
                 p.pending_deletion.reset();
             } else if constexpr (std::is_same_v<T, M::HidePanel>) {
                 state.editor.preset_follow_up = false;
-                clear_menus(state);
+                clear_menus(state.editor);
                 p.pending_deletion.reset();
             } else if constexpr (std::is_same_v<T, M::ToggleOverflowMenu>) {
-                toggle_menu(state, m.preset_id);
+                toggle_menu(state.editor, m.preset_id);
             } else if constexpr (std::is_same_v<T, M::CloseOverflowMenu>) {
                 if (p.open_menu) {
                     state.editor.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);

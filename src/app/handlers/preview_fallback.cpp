@@ -24,12 +24,12 @@ using video::mpv::PreviewFallback;
 const char* backend_name(bool software_renderer) { return software_renderer ? "software" : "opengl"; }
 
 // The player keeps its error and draws nothing more, so the notice, log line and event come once.
-void stop_rendering(AppState& state, const std::string& error) {
-    if (state.playback.player) state.playback.player->mark_render_failed(error);
+void stop_rendering(PlaybackSession& playback, const std::string& error) {
+    if (playback.player) playback.player->mark_render_failed(error);
 }
 
 void unavailable(AppState& state, const std::string& error) {
-    stop_rendering(state, error);
+    stop_rendering(state.playback, error);
     log::event(log::Level::Error, kTarget, "Windows video render failed and compatibility fallback was unavailable",
                {{"error", error}});
     notices::set_notice(state, "Video preview failed. Try updating your VM graphics tools or disabling 3D acceleration.",
@@ -38,7 +38,7 @@ void unavailable(AppState& state, const std::string& error) {
 
 void reopen_failed(AppState& state, const std::string& error, const std::string& fallback_error,
                    const std::filesystem::path& path, bool software_renderer) {
-    stop_rendering(state, error);
+    stop_rendering(state.playback, error);
     log::event(log::Level::Error, kTarget, "Windows video compatibility fallback failed",
                {{"render_error", error}, {"fallback_error", fallback_error}, {"path", path.string()}});
     if (state.export_session.analytics) {
@@ -104,11 +104,11 @@ void handle_preview_render_failure(AppState& state, std::string error) {
     state.editor.timeline_canvas.set_active_clip(clip.id);
     state.editor.timeline_canvas.clear_cache();
 
-    video_loading::report_video_preview_started(state, clip.path, true, "software", clip.is_hdr);
+    video_loading::report_video_preview_started(state.export_session, clip.path, true, "software", clip.is_hdr);
     if (to_software_renderer)
-        report_render_fallback(state, clip.path, error, was_software_renderer, true, true);
+        report_render_fallback(state.export_session, clip.path, error, was_software_renderer, true, true);
     else
-        report_decode_fallback(state, clip.path, error);
+        report_decode_fallback(state.export_session, clip.path, error);
     log::event(log::Level::Warn, kTarget, "Windows video compatibility fallback enabled",
                {{"reason", error},
                 {"path", clip.path.string()},

@@ -86,8 +86,8 @@ void start_waiting(ProfileBuildQueue& queue) {
     queue.wanted.clear();
 }
 
-std::optional<ui::Subscription<Message>> running_batch(const AppState& state) {
-    const auto& queue = state.derived_profiles.builds;
+std::optional<ui::Subscription<Message>> running_batch(const DerivedProfiles& derived_profiles) {
+    const auto& queue = derived_profiles.builds;
     if (!queue.running || queue.unanswered.empty()) return std::nullopt;
     auto job = [jobs = queue.running, answers = queue.answers, batch = queue.batch](auto send, std::stop_token stop) {
         // One task per profile, on every core: the longest build alone sets when the last panel

@@ -81,7 +81,7 @@ void start_waiting(ProfileBuildQueue& queue);
 
 // The batch out, run on the worker pool's threads: each profile built is left with the batch's
 // answers, and a message tells the UI thread when answers wait that it has not been told of.
-[[nodiscard]] std::optional<ui::Subscription<Message>> running_batch(const AppState& state);
+[[nodiscard]] std::optional<ui::Subscription<Message>> running_batch(const DerivedProfiles& derived_profiles);
 
 // Puts every answer waiting of the batch out into the memo (answers that arrived together) and
 // refreshes what shows them once; answers of a batch that is not out (a project left meanwhile)

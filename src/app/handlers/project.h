@@ -19,7 +19,7 @@ void recover_autosave(AppState& state);
 Task handle_close_requested(AppState& state, std::uint64_t window_id);
 Task unsaved_dialog_dont_save(AppState& state);
 Task unsaved_dialog_save(AppState& state);
-void unsaved_dialog_cancel(AppState& state);
+void unsaved_dialog_cancel(ProjectLifecycleState& lifecycle);
 
 }  // namespace corvanta::app::handlers::project
 
@@ -28,7 +28,7 @@ namespace corvanta::app::handlers::project::load {
 Task request_open_project_dialog(AppState& state);
 Task open_recent_project(AppState& state, Path path);
 // Reads the file on a worker; its answer (ProjectFileRead) opens it in the editor.
-Task load_project_from_path(AppState& state, Path path);
+Task load_project_from_path(ProjectLifecycleState& lifecycle, Path path);
 
 }  // namespace corvanta::app::handlers::project::load
 

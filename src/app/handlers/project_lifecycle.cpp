@@ -45,12 +45,12 @@ constexpr auto kAutosaveInterval = std::chrono::seconds(120);
 
 json::DateTime now_utc() { return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()); }
 
-void send_app_closed(AppState& state, bool saved) {
+void send_app_closed(ExportSessionState& export_session, bool saved) {
     log::info(kTarget, "app_closed saved={}", saved);
-    if (!state.export_session.analytics) return;
+    if (!export_session.analytics) return;
     json::Value p = json::Value::object();
     p.set("saved", saved);
-    state.export_session.analytics->track("app_closed", std::move(p));
+    export_session.analytics->track("app_closed", std::move(p));
 }
 
 void save_preferences_quietly(const AppState& state) {
@@ -70,18 +70,18 @@ Task remember_recent(AppState& state, const Path& path) {
 }
 
 // The file this session's autosave of the current project goes to (see `autosave_slot`).
-std::optional<std::filesystem::path> session_autosave_path(const AppState& state) {
-    auto named = corvanta::project::autosave_file_path(state.lifecycle.project_path);
+std::optional<std::filesystem::path> session_autosave_path(const ProjectLifecycleState& lifecycle) {
+    auto named = corvanta::project::autosave_file_path(lifecycle.project_path);
     if (!named) return std::nullopt;
-    const auto& slot = state.lifecycle.autosave_slot;
+    const auto& slot = lifecycle.autosave_slot;
     return slot && slot->named == *named ? slot->path : *named;
 }
 
 // Chosen at the first autosave under a name: a file already there is another session's work.
-std::optional<std::filesystem::path> choose_autosave_path(AppState& state) {
-    auto named = corvanta::project::autosave_file_path(state.lifecycle.project_path);
+std::optional<std::filesystem::path> choose_autosave_path(ProjectLifecycleState& lifecycle) {
+    auto named = corvanta::project::autosave_file_path(lifecycle.project_path);
     if (!named) return std::nullopt;
-    auto& slot = state.lifecycle.autosave_slot;
+    auto& slot = lifecycle.autosave_slot;
     if (slot && slot->named == *named) return slot->path;
     std::filesystem::path chosen = *named;
     std::error_code ec;
@@ -92,11 +92,11 @@ std::optional<std::filesystem::path> choose_autosave_path(AppState& state) {
 }
 
 // A restored autosave stays on disk until the restored work is safely written somewhere.
-void drop_recovered_autosave(AppState& state) {
-    if (!state.lifecycle.recovered_autosave) return;
+void drop_recovered_autosave(ProjectLifecycleState& lifecycle) {
+    if (!lifecycle.recovered_autosave) return;
     std::error_code ec;
-    std::filesystem::remove(*state.lifecycle.recovered_autosave, ec);
-    state.lifecycle.recovered_autosave.reset();
+    std::filesystem::remove(*lifecycle.recovered_autosave, ec);
+    lifecycle.recovered_autosave.reset();
 }
 
 }  // namespace
@@ -111,8 +111,8 @@ void discard_autosaves(AppState& state) {
         std::lock_guard lock(queue.running->outcome->mutex);
         queue.running->outcome->discarded = true;
     }
-    remove_autosave_file(state);
-    drop_recovered_autosave(state);
+    remove_autosave_file(state.lifecycle);
+    drop_recovered_autosave(state.lifecycle);
     state.lifecycle.last_autosave.reset();
 }
 
@@ -142,7 +142,7 @@ Task stop_export_and_continue(AppState& state) {
     if (!action) return Task::none();
     log::info(kTarget, "export stopped by the user before {}",
               action->kind == UnsavedChangesAction::Kind::CloseWindow ? "closing" : "a new project");
-    export_::execution::stop_export_service(state);
+    export_::execution::stop_export_service(state.export_session);
     if (action->kind == UnsavedChangesAction::Kind::CloseWindow) {
         const auto window = state.lifecycle.pending_close_window.value_or(0);
         state.lifecycle.pending_close_window.reset();
@@ -152,23 +152,23 @@ Task stop_export_and_continue(AppState& state) {
     return Task::none();
 }
 
-void keep_exporting(AppState& state) {
-    state.lifecycle.export_stop_question.reset();
-    state.lifecycle.pending_close_window.reset();
+void keep_exporting(ProjectLifecycleState& lifecycle) {
+    lifecycle.export_stop_question.reset();
+    lifecycle.pending_close_window.reset();
 }
 
 void request_new_project(AppState& state) {
     if (ask_about_running_export(state, {UnsavedChangesAction::Kind::NewProject, {}})) return;
     if (state.lifecycle.has_unsaved_changes) {
-        show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::NewProject, {}});
+        show_unsaved_changes_dialog(state.lifecycle, {UnsavedChangesAction::Kind::NewProject, {}});
         return;
     }
     load::new_project(state);
 }
 
-void show_unsaved_changes_dialog(AppState& state, UnsavedChangesAction action) {
-    state.lifecycle.show_unsaved_dialog = true;
-    state.lifecycle.pending_unsaved_action = std::move(action);
+void show_unsaved_changes_dialog(ProjectLifecycleState& lifecycle, UnsavedChangesAction action) {
+    lifecycle.show_unsaved_dialog = true;
+    lifecycle.pending_unsaved_action = std::move(action);
 }
 
 Task continue_pending_action(AppState& state, bool saved) {
@@ -178,11 +178,11 @@ Task continue_pending_action(AppState& state, bool saved) {
     switch (action->kind) {
         case UnsavedChangesAction::Kind::NewProject: load::new_project(state); return Task::none();
         case UnsavedChangesAction::Kind::OpenProject:
-            return action->project ? load::load_project_from_path(state, *action->project) : Task::none();
+            return action->project ? load::load_project_from_path(state.lifecycle, *action->project) : Task::none();
         case UnsavedChangesAction::Kind::CloseWindow: {
             discard_autosaves(state);  // a clean quit: what is left unsaved was chosen so
             report_decode_errors(state);
-            send_app_closed(state, saved);
+            send_app_closed(state.export_session, saved);
             startup::remove_crash_lock();
             auto window = state.lifecycle.pending_close_window;
             state.lifecycle.pending_close_window.reset();
@@ -252,7 +252,7 @@ Task start_next_save(AppState& state) {
         // The work was saved meanwhile, or saved under another name: its autosave would only be
         // offered back for nothing.
         if (job.kind == project_io::SaveKind::Autosave && job.owner == &state &&
-            (!state.lifecycle.has_unsaved_changes || job.path != session_autosave_path(state)))
+            (!state.lifecycle.has_unsaved_changes || job.path != session_autosave_path(state.lifecycle)))
             continue;
         return queue_save(state, std::move(job));
     }
@@ -278,11 +278,11 @@ Task project_written(AppState& state, const project_io::SaveJob& job, const std:
     }
     project_io::apply_project_saved(state, job);
     refresh_recent_existence(state);
-    drop_recovered_autosave(state);
+    drop_recovered_autosave(state.lifecycle);
     return job.continues ? continue_pending_action(state, true) : Task::none();
 }
 
-void autosave_written(AppState& state, const project_io::SaveJob& job, const std::optional<std::string>& error) {
+void autosave_written(ProjectLifecycleState& lifecycle, const project_io::SaveJob& job, const std::optional<std::string>& error) {
     if (error) {
         log::debug(kTarget, "autosave failed: {}", *error);
         return;
@@ -293,16 +293,16 @@ void autosave_written(AppState& state, const project_io::SaveJob& job, const std
         std::filesystem::remove(job.path, ec);
         return;
     }
-    if (job.path != session_autosave_path(state)) {
+    if (job.path != session_autosave_path(lifecycle)) {
         // Written under the name the project had before a Save As: the project lives on under its
         // new name, with its own autosave.
         std::error_code ec;
         std::filesystem::remove(job.path, ec);
         return;
     }
-    state.lifecycle.last_autosave = job.requested;
+    lifecycle.last_autosave = job.requested;
     // The restored work now has a newer autosave of its own.
-    if (state.lifecycle.recovered_autosave && *state.lifecycle.recovered_autosave != job.path) drop_recovered_autosave(state);
+    if (lifecycle.recovered_autosave && *lifecycle.recovered_autosave != job.path) drop_recovered_autosave(lifecycle);
 }
 
 }  // namespace
@@ -322,7 +322,7 @@ Task apply_answer(AppState& state, const project_io::SaveJob& job) {
     if (job.owner != &state) return Task::none();  // an editor that is gone gets no answer
     switch (job.kind) {
         case project_io::SaveKind::Project: return project_written(state, job, error);
-        case project_io::SaveKind::Autosave: autosave_written(state, job, error); return Task::none();
+        case project_io::SaveKind::Autosave: autosave_written(state.lifecycle, job, error); return Task::none();
     }
     return Task::none();
 }
@@ -378,11 +378,11 @@ Task save_as_path_selected(AppState& state, std::optional<Path> path) {
     return queue_project_save(state, *path, continuing);
 }
 
-void remove_autosave_file(AppState& state) {
-    auto file = session_autosave_path(state);
+void remove_autosave_file(ProjectLifecycleState& lifecycle) {
+    auto file = session_autosave_path(lifecycle);
     if (!file) return;
     // The crashed session's work that the start offers back is not this session's to remove.
-    if (state.lifecycle.pending_autosave_recovery && state.lifecycle.pending_autosave_recovery->path == *file) return;
+    if (lifecycle.pending_autosave_recovery && lifecycle.pending_autosave_recovery->path == *file) return;
     std::error_code ec;
     std::filesystem::remove(*file, ec);
 }
@@ -397,7 +397,7 @@ Task autosave_tick(AppState& state) {
         return Task::none();
     // The last one is still being written.
     if (project_io::save_queue().has_autosave_of(&state)) return Task::none();
-    auto file = choose_autosave_path(state);
+    auto file = choose_autosave_path(state.lifecycle);
     if (!file) return Task::none();
     return queue_save(state, project_io::make_save_job(state, project_io::SaveKind::Autosave, *file, false));
 }
@@ -437,10 +437,10 @@ Task unsaved_dialog_save(AppState& state) {
     return queue_project_save(state, *state.lifecycle.project_path, true);
 }
 
-void unsaved_dialog_cancel(AppState& state) {
-    state.lifecycle.show_unsaved_dialog = false;
-    state.lifecycle.pending_close_window.reset();
-    state.lifecycle.pending_unsaved_action.reset();
+void unsaved_dialog_cancel(ProjectLifecycleState& lifecycle) {
+    lifecycle.show_unsaved_dialog = false;
+    lifecycle.pending_close_window.reset();
+    lifecycle.pending_unsaved_action.reset();
 }
 
 Task handle_close_requested(AppState& state, std::uint64_t window_id) {
@@ -450,12 +450,12 @@ Task handle_close_requested(AppState& state, std::uint64_t window_id) {
     }
     if (state.lifecycle.has_unsaved_changes) {
         state.lifecycle.pending_close_window = window_id;
-        show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::CloseWindow, {}});
+        show_unsaved_changes_dialog(state.lifecycle, {UnsavedChangesAction::Kind::CloseWindow, {}});
         return Task::none();
     }
     discard_autosaves(state);
     report_decode_errors(state);
-    send_app_closed(state, false);
+    send_app_closed(state.export_session, false);
     startup::remove_crash_lock();
     log::info(kTarget, "Window closing");
     return Task::close_window();
@@ -544,7 +544,7 @@ void new_project(AppState& state) {
 
     // The export service goes with the project: cancelled first, so its teardown never waits on
     // a job that is paused or blocked on a full event channel.
-    export_::execution::stop_export_service(state);
+    export_::execution::stop_export_service(state.export_session);
     state.export_session.status = ExportRunStatus::Idle{};
     state.export_session.dialog.reset();
     state.export_session.preview_canvas.reset();
@@ -552,11 +552,11 @@ void new_project(AppState& state) {
 
     state.segment_overlay = compositor::segment_overlay::state::make_state(state.document.segment_theme);
     state.overlay_canvas = OverlayCanvas(compositor::layout::OverlayLayout::empty());  // shown the settings anew
-    camera::leave_project(state);
+    camera::leave_project(state.camera);
     leave_project_views(state);
     state.editor.inspector_open_sections = state::default_inspector_section_sets();
     state.editor.timeline_canvas.set_video_duration(0);
-    handlers::set_in_out(state, 0, 0);
+    handlers::set_in_out(state.document, 0, 0);
     state.editor.timeline_canvas.set_playhead(0);
     state.editor.timeline_canvas.telemetry_duration.reset();
     state.editor.timeline_canvas.set_segments({});
@@ -574,7 +574,7 @@ void new_project(AppState& state) {
 
     state.lifecycle.undo_manager.clear();
     project_io::mark_document_saved(state);  // an empty project holds nothing to lose
-    refresh_undo_redo_menu(state);
+    refresh_undo_redo_menu(state.lifecycle);
     state.screen = Screen::Welcome;
     refresh_recent_existence(state);
     if (state.export_session.analytics) state.export_session.analytics->track("project_created", json::Value::object());
@@ -587,13 +587,13 @@ Task request_open_project_dialog(AppState& state) {
     });
 }
 
-Task project_file_selected(AppState& state, std::optional<Path> path) {
+Task project_file_selected(ProjectLifecycleState& lifecycle, std::optional<Path> path) {
     if (!path) return Task::none();
-    if (state.lifecycle.has_unsaved_changes) {
-        show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::OpenProject, *path});
+    if (lifecycle.has_unsaved_changes) {
+        show_unsaved_changes_dialog(lifecycle, {UnsavedChangesAction::Kind::OpenProject, *path});
         return Task::none();
     }
-    return load_project_from_path(state, *path);
+    return load_project_from_path(lifecycle, *path);
 }
 
 Task open_recent_project(AppState& state, Path path) {
@@ -603,7 +603,7 @@ Task open_recent_project(AppState& state, Path path) {
         refresh_recent_existence(state);
         return Task::none();
     }
-    return project_file_selected(state, path);
+    return project_file_selected(state.lifecycle, path);
 }
 
 namespace {
@@ -624,10 +624,10 @@ void show_missing_files(AppState& state, const std::vector<std::string>& missing
 
 }  // namespace
 
-Task load_project_from_path(AppState& state, Path path) {
+Task load_project_from_path(ProjectLifecycleState& lifecycle, Path path) {
     log::info(kLoadTarget, "load_project_from_path: reading path={} off the UI thread", path.string());
     const std::uint64_t id = g_next_opening++;
-    state.lifecycle.opening = ProjectLifecycleState::Opening{id, path, state.lifecycle.has_unsaved_changes};
+    lifecycle.opening = ProjectLifecycleState::Opening{id, path, lifecycle.has_unsaved_changes};
     return Task::perform([id, path = std::move(path), services = project_io::apply_services().track_services]() -> Message {
         auto opened = std::make_shared<project_io::OpenedProjectFile>(project_io::read_project_file(path, services));
         return Message::Project{ProjectMessage::ProjectFileRead{id, std::move(opened)}};
@@ -644,7 +644,7 @@ Task project_file_read(AppState& state, std::uint64_t opening, const SharedOpene
     const Path path = opened->path;
     if (state.lifecycle.has_unsaved_changes && !unsaved_at_start) {
         // Edited while the file was read: asked first, as an open from the recent list asks.
-        show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::OpenProject, path});
+        show_unsaved_changes_dialog(state.lifecycle, {UnsavedChangesAction::Kind::OpenProject, path});
         return Task::none();
     }
     auto& loaded = opened->loaded;
@@ -667,7 +667,7 @@ Task project_file_read(AppState& state, std::uint64_t opening, const SharedOpene
     state.lifecycle.project_path = path;
     state.lifecycle.undo_manager.clear();
     project_io::mark_document_saved(state);
-    refresh_undo_redo_menu(state);
+    refresh_undo_redo_menu(state.lifecycle);
     if (state.export_session.analytics) state.export_session.analytics->track("project_opened", json::Value::object());
     show_missing_files(state, missing);
     return remember_recent(state, path);

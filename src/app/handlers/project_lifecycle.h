@@ -18,7 +18,7 @@ struct UnsavedChangesAction;
 
 namespace corvanta::app::handlers::project {
 
-void show_unsaved_changes_dialog(AppState& state, UnsavedChangesAction action);
+void show_unsaved_changes_dialog(ProjectLifecycleState& lifecycle, UnsavedChangesAction action);
 // Runs the action that waited on the question; `saved` tells whether the work was saved.
 Task continue_pending_action(AppState& state, bool saved);
 
@@ -26,7 +26,7 @@ Task continue_pending_action(AppState& state, bool saved);
 // stop it (the export is cancelled, then the action goes on, maybe to the unsaved-changes
 // question) or keep exporting (nothing happens).
 Task stop_export_and_continue(AppState& state);
-void keep_exporting(AppState& state);
+void keep_exporting(ProjectLifecycleState& lifecycle);
 
 // Saves the project to `path` on a worker, after the saves already queued. With `continues` the
 // action waiting on the unsaved-changes question goes ahead once the write succeeded.
@@ -51,7 +51,7 @@ namespace corvanta::app::handlers::project::load {
 
 void new_project(AppState& state);
 // A project picked in the open dialog or the recent list; a dirty project asks first.
-Task project_file_selected(AppState& state, std::optional<Path> path);
+Task project_file_selected(ProjectLifecycleState& lifecycle, std::optional<Path> path);
 // The file read for the open asked last: the project replaces the editor's, shown at once, its
 // profiles built on the workers. A failed read says "Failed to open project: ...". Work edited
 // while the file was read asks the unsaved-changes question first.

@@ -33,7 +33,7 @@ std::optional<T> choice_row(AppState& state, OverlayType kind, Global<T> global,
         if (current == value) return std::nullopt;
         const ElementId id = e->id;
         record(state, label);
-        element_mut(state, id)->style.*own = value == g ? std::nullopt : std::optional<T>(value);
+        element_mut(state.document, id)->style.*own = value == g ? std::nullopt : std::optional<T>(value);
         return current;
     }
     if (g == value) return std::nullopt;
@@ -104,9 +104,9 @@ void label_row(AppState& state, OverlayType kind, std::optional<bool> OverlayEle
         current = (e->*field).value_or(global);
         const ElementId id = e->id;
         record(state, label);
-        element_mut(state, id)->*field = !current == global ? std::nullopt : std::optional<bool>(!current);
+        element_mut(state.document, id)->*field = !current == global ? std::nullopt : std::optional<bool>(!current);
     } else {
-        const OverlayElement* first = first_of(state, kind);
+        const OverlayElement* first = first_of(state.document, kind);
         current = first && first->*field ? *(first->*field) : global;
         record(state, label);
         if (bold)
@@ -132,7 +132,7 @@ bool toggle_row(AppState& state, OverlayType kind, Global<bool> global, Own<bool
         current = (e->style.*own).value_or(g);
         const ElementId id = e->id;
         record(state, label);
-        element_mut(state, id)->style.*own = !current == g ? std::nullopt : std::optional<bool>(!current);
+        element_mut(state.document, id)->style.*own = !current == g ? std::nullopt : std::optional<bool>(!current);
     } else {
         record(state, label);
         styles.*global = !current;

@@ -17,12 +17,12 @@ namespace corvanta::app::reframe {
 // The rig of `path` arrived (or could not be read).
 Task handle_recording_read(AppState& state, Path path, Recording360Outcome outcome);
 // The lenses of `path` were lined up, needed nothing, or could not be lined up.
-void handle_lens_alignment(AppState& state, LensAlignmentOutcome outcome, Path path);
+void handle_lens_alignment(CameraEditState& camera, LensAlignmentOutcome outcome, Path path);
 
 // The active clip's recording when it is 360 and accepted, else the first accepted 360 clip's.
 std::optional<Path> next_360_recording(const AppState& state, const std::function<bool(const Path&)>& accept);
-bool needs_rig(const AppState& state, const Path& path);
-bool needs_alignment(const AppState& state, const Path& path);
+bool needs_rig(const CameraEditState& camera, const Path& path);
+bool needs_alignment(const CameraEditState& camera, const Path& path);
 
 // Two files of one dual-lens recording (the full recording and its proxy match). Reached through a
 // seam that the stitching library fills; until then files of one folder whose names give the same
@@ -38,7 +38,7 @@ using PictureRay = std::function<std::optional<std::array<double, 3>>(const Shar
                                                                       const ::corvanta::timeline::CameraView& view, double px,
                                                                       double py, double picture_w, double picture_h)>;
 void set_picture_ray(PictureRay ray);
-std::optional<std::pair<double, double>> direction_under_point(const AppState& state, const Path& recording,
+std::optional<std::pair<double, double>> direction_under_point(const CameraEditState& camera, const Path& recording,
                                                                const ::corvanta::timeline::CameraView& view, double x, double y,
                                                                double width, double height);
 

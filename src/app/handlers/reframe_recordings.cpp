@@ -83,13 +83,13 @@ void set_picture_ray(PictureRay ray) {
     picture_ray_slot() = std::move(ray);
 }
 
-std::optional<std::pair<double, double>> direction_under_point(const AppState& state, const Path& recording,
+std::optional<std::pair<double, double>> direction_under_point(const CameraEditState& camera, const Path& recording,
                                                                const ::corvanta::timeline::CameraView& view, double x, double y,
                                                                double width, double height) {
-    const auto rig = state.camera.rigs.find(recording);
+    const auto rig = camera.rigs.find(recording);
     auto ray = read_slot(picture_ray_slot());
     if (!ray) ray = library_picture_ray;
-    if (rig == state.camera.rigs.end() || !rig->second) return std::nullopt;
+    if (rig == camera.rigs.end() || !rig->second) return std::nullopt;
     const auto shared = rig->second;
     return tasks::preview_point_to_yaw_pitch(
         [&](double px, double py, double w, double h) { return ray(shared, view, px, py, w, h); }, x, y, width, height);
@@ -130,12 +130,12 @@ std::optional<Path> next_360_recording(const AppState& state, const std::functio
     return std::nullopt;
 }
 
-bool needs_rig(const AppState& state, const Path& path) {
-    return !state.camera.rigs.count(path) && !state.camera.failed_recordings.count(path);
+bool needs_rig(const CameraEditState& camera, const Path& path) {
+    return !camera.rigs.count(path) && !camera.failed_recordings.count(path);
 }
 
-bool needs_alignment(const AppState& state, const Path& path) {
-    return state.camera.rigs.count(path) && !state.camera.aligned_recordings.count(path);
+bool needs_alignment(const CameraEditState& camera, const Path& path) {
+    return camera.rigs.count(path) && !camera.aligned_recordings.count(path);
 }
 
 Task handle_recording_read(AppState& state, Path path, Recording360Outcome outcome) {
@@ -177,8 +177,8 @@ Task handle_recording_read(AppState& state, Path path, Recording360Outcome outco
     return Task::none();
 }
 
-void handle_lens_alignment(AppState& state, LensAlignmentOutcome outcome, Path path) {
-    state.camera.aligned_recordings.insert(path);
+void handle_lens_alignment(CameraEditState& camera, LensAlignmentOutcome outcome, Path path) {
+    camera.aligned_recordings.insert(path);
     if (const auto* error = std::get_if<std::string>(&outcome)) {
         log::event(log::Level::Warn, kTarget, "could not line up the 360 lenses", {{"path", path.string()}, {"error", *error}});
         return;
@@ -189,7 +189,7 @@ void handle_lens_alignment(AppState& state, LensAlignmentOutcome outcome, Path p
                     {"degrees", std::to_string(a->degrees)},
                     {"overlap_before", std::to_string(a->overlap_before)},
                     {"overlap_after", std::to_string(a->overlap_after)}});
-        if (auto it = state.camera.rigs.find(path); it != state.camera.rigs.end() && it->second) {
+        if (auto it = camera.rigs.find(path); it != camera.rigs.end() && it->second) {
             // A new copy: the preview or an export holding the old rig keeps it unchanged.
             auto corrected = std::make_shared<panoweld::rig::Rig>(*it->second);
             corrected->alignment = panoweld::align::rotation_of({a->pitch, a->yaw, a->roll});

@@ -35,21 +35,22 @@ RouteRange route_range_for_span(const AppState& state, double in_point, double o
     const auto duration = entry->track.duration_seconds();
     if (!duration || !(*duration > 0)) return {};
     auto fraction = [&](double t) {
-        const double f = entry->track_time(playback::telemetry::telemetry_time_at(state, t)) / *duration;
+        const double f = entry->track_time(playback::telemetry::telemetry_time_at(state.document, t)) / *duration;
         return static_cast<float>(std::fmin(std::fmax(f, 0.0), 1.0));
     };
     return {true, fraction(in_point), fraction(out_point)};
 }
 
-void set_in_out(AppState& state, double in, double out) {
-    state.document.in_point = in;
-    state.document.out_point = out;
+void set_in_out(Document& document, double in, double out) {
+    document.in_point = in;
+    document.out_point = out;
 }
 
 std::optional<compositor::overlay::ExportRangeStart> export_range_start(const AppState& state, double in_point) {
     const auto* entry = effective_primary_entry(state.document);
     if (!entry || !entry->track.start_time) return std::nullopt;
-    const auto sample = entry->track.sample_at(entry->track_time(playback::telemetry::telemetry_time_at(state, in_point)));
+    const auto sample =
+        entry->track.sample_at(entry->track_time(playback::telemetry::telemetry_time_at(state.document, in_point)));
     if (!sample || !sample->timestamp || !sample->distance_m) return std::nullopt;
     // Counted as the readouts count a sample's elapsed time: whole milliseconds since the ride's start.
     const auto ms = std::chrono::floor<std::chrono::milliseconds>(*sample->timestamp) -
@@ -168,24 +169,25 @@ void refresh_canvas(AppState& state, double t) {
     }
     // One batch: the canvas redraws only when a drawn value changed.
     compositor::overlay::PlaybackBatch batch;
-    const double tt = playback::telemetry::telemetry_time_at(state, t);
+    const double tt = playback::telemetry::telemetry_time_at(state.document, t);
     batch.telemetry_time = tt;
     // The only writer of the sample at the playhead: every view reads the canvas's.
-    batch.sample = playback::telemetry::telemetry_sample_at(state, t);
+    batch.sample = playback::telemetry::telemetry_sample_at(state.document, t);
     const auto* primary = effective_primary_entry(state.document);
     if (batch.sample && primary && primary->track.total_distance_m && *primary->track.total_distance_m > 0)
         batch.ride_progress = static_cast<float>(batch.sample->distance_m.value_or(0.0) / *primary->track.total_distance_m);
     batch.heading = primary ? primary->heading_at(tt, 2.0) : canvas.heading;
     batch.averaged_values = averaged_value_at(state, tt);
-    batch.in_point_telemetry_time = std::optional<double>(playback::telemetry::telemetry_time_at(state, state.document.in_point));
+    batch.in_point_telemetry_time =
+        std::optional<double>(playback::telemetry::telemetry_time_at(state.document, state.document.in_point));
     refresh_overlay_rider_samples(state, tt);
 
     // The derived profiles at the playhead: track time for the distance-like ones, the
     // drift-corrected time (or the position itself) for the power and ride summaries. A profile
     // that no longer exists clears its value rather than leaving the last one on screen.
     const auto& d = state.derived_profiles;
-    const double track_t = active_track_time(state, tt);
-    const double profile_t = profile_time(state, t, tt);
+    const double track_t = active_track_time(state.document, tt);
+    const double profile_t = profile_time(state.document, t, tt);
     batch.zone_sample = d.zones ? d.zones->sample_at(profile_t) : std::nullopt;
     for (std::size_t i = 0; i < d.training.size(); ++i)
         batch.training_samples[i] = d.training[i] ? d.training[i]->sample_at(profile_t) : std::nullopt;

@@ -11,7 +11,7 @@ namespace corvanta::app::handlers {
 void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t height);
 
 // The user's In/Out range: the document's, and the copy the timeline widget draws.
-void set_in_out(AppState& state, double in, double out);
+void set_in_out(Document& document, double in, double out);
 // Hands the timeline's In/Out span to the canvas as the export range.
 void refresh_export_range(AppState& state);
 

@@ -27,23 +27,22 @@ std::optional<T> own_or_global(const std::optional<T>& own, const std::optional<
 
 bool is_rider_track(const tm::TelemetryTrackEntry& e) { return compare::is_eligible_athlete(e) && e.enabled; }
 
-bool layout_has_multi_rider_widget(const AppState& state) {
-    return std::any_of(state.document.overlay.layout.elements.begin(), state.document.overlay.layout.elements.end(),
-                       [](const auto& e) {
-                           switch (e.overlay_type) {
-                               case OverlayType::MiniMap:
-                               case OverlayType::GhostDelta:
-                               case OverlayType::ClimbProfile:
-                               case OverlayType::SprintCallout:
-                               case OverlayType::StatCard:
-                               case OverlayType::RiderBoard: return true;
-                               default: return false;
-                           }
-                       });
+bool layout_has_multi_rider_widget(const Document& document) {
+    return std::any_of(document.overlay.layout.elements.begin(), document.overlay.layout.elements.end(), [](const auto& e) {
+        switch (e.overlay_type) {
+            case OverlayType::MiniMap:
+            case OverlayType::GhostDelta:
+            case OverlayType::ClimbProfile:
+            case OverlayType::SprintCallout:
+            case OverlayType::StatCard:
+            case OverlayType::RiderBoard: return true;
+            default: return false;
+        }
+    });
 }
 
-bool layout_has(const AppState& state, OverlayType kind) {
-    return std::any_of(state.document.overlay.layout.elements.begin(), state.document.overlay.layout.elements.end(),
+bool layout_has(const Document& document, OverlayType kind) {
+    return std::any_of(document.overlay.layout.elements.begin(), document.overlay.layout.elements.end(),
                        [kind](const auto& e) { return e.overlay_type == kind; });
 }
 
@@ -97,20 +96,19 @@ compare::AthleteProfiles already_built(const ProfileMemo& memo, const TrackPrint
 
 }  // namespace
 
-compare::AthleteThresholds athlete_thresholds(const AppState& state, const tm::TelemetryTrackEntry& entry) {
+compare::AthleteThresholds athlete_thresholds(const Document& document, const tm::TelemetryTrackEntry& entry) {
     const corvanta::project::RiderMetadata* own = nullptr;
     if (entry.rider_id)
-        if (const auto it = state.document.rider_metadata.find(*entry.rider_id); it != state.document.rider_metadata.end())
-            own = &it->second;
+        if (const auto it = document.rider_metadata.find(*entry.rider_id); it != document.rider_metadata.end()) own = &it->second;
     compare::AthleteThresholds t;
-    t.ftp = own_or_global(own ? own->ftp : std::nullopt, state.document.overlay.ftp);
-    t.cp = own_or_global(own ? own->cp : std::nullopt, state.document.overlay.cp);
-    t.w_prime = own_or_global(own ? own->w_prime : std::nullopt, state.document.overlay.w_prime);
+    t.ftp = own_or_global(own ? own->ftp : std::nullopt, document.overlay.ftp);
+    t.cp = own_or_global(own ? own->cp : std::nullopt, document.overlay.cp);
+    t.w_prime = own_or_global(own ? own->w_prime : std::nullopt, document.overlay.w_prime);
     if (t.ftp) {
         if (!t.w_prime) t.w_prime = 20000;
         if (!t.cp) t.cp = static_cast<std::uint16_t>(std::clamp(std::round(0.96 * *t.ftp), 0.0, 65535.0));
     }
-    t.stress_options.include_zeros_in_average = state.document.overlay.styles.average_power_include_zeros;
+    t.stress_options.include_zeros_in_average = document.overlay.styles.average_power_include_zeros;
     return t;
 }
 
@@ -128,7 +126,7 @@ void refresh_athlete_entries(AppState& state, TrackPrints& prints) {
     // it is built after them in the same batch rather than building them twice.
     const bool own_pending = d.builds.deferring && profile_builds::own_profiles_pending(d.builds);
     for (const auto& e : state.document.track_manager.entries) {
-        const auto t = athlete_thresholds(state, e);
+        const auto t = athlete_thresholds(state.document, e);
         const auto& o = t.stress_options;
         const AthleteKey key{prints.of(e.track),
                              t.w_prime,
@@ -160,7 +158,7 @@ void refresh_overlay_rider_samples(AppState& state, double u) {
         if (e.style.telemetry_track_id) ids.insert(*e.style.telemetry_track_id);
 
     const auto riders = std::count_if(entries.begin(), entries.end(), is_rider_track);
-    const bool multi = riders >= 2 && layout_has_multi_rider_widget(state);
+    const bool multi = riders >= 2 && layout_has_multi_rider_widget(state.document);
     if (multi)
         for (const auto& e : entries)
             if (is_rider_track(e)) ids.insert(e.id);
@@ -219,8 +217,8 @@ void refresh_overlay_rider_samples(AppState& state, double u) {
         }
         if (added || c.rider_routes.empty()) c.invalidate();
     }
-    if (c.climb_profile_points.empty() && layout_has(state, OverlayType::ClimbProfile))
-        if (const auto* active = active_track_entry(state)) {
+    if (c.climb_profile_points.empty() && layout_has(state.document, OverlayType::ClimbProfile))
+        if (const auto* active = active_track_entry(state.document)) {
             c.climb_profile_points = climb_line(active->track);
             c.invalidate();
         }

@@ -54,8 +54,8 @@ std::optional<double> parse_decimal(std::string_view text) {
     return v;
 }
 
-void show_first(AppState& state, OverlayType kind) {
-    if (OverlayElement* e = first_of(state, kind); e && !e->visible) {
+void show_first(Document& document, OverlayType kind) {
+    if (OverlayElement* e = first_of(document, kind); e && !e->visible) {
         e->visible = true;
     }
 }
@@ -125,7 +125,7 @@ void set_ftp(AppState& state, std::optional<std::uint16_t> ftp) {
     if (ftp && !state.document.overlay.w_prime) state.document.overlay.w_prime = 20000;
     close_editor(state.editor.ftp_input);
     refresh_at_playhead(state);
-    if (ftp) show_first(state, OverlayType::PowerZones);
+    if (ftp) show_first(state.document, OverlayType::PowerZones);
     save_rider(state);
 }
 
@@ -136,7 +136,7 @@ void set_cp(AppState& state, std::optional<std::uint16_t> cp) {
     refresh_at_playhead(state);
     state.preferences.ui.cp = cp;
     save_preferences(state);
-    if (cp) show_first(state, OverlayType::WbalGauge);
+    if (cp) show_first(state.document, OverlayType::WbalGauge);
     state.editor.ui_animations.spring_to("wbal.cp", cp_position(cp), from);
 }
 
@@ -171,7 +171,7 @@ void set_rider_weight(AppState& state, std::optional<float> kg) {
     record(state, "Set Rider Weight");
     state.document.overlay.rider_weight_kg = kg;
     close_editor(state.editor.rider_weight_input);
-    if (kg) show_first(state, OverlayType::PowerToWeight);
+    if (kg) show_first(state.document, OverlayType::PowerToWeight);
     state.preferences.ui.rider_weight_kg = kg;
     save_preferences(state);
 }
@@ -179,7 +179,7 @@ void set_rider_weight(AppState& state, std::optional<float> kg) {
 void edit_rider_weight(AppState& state) {
     const auto kg = state.document.overlay.rider_weight_kg;
     std::string text;
-    if (kg) text = fmt::format("{:.1f}", imperial_units(state) ? *kg * kPoundsPerKg : *kg);
+    if (kg) text = fmt::format("{:.1f}", imperial_units(state.document) ? *kg * kPoundsPerKg : *kg);
     open_editor(state.editor.rider_weight_input, std::move(text));
 }
 
@@ -189,7 +189,7 @@ void commit_rider_weight_input(AppState& state) {
     if (text.empty()) return set_rider_weight(state, std::nullopt);
     const auto v = parse_decimal(text);
     if (!v) return;
-    const double kg = imperial_units(state) ? *v / kPoundsPerKg : *v;
+    const double kg = imperial_units(state.document) ? *v / kPoundsPerKg : *v;
     if (!std::isfinite(kg) || kg < 30 || kg > 200) return;
     set_rider_weight(state, static_cast<float>(kg));
 }
@@ -277,7 +277,7 @@ void set_np_gauge_max(AppState& state) {
         if (override_differs(e->style.normalized_power_gauge_max, next)) {
             const ElementId id = e->id;
             record(state, "Set NP Gauge Max");
-            element_mut(state, id)->style.normalized_power_gauge_max = next;
+            element_mut(state.document, id)->style.normalized_power_gauge_max = next;
         }
     } else if (!m) {
         record(state, "Set NP Gauge Max");
@@ -293,7 +293,7 @@ void reset_np_gauge_max(AppState& state) {
         if (e->style.normalized_power_gauge_max) {
             const ElementId id = e->id;
             record(state, "Set NP Gauge Max");
-            element_mut(state, id)->style.normalized_power_gauge_max.reset();
+            element_mut(state.document, id)->style.normalized_power_gauge_max.reset();
             from = 1.0f;
         }
     } else if (state.document.overlay.styles.normalized_power_gauge_max) {
@@ -329,7 +329,7 @@ void edit_max_speed(AppState& state) {
     auto value =
         e && e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps : state.document.overlay.styles.speed_gauge_max_mps;
     std::string text;
-    if (value) text = fmt::format("{:.0f}", std::round(*value * shown_per_mps(unit, imperial_units(state))));
+    if (value) text = fmt::format("{:.0f}", std::round(*value * shown_per_mps(unit, imperial_units(state.document))));
     open_editor(state.editor.max_speed_input, std::move(text));
 }
 
@@ -339,20 +339,21 @@ void set_max_speed(AppState& state) {
     if (!v) return;
     const OverlayElement* inspected = inspected_speed_overlay(state);
     const SpeedUnit unit = inspected ? inspected->style.speed_unit.value_or(SpeedUnit::Auto) : SpeedUnit::Auto;
-    const double mps = *v / shown_per_mps(unit, imperial_units(state));
+    const double mps = *v / shown_per_mps(unit, imperial_units(state.document));
     if (!std::isfinite(mps)) return;
     const double b = std::clamp(mps, 1.0, 200.0);
     const auto global = state.document.overlay.styles.speed_gauge_max_mps;
     const bool f = global && *global == b;
     OverlayElement* e = nullptr;
     if (state.editor.selected_overlay)
-        if (OverlayElement* s = element_mut(state, *state.editor.selected_overlay); s && is_speed_kind(s->overlay_type)) e = s;
+        if (OverlayElement* s = element_mut(state.document, *state.editor.selected_overlay); s && is_speed_kind(s->overlay_type))
+            e = s;
     if (e) {
         const std::optional<double> next = f ? std::nullopt : std::optional(b);
         if (e->style.speed_gauge_max_mps != next) {
             const ElementId id = e->id;
             record(state, "Set Max Speed");
-            element_mut(state, id)->style.speed_gauge_max_mps = next;
+            element_mut(state.document, id)->style.speed_gauge_max_mps = next;
         }
     } else if (!f) {
         record(state, "Set Max Speed");
@@ -364,11 +365,12 @@ void set_max_speed(AppState& state) {
 void reset_max_speed(AppState& state) {
     OverlayElement* e = nullptr;
     if (state.editor.selected_overlay)
-        if (OverlayElement* s = element_mut(state, *state.editor.selected_overlay); s && is_speed_kind(s->overlay_type)) e = s;
+        if (OverlayElement* s = element_mut(state.document, *state.editor.selected_overlay); s && is_speed_kind(s->overlay_type))
+            e = s;
     if (e && e->style.speed_gauge_max_mps) {
         const ElementId id = e->id;
         record(state, "Set Max Speed");
-        element_mut(state, id)->style.speed_gauge_max_mps.reset();
+        element_mut(state.document, id)->style.speed_gauge_max_mps.reset();
     } else if (!e && state.document.overlay.styles.speed_gauge_max_mps) {
         record(state, "Set Max Speed");
         state.document.overlay.styles.speed_gauge_max_mps.reset();
@@ -444,7 +446,7 @@ void set_race_distance(AppState& state, std::optional<double> metres) {
 void edit_race_distance(AppState& state) {
     const auto metres = state.document.overlay.target_distance_m;
     std::string text;
-    if (metres) text = fmt::format("{:.3f}", *metres / (imperial_units(state) ? kMetresPerMile : 1000.0));
+    if (metres) text = fmt::format("{:.3f}", *metres / (imperial_units(state.document) ? kMetresPerMile : 1000.0));
     open_editor(state.editor.race_distance_input, std::move(text));
     state.editor.ui_animations.spring_to("race_goal.distance", 4.0f, distance_position(metres));
 }
@@ -462,7 +464,7 @@ void commit_race_distance_input(AppState& state) {
     }
     const auto v = parse_decimal(text);
     if (!v || !std::isfinite(*v) || *v <= 0) return;
-    const double metres = *v * (imperial_units(state) ? kMetresPerMile : 1000.0);
+    const double metres = *v * (imperial_units(state.document) ? kMetresPerMile : 1000.0);
     if (metres > 500000) return;
     set_race_distance(state, metres);
 }

@@ -11,9 +11,9 @@ namespace corvanta::app::handlers::timeline_scrub {
 
 namespace {
 
-double limit(const AppState& state, double t) {
+double limit(const EditorViewState& editor, double t) {
     if (std::isnan(t)) return 0.0;
-    return std::fmax(0.0, std::fmin(t, state.editor.timeline_canvas.video_duration));
+    return std::fmax(0.0, std::fmin(t, editor.timeline_canvas.video_duration));
 }
 
 // Makes the clip under the playhead active; out of a gap that moves the playhead onto the clip
@@ -41,7 +41,7 @@ void send_seek(AppState& state, double target) {
 
 void scrub_to(AppState& state, double t) {
     state.playback.is_scrubbing = true;
-    t = limit(state, t);
+    t = limit(state.editor, t);
     state.playback.seek.pending_target = t;
     state.playhead_time = t;
     state.editor.timeline_canvas.set_playhead(t);
@@ -72,7 +72,7 @@ void settle_scrub_seek(AppState& state) {
 void end_scrub(AppState& state, std::optional<double> t) {
     state.playback.is_scrubbing = false;
     if (!t) return;
-    const double target = limit(state, *t);
+    const double target = limit(state.editor, *t);
     if (std::fabs(target - state.playhead_time) > 0.001) {
         state.playhead_time = target;
         state.editor.timeline_canvas.set_playhead(target);

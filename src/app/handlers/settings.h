@@ -10,7 +10,7 @@
 
 namespace corvanta::app::handlers::settings {
 
-void close_settings_modal(AppState& state);
+void close_settings_modal(EditorViewState& editor);
 void set_unit_system(AppState& state, corvanta::project::DisplayUnitSystem units);
 void set_playhead_centiseconds(AppState& state, bool on);
 void set_camera_keyframes(AppState& state, bool on);

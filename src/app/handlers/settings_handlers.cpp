@@ -34,9 +34,9 @@ std::string_view backend_text(ExportGraphicsBackend b) {
 
 }  // namespace
 
-void close_settings_modal(AppState& state) {
+void close_settings_modal(EditorViewState& editor) {
     log::info(kTarget, "Closing settings modal");
-    state.editor.settings_modal_open = false;
+    editor.settings_modal_open = false;
 }
 
 void set_unit_system(AppState& state, corvanta::project::DisplayUnitSystem units) {
@@ -108,8 +108,8 @@ namespace {
 constexpr float kMinWidth = 200.0f, kMaxWidth = 450.0f;
 }
 
-void drag_sidebar_width(AppState& state, float x) {
-    auto& drag = state.editor.sidebar_resize;
+void drag_sidebar_width(EditorViewState& editor, float x) {
+    auto& drag = editor.sidebar_resize;
     if (!drag) return;
     // The first move only records where tracking begins.
     if (!drag->start_x) {
@@ -119,7 +119,7 @@ void drag_sidebar_width(AppState& state, float x) {
     const float delta = x - *drag->start_x;
     const float wanted = drag->side == SidebarSide::Left ? drag->start_width + delta : drag->start_width - delta;
     const float width = std::isfinite(wanted) ? std::fmin(std::fmax(wanted, kMinWidth), kMaxWidth) : drag->start_width;
-    (drag->side == SidebarSide::Left ? state.editor.left_sidebar_width : state.editor.right_sidebar_width) = width;
+    (drag->side == SidebarSide::Left ? editor.left_sidebar_width : editor.right_sidebar_width) = width;
 }
 
 void finish_sidebar_resize(AppState& state) {
@@ -176,7 +176,7 @@ void toggle_overlay_list_entry(AppState& state, ElementId id) {
         state.editor.expanded_overlay_entry.reset();
         return;
     }
-    const auto rows = overlay_stacking::stacking_list(state);
+    const auto rows = overlay_stacking::stacking_list(state.document);
     if (std::find(rows.begin(), rows.end(), id) == rows.end()) return;
     sidebar::select_overlay(state, id);
     state.editor.expanded_overlay_entry = id;

@@ -21,20 +21,20 @@ void close_drawers(AppState& state);
 void close_all_drawers(AppState& state);
 void escape_pressed(AppState& state);
 void toggle_overlay_visibility(AppState& state, OverlayType kind);
-void toggle_category_collapsed(AppState& state, std::uint8_t category);
-void drag_sidebar_width(AppState& state, float x);
+void toggle_category_collapsed(EditorViewState& editor, std::uint8_t category);
+void drag_sidebar_width(EditorViewState& editor, float x);
 void finish_sidebar_resize(AppState& state);
 // Every selection other than the clip goes; the timeline selects exactly the clip.
 void select_video_clip(AppState& state, ClipId clip);
 // Nothing selected anywhere: overlay, list entry, animation clip and track, timeline clips.
 void clear_selection(AppState& state);
-void toggle_inspector_section(AppState& state, std::uint8_t set_selector, std::string key);
+void toggle_inspector_section(EditorViewState& editor, std::uint8_t set_selector, std::string key);
 void deselect_overlay(AppState& state);
 // Selects an animation clip (none clears it); a clip takes the selection from every other object.
 void select_animation_clip(AppState& state, std::optional<std::uint64_t> clip_id);
-void drawer_animation_tick(AppState& state);
+void drawer_animation_tick(EditorViewState& editor);
 void open_preset_library(AppState& state);
-void close_add_overlay_drawer(AppState& state);
+void close_add_overlay_drawer(EditorViewState& editor);
 
 }  // namespace corvanta::app::handlers::sidebar
 
@@ -52,6 +52,6 @@ void update_list_drag(AppState& state, float x, float y);
 void drop_list_drag(AppState& state);
 void cancel_list_drag(AppState& state);
 void list_viewport_changed(AppState& state, ListViewport viewport);
-Task autoscroll_list(AppState& state);
+Task autoscroll_list(EditorViewState& editor);
 
 }  // namespace corvanta::app::handlers::overlay_stacking

@@ -27,8 +27,8 @@ using compositor::layout::OverlayType;
 constexpr std::string_view kAddOverlayKey = "drawer.add_overlay";
 constexpr std::string_view kPresetLibraryKey = "drawer.preset_library";
 
-OverlayElement* find_element(AppState& state, const ElementId& id) {
-    for (auto& e : state.document.overlay.layout.elements)
+OverlayElement* find_element(Document& document, const ElementId& id) {
+    for (auto& e : document.overlay.layout.elements)
         if (e.id == id) return &e;
     return nullptr;
 }
@@ -79,24 +79,24 @@ OverlayElement new_element(OverlayType kind, std::pair<float, float> at) {
     return e;
 }
 
-void clear_preset_edit(AppState& state) { preset::clear_edit_state(state); }
+void clear_preset_edit(EditorViewState& editor) { preset::clear_edit_state(editor); }
 
-void close_add_overlay_now(AppState& state) {
-    state.editor.add_overlay_drawer_open = false;
-    state.editor.add_overlay_drawer_closing = false;
-    state.editor.ui_animations.ease_to(kAddOverlayKey, 0.0f, state.editor.ui_animations.value_or(kAddOverlayKey, 1.0f));
+void close_add_overlay_now(EditorViewState& editor) {
+    editor.add_overlay_drawer_open = false;
+    editor.add_overlay_drawer_closing = false;
+    editor.ui_animations.ease_to(kAddOverlayKey, 0.0f, editor.ui_animations.value_or(kAddOverlayKey, 1.0f));
 }
 
-void close_preset_library_now(AppState& state) {
-    state.editor.preset_library_open = false;
-    state.editor.preset_library_closing = false;
-    state.editor.ui_animations.ease_to(kPresetLibraryKey, 0.0f, state.editor.ui_animations.value_or(kPresetLibraryKey, 1.0f));
+void close_preset_library_now(EditorViewState& editor) {
+    editor.preset_library_open = false;
+    editor.preset_library_closing = false;
+    editor.ui_animations.ease_to(kPresetLibraryKey, 0.0f, editor.ui_animations.value_or(kPresetLibraryKey, 1.0f));
 }
 
 // Open or still drawn: the drawer fades out and unmounts on a later tick.
-void start_closing(AppState& state, bool& open, bool& closing, std::string_view key) {
+void start_closing(EditorViewState& editor, bool& open, bool& closing, std::string_view key) {
     if (!open && !closing) return;
-    state.editor.ui_animations.ease_to(key, 0.0f, 1.0f);
+    editor.ui_animations.ease_to(key, 0.0f, 1.0f);
     open = false;
     closing = true;
 }
@@ -107,18 +107,18 @@ void deselect_overlay(AppState& state) { select_overlay(state, std::nullopt); }
 
 void open_preset_library(AppState& state) {
     deselect_overlay(state);
-    preset::reload_user_presets(state);
+    preset::reload_user_presets(state.editor);
     state.editor.preset_follow_up = false;
-    clear_preset_edit(state);
-    close_add_overlay_now(state);
+    clear_preset_edit(state.editor);
+    close_add_overlay_now(state.editor);
     state.editor.preset_library_open = true;
     state.editor.preset_library_closing = false;
     state.editor.ui_animations.ease_to(kPresetLibraryKey, 1.0f, 0.0f);
 }
 
 void close_preset_library(AppState& state) {
-    start_closing(state, state.editor.preset_library_open, state.editor.preset_library_closing, kPresetLibraryKey);
-    clear_preset_edit(state);
+    start_closing(state.editor, state.editor.preset_library_open, state.editor.preset_library_closing, kPresetLibraryKey);
+    clear_preset_edit(state.editor);
 }
 
 void toggle_preset_library(AppState& state) {
@@ -131,22 +131,22 @@ void toggle_preset_library(AppState& state) {
 void open_drawer(AppState& state) {
     deselect_overlay(state);
     state.editor.preset_follow_up = false;
-    close_preset_library_now(state);
-    clear_preset_edit(state);
+    close_preset_library_now(state.editor);
+    clear_preset_edit(state.editor);
     state.editor.add_overlay_drawer_open = true;
     state.editor.add_overlay_drawer_closing = false;
     state.editor.ui_animations.ease_to(kAddOverlayKey, 1.0f, 0.0f);
 }
 
-void close_add_overlay_drawer(AppState& state) {
-    start_closing(state, state.editor.add_overlay_drawer_open, state.editor.add_overlay_drawer_closing, kAddOverlayKey);
+void close_add_overlay_drawer(EditorViewState& editor) {
+    start_closing(editor, editor.add_overlay_drawer_open, editor.add_overlay_drawer_closing, kAddOverlayKey);
 }
 
 void close_drawers(AppState& state) {
     state.editor.preset_follow_up = false;
-    start_closing(state, state.editor.preset_library_open, state.editor.preset_library_closing, kPresetLibraryKey);
-    start_closing(state, state.editor.add_overlay_drawer_open, state.editor.add_overlay_drawer_closing, kAddOverlayKey);
-    clear_preset_edit(state);
+    start_closing(state.editor, state.editor.preset_library_open, state.editor.preset_library_closing, kPresetLibraryKey);
+    start_closing(state.editor, state.editor.add_overlay_drawer_open, state.editor.add_overlay_drawer_closing, kAddOverlayKey);
+    clear_preset_edit(state.editor);
 }
 
 void close_all_drawers(AppState& state) {
@@ -154,12 +154,12 @@ void close_all_drawers(AppState& state) {
     deselect_overlay(state);
 }
 
-void drawer_animation_tick(AppState& state) {
+void drawer_animation_tick(EditorViewState& editor) {
     // A settled animation has no entry left: it rests at its target, 0 for a closing drawer.
-    if (state.editor.add_overlay_drawer_closing && state.editor.ui_animations.value_or(kAddOverlayKey, 0.0f) <= 0.01f)
-        state.editor.add_overlay_drawer_closing = false;
-    if (state.editor.preset_library_closing && state.editor.ui_animations.value_or(kPresetLibraryKey, 0.0f) <= 0.01f)
-        state.editor.preset_library_closing = false;
+    if (editor.add_overlay_drawer_closing && editor.ui_animations.value_or(kAddOverlayKey, 0.0f) <= 0.01f)
+        editor.add_overlay_drawer_closing = false;
+    if (editor.preset_library_closing && editor.ui_animations.value_or(kPresetLibraryKey, 0.0f) <= 0.01f)
+        editor.preset_library_closing = false;
 }
 
 void add_overlay(AppState& state, OverlayType kind) {
@@ -185,7 +185,7 @@ void add_overlay(AppState& state, OverlayType kind) {
 }
 
 void duplicate_overlay(AppState& state, ElementId id) {
-    const auto* source = find_element(state, id);
+    const auto* source = find_element(state.document, id);
     if (!source) return;
     const OverlayElement copy = offset_copy(*source);
     undo::push_undo_snapshot(state, "Duplicate Overlay");
@@ -194,7 +194,7 @@ void duplicate_overlay(AppState& state, ElementId id) {
 }
 
 void remove_overlay(AppState& state, ElementId id) {
-    if (!find_element(state, id)) return;
+    if (!find_element(state.document, id)) return;
     undo::push_undo_snapshot(state, "Remove Overlay");
     std::erase_if(state.document.overlay.layout.elements, [&](const OverlayElement& e) { return e.id == id; });
     if (state.editor.selected_overlay == id) select_overlay(state, std::nullopt);
@@ -207,7 +207,7 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
     undo::push_undo_snapshot(state, "Toggle Visibility");
     OverlayElement* target = nullptr;
     if (state.editor.selected_overlay)
-        if (auto* e = find_element(state, *state.editor.selected_overlay); e && e->overlay_type == kind) target = e;
+        if (auto* e = find_element(state.document, *state.editor.selected_overlay); e && e->overlay_type == kind) target = e;
     if (!target)
         for (auto& e : state.document.overlay.layout.elements)
             if (e.overlay_type == kind) {
@@ -219,7 +219,7 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
     } else {
         const bool was_visible = target->visible;
         const ElementId id = target->id;
-        auto& e = *find_element(state, id);
+        auto& e = *find_element(state.document, id);
         e.visible = !was_visible;
         log::info("overlay_visibility_debug",
                   "sidebar toggle overlay={} was_visible={} now_visible={} opacity={} visibility_mode={} "
@@ -250,7 +250,7 @@ void escape_pressed(AppState& state) {
     } else if (state.editor.preset_library_open) {
         close_preset_library(state);
     } else if (state.editor.add_overlay_drawer_open) {
-        close_add_overlay_drawer(state);
+        close_add_overlay_drawer(state.editor);
     } else if (state.export_session.dialog) {
         state.export_session.dialog.reset();
     } else if (state.editor.expanded_overlay_entry) {
@@ -260,15 +260,14 @@ void escape_pressed(AppState& state) {
     }
 }
 
-void toggle_category_collapsed(AppState& state, std::uint8_t category) {
-    auto& set = state.editor.collapsed_categories;
+void toggle_category_collapsed(EditorViewState& editor, std::uint8_t category) {
+    auto& set = editor.collapsed_categories;
     if (!set.erase(category)) set.insert(category);
 }
 
-void toggle_inspector_section(AppState& state, std::uint8_t set_selector, std::string key) {
+void toggle_inspector_section(EditorViewState& editor, std::uint8_t set_selector, std::string key) {
     // Selector 0 is the video clip inspector's set, any other the telemetry clip inspector's.
-    auto& open =
-        set_selector == 0 ? state.editor.inspector_open_sections.video_clip : state.editor.inspector_open_sections.telemetry_clip;
+    auto& open = set_selector == 0 ? editor.inspector_open_sections.video_clip : editor.inspector_open_sections.telemetry_clip;
     if (!open.erase(key)) open.insert(std::move(key));
 }
 

@@ -29,7 +29,7 @@ double to_timeline(const ::corvanta::timeline::Clip& clip, double source) {
     return clip.timeline_start + source - clip.source_in_or_zero();
 }
 
-void remove_ghost(AppState& state) { state.editor.timeline_canvas.set_pending_shot(std::nullopt); }
+void remove_ghost(EditorViewState& editor) { editor.timeline_canvas.set_pending_shot(std::nullopt); }
 
 }  // namespace
 
@@ -60,14 +60,14 @@ SteerStart begin_steering(AppState& state, float x, float y, float width, float 
     return SteerStart::Started;
 }
 
-void steer_drag(AppState& state, float x, float y) {
-    if (!state.camera.steer_take || !std::isfinite(x) || !std::isfinite(y)) return;
-    const double dx = x - state.camera.steer_x, dy = y - state.camera.steer_y;
-    state.camera.steer_x = x;
-    state.camera.steer_y = y;
-    const double width = std::fmax(static_cast<double>(state.camera.steer_width), 1.0);
+void steer_drag(CameraEditState& camera, float x, float y) {
+    if (!camera.steer_take || !std::isfinite(x) || !std::isfinite(y)) return;
+    const double dx = x - camera.steer_x, dy = y - camera.steer_y;
+    camera.steer_x = x;
+    camera.steer_y = y;
+    const double width = std::fmax(static_cast<double>(camera.steer_width), 1.0);
     // The effective width is already the letterboxed one: a square height never narrows it.
-    cs::steer_drag(*state.camera.steer_take, dx, dy, width, width);
+    cs::steer_drag(*camera.steer_take, dx, dy, width, width);
 }
 
 void zoom_steering(AppState& state, double steps) {
@@ -122,7 +122,7 @@ bool commit_steer_take(AppState& state, bool keep) {
     auto& pending = state.camera.pending_steer_again;
     if (pending && pending->clip == take.clip_id) {
         // The snapshot must hold the old Shot, so one Undo brings it back and removes the take.
-        remove_ghost(state);
+        remove_ghost(state.editor);
         auto old = std::move(*pending);
         pending.reset();
         replaced = old.shot.name;
@@ -176,7 +176,7 @@ void stop_steering(AppState& state, bool notify) {
     if (!state.camera.pending_steer_again) return;
     auto pending = std::move(*state.camera.pending_steer_again);
     state.camera.pending_steer_again.reset();
-    remove_ghost(state);
+    remove_ghost(state.editor);
     // No snapshot: the clip returns to the state the last snapshot knew.
     if (auto* clip = camera::find_360_clip(state, pending.clip)) tc::insert_shot_sorted(clip->reframe->shots, pending.shot);
     if (notify) notices::set_notice(state, "Kept \u201c" + pending.shot.name + "\u201d", NoticeKind::Success);

@@ -10,7 +10,7 @@ namespace corvanta::app::handlers::steer {
 enum class SteerStart { Started, Refused, NotApplicable };
 
 SteerStart begin_steering(AppState& state, float x, float y, float width, float height);
-void steer_drag(AppState& state, float x, float y);
+void steer_drag(CameraEditState& camera, float x, float y);
 // The steering step of a playback tick.
 void steering_tick(AppState& state);
 // Ends a running take; keep turns it into a Shot. Whether a Shot was made.

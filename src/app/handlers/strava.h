@@ -8,28 +8,29 @@
 
 namespace corvanta::app::handlers::strava {
 namespace oauth {
-void connect(AppState& state);
+void connect(StravaSessionState& strava);
 void disconnect(AppState& state);
 }  // namespace oauth
 namespace activities {
 void load_activity(AppState& state, std::uint64_t activity_id);
 void previous_month(AppState& state);
 void next_month(AppState& state);
-void load_more_activities(AppState& state);
-void load_activities_for_month(AppState& state);
+void load_more_activities(StravaSessionState& strava);
+void load_activities_for_month(StravaSessionState& strava);
 }  // namespace activities
 namespace sync {
 void sync_ftp_from_strava(AppState& state);
-void request_athlete_sync(AppState& state);
+void request_athlete_sync(StravaSessionState& strava);
 }  // namespace sync
 namespace progress {
 void poll_strava_events(AppState& state);
 }
-void cancel_strava_operation(AppState& state);
+void cancel_strava_operation(StravaSessionState& strava);
 // The requests of an opened project: its activity again (older projects) and the missing parts
 // of its segments. An error is a request that could not be sent.
-Status load_project_activity(AppState& state, std::int64_t activity_id);
-Status enrich_project_segments(AppState& state, std::span<const strava_types::StravaSegment> segments, std::int64_t activity_id);
+Status load_project_activity(StravaSessionState& strava, std::int64_t activity_id);
+Status enrich_project_segments(StravaSessionState& strava, std::span<const strava_types::StravaSegment> segments,
+                               std::int64_t activity_id);
 // The welcome screen's "Import from Strava": the editor on the Strava panel, then sign-in or the activities.
 void import_from_strava(AppState& state);
 }  // namespace corvanta::app::handlers::strava

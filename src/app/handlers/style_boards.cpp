@@ -26,7 +26,7 @@ void close_editor(InlineNumberEditor& editor) {
 }
 
 void change_columns(AppState& state, const ElementId& id, std::uint8_t code, bool add, Columns field, std::string_view label) {
-    OverlayElement* e = element_mut(state, id);
+    OverlayElement* e = element_mut(state.document, id);
     if (!e || code >= compositor::drawing::kRiderBoardColumnCount) return;
     const auto column = static_cast<RiderBoardColumn>(code);
     const auto& stored_list = e->style.*field;
@@ -42,12 +42,12 @@ void change_columns(AppState& state, const ElementId& id, std::uint8_t code, boo
     next = compositor::drawing::parse_stat_columns(next);
     if (next == current) return;
     record(state, label);
-    element_mut(state, id)->style.*field = std::move(next);
+    element_mut(state.document, id)->style.*field = std::move(next);
 }
 
 // The first element of the kind's own label flag, else the layout-wide one.
-bool kind_label_flag(AppState& state, OverlayType kind, std::optional<bool> OverlayElement::*field, bool global) {
-    const OverlayElement* first = first_of(state, kind);
+bool kind_label_flag(Document& document, OverlayType kind, std::optional<bool> OverlayElement::*field, bool global) {
+    const OverlayElement* first = first_of(document, kind);
     return first && first->*field ? *(first->*field) : global;
 }
 
@@ -56,27 +56,27 @@ bool kind_label_flag(AppState& state, OverlayType kind, std::optional<bool> Over
 // Choice 0 is "Auto" (no value), 1 metric, 2 imperial.
 void change_units(AppState& state, const ElementId& id, std::uint8_t choice, OwnValue<st::UnitSystem> field,
                   std::string_view label) {
-    OverlayElement* e = element_mut(state, id);
+    OverlayElement* e = element_mut(state.document, id);
     if (!e || choice > 2) return;
     std::optional<st::UnitSystem> value;
     if (choice > 0) value = choice == 1 ? st::UnitSystem::Metric : st::UnitSystem::Imperial;
     if (e->style.*field == value) return;
     record(state, label);
-    element_mut(state, id)->style.*field = value;
+    element_mut(state.document, id)->style.*field = value;
 }
 
 void change_decimals(AppState& state, const ElementId& id, std::uint8_t count, OwnValue<std::uint8_t> field,
                      std::string_view label) {
-    OverlayElement* e = element_mut(state, id);
+    OverlayElement* e = element_mut(state.document, id);
     if (!e) return;
     const auto capped = std::min<std::uint8_t>(count, 2);
     if (std::min<std::uint8_t>((e->style.*field).value_or(0), 2) == capped) return;
     record(state, label);
-    element_mut(state, id)->style.*field = capped;
+    element_mut(state.document, id)->style.*field = capped;
 }
 
 void change_overlay_speed_gauge_style(AppState& state, ElementId id, std::uint8_t choice) {
-    OverlayElement* e = element_mut(state, id);
+    OverlayElement* e = element_mut(state.document, id);
     if (!e) return;
     std::optional<SpeedometerStyle> style;
     if (choice <= static_cast<std::uint8_t>(SpeedometerStyle::FlightCorridor)) style = static_cast<SpeedometerStyle>(choice);
@@ -84,20 +84,20 @@ void change_overlay_speed_gauge_style(AppState& state, ElementId id, std::uint8_
         (e->overlay_type == OverlayType::SpeedGauge || e->overlay_type == OverlayType::Power) && on_angular_side_gauge(*e);
     if (!leaves_gauge && e->style.speedometer_style == style) return;
     record(state, "Change Style");
-    e = element_mut(state, id);
+    e = element_mut(state.document, id);
     e->style.speedometer_style = style;
     if (leaves_gauge) e->style_override.reset();
-    pop(state, "speed_gauge.style");
-    pop(state, "avg_speed.style");
+    pop(state.editor, "speed_gauge.style");
+    pop(state.editor, "avg_speed.style");
 }
 
 void select_angular_side_gauge(AppState& state, ElementId id) {
-    OverlayElement* e = element_mut(state, id);
+    OverlayElement* e = element_mut(state.document, id);
     if (!e || (e->overlay_type != OverlayType::SpeedGauge && e->overlay_type != OverlayType::Power) || on_angular_side_gauge(*e))
         return;
     const OverlayType kind = e->overlay_type;
     record(state, "Change Style");
-    e = element_mut(state, id);
+    e = element_mut(state.document, id);
     e->style_override = st::StyleOverride{st::AngularSideGaugeLook{}};
     if (!e->style.angular_side_gauge && kind == OverlayType::SpeedGauge) {
         auto first = gauge_kind_default(kind);
@@ -109,17 +109,17 @@ void select_angular_side_gauge(AppState& state, ElementId id) {
         first.reaction_enabled = false;
         e->style.angular_side_gauge = first;
     }
-    pop(state, kind == OverlayType::SpeedGauge ? "speed_gauge.style" : "power.style");
+    pop(state.editor, kind == OverlayType::SpeedGauge ? "speed_gauge.style" : "power.style");
 }
 
 void change_speed_unit(AppState& state, ElementId id, SpeedUnit unit) {
-    OverlayElement* e = element_mut(state, id);
+    OverlayElement* e = element_mut(state.document, id);
     if (!e || unit > SpeedUnit::Mach) return;
     std::optional<SpeedUnit> value;
     if (unit != SpeedUnit::Auto) value = unit;
     if (e->style.speed_unit == value) return;
     record(state, "Change Speed Unit");
-    element_mut(state, id)->style.speed_unit = value;
+    element_mut(state.document, id)->style.speed_unit = value;
     if (state.editor.neon_speed_editor.element == id) close_editor(state.editor.neon_speed_editor);
 }
 
@@ -133,15 +133,15 @@ void change_stat_card_metrics(AppState& state, ElementId id, std::uint8_t metric
 
 void change_overlay_rider(AppState& state, ElementId id, std::optional<TelemetryTrackId> rider) {
     if (!state.preferences.labs.multi_track_telemetry) return;
-    OverlayElement* e = element_mut(state, id);
+    OverlayElement* e = element_mut(state.document, id);
     if (!e || e->style.telemetry_track_id == rider) return;
     record(state, "Change Overlay Rider");
-    element_mut(state, id)->style.telemetry_track_id = rider;
+    element_mut(state.document, id)->style.telemetry_track_id = rider;
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
 void toggle_overlay_option(AppState& state, ElementId id, OverlayOptionToggle option) {
-    OverlayElement* e = element_mut(state, id);
+    OverlayElement* e = element_mut(state.document, id);
     const auto label = undo_label(option);
     if (!e || label.empty()) return;
     const auto& styles = state.document.overlay.styles;
@@ -156,17 +156,19 @@ void toggle_overlay_option(AppState& state, ElementId id, OverlayOptionToggle op
             break;
         }
         case OverlayOptionToggle::BoldLabels:
-            current = e->bold_labels ? *e->bold_labels
-                                     : kind_label_flag(state, kind, &OverlayElement::bold_labels, styles.overlay_bold_labels);
+            current = e->bold_labels
+                          ? *e->bold_labels
+                          : kind_label_flag(state.document, kind, &OverlayElement::bold_labels, styles.overlay_bold_labels);
             break;
         case OverlayOptionToggle::IconLabels:
-            current = e->icon_labels ? *e->icon_labels
-                                     : kind_label_flag(state, kind, &OverlayElement::icon_labels, styles.overlay_icon_labels);
+            current = e->icon_labels
+                          ? *e->icon_labels
+                          : kind_label_flag(state.document, kind, &OverlayElement::icon_labels, styles.overlay_icon_labels);
             break;
         case OverlayOptionToggle::Snap: current = e->snap_disabled; break;
     }
     record(state, label);
-    e = element_mut(state, id);
+    e = element_mut(state.document, id);
     switch (option) {
         case OverlayOptionToggle::Decimal: e->style.show_decimal = !current; break;
         case OverlayOptionToggle::DualUnits: e->style.show_dual_units = !current; break;

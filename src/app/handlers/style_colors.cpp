@@ -120,10 +120,10 @@ namespace {
 template <class Field>
 void store_element_text(AppState& state, const ElementId& id, std::optional<std::string> text, std::string_view label,
                         Field field) {
-    OverlayElement* e = element_mut(state, id);
+    OverlayElement* e = element_mut(state.document, id);
     if (!e || e->style.*field == text) return;
     record(state, label);
-    e = element_mut(state, id);
+    e = element_mut(state.document, id);
     if (!e) return;
     e->style.*field = std::move(text);
 }

@@ -14,33 +14,33 @@
 
 namespace corvanta::app::handlers::ui::styles {
 
-OverlayElement* element_mut(AppState& state, const ElementId& id) {
-    for (auto& e : state.document.overlay.layout.elements)
+OverlayElement* element_mut(Document& document, const ElementId& id) {
+    for (auto& e : document.overlay.layout.elements)
         if (e.id == id) return &e;
     return nullptr;
 }
 
 OverlayElement* selected_of(AppState& state, std::initializer_list<OverlayType> kinds) {
     if (!state.editor.selected_overlay) return nullptr;
-    OverlayElement* e = element_mut(state, *state.editor.selected_overlay);
+    OverlayElement* e = element_mut(state.document, *state.editor.selected_overlay);
     if (!e || std::find(kinds.begin(), kinds.end(), e->overlay_type) == kinds.end()) return nullptr;
     return e;
 }
 
-OverlayElement* first_of(AppState& state, OverlayType kind) {
-    for (auto& e : state.document.overlay.layout.elements)
+OverlayElement* first_of(Document& document, OverlayType kind) {
+    for (auto& e : document.overlay.layout.elements)
         if (e.overlay_type == kind) return &e;
     return nullptr;
 }
 
 OverlayElement* target_of(AppState& state, OverlayType kind) {
     if (OverlayElement* e = selected_of(state, {kind})) return e;
-    return first_of(state, kind);
+    return first_of(state.document, kind);
 }
 
 void record(AppState& state, std::string_view label) { undo::push_undo_snapshot(state, std::string(label)); }
 
-void pop(AppState& state, std::string_view key) { state.editor.ui_animations.spring_to(key, 1.0f, 0.35f); }
+void pop(EditorViewState& editor, std::string_view key) { editor.ui_animations.spring_to(key, 1.0f, 0.35f); }
 
 std::optional<std::string> kind_key(OverlayType kind, std::string_view property) {
     const auto& info = views::inspector::kind_info(kind);

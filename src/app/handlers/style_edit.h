@@ -18,17 +18,17 @@ using compositor::layout::OverlayElement;
 
 // ---- elements ---------------------------------------------------------------------------------
 // The element with this id in the document's layout.
-[[nodiscard]] OverlayElement* element_mut(AppState& state, const ElementId& id);
+[[nodiscard]] OverlayElement* element_mut(Document& document, const ElementId& id);
 // The selected overlay when it still exists and is one of `kinds`.
 [[nodiscard]] OverlayElement* selected_of(AppState& state, std::initializer_list<OverlayType> kinds);
-[[nodiscard]] OverlayElement* first_of(AppState& state, OverlayType kind);
+[[nodiscard]] OverlayElement* first_of(Document& document, OverlayType kind);
 // The selected overlay when it is of `kind`, else the first of the kind.
 [[nodiscard]] OverlayElement* target_of(AppState& state, OverlayType kind);
 
 // ---- the edit steps ---------------------------------------------------------------------------
 void record(AppState& state, std::string_view label);
 // A picker's "pop": spring from 0.35 to 1.0.
-void pop(AppState& state, std::string_view key);
+void pop(EditorViewState& editor, std::string_view key);
 // The kind's animation prefix ("avg_speed"), none for kinds without one.
 [[nodiscard]] std::optional<std::string> kind_key(OverlayType kind, std::string_view property);
 // Saves the preferences through the atomic write; a failure is logged only.

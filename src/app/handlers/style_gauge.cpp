@@ -25,8 +25,8 @@ constexpr std::string_view kStartDefault = "#00D8FF", kEndDefault = "#6757FF";
 bool is_gauge_kind(OverlayType kind) { return kind == OverlayType::SpeedGauge || kind == OverlayType::Power; }
 
 // The element when it is a gauge kind; with `kind`, only that one.
-OverlayElement* gauge_element(AppState& state, const ElementId& id, std::optional<OverlayType> kind = std::nullopt) {
-    OverlayElement* e = element_mut(state, id);
+OverlayElement* gauge_element(Document& document, const ElementId& id, std::optional<OverlayType> kind = std::nullopt) {
+    OverlayElement* e = element_mut(document, id);
     if (!e || !is_gauge_kind(e->overlay_type) || (kind && e->overlay_type != *kind)) return nullptr;
     return e;
 }
@@ -58,7 +58,7 @@ float slider_value(float level) { return std::isfinite(level) ? std::clamp(level
 // Flips one optional switch of a speed gauge on the angular side gauge.
 void toggle_gauge_switch(AppState& state, OverlayType kind, const ElementId& id, bool on,
                          std::optional<bool> AngularSideGaugeConfig::*field, std::string_view label, std::string_view key) {
-    OverlayElement* e = gauge_element(state, id, kind);
+    OverlayElement* e = gauge_element(state.document, id, kind);
     if (!e || !on_angular_side_gauge(*e)) return;
     auto config = gauge_config_for(*e);
     if (config.*field == on) return;
@@ -86,16 +86,16 @@ AngularSideGaugeConfig gauge_config_for(const OverlayElement& e) {
 
 void apply_gauge_config(AppState& state, const ElementId& id, const AngularSideGaugeConfig& config,
                         std::optional<std::string_view> label) {
-    OverlayElement* e = gauge_element(state, id);
+    OverlayElement* e = gauge_element(state.document, id);
     if (!e) return;
     std::optional<AngularSideGaugeConfig> value;
     if (!(config == gauge_kind_default(e->overlay_type))) value = config;
     if (e->style.angular_side_gauge == value) return;
     const OverlayType kind = e->overlay_type;
     if (label) record(state, *label);
-    e = element_mut(state, id);
+    e = element_mut(state.document, id);
     e->style.angular_side_gauge = std::move(value);
-    pop(state, kind == OverlayType::SpeedGauge ? "speed_gauge.style" : "power.style");
+    pop(state.editor, kind == OverlayType::SpeedGauge ? "speed_gauge.style" : "power.style");
 }
 
 bool apply_element_style(AppState& state, OverlayType kind, MetricStyle style, MetricStyle global, std::string_view key) {
@@ -108,14 +108,14 @@ bool apply_element_style(AppState& state, OverlayType kind, MetricStyle style, M
     if (!on_gauge && style == current) return true;
     const ElementId id = e->id;
     record(state, "Change Style");
-    e = element_mut(state, id);
+    e = element_mut(state.document, id);
     if (style == global)
         e->style_override.reset();
     else
         e->style_override = st::StyleOverride{style};
     for (InlineNumberEditor* editor : {&state.editor.neon_speed_editor, &state.editor.power_surge_editor})
         if (editor->open && editor->element == id) close_editor(*editor);
-    if (!key.empty()) pop(state, key);
+    if (!key.empty()) pop(state.editor, key);
     return true;
 }
 
@@ -140,7 +140,7 @@ double unit_to_mps(SpeedUnit unit, double value, bool imperial, double sound) {
     return value / 3.6;
 }
 
-bool imperial_units(const AppState& state) { return state.document.overlay.unit_system == 1; }
+bool imperial_units(const Document& document) { return document.overlay.unit_system == 1; }
 
 std::optional<double> playhead_altitude(const AppState& state) {
     const auto& sample = state.overlay_canvas.current_sample;
@@ -150,7 +150,7 @@ std::optional<double> playhead_altitude(const AppState& state) {
 // ---- rows -----------------------------------------------------------------------------------------
 
 void change_gauge_side(AppState& state, ElementId id, std::uint8_t choice) {
-    OverlayElement* e = gauge_element(state, id);
+    OverlayElement* e = gauge_element(state.document, id);
     if (!e || choice > 1) return;
     auto config = gauge_config_for(*e);
     const auto side = static_cast<st::GaugeHandedness>(choice);
@@ -163,7 +163,7 @@ void change_gauge_side(AppState& state, ElementId id, std::uint8_t choice) {
 }
 
 void change_gauge_variant(AppState& state, ElementId id, std::uint8_t choice) {
-    OverlayElement* e = gauge_element(state, id);
+    OverlayElement* e = gauge_element(state.document, id);
     if (!e || choice > 3) return;
     auto config = gauge_config_for(*e);
     config.variant = static_cast<st::AngularSideGaugeVariant>(choice);
@@ -171,7 +171,7 @@ void change_gauge_variant(AppState& state, ElementId id, std::uint8_t choice) {
 }
 
 void change_gauge_fill(AppState& state, ElementId id, std::uint8_t choice) {
-    OverlayElement* e = gauge_element(state, id);
+    OverlayElement* e = gauge_element(state.document, id);
     if (!e || choice > 2) return;
     auto config = gauge_config_for(*e);
     const auto old_index = static_cast<float>(config.fill_mode);
@@ -184,7 +184,7 @@ void change_gauge_fill(AppState& state, ElementId id, std::uint8_t choice) {
 }
 
 void change_gauge_fill_color(AppState& state, ElementId id, Color color, std::uint8_t target) {
-    OverlayElement* e = gauge_element(state, id);
+    OverlayElement* e = gauge_element(state.document, id);
     const auto hex = hex_text(color);
     if (!e || !hex || target > 1) return;
     auto config = gauge_config_for(*e);
@@ -193,7 +193,7 @@ void change_gauge_fill_color(AppState& state, ElementId id, Color color, std::ui
 }
 
 Task choose_gauge_fill_color(AppState& state, std::uint8_t target, ElementId id) {
-    OverlayElement* e = gauge_element(state, id);
+    OverlayElement* e = gauge_element(state.document, id);
     const auto title = tasks::gauge_fill_color_title(target);
     if (!e || !title) return Task::none();
     const auto config = gauge_config_for(*e);
@@ -208,7 +208,7 @@ Task choose_gauge_fill_color(AppState& state, std::uint8_t target, ElementId id)
 }
 
 void change_gauge_gradient_direction(AppState& state, ElementId id, std::uint8_t choice) {
-    OverlayElement* e = gauge_element(state, id);
+    OverlayElement* e = gauge_element(state.document, id);
     if (!e || choice > 1) return;
     auto config = gauge_config_for(*e);
     const bool was_across = config.fill_direction == st::GaugeFillDirection::AcrossGauge;
@@ -219,7 +219,7 @@ void change_gauge_gradient_direction(AppState& state, ElementId id, std::uint8_t
 }
 
 Task change_gauge_fill_opacity(AppState& state, ElementId id, float level) {
-    OverlayElement* e = gauge_element(state, id);
+    OverlayElement* e = gauge_element(state.document, id);
     if (!e) return Task::none();
     const float v = slider_value(level);
     const bool full = std::fabs(v - 1.0f) <= 1.2e-7f;
@@ -233,7 +233,7 @@ Task change_gauge_fill_opacity(AppState& state, ElementId id, float level) {
 void end_gauge_fill_opacity_edit(AppState& state) { state.editor.style_edit.fill_opacity_window.settled(state.now()); }
 
 void reset_gauge_fill(AppState& state, ElementId id) {
-    OverlayElement* e = gauge_element(state, id);
+    OverlayElement* e = gauge_element(state.document, id);
     if (!e) return;
     auto config = gauge_config_for(*e);
     config.fill_mode = st::GaugeFillMode::VariantDefault;
@@ -245,7 +245,7 @@ void reset_gauge_fill(AppState& state, ElementId id) {
 }
 
 Task change_gauge_effect_intensity(AppState& state, ElementId id, float level) {
-    OverlayElement* e = gauge_element(state, id);
+    OverlayElement* e = gauge_element(state.document, id);
     if (!e || !on_angular_side_gauge(*e)) return Task::none();
     const float v = slider_value(level);
     auto config = gauge_config_for(*e);
@@ -258,7 +258,7 @@ Task change_gauge_effect_intensity(AppState& state, ElementId id, float level) {
 void end_gauge_effect_intensity_edit(AppState& state) { state.editor.style_edit.effect_intensity_window.settled(state.now()); }
 
 void toggle_gauge_continuous_neon(AppState& state, bool on, ElementId id) {
-    OverlayElement* e = gauge_element(state, id, OverlayType::SpeedGauge);
+    OverlayElement* e = gauge_element(state.document, id, OverlayType::SpeedGauge);
     if (!e || !on_angular_side_gauge(*e)) return;
     auto config = gauge_config_for(*e);
     const auto stored_on = config.continuous_neon_enabled;
@@ -268,7 +268,7 @@ void toggle_gauge_continuous_neon(AppState& state, bool on, ElementId id) {
     if (on && !valid) {
         const auto top =
             e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps : state.document.overlay.styles.speed_gauge_max_mps;
-        const auto max = gauge_max_speed_mps(top, e->style.speed_unit.value_or(SpeedUnit::Auto), imperial_units(state),
+        const auto max = gauge_max_speed_mps(top, e->style.speed_unit.value_or(SpeedUnit::Auto), imperial_units(state.document),
                                              state.document.project_sport_type, playhead_altitude(state));
         config.continuous_neon_threshold_mps.reset();
         if (max && std::isfinite(0.75 * *max)) config.continuous_neon_threshold_mps = 0.75 * *max;
@@ -281,7 +281,7 @@ void toggle_gauge_continuous_neon(AppState& state, bool on, ElementId id) {
 }
 
 void edit_gauge_neon_activation_speed(AppState& state, ElementId id) {
-    OverlayElement* e = gauge_element(state, id, OverlayType::SpeedGauge);
+    OverlayElement* e = gauge_element(state.document, id, OverlayType::SpeedGauge);
     if (!e || !on_angular_side_gauge(*e)) return;
     const auto config = gauge_config_for(*e);
     state.editor.neon_speed_editor.open = true;
@@ -291,7 +291,7 @@ void edit_gauge_neon_activation_speed(AppState& state, ElementId id) {
         state.editor.neon_speed_editor.text =
             compositor::drawing::speed_unit_label(e->style.speed_unit.value_or(SpeedUnit::Auto),
                                                   *config.continuous_neon_threshold_mps, playhead_altitude(state),
-                                                  imperial_units(state), false)
+                                                  imperial_units(state.document), false)
                 .first;
 }
 
@@ -311,11 +311,11 @@ void set_gauge_neon_activation_speed(AppState& state) {
     auto& editor = state.editor.neon_speed_editor;
     if (!editor.open || !editor.element) return;
     const ElementId id = *editor.element;
-    OverlayElement* e = gauge_element(state, id, OverlayType::SpeedGauge);
+    OverlayElement* e = gauge_element(state.document, id, OverlayType::SpeedGauge);
     if (e && on_angular_side_gauge(*e)) {
         const auto value = parse_number(editor.text);
         if (!value) return;
-        const double mps = unit_to_mps(e->style.speed_unit.value_or(SpeedUnit::Auto), *value, imperial_units(state),
+        const double mps = unit_to_mps(e->style.speed_unit.value_or(SpeedUnit::Auto), *value, imperial_units(state.document),
                                        compositor::drawing::speed_of_sound(playhead_altitude(state)));
         if (!std::isfinite(mps) || mps <= 0) return;
         auto config = gauge_config_for(*e);
@@ -326,7 +326,7 @@ void set_gauge_neon_activation_speed(AppState& state) {
 }
 
 void toggle_gauge_power_surge(AppState& state, bool on, ElementId id) {
-    OverlayElement* e = gauge_element(state, id, OverlayType::Power);
+    OverlayElement* e = gauge_element(state.document, id, OverlayType::Power);
     if (!e || !on_angular_side_gauge(*e)) return;
     auto config = gauge_config_for(*e);
     const auto stored_on = config.power_surge_enabled;
@@ -347,7 +347,7 @@ void toggle_gauge_power_surge(AppState& state, bool on, ElementId id) {
 }
 
 void edit_gauge_power_surge_threshold(AppState& state, ElementId id) {
-    OverlayElement* e = gauge_element(state, id, OverlayType::Power);
+    OverlayElement* e = gauge_element(state.document, id, OverlayType::Power);
     if (!e || !on_angular_side_gauge(*e)) return;
     const auto t = gauge_config_for(*e).power_surge_threshold_watts;
     state.editor.power_surge_editor.open = true;
@@ -359,7 +359,7 @@ void set_gauge_power_surge_threshold(AppState& state) {
     auto& editor = state.editor.power_surge_editor;
     if (!editor.open || !editor.element) return;
     const ElementId id = *editor.element;
-    OverlayElement* e = gauge_element(state, id, OverlayType::Power);
+    OverlayElement* e = gauge_element(state.document, id, OverlayType::Power);
     if (e && on_angular_side_gauge(*e)) {
         const auto value = parse_number(editor.text);
         if (!value || !std::isfinite(*value) || *value <= 0 || *value > 3.4e38) return;

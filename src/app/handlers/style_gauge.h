@@ -31,7 +31,7 @@ void apply_gauge_config(AppState& state, const ElementId& id, const AngularSideG
 // A value shown in `unit` back in m/s; `sound` is the speed of sound Mach is measured against.
 [[nodiscard]] double unit_to_mps(SpeedUnit unit, double value, bool imperial, double sound);
 // The imperial flag the style rows convert with.
-[[nodiscard]] bool imperial_units(const AppState& state);
+[[nodiscard]] bool imperial_units(const Document& document);
 // The altitude of the telemetry sample at the playhead.
 [[nodiscard]] std::optional<double> playhead_altitude(const AppState& state);
 

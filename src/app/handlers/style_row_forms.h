@@ -20,10 +20,10 @@ using LayoutFlag = bool compositor::style::OverlayStyles::*;
 // Stores `value` on the element unless it is stored already. True when it changed.
 template <class T>
 bool store_own(AppState& state, const ElementId& id, OwnValue<T> field, std::optional<T> value, std::string_view label) {
-    OverlayElement* e = element_mut(state, id);
+    OverlayElement* e = element_mut(state.document, id);
     if (!e || e->style.*field == value) return false;
     record(state, label);
-    element_mut(state, id)->style.*field = std::move(value);
+    element_mut(state.document, id)->style.*field = std::move(value);
     return true;
 }
 

@@ -30,7 +30,7 @@ void own_enum(AppState& state, const ElementId& id, OwnValue<E> field, std::uint
     if (choice > static_cast<std::uint8_t>(last)) return;
     const auto value = static_cast<E>(choice);
     if (store_own(state, id, field, value == none ? std::nullopt : std::optional<E>(value), label) && !key.empty())
-        pop(state, key);
+        pop(state.editor, key);
 }
 
 // Balanced is what the 3D Digital look reads for no value, so it is the amount stored as none
@@ -55,7 +55,7 @@ void tile_level(AppState& state, float value, OwnValue<float> own, float G::*glo
                 std::string_view label, std::string_view key) {
     const auto before = state.lifecycle.undo_manager.undo_depth();
     tile_continuous(state, value, own, global, lo, hi, step, label);
-    if (!key.empty() && state.lifecycle.undo_manager.undo_depth() != before) pop(state, key);
+    if (!key.empty() && state.lifecycle.undo_manager.undo_depth() != before) pop(state.editor, key);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ void layout_wide(AppState& state, T current, T next, Store store, std::initializ
     record(state, "Change Style");
     store();
     if (current != next)
-        for (auto key : keys) pop(state, key);
+        for (auto key : keys) pop(state.editor, key);
 }
 
 template <class T>
@@ -32,8 +32,8 @@ void graph_row(AppState& state, OverlayType kind, T st::OverlayStyles::*global, 
         if ((e->style.*own).value_or(layout_value) == style) return;
         const ElementId id = e->id;
         record(state, "Change Style");
-        element_mut(state, id)->style.*own = style == layout_value ? std::nullopt : std::optional<T>(style);
-        pop(state, key);
+        element_mut(state.document, id)->style.*own = style == layout_value ? std::nullopt : std::optional<T>(style);
+        pop(state.editor, key);
         return;
     }
     layout_wide(state, layout_value, style, [&] { state.document.overlay.styles.*global = style; }, {key});
@@ -59,7 +59,7 @@ void averaging_row(AppState& state, OverlayType kind, T st::OverlayStyles::*glob
         if (old == value) return;
         const ElementId id = e->id;
         record(state, label);
-        element_mut(state, id)->style.*own = value == layout_value ? std::nullopt : std::optional<T>(value);
+        element_mut(state.document, id)->style.*own = value == layout_value ? std::nullopt : std::optional<T>(value);
     } else {
         if (old == value) return;
         record(state, label);
@@ -111,7 +111,7 @@ void change_overlay_theme(AppState& state, OverlayTheme theme) {
     for (std::string_view key : {"global.overlay_theme", "speed_gauge.style", "avg_speed.style", "elevation_graph.style",
                                  "power_graph.style", "heart_rate_graph.style", "route_map.style", "compass.style",
                                  "segment_banner.theme", "segment_progress.theme", "segment_result.theme"})
-        pop(state, key);
+        pop(state.editor, key);
 }
 
 void change_overlay_style(AppState& state, OverlayType kind, MetricStyle style) {
@@ -129,7 +129,7 @@ void change_overlay_style(AppState& state, OverlayType kind, MetricStyle style) 
         if (!on_gauge && current == style) return;
         const ElementId id = e->id;
         record(state, "Change Style");
-        e = element_mut(state, id);
+        e = element_mut(state.document, id);
         if (style == global)
             e->style_override.reset();
         else
@@ -141,7 +141,7 @@ void change_overlay_style(AppState& state, OverlayType kind, MetricStyle style) 
                                               static_cast<std::uint8_t>(style));
         changed = global != style;
     }
-    if (kind == OverlayType::Clock && changed) pop(state, "clock.style");
+    if (kind == OverlayType::Clock && changed) pop(state.editor, "clock.style");
 }
 
 void change_elevation_gain_loss_style(AppState& state, MetricStyle style) {
@@ -159,7 +159,7 @@ void change_grade_style(AppState& state, MetricStyle style) {
 void change_splits_style(AppState& state, SplitsStyle style) {
     const auto global = state.document.overlay.styles.splits_style;
     OverlayElement* selected = selected_of(state, {OverlayType::Splits});
-    const OverlayElement* source = selected ? selected : first_of(state, OverlayType::Splits);
+    const OverlayElement* source = selected ? selected : first_of(state.document, OverlayType::Splits);
     const SplitsStyle current = source ? element_splits_style(*source, global) : global;
     if (current == style) return;
     record(state, "Change Style");
@@ -171,7 +171,7 @@ void change_splits_style(AppState& state, SplitsStyle style) {
     } else {
         state.document.overlay.styles.splits_style = style;
     }
-    pop(state, "splits.style");
+    pop(state.editor, "splits.style");
 }
 
 void change_elevation_graph_style(AppState& state, ElevationGraphStyle style) {

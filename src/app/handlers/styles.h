@@ -69,7 +69,7 @@ void change_heart_rate_graph_style(AppState& state, HrGraphStyle value);
 void change_bpm_position(AppState& state);
 void change_route_map_style(AppState& state, MiniMapStyle value);
 void rotate_mini_map(AppState& state, float value);
-void mini_map_rotation_input_changed(AppState& state, std::string text);
+void mini_map_rotation_input_changed(EditorViewState& editor, std::string text);
 void set_mini_map_rotation(AppState& state);
 void toggle_map_trim(AppState& state);
 void set_route_range(AppState& state, bool trim_to_clip);
@@ -181,11 +181,11 @@ void set_visibility_end(AppState& state, OverlayType kind);
 void set_fade_in(AppState& state, float seconds, OverlayType kind);
 void set_fade_out(AppState& state, float seconds, OverlayType kind);
 void commit_race_distance_input(AppState& state);
-void open_animation_library(AppState& state);
-void select_animation_in_library(AppState& state, std::string animation_id);
+void open_animation_library(EditorViewState& editor);
+void select_animation_in_library(EditorViewState& editor, std::string animation_id);
 void apply_library_animation(AppState& state, std::string animation_id);
 void set_lottie_playback_mode(AppState& state, LottiePlaybackMode mode);
 void move_animation_to_playhead(AppState& state);
-void ensure_animation_thumbnails(AppState& state);
+void ensure_animation_thumbnails(EditorViewState& editor);
 
 }  // namespace corvanta::app::handlers::ui::styles

@@ -87,7 +87,7 @@ AutoSyncMatchers& auto_sync_matchers();
 AutoSyncCounts apply_auto_sync(AppState& state, const AutoSyncResult& result);
 
 // Queue a run; it starts after the message that asked, one run at a time.
-void ask_auto_sync(AppState& state, AutoSyncRequest request);
+void ask_auto_sync(AutoSyncRuns& auto_sync, AutoSyncRequest request);
 // The next waiting run as a task on the worker pool (none while one runs or none waits). The
 // update calls this after every message.
 [[nodiscard]] Task start_waiting_auto_sync(AppState& state);

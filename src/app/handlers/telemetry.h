@@ -26,7 +26,7 @@ void change_speed_source(AppState& state, TelemetryTrackId track_id);
 void toggle_track(AppState& state, TelemetryTrackId track_id);
 // Switches a track on or off as the tracks panel's eye does, from wherever it is asked.
 void set_track_enabled(AppState& state, TelemetryTrackId track_id, bool enabled);
-void toggle_track_id_in_set(AppState& state, TelemetryTrackId track_id);
+void toggle_track_id_in_set(EditorViewState& editor, TelemetryTrackId track_id);
 void remove_track(AppState& state, TelemetryTrackId track_id);
 
 }  // namespace corvanta::app::handlers::telemetry::tracks

@@ -28,14 +28,14 @@
 
 namespace corvanta::app::handlers::telemetry {
 
-std::string malformed_file_notice(const AppState& state) {
+std::string malformed_file_notice(const AppShellState& shell) {
     std::string text = "Couldn't load this telemetry file. It may be corrupted or use an unsupported format.";
     // Only say it was reported when a report can actually be sent.
     if (crash::current_client())
         text += " The issue has been reported \u2014 please try a different file";
     else
         text += " Please try a different file";
-    if (!state.shell.support_email.empty()) text += " or email " + state.shell.support_email;
+    if (!shell.support_email.empty()) text += " or email " + shell.support_email;
     return text + ".";
 }
 
@@ -83,17 +83,16 @@ bool guarded(AppState& state, F&& stage) {
     }
     log::event(log::Level::Error, kTarget, "Panic while setting up telemetry overlays \u2014 file may be malformed",
                {{"error", what}});
-    handlers::notices::set_notice(state, malformed_file_notice(state), NoticeKind::Error);
+    handlers::notices::set_notice(state, malformed_file_notice(state.shell), NoticeKind::Error);
     return false;
 }
 
 // A file's recorded maximum heart rate sets the rider's, unless the user or Strava set it.
-void take_max_heart_rate(AppState& state, const corvanta::telemetry::TelemetryTrack& track) {
+void take_max_heart_rate(Document& document, const corvanta::telemetry::TelemetryTrack& track) {
     constexpr std::uint8_t kFitFile = 1;
-    if (!track.max_heart_rate || (state.document.overlay.max_hr_source && *state.document.overlay.max_hr_source != kFitFile))
-        return;
-    state.document.overlay.max_hr = track.max_heart_rate;
-    state.document.overlay.max_hr_source = kFitFile;
+    if (!track.max_heart_rate || (document.overlay.max_hr_source && *document.overlay.max_hr_source != kFitFile)) return;
+    document.overlay.max_hr = track.max_heart_rate;
+    document.overlay.max_hr_source = kFitFile;
 }
 
 ParsedFiles& parsed_files() {
@@ -135,14 +134,14 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     if (!state.document.track_manager.entries.empty())
         handlers::undo::push_undo_snapshot(state, "Import Telemetry");
     else
-        handlers::undo::start_history_after_import(state);
+        handlers::undo::start_history_after_import(state.lifecycle);
 
     state.document.primary_telemetry_name =
         path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : "Unknown";
     state.editor.timeline_canvas.telemetry_duration = summary_duration;
     state.editor.timeline_canvas.clear_cache();
     state.document.project_sport_type = track.sport;
-    take_max_heart_rate(state, track);
+    take_max_heart_rate(state.document, track);
     state.document.telemetry_track = track;
     state.document.primary_telemetry_file = path;
 
@@ -181,7 +180,7 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
         else if (state.duration_seconds < 0)
             state.duration_seconds = 0;
         state.editor.timeline_canvas.set_video_duration(state.duration_seconds);
-        handlers::set_in_out(state, 0, state.duration_seconds);
+        handlers::set_in_out(state.document, 0, state.duration_seconds);
     }
     state.screen = Screen::Editor;
     if (set_up) set_up = guarded(state, [&] { handlers::sync::auto_sync_on_import(state); });

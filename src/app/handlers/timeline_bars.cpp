@@ -25,8 +25,8 @@ void push_once_per_gesture(AppState& state, const char* label) {
     state.lifecycle.continuous_edit_snapshot_taken = true;
 }
 
-compositor::layout::OverlayElement* element_at(AppState& state, std::size_t index) {
-    auto& elements = state.document.overlay.layout.elements;
+compositor::layout::OverlayElement* element_at(Document& document, std::size_t index) {
+    auto& elements = document.overlay.layout.elements;
     return index < elements.size() ? &elements[index] : nullptr;
 }
 
@@ -36,7 +36,7 @@ namespace overlay_timing {
 
 void begin_move_overlay_timing(AppState& state, std::size_t element) {
     push_once_per_gesture(state, "Move Overlay Timing");
-    if (const auto* e = element_at(state, element)) sidebar::select_overlay(state, e->id);
+    if (const auto* e = element_at(state.document, element)) sidebar::select_overlay(state, e->id);
     state.editor.timeline_canvas.clear_cache();
 }
 
@@ -46,7 +46,7 @@ void begin_resize_overlay_timing(AppState& state) {
 }
 
 void set_overlay_timing(AppState& state, std::size_t element, double start, double end) {
-    auto* e = element_at(state, element);
+    auto* e = element_at(state.document, element);
     if (!e) return;
     compositor::layout::VisibilityWindow window;
     if (e->visibility_window)
@@ -63,7 +63,7 @@ void set_overlay_timing(AppState& state, std::size_t element, double start, doub
 
 void delete_overlay_timing(AppState& state, std::size_t element) {
     undo::push_undo_snapshot(state, "Delete Overlay Timing");
-    auto* e = element_at(state, element);
+    auto* e = element_at(state.document, element);
     if (!e) return;
     e->visibility_mode = compositor::layout::VisibilityMode::AlwaysOn;
     e->visibility_window.reset();
@@ -72,7 +72,7 @@ void delete_overlay_timing(AppState& state, std::size_t element) {
 }
 
 void select_overlay_bar(AppState& state, std::size_t element) {
-    if (const auto* e = element_at(state, element)) sidebar::select_overlay(state, e->id);
+    if (const auto* e = element_at(state.document, element)) sidebar::select_overlay(state, e->id);
 }
 
 }  // namespace overlay_timing
@@ -138,22 +138,22 @@ double limited_scroll(const TimelineCanvas& tc, double s) {
 
 }  // namespace
 
-void set_zoom(AppState& state, float pixels_per_second) {
-    auto& tc = state.editor.timeline_canvas;
+void set_zoom(EditorViewState& editor, float pixels_per_second) {
+    auto& tc = editor.timeline_canvas;
     tc.pixels_per_second = limited_zoom(tc, pixels_per_second);
     if (usable_width(tc)) tc.scroll_offset = limited_scroll(tc, tc.scroll_offset);
     tc.clear_cache();
 }
 
-void set_zoom_and_scroll(AppState& state, float pixels_per_second, double scroll) {
-    auto& tc = state.editor.timeline_canvas;
+void set_zoom_and_scroll(EditorViewState& editor, float pixels_per_second, double scroll) {
+    auto& tc = editor.timeline_canvas;
     tc.pixels_per_second = limited_zoom(tc, pixels_per_second);
     tc.scroll_offset = limited_scroll(tc, scroll);
     tc.clear_cache();
 }
 
-void zoom_to_fit(AppState& state) {
-    auto& tc = state.editor.timeline_canvas;
+void zoom_to_fit(EditorViewState& editor) {
+    auto& tc = editor.timeline_canvas;
     const auto w = usable_width(tc);
     const double total = tc.total_duration();
     if (!w)
@@ -166,14 +166,14 @@ void zoom_to_fit(AppState& state) {
     tc.clear_cache();
 }
 
-void set_scroll(AppState& state, double scroll) {
-    auto& tc = state.editor.timeline_canvas;
+void set_scroll(EditorViewState& editor, double scroll) {
+    auto& tc = editor.timeline_canvas;
     tc.scroll_offset = limited_scroll(tc, scroll);
     tc.clear_cache();
 }
 
-void scroll_to_fraction(AppState& state, float fraction) {
-    auto& tc = state.editor.timeline_canvas;
+void scroll_to_fraction(EditorViewState& editor, float fraction) {
+    auto& tc = editor.timeline_canvas;
     if (const auto w = usable_width(tc)) {
         const double f = std::fmin(std::fmax(static_cast<double>(fraction), 0.0), 1.0);
         tc.scroll_offset = tc.max_scroll(*w, tc.pixels_per_second) * f;
@@ -185,13 +185,13 @@ void scroll_to_fraction(AppState& state, float fraction) {
 
 namespace context_menu {
 
-void show(AppState& state, std::vector<TimelineMenuEntry> entries, float x, float y) {
-    const auto& vp = state.editor.timeline_canvas.viewport;
+void show(EditorViewState& editor, std::vector<TimelineMenuEntry> entries, float x, float y) {
+    const auto& vp = editor.timeline_canvas.viewport;
     TimelineContextMenu menu;
     menu.entries = std::move(entries);
     menu.x = x + (vp ? vp->x : 0.0f);
     menu.y = y + (vp ? vp->y : 0.0f);
-    state.editor.timeline_context_menu = std::move(menu);
+    editor.timeline_context_menu = std::move(menu);
 }
 
 // The picture's menu closes the same way: a press beside it.

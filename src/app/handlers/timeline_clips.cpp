@@ -37,9 +37,9 @@ void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
     const double out = std::fmin(state.document.out_point, duration);
     tc.set_video_duration(duration);
     if (whole || !(out - in >= kMinimumRange))
-        handlers::set_in_out(state, 0.0, duration);
+        handlers::set_in_out(state.document, 0.0, duration);
     else
-        handlers::set_in_out(state, in, out);
+        handlers::set_in_out(state.document, in, out);
     tc.set_clips(state.document.timeline.clips);
     tc.set_groups(state.document.timeline.groups);
     tc.set_active_clip(state.document.active_clip);
@@ -48,7 +48,7 @@ void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
     refresh_export_range(state);
     // The player opened ahead may now belong to a clip that no longer follows the active one; a
     // drag step that changed nothing for it must not reopen a file.
-    if (state.playback.next_player_clip != overlay::clip_after_active(state)) {
+    if (state.playback.next_player_clip != overlay::clip_after_active(state.document)) {
         release_player_in_background(state.playback.next_player);
         state.playback.next_player_clip.reset();
     }
@@ -85,8 +85,8 @@ void close_all_players(AppState& state) {
     state.playback.seek = {};
 }
 
-void ease_flip(AppState& state, std::string_view key, bool on) {
-    state.editor.ui_animations.ease_to(key, on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
+void ease_flip(EditorViewState& editor, std::string_view key, bool on) {
+    editor.ui_animations.ease_to(key, on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
 }
 
 template <class Member>
@@ -95,7 +95,7 @@ void flip_one(AppState& state, ClipId id, const char* label, std::string_view ke
     auto* clip = corvanta::timeline::find_clip(state.document.timeline, id);
     if (!clip) return;
     clip->*member = !(clip->*member);
-    ease_flip(state, key, clip->*member);
+    ease_flip(state.editor, key, clip->*member);
     state.editor.timeline_canvas.set_clips(state.document.timeline.clips);
     // The preview shows the clip as it will export.
     playback::controls::mirror_open_players(state);
@@ -109,7 +109,7 @@ void flip_all(AppState& state, const char* label, std::string_view key, Member m
     bool all_on = true;
     for (const auto& c : clips) all_on = all_on && c.*member;
     for (auto& c : clips) c.*member = !all_on;
-    ease_flip(state, key, !all_on);
+    ease_flip(state.editor, key, !all_on);
     state.editor.timeline_canvas.set_clips(clips);
     // The preview shows the clip as it will export.
     playback::controls::mirror_open_players(state);
@@ -118,14 +118,14 @@ void flip_all(AppState& state, const char* label, std::string_view key, Member m
 // The piece after a split is the same recording: it keeps the camera's recording time (of its own
 // first frame) and how the clip synced. The recorded place is where the first piece begins, so it
 // stays with that piece only.
-void give_second_piece_its_records(AppState& state, ClipId first) {
-    const auto& clips = state.document.timeline.clips;
+void give_second_piece_its_records(Document& document, ClipId first) {
+    const auto& clips = document.timeline.clips;
     std::size_t i = 0;
     while (i < clips.size() && clips[i].id != first) ++i;
     if (i + 1 >= clips.size()) return;
     const auto& a = clips[i];
     const auto& b = clips[i + 1];
-    if (const auto meta = state.document.clip_metadata.find(first); meta != state.document.clip_metadata.end()) {
+    if (const auto meta = document.clip_metadata.find(first); meta != document.clip_metadata.end()) {
         project_io::ClipMetadata copy;
         copy.stored_has_embedded_gps = meta->second.stored_has_embedded_gps;
         if (meta->second.recording_time) {
@@ -133,10 +133,10 @@ void give_second_piece_its_records(AppState& state, ClipId first) {
             copy.recording_time = *meta->second.recording_time +
                                   std::chrono::duration_cast<json::DateTime::duration>(std::chrono::duration<double>(later));
         }
-        state.document.clip_metadata[b.id] = copy;
+        document.clip_metadata[b.id] = copy;
     }
-    if (const auto sync = state.document.clip_sync_status.find(first); sync != state.document.clip_sync_status.end())
-        state.document.clip_sync_status[b.id] = sync->second;
+    if (const auto sync = document.clip_sync_status.find(first); sync != document.clip_sync_status.end())
+        document.clip_sync_status[b.id] = sync->second;
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ void split_clip_at_playhead(AppState& state) {
     const ClipId first = clip->id;
     undo::push_undo_snapshot(state, "Split Clip");
     if (!corvanta::timeline::operations::split_clip(state.document.timeline, first, state.playhead_time)) return;
-    give_second_piece_its_records(state, first);
+    give_second_piece_its_records(state.document, first);
     refresh(state);
     notices::set_notice(state, "Clip split", NoticeKind::Success);
 }
@@ -234,7 +234,7 @@ void request_remove_clip(AppState& state, ClipId id) {
     if (const auto* clip = state.find_clip(id)) state.editor.pending_clip_removal = PendingClipRemoval{clip->filename, id};
 }
 
-void cancel_remove_clip(AppState& state) { state.editor.pending_clip_removal.reset(); }
+void cancel_remove_clip(EditorViewState& editor) { editor.pending_clip_removal.reset(); }
 
 void remove_clip(AppState& state, ClipId id) {
     undo::push_undo_snapshot(state, "Remove Clip");

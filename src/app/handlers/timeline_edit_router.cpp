@@ -17,8 +17,8 @@ namespace {
 using T = TimelineMessage;
 
 // The widget draws a gesture in progress itself; the application only redraws it.
-Task redraw(AppState& state) {
-    state.editor.timeline_canvas.clear_cache();
+Task redraw(EditorViewState& editor) {
+    editor.timeline_canvas.clear_cache();
     return Task::none();
 }
 
@@ -40,7 +40,7 @@ struct Router {
         clips::drag_clip(s, m.clip, m.reorder, m.index, m.start);
         return Task::none();
     }
-    Task operator()(T::ClipDragCancelled&) { return redraw(s); }
+    Task operator()(T::ClipDragCancelled&) { return redraw(s.editor); }
     Task operator()(T::ReplaceClip& m) { return clips::request_replace_clip(s, m.clip); }
     Task operator()(T::ReplaceClipChosen& m) { return clips::apply_replacement_clip(s, std::move(m.path), m.clip), Task::none(); }
     Task operator()(T::AskRemoveClip& m) {
@@ -49,7 +49,7 @@ struct Router {
         return Task::none();
     }
     Task operator()(T::RemoveClip& m) { return clips::remove_clip(s, m.clip), Task::none(); }
-    Task operator()(T::CancelRemoveClip&) { return clips::cancel_remove_clip(s), Task::none(); }
+    Task operator()(T::CancelRemoveClip&) { return clips::cancel_remove_clip(s.editor), Task::none(); }
     Task operator()(T::FlipHorizontal& m) { return clips::flip_horizontal(s, m.clip), Task::none(); }
     Task operator()(T::FlipVertical& m) { return clips::flip_vertical(s, m.clip), Task::none(); }
     Task operator()(T::FlipAllHorizontal&) { return clips::flip_all_horizontal(s), Task::none(); }
@@ -72,7 +72,7 @@ struct Router {
     Task operator()(T::ClearClipSelection&) { return sidebar::clear_selection(s), Task::none(); }
 
     // ---- the context menu and sync ----
-    Task operator()(T::ShowContextMenu& m) { return context_menu::show(s, std::move(m.entries), m.x, m.y), Task::none(); }
+    Task operator()(T::ShowContextMenu& m) { return context_menu::show(s.editor, std::move(m.entries), m.x, m.y), Task::none(); }
     Task operator()(T::CloseContextMenu&) { return context_menu::close(s), Task::none(); }
     Task operator()(T::AutoSyncClip& m) { return closing_menu(s), sync::auto_sync_clip(s, m.clip), Task::none(); }
     Task operator()(T::SyncClipToMap& m) {
@@ -92,12 +92,12 @@ struct Router {
     // ---- scrub and view ----
     Task operator()(T::ScrubTo& m) { return timeline_scrub::scrub_to(s, m.time), Task::none(); }
     Task operator()(T::ScrubEnded& m) { return timeline_scrub::end_scrub(s, m.time), Task::none(); }
-    Task operator()(T::SetZoom& m) { return view::set_zoom(s, m.zoom), Task::none(); }
-    Task operator()(T::SetZoomAndScroll& m) { return view::set_zoom_and_scroll(s, m.zoom, m.scroll), Task::none(); }
+    Task operator()(T::SetZoom& m) { return view::set_zoom(s.editor, m.zoom), Task::none(); }
+    Task operator()(T::SetZoomAndScroll& m) { return view::set_zoom_and_scroll(s.editor, m.zoom, m.scroll), Task::none(); }
     Task operator()(T::FitToWidth& m) { return s.editor.timeline_canvas.fit_to_width(m.width), Task::none(); }
-    Task operator()(T::FitZoom&) { return view::zoom_to_fit(s), Task::none(); }
-    Task operator()(T::SetScroll& m) { return view::set_scroll(s, m.scroll), Task::none(); }
-    Task operator()(T::ScrollToFraction& m) { return view::scroll_to_fraction(s, m.fraction), Task::none(); }
+    Task operator()(T::FitZoom&) { return view::zoom_to_fit(s.editor), Task::none(); }
+    Task operator()(T::SetScroll& m) { return view::set_scroll(s.editor, m.scroll), Task::none(); }
+    Task operator()(T::ScrollToFraction& m) { return view::scroll_to_fraction(s.editor, m.fraction), Task::none(); }
     // Sent by no view: it exists so a caller can ask for a fresh drawing.
 
     // ---- telemetry offsets, trims and tracks ----
@@ -111,7 +111,7 @@ struct Router {
         const auto* entry = s.document.track_manager.find(m.track_id);
         const double before = entry ? entry->offset_seconds : m.offset;
         telemetry_tracks::change_track_offset(s, m.track_id, m.offset);
-        if (entry) handlers::telemetry::move_pre_merge_tracks(s, m.track_id, m.offset - before);
+        if (entry) handlers::telemetry::move_pre_merge_tracks(s.document, m.track_id, m.offset - before);
         return Task::none();
     }
     Task operator()(T::TrimTrack& m) { return telemetry_tracks::trim_track(s, m.track_id, m.start, m.end), Task::none(); }
@@ -128,14 +128,14 @@ struct Router {
     // ---- overlay timing bars ----
     Task operator()(T::SelectOverlayBar& m) { return overlay_timing::select_overlay_bar(s, m.element), Task::none(); }
     Task operator()(T::BeginOverlayBarMove& m) { return overlay_timing::begin_move_overlay_timing(s, m.element), Task::none(); }
-    Task operator()(T::OverlayBarDragged&) { return redraw(s); }
+    Task operator()(T::OverlayBarDragged&) { return redraw(s.editor); }
     Task operator()(T::SetOverlayTiming& m) {
         overlay_timing::set_overlay_timing(s, m.element, m.start, m.end);
         return Task::none();
     }
     Task operator()(T::BeginOverlayBarResize&) { return overlay_timing::begin_resize_overlay_timing(s), Task::none(); }
-    Task operator()(T::OverlayBarResized&) { return redraw(s); }
-    Task operator()(T::OverlayBarResizeCancelled&) { return redraw(s); }
+    Task operator()(T::OverlayBarResized&) { return redraw(s.editor); }
+    Task operator()(T::OverlayBarResizeCancelled&) { return redraw(s.editor); }
     Task operator()(T::DeleteOverlayBar& m) { return overlay_timing::delete_overlay_timing(s, m.element), Task::none(); }
 
     // ---- animation clips ----
@@ -144,10 +144,10 @@ struct Router {
         animation_clips::begin_move_animation_clip(s, m.clip_id, m.track_id);
         return Task::none();
     }
-    Task operator()(T::AnimationClipDragged&) { return redraw(s); }
+    Task operator()(T::AnimationClipDragged&) { return redraw(s.editor); }
     Task operator()(T::MoveAnimationClip& m) { return animation_clips::move_animation_clip(s, m.clip_id, m.start), Task::none(); }
     // The widget refused the drop (it would overlap): the clip stays; the preview is redrawn away.
-    Task operator()(T::AnimationClipDropRejected&) { return redraw(s); }
+    Task operator()(T::AnimationClipDropRejected&) { return redraw(s.editor); }
 };
 
 }  // namespace

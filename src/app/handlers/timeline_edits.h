@@ -29,7 +29,7 @@ void split_clip_at_playhead(AppState& state);
 Task request_replace_clip(AppState& state, ClipId clip);
 void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId clip);
 void request_remove_clip(AppState& state, ClipId clip);
-void cancel_remove_clip(AppState& state);
+void cancel_remove_clip(EditorViewState& editor);
 void remove_clip(AppState& state, ClipId clip);
 void flip_horizontal(AppState& state, ClipId clip);
 void flip_vertical(AppState& state, ClipId clip);
@@ -100,18 +100,18 @@ void select_animation_clip(AppState& state, std::uint64_t clip);
 
 namespace corvanta::app::handlers::timeline::view {
 
-void set_zoom(AppState& state, float pixels_per_second);
-void set_zoom_and_scroll(AppState& state, float pixels_per_second, double scroll);
-void zoom_to_fit(AppState& state);
-void set_scroll(AppState& state, double scroll);
-void scroll_to_fraction(AppState& state, float fraction);
+void set_zoom(EditorViewState& editor, float pixels_per_second);
+void set_zoom_and_scroll(EditorViewState& editor, float pixels_per_second, double scroll);
+void zoom_to_fit(EditorViewState& editor);
+void set_scroll(EditorViewState& editor, double scroll);
+void scroll_to_fraction(EditorViewState& editor, float fraction);
 
 }  // namespace corvanta::app::handlers::timeline::view
 
 namespace corvanta::app::handlers::timeline::context_menu {
 
 // Keeps the entries and where the menu opens: the widget's point moved by the widget's origin.
-void show(AppState& state, std::vector<TimelineMenuEntry> entries, float x, float y);
+void show(EditorViewState& editor, std::vector<TimelineMenuEntry> entries, float x, float y);
 void close(AppState& state);
 
 }  // namespace corvanta::app::handlers::timeline::context_menu

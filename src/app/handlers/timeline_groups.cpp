@@ -17,8 +17,8 @@ void groups_changed(AppState& state) {
     state.editor.timeline_canvas.clear_cache();
 }
 
-corvanta::timeline::ClipGroup* find_group(AppState& state, std::uint64_t id) {
-    for (auto& g : state.document.timeline.groups)
+corvanta::timeline::ClipGroup* find_group(Document& document, std::uint64_t id) {
+    for (auto& g : document.timeline.groups)
         if (g.id == id) return &g;
     return nullptr;
 }
@@ -39,7 +39,7 @@ void ungroup(AppState& state, std::uint64_t group) {
 void add_to_group(AppState& state, ClipId clip, std::uint64_t group) {
     undo::push_undo_snapshot(state, "Add to Group");
     if (!state.find_clip(clip) || corvanta::timeline::group_index_of_clip(state.document.timeline, clip)) return;
-    auto* g = find_group(state, group);
+    auto* g = find_group(state.document, group);
     if (!g) return;
     g->clip_ids.push_back(clip);
     groups_changed(state);
@@ -52,7 +52,7 @@ void remove_from_group(AppState& state, ClipId clip) {
 
 void set_group_offset(AppState& state, std::uint64_t group, double seconds) {
     undo::push_undo_snapshot(state, "Set Group Offset");
-    if (auto* g = find_group(state, group)) g->telemetry_offset_seconds = seconds;
+    if (auto* g = find_group(state.document, group)) g->telemetry_offset_seconds = seconds;
 }
 
 }  // namespace corvanta::app::handlers::timeline::groups
@@ -61,17 +61,17 @@ namespace corvanta::app::handlers::timeline::selection {
 
 namespace {
 
-std::vector<ClipId> timeline_order(const AppState& state) {
+std::vector<ClipId> timeline_order(const Document& document) {
     std::vector<ClipId> ids;
-    ids.reserve(state.document.timeline.clips.size());
-    for (const auto& c : state.document.timeline.clips) ids.push_back(c.id);
+    ids.reserve(document.timeline.clips.size());
+    for (const auto& c : document.timeline.clips) ids.push_back(c.id);
     return ids;
 }
 
 // The inspector lists the clips picked together.
-void selection_changed(AppState& state) {
-    state.editor.timeline_canvas.clear_cache();
-    state.editor.selected_clips = state.editor.timeline_canvas.selection.clips;
+void selection_changed(EditorViewState& editor) {
+    editor.timeline_canvas.clear_cache();
+    editor.selected_clips = editor.timeline_canvas.selection.clips;
 }
 
 }  // namespace
@@ -98,13 +98,13 @@ void clear_other_selections(AppState& state) {
 void toggle_clip_selection(AppState& state, ClipId clip) {
     clear_other_selections(state);
     state.editor.timeline_canvas.selection.toggle(clip);
-    selection_changed(state);
+    selection_changed(state.editor);
 }
 
 void extend_clip_selection(AppState& state, ClipId clip) {
     clear_other_selections(state);
-    state.editor.timeline_canvas.selection.extend_to(clip, timeline_order(state));
-    selection_changed(state);
+    state.editor.timeline_canvas.selection.extend_to(clip, timeline_order(state.document));
+    selection_changed(state.editor);
 }
 
 void select_group_clips(AppState& state, std::uint64_t group) {
@@ -116,7 +116,7 @@ void select_group_clips(AppState& state, std::uint64_t group) {
     for (ClipId id : it->clip_ids)
         if (!sel.contains(id)) sel.clips.push_back(id);
     if (!sel.anchor && !it->clip_ids.empty()) sel.anchor = it->clip_ids.front();
-    selection_changed(state);
+    selection_changed(state.editor);
 }
 
 void select_legacy_telemetry(AppState& state) {

@@ -31,21 +31,21 @@ std::pair<double, double> clamp_range(double s, double e, double d) {
 }
 
 // The telemetry bar of a single-track project, with its length.
-std::optional<double> bar_duration(const AppState& state) {
-    const auto& tc = state.editor.timeline_canvas;
+std::optional<double> bar_duration(const EditorViewState& editor) {
+    const auto& tc = editor.timeline_canvas;
     if (!tc.legacy_telemetry) return std::nullopt;
     return tc.telemetry_duration.value_or(0.0);
 }
 
-std::string entry_offsets(const AppState& state) {
+std::string entry_offsets(const Document& document) {
     std::string out;
-    for (const auto& e : state.document.track_manager.entries)
+    for (const auto& e : document.track_manager.entries)
         out += fmt::format("{}{}={}", out.empty() ? "" : ",", e.id.to_string(), e.offset_seconds);
     return out;
 }
 
-std::string primary_text(const AppState& state) {
-    const auto& id = state.document.track_manager.primary_track_id;
+std::string primary_text(const Document& document) {
+    const auto& id = document.track_manager.primary_track_id;
     return id ? id->to_string() : "none";
 }
 
@@ -59,9 +59,9 @@ void change_offset(AppState& state, double seconds) {
                "legacy timeline telemetry offset change previous_app_offset={} previous_canvas_offset={} new_offset={} "
                "active_id={} manager_offsets_before=[{}] position_seconds={} timeline_duration={} "
                "canvas_total_duration={} canvas_scroll_offset={} canvas_pixels_per_second={}",
-               state.document.telemetry_offset, tc.telemetry_offset, seconds, primary_text(state), entry_offsets(state),
-               state.playhead_time, corvanta::timeline::video_duration(state.document.timeline), tc.total_duration(),
-               tc.scroll_offset, tc.pixels_per_second);
+               state.document.telemetry_offset, tc.telemetry_offset, seconds, primary_text(state.document),
+               entry_offsets(state.document), state.playhead_time, corvanta::timeline::video_duration(state.document.timeline),
+               tc.total_duration(), tc.scroll_offset, tc.pixels_per_second);
     push_once_per_gesture(state, "Change Offset");
     state.document.telemetry_offset = seconds;
     state.editor.timeline_canvas.set_legacy_telemetry_offset(seconds);
@@ -71,7 +71,7 @@ void change_offset(AppState& state, double seconds) {
     log::debug(kDebug,
                "legacy timeline telemetry offset change applied app_telemetry_offset={} canvas_telemetry_offset={} "
                "manager_offsets_after=[{}] position_seconds={} canvas_total_duration={}",
-               state.document.telemetry_offset, tc.telemetry_offset, entry_offsets(state), state.playhead_time,
+               state.document.telemetry_offset, tc.telemetry_offset, entry_offsets(state.document), state.playhead_time,
                tc.total_duration());
 }
 
@@ -81,12 +81,12 @@ void trim_video(AppState& state, double start, double end) {
     const auto [s, e] = clamp_range(start, end, tc.total_duration());
     if (s == state.document.in_point && e == state.document.out_point) return;
     push_once_per_gesture(state, "Trim Video");
-    handlers::set_in_out(state, s, e);
+    handlers::set_in_out(state.document, s, e);
     refresh_export_range(state);
 }
 
 void trim_telemetry(AppState& state, double start, double end) {
-    if (const auto d = bar_duration(state)) {
+    if (const auto d = bar_duration(state.editor)) {
         const auto [s, e] = clamp_range(start, end, *d);
         const auto& tc = state.editor.timeline_canvas;
         if (s == tc.telemetry_trim_start && e == tc.telemetry_trim_end) return;
@@ -104,26 +104,26 @@ namespace telemetry_tracks {
 
 namespace {
 
-corvanta::telemetry::TelemetryTrackEntry* entry_mut(AppState& state, const TelemetryTrackId& id) {
-    for (auto& e : state.document.track_manager.entries)
+corvanta::telemetry::TelemetryTrackEntry* entry_mut(Document& document, const TelemetryTrackId& id) {
+    for (auto& e : document.track_manager.entries)
         if (e.id == id) return &e;
     return nullptr;
 }
 
-ui::timeline::TelemetryTrackRow* find_row(AppState& state, const TelemetryTrackId& id) {
-    for (auto& r : state.editor.timeline_canvas.telemetry_tracks)
+ui::timeline::TelemetryTrackRow* find_row(EditorViewState& editor, const TelemetryTrackId& id) {
+    for (auto& r : editor.timeline_canvas.telemetry_tracks)
         if (r.id == id) return &r;
     return nullptr;
 }
 
-std::string row_offsets(const AppState& state) {
+std::string row_offsets(const EditorViewState& editor) {
     std::string out;
-    for (const auto& r : state.editor.timeline_canvas.telemetry_tracks)
+    for (const auto& r : editor.timeline_canvas.telemetry_tracks)
         out += fmt::format("{}{}={}", out.empty() ? "" : ",", r.id.to_string(), r.offset);
     return out;
 }
 
-bool is_primary(const AppState& state, const TelemetryTrackId& id) { return state.document.track_manager.primary_track_id == id; }
+bool is_primary(const Document& document, const TelemetryTrackId& id) { return document.track_manager.primary_track_id == id; }
 
 }  // namespace
 
@@ -142,36 +142,36 @@ void select_track(AppState& state, TelemetryTrackId track) {
 void change_track_offset(AppState& state, TelemetryTrackId track, double seconds) {
     auto& tc = state.editor.timeline_canvas;
     const auto* entry = state.document.track_manager.find(track);
-    const auto* row = find_row(state, track);
+    const auto* row = find_row(state.editor, track);
     log::debug(kDebug,
                "telemetry track offset change track_id={} previous_entry_offset={} previous_canvas_offset={} new_offset={} "
                "active_id={} app_telemetry_offset={} canvas_telemetry_offset={} position_seconds={} "
                "timeline_duration={} canvas_total_duration={}",
-               track.to_string(), entry ? entry->offset_seconds : 0.0, row ? row->offset : 0.0, seconds, primary_text(state),
-               state.document.telemetry_offset, tc.telemetry_offset, state.playhead_time,
+               track.to_string(), entry ? entry->offset_seconds : 0.0, row ? row->offset : 0.0, seconds,
+               primary_text(state.document), state.document.telemetry_offset, tc.telemetry_offset, state.playhead_time,
                corvanta::timeline::video_duration(state.document.timeline), tc.total_duration());
     push_once_per_gesture(state, "Change Track Offset");
-    if (auto* e = entry_mut(state, track)) e->offset_seconds = seconds;
-    if (auto* r = find_row(state, track)) r->offset = seconds;
+    if (auto* e = entry_mut(state.document, track)) e->offset_seconds = seconds;
+    if (auto* r = find_row(state.editor, track)) r->offset = seconds;
     tc.clear_cache();
     refresh_overlay_canvas_at(state, state.playhead_time);
     state.overlay_canvas.caches.clear_all();
-    if (is_primary(state, track)) {
+    if (is_primary(state.document, track)) {
         state.document.telemetry_offset = seconds;
         tc.set_legacy_telemetry_offset(seconds);
     }
     log::debug(kDebug,
                "telemetry track offset change applied track_id={} new_offset={} app_telemetry_offset={} "
                "canvas_telemetry_offset={} manager_offsets=[{}] canvas_track_offsets=[{}] canvas_total_duration={}",
-               track.to_string(), seconds, state.document.telemetry_offset, tc.telemetry_offset, entry_offsets(state),
-               row_offsets(state), tc.total_duration());
+               track.to_string(), seconds, state.document.telemetry_offset, tc.telemetry_offset, entry_offsets(state.document),
+               row_offsets(state.editor), tc.total_duration());
 }
 
 void trim_track(AppState& state, TelemetryTrackId track, double start, double end) {
     auto& tc = state.editor.timeline_canvas;
-    auto* row = find_row(state, track);
+    auto* row = find_row(state.editor, track);
     const auto row_trim = row ? std::optional(clamp_range(start, end, row->duration)) : std::nullopt;
-    const auto d = is_primary(state, track) ? bar_duration(state) : std::nullopt;
+    const auto d = is_primary(state.document, track) ? bar_duration(state.editor) : std::nullopt;
     const auto bar_trim = d ? std::optional(clamp_range(start, end, *d)) : std::nullopt;
     // A move that trims nothing (the release repeats the trim) records no step.
     const bool row_moves = row_trim && *row_trim != std::pair{row->trim_start, row->trim_end};
@@ -183,7 +183,7 @@ void trim_track(AppState& state, TelemetryTrackId track, double start, double en
         row->trim_start = s;
         row->trim_end = e;
         // Kept on the track itself, so saving and undo keep it too.
-        if (auto* entry = entry_mut(state, track)) entry->trim = corvanta::telemetry::TrackTrim{s, e};
+        if (auto* entry = entry_mut(state.document, track)) entry->trim = corvanta::telemetry::TrackTrim{s, e};
         tc.clear_cache();
     }
     if (bar_trim) tc.set_telemetry_trim(bar_trim->first, bar_trim->second);

@@ -103,18 +103,17 @@ DerivedInputs derived_inputs(const AppState& state) {
     return d;
 }
 
-double timeline_duration(const AppState& state) {
-    if (!state.document.timeline.clips.empty() && state.document.timeline.clips.back().end() >= 0.01)
-        return state.document.timeline.clips.back().end();
+double timeline_duration(const Document& document) {
+    if (!document.timeline.clips.empty() && document.timeline.clips.back().end() >= 0.01)
+        return document.timeline.clips.back().end();
     double best = 0;
-    for (const auto& e : state.document.track_manager.entries)
+    for (const auto& e : document.track_manager.entries)
         if (auto d = e.track.duration_seconds()) {
             const double v = std::fmax(e.offset_seconds, 0.0) + *d;
             if (std::isfinite(v)) best = std::fmax(best, v);
         }
-    if (state.document.track_manager.entries.empty() && state.document.telemetry_track)
-        if (auto d = state.document.telemetry_track->duration_seconds())
-            best = *d + std::fmax(state.document.telemetry_offset, 0.0);
+    if (document.track_manager.entries.empty() && document.telemetry_track)
+        if (auto d = document.telemetry_track->duration_seconds()) best = *d + std::fmax(document.telemetry_offset, 0.0);
     return best;
 }
 
@@ -143,7 +142,7 @@ void push(AppState& state, UndoSnapshot snapshot) {
     // Any other edit ends a slider gesture: its next move is a step of its own.
     state.editor.style_edit.fill_opacity_window = {};
     state.editor.style_edit.effect_intensity_window = {};
-    refresh_undo_redo_menu(state);
+    refresh_undo_redo_menu(state.lifecycle);
 }
 
 }  // namespace
@@ -195,15 +194,15 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
 
     // The user's range survives the undo, limited to what the restored timeline still covers; a
     // range over the whole timeline spans the restored one, as a reopen of its save would.
-    const double duration = timeline_duration(state);
+    const double duration = timeline_duration(state.document);
     state.duration_seconds = duration;
     auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(duration);
     if (!saved_range(s.undone.in_point, s.undone.out_point, s.range_limit)) {
-        set_in_out(state, 0.0, duration);
+        set_in_out(state.document, 0.0, duration);
     } else {
         const double in = std::fmax(0.0, std::fmin(s.undone.in_point, duration));
-        set_in_out(state, in, std::fmax(in, std::fmin(s.undone.out_point, duration)));
+        set_in_out(state.document, in, std::fmax(in, std::fmin(s.undone.out_point, duration)));
     }
     refresh_timeline_rows(state);
     refresh_export_range(state);
@@ -251,13 +250,13 @@ void close_undo_gesture(AppState& state) {
     state.lifecycle.continuous_edit_snapshot_taken = false;
     state.editor.style_edit.fill_opacity_window = {};
     state.editor.style_edit.effect_intensity_window = {};
-    refresh_undo_redo_menu(state);
+    refresh_undo_redo_menu(state.lifecycle);
 }
 
-void start_history_after_import(AppState& state) {
-    state.lifecycle.open_undo_step.reset();
-    state.lifecycle.undo_manager.clear();
-    refresh_undo_redo_menu(state);
+void start_history_after_import(ProjectLifecycleState& lifecycle) {
+    lifecycle.open_undo_step.reset();
+    lifecycle.undo_manager.clear();
+    refresh_undo_redo_menu(lifecycle);
 }
 
 void undo(AppState& state) {
@@ -282,10 +281,10 @@ void redo(AppState& state) {
 
 namespace corvanta::app {
 
-void refresh_undo_redo_menu(AppState& state) {
+void refresh_undo_redo_menu(ProjectLifecycleState& lifecycle) {
     menu::NativeMenu* bar = menu::installed_menu();
     if (!bar) return;
-    const auto& u = state.lifecycle.undo_manager;
+    const auto& u = lifecycle.undo_manager;
     menu::set_undo_redo_items(*bar, u.can_undo(), u.can_redo(), u.undo_label(), u.redo_label());
 }
 

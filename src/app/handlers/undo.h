@@ -21,7 +21,7 @@ void redo(AppState& state);
 void close_undo_gesture(AppState& state);
 // An import whose undo no snapshot could give back (a video, the first ride): the history starts
 // anew after it, as after opening a project.
-void start_history_after_import(AppState& state);
+void start_history_after_import(ProjectLifecycleState& lifecycle);
 
 // The editable part of the state as a snapshot.
 UndoSnapshot capture_snapshot(AppState& state, std::string label);
@@ -33,6 +33,6 @@ UndoSnapshot capture_snapshot(AppState& state, std::string label);
 namespace corvanta::app {
 
 // Passes the undo and redo states and labels to the installed menu (nothing before it exists).
-void refresh_undo_redo_menu(AppState& state);
+void refresh_undo_redo_menu(ProjectLifecycleState& lifecycle);
 
 }  // namespace corvanta::app

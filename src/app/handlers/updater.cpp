@@ -18,26 +18,26 @@ constexpr std::string_view kTarget = "corvanta::app::handlers::updater";
 namespace ev = app::updater::event;
 namespace st = update_status;
 
-void apply_event(AppState& state, app::updater::UpdaterEvent& event) {
+void apply_event(AppShellState& shell, app::updater::UpdaterEvent& event) {
     std::visit(
         [&](auto& e) {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, ev::UpToDate>) {
-                state.shell.update_status = st::UpToDate{};
-                if (state.shell.update_check_user_initiated) state.shell.show_update_dialog = true;
+                shell.update_status = st::UpToDate{};
+                if (shell.update_check_user_initiated) shell.show_update_dialog = true;
             } else if constexpr (std::is_same_v<E, ev::Available>) {
-                state.shell.update_status = st::Available{std::move(e.version), std::move(e.release_notes)};
-                state.shell.show_update_dialog = true;
+                shell.update_status = st::Available{std::move(e.version), std::move(e.release_notes)};
+                shell.show_update_dialog = true;
             } else if constexpr (std::is_same_v<E, ev::UpdateFound>) {
-                if (state.shell.updater) state.shell.updater->set_pending_release(std::move(e.release));
+                if (shell.updater) shell.updater->set_pending_release(std::move(e.release));
             } else if constexpr (std::is_same_v<E, ev::DownloadProgress>) {
-                state.shell.update_status = st::Downloading{e.percent};
+                shell.update_status = st::Downloading{e.percent};
             } else if constexpr (std::is_same_v<E, ev::Downloaded>) {
-                state.shell.update_status = st::Ready{std::move(e.version)};
-                state.shell.show_update_dialog = true;
+                shell.update_status = st::Ready{std::move(e.version)};
+                shell.show_update_dialog = true;
             } else if constexpr (std::is_same_v<E, ev::Failed>) {
-                state.shell.update_status = st::Error{std::move(e.message)};
-                if (state.shell.update_check_user_initiated) state.shell.show_update_dialog = true;
+                shell.update_status = st::Error{std::move(e.message)};
+                if (shell.update_check_user_initiated) shell.show_update_dialog = true;
             }
         },
         event);
@@ -50,36 +50,36 @@ void dismiss_whats_new(AppState& state) {
         log::debug(kTarget, "could not record the version seen: {}", saved.error().display());
 }
 
-Task open_changelog(const AppState& state) {
+Task open_changelog(const AppShellState& shell) {
     // Only a configured https address goes to the browser.
-    if (state.shell.changelog_address.starts_with("https://"))
-        if (auto url = legal::legal_page_address(state.shell.changelog_address)) return Task::open_url(*url);
+    if (shell.changelog_address.starts_with("https://"))
+        if (auto url = legal::legal_page_address(shell.changelog_address)) return Task::open_url(*url);
     log::debug(kTarget, "no https changelog address is set; nothing opened");
     return Task::none();
 }
 
 }  // namespace
 
-void check_for_updates(AppState& state) {
-    state.shell.update_check_user_initiated = true;
-    state.shell.update_status = st::Checking{};
-    state.shell.show_update_dialog = true;
-    if (!state.shell.updater) {
-        state.shell.update_status = st::Error{"Updates not available"};
+void check_for_updates(AppShellState& shell) {
+    shell.update_check_user_initiated = true;
+    shell.update_status = st::Checking{};
+    shell.show_update_dialog = true;
+    if (!shell.updater) {
+        shell.update_status = st::Error{"Updates not available"};
         return;
     }
-    if (!state.shell.updater->has_update_manager()) {
-        state.shell.update_status = st::Error{"Updates not available in development mode"};
+    if (!shell.updater->has_update_manager()) {
+        shell.update_status = st::Error{"Updates not available in development mode"};
         return;
     }
-    state.shell.updater->start_check();
+    shell.updater->start_check();
 }
 
-void poll_updater(AppState& state) {
-    if (!state.shell.updater_events) return;
+void poll_updater(AppShellState& shell) {
+    if (!shell.updater_events) return;
     std::vector<app::updater::UpdaterEvent> events;
-    while (auto e = state.shell.updater_events->try_recv()) events.push_back(std::move(*e));
-    for (auto& e : events) apply_event(state, e);
+    while (auto e = shell.updater_events->try_recv()) events.push_back(std::move(*e));
+    for (auto& e : events) apply_event(shell, e);
 }
 
 Task handle_updater_message(AppState& state, UpdaterMessage message) {
@@ -88,7 +88,7 @@ Task handle_updater_message(AppState& state, UpdaterMessage message) {
         [&](const auto& m) -> Task {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, U::CheckForUpdates>) {
-                check_for_updates(state);
+                check_for_updates(state.shell);
             } else if constexpr (std::is_same_v<T, U::DownloadUpdate>) {
                 state.shell.update_status = st::Downloading{0};
                 if (state.shell.updater) state.shell.updater->start_download();
@@ -96,16 +96,16 @@ Task handle_updater_message(AppState& state, UpdaterMessage message) {
                 // A failed apply reports on the channel; no poll runs in the Ready state, so drain now.
                 if (state.shell.updater) {
                     state.shell.updater->apply_update_and_restart();
-                    poll_updater(state);
+                    poll_updater(state.shell);
                 }
             } else if constexpr (std::is_same_v<T, U::DismissUpdateDialog>) {
                 state.shell.show_update_dialog = false;
             } else if constexpr (std::is_same_v<T, U::Poll>) {
-                poll_updater(state);
+                poll_updater(state.shell);
             } else if constexpr (std::is_same_v<T, U::DismissWhatsNew>) {
                 dismiss_whats_new(state);
             } else if constexpr (std::is_same_v<T, U::OpenChangelog>) {
-                return open_changelog(state);
+                return open_changelog(state.shell);
             } else {
                 static_assert(kNoArmFor<T>, "every updater message needs its arm");
             }

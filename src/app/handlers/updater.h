@@ -10,9 +10,9 @@ namespace corvanta::app::handlers::updater {
 Task handle_updater_message(AppState& state, UpdaterMessage message);
 
 // A check the user asked for: the dialog opens and shows whatever the check ends in.
-void check_for_updates(AppState& state);
+void check_for_updates(AppShellState& shell);
 
 // Takes every event waiting on the updater channel and applies them in arrival order.
-void poll_updater(AppState& state);
+void poll_updater(AppShellState& shell);
 
 }  // namespace corvanta::app::handlers::updater

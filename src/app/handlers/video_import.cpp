@@ -36,7 +36,7 @@ void reset_range_to_timeline(AppState& state) {
     state.duration_seconds = end;
     auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(end);
-    handlers::set_in_out(state, 0, end);
+    handlers::set_in_out(state.document, 0, end);
 }
 
 }  // namespace corvanta::app::handlers
@@ -72,9 +72,9 @@ std::string failure_notice(bool first_clip, const std::string& reason) {
     return "Failed to open video: " + reason;
 }
 
-timeline::ClipId register_clip(AppState& state, const Path& path, const VideoPlayer& player, std::int32_t rotation) {
+timeline::ClipId register_clip(Document& document, const Path& path, const VideoPlayer& player, std::int32_t rotation) {
     const auto id =
-        timeline::operations::timeline_append(state.document.timeline, path, clip_name(path), player.width(), player.height(),
+        timeline::operations::timeline_append(document.timeline, path, clip_name(path), player.width(), player.height(),
                                               valid_fps_or_30(player.fps()), player.duration(), rotation, false, false);
     return id;
 }
@@ -92,7 +92,8 @@ void make_preview(AppState& state, timeline::ClipId id, const Path& picked, Vide
     state.playback.state = PlaybackState::Paused;
     state.screen = Screen::Editor;
     start_editor_tour(state.editor);
-    report_video_preview_started(state, picked, false, state.playback.software_decode ? "software" : "hardware", clip->is_hdr);
+    report_video_preview_started(state.export_session, picked, false, state.playback.software_decode ? "software" : "hardware",
+                                 clip->is_hdr);
     state.editor.timeline_canvas.set_active_clip(id);
 }
 
@@ -180,7 +181,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
                                           NoticeKind::Error);
             continue;
         }
-        const auto id = register_clip(state, path, *opened, rotation);
+        const auto id = register_clip(state.document, path, *opened, rotation);
         // Where and when the camera recorded: what auto-sync matches against the ride.
         if (const auto& meta = video.metadata; meta.location || meta.creation_time) {
             auto& stored = state.document.clip_metadata[id];
@@ -195,7 +196,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
         if (first_clip && state.document.timeline.clips.size() == 1)
             make_preview(state, id, path, std::move(*opened));
         else if (!state.playback.next_player && request.software_decode == state.playback.software_decode &&
-                 handlers::overlay::clip_after_active(state) == id) {
+                 handlers::overlay::clip_after_active(state.document) == id) {
             // Already open, at its start and decoding as the preview does: the next clip's player.
             opened->set_paused(true);
             state.playback.next_player = std::move(*opened);
@@ -217,7 +218,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     if (!state.is_playing()) handlers::overlay::preload_next_clip_player(state);
     // The clips' players and readers are no snapshot's: the history starts after the import.
-    handlers::undo::start_history_after_import(state);
+    handlers::undo::start_history_after_import(state.lifecycle);
     if (state.export_session.analytics) {
         json::Value p = json::Value::object();
         p.set("batch_size", static_cast<std::uint64_t>(batch_size));  // failed files count too

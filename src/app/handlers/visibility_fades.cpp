@@ -131,9 +131,9 @@ void change_segment_style(AppState& state, OverlayType kind, std::optional<Style
     auto& elements = state.document.overlay.layout.elements;
     const auto first = std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.overlay_type == kind; });
     if (first != elements.end()) first->style_override = std::move(value);
-    if (kind == OverlayType::SegmentBanner) pop(state, "segment_banner.theme");
-    if (kind == OverlayType::SegmentProgress) pop(state, "segment_progress.theme");
-    if (kind == OverlayType::SegmentResult) pop(state, "segment_result.theme");
+    if (kind == OverlayType::SegmentBanner) pop(state.editor, "segment_banner.theme");
+    if (kind == OverlayType::SegmentProgress) pop(state.editor, "segment_progress.theme");
+    if (kind == OverlayType::SegmentResult) pop(state.editor, "segment_result.theme");
 }
 
 void set_theme_font(AppState& state, std::string family) {
@@ -161,7 +161,7 @@ void toggle_theme_background(AppState& state, OverlayType kind) {
         const bool next = !e->style.theme_bg_visible.value_or(kind_setting);
         const ElementId id = e->id;
         record(state, "Toggle Theme Background");
-        element_mut(state, id)->style.theme_bg_visible = next == kind_setting ? std::nullopt : std::optional<bool>(next);
+        element_mut(state.document, id)->style.theme_bg_visible = next == kind_setting ? std::nullopt : std::optional<bool>(next);
         if (animates_element_background(kind))
             if (auto key = kind_key(kind, "theme_background"))
                 state.editor.ui_animations.ease_to(*key, next ? 1.0f : 0.0f, next ? 0.0f : 1.0f);

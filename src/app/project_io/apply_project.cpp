@@ -183,7 +183,7 @@ void reset_project_state(AppState& state) {
     release_player_in_background(state.playback.next_player);
     release_player_in_background(state.playback.retired_player);
     state.playback.next_player_clip.reset();
-    handlers::camera::leave_project(state);
+    handlers::camera::leave_project(state.camera);
     // The project is read into a document as a new project starts with it: what the project left
     // behind held and this one does not (a sync result, a segment filter, a range) is not kept.
     // A file without a segment overlay section keeps the editor's segment theme, and the overlay
@@ -302,7 +302,7 @@ void load_clips(AppState& state, const project::Project& project, const ApplySer
 void set_video_duration(AppState& state, double duration) {
     state.duration_seconds = duration;
     state.editor.timeline_canvas.set_video_duration(duration);
-    handlers::set_in_out(state, 0.0, duration);
+    handlers::set_in_out(state.document, 0.0, duration);
 }
 
 // Step 7: duration, groups and the video trim.
@@ -323,7 +323,7 @@ void restore_video_trim(AppState& state, const project::Project& project) {
         double in = clamp_to(trim->in_point, 0.0, duration);
         if (std::isnan(in)) in = 0.0;
         const double out = clamp_to(trim->out_point, in, duration);
-        handlers::set_in_out(state, in, std::isnan(out) ? duration : out);
+        handlers::set_in_out(state.document, in, std::isnan(out) ? duration : out);
     }
 }
 
@@ -393,7 +393,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
     handlers::rebuild_route_map_paths(state);
     handlers::refresh_all_derived_profiles(state);
     handlers::refresh_kelvo_parameter_values(state);
-    handlers::strava::sync::request_athlete_sync(state);
+    handlers::strava::sync::request_athlete_sync(state.strava);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     segment_tracking::after_segments_changed(state);
 }
@@ -436,10 +436,10 @@ ApplyServices editor_apply_services(AppState& state) {
     // The project's Strava requests go to this editor's service unless the caller set its own.
     auto services = apply_services();
     if (!services.load_activity)
-        services.load_activity = [&state](std::int64_t id) { return handlers::strava::load_project_activity(state, id); };
+        services.load_activity = [&state](std::int64_t id) { return handlers::strava::load_project_activity(state.strava, id); };
     if (!services.enrich_segments)
         services.enrich_segments = [&state](std::span<const strava_types::StravaSegment> segments, std::int64_t id) {
-            return handlers::strava::enrich_project_segments(state, segments, id);
+            return handlers::strava::enrich_project_segments(state.strava, segments, id);
         };
     return services;
 }

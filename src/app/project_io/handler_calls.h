@@ -37,10 +37,10 @@ void apply_font_family(AppState& state, std::optional<std::string> family, std::
 }
 namespace project {
 // Deletes the current project's autosave file, if there is one.
-void remove_autosave_file(AppState& state);
+void remove_autosave_file(ProjectLifecycleState& lifecycle);
 }  // namespace project
 namespace strava::sync {
-void request_athlete_sync(AppState& state);
+void request_athlete_sync(StravaSessionState& strava);
 }
 namespace telemetry::load {
 void rebuild_route_profile(AppState& state, const corvanta::telemetry::TelemetryTrack& track);

@@ -53,13 +53,13 @@ std::optional<std::string> write_save(const SaveJob& job) {
 
 void apply_project_saved(AppState& state, const SaveJob& job) {
     // The autosave under the old name ("untitled" before a first save) goes with the new one.
-    handlers::project::remove_autosave_file(state);
+    handlers::project::remove_autosave_file(state.lifecycle);
     state.lifecycle.project_path = job.path;
     // Work done while the save was written stays unsaved: the mark compares with what was written.
     if (job.document) mark_document_saved(state, job.document);
     preferences::add_recent_project(state.preferences, job.path);
     (void)preferences::save_preferences(state.preferences);
-    handlers::project::remove_autosave_file(state);
+    handlers::project::remove_autosave_file(state.lifecycle);
     state.lifecycle.last_autosave.reset();
 }
 

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         sample.longitude = 8.0;
         s.overlay_canvas.set_current_sample(sample);
         s.editor.timeline_canvas.video_duration = 60;
-        app::handlers::set_in_out(s, 0, 60);
+        app::handlers::set_in_out(s.document, 0, 60);
         corvanta::preferences::LastExportSettings last;
         last.quality = corvanta::project::ExportQuality::Low720p;
         last.quality_level = corvanta::project::ExportQualityLevel::Smallest;

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
             s.strava,
             strava::TokenResponse{"host-access", "host-refresh", 4'000'000'000, strava::Athlete{42, "Ana", "Ruiz", {}, {}, {}}},
             std::chrono::system_clock::now());
-        app::handlers::strava::activities::load_activities_for_month(s);
+        app::handlers::strava::activities::load_activities_for_month(s.strava);
         return std::pair{std::move(s), ui::Task<Message>::none()};
     };
     host.update = app::update_dispatch;

@@ -25,9 +25,8 @@ constexpr std::string_view kTarget = "corvanta::app::handlers::compare";
 using Entry = corvanta::telemetry::TelemetryTrackEntry;
 using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
 
-std::size_t eligible_count(const AppState& state) {
-    return static_cast<std::size_t>(std::count_if(state.document.track_manager.entries.begin(),
-                                                  state.document.track_manager.entries.end(),
+std::size_t eligible_count(const Document& document) {
+    return static_cast<std::size_t>(std::count_if(document.track_manager.entries.begin(), document.track_manager.entries.end(),
                                                   [](const Entry& e) { return is_eligible_athlete(e); }));
 }
 
@@ -92,7 +91,7 @@ void add_rider_files(AppState& state, std::optional<PathList> paths) {
             ++failed;
             continue;
         }
-        const std::size_t k = eligible_count(state);
+        const std::size_t k = eligible_count(state.document);
         auto entry = Entry::create(std::move(*parsed),
                                    Source{Source::File{corvanta::project::paths::display_text(path),
                                                        corvanta::telemetry::telemetry_extension(path).value_or("gpx")}});
@@ -115,7 +114,7 @@ void add_rider_files(AppState& state, std::optional<PathList> paths) {
             state,
             fmt::format("Added {} {} \u00b7 {} {} couldn't be loaded", added, athletes, failed, plural(failed, "file", "files")),
             NoticeKind::Warning);
-    else if (eligible_count(state) == 1)
+    else if (eligible_count(state.document) == 1)
         notices::set_notice(state, "Athlete added \u00b7 add one more to compare", NoticeKind::Success);
     else
         notices::set_notice(state, fmt::format("Added {} {} \u00b7 adjust offsets on the timeline if needed", added, athletes),
@@ -143,7 +142,7 @@ void begin_rename_athlete(AppState& state, TelemetryTrackId id) {
     state.editor.athlete_name_edit = e ? e->name : std::string();
 }
 
-void edit_athlete_name(AppState& state, std::string name) { state.editor.athlete_name_edit = std::move(name); }
+void edit_athlete_name(EditorViewState& editor, std::string name) { editor.athlete_name_edit = std::move(name); }
 
 void commit_athlete_rename(AppState& state) {
     const auto id = std::exchange(state.editor.athlete_rename, std::nullopt);

@@ -42,8 +42,8 @@ void drop_activity(AppState& state) {
     state.pending_segment_visibility.reset();
 }
 
-void set_map_aspects(AppState& state, float route_aspect) {
-    auto& layout = state.document.overlay.layout;
+void set_map_aspects(Document& document, float route_aspect) {
+    auto& layout = document.overlay.layout;
     bool mini = false, tile = false;
     for (auto& e : layout.elements) {
         if (!mini && e.overlay_type == OverlayType::MiniMap) {
@@ -82,8 +82,8 @@ strava_types::GhostTrack ghost_of(const cs::GhostTrack& rider) {
 // The segment a per-segment result is for: the one the running load counts at that place (the
 // list is sorted by time, the service counts in the order it sent). A result naming a segment
 // must name that segment's; nothing else is guessed, so a result never lands on a neighbour.
-std::optional<std::size_t> segment_for(const AppState& state, std::size_t index, std::int64_t segment_id) {
-    const auto& list = state.document.segments;
+std::optional<std::size_t> segment_for(const Document& document, std::size_t index, std::int64_t segment_id) {
+    const auto& list = document.segments;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].load_index != index) continue;
         if (segment_id != 0 && list[i].segment_id != segment_id) return std::nullopt;
@@ -94,14 +94,14 @@ std::optional<std::size_t> segment_for(const AppState& state, std::size_t index,
 
 }  // namespace
 
-std::string activity_fault_notice(const AppState& state) {
+std::string activity_fault_notice(const AppShellState& shell) {
     std::string text = "Couldn't load this activity's telemetry.";
     // Only say it was reported when a report can actually be sent.
     if (crash::current_client())
         text += " The issue has been reported \u2014 please try a different activity";
     else
         text += " Please try a different activity";
-    if (!state.shell.support_email.empty()) text += " or email " + state.shell.support_email;
+    if (!shell.support_email.empty()) text += " or email " + shell.support_email;
     return text + ".";
 }
 
@@ -115,14 +115,14 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     if (!state.document.track_manager.entries.empty())
         handlers::undo::push_undo_snapshot(state, "Load Strava Activity");
     else
-        handlers::undo::start_history_after_import(state);
+        handlers::undo::start_history_after_import(state.lifecycle);
 
     const auto duration = track.duration_seconds();
     state.document.primary_telemetry_name = "Strava: " + activity.name;
     if (!state.playback.player) {
         state.duration_seconds = std::fmax(state.duration_seconds, duration.value_or(0.0));
         state.editor.timeline_canvas.set_video_duration(state.duration_seconds);
-        handlers::set_in_out(state, 0, state.duration_seconds);
+        handlers::set_in_out(state.document, 0, state.duration_seconds);
     }
     state.editor.timeline_canvas.telemetry_duration = duration;
     state.editor.timeline_canvas.clear_cache();
@@ -137,7 +137,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
         if (auto e = track.elevation_sparkline(); e && !e->points.empty() && e->max_value - e->min_value > 0)
             canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*e));
         if (auto route = compositor::overlay::profiles::RouteProfile::build(track.points, track.gaps)) {
-            set_map_aspects(state, route->aspect);
+            set_map_aspects(state.document, route->aspect);
             canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*route));
         }
     }
@@ -172,7 +172,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
                    {{"error", e.what()}, {"activity_id", activity.id}});
         state.keep_project_layout = false;
         state.editor.status_notice =
-            StatusNotice{activity_fault_notice(state), std::nullopt, nullptr, NoticeKind::Error, ++state.notice_sequence};
+            StatusNotice{activity_fault_notice(state.shell), std::nullopt, nullptr, NoticeKind::Error, ++state.notice_sequence};
     }
     state.keep_project_layout = false;
     state.strava.project_load = false;
@@ -212,10 +212,10 @@ void segments_loaded(AppState& state, const cs::event::SegmentsFound& found) {
     }
 }
 
-void segment_efforts_loaded(AppState& state, const cs::event::SegmentEffortsLoaded& loaded) {
-    const auto at = segment_for(state, loaded.index, loaded.segment_id);
+void segment_efforts_loaded(Document& document, const cs::event::SegmentEffortsLoaded& loaded) {
+    const auto at = segment_for(document, loaded.index, loaded.segment_id);
     if (!at) return;
-    auto& s = state.document.segments[*at];
+    auto& s = document.segments[*at];
     const auto& sum = loaded.summary;
     if (const auto& prev = sum.previous_record) {
         cs::ProjectPreviousPrStats p;
@@ -238,16 +238,16 @@ void segment_efforts_loaded(AppState& state, const cs::event::SegmentEffortsLoad
 // The overlay state keys its entries by place in the list, so it hears of the gradient under the
 // segment's place; a gradient matching no segment has nowhere to go.
 void segment_gradient_loaded(AppState& state, const cs::event::SegmentGradientLoaded& loaded) {
-    const auto at = segment_for(state, loaded.index, loaded.segment_id);
+    const auto at = segment_for(state.document, loaded.index, loaded.segment_id);
     if (!at) return;
     state.document.segments[*at].gradient_profile = loaded.profile;
     state.segment_overlay.update_gradient_profile(*at, loaded.profile);
 }
 
-void segment_ghost_loaded(AppState& state, const cs::event::SegmentGhostLoaded& loaded) {
-    const auto at = segment_for(state, loaded.index, loaded.segment_id);
+void segment_ghost_loaded(Document& document, const cs::event::SegmentGhostLoaded& loaded) {
+    const auto at = segment_for(document, loaded.index, loaded.segment_id);
     if (!at) return;
-    state.document.segments[*at].ghost_track = ghost_of(loaded.ghost);
+    document.segments[*at].ghost_track = ghost_of(loaded.ghost);
 }
 
 }  // namespace corvanta::app::handlers::strava::import

@@ -79,14 +79,14 @@ void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view
     state.export_session.analytics->track("strava_api_error", std::move(props));
 }
 
-bool ensure_service(AppState& state) {
-    if (state.strava.service) return true;
+bool ensure_service(StravaSessionState& strava) {
+    if (strava.service) return true;
     auto spawned = cs::spawn_strava_service();
     if (!spawned) {
         log::event(log::Level::Error, kTarget, "[STRAVA] Failed to start Strava service", {{"error", spawned.error().display()}});
         return false;
     }
-    state.strava.service = std::shared_ptr<cs::StravaService>(std::move(*spawned));
+    strava.service = std::shared_ptr<cs::StravaService>(std::move(*spawned));
     return true;
 }
 
@@ -124,12 +124,12 @@ void clear_segment_selection(AppState& state) {
 
 namespace oauth {
 
-void connect(AppState& state) {
-    auto& panel = state.strava.connection;
+void connect(StravaSessionState& strava) {
+    auto& panel = strava.connection;
     panel = StravaConnection{};
     panel.kind = StravaConnectionKind::Connecting;
 
-    if (!state.strava.oauth_config) {
+    if (!strava.oauth_config) {
         // No client id or broker is built in: without the settings nothing is sent anywhere.
         auto config = cs::oauth_config();
         if (!config) {
@@ -140,18 +140,18 @@ void connect(AppState& state) {
             log::event(log::Level::Warn, kTarget, "[OAUTH] Sign-in not configured", {{"error", config.error().display()}});
             return;
         }
-        state.strava.oauth_config = std::move(*config);
+        strava.oauth_config = std::move(*config);
     }
-    if (!state.strava.service) {
+    if (!strava.service) {
         auto spawned = cs::spawn_strava_service();
         if (!spawned) {
             panel.kind = StravaConnectionKind::Error;
             panel.error = "Failed to start Strava service: " + spawned.error().display();
             return;
         }
-        state.strava.service = std::shared_ptr<cs::StravaService>(std::move(*spawned));
+        strava.service = std::shared_ptr<cs::StravaService>(std::move(*spawned));
     }
-    if (auto sent = state.strava.service->send(cs::command::StartOAuth{*state.strava.oauth_config}); !sent) {
+    if (auto sent = strava.service->send(cs::command::StartOAuth{*strava.oauth_config}); !sent) {
         panel.kind = StravaConnectionKind::Error;
         panel.error = "Failed to start OAuth: " +
                       cs::StravaError::api("Failed to send OAuth command: " + channel_error(sent.error())).display();
@@ -175,8 +175,8 @@ void disconnect(AppState& state) {
 
 namespace activities {
 
-void load_activities_for_month(AppState& state) {
-    auto& c = state.strava.connection;
+void load_activities_for_month(StravaSessionState& strava) {
+    auto& c = strava.connection;
     if (!c.connected() || c.loading_activities || !c.tokens) return;
     if (after_current_month(c.year, c.month)) {
         log::event(log::Level::Info, kTarget, fmt::format("[STRAVA] Skipping future activity month {}/{}", c.year, c.month),
@@ -188,21 +188,21 @@ void load_activities_for_month(AppState& state) {
     c.loading_activities = true;
     log::event(log::Level::Info, kTarget, fmt::format("[STRAVA] Loading activities for {}/{}", c.year, c.month),
                {{"year", c.year}, {"month", c.month}});
-    if (!ensure_service(state)) {
+    if (!ensure_service(strava)) {
         c.loading_activities = false;
         return;
     }
-    if (auto sent = state.strava.service->send(page_request(c)); !sent) {
+    if (auto sent = strava.service->send(page_request(c)); !sent) {
         log::event(log::Level::Error, kTarget, "[STRAVA] Failed to start activity loading",
                    {{"error", std::string(kSendPrefix) + channel_error(sent.error())}});
         c.loading_activities = false;
     }
 }
 
-void show_month(AppState& state, std::int32_t year, std::uint32_t month) {
+void show_month(StravaSessionState& strava, std::int32_t year, std::uint32_t month) {
     const auto now = current_utc_month();
     if (YearMonth{year, month} > now) std::tie(year, month) = std::pair{now.year, now.month};
-    auto& c = state.strava.connection;
+    auto& c = strava.connection;
     if (!c.connected() || (c.year == year && c.month == month)) return;
     c.year = year;
     c.month = month;
@@ -210,29 +210,29 @@ void show_month(AppState& state, std::int32_t year, std::uint32_t month) {
     c.loading_activities = false;
     c.page = 1;
     c.selected_activity.reset();
-    load_activities_for_month(state);
+    load_activities_for_month(strava);
 }
 
 void previous_month(AppState& state) {
     const auto& c = state.strava.connection;
     if (!c.connected()) return;
     if (c.month <= 1)
-        show_month(state, c.year - 1, 12);
+        show_month(state.strava, c.year - 1, 12);
     else
-        show_month(state, c.year, c.month - 1);
+        show_month(state.strava, c.year, c.month - 1);
 }
 
 void next_month(AppState& state) {
     const auto& c = state.strava.connection;
     if (!c.connected() || YearMonth{c.year, c.month} >= current_utc_month()) return;
     if (c.month >= 12)
-        show_month(state, c.year + 1, 1);
+        show_month(state.strava, c.year + 1, 1);
     else
-        show_month(state, c.year, c.month + 1);
+        show_month(state.strava, c.year, c.month + 1);
 }
 
-void load_more_activities(AppState& state) {
-    auto& c = state.strava.connection;
+void load_more_activities(StravaSessionState& strava) {
+    auto& c = strava.connection;
     if (!c.connected() || c.loading_activities || !c.tokens) return;
     if (after_current_month(c.year, c.month)) {
         log::event(log::Level::Info, kTarget,
@@ -248,8 +248,8 @@ void load_more_activities(AppState& state) {
         --c.page;
         c.loading_activities = false;
     };
-    if (!ensure_service(state)) return undo();
-    if (auto sent = state.strava.service->send(cs::command::LoadMoreActivities{page_request(c)}); !sent) {
+    if (!ensure_service(strava)) return undo();
+    if (auto sent = strava.service->send(cs::command::LoadMoreActivities{page_request(c)}); !sent) {
         log::event(log::Level::Error, kTarget, "[STRAVA] Failed to start pagination loading",
                    {{"error", std::string(kSendPrefix) + channel_error(sent.error())}});
         undo();
@@ -281,7 +281,7 @@ void load_activity(AppState& state, std::uint64_t activity_id) {
             c.error = std::move(*error);
         }
     };
-    if (!ensure_service(state)) return fail(std::nullopt);
+    if (!ensure_service(state.strava)) return fail(std::nullopt);
     if (auto sent = state.strava.service->load_activity(static_cast<std::int64_t>(activity_id), *c.tokens); !sent)
         return fail(sent.error().display());
     state.strava.loading = true;
@@ -291,10 +291,10 @@ void load_activity(AppState& state, std::uint64_t activity_id) {
 
 // ---- cancel, FTP, athlete sync ----------------------------------------------------------------
 
-void cancel_strava_operation(AppState& state) {
-    if (state.strava.service) state.strava.service->cancel();  // raises the flag and sends Cancel
-    state.strava.loading = false;
-    state.strava.segment_progress.reset();
+void cancel_strava_operation(StravaSessionState& strava) {
+    if (strava.service) strava.service->cancel();  // raises the flag and sends Cancel
+    strava.loading = false;
+    strava.segment_progress.reset();
 }
 
 namespace sync {
@@ -307,7 +307,7 @@ void sync_ftp_from_strava(AppState& state) {
         return;
     }
     state.editor.ftp_sync_status = "Syncing from Strava...";
-    if (!ensure_service(state)) return;
+    if (!ensure_service(state.strava)) return;
     if (auto sent = state.strava.service->send(cs::command::SyncAthleteFtp{*c.tokens}); !sent) {
         log::event(log::Level::Error, kTarget, "[STRAVA] Failed to start FTP sync",
                    {{"error", std::string(kSendPrefix) + channel_error(sent.error())}});
@@ -315,31 +315,32 @@ void sync_ftp_from_strava(AppState& state) {
     }
 }
 
-void request_athlete_sync(AppState& state) {
-    const auto& c = state.strava.connection;
-    if (!c.connected() || !c.tokens || !ensure_service(state)) return;
+void request_athlete_sync(StravaSessionState& strava) {
+    const auto& c = strava.connection;
+    if (!c.connected() || !c.tokens || !ensure_service(strava)) return;
     // Only the zones flag: its answer lowers nothing else, so the busy flag would stay up for good
     // (and with it the segment list's loading line).
-    if (state.strava.service->send(cs::command::SyncAthleteProfile{*c.tokens})) state.strava.zones_pending = true;
+    if (strava.service->send(cs::command::SyncAthleteProfile{*c.tokens})) strava.zones_pending = true;
 }
 
 }  // namespace sync
 
 // ---- an opened project's requests --------------------------------------------------------------
 
-Status load_project_activity(AppState& state, std::int64_t activity_id) {
-    const auto& c = state.strava.connection;
+Status load_project_activity(StravaSessionState& strava, std::int64_t activity_id) {
+    const auto& c = strava.connection;
     if (!c.connected() || !c.tokens) return fail("Strava is not connected");
     if (activity_id <= 0) return fail("no Strava activity");
-    if (!ensure_service(state)) return fail("Failed to start Strava service");
-    if (auto sent = state.strava.service->load_activity(activity_id, *c.tokens); !sent) return fail(sent.error().display());
+    if (!ensure_service(strava)) return fail("Failed to start Strava service");
+    if (auto sent = strava.service->load_activity(activity_id, *c.tokens); !sent) return fail(sent.error().display());
     return ok();
 }
 
-Status enrich_project_segments(AppState& state, std::span<const strava_types::StravaSegment> segments, std::int64_t activity_id) {
-    const auto& c = state.strava.connection;
+Status enrich_project_segments(StravaSessionState& strava, std::span<const strava_types::StravaSegment> segments,
+                               std::int64_t activity_id) {
+    const auto& c = strava.connection;
     if (!c.connected() || !c.tokens) return fail("Strava is not connected");
-    if (!ensure_service(state)) return fail("Failed to start Strava service");
+    if (!ensure_service(strava)) return fail("Failed to start Strava service");
     std::vector<cs::activities::EffortResponse> efforts;
     efforts.reserve(segments.size());
     for (const auto& s : segments) {
@@ -358,7 +359,7 @@ Status enrich_project_segments(AppState& state, std::span<const strava_types::St
         e.kom_rank = s.kom_rank;
         efforts.push_back(std::move(e));
     }
-    if (auto sent = state.strava.service->enrich_project_segments(activity_id, std::move(efforts), *c.tokens); !sent)
+    if (auto sent = strava.service->enrich_project_segments(activity_id, std::move(efforts), *c.tokens); !sent)
         return fail(sent.error().display());
     return ok();
 }
@@ -372,9 +373,9 @@ void import_from_strava(AppState& state) {
     refresh_project_menu(state);
     start_editor_tour(state.editor);
     if (state.strava.connection.connected())
-        activities::load_activities_for_month(state);
+        activities::load_activities_for_month(state.strava);
     else if (state.strava.connection.kind != StravaConnectionKind::Connecting)
-        oauth::connect(state);
+        oauth::connect(state.strava);
 }
 
 }  // namespace corvanta::app::handlers::strava

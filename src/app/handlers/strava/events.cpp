@@ -67,12 +67,12 @@ void on_oauth(AppState& state, ev::OAuthCompleted& e) {
     } else {
         log::info(kTarget, "[OAUTH] No previously-loaded activity to refetch");
     }
-    activities::load_activities_for_month(state);
-    sync::request_athlete_sync(state);
+    activities::load_activities_for_month(state.strava);
+    sync::request_athlete_sync(state.strava);
 }
 
-void on_first_page(AppState& state, ev::ActivitiesLoaded& e) {
-    auto& c = state.strava.connection;
+void on_first_page(StravaSessionState& strava, ev::ActivitiesLoaded& e) {
+    auto& c = strava.connection;
     if (!c.connected()) return;
     if (!shown_month(c, e.year, e.month)) {
         log::event(
@@ -90,8 +90,8 @@ void on_first_page(AppState& state, ev::ActivitiesLoaded& e) {
     c.loading_activities = false;
 }
 
-void on_more_page(AppState& state, ev::ActivitiesPageLoaded& e) {
-    auto& c = state.strava.connection;
+void on_more_page(StravaSessionState& strava, ev::ActivitiesPageLoaded& e) {
+    auto& c = strava.connection;
     if (!c.connected()) return;
     if (!shown_month(c, e.year, e.month)) {
         log::info(kTarget, "[STRAVA] Discarding stale pagination (requested {}/{}, now viewing {}/{})", e.year, e.month, c.year,
@@ -178,11 +178,11 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::SegmentLoading>) {
                 state.strava.segment_progress = std::pair{static_cast<std::uint64_t>(e.index), std::move(e.name)};
             } else if constexpr (std::is_same_v<E, ev::SegmentEffortsLoaded>) {
-                import::segment_efforts_loaded(state, e);
+                import::segment_efforts_loaded(state.document, e);
             } else if constexpr (std::is_same_v<E, ev::SegmentGradientLoaded>) {
                 import::segment_gradient_loaded(state, e);
             } else if constexpr (std::is_same_v<E, ev::SegmentGhostLoaded>) {
-                import::segment_ghost_loaded(state, e);
+                import::segment_ghost_loaded(state.document, e);
             } else if constexpr (std::is_same_v<E, ev::SegmentLoaded>) {
                 // a finished segment changes nothing here
             } else if constexpr (std::is_same_v<E, ev::SegmentsComplete>) {
@@ -204,9 +204,9 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::OAuthCompleted>) {
                 on_oauth(state, e);
             } else if constexpr (std::is_same_v<E, ev::ActivitiesLoaded>) {
-                on_first_page(state, e);
+                on_first_page(state.strava, e);
             } else if constexpr (std::is_same_v<E, ev::ActivitiesPageLoaded>) {
-                on_more_page(state, e);
+                on_more_page(state.strava, e);
             } else if constexpr (std::is_same_v<E, ev::AthleteFtpLoaded>) {
                 on_profile(state, e);
             } else if constexpr (std::is_same_v<E, ev::MaxHeartRateLoaded>) {

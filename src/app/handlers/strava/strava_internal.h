@@ -21,7 +21,7 @@ enum class StravaEndpoint : std::uint8_t { Activities, ActivityDetail, Segment, 
 void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view message);
 
 // The service handle, started when absent; false when it cannot be started (logged).
-[[nodiscard]] bool ensure_service(AppState& state);
+[[nodiscard]] bool ensure_service(StravaSessionState& strava);
 
 // Midnight of the first day of the month and of the next; none outside 1..12 or the calendar.
 [[nodiscard]] std::optional<std::pair<::corvanta::strava::UtcSeconds, ::corvanta::strava::UtcSeconds>> month_bounds(
@@ -34,7 +34,7 @@ void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view
 void clear_segment_selection(AppState& state);
 
 namespace activities {
-void show_month(AppState& state, std::int32_t year, std::uint32_t month);
+void show_month(StravaSessionState& strava, std::int32_t year, std::uint32_t month);
 }
 namespace progress {
 void handle_strava_event(AppState& state, ::corvanta::strava::StravaEvent event);
@@ -45,11 +45,11 @@ namespace import {
 void activity_loaded(AppState& state, const ::corvanta::strava::ActivityResponse& activity,
                      const ::corvanta::strava::ActivityStreams& streams);
 void segments_loaded(AppState& state, const ::corvanta::strava::event::SegmentsFound& found);
-void segment_efforts_loaded(AppState& state, const ::corvanta::strava::event::SegmentEffortsLoaded& loaded);
+void segment_efforts_loaded(Document& document, const ::corvanta::strava::event::SegmentEffortsLoaded& loaded);
 void segment_gradient_loaded(AppState& state, const ::corvanta::strava::event::SegmentGradientLoaded& loaded);
-void segment_ghost_loaded(AppState& state, const ::corvanta::strava::event::SegmentGhostLoaded& loaded);
+void segment_ghost_loaded(Document& document, const ::corvanta::strava::event::SegmentGhostLoaded& loaded);
 // The error notice after a fault while the overlays were set up.
-[[nodiscard]] std::string activity_fault_notice(const AppState& state);
+[[nodiscard]] std::string activity_fault_notice(const AppShellState& shell);
 }  // namespace import
 
 }  // namespace corvanta::app::handlers::strava

@@ -39,8 +39,8 @@ std::string opt_text(const std::optional<T>& v) {
     return v ? fmt::format("{}", *v) : std::string("None");
 }
 
-const corvanta::telemetry::TelemetryTrackEntry* active_entry(const AppState& state) {
-    return state.document.track_manager.active_entry();
+const corvanta::telemetry::TelemetryTrackEntry* active_entry(const Document& document) {
+    return document.track_manager.active_entry();
 }
 
 std::optional<double> clip_offset_under_playhead(const AppState& state, ClipId* clip) {
@@ -78,10 +78,10 @@ std::uint32_t sync_other_parts_of_recording(AppState& state, const timeline::Cli
     return n;
 }
 
-bool is_drone_track(const AppState& state) {
+bool is_drone_track(const Document& document) {
     using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
-    if (state.document.project_sport_type == corvanta::telemetry::SportType::Drone) return true;
-    const auto* e = active_entry(state);
+    if (document.project_sport_type == corvanta::telemetry::SportType::Drone) return true;
+    const auto* e = active_entry(document);
     if (!e) return false;
     if (e->track.sport == corvanta::telemetry::SportType::Drone) return true;
     if (std::holds_alternative<Source::DjiMp4Metadata>(e->source.kind)) return true;
@@ -150,7 +150,7 @@ void reposition_synced_clips(AppState& state) {
               : state.document.timeline.clips.back().timeline_start + state.document.timeline.clips.back().duration;
     state.duration_seconds = end;
     tc.set_video_duration(end);
-    handlers::set_in_out(state, 0.0, end);
+    handlers::set_in_out(state.document, 0.0, end);
     tc.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
     refresh_export_range(state);
     // The route and the ride's graphs come from the track alone, which placing clips leaves as it
@@ -163,10 +163,11 @@ namespace {
 
 // Whether a request still has something to do on the state as it is now.
 bool still_wanted(const AppState& state, const AutoSyncRequest& r) {
-    if (!active_entry(state)) return false;
+    if (!active_entry(state.document)) return false;
     switch (r.ask) {
         case AutoSyncAsk::Import:
-            return state.preferences.ui.auto_sync_on_import && !state.document.timeline.clips.empty() && !is_drone_track(state);
+            return state.preferences.ui.auto_sync_on_import && !state.document.timeline.clips.empty() &&
+                   !is_drone_track(state.document);
         case AutoSyncAsk::OneClip: return state.find_clip(r.clip) != nullptr;
         case AutoSyncAsk::AfterManualSync: return true;
     }
@@ -266,8 +267,8 @@ void finish_after_manual_sync(AppState& state, const AutoSyncRequest& r, const A
 
 }  // namespace
 
-void ask_auto_sync(AppState& state, AutoSyncRequest request) {
-    auto& waiting = state.auto_sync.waiting;
+void ask_auto_sync(AutoSyncRuns& auto_sync, AutoSyncRequest request) {
+    auto& waiting = auto_sync.waiting;
     // Two imports in a row ask the same: one run after both sees what each added.
     if (!waiting.empty() && waiting.back().ask == AutoSyncAsk::Import && request.ask == AutoSyncAsk::Import) return;
     waiting.push_back(request);
@@ -337,14 +338,14 @@ void auto_sync_on_import(AppState& state) {
         return;
     }
     if (state.document.timeline.clips.empty()) return;
-    if (is_drone_track(state)) {
+    if (is_drone_track(state.document)) {
         log::debug(kTarget,
                    "Auto-sync on import skipped for drone project \u2014 embedded DJI telemetry is already placed on "
                    "the video timeline");
         return;
     }
-    if (!active_entry(state)) return;
-    ask_auto_sync(state, {AutoSyncAsk::Import, 0, 0, state.notice_sequence});
+    if (!active_entry(state.document)) return;
+    ask_auto_sync(state.auto_sync, {AutoSyncAsk::Import, 0, 0, state.notice_sequence});
 }
 
 void auto_sync_clip(AppState& state, ClipId clip_id) {
@@ -353,7 +354,7 @@ void auto_sync_clip(AppState& state, ClipId clip_id) {
         return;
     }
     if (!state.find_clip(clip_id)) return;
-    ask_auto_sync(state, {AutoSyncAsk::OneClip, clip_id});
+    ask_auto_sync(state.auto_sync, {AutoSyncAsk::OneClip, clip_id});
 }
 
 void place_playhead_in_clip(AppState& state, ClipId clip_id, double offset) {

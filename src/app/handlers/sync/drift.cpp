@@ -22,7 +22,7 @@ void edit(AppState& state, const TelemetryTrackId& id, const char* label, Change
         return std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == id; });
     };
     if (find() == state.document.track_manager.entries.end()) return;
-    const double here = playback::telemetry::telemetry_time_at(state, state.playhead_time);
+    const double here = playback::telemetry::telemetry_time_at(state.document, state.playhead_time);
     undo::push_undo_snapshot(state, label);
     change(*find(), here);
     refresh_after_drift_change(state);

@@ -39,8 +39,8 @@ constexpr std::uint32_t kCanvasSide = (kViewSide + 1024) * 2;
 constexpr auto kPrefetchInterval = std::chrono::milliseconds(300);
 constexpr auto kZoomDebounce = std::chrono::milliseconds(80);
 
-const corvanta::telemetry::TelemetryTrackEntry* active_entry(const AppState& state) {
-    return state.document.track_manager.active_entry();
+const corvanta::telemetry::TelemetryTrackEntry* active_entry(const Document& document) {
+    return document.track_manager.active_entry();
 }
 
 void send(const maps::RasterTileService& service, bool prefetch, const RasterTileKey& key) {
@@ -156,17 +156,17 @@ Task zoom_debounce(AppState& state) {
 }
 
 // Moves the centre so that the place (lon, lat) stays under the pointer at the new zoom.
-void keep_place_under_pointer(AppState& state, double lon, double lat, double fx, double fy) {
-    const std::uint8_t z = state.sync_view.map_zoom;
+void keep_place_under_pointer(SyncViewState& sync_view, double lon, double lat, double fx, double fy) {
+    const std::uint8_t z = sync_view.map_zoom;
     const double x = mercator_x(lon, z) + (0.5 - fx) * kViewTiles;
     const double y = mercator_y(lat, z) + (0.5 - fy) * kViewTiles;
-    state.sync_view.map_center = mercator_lon_lat(x, y, z);
+    sync_view.map_center = mercator_lon_lat(x, y, z);
 }
 
 Task zoom_by_step(AppState& state, int step, std::optional<std::pair<double, double>> place, double fx, double fy) {
     if ((step > 0 && state.sync_view.map_zoom >= 20) || (step < 0 && state.sync_view.map_zoom <= 1)) return Task::none();
     state.sync_view.map_zoom = static_cast<std::uint8_t>(state.sync_view.map_zoom + step);
-    if (place) keep_place_under_pointer(state, place->first, place->second, fx, fy);
+    if (place) keep_place_under_pointer(state.sync_view, place->first, place->second, fx, fy);
     start_zoom_transition(state, static_cast<float>(fx), static_cast<float>(fy));
     return zoom_debounce(state);
 }
@@ -198,7 +198,7 @@ Task wheel_zoom(AppState& state, float delta, double lon, double lat, double fx,
     state.sync_view.map_zoom_fraction = a;
     state.sync_view.map_zoom = zoom;
     if (zoom == before) return Task::none();
-    keep_place_under_pointer(state, lon, lat, fx, fy);
+    keep_place_under_pointer(state.sync_view, lon, lat, fx, fy);
     return zoom_debounce(state);
 }
 
@@ -215,7 +215,7 @@ Task map_clicked(AppState& state, std::size_t index, double ride_offset) {
     state.sync_view.picked_point = std::pair{index, ride_offset};
     state.sync_view.ride_time = ride_offset;
     if (state.sync_view.point_view) return Task::none();
-    const auto* entry = active_entry(state);
+    const auto* entry = active_entry(state.document);
     if (!entry || index >= entry->track.points.size()) return Task::none();
     const auto& p = entry->track.points[index];
     if (!p.latitude || !p.longitude) return Task::none();
@@ -236,7 +236,7 @@ Task confirm(AppState& state) {
     undo::push_undo_snapshot(state, "Sync clip to telemetry");
     if (auto* clip = timeline::find_clip(state.document.timeline, id)) {
         clip->telemetry_sync_time = offset;
-        if (const auto* entry = active_entry(state))
+        if (const auto* entry = active_entry(state.document))
             clip->telemetry_sync_track_id = timeline::TelemetryTrackId{entry->id.bytes};
         else
             clip->telemetry_sync_track_id.reset();
@@ -247,7 +247,7 @@ Task confirm(AppState& state) {
     state.editor.timeline_canvas.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
     // Clips still without a ride time may now be placed from this one by the camera's clock; the
     // run's answer moves the modal on to the next clip or closes it.
-    ask_auto_sync(state, {AutoSyncAsk::AfterManualSync, id, state.sync_view.video_time});
+    ask_auto_sync(state.auto_sync, {AutoSyncAsk::AfterManualSync, id, state.sync_view.video_time});
     return Task::none();
 }
 
@@ -268,7 +268,7 @@ void seed_times(AppState& state, const timeline::Clip& clip) {
     state.sync_view.video_time = p >= clip.timeline_start && p < clip.end() ? p - clip.timeline_start : 0.0;
     state.sync_view.ride_time = 0;
     if (!clip.telemetry_sync_time) return;
-    const auto* entry = active_entry(state);
+    const auto* entry = active_entry(state.document);
     const auto duration = entry ? entry->track.duration_seconds() : std::nullopt;
     double ride = std::fmax(0.0, *clip.telemetry_sync_time + state.sync_view.video_time);
     if (duration) ride = std::fmin(ride, std::fmax(0.0, *duration));

@@ -12,7 +12,7 @@ struct AppState;
 namespace corvanta::app::handlers::telemetry {
 
 // Says the problem was reported only when a crash-report client can send it.
-std::string malformed_file_notice(const AppState& state);
+std::string malformed_file_notice(const AppShellState& shell);
 
 // What the reader had to leave out of a damaged file (a bad checksum, a cut-off end), as one
 // warning; none for a file read whole.

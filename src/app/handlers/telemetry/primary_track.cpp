@@ -42,9 +42,9 @@ void refresh_after_primary_change(AppState& state) {
     segment_tracking::sync_segments_to_timeline(state);
 }
 
-void abandon_merge(AppState& state) {
-    state.document.tracks_merged = false;
-    state.document.pre_merge_snapshot.reset();
+void abandon_merge(Document& document) {
+    document.tracks_merged = false;
+    document.pre_merge_snapshot.reset();
 }
 
 }  // namespace corvanta::app::handlers::telemetry::tracks

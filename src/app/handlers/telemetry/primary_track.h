@@ -18,6 +18,6 @@ void refresh_after_primary_change(AppState& state);
                                                 const corvanta::telemetry::TelemetryTrackEntry& entry);
 
 // The automatic merge is given up: the next change of the track set is not a merge.
-void abandon_merge(AppState& state);
+void abandon_merge(Document& document);
 
 }  // namespace corvanta::app::handlers::telemetry::tracks

@@ -44,15 +44,15 @@ bool came_with_video(const Entry& e) {
            std::holds_alternative<Source::DjiMp4Metadata>(e.source.kind);
 }
 
-std::vector<Entry>::iterator find_entry(AppState& state, const TelemetryTrackId& id) {
-    auto& entries = state.document.track_manager.entries;
+std::vector<Entry>::iterator find_entry(Document& document, const TelemetryTrackId& id) {
+    auto& entries = document.track_manager.entries;
     return std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
 }
 
 void refresh_averaged_readouts(AppState& state) {
     refresh_display_averaging(state);
     state.overlay_canvas.averaged_values =
-        averaged_value_at(state, playback::telemetry::telemetry_time_at(state, state.playhead_time));
+        averaged_value_at(state, playback::telemetry::telemetry_time_at(state.document, state.playhead_time));
 }
 
 // Everything that was read from telemetry goes when the last track goes.
@@ -129,7 +129,7 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
         notices::set_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
         return;
     }
-    abandon_merge(state);
+    abandon_merge(state.document);
     auto& tm = state.document.track_manager;
     const Entry* previous_primary = effective_primary_entry(state.document);
     const std::optional<TelemetryTrackId> previous_id = previous_primary ? std::optional(previous_primary->id) : std::nullopt;
@@ -176,24 +176,24 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
     } catch (const std::exception& e) {
         log::event(log::Level::Error, kTarget, "Panic while adding telemetry track \u2014 file may be malformed",
                    {{"error", e.what()}});
-        notices::set_notice(state, malformed_file_notice(state), NoticeKind::Error);
+        notices::set_notice(state, malformed_file_notice(state.shell), NoticeKind::Error);
     }
 }
 
 }  // namespace
 
 void remove_track(AppState& state, TelemetryTrackId id) {
-    if (find_entry(state, id) == state.document.track_manager.entries.end()) return;
+    if (find_entry(state.document, id) == state.document.track_manager.entries.end()) return;
     const bool had_segments = std::any_of(state.document.segments.begin(), state.document.segments.end(),
                                           [&](const auto& s) { return s.source_track_id == id; });
     // Other riders' files are not kept anywhere else: removing one can be taken back.
     undo::push_undo_snapshot(state, "Remove Track");
     auto& tm = state.document.track_manager;
-    tm.entries.erase(find_entry(state, id));
+    tm.entries.erase(find_entry(state.document, id));
     const auto first = tm.entries.empty() ? std::nullopt : std::optional(tm.entries.front().id);
     if (tm.primary_track_id == id) tm.primary_track_id = first;
     if (tm.active_track_id == id) tm.active_track_id = first;
-    abandon_merge(state);
+    abandon_merge(state.document);
     if (had_segments) segment_tracking::remove_segments_for_track(state, id);
     if (state.editor.selected_telemetry_track == id) state.editor.selected_telemetry_track.reset();
     state.editor.expanded_track_ids.erase(id);
@@ -215,7 +215,7 @@ void toggle_track(AppState& state, TelemetryTrackId id) {
 
 void set_track_enabled(AppState& state, TelemetryTrackId id, bool enabled) {
     undo::push_undo_snapshot(state, "Toggle Track");
-    auto it = find_entry(state, id);
+    auto it = find_entry(state.document, id);
     if (it == state.document.track_manager.entries.end()) return;
     it->enabled = enabled;
     // The merge stays: the saved merge view keeps the switch, while a merged ride outside a merge
@@ -300,8 +300,8 @@ void change_speed_source(AppState& state, TelemetryTrackId id) {
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
-void toggle_track_id_in_set(AppState& state, TelemetryTrackId id) {
-    if (!state.editor.expanded_track_ids.erase(id)) state.editor.expanded_track_ids.insert(id);
+void toggle_track_id_in_set(EditorViewState& editor, TelemetryTrackId id) {
+    if (!editor.expanded_track_ids.erase(id)) editor.expanded_track_ids.insert(id);
 }
 
 void auto_sort_by_time(AppState& state) {
@@ -383,7 +383,7 @@ void auto_sort_by_time(AppState& state) {
     state.duration_seconds = end;
     auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(end);
-    handlers::set_in_out(state, 0.0, end);
+    handlers::set_in_out(state.document, 0.0, end);
     tc.set_playhead(state.playhead_time);
     refresh_timeline_rows(state);
     refresh_export_range(state);

@@ -96,7 +96,7 @@ void request_tiles(AppState& state) {
     const double lon0 = *sample->longitude, lat0 = *sample->latitude;
 
     double lon_c = lon0, lat_c = lat0;
-    const double ahead = playback::telemetry::telemetry_time_at(state, state.playhead_time + kLookAheadSeconds);
+    const double ahead = playback::telemetry::telemetry_time_at(state.document, state.playhead_time + kLookAheadSeconds);
     if (auto p = state.document.track_manager.merged_point_at(ahead); p && p->latitude && p->longitude) {
         lon_c = *p->longitude;
         lat_c = *p->latitude;

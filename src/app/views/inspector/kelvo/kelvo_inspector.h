@@ -20,7 +20,7 @@ std::optional<ui::Element> kelvo_overlays_section(const AppState& state);
 ui::Element kelvo_overlay_card(const AppState& state, const compositor::overlay_records::ProjectKelvoOverlayConfig& overlay);
 
 // The control of one parameter: a framed field, or a note for what cannot be edited here.
-ui::Element parameter_control(const AppState& state, std::string_view overlay_id, const ResolvedParameter& parameter);
+ui::Element parameter_control(const KelvoState& kelvo, std::string_view overlay_id, const ResolvedParameter& parameter);
 // Label row (with "Reset" for a stored override) above the control block.
 ui::Element parameter_field(std::string_view overlay_id, const ResolvedParameter& parameter, ui::Element control);
 ui::Element text_parameter_input(const KelvoState& kelvo, std::string_view overlay_id, const ResolvedParameter& parameter,

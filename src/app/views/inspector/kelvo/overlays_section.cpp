@@ -42,7 +42,7 @@ ui::Element kelvo_overlay_card(const AppState& state, const compositor::overlay_
             "Config unavailable",
             findings.empty() ? std::string("This overlay definition cannot build a runtime config.") : findings.front().message));
     } else {
-        for (const auto& p : config->parameters) items.push_back(parameter_control(state, overlay.id, p));
+        for (const auto& p : config->parameters) items.push_back(parameter_control(state.kelvo, overlay.id, p));
         if (config->parameters.empty())
             items.push_back(inspector_note("No inspector fields", "This Kelvo overlay does not declare editable parameters."));
         if (!config->override_issues.empty())

@@ -182,7 +182,7 @@ ui::Element text_parameter_input(const KelvoState& kelvo, std::string_view overl
     return parameter_field(overlay_id, p, control_block(text_input(kelvo, overlay_id, p, placeholder), p.description));
 }
 
-ui::Element parameter_control(const AppState& state, std::string_view overlay_id, const ResolvedParameter& p) {
+ui::Element parameter_control(const KelvoState& kelvo, std::string_view overlay_id, const ResolvedParameter& p) {
     auto framed = [&](ui::Element control) {
         return parameter_field(overlay_id, p, control_block(std::move(control), p.description));
     };
@@ -194,9 +194,9 @@ ui::Element parameter_control(const AppState& state, std::string_view overlay_id
             if (has_editable_range(p)) return framed(slider_row(overlay_id, p));
             return inspector_note(p.label, "Integer fields without finite range metadata are read-only in this inspector.");
         case ParameterType::Boolean: return framed(switch_row(overlay_id, p));
-        case ParameterType::Text: return text_parameter_input(state.kelvo, overlay_id, p, "Value");
-        case ParameterType::AssetRef: return text_parameter_input(state.kelvo, overlay_id, p, "asset_id");
-        case ParameterType::Color: return framed(colour_row(state.kelvo, overlay_id, p));
+        case ParameterType::Text: return text_parameter_input(kelvo, overlay_id, p, "Value");
+        case ParameterType::AssetRef: return text_parameter_input(kelvo, overlay_id, p, "asset_id");
+        case ParameterType::Color: return framed(colour_row(kelvo, overlay_id, p));
         case ParameterType::Select:
             if (auto list = select_list(overlay_id, p)) return framed(std::move(*list));
             return inspector_note(p.label, "This select field has no supported text options.");

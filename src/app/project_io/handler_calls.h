@@ -1,11 +1,14 @@
 #pragma once
 // Editing, import and playback handlers that applying a project calls, where no handler header
-// of their own declares them.
+// of their own declares them (a handler that has one is declared there alone, so a changed
+// signature cannot leave a second declaration behind).
 #include <optional>
 #include <string>
 
+#include "app/handlers/audio.h"
 #include "app/handlers/embedded_telemetry.h"
 #include "app/handlers/menu_events.h"
+#include "app/handlers/strava.h"
 #include "app/handlers/telemetry.h"
 #include "app/state/app_state.h"
 #include "project/conversions.h"
@@ -29,9 +32,6 @@ RouteRange route_range_for_span(const AppState& state, double start, double end)
 namespace overlay {
 void apply_active_clip_video_info(AppState& state);
 }
-namespace audio {
-void apply_audio_to_player(AppState& state);
-}
 namespace preset {
 void apply_font_family(AppState& state, std::optional<std::string> family, std::optional<std::uint16_t> weight);
 }
@@ -39,9 +39,6 @@ namespace project {
 // Deletes the current project's autosave file, if there is one.
 void remove_autosave_file(ProjectLifecycleState& lifecycle);
 }  // namespace project
-namespace strava::sync {
-void request_athlete_sync(StravaSessionState& strava);
-}
 namespace telemetry::load {
 void rebuild_route_profile(AppState& state, const corvanta::telemetry::TelemetryTrack& track);
 }

@@ -229,6 +229,10 @@ function(cv_test name)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # The checkout's paths come from cv_test_paths: a path on the command line would make every
   # test object miss the cache in a clone elsewhere.
+  # A program on the app reads the shared fixtures' state access (tests/common/app_state_access.h).
+  if("cv_app" IN_LIST ARG_LIBS)
+    list(APPEND ARG_LIBS cv_app_test_support)
+  endif()
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} cv_test_paths GTest::gtest GTest::gmock GTest::gtest_main)
   # Its precompiled header is chosen once every test is declared (cv_reuse_test_pch, cv_reuse_app_pch).
   set_property(TARGET test_${name} PROPERTY CV_TEST_PROGRAM ON)
@@ -250,6 +254,9 @@ endfunction()
 function(cv_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
+  if("cv_app" IN_LIST ARG_LIBS)
+    list(APPEND ARG_LIBS cv_app_test_support)
+  endif()
   target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   cv_link_without_debug_info(bench_${name})
 endfunction()

@@ -13,6 +13,8 @@
 #include "app/handlers/export_start.h"
 #include "app/handlers/refresh.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
 #include "export/job/export_job_body.h"
 #include "export/service/export_service.h"
 #include "platform/process.h"

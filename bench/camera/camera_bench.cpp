@@ -4,6 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "app/handlers/camera.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "edit_protocol/editor_bench_state.h"
 

@@ -8,6 +8,8 @@
 #include "app/handlers/sidebar.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "edit_protocol/editor_bench_state.h"
 #include "timeline/operations.h"
 

@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <set>
 
+#include "app/state/app_shell_state.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/sidebars/active_overlays_list.h"
 #include "app/views/sidebars/left_sidebar.h"
 #include "app/views/sidebars/right_sidebar.h"

@@ -3,6 +3,8 @@
 // The layout holds 60 other overlays and a font catalogue of 400 families.
 #include <benchmark/benchmark.h>
 
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/sidebars/right_sidebar.h"
 #include "ui/layout.h"
 #include "ui/text_measure.h"

@@ -27,7 +27,11 @@
 #include <vector>
 
 #include "app/player/player_disposal.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/camera_edit_state.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "bench/machine_load.h"
 #include "common/coded_clip.h"
 #include "common/editor_window.h"

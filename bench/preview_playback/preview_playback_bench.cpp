@@ -15,6 +15,7 @@
 #include "app/handlers/video_loading.h"
 #include "app/player/mpv_player.h"
 #include "app/state/defaults.h"
+#include "app/state/playback_session.h"
 #include "common/coded_clip.h"
 #include "video/clips.h"
 

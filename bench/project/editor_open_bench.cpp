@@ -19,7 +19,11 @@
 
 #include "app/handlers/project.h"
 #include "app/player/player_disposal.h"
+#include "app/state/app_shell_state.h"
 #include "app/state/defaults.h"
+#include "app/state/derived_profiles.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "bench/machine_load.h"
 #include "bench/project/big_project.h"
 #include "bench/project/raw_floors.h"

@@ -10,6 +10,7 @@
 #include "app/project_io/apply_project.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/defaults.h"
+#include "app/state/strava_session_state.h"
 #include "bench/project/big_ride.h"
 #include "core/json/date_time.h"
 #include "project/conversions.h"

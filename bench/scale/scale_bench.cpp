@@ -17,6 +17,7 @@
 #include "app/handlers/undo.h"
 #include "app/project_io/document.h"
 #include "app/project_io/save_project.h"
+#include "app/state/auto_sync_runs.h"
 #include "app_editor/editor_fixtures.h"
 #include "common/import_ride.h"
 #include "core/allocator_tuning.h"

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/message/style_message.h"
+#include "app/state/app_shell_state.h"
 #include "app/state/defaults.h"
 #include "app/test_env.h"
 #include "app/update.h"

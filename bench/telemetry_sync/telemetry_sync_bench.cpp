@@ -16,6 +16,8 @@
 #include "app/handlers/tilemap.h"
 #include "app/project_io/handler_calls.h"
 #include "app/segments/segment_tracking.h"
+#include "app/state/project_lifecycle_state.h"
+#include "app/state/tile_map_state.h"
 #include "app_sync/fake_tiles.h"
 #include "app_sync/sync_fixtures.h"
 #include "common/finish_tasks.h"

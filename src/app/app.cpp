@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/state/project_lifecycle_state.h"
 #include "app/views/look/info_rows.h"
 
 namespace corvanta::app {

@@ -3,6 +3,9 @@
 
 #include "app/app.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
+#include "app/state/strava_session_state.h"
 #include "project/autosave.h"
 #include "test_env.h"
 

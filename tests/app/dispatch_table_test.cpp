@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "app/dispatch/arms.h"
+#include "app/state/app_shell_state.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "every_message.h"
 #include "test_env.h"

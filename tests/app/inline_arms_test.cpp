@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "app/message/style_message.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/camera_edit_state.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "common/finish_tasks.h"
 #include "common/log_capture.h"

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/state/app_shell_state.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "common/log_capture.h"

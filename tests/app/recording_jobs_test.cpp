@@ -5,6 +5,8 @@
 
 #include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
+#include "app/state/auto_sync_runs.h"
+#include "app/state/camera_edit_state.h"
 #include "app/state/defaults.h"
 #include "panoweld/rig/rig.h"
 #include "panoweld/scene/scene.h"

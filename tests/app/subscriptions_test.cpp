@@ -5,7 +5,14 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "app/state/app_shell_state.h"
+#include "app/state/camera_edit_state.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
+#include "app/state/strava_session_state.h"
 #include "common/scripted_player.h"
 #include "menu/native_menu.h"
 #include "message_access.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
 #include "app/tour/onboarding_tours.h"
 #include "app/update.h"
 #include "menu/native_menu.h"

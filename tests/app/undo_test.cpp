@@ -4,6 +4,9 @@
 
 #include "app/handlers/refresh.h"
 #include "app/project_io/document.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/undo/undo_manager.h"
 #include "app/update.h"
 #include "menu/native_menu.h"

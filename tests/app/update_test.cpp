@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "app/message/style_message.h"
+#include "app/state/app_shell_state.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "every_message.h"
 #include "menu/native_menu.h"
 #include "preferences/preferences_file.h"

@@ -7,13 +7,14 @@
 
 #include "app/message/message.h"
 #include "app/state/defaults.h"
+#include "common/app_state_access.h"
 #include "ui/testing/harness.h"
 
 namespace corvanta::app::views::testing {
 
 inline AppState fresh_state() {
     AppState s = state::defaults::build_initial_state_from({}, false);
-    s.shell.show_legal_dialog = false;
+    ::corvanta::testing::hide_legal_dialog(s);
     return s;
 }
 

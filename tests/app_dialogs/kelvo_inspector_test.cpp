@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/state/kelvo_state.h"
 #include "app/views/look/button_style.h"
 #include "dialog_test_support.h"
 

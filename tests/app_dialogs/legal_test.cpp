@@ -10,6 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/state/app_shell_state.h"
+#include "app/state/export_session_state.h"
 #include "dialog_test_support.h"
 #include "platform/process.h"
 

@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/dialogs/dialogs.h"
 #include "compositor/presets/builtin_presets.h"
 #include "dialog_test_support.h"

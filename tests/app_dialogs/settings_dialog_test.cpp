@@ -1,3 +1,4 @@
+#include "app/state/editor_view_state.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/look/button_style.h"
 #include "dialog_test_support.h"

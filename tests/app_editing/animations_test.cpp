@@ -5,6 +5,8 @@
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/styles.h"
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "app/views/drawers/drawers.h"
 #include "app_editor/editor_fixtures.h"

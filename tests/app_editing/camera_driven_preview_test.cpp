@@ -1,6 +1,9 @@
 // 360 camera editing: the camera through the running program and its stitched preview.
 #include <algorithm>
 
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/camera_recording.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"

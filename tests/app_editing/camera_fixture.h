@@ -10,6 +10,8 @@
 #include "app/handlers/reframe_jobs.h"
 #include "app/handlers/steer.h"
 #include "app/handlers/undo.h"
+#include "app/state/camera_edit_state.h"
+#include "common/app_state_access.h"
 #include "editing_fixture.h"
 #include "panoweld/align/align.h"
 #include "timeline/reframe_setup.h"
@@ -45,9 +47,9 @@ inline void camera(AppState& s, CameraMessage m) { update_dispatch(s, Message::C
 inline void lane(AppState& s, CameraLaneMessage m) { send(s, TimelineMessage::Camera{std::move(m)}); }
 inline void lane(AppState& s, ShotMenuMessage m) { send(s, TimelineMessage::ShotMenu{std::move(m)}); }
 
-inline std::string notice(const AppState& s) { return s.editor.status_notice ? s.editor.status_notice->text : std::string(); }
-inline std::size_t undo_depth(const AppState& s) { return s.lifecycle.undo_manager.undo_depth(); }
-inline std::string undo_label(const AppState& s) { return s.lifecycle.undo_manager.undo_label().value_or(""); }
+inline std::string notice(const AppState& s) { return ::corvanta::testing::status_notice(s); }
+inline std::size_t undo_depth(const AppState& s) { return ::corvanta::testing::undo_depth(s); }
+inline std::string undo_label(const AppState& s) { return ::corvanta::testing::undo_label(s); }
 
 // Three 10 s clips (at 0, 10 and 20 s) cut from one 360 recording; the first is active and paused.
 class Camera360 : public ThreeClips {
@@ -56,7 +58,7 @@ public:
         s = editor_state(opener);  // SetUp runs again for every row of a table
         ThreeClips::SetUp();
         for (auto& c : s.document.timeline.clips) c.reframe = timeline::ClipReframe{recording, {}, true, std::nullopt, {}};
-        s.editor.timeline_canvas.set_clips(s.document.timeline.clips);
+        ::corvanta::testing::show_clips_on_timeline(s);
         reframe::set_same_recording({});
     }
     timeline::ClipReframe& reframe(std::size_t i) { return *s.document.timeline.clips.at(i).reframe; }

@@ -1,4 +1,5 @@
 // 360 camera editing through the update function: aiming and zooming on the picture.
+#include "app/state/camera_edit_state.h"
 #include "camera_fixture.h"
 
 namespace corvanta::app::editing_testing {

@@ -1,5 +1,6 @@
 // What the preview shows of a 360 clip: the preparing and failed states, the picture's menu, and
 // the chip of a Move dragged from the Moves tab.
+#include "app/state/camera_edit_state.h"
 #include "app/views/editor_views.h"
 #include "app/views/reframe_controls.h"
 #include "camera_fixture.h"

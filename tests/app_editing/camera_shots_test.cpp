@@ -1,4 +1,6 @@
 // 360 camera editing through the update function: Shots and stops, and lane drags.
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
 #include "camera_fixture.h"
 
 namespace corvanta::app::editing_testing {

@@ -1,4 +1,5 @@
 // 360 camera editing through the update function: steering, Moves and My Moves.
+#include "app/state/camera_edit_state.h"
 #include "camera_fixture.h"
 
 namespace corvanta::app::editing_testing {

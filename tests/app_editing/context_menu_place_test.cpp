@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/state/editor_view_state.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/journey_editor.h"
 #include "common/editor_window.h"

@@ -5,6 +5,7 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/derived_profiles.h"
 #include "app_editor/editor_fixtures.h"
 
 namespace corvanta::app {

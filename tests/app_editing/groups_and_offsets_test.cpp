@@ -2,6 +2,8 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/undo.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "common/import_ride.h"
 #include "editing_fixture.h"
 #include "project/conversions.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/handlers/video_loading.h"
+#include "app/state/app_shell_state.h"
 #include "app/update.h"
 #include "app_editor/editor_fixtures.h"
 #include "common/finish_tasks.h"

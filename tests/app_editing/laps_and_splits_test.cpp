@@ -3,6 +3,7 @@
 
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/refresh.h"
+#include "app/state/derived_profiles.h"
 #include "app_editor/editor_fixtures.h"
 #include "compositor/renders/motorsport_renders.h"
 

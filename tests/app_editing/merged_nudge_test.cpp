@@ -8,6 +8,7 @@
 #include "app/handlers/undo.h"
 #include "app/handlers/video_loading.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/editor_view_state.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"
 #include "common/editor_window.h"

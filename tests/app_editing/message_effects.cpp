@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/undo.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "common/saved_record.h"
 

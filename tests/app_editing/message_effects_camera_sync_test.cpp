@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "app/state/sync_view_state.h"
 #include "app/update.h"
 #include "app_editing/message_effects.h"
 #include "maps/raster_service.h"

@@ -3,6 +3,15 @@
 #include <fmt/format.h>
 
 #include "app/project_io/apply_project.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/kelvo_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
+#include "app/state/strava_session_state.h"
+#include "app/state/sync_view_state.h"
 #include "app_editing/message_effects.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "project/project.h"

@@ -2,6 +2,7 @@
 // message_effects.h).
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
 #include "app/update.h"
 #include "app_editing/message_effects.h"
 

@@ -4,6 +4,12 @@
 
 #include "app/handlers/export_dialog.h"
 #include "app/project_io/open_file.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
+#include "app/state/strava_session_state.h"
 #include "app_editing/message_effects.h"
 
 namespace corvanta::app::message_effects {

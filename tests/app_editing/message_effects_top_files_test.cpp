@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/sync.h"
+#include "app/state/auto_sync_runs.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
 #include "app/update.h"
 #include "app_editing/message_effects.h"
 

@@ -3,6 +3,8 @@
 // editor or is a declared no-op (see message_effects.h).
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "app_editing/message_effects.h"
 #include "menu/native_menu.h"

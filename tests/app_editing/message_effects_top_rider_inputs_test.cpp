@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/update.h"
 #include "app_editing/message_effects.h"
 

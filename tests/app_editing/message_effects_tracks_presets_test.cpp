@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/telemetry.h"
+#include "app/state/editor_view_state.h"
 #include "app/update.h"
 #include "app_editing/message_effects.h"
 #include "app_kelvo/kelvo_fixture.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "app/state/camera_edit_state.h"
 #include "app_editing/preview_360_pictures.h"
 #include "app_editor/reframe_journey.h"
 #include "common/log_capture.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "app/state/playback_session.h"
 #include "app_editing/real_player_editor.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"

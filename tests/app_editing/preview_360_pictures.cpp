@@ -8,6 +8,9 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/playback_session.h"
 #include "app_editor/dialog_export.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"

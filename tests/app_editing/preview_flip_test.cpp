@@ -12,6 +12,8 @@
 #include "app/app.h"
 #include "app/player/mpv_player.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editing/real_player_editor.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"

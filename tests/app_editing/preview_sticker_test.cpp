@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/dialog_export.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/journey_editor.h"

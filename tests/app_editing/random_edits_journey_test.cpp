@@ -28,6 +28,8 @@
 #include "app/handlers/overlay_rows.h"
 #include "app/project_files/save_queue.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/views/modal_keys.h"
 #include "app_editor/menu_driving.h"
 #include "common/saved_record.h"

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/project_files/save_queue.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/menu_driving.h"
 #include "ui/timeline/canvas.h"
 #include "ui/timeline/hit_testing.h"

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/menu_driving.h"
 #include "ui/timeline/canvas.h"
 

@@ -9,6 +9,8 @@
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/video_loading.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/menu_driving.h"
 #include "common/import_ride.h"
 #include "ui/timeline/canvas.h"

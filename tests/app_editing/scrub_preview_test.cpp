@@ -9,6 +9,8 @@
 
 #include "app/app.h"
 #include "app/player/mpv_player.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "app_editing/real_player_editor.h"
 #include "app_editor/editor_fixtures.h"
 #include "common/coded_clip.h"

@@ -4,6 +4,7 @@
 
 #include "app/handlers/scrub.h"
 #include "app/handlers/video_loading.h"
+#include "app/state/playback_session.h"
 #include "app/update.h"
 #include "app_editor/editor_fixtures.h"
 

@@ -7,6 +7,7 @@
 #include "app/project_io/apply_project.h"
 #include "app/project_io/document.h"
 #include "app/project_io/save_project.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/refresher_rides.h"
 #include "compositor/layout/overlay_layout.h"

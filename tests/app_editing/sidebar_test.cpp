@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/overlay_stacking.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "app_editor/editor_fixtures.h"
 

@@ -6,6 +6,8 @@
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/undo.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/views/timeline_context_menu.h"
 #include "editing_fixture.h"
 

@@ -5,6 +5,8 @@
 
 #include "app/handlers/overlay_rows.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"

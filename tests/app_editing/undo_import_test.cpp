@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"
 #include "telemetry/importers/export.h"

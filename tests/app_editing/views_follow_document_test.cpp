@@ -5,6 +5,8 @@
 // the timeline, the menu bar.
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/menu_driving.h"
 #include "ui/timeline/canvas.h"
 #include "ui/traverse.h"

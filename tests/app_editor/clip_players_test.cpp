@@ -10,6 +10,7 @@
 #include "app/handlers/video_import.h"
 #include "app/player/media_probe.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/playback_session.h"
 #include "editor_fixtures.h"
 
 namespace corvanta::app {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "app/state/auto_sync_runs.h"
+#include "app/state/editor_view_state.h"
 #include "app_editor/journey_editor.h"
 
 namespace corvanta::app {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "common/app_state_access.h"
 #include "journey_editor.h"
 
 namespace corvanta::app::editor_testing {
@@ -23,20 +24,18 @@ inline void remember_quick_export(preferences::AppPreferences& p, const fs::path
 // Starts the open dialog with its Export button and waits for the file; empty when it was not made.
 inline fs::path export_from_dialog(Driver& d) {
     using namespace std::chrono_literals;
-    EXPECT_TRUE(d.state().export_session.dialog);
-    if (!d.state().export_session.dialog) return {};
+    namespace access = ::corvanta::testing;
+    EXPECT_TRUE(access::export_dialog_open(d.state()));
+    if (!access::export_dialog_open(d.state())) return {};
     EXPECT_TRUE(d.click("export_start"));
     EXPECT_TRUE(run_until(
-        d, [](const AppState& s) { return s.export_session.status.in_progress(); }, 5s));
+        d, [](const AppState& s) { return access::export_running(s); }, 5s));
     EXPECT_TRUE(run_until(
-        d, [](const AppState& s) { return !s.export_session.status.in_progress(); }, 180s));
-    const auto& dialog = d.state().export_session.dialog;
-    if (!dialog) return {};
-    const auto* done = dialog->job_state.get_if<ExportJobState::Completed>();
-    EXPECT_TRUE(done) << (d.state().export_session.status.is<ExportRunStatus::Failed>()
-                              ? d.state().export_session.status.get_if<ExportRunStatus::Failed>()->message
-                              : "not completed");
-    return done ? done->output_path : fs::path{};
+        d, [](const AppState& s) { return !access::export_running(s); }, 180s));
+    std::string failure;
+    fs::path made = access::completed_export(d.state(), failure);
+    EXPECT_FALSE(made.empty()) << failure;
+    return made;
 }
 
 }  // namespace corvanta::app::editor_testing

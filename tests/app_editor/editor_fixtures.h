@@ -10,6 +10,7 @@
 
 #include "app/project_io/apply_project.h"
 #include "app/state/defaults.h"
+#include "common/app_state_access.h"
 #include "common/finish_tasks.h"
 #include "common/process_temp_dir.h"
 #include "common/scripted_player.h"
@@ -86,8 +87,8 @@ struct ScriptedOpener {
 inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>()) {
     test_home();
     AppState s = state::defaults::build_initial_state_from(preferences::AppPreferences{}, false);
-    s.shell.native_menu_installed = true;
-    s.playback.open_player = [opener](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
+    ::corvanta::testing::set_native_menu_installed(s, true);
+    ::corvanta::testing::player_opener(s) = [opener](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
         if (r.path.find("broken") != std::string::npos) return fail("Invalid data found when processing input");
         ++opener->opened;
         auto player =

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/app_state_access.h"
 #include "journey_editor.h"
 #include "ui/traverse.h"
 
@@ -56,7 +57,7 @@ inline bool drag_overlay(Driver& d, const compositor::layout::ElementId& id, flo
 inline std::optional<ui::Point> ruler_point(Driver& d, double t) {
     const auto widget = placed(d, "timeline.widget");
     if (!widget) return std::nullopt;
-    return ui::Point{widget->x + d.state().editor.timeline_canvas.x_of(t), widget->y + 10};
+    return ui::Point{widget->x + ::corvanta::testing::timeline_x_of(d.state(), t), widget->y + 10};
 }
 
 }  // namespace corvanta::app::editor_testing

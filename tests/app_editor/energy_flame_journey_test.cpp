@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "app/state/export_session_state.h"
 #include "common/review_png.h"
 #include "common/source_paths.h"
 #include "editor_gestures.h"

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "common/recording_analytics.h"
 #include "editor_gestures.h"
 #include "menu_driving.h"

@@ -3,6 +3,8 @@
 // picked on it), the readout must not be drawn again over the Sync window's video.
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/sync_view_state.h"
 #include "common/source_paths.h"
 #include "editor_gestures.h"
 #include "gpu_layer_picture.h"

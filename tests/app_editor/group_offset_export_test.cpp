@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <mutex>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
 #include "export/job/sampling.h"
 #include "export/service/export_service.h"
 #include "menu_driving.h"

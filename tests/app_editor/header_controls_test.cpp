@@ -3,6 +3,7 @@
 // answered by a stand-in zenity, then what the program made of it.
 #include <gtest/gtest.h>
 
+#include "app/state/project_lifecycle_state.h"
 #include "app/views/editor_views.h"
 #include "app/views/look/icons.h"
 #include "editor_fixtures.h"

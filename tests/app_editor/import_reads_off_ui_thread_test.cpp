@@ -5,6 +5,9 @@
 #include <mutex>
 #include <thread>
 
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "menu_driving.h"
 
 namespace corvanta::app {

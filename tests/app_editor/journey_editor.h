@@ -10,6 +10,7 @@
 
 #include "app/state/defaults.h"
 #include "app/update.h"
+#include "common/app_state_access.h"
 #include "common/editor_window.h"
 #include "common/run_until.h"
 #include "common/stand_in_zenity.h"
@@ -61,7 +62,8 @@ inline ui::Application<AppState, Message> journey_editor(std::shared_ptr<Scripte
         EXPECT_TRUE(prefs);
         AppState s =
             state::defaults::build_initial_state_from(prefs ? std::move(*prefs) : preferences::AppPreferences{}, start.crashed);
-        s.playback.open_player = editor_state(opener).playback.open_player;
+        AppState scripted = editor_state(opener);
+        ::corvanta::testing::player_opener(s) = std::move(::corvanta::testing::player_opener(scripted));
         if (start.seed) start.seed(s);
         return std::pair{std::move(s), Task::done(Message::Noop{})};
     };

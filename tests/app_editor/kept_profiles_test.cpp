@@ -10,6 +10,7 @@
 #include "app/handlers/undo.h"
 #include "app/profiles/track_fingerprint.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/derived_profiles.h"
 #include "editor_fixtures.h"
 #include "refresher_rides.h"
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
 #include "editor_gestures.h"
 #include "journey_steps.h"
 #include "menu_driving.h"

@@ -5,6 +5,9 @@
 
 #include "app/app.h"
 #include "app/handlers/telemetry_import.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "common/editor_window.h"
 #include "common/import_ride.h"

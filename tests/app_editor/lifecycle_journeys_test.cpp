@@ -16,6 +16,8 @@
 #include "app/project_io/apply_project.h"
 #include "app/project_io/save_project.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "common/editor_window.h"
 #include "common/process_watch.h"
 #include "crash/crash_marker.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/app_state_access.h"
 #include "common/editor_window.h"
 #include "editor_fixtures.h"
 #include "journey_editor.h"
@@ -27,12 +28,11 @@ using namespace std::chrono_literals;
 // The menu is installed by the first message, as at a real start; terms accepted and the tours
 // seen, so nothing covers the window.
 inline void as_at_a_real_start(AppState& s) {
-    s.shell.native_menu_installed = false;
+    ::corvanta::testing::set_native_menu_installed(s, false);
     s.preferences.legal.accepted = true;
     s.preferences.legal.accepted_version = "1.0";
     s.preferences.last_seen_version = "1.7.12";
-    s.editor.tour_manager.mark_completed("welcome");
-    s.editor.tour_manager.mark_completed("editor");
+    ::corvanta::testing::mark_tours_completed(s, {"welcome", "editor"});
 }
 
 // Three overlays, the middle one selected, in the editor.
@@ -46,7 +46,7 @@ inline void three_overlays(AppState& s) {
         elements.push_back(e);
     }
     s.screen = Screen::Editor;
-    s.editor.selected_overlay = elements[1].id;
+    ::corvanta::testing::select_overlay(s, elements[1].id);
 }
 
 // An editor booted as the program boots (see journey_editor.h); `seed` shapes the state it starts
@@ -173,8 +173,9 @@ inline void press(Driver& d, std::int32_t key, bool ctrl = false, bool shift = f
 inline void save_as_and_reopen(Driver& d, FakeZenity& zenity, const fs::path& file) {
     zenity.answer_save(file);
     ASSERT_TRUE(click_menu(d, "File", "Save As..."));
-    ASSERT_TRUE(
-        run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) {
+        return ::corvanta::testing::project_path(s) == file && !::corvanta::testing::has_unsaved_changes(s);
+    }));
     ASSERT_TRUE(fs::exists(file));
     ASSERT_TRUE(click_menu(d, "File", "New Project"));
     ASSERT_TRUE(run_until(

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "app/state/export_session_state.h"
 #include "export_driving.h"
 #include "menu_driving.h"
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/overlay_stacking.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "menu_driving.h"
 
 namespace corvanta::app {

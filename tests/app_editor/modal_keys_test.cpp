@@ -4,6 +4,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "menu_driving.h"
 #include "ui/tree_query.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/state/project_lifecycle_state.h"
 #include "menu_driving.h"
 
 namespace corvanta::app {

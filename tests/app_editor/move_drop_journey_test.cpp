@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "reframe_journey.h"
 #include "text_format/time_text.h"
 #include "ui/traverse.h"

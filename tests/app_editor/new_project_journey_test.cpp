@@ -7,6 +7,8 @@
 #include <regex>
 #include <sstream>
 
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "common/source_paths.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "core/json/json.h"

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 
 #include "app/player/video_probe.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "menu_driving.h"
 #include "platform/process.h"
 

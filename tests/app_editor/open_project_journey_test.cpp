@@ -11,6 +11,9 @@
 
 #include "app/handlers/project_lifecycle.h"
 #include "app/project_io/document.h"
+#include "app/state/derived_profiles.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "bench/project/big_ride.h"
 #include "compositor/renders/canvas_registration.h"
 #include "menu_driving.h"

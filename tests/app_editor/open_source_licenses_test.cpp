@@ -10,6 +10,7 @@
 
 #include "app/export_state/export_reveal.h"
 #include "app/handlers/legal.h"
+#include "app/state/app_shell_state.h"
 #include "common/source_paths.h"
 #include "menu_driving.h"
 

@@ -3,6 +3,8 @@
 // A locked overlay keeps its place under a drag on the preview; unlocked, the same drag moves it.
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
 #include "common/recording_analytics.h"
 #include "editor_gestures.h"
 #include "journey_steps.h"

@@ -9,6 +9,9 @@
 #include "app/handlers/scrub.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/video_import.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "common/import_ride.h"
 #include "editor_fixtures.h"
 

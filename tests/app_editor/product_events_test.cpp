@@ -10,6 +10,8 @@
 #include "app/handlers/video_import.h"
 #include "app/project_io/apply_project.h"
 #include "app/project_io/document.h"
+#include "app/state/export_session_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "common/import_ride.h"
 #include "common/recording_analytics.h"
 #include "editor_fixtures.h"

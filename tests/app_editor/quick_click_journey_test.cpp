@@ -5,6 +5,8 @@
 // sidebar under the pointer.
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "editor_gestures.h"
 #include "menu_driving.h"
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
 #include "camera_recording.h"
 #include "common/editor_window.h"
 #include "editor_fixtures.h"

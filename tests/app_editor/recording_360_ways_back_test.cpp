@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "menu_driving.h"
 #include "reframe_journey.h"
 

@@ -8,6 +8,8 @@
 
 #include "app/app.h"
 #include "app/project_io/save_project.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "menu_driving.h"
 #include "project/autosave.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/project_io/save_project.h"
+#include "app/state/project_lifecycle_state.h"
 #include "menu_driving.h"
 #include "project/autosave.h"
 

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/state/camera_edit_state.h"
 #include "camera_recording.h"
+#include "common/app_state_access.h"
 #include "editor_fixtures.h"
 #include "journey_editor.h"
 #include "ui/testing/harness.h"
@@ -66,7 +68,7 @@ struct ReframeJourney {
     // Where the window draws timeline time `t` on the Camera lane, `dy` below the lane's top.
     ui::Point lane_at(double t, float dy = 22) {
         const ui::Rect w = rect_of("timeline.widget");
-        return {w.x + d.state().editor.timeline_canvas.x_of(t), w.y + 68 + dy};
+        return {w.x + ::corvanta::testing::timeline_x_of(d.state(), t), w.y + 68 + dy};
     }
     // Playback moving the media time on, a frame at a time, each frame shown by the window.
     void play_for(double seconds, const std::function<void(int)>& each_frame = {}) {

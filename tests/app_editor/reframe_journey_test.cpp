@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "preferences/preferences_file.h"
 #include "text_format/time_text.h"
 #include "ui/testing/harness.h"

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"
 #include "common/coded_clip.h"

@@ -4,6 +4,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/editor_gestures.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"

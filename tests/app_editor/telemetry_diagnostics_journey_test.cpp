@@ -3,6 +3,8 @@
 // every sample of every track, the tracks before the merge, and a failed write reported.
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "core/json/value.h"
 #include "journey_steps.h"
 

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "app/state/auto_sync_runs.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/views/editor_views.h"
 #include "camera_recording.h"
 #include "editor_fixtures.h"

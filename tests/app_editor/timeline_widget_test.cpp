@@ -9,6 +9,7 @@
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
 #include "app/message_access.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/editor_views.h"
 #include "common/import_ride.h"
 #include "editor_fixtures.h"

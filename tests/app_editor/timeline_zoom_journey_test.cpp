@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/state/editor_view_state.h"
 #include "menu_driving.h"
 
 namespace corvanta::app {

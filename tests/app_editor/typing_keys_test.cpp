@@ -2,6 +2,9 @@
 // key typed into a focused text field stays text.
 #include <gtest/gtest.h>
 
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "editor_gestures.h"
 #include "menu_driving.h"
 

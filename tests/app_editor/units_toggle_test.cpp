@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "app/state/editor_view_state.h"
 #include "menu_driving.h"
 #include "preferences/preferences_file.h"
 #include "ui/tree_query.h"

@@ -2,6 +2,7 @@
 
 #include "app/export_state/export_report.h"
 #include "app/handlers/export_analytics.h"
+#include "app/state/export_session_state.h"
 #include "export/service/export_thread/output_container.h"
 #include "export_fixture.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "app/state/export_session_state.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "app/views/export/export_views.h"

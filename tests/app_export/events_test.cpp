@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/export_progress.h"
+#include "app/state/export_session_state.h"
 #include "export_fixture.h"
 
 namespace corvanta::app {

@@ -12,6 +12,7 @@
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/refresh.h"
 #include "app/state/defaults.h"
+#include "common/app_state_access.h"
 #include "common/process_temp_dir.h"
 #include "core/json/value.h"
 
@@ -56,7 +57,7 @@ inline timeline::Clip clip_at(double start, double duration, fs::path path = "/n
 }
 
 inline void set_timeline(AppState& s, double duration, double in = 0, std::optional<double> out = std::nullopt) {
-    s.editor.timeline_canvas.video_duration = duration;
+    ::corvanta::testing::set_timeline_duration(s, duration);
     handlers::set_in_out(s, in, out.value_or(duration));
 }
 

@@ -4,6 +4,8 @@
 
 #include "app/export_state/export_reveal.h"
 #include "app/handlers/export.h"
+#include "app/state/export_session_state.h"
+#include "app/state/playback_session.h"
 #include "export_fixture.h"
 #include "preferences/preferences_file.h"
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/export_start.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/export_session_state.h"
 #include "export_fixture.h"
 #include "preferences/preferences_file.h"
 

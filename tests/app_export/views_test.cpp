@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/message_access.h"
+#include "app/state/export_session_state.h"
+#include "app/state/playback_session.h"
 #include "app/views/export/export_views.h"
 #include "export_fixture.h"
 #include "ui/testing/harness.h"

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/message_access.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/inspector/video_clip_inspector.h"
 #include "app/views/reframe_layer.h"

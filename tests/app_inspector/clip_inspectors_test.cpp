@@ -6,6 +6,7 @@
 #include "app/handlers/sidebar.h"
 #include "app/message_access.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/inspector/drift_section.h"
 #include "app/views/inspector/telemetry_clip_inspector.h"
 #include "app/views/inspector/video_clip_inspector.h"

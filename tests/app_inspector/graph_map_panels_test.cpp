@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
 #include "inspector_test_support.h"

@@ -10,6 +10,7 @@
 #include "app/message/message.h"
 #include "app/message/style_message.h"
 #include "app/state/app_state.h"
+#include "common/app_state_access.h"
 #include "ui/testing/harness.h"
 #include "ui/tree_query.h"
 
@@ -30,7 +31,7 @@ inline AppState state_with(std::vector<OverlayElement> elements, bool select = t
     AppState s;
     s.document.overlay.layout.elements = std::move(elements);
     if (select && !s.document.overlay.layout.elements.empty())
-        s.editor.selected_overlay = s.document.overlay.layout.elements.front().id;
+        ::corvanta::testing::select_overlay(s, s.document.overlay.layout.elements.front().id);
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
 #include "app/views/sidebars/right_sidebar.h"
 #include "inspector_test_support.h"

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/strava_session_state.h"
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/look/button_style.h"
 #include "panel_test_support.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/inspector/rider_sections.h"
 #include "panel_test_support.h"
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/message/style_message.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
 #include "app/update.h"
 #include "app/views/inspector/all_overlays.h"
 #include "app/views/inspector/selection_views.h"

@@ -3,6 +3,7 @@
 
 #include "app/message/style_message.h"
 #include "app/message_access.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/inspector/board_panels.h"
 #include "app/views/inspector/metric_panels.h"
 #include "app/views/inspector/motorsport_panels.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/inspector/angular_gauge_sections.h"
 #include "app/views/inspector/generic_panel.h"
 #include "app/views/inspector/overlay_panel.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/message/style_message.h"
+#include "app/state/app_shell_state.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/generic_panel.h"

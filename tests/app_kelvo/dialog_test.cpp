@@ -1,6 +1,8 @@
 // The Save Kelvo Preset dialog: what it sends, where it sits among the modals, and a round trip
 // of its texts through the handler.
 #include "app/app.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/kelvo_state.h"
 #include "app/views/dialogs/dialogs.h"
 #include "kelvo_fixture.h"
 #include "ui/testing/harness.h"

@@ -3,6 +3,9 @@
 #include <sstream>
 
 #include "../common/log_capture.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/kelvo_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "common/unsaved_mark.h"
 #include "kelvo/overlay_dsl/document.h"
 #include "kelvo_fixture.h"

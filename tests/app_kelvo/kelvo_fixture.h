@@ -10,6 +10,7 @@
 #include "app/handlers/kelvo_documents.h"
 #include "app/handlers/kelvo_inspector.h"
 #include "app/state/defaults.h"
+#include "common/app_state_access.h"
 #include "core/json/json.h"
 #include "kelvo/overlay_dsl/document.h"
 
@@ -41,7 +42,7 @@ protected:
         ::setenv("HOME", home.path().c_str(), 1);
         std::filesystem::create_directories(home.path() / "Documents");
         handlers::kelvo_inspector::install_runtime_config_builder();
-        state.shell.show_legal_dialog = false;
+        ::corvanta::testing::hide_legal_dialog(state);
         compositor::overlay_records::ProjectKelvoOverlayConfig o;
         o.id = "k1";
         o.name = "My Overlay";
@@ -56,7 +57,7 @@ protected:
     std::filesystem::path preset_folder() const { return home.path() / "Documents" / "Corvanta" / "Kelvo Presets"; }
     void send(KelvoMessage m) { handlers::kelvo_inspector::handle_kelvo_message(state, std::move(m)); }
     compositor::overlay_records::ProjectKelvoOverlayConfig& overlay() { return state.document.kelvo_overlays.items.front(); }
-    std::string notice() const { return state.editor.status_notice ? state.editor.status_notice->text : std::string(); }
+    std::string notice() const { return ::corvanta::testing::status_notice(state); }
 };
 
 }  // namespace corvanta::app::kelvo_test

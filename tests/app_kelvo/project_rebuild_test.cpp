@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/project_io/apply_project.h"
+#include "app/state/kelvo_state.h"
 #include "common/log_capture.h"
 #include "kelvo_fixture.h"
 

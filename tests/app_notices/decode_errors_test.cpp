@@ -5,6 +5,9 @@
 
 #include "app/handlers/project.h"
 #include "app/handlers/video_import.h"
+#include "app/state/export_session_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "notices_fixture.h"
 
 namespace corvanta::app {

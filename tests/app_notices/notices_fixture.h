@@ -9,6 +9,7 @@
 #include "app/state/defaults.h"
 #include "app/updater/update_manager.h"
 #include "app/updater/updater.h"
+#include "common/app_state_access.h"
 #include "common/process_temp_dir.h"
 #include "common/recording_analytics.h"
 
@@ -54,8 +55,7 @@ struct FakeUpdateManager final : updater::UpdateManager {
 
 // Gives the state an updater with the fake manager (or none) on a fresh channel.
 inline void install_updater(AppState& s, std::shared_ptr<updater::UpdateManager> manager) {
-    s.shell.updater_events = std::make_shared<updater::EventChannel>();
-    s.shell.updater = std::make_unique<updater::Updater>(s.shell.updater_events, std::move(manager));
+    ::corvanta::testing::install_updater(s, std::move(manager));
 }
 
 using ::corvanta::testing::RecordingAnalytics;

@@ -5,6 +5,10 @@
 
 #include "app/app.h"
 #include "app/handlers/playback.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/playback_session.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "common/editor_window.h"

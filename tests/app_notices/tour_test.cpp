@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
 #include "app/tour/onboarding_tours.h"
 #include "notices_fixture.h"
 #include "preferences/preferences_file.h"

@@ -8,6 +8,7 @@
 #include <latch>
 
 #include "app/handlers/menu_events.h"
+#include "app/state/app_shell_state.h"
 #include "app/update.h"
 #include "app/updater/worker_threads.h"
 #include "menu/native_menu.h"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/views/startup_notices.h"
 #include "logging/init.h"
 #include "notices_fixture.h"

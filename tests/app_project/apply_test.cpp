@@ -2,6 +2,8 @@
 // do not open.
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "common/log_capture.h"
 #include "common/scripted_player.h"
 #include "fixture.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "fixture.h"
 

@@ -3,6 +3,8 @@
 #include "app/handlers/refresh.h"
 #include "app/project_files/clip_records.h"
 #include "app/project_io/save_project.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "compositor/canvas/settings_edits.h"
 #include "fixture.h"
 

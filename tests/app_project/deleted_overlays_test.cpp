@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/project_files/save_queue.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/menu_driving.h"
 #include "project/autosave.h"
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/state/defaults.h"
+#include "app/state/playback_session.h"
 #include "common/process_temp_dir.h"
 #include "common/scripted_player.h"
 #include "compositor/layout/overlay_layout.h"

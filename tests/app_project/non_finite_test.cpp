@@ -3,6 +3,9 @@
 #include <limits>
 
 #include "app/handlers/project.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "common/finish_tasks.h"
 #include "fixture.h"
 #include "project/autosave.h"

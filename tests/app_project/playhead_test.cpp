@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "common/scripted_player.h"
 #include "fixture.h"
 

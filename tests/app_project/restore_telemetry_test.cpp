@@ -1,6 +1,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/strava_session_state.h"
 #include "common/log_capture.h"
 #include "fixture.h"
 #include "video/data_track_mp4.h"

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "fixture.h"
 
 namespace corvanta::app {

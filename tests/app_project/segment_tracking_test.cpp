@@ -5,6 +5,8 @@
 
 #include "app/project_files/clip_records.h"
 #include "app/segment_list/segment_list.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/strava_session_state.h"
 #include "common/log_capture.h"
 #include "fixture.h"
 

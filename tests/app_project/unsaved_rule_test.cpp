@@ -7,6 +7,8 @@
 
 #include "app/handlers/refresh.h"
 #include "app/project_io/document.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "common/saved_record.h"
 #include "common/unsaved_mark.h"
 #include "core/json/json.h"

@@ -1,6 +1,7 @@
 // The Animations and Compare tabs: their texts, the colour cycle and what the controls send.
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
 #include "app/views/sidebars/animations_panel.h"
 #include "app/views/sidebars/compare_panel.h"
 #include "sidebar_test_support.h"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
 #include "app/views/look/button_style.h"
 #include "app/views/sidebars/files_panel.h"
 #include "sidebar_test_support.h"

@@ -6,6 +6,7 @@
 
 #include "app/handlers/reframe_jobs.h"
 #include "app/message_access.h"
+#include "app/state/camera_edit_state.h"
 #include "common/log_capture.h"
 #include "sidebar_test_support.h"
 

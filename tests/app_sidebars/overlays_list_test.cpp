@@ -2,6 +2,7 @@
 // draw it (the drag's handlers are elsewhere; the list only reads their state).
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
 #include "app/views/look/button_style.h"
 #include "app/views/sidebars/active_overlays_list.h"
 #include "app/views/sidebars/overlays_tab.h"

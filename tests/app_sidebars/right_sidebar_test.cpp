@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/look/button_style.h"
 #include "app/views/sidebars/left_sidebar.h"
 #include "sidebar_test_support.h"

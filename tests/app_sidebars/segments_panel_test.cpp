@@ -4,6 +4,8 @@
 
 #include "app/handlers/segments.h"
 #include "app/message_access.h"
+#include "app/state/project_lifecycle_state.h"
+#include "app/state/strava_session_state.h"
 #include "app/views/sidebars/strava_segments_panel.h"
 #include "sidebar_test_support.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "app/state/editor_view_state.h"
 #include "app/views/look/button_style.h"
 #include "sidebar_test_support.h"
 

@@ -1,5 +1,8 @@
 // The Strava panel driven through the editor's views against a loopback Strava: loading an
 // activity, further pages, cancel and disconnect.
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
+#include "app/state/strava_session_state.h"
 #include "strava_flow_fixture.h"
 #include "ui/tree_query.h"
 

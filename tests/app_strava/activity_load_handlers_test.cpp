@@ -1,5 +1,7 @@
 // The Strava handlers against a service whose channels the test holds: loading an activity, its
 // ends and faults, and an opened project's activity.
+#include "app/state/app_shell_state.h"
+#include "app/state/strava_session_state.h"
 #include "strava_handlers_fixture.h"
 
 namespace corvanta::app {

@@ -1,5 +1,7 @@
 // The Strava panel driven through the editor's views against a loopback Strava: the poll
 // subscription drains the real service thread's answers. Signing in and importing.
+#include "app/state/editor_view_state.h"
+#include "app/state/strava_session_state.h"
 #include "strava_flow_fixture.h"
 
 namespace corvanta::app {

@@ -1,5 +1,8 @@
 // The Strava handlers against a service whose channels the test holds: month rules, stale
 // answers, sends that cannot go out, failure reports and the athlete profile.
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
+#include "app/state/strava_session_state.h"
 #include "strava_handlers_fixture.h"
 
 namespace corvanta::app {

@@ -1,6 +1,7 @@
 // The Strava tab's screens and the messages its controls send.
 #include "app/message/message.h"
 #include "app/message_access.h"
+#include "app/state/strava_session_state.h"
 #include "app/views/sidebars/strava_panel.h"
 #include "strava_app_fixture.h"
 #include "ui/testing/harness.h"

@@ -1,5 +1,6 @@
 // The Strava handlers against a service whose channels the test holds: an activity's segment list
 // and the results of each segment.
+#include "app/state/strava_session_state.h"
 #include "strava_handlers_fixture.h"
 
 namespace corvanta::app {

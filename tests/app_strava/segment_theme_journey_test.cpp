@@ -3,6 +3,8 @@
 // segments come from the loopback Strava, as a user brings them in.
 #include <filesystem>
 
+#include "app/state/editor_view_state.h"
+#include "app/state/strava_session_state.h"
 #include "app_editor/editor_gestures.h"
 #include "compositor/renders/canvas_registration.h"
 #include "project/project.h"

@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "app/export_state/analytics_client.h"
+#include "app/state/strava_session_state.h"
 #include "app_editor/editor_fixtures.h"
+#include "common/app_state_access.h"
 #include "common/log_capture.h"
 #include "common/loopback_server.h"
 #include "common/recording_analytics.h"
@@ -172,7 +174,7 @@ protected:
         AppState s = editor_testing::editor_state();
         s.strava.oauth_config = cs::StravaOAuthConfig{"123456", cs::redirect_uri_for(0), 0, server.base()};
         s.strava.service = std::move(service);
-        s.export_session.analytics = analytics;
+        ::corvanta::testing::set_export_analytics(s, analytics);
         return s;
     }
     AppState connected_with(std::shared_ptr<cs::StravaService> service) {

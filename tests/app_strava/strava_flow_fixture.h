@@ -5,6 +5,7 @@
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "app_editor/menu_driving.h"
+#include "common/app_state_access.h"
 #include "common/editor_window.h"
 #include "strava_app_fixture.h"
 #include "telemetry/track_source.h"
@@ -39,7 +40,7 @@ protected:
             AppState s = std::move(*shared);
             editor_testing::as_at_a_real_start(s);
             s.screen = screen;
-            s.shell.show_legal_dialog = false;
+            ::corvanta::testing::hide_legal_dialog(s);
             return std::pair{std::move(s), Task::done(Message::Noop{})};
         };
         return app;

@@ -2,6 +2,7 @@
 
 #include "app/handlers/style_gauge.h"
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "style_fixture.h"
 
 namespace corvanta::app::style_testing {

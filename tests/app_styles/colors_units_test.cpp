@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/message/style_message.h"
+#include "app/state/project_lifecycle_state.h"
 #include "preferences/preferences_file.h"
 #include "style_fixture.h"
 

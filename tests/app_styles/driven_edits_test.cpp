@@ -8,6 +8,9 @@
 #include <mutex>
 
 #include "app/message/style_message.h"
+#include "app/state/derived_profiles.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"
 #include "style_fixture.h"

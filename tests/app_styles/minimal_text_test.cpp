@@ -1,4 +1,5 @@
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "style_fixture.h"
 
 namespace corvanta::app::style_testing {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
 #include "style_fixture.h"
 #include "ui/testing/harness.h"

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "style_fixture.h"
 
 namespace corvanta::app::style_testing {

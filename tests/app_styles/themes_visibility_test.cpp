@@ -1,6 +1,9 @@
 #include "app/export_state/analytics_client.h"
 #include "app/message/style_message.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "compositor/canvas/style_tables.h"
 #include "style_fixture.h"
 

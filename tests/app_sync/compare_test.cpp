@@ -5,8 +5,10 @@
 
 #include "app/handlers/compare/athletes.h"
 #include "app/handlers/embedded_telemetry.h"
-#include "sync_fixtures.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "common/unsaved_mark.h"
+#include "sync_fixtures.h"
 
 namespace corvanta::app {
 namespace {

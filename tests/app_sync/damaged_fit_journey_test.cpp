@@ -3,6 +3,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
 #include "app_editor/menu_driving.h"
 #include "telemetry/importers/fit_encoder.h"
 #include "telemetry/importers/fit_profile.h"

@@ -2,6 +2,7 @@
 // window says what the dates got wrong.
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
 #include "app_editor/menu_driving.h"
 #include "common/source_paths.h"
 #include "telemetry/importers/time_text.h"

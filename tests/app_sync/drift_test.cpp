@@ -3,8 +3,9 @@
 
 #include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
-#include "sync_fixtures.h"
+#include "app/state/project_lifecycle_state.h"
 #include "common/unsaved_mark.h"
+#include "sync_fixtures.h"
 
 namespace corvanta::app {
 namespace {

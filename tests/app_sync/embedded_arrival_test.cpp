@@ -3,9 +3,10 @@
 
 #include "app/embedded_telemetry/track_entries.h"
 #include "app/handlers/embedded_telemetry.h"
+#include "app/state/editor_view_state.h"
 #include "common/log_capture.h"
-#include "sync_fixtures.h"
 #include "common/unsaved_mark.h"
+#include "sync_fixtures.h"
 
 namespace corvanta::app {
 namespace {

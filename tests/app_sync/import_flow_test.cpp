@@ -4,6 +4,7 @@
 
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/video_import.h"
+#include "app/state/editor_view_state.h"
 #include "common/import_ride.h"
 #include "sync_fixtures.h"
 

@@ -8,6 +8,8 @@
 #include "app/handlers/undo.h"
 #include "app/handlers/video_loading.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/views/inspector/video_clip_inspector.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/state/auto_sync_runs.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/sync_view_state.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "app_editor/menu_driving.h"

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "app/state/auto_sync_runs.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/sync_view_state.h"
 #include "app/views/sync_modal/map_column.h"
 #include "app/views/sync_modal/scrub_bar.h"
 #include "app_editor/journey_editor.h"

@@ -4,6 +4,7 @@
 #include "app/handlers/telemetry/primary_track.h"
 #include "app/message/message.h"
 #include "app/message_access.h"
+#include "app/state/sync_view_state.h"
 #include "app/views/sync_modal/scrub_bar.h"
 #include "app/views/sync_modal/sync_modal.h"
 #include "common/review_png.h"

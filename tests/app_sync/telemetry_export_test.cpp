@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/telemetry.h"
+#include "app/state/editor_view_state.h"
 #include "sync_fixtures.h"
 
 namespace corvanta::app {

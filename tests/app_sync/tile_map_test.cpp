@@ -6,6 +6,7 @@
 
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/tilemap.h"
+#include "app/state/tile_map_state.h"
 #include "fake_tiles.h"
 #include "sync_fixtures.h"
 

@@ -5,6 +5,8 @@
 #include "app/handlers/embedded_telemetry.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/undo.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "common/finish_tasks.h"
 #include "sync_fixtures.h"
 

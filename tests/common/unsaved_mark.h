@@ -3,6 +3,7 @@
 // last saved.
 #include "app/project_io/document.h"
 #include "app/state/app_state.h"
+#include "common/app_state_access.h"
 
 namespace corvanta::testing {
 
@@ -12,7 +13,7 @@ inline void take_as_saved(app::AppState& s) { app::project_io::mark_document_sav
 // The mark as the update leaves it after a message.
 inline bool unsaved_after(app::AppState& s) {
     app::project_io::refresh_unsaved_mark(s);
-    return s.lifecycle.has_unsaved_changes;
+    return has_unsaved_changes(s);
 }
 
 }  // namespace corvanta::testing

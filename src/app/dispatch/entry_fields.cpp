@@ -4,6 +4,7 @@
 #include "app/handlers/styles.h"
 #include "app/handlers/undo.h"
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 
 namespace corvanta::app::dispatch {
 

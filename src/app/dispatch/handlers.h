@@ -46,6 +46,6 @@ void on_dismiss_auto_sync_hint(AppState& state);
 void on_never_show_auto_sync_hint(AppState& state);
 void on_dismiss_auto_sync_failure_hint(AppState& state);
 void on_never_show_auto_sync_failure_hint(AppState& state);
-void on_set_keyboard_shortcuts_hidden(AppState& state, Message::SetKeyboardShortcutsHidden&& payload);
-void on_tour_anchor_bounds(AppState& state, Message::TourAnchorBounds&& payload);
+void on_set_keyboard_shortcuts_hidden(EditorViewState& editor, Message::SetKeyboardShortcutsHidden&& payload);
+void on_tour_anchor_bounds(EditorViewState& editor, Message::TourAnchorBounds&& payload);
 }  // namespace corvanta::app::dispatch

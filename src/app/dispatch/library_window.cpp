@@ -3,6 +3,8 @@
 #include "app/dispatch/handlers.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/styles.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
 #include "menu/window_actions.h"

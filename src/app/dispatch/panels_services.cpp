@@ -25,6 +25,7 @@
 #include "app/handlers/updater.h"
 #include "app/handlers/video_loading.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
 #include "app/tour/onboarding_tours.h"
 #include "app/update.h"
 
@@ -159,17 +160,17 @@ ArmResult on_legal(AppState& state, Message::Legal&& m) {
     return ArmResult::returns(std::move(task));
 }
 
-void on_set_keyboard_shortcuts_hidden(AppState& state, Message::SetKeyboardShortcutsHidden&& m) {
-    state.editor.keyboard_shortcuts_visible = !m.hidden;
+void on_set_keyboard_shortcuts_hidden(EditorViewState& editor, Message::SetKeyboardShortcutsHidden&& m) {
+    editor.keyboard_shortcuts_visible = !m.hidden;
 }
 
-void on_tour_anchor_bounds(AppState& state, Message::TourAnchorBounds&& m) {
-    if (!state.editor.tour_manager.active()) return;
+void on_tour_anchor_bounds(EditorViewState& editor, Message::TourAnchorBounds&& m) {
+    if (!editor.tour_manager.active()) return;
     const Rect& b = m.bounds;
     if (b.width <= 0 && b.height <= 0)
-        state.editor.tour_manager.set_anchor_bounds(std::nullopt);  // the target is not on screen: centred card
+        editor.tour_manager.set_anchor_bounds(std::nullopt);  // the target is not on screen: centred card
     else
-        state.editor.tour_manager.set_anchor_bounds(ui::Rect{b.x, b.y, b.width, b.height});
+        editor.tour_manager.set_anchor_bounds(ui::Rect{b.x, b.y, b.width, b.height});
 }
 
 void on_refresh_tick(AppState&) {}  // wakes the loop: the common ending shows the state as it is

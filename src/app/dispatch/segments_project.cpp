@@ -3,6 +3,7 @@
 #include "app/handlers/project.h"
 #include "app/handlers/project_lifecycle.h"
 #include "app/handlers/segments.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "logging/init.h"
 

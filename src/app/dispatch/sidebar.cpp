@@ -2,6 +2,7 @@
 #include "app/handlers/sidebar.h"
 
 #include "app/dispatch/handlers.h"
+#include "app/state/editor_view_state.h"
 
 namespace corvanta::app::dispatch {
 

@@ -3,6 +3,7 @@
 #include "app/dispatch/style_handlers.h"
 #include "app/handlers/colors.h"
 #include "app/handlers/styles.h"
+#include "app/state/editor_view_state.h"
 
 namespace corvanta::app::dispatch {
 

@@ -3,6 +3,7 @@
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/telemetry.h"
+#include "app/state/editor_view_state.h"
 #include "app/tasks/file_dialogs.h"
 
 namespace corvanta::app::dispatch {

@@ -8,6 +8,7 @@
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/styles.h"
 #include "app/handlers/undo.h"
+#include "app/state/editor_view_state.h"
 
 namespace corvanta::app::handlers::ui::styles {
 

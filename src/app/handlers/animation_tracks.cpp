@@ -7,6 +7,7 @@
 #include "app/animation_library/catalogue.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/undo.h"
+#include "app/state/editor_view_state.h"
 
 namespace corvanta::app::handlers::animation_tracks {
 

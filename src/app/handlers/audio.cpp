@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/handlers/steer.h"
+#include "app/state/playback_session.h"
 #include "core/log.h"
 #include "core/numeric.h"
 

@@ -11,6 +11,7 @@
 #include "app/message/camera_message.h"
 #include "app/message/shot_menu_message.h"
 #include "app/state/app_state.h"
+#include "app/state/camera_edit_state.h"
 #include "app/task.h"
 
 namespace corvanta::app::handlers::camera {

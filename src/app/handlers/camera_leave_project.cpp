@@ -1,4 +1,5 @@
 #include "app/handlers/camera.h"
+#include "app/state/camera_edit_state.h"
 
 namespace corvanta::app::handlers::camera {
 

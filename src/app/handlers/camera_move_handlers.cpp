@@ -9,6 +9,8 @@
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/undo.h"
 #include "app/project_files/clip_records.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"
 #include "text_format/time_text.h"

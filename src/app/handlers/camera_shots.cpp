@@ -11,6 +11,8 @@
 #include "app/handlers/steer.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
 #include "timeline/camera.h"
 #include "timeline/camera_view_at.h"
 

@@ -7,6 +7,9 @@
 
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/undo.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "core/log.h"
 
 namespace corvanta::app::handlers::overlay {

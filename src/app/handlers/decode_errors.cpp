@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "app/state/export_session_state.h"
+#include "app/state/playback_session.h"
 #include "app/video_analytics/video_properties.h"
 #include "core/log.h"
 

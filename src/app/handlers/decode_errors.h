@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Video decode errors of this run: counted as they happen, sent as one summary when the program
 // closes.
 #include <filesystem>
@@ -6,6 +7,11 @@
 
 #include "app/state/app_state.h"
 #include "core/json/value.h"
+
+namespace corvanta::app {
+enum class DecodeErrorKind : std::uint8_t;
+struct DecodeErrorStats;
+}  // namespace corvanta::app
 
 namespace corvanta::app::handlers::project {
 

@@ -11,6 +11,7 @@
 #include "app/handlers/profile_builds.h"
 #include "app/profiles/track_fingerprint.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/derived_profiles.h"
 #include "compositor/renders/motorsport_renders.h"
 #include "core/numeric.h"
 

@@ -4,6 +4,7 @@
 #include "app/handlers/telemetry.h"
 #include "app/handlers/video_import.h"
 #include "app/player/video_probe.h"
+#include "app/state/playback_session.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/log.h"
 

@@ -6,6 +6,8 @@
 #include "app/handlers/menu_events.h"
 #include "app/handlers/overlay_rows.h"
 #include "app/segments/segment_tracking.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
 #include "timeline/camera_lane_rows.h"
 
 namespace corvanta::app::handlers {

@@ -4,6 +4,7 @@
 #include "app/handlers/style_edit.h"
 #include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
+#include "app/state/editor_view_state.h"
 
 namespace corvanta::app::handlers::ui::styles {
 

@@ -6,6 +6,8 @@
 
 #include "app/export_state/export_options.h"
 #include "app/export_state/export_report.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
 #include "app/state/layout_access.h"
 #include "core/numeric.h"
 

@@ -11,6 +11,8 @@
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/export_progress.h"
 #include "app/handlers/export_start.h"
+#include "app/state/export_session_state.h"
+#include "app/state/playback_session.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/text_helpers.h"
 #include "export/service/export_service.h"

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "app/handlers/export_analytics.h"
+#include "app/state/export_session_state.h"
 #include "core/log.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"

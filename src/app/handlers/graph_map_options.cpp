@@ -10,6 +10,8 @@
 #include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/tile_map_state.h"
 #include "app/steps/input_filters.h"
 
 namespace corvanta::app::handlers::ui::styles {

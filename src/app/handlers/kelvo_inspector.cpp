@@ -6,6 +6,7 @@
 #include "app/handlers/exhaustive.h"
 #include "app/handlers/kelvo_documents.h"
 #include "app/handlers/notices.h"
+#include "app/state/kelvo_state.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
 #include "kelvo/overlay_dsl/value_text.h"

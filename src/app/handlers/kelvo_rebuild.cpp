@@ -3,6 +3,7 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/kelvo/runtime_config.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/kelvo_state.h"
 #include "core/log.h"
 
 namespace corvanta::app::handlers {

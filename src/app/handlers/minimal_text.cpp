@@ -6,6 +6,7 @@
 #include "app/handlers/style_edit.h"
 #include "app/handlers/styles.h"
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
 #include "compositor/canvas/overlay_canvas.h"
 

@@ -4,6 +4,7 @@
 
 #include "app/handlers/camera.h"
 #include "app/handlers/reframe_jobs.h"
+#include "app/state/camera_edit_state.h"
 #include "core/log.h"
 
 namespace corvanta::app::reframe {

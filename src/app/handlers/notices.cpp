@@ -1,5 +1,7 @@
 #include "app/handlers/notices.h"
 
+#include "app/state/editor_view_state.h"
+
 namespace corvanta::app::handlers::notices {
 
 void set_notice(AppState& state, std::string text, NoticeKind kind) {

@@ -9,6 +9,7 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
+#include "app/state/editor_view_state.h"
 
 namespace corvanta::app::handlers::telemetry {
 

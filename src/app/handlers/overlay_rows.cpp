@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/state/editor_view_state.h"
+
 namespace corvanta::app::handlers {
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "app/handlers/sidebar.h"
 #include "app/handlers/undo.h"
+#include "app/state/editor_view_state.h"
 #include "core/panic.h"
 
 namespace corvanta::app::handlers::overlay_stacking {

@@ -1,6 +1,7 @@
 // The current value of every Kelvo overlay parameter as the inspector's fields show it.
 #include "app/handlers/derived_profiles.h"
 #include "app/kelvo/runtime_config.h"
+#include "app/state/kelvo_state.h"
 #include "kelvo/overlay_dsl/value_text.h"
 
 namespace corvanta::app::handlers {

@@ -8,6 +8,8 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "core/log.h"
 
 namespace corvanta::app::handlers::playback::platforms {

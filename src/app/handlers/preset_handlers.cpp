@@ -10,6 +10,8 @@
 #include "app/handlers/preset.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
 #include "app/tasks/file_dialogs.h"
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/presets/builtin_presets.h"

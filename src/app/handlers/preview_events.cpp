@@ -1,5 +1,6 @@
 #include "app/handlers/preview_events.h"
 
+#include "app/state/export_session_state.h"
 #include "app/video_analytics/video_properties.h"
 #include "video/mpv/filters.h"
 

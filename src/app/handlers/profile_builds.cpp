@@ -9,6 +9,7 @@
 
 #include "app/handlers/derived_profiles.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/derived_profiles.h"
 
 namespace corvanta::app {
 

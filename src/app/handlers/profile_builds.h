@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/state/app_state.h"
+#include "app/state/derived_profiles.h"
 #include "core/log.h"
 #include "ui/subscription.h"
 

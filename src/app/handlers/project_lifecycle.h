@@ -12,6 +12,10 @@
 #include "app/state/project_name.h"
 #include "app/task.h"
 
+namespace corvanta::app {
+struct UnsavedChangesAction;
+}  // namespace corvanta::app
+
 namespace corvanta::app::handlers::project {
 
 void show_unsaved_changes_dialog(AppState& state, UnsavedChangesAction action);

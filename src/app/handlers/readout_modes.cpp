@@ -7,6 +7,7 @@
 #include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/editor_view_state.h"
 #include "compositor/canvas/settings_edits.h"
 
 namespace corvanta::app::handlers::ui::styles {

@@ -10,6 +10,8 @@
 #include "app/handlers/reframe_jobs.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
 #include "app/steps/clip_steps.h"
 #include "app/tasks/reframe.h"
 #include "core/log.h"

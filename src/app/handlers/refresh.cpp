@@ -10,6 +10,8 @@
 #include "app/handlers/undo.h"
 #include "app/profiles/track_fingerprint.h"
 #include "app/segments/segment_tracking.h"
+#include "app/state/derived_profiles.h"
+#include "app/state/editor_view_state.h"
 #include "app/state/track_queries.h"
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/layout/route_profile.h"

@@ -9,6 +9,7 @@
 #include "app/handlers/profile_builds.h"
 #include "app/profiles/athlete_profiles.h"
 #include "app/profiles/track_fingerprint.h"
+#include "app/state/derived_profiles.h"
 #include "app/state/track_queries.h"
 #include "compositor/layout/route_profile.h"
 

@@ -10,6 +10,7 @@
 #include "app/handlers/style_gauge.h"
 #include "app/handlers/styles.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/editor_view_state.h"
 #include "core/numeric.h"
 
 namespace corvanta::app::handlers::ui::styles {

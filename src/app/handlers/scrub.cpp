@@ -4,6 +4,8 @@
 
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 
 namespace corvanta::app::handlers::timeline_scrub {
 

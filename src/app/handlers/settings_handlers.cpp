@@ -8,6 +8,7 @@
 #include "app/handlers/settings.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/timeline_edits.h"
+#include "app/state/editor_view_state.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"
 

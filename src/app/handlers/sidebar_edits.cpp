@@ -11,6 +11,10 @@
 #include "app/handlers/sync.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/sync_view_state.h"
 #include "core/log.h"
 
 namespace corvanta::app::handlers::sidebar {

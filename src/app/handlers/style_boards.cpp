@@ -8,6 +8,7 @@
 #include "app/handlers/styles.h"
 #include "app/message/overlay_option_toggle.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/editor_view_state.h"
 #include "compositor/widgets/stat_columns.h"
 
 namespace corvanta::app::handlers::ui::styles {

@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #include "app/handlers/undo.h"
+#include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
+#include "app/state/playback_session.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/state/app_state.h"
+#include "app/state/editor_view_state.h"
 #include "app/task.h"
 
 namespace corvanta::app::handlers::ui::styles {

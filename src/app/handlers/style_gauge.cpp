@@ -9,6 +9,7 @@
 #include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/tasks/settle_timer.h"
 #include "compositor/widgets/gauge_top_speed.h"
 #include "compositor/widgets/speed_format.h"

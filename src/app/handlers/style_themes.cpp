@@ -4,6 +4,7 @@
 #include "app/handlers/style_gauge.h"
 #include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
+#include "app/state/editor_view_state.h"
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/canvas/style_tables.h"
 

@@ -12,6 +12,11 @@
 #include "app/task.h"
 #include "video/embedded_gps/cross_correlation.h"
 
+namespace corvanta::app {
+struct AutoSyncInputs;
+struct AutoSyncRequest;
+}  // namespace corvanta::app
+
 namespace corvanta::app::handlers::sync::drift {
 
 void set_start_drift(AppState& state, TelemetryTrackId track_id);

@@ -10,6 +10,9 @@
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
 #include "app/segments/segment_tracking.h"
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 
 namespace corvanta::app::handlers::timeline {
 

@@ -8,6 +8,7 @@
 #include "app/handlers/telemetry.h"
 #include "app/handlers/timeline.h"
 #include "app/handlers/timeline_edits.h"
+#include "app/state/editor_view_state.h"
 
 namespace corvanta::app::handlers::timeline {
 

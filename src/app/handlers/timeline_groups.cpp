@@ -4,6 +4,7 @@
 #include "app/handlers/menu_events.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
+#include "app/state/editor_view_state.h"
 #include "timeline/groups.h"
 
 namespace corvanta::app::handlers::timeline::groups {

@@ -7,6 +7,8 @@
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "app/segments/segment_tracking.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "core/log.h"
 
 namespace corvanta::app::handlers::timeline {

@@ -1,6 +1,7 @@
 // The tour card's buttons: the tour manager moves on, the editor tour shows the side panel its
 // step talks about, and an ended tour is remembered in the preferences.
 #include "app/handlers/tour.h"
+#include "app/state/editor_view_state.h"
 #include "app/tour/onboarding_tours.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"

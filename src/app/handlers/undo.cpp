@@ -13,6 +13,8 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry/primary_track.h"
 #include "app/project_io/document.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
 

@@ -4,6 +4,7 @@
 
 #include "app/handlers/exhaustive.h"
 #include "app/handlers/legal.h"
+#include "app/state/app_shell_state.h"
 #include "app/update.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"

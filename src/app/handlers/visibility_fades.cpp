@@ -6,6 +6,8 @@
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/style_edit.h"
 #include "app/handlers/styles.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/canvas/settings_edits.h"
 #include "core/json/value.h"

@@ -1,5 +1,6 @@
 #include "app/project_io/autosave.h"
 
+#include "app/state/project_lifecycle_state.h"
 #include "project/autosave.h"
 
 namespace corvanta::app::project_io {

@@ -5,6 +5,10 @@
 
 #include "app/state/app_state.h"
 
+namespace corvanta::app {
+struct AutosaveRecovery;
+}  // namespace corvanta::app
+
 namespace corvanta::app::project_io {
 
 // The autosave file to offer and its "Last saved: ..." text, or none when there is nothing to

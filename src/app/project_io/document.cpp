@@ -2,6 +2,9 @@
 
 #include "app/handlers/undo.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::app::project_io {

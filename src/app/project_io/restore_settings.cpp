@@ -4,6 +4,8 @@
 #include "app/handlers/overlay_rows.h"
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/strava_session_state.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/overlay_records/kelvo_records.h"

@@ -7,6 +7,8 @@
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
 #include "app/project_io/parallel.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/strava_session_state.h"
 #include "core/log.h"
 #include "project/paths.h"
 #include "telemetry/leading_gap.h"

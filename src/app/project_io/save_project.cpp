@@ -6,6 +6,7 @@
 #include "app/project_io/apply_project.h"
 #include "app/project_io/document.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/project_lifecycle_state.h"
 #include "core/text_helpers.h"
 #include "preferences/preferences_file.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/project_io/handler_calls.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/strava_session_state.h"
 #include "core/log.h"
 
 namespace corvanta::app::segment_tracking {

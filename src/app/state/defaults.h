@@ -6,6 +6,10 @@
 
 #include "app/state/app_state.h"
 
+namespace corvanta::app {
+struct InspectorSectionSets;
+}  // namespace corvanta::app
+
 namespace corvanta::app::state {
 
 // Six hexadecimal digits, optionally after "#": (rr/255, gg/255, bb/255, 1.0). Anything else: none.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/export_state/export_options.h"
+#include "app/state/editor_view_state.h"
 #include "timeline/timeline.h"
 
 namespace corvanta::app::handlers::export_::dialog {

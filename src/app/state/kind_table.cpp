@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/state/editor_view_state.h"
 #include "compositor/canvas/style_tables.h"
 
 namespace corvanta::app::views::inspector {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/state/camera_edit_state.h"
 #include "core/log.h"
 #include "timeline/camera.h"
 #include "timeline/camera_view_at.h"

@@ -1,5 +1,6 @@
 #include "app/state/project_name.h"
 
+#include "app/state/project_lifecycle_state.h"
 #include "project/paths.h"
 
 namespace corvanta::app::handlers::project {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "app/state/editor_view_state.h"
+
 namespace corvanta::app::handlers {
 
 const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const AppState& state) {

@@ -1,4 +1,5 @@
 // The notice shown after the previous run ended without a clean shutdown.
+#include "app/state/app_shell_state.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/look.h"

@@ -1,4 +1,5 @@
 // The editor's regions: header, the rails around the preview, and the timeline panel.
+#include "app/state/editor_view_state.h"
 #include "app/views/drawers/drawers.h"
 #include "app/views/editor_views.h"
 #include "app/views/look/look.h"

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "app/state/editor_view_state.h"
 #include "app/steps/timecode.h"
 #include "app/views/editor_views.h"
 #include "app/views/kit/buttons.h"

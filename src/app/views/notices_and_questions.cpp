@@ -1,4 +1,6 @@
 // The toast of the pending notice and the unsaved-changes question.
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/state/project_name.h"
 #include "app/views/editor_views.h"
 #include "app/views/look/look.h"

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <memory>
 
+#include "app/state/camera_edit_state.h"
+#include "app/state/playback_session.h"
 #include "app/state/preview_360.h"
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/kit/controls.h"

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "app/state/app_state.h"
+#include "app/state/camera_edit_state.h"
 #include "app/state/preview_360.h"
 #include "timeline/camera.h"
 

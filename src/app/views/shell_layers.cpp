@@ -1,5 +1,7 @@
 #include "app/views/shell_layers.h"
 
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/modal_keys.h"
 #include "menu/native_menu.h"
 #include "ui/style.h"

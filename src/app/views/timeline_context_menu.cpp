@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/look/button_style.h"
 #include "app/views/timeline_adapter.h"
 

@@ -6,6 +6,10 @@
 #include "app/state/app_state.h"
 #include "ui/element.h"
 
+namespace corvanta::app {
+struct TimelineContextMenu;
+}  // namespace corvanta::app
+
 namespace corvanta::app::views {
 
 // Where the menu opens for a pointer at (x, y) in a window of the given size, and its size.

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <memory>
 
+#include "app/state/editor_view_state.h"
 #include "app/views/editor_views.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"

@@ -1,6 +1,7 @@
 // The updater's card in the top-right corner: what the updater is doing and the next step.
 #include <fmt/format.h>
 
+#include "app/state/app_shell_state.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/look.h"

@@ -4,6 +4,9 @@
 #include <type_traits>
 #include <variant>
 
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "app/state/preview_360.h"
 #include "app/views/editor_views.h"
 #include "app/views/inspector/clip_controls.h"

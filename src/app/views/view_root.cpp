@@ -3,6 +3,12 @@
 #include <functional>
 
 #include "app/app.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/kelvo_state.h"
+#include "app/state/project_lifecycle_state.h"
+#include "app/state/sync_view_state.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/drawers/drawers.h"
 #include "app/views/editor_views.h"

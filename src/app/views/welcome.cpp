@@ -2,6 +2,8 @@
 #include <ctime>
 #include <fmt/format.h>
 
+#include "app/state/app_shell_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/views/editor_views.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/look.h"

@@ -1,4 +1,5 @@
 // The notes of the version just installed, shown once after an update.
+#include "app/state/app_shell_state.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/look.h"

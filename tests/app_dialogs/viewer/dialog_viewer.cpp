@@ -4,6 +4,8 @@
 
 #include "app/app.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/kelvo_state.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "app/views/inspector/kelvo/kelvo_inspector.h"

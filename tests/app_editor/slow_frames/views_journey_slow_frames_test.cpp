@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "app/state/app_shell_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/menu_driving.h"
 #include "app_sync/fake_tiles.h"
 #include "common/log_capture.h"

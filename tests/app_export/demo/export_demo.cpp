@@ -7,6 +7,8 @@
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/refresh.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "compositor/layout/overlay_layout.h"

@@ -10,7 +10,10 @@
 
 #include "app/message/message.h"
 #include "app/message/style_message.h"
+#include "app/state/app_shell_state.h"
+#include "app/state/camera_edit_state.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/kit/rows.h"
 #include "app/views/look/info_rows.h"

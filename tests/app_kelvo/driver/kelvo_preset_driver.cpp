@@ -7,7 +7,9 @@
 
 #include "app/app.h"
 #include "app/handlers/kelvo_documents.h"
+#include "app/state/app_shell_state.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "common/editor_window.h"

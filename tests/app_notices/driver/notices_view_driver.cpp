@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/state/app_shell_state.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "app/updater/update_manager.h"

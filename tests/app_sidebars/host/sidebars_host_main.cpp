@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/message/message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/look/info_rows.h"
 #include "app/views/sidebars/active_overlays_list.h"
 #include "sidebars_host_view.h"

@@ -1,5 +1,6 @@
 #include "sidebars_host_view.h"
 
+#include "app/state/editor_view_state.h"
 #include "app/views/look/button_style.h"
 #include "app/views/sidebars/active_overlays_list.h"
 #include "app/views/sidebars/left_sidebar.h"

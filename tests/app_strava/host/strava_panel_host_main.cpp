@@ -9,7 +9,10 @@
 
 #include "app/app.h"
 #include "app/handlers/strava.h"
+#include "app/state/app_shell_state.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/strava_session_state.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "app/views/sidebars/left_sidebar.h"

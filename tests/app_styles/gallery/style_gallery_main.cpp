@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/message/style_message.h"
+#include "app/state/app_shell_state.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
 #include "app/test_env.h"
 #include "app/update.h"
 #include "app/views/kit/option_rows.h"

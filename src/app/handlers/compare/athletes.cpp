@@ -11,6 +11,8 @@
 #include "app/handlers/telemetry.h"
 #include "app/handlers/telemetry/primary_track.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/log.h"
 #include "project/paths.h"

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "app/handlers/sync.h"
+#include "app/state/auto_sync_runs.h"
+#include "app/state/camera_edit_state.h"
 #include "core/log.h"
 #include "telemetry/geo.h"
 #include "telemetry/nearest_fix.h"

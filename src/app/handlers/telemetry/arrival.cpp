@@ -9,6 +9,7 @@
 #include "app/handlers/sync.h"
 #include "app/handlers/telemetry/malformed_notice.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/editor_view_state.h"
 #include "app/tasks/embedded_gps.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/presets/builtin_presets.h"

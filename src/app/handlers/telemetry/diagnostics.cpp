@@ -5,6 +5,7 @@
 #include "app/handlers/notices.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/telemetry/primary_track.h"
+#include "app/state/editor_view_state.h"
 #include "app/steps/track_steps.h"
 #include "core/json/date_time.h"
 #include "platform/files.h"

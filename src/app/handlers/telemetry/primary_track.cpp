@@ -4,6 +4,7 @@
 #include "app/handlers/refresh.h"
 #include "app/project_io/handler_calls.h"
 #include "app/segments/segment_tracking.h"
+#include "app/state/editor_view_state.h"
 
 namespace corvanta::app::handlers::telemetry::tracks {
 

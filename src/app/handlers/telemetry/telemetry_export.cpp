@@ -6,6 +6,7 @@
 
 #include "app/handlers/notices.h"
 #include "app/handlers/telemetry.h"
+#include "app/state/editor_view_state.h"
 #include "app/tasks/file_dialogs.h"
 #include "platform/files.h"
 #include "project/paths.h"

@@ -20,6 +20,8 @@
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "app/segments/segment_tracking.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "app/tasks/file_dialogs.h"
 #include "compositor/layout/overlay_layout.h"
 #include "core/log.h"

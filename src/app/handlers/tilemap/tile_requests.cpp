@@ -6,6 +6,7 @@
 
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/tilemap.h"
+#include "app/state/tile_map_state.h"
 #include "core/log.h"
 #include "core/numeric.h"
 #include "maps/slippy.h"

@@ -1,4 +1,5 @@
 // The preset library drawer: the user's presets, then the built-in ones; deleting asks first.
+#include "app/state/editor_view_state.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/drawer.h"

@@ -1,5 +1,6 @@
 // The preset panel of the inspector: the layout presets listed beside the preview instead of in the
 // drawer, each row with Apply and an overflow menu of what else can be done with the preset.
+#include "app/state/editor_view_state.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/drawer.h"

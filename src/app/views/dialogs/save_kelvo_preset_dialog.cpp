@@ -1,5 +1,6 @@
 // The Save Kelvo Preset card: name and description fields, Cancel and Save. Both texts make a
 // round trip through the Kelvo inspector handler on every keystroke; the handler checks the name.
+#include "app/state/kelvo_state.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/dialogs/save_card.h"
 #include "app/views/look/button_style.h"

@@ -1,5 +1,6 @@
 // The Save Preset card: the name and description fields, Cancel and Save. Both go to the preset
 // handler as typed; the handler trims them and picks the file name.
+#include "app/state/editor_view_state.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/dialogs/save_card.h"
 #include "app/views/look/button_style.h"

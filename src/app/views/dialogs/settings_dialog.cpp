@@ -1,4 +1,5 @@
 // The settings card: General, Beta Features and Advanced; every control applies at once.
+#include "app/state/editor_view_state.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/kit/controls.h"
 #include "app/views/look/button_style.h"

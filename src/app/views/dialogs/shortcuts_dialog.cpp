@@ -2,6 +2,7 @@
 #include <array>
 #include <vector>
 
+#include "app/state/editor_view_state.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/dialog_icons.h"

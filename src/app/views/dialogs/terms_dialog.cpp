@@ -1,4 +1,5 @@
 // The terms card: accepted once per terms version before the program can be used.
+#include "app/state/app_shell_state.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/dialog_icons.h"

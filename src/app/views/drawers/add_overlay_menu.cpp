@@ -1,6 +1,7 @@
 // The Add Overlay drawer: the kinds the project can still add, by category, sorted by name.
 #include <algorithm>
 
+#include "app/state/editor_view_state.h"
 #include "app/steps/addable_kinds.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/drawers/drawers.h"

@@ -2,6 +2,7 @@
 // four to a row, and Cancel / Apply.
 #include <map>
 
+#include "app/state/editor_view_state.h"
 #include "app/views/drawers/drawers.h"
 #include "app/views/inspector_builders.h"
 #include "app/views/kit/rows.h"

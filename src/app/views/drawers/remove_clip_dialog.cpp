@@ -1,3 +1,4 @@
+#include "app/state/editor_view_state.h"
 #include "app/views/drawers/drawers.h"
 #include "app/views/editor_views.h"
 #include "app/views/kit/forms.h"

@@ -7,6 +7,7 @@
 #include "app/export_state/output_path.h"
 #include "app/state/export_range.h"
 #include "app/state/layout_access.h"
+#include "app/state/playback_session.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"
 #include "app/views/look/button_style.h"

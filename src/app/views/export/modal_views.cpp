@@ -1,4 +1,5 @@
 // The export modal layer and the "File Already Exists" question.
+#include "app/state/export_session_state.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"
 #include "app/views/look/button_style.h"

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/state/export_range.h"
+#include "app/state/export_session_state.h"
 #include "app/state/layout_access.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"

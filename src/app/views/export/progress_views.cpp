@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "app/state/export_session_state.h"
 #include "app/steps/progress_percent.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"

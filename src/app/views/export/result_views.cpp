@@ -4,6 +4,7 @@
 
 #include "app/export_state/export_options.h"
 #include "app/export_state/output_path.h"
+#include "app/state/export_session_state.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"
 #include "app/views/export/gpu_export_hint.h"

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/kelvo/kelvo_inspector.h"

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/controls.h"

@@ -4,6 +4,8 @@
 #include <array>
 #include <fmt/format.h>
 
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/buttons.h"

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector_builders.h"

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/forms.h"
 #include "app/views/kit/rows.h"

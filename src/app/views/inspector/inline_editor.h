@@ -11,6 +11,11 @@
 #include "app/state/app_state.h"
 #include "ui/element.h"
 
+namespace corvanta::app {
+struct EditorViewState;
+struct EntryField;
+}  // namespace corvanta::app
+
 namespace corvanta::app::views::inspector {
 
 enum class InlineSetting : std::uint8_t { Ftp, MaxHr, RiderWeight, GaugeMax, NpGaugeMax, MaxSpeed, RaceGoalTime, RaceDistance };

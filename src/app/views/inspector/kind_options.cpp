@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/kind_option_builders.h"

@@ -1,6 +1,7 @@
 #include "app/views/inspector/metric_panel_parts.h"
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/section_kit.h"

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
 #include "app/views/inspector/angular_gauge_sections.h"
 #include "app/views/inspector/effects_section.h"

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
+#include "app/state/strava_session_state.h"
 #include "app/views/inspector/inline_editor.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/rows.h"

@@ -1,6 +1,7 @@
 #include "app/views/inspector/segment_panels.h"
 
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/effects_section.h"

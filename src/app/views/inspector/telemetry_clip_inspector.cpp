@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "app/state/editor_view_state.h"
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/inspector/drift_section.h"
 #include "app/views/inspector/section_kit.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "app/state/editor_view_state.h"
 #include "app/state/track_queries.h"
 #include "app/views/inspector/camera_sections.h"
 #include "app/views/inspector/section_kit.h"

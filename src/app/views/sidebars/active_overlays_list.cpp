@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "app/state/editor_view_state.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"

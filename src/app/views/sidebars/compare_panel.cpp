@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "app/message/message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/input_limits.h"
 #include "app/views/look/button_style.h"

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/message/message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/drawer.h"
 #include "app/views/look/button_style.h"

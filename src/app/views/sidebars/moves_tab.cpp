@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "app/state/camera_edit_state.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector_rows.h"
 #include "app/views/kit/drawer.h"

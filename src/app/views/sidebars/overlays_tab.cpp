@@ -1,6 +1,7 @@
 #include "app/views/sidebars/overlays_tab.h"
 
 #include "app/message/message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/kit/drawer.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"

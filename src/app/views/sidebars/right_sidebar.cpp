@@ -6,6 +6,7 @@
 #include "app/animation_library/catalogue.h"
 #include "app/message/message.h"
 #include "app/message/style_message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/inspector/all_overlays.h"
 #include "app/views/inspector/overlay_panel.h"

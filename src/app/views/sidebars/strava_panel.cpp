@@ -5,6 +5,7 @@
 
 #include "app/message/message.h"
 #include "app/state/strava_month.h"
+#include "app/state/strava_session_state.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/look.h"
 #include "app/views/look/spacing.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "app/state/strava_session_state.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/message/message.h"
+#include "app/state/editor_view_state.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/sidebar_icons.h"

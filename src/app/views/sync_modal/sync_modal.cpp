@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include "app/state/playback_session.h"
+#include "app/state/sync_view_state.h"
 #include "app/views/editor_views.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/state/kelvo_state.h"
 #include "app/views/inspector/kelvo/kelvo_inspector.h"
 #include "app/views/inspector_rows.h"
 #include "app/views/kit/buttons.h"

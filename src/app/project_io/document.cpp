@@ -11,17 +11,6 @@ namespace corvanta::app::project_io {
 
 namespace {
 
-// The newest undo step's copy (`held_of` picks it from the step's document) when the live value
-// still equals it, else a copy of its own.
-template <typename T, typename Held>
-std::shared_ptr<const T> shared_unchanged(const AppState& state, const T& live, Held held_of) {
-    if (const UndoSnapshot* newest = state.lifecycle.undo_manager.newest(); newest && newest->document)
-        if (const std::shared_ptr<const T>& held = held_of(*newest->document); held && *held == live) return held;
-    return std::make_shared<const T>(live);
-}
-
-// The record a save writes, its samples left out, without what the mark leaves aside: where the
-// playhead stands, which clip plays, and the file's own name and times.
 project::Project marked_record(const Document& document, const RecordSurroundings& around) {
     project::Project r = build_project(document, around, Samples::LeftOut);
     r.created_at = {};
@@ -33,7 +22,14 @@ project::Project marked_record(const Document& document, const RecordSurrounding
     return r;
 }
 
-project::Project marked_record(const AppState& state) { return marked_record(state.document, surroundings_of(state)); }
+// The newest undo step's copy (`held_of` picks it from the step's document) when the live value
+// still equals it, else a copy of its own.
+template <typename T, typename Held>
+std::shared_ptr<const T> shared_unchanged(const AppState& state, const T& live, Held held_of) {
+    if (const UndoSnapshot* newest = state.lifecycle.undo_manager.newest(); newest && newest->document)
+        if (const std::shared_ptr<const T>& held = held_of(*newest->document); held && *held == live) return held;
+    return std::make_shared<const T>(live);
+}
 
 // Calls `f` on every track's samples the document holds (the tracks, those before a merge, the
 // single track) in that order, until it answers false.
@@ -82,6 +78,8 @@ void set_mark(AppState& state) {
 
 }  // namespace
 
+project::Project marked_record(const AppState& state) { return marked_record(state.document, surroundings_of(state)); }
+
 DocumentCopy copy_document(AppState& state) { return copy_document(state, handlers::undo::shared_tracks(state)); }
 
 DocumentCopy copy_document(const AppState& state, std::shared_ptr<const telemetry::TrackManager> tracks) {
@@ -99,13 +97,10 @@ DocumentCopy copy_document(const AppState& state, std::shared_ptr<const telemetr
 
 bool writes_same(const DocumentCopy& copy, const AppState& live) {
     if (!copy.timeline || !copy.tracks || !copy.overlay) return false;
-    // The copy with what undo leaves as it is taken from the live document.
-    Document before;
-    static_cast<DocumentUndone&>(before) = copy.undone;
-    static_cast<DocumentOutsideUndo&>(before) = live.document;
-    before.timeline = *copy.timeline;
-    before.track_manager = *copy.tracks;
-    before.overlay = *copy.overlay;
+    // The copy with what undo leaves as it is taken from the live document (every part given: a
+    // default overlay would build the default layout).
+    const Document before{copy.undone, static_cast<const DocumentOutsideUndo&>(live.document), *copy.timeline, *copy.tracks,
+                          *copy.overlay};
     if (!same_held_samples(held_samples(before), live.document, same_samples)) return false;
     RecordSurroundings around = surroundings_of(live);
     const project::Project now = marked_record(live.document, around);

@@ -24,6 +24,10 @@ namespace corvanta::app::project_io {
 // aside is not compared).
 [[nodiscard]] bool writes_same(const DocumentCopy& copy, const AppState& live);
 
+// The record a save writes, its samples left out, without what the mark leaves aside: where the
+// playhead stands, which clip plays, and the file's own name and times.
+[[nodiscard]] project::Project marked_record(const AppState& state);
+
 // What the unsaved mark compares the live document with: the project record a save of it wrote,
 // its samples left out and held beside it (shared, not copied), without where the playhead stands,
 // which clip plays and the file's own name and times.

@@ -4,6 +4,7 @@
 // the save writes, changed one at a time, is seen.
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "app/handlers/refresh.h"
 #include "app/project_io/document.h"
@@ -122,29 +123,44 @@ TEST(UnsavedRule, EveryValueASaveWritesComparesThroughTheRecordsTables) {
     EXPECT_GT(seen, 0u);
 }
 
+// The written record without what the mark leaves aside: where the playhead stands, which clip
+// plays, the file's own name and times.
+json::Value without_aside(json::Value t) {
+    for (const char* key : {"version", "name", "created_at", "modified_at"})
+        if (auto* v = t.find(key)) *v = json::Value();
+    if (auto* timeline = t.find("timeline"))
+        for (const char* key : {"last_position", "active_clip_id"})
+            if (auto* v = timeline->find(key)) *v = json::Value();
+    return t;
+}
+
 // Each section of the record a save writes, one value changed and reopened: the mark sees it
-// exactly when the reopened editor writes something else.
+// when the reopened editor writes something else.
 TEST(UnsavedRule, MarksAChangeInEverySectionASaveWrites) {
     const auto fixture = make_fixture_project();
-    AppState s = applied(fixture.project);
-    take_as_saved(s);
-    const corvanta::testing::Document before = corvanta::testing::document_of(s);
-    const project_io::SavedDocument saved = project_io::saved_document_of(s);
-    json::Value tree = written_tree(s);
+    // The record the reopened fixture writes, opened: what each changed record is compared with.
+    json::Value tree = written_tree(applied(fixture.project));
     ASSERT_TRUE(tree.is_object());
+    const auto reopen = [&]() -> std::optional<AppState> {
+        auto record = json::read_tree<project::Project>(tree);
+        if (!record) return std::nullopt;
+        return applied(*record);
+    };
+    const std::optional<AppState> s = reopen();
+    ASSERT_TRUE(s);
+    const project_io::SavedDocument saved = project_io::saved_document_of(*s);
+    const json::Value before = without_aside(written_tree(*s));
+    EXPECT_TRUE(project_io::writes_same(saved, *reopen())) << "reopened as it was";
     std::size_t marked = 0;
     for (auto& section : tree.as_object()) {
         bool done = false;
         each_changed_value(tree, section.value, section.key, [&](const std::string& path) {
             if (done) return;
-            auto changed = json::read_tree<project::Project>(tree);
-            if (!changed) return;
-            const AppState reopened = applied(*changed);
-            const bool differs = !(corvanta::testing::document_of(reopened) == before);
-            if (!differs) return;  // what the editor does not keep, or a value the mark leaves aside
+            const std::optional<AppState> reopened = reopen();
+            if (!reopened || without_aside(written_tree(*reopened)) == before) return;  // refused, or not kept
             done = true;
             ++marked;
-            EXPECT_FALSE(project_io::writes_same(saved, reopened)) << path;
+            EXPECT_FALSE(project_io::writes_same(saved, *reopened)) << path;
         });
     }
     EXPECT_GT(marked, 0u);

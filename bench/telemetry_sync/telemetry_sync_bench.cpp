@@ -209,7 +209,7 @@ void BM_TileMapPollWithPendingMap(benchmark::State& state) {
     telemetry::TelemetryPoint here;
     here.latitude = 46.0;
     here.longitude = 7.0;
-    s.current_sample = here;
+    s.overlay_canvas.current_sample = here;
     for (auto _ : state) {
         state.PauseTiming();
         s.tile_map.pending.clear();

@@ -1,8 +1,8 @@
-// What the timeline and the inspector show is the document, after every edit, undo, redo and
-// reopen: an overlay's Timed bar comes and goes with its visibility, a removed clip leaves no
-// inspector behind, an overlay brought back by Undo shows as itself, and a reopened project's
-// Animation lane is there. Driven through the window: the Overlays tab, the inspector's buttons,
-// the timeline, the menu bar.
+// What the timeline, the inspector and the preview show is the document, after every edit, undo,
+// redo and reopen: an overlay's Timed bar comes and goes with its visibility, a removed clip leaves
+// no inspector behind, an overlay brought back by Undo shows as itself, a ride taken away takes its
+// values from the preview, and a reopened project's Animation lane is there. Driven through the
+// window: the Overlays and Files tabs, the inspector's buttons, the timeline, the menu bar.
 #include <gtest/gtest.h>
 
 #include "app/state/editor_view_state.h"
@@ -89,12 +89,10 @@ protected:
         ASSERT_EQ(state().editor.selected_overlay, id);
     }
 
-    // The row's last button: its trash can.
-    void delete_in_overlays_tab(ElementId id) {
-        ui::Node* row = d->find("overlay_row." + id.to_string());
-        ASSERT_TRUE(row);
+    // A row's last button: its trash can.
+    void click_trash_of(ui::Node& row) {
         std::optional<ui::Rect> trash;
-        ui::visit(*row, [&](ui::Node& n) {
+        ui::visit(row, [&](ui::Node& n) {
             if (n.kind == ui::Kind::Button)
                 if (auto r = rect_of(n)) trash = r;
             return true;
@@ -102,6 +100,37 @@ protected:
         ASSERT_TRUE(trash);
         d->click(trash->center());
         d->advance(50ms, 10ms);
+    }
+
+    void delete_in_overlays_tab(ElementId id) {
+        ui::Node* row = d->find("overlay_row." + id.to_string());
+        ASSERT_TRUE(row);
+        click_trash_of(*row);
+    }
+
+    // The trash can of the Files tab's row of `name`: the innermost row holding its name and buttons.
+    void remove_in_files_tab(const std::string& name) {
+        ASSERT_TRUE(d->click("rail_Files"));
+        ui::Node* row = nullptr;
+        ui::visit(d->runtime().tree(), [&](ui::Node& n) {
+            if (n.kind != ui::Kind::Row) return true;
+            bool named = false, buttons = false;
+            ui::visit(n, [&](ui::Node& inner) {
+                named |= inner.kind == ui::Kind::Text && inner.text.content == name;
+                buttons |= inner.kind == ui::Kind::Button;
+                return true;
+            });
+            if (named && buttons) row = &n;  // the innermost such row comes last
+            return true;
+        });
+        ASSERT_TRUE(row) << name;
+        click_trash_of(*row);
+    }
+
+    // Whether the preview's readouts draw a ride's values at the playhead.
+    bool preview_has_ride_sample() const {
+        const auto& sample = state().overlay_canvas.current_sample;
+        return sample && sample->latitude;
     }
 
     void undo() { ASSERT_TRUE(click_menu(*d, "Edit", shown_text(*d, "edit.undo"))); }
@@ -184,6 +213,24 @@ TEST_F(ViewsFollowDocument, AnOverlayBroughtBackByUndoShowsAsItself) {
     // Selected again, it shows as it was before its removal, Timed.
     select_in_overlays_tab(gauge);
     EXPECT_EQ(inspector_texts(), with_gauge);
+}
+
+TEST_F(ViewsFollowDocument, TheRideTakenAwayByRedoTakesItsSampleFromThePreview) {
+    ASSERT_TRUE(preview_has_ride_sample());
+    const auto shown = state().overlay_canvas.current_sample;
+
+    remove_in_files_tab("follow.gpx");
+    ASSERT_TRUE(state().document.track_manager.entries.empty());
+    EXPECT_FALSE(preview_has_ride_sample()) << "removed";
+
+    undo();
+    ASSERT_EQ(state().document.track_manager.entries.size(), 1u);
+    ASSERT_TRUE(preview_has_ride_sample()) << "brought back";
+    EXPECT_EQ(state().overlay_canvas.current_sample, shown);
+
+    redo();
+    ASSERT_TRUE(state().document.track_manager.entries.empty());
+    EXPECT_FALSE(preview_has_ride_sample()) << "the preview draws the ride the redo took away";
 }
 
 TEST_F(ViewsFollowDocument, AReopenedProjectHasItsAnimationLane) {

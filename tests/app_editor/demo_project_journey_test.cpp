@@ -47,16 +47,16 @@ TEST(DemoProjectJourney, TheWelcomeScreensDemoOpensTheGeneratedClipOnItsRide) {
     EXPECT_TRUE(summary.has_power);
     EXPECT_TRUE(summary.has_cadence);
     // The ride starts with the clip: its first frame shows the ride's first sample.
-    ASSERT_TRUE(d.state().current_sample);
+    ASSERT_TRUE(d.state().overlay_canvas.current_sample);
     const auto at_start = ride.track.sample_at(0.0);
     ASSERT_TRUE(at_start);
-    EXPECT_NEAR(*d.state().current_sample->latitude, *at_start->latitude, 1e-6);
-    EXPECT_EQ(d.state().current_sample->power_w, at_start->power_w);
+    EXPECT_NEAR(*d.state().overlay_canvas.current_sample->latitude, *at_start->latitude, 1e-6);
+    EXPECT_EQ(d.state().overlay_canvas.current_sample->power_w, at_start->power_w);
     // That sample carries what the speed, distance and grade gauges show: none of them reads "--"
     // on the frame the demo opens on.
-    EXPECT_NEAR(d.state().current_sample->speed_mps.value_or(0), 8.3, 0.01);
-    EXPECT_TRUE(d.state().current_sample->distance_m);
-    EXPECT_TRUE(d.state().current_sample->gradient_pct);
+    EXPECT_NEAR(d.state().overlay_canvas.current_sample->speed_mps.value_or(0), 8.3, 0.01);
+    EXPECT_TRUE(d.state().overlay_canvas.current_sample->distance_m);
+    EXPECT_TRUE(d.state().overlay_canvas.current_sample->gradient_pct);
     EXPECT_EQ(ride.track.sport, SportType::Cycling);
     EXPECT_FALSE(d.state().editor.status_notice && d.state().editor.status_notice->kind == NoticeKind::Error);
 }

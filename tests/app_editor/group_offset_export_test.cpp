@@ -128,8 +128,8 @@ TEST_F(GroupOffsetExport, TheExportSamplesAGroupedClipAsThePreviewShowsIt) {
         ASSERT_TRUE(p);
         d.click(*p);
         const auto& s = d.state();
-        ASSERT_TRUE(s.current_sample) << t;
-        shown.push_back({s.playhead_time, s.overlay_canvas.telemetry_time, s.current_sample});
+        ASSERT_TRUE(s.overlay_canvas.current_sample) << t;
+        shown.push_back({s.playhead_time, s.overlay_canvas.telemetry_time, s.overlay_canvas.current_sample});
         // The preview follows the group: its clock runs the offset behind the timeline.
         EXPECT_NEAR(shown.back().telemetry_time, s.playhead_time - offset + s.document.telemetry_offset, 1e-9) << t;
     }

@@ -2,7 +2,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../common/log_capture.h"
+#include "common/log_capture.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/kelvo_state.h"
 #include "app/state/project_lifecycle_state.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "../common/process_temp_dir.h"
+#include "common/process_temp_dir.h"
 #include "app/handlers/kelvo_documents.h"
 #include "app/handlers/kelvo_inspector.h"
 #include "app/state/defaults.h"

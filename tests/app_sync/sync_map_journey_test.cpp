@@ -10,6 +10,7 @@
 #include "app/state/sync_view_state.h"
 #include "app/views/sync_modal/map_column.h"
 #include "app/views/sync_modal/scrub_bar.h"
+#include "app/views/sync_modal/sync_modal.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"
 #include "common/run_until.h"
@@ -179,8 +180,9 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     EXPECT_NEAR(d.state().sync_view.video_time, in_clip, 1e-6);
     EXPECT_NEAR(d.state().sync_view.ride_time, sync + in_clip, 1e-6);
     EXPECT_TRUE(text_in(d, "tour_sync_map", views::sync_modal::scrub_time_text(sync + in_clip)));
-    ASSERT_TRUE(d.state().current_sample);
-    EXPECT_NEAR(*d.state().current_sample->latitude, 46.0 + (sync + in_clip) * 0.00009, 1e-6);
+    const auto marker = views::sync_modal::ride_sample(d.state());
+    ASSERT_TRUE(marker);
+    EXPECT_NEAR(*marker->latitude, 46.0 + (sync + in_clip) * 0.00009, 1e-6);
     // Confirmed as it stands, the clip keeps its place.
     ASSERT_TRUE(d.click("sync_modal.sync"));
     EXPECT_NEAR(d.state().find_clip(second.id)->telemetry_sync_time.value_or(-1), sync, 1e-6);

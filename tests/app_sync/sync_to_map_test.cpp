@@ -11,6 +11,7 @@
 #include "app/state/playback_session.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/state/sync_view_state.h"
+#include "app/views/sync_modal/sync_modal.h"
 #include "app_tasks/task_runner.h"
 #include "common/finish_tasks.h"
 #include "common/unsaved_mark.h"
@@ -192,8 +193,9 @@ TEST_F(SyncToMap, MapClicksZoomIntoThePointOnce) {
         EXPECT_TRUE(s.sync_view.point_view);
         EXPECT_EQ(s.sync_view.map_zoom, c.zoom_after);
         EXPECT_DOUBLE_EQ(s.sync_view.ride_time, 200.0);
-        ASSERT_TRUE(s.current_sample);
-        EXPECT_NEAR(*s.current_sample->latitude, 46.0 + 200 * 0.00009, 1e-9);
+        const auto marker = views::sync_modal::ride_sample(s);
+        ASSERT_TRUE(marker);
+        EXPECT_NEAR(*marker->latitude, 46.0 + 200 * 0.00009, 1e-9);
         EXPECT_NEAR(s.sync_view.map_center->second, 46.0 + 200 * 0.00009, 1e-9);
         EXPECT_FALSE(tiles.drain().requests.empty());
 

@@ -31,8 +31,9 @@ OverlayElement tile_map(float width, std::optional<float> height = std::nullopt)
 // The rider at playhead t: the ride's sample there (heading north at 10 m/s).
 void move_rider_to(AppState& s, double t) {
     s.playhead_time = t;
-    s.current_sample = s.document.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s, t));
-    s.current_sample->speed_mps = 5.0;
+    s.overlay_canvas.current_sample =
+        s.document.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s, t));
+    s.overlay_canvas.current_sample->speed_mps = 5.0;
 }
 
 AppState map_state(std::vector<OverlayElement> elements) {
@@ -81,7 +82,7 @@ TEST(TileMapRequests, ViewSizesAndZoomFollowTheElementAndTheSpeed) {
         if (c.own_offset) e.style.tilemap_zoom_offset = c.offset;
         AppState s = map_state({e});
         if (!c.own_offset) s.document.overlay.styles.tilemap_zoom_offset = c.offset;
-        s.current_sample->speed_mps = c.speed;
+        s.overlay_canvas.current_sample->speed_mps = c.speed;
         const auto r = handlers::tilemap::tile_map_requests(s);
         ASSERT_EQ(r.size(), 1u);
         EXPECT_EQ(r[0].zoom, c.zoom) << c.speed.value_or(-1) << " " << int(c.offset);

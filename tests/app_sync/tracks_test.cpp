@@ -157,7 +157,7 @@ TEST(RemoveTrack, PromotesTheFirstAndClearsReadoutsWithTheLast) {
     EXPECT_TRUE(s.document.track_manager.entries.empty());
     EXPECT_FALSE(s.document.telemetry_track);
     EXPECT_FALSE(s.document.primary_telemetry_name);
-    EXPECT_FALSE(s.current_sample);
+    EXPECT_FALSE(s.overlay_canvas.current_sample);
     EXPECT_FALSE(s.editor.timeline_canvas.telemetry_duration);
 
     // Another rider's file is not lost for good.

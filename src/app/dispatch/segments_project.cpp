@@ -74,8 +74,6 @@ ArmResult on(AppState& state, ProjectMessage::LoadDemoProject&&) {
 ArmResult on(AppState& state, ProjectMessage::SetSportType&& m) {
     if (m.sport == state.document.project_sport_type) return ArmResult::ending();
     state.document.project_sport_type = m.sport;
-    state.overlay_canvas.activity_sport = corvanta::telemetry::sport_byte(m.sport);
-    state.overlay_canvas.invalidate();
     return ArmResult::ending();
 }
 

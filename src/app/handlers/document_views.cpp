@@ -8,6 +8,7 @@
 #include "app/segments/segment_tracking.h"
 #include "app/state/app_shell_state.h"
 #include "app/state/editor_view_state.h"
+#include "app/state/track_queries.h"
 #include "timeline/camera_lane_rows.h"
 
 namespace corvanta::app::handlers {
@@ -82,13 +83,27 @@ void show_rows(AppState& state) {
         tc.set_animation_tracks(std::move(lanes));
 }
 
-// The preview's animation players draw the document's tracks, and its segment elements wait for
-// the document's segments.
+// The sport the primary ride's file names: a ride has its own, apart from the project's choice.
+std::optional<corvanta::telemetry::SportType> primary_ride_sport(const AppState& state) {
+    if (const auto* entry = effective_primary_entry(state)) return entry->track.sport;
+    if (const auto& legacy = state.document.telemetry_track) return legacy->sport;
+    return std::nullopt;
+}
+
+// The preview's animation players draw the document's tracks, its segment elements wait for the
+// document's segments, and its readouts scale by the project's sport and the primary ride's.
 void show_preview(AppState& state) {
     const auto& doc = state.document;
     auto& canvas = state.overlay_canvas;
     if (canvas.animation_tracks != doc.animation_tracks.tracks) canvas.set_animation_tracks(doc.animation_tracks.tracks);
     canvas.set_has_segments(!doc.segments.empty());
+    const auto project_sport = corvanta::telemetry::sport_byte(doc.project_sport_type);
+    const auto ride_sport = corvanta::telemetry::sport_byte(primary_ride_sport(state));
+    if (canvas.activity_sport != project_sport || canvas.track_sport != ride_sport) {
+        canvas.activity_sport = project_sport;
+        canvas.track_sport = ride_sport;
+        canvas.invalidate();
+    }
 }
 
 }  // namespace

@@ -527,7 +527,6 @@ void new_project(AppState& state) {
     // clips' own GPS, merged rides, rider values, Kelvo overlays...) is saved into the next one.
     state.document = state::defaults::fresh_document();
     state.document.overlay = state::defaults::fresh_overlay_settings(state.preferences);
-    state.current_sample.reset();
     state.active_segment_indices.clear();
     state.pending_segment_visibility.reset();
     state.lifecycle.undo_tracks_cache.reset();

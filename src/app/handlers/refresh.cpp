@@ -160,6 +160,8 @@ namespace {
 void refresh_canvas(AppState& state, double t) {
     auto& canvas = state.overlay_canvas;
     if (state.document.track_manager.entries.empty() && !state.document.telemetry_track) {
+        // No ride, no sample: whatever took the tracks away (a removal, an undo, a redo).
+        canvas.current_sample.reset();
         canvas.set_current_time(t);
         refresh_overlay_rider_samples(state, t);  // drops what the removed tracks left
         return;
@@ -168,12 +170,11 @@ void refresh_canvas(AppState& state, double t) {
     compositor::overlay::PlaybackBatch batch;
     const double tt = playback::telemetry::telemetry_time_at(state, t);
     batch.telemetry_time = tt;
-    state.current_sample = playback::telemetry::telemetry_sample_at(state, t);
-    batch.sample = state.current_sample;
+    // The only writer of the sample at the playhead: every view reads the canvas's.
+    batch.sample = playback::telemetry::telemetry_sample_at(state, t);
     const auto* primary = effective_primary_entry(state);
-    if (state.current_sample && primary && primary->track.total_distance_m && *primary->track.total_distance_m > 0)
-        batch.ride_progress =
-            static_cast<float>(state.current_sample->distance_m.value_or(0.0) / *primary->track.total_distance_m);
+    if (batch.sample && primary && primary->track.total_distance_m && *primary->track.total_distance_m > 0)
+        batch.ride_progress = static_cast<float>(batch.sample->distance_m.value_or(0.0) / *primary->track.total_distance_m);
     batch.heading = primary ? primary->heading_at(tt, 2.0) : canvas.heading;
     batch.averaged_values = averaged_value_at(state, tt);
     batch.in_point_telemetry_time = std::optional<double>(playback::telemetry::telemetry_time_at(state, state.document.in_point));

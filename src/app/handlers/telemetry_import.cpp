@@ -142,8 +142,6 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     state.editor.timeline_canvas.telemetry_duration = summary_duration;
     state.editor.timeline_canvas.clear_cache();
     state.document.project_sport_type = track.sport;
-    state.overlay_canvas.track_sport = corvanta::telemetry::sport_byte(track.sport);
-    state.overlay_canvas.activity_sport = state.overlay_canvas.track_sport;
     take_max_heart_rate(state, track);
     state.document.telemetry_track = track;
     state.document.primary_telemetry_file = path;
@@ -158,7 +156,6 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     state.document.telemetry_source = {*state.document.primary_telemetry_name, path, std::nullopt};
     state.document.telemetry_offset = 0.0;
     state.editor.timeline_canvas.set_legacy_telemetry_offset(0.0);
-    state.current_sample = state.document.track_manager.merged_point_at(state.playhead_time);
 
     bool set_up = guarded(state, [&] {
         refresh_timeline_rows(state);
@@ -220,11 +217,7 @@ void rebuild_route_profile(AppState& state, const corvanta::telemetry::Telemetry
     canvas.ride_start = track.start_time;
     canvas.ride_clock_unknown = track.start_time_unknown;
     canvas.ride_duration = track.duration_seconds();
-    canvas.track_sport = corvanta::telemetry::sport_byte(track.sport);
-    if (!state.document.project_sport_type) {
-        state.document.project_sport_type = track.sport;
-        canvas.activity_sport = canvas.track_sport;
-    }
+    if (!state.document.project_sport_type) state.document.project_sport_type = track.sport;
     canvas.invalidate();
 }
 

@@ -188,17 +188,12 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
         if (!unchanged) state.document.track_manager = *s.tracks;  // shares the samples; the snapshot stays immutable
         state.lifecycle.undo_tracks_cache = s.tracks;
     }
-    const auto sport_before = state.document.project_sport_type;
     static_cast<DocumentUndone&>(state.document) = s.undone;
     // Another ride came back (an import undone): the timeline's single-track row follows it, as a
     // reopen would fill it.
     const auto* primary_after = effective_primary_entry(state);
     if ((primary_after ? std::optional(primary_after->id) : std::nullopt) != primary_id_before)
         telemetry::tracks::install_primary_copies(state);
-    if (state.document.project_sport_type != sport_before) {
-        c.track_sport = corvanta::telemetry::sport_byte(state.document.project_sport_type);
-        c.activity_sport = c.track_sport;
-    }
 
     // Rebuilding the route and sparklines of a long ride is the dearest part of an undo: only when
     // what they are drawn from changed.

@@ -15,6 +15,8 @@
 namespace corvanta::app::handlers {
 void rebuild_kelvo_overlays(AppState& state);
 void refresh_all_derived_profiles(AppState& state);
+// The preview canvas's values at a timeline position, the sample there among them: the one
+// writer of the sample the views read (`overlay_canvas.current_sample`).
 void refresh_overlay_canvas_at(AppState& state, double position);
 void rebuild_route_map_paths(AppState& state);
 // The active track's route covered by a timeline span, as fractions of its length.

@@ -42,7 +42,6 @@ void restore_display(AppState& state, const project::Project& project) {
     const auto& prefs = state.preferences.ui;
 
     state.document.project_sport_type = project.sport;
-    state.overlay_canvas.activity_sport = corvanta::telemetry::sport_byte(project.sport);
     overlay.unit_system = static_cast<std::uint8_t>(display.unit_system);
     state.editor.left_sidebar_width = sidebar_width(display.sidebar_widths.left, state.editor.left_sidebar_width);
     state.editor.right_sidebar_width = sidebar_width(display.sidebar_widths.right, state.editor.right_sidebar_width);

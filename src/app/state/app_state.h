@@ -73,11 +73,11 @@ struct AppStateValues {
     // switching the telemetry overlays on.
     bool keep_project_layout = false;
 
-    // The editor loop: the screen shown, the notice counter, the sample at the playhead, the
-    // timeline's playable length, and the clock (tests set their own).
+    // The editor loop: the screen shown, the notice counter, the timeline's playable length, and
+    // the clock (tests set their own). The sample at the playhead is the preview canvas's
+    // (`overlay_canvas.current_sample`).
     Screen screen = Screen::Welcome;
     std::uint64_t notice_sequence = 0;
-    std::optional<telemetry::TelemetryPoint> current_sample;
     double duration_seconds = 0.0;
     std::function<MonoClock::time_point()> now = [] { return MonoClock::now(); };
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../drawing/op_finders.h"
+#include "compositor/drawing/op_finders.h"
 #include "canvas_fixtures.h"
 #include "compositor/canvas/canvas_layers.h"
 #include "compositor/drawing/legible_frame.h"

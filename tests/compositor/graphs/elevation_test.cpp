@@ -1,8 +1,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "../drawing/path_support.h"
-#include "../widgets/widget_test_support.h"
+#include "compositor/drawing/path_support.h"
+#include "compositor/widgets/widget_test_support.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/elevation_graph.h"

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../drawing/path_support.h"
-#include "../widgets/widget_test_support.h"
+#include "compositor/drawing/path_support.h"
+#include "compositor/widgets/widget_test_support.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/compass.h"
 #include "compositor/graphs/minimap.h"

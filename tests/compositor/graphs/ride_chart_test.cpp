@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../widgets/widget_test_support.h"
+#include "compositor/widgets/widget_test_support.h"
 #include "compositor/drawing/recording_frame.h"
 
 namespace corvanta::compositor::graphs {

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "../widgets/widget_test_support.h"
+#include "compositor/widgets/widget_test_support.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/graphs/hr_graph.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "../widgets/widget_test_support.h"
+#include "compositor/widgets/widget_test_support.h"
 #include "common/png_fixture.h"
 #include "compositor/drawing/recording_frame.h"
 #include "telemetry/geo.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../drawing/outline_cache_budget.h"
+#include "compositor/drawing/outline_cache_budget.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-#include "../drawing/op_finders.h"
+#include "compositor/drawing/op_finders.h"
 #include "common/source_paths.h"
 #include "compositor/canvas/lottie_cache.h"
 #include "compositor/canvas/overlay_routines.h"

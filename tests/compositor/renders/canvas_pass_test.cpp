@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "../drawing/op_finders.h"
+#include "compositor/drawing/op_finders.h"
 #include "common/review_png.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"

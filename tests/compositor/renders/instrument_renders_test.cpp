@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "../drawing/op_finders.h"
+#include "compositor/drawing/op_finders.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/layout/overlay_layout.h"

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "../drawing/op_finders.h"
+#include "compositor/drawing/op_finders.h"
 #include "common/log_capture.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"

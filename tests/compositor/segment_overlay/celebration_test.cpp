@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../drawing/op_finders.h"
+#include "compositor/drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 
 namespace corvanta::compositor::segment_overlay::components::result::celebration {

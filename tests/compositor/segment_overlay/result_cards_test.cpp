@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "../drawing/op_finders.h"
+#include "compositor/drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/segment_overlay/components/result.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../drawing/op_finders.h"
+#include "compositor/drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 
 namespace corvanta::compositor::drawing {

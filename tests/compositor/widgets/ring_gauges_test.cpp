@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
-#include "../drawing/pixel_support.h"
+#include "compositor/drawing/pixel_support.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "widget_test_support.h"
 

@@ -2,7 +2,7 @@
 // Small helpers over RecordingFrame for the widget tests.
 #include <cmath>
 
-#include "../drawing/op_finders.h"
+#include "compositor/drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 
 namespace corvanta::compositor::drawing::testing {

@@ -145,8 +145,6 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     canvas.ride_start = track.start_time;
     canvas.ride_clock_unknown = track.start_time_unknown;
     canvas.ride_duration = duration;
-    canvas.track_sport = corvanta::telemetry::sport_byte(track.sport);
-    canvas.activity_sport = canvas.track_sport;
     state.document.project_sport_type = track.sport;
 
     state.document.telemetry_track = track;
@@ -158,7 +156,6 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     corvanta::telemetry::ProjectTelemetryTrackSource source;
     source.kind = corvanta::telemetry::ProjectTelemetryTrackSource::Strava{activity.id, activity.name};
     state.document.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
-    state.current_sample = state.document.track_manager.merged_point_at(state.playhead_time);
     refresh_timeline_rows(state);
     state.editor.timeline_canvas.request_fit();
 

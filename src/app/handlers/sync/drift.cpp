@@ -59,8 +59,6 @@ void refresh_after_drift_change(AppState& state) {
     refresh_display_averaging(state);
     refresh_speed_summary(state);
     if (state.document.track_manager.entries.empty()) return;
-    state.current_sample =
-        state.document.track_manager.merged_point_at(playback::telemetry::telemetry_time_at(state, state.playhead_time));
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 

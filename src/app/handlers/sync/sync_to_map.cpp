@@ -43,10 +43,6 @@ const corvanta::telemetry::TelemetryTrackEntry* active_entry(const AppState& sta
     return state.document.track_manager.active_entry();
 }
 
-void sample_ride_at(AppState& state, double t) {
-    if (!state.document.track_manager.entries.empty()) state.current_sample = state.document.track_manager.merged_point_at(t);
-}
-
 void send(const maps::RasterTileService& service, bool prefetch, const RasterTileKey& key) {
     if (prefetch)
         (void)service.send(RasterTileCommand{RasterTileCommand::Prefetch{key}});
@@ -218,7 +214,6 @@ Task map_clicked(AppState& state, std::size_t index, double ride_offset) {
               state.sync_view.video_time);
     state.sync_view.picked_point = std::pair{index, ride_offset};
     state.sync_view.ride_time = ride_offset;
-    sample_ride_at(state, ride_offset);
     if (state.sync_view.point_view) return Task::none();
     const auto* entry = active_entry(state);
     if (!entry || index >= entry->track.points.size()) return Task::none();
@@ -287,7 +282,6 @@ void select_clip(AppState& state, ClipId id) {
     if (!clip) return;
     show_clip_start(state, *clip);
     seed_times(state, *clip);
-    sample_ride_at(state, state.sync_view.ride_time);
 }
 
 }  // namespace
@@ -341,8 +335,6 @@ Task enter_sync_mode(AppState& state, ClipId clip) {
         if (!(state.playhead_time >= c->timeline_start && state.playhead_time < c->end())) show_clip_start(state, *c);
         seed_times(state, *c);
     }
-    state.current_sample = state.document.track_manager.merged_point_at(state.sync_view.ride_time > 0 ? state.sync_view.ride_time
-                                                                                                      : state.playhead_time);
     Task fetch = fetch_overview_map(state);
     if (!state.editor.tour_manager.is_completed(std::string(tour::kSyncTourId)))
         (void)state.editor.tour_manager.start(std::string(tour::kSyncTourId));
@@ -501,7 +493,6 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
                 }
             } else if constexpr (std::is_same_v<T, S::SetRideTime>) {
                 state.sync_view.ride_time = m.t;
-                sample_ride_at(state, m.t);
             } else if constexpr (std::is_same_v<T, S::PanTo>) {
                 state.sync_view.map_center = std::pair{m.lon, m.lat};
                 state.sync_view.point_view = false;

@@ -68,9 +68,6 @@ void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& 
     state.editor.timeline_canvas.telemetry_offset = entry.offset_seconds;
     state.document.primary_telemetry_name = entry.name;
     if (entry.track.sport) state.document.project_sport_type = entry.track.sport;
-    auto& canvas = state.overlay_canvas;
-    if (entry.track.sport) canvas.activity_sport = static_cast<std::uint8_t>(*entry.track.sport);
-    canvas.track_sport = corvanta::telemetry::sport_byte(entry.track.sport);
 
     auto& tc = state.editor.timeline_canvas;
     tc.telemetry_duration = entry.track.duration_seconds();
@@ -196,7 +193,6 @@ void install_embedded_track(AppState& state, telemetry::TelemetryTrackEntry entr
     handlers::refresh_timeline_rows(state);
     handlers::refresh_display_averaging(state);
     if (n == 0) handlers::refresh_all_derived_profiles(state);
-    state.current_sample = state.document.track_manager.merged_point_at(state.playhead_time);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
 }
 

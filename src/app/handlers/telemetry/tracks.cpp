@@ -59,13 +59,10 @@ void refresh_averaged_readouts(AppState& state) {
 void clear_telemetry_readouts(AppState& state) {
     install_primary_copies(state);
     state.document.telemetry_offset = 0.0;
-    state.current_sample.reset();
     auto& canvas = state.overlay_canvas;
     canvas.elevation_series.reset();
     canvas.route_series.reset();
-    canvas.set_current_sample(corvanta::telemetry::TelemetryPoint{});
     canvas.set_ride_progress(0.0F);
-    canvas.track_sport = corvanta::telemetry::sport_byte(std::nullopt);
     state.editor.timeline_canvas.telemetry_offset = 0.0;
     refresh_all_derived_profiles(state);
     compositor::layout::overlay_layout::disable_telemetry_overlays(state.document.overlay.layout);
@@ -165,8 +162,6 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
         state.document.primary_telemetry_name = name;
         const auto& track = tm.entries.back().track;
         state.document.project_sport_type = track.sport;
-        state.overlay_canvas.activity_sport = corvanta::telemetry::sport_byte(track.sport);
-        state.overlay_canvas.track_sport = state.overlay_canvas.activity_sport;
     }
     refresh_timeline_rows(state);
     try {
@@ -210,6 +205,7 @@ void remove_track(AppState& state, TelemetryTrackId id) {
         refresh_averaged_readouts(state);
     }
     refresh_timeline_rows(state);
+    refresh_overlay_canvas_at(state, state.playhead_time);  // the readouts leave the removed ride
 }
 
 void toggle_track(AppState& state, TelemetryTrackId id) {
@@ -300,7 +296,6 @@ void change_speed_source(AppState& state, TelemetryTrackId id) {
     state.document.track_manager.speed_source_track_id = id;
     refresh_speed_summary(state);
     refresh_display_averaging(state);
-    state.current_sample = state.document.track_manager.merged_point_at(state.playhead_time);
     state.overlay_canvas.invalidate();
     refresh_overlay_canvas_at(state, state.playhead_time);
 }

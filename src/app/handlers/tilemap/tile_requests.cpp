@@ -67,7 +67,8 @@ std::uint8_t base_zoom_for_speed(std::optional<double> speed_mps) {
 std::vector<TileMapRequest> tile_map_requests(const AppState& state) {
     std::vector<TileMapRequest> out;
     const auto& styles = state.document.overlay.styles;
-    const auto speed = state.current_sample ? state.current_sample->speed_mps : std::nullopt;
+    const auto& sample = state.overlay_canvas.current_sample;
+    const auto speed = sample ? sample->speed_mps : std::nullopt;
     const int base = base_zoom_for_speed(speed);
     for (const auto& e : state.document.overlay.layout.elements) {
         if (e.overlay_type != OverlayType::TileMap || !e.visible) continue;
@@ -90,8 +91,9 @@ std::vector<TileMapRequest> tile_map_requests(const AppState& state) {
 void request_tiles(AppState& state) {
     if (state.tile_map.requests_pending) return;
     const auto requests = tile_map_requests(state);
-    if (requests.empty() || !state.current_sample || !state.current_sample->latitude || !state.current_sample->longitude) return;
-    const double lon0 = *state.current_sample->longitude, lat0 = *state.current_sample->latitude;
+    const auto& sample = state.overlay_canvas.current_sample;
+    if (requests.empty() || !sample || !sample->latitude || !sample->longitude) return;
+    const double lon0 = *sample->longitude, lat0 = *sample->latitude;
 
     double lon_c = lon0, lat_c = lat0;
     const double ahead = playback::telemetry::telemetry_time_at(state, state.playhead_time + kLookAheadSeconds);

@@ -134,6 +134,14 @@ const ComposedSyncMap* shown_image(const AppState& state) {
     return nullptr;
 }
 
+}  // namespace
+
+std::optional<telemetry::TelemetryPoint> ride_sample(const AppState& state) {
+    return state.document.track_manager.merged_point_at(state.sync_view.ride_time);
+}
+
+namespace {
+
 float ride_progress(const AppState& state) {
     const auto* e = active_entry(state);
     const auto d = e ? e->track.duration_seconds() : std::nullopt;
@@ -145,8 +153,8 @@ float ride_progress(const AppState& state) {
 ui::Element map_canvas(const AppState& state) {
     auto map = std::make_shared<MapColumn>();
     map->marker_a = picked_point(state);
-    if (state.current_sample && state.current_sample->latitude && state.current_sample->longitude)
-        map->marker_b = std::pair{*state.current_sample->latitude, *state.current_sample->longitude};
+    if (const auto here = ride_sample(state); here && here->latitude && here->longitude)
+        map->marker_b = std::pair{*here->latitude, *here->longitude};
     if (const auto* e = active_entry(state)) {
         map->route.reserve(e->track.points.size());
         for (const auto& p : e->track.points)

@@ -24,6 +24,8 @@ ui::Element modal_card(const AppState& state);
 [[nodiscard]] double track_duration(const AppState& state);
 // The ride chart of the chosen metric in the display units, with the ride's progress.
 [[nodiscard]] RideChart ride_chart(const AppState& state);
+// The ride at the modal's own ride time (the map's second marker), not the playhead's sample.
+[[nodiscard]] std::optional<telemetry::TelemetryPoint> ride_sample(const AppState& state);
 // The time a nudge sends: time + step held within 0..duration.
 [[nodiscard]] double nudged(double time, double step, double duration);
 // The factor the shown map image is scaled by and the point it is scaled about; none at 1.

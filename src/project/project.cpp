@@ -134,6 +134,7 @@ static_assert(corvanta::core::nothrow_movable<
 }  // namespace
 
 Project::Project() = default;
+Project::Project(compositor::overlay_records::ProjectOverlay overlay_settings) : overlay(std::move(overlay_settings)) {}
 Project::Project(const Project&) = default;
 Project::Project(Project&&) noexcept = default;
 Project& Project::operator=(const Project&) = default;

@@ -78,6 +78,8 @@ struct Project {
     // or drops a project compiled the members of every section again (about 300 MB of compiler
     // memory for a copy).
     Project();
+    // A project with these overlay settings (no default layout built for them).
+    explicit Project(compositor::overlay_records::ProjectOverlay overlay);
     Project(const Project&);
     Project(Project&&) noexcept;
     Project& operator=(const Project&);

@@ -6,6 +6,7 @@
 
 #include "app/document/document_copy.h"
 #include "app/project_io/apply_project.h"
+#include "app/project_io/document.h"
 #include "app/state/app_state.h"
 #include "project/project.h"
 #include "telemetry/point_buffer.h"
@@ -29,14 +30,7 @@ struct Document {
 
 inline Document document_of(const app::AppState& state) {
     Document d;
-    d.record = app::project_io::build_project(state, app::project_io::Samples::LeftOut);
-    auto& r = d.record;
-    r.created_at = {};
-    r.modified_at = {};
-    r.project_path.reset();
-    r.name.clear();
-    r.timeline.last_position = 0.0;
-    r.timeline.active_clip_id.reset();
+    d.record = app::project_io::marked_record(state);
     const auto add = [&](const telemetry::TrackManager& manager) {
         for (const auto& e : manager.entries) d.points.push_back({e.track.points});
     };

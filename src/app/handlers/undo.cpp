@@ -1,5 +1,6 @@
 #include "app/handlers/undo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -22,14 +23,22 @@ namespace corvanta::app::handlers::undo {
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::undo";
 
+// The cached copy stands for the live tracks when they hold the same entries with the same
+// settings (every member a restore brings back, not only what a save writes) and the very same
+// samples (a changed sample is a changed buffer, copied on write), and the same active, primary
+// and speed-source track.
 bool same_entry_shape(const corvanta::telemetry::TelemetryTrackEntry& a, const corvanta::telemetry::TelemetryTrackEntry& b) {
-    return same_entry_settings(a, b) && a.track.points.shares_with(b.track.points);
+    return a.id == b.id && a.name == b.name && a.source == b.source && a.offset_seconds == b.offset_seconds &&
+           a.enabled == b.enabled && a.drift_correction == b.drift_correction && a.color == b.color &&
+           a.capabilities == b.capabilities && a.rider_id == b.rider_id && a.trim == b.trim &&
+           a.track.recording_start == b.track.recording_start && a.track.sport == b.track.sport &&
+           a.track.points.shares_with(b.track.points);
 }
 
-// The cached copy stands for the live tracks when every entry's settings agree and its samples
-// are the very same: a changed sample is a changed buffer (copied on write).
 bool cache_matches(const corvanta::telemetry::TrackManager& cached, const corvanta::telemetry::TrackManager& live) {
-    return same_tracks(cached, live, same_entry_shape);
+    return cached.active_track_id == live.active_track_id && cached.primary_track_id == live.primary_track_id &&
+           cached.speed_source_track_id == live.speed_source_track_id &&
+           std::equal(cached.entries.begin(), cached.entries.end(), live.entries.begin(), live.entries.end(), same_entry_shape);
 }
 
 // A copy of the tracks for the history: their samples are shared, so it costs the entries' settings.

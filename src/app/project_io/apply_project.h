@@ -60,8 +60,23 @@ void apply_project(AppState& state, project::Project project, const ApplyService
 // Whether a built record carries the tracks' samples (a save) or leaves them out (a comparison).
 enum class Samples { Stored, LeftOut };
 
+// What a project record holds besides the document: the length the In/Out range was set within
+// (a range over all of it is saved as none), where the playhead stands, the panels' widths, the
+// sound, and the project's file.
+struct RecordSurroundings {
+    double range_limit = 0.0;
+    double playhead_time = 0.0;
+    float left_sidebar_width = 0.0f, right_sidebar_width = 0.0f;
+    float audio_volume = 1.0f;
+    bool audio_muted = false;
+    std::optional<Path> project_path;
+};
+[[nodiscard]] RecordSurroundings surroundings_of(const AppState& state);
+
 // The project record of the editor's state. Reads only.
 [[nodiscard]] project::Project build_project(const AppState& state, Samples samples = Samples::Stored);
+// The same of a document and what surrounds it.
+[[nodiscard]] project::Project build_project(const Document& document, const RecordSurroundings& around, Samples samples);
 
 // The samples a save of the state writes, shared with the editor's tracks (nothing is copied).
 struct SaveSamples {
@@ -69,6 +84,7 @@ struct SaveSamples {
     std::optional<telemetry::PointBuffer> legacy;
 };
 [[nodiscard]] SaveSamples save_samples_of(const AppState& state);
+[[nodiscard]] SaveSamples save_samples_of(const Document& document);
 // Puts the samples into a record of the same state built with Samples::LeftOut. Any thread.
 void fill_samples(project::Project& record, const SaveSamples& samples);
 

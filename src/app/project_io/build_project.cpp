@@ -1,5 +1,6 @@
 // The editor's state as a project record: the inverse of apply_project.
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "app/project_files/clip_records.h"
@@ -18,19 +19,19 @@ namespace corvanta::app::project_io {
 namespace {
 
 // "Untitled Project", or the file name without its last extension.
-std::string project_name(const AppState& state) {
-    if (!state.lifecycle.project_path || state.lifecycle.project_path->filename().empty()) return "Untitled Project";
-    return utf8_lossy(state.lifecycle.project_path->stem().native());
+std::string project_name(const std::optional<Path>& project_path) {
+    if (!project_path || project_path->filename().empty()) return "Untitled Project";
+    return utf8_lossy(project_path->stem().native());
 }
 
 bool same_path(const Path& a, const Path& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
 
-project::ProjectTimeline build_timeline(const AppState& state) {
+project::ProjectTimeline build_timeline(const Document& doc, const RecordSurroundings& around) {
     project::ProjectTimeline t;
     std::uint64_t next_id = 0;
-    for (const auto& clip : state.document.timeline.clips) {
+    for (const auto& clip : doc.timeline.clips) {
         auto record = clip_project_record(clip);
-        if (const auto it = state.document.clip_metadata.find(clip.id); it != state.document.clip_metadata.end()) {
+        if (const auto it = doc.clip_metadata.find(clip.id); it != doc.clip_metadata.end()) {
             if (it->second.location) {
                 record.gps_latitude = it->second.location->first;
                 record.gps_longitude = it->second.location->second;
@@ -38,24 +39,22 @@ project::ProjectTimeline build_timeline(const AppState& state) {
             if (it->second.recording_time) record.recording_time_utc = json::format_rfc3339(*it->second.recording_time);
             record.has_embedded_gps = it->second.stored_has_embedded_gps;
         }
-        if (state.document.embedded_gps_tracks.contains(clip.id)) record.has_embedded_gps = true;
+        if (doc.embedded_gps_tracks.contains(clip.id)) record.has_embedded_gps = true;
         next_id = std::max(next_id, clip.id + 1);
         t.clips.push_back(std::move(record));
     }
     std::size_t unplaced = 0;
-    for (const auto& kept : state.document.kept_missing_clips) {
-        const bool placed = std::any_of(state.document.timeline.clips.begin(), state.document.timeline.clips.end(),
+    for (const auto& kept : doc.kept_missing_clips) {
+        const bool placed = std::any_of(doc.timeline.clips.begin(), doc.timeline.clips.end(),
                                         [&](const timeline::Clip& c) { return same_path(c.path, kept.path); });
         if (placed) continue;
         t.clips.push_back(project::timeline::unplaced_clip_record(kept, next_id, unplaced++));
     }
-    for (const auto& group : state.document.timeline.groups)
-        t.groups.push_back(project::conversions::clip_group_to_project(group));
-    t.active_clip_id = state.document.active_clip;
-    const auto& view = state.editor.timeline_canvas;
-    if (const auto range = saved_range(state.document.in_point, state.document.out_point, view.video_duration))
+    for (const auto& group : doc.timeline.groups) t.groups.push_back(project::conversions::clip_group_to_project(group));
+    t.active_clip_id = doc.active_clip;
+    if (const auto range = saved_range(doc.in_point, doc.out_point, around.range_limit))
         t.video_trim = project::VideoTrim{range->first, range->second};
-    t.last_position = state.playhead_time;
+    t.last_position = around.playhead_time;
     return t;
 }
 
@@ -77,21 +76,21 @@ telemetry::TrackManager without_points(const telemetry::TrackManager& manager) {
 }
 
 // The multi-track section, without the stored points (fill_samples adds them).
-std::optional<project::ProjectTelemetryV2> telemetry_section(const telemetry::TrackManager& manager, const AppState& state) {
-    return project::conversions::build_telemetry_v2(without_points(manager), state.document.rider_metadata,
-                                                    state.document.project_carry_over.failed_tracks);
+std::optional<project::ProjectTelemetryV2> telemetry_section(const telemetry::TrackManager& manager, const Document& doc) {
+    return project::conversions::build_telemetry_v2(without_points(manager), doc.rider_metadata,
+                                                    doc.project_carry_over.failed_tracks);
 }
 
-const telemetry::TrackManager& stored_manager(const AppState& state) {
-    const bool merged = state.document.tracks_merged && state.document.pre_merge_snapshot;
-    return merged ? *state.document.pre_merge_snapshot : state.document.track_manager;
+const telemetry::TrackManager& stored_manager(const Document& doc) {
+    const bool merged = doc.tracks_merged && doc.pre_merge_snapshot;
+    return merged ? *doc.pre_merge_snapshot : doc.track_manager;
 }
 
 // The tracks as they are shown after a merge, without samples: what the load puts over the
 // merge it repeats, so that every edit made since the merge is kept.
-project::ProjectMergedTracks merged_tracks(const AppState& state) {
+project::ProjectMergedTracks merged_tracks(const Document& doc) {
     project::ProjectMergedTracks out;
-    const auto shown = project::conversions::build_telemetry_v2(without_points(state.document.track_manager), {}, {});
+    const auto shown = project::conversions::build_telemetry_v2(without_points(doc.track_manager), {}, {});
     if (!shown) return out;
     out.tracks = shown->tracks;
     for (auto& t : out.tracks) t.embedded_data.reset();
@@ -101,26 +100,26 @@ project::ProjectMergedTracks merged_tracks(const AppState& state) {
     return out;
 }
 
-std::optional<project::ProjectTelemetryV2> build_tracks(const AppState& state) {
-    const bool merged = state.document.tracks_merged && state.document.pre_merge_snapshot;
-    const auto& manager = stored_manager(state);
-    if (manager.entries.empty() && state.document.project_carry_over.failed_tracks.empty()) return std::nullopt;
-    auto v2 = telemetry_section(manager, state);
+std::optional<project::ProjectTelemetryV2> build_tracks(const Document& doc) {
+    const bool merged = doc.tracks_merged && doc.pre_merge_snapshot;
+    const auto& manager = stored_manager(doc);
+    if (manager.entries.empty() && doc.project_carry_over.failed_tracks.empty()) return std::nullopt;
+    auto v2 = telemetry_section(manager, doc);
     if (!v2) return std::nullopt;
     v2->telemetry_auto_merged = merged;
-    if (merged) v2->merged_tracks = merged_tracks(state);
+    if (merged) v2->merged_tracks = merged_tracks(doc);
     v2->rider_switchpoints.clear();
-    v2->rider_switchpoints = switchpoints_to_project(state.document.rider_switchpoints);
+    v2->rider_switchpoints = switchpoints_to_project(doc.rider_switchpoints);
     return v2;
 }
 
-std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
-    if (!state.document.telemetry_track) return std::nullopt;
-    const auto& source = state.document.telemetry_source;
+std::optional<project::ProjectTelemetry> build_legacy(const Document& doc) {
+    if (!doc.telemetry_track) return std::nullopt;
+    const auto& source = doc.telemetry_source;
     project::ProjectTelemetry t;
-    t.offset_seconds = state.document.telemetry_offset;
-    const auto& trim = state.document.telemetry_trim;
-    if (const auto range = saved_range(trim.in_point, trim.out_point, state.document.telemetry_duration))
+    t.offset_seconds = doc.telemetry_offset;
+    const auto& trim = doc.telemetry_trim;
+    if (const auto range = saved_range(trim.in_point, trim.out_point, doc.telemetry_duration))
         t.trim = project::TelemetryTrim{range->first, range->second};
     if (source.file_path) {
         t.file_path = source.file_path;
@@ -132,37 +131,36 @@ std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
     project::EmbeddedTelemetry data;
     data.name = source.display_name.empty() ? fmt::format("Strava Activity {}", *source.strava_activity_id) : source.display_name;
     data.strava_activity_id = source.strava_activity_id;
-    const auto& track = *state.document.telemetry_track;
+    const auto& track = *doc.telemetry_track;
     if (track.start_time) data.recording_start = json::format_rfc3339(*track.start_time, json::TimeForm::UtcOffset);
     t.embedded_data = std::move(data);
     return t;
 }
 
-compositor::overlay_records::ProjectOverlay build_overlay(const AppState& state) {
-    compositor::overlay_records::ProjectOverlay o;
-    o.layout = state.document.overlay.layout;
-    o.active_aspect = static_cast<project::AspectRatio>(std::min<std::uint8_t>(state.document.overlay.aspect_ratio, 4));
-    o.aspect_layouts = state.document.project_carry_over.aspect_layouts;
-    o.kelvo_overlays = state.document.kelvo_overlays;
-    o.kelvo_timeline_clips = state.document.kelvo_timeline_clips;
-    o.styles = state.document.overlay.styles;
-    return o;
+// Every member given: a default one would build the default layout only to be replaced.
+compositor::overlay_records::ProjectOverlay build_overlay(const Document& doc) {
+    return {doc.overlay.layout,
+            doc.project_carry_over.aspect_layouts,
+            static_cast<project::AspectRatio>(std::min<std::uint8_t>(doc.overlay.aspect_ratio, 4)),
+            doc.overlay.styles,
+            doc.kelvo_overlays,
+            doc.kelvo_timeline_clips};
 }
 
-std::optional<strava::ProjectStrava> build_strava(const AppState& state) {
-    if (!state.document.telemetry_source.strava_activity_id && state.document.segments.empty()) return std::nullopt;
+std::optional<strava::ProjectStrava> build_strava(const Document& doc) {
+    if (!doc.telemetry_source.strava_activity_id && doc.segments.empty()) return std::nullopt;
     strava::ProjectStrava s;
-    s.activity_id = state.document.telemetry_source.strava_activity_id;
-    s.athlete = state.document.project_carry_over.strava_athlete;
-    for (const auto& segment : state.document.segments) s.segments.push_back(strava_types::segment_to_project(segment));
-    s.segment_filter = state.document.segment_filter;
-    s.segments_collapsed = state.document.segments_collapsed;
+    s.activity_id = doc.telemetry_source.strava_activity_id;
+    s.athlete = doc.project_carry_over.strava_athlete;
+    for (const auto& segment : doc.segments) s.segments.push_back(strava_types::segment_to_project(segment));
+    s.segment_filter = doc.segment_filter;
+    s.segments_collapsed = doc.segments_collapsed;
     return s;
 }
 
-compositor::segment_overlay::ProjectSegmentOverlay build_segment_overlay(const AppState& state) {
+compositor::segment_overlay::ProjectSegmentOverlay build_segment_overlay(const Document& doc) {
     compositor::segment_overlay::ProjectSegmentOverlay s;
-    const auto& theme = state.document.segment_theme;
+    const auto& theme = doc.segment_theme;
     s.theme_type = theme.theme_type;
     s.result_hold_duration = saved_hold(theme);
     return s;
@@ -170,45 +168,63 @@ compositor::segment_overlay::ProjectSegmentOverlay build_segment_overlay(const A
 
 }  // namespace
 
+RecordSurroundings surroundings_of(const AppState& state) {
+    return {state.editor.timeline_canvas.video_duration,
+            state.playhead_time,
+            state.editor.left_sidebar_width,
+            state.editor.right_sidebar_width,
+            state.playback.audio_volume,
+            state.playback.audio_muted,
+            state.lifecycle.project_path};
+}
+
 project::Project build_project(const AppState& state, Samples samples) {
-    project::Project p = project::Project::create();
-    if (state.document.project_carry_over.created_at) p.created_at = *state.document.project_carry_over.created_at;
-    p.name = project_name(state);
-    p.timeline = build_timeline(state);
-    p.telemetry = build_legacy(state);
-    p.telemetry_v2 = build_tracks(state);
-    p.overlay = build_overlay(state);
+    return build_project(state.document, surroundings_of(state), samples);
+}
+
+project::Project build_project(const Document& doc, const RecordSurroundings& around, Samples samples) {
+    // Not Project::create() nor a default record: their default layout would be built only to be
+    // replaced, and the unsaved mark builds a record after every message.
+    project::Project p(build_overlay(doc));
+    const json::DateTime now = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+    p.created_at = doc.project_carry_over.created_at.value_or(now);
+    p.modified_at = now;
+    p.name = project_name(around.project_path);
+    p.timeline = build_timeline(doc, around);
+    p.telemetry = build_legacy(doc);
+    p.telemetry_v2 = build_tracks(doc);
 
     auto& d = p.display;
-    d.unit_system =
-        state.document.overlay.unit_system == 0 ? project::DisplayUnitSystem::Metric : project::DisplayUnitSystem::Imperial;
-    d.sidebar_widths = {state.editor.left_sidebar_width, state.editor.right_sidebar_width};
-    d.ftp = state.document.overlay.ftp;
-    d.cp = state.document.overlay.cp;
-    d.w_prime = state.document.overlay.w_prime;
-    d.max_hr = state.document.overlay.max_hr;
-    d.max_hr_offset = state.document.overlay.max_hr_offset;
+    d.unit_system = doc.overlay.unit_system == 0 ? project::DisplayUnitSystem::Metric : project::DisplayUnitSystem::Imperial;
+    d.sidebar_widths = {around.left_sidebar_width, around.right_sidebar_width};
+    d.ftp = doc.overlay.ftp;
+    d.cp = doc.overlay.cp;
+    d.w_prime = doc.overlay.w_prime;
+    d.max_hr = doc.overlay.max_hr;
+    d.max_hr_offset = doc.overlay.max_hr_offset;
     d.max_hr_source.reset();
-    if (state.document.overlay.max_hr_source)
-        d.max_hr_source = static_cast<project::MaxHrSource>(std::min<std::uint8_t>(*state.document.overlay.max_hr_source, 2));
-    d.rider_weight_kg = state.document.overlay.rider_weight_kg;
-    d.target_finish_seconds = state.document.overlay.target_finish_seconds;
-    d.target_distance_m = state.document.overlay.target_distance_m;
+    if (doc.overlay.max_hr_source)
+        d.max_hr_source = static_cast<project::MaxHrSource>(std::min<std::uint8_t>(*doc.overlay.max_hr_source, 2));
+    d.rider_weight_kg = doc.overlay.rider_weight_kg;
+    d.target_finish_seconds = doc.overlay.target_finish_seconds;
+    d.target_distance_m = doc.overlay.target_distance_m;
 
-    p.strava = build_strava(state);
-    p.segment_overlay = build_segment_overlay(state);
-    p.animation_tracks = state.document.animation_tracks.tracks;
-    p.audio = {state.playback.audio_volume, state.playback.audio_muted};
-    p.sport = state.document.project_sport_type;
-    p.project_path = state.lifecycle.project_path;
-    if (samples == Samples::Stored) fill_samples(p, save_samples_of(state));
+    p.strava = build_strava(doc);
+    p.segment_overlay = build_segment_overlay(doc);
+    p.animation_tracks = doc.animation_tracks.tracks;
+    p.audio = {around.audio_volume, around.audio_muted};
+    p.sport = doc.project_sport_type;
+    p.project_path = around.project_path;
+    if (samples == Samples::Stored) fill_samples(p, save_samples_of(doc));
     return p;
 }
 
-SaveSamples save_samples_of(const AppState& state) {
+SaveSamples save_samples_of(const AppState& state) { return save_samples_of(state.document); }
+
+SaveSamples save_samples_of(const Document& doc) {
     SaveSamples out;
-    for (const auto& e : stored_manager(state).entries) out.tracks.push_back(e.track.points);
-    if (state.document.telemetry_track) out.legacy = state.document.telemetry_track->points;
+    for (const auto& e : stored_manager(doc).entries) out.tracks.push_back(e.track.points);
+    if (doc.telemetry_track) out.legacy = doc.telemetry_track->points;
     return out;
 }
 

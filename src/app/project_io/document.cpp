@@ -11,6 +11,17 @@ namespace corvanta::app::project_io {
 
 namespace {
 
+project::Project marked_record(const Document& document, const RecordSurroundings& around) {
+    project::Project r = build_project(document, around, Samples::LeftOut);
+    r.created_at = {};
+    r.modified_at = {};
+    r.project_path.reset();
+    r.name.clear();
+    r.timeline.last_position = 0.0;
+    r.timeline.active_clip_id.reset();
+    return r;
+}
+
 // The newest undo step's copy (`held_of` picks it from the step's document) when the live value
 // still equals it, else a copy of its own.
 template <typename T, typename Held>
@@ -20,23 +31,44 @@ std::shared_ptr<const T> shared_unchanged(const AppState& state, const T& live, 
     return std::make_shared<const T>(live);
 }
 
-// A save writes the clips and groups, not the id counters.
-bool same_timeline(const timeline::Timeline& a, const timeline::Timeline& b) {
-    return a.clips == b.clips && a.groups == b.groups;
+// Calls `f` on every track's samples the document holds (the tracks, those before a merge, the
+// single track) in that order, until it answers false.
+template <typename F>
+bool each_held_sample(const Document& d, F f) {
+    for (const auto& e : d.track_manager.entries)
+        if (!f(e.track.points)) return false;
+    if (d.pre_merge_snapshot)
+        for (const auto& e : d.pre_merge_snapshot->entries)
+            if (!f(e.track.points)) return false;
+    return !d.telemetry_track || f(d.telemetry_track->points);
 }
 
-bool shares_tracks(const telemetry::TrackManager& a, const telemetry::TrackManager& b) {
-    if (a.entries.size() != b.entries.size()) return false;
-    for (std::size_t i = 0; i < a.entries.size(); ++i)
-        if (!a.entries[i].track.points.shares_with(b.entries[i].track.points)) return false;
-    return true;
+std::vector<telemetry::PointBuffer> held_samples(const Document& d) {
+    std::vector<telemetry::PointBuffer> out;
+    each_held_sample(d, [&](const telemetry::PointBuffer& p) {
+        out.push_back(p);
+        return true;
+    });
+    return out;
 }
+
+template <typename Same>
+bool same_held_samples(const std::vector<telemetry::PointBuffer>& saved, const Document& live, Same same) {
+    std::size_t i = 0;
+    const bool all =
+        each_held_sample(live, [&](const telemetry::PointBuffer& p) { return i < saved.size() && same(saved[i++], p); });
+    return all && i == saved.size();
+}
+
+bool shared(const telemetry::PointBuffer& a, const telemetry::PointBuffer& b) { return a.shares_with(b); }
 
 // Equal samples in other buffers: the saved document takes the live ones, so the next
 // comparisons are by identity again.
 void adopt_equal_samples(AppState& state) {
     if (!state.lifecycle.saved_document || state.lifecycle.saved_document->shares_samples_with(state)) return;
-    state.lifecycle.saved_document = std::make_shared<const SavedDocument>(saved_document_of(state));
+    auto adopted = std::make_shared<SavedDocument>(*state.lifecycle.saved_document);
+    adopted->samples = held_samples(state.document);
+    state.lifecycle.saved_document = std::move(adopted);
 }
 
 void set_mark(AppState& state) {
@@ -45,6 +77,8 @@ void set_mark(AppState& state) {
 }
 
 }  // namespace
+
+project::Project marked_record(const AppState& state) { return marked_record(state.document, surroundings_of(state)); }
 
 DocumentCopy copy_document(AppState& state) { return copy_document(state, handlers::undo::shared_tracks(state)); }
 
@@ -62,47 +96,25 @@ DocumentCopy copy_document(const AppState& state, std::shared_ptr<const telemetr
 }
 
 bool writes_same(const DocumentCopy& copy, const AppState& live) {
-    const auto& range = live.editor.timeline_canvas;
-    return app::writes_same(copy.undone, live.document) && copy.timeline &&
-           same_timeline(*copy.timeline, live.document.timeline) && copy.tracks &&
-           app::writes_same(*copy.tracks, live.document.track_manager) && copy.overlay &&
-           *copy.overlay == live.document.overlay &&
-           saved_range(copy.undone.in_point, copy.undone.out_point, copy.range_limit) ==
-               saved_range(live.document.in_point, live.document.out_point, range.video_duration);
+    if (!copy.timeline || !copy.tracks || !copy.overlay) return false;
+    // The copy with what undo leaves as it is taken from the live document (every part given: a
+    // default overlay would build the default layout).
+    const Document before{copy.undone, static_cast<const DocumentOutsideUndo&>(live.document), *copy.timeline, *copy.tracks,
+                          *copy.overlay};
+    if (!same_held_samples(held_samples(before), live.document, same_samples)) return false;
+    RecordSurroundings around = surroundings_of(live);
+    const project::Project now = marked_record(live.document, around);
+    around.range_limit = copy.range_limit;
+    return json::same_record(marked_record(before, around), now);
 }
 
-SavedDocument::SavedDocument() = default;
-SavedDocument::SavedDocument(const SavedDocument&) = default;
-SavedDocument::SavedDocument(SavedDocument&&) noexcept = default;
-SavedDocument& SavedDocument::operator=(const SavedDocument&) = default;
-SavedDocument& SavedDocument::operator=(SavedDocument&&) noexcept = default;
-SavedDocument::~SavedDocument() = default;
-
-SavedDocument saved_document_of(AppState& state) {
-    SavedDocument s;
-    s.copy = std::make_shared<const DocumentCopy>(copy_document(state));
-    s.outside = state.document;
-    s.left_sidebar_width = state.editor.left_sidebar_width;
-    s.right_sidebar_width = state.editor.right_sidebar_width;
-    s.audio_volume = state.playback.audio_volume;
-    s.audio_muted = state.playback.audio_muted;
-    return s;
-}
+SavedDocument saved_document_of(const AppState& state) { return {marked_record(state), held_samples(state.document)}; }
 
 bool writes_same(const SavedDocument& saved, const AppState& live) {
-    return saved.left_sidebar_width == live.editor.left_sidebar_width &&
-           saved.right_sidebar_width == live.editor.right_sidebar_width && saved.audio_volume == live.playback.audio_volume &&
-           saved.audio_muted == live.playback.audio_muted && saved.copy && writes_same(*saved.copy, live) &&
-           app::writes_same(saved.outside, saved.copy->undone, live.document);
+    return same_held_samples(saved.samples, live.document, same_samples) && json::same_record(saved.record, marked_record(live));
 }
 
-bool SavedDocument::shares_samples_with(const AppState& live) const {
-    const auto& d = live.document;
-    if (!copy || !copy->tracks || !shares_tracks(*copy->tracks, d.track_manager)) return false;
-    const auto& single = copy->undone.telemetry_track;
-    if (single.has_value() != d.telemetry_track.has_value()) return false;
-    return !single || single->points.shares_with(d.telemetry_track->points);
-}
+bool SavedDocument::shares_samples_with(const AppState& live) const { return same_held_samples(samples, live.document, shared); }
 
 void mark_document_saved(AppState& state) {
     state.lifecycle.saved_document = std::make_shared<const SavedDocument>(saved_document_of(state));

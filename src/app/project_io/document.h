@@ -1,14 +1,17 @@
 #pragma once
 // The document: what a save writes, without where the playhead stands and the file's own name
 // and times. The unsaved mark is "the document differs from the one last saved or opened", and an
-// undo step whose gesture left the document as it was is no step. Both compare a copy of the
-// document with the live one part by part; no project record is built.
+// undo step whose gesture left the document as it was is no step. Both compare the project record a
+// save would write with the other one through the records' field tables, and the tracks' samples by
+// identity first.
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/document/document_copy.h"
 #include "app/state/app_state.h"
+#include "project/project.h"
+#include "telemetry/point_buffer.h"
 
 namespace corvanta::app::project_io {
 
@@ -21,27 +24,24 @@ namespace corvanta::app::project_io {
 // aside is not compared).
 [[nodiscard]] bool writes_same(const DocumentCopy& copy, const AppState& live);
 
-// What the unsaved mark compares the live document with: its copy, the part undo leaves, and the
-// panel widths and audio level a save writes too.
-struct SavedDocument {
-    // Out of line: the Kelvo lists' entries are complete only there.
-    SavedDocument();
-    SavedDocument(const SavedDocument&);
-    SavedDocument(SavedDocument&&) noexcept;
-    SavedDocument& operator=(const SavedDocument&);
-    SavedDocument& operator=(SavedDocument&&) noexcept;
-    ~SavedDocument();
+// The record a save writes, its samples left out, without what the mark leaves aside: where the
+// playhead stands, which clip plays, and the file's own name and times.
+[[nodiscard]] project::Project marked_record(const AppState& state);
 
-    std::shared_ptr<const DocumentCopy> copy;
-    DocumentOutsideUndo outside;
-    float left_sidebar_width = 0.0f, right_sidebar_width = 0.0f;
-    float audio_volume = 1.0f;
-    bool audio_muted = false;
+// What the unsaved mark compares the live document with: the project record a save of it wrote,
+// its samples left out and held beside it (shared, not copied), without where the playhead stands,
+// which clip plays and the file's own name and times.
+struct SavedDocument {
+    project::Project record;
+    // Every track's samples the document holds, in the order held_samples lists them.
+    std::vector<telemetry::PointBuffer> samples;
     // Whether every track's samples are the live ones (so comparing them takes no time).
     [[nodiscard]] bool shares_samples_with(const AppState& live) const;
 };
 
-[[nodiscard]] SavedDocument saved_document_of(AppState& state);
+[[nodiscard]] SavedDocument saved_document_of(const AppState& state);
+// Whether a save of the live document writes what the saved one wrote: the samples by identity
+// first, the record field by field through its field tables.
 [[nodiscard]] bool writes_same(const SavedDocument& saved, const AppState& live);
 
 // The document as it stands is the saved one (a save of it finished, a project opened, a new one).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -52,6 +53,8 @@ struct FieldSpec {
     // entries the record does not declare, in their order, and writes its tag and keys into the
     // record's map at this row's place.
     bool (*read_merged)(TreeReader&, std::span<const Member* const>, T&) = nullptr;
+    // Whether the member holds the same in two records (same_record).
+    bool (*same)(const T&, const T&) = nullptr;
 };
 
 // Record-wide rules of a field table.
@@ -189,6 +192,74 @@ const RecordSpec<T>& spec_of() {
     return record_spec(static_cast<const T*>(nullptr));
 }
 
+template <typename T>
+bool same_record(const RecordSpec<T>& spec, const T& a, const T& b);
+
+namespace detail {
+
+template <typename T>
+struct is_vector : std::false_type {};
+template <typename T, typename A>
+struct is_vector<std::vector<T, A>> : std::true_type {};
+
+// The compact text codec C writes of v (a value with no == of its own is compared by it).
+template <typename C, typename V>
+std::string written_text(const V& v) {
+    Writer w = Writer::compact();
+    C::write(w, v);
+    auto text = w.take();
+    return text ? std::move(*text) : std::string{};
+}
+
+}  // namespace detail
+
+// Whether two values are the same as a save writes them: records field by field through their
+// tables, optionals and lists element by element, values that share their storage without a
+// look, others by == or else by their written text.
+template <typename V>
+bool same_value(const V& a, const V& b) {
+    if constexpr (Record<V>) {
+        return same_record(spec_of<V>(), a, b);
+    } else if constexpr (detail::is_optional<V>::value) {
+        return a.has_value() == b.has_value() && (!a || same_value(*a, *b));
+    } else if constexpr (detail::is_vector<V>::value) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!same_value(a[i], b[i])) return false;
+        return true;
+    } else if constexpr (requires { a.shares_with(b); }) {
+        return a.shares_with(b) || a == b;
+    } else if constexpr (std::equality_comparable<V>) {
+        return a == b;
+    } else {
+        return detail::written_text<Codec<V>>(a) == detail::written_text<Codec<V>>(b);
+    }
+}
+
+// Whether a save writes the same of both records: each field of the table left out of both, or
+// written by both with the same value (a number that is not finite is written as its default or
+// null, whatever it is).
+template <typename T>
+bool same_record(const RecordSpec<T>& spec, const T& a, const T& b) {
+    for (const auto& f : spec.fields()) {
+        const bool left_out = f.omit(a, f.written);
+        if (left_out != f.omit(b, f.written)) return false;
+        if (left_out) continue;
+        if (f.non_finite) {
+            const bool not_finite = f.non_finite(a);
+            if (not_finite != f.non_finite(b)) return false;
+            if (not_finite) continue;
+        }
+        if (!f.same(a, b)) return false;
+    }
+    return true;
+}
+
+template <Record T>
+bool same_record(const T& a, const T& b) {
+    return same_record(spec_of<T>(), a, b);
+}
+
 namespace detail {
 
 template <typename M>
@@ -261,6 +332,18 @@ void field_write_default(Writer& w) {
     C::write(w, defaults.*Member);
 }
 
+template <auto Member, typename C>
+bool field_same(const typename member_traits<decltype(Member)>::owner& a,
+                const typename member_traits<decltype(Member)>::owner& b) {
+    using V = typename member_traits<decltype(Member)>::value;
+    // A member whose codec is its type's own, or one with ==, is compared as a value; another
+    // codec may write what == does not see.
+    if constexpr (std::is_same_v<C, Codec<V>> || std::equality_comparable<V>)
+        return same_value(a.*Member, b.*Member);
+    else
+        return written_text<C>(a.*Member) == written_text<C>(b.*Member);
+}
+
 // Up to 256 "seen" flags without allocation.
 struct SeenSet {
     std::array<std::uint64_t, 4> bits{};
@@ -287,6 +370,7 @@ FieldSpec<typename detail::member_traits<decltype(Member)>::owner> field(std::st
     f.read_tree = &detail::field_read_tree<Member, C>;
     f.write = &detail::field_write<Member, C>;
     f.omit = &detail::field_omit<Member>;
+    f.same = &detail::field_same<Member, C>;
     using V = typename detail::member_traits<decltype(Member)>::value;
     // A member with its own codec may have its own form for these (a lenient reader, null as unset).
     if constexpr (std::is_floating_point_v<V> && std::is_same_v<C, Codec<V>>) {
@@ -307,6 +391,25 @@ bool field_read_merged(TreeReader& t, std::span<const corvanta::json::Member* co
 template <auto Member, typename C>
 void field_write_merged(Writer& w, const typename member_traits<decltype(Member)>::owner& o) {
     C::write_merged(w, o.*Member);
+}
+
+template <auto Member, typename C>
+bool field_same_merged(const typename member_traits<decltype(Member)>::owner& a,
+                       const typename member_traits<decltype(Member)>::owner& b) {
+    using V = typename member_traits<decltype(Member)>::value;
+    if constexpr (std::equality_comparable<V>) {
+        return a.*Member == b.*Member;
+    } else {
+        const auto text = [](const V& v) {
+            Writer w = Writer::compact();
+            w.begin_object();
+            C::write_merged(w, v);
+            w.end_object();
+            auto t = w.take();
+            return t ? std::move(*t) : std::string{};
+        };
+        return text(a.*Member) == text(b.*Member);
+    }
 }
 
 template <typename O>
@@ -330,6 +433,7 @@ FieldSpec<typename detail::member_traits<decltype(Member)>::owner> merged_field(
     f.write = &detail::field_write_merged<Member, C>;
     f.omit = [](const O&, Written) { return false; };
     f.read_merged = &detail::field_read_merged<Member, C>;
+    f.same = &detail::field_same_merged<Member, C>;
     return f;
 }
 

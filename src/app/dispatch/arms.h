@@ -40,26 +40,46 @@ ArmResult answer_of(Call&& call) {
 // that need more) the whole state, chosen by what its first parameter takes.
 template <class Call>
 decltype(auto) call_on_its_part(AppState& state, Call&& call) {
-    if constexpr (requires { call(state.document); }) return call(state.document);
-    else if constexpr (requires { call(state.editor); }) return call(state.editor);
-    else if constexpr (requires { call(state.sync_view); }) return call(state.sync_view);
-    else if constexpr (requires { call(state.camera); }) return call(state.camera);
-    else if constexpr (requires { call(state.strava); }) return call(state.strava);
-    else if constexpr (requires { call(state.tile_map); }) return call(state.tile_map);
-    else if constexpr (requires { call(state.export_session); }) return call(state.export_session);
-    else if constexpr (requires { call(state.playback); }) return call(state.playback);
-    else if constexpr (requires { call(state.kelvo); }) return call(state.kelvo);
-    else if constexpr (requires { call(state.shell); }) return call(state.shell);
-    else if constexpr (requires { call(state.lifecycle); }) return call(state.lifecycle);
-    else return call(state);
+    if constexpr (requires { call(state.document); })
+        return call(state.document);
+    else if constexpr (requires { call(state.editor); })
+        return call(state.editor);
+    else if constexpr (requires { call(state.sync_view); })
+        return call(state.sync_view);
+    else if constexpr (requires { call(state.camera); })
+        return call(state.camera);
+    else if constexpr (requires { call(state.strava); })
+        return call(state.strava);
+    else if constexpr (requires { call(state.tile_map); })
+        return call(state.tile_map);
+    else if constexpr (requires { call(state.export_session); })
+        return call(state.export_session);
+    else if constexpr (requires { call(state.playback); })
+        return call(state.playback);
+    else if constexpr (requires { call(state.kelvo); })
+        return call(state.kelvo);
+    else if constexpr (requires { call(state.shell); })
+        return call(state.shell);
+    else if constexpr (requires { call(state.lifecycle); })
+        return call(state.lifecycle);
+    else
+        return call(state);
 }
 
 // A row's handler column, called on the part of `state` it takes and the payload `m` of the
 // dispatch site.
-#define CV_ROW_CALL(handler, ...)                                                                     \
+#define CV_ROW_CALL(handler, ...)                                                                   \
     call_on_its_part(state, [&](auto& part) -> decltype(handler(part __VA_OPT__(, ) __VA_ARGS__)) { \
         return handler(part __VA_OPT__(, ) __VA_ARGS__);                                            \
     })
+
+// A row of a family's table as a case of a switch over the family value `family`: the handler it
+// names is called on the part of `state` it takes and the alternative's payload `m`.
+#define CV_FAMILY_ROW(Family, N, HANDLER)                       \
+    case position_of<Family, Family::N>: {                      \
+        [[maybe_unused]] auto& m = *get_if<Family::N>(&family); \
+        return answer_of([&] { return CV_ROW_CALL HANDLER; });  \
+    }
 
 // What the handler named by the message's row answers.
 ArmResult answer(AppState& state, Message&& message);

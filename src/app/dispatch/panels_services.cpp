@@ -28,123 +28,50 @@
 #include "app/state/editor_view_state.h"
 #include "app/tour/onboarding_tours.h"
 #include "app/update.h"
+#include "core/panic.h"
 
 namespace corvanta::app::dispatch {
-
-namespace {
-
-ArmResult on(AppState& state, CompareMessage::AddRiderFiles&&) {
-    return ArmResult::returns(handlers::compare::request_rider_files_dialog(state));
-}
-
-ArmResult on(AppState& state, CompareMessage::RiderFilesSelected&& m) {
-    handlers::compare::add_rider_files(state, std::move(m.paths));
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, CompareMessage::RemoveAthlete&& m) {
-    handlers::compare::remove_athlete(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(Document& document, CompareMessage::ToggleAthleteVisibility&& m) {
-    for (auto& entry : document.track_manager.entries) {
-        if (entry.id != m.track_id) continue;
-        entry.enabled = !entry.enabled;
-        break;
-    }
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, CompareMessage::StartRenameAthlete&& m) {
-    handlers::compare::begin_rename_athlete(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(EditorViewState& editor, CompareMessage::AthleteNameChanged&& m) {
-    handlers::compare::edit_athlete_name(editor, std::move(m.name));
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, CompareMessage::CommitAthleteRename&&) {
-    handlers::compare::commit_athlete_rename(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, CompareMessage::ResetAthleteColor&& m) {
-    handlers::compare::reset_athlete_color(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(EditorViewState& editor, CompareMessage::ToggleAthletesExpanded&&) {
-    editor.athletes_expanded = !editor.athletes_expanded;
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, CompareMessage::SelectAthlete&& m) {
-    handlers::compare::select_primary_athlete(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(EditorViewState& editor, SettingsMessage::CloseSettings&&) {
-    handlers::settings::close_settings_modal(editor);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SettingsMessage::SetUnitSystem&& m) {
-    handlers::settings::set_unit_system(state, m.units);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SettingsMessage::SetPlayheadCentiseconds&& m) {
-    handlers::settings::set_playhead_centiseconds(state, m.on);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SettingsMessage::SetCameraKeyframes&& m) {
-    handlers::settings::set_camera_keyframes(state, m.on);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SettingsMessage::SetAutoSyncOnImport&& m) {
-    handlers::settings::set_auto_sync_on_import(state, m.on);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SettingsMessage::SetStravaSegmentsOnImport&& m) {
-    handlers::settings::set_strava_segments_on_import(state, m.on);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SettingsMessage::SetMultiAthleteBeta&& m) {
-    handlers::settings::set_multi_athlete_beta(state, m.on);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SettingsMessage::SetExportGraphicsBackend&& m) {
-    handlers::settings::set_export_graphics_backend(state, m.backend);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, AudioMessage::ToggleAudioMute&&) {
-    handlers::audio::toggle_mute(state);
-    return ArmResult::ending();
-}
-
-}  // namespace
 
 ArmResult on_compare(AppState& state, Message::Compare&& m) {
     // The whole family waits for the multi-athlete beta: a late dialog answer is dropped unseen.
     if (!state.preferences.labs.multi_track_telemetry) return ArmResult::returns(Task::none());
-    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
+    auto& family = m.message;
+    switch (family.index()) {
+#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(CompareMessage, N, HANDLER)
+#include "app/message/compare_message.inc"
+#undef CV_VARIANT
+    }
+    panic("a comparison message without an alternative reached the dispatcher");
 }
 
+void toggle_athlete_visibility(Document& document, TelemetryTrackId track_id) {
+    for (auto& entry : document.track_manager.entries) {
+        if (entry.id != track_id) continue;
+        entry.enabled = !entry.enabled;
+        break;
+    }
+}
+
+void toggle_athletes_expanded(EditorViewState& editor) { editor.athletes_expanded = !editor.athletes_expanded; }
+
 ArmResult on_settings(AppState& state, Message::Settings&& m) {
-    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
+    auto& family = m.message;
+    switch (family.index()) {
+#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(SettingsMessage, N, HANDLER)
+#include "app/message/settings_message.inc"
+#undef CV_VARIANT
+    }
+    panic("a settings message without an alternative reached the dispatcher");
 }
 
 ArmResult on_audio(AppState& state, Message::Audio&& m) {
-    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
+    auto& family = m.message;
+    switch (family.index()) {
+#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(AudioMessage, N, HANDLER)
+#include "app/message/audio_message.inc"
+#undef CV_VARIANT
+    }
+    panic("an audio message without an alternative reached the dispatcher");
 }
 
 ArmResult on_updater(AppState& state, Message::Updater&& m) {

@@ -5,165 +5,55 @@
 #include "app/handlers/telemetry.h"
 #include "app/state/editor_view_state.h"
 #include "app/tasks/file_dialogs.h"
+#include "core/panic.h"
 
 namespace corvanta::app::dispatch {
 
 namespace {
 
-ArmResult on(AppState& state, AnimationTrackMessage::AddTrack&&) {
-    handlers::animation_tracks::add_animation_track(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, AnimationTrackMessage::RemoveTrack&& m) {
-    handlers::animation_tracks::remove_animation_track(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, AnimationTrackMessage::ChangeTrackColor&& m) {
-    handlers::animation_tracks::change_track_color(state, m.track_id, m.color);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, AnimationTrackMessage::ToggleTrackVisibility&& m) {
-    handlers::animation_tracks::toggle_track_visibility(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, AnimationTrackMessage::ToggleTrackLock&& m) {
-    handlers::animation_tracks::toggle_track_lock(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, AnimationTrackMessage::SelectAnimationTrack&& m) {
+ArmResult on_select_animation_track(AppState& state, AnimationTrackMessage::SelectAnimationTrack&& m) {
     state.editor.selected_animation_track = m.track_id;
     state.overlay_canvas.set_selected_animation_track(m.track_id);
     return ArmResult::ending();
 }
 
-ArmResult on(EditorViewState& editor, AnimationTrackMessage::ToggleTrackCollapsed&& m) {
-    handlers::animation_tracks::toggle_track_collapsed(editor, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, AnimationTrackMessage::RemoveClip&& m) {
-    handlers::animation_tracks::remove_animation_clip(state, m.clip_key);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, AnimationTrackMessage::SelectAnimationClip&& m) {
-    handlers::animation_tracks::select_clip_and_refresh(state, m.clip_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::AddTrackDialog&&) {
-    return ArmResult::returns(handlers::telemetry::tracks::request_add_track_dialog(state));
-}
-
-ArmResult on(AppState& state, TrackMessage::AddTelemetryTrack&& m) {
+ArmResult on_add_telemetry_track(AppState& state, TrackMessage::AddTelemetryTrack&& m) {
     if (auto parse = handlers::telemetry::tracks::add_track_from_file(state, std::move(m.path)))
         return ArmResult::returns(std::move(*parse));
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, TrackMessage::MergeTelemetry&&) {
-    handlers::telemetry::tracks::merge_tracks(state, true);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::AutoSortByTime&&) {
-    handlers::telemetry::tracks::auto_sort_by_time(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(Document& document, TrackMessage::ExportDiagnosticsDialog&&) {
+ArmResult on_export_diagnostics_dialog(Document& document, TrackMessage::ExportDiagnosticsDialog&&) {
     return ArmResult::returns(tasks::dialog_task<Message>(
         tasks::export_telemetry_diagnostics_dialog(document.tracks_merged),
         [](std::optional<Path> path) { return Message::Track{TrackMessage::ExportTelemetryDiagnostics{std::move(path)}}; }));
 }
 
-ArmResult on(AppState& state, TrackMessage::ExportTelemetryDiagnostics&& m) {
-    handlers::telemetry::tracks::write_telemetry_diagnostics(state, std::move(m.path));
-    return ArmResult::ending();
-}
-
-ArmResult on(EditorViewState& editor, TrackMessage::SetExportAsCsv&& m) {
+ArmResult on_set_export_as_csv(EditorViewState& editor, TrackMessage::SetExportAsCsv&& m) {
     editor.telemetry_export_as_csv = m.as_csv;
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::ExportTelemetry&&) {
-    return ArmResult::returns(handlers::telemetry::tracks::request_export_track_dialog(state));
-}
-
-ArmResult on(AppState& state, TrackMessage::TelemetryExportPathSelected&& m) {
-    handlers::telemetry::tracks::finish_telemetry_export(state, std::move(m.path));
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::SetPrimaryTrack&& m) {
-    handlers::telemetry::tracks::set_primary_track(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::UndoSetPrimaryTrack&& m) {
-    handlers::telemetry::tracks::undo_set_primary_track(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::ChangeSpeedSource&& m) {
-    handlers::telemetry::tracks::change_speed_source(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::ToggleTrack&& m) {
-    handlers::telemetry::tracks::toggle_track(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::SetStartDrift&& m) {
-    handlers::sync::drift::set_start_drift(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::SetEndDrift&& m) {
-    handlers::sync::drift::set_end_drift(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::AdjustEndDrift&& m) {
-    handlers::sync::drift::adjust_end_drift(state, m.track_id, m.amount);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::ResetDrift&& m) {
-    handlers::sync::drift::reset_drift(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::RemoveDriftCorrection&& m) {
-    handlers::sync::drift::remove_drift_correction(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(EditorViewState& editor, TrackMessage::ToggleTrackIdInSet&& m) {
-    handlers::telemetry::tracks::toggle_track_id_in_set(editor, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::RemoveTelemetryTrack&& m) {
-    handlers::telemetry::tracks::remove_track(state, m.track_id);
     return ArmResult::ending();
 }
 
 }  // namespace
 
 ArmResult on_animation_tracks(AppState& state, Message::AnimationTracks&& m) {
-    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
+    auto& family = m.message;
+    switch (family.index()) {
+#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(AnimationTrackMessage, N, HANDLER)
+#include "app/message/animation_track_message.inc"
+#undef CV_VARIANT
+    }
+    panic("an animation track message without an alternative reached the dispatcher");
 }
 
 ArmResult on_track(AppState& state, Message::Track&& m) {
-    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
+    auto& family = m.message;
+    switch (family.index()) {
+#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(TrackMessage, N, HANDLER)
+#include "app/message/track_message.inc"
+#undef CV_VARIANT
+    }
+    panic("a track message without an alternative reached the dispatcher");
 }
 
 }  // namespace corvanta::app::dispatch

@@ -5,115 +5,74 @@
 #include "app/handlers/segments.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
+#include "core/panic.h"
 #include "logging/init.h"
 
 namespace corvanta::app::dispatch {
 
 namespace {
 
-ArmResult on(AppState& state, SegmentMessage::ToggleSegment&& m) {
-    handlers::segments::toggle_segment(state, m.index, m.segment_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SegmentMessage::ToggleAllSegments&& m) {
-    handlers::segments::toggle_all_segments(state, m.shown);
-    return ArmResult::ending();
-}
-
-ArmResult on(Document& document, SegmentMessage::SetSegmentFilter&& m) {
+ArmResult on_set_segment_filter(Document& document, SegmentMessage::SetSegmentFilter&& m) {
     document.segment_filter = m.filter;  // a display choice: no undo step, visibility unchanged
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SegmentMessage::ApplySmartFilter&&) {
-    handlers::segments::apply_smart_filter(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, ProjectMessage::NewProject&&) {
-    handlers::project::request_new_project(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, ProjectMessage::OpenProjectDialog&&) {
-    return ArmResult::returns(handlers::project::load::request_open_project_dialog(state));
-}
-
-ArmResult on(AppState& state, ProjectMessage::OpenRecentProject&& m) {
-    return ArmResult::returns(handlers::project::load::open_recent_project(state, std::move(m.path)));
-}
-
-ArmResult on(AppState& state, ProjectMessage::SaveProject&&) {
-    return ArmResult::returns(handlers::project::save_project(state));
-}
-
-ArmResult on(AppState& state, ProjectMessage::SaveProjectAs&&) {
+ArmResult on_save_project_as(AppState& state, ProjectMessage::SaveProjectAs&&) {
     return ArmResult::returns(app::project_io::save_project_as_dialog(state));
 }
 
-ArmResult on(ProjectLifecycleState& lifecycle, ProjectMessage::ProjectFileSelected&& m) {
+ArmResult on_project_file_selected(ProjectLifecycleState& lifecycle, ProjectMessage::ProjectFileSelected&& m) {
     if (!m.path) return ArmResult::ending();
     return ArmResult::returns(handlers::project::load::load_project_from_path(lifecycle, std::move(*m.path)));
 }
 
-ArmResult on(AppState& state, ProjectMessage::ProjectFileRead&& m) {
-    return ArmResult::returns(handlers::project::load::project_file_read(state, m.opening, m.opened));
-}
-
-ArmResult on(AppState& state, ProjectMessage::SaveAsPathSelected&& m) {
-    return ArmResult::returns(app::project_io::save_project_to_path(state, std::move(m.path)));
-}
-
-ArmResult on(AppState& state, ProjectMessage::LoadDemoProject&&) {
+ArmResult on_load_demo_project(AppState& state, ProjectMessage::LoadDemoProject&&) {
     // The imports answer later; the tour it may have started is measured now, as at any ending.
     Task imports = handlers::load_demo_project(state);
     return ArmResult::returns(Task::batch({std::move(imports), common_ending(state)}));
 }
 
-ArmResult on(Document& document, ProjectMessage::SetSportType&& m) {
+ArmResult on_set_sport_type(Document& document, ProjectMessage::SetSportType&& m) {
     if (m.sport == document.project_sport_type) return ArmResult::ending();
     document.project_sport_type = m.sport;
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, ProjectMessage::AutosaveTick&&) {
+ArmResult on_autosave_tick(AppState& state, ProjectMessage::AutosaveTick&&) {
     auto task = handlers::project::autosave_tick(state);
     return task.is_none() ? ArmResult::ending() : ArmResult::returns(std::move(task));
 }
 
-ArmResult on(AppState& state, ProjectMessage::RecoverProject&&) {
-    handlers::project::recover_autosave(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(ProjectLifecycleState& lifecycle, ProjectMessage::DismissCrashNotice&&) {
+ArmResult on_dismiss_crash_notice(ProjectLifecycleState& lifecycle, ProjectMessage::DismissCrashNotice&&) {
     lifecycle.show_crash_notice = false;
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, ProjectMessage::CopyDiagnosticInfo&&) {
+ArmResult on_copy_diagnostic_info(AppState& state, ProjectMessage::CopyDiagnosticInfo&&) {
     handlers::show_diagnostics_copied_notice(state);
     return ArmResult::returns(Task::write_clipboard(logging::diagnostic_info_text()));
-}
-
-ArmResult on(AppState& state, ProjectMessage::StopExportAndContinue&&) {
-    return ArmResult::returns(handlers::project::stop_export_and_continue(state));
-}
-
-ArmResult on(ProjectLifecycleState& lifecycle, ProjectMessage::KeepExporting&&) {
-    handlers::project::keep_exporting(lifecycle);
-    return ArmResult::ending();
 }
 
 }  // namespace
 
 ArmResult on_segments(AppState& state, Message::Segments&& m) {
-    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
+    auto& family = m.message;
+    switch (family.index()) {
+#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(SegmentMessage, N, HANDLER)
+#include "app/message/segment_message.inc"
+#undef CV_VARIANT
+    }
+    panic("a segment message without an alternative reached the dispatcher");
 }
 
 ArmResult on_project(AppState& state, Message::Project&& m) {
-    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
+    auto& family = m.message;
+    switch (family.index()) {
+#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(ProjectMessage, N, HANDLER)
+#include "app/message/project_message.inc"
+#undef CV_VARIANT
+    }
+    panic("a project message without an alternative reached the dispatcher");
 }
 
 }  // namespace corvanta::app::dispatch

@@ -3,6 +3,7 @@
 
 #include "app/dispatch/handlers.h"
 #include "app/state/editor_view_state.h"
+#include "core/panic.h"
 
 namespace corvanta::app::dispatch {
 
@@ -11,18 +12,18 @@ namespace {
 // The comparison panel, offered only with the multi-athlete beta.
 constexpr std::uint8_t kComparePanel = 4;
 
-ArmResult on(AppState& state, SidebarMessage::ToggleLeftSidebar&&) {
+ArmResult on_toggle_left_sidebar(AppState& state, SidebarMessage::ToggleLeftSidebar&&) {
     handlers::overlay_stacking::cancel_list_drag(state);
     state.editor.left_sidebar_collapsed = !state.editor.left_sidebar_collapsed;
     return ArmResult::ending();
 }
 
-ArmResult on(EditorViewState& editor, SidebarMessage::ToggleRightSidebar&&) {
+ArmResult on_toggle_right_sidebar(EditorViewState& editor, SidebarMessage::ToggleRightSidebar&&) {
     editor.right_sidebar_collapsed = !editor.right_sidebar_collapsed;
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::ToggleBothSidebars&&) {
+ArmResult on_toggle_both_sidebars(AppState& state, SidebarMessage::ToggleBothSidebars&&) {
     handlers::overlay_stacking::cancel_list_drag(state);
     // Both collapse unless both already are; then both open.
     const bool collapse = state.editor.left_sidebar_collapsed ? !state.editor.right_sidebar_collapsed : true;
@@ -30,121 +31,7 @@ ArmResult on(AppState& state, SidebarMessage::ToggleBothSidebars&&) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::SelectOverlay&& m) {
-    handlers::sidebar::select_overlay(state, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::OpenAddOverlayDrawer&&) {
-    handlers::sidebar::open_drawer(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::ClosePresetLibrary&&) {
-    handlers::sidebar::close_preset_library(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::TogglePresetLibrary&&) {
-    handlers::sidebar::toggle_preset_library(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(EditorViewState& editor, SidebarMessage::CloseAddOverlayDrawer&&) {
-    handlers::sidebar::close_add_overlay_drawer(editor);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::AddOverlay&& m) {
-    handlers::sidebar::add_overlay(state, m.kind);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::DuplicateOverlay&& m) {
-    handlers::sidebar::duplicate_overlay(state, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::RemoveOverlay&& m) {
-    handlers::sidebar::remove_overlay(state, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::ToggleOverlayListEntry&& m) {
-    handlers::toggle_overlay_list_entry(state, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::BringOverlayForward&& m) {
-    handlers::overlay_stacking::arrange_overlay(state, m.id, 0);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::SendOverlayBackward&& m) {
-    handlers::overlay_stacking::arrange_overlay(state, m.id, 1);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::BringOverlayToFront&& m) {
-    handlers::overlay_stacking::arrange_overlay(state, m.id, 2);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::SendOverlayToBack&& m) {
-    handlers::overlay_stacking::arrange_overlay(state, m.id, 3);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::BeginListDrag&& m) {
-    handlers::overlay_stacking::begin_list_drag(state, std::move(m.start));
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::UpdateListDrag&& m) {
-    handlers::overlay_stacking::update_list_drag(state, m.x, m.y);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::DropListDrag&&) {
-    handlers::overlay_stacking::drop_list_drag(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::CancelListDrag&&) {
-    handlers::overlay_stacking::cancel_list_drag(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::ListViewportChanged&& m) {
-    handlers::overlay_stacking::list_viewport_changed(state, std::move(m.viewport));
-    return ArmResult::ending();
-}
-
-ArmResult on(EditorViewState& editor, SidebarMessage::ListAutoscrollTick&&) {
-    return ArmResult::returns(handlers::overlay_stacking::autoscroll_list(editor));
-}
-
-ArmResult on(AppState& state, SidebarMessage::CloseAllDrawers&&) {
-    handlers::sidebar::close_all_drawers(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::EscapePressed&&) {
-    handlers::sidebar::escape_pressed(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::ToggleOverlayVisibility&& m) {
-    handlers::sidebar::toggle_overlay_visibility(state, m.kind);
-    return ArmResult::ending();
-}
-
-ArmResult on(EditorViewState& editor, SidebarMessage::ToggleCategoryCollapsed&& m) {
-    handlers::sidebar::toggle_category_collapsed(editor, m.category);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::SelectPanel&& m) {
+ArmResult on_select_panel(AppState& state, SidebarMessage::SelectPanel&& m) {
     if (m.panel == kComparePanel && !state.preferences.labs.multi_track_telemetry) return ArmResult::ending();
     handlers::overlay_stacking::cancel_list_drag(state);
     state.editor.layout_editing = false;
@@ -153,41 +40,22 @@ ArmResult on(AppState& state, SidebarMessage::SelectPanel&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(EditorViewState& editor, SidebarMessage::BeginSidebarResize&& m) {
+ArmResult on_begin_sidebar_resize(EditorViewState& editor, SidebarMessage::BeginSidebarResize&& m) {
     editor.sidebar_resize = m.right ? SidebarResize{SidebarSide::Right, editor.right_sidebar_width, std::nullopt}
                                     : SidebarResize{SidebarSide::Left, editor.left_sidebar_width, std::nullopt};
-    return ArmResult::ending();
-}
-
-ArmResult on(EditorViewState& editor, SidebarMessage::SidebarResizeDrag&& m) {
-    handlers::sidebar::drag_sidebar_width(editor, m.x);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::SidebarResizeEnd&&) {
-    handlers::sidebar::finish_sidebar_resize(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(EditorViewState& editor, SidebarMessage::ToggleInspectorSection&& m) {
-    handlers::sidebar::toggle_inspector_section(editor, m.set, std::move(m.key));
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::CloseDrawers&&) {
-    handlers::sidebar::close_drawers(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::SelectVideoClip&& m) {
-    handlers::sidebar::select_video_clip(state, m.clip);
     return ArmResult::ending();
 }
 
 }  // namespace
 
 ArmResult on_sidebar(AppState& state, Message::Sidebar&& m) {
-    return visit([&](auto&& v) { return CV_ROW_CALL(on, std::move(v)); }, std::move(m.message));
+    auto& family = m.message;
+    switch (family.index()) {
+#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(SidebarMessage, N, HANDLER)
+#include "app/message/sidebar_message.inc"
+#undef CV_VARIANT
+    }
+    panic("a sidebar message without an alternative reached the dispatcher");
 }
 
 }  // namespace corvanta::app::dispatch

@@ -6,6 +6,7 @@ namespace corvanta::app {
 
 #define CV_FAMILY ProjectMessage
 #define CV_FAMILY_TABLE "app/message/project_message.inc"
+#define CV_FAMILY_HANDLER_COLUMN
 #include "app/message/family.inc"
 
 }  // namespace corvanta::app

@@ -37,17 +37,10 @@
 namespace corvanta::app::dispatch {
 
 ArmResult answer(AppState& state, Message&& message) {
-    switch (message.index()) {
-#define CV_VARIANT(N, HANDLER, ...)                               \
-    case position_of<Message, Message::N>: {                      \
-        [[maybe_unused]] auto& m = *get_if<Message::N>(&message); \
-        return answer_of([&] { return CV_ROW_CALL HANDLER; });    \
-    }
-#include "app/message/message_list.inc"
-#undef CV_VARIANT
-    }
-    // Every alternative has its generated case above; only a message left valueless lands here.
-    panic("a message without an alternative reached the dispatcher");
+    auto& family = message;
+#define CV_DISPATCH_FAMILY Message
+#define CV_DISPATCH_TABLE "app/message/message_list.inc"
+#include "app/dispatch/family_rows.inc"
 }
 
 }  // namespace corvanta::app::dispatch

@@ -73,14 +73,6 @@ decltype(auto) call_on_its_part(AppState& state, Call&& call) {
         return handler(part __VA_OPT__(, ) __VA_ARGS__);                                            \
     })
 
-// A row of a family's table as a case of a switch over the family value `family`: the handler it
-// names is called on the part of `state` it takes and the alternative's payload `m`.
-#define CV_FAMILY_ROW(Family, N, HANDLER)                       \
-    case position_of<Family, Family::N>: {                      \
-        [[maybe_unused]] auto& m = *get_if<Family::N>(&family); \
-        return answer_of([&] { return CV_ROW_CALL HANDLER; });  \
-    }
-
 // What the handler named by the message's row answers.
 ArmResult answer(AppState& state, Message&& message);
 

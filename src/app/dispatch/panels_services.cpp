@@ -36,12 +36,9 @@ ArmResult on_compare(AppState& state, Message::Compare&& m) {
     // The whole family waits for the multi-athlete beta: a late dialog answer is dropped unseen.
     if (!state.preferences.labs.multi_track_telemetry) return ArmResult::returns(Task::none());
     auto& family = m.message;
-    switch (family.index()) {
-#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(CompareMessage, N, HANDLER)
-#include "app/message/compare_message.inc"
-#undef CV_VARIANT
-    }
-    panic("a comparison message without an alternative reached the dispatcher");
+#define CV_DISPATCH_FAMILY CompareMessage
+#define CV_DISPATCH_TABLE "app/message/compare_message.inc"
+#include "app/dispatch/family_rows.inc"
 }
 
 void toggle_athlete_visibility(Document& document, TelemetryTrackId track_id) {
@@ -56,22 +53,16 @@ void toggle_athletes_expanded(EditorViewState& editor) { editor.athletes_expande
 
 ArmResult on_settings(AppState& state, Message::Settings&& m) {
     auto& family = m.message;
-    switch (family.index()) {
-#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(SettingsMessage, N, HANDLER)
-#include "app/message/settings_message.inc"
-#undef CV_VARIANT
-    }
-    panic("a settings message without an alternative reached the dispatcher");
+#define CV_DISPATCH_FAMILY SettingsMessage
+#define CV_DISPATCH_TABLE "app/message/settings_message.inc"
+#include "app/dispatch/family_rows.inc"
 }
 
 ArmResult on_audio(AppState& state, Message::Audio&& m) {
     auto& family = m.message;
-    switch (family.index()) {
-#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(AudioMessage, N, HANDLER)
-#include "app/message/audio_message.inc"
-#undef CV_VARIANT
-    }
-    panic("an audio message without an alternative reached the dispatcher");
+#define CV_DISPATCH_FAMILY AudioMessage
+#define CV_DISPATCH_TABLE "app/message/audio_message.inc"
+#include "app/dispatch/family_rows.inc"
 }
 
 ArmResult on_updater(AppState& state, Message::Updater&& m) {

@@ -57,22 +57,16 @@ ArmResult on_copy_diagnostic_info(AppState& state, ProjectMessage::CopyDiagnosti
 
 ArmResult on_segments(AppState& state, Message::Segments&& m) {
     auto& family = m.message;
-    switch (family.index()) {
-#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(SegmentMessage, N, HANDLER)
-#include "app/message/segment_message.inc"
-#undef CV_VARIANT
-    }
-    panic("a segment message without an alternative reached the dispatcher");
+#define CV_DISPATCH_FAMILY SegmentMessage
+#define CV_DISPATCH_TABLE "app/message/segment_message.inc"
+#include "app/dispatch/family_rows.inc"
 }
 
 ArmResult on_project(AppState& state, Message::Project&& m) {
     auto& family = m.message;
-    switch (family.index()) {
-#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(ProjectMessage, N, HANDLER)
-#include "app/message/project_message.inc"
-#undef CV_VARIANT
-    }
-    panic("a project message without an alternative reached the dispatcher");
+#define CV_DISPATCH_FAMILY ProjectMessage
+#define CV_DISPATCH_TABLE "app/message/project_message.inc"
+#include "app/dispatch/family_rows.inc"
 }
 
 }  // namespace corvanta::app::dispatch

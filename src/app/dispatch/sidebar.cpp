@@ -50,12 +50,9 @@ ArmResult on_begin_sidebar_resize(EditorViewState& editor, SidebarMessage::Begin
 
 ArmResult on_sidebar(AppState& state, Message::Sidebar&& m) {
     auto& family = m.message;
-    switch (family.index()) {
-#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(SidebarMessage, N, HANDLER)
-#include "app/message/sidebar_message.inc"
-#undef CV_VARIANT
-    }
-    panic("a sidebar message without an alternative reached the dispatcher");
+#define CV_DISPATCH_FAMILY SidebarMessage
+#define CV_DISPATCH_TABLE "app/message/sidebar_message.inc"
+#include "app/dispatch/family_rows.inc"
 }
 
 }  // namespace corvanta::app::dispatch

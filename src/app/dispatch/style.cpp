@@ -11,17 +11,10 @@ namespace corvanta::app::dispatch {
 namespace styles = handlers::ui::styles;
 
 ArmResult on_style(AppState& state, StyleBox&& edit) {
-    StyleMessage& style = edit.edit();
-    switch (style.index()) {
-#define CV_VARIANT(N, HANDLER, ...)                                  \
-    case position_of<StyleMessage, StyleMessage::N>: {               \
-        [[maybe_unused]] auto& m = *get_if<StyleMessage::N>(&style); \
-        return answer_of([&] { return CV_ROW_CALL HANDLER; });       \
-    }
-#include "app/message/style_fields.inc"
-#undef CV_VARIANT
-    }
-    panic("a style edit without an alternative reached the dispatcher");
+    StyleMessage& family = edit.edit();
+#define CV_DISPATCH_FAMILY StyleMessage
+#define CV_DISPATCH_TABLE "app/message/style_fields.inc"
+#include "app/dispatch/family_rows.inc"
 }
 
 }  // namespace corvanta::app::dispatch

@@ -38,22 +38,16 @@ ArmResult on_set_export_as_csv(EditorViewState& editor, TrackMessage::SetExportA
 
 ArmResult on_animation_tracks(AppState& state, Message::AnimationTracks&& m) {
     auto& family = m.message;
-    switch (family.index()) {
-#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(AnimationTrackMessage, N, HANDLER)
-#include "app/message/animation_track_message.inc"
-#undef CV_VARIANT
-    }
-    panic("an animation track message without an alternative reached the dispatcher");
+#define CV_DISPATCH_FAMILY AnimationTrackMessage
+#define CV_DISPATCH_TABLE "app/message/animation_track_message.inc"
+#include "app/dispatch/family_rows.inc"
 }
 
 ArmResult on_track(AppState& state, Message::Track&& m) {
     auto& family = m.message;
-    switch (family.index()) {
-#define CV_VARIANT(N, HANDLER, ...) CV_FAMILY_ROW(TrackMessage, N, HANDLER)
-#include "app/message/track_message.inc"
-#undef CV_VARIANT
-    }
-    panic("a track message without an alternative reached the dispatcher");
+#define CV_DISPATCH_FAMILY TrackMessage
+#define CV_DISPATCH_TABLE "app/message/track_message.inc"
+#include "app/dispatch/family_rows.inc"
 }
 
 }  // namespace corvanta::app::dispatch

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/handlers/document_edit_calls.h"
 #include "app/message/message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
@@ -36,11 +37,14 @@ ArmResult answer_of(Call&& call) {
     }
 }
 
-// A handler is handed the part of the state it edits: the document, one slice, or (for the few
-// that need more) the whole state, chosen by what its first parameter takes.
+// A handler is handed the part of the state it edits: an edit of the document (run through
+// handlers::edit_document), the document, one slice, or (for the few that need more) the whole
+// state, chosen by what its first parameter takes.
 template <class Call>
 decltype(auto) call_on_its_part(AppState& state, Call&& call) {
-    if constexpr (requires { call(state.document); })
+    if constexpr (requires(edits::DocumentEdit & edit) { call(edit); })
+        return handlers::edit_document(state, call);
+    else if constexpr (requires { call(state.document); })
         return call(state.document);
     else if constexpr (requires { call(state.editor); })
         return call(state.editor);

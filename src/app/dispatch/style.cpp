@@ -8,7 +8,12 @@
 
 namespace corvanta::app::dispatch {
 
-namespace styles = handlers::ui::styles;
+// The rows name their handlers in `styles`: the edits of the document (app/edits) and the style
+// handlers that need more of the editor (app/handlers).
+namespace styles {
+using namespace handlers::ui::styles;
+using namespace edits;
+}  // namespace styles
 
 ArmResult on_style(AppState& state, StyleBox&& edit) {
     StyleMessage& family = edit.edit();

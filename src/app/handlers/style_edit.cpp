@@ -14,23 +14,11 @@
 
 namespace corvanta::app::handlers::ui::styles {
 
-OverlayElement* element_mut(Document& document, const ElementId& id) {
-    for (auto& e : document.overlay.layout.elements)
-        if (e.id == id) return &e;
-    return nullptr;
-}
-
 OverlayElement* selected_of(AppState& state, std::initializer_list<OverlayType> kinds) {
     if (!state.editor.selected_overlay) return nullptr;
     OverlayElement* e = element_mut(state.document, *state.editor.selected_overlay);
     if (!e || std::find(kinds.begin(), kinds.end(), e->overlay_type) == kinds.end()) return nullptr;
     return e;
-}
-
-OverlayElement* first_of(Document& document, OverlayType kind) {
-    for (auto& e : document.overlay.layout.elements)
-        if (e.overlay_type == kind) return &e;
-    return nullptr;
 }
 
 OverlayElement* target_of(AppState& state, OverlayType kind) {
@@ -51,21 +39,6 @@ std::optional<std::string> kind_key(OverlayType kind, std::string_view property)
 void save_preferences(AppState& state) {
     if (auto saved = preferences::save_preferences(state.preferences); !saved)
         log::warn("corvanta::app::handlers::ui::styles", "could not save the preferences: {}", saved.error().display());
-}
-
-AnimationItemId item_id(const ElementId& id) {
-    AnimationItemId out{};
-    std::copy(id.bytes.begin(), id.bytes.end(), out.begin());
-    return out;
-}
-
-compositor::drawing::Rgba drawing_colour(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-
-bool is_finite(const Color& c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b); }
-
-std::optional<std::string> hex_text(const Color& c) {
-    if (!is_finite(c)) return std::nullopt;
-    return compositor::overlay::canvas::styles_state::format_hex_color(drawing_colour(c));
 }
 
 void pause_for_chooser(AppState& state) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/edits/element_edits.h"
 #include "app/state/app_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/task.h"
@@ -15,13 +16,19 @@
 namespace corvanta::app::handlers::ui::styles {
 
 using compositor::layout::OverlayElement;
+using edits::drawing_colour;
+using edits::element_mut;
+using edits::first_of;
+using edits::hex_text;
+using edits::is_finite;
+using edits::item_id;
+using edits::record;
+using edits::selected_of;
+using edits::target_of;
 
 // ---- elements ---------------------------------------------------------------------------------
-// The element with this id in the document's layout.
-[[nodiscard]] OverlayElement* element_mut(Document& document, const ElementId& id);
 // The selected overlay when it still exists and is one of `kinds`.
 [[nodiscard]] OverlayElement* selected_of(AppState& state, std::initializer_list<OverlayType> kinds);
-[[nodiscard]] OverlayElement* first_of(Document& document, OverlayType kind);
 // The selected overlay when it is of `kind`, else the first of the kind.
 [[nodiscard]] OverlayElement* target_of(AppState& state, OverlayType kind);
 
@@ -33,15 +40,6 @@ void pop(EditorViewState& editor, std::string_view key);
 [[nodiscard]] std::optional<std::string> kind_key(OverlayType kind, std::string_view property);
 // Saves the preferences through the atomic write; a failure is logged only.
 void save_preferences(AppState& state);
-// A per-element animation id.
-[[nodiscard]] AnimationItemId item_id(const ElementId& id);
-
-// ---- colours ----------------------------------------------------------------------------------
-// "#RRGGBB": channels clamped to 0..1, times 255, truncated. None for a colour with a channel
-// that is not a finite number.
-[[nodiscard]] std::optional<std::string> hex_text(const Color& color);
-[[nodiscard]] bool is_finite(const Color& color);
-[[nodiscard]] compositor::drawing::Rgba drawing_colour(const Color& color);
 
 // Pauses playback and returns the chooser task: `wrap(std::optional<Color>)` builds the answer;
 // a cancel answers without a colour.

@@ -6,25 +6,23 @@
 #include <string>
 #include <string_view>
 
+#include "app/edits/element_edits.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/style_gauge.h"
 #include "app/task.h"
 #include "compositor/canvas/style_tables.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
-template <class T>
-using OwnValue = std::optional<T> compositor::style::InstanceStyle::*;
+using edits::OwnValue;
+using edits::store_own;
 using OwnFlag = OwnValue<bool>;
 using LayoutFlag = bool compositor::style::OverlayStyles::*;
 
-// Stores `value` on the element unless it is stored already. True when it changed.
+// The same from a handler of the editor.
 template <class T>
 bool store_own(AppState& state, const ElementId& id, OwnValue<T> field, std::optional<T> value, std::string_view label) {
-    OverlayElement* e = element_mut(state.document, id);
-    if (!e || e->style.*field == value) return false;
-    record(state, label);
-    element_mut(state.document, id)->style.*field = std::move(value);
-    return true;
+    return edit_document(state, [&](edits::DocumentEdit& edit) { return store_own(edit, id, field, std::move(value), label); });
 }
 
 // The selected overlay of `kind` flips its own value (none when it matches the layout-wide one),

@@ -1,7 +1,8 @@
-// The style options that are one row of style_rows.inc: each row's edit, called on the state and
-// the generic edit that carries the row.
+// The style options that are one row of style_rows.inc: each row's edit, called on the edit of the
+// document (or, for a form that needs more, the state) and the generic edit `m` that carries the row.
 #include "app/handlers/style_rows.h"
 
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/style_row_forms.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/project_lifecycle_state.h"
@@ -15,13 +16,10 @@ using O = compositor::style::InstanceStyle;
 using Gauge = AngularSideGaugeConfig;
 namespace st = compositor::style;
 
-void refresh_none(AppState&) {}
+void refresh_none(edits::DocumentEdit&) {}
 
 // The averages a switch changes are computed again and shown at the playhead.
-void refresh_derived_profiles(AppState& state) {
-    refresh_all_derived_profiles(state);
-    refresh_overlay_canvas_at(state, state.playhead_time);
-}
+void refresh_derived_profiles(edits::DocumentEdit& edit) { edit.refresh(edits::Refresh::DerivedProfiles); }
 
 // A value of E up to `last`, with `none` stored as no value; nothing past `last`.
 template <class E>
@@ -60,56 +58,64 @@ void tile_level(AppState& state, float value, OwnValue<float> own, float G::*glo
 
 }  // namespace
 
-void apply_toggle(AppState& state, const StyleMessage::Toggle& edit) {
+void apply_toggle(AppState& state, const StyleMessage::Toggle& m) {
 #define CV_TOGGLE(N, EDIT, REFRESH) \
     case StyleToggle::N:            \
         EDIT;                       \
-        REFRESH(state);             \
+        REFRESH(edit);              \
         return;
-    switch (edit.row) {
+    edit_document(state, [&]([[maybe_unused]] edits::DocumentEdit& edit) {
+        switch (m.row) {
 #include "app/message/style_rows.inc"
-    }
+        }
+    });
 }
 
-void apply_choice(AppState& state, const StyleMessage::Choose& edit) {
+void apply_choice(AppState& state, const StyleMessage::Choose& m) {
 #define CV_CHOICE(N, EDIT) \
     case StyleChoice::N: EDIT; return;
-    switch (edit.row) {
+    edit_document(state, [&]([[maybe_unused]] edits::DocumentEdit& edit) {
+        switch (m.row) {
 #include "app/message/style_rows.inc"
-    }
+        }
+    });
 }
 
-void apply_number(AppState& state, const StyleMessage::Number& edit) {
+void apply_number(AppState& state, const StyleMessage::Number& m) {
 #define CV_NUMBER(N, EDIT) \
     case StyleNumber::N: EDIT; return;
-    switch (edit.row) {
+    edit_document(state, [&]([[maybe_unused]] edits::DocumentEdit& edit) {
+        switch (m.row) {
 #include "app/message/style_rows.inc"
-    }
+        }
+    });
 }
 
-void apply_level(AppState& state, const StyleMessage::Level& edit) {
+void apply_level(AppState& state, const StyleMessage::Level& m) {
 #define CV_LEVEL(N, EDIT) \
     case StyleLevel::N: EDIT; return;
-    switch (edit.row) {
+    edit_document(state, [&]([[maybe_unused]] edits::DocumentEdit& edit) {
+        switch (m.row) {
 #include "app/message/style_rows.inc"
-    }
+        }
+    });
 }
 
-void apply_colour(AppState& state, StyleMessage::Colour&& edit) {
+void apply_colour(edits::DocumentEdit& edit, StyleMessage::Colour&& m) {
 #define CV_COLOUR(N, CHOOSER, MEMBER, L, ...) \
-    case StyleColour::N: (void)store_own(state, edit.id, MEMBER, std::move(edit.color), L); return;
-    switch (edit.row) {
+    case StyleColour::N: (void)store_own(edit, m.id, MEMBER, std::move(m.color), L); return;
+    switch (m.row) {
 #include "app/message/style_rows.inc"
     }
 }
 
-Task pick_colour(AppState& state, const StyleMessage::PickColour& edit) {
-    const auto answer = [row = edit.row, id = edit.id](std::string text) -> Message {
+Task pick_colour(AppState& state, const StyleMessage::PickColour& m) {
+    const auto answer = [row = m.row, id = m.id](std::string text) -> Message {
         return StyleMessage::Colour{row, id, std::move(text)};
     };
 #define CV_COLOUR(N, CHOOSER, MEMBER, L, TITLE, START) \
-    case StyleColour::N: return element_text_chooser(state, edit.id, MEMBER, TITLE, START, answer);
-    switch (edit.row) {
+    case StyleColour::N: return element_text_chooser(state, m.id, MEMBER, TITLE, START, answer);
+    switch (m.row) {
 #include "app/message/style_rows.inc"
     }
     return Task::none();
@@ -131,10 +137,10 @@ std::string typed_digits(std::string_view text, bool point, bool every_point, bo
     return out;
 }
 
-void apply_text(AppState& state, const StyleMessage::Text& edit) {
+void apply_text(EditorViewState& editor, const StyleMessage::Text& m) {
 #define CV_TEXT(N, EDIT) \
     case StyleText::N: EDIT; return;
-    switch (edit.row) {
+    switch (m.row) {
 #include "app/message/style_rows.inc"
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The generic style edits: each applies the row of style_rows.inc it carries.
+#include "app/edits/document_edit.h"
 #include "app/message/style_message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
@@ -11,8 +12,8 @@ void apply_toggle(AppState& state, const StyleMessage::Toggle& edit);
 void apply_choice(AppState& state, const StyleMessage::Choose& edit);
 void apply_number(AppState& state, const StyleMessage::Number& edit);
 void apply_level(AppState& state, const StyleMessage::Level& edit);
-void apply_colour(AppState& state, StyleMessage::Colour&& edit);
-void apply_text(AppState& state, const StyleMessage::Text& edit);
+void apply_colour(edits::DocumentEdit& edit, StyleMessage::Colour&& m);
+void apply_text(EditorViewState& editor, const StyleMessage::Text& m);
 // The chooser of the row's colour; none out of range.
 Task pick_colour(AppState& state, const StyleMessage::PickColour& edit);
 

@@ -2,6 +2,7 @@
 #include "app/dispatch/handlers.h"
 #include "app/dispatch/style_handlers.h"
 #include "app/handlers/colors.h"
+#include "app/handlers/style_gauge.h"
 #include "app/handlers/style_rows.h"
 #include "app/handlers/styles.h"
 #include "core/panic.h"

@@ -1,6 +1,7 @@
 // Handlers of the style edits a colour chooser answers (a cancel answers no colour and changes
 // nothing), of the gauge's inline editors and of the distance and duration modes.
 #include "app/dispatch/style_handlers.h"
+#include "app/edits/style_gauge.h"
 #include "app/handlers/colors.h"
 #include "app/handlers/styles.h"
 #include "app/state/editor_view_state.h"
@@ -15,7 +16,9 @@ void close_editor(InlineNumberEditor& editor) {
 }  // namespace
 
 void on_gauge_fill_color_picked(AppState& state, StyleMessage::GaugeFillColorPicked&& m) {
-    if (m.color) handlers::ui::styles::change_gauge_fill_color(state, m.id, *m.color, m.target);  // none: cancelled
+    if (!m.color) return;  // cancelled
+    handlers::edit_document(state,
+                            [&](edits::DocumentEdit& edit) { edits::change_gauge_fill_color(edit, m.id, *m.color, m.target); });
 }
 
 void on_cancel_gauge_neon_activation_speed_edit(EditorViewState& editor) { close_editor(editor.neon_speed_editor); }

@@ -34,9 +34,6 @@ void motorsport_switch(AppState& state, OverlayElement* e, OwnFlag own, std::str
 void effect_switch(AppState& state, const ElementId& id, bool on, OwnFlag field, std::string_view label, std::string_view key);
 // The element stores off as false, on as no value; nothing when that is stored already.
 void default_on_switch(AppState& state, const ElementId& id, bool on, OwnFlag field, std::string_view label);
-// One switch of the angular side gauge of a `kind` element that shows it.
-void toggle_gauge_switch(AppState& state, OverlayType kind, const ElementId& id, bool on,
-                         std::optional<bool> AngularSideGaugeConfig::*field, std::string_view label, std::string_view key);
 
 // The metric look of the selected overlay of `kind`, else the layout-wide `field`.
 void metric_row(AppState& state, OverlayType kind, compositor::overlay::MetricField field, MetricStyle style,

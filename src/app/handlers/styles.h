@@ -13,7 +13,6 @@
 namespace corvanta::app::handlers::ui::styles {
 
 void change_speed_graph_color(AppState& state, std::optional<std::string> color, ElementId id, std::uint8_t target);
-void change_gauge_fill_color(AppState& state, ElementId id, Color color, std::uint8_t target);
 void change_three_d_digital_color(AppState& state, ElementId id, std::uint8_t target, std::optional<Color> color);
 void change_three_d_digital_splits_color(AppState& state, ElementId id, std::uint8_t target, std::optional<Color> color);
 void change_speed_unit(AppState& state, ElementId id, SpeedUnit unit);
@@ -23,20 +22,13 @@ void change_stat_card_metrics(AppState& state, ElementId id, std::uint8_t metric
 void change_overlay_rider(AppState& state, ElementId id, std::optional<TelemetryTrackId> rider);
 void change_overlay_speed_gauge_style(AppState& state, ElementId id, std::uint8_t choice);
 void select_angular_side_gauge(AppState& state, ElementId id);
-void change_gauge_side(AppState& state, ElementId id, std::uint8_t choice);
-void change_gauge_variant(AppState& state, ElementId id, std::uint8_t choice);
-void change_gauge_fill(AppState& state, ElementId id, std::uint8_t choice);
 Task choose_gauge_fill_color(AppState& state, std::uint8_t target, ElementId id);
-void change_gauge_gradient_direction(AppState& state, ElementId id, std::uint8_t choice);
 Task change_gauge_fill_opacity(AppState& state, ElementId id, float level);
 void end_gauge_fill_opacity_edit(AppState& state);
-void reset_gauge_fill(AppState& state, ElementId id);
 Task change_gauge_effect_intensity(AppState& state, ElementId id, float level);
 void end_gauge_effect_intensity_edit(AppState& state);
-void toggle_gauge_continuous_neon(AppState& state, bool on, ElementId id);
 void edit_gauge_neon_activation_speed(AppState& state, ElementId id);
 void set_gauge_neon_activation_speed(AppState& state);
-void toggle_gauge_power_surge(AppState& state, bool on, ElementId id);
 void edit_gauge_power_surge_threshold(AppState& state, ElementId id);
 void set_gauge_power_surge_threshold(AppState& state);
 Task choose_three_d_digital_color(AppState& state, std::uint8_t target, ElementId id);

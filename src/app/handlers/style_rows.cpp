@@ -52,7 +52,7 @@ void metric(AppState& state, OverlayType kind, compositor::overlay::MetricField 
 void tile_level(AppState& state, float value, OwnValue<float> own, float G::*global, float lo, float hi, float step,
                 std::string_view label, std::string_view key) {
     const auto before = state.lifecycle.undo_manager.undo_depth();
-    tile_continuous(state, value, own, global, lo, hi, step, label);
+    edit_document(state, [&](edits::DocumentEdit& edit) { tile_continuous(edit, value, own, global, lo, hi, step, label); });
     if (!key.empty() && state.lifecycle.undo_manager.undo_depth() != before) pop(state.editor, key);
 }
 

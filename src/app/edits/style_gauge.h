@@ -43,7 +43,8 @@ enum class SelectedStyle : std::uint8_t {
                                                         std::optional<SportType> sport, std::optional<double> altitude_m);
 // A value shown in `unit` back in m/s; `sound` is the speed of sound Mach is measured against.
 [[nodiscard]] double unit_to_mps(SpeedUnit unit, double value, bool imperial, double sound);
-// The imperial flag the style rows convert with.
+// The layout's units are imperial: what the editor draws and converts with, which View > Toggle
+// Units flips without touching the preference.
 [[nodiscard]] bool imperial_units(const Document& document);
 
 // ---- rows -------------------------------------------------------------------------------------

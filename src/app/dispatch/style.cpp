@@ -1,7 +1,9 @@
 // The style dispatch: each row of style_fields.inc calls the edit it names.
 #include "app/dispatch/handlers.h"
 #include "app/dispatch/style_handlers.h"
+#include "app/edits/effects_options.h"
 #include "app/edits/graph_map_options.h"
+#include "app/edits/style_colors.h"
 #include "app/handlers/colors.h"
 #include "app/handlers/style_gauge.h"
 #include "app/handlers/style_rows.h"

@@ -29,10 +29,6 @@ bool store_own(AppState& state, const ElementId& id, OwnValue<T> field, std::opt
 // The selected overlay of `kind` flips its own value (none when it matches the layout-wide one),
 // else the layout-wide value flips. Returns the new value. An empty `key` animates nothing.
 bool toggle_row(AppState& state, OverlayType kind, LayoutFlag global, OwnFlag own, std::string_view label, std::string_view key);
-// The element stores on as true, off as no value; nothing when that is stored already.
-void effect_switch(AppState& state, const ElementId& id, bool on, OwnFlag field, std::string_view label, std::string_view key);
-// The element stores off as false, on as no value; nothing when that is stored already.
-void default_on_switch(AppState& state, const ElementId& id, bool on, OwnFlag field, std::string_view label);
 
 // The metric look of the selected overlay of `kind`, else the layout-wide `field`.
 void metric_row(AppState& state, OverlayType kind, compositor::overlay::MetricField field, MetricStyle style,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/compare/athletes.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/embedded_telemetry.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
@@ -85,7 +86,7 @@ TEST(AddRiderFiles, FirstAthleteColourResetAndVideoGpsNeverCounts) {
     // The rider file takes over from the video's GPS as the primary track.
     EXPECT_EQ(s.document.track_manager.primary_track_id, athlete.id);
 
-    compare::reset_athlete_color(s, athlete.id);
+    handlers::edit_document(s, [&](edits::DocumentEdit& edit) { edits::reset_athlete_color(edit, athlete.id); });
     EXPECT_EQ(s.document.track_manager.entries[1].color, compare::athlete_color(1));
 
     // The video's GPS cannot be the main athlete.

@@ -1,7 +1,9 @@
 // Several telemetry tracks: adding, removing, switching, merging, the primary track and sorting.
 #include <gtest/gtest.h>
 
+#include "app/edits/track_edits.h"
 #include "app/embedded_telemetry/track_entries.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/embedded_telemetry.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/undo.h"
@@ -181,7 +183,7 @@ TEST(PrimaryAndSpeedSource, NoUndoStepWhenNothingChanges) {
 
     const auto current = s.document.track_manager.resolved_speed_source_track_id();
     ASSERT_TRUE(current);
-    tracks::change_speed_source(s, *current);
+    handlers::edit_document(s, [&](edits::DocumentEdit& edit) { edits::change_speed_source(edit, *current); });
     EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
 
     tracks::set_primary_track(s, b);
@@ -198,7 +200,7 @@ TEST(ToggleTrack, KeepsTheMergeAndIsUndoable) {
     const auto a = s.document.track_manager.add_track(file_entry(0));
     s.document.tracks_merged = true;
     s.document.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>();
-    tracks::toggle_track(s, a);
+    handlers::edit_document(s, [&](edits::DocumentEdit& edit) { edits::toggle_track(edit, a); });
     EXPECT_FALSE(s.document.track_manager.entries[0].enabled);
     EXPECT_TRUE(s.document.tracks_merged);
     EXPECT_TRUE(s.document.pre_merge_snapshot);

@@ -1,6 +1,7 @@
 // Handlers of the comparison, settings and audio families, the updater and legal answers, the tour
 // and the ticks, and the answers of background work.
 #include "app/dispatch/handlers.h"
+#include "app/edits/athlete_edits.h"
 #include "app/handlers/audio.h"
 #include "app/handlers/camera.h"
 #include "app/handlers/canvas.h"

@@ -25,6 +25,10 @@ enum class Refresh : std::uint8_t {
     OverlayBars = 2,      // the timeline's overlay bars
     TileMap = 4,          // the tile map's composed views, asked for again
     RouteMaps = 8,        // the mini and track maps' paths, fitted again
+    TelemetryRows = 16,   // the timeline's telemetry rows, built from the tracks again
+    Averaging = 32,       // the averaged and speed readouts, read from the tracks again
+    Playhead = 64,        // the sample at the playhead and what is drawn from it
+    PrimaryTrack = 128,   // the primary ride's copies, its profiles and the telemetry rows
 };
 
 // One inspector animation started once the edit is done.

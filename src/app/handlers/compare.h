@@ -16,7 +16,6 @@ void remove_athlete(AppState& state, TelemetryTrackId track_id);
 void begin_rename_athlete(AppState& state, TelemetryTrackId track_id);
 void edit_athlete_name(EditorViewState& editor, std::string name);
 void commit_athlete_rename(AppState& state);
-void reset_athlete_color(AppState& state, TelemetryTrackId track_id);
 void select_primary_athlete(AppState& state, TelemetryTrackId track_id);
 
 }  // namespace corvanta::app::handlers::compare

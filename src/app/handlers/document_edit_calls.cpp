@@ -1,6 +1,9 @@
 #include "app/handlers/document_edit_calls.h"
 
+#include "app/handlers/derived_profiles.h"
 #include "app/handlers/overlay_rows.h"
+#include "app/handlers/refresh.h"
+#include "app/handlers/telemetry/primary_track.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
@@ -35,6 +38,16 @@ void end_document_edit(AppState& state, const edits::DocumentEdit& edit) {
     if (edit.asks(Refresh::DerivedProfiles)) {
         refresh_all_derived_profiles(state);
         refresh_overlay_canvas_at(state, state.playhead_time);
+    }
+    if (edit.asks(Refresh::PrimaryTrack)) telemetry::tracks::refresh_after_primary_change(state);
+    if (edit.asks(Refresh::TelemetryRows)) refresh_timeline_rows(state);
+    if (edit.asks(Refresh::Averaging)) {
+        refresh_speed_summary(state);
+        telemetry::tracks::refresh_averaged_readouts(state);
+    }
+    if (edit.asks(Refresh::Playhead)) {
+        refresh_overlay_canvas_at(state, state.playhead_time);
+        state.overlay_canvas.invalidate();  // a name or a colour is no sample: redraw all the same
     }
 }
 

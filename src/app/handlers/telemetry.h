@@ -22,10 +22,6 @@ Task request_export_track_dialog(AppState& state);
 void finish_telemetry_export(AppState& state, std::optional<Path> path);
 void set_primary_track(AppState& state, TelemetryTrackId track_id);
 void undo_set_primary_track(AppState& state, std::optional<TelemetryTrackId> track_id);
-void change_speed_source(AppState& state, TelemetryTrackId track_id);
-void toggle_track(AppState& state, TelemetryTrackId track_id);
-// Switches a track on or off as the tracks panel's eye does, from wherever it is asked.
-void set_track_enabled(AppState& state, TelemetryTrackId track_id, bool enabled);
 void toggle_track_id_in_set(EditorViewState& editor, TelemetryTrackId track_id);
 void remove_track(AppState& state, TelemetryTrackId track_id);
 

@@ -2,6 +2,7 @@
 // without its arm does not compile. An arm either does its work or says why it does nothing.
 #include "app/edits/clip_groups.h"
 #include "app/edits/segment_visibility.h"
+#include "app/edits/track_edits.h"
 #include "app/handlers/camera.h"
 #include "app/handlers/document_edit_calls.h"
 #include "app/handlers/offset_nudge.h"
@@ -125,11 +126,7 @@ struct Router {
         return Task::none();
     }
     Task operator()(T::TrimTrack& m) { return telemetry_tracks::trim_track(s, m.track_id, m.start, m.end), Task::none(); }
-    Task operator()(T::ToggleTrack& m) {
-        closing_menu(s);
-        handlers::telemetry::tracks::set_track_enabled(s, m.track_id, m.enabled);
-        return Task::none();
-    }
+    Task operator()(T::ToggleTrack& m) { return closing_menu(s), on_document(edits::set_track_enabled, m.track_id, m.enabled); }
 
     // ---- segment rows ----
     Task operator()(T::ToggleSegment& m) { return edits::toggle_segment_shown(s.document, m.marker), Task::none(); }

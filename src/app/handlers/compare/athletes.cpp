@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/handlers/compare.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry.h"
@@ -56,19 +57,6 @@ void ensure_primary_athlete(AppState& state) {
 
 const char* plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
 }  // namespace
-
-corvanta::telemetry::TrackColor athlete_color(std::size_t index) {
-    static constexpr std::uint32_t kPalette[8] = {0xE69F00, 0x56B4E9, 0x009E73, 0xF0E442, 0x0072B2, 0xD55E00, 0xCC79A7, 0xBBBBBB};
-    const std::uint32_t rgb = kPalette[index % 8];
-    float factor = 1.0F;
-    if (index >= 8) factor = std::clamp(1.0F - 0.12F * static_cast<float>(index / 8), 0.5F, 1.0F);
-    auto channel = [&](int shift) { return static_cast<float>((rgb >> shift) & 0xFF) / 255.0F * factor; };
-    return {channel(16), channel(8), channel(0), 1.0F};
-}
-
-bool is_eligible_athlete(const Entry& entry) {
-    return std::holds_alternative<Source::File>(entry.source.kind) || std::holds_alternative<Source::Strava>(entry.source.kind);
-}
 
 Task request_rider_files_dialog(AppState& state) {
     if (state.playback.player) state.playback.player->set_paused(true);
@@ -144,30 +132,12 @@ void begin_rename_athlete(AppState& state, TelemetryTrackId id) {
 
 void edit_athlete_name(EditorViewState& editor, std::string name) { editor.athlete_name_edit = std::move(name); }
 
+// The draft and the row being renamed are the editor's; the name it gives is the document's.
 void commit_athlete_rename(AppState& state) {
     const auto id = std::exchange(state.editor.athlete_rename, std::nullopt);
     std::string draft = std::exchange(state.editor.athlete_name_edit, std::string());
     if (!id) return;
-    const auto first = draft.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos) return;
-    draft = draft.substr(first, draft.find_last_not_of(" \t\r\n\v\f") - first + 1);
-    auto& entries = state.document.track_manager.entries;
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == *id; });
-    if (it == entries.end()) return;
-    it->name = std::move(draft);
-    athlete_refresh(state);
-}
-
-void reset_athlete_color(AppState& state, TelemetryTrackId id) {
-    std::size_t count = 0;
-    for (auto& e : state.document.track_manager.entries) {
-        if (!is_eligible_athlete(e)) continue;
-        ++count;
-        if (e.id != id) continue;
-        e.color = athlete_color(count);
-        athlete_refresh(state);
-        return;
-    }
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::rename_athlete(edit, *id, std::move(draft)); });
 }
 
 void select_primary_athlete(AppState& state, TelemetryTrackId id) {

@@ -1,15 +1,10 @@
 #pragma once
-// The colours of compared riders.
-#include <cstddef>
-
-#include "telemetry/track_manager.h"
+// The colours of compared riders, and which tracks are riders (kept with the rider edits).
+#include "app/edits/athlete_edits.h"
 
 namespace corvanta::app::handlers::compare {
 
-// Palette entry k mod 8, darkened by 0.12 for every full eight before it (never below half).
-[[nodiscard]] telemetry::TrackColor athlete_color(std::size_t index);
-
-// A rider's own recording: from a file or Strava, and not the GPS of a clip on the timeline.
-[[nodiscard]] bool is_eligible_athlete(const telemetry::TelemetryTrackEntry& entry);
+using edits::athlete_color;
+using edits::is_eligible_athlete;
 
 }  // namespace corvanta::app::handlers::compare

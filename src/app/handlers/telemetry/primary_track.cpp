@@ -1,6 +1,7 @@
 #include "app/handlers/telemetry/primary_track.h"
 
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
@@ -38,6 +39,12 @@ void refresh_after_primary_change(AppState& state) {
     install_primary_copies(state);
     refresh_all_derived_profiles(state);
     refresh_timeline_rows(state);
+}
+
+void refresh_averaged_readouts(AppState& state) {
+    refresh_display_averaging(state);
+    state.overlay_canvas.averaged_values =
+        averaged_value_at(state, playback::telemetry::telemetry_time_at(state.document, state.playhead_time));
 }
 
 void abandon_merge(Document& document) {

@@ -13,6 +13,9 @@ void install_primary_copies(AppState& state);
 // marks the project dirty.
 void refresh_after_primary_change(AppState& state);
 
+// The ride's averaged power and heart rate built again, and their values at the playhead.
+void refresh_averaged_readouts(AppState& state);
+
 // The clip of `clips` whose video carries the track (its own GPS or DJI metadata), if any.
 [[nodiscard]] const timeline::Clip* linked_clip(const std::vector<timeline::Clip>& clips,
                                                 const corvanta::telemetry::TelemetryTrackEntry& entry);

@@ -6,8 +6,10 @@
 #include <map>
 #include <mutex>
 
+#include "app/edits/track_edits.h"
 #include "app/embedded_telemetry/track_entries.h"
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
@@ -47,12 +49,6 @@ bool came_with_video(const Entry& e) {
 std::vector<Entry>::iterator find_entry(Document& document, const TelemetryTrackId& id) {
     auto& entries = document.track_manager.entries;
     return std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
-}
-
-void refresh_averaged_readouts(AppState& state) {
-    refresh_display_averaging(state);
-    state.overlay_canvas.averaged_values =
-        averaged_value_at(state, playback::telemetry::telemetry_time_at(state.document, state.playhead_time));
 }
 
 // Everything that was read from telemetry goes when the last track goes.
@@ -208,22 +204,6 @@ void remove_track(AppState& state, TelemetryTrackId id) {
     refresh_overlay_canvas_at(state, state.playhead_time);  // the readouts leave the removed ride
 }
 
-void toggle_track(AppState& state, TelemetryTrackId id) {
-    const auto* entry = state.document.track_manager.find(id);
-    set_track_enabled(state, id, entry ? !entry->enabled : true);
-}
-
-void set_track_enabled(AppState& state, TelemetryTrackId id, bool enabled) {
-    undo::push_undo_snapshot(state, "Toggle Track");
-    auto it = find_entry(state.document, id);
-    if (it == state.document.track_manager.entries.end()) return;
-    it->enabled = enabled;
-    // The merge stays: the saved merge view keeps the switch, while a merged ride outside a merge
-    // would be saved by its first ride's file alone.
-    refresh_averaged_readouts(state);
-    refresh_timeline_rows(state);
-}
-
 void merge_tracks(AppState& state, bool with_undo) {
     auto& tm = state.document.track_manager;
     const auto enabled = std::count_if(tm.entries.begin(), tm.entries.end(), [](const Entry& e) { return e.enabled; });
@@ -267,36 +247,19 @@ void merge_tracks(AppState& state, bool with_undo) {
     refresh_after_primary_change(state);
 }
 
+// The choice also selects the track in the editor, which the document does not hold.
 void set_primary_track(AppState& state, TelemetryTrackId id) {
     const Entry* primary = effective_primary_entry(state.document);
-    if (primary && primary->id == id) {
-        state.editor.selected_telemetry_track = id;
-        sidebar::clear_selection(state);
-        state.editor.selected_telemetry_track = id;
-        return;
-    }
-    undo::push_undo_snapshot(state, "Set Primary Track");
-    if (state.document.track_manager.find(id)) state.document.track_manager.primary_track_id = id;
+    if (!primary || primary->id != id)
+        edit_document(state, [&](edits::DocumentEdit& edit) { edits::set_primary_track(edit, id); });
     sidebar::clear_selection(state);
     state.editor.selected_telemetry_track = id;
-    refresh_after_primary_change(state);
 }
 
+// The take-over's notice that offered this goes with it.
 void undo_set_primary_track(AppState& state, std::optional<TelemetryTrackId> id) {
-    undo::push_undo_snapshot(state, "Undo Set Primary Track");
-    if (!id || state.document.track_manager.find(*id)) state.document.track_manager.primary_track_id = id;
-    refresh_after_primary_change(state);
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::undo_set_primary_track(edit, id); });
     state.editor.status_notice.reset();
-}
-
-void change_speed_source(AppState& state, TelemetryTrackId id) {
-    if (state.document.track_manager.resolved_speed_source_track_id() == id) return;
-    undo::push_undo_snapshot(state, "Change Speed Source");
-    state.document.track_manager.speed_source_track_id = id;
-    refresh_speed_summary(state);
-    refresh_display_averaging(state);
-    state.overlay_canvas.invalidate();
-    refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
 void toggle_track_id_in_set(EditorViewState& editor, TelemetryTrackId id) {

@@ -1,8 +1,38 @@
 #include "app/edits/track_edits.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "project/paths.h"
+#include "telemetry/leading_gap.h"
+#include "timeline/operations.h"
 
 namespace corvanta::app::edits {
+
+namespace {
+using Entry = corvanta::telemetry::TelemetryTrackEntry;
+using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
+}  // namespace
+
+void abandon_merge(Document& document) {
+    document.tracks_merged = false;
+    document.pre_merge_snapshot.reset();
+}
+
+const timeline::Clip* linked_clip(const std::vector<timeline::Clip>& clips, const Entry& e) {
+    std::string video;
+    if (const auto* v = std::get_if<Source::EmbeddedVideo>(&e.source.kind))
+        video = v->path;
+    else if (const auto* d = std::get_if<Source::DjiMp4Metadata>(&e.source.kind))
+        video = d->path;
+    else
+        return nullptr;
+    for (const auto& c : clips)
+        if (corvanta::project::paths::display_text(c.path) == video) return &c;
+    return nullptr;
+}
 
 void toggle_track(DocumentEdit& edit, TelemetryTrackId id) {
     const auto* entry = edit.document.track_manager.find(id);
@@ -42,6 +72,89 @@ void undo_set_primary_track(DocumentEdit& edit, std::optional<TelemetryTrackId> 
     auto& tm = edit.document.track_manager;
     if (!id || tm.find(*id)) tm.primary_track_id = id;
     edit.refresh(Refresh::PrimaryTrack);
+}
+
+bool remove_track(DocumentEdit& edit, TelemetryTrackId id) {
+    auto& tm = edit.document.track_manager;
+    const auto it = std::find_if(tm.entries.begin(), tm.entries.end(), [&](const Entry& e) { return e.id == id; });
+    if (it == tm.entries.end()) return false;
+    // Other riders' files are not kept anywhere else: removing one can be taken back.
+    edit.record("Remove Track");
+    tm.entries.erase(it);
+    const auto first = tm.entries.empty() ? std::nullopt : std::optional(tm.entries.front().id);
+    if (tm.primary_track_id == id) tm.primary_track_id = first;
+    if (tm.active_track_id == id) tm.active_track_id = first;
+    abandon_merge(edit.document);
+    return true;
+}
+
+bool sort_by_time(DocumentEdit& edit) {
+    auto& document = edit.document;
+    auto& clips = document.timeline.clips;
+    if (clips.size() < 2) return false;
+    const bool merged = document.tracks_merged && document.pre_merge_snapshot;
+    const std::vector<Entry>& list = merged ? document.pre_merge_snapshot->entries : document.track_manager.entries;
+
+    std::map<ClipId, corvanta::telemetry::UtcTime> clip_time;
+    for (const auto& e : list) {
+        const timeline::Clip* clip = linked_clip(clips, e);
+        if (!clip) continue;
+        const auto t = e.track.recording_start ? e.track.recording_start : e.track.start_time;
+        if (!t) continue;
+        auto [it, inserted] = clip_time.emplace(clip->id, *t);
+        if (!inserted && *t < it->second) it->second = *t;
+    }
+    std::vector<std::pair<std::size_t, ClipId>> timed, untimed;
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        (clip_time.contains(clips[i].id) ? timed : untimed).emplace_back(i, clips[i].id);
+    std::stable_sort(timed.begin(), timed.end(),
+                     [&](const auto& a, const auto& b) { return clip_time[a.second] < clip_time[b.second]; });
+    std::vector<ClipId> order;
+    for (const auto& [_, id] : timed) order.push_back(id);
+    for (const auto& [_, id] : untimed) order.push_back(id);
+    auto position = [&](ClipId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+
+    std::vector<std::pair<std::size_t, std::ptrdiff_t>> linked;  // (index in list, clip position)
+    std::vector<std::size_t> rest;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const timeline::Clip* clip = linked_clip(clips, list[i]);
+        if (clip)
+            linked.emplace_back(i, position(clip->id));
+        else
+            rest.push_back(i);
+    }
+    std::stable_sort(linked.begin(), linked.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::vector<TelemetryTrackId> track_order;
+    for (const auto& [i, _] : linked) track_order.push_back(list[i].id);
+    for (const std::size_t i : rest) track_order.push_back(list[i].id);
+
+    bool same = true;
+    for (std::size_t i = 0; i < clips.size(); ++i) same = same && clips[i].id == order[i];
+    for (std::size_t i = 0; i < list.size(); ++i) same = same && list[i].id == track_order[i];
+    for (const auto& e : list)
+        if (const timeline::Clip* clip = linked_clip(clips, e))
+            same = same && std::fabs(e.offset_seconds - corvanta::telemetry::add_leading_gap(e.track, clip->timeline_start)) <=
+                               std::numeric_limits<double>::epsilon();
+    if (same) return false;
+
+    edit.record("Auto-Sort by Time");
+    for (std::size_t i = 0; i < order.size(); ++i) timeline::operations::move_clip_to_index(document.timeline, order[i], i);
+
+    auto reorder = [&](std::vector<Entry>& entries) {
+        std::vector<Entry> sorted;
+        for (const auto& id : track_order) {
+            auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
+            sorted.push_back(std::move(*it));
+        }
+        entries = std::move(sorted);
+        for (auto& e : entries)
+            if (const timeline::Clip* clip = linked_clip(clips, e))
+                e.offset_seconds = corvanta::telemetry::add_leading_gap(e.track, clip->timeline_start);
+    };
+    // The shared pre-merge set is never edited in place: reorder a copy.
+    if (merged) document.track_manager = *document.pre_merge_snapshot;
+    reorder(document.track_manager.entries);
+    return true;
 }
 
 }  // namespace corvanta::app::edits

@@ -2,10 +2,18 @@
 // The project's telemetry tracks: each switch, speed source and primary track chosen is an undo
 // step, taken before the change, and asks for the readouts and rows drawn from the tracks.
 #include <optional>
+#include <vector>
 
 #include "app/edits/document_edit.h"
 
 namespace corvanta::app::edits {
+
+// The automatic merge is given up: the next change of the track set is not a merge.
+void abandon_merge(Document& document);
+
+// The clip of `clips` whose video carries the track (its own GPS or DJI metadata), if any.
+[[nodiscard]] const timeline::Clip* linked_clip(const std::vector<timeline::Clip>& clips,
+                                                const corvanta::telemetry::TelemetryTrackEntry& entry);
 
 void toggle_track(DocumentEdit& edit, TelemetryTrackId id);
 // Switches a track on or off as the tracks panel's eye does; the step is taken even for a track
@@ -17,5 +25,16 @@ void change_speed_source(DocumentEdit& edit, TelemetryTrackId id);
 void set_primary_track(DocumentEdit& edit, TelemetryTrackId id);
 // The primary track a take-over replaced comes back (none: the first track is primary).
 void undo_set_primary_track(DocumentEdit& edit, std::optional<TelemetryTrackId> id);
+
+// The track goes, with an undo step (other riders' files are kept nowhere else), and the merge is
+// given up; the first track left becomes primary and active in its place. False when the project
+// does not hold it.
+bool remove_track(DocumentEdit& edit, TelemetryTrackId id);
+
+// The clips in the order of their recordings' start times (untimed ones after them), the tracks in
+// the order of their clips (the others after them), each clip's track placed on its clip. A merged
+// ride sorts its pre-merge tracks, which are then in the live manager, to be merged again by the
+// caller. False, with no undo step, when everything already stands so.
+bool sort_by_time(DocumentEdit& edit);
 
 }  // namespace corvanta::app::edits

@@ -47,9 +47,4 @@ void refresh_averaged_readouts(AppState& state) {
         averaged_value_at(state, playback::telemetry::telemetry_time_at(state.document, state.playhead_time));
 }
 
-void abandon_merge(Document& document) {
-    document.tracks_merged = false;
-    document.pre_merge_snapshot.reset();
-}
-
 }  // namespace corvanta::app::handlers::telemetry::tracks

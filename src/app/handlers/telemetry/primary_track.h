@@ -1,6 +1,7 @@
 #pragma once
 // The single-track state (the primary copy, its name and file, the route, the timeline's
 // telemetry bar and the derived profiles) kept in line with the effective primary track.
+#include "app/edits/track_edits.h"
 #include "app/state/app_state.h"
 
 namespace corvanta::app::handlers::telemetry::tracks {
@@ -16,11 +17,6 @@ void refresh_after_primary_change(AppState& state);
 // The ride's averaged power and heart rate built again, and their values at the playhead.
 void refresh_averaged_readouts(AppState& state);
 
-// The clip of `clips` whose video carries the track (its own GPS or DJI metadata), if any.
-[[nodiscard]] const timeline::Clip* linked_clip(const std::vector<timeline::Clip>& clips,
-                                                const corvanta::telemetry::TelemetryTrackEntry& entry);
-
-// The automatic merge is given up: the next change of the track set is not a merge.
-void abandon_merge(Document& document);
+using edits::linked_clip;
 
 }  // namespace corvanta::app::handlers::telemetry::tracks

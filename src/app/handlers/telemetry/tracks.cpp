@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <mutex>
 
 #include "app/edits/track_edits.h"
@@ -30,9 +29,7 @@
 #include "crash/report_client.h"
 #include "project/paths.h"
 #include "telemetry/importers/parse_telemetry_file.h"
-#include "telemetry/leading_gap.h"
 #include "telemetry/merge.h"
-#include "timeline/operations.h"
 
 namespace corvanta::app::handlers::telemetry::tracks {
 
@@ -44,11 +41,6 @@ using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
 bool came_with_video(const Entry& e) {
     return std::holds_alternative<Source::EmbeddedVideo>(e.source.kind) ||
            std::holds_alternative<Source::DjiMp4Metadata>(e.source.kind);
-}
-
-std::vector<Entry>::iterator find_entry(Document& document, const TelemetryTrackId& id) {
-    auto& entries = document.track_manager.entries;
-    return std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
 }
 
 // Everything that was read from telemetry goes when the last track goes.
@@ -66,19 +58,6 @@ void clear_telemetry_readouts(AppState& state) {
 }
 
 }  // namespace
-
-const timeline::Clip* linked_clip(const std::vector<timeline::Clip>& clips, const Entry& e) {
-    std::string video;
-    if (const auto* v = std::get_if<Source::EmbeddedVideo>(&e.source.kind))
-        video = v->path;
-    else if (const auto* d = std::get_if<Source::DjiMp4Metadata>(&e.source.kind))
-        video = d->path;
-    else
-        return nullptr;
-    for (const auto& c : clips)
-        if (corvanta::project::paths::display_text(c.path) == video) return &c;
-    return nullptr;
-}
 
 Task request_add_track_dialog(AppState& state) {
     if (state.playback.player) state.playback.player->set_paused(true);
@@ -125,7 +104,7 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
         notices::set_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
         return;
     }
-    abandon_merge(state.document);
+    edits::abandon_merge(state.document);
     auto& tm = state.document.track_manager;
     const Entry* previous_primary = effective_primary_entry(state.document);
     const std::optional<TelemetryTrackId> previous_id = previous_primary ? std::optional(previous_primary->id) : std::nullopt;
@@ -178,22 +157,16 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
 
 }  // namespace
 
+// The segments the tracker follows, the tracks panel's open rows and the ride's readouts are the
+// editor's.
 void remove_track(AppState& state, TelemetryTrackId id) {
-    if (find_entry(state.document, id) == state.document.track_manager.entries.end()) return;
     const bool had_segments = std::any_of(state.document.segments.begin(), state.document.segments.end(),
                                           [&](const auto& s) { return s.source_track_id == id; });
-    // Other riders' files are not kept anywhere else: removing one can be taken back.
-    undo::push_undo_snapshot(state, "Remove Track");
-    auto& tm = state.document.track_manager;
-    tm.entries.erase(find_entry(state.document, id));
-    const auto first = tm.entries.empty() ? std::nullopt : std::optional(tm.entries.front().id);
-    if (tm.primary_track_id == id) tm.primary_track_id = first;
-    if (tm.active_track_id == id) tm.active_track_id = first;
-    abandon_merge(state.document);
+    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::remove_track(edit, id); })) return;
     if (had_segments) segment_tracking::remove_segments_for_track(state, id);
     if (state.editor.selected_telemetry_track == id) state.editor.selected_telemetry_track.reset();
     state.editor.expanded_track_ids.erase(id);
-    if (tm.entries.empty()) {
+    if (state.document.track_manager.entries.empty()) {
         clear_telemetry_readouts(state);
     } else {
         install_primary_copies(state);
@@ -266,81 +239,20 @@ void toggle_track_id_in_set(EditorViewState& editor, TelemetryTrackId id) {
     if (!editor.expanded_track_ids.erase(id)) editor.expanded_track_ids.insert(id);
 }
 
+// A merged ride is merged again (the tracks panel's rows with it), and the playhead, the player's
+// place and the timeline's span follow the clips.
 void auto_sort_by_time(AppState& state) {
-    auto& clips = state.document.timeline.clips;
-    if (clips.size() < 2) return;
     const bool merged = state.document.tracks_merged && state.document.pre_merge_snapshot;
-    const std::vector<Entry>& list = merged ? state.document.pre_merge_snapshot->entries : state.document.track_manager.entries;
-
-    std::map<ClipId, corvanta::telemetry::UtcTime> clip_time;
-    for (const auto& e : list) {
-        const timeline::Clip* clip = linked_clip(state.document.timeline.clips, e);
-        if (!clip) continue;
-        const auto t = e.track.recording_start ? e.track.recording_start : e.track.start_time;
-        if (!t) continue;
-        auto [it, inserted] = clip_time.emplace(clip->id, *t);
-        if (!inserted && *t < it->second) it->second = *t;
-    }
-    std::vector<std::pair<std::size_t, ClipId>> timed, untimed;
-    for (std::size_t i = 0; i < clips.size(); ++i)
-        (clip_time.contains(clips[i].id) ? timed : untimed).emplace_back(i, clips[i].id);
-    std::stable_sort(timed.begin(), timed.end(),
-                     [&](const auto& a, const auto& b) { return clip_time[a.second] < clip_time[b.second]; });
-    std::vector<ClipId> order;
-    for (const auto& [_, id] : timed) order.push_back(id);
-    for (const auto& [_, id] : untimed) order.push_back(id);
-    auto position = [&](ClipId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
-
-    std::vector<std::pair<std::size_t, std::ptrdiff_t>> linked;  // (index in list, clip position)
-    std::vector<std::size_t> rest;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const timeline::Clip* clip = linked_clip(state.document.timeline.clips, list[i]);
-        if (clip)
-            linked.emplace_back(i, position(clip->id));
-        else
-            rest.push_back(i);
-    }
-    std::stable_sort(linked.begin(), linked.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    std::vector<TelemetryTrackId> track_order;
-    for (const auto& [i, _] : linked) track_order.push_back(list[i].id);
-    for (const std::size_t i : rest) track_order.push_back(list[i].id);
-
-    bool same = true;
-    for (std::size_t i = 0; i < clips.size(); ++i) same = same && clips[i].id == order[i];
-    for (std::size_t i = 0; i < list.size(); ++i) same = same && list[i].id == track_order[i];
-    for (const auto& e : list)
-        if (const timeline::Clip* clip = linked_clip(state.document.timeline.clips, e))
-            same = same && std::fabs(e.offset_seconds - corvanta::telemetry::add_leading_gap(e.track, clip->timeline_start)) <=
-                               std::numeric_limits<double>::epsilon();
-    if (same) return;
-
-    undo::push_undo_snapshot(state, "Auto-Sort by Time");
-    for (std::size_t i = 0; i < order.size(); ++i) timeline::operations::move_clip_to_index(state.document.timeline, order[i], i);
-
-    auto reorder = [&](std::vector<Entry>& entries) {
-        std::vector<Entry> sorted;
-        for (const auto& id : track_order) {
-            auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
-            sorted.push_back(std::move(*it));
-        }
-        entries = std::move(sorted);
-        for (auto& e : entries)
-            if (const timeline::Clip* clip = linked_clip(state.document.timeline.clips, e))
-                e.offset_seconds = corvanta::telemetry::add_leading_gap(e.track, clip->timeline_start);
-    };
-    if (merged) {
-        // The shared pre-merge set is never edited in place: reorder a copy.
-        state.document.track_manager = *state.document.pre_merge_snapshot;
-        reorder(state.document.track_manager.entries);
+    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::sort_by_time(edit); })) return;
+    if (merged)
         merge_tracks(state, false);
-    } else {
-        reorder(state.document.track_manager.entries);
+    else
         refresh_after_primary_change(state);
-    }
     if (state.document.active_clip && state.playback.player)
         if (const timeline::Clip* clip = state.find_clip(*state.document.active_clip))
             state.playhead_time =
                 clip->timeline_start + std::fmax(0.0, state.playback.player->position() - clip->source_in.value_or(0.0));
+    const auto& clips = state.document.timeline.clips;
     const double end = clips.empty() ? 0.0 : clips.back().end();
     state.duration_seconds = end;
     auto& tc = state.editor.timeline_canvas;

@@ -31,10 +31,10 @@ std::size_t eligible_count(const Document& document) {
                                                   [](const Entry& e) { return is_eligible_athlete(e); }));
 }
 
-const Entry* effective_primary_athlete(const AppState& state) {
-    const Entry* primary = effective_primary_entry(state.document);
+const Entry* effective_primary_athlete(const Document& document) {
+    const Entry* primary = effective_primary_entry(document);
     if (primary && is_eligible_athlete(*primary)) return primary;
-    for (const auto& e : state.document.track_manager.entries)
+    for (const auto& e : document.track_manager.entries)
         if (is_eligible_athlete(e)) return &e;
     return nullptr;
 }
@@ -58,6 +58,7 @@ void ensure_primary_athlete(AppState& state) {
 const char* plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
 }  // namespace
 
+// The dialog is a task of its own, and playback pauses while it is open.
 Task request_rider_files_dialog(AppState& state) {
     if (state.playback.player) state.playback.player->set_paused(true);
     state.playback.state = PlaybackState::Paused;
@@ -66,6 +67,7 @@ Task request_rider_files_dialog(AppState& state) {
     });
 }
 
+// The files are read here and their outcome is a notice; the main athlete is the editor's query.
 void add_rider_files(AppState& state, std::optional<PathList> paths) {
     if (!paths || paths->empty()) return;
     std::size_t added = 0, failed = 0;
@@ -109,8 +111,9 @@ void add_rider_files(AppState& state, std::optional<PathList> paths) {
                             NoticeKind::Success);
 }
 
+// Who the main athlete is, before and after, is the editor's query of the primary track.
 void remove_athlete(AppState& state, TelemetryTrackId id) {
-    const Entry* before = effective_primary_athlete(state);
+    const Entry* before = effective_primary_athlete(state.document);
     const bool was_main = before && before->id == id;
     auto& tm = state.document.track_manager;
     const auto it = std::find_if(tm.entries.begin(), tm.entries.end(), [&](const Entry& e) { return e.id == id; });
@@ -124,6 +127,7 @@ void remove_athlete(AppState& state, TelemetryTrackId id) {
     athlete_refresh(state);
 }
 
+// The editor's draft starts from the document's name.
 void begin_rename_athlete(AppState& state, TelemetryTrackId id) {
     state.editor.athlete_rename = id;
     const Entry* e = state.document.track_manager.find(id);
@@ -140,9 +144,10 @@ void commit_athlete_rename(AppState& state) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::rename_athlete(edit, *id, std::move(draft)); });
 }
 
+// The primary track's choice selects it in the editor, and the outcome is a notice.
 void select_primary_athlete(AppState& state, TelemetryTrackId id) {
     auto& tm = state.document.track_manager;
-    const Entry* main = effective_primary_athlete(state);
+    const Entry* main = effective_primary_athlete(state.document);
     const bool primary_already = main && main->id == id;
     // The Compare tab marks the active track as the main athlete, so the choice moves both; a
     // rider the Files tab already made primary only needs the mark.

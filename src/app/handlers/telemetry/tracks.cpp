@@ -59,6 +59,7 @@ void clear_telemetry_readouts(AppState& state) {
 
 }  // namespace
 
+// The dialog is a task of its own, and playback pauses while it is open.
 Task request_add_track_dialog(AppState& state) {
     if (state.playback.player) state.playback.player->set_paused(true);
     state.playback.state = PlaybackState::Paused;
@@ -80,6 +81,7 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed);
 
 }  // namespace
 
+// The parse runs on the task pool, and a file refused is a notice.
 std::optional<Task> add_track_from_file(AppState& state, std::optional<Path> path) {
     if (!path) return std::nullopt;
     if (auto parsed = parsed_tracks().take(*path)) {
@@ -99,6 +101,8 @@ std::optional<Task> add_track_from_file(AppState& state, std::optional<Path> pat
 
 namespace {
 
+// The take-over's notice with its Undo, the auto-sync asked for and a malformed file's notice are the
+// editor's, and the primary track before it is the editor's query.
 void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
     if (!parsed) {
         notices::set_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
@@ -177,6 +181,7 @@ void remove_track(AppState& state, TelemetryTrackId id) {
     refresh_overlay_canvas_at(state, state.playhead_time);  // the readouts leave the removed ride
 }
 
+// Its undo step moves the tracks out rather than copying them, and the merged ride is selected.
 void merge_tracks(AppState& state, bool with_undo) {
     auto& tm = state.document.track_manager;
     const auto enabled = std::count_if(tm.entries.begin(), tm.entries.end(), [](const Entry& e) { return e.enabled; });

@@ -1,6 +1,7 @@
 #pragma once
-// The project's telemetry tracks: each switch, speed source and primary track chosen is an undo
-// step, taken before the change, and asks for the readouts and rows drawn from the tracks.
+// The project's telemetry tracks: each switch, speed source, primary track chosen, removal and sort
+// is an undo step, taken before the change, and asks for the readouts and rows drawn from the
+// tracks (a removal and a sort leave theirs to the editor, which does more around them).
 #include <optional>
 #include <vector>
 

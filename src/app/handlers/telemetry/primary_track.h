@@ -17,6 +17,6 @@ void refresh_after_primary_change(AppState& state);
 // The ride's averaged power and heart rate built again, and their values at the playhead.
 void refresh_averaged_readouts(AppState& state);
 
-using edits::linked_clip;
+using edits::linked_clip;  // the diagnostics name it here
 
 }  // namespace corvanta::app::handlers::telemetry::tracks

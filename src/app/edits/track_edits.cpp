@@ -7,6 +7,7 @@
 
 #include "project/paths.h"
 #include "telemetry/leading_gap.h"
+#include "telemetry/merge.h"
 #include "timeline/operations.h"
 
 namespace corvanta::app::edits {
@@ -155,6 +156,41 @@ bool sort_by_time(DocumentEdit& edit) {
     if (merged) document.track_manager = *document.pre_merge_snapshot;
     reorder(document.track_manager.entries);
     return true;
+}
+
+TelemetryTrackId merge_enabled_tracks(Document& document, std::shared_ptr<const corvanta::telemetry::TrackManager> before,
+                                      corvanta::telemetry::TrackColor fallback) {
+    auto& tm = document.track_manager;
+    tm.speed_source_track_id = before->speed_source_track_id;
+    std::vector<const Entry*> eligible;
+    for (const auto& e : before->entries) {
+        if (e.enabled)
+            eligible.push_back(&e);
+        else
+            tm.entries.push_back(e);
+    }
+
+    double base = std::numeric_limits<double>::infinity();
+    std::vector<corvanta::telemetry::track::merge::MergeInput> inputs;
+    for (const Entry* e : eligible) {
+        if (e->offset_seconds < base) base = e->offset_seconds;  // NaN never becomes the minimum
+        inputs.push_back({&e->track, e->offset_seconds});
+    }
+    if (!std::isfinite(base)) base = 0.0;
+    auto merged = corvanta::telemetry::track::merge::merge_tracks_with_offsets(inputs, base);
+    merged.name = "Merged ride";
+
+    auto entry = Entry::create(std::move(merged), eligible.front()->source);
+    entry.name = "Merged ride";
+    entry.offset_seconds = base;
+    entry.color = eligible.front()->color.value_or(fallback);
+    const TelemetryTrackId id = entry.id;
+    tm.entries.push_back(std::move(entry));
+    tm.primary_track_id = id;
+    tm.active_track_id = id;
+    document.tracks_merged = true;
+    document.pre_merge_snapshot = std::move(before);
+    return id;
 }
 
 }  // namespace corvanta::app::edits

@@ -2,6 +2,7 @@
 // The project's telemetry tracks: each switch, speed source, primary track chosen, removal and sort
 // is an undo step, taken before the change, and asks for the readouts and rows drawn from the
 // tracks (a removal and a sort leave theirs to the editor, which does more around them).
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,5 +38,12 @@ bool remove_track(DocumentEdit& edit, TelemetryTrackId id);
 // ride sorts its pre-merge tracks, which are then in the live manager, to be merged again by the
 // caller. False, with no undo step, when everything already stands so.
 bool sort_by_time(DocumentEdit& edit);
+
+// The enabled tracks of `before` (the manager as it was, moved out of the document, whose own is
+// empty) merged into one "Merged ride" at the earliest of their offsets, in the colour of the first
+// of them or `fallback`, made primary and active; the disabled ones keep their places and `before`
+// becomes the pre-merge set. Answers the merged ride's id.
+TelemetryTrackId merge_enabled_tracks(Document& document, std::shared_ptr<const corvanta::telemetry::TrackManager> before,
+                                      corvanta::telemetry::TrackColor fallback);
 
 }  // namespace corvanta::app::edits

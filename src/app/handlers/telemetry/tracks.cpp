@@ -29,7 +29,6 @@
 #include "crash/report_client.h"
 #include "project/paths.h"
 #include "telemetry/importers/parse_telemetry_file.h"
-#include "telemetry/merge.h"
 
 namespace corvanta::app::handlers::telemetry::tracks {
 
@@ -191,37 +190,10 @@ void merge_tracks(AppState& state, bool with_undo) {
     auto snapshot = std::make_shared<const corvanta::telemetry::TrackManager>(std::move(tm));
     tm = corvanta::telemetry::TrackManager{};
     if (with_undo) undo::push_undo_snapshot_of_tracks(state, "Merge Telemetry", snapshot);
-    tm.speed_source_track_id = snapshot->speed_source_track_id;
-    std::vector<const Entry*> eligible;
-    for (const auto& e : snapshot->entries) {
-        if (e.enabled)
-            eligible.push_back(&e);
-        else
-            tm.entries.push_back(e);
-    }
-
-    double base = std::numeric_limits<double>::infinity();
-    std::vector<corvanta::telemetry::track::merge::MergeInput> inputs;
-    for (const Entry* e : eligible) {
-        if (e->offset_seconds < base) base = e->offset_seconds;  // NaN never becomes the minimum
-        inputs.push_back({&e->track, e->offset_seconds});
-    }
-    if (!std::isfinite(base)) base = 0.0;
-    auto merged = corvanta::telemetry::track::merge::merge_tracks_with_offsets(inputs, base);
-    merged.name = "Merged ride";
-    for (const Entry* e : eligible) state.editor.expanded_track_ids.erase(e->id);
-
-    auto entry = Entry::create(std::move(merged), eligible.front()->source);
-    entry.name = "Merged ride";
-    entry.offset_seconds = base;
-    entry.color = eligible.front()->color.value_or(embedded_telemetry::palette_color(0));
-    const TelemetryTrackId id = entry.id;
-    tm.entries.push_back(std::move(entry));
-    tm.primary_track_id = id;
-    tm.active_track_id = id;
-    state.editor.selected_telemetry_track = id;
-    state.document.tracks_merged = true;
-    state.document.pre_merge_snapshot = std::move(snapshot);
+    for (const auto& e : snapshot->entries)
+        if (e.enabled) state.editor.expanded_track_ids.erase(e.id);
+    state.editor.selected_telemetry_track =
+        edits::merge_enabled_tracks(state.document, std::move(snapshot), embedded_telemetry::palette_color(0));
     refresh_after_primary_change(state);
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "project/paths.h"
+#include "telemetry/importers/parse_telemetry_file.h"
+
 namespace corvanta::app::edits {
 
 namespace {
@@ -25,6 +28,21 @@ corvanta::telemetry::TrackColor athlete_color(std::size_t index) {
 
 bool is_eligible_athlete(const corvanta::telemetry::TelemetryTrackEntry& entry) {
     return std::holds_alternative<Source::File>(entry.source.kind) || std::holds_alternative<Source::Strava>(entry.source.kind);
+}
+
+std::size_t athlete_count(const Document& document) {
+    const auto& entries = document.track_manager.entries;
+    return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), is_eligible_athlete));
+}
+
+void add_athlete(Document& document, corvanta::telemetry::TelemetryTrack track, const Path& path) {
+    const std::size_t k = athlete_count(document);
+    auto entry = corvanta::telemetry::TelemetryTrackEntry::create(
+        std::move(track), Source{Source::File{corvanta::project::paths::display_text(path),
+                                              corvanta::telemetry::telemetry_extension(path).value_or("gpx")}});
+    entry.rider_id = corvanta::telemetry::RiderId::new_v4();
+    entry.color = athlete_color(k);
+    document.track_manager.add_track(std::move(entry));
 }
 
 void rename_athlete(DocumentEdit& edit, TelemetryTrackId id, std::string name) {

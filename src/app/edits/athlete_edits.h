@@ -15,6 +15,12 @@ namespace corvanta::app::edits {
 // A rider's own recording: from a file or Strava, and not the GPS of a clip on the timeline.
 [[nodiscard]] bool is_eligible_athlete(const corvanta::telemetry::TelemetryTrackEntry& entry);
 
+// How many of the project's tracks are riders.
+[[nodiscard]] std::size_t athlete_count(const Document& document);
+// A rider's recording read from `path` joins the tracks, with a rider of its own and the colour of
+// its place among the riders.
+void add_athlete(Document& document, corvanta::telemetry::TelemetryTrack track, const Path& path);
+
 // The name trimmed of blanks; a name of blanks only, or a track the project no longer holds,
 // changes nothing.
 void rename_athlete(DocumentEdit& edit, TelemetryTrackId id, std::string name);

@@ -24,12 +24,6 @@ namespace corvanta::app::handlers::compare {
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::compare";
 using Entry = corvanta::telemetry::TelemetryTrackEntry;
-using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
-
-std::size_t eligible_count(const Document& document) {
-    return static_cast<std::size_t>(std::count_if(document.track_manager.entries.begin(), document.track_manager.entries.end(),
-                                                  [](const Entry& e) { return is_eligible_athlete(e); }));
-}
 
 const Entry* effective_primary_athlete(const Document& document) {
     const Entry* primary = effective_primary_entry(document);
@@ -71,7 +65,6 @@ Task request_rider_files_dialog(AppState& state) {
 void add_rider_files(AppState& state, std::optional<PathList> paths) {
     if (!paths || paths->empty()) return;
     std::size_t added = 0, failed = 0;
-    auto& tm = state.document.track_manager;
     for (const Path& path : *paths) {
         auto parsed = corvanta::telemetry::parse_telemetry_file(path);
         if (!parsed) {
@@ -81,13 +74,7 @@ void add_rider_files(AppState& state, std::optional<PathList> paths) {
             ++failed;
             continue;
         }
-        const std::size_t k = eligible_count(state.document);
-        auto entry = Entry::create(std::move(*parsed),
-                                   Source{Source::File{corvanta::project::paths::display_text(path),
-                                                       corvanta::telemetry::telemetry_extension(path).value_or("gpx")}});
-        entry.rider_id = corvanta::telemetry::RiderId::new_v4();
-        entry.color = athlete_color(k);
-        tm.add_track(std::move(entry));
+        edits::add_athlete(state.document, std::move(*parsed), path);
         ++added;
     }
     if (added == 0) {
@@ -104,7 +91,7 @@ void add_rider_files(AppState& state, std::optional<PathList> paths) {
             state,
             fmt::format("Added {} {} \u00b7 {} {} couldn't be loaded", added, athletes, failed, plural(failed, "file", "files")),
             NoticeKind::Warning);
-    else if (eligible_count(state.document) == 1)
+    else if (edits::athlete_count(state.document) == 1)
         notices::set_notice(state, "Athlete added \u00b7 add one more to compare", NoticeKind::Success);
     else
         notices::set_notice(state, fmt::format("Added {} {} \u00b7 adjust offsets on the timeline if needed", added, athletes),

@@ -75,16 +75,22 @@ void undo_set_primary_track(DocumentEdit& edit, std::optional<TelemetryTrackId> 
     edit.refresh(Refresh::PrimaryTrack);
 }
 
-bool remove_track(DocumentEdit& edit, TelemetryTrackId id) {
-    auto& tm = edit.document.track_manager;
+bool erase_track(Document& document, TelemetryTrackId id) {
+    auto& tm = document.track_manager;
     const auto it = std::find_if(tm.entries.begin(), tm.entries.end(), [&](const Entry& e) { return e.id == id; });
     if (it == tm.entries.end()) return false;
-    // Other riders' files are not kept anywhere else: removing one can be taken back.
-    edit.record("Remove Track");
     tm.entries.erase(it);
     const auto first = tm.entries.empty() ? std::nullopt : std::optional(tm.entries.front().id);
     if (tm.primary_track_id == id) tm.primary_track_id = first;
     if (tm.active_track_id == id) tm.active_track_id = first;
+    return true;
+}
+
+bool remove_track(DocumentEdit& edit, TelemetryTrackId id) {
+    if (!edit.document.track_manager.find(id)) return false;
+    // Other riders' files are not kept anywhere else: removing one can be taken back.
+    edit.record("Remove Track");
+    erase_track(edit.document, id);
     abandon_merge(edit.document);
     return true;
 }

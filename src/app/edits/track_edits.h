@@ -28,9 +28,12 @@ void set_primary_track(DocumentEdit& edit, TelemetryTrackId id);
 // The primary track a take-over replaced comes back (none: the first track is primary).
 void undo_set_primary_track(DocumentEdit& edit, std::optional<TelemetryTrackId> id);
 
+// The track goes from the tracks; the first track left becomes primary and active in its place
+// when it was either. False when the project does not hold it.
+bool erase_track(Document& document, TelemetryTrackId id);
+
 // The track goes, with an undo step (other riders' files are kept nowhere else), and the merge is
-// given up; the first track left becomes primary and active in its place. False when the project
-// does not hold it.
+// given up (erase_track). False when the project does not hold it.
 bool remove_track(DocumentEdit& edit, TelemetryTrackId id);
 
 // The clips in the order of their recordings' start times (untimed ones after them), the tracks in

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "app/edits/track_edits.h"
 #include "app/handlers/compare.h"
 #include "app/handlers/document_edit_calls.h"
 #include "app/handlers/notices.h"
@@ -102,14 +103,7 @@ void add_rider_files(AppState& state, std::optional<PathList> paths) {
 void remove_athlete(AppState& state, TelemetryTrackId id) {
     const Entry* before = effective_primary_athlete(state.document);
     const bool was_main = before && before->id == id;
-    auto& tm = state.document.track_manager;
-    const auto it = std::find_if(tm.entries.begin(), tm.entries.end(), [&](const Entry& e) { return e.id == id; });
-    if (it != tm.entries.end()) {
-        tm.entries.erase(it);
-        const auto first = tm.entries.empty() ? std::nullopt : std::optional(tm.entries.front().id);
-        if (tm.primary_track_id == id) tm.primary_track_id = first;
-        if (tm.active_track_id == id) tm.active_track_id = first;
-    }
+    edits::erase_track(state.document, id);
     if (was_main) ensure_primary_athlete(state);
     athlete_refresh(state);
 }

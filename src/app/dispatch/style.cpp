@@ -1,7 +1,11 @@
 // The style dispatch: each row of style_fields.inc calls the edit it names.
 #include "app/dispatch/handlers.h"
 #include "app/dispatch/style_handlers.h"
+#include "app/edits/readout_modes.h"
+#include "app/edits/style_boards.h"
+#include "app/edits/visibility_fades.h"
 #include "app/handlers/colors.h"
+#include "app/handlers/style_edit.h"
 #include "app/handlers/style_rows.h"
 #include "app/handlers/styles.h"
 #include "core/panic.h"

@@ -3,6 +3,7 @@
 #include "app/dispatch/style_handlers.h"
 #include "app/edits/readout_modes.h"
 #include "app/edits/style_boards.h"
+#include "app/edits/style_themes.h"
 #include "app/edits/visibility_fades.h"
 #include "app/handlers/colors.h"
 #include "app/handlers/style_edit.h"

@@ -2,7 +2,6 @@
 
 #include "app/edits/element_edits.h"
 #include "compositor/canvas/settings_edits.h"
-#include "compositor/canvas/style_tables.h"
 
 namespace corvanta::app::edits {
 
@@ -67,6 +66,12 @@ st::SplitsStyle element_splits_style(const OverlayElement& e, st::SplitsStyle gl
 }
 
 }  // namespace
+
+void change_layout_metric_style(DocumentEdit& edit, compositor::overlay::MetricField field, MetricStyle style,
+                                std::string_view key) {
+    const MetricStyle current = edit.document.overlay.styles.*field;
+    layout_wide(edit, current, style, [&] { edit.document.overlay.styles.*field = style; }, {key});
+}
 
 void change_speed_gauge_style(DocumentEdit& edit, SpeedometerStyle style) {
     const auto current = edit.document.overlay.styles.speedometer_style;

@@ -1,10 +1,16 @@
 #pragma once
 // The looks of the overlay families: layout-wide styles, the selected overlay's own style, the
 // overlay themes that set many families at once, and the power and heart-rate display averaging.
+#include <string_view>
+
 #include "app/edits/document_edit.h"
+#include "compositor/canvas/style_tables.h"
 
 namespace corvanta::app::edits {
 
+// The kind's layout-wide metric look (`field` of the layout's styles); `key` pops when it changed.
+void change_layout_metric_style(DocumentEdit& edit, compositor::overlay::MetricField field, MetricStyle style,
+                                std::string_view key);
 void change_speed_gauge_style(DocumentEdit& edit, SpeedometerStyle style);
 void change_compass_style(DocumentEdit& edit, CompassStyle style);
 void change_overlay_theme(DocumentEdit& edit, OverlayTheme theme);

@@ -16,15 +16,6 @@ using compositor::overlay::MetricField;
 
 namespace {
 
-// A layout-wide change: the snapshot always, the pop only when the value changed.
-template <class T, class Store>
-void layout_wide(AppState& state, T current, T next, Store store, std::initializer_list<std::string_view> keys) {
-    record(state, "Change Style");
-    store();
-    if (current != next)
-        for (auto key : keys) pop(state.editor, key);
-}
-
 void recompute_averages(AppState& state) {
     show_overlay_settings(state);  // the canvas averages over the windows just set
     auto& canvas = state.overlay_canvas;
@@ -44,14 +35,14 @@ void averaging(AppState& state, bool (*set)(edits::DocumentEdit&, T), T value) {
 }  // namespace
 
 // One row of the per-kind table: the selected overlay of the kind takes the change, else the
-// layout-wide field.
+// layout-wide field. Stays in the editor: a selected gauge taking the look closes its inline
+// editors (apply_element_style).
 void metric_row(AppState& state, OverlayType kind, MetricField field, MetricStyle style, std::string_view key) {
-    auto& styles = state.document.overlay.styles;
-    if (apply_element_style(state, kind, style, styles.*field, key)) return;
-    const MetricStyle current = styles.*field;
-    layout_wide(state, current, style, [&] { state.document.overlay.styles.*field = style; }, {key});
+    if (apply_element_style(state, kind, style, state.document.overlay.styles.*field, key)) return;
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_layout_metric_style(edit, field, style, key); });
 }
 
+// These two go through metric_row, with the kind the selection picks.
 void change_elevation_gain_loss_style(AppState& state, MetricStyle style) {
     const OverlayType kind =
         selected_of(state, {OverlayType::ElevationGain}) ? OverlayType::ElevationGain : OverlayType::ElevationGainLoss;

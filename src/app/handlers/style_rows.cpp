@@ -2,6 +2,7 @@
 // document (or, for a form that needs more, the state) and the generic edit `m` that carries the row.
 #include "app/handlers/style_rows.h"
 
+#include "app/edits/effects_options.h"
 #include "app/edits/readout_modes.h"
 #include "app/edits/style_boards.h"
 #include "app/handlers/document_edit_calls.h"

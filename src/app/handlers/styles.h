@@ -13,10 +13,7 @@
 
 namespace corvanta::app::handlers::ui::styles {
 
-void change_speed_graph_color(AppState& state, std::optional<std::string> color, ElementId id, std::uint8_t target);
 void change_gauge_fill_color(AppState& state, ElementId id, Color color, std::uint8_t target);
-void change_three_d_digital_color(AppState& state, ElementId id, std::uint8_t target, std::optional<Color> color);
-void change_three_d_digital_splits_color(AppState& state, ElementId id, std::uint8_t target, std::optional<Color> color);
 void change_speed_unit(AppState& state, ElementId id, SpeedUnit unit);
 Task choose_speed_graph_color(AppState& state, std::uint8_t target, ElementId id);
 void change_overlay_rider(AppState& state, ElementId id, std::optional<TelemetryTrackId> rider);
@@ -39,10 +36,6 @@ void edit_gauge_power_surge_threshold(AppState& state, ElementId id);
 void set_gauge_power_surge_threshold(AppState& state);
 Task choose_three_d_digital_color(AppState& state, std::uint8_t target, ElementId id);
 Task choose_three_d_digital_splits_color(AppState& state, std::uint8_t target, ElementId id);
-void change_three_d_digital_splits_panel(AppState& state, ElementId id, std::uint8_t choice);
-void change_accent_color(AppState& state, ElementId id, std::optional<Color> color);
-void change_gradient_accent(AppState& state, ElementId id, std::optional<Color> color);
-void change_cyberpunk_palette(AppState& state, ElementId id, std::optional<std::string> palette);
 void toggle_overlay_option(edits::DocumentEdit& edit, ElementId id, OverlayOptionToggle option);
 void change_power_averaging(AppState& state, DisplayAveragingWindow value);
 void change_power_averaging_scope(AppState& state, DisplayAveragingScope value);
@@ -84,7 +77,6 @@ void change_route_map_line_thickness(AppState& state, MiniMapRouteWidth value);
 void change_theme(AppState& state, ThemeType value);
 void toggle_ghost_bar(AppState& state);
 void toggle_celebration(AppState& state);
-void toggle_sync_styles(AppState& state);
 void edit_ftp(AppState& state);
 void set_ftp(AppState& state, std::optional<std::uint16_t> ftp);
 void set_cp(AppState& state, std::optional<std::uint16_t> cp);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/edits/element_edits.h"
+#include "app/edits/style_gauge.h"
 #include "compositor/widgets/stat_columns.h"
 
 namespace corvanta::app::edits {
@@ -62,8 +63,8 @@ void change_overlay_speed_gauge_style(DocumentEdit& edit, ElementId id, std::uin
     if (!e) return;
     std::optional<SpeedometerStyle> style;
     if (choice <= static_cast<std::uint8_t>(SpeedometerStyle::FlightCorridor)) style = static_cast<SpeedometerStyle>(choice);
-    const bool leaves_gauge = (e->overlay_type == OverlayType::SpeedGauge || e->overlay_type == OverlayType::Power) &&
-                              compositor::layout::has_angular_side_gauge_override(*e);
+    const bool leaves_gauge =
+        (e->overlay_type == OverlayType::SpeedGauge || e->overlay_type == OverlayType::Power) && on_angular_side_gauge(*e);
     if (!leaves_gauge && e->style.speedometer_style == style) return;
     edit.record("Change Style");
     e = element_mut(edit.document, id);
@@ -71,6 +72,27 @@ void change_overlay_speed_gauge_style(DocumentEdit& edit, ElementId id, std::uin
     if (leaves_gauge) e->style_override.reset();
     edit.pop("speed_gauge.style");
     edit.pop("avg_speed.style");
+}
+
+void select_angular_side_gauge(DocumentEdit& edit, ElementId id) {
+    OverlayElement* e = element_mut(edit.document, id);
+    if (!e || (e->overlay_type != OverlayType::SpeedGauge && e->overlay_type != OverlayType::Power) || on_angular_side_gauge(*e))
+        return;
+    const OverlayType kind = e->overlay_type;
+    edit.record("Change Style");
+    e = element_mut(edit.document, id);
+    e->style_override = st::StyleOverride{st::AngularSideGaugeLook{}};
+    if (!e->style.angular_side_gauge && kind == OverlayType::SpeedGauge) {
+        auto first = gauge_kind_default(kind);
+        first.reaction_enabled = first.sparks_enabled = first.border_flash_enabled = true;
+        first.reaction_intensity = 1.0f;
+        e->style.angular_side_gauge = first;
+    } else if (!e->style.angular_side_gauge) {
+        auto first = gauge_kind_default(kind);
+        first.reaction_enabled = false;
+        e->style.angular_side_gauge = first;
+    }
+    edit.pop(kind == OverlayType::SpeedGauge ? "speed_gauge.style" : "power.style");
 }
 
 bool set_speed_unit(DocumentEdit& edit, const ElementId& id, SpeedUnit unit) {

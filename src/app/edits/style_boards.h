@@ -19,6 +19,9 @@ void change_decimals(DocumentEdit& edit, const ElementId& id, std::uint8_t count
 // The element's own speedometer look (a choice past the last: none); a gauge on the angular side
 // gauge leaves it.
 void change_overlay_speed_gauge_style(DocumentEdit& edit, ElementId id, std::uint8_t choice);
+// A speed gauge or power element takes the angular side gauge look; one without a configuration of
+// its own starts from its kind's (a speed gauge with its reactions on).
+void select_angular_side_gauge(DocumentEdit& edit, ElementId id);
 // The element's speed unit (Auto: none). True when it changed.
 bool set_speed_unit(DocumentEdit& edit, const ElementId& id, SpeedUnit unit);
 // A rider board's or stat card's columns: `metric` added or taken away; the last one stays.

@@ -1,6 +1,7 @@
 #include "app/edits/style_themes.h"
 
 #include "app/edits/element_edits.h"
+#include "app/edits/style_gauge.h"
 #include "compositor/canvas/settings_edits.h"
 
 namespace corvanta::app::edits {
@@ -107,8 +108,7 @@ void change_overlay_style(DocumentEdit& edit, OverlayType kind, MetricStyle styl
                                                            : MetricStyle::Modern;
     bool changed = false;
     if (OverlayElement* e = selected_of(edit, {kind})) {
-        const bool on_gauge = (kind == OverlayType::SpeedGauge || kind == OverlayType::Power) &&
-                              compositor::layout::has_angular_side_gauge_override(*e);
+        const bool on_gauge = (kind == OverlayType::SpeedGauge || kind == OverlayType::Power) && on_angular_side_gauge(*e);
         MetricStyle current = global;
         if (e->style_override && e->style_override->kind() == st::StyleOverrideKind::Metric)
             current = std::get<MetricStyle>(e->style_override->payload);

@@ -1,11 +1,10 @@
 // Per-element style rows that need more than the document: the speed unit (the gauge's inline
 // editor of the element closes), the followed rider (a Labs preference, and the canvas's rider
-// samples), the angular side gauge choice and the per-element option switches. The rest are
-// edits of the document (app/edits/style_boards.h).
+// samples) and the per-element option switches. The rest are edits of the document
+// (app/edits/style_boards.h).
 #include "app/edits/style_boards.h"
 
 #include "app/handlers/document_edit_calls.h"
-#include "app/handlers/style_gauge.h"
 #include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
 #include "app/message/overlay_option_toggle.h"
@@ -13,8 +12,6 @@
 #include "app/state/editor_view_state.h"
 
 namespace corvanta::app::handlers::ui::styles {
-
-namespace st = compositor::style;
 
 namespace {
 
@@ -30,27 +27,6 @@ bool kind_label_flag(Document& document, OverlayType kind, std::optional<bool> O
 }
 
 }  // namespace
-
-void select_angular_side_gauge(AppState& state, ElementId id) {
-    OverlayElement* e = element_mut(state.document, id);
-    if (!e || (e->overlay_type != OverlayType::SpeedGauge && e->overlay_type != OverlayType::Power) || on_angular_side_gauge(*e))
-        return;
-    const OverlayType kind = e->overlay_type;
-    record(state, "Change Style");
-    e = element_mut(state.document, id);
-    e->style_override = st::StyleOverride{st::AngularSideGaugeLook{}};
-    if (!e->style.angular_side_gauge && kind == OverlayType::SpeedGauge) {
-        auto first = gauge_kind_default(kind);
-        first.reaction_enabled = first.sparks_enabled = first.border_flash_enabled = true;
-        first.reaction_intensity = 1.0f;
-        e->style.angular_side_gauge = first;
-    } else if (!e->style.angular_side_gauge) {
-        auto first = gauge_kind_default(kind);
-        first.reaction_enabled = false;
-        e->style.angular_side_gauge = first;
-    }
-    pop(state.editor, kind == OverlayType::SpeedGauge ? "speed_gauge.style" : "power.style");
-}
 
 // Stays in the editor: the neon speed editor open on the element holds a speed in the old unit.
 void change_speed_unit(AppState& state, ElementId id, SpeedUnit unit) {

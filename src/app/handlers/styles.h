@@ -16,7 +16,6 @@ namespace corvanta::app::handlers::ui::styles {
 void change_speed_unit(AppState& state, ElementId id, SpeedUnit unit);
 Task choose_speed_graph_color(AppState& state, std::uint8_t target, ElementId id);
 void change_overlay_rider(AppState& state, ElementId id, std::optional<TelemetryTrackId> rider);
-void select_angular_side_gauge(AppState& state, ElementId id);
 Task choose_gauge_fill_color(AppState& state, std::uint8_t target, ElementId id);
 Task change_gauge_fill_opacity(AppState& state, ElementId id, float level);
 void end_gauge_fill_opacity_edit(AppState& state);

@@ -106,28 +106,13 @@ void change_overlay_style(DocumentEdit& edit, OverlayType kind, MetricStyle styl
     const MetricStyle global = kind == OverlayType::Splits ? compositor::overlay::splits_as_metric(styles.splits_style)
                                : field                     ? styles.*(*field)
                                                            : MetricStyle::Modern;
-    bool changed = false;
-    if (OverlayElement* e = selected_of(edit, {kind})) {
-        const bool on_gauge = (kind == OverlayType::SpeedGauge || kind == OverlayType::Power) && on_angular_side_gauge(*e);
-        MetricStyle current = global;
-        if (e->style_override && e->style_override->kind() == st::StyleOverrideKind::Metric)
-            current = std::get<MetricStyle>(e->style_override->payload);
-        if (!on_gauge && current == style) return;
-        const ElementId id = e->id;
-        edit.record("Change Style");
-        e = element_mut(edit.document, id);
-        if (style == global)
-            e->style_override.reset();
-        else
-            e->style_override = st::StyleOverride{style};
-        changed = current != style;
-    } else {
-        edit.record("Change Style");
-        compositor::overlay::set_metric_style(edit.document.overlay.styles, &edit.document.segment_theme, kind,
-                                              static_cast<std::uint8_t>(style));
-        changed = global != style;
-    }
-    if (kind == OverlayType::Clock && changed) edit.pop("clock.style");
+    // A selected clock is never on the gauge, so it pops only when its look changed.
+    const std::string_view clock_key = kind == OverlayType::Clock ? "clock.style" : "";
+    if (change_selected_style(edit, kind, style, global, clock_key) != SelectedStyle::NotOfKind) return;
+    edit.record("Change Style");
+    compositor::overlay::set_metric_style(edit.document.overlay.styles, &edit.document.segment_theme, kind,
+                                          static_cast<std::uint8_t>(style));
+    if (!clock_key.empty() && global != style) edit.pop(clock_key);
 }
 
 void change_splits_style(DocumentEdit& edit, SplitsStyle style) {

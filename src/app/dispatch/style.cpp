@@ -1,6 +1,7 @@
 // The style dispatch: each row of style_fields.inc calls the edit it names.
 #include "app/dispatch/handlers.h"
 #include "app/dispatch/style_handlers.h"
+#include "app/edits/animation_picker.h"
 #include "app/edits/minimal_text.h"
 #include "app/handlers/colors.h"
 #include "app/handlers/style_rows.h"

@@ -1,6 +1,7 @@
-// The segment result options (ghost bar, hold time, celebration) and the animation library
-// picker, which applies a catalogue animation to the celebration, the lottie overlay or a track.
-#include <cmath>
+// The celebration switch and the animation library picker, which applies a catalogue animation to
+// the celebration, the lottie overlay or a track. Both load the animation into the preview's
+// players; the picker's target and thumbnails are the editor's view. The other segment result and
+// lottie options are edits of the document (app/edits/animation_picker.h).
 
 #include "app/animation_library/catalogue.h"
 #include "app/handlers/animation_tracks.h"
@@ -36,34 +37,11 @@ so::CelebrationMode lottie_mode(so::LottieCelebrationConfig config) {
     return mode;
 }
 
-// The position of a hold time among 3 s, 5 s and 10 s; ties keep the earlier.
-float hold_position(float v) {
-    float chosen = 3.0f, position = 0.0f;
-    if (std::fabs(v - 5.0f) < std::fabs(v - chosen)) chosen = 5.0f, position = 1.0f;
-    if (std::fabs(v - 10.0f) < std::fabs(v - chosen)) position = 2.0f;
-    return position;
-}
-
 void close_picker(EditorViewState& editor) { editor.animation_library.close(); }
 
 }  // namespace
 
-void toggle_ghost_bar(AppState& state) {
-    undo::push_undo_snapshot(state, "Toggle Ghost Bar");
-    auto& progress = state.document.segment_theme.progress;
-    const bool was = progress.show_ghost_bar;
-    progress.show_ghost_bar = !was;
-    state.editor.ui_animations.ease_to("segment_progress.ghost_bar", was ? 0.0f : 1.0f, was ? 1.0f : 0.0f);
-}
-
-void change_result_hold_duration(AppState& state, float value) {
-    undo::push_undo_snapshot(state, "Change Result Hold Duration");
-    auto& result = state.document.segment_theme.result;
-    const float old = result.duration_hold;
-    result.duration_hold = value;
-    state.editor.ui_animations.spring_to("segment_result.hold_duration", hold_position(value), hold_position(old));
-}
-
+// The preview loads the animation the theme names; its segment state says what the switch shows.
 void toggle_celebration(AppState& state) {
     undo::push_undo_snapshot(state, "Toggle Celebration");
     auto& canvas = state.overlay_canvas;
@@ -105,6 +83,7 @@ void select_animation_in_library(EditorViewState& editor, std::string animation_
     editor.animation_library.selected = std::move(animation_id);
 }
 
+// Reads the picker's target and the preview's animation lengths, and rebuilds the timeline's rows.
 void apply_library_animation(AppState& state, std::string id) {
     ensure_library_animation(state, id);
     auto& canvas = state.overlay_canvas;
@@ -144,28 +123,6 @@ void apply_library_animation(AppState& state, std::string id) {
         }
     }
     close_picker(state.editor);
-}
-
-void set_lottie_playback_mode(AppState& state, LottiePlaybackMode mode) {
-    auto* e = first_lottie(state.document);
-    if (e && e->lottie_config) {
-        undo::push_undo_snapshot(state, "Set Playback Mode");
-        first_lottie(state.document)->lottie_config->playback_mode = mode;
-    }
-    state.overlay_canvas.caches.clear_all();
-}
-
-void move_animation_to_playhead(AppState& state) {
-    auto* e = first_lottie(state.document);
-    if (e && e->visibility_window) {
-        undo::push_undo_snapshot(state, "Align Animation");
-        auto& w = *first_lottie(state.document)->visibility_window;
-        const double length = w.end - w.start;
-        w.start = state.playhead_time;
-        w.end = state.playhead_time + length;
-        state.overlay_canvas.caches.clear_all();
-    }
-    rebuild_overlay_bars(state);
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

@@ -93,7 +93,6 @@ void route_map_progress_color_picked(AppState& state, std::optional<Color> color
 void change_route_map_line_thickness(AppState& state, MiniMapRouteWidth value);
 void change_theme(AppState& state, ThemeType value);
 void change_segment_style(AppState& state, OverlayType kind, std::optional<StyleOverride> style);
-void toggle_ghost_bar(AppState& state);
 void toggle_celebration(AppState& state);
 void toggle_sync_styles(AppState& state);
 void edit_ftp(AppState& state);
@@ -135,7 +134,6 @@ void toggle_bold_labels(AppState& state, OverlayType kind);
 void toggle_icon_labels(AppState& state, OverlayType kind);
 void toggle_avg_speed_bar(AppState& state);
 void toggle_theme_background(AppState& state, OverlayType kind);
-void change_result_hold_duration(AppState& state, float value);
 void set_theme_font(AppState& state, std::string text);
 void set_font_weight(AppState& state, std::uint16_t weight);
 void reset_theme_font(AppState& state);
@@ -155,8 +153,6 @@ void commit_race_distance_input(AppState& state);
 void open_animation_library(EditorViewState& editor);
 void select_animation_in_library(EditorViewState& editor, std::string animation_id);
 void apply_library_animation(AppState& state, std::string animation_id);
-void set_lottie_playback_mode(AppState& state, LottiePlaybackMode mode);
-void move_animation_to_playhead(AppState& state);
 void ensure_animation_thumbnails(EditorViewState& editor);
 
 }  // namespace corvanta::app::handlers::ui::styles

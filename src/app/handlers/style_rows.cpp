@@ -2,6 +2,7 @@
 // document (or, for a form that needs more, the state) and the generic edit `m` that carries the row.
 #include "app/handlers/style_rows.h"
 
+#include "app/edits/style_rows.h"
 #include "app/handlers/document_edit_calls.h"
 #include "app/handlers/style_row_forms.h"
 #include "app/project_io/handler_calls.h"
@@ -14,33 +15,14 @@ namespace {
 using G = compositor::style::OverlayStyles;
 using O = compositor::style::InstanceStyle;
 using Gauge = AngularSideGaugeConfig;
+using edits::amount;
+using edits::own_enum;
 namespace st = compositor::style;
 
 void refresh_none(edits::DocumentEdit&) {}
 
 // The averages a switch changes are computed again and shown at the playhead.
 void refresh_derived_profiles(edits::DocumentEdit& edit) { edit.refresh(edits::Refresh::DerivedProfiles); }
-
-// A value of E up to `last`, with `none` stored as no value; nothing past `last`.
-template <class E>
-void own_enum(AppState& state, const ElementId& id, OwnValue<E> field, std::uint8_t choice, E last, E none,
-              std::string_view label, std::string_view key) {
-    if (choice > static_cast<std::uint8_t>(last)) return;
-    const auto value = static_cast<E>(choice);
-    if (store_own(state, id, field, value == none ? std::nullopt : std::optional<E>(value), label) && !key.empty())
-        pop(state.editor, key);
-}
-
-// Balanced is what the 3D Digital look reads for no value, so it is the amount stored as none
-// and every other picked amount reads back as picked.
-void amount(AppState& state, const ElementId& id, OwnValue<st::VoxelLuxeAmount> field, std::uint8_t choice,
-            std::string_view label) {
-    std::optional<st::VoxelLuxeAmount> value;
-    if (choice <= static_cast<std::uint8_t>(st::VoxelLuxeAmount::Strong) &&
-        static_cast<st::VoxelLuxeAmount>(choice) != st::VoxelLuxeAmount::Balanced)
-        value = static_cast<st::VoxelLuxeAmount>(choice);
-    store_own(state, id, field, value, label);
-}
 
 void metric(AppState& state, OverlayType kind, compositor::overlay::MetricField field, std::uint8_t choice,
             std::string_view key) {

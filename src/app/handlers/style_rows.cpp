@@ -63,14 +63,12 @@ void apply_choice(AppState& state, const StyleMessage::Choose& m) {
     });
 }
 
-void apply_number(AppState& state, const StyleMessage::Number& m) {
+void apply_number(edits::DocumentEdit& edit, const StyleMessage::Number& m) {
 #define CV_NUMBER(N, EDIT) \
     case StyleNumber::N: EDIT; return;
-    edit_document(state, [&]([[maybe_unused]] edits::DocumentEdit& edit) {
-        switch (m.row) {
+    switch (m.row) {
 #include "app/message/style_rows.inc"
-        }
-    });
+    }
 }
 
 void apply_level(AppState& state, const StyleMessage::Level& m) {

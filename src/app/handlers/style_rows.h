@@ -10,7 +10,7 @@ namespace corvanta::app::handlers::ui::styles {
 // A row out of range changes nothing.
 void apply_toggle(AppState& state, const StyleMessage::Toggle& edit);
 void apply_choice(AppState& state, const StyleMessage::Choose& edit);
-void apply_number(AppState& state, const StyleMessage::Number& edit);
+void apply_number(edits::DocumentEdit& edit, const StyleMessage::Number& m);
 void apply_level(AppState& state, const StyleMessage::Level& edit);
 void apply_colour(edits::DocumentEdit& edit, StyleMessage::Colour&& m);
 void apply_text(EditorViewState& editor, const StyleMessage::Text& m);

@@ -2,7 +2,8 @@
 // that toggles a segment only while the list is unchanged.
 #include <gtest/gtest.h>
 
-#include "app/handlers/segments.h"
+#include "app/edits/segment_visibility.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/message_access.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/state/strava_session_state.h"
@@ -153,12 +154,15 @@ TEST(SegmentsPanel, TheLoadingBlockShowsTheCountBarAndSpinnerOfTheFetchedSegment
 TEST(SegmentsPanel, ToggleDropsAClickBuiltForAnotherList) {
     AppState s;
     s.document.segments = {segment(1, "A", false), segment(2, "B", false)};
-    handlers::segments::toggle_segment(s, 1, 1);  // the row was built when segment 1 sat at index 1
+    const auto toggle = [&](std::uint64_t index, std::optional<std::int64_t> id) {
+        handlers::edit_document(s, [&](edits::DocumentEdit& edit) { edits::toggle_segment(edit, index, id); });
+    };
+    toggle(1, 1);  // the row was built when segment 1 sat at index 1
     EXPECT_FALSE(s.document.segments[1].visible);
     EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
-    handlers::segments::toggle_segment(s, 1, 2);
+    toggle(1, 2);
     EXPECT_TRUE(s.document.segments[1].visible);
-    handlers::segments::toggle_segment(s, 9, std::nullopt);  // out of range: nothing, no undo step
+    toggle(9, std::nullopt);  // out of range: nothing, no undo step
     EXPECT_TRUE(s.document.segments[1].visible);
 }
 

@@ -19,7 +19,7 @@
 #include "app/handlers/project_lifecycle.h"
 #include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
-#include "app/handlers/segments.h"
+#include "app/edits/segment_visibility.h"
 #include "app/handlers/settings.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/strava.h"

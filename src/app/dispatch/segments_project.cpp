@@ -2,7 +2,7 @@
 #include "app/dispatch/handlers.h"
 #include "app/handlers/project.h"
 #include "app/handlers/project_lifecycle.h"
-#include "app/handlers/segments.h"
+#include "app/edits/segment_visibility.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "core/panic.h"

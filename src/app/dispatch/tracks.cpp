@@ -1,5 +1,6 @@
 // Handlers of the timeline's animation tracks and the project's telemetry tracks.
 #include "app/dispatch/handlers.h"
+#include "app/edits/animation_track_edits.h"
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/telemetry.h"

@@ -1,5 +1,7 @@
-// Animation tracks and their clips: add, remove, colour, show, lock, collapse, select. Every
-// handler ends by handing the tracks to the timeline and the canvas.
+// Animation tracks and their clips as the editor holds them: removing a track or a clip (which
+// also lets go of the selection inside it), collapsing a track, selecting a clip. The edits of the
+// document alone are app/edits/animation_track_edits.h; the timeline's rows are derived from the
+// document after every message (handlers::show_document).
 #include "app/handlers/animation_tracks.h"
 
 #include <algorithm>
@@ -13,24 +15,9 @@ namespace corvanta::app::handlers::animation_tracks {
 
 namespace {
 
-project::AnimationTrack* find_track(Document& document, std::uint64_t id) {
-    for (auto& t : document.animation_tracks.tracks)
-        if (t.id == id) return &t;
-    return nullptr;
-}
-
 std::optional<std::uint64_t> selected_clip_id(const EditorViewState& editor) {
     if (!editor.selected_animation_clip) return std::nullopt;
     return editor.selected_animation_clip->second;
-}
-
-void changed(AppState& state) { rebuild_animation_rows(state); }
-
-template <class F>
-void edit_track(AppState& state, std::uint64_t id, const char* label, F edit) {
-    undo::push_undo_snapshot(state, label);
-    if (auto* t = find_track(state.document, id)) edit(*t);
-    changed(state);
 }
 
 }  // namespace
@@ -63,12 +50,6 @@ std::vector<ui::timeline::AnimationTrackRow> animation_track_rows(const AppState
 
 void rebuild_animation_rows(AppState& state) { state.editor.timeline_canvas.set_animation_tracks(animation_track_rows(state)); }
 
-void add_animation_track(AppState& state) {
-    undo::push_undo_snapshot(state, "Add Animation Track");
-    (void)state.document.animation_tracks.add_track();
-    changed(state);
-}
-
 void remove_animation_track(AppState& state, std::uint64_t track_id) {
     undo::push_undo_snapshot(state, "Remove Animation Track");
     auto& tracks = state.document.animation_tracks.tracks;
@@ -86,19 +67,6 @@ void remove_animation_track(AppState& state, std::uint64_t track_id) {
         state.editor.selected_animation_clip.reset();
         state.overlay_canvas.set_selected_animation_clip(std::nullopt);
     }
-    changed(state);
-}
-
-void change_track_color(AppState& state, std::uint64_t track_id, Rgb color) {
-    edit_track(state, track_id, "Change Track Color", [&](auto& t) { t.color = {color.r, color.g, color.b}; });
-}
-
-void toggle_track_visibility(AppState& state, std::uint64_t track_id) {
-    edit_track(state, track_id, "Toggle Track Visibility", [](auto& t) { t.visible = !t.visible; });
-}
-
-void toggle_track_lock(AppState& state, std::uint64_t track_id) {
-    edit_track(state, track_id, "Toggle Track Lock", [](auto& t) { t.locked = !t.locked; });
 }
 
 void toggle_track_collapsed(EditorViewState& editor, std::uint64_t track_id) {
@@ -118,7 +86,6 @@ void remove_animation_clip(AppState& state, std::uint64_t clip_id) {
         }
         break;
     }
-    changed(state);
 }
 
 void select_clip_and_refresh(AppState& state, std::optional<std::uint64_t> clip_id) {

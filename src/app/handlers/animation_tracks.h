@@ -11,11 +11,8 @@
 
 namespace corvanta::app::handlers::animation_tracks {
 
-void add_animation_track(AppState& state);
+// A removed track or clip takes the selection inside it along: the selection is the editor's.
 void remove_animation_track(AppState& state, std::uint64_t track_id);
-void change_track_color(AppState& state, std::uint64_t track_id, Rgb color);
-void toggle_track_visibility(AppState& state, std::uint64_t track_id);
-void toggle_track_lock(AppState& state, std::uint64_t track_id);
 void toggle_track_collapsed(EditorViewState& editor, std::uint64_t track_id);
 void remove_animation_clip(AppState& state, std::uint64_t clip_id);
 void select_clip_and_refresh(AppState& state, std::optional<std::uint64_t> clip_id);

@@ -83,6 +83,7 @@ void show_rows(AppState& state) {
     if (auto bars = overlay_bar_rows(state); bars != tc.overlay_bars) tc.set_overlay_bars(std::move(bars));
     if (auto lanes = animation_tracks::animation_track_rows(state); lanes != tc.animation_tracks)
         tc.set_animation_tracks(std::move(lanes));
+    segment_tracking::sync_segments_to_timeline(state);
 }
 
 // The sport the primary ride's file names: a ride has its own, apart from the project's choice.

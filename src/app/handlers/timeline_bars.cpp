@@ -9,7 +9,6 @@
 #include "app/handlers/sidebar.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
-#include "app/segments/segment_tracking.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
@@ -201,20 +200,5 @@ void close(AppState& state) {
 }
 
 }  // namespace context_menu
-
-namespace segments {
-
-void toggle_segment_shown(AppState& state, std::size_t index) {
-    if (index >= state.document.segments.size()) return;
-    state.document.segments[index].visible = !state.document.segments[index].visible;
-    segment_tracking::sync_segments_to_timeline(state);
-}
-
-void toggle_segments_collapsed(AppState& state) {
-    state.document.segments_collapsed = !state.document.segments_collapsed;
-    segment_tracking::sync_segments_to_timeline(state);
-}
-
-}  // namespace segments
 
 }  // namespace corvanta::app::handlers::timeline

@@ -1,6 +1,9 @@
 // The router of the timeline widget's messages: one arm per alternative, so a new alternative
 // without its arm does not compile. An arm either does its work or says why it does nothing.
+#include "app/edits/clip_groups.h"
+#include "app/edits/segment_visibility.h"
 #include "app/handlers/camera.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/offset_nudge.h"
 #include "app/handlers/scrub.h"
 #include "app/handlers/sidebar.h"
@@ -27,6 +30,13 @@ void closing_menu(AppState& state) { context_menu::close(state); }
 
 struct Router {
     AppState& s;
+
+    // An edit of the document, run as the dispatch runs one.
+    template <class Edit, class... Args>
+    Task on_document(Edit&& edit, Args&&... args) {
+        edit_document(s, [&](edits::DocumentEdit& e) { edit(e, std::forward<Args>(args)...); });
+        return Task::none();
+    }
 
     // ---- clips ----
     Task operator()(T::SplitAtPlayhead&) { return clips::split_clip_at_playhead(s), Task::none(); }
@@ -61,10 +71,10 @@ struct Router {
         groups::create_group(s, std::move(m.clips));
         return Task::none();
     }
-    Task operator()(T::Ungroup& m) { return closing_menu(s), groups::ungroup(s, m.group), Task::none(); }
-    Task operator()(T::AddToGroup& m) { return closing_menu(s), groups::add_to_group(s, m.clip, m.group), Task::none(); }
-    Task operator()(T::RemoveFromGroup& m) { return closing_menu(s), groups::remove_from_group(s, m.clip), Task::none(); }
-    Task operator()(T::SetGroupOffset& m) { return groups::set_group_offset(s, m.group, m.offset), Task::none(); }
+    Task operator()(T::Ungroup& m) { return closing_menu(s), on_document(edits::ungroup, m.group); }
+    Task operator()(T::AddToGroup& m) { return closing_menu(s), on_document(edits::add_to_group, m.clip, m.group); }
+    Task operator()(T::RemoveFromGroup& m) { return closing_menu(s), on_document(edits::remove_from_group, m.clip); }
+    Task operator()(T::SetGroupOffset& m) { return on_document(edits::set_group_offset, m.group, m.offset); }
     Task operator()(T::SelectGroup& m) { return closing_menu(s), selection::select_group_clips(s, m.group), Task::none(); }
     Task operator()(T::SelectClip& m) { return sidebar::select_video_clip(s, m.clip), Task::none(); }
     Task operator()(T::ToggleClipSelection& m) { return selection::toggle_clip_selection(s, m.clip), Task::none(); }
@@ -122,8 +132,8 @@ struct Router {
     }
 
     // ---- segment rows ----
-    Task operator()(T::ToggleSegment& m) { return segments::toggle_segment_shown(s, m.marker), Task::none(); }
-    Task operator()(T::ToggleSegmentsCollapsed&) { return segments::toggle_segments_collapsed(s), Task::none(); }
+    Task operator()(T::ToggleSegment& m) { return edits::toggle_segment_shown(s.document, m.marker), Task::none(); }
+    Task operator()(T::ToggleSegmentsCollapsed&) { return edits::toggle_segments_collapsed(s.document), Task::none(); }
 
     // ---- overlay timing bars ----
     Task operator()(T::SelectOverlayBar& m) { return overlay_timing::select_overlay_bar(s, m.element), Task::none(); }

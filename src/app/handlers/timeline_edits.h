@@ -40,11 +40,8 @@ void flip_all_vertical(AppState& state);
 
 namespace corvanta::app::handlers::timeline::groups {
 
+// `clips` empty: the clips picked on the timeline (the other group edits are app/edits/clip_groups.h).
 void create_group(AppState& state, std::vector<ClipId> clips);
-void ungroup(AppState& state, std::uint64_t group);
-void add_to_group(AppState& state, ClipId clip, std::uint64_t group);
-void remove_from_group(AppState& state, ClipId clip);
-void set_group_offset(AppState& state, std::uint64_t group, double seconds);
 
 }  // namespace corvanta::app::handlers::timeline::groups
 
@@ -115,11 +112,3 @@ void show(EditorViewState& editor, std::vector<TimelineMenuEntry> entries, float
 void close(AppState& state);
 
 }  // namespace corvanta::app::handlers::timeline::context_menu
-
-namespace corvanta::app::handlers::timeline::segments {
-
-// The shown flag of the loaded segment at `index`; no undo step, like the eye on the row.
-void toggle_segment_shown(AppState& state, std::size_t index);
-void toggle_segments_collapsed(AppState& state);
-
-}  // namespace corvanta::app::handlers::timeline::segments

@@ -1,58 +1,18 @@
-// Clip groups and the timeline's clip selection.
+// Grouping the clips picked on the timeline, and the timeline's clip selection.
 #include <algorithm>
 
+#include "app/edits/clip_groups.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/timeline_edits.h"
-#include "app/handlers/undo.h"
 #include "app/state/editor_view_state.h"
-#include "timeline/groups.h"
 
 namespace corvanta::app::handlers::timeline::groups {
 
-namespace {
-
-// The widget draws its own copy of the groups.
-void groups_changed(AppState& state) {
-    state.editor.timeline_canvas.set_groups(state.document.timeline.groups);
-    state.editor.timeline_canvas.clear_cache();
-}
-
-corvanta::timeline::ClipGroup* find_group(Document& document, std::uint64_t id) {
-    for (auto& g : document.timeline.groups)
-        if (g.id == id) return &g;
-    return nullptr;
-}
-
-}  // namespace
-
+// The clips picked on the timeline when the command names none: the selection is the editor's.
 void create_group(AppState& state, std::vector<ClipId> clips) {
-    undo::push_undo_snapshot(state, "Create Group");
     if (clips.empty()) clips = state.editor.timeline_canvas.selection.clips;
-    if (corvanta::timeline::groups::create_group(state.document.timeline, std::move(clips))) groups_changed(state);
-}
-
-void ungroup(AppState& state, std::uint64_t group) {
-    undo::push_undo_snapshot(state, "Ungroup");
-    if (corvanta::timeline::groups::ungroup(state.document.timeline, group)) groups_changed(state);
-}
-
-void add_to_group(AppState& state, ClipId clip, std::uint64_t group) {
-    undo::push_undo_snapshot(state, "Add to Group");
-    if (!state.find_clip(clip) || corvanta::timeline::group_index_of_clip(state.document.timeline, clip)) return;
-    auto* g = find_group(state.document, group);
-    if (!g) return;
-    g->clip_ids.push_back(clip);
-    groups_changed(state);
-}
-
-void remove_from_group(AppState& state, ClipId clip) {
-    undo::push_undo_snapshot(state, "Remove from Group");
-    if (corvanta::timeline::groups::remove_clip_from_group(state.document.timeline, clip)) groups_changed(state);
-}
-
-void set_group_offset(AppState& state, std::uint64_t group, double seconds) {
-    undo::push_undo_snapshot(state, "Set Group Offset");
-    if (auto* g = find_group(state.document, group)) g->telemetry_offset_seconds = seconds;
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::create_group(edit, std::move(clips)); });
 }
 
 }  // namespace corvanta::app::handlers::timeline::groups

@@ -6,7 +6,6 @@
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
-#include "app/segments/segment_tracking.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "core/log.h"
@@ -66,7 +65,6 @@ void change_offset(AppState& state, double seconds) {
     state.document.telemetry_offset = seconds;
     state.editor.timeline_canvas.set_legacy_telemetry_offset(seconds);
     if (!state.document.track_manager.entries.empty()) refresh_overlay_canvas_at(state, state.playhead_time);
-    segment_tracking::sync_segments_to_timeline(state);
     refresh_export_range(state);
     log::debug(kDebug,
                "legacy timeline telemetry offset change applied app_telemetry_offset={} canvas_telemetry_offset={} "

@@ -374,7 +374,6 @@ void restore_position(AppState& state, const project::Project& project) {
         const double out = clamp_to(project.telemetry->trim->out_point, in, state.document.telemetry_duration);
         state.document.telemetry_trim = {std::isnan(in) ? 0.0 : in, std::isnan(out) ? state.document.telemetry_duration : out};
     }
-    if (!state.document.segments.empty()) segment_tracking::sync_segments_to_timeline(state);
 }
 
 // Step 11: animation tracks, audio and the derived views.

@@ -48,15 +48,15 @@ ui::timeline::SegmentRow timeline_segment_marker(const strava_types::StravaSegme
 }
 
 void sync_segments_to_timeline(AppState& state) {
+    auto& view = state.editor.timeline_canvas;
+    if (view.segments_collapsed != state.document.segments_collapsed)
+        view.set_segments_collapsed(state.document.segments_collapsed);
     auto markers = segment_markers(state);
+    if (markers == view.segments) return;  // rows that agree keep the drawing
     const auto visible =
         std::count_if(markers.begin(), markers.end(), [](const ui::timeline::SegmentRow& m) { return m.visible; });
     log::event(log::Level::Debug, kTarget, "Syncing segments to timeline", {{"total", markers.size()}, {"visible", visible}});
-    auto& view = state.editor.timeline_canvas;
     view.set_segments(std::move(markers));
-    if (view.segments_collapsed != state.document.segments_collapsed)
-        view.set_segments_collapsed(state.document.segments_collapsed);
-    log::event(log::Level::Debug, kTarget, "Timeline segments updated", {{"has_visible", visible > 0}});
 }
 
 void after_segments_changed(AppState& state) {
@@ -227,7 +227,6 @@ void remove_segments_for_track(AppState& state, const telemetry::TelemetryTrackI
     if (removed == 0) return;
     state.active_segment_indices.clear();
     state.segment_overlay.clear();
-    sync_segments_to_timeline(state);
     after_segments_changed(state);
     log::event(log::Level::Info, kTarget, "Removed segments for track",
                {{"removed", removed}, {"remaining", state.document.segments.size()}});

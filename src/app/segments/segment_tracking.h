@@ -30,7 +30,8 @@ void remove_segments_for_track(AppState& state, const telemetry::TelemetryTrackI
                                                                bool linked);
 // The markers of the segments in list order: timeline span, marks and flags.
 [[nodiscard]] std::vector<ui::timeline::SegmentRow> segment_markers(const AppState& state);
-// Gives the timeline widget its markers; after every change of the segment list.
+// Gives the timeline widget the markers of the document's segments when they differ from its own
+// (and the document's collapsed flag). Run after every message (handlers::show_document).
 void sync_segments_to_timeline(AppState& state);
 // The segment overlay draws the document's theme: the editor's tracking state and the canvas's
 // copy take it when they differ. Run after every message; no handler calls it.

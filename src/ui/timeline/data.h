@@ -76,6 +76,7 @@ struct SegmentRow {
     bool enabled = true;
     bool track_enabled = true;
     std::uint8_t climb_category = 0;
+    bool operator==(const SegmentRow&) const = default;
 };
 
 enum class OverlayBarCategory : std::uint8_t { Speed, HR, Power, Cadence, Elev, Grade, Graph, Map, Zones, Clock, Anim, Other };

@@ -203,7 +203,6 @@ void segments_loaded(AppState& state, const cs::event::SegmentsFound& found) {
     if (state.document.segments.size() >= kCollapseAt) state.document.segments_collapsed = true;
 
     segment_tracking::update_segment_tracking(state);
-    segment_tracking::sync_segments_to_timeline(state);
     clear_segment_selection(state);
     if (state.export_session.analytics) {
         json::Value props = json::Value::object();

@@ -165,7 +165,6 @@ void disconnect(AppState& state) {
     if (state.document.segment_theme.progress.show_ghost_bar) {
         state.document.segment_theme.progress.show_ghost_bar = false;
     }
-    segment_tracking::sync_segments_to_timeline(state);
     clear_segment_selection(state);
 }
 

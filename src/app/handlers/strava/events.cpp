@@ -6,7 +6,6 @@
 #include "app/handlers/strava/strava_internal.h"
 #include "app/handlers/styles.h"
 #include "app/project_io/handler_calls.h"
-#include "app/segments/segment_tracking.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
 #include "app/state/strava_session_state.h"
@@ -187,7 +186,6 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
                 // a finished segment changes nothing here
             } else if constexpr (std::is_same_v<E, ev::SegmentsComplete>) {
                 end_activity_load(state);
-                segment_tracking::sync_segments_to_timeline(state);
             } else if constexpr (std::is_same_v<E, ev::SegmentWarning>) {
                 on_segment_warning(state, e);
             } else if constexpr (std::is_same_v<E, ev::ActivityLoadFailed>) {

@@ -3,7 +3,6 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/refresh.h"
 #include "app/project_io/handler_calls.h"
-#include "app/segments/segment_tracking.h"
 #include "app/state/editor_view_state.h"
 
 namespace corvanta::app::handlers::telemetry::tracks {
@@ -39,7 +38,6 @@ void refresh_after_primary_change(AppState& state) {
     install_primary_copies(state);
     refresh_all_derived_profiles(state);
     refresh_timeline_rows(state);
-    segment_tracking::sync_segments_to_timeline(state);
 }
 
 void abandon_merge(Document& document) {

@@ -222,7 +222,6 @@ void set_track_enabled(AppState& state, TelemetryTrackId id, bool enabled) {
     // would be saved by its first ride's file alone.
     refresh_averaged_readouts(state);
     refresh_timeline_rows(state);
-    segment_tracking::sync_segments_to_timeline(state);
 }
 
 void merge_tracks(AppState& state, bool with_undo) {

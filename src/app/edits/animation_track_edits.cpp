@@ -1,0 +1,33 @@
+#include "app/edits/animation_track_edits.h"
+
+namespace corvanta::app::edits {
+
+namespace {
+
+template <class F>
+void edit_track(DocumentEdit& edit, std::uint64_t id, const char* label, F change) {
+    edit.record(label);
+    for (auto& t : edit.document.animation_tracks.tracks)
+        if (t.id == id) return change(t);
+}
+
+}  // namespace
+
+void add_animation_track(DocumentEdit& edit) {
+    edit.record("Add Animation Track");
+    (void)edit.document.animation_tracks.add_track();
+}
+
+void change_track_color(DocumentEdit& edit, std::uint64_t track_id, Rgb color) {
+    edit_track(edit, track_id, "Change Track Color", [&](auto& t) { t.color = {color.r, color.g, color.b}; });
+}
+
+void toggle_track_visibility(DocumentEdit& edit, std::uint64_t track_id) {
+    edit_track(edit, track_id, "Toggle Track Visibility", [](auto& t) { t.visible = !t.visible; });
+}
+
+void toggle_track_lock(DocumentEdit& edit, std::uint64_t track_id) {
+    edit_track(edit, track_id, "Toggle Track Lock", [](auto& t) { t.locked = !t.locked; });
+}
+
+}  // namespace corvanta::app::edits

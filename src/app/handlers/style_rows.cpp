@@ -24,6 +24,7 @@ void refresh_none(edits::DocumentEdit&) {}
 // The averages a switch changes are computed again and shown at the playhead.
 void refresh_derived_profiles(edits::DocumentEdit& edit) { edit.refresh(edits::Refresh::DerivedProfiles); }
 
+// Stays with the editor as metric_row does: a new look closes the selected gauge's inline editors.
 void metric(AppState& state, OverlayType kind, compositor::overlay::MetricField field, std::uint8_t choice,
             std::string_view key) {
     if (choice >= std::size(st::kMetricStyleTexts)) return;

@@ -1,6 +1,7 @@
 // Handlers of the style edits a colour chooser answers (a cancel answers no colour and changes
 // nothing), of the gauge's inline editors and of the distance and duration modes.
 #include "app/dispatch/style_handlers.h"
+#include "app/edits/effects_options.h"
 #include "app/edits/minimal_text.h"
 #include "app/handlers/colors.h"
 #include "app/handlers/styles.h"
@@ -23,12 +24,12 @@ void on_cancel_gauge_neon_activation_speed_edit(EditorViewState& editor) { close
 
 void on_cancel_gauge_power_surge_threshold_edit(EditorViewState& editor) { close_editor(editor.power_surge_editor); }
 
-void on_three_d_digital_color_picked(AppState& state, StyleMessage::ThreeDDigitalColorPicked&& m) {
-    if (m.color) handlers::ui::styles::change_three_d_digital_color(state, m.id, m.target, m.color);
+void on_three_d_digital_color_picked(edits::DocumentEdit& edit, StyleMessage::ThreeDDigitalColorPicked&& m) {
+    if (m.color) edits::change_three_d_digital_color(edit, m.id, m.target, m.color);
 }
 
-void on_three_d_digital_splits_color_picked(AppState& state, StyleMessage::ThreeDDigitalSplitsColorPicked&& m) {
-    if (m.color) handlers::ui::styles::change_three_d_digital_splits_color(state, m.id, m.target, m.color);
+void on_three_d_digital_splits_color_picked(edits::DocumentEdit& edit, StyleMessage::ThreeDDigitalSplitsColorPicked&& m) {
+    if (m.color) edits::change_three_d_digital_splits_color(edit, m.id, m.target, m.color);
 }
 
 void on_commit_race_distance_input(AppState& state) {

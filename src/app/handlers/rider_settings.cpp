@@ -1,17 +1,20 @@
 // The rider's physiology and goals (FTP, CP, W', weight, maximum heart rate, race goal) and the
 // gauge scales, with their inline editors: Edit opens an editor with the current value, Input
-// filters what is typed, the commit reads the text and changes nothing when it is rejected.
+// filters what is typed, the commit reads the text and changes nothing when it is rejected. These
+// stay with the editor: its view holds the typed text and the preferences keep the rider; what
+// each stores in the document is an edit (app/edits/rider_settings.h).
+#include "app/edits/rider_settings.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
 #include <limits>
 
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/style_gauge.h"
 #include "app/handlers/styles.h"
-#include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
-#include "core/numeric.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -54,12 +57,6 @@ std::optional<double> parse_decimal(std::string_view text) {
     return v;
 }
 
-void show_first(Document& document, OverlayType kind) {
-    if (OverlayElement* e = first_of(document, kind); e && !e->visible) {
-        e->visible = true;
-    }
-}
-
 void save_rider(AppState& state) {
     auto& ui = state.preferences.ui;
     ui.ftp = state.document.overlay.ftp;
@@ -71,34 +68,7 @@ void save_rider(AppState& state) {
     save_preferences(state);
 }
 
-void refresh_at_playhead(AppState& state) {
-    refresh_all_derived_profiles(state);
-    refresh_overlay_canvas_at(state, state.playhead_time);
-}
-
-float cp_position(std::optional<std::uint16_t> cp) {
-    if (!cp) return 1;
-    const double v = *cp;
-    return v < 225 ? 0 : v < 275 ? 1 : v < 325 ? 2 : 3;
-}
-
-float w_prime_position(std::optional<std::uint32_t> w) {
-    if (!w) return 1;
-    const double v = *w;
-    return v < 17500 ? 0 : v < 22500 ? 1 : v < 27500 ? 2 : 3;
-}
-
-float distance_position(std::optional<double> metres) {
-    if (!metres) return 4;
-    constexpr double presets[] = {5000, 10000, 21097.5, 42195};
-    for (int i = 0; i < 4; ++i)
-        if (std::fabs(*metres - presets[i]) <= 1.0) return static_cast<float>(i);
-    return 4;
-}
-
-bool is_speed_kind(OverlayType k) {
-    return k == OverlayType::SpeedGauge || k == OverlayType::AverageSpeed || k == OverlayType::SectionAvgSpeed;
-}
+using edits::distance_position;
 
 // The speed overlay the gauge scale rows inspect.
 OverlayElement* inspected_speed_overlay(AppState& state) {
@@ -107,54 +77,38 @@ OverlayElement* inspected_speed_overlay(AppState& state) {
     return nullptr;
 }
 
-// Whether the stored per-element override differs from what the commit would store.
-template <class T>
-bool override_differs(const std::optional<T>& stored_value, const std::optional<T>& next) {
-    return stored_value != next;
-}
-
 }  // namespace
 
 // ---- FTP, CP, W' ----------------------------------------------------------------------------------
 
+// With the editor: closes its entry field; the preferences keep the rider.
 void set_ftp(AppState& state, std::optional<std::uint16_t> ftp) {
-    record(state, "Set FTP");
-    state.document.overlay.ftp = ftp;
-    if (ftp && !state.document.overlay.cp)
-        state.document.overlay.cp = saturating_cast<std::uint16_t>(std::clamp(std::round(0.96 * *ftp), 0.0, 65535.0));
-    if (ftp && !state.document.overlay.w_prime) state.document.overlay.w_prime = 20000;
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_ftp(edit, ftp); });
     close_editor(state.editor.ftp_input);
-    refresh_at_playhead(state);
-    if (ftp) show_first(state.document, OverlayType::PowerZones);
     save_rider(state);
 }
 
+// With the editor: the preferences keep the rider.
 void set_cp(AppState& state, std::optional<std::uint16_t> cp) {
-    const float from = cp_position(state.document.overlay.cp);
-    record(state, "Set CP");
-    state.document.overlay.cp = cp;
-    refresh_at_playhead(state);
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_cp(edit, cp); });
     state.preferences.ui.cp = cp;
     save_preferences(state);
-    if (cp) show_first(state.document, OverlayType::WbalGauge);
-    state.editor.ui_animations.spring_to("wbal.cp", cp_position(cp), from);
 }
 
+// With the editor: the preferences keep the rider.
 void set_w_prime(AppState& state, std::optional<std::uint32_t> w_prime) {
-    const float from = w_prime_position(state.document.overlay.w_prime);
-    record(state, "Set W'");
-    state.document.overlay.w_prime = w_prime;
-    refresh_at_playhead(state);
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_w_prime(edit, w_prime); });
     state.preferences.ui.w_prime = w_prime;
     save_preferences(state);
-    state.editor.ui_animations.spring_to("wbal.w_prime", w_prime_position(w_prime), from);
 }
 
+// With the editor: opens an entry field of its view.
 void edit_ftp(AppState& state) {
     const auto ftp = state.document.overlay.ftp;
     open_editor(state.editor.ftp_input, ftp ? std::to_string(*ftp) : std::string());
 }
 
+// With the editor: reads the text typed in its view.
 void commit_ftp_input(AppState& state) {
     if (!state.editor.ftp_input.editing) return;
     const auto text = trimmed(state.editor.ftp_input.input);
@@ -166,16 +120,15 @@ void commit_ftp_input(AppState& state) {
 
 // ---- weight ---------------------------------------------------------------------------------------
 
+// With the editor: closes its entry field; the preferences keep the rider.
 void set_rider_weight(AppState& state, std::optional<float> kg) {
-    if (kg && !std::isfinite(*kg)) return;
-    record(state, "Set Rider Weight");
-    state.document.overlay.rider_weight_kg = kg;
+    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::change_rider_weight(edit, kg); })) return;
     close_editor(state.editor.rider_weight_input);
-    if (kg) show_first(state.document, OverlayType::PowerToWeight);
     state.preferences.ui.rider_weight_kg = kg;
     save_preferences(state);
 }
 
+// With the editor: opens an entry field of its view.
 void edit_rider_weight(AppState& state) {
     const auto kg = state.document.overlay.rider_weight_kg;
     std::string text;
@@ -183,6 +136,7 @@ void edit_rider_weight(AppState& state) {
     open_editor(state.editor.rider_weight_input, std::move(text));
 }
 
+// With the editor: reads the text typed in its view.
 void commit_rider_weight_input(AppState& state) {
     if (!state.editor.rider_weight_input.editing) return;
     const auto text = trimmed(state.editor.rider_weight_input.input);
@@ -196,16 +150,14 @@ void commit_rider_weight_input(AppState& state) {
 
 // ---- maximum heart rate ---------------------------------------------------------------------------
 
+// With the editor: closes its entry field; the preferences keep the rider.
 void set_max_hr(AppState& state, std::optional<std::uint8_t> bpm) {
-    record(state, "Set Max HR");
-    state.document.overlay.max_hr = bpm;
-    state.document.overlay.max_hr_source = bpm ? std::optional<std::uint8_t>(2) : std::nullopt;  // manual
-    state.document.overlay.max_hr_offset.reset();
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_max_hr(edit, bpm); });
     close_editor(state.editor.max_hr_input);
-    refresh_at_playhead(state);
     save_rider(state);
 }
 
+// With the editor: opens an entry field of its view.
 void edit_max_hr(AppState& state) {
     std::string text;
     if (state.document.overlay.max_hr)
@@ -214,6 +166,7 @@ void edit_max_hr(AppState& state) {
     open_editor(state.editor.max_hr_input, std::move(text));
 }
 
+// With the editor: reads the text typed in its view.
 void commit_max_hr_input(AppState& state) {
     if (!state.editor.max_hr_input.editing) return;
     const auto text = trimmed(state.editor.max_hr_input.input);
@@ -225,29 +178,27 @@ void commit_max_hr_input(AppState& state) {
 
 // ---- power gauge maximum --------------------------------------------------------------------------
 
+// With the editor: opens an entry field of its view.
 void edit_gauge_max(AppState& state) {
     const OverlayElement* e = target_of(state, OverlayType::Power);
     const auto max = e && e->style.power_gauge_max ? *e->style.power_gauge_max : state.document.overlay.styles.max_power_display;
     open_editor(state.editor.gauge_max_input, std::to_string(max));
 }
 
+// With the editor: reads the text typed in its view.
 void set_gauge_max(AppState& state) {
     if (!state.editor.gauge_max_input.editing) return;
     const auto text = trimmed(state.editor.gauge_max_input.input);
     if (text.empty()) return;
     const auto v = parse_whole<std::uint32_t>(text);
     if (!v) return;
-    const auto d = static_cast<std::uint16_t>(std::clamp<std::uint32_t>(*v, 100, 3000));
-    record(state, "Set Gauge Max");
-    if (OverlayElement* e = selected_of(state, {OverlayType::Power}))
-        e->style.power_gauge_max = d == state.document.overlay.styles.max_power_display ? std::nullopt : std::optional(d);
-    else
-        state.document.overlay.styles.max_power_display = d;
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_gauge_max(edit, *v); });
     close_editor(state.editor.gauge_max_input);
 }
 
 // ---- normalized power gauge maximum ---------------------------------------------------------------
 
+// With the editor: opens an entry field of its view.
 void edit_np_gauge_max(AppState& state) {
     const OverlayElement* e = target_of(state, OverlayType::NormalizedPower);
     auto value = e && e->style.normalized_power_gauge_max ? e->style.normalized_power_gauge_max
@@ -261,48 +212,22 @@ void edit_np_gauge_max(AppState& state) {
     state.editor.ui_animations.spring_to("normalized_power.gauge_scale", 1.0f, value ? 1.0f : 0.0f);
 }
 
+// With the editor: reads the text typed in its view.
 void set_np_gauge_max(AppState& state) {
     if (!state.editor.np_gauge_max_input.editing) return;
     const auto text = trimmed(state.editor.np_gauge_max_input.input);
     if (text.empty()) return;
     const auto v = parse_whole<std::uint32_t>(text);
     if (!v) return;
-    const auto l = static_cast<std::uint16_t>(std::clamp<std::uint32_t>(*v, 100, 1000));
-    const auto global = state.document.overlay.styles.normalized_power_gauge_max;
-    const bool m = global && *global == l;
-    bool had_value = global.has_value();
-    if (OverlayElement* e = selected_of(state, {OverlayType::NormalizedPower})) {
-        had_value = had_value || e->style.normalized_power_gauge_max.has_value();
-        const std::optional<std::uint16_t> next = m ? std::nullopt : std::optional(l);
-        if (override_differs(e->style.normalized_power_gauge_max, next)) {
-            const ElementId id = e->id;
-            record(state, "Set NP Gauge Max");
-            element_mut(state.document, id)->style.normalized_power_gauge_max = next;
-        }
-    } else if (!m) {
-        record(state, "Set NP Gauge Max");
-        state.document.overlay.styles.normalized_power_gauge_max = l;
-    }
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_np_gauge_max(edit, *v); });
     close_editor(state.editor.np_gauge_max_input);
-    state.editor.ui_animations.spring_to("normalized_power.gauge_scale", 1.0f, had_value ? 1.0f : 0.0f);
 }
 
+// With the editor: closes the entry field.
 void reset_np_gauge_max(AppState& state) {
-    float from = state.editor.np_gauge_max_input.editing ? 1.0f : 0.0f;
-    if (OverlayElement* e = selected_of(state, {OverlayType::NormalizedPower})) {
-        if (e->style.normalized_power_gauge_max) {
-            const ElementId id = e->id;
-            record(state, "Set NP Gauge Max");
-            element_mut(state.document, id)->style.normalized_power_gauge_max.reset();
-            from = 1.0f;
-        }
-    } else if (state.document.overlay.styles.normalized_power_gauge_max) {
-        record(state, "Set NP Gauge Max");
-        state.document.overlay.styles.normalized_power_gauge_max.reset();
-        from = 1.0f;
-    }
+    const bool open = state.editor.np_gauge_max_input.editing;
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::clear_np_gauge_max(edit, open); });
     close_editor(state.editor.np_gauge_max_input);
-    state.editor.ui_animations.spring_to("normalized_power.gauge_scale", 0.0f, from);
 }
 
 // ---- speed gauge maximum --------------------------------------------------------------------------
@@ -323,6 +248,7 @@ double shown_per_mps(SpeedUnit unit, bool imperial) {
 
 }  // namespace
 
+// With the editor: opens an entry field of its view.
 void edit_max_speed(AppState& state) {
     const OverlayElement* e = inspected_speed_overlay(state);
     const SpeedUnit unit = e ? e->style.speed_unit.value_or(SpeedUnit::Auto) : SpeedUnit::Auto;
@@ -333,6 +259,7 @@ void edit_max_speed(AppState& state) {
     open_editor(state.editor.max_speed_input, std::move(text));
 }
 
+// With the editor: reads the text typed in its view.
 void set_max_speed(AppState& state) {
     if (!state.editor.max_speed_input.editing) return;
     const auto v = parse_decimal(trimmed(state.editor.max_speed_input.input));
@@ -340,41 +267,13 @@ void set_max_speed(AppState& state) {
     const OverlayElement* inspected = inspected_speed_overlay(state);
     const SpeedUnit unit = inspected ? inspected->style.speed_unit.value_or(SpeedUnit::Auto) : SpeedUnit::Auto;
     const double mps = *v / shown_per_mps(unit, imperial_units(state.document));
-    if (!std::isfinite(mps)) return;
-    const double b = std::clamp(mps, 1.0, 200.0);
-    const auto global = state.document.overlay.styles.speed_gauge_max_mps;
-    const bool f = global && *global == b;
-    OverlayElement* e = nullptr;
-    if (state.editor.selected_overlay)
-        if (OverlayElement* s = element_mut(state.document, *state.editor.selected_overlay); s && is_speed_kind(s->overlay_type))
-            e = s;
-    if (e) {
-        const std::optional<double> next = f ? std::nullopt : std::optional(b);
-        if (e->style.speed_gauge_max_mps != next) {
-            const ElementId id = e->id;
-            record(state, "Set Max Speed");
-            element_mut(state.document, id)->style.speed_gauge_max_mps = next;
-        }
-    } else if (!f) {
-        record(state, "Set Max Speed");
-        state.document.overlay.styles.speed_gauge_max_mps = b;
-    }
+    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::change_max_speed(edit, mps); })) return;
     close_editor(state.editor.max_speed_input);
 }
 
+// With the editor: closes the entry field.
 void reset_max_speed(AppState& state) {
-    OverlayElement* e = nullptr;
-    if (state.editor.selected_overlay)
-        if (OverlayElement* s = element_mut(state.document, *state.editor.selected_overlay); s && is_speed_kind(s->overlay_type))
-            e = s;
-    if (e && e->style.speed_gauge_max_mps) {
-        const ElementId id = e->id;
-        record(state, "Set Max Speed");
-        element_mut(state.document, id)->style.speed_gauge_max_mps.reset();
-    } else if (!e && state.document.overlay.styles.speed_gauge_max_mps) {
-        record(state, "Set Max Speed");
-        state.document.overlay.styles.speed_gauge_max_mps.reset();
-    }
+    edit_document(state, [](edits::DocumentEdit& edit) { edits::clear_max_speed(edit); });
     close_editor(state.editor.max_speed_input);
 }
 
@@ -416,11 +315,13 @@ std::string goal_time_text(std::uint32_t s) {
 
 }  // namespace
 
+// With the editor: opens an entry field of its view.
 void edit_race_goal_time(AppState& state) {
     const auto goal = state.document.overlay.target_finish_seconds;
     open_editor(state.editor.race_goal_time_input, goal ? goal_time_text(*goal) : std::string());
 }
 
+// With the editor: reads the text typed in its view.
 void set_race_goal_time(AppState& state) {
     if (!state.editor.race_goal_time_input.editing) return;
     const auto text = trimmed(state.editor.race_goal_time_input.input);
@@ -429,20 +330,17 @@ void set_race_goal_time(AppState& state) {
         goal = parse_goal_time(text);
         if (!goal) return;
     }
-    record(state, "Set Race Goal Time");
-    state.document.overlay.target_finish_seconds = goal;
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_race_goal_time(edit, goal); });
     close_editor(state.editor.race_goal_time_input);
 }
 
+// With the editor: closes the entry field.
 void set_race_distance(AppState& state, std::optional<double> metres) {
-    if (metres && !std::isfinite(*metres)) return;
-    const float from = distance_position(state.document.overlay.target_distance_m);
-    record(state, "Set Race Distance");
-    state.document.overlay.target_distance_m = metres;
+    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::change_race_distance(edit, metres); })) return;
     close_editor(state.editor.race_distance_input);
-    state.editor.ui_animations.spring_to("race_goal.distance", distance_position(metres), from);
 }
 
+// With the editor: opens an entry field of its view.
 void edit_race_distance(AppState& state) {
     const auto metres = state.document.overlay.target_distance_m;
     std::string text;
@@ -451,17 +349,11 @@ void edit_race_distance(AppState& state) {
     state.editor.ui_animations.spring_to("race_goal.distance", 4.0f, distance_position(metres));
 }
 
+// With the editor: reads the text typed in its view.
 void commit_race_distance_input(AppState& state) {
     if (!state.editor.race_distance_input.editing) return;
     const auto text = trimmed(state.editor.race_distance_input.input);
-    if (text.empty()) {
-        const float from = distance_position(state.document.overlay.target_distance_m);
-        record(state, "Set Race Distance");
-        state.document.overlay.target_distance_m.reset();
-        close_editor(state.editor.race_distance_input);
-        state.editor.ui_animations.spring_to("race_goal.distance", 4.0f, from);
-        return;
-    }
+    if (text.empty()) return set_race_distance(state, std::nullopt);
     const auto v = parse_decimal(text);
     if (!v || !std::isfinite(*v) || *v <= 0) return;
     const double metres = *v * (imperial_units(state.document) ? kMetresPerMile : 1000.0);
@@ -469,6 +361,7 @@ void commit_race_distance_input(AppState& state) {
     set_race_distance(state, metres);
 }
 
+// With the editor: closes the entry field.
 void cancel_race_distance_input(AppState& state) {
     close_editor(state.editor.race_distance_input);
     state.editor.ui_animations.spring_to("race_goal.distance", distance_position(state.document.overlay.target_distance_m), 4.0f);

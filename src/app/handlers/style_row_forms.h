@@ -30,10 +30,6 @@ bool store_own(AppState& state, const ElementId& id, OwnValue<T> field, std::opt
 bool toggle_row(AppState& state, OverlayType kind, LayoutFlag global, OwnFlag own, std::string_view label, std::string_view key);
 // On (or no value) becomes off; off becomes no value. Nothing without an element.
 void motorsport_switch(AppState& state, OverlayElement* e, OwnFlag own, std::string_view label, std::string_view key);
-// The element stores on as true, off as no value; nothing when that is stored already.
-void effect_switch(AppState& state, const ElementId& id, bool on, OwnFlag field, std::string_view label, std::string_view key);
-// The element stores off as false, on as no value; nothing when that is stored already.
-void default_on_switch(AppState& state, const ElementId& id, bool on, OwnFlag field, std::string_view label);
 // One switch of the angular side gauge of a `kind` element that shows it.
 void toggle_gauge_switch(AppState& state, OverlayType kind, const ElementId& id, bool on,
                          std::optional<bool> AngularSideGaugeConfig::*field, std::string_view label, std::string_view key);

@@ -2,6 +2,7 @@
 // document (or, for a form that needs more, the state) and the generic edit `m` that carries the row.
 #include "app/handlers/style_rows.h"
 
+#include "app/edits/effects_options.h"
 #include "app/edits/style_rows.h"
 #include "app/handlers/document_edit_calls.h"
 #include "app/handlers/style_row_forms.h"

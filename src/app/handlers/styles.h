@@ -12,10 +12,7 @@
 
 namespace corvanta::app::handlers::ui::styles {
 
-void change_speed_graph_color(AppState& state, std::optional<std::string> color, ElementId id, std::uint8_t target);
 void change_gauge_fill_color(AppState& state, ElementId id, Color color, std::uint8_t target);
-void change_three_d_digital_color(AppState& state, ElementId id, std::uint8_t target, std::optional<Color> color);
-void change_three_d_digital_splits_color(AppState& state, ElementId id, std::uint8_t target, std::optional<Color> color);
 void change_speed_unit(AppState& state, ElementId id, SpeedUnit unit);
 Task choose_speed_graph_color(AppState& state, std::uint8_t target, ElementId id);
 void change_rider_board_metrics(AppState& state, ElementId id, std::uint8_t metric, bool add);
@@ -41,10 +38,6 @@ void edit_gauge_power_surge_threshold(AppState& state, ElementId id);
 void set_gauge_power_surge_threshold(AppState& state);
 Task choose_three_d_digital_color(AppState& state, std::uint8_t target, ElementId id);
 Task choose_three_d_digital_splits_color(AppState& state, std::uint8_t target, ElementId id);
-void change_three_d_digital_splits_panel(AppState& state, ElementId id, std::uint8_t choice);
-void change_accent_color(AppState& state, ElementId id, std::optional<Color> color);
-void change_gradient_accent(AppState& state, ElementId id, std::optional<Color> color);
-void change_cyberpunk_palette(AppState& state, ElementId id, std::optional<std::string> palette);
 void toggle_overlay_option(AppState& state, ElementId id, OverlayOptionToggle option);
 void change_speed_gauge_style(AppState& state, SpeedometerStyle value);
 void change_overlay_theme(AppState& state, OverlayTheme value);
@@ -94,7 +87,6 @@ void change_route_map_line_thickness(AppState& state, MiniMapRouteWidth value);
 void change_theme(AppState& state, ThemeType value);
 void change_segment_style(AppState& state, OverlayType kind, std::optional<StyleOverride> style);
 void toggle_celebration(AppState& state);
-void toggle_sync_styles(AppState& state);
 void edit_ftp(AppState& state);
 void set_ftp(AppState& state, std::optional<std::uint16_t> ftp);
 void set_cp(AppState& state, std::optional<std::uint16_t> cp);

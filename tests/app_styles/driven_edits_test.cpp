@@ -11,6 +11,7 @@
 #include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"
 #include "style_fixture.h"
@@ -266,6 +267,22 @@ TEST(AveragingSwitch, IncludeCoastingIsTheCardsOwnSettingOverBothAverages) {
     j.press_in_inspector("Include Coasting");
     EXPECT_FALSE(j.element(card).style.average_power_include_zeros);
     EXPECT_NEAR(average(2), 100.0f, 1.0f);
+}
+
+// A marker size picked once the undo history is full still pops its picker: the step it takes
+// drops the oldest one, so the history's depth stays where it was.
+TEST(TileMapMarker, APickPopsItsRowWithAFullUndoHistory) {
+    StyleJourney j;
+    Driver& d = j.open();
+    j.add_overlay("Map");
+    ASSERT_EQ(j.element(*d.state().editor.selected_overlay).overlay_type, OverlayType::TileMap);
+    const std::size_t full = d.state().lifecycle.undo_manager.max_depth();
+    for (std::size_t i = 0; i < 2 * full && undo_depth(d.state()) < full; ++i) j.press_in_inspector("GPS Track");
+    ASSERT_EQ(undo_depth(d.state()), full);
+    ASSERT_FALSE(target(d.state(), "tile_map.marker_size"));
+    j.press_in_inspector("Extra Small");
+    EXPECT_EQ(last_label(d.state()), "Change Marker Size");
+    EXPECT_EQ(target(d.state(), "tile_map.marker_size"), std::optional(1.0f));
 }
 
 TEST(ColorChooser, AnsweredColourIsStoredCancelStoresNothing) {

@@ -3,6 +3,7 @@
 #include "app/dispatch/style_handlers.h"
 #include "app/edits/effects_options.h"
 #include "app/edits/minimal_text.h"
+#include "app/edits/style_gauge.h"
 #include "app/handlers/colors.h"
 #include "app/handlers/styles.h"
 #include "app/state/editor_view_state.h"
@@ -17,7 +18,9 @@ void close_editor(InlineNumberEditor& editor) {
 }  // namespace
 
 void on_gauge_fill_color_picked(AppState& state, StyleMessage::GaugeFillColorPicked&& m) {
-    if (m.color) handlers::ui::styles::change_gauge_fill_color(state, m.id, *m.color, m.target);  // none: cancelled
+    if (!m.color) return;  // cancelled
+    handlers::edit_document(state,
+                            [&](edits::DocumentEdit& edit) { edits::change_gauge_fill_color(edit, m.id, *m.color, m.target); });
 }
 
 void on_cancel_gauge_neon_activation_speed_edit(EditorViewState& editor) { close_editor(editor.neon_speed_editor); }

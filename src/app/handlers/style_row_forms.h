@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/edits/element_edits.h"
+#include "app/edits/graph_map_options.h"
 #include "app/handlers/document_edit_calls.h"
 #include "app/handlers/style_gauge.h"
 #include "app/task.h"
@@ -28,11 +29,6 @@ bool store_own(AppState& state, const ElementId& id, OwnValue<T> field, std::opt
 // The selected overlay of `kind` flips its own value (none when it matches the layout-wide one),
 // else the layout-wide value flips. Returns the new value. An empty `key` animates nothing.
 bool toggle_row(AppState& state, OverlayType kind, LayoutFlag global, OwnFlag own, std::string_view label, std::string_view key);
-// On (or no value) becomes off; off becomes no value. Nothing without an element.
-void motorsport_switch(AppState& state, OverlayElement* e, OwnFlag own, std::string_view label, std::string_view key);
-// One switch of the angular side gauge of a `kind` element that shows it.
-void toggle_gauge_switch(AppState& state, OverlayType kind, const ElementId& id, bool on,
-                         std::optional<bool> AngularSideGaugeConfig::*field, std::string_view label, std::string_view key);
 
 // The metric look of the selected overlay of `kind`, else the layout-wide `field`.
 void metric_row(AppState& state, OverlayType kind, compositor::overlay::MetricField field, MetricStyle style,
@@ -43,13 +39,6 @@ void change_units(AppState& state, const ElementId& id, std::uint8_t choice, Own
 // At most two decimals.
 void change_decimals(AppState& state, const ElementId& id, std::uint8_t count, OwnValue<std::uint8_t> field,
                      std::string_view label);
-
-// The element stores the value kept within lo..hi, none for `fallback`; then the key pops.
-void motorsport_continuous(AppState& state, OverlayElement* e, OwnValue<float> own, float value, float lo, float hi,
-                           float fallback, std::string_view label, std::string_view key);
-// The selected tile map's own value, else the layout-wide one, kept within lo..hi.
-void tile_continuous(AppState& state, float value, OwnValue<float> own, float compositor::style::OverlayStyles::*global, float lo,
-                     float hi, float threshold, std::string_view label);
 
 // The text chooser of an element's colour, starting from the stored colour, else `fallback`;
 // `make` turns the picked "#RRGGBB" into the answer. None without the element.

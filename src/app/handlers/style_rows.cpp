@@ -35,9 +35,9 @@ void metric(AppState& state, OverlayType kind, compositor::overlay::MetricField 
 // A tile map level; the key pops only when an undo step was taken.
 void tile_level(AppState& state, float value, OwnValue<float> own, float G::*global, float lo, float hi, float step,
                 std::string_view label, std::string_view key) {
-    const auto before = state.lifecycle.undo_manager.undo_depth();
-    tile_continuous(state, value, own, global, lo, hi, step, label);
-    if (!key.empty() && state.lifecycle.undo_manager.undo_depth() != before) pop(state.editor, key);
+    const bool recorded = edit_document(
+        state, [&](edits::DocumentEdit& edit) { return tile_continuous(edit, value, own, global, lo, hi, step, label); });
+    if (!key.empty() && recorded) pop(state.editor, key);
 }
 
 }  // namespace

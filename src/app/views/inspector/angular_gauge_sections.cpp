@@ -50,13 +50,6 @@ ui::Element titled_level_slider(std::string_view title, float level, std::functi
 
 }  // namespace
 
-AngularSideGaugeConfig gauge_config_for(const OverlayElement& e) {
-    if (e.style.angular_side_gauge) return *e.style.angular_side_gauge;
-    AngularSideGaugeConfig c;
-    c.handedness = e.overlay_type == OverlayType::Power ? GaugeHandedness::Right : GaugeHandedness::Left;
-    return c;
-}
-
 bool uses_angular_gauge(const OverlayElement* e) {
     return e && e->style_override && std::holds_alternative<AngularSideGaugeLook>(e->style_override->payload);
 }

@@ -3,6 +3,7 @@
 // SIDE, VARIANT, FILL with its colours, and the effect intensity.
 #include <string>
 
+#include "app/edits/style_gauge.h"
 #include "app/state/app_state.h"
 #include "compositor/style_records/angular_side_gauge.h"
 #include "ui/element.h"
@@ -13,7 +14,7 @@ using compositor::layout::OverlayElement;
 using compositor::style::AngularSideGaugeConfig;
 
 // The element's configuration, else its kind's default (the power gauge stands on the right).
-[[nodiscard]] AngularSideGaugeConfig gauge_config_for(const OverlayElement& element);
+using edits::gauge_config_for;
 // The element's style override is the angular side gauge.
 [[nodiscard]] bool uses_angular_gauge(const OverlayElement* element);
 // A non-finite level counts as full; clamped to 0..1.

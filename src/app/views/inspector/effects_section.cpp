@@ -235,9 +235,6 @@ bool metric_look_is_retro(const Document& document, const OverlayElement& e) {
 
 }  // namespace
 
-// The units the editor draws with, which View > Toggle Units flips without touching the preference.
-bool imperial_units(const Document& document) { return document.overlay.unit_system == 1; }
-
 std::optional<ui::Color> parse_colour_text(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     const auto c = compositor::overlay::canvas::styles_state::parse_hex_color(*text);

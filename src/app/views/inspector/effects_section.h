@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/edits/style_gauge.h"
 #include "app/state/app_state.h"
 #include "ui/element.h"
 
@@ -37,6 +38,6 @@ void retro_pixel_font_rows(std::vector<ui::Element>& out, const OverlayElement& 
 [[nodiscard]] std::string_view threshold_unit(const Document& document, const OverlayElement& element);
 
 // The layout shows imperial units.
-[[nodiscard]] bool imperial_units(const Document& document);
+using edits::imperial_units;
 
 }  // namespace corvanta::app::views::inspector

@@ -1,5 +1,7 @@
 #include "app/edits/style_rows.h"
 
+#include "app/edits/graph_map_options.h"
+
 namespace corvanta::app::edits {
 
 void amount(DocumentEdit& edit, const ElementId& id, OwnValue<compositor::style::VoxelLuxeAmount> field, std::uint8_t choice,
@@ -10,6 +12,11 @@ void amount(DocumentEdit& edit, const ElementId& id, OwnValue<compositor::style:
         static_cast<VoxelLuxeAmount>(choice) != VoxelLuxeAmount::Balanced)
         value = static_cast<VoxelLuxeAmount>(choice);
     store_own(edit, id, field, value, label);
+}
+
+void tile_level(DocumentEdit& edit, float value, OwnValue<float> own, float compositor::style::OverlayStyles::*global, float lo,
+                float hi, float step, std::string_view label, std::string_view key) {
+    if (tile_continuous(edit, value, own, global, lo, hi, step, label) && !key.empty()) edit.pop(key);
 }
 
 }  // namespace corvanta::app::edits

@@ -1,6 +1,6 @@
 #pragma once
 // Forms of the style rows (app/message/style_rows.inc) that only the rows use: an element's own
-// enum value, and the 3D Digital look's amounts.
+// enum value, the 3D Digital look's amounts and the tile map's levels.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -23,5 +23,9 @@ void own_enum(DocumentEdit& edit, const ElementId& id, OwnValue<E> field, std::u
 // and every other picked amount reads back as picked.
 void amount(DocumentEdit& edit, const ElementId& id, OwnValue<compositor::style::VoxelLuxeAmount> field, std::uint8_t choice,
             std::string_view label);
+
+// A tile map level (tile_continuous); the key pops only when an undo step was taken.
+void tile_level(DocumentEdit& edit, float value, OwnValue<float> own, float compositor::style::OverlayStyles::*global, float lo,
+                float hi, float step, std::string_view label, std::string_view key);
 
 }  // namespace corvanta::app::edits

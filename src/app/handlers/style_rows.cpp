@@ -18,6 +18,7 @@ using O = compositor::style::InstanceStyle;
 using Gauge = AngularSideGaugeConfig;
 using edits::amount;
 using edits::own_enum;
+using edits::tile_level;
 namespace st = compositor::style;
 
 void refresh_none(edits::DocumentEdit&) {}
@@ -30,14 +31,6 @@ void metric(AppState& state, OverlayType kind, compositor::overlay::MetricField 
             std::string_view key) {
     if (choice >= std::size(st::kMetricStyleTexts)) return;
     metric_row(state, kind, field, static_cast<MetricStyle>(choice), key);
-}
-
-// A tile map level; the key pops only when an undo step was taken.
-void tile_level(AppState& state, float value, OwnValue<float> own, float G::*global, float lo, float hi, float step,
-                std::string_view label, std::string_view key) {
-    const bool recorded = edit_document(
-        state, [&](edits::DocumentEdit& edit) { return tile_continuous(edit, value, own, global, lo, hi, step, label); });
-    if (!key.empty() && recorded) pop(state.editor, key);
 }
 
 }  // namespace
@@ -73,14 +66,12 @@ void apply_number(edits::DocumentEdit& edit, const StyleMessage::Number& m) {
     }
 }
 
-void apply_level(AppState& state, const StyleMessage::Level& m) {
+void apply_level(edits::DocumentEdit& edit, const StyleMessage::Level& m) {
 #define CV_LEVEL(N, EDIT) \
     case StyleLevel::N: EDIT; return;
-    edit_document(state, [&]([[maybe_unused]] edits::DocumentEdit& edit) {
-        switch (m.row) {
+    switch (m.row) {
 #include "app/message/style_rows.inc"
-        }
-    });
+    }
 }
 
 void apply_colour(edits::DocumentEdit& edit, StyleMessage::Colour&& m) {

@@ -52,6 +52,47 @@ TEST(OverlayStyles, SelectedOverlayTakesItsOwnStyle) {
     EXPECT_EQ(s.document.overlay.styles.power_graph_style, st::PowerGraphStyle::Modern);
 }
 
+// A kind's "Change Style": a selected clock takes the look as its own and pops its row only when
+// the look changed; a selected gauge on the angular side gauge leaves it even for the look it has;
+// with no selection the layout-wide look changes.
+TEST(OverlayStyles, OverlayStyleOfASelectedClockOrGaugeOrTheLayout) {
+    struct Case {
+        const char* name;
+        OverlayType kind;
+        bool select;
+        bool on_gauge;
+        MS style;
+        std::size_t steps;
+        bool pops;
+    };
+    const Case cases[] = {
+        {"selected clock, new look", OverlayType::Clock, true, false, MS::Cyberpunk, 1, true},
+        {"selected clock, same look", OverlayType::Clock, true, false, MS::Modern, 0, false},
+        {"selected gauge, same look", OverlayType::Power, true, true, MS::Modern, 1, false},
+        {"no selection, new look", OverlayType::Clock, false, false, MS::Minimal, 1, true},
+    };
+    for (const auto& c : cases) {
+        AppState s = styled_state({c.kind});
+        s.document.overlay.styles.clock_style = MS::Modern;
+        s.document.overlay.styles.power_style = MS::Modern;
+        if (c.on_gauge) element(s, 0).style_override = st::StyleOverride{st::AngularSideGaugeLook{}};
+        if (c.select) s.editor.selected_overlay = id_of(s, 0);
+        send(s, StyleMessage::ChangeOverlayStyle{c.kind, c.style});
+        EXPECT_EQ(undo_depth(s), c.steps) << c.name;
+        EXPECT_EQ(target(s, "clock.style").has_value(), c.pops) << c.name;
+        if (c.on_gauge) {
+            EXPECT_FALSE(element(s, 0).style_override) << c.name;  // the layout's look: no override
+        }
+        if (!c.select) {
+            EXPECT_EQ(s.document.overlay.styles.clock_style, c.style) << c.name;
+        }
+        if (c.select && c.steps > 0 && !c.on_gauge) {
+            ASSERT_TRUE(element(s, 0).style_override) << c.name;
+            EXPECT_EQ(element(s, 0).style_override->payload, st::StyleOverride::Payload{c.style}) << c.name;
+        }
+    }
+}
+
 TEST(OverlayStyles, SplitsCompareWithTheFirstSplitsOwnStyle) {
     AppState s = styled_state({OverlayType::Splits});
     element(s, 0).style_override = st::StyleOverride{st::SplitsStyle::Cyberpunk};

@@ -31,8 +31,8 @@ void on_three_d_digital_color_picked(edits::DocumentEdit& edit, StyleMessage::Th
 void on_three_d_digital_splits_color_picked(edits::DocumentEdit& edit, StyleMessage::ThreeDDigitalSplitsColorPicked&& payload);
 void on_commit_race_distance_input(AppState& state);
 void on_clear_race_distance(AppState& state);
-void on_toggle_distance_mode(AppState& state);
-void on_toggle_duration_mode(AppState& state);
+void on_toggle_distance_mode(edits::DocumentEdit& edit);
+void on_toggle_duration_mode(edits::DocumentEdit& edit);
 void on_minimal_global_text_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalGlobalTextColorPicked&& payload);
 void on_minimal_global_outline_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalGlobalOutlineColorPicked&& payload);
 void on_minimal_text_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalTextColorPicked&& payload);

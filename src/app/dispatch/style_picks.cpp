@@ -3,6 +3,7 @@
 #include "app/dispatch/style_handlers.h"
 #include "app/edits/effects_options.h"
 #include "app/edits/minimal_text.h"
+#include "app/edits/readout_modes.h"
 #include "app/edits/style_gauge.h"
 #include "app/handlers/colors.h"
 #include "app/handlers/styles.h"
@@ -42,12 +43,12 @@ void on_commit_race_distance_input(AppState& state) {
 
 void on_clear_race_distance(AppState& state) { handlers::ui::styles::set_race_distance(state, std::nullopt); }
 
-void on_toggle_distance_mode(AppState& state) {
-    handlers::ui::styles::set_distance_mode(state, !state.document.overlay.styles.distance_show_remaining);
+void on_toggle_distance_mode(edits::DocumentEdit& edit) {
+    edits::set_distance_mode(edit, !edit.document.overlay.styles.distance_show_remaining);
 }
 
-void on_toggle_duration_mode(AppState& state) {
-    handlers::ui::styles::set_duration_mode(state, !state.document.overlay.styles.duration_show_remaining);
+void on_toggle_duration_mode(edits::DocumentEdit& edit) {
+    edits::set_duration_mode(edit, !edit.document.overlay.styles.duration_show_remaining);
 }
 
 void on_minimal_global_text_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalGlobalTextColorPicked&& m) {

@@ -26,19 +26,10 @@ bool store_own(AppState& state, const ElementId& id, OwnValue<T> field, std::opt
     return edit_document(state, [&](edits::DocumentEdit& edit) { return store_own(edit, id, field, std::move(value), label); });
 }
 
-// The selected overlay of `kind` flips its own value (none when it matches the layout-wide one),
-// else the layout-wide value flips. Returns the new value. An empty `key` animates nothing.
-bool toggle_row(AppState& state, OverlayType kind, LayoutFlag global, OwnFlag own, std::string_view label, std::string_view key);
 
 // The metric look of the selected overlay of `kind`, else the layout-wide `field`.
 void metric_row(AppState& state, OverlayType kind, compositor::overlay::MetricField field, MetricStyle style,
                 std::string_view key);
-// Choice 0 is "Auto" (no value), 1 metric, 2 imperial; others change nothing.
-void change_units(AppState& state, const ElementId& id, std::uint8_t choice, OwnValue<compositor::style::UnitSystem> field,
-                  std::string_view label);
-// At most two decimals.
-void change_decimals(AppState& state, const ElementId& id, std::uint8_t count, OwnValue<std::uint8_t> field,
-                     std::string_view label);
 
 // The text chooser of an element's colour, starting from the stored colour, else `fallback`;
 // `make` turns the picked "#RRGGBB" into the answer. None without the element.

@@ -3,6 +3,8 @@
 #include "app/handlers/style_rows.h"
 
 #include "app/edits/effects_options.h"
+#include "app/edits/readout_modes.h"
+#include "app/edits/style_boards.h"
 #include "app/edits/style_rows.h"
 #include "app/handlers/document_edit_calls.h"
 #include "app/handlers/style_row_forms.h"

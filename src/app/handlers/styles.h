@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/edits/document_edit.h"
 #include "app/message/message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
@@ -14,11 +15,7 @@ namespace corvanta::app::handlers::ui::styles {
 
 void change_speed_unit(AppState& state, ElementId id, SpeedUnit unit);
 Task choose_speed_graph_color(AppState& state, std::uint8_t target, ElementId id);
-void change_rider_board_metrics(AppState& state, ElementId id, std::uint8_t metric, bool add);
-void change_stat_card_metrics(AppState& state, ElementId id, std::uint8_t metric, bool add);
 void change_overlay_rider(AppState& state, ElementId id, std::optional<TelemetryTrackId> rider);
-void change_overlay_speed_gauge_style(AppState& state, ElementId id, std::uint8_t choice);
-void select_angular_side_gauge(AppState& state, ElementId id);
 Task choose_gauge_fill_color(AppState& state, std::uint8_t target, ElementId id);
 Task change_gauge_fill_opacity(AppState& state, ElementId id, float level);
 void end_gauge_fill_opacity_edit(AppState& state);
@@ -30,21 +27,13 @@ void edit_gauge_power_surge_threshold(AppState& state, ElementId id);
 void set_gauge_power_surge_threshold(AppState& state);
 Task choose_three_d_digital_color(AppState& state, std::uint8_t target, ElementId id);
 Task choose_three_d_digital_splits_color(AppState& state, std::uint8_t target, ElementId id);
-void toggle_overlay_option(AppState& state, ElementId id, OverlayOptionToggle option);
-void change_speed_gauge_style(AppState& state, SpeedometerStyle value);
-void change_overlay_theme(AppState& state, OverlayTheme value);
-void change_compass_style(AppState& state, CompassStyle value);
-void change_overlay_style(AppState& state, OverlayType kind, MetricStyle style);
+void toggle_overlay_option(edits::DocumentEdit& edit, ElementId id, OverlayOptionToggle option);
 void change_power_averaging(AppState& state, DisplayAveragingWindow value);
 void change_power_averaging_scope(AppState& state, DisplayAveragingScope value);
 void change_heart_rate_averaging(AppState& state, DisplayAveragingWindow value);
 void change_heart_rate_averaging_scope(AppState& state, DisplayAveragingScope value);
-void change_splits_style(AppState& state, SplitsStyle value);
 void change_elevation_gain_loss_style(AppState& state, MetricStyle value);
 void change_grade_style(AppState& state, MetricStyle value);
-void change_elevation_graph_style(AppState& state, ElevationGraphStyle value);
-void change_power_graph_style(AppState& state, PowerGraphStyle value);
-void change_heart_rate_graph_style(AppState& state, HrGraphStyle value);
 void rotate_mini_map(AppState& state, float value);
 void mini_map_rotation_input_changed(EditorViewState& editor, std::string text);
 void set_mini_map_rotation(AppState& state);
@@ -52,7 +41,6 @@ Task choose_route_map_dot_color(AppState& state);
 Task choose_route_map_base_color(AppState& state);
 Task choose_route_map_progress_color(AppState& state);
 void change_theme(AppState& state, ThemeType value);
-void change_segment_style(AppState& state, OverlayType kind, std::optional<StyleOverride> style);
 void toggle_celebration(AppState& state);
 void edit_ftp(AppState& state);
 void set_ftp(AppState& state, std::optional<std::uint16_t> ftp);
@@ -78,24 +66,8 @@ void commit_max_hr_input(AppState& state);
 void set_race_goal_time(AppState& state);
 void edit_race_distance(AppState& state);
 void cancel_race_distance_input(AppState& state);
-void set_distance_mode(AppState& state, bool on);
-void set_duration_mode(AppState& state, bool on);
-void set_avg_power_scope(AppState& state, std::uint8_t value);
 void set_avg_speed_scope(AppState& state, std::uint8_t value);
 void set_section_window(AppState& state, std::uint8_t value);
-void set_np_scope(AppState& state, std::uint8_t value);
-void set_tss_scope(AppState& state, std::uint8_t value);
-void set_kilojoules_scope(AppState& state, std::uint8_t value);
-void set_vi_scope(AppState& state, std::uint8_t value);
-void toggle_speed_decimal(AppState& state);
-void toggle_speed_dual_units(AppState& state);
-void toggle_bold_labels(AppState& state, OverlayType kind);
-void toggle_icon_labels(AppState& state, OverlayType kind);
-void toggle_avg_speed_bar(AppState& state);
-void toggle_theme_background(AppState& state, OverlayType kind);
-void set_theme_font(AppState& state, std::string text);
-void set_font_weight(AppState& state, std::uint16_t weight);
-void reset_theme_font(AppState& state);
 Task choose_minimal_global_text_color(AppState& state, std::uint8_t part);
 Task choose_minimal_global_outline_color(AppState& state);
 void toggle_minimal_label(AppState& state, OverlayType kind);
@@ -103,11 +75,6 @@ Task choose_minimal_text_color(AppState& state, std::uint8_t part, OverlayType k
 Task choose_minimal_outline_color(AppState& state, OverlayType kind);
 Task choose_minimal_elevation_graph_color(AppState& state);
 Task choose_minimal_elevation_graph_outline_color(AppState& state);
-void change_visibility(AppState& state, VisibilityMode mode, OverlayType kind);
-void set_visibility_start(AppState& state, OverlayType kind);
-void set_visibility_end(AppState& state, OverlayType kind);
-void set_fade_in(AppState& state, float seconds, OverlayType kind);
-void set_fade_out(AppState& state, float seconds, OverlayType kind);
 void commit_race_distance_input(AppState& state);
 void open_animation_library(EditorViewState& editor);
 void select_animation_in_library(EditorViewState& editor, std::string animation_id);

@@ -37,17 +37,15 @@ void metric(AppState& state, OverlayType kind, compositor::overlay::MetricField 
 
 }  // namespace
 
-void apply_toggle(AppState& state, const StyleMessage::Toggle& m) {
+void apply_toggle(edits::DocumentEdit& edit, const StyleMessage::Toggle& m) {
 #define CV_TOGGLE(N, EDIT, REFRESH) \
     case StyleToggle::N:            \
         EDIT;                       \
         REFRESH(edit);              \
         return;
-    edit_document(state, [&]([[maybe_unused]] edits::DocumentEdit& edit) {
-        switch (m.row) {
+    switch (m.row) {
 #include "app/message/style_rows.inc"
-        }
-    });
+    }
 }
 
 void apply_choice(AppState& state, const StyleMessage::Choose& m) {

@@ -8,7 +8,7 @@
 namespace corvanta::app::handlers::ui::styles {
 
 // A row out of range changes nothing.
-void apply_toggle(AppState& state, const StyleMessage::Toggle& edit);
+void apply_toggle(edits::DocumentEdit& edit, const StyleMessage::Toggle& m);
 void apply_choice(AppState& state, const StyleMessage::Choose& edit);
 void apply_number(edits::DocumentEdit& edit, const StyleMessage::Number& m);
 void apply_level(edits::DocumentEdit& edit, const StyleMessage::Level& m);

@@ -1,4 +1,5 @@
 // Clip groups, the clip selection, telemetry offsets and trims on the timeline.
+#include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/undo.h"
@@ -186,6 +187,16 @@ TEST_F(Offsets, OnlyThePrimaryTracksOffsetMovesTheProjectOffset) {
     send(s, T::SetTrackOffset{primary(), 7});
     EXPECT_DOUBLE_EQ(s.document.telemetry_offset, 7);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Change Track Offset");
+}
+
+// A grouped clip with an offset of its own reads the ride through the project's offset: the
+// preview shows the sample the dragged primary track gives, not the one before the drag.
+TEST_F(Offsets, ThePrimaryTracksDragShowsTheSampleItGivesOverAGroupedClip) {
+    send(s, T::CreateGroup{{id(0), id(1)}});
+    send(s, T::SetGroupOffset{s.document.timeline.groups.at(0).id, 3});
+    s.playhead_time = 5;
+    send(s, T::SetTrackOffset{primary(), 7});
+    EXPECT_DOUBLE_EQ(s.overlay_canvas.telemetry_time, handlers::playback::telemetry::telemetry_time_at(s.document, 5));
 }
 
 TEST_F(Offsets, ATrackTrimIsKeptByUndoAndSaving) {

@@ -1,34 +1,24 @@
 #include "app/handlers/offset_nudge.h"
 
-#include <algorithm>
 #include <cmath>
-#include <memory>
 
+#include "app/edits/telemetry_offsets.h"
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
-#include "app/handlers/undo.h"
 #include "app/state/editor_view_state.h"
 
 namespace corvanta::app::handlers::telemetry {
 
 namespace {
 
-using corvanta::telemetry::TelemetryTrackEntry;
-
-TelemetryTrackEntry* entry_with(Document& document, const std::optional<TelemetryTrackId>& id) {
-    if (!id) return nullptr;
-    for (auto& e : document.track_manager.entries)
-        if (e.id == *id) return &e;
-    return nullptr;
-}
-
 // The clip the inspector shows when it is synced to the ride by a time of its own.
-timeline::Clip* synced_selected_clip(AppState& state) {
+const timeline::Clip* synced_selected_clip(const AppState& state) {
     const auto& sel = state.editor.selected_clip;
     if (!sel || sel->kind != SelectedClip::Kind::Video) return nullptr;
-    for (auto& c : state.document.timeline.clips)
+    for (const auto& c : state.document.timeline.clips)
         if (c.id == sel->id) return c.telemetry_sync_time ? &c : nullptr;
     return nullptr;
 }
@@ -40,14 +30,15 @@ void refresh_after(AppState& state) {
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
-void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
-    const double sync = std::fmax(0.0, *clip.telemetry_sync_time + seconds);
-    undo::push_undo_snapshot(state, "Nudge clip sync");
-    const ClipId id = clip.id;
-    clip.telemetry_sync_time = sync;
+// The synced clips are placed again along the ride, In/Out follow them and the playhead moves
+// with the clip, switching the preview's player when it lands on another clip.
+void nudge_clip_sync(AppState& state, ClipId id, double seconds) {
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::nudge_clip_sync(edit, id, seconds); });
+    const auto* clip = state.find_clip(id);
+    if (!clip) return;
     auto& tc = state.editor.timeline_canvas;
     const double in0 = state.document.in_point, out0 = state.document.out_point, duration0 = state.duration_seconds;
-    const double old_start = clip.timeline_start;
+    const double old_start = clip->timeline_start;
     const double old_first = state.document.timeline.clips.empty() ? 0.0 : state.document.timeline.clips.front().timeline_start;
 
     sync::reposition_synced_clips(state);
@@ -78,23 +69,13 @@ void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
     refresh_overlay_canvas_at(state, target);
 }
 
+// The target is the editor's selected track, and the timeline's rows and the ride's averages follow.
 void nudge_track_offset(AppState& state, double seconds) {
-    undo::push_undo_snapshot(state, "Nudge Offset");
     const auto* target = offset_nudge_target(state);
-    auto* entry = target ? entry_with(state.document, target->id) : nullptr;
-    if (!entry) {
-        state.document.telemetry_offset += seconds;
+    const auto id = target ? std::optional(target->id) : std::nullopt;
+    const bool primary = target && target == effective_primary_entry(state.document);
+    if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::nudge_track_offset(edit, id, primary, seconds); }))
         state.editor.timeline_canvas.set_legacy_telemetry_offset(state.document.telemetry_offset);
-    } else {
-        // The entry's offset is what the preview, the export and the saved project read; the
-        // project offset mirrors the primary track's, as a dragged track row does.
-        entry->offset_seconds += seconds;
-        move_pre_merge_tracks(state.document, entry->id, seconds);
-        if (entry == effective_primary_entry(state.document)) {
-            state.document.telemetry_offset = entry->offset_seconds;
-            state.editor.timeline_canvas.set_legacy_telemetry_offset(state.document.telemetry_offset);
-        }
-    }
     refresh_timeline_rows(state);
     refresh_display_averaging(state);
     refresh_after(state);
@@ -104,19 +85,8 @@ void nudge_track_offset(AppState& state, double seconds) {
 
 void nudge_offset(AppState& state, double seconds) {
     if (!std::isfinite(seconds)) return;  // the offset is stored in the project and must read back
-    if (auto* clip = synced_selected_clip(state)) return nudge_clip_sync(state, *clip, seconds);
+    if (const auto* clip = synced_selected_clip(state)) return nudge_clip_sync(state, clip->id, seconds);
     nudge_track_offset(state, seconds);
-}
-
-// The shared pre-merge set is never edited in place (undo steps hold it): a copy replaces it.
-void move_pre_merge_tracks(Document& document, const TelemetryTrackId& id, double seconds) {
-    if (!document.tracks_merged || !document.pre_merge_snapshot || seconds == 0 || !std::isfinite(seconds)) return;
-    auto tracks = std::make_shared<corvanta::telemetry::TrackManager>(*document.pre_merge_snapshot);
-    const bool outside_merge =
-        std::any_of(tracks->entries.begin(), tracks->entries.end(), [&](const TelemetryTrackEntry& e) { return e.id == id; });
-    for (auto& e : tracks->entries)
-        if (outside_merge ? e.id == id : e.enabled) e.offset_seconds += seconds;
-    document.pre_merge_snapshot = std::move(tracks);
 }
 
 }  // namespace corvanta::app::handlers::telemetry

@@ -1,23 +1,21 @@
 // Edits of the clip list: reorder, move and drag, split, replace, remove and flips.
-#include <chrono>
 #include <cmath>
 
+#include "app/edits/clip_edits.h"
 #include "app/handlers/audio.h"
 #include "app/handlers/decode_errors.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/timeline_edits.h"
-#include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/playback_session.h"
-#include "app/state/project_lifecycle_state.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/log.h"
 #include "timeline/operations.h"
-#include "timeline/video_fps.h"
 
 namespace corvanta::app::handlers::timeline {
 
@@ -85,104 +83,41 @@ void close_all_players(AppState& state) {
     state.playback.seek = {};
 }
 
-void ease_flip(EditorViewState& editor, std::string_view key, bool on) {
-    editor.ui_animations.ease_to(key, on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
-}
-
-template <class Member>
-void flip_one(AppState& state, ClipId id, const char* label, std::string_view key, Member member) {
-    undo::push_undo_snapshot(state, label);
-    auto* clip = corvanta::timeline::find_clip(state.document.timeline, id);
-    if (!clip) return;
-    clip->*member = !(clip->*member);
-    ease_flip(state.editor, key, clip->*member);
-    state.editor.timeline_canvas.set_clips(state.document.timeline.clips);
-    // The preview shows the clip as it will export.
-    playback::controls::mirror_open_players(state);
-}
-
-template <class Member>
-void flip_all(AppState& state, const char* label, std::string_view key, Member member) {
-    auto& clips = state.document.timeline.clips;
-    if (clips.empty()) return;
-    undo::push_undo_snapshot(state, label);
-    bool all_on = true;
-    for (const auto& c : clips) all_on = all_on && c.*member;
-    for (auto& c : clips) c.*member = !all_on;
-    ease_flip(state.editor, key, !all_on);
-    state.editor.timeline_canvas.set_clips(clips);
-    // The preview shows the clip as it will export.
-    playback::controls::mirror_open_players(state);
-}
-
-// The piece after a split is the same recording: it keeps the camera's recording time (of its own
-// first frame) and how the clip synced. The recorded place is where the first piece begins, so it
-// stays with that piece only.
-void give_second_piece_its_records(Document& document, ClipId first) {
-    const auto& clips = document.timeline.clips;
-    std::size_t i = 0;
-    while (i < clips.size() && clips[i].id != first) ++i;
-    if (i + 1 >= clips.size()) return;
-    const auto& a = clips[i];
-    const auto& b = clips[i + 1];
-    if (const auto meta = document.clip_metadata.find(first); meta != document.clip_metadata.end()) {
-        project_io::ClipMetadata copy;
-        copy.stored_has_embedded_gps = meta->second.stored_has_embedded_gps;
-        if (meta->second.recording_time) {
-            const double later = b.source_in_or_zero() - a.source_in_or_zero();
-            copy.recording_time = *meta->second.recording_time +
-                                  std::chrono::duration_cast<json::DateTime::duration>(std::chrono::duration<double>(later));
-        }
-        document.clip_metadata[b.id] = copy;
-    }
-    if (const auto sync = document.clip_sync_status.find(first); sync != document.clip_sync_status.end())
-        document.clip_sync_status[b.id] = sync->second;
-}
-
 }  // namespace
 
+// After each clip edit the editor follows with the playhead, the players and the timeline's span.
 void reorder_clip(AppState& state, ClipId clip, std::size_t index) {
-    undo::push_undo_snapshot(state, "Reorder Clips");
-    corvanta::timeline::operations::move_clip_to_index(state.document.timeline, clip, index);
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::reorder_clip(edit, clip, index); });
     follow_playhead(state);
     refresh(state);
 }
 
 void move_clip(AppState& state, ClipId clip, double time) {
-    undo::push_undo_snapshot(state, "Move Clip");
-    corvanta::timeline::operations::move_clip_to_time(state.document.timeline, clip, time);
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::move_clip(edit, clip, time); });
     follow_playhead(state);
     refresh(state);
 }
 
+// The widget draws the drag itself: its drawing is asked for again.
 void begin_clip_drag(AppState& state) {
-    if (!state.lifecycle.continuous_edit_snapshot_taken) {
-        undo::push_undo_snapshot(state, "Move Clip");
-        state.lifecycle.continuous_edit_snapshot_taken = true;
-    }
+    edit_document(state, [](edits::DocumentEdit& edit) { edits::begin_clip_drag(edit); });
     state.editor.timeline_canvas.clear_cache();
 }
 
 void drag_clip(AppState& state, ClipId clip, bool reorder, std::size_t index, double time) {
-    if (reorder)
-        corvanta::timeline::operations::move_clip_to_index(state.document.timeline, clip, index);
-    else
-        corvanta::timeline::operations::move_clip_to_time(state.document.timeline, clip, time);
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::drag_clip(edit, clip, reorder, index, time); });
     follow_playhead(state);
     refresh(state);
 }
 
+// The split is told in a notice.
 void split_clip_at_playhead(AppState& state) {
-    const auto* clip = corvanta::timeline::clip_at_time(state.document.timeline, state.playhead_time);
-    if (!clip) return;
-    const ClipId first = clip->id;
-    undo::push_undo_snapshot(state, "Split Clip");
-    if (!corvanta::timeline::operations::split_clip(state.document.timeline, first, state.playhead_time)) return;
-    give_second_piece_its_records(state.document, first);
+    if (!edit_document(state, [](edits::DocumentEdit& edit) { return edits::split_clip_at_playhead(edit); })) return;
     refresh(state);
     notices::set_notice(state, "Clip split", NoticeKind::Success);
 }
 
+// A file dialog, which pauses playback while it is open.
 Task request_replace_clip(AppState& state, ClipId clip) {
     app::video_loading::pause_for_dialog(state);
     return tasks::dialog_task<Message>(tasks::replace_clip_video_dialog(), [clip](std::optional<Path> path) {
@@ -190,6 +125,8 @@ Task request_replace_clip(AppState& state, ClipId clip) {
     });
 }
 
+// The new file is opened as a player first: what it tells is the clip's new size, rate and
+// length, and it becomes the preview's player when the clip is the active one.
 void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id) {
     const auto* current = path ? corvanta::timeline::find_clip(state.document.timeline, id) : nullptr;
     if (!current) return;
@@ -202,23 +139,14 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
         return;
     }
     // The step is taken when the file answers: a cancelled dialog leaves nothing to undo.
-    undo::push_undo_snapshot(state, "Replace Clip");
-    auto* clip = corvanta::timeline::find_clip(state.document.timeline, id);
-    clip->path = *path;
-    clip->filename = path->has_filename() ? path->filename().string() : "Unknown";
-    clip->resolution = {player->width(), player->height()};
-    clip->fps = corvanta::timeline::fps::valid_fps_or_fallback(player->fps(), "video_pipeline").fps;
-    // The kept start must lie inside the new file, and the clip never runs past the file's end.
-    const double length = std::isfinite(player->duration()) ? std::fmax(player->duration(), 0.0) : 0.0;
-    if (clip->source_in && !(*clip->source_in < length)) clip->source_in.reset();
-    clip->duration = std::fmax(length - clip->source_in_or_zero(), 0.0);
-    if (clip->source_out && *clip->source_out > length) clip->source_out = length;
-    corvanta::timeline::operations::recompute_positions(state.document.timeline);
+    const edits::ReplacementVideo video{*path, player->width(), player->height(), player->fps(), player->duration()};
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::replace_clip_video(edit, id, video); });
+    const auto* clip = corvanta::timeline::find_clip(state.document.timeline, id);
     if (state.playback.next_player_clip == id) {  // opened on the old file
         release_player_in_background(state.playback.next_player);
         state.playback.next_player_clip.reset();
     }
-    if (state.document.active_clip == id) {
+    if (clip && state.document.active_clip == id) {
         release_player_in_background(state.playback.player);
         state.playback.player = std::move(*player);
         (void)state.playback.player->seek(std::fmax(state.playhead_time - clip->timeline_start, 0.0) + clip->source_in_or_zero());
@@ -230,16 +158,19 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
     refresh_clip_list(state, corvanta::timeline::video_duration(state.document.timeline), false);
 }
 
-void request_remove_clip(AppState& state, ClipId id) {
-    if (const auto* clip = state.find_clip(id)) state.editor.pending_clip_removal = PendingClipRemoval{clip->filename, id};
+void request_remove_clip(EditorViewState& editor, const Document& document, ClipId id) {
+    if (const auto* clip = corvanta::timeline::find_clip(document.timeline, id))
+        editor.pending_clip_removal = PendingClipRemoval{clip->filename, id};
 }
 
 void cancel_remove_clip(EditorViewState& editor) { editor.pending_clip_removal.reset(); }
 
+// Removing the active clip closes its players and opens the first clip left; a timeline left
+// without video stays as long as the telemetry.
 void remove_clip(AppState& state, ClipId id) {
-    undo::push_undo_snapshot(state, "Remove Clip");
+    const bool removed = edit_document(state, [&](edits::DocumentEdit& edit) { return edits::remove_clip(edit, id); });
     state.editor.pending_clip_removal.reset();
-    if (!corvanta::timeline::operations::remove_clip(state.document.timeline, id)) return;
+    if (!removed) return;
     auto& clips = state.document.timeline.clips;
     if (state.document.active_clip == id || clips.empty()) {
         close_all_players(state);
@@ -271,20 +202,25 @@ void remove_clip(AppState& state, ClipId id) {
     refresh_clip_list(state, duration);
 }
 
+// The preview shows a flipped clip as it will export.
 void flip_horizontal(AppState& state, ClipId clip) {
-    flip_one(state, clip, "Flip Horizontal", "video.flip_horizontal", &corvanta::timeline::Clip::flip_horizontal);
+    if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::flip_horizontal(edit, clip); }))
+        playback::controls::mirror_open_players(state);
 }
 
 void flip_vertical(AppState& state, ClipId clip) {
-    flip_one(state, clip, "Flip Vertical", "video.flip_vertical", &corvanta::timeline::Clip::flip_vertical);
+    if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::flip_vertical(edit, clip); }))
+        playback::controls::mirror_open_players(state);
 }
 
 void flip_all_horizontal(AppState& state) {
-    flip_all(state, "Flip All Horizontal", "video.flip_all_horizontal", &corvanta::timeline::Clip::flip_horizontal);
+    if (edit_document(state, [](edits::DocumentEdit& edit) { return edits::flip_all_horizontal(edit); }))
+        playback::controls::mirror_open_players(state);
 }
 
 void flip_all_vertical(AppState& state) {
-    flip_all(state, "Flip All Vertical", "video.flip_all_vertical", &corvanta::timeline::Clip::flip_vertical);
+    if (edit_document(state, [](edits::DocumentEdit& edit) { return edits::flip_all_vertical(edit); }))
+        playback::controls::mirror_open_players(state);
 }
 
 }  // namespace corvanta::app::handlers::timeline::clips

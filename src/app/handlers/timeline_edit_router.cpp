@@ -4,7 +4,6 @@
 #include "app/edits/segment_visibility.h"
 #include "app/handlers/camera.h"
 #include "app/handlers/document_edit_calls.h"
-#include "app/handlers/offset_nudge.h"
 #include "app/handlers/scrub.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/sync.h"
@@ -55,7 +54,7 @@ struct Router {
     Task operator()(T::ReplaceClipChosen& m) { return clips::apply_replacement_clip(s, std::move(m.path), m.clip), Task::none(); }
     Task operator()(T::AskRemoveClip& m) {
         closing_menu(s);
-        clips::request_remove_clip(s, m.clip);
+        clips::request_remove_clip(s.editor, s.document, m.clip);
         return Task::none();
     }
     Task operator()(T::RemoveClip& m) { return clips::remove_clip(s, m.clip), Task::none(); }
@@ -116,14 +115,7 @@ struct Router {
     Task operator()(T::SetTelemetryTrim& m) { return offset_and_trim::trim_telemetry(s, m.start, m.end), Task::none(); }
     Task operator()(T::SelectLegacyTelemetry&) { return selection::select_legacy_telemetry(s), Task::none(); }
     Task operator()(T::SelectTelemetryTrack& m) { return telemetry_tracks::select_track(s, m.track_id), Task::none(); }
-    Task operator()(T::SetTrackOffset& m) {
-        // A dragged row of a merged ride moves the tracks the save writes as well.
-        const auto* entry = s.document.track_manager.find(m.track_id);
-        const double before = entry ? entry->offset_seconds : m.offset;
-        telemetry_tracks::change_track_offset(s, m.track_id, m.offset);
-        if (entry) handlers::telemetry::move_pre_merge_tracks(s.document, m.track_id, m.offset - before);
-        return Task::none();
-    }
+    Task operator()(T::SetTrackOffset& m) { return telemetry_tracks::change_track_offset(s, m.track_id, m.offset), Task::none(); }
     Task operator()(T::TrimTrack& m) { return telemetry_tracks::trim_track(s, m.track_id, m.start, m.end), Task::none(); }
     Task operator()(T::ToggleTrack& m) {
         closing_menu(s);

@@ -28,7 +28,8 @@ void drag_clip(AppState& state, ClipId clip, bool reorder, std::size_t index, do
 void split_clip_at_playhead(AppState& state);
 Task request_replace_clip(AppState& state, ClipId clip);
 void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId clip);
-void request_remove_clip(AppState& state, ClipId clip);
+// Asks before the clip goes: the editor keeps which clip, under its file name.
+void request_remove_clip(EditorViewState& editor, const Document& document, ClipId clip);
 void cancel_remove_clip(EditorViewState& editor);
 void remove_clip(AppState& state, ClipId clip);
 void flip_horizontal(AppState& state, ClipId clip);

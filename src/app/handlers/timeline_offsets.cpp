@@ -1,13 +1,13 @@
 // Telemetry offsets and trims dragged on the timeline, and the telemetry track rows.
 #include <cmath>
 
+#include "app/edits/telemetry_offsets.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/timeline_edits.h"
-#include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
-#include "app/state/project_lifecycle_state.h"
 #include "core/log.h"
 
 namespace corvanta::app::handlers::timeline {
@@ -15,12 +15,6 @@ namespace corvanta::app::handlers::timeline {
 namespace {
 
 constexpr std::string_view kDebug = "timeline_debug";
-
-void push_once_per_gesture(AppState& state, const char* label) {
-    if (state.lifecycle.continuous_edit_snapshot_taken) return;
-    undo::push_undo_snapshot(state, label);
-    state.lifecycle.continuous_edit_snapshot_taken = true;
-}
 
 // (s, e) limited to 0..d with the end never before the start.
 std::pair<double, double> clamp_range(double s, double e, double d) {
@@ -52,6 +46,7 @@ std::string primary_text(const Document& document) {
 
 namespace offset_and_trim {
 
+// The widget keeps its own copy of the offset while it is dragged; the trace reads both.
 void change_offset(AppState& state, double seconds) {
     const auto& tc = state.editor.timeline_canvas;
     log::debug(kDebug,
@@ -61,8 +56,7 @@ void change_offset(AppState& state, double seconds) {
                state.document.telemetry_offset, tc.telemetry_offset, seconds, primary_text(state.document),
                entry_offsets(state.document), state.playhead_time, corvanta::timeline::video_duration(state.document.timeline),
                tc.total_duration(), tc.scroll_offset, tc.pixels_per_second);
-    push_once_per_gesture(state, "Change Offset");
-    state.document.telemetry_offset = seconds;
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_offset(edit, seconds); });
     state.editor.timeline_canvas.set_legacy_telemetry_offset(seconds);
     if (!state.document.track_manager.entries.empty()) refresh_overlay_canvas_at(state, state.playhead_time);
     refresh_export_range(state);
@@ -73,25 +67,23 @@ void change_offset(AppState& state, double seconds) {
                tc.total_duration());
 }
 
-// A move that leaves the range as it is (a handle pushed past the end) records no step.
+// Limited to what the timeline widget spans; a move that leaves the range as it is (a handle
+// pushed past the end) records no step.
 void trim_video(AppState& state, double start, double end) {
     auto& tc = state.editor.timeline_canvas;
     const auto [s, e] = clamp_range(start, end, tc.total_duration());
-    if (s == state.document.in_point && e == state.document.out_point) return;
-    push_once_per_gesture(state, "Trim Video");
-    handlers::set_in_out(state.document, s, e);
+    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::trim_video(edit, s, e); })) return;
     refresh_export_range(state);
 }
 
+// The single track's bar and its trim are the widget's: a move that trims nothing records no step.
 void trim_telemetry(AppState& state, double start, double end) {
     if (const auto d = bar_duration(state.editor)) {
         const auto [s, e] = clamp_range(start, end, *d);
         const auto& tc = state.editor.timeline_canvas;
         if (s == tc.telemetry_trim_start && e == tc.telemetry_trim_end) return;
-        push_once_per_gesture(state, "Trim Telemetry");
+        edit_document(state, [&](edits::DocumentEdit& edit) { edits::trim_telemetry(edit, s, e); });
         state.editor.timeline_canvas.set_telemetry_trim(s, e);
-        // The project keeps the trim so that it is saved.
-        state.document.telemetry_trim = {s, e};
     }
     refresh_export_range(state);
 }
@@ -101,12 +93,6 @@ void trim_telemetry(AppState& state, double start, double end) {
 namespace telemetry_tracks {
 
 namespace {
-
-corvanta::telemetry::TelemetryTrackEntry* entry_mut(Document& document, const TelemetryTrackId& id) {
-    for (auto& e : document.track_manager.entries)
-        if (e.id == id) return &e;
-    return nullptr;
-}
 
 ui::timeline::TelemetryTrackRow* find_row(EditorViewState& editor, const TelemetryTrackId& id) {
     for (auto& r : editor.timeline_canvas.telemetry_tracks)
@@ -125,6 +111,7 @@ bool is_primary(const Document& document, const TelemetryTrackId& id) { return d
 
 }  // namespace
 
+// A selection of the editor's: the track becomes the primary one (no undo step) and the inspector's.
 void select_track(AppState& state, TelemetryTrackId track) {
     state.document.track_manager.primary_track_id = track;
     for (auto& r : state.editor.timeline_canvas.telemetry_tracks) r.selected = r.id == track;
@@ -137,6 +124,8 @@ void select_track(AppState& state, TelemetryTrackId track) {
     state.editor.selected_telemetry_track = track;
 }
 
+// The dragged row keeps its place in the widget (the rows are not built again on each move) and
+// the preview shows the sample the new offset gives.
 void change_track_offset(AppState& state, TelemetryTrackId track, double seconds) {
     auto& tc = state.editor.timeline_canvas;
     const auto* entry = state.document.track_manager.find(track);
@@ -148,16 +137,12 @@ void change_track_offset(AppState& state, TelemetryTrackId track, double seconds
                track.to_string(), entry ? entry->offset_seconds : 0.0, row ? row->offset : 0.0, seconds,
                primary_text(state.document), state.document.telemetry_offset, tc.telemetry_offset, state.playhead_time,
                corvanta::timeline::video_duration(state.document.timeline), tc.total_duration());
-    push_once_per_gesture(state, "Change Track Offset");
-    if (auto* e = entry_mut(state.document, track)) e->offset_seconds = seconds;
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_track_offset(edit, track, seconds); });
     if (auto* r = find_row(state.editor, track)) r->offset = seconds;
     tc.clear_cache();
     refresh_overlay_canvas_at(state, state.playhead_time);
     state.overlay_canvas.caches.clear_all();
-    if (is_primary(state.document, track)) {
-        state.document.telemetry_offset = seconds;
-        tc.set_legacy_telemetry_offset(seconds);
-    }
+    if (is_primary(state.document, track)) tc.set_legacy_telemetry_offset(seconds);
     log::debug(kDebug,
                "telemetry track offset change applied track_id={} new_offset={} app_telemetry_offset={} "
                "canvas_telemetry_offset={} manager_offsets=[{}] canvas_track_offsets=[{}] canvas_total_duration={}",
@@ -165,6 +150,7 @@ void change_track_offset(AppState& state, TelemetryTrackId track, double seconds
                row_offsets(state.editor), tc.total_duration());
 }
 
+// What moves is read from the widget's row, and from the single track's bar for the primary track.
 void trim_track(AppState& state, TelemetryTrackId track, double start, double end) {
     auto& tc = state.editor.timeline_canvas;
     auto* row = find_row(state.editor, track);
@@ -175,13 +161,10 @@ void trim_track(AppState& state, TelemetryTrackId track, double start, double en
     const bool row_moves = row_trim && *row_trim != std::pair{row->trim_start, row->trim_end};
     const bool bar_moves = bar_trim && *bar_trim != std::pair{tc.telemetry_trim_start, tc.telemetry_trim_end};
     if (!row_moves && !bar_moves) return;
-    push_once_per_gesture(state, "Trim Track");
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::trim_track(edit, track, row_trim); });
     if (row_trim) {
-        const auto [s, e] = *row_trim;
-        row->trim_start = s;
-        row->trim_end = e;
-        // Kept on the track itself, so saving and undo keep it too.
-        if (auto* entry = entry_mut(state.document, track)) entry->trim = corvanta::telemetry::TrackTrim{s, e};
+        row->trim_start = row_trim->first;
+        row->trim_end = row_trim->second;
         tc.clear_cache();
     }
     if (bar_trim) tc.set_telemetry_trim(bar_trim->first, bar_trim->second);

@@ -1,5 +1,6 @@
 // The top-level dispatch: each row of message_list.inc calls the handler it names.
 #include "app/dispatch/handlers.h"
+#include "app/edits/animation_picker.h"
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/audio.h"
 #include "app/handlers/camera.h"

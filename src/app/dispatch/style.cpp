@@ -1,8 +1,10 @@
 // The style dispatch: each row of style_fields.inc calls the edit it names.
 #include "app/dispatch/handlers.h"
 #include "app/dispatch/style_handlers.h"
+#include "app/edits/animation_picker.h"
 #include "app/edits/effects_options.h"
 #include "app/edits/graph_map_options.h"
+#include "app/edits/minimal_text.h"
 #include "app/edits/readout_modes.h"
 #include "app/edits/style_boards.h"
 #include "app/edits/style_colors.h"

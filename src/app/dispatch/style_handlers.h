@@ -33,12 +33,12 @@ void on_commit_race_distance_input(AppState& state);
 void on_clear_race_distance(AppState& state);
 void on_toggle_distance_mode(edits::DocumentEdit& edit);
 void on_toggle_duration_mode(edits::DocumentEdit& edit);
-void on_minimal_global_text_color_picked(AppState& state, StyleMessage::MinimalGlobalTextColorPicked&& payload);
-void on_minimal_global_outline_color_picked(AppState& state, StyleMessage::MinimalGlobalOutlineColorPicked&& payload);
-void on_minimal_text_color_picked(AppState& state, StyleMessage::MinimalTextColorPicked&& payload);
-void on_minimal_outline_color_picked(AppState& state, StyleMessage::MinimalOutlineColorPicked&& payload);
-void on_minimal_elevation_graph_color_picked(AppState& state, StyleMessage::MinimalElevationGraphColorPicked&& payload);
-void on_minimal_elevation_graph_outline_color_picked(AppState& state,
+void on_minimal_global_text_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalGlobalTextColorPicked&& payload);
+void on_minimal_global_outline_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalGlobalOutlineColorPicked&& payload);
+void on_minimal_text_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalTextColorPicked&& payload);
+void on_minimal_outline_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalOutlineColorPicked&& payload);
+void on_minimal_elevation_graph_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalElevationGraphColorPicked&& payload);
+void on_minimal_elevation_graph_outline_color_picked(edits::DocumentEdit& edit,
                                                      StyleMessage::MinimalElevationGraphOutlineColorPicked&& payload);
 
 }  // namespace corvanta::app::dispatch

@@ -2,6 +2,7 @@
 // nothing), of the gauge's inline editors and of the distance and duration modes.
 #include "app/dispatch/style_handlers.h"
 #include "app/edits/effects_options.h"
+#include "app/edits/minimal_text.h"
 #include "app/edits/readout_modes.h"
 #include "app/edits/style_gauge.h"
 #include "app/handlers/colors.h"
@@ -50,28 +51,29 @@ void on_toggle_duration_mode(edits::DocumentEdit& edit) {
     edits::set_duration_mode(edit, !edit.document.overlay.styles.duration_show_remaining);
 }
 
-void on_minimal_global_text_color_picked(AppState& state, StyleMessage::MinimalGlobalTextColorPicked&& m) {
-    if (m.color) handlers::ui::styles::change_minimal_global_text_color(state, m.color, m.part);  // none: cancelled
+void on_minimal_global_text_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalGlobalTextColorPicked&& m) {
+    if (m.color) edits::change_minimal_global_text_color(edit, m.color, m.part);  // none: cancelled
 }
 
-void on_minimal_global_outline_color_picked(AppState& state, StyleMessage::MinimalGlobalOutlineColorPicked&& m) {
-    if (m.color) handlers::ui::styles::change_minimal_global_outline_color(state, m.color);
+void on_minimal_global_outline_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalGlobalOutlineColorPicked&& m) {
+    if (m.color) edits::change_minimal_global_outline_color(edit, m.color);
 }
 
-void on_minimal_text_color_picked(AppState& state, StyleMessage::MinimalTextColorPicked&& m) {
-    if (m.color) handlers::ui::styles::change_minimal_text_color(state, m.color, m.part, m.kind);
+void on_minimal_text_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalTextColorPicked&& m) {
+    if (m.color) edits::change_minimal_text_color(edit, m.color, m.part, m.kind);
 }
 
-void on_minimal_outline_color_picked(AppState& state, StyleMessage::MinimalOutlineColorPicked&& m) {
-    if (m.color) handlers::ui::styles::change_minimal_outline_color(state, m.color, m.kind);
+void on_minimal_outline_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalOutlineColorPicked&& m) {
+    if (m.color) edits::change_minimal_outline_color(edit, m.color, m.kind);
 }
 
-void on_minimal_elevation_graph_color_picked(AppState& state, StyleMessage::MinimalElevationGraphColorPicked&& m) {
-    if (m.color) handlers::ui::styles::change_minimal_elevation_graph_color(state, m.color);
+void on_minimal_elevation_graph_color_picked(edits::DocumentEdit& edit, StyleMessage::MinimalElevationGraphColorPicked&& m) {
+    if (m.color) edits::change_minimal_elevation_graph_color(edit, m.color);
 }
 
-void on_minimal_elevation_graph_outline_color_picked(AppState& state, StyleMessage::MinimalElevationGraphOutlineColorPicked&& m) {
-    if (m.color) handlers::ui::styles::change_minimal_elevation_graph_outline_color(state, m.color);
+void on_minimal_elevation_graph_outline_color_picked(edits::DocumentEdit& edit,
+                                                     StyleMessage::MinimalElevationGraphOutlineColorPicked&& m) {
+    if (m.color) edits::change_minimal_elevation_graph_outline_color(edit, m.color);
 }
 
 }  // namespace corvanta::app::dispatch

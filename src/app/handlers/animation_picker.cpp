@@ -1,13 +1,13 @@
-// The segment result options (ghost bar, hold time, celebration) and the animation library
-// picker, which applies a catalogue animation to the celebration, the lottie overlay or a track.
-#include <cmath>
+// The celebration switch and the animation library picker, which applies a catalogue animation to
+// the celebration, the lottie overlay or a track: both load the animation into the preview's
+// players, and the picker's target and thumbnails are the editor's view. What they change in the
+// document is app/edits/animation_picker.h.
+#include "app/edits/animation_picker.h"
 
 #include "app/animation_library/catalogue.h"
-#include "app/handlers/animation_tracks.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/library_animations.h"
-#include "app/handlers/overlay_rows.h"
 #include "app/handlers/styles.h"
-#include "app/handlers/undo.h"
 #include "app/state/editor_view_state.h"
 
 namespace corvanta::app::handlers::ui::styles {
@@ -15,73 +15,24 @@ namespace corvanta::app::handlers::ui::styles {
 namespace {
 
 namespace lib = animation_library;
-namespace so = compositor::segment_overlay;
-using compositor::layout::OverlayElement;
-using compositor::layout::OverlayType;
-
-constexpr std::string_view kCelebrationId = "success";
-
-OverlayElement* first_lottie(Document& document) {
-    for (auto& e : document.overlay.layout.elements)
-        if (e.overlay_type == OverlayType::Lottie) return &e;
-    return nullptr;
-}
-
-bool has_celebration(const so::CelebrationMode& mode) { return mode.kind == so::CelebrationMode::Kind::Lottie && mode.lottie; }
-
-so::CelebrationMode lottie_mode(so::LottieCelebrationConfig config) {
-    so::CelebrationMode mode;
-    mode.kind = so::CelebrationMode::Kind::Lottie;
-    mode.lottie = std::move(config);
-    return mode;
-}
-
-// The position of a hold time among 3 s, 5 s and 10 s; ties keep the earlier.
-float hold_position(float v) {
-    float chosen = 3.0f, position = 0.0f;
-    if (std::fabs(v - 5.0f) < std::fabs(v - chosen)) chosen = 5.0f, position = 1.0f;
-    if (std::fabs(v - 10.0f) < std::fabs(v - chosen)) position = 2.0f;
-    return position;
-}
 
 void close_picker(EditorViewState& editor) { editor.animation_library.close(); }
 
 }  // namespace
 
-void toggle_ghost_bar(AppState& state) {
-    undo::push_undo_snapshot(state, "Toggle Ghost Bar");
-    auto& progress = state.document.segment_theme.progress;
-    const bool was = progress.show_ghost_bar;
-    progress.show_ghost_bar = !was;
-    state.editor.ui_animations.ease_to("segment_progress.ghost_bar", was ? 0.0f : 1.0f, was ? 1.0f : 0.0f);
-}
-
-void change_result_hold_duration(AppState& state, float value) {
-    undo::push_undo_snapshot(state, "Change Result Hold Duration");
-    auto& result = state.document.segment_theme.result;
-    const float old = result.duration_hold;
-    result.duration_hold = value;
-    state.editor.ui_animations.spring_to("segment_result.hold_duration", hold_position(value), hold_position(old));
-}
-
+// The preview's players load the animation the theme comes to name; the preview's segment state
+// says whether the switch can go off.
 void toggle_celebration(AppState& state) {
-    undo::push_undo_snapshot(state, "Toggle Celebration");
     auto& canvas = state.overlay_canvas;
-    auto& app_theme = state.document.segment_theme.result.celebration;
     // Without segment state on the canvas the toggle always switches on.
-    if (canvas.segment_state && has_celebration(app_theme)) {
-        app_theme = so::CelebrationMode{};
-        state.editor.ui_animations.ease_to("segment_result.celebration", 0.0f, 1.0f);
-    } else {
-        const auto* entry = lib::find(lib::catalogue(), kCelebrationId);
-        const so::CelebrationPosition right{so::CelebrationPosition::Kind::RightOfCard};
-        // The preview's players need the animation the document's theme now names.
-        const bool loaded =
-            entry && canvas.load_library_lottie_animation(std::string(kCelebrationId), std::string(entry->data), 1024, 1024);
-        if (loaded) app_theme = lottie_mode({std::string(kCelebrationId), right, 1.0f});
-        const bool on = has_celebration(app_theme);
-        state.editor.ui_animations.ease_to("segment_result.celebration", on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
+    const bool off = canvas.segment_state && edits::has_celebration(state.document.segment_theme.result.celebration);
+    bool loaded = false;
+    if (!off) {
+        const auto* entry = lib::find(lib::catalogue(), edits::kCelebrationAnimation);
+        loaded = entry && canvas.load_library_lottie_animation(std::string(edits::kCelebrationAnimation),
+                                                               std::string(entry->data), 1024, 1024);
     }
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::switch_celebration(edit, off, loaded); });
 }
 
 void ensure_animation_thumbnails(EditorViewState& editor) {
@@ -105,67 +56,21 @@ void select_animation_in_library(EditorViewState& editor, std::string animation_
     editor.animation_library.selected = std::move(animation_id);
 }
 
+// The picker's target is the editor's view, the animation's length the preview's players'.
 void apply_library_animation(AppState& state, std::string id) {
     ensure_library_animation(state, id);
-    auto& canvas = state.overlay_canvas;
+    const auto& canvas = state.overlay_canvas;
     const auto target = state.editor.animation_library.target;
     using Kind = AnimationLibraryTarget::Kind;
-    if (target.kind == Kind::Celebration) {
-        const auto& current = state.document.segment_theme.result.celebration;
-        so::LottieCelebrationConfig config{id, so::CelebrationPosition{}, 1.0f};
-        if (has_celebration(current))
-            config.position = current.lottie->position, config.size_fraction = current.lottie->size_fraction;
-        undo::push_undo_snapshot(state, "Change Celebration");
-        state.document.segment_theme.result.celebration = lottie_mode(config);
-    } else if (target.kind == Kind::LottieOverlay) {
-        if (first_lottie(state.document)) {
-            const double d = canvas.lottie_duration(id).value_or(3.0);
-            // Layout edits are captured by undo: without a step, undoing an earlier edit would
-            // silently take this one back too.
-            undo::push_undo_snapshot(state, "Change Animation");
-            auto& e = *first_lottie(state.document);
-            e.lottie_config = compositor::layout::LottieConfig{id, project::LottiePlaybackMode::PlayOnce, 1.0f, 0.0};
-            e.visible = true;
-            e.visibility_mode = compositor::layout::VisibilityMode::Timed;
-            e.visibility_window = compositor::layout::VisibilityWindow{state.playhead_time, state.playhead_time + d, 0.3f, 0.3f};
-        }
-        rebuild_overlay_bars(state);
-    } else {
-        const double d = canvas.lottie_duration(id).value_or(2.0);
-        undo::push_undo_snapshot(state, "Change Animation");
-        if (const auto clip_id = state.document.animation_tracks.add_clip(target.track_id, id, state.playhead_time)) {
-            for (auto& t : state.document.animation_tracks.tracks)
-                for (auto& c : t.clips)
-                    if (c.id == *clip_id) {
-                        c.duration = d;
-                        c.playback_mode = project::LottiePlaybackMode::PlayOnce;
-                    }
-            animation_tracks::rebuild_animation_rows(state);
-        }
-    }
+    edit_document(state, [&](edits::DocumentEdit& edit) {
+        if (target.kind == Kind::Celebration)
+            edits::change_celebration_animation(edit, id);
+        else if (target.kind == Kind::LottieOverlay)
+            edits::change_overlay_animation(edit, id, canvas.lottie_duration(id).value_or(3.0));
+        else
+            edits::add_library_clip(edit, target.track_id, id, canvas.lottie_duration(id).value_or(2.0));
+    });
     close_picker(state.editor);
-}
-
-void set_lottie_playback_mode(AppState& state, LottiePlaybackMode mode) {
-    auto* e = first_lottie(state.document);
-    if (e && e->lottie_config) {
-        undo::push_undo_snapshot(state, "Set Playback Mode");
-        first_lottie(state.document)->lottie_config->playback_mode = mode;
-    }
-    state.overlay_canvas.caches.clear_all();
-}
-
-void move_animation_to_playhead(AppState& state) {
-    auto* e = first_lottie(state.document);
-    if (e && e->visibility_window) {
-        undo::push_undo_snapshot(state, "Align Animation");
-        auto& w = *first_lottie(state.document)->visibility_window;
-        const double length = w.end - w.start;
-        w.start = state.playhead_time;
-        w.end = state.playhead_time + length;
-        state.overlay_canvas.caches.clear_all();
-    }
-    rebuild_overlay_bars(state);
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

@@ -1,7 +1,8 @@
 #pragma once
-// The steps every style handler shares: find the element of the document's layout it edits, record
-// the undo step, start the inspector's animations, write colours as "#RRGGBB", save preferences
-// and open the colour chooser. What an edit changed is drawn after its message
+// The steps the style handlers that stay with the editor share: find the element of the document's
+// layout they edit, record the undo step, start the inspector's animations, name a kind's
+// animations, save preferences and open the colour chooser. The edits of the document take theirs
+// from app/edits/element_edits.h, seen here too. What an edit changed is drawn after its message
 // (handlers::show_document).
 #include <initializer_list>
 #include <optional>
@@ -36,7 +37,8 @@ using edits::target_of;
 void record(AppState& state, std::string_view label);
 // A picker's "pop": spring from 0.35 to 1.0.
 void pop(EditorViewState& editor, std::string_view key);
-// The kind's animation prefix ("avg_speed"), none for kinds without one.
+// The kind's animation prefix ("avg_speed"), none for kinds without one. Read from the inspector's
+// kind table, which the edits of the document do not see.
 [[nodiscard]] std::optional<std::string> kind_key(OverlayType kind, std::string_view property);
 // Saves the preferences through the atomic write; a failure is logged only.
 void save_preferences(AppState& state);

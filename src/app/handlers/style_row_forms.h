@@ -20,13 +20,6 @@ using edits::store_own;
 using OwnFlag = OwnValue<bool>;
 using LayoutFlag = bool compositor::style::OverlayStyles::*;
 
-// The same from a handler of the editor.
-template <class T>
-bool store_own(AppState& state, const ElementId& id, OwnValue<T> field, std::optional<T> value, std::string_view label) {
-    return edit_document(state, [&](edits::DocumentEdit& edit) { return store_own(edit, id, field, std::move(value), label); });
-}
-
-
 // The metric look of the selected overlay of `kind`, else the layout-wide `field`.
 void metric_row(AppState& state, OverlayType kind, compositor::overlay::MetricField field, MetricStyle style,
                 std::string_view key);

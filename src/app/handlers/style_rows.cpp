@@ -5,6 +5,7 @@
 #include "app/edits/effects_options.h"
 #include "app/edits/readout_modes.h"
 #include "app/edits/style_boards.h"
+#include "app/edits/style_rows.h"
 #include "app/handlers/document_edit_calls.h"
 #include "app/handlers/style_row_forms.h"
 #include "app/project_io/handler_calls.h"
@@ -17,6 +18,9 @@ namespace {
 using G = compositor::style::OverlayStyles;
 using O = compositor::style::InstanceStyle;
 using Gauge = AngularSideGaugeConfig;
+using edits::amount;
+using edits::own_enum;
+using edits::tile_level;
 namespace st = compositor::style;
 
 void refresh_none(edits::DocumentEdit&) {}
@@ -24,54 +28,24 @@ void refresh_none(edits::DocumentEdit&) {}
 // The averages a switch changes are computed again and shown at the playhead.
 void refresh_derived_profiles(edits::DocumentEdit& edit) { edit.refresh(edits::Refresh::DerivedProfiles); }
 
-// A value of E up to `last`, with `none` stored as no value; nothing past `last`.
-template <class E>
-void own_enum(AppState& state, const ElementId& id, OwnValue<E> field, std::uint8_t choice, E last, E none,
-              std::string_view label, std::string_view key) {
-    if (choice > static_cast<std::uint8_t>(last)) return;
-    const auto value = static_cast<E>(choice);
-    if (store_own(state, id, field, value == none ? std::nullopt : std::optional<E>(value), label) && !key.empty())
-        pop(state.editor, key);
-}
-
-// Balanced is what the 3D Digital look reads for no value, so it is the amount stored as none
-// and every other picked amount reads back as picked.
-void amount(AppState& state, const ElementId& id, OwnValue<st::VoxelLuxeAmount> field, std::uint8_t choice,
-            std::string_view label) {
-    std::optional<st::VoxelLuxeAmount> value;
-    if (choice <= static_cast<std::uint8_t>(st::VoxelLuxeAmount::Strong) &&
-        static_cast<st::VoxelLuxeAmount>(choice) != st::VoxelLuxeAmount::Balanced)
-        value = static_cast<st::VoxelLuxeAmount>(choice);
-    store_own(state, id, field, value, label);
-}
-
+// Stays with the editor as metric_row does: a new look closes the selected gauge's inline editors.
 void metric(AppState& state, OverlayType kind, compositor::overlay::MetricField field, std::uint8_t choice,
             std::string_view key) {
     if (choice >= std::size(st::kMetricStyleTexts)) return;
     metric_row(state, kind, field, static_cast<MetricStyle>(choice), key);
 }
 
-// A tile map level; the key pops only when an undo step was taken.
-void tile_level(AppState& state, float value, OwnValue<float> own, float G::*global, float lo, float hi, float step,
-                std::string_view label, std::string_view key) {
-    const bool recorded = edit_document(
-        state, [&](edits::DocumentEdit& edit) { return tile_continuous(edit, value, own, global, lo, hi, step, label); });
-    if (!key.empty() && recorded) pop(state.editor, key);
-}
-
 }  // namespace
 
-void apply_toggle(AppState& state, const StyleMessage::Toggle& m) {
+void apply_toggle(edits::DocumentEdit& edit, const StyleMessage::Toggle& m) {
 #define CV_TOGGLE(N, EDIT, REFRESH) \
     case StyleToggle::N:            \
         EDIT;                       \
         REFRESH(edit);              \
         return;
-    edit_document(state, [&]([[maybe_unused]] edits::DocumentEdit& edit) {
-        switch (m.row) {
+    switch (m.row) {
 #include "app/message/style_rows.inc"
-        }
-    });
+    }
 }
 
 void apply_choice(AppState& state, const StyleMessage::Choose& m) {
@@ -84,24 +58,20 @@ void apply_choice(AppState& state, const StyleMessage::Choose& m) {
     });
 }
 
-void apply_number(AppState& state, const StyleMessage::Number& m) {
+void apply_number(edits::DocumentEdit& edit, const StyleMessage::Number& m) {
 #define CV_NUMBER(N, EDIT) \
     case StyleNumber::N: EDIT; return;
-    edit_document(state, [&]([[maybe_unused]] edits::DocumentEdit& edit) {
-        switch (m.row) {
+    switch (m.row) {
 #include "app/message/style_rows.inc"
-        }
-    });
+    }
 }
 
-void apply_level(AppState& state, const StyleMessage::Level& m) {
+void apply_level(edits::DocumentEdit& edit, const StyleMessage::Level& m) {
 #define CV_LEVEL(N, EDIT) \
     case StyleLevel::N: EDIT; return;
-    edit_document(state, [&]([[maybe_unused]] edits::DocumentEdit& edit) {
-        switch (m.row) {
+    switch (m.row) {
 #include "app/message/style_rows.inc"
-        }
-    });
+    }
 }
 
 void apply_colour(edits::DocumentEdit& edit, StyleMessage::Colour&& m) {

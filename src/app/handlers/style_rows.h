@@ -8,10 +8,10 @@
 namespace corvanta::app::handlers::ui::styles {
 
 // A row out of range changes nothing.
-void apply_toggle(AppState& state, const StyleMessage::Toggle& edit);
+void apply_toggle(edits::DocumentEdit& edit, const StyleMessage::Toggle& m);
 void apply_choice(AppState& state, const StyleMessage::Choose& edit);
-void apply_number(AppState& state, const StyleMessage::Number& edit);
-void apply_level(AppState& state, const StyleMessage::Level& edit);
+void apply_number(edits::DocumentEdit& edit, const StyleMessage::Number& m);
+void apply_level(edits::DocumentEdit& edit, const StyleMessage::Level& m);
 void apply_colour(edits::DocumentEdit& edit, StyleMessage::Colour&& m);
 void apply_text(EditorViewState& editor, const StyleMessage::Text& m);
 // The chooser of the row's colour; none out of range.

@@ -1,0 +1,31 @@
+#pragma once
+// Forms of the style rows (app/message/style_rows.inc) that only the rows use: an element's own
+// enum value, the 3D Digital look's amounts and the tile map's levels.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "app/edits/element_edits.h"
+
+namespace corvanta::app::edits {
+
+// A value of E up to `last`, with `none` stored as no value; nothing past `last`. The key pops
+// when the value changed.
+template <class E>
+void own_enum(DocumentEdit& edit, const ElementId& id, OwnValue<E> field, std::uint8_t choice, E last, E none,
+              std::string_view label, std::string_view key) {
+    if (choice > static_cast<std::uint8_t>(last)) return;
+    const auto value = static_cast<E>(choice);
+    if (store_own(edit, id, field, value == none ? std::nullopt : std::optional<E>(value), label) && !key.empty()) edit.pop(key);
+}
+
+// Balanced is what the 3D Digital look reads for no value, so it is the amount stored as none
+// and every other picked amount reads back as picked.
+void amount(DocumentEdit& edit, const ElementId& id, OwnValue<compositor::style::VoxelLuxeAmount> field, std::uint8_t choice,
+            std::string_view label);
+
+// A tile map level (tile_continuous); the key pops only when an undo step was taken.
+void tile_level(DocumentEdit& edit, float value, OwnValue<float> own, float compositor::style::OverlayStyles::*global, float lo,
+                float hi, float step, std::string_view label, std::string_view key);
+
+}  // namespace corvanta::app::edits

@@ -19,7 +19,7 @@
 namespace corvanta::app::edits {
 
 // What the editor refreshes after an edit, beyond drawing the document again.
-enum class Refresh : std::uint8_t {
+enum class Refresh : std::uint16_t {
     None = 0,
     DerivedProfiles = 1,  // the averages and profiles computed from the rides and the layout
     OverlayBars = 2,      // the timeline's overlay bars
@@ -77,10 +77,10 @@ public:
     // A picker's "pop": spring from 0.35 to 1.0.
     void pop(std::string_view key) { spring_to(key, 1.0f, 0.35f); }
 
-    void refresh(Refresh what) { refreshes_ = static_cast<std::uint8_t>(refreshes_ | static_cast<std::uint8_t>(what)); }
+    void refresh(Refresh what) { refreshes_ = static_cast<std::uint16_t>(refreshes_ | static_cast<std::uint16_t>(what)); }
 
     // ---- read by the editor once the edit returns ----
-    [[nodiscard]] bool asks(Refresh what) const { return (refreshes_ & static_cast<std::uint8_t>(what)) != 0; }
+    [[nodiscard]] bool asks(Refresh what) const { return (refreshes_ & static_cast<std::uint16_t>(what)) != 0; }
     [[nodiscard]] bool asks_any_refresh() const { return refreshes_ != 0; }
     // Starts the animations asked for, in the order they were asked.
     void play_motions(UiAnimations& animations) const;
@@ -88,7 +88,7 @@ public:
 private:
     Recorder record_;
     std::vector<Motion> motions_;
-    std::uint8_t refreshes_ = 0;
+    std::uint16_t refreshes_ = 0;
 };
 
 }  // namespace corvanta::app::edits

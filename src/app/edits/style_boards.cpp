@@ -35,6 +35,12 @@ void change_columns(DocumentEdit& edit, const ElementId& id, std::uint8_t code, 
     element_mut(edit.document, id)->style.*field = std::move(next);
 }
 
+// The first element of the kind's own label flag, else the layout-wide one.
+bool kind_label_flag(Document& document, OverlayType kind, std::optional<bool> OverlayElement::*field, bool global) {
+    const OverlayElement* first = first_of(document, kind);
+    return first && first->*field ? *(first->*field) : global;
+}
+
 }  // namespace
 
 void change_units(DocumentEdit& edit, const ElementId& id, std::uint8_t choice, OwnValue<st::UnitSystem> field,
@@ -120,6 +126,45 @@ bool set_overlay_rider(DocumentEdit& edit, const ElementId& id, std::optional<Te
     edit.record("Change Overlay Rider");
     element_mut(edit.document, id)->style.telemetry_track_id = rider;
     return true;
+}
+
+void toggle_overlay_option(edits::DocumentEdit& edit, ElementId id, OverlayOptionToggle option) {
+    OverlayElement* e = element_mut(edit.document, id);
+    const auto label = undo_label(option);
+    if (!e || label.empty()) return;
+    const auto& styles = edit.document.overlay.styles;
+    const OverlayType kind = e->overlay_type;
+    bool current = false;
+    switch (option) {
+        case OverlayOptionToggle::Decimal: current = e->style.show_decimal.value_or(styles.speed_show_decimal); break;
+        case OverlayOptionToggle::DualUnits: current = e->style.show_dual_units.value_or(styles.speed_show_dual_units); break;
+        case OverlayOptionToggle::Background: {
+            const auto it = styles.theme_bg_visible.find(kind);
+            current = e->style.theme_bg_visible.value_or(it == styles.theme_bg_visible.end() || it->second);
+            break;
+        }
+        case OverlayOptionToggle::BoldLabels:
+            current = e->bold_labels
+                          ? *e->bold_labels
+                          : kind_label_flag(edit.document, kind, &OverlayElement::bold_labels, styles.overlay_bold_labels);
+            break;
+        case OverlayOptionToggle::IconLabels:
+            current = e->icon_labels
+                          ? *e->icon_labels
+                          : kind_label_flag(edit.document, kind, &OverlayElement::icon_labels, styles.overlay_icon_labels);
+            break;
+        case OverlayOptionToggle::Snap: current = e->snap_disabled; break;
+    }
+    edit.record(label);
+    e = element_mut(edit.document, id);
+    switch (option) {
+        case OverlayOptionToggle::Decimal: e->style.show_decimal = !current; break;
+        case OverlayOptionToggle::DualUnits: e->style.show_dual_units = !current; break;
+        case OverlayOptionToggle::Background: e->style.theme_bg_visible = !current; break;
+        case OverlayOptionToggle::BoldLabels: e->bold_labels = !current; break;
+        case OverlayOptionToggle::IconLabels: e->icon_labels = !current; break;
+        case OverlayOptionToggle::Snap: e->snap_disabled = !current; break;
+    }
 }
 
 }  // namespace corvanta::app::edits

@@ -1,11 +1,12 @@
 #pragma once
 // Per-element style rows: the speedometer look, the speed unit, rider board and stat card
-// columns, units and decimals and the followed rider.
+// columns, units and decimals, the option switches and the followed rider.
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "app/edits/document_edit.h"
+#include "app/message/overlay_option_toggle.h"
 
 namespace corvanta::app::edits {
 
@@ -27,6 +28,8 @@ bool set_speed_unit(DocumentEdit& edit, const ElementId& id, SpeedUnit unit);
 // A rider board's or stat card's columns: `metric` added or taken away; the last one stays.
 void change_rider_board_metrics(DocumentEdit& edit, ElementId id, std::uint8_t metric, bool add);
 void change_stat_card_metrics(DocumentEdit& edit, ElementId id, std::uint8_t metric, bool add);
+// One per-element switch flipped from what the element shows (its own value, else the kind's).
+void toggle_overlay_option(DocumentEdit& edit, ElementId id, OverlayOptionToggle option);
 // The rider whose telemetry the element shows (none: the primary one). True when it changed.
 bool set_overlay_rider(DocumentEdit& edit, const ElementId& id, std::optional<TelemetryTrackId> rider);
 

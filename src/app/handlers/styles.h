@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "app/edits/document_edit.h"
 #include "app/message/message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
@@ -27,7 +26,6 @@ void edit_gauge_power_surge_threshold(AppState& state, ElementId id);
 void set_gauge_power_surge_threshold(AppState& state);
 Task choose_three_d_digital_color(AppState& state, std::uint8_t target, ElementId id);
 Task choose_three_d_digital_splits_color(AppState& state, std::uint8_t target, ElementId id);
-void toggle_overlay_option(edits::DocumentEdit& edit, ElementId id, OverlayOptionToggle option);
 void change_power_averaging(AppState& state, DisplayAveragingWindow value);
 void change_power_averaging_scope(AppState& state, DisplayAveragingScope value);
 void change_heart_rate_averaging(AppState& state, DisplayAveragingWindow value);

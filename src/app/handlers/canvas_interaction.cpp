@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "app/edits/overlay_edits.h"
 #include "app/handlers/animation_tracks.h"
-#include "app/handlers/undo.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
-#include "app/state/project_lifecycle_state.h"
 #include "core/log.h"
 
 namespace corvanta::app::handlers::overlay {
@@ -24,19 +24,9 @@ compositor::layout::OverlayElement* find_element(Document& document, const Eleme
     return nullptr;
 }
 
-// The selected element when it has the kind, else the first of that kind.
-compositor::layout::OverlayElement* target_of_kind(AppState& state, OverlayType kind) {
-    if (state.editor.selected_overlay)
-        if (auto* e = find_element(state.document, *state.editor.selected_overlay); e && e->overlay_type == kind) return e;
-    for (auto& e : state.document.overlay.layout.elements)
-        if (e.overlay_type == kind) return &e;
-    return nullptr;
-}
-
+// One snapshot for the whole gesture: the first message takes it.
 void push_once_per_gesture(AppState& state, const char* label) {
-    if (state.lifecycle.continuous_edit_snapshot_taken) return;
-    undo::push_undo_snapshot(state, label);
-    state.lifecycle.continuous_edit_snapshot_taken = true;
+    edit_document(state, [&](edits::DocumentEdit& edit) { edit.record_once(label); });
 }
 
 // The kind as product analytics names it: "speed_gauge" -> "SpeedGauge".
@@ -54,13 +44,8 @@ std::string overlay_type_event_name(OverlayType kind) {
     return out;
 }
 
-template <class F>
-void toggle_kind(AppState& state, OverlayType kind, const char* label, F flip) {
-    undo::push_undo_snapshot(state, label);
-    if (auto* e = target_of_kind(state, kind)) flip(*e);
-}
-
-// Applies the edit to the clip with the id; an id that is gone changes nothing.
+// Applies the edit to the clip with the id; an id that is gone changes nothing. The editor drops the
+// preview's cached frame of the clip's animation.
 template <class F>
 void edit_clip(AppState& state, std::uint64_t clip_id, F edit) {
     for (auto& track : state.document.animation_tracks.tracks)
@@ -76,6 +61,13 @@ void edit_clip(AppState& state, std::uint64_t clip_id, F edit) {
 struct CanvasRouter {
     AppState& state;
 
+    // An edit of the document, run as the dispatch runs one.
+    template <class Edit, class... Args>
+    void on_document(Edit&& edit, Args&&... args) {
+        edit_document(state, [&](edits::DocumentEdit& e) { edit(e, std::forward<Args>(args)...); });
+    }
+
+    // The editor lifts the dragged element onto the preview's interaction layer.
     void operator()(CanvasMessage::MoveOverlay& m) {
         push_once_per_gesture(state, "Move Overlay");
         // The dragged element moves on the interaction layer; the cached runs are cleared once.
@@ -84,16 +76,11 @@ struct CanvasRouter {
             state.overlay_canvas.lift_overlay(m.id);
         }
     }
-    void operator()(CanvasMessage::ResizeOverlay& r) {
-        push_once_per_gesture(state, "Resize Overlay");
-        if (auto* e = find_element(state.document, r.id)) {
-            e->size.width = r.width;
-            e->size.height = r.height;
-        }
-    }
+    void operator()(CanvasMessage::ResizeOverlay& r) { on_document(edits::resize_overlay, r.id, r.width, r.height); }
+    // The editor reports the switch to the product analytics.
     void operator()(CanvasMessage::ToggleOverlayVisibility& v) {
-        std::optional<bool> now_visible;
-        toggle_kind(state, v.kind, "Toggle Visibility", [&](auto& e) { now_visible = e.visible = !e.visible; });
+        const auto now_visible =
+            edit_document(state, [&](edits::DocumentEdit& edit) { return edits::toggle_kind_visibility(edit, v.kind); });
         if (now_visible && state.export_session.analytics) {
             json::Value p = json::Value::object();
             p.set("overlay_type", overlay_type_event_name(v.kind));
@@ -101,12 +88,8 @@ struct CanvasRouter {
             state.export_session.analytics->track("overlay_toggled", std::move(p));
         }
     }
-    void operator()(CanvasMessage::ToggleOverlayLock& l) {
-        toggle_kind(state, l.kind, "Toggle Lock", [](auto& e) { e.locked = !e.locked; });
-    }
-    void operator()(CanvasMessage::ToggleOverlaySnap& s) {
-        toggle_kind(state, s.kind, "Toggle Overlay Snap", [](auto& e) { e.snap_disabled = !e.snap_disabled; });
-    }
+    void operator()(CanvasMessage::ToggleOverlayLock& l) { on_document(edits::toggle_kind_lock, l.kind); }
+    void operator()(CanvasMessage::ToggleOverlaySnap& s) { on_document(edits::toggle_kind_snap, s.kind); }
     void operator()(CanvasMessage::SelectOverlay& sel) {
         sidebar::select_overlay(state, sel.id);
         if (sel.id)

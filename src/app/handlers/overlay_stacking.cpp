@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/sidebar.h"
-#include "app/handlers/undo.h"
 #include "app/state/editor_view_state.h"
 #include "core/panic.h"
 
@@ -14,16 +14,10 @@ namespace corvanta::app::handlers::overlay_stacking {
 
 namespace {
 
-using compositor::layout::OverlayType;
-
 constexpr float kRow = 38.0f;
 constexpr float kBand = 32.0f;
 constexpr std::string_view kReorderKey = "overlay_list.reorder";
 constexpr const char* kScrollId = "active-overlays-scroll";
-
-bool is_segment_kind(OverlayType t) {
-    return t == OverlayType::SegmentBanner || t == OverlayType::SegmentProgress || t == OverlayType::SegmentResult;
-}
 
 bool has_duplicates(std::vector<ElementId> ids) {
     std::sort(ids.begin(), ids.end(), [](const ElementId& a, const ElementId& b) { return a.bytes < b.bytes; });
@@ -78,35 +72,10 @@ float list_top_at(const OverlayListDrag& d, float s) {
 
 }  // namespace
 
-std::vector<ElementId> stacking_list(const Document& document) {
-    std::vector<ElementId> ids;
-    const bool segments = !document.segments.empty();
-    const auto& elements = document.overlay.layout.elements;
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if (it->visible && (segments || !is_segment_kind(it->overlay_type))) ids.push_back(it->id);
-    return ids;
-}
-
+// The editor closes the list's open entry and selects the moved element.
 bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, std::string label) {
-    const auto rows = stacking_list(state.document);
-    if (has_duplicates(rows)) return false;
-    const auto i = index_in(rows, id);
-    if (!i || target >= rows.size() || target == *i) return false;
-    const auto& elements = state.document.overlay.layout.elements;
-    std::vector<std::size_t> slots;
-    for (const auto& r : rows) {
-        const auto it = std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.id == r; });
-        if (it == elements.end()) return false;
-        slots.push_back(static_cast<std::size_t>(it - elements.begin()));
-    }
-    undo::push_undo_snapshot(state, std::move(label));
-    auto& layout = state.document.overlay.layout.elements;
-    // Rows trade layout slots one step at a time; elements without a row keep theirs.
-    for (std::size_t k = *i; k != target;) {
-        const std::size_t next = target < k ? k - 1 : k + 1;
-        std::swap(layout[slots[k]], layout[slots[next]]);
-        k = next;
-    }
+    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::move_in_stack(edit, id, target, label); }))
+        return false;
     state.editor.expanded_overlay_entry.reset();
     sidebar::select_overlay(state, id);
     return true;

@@ -1,10 +1,11 @@
 #pragma once
-// The drawing order of the overlays as the active-overlays list shows it: front first, visible
-// elements only, segment kinds only while segments are loaded.
+// The active-overlays list's drag and the Arrange commands; the drawing order itself and a move in
+// it are edits of the document (app/edits/overlay_stacking.h).
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/edits/overlay_stacking.h"
 #include "app/state/app_state.h"
 
 namespace corvanta::app::handlers::overlay_stacking {
@@ -12,7 +13,7 @@ namespace corvanta::app::handlers::overlay_stacking {
 // The left rail's Overlays panel, where the list lives.
 inline constexpr std::uint8_t kOverlaysPanel = 1;
 
-[[nodiscard]] std::vector<ElementId> stacking_list(const Document& document);
+using edits::stacking_list;
 // Moves the row to `target`, pushing `label` first; false (nothing pushed) when it cannot.
 bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, std::string label);
 // Every row of the drag glides back to its place.

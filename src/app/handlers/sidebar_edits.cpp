@@ -1,82 +1,31 @@
 // The left sidebar: its two drawers, adding, duplicating and removing overlays, the eye buttons,
 // the Escape cascade, collapsed categories and sections, and the selection operations.
-#include <algorithm>
-#include <cmath>
 
+#include "app/edits/overlay_edits.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/menu_events.h"
-#include "app/handlers/overlay_rows.h"
 #include "app/handlers/preset.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/steer.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/timeline_edits.h"
-#include "app/handlers/undo.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
 #include "app/state/sync_view_state.h"
-#include "core/log.h"
 
 namespace corvanta::app::handlers::sidebar {
 
 namespace {
 
-using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
 
 constexpr std::string_view kAddOverlayKey = "drawer.add_overlay";
 constexpr std::string_view kPresetLibraryKey = "drawer.preset_library";
 
-OverlayElement* find_element(Document& document, const ElementId& id) {
-    for (auto& e : document.overlay.layout.elements)
-        if (e.id == id) return &e;
-    return nullptr;
-}
-
 // The comparison kinds need the multi-athlete labs setting.
 bool needs_labs(OverlayType kind) {
     return static_cast<std::uint8_t>(kind) <= static_cast<std::uint8_t>(OverlayType::RiderBoard);
-}
-
-// A visible copy with a fresh id, 0.02 right and down of the source, kept inside the frame.
-OverlayElement offset_copy(const OverlayElement& source) {
-    OverlayElement copy = source;
-    copy.id = ElementId::new_v4();
-    copy.position.x = std::fmin(std::fmax(source.position.x + 0.02f, 0.0f), 0.95f);
-    copy.position.y = std::fmin(std::fmax(source.position.y + 0.02f, 0.0f), 0.95f);
-    copy.visible = true;
-    copy.lottie_config.reset();
-    return copy;
-}
-
-float default_width(OverlayType kind) {
-    if (kind == OverlayType::StatCard) return 0.3f;
-    if (kind == OverlayType::RiderBoard) return 0.4f;
-    const float aspect = compositor::layout::default_aspect_ratio(kind);
-    const float width = aspect > 0 ? 0.15f / aspect : 0.15f;
-    return std::fmin(std::fmax(std::isfinite(width) ? width : 0.15f, 0.01f), 1.2f);
-}
-
-std::pair<float, float> default_position(OverlayType kind) {
-    switch (kind) {
-        case OverlayType::GhostDelta: return {0.8f, 0.55f};
-        case OverlayType::ClimbProfile: return {0.5f, 0.88f};
-        case OverlayType::SprintCallout: return {0.2f, 0.8f};
-        case OverlayType::RiderBoard: return {0.78f, 0.3f};
-        case OverlayType::GradeProfile: return {0.5f, 0.86f};
-        default: return {0.5f, 0.5f};
-    }
-}
-
-// A new element anchored at its centre; the height follows the kind's aspect ratio.
-OverlayElement new_element(OverlayType kind, std::pair<float, float> at) {
-    OverlayElement e = OverlayElement::create(kind);
-    e.anchor = compositor::layout::Anchor::Center;
-    e.position.x = at.first;
-    e.position.y = at.second;
-    e.size.width = default_width(kind);
-    e.size.height.reset();
-    return e;
 }
 
 void clear_preset_edit(EditorViewState& editor) { preset::clear_edit_state(editor); }
@@ -162,72 +111,30 @@ void drawer_animation_tick(EditorViewState& editor) {
         editor.preset_library_closing = false;
 }
 
+// The labs setting is the editor's preference; the new element is selected.
 void add_overlay(AppState& state, OverlayType kind) {
     if (needs_labs(kind) && !state.preferences.labs.multi_track_telemetry) return;
-    undo::push_undo_snapshot(state, "Add Overlay");
-    auto& elements = state.document.overlay.layout.elements;
-    ElementId chosen;
-    const auto visible = std::find_if(elements.begin(), elements.end(),
-                                      [&](const OverlayElement& e) { return e.overlay_type == kind && e.visible; });
-    const auto hidden = std::find_if(elements.begin(), elements.end(),
-                                     [&](const OverlayElement& e) { return e.overlay_type == kind && !e.visible; });
-    if (visible != elements.end()) {
-        elements.push_back(offset_copy(*visible));
-        chosen = elements.back().id;
-    } else if (hidden != elements.end()) {
-        hidden->visible = true;
-        chosen = hidden->id;
-    } else {
-        elements.push_back(new_element(kind, default_position(kind)));
-        chosen = elements.back().id;
-    }
-    select_overlay(state, chosen);
+    select_overlay(state, edit_document(state, [&](edits::DocumentEdit& edit) { return edits::add_overlay(edit, kind); }));
 }
 
+// The copy is selected.
 void duplicate_overlay(AppState& state, ElementId id) {
-    const auto* source = find_element(state.document, id);
-    if (!source) return;
-    const OverlayElement copy = offset_copy(*source);
-    undo::push_undo_snapshot(state, "Duplicate Overlay");
-    state.document.overlay.layout.elements.push_back(copy);
-    select_overlay(state, copy.id);
+    if (const auto copy = edit_document(state, [&](edits::DocumentEdit& edit) { return edits::duplicate_overlay(edit, id); }))
+        select_overlay(state, *copy);
 }
 
+// The editor lets go of the element's selection and list entry and offers the Arrange menu again.
 void remove_overlay(AppState& state, ElementId id) {
-    if (!find_element(state.document, id)) return;
-    undo::push_undo_snapshot(state, "Remove Overlay");
-    std::erase_if(state.document.overlay.layout.elements, [&](const OverlayElement& e) { return e.id == id; });
+    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::remove_overlay(edit, id); })) return;
     if (state.editor.selected_overlay == id) select_overlay(state, std::nullopt);
     if (state.editor.expanded_overlay_entry == id) state.editor.expanded_overlay_entry.reset();
-    rebuild_overlay_bars(state);
     refresh_arrange_menu(state);
 }
 
+// A selected element just hidden is deselected; the Arrange menu is offered again.
 void toggle_overlay_visibility(AppState& state, OverlayType kind) {
-    undo::push_undo_snapshot(state, "Toggle Visibility");
-    OverlayElement* target = nullptr;
-    if (state.editor.selected_overlay)
-        if (auto* e = find_element(state.document, *state.editor.selected_overlay); e && e->overlay_type == kind) target = e;
-    if (!target)
-        for (auto& e : state.document.overlay.layout.elements)
-            if (e.overlay_type == kind) {
-                target = &e;
-                break;
-            }
-    if (!target) {
-        state.document.overlay.layout.elements.push_back(new_element(kind, {0.5f, 0.5f}));
-    } else {
-        const bool was_visible = target->visible;
-        const ElementId id = target->id;
-        auto& e = *find_element(state.document, id);
-        e.visible = !was_visible;
-        log::info("overlay_visibility_debug",
-                  "sidebar toggle overlay={} was_visible={} now_visible={} opacity={} visibility_mode={} "
-                  "has_visibility_window={}",
-                  compositor::layout::display_name(kind), was_visible, e.visible, e.opacity, static_cast<int>(e.visibility_mode),
-                  e.visibility_window.has_value());
-        if (was_visible && state.editor.selected_overlay == id) select_overlay(state, std::nullopt);
-    }
+    const auto hidden = edit_document(state, [&](edits::DocumentEdit& edit) { return edits::toggle_overlay_shown(edit, kind); });
+    if (hidden && state.editor.selected_overlay == *hidden) select_overlay(state, std::nullopt);
     refresh_arrange_menu(state);
 }
 

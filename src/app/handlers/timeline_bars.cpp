@@ -3,25 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/edits/overlay_edits.h"
 #include "app/handlers/animation_tracks.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/menu_events.h"
-#include "app/handlers/overlay_rows.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/timeline_edits.h"
-#include "app/handlers/undo.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/editor_view_state.h"
-#include "app/state/project_lifecycle_state.h"
 
 namespace corvanta::app::handlers::timeline {
 
 namespace {
 
-// One snapshot for the whole gesture: the first message pushes it, the ones after it see the flag.
+// One snapshot for the whole gesture: the first message takes it.
 void push_once_per_gesture(AppState& state, const char* label) {
-    if (state.lifecycle.continuous_edit_snapshot_taken) return;
-    undo::push_undo_snapshot(state, label);
-    state.lifecycle.continuous_edit_snapshot_taken = true;
+    edit_document(state, [&](edits::DocumentEdit& edit) { edit.record_once(label); });
 }
 
 compositor::layout::OverlayElement* element_at(Document& document, std::size_t index) {
@@ -44,30 +41,10 @@ void begin_resize_overlay_timing(AppState& state) {
     state.editor.timeline_canvas.clear_cache();
 }
 
-void set_overlay_timing(AppState& state, std::size_t element, double start, double end) {
-    auto* e = element_at(state.document, element);
-    if (!e) return;
-    compositor::layout::VisibilityWindow window;
-    if (e->visibility_window)
-        window = *e->visibility_window;
-    else
-        window.fade_in = window.fade_out = 0.5f;
-    window.start = start;
-    window.end = end;
-    e->visibility_window = window;
-    e->visibility_mode = compositor::layout::VisibilityMode::Timed;
-    state.overlay_canvas.invalidate();
-    rebuild_overlay_bars(state);
-}
-
+// The bar goes with the element's selection.
 void delete_overlay_timing(AppState& state, std::size_t element) {
-    undo::push_undo_snapshot(state, "Delete Overlay Timing");
-    auto* e = element_at(state.document, element);
-    if (!e) return;
-    e->visibility_mode = compositor::layout::VisibilityMode::AlwaysOn;
-    e->visibility_window.reset();
-    state.overlay_canvas.invalidate();
-    sidebar::select_overlay(state, std::nullopt);  // rebuilds the bars too
+    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::clear_overlay_timing(edit, element); })) return;
+    sidebar::select_overlay(state, std::nullopt);
 }
 
 void select_overlay_bar(AppState& state, std::size_t element) {
@@ -89,18 +66,6 @@ void begin_move_animation_clip(AppState& state, std::uint64_t clip, std::uint64_
     state.overlay_canvas.set_selected_animation_track(track);
     animation_tracks::rebuild_animation_rows(state);
     state.editor.timeline_canvas.clear_cache();
-}
-
-void move_animation_clip(AppState& state, std::uint64_t clip, double start) {
-    for (auto& track : state.document.animation_tracks.tracks) {
-        auto it = std::find_if(track.clips.begin(), track.clips.end(), [&](const auto& c) { return c.id == clip; });
-        if (it == track.clips.end()) continue;
-        it->start_time = start;
-        std::stable_sort(track.clips.begin(), track.clips.end(),
-                         [](const auto& a, const auto& b) { return a.start_time < b.start_time; });
-        animation_tracks::rebuild_animation_rows(state);
-        return;
-    }
 }
 
 void select_animation_clip(AppState& state, std::uint64_t clip) {

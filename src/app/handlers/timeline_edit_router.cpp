@@ -1,6 +1,8 @@
 // The router of the timeline widget's messages: one arm per alternative, so a new alternative
 // without its arm does not compile. An arm either does its work or says why it does nothing.
+#include "app/edits/animation_clip_edits.h"
 #include "app/edits/clip_groups.h"
+#include "app/edits/overlay_edits.h"
 #include "app/edits/segment_visibility.h"
 #include "app/edits/track_edits.h"
 #include "app/handlers/camera.h"
@@ -128,10 +130,7 @@ struct Router {
     Task operator()(T::SelectOverlayBar& m) { return overlay_timing::select_overlay_bar(s, m.element), Task::none(); }
     Task operator()(T::BeginOverlayBarMove& m) { return overlay_timing::begin_move_overlay_timing(s, m.element), Task::none(); }
     Task operator()(T::OverlayBarDragged&) { return redraw(s.editor); }
-    Task operator()(T::SetOverlayTiming& m) {
-        overlay_timing::set_overlay_timing(s, m.element, m.start, m.end);
-        return Task::none();
-    }
+    Task operator()(T::SetOverlayTiming& m) { return on_document(edits::set_overlay_timing, m.element, m.start, m.end); }
     Task operator()(T::BeginOverlayBarResize&) { return overlay_timing::begin_resize_overlay_timing(s), Task::none(); }
     Task operator()(T::OverlayBarResized&) { return redraw(s.editor); }
     Task operator()(T::OverlayBarResizeCancelled&) { return redraw(s.editor); }
@@ -144,7 +143,7 @@ struct Router {
         return Task::none();
     }
     Task operator()(T::AnimationClipDragged&) { return redraw(s.editor); }
-    Task operator()(T::MoveAnimationClip& m) { return animation_clips::move_animation_clip(s, m.clip_id, m.start), Task::none(); }
+    Task operator()(T::MoveAnimationClip& m) { return on_document(edits::move_animation_clip, m.clip_id, m.start); }
     // The widget refused the drop (it would overlap): the clip stays; the preview is redrawn away.
     Task operator()(T::AnimationClipDropRejected&) { return redraw(s.editor); }
 };

@@ -82,7 +82,6 @@ namespace corvanta::app::handlers::timeline::overlay_timing {
 // the undo stack.
 void begin_move_overlay_timing(AppState& state, std::size_t element);
 void begin_resize_overlay_timing(AppState& state);
-void set_overlay_timing(AppState& state, std::size_t element, double start, double end);
 void delete_overlay_timing(AppState& state, std::size_t element);
 void select_overlay_bar(AppState& state, std::size_t element);
 
@@ -91,7 +90,6 @@ void select_overlay_bar(AppState& state, std::size_t element);
 namespace corvanta::app::handlers::timeline::animation_clips {
 
 void begin_move_animation_clip(AppState& state, std::uint64_t clip, std::uint64_t track);
-void move_animation_clip(AppState& state, std::uint64_t clip, double start);
 void select_animation_clip(AppState& state, std::uint64_t clip);
 
 }  // namespace corvanta::app::handlers::timeline::animation_clips

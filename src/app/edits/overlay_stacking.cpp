@@ -1,0 +1,58 @@
+#include "app/edits/overlay_stacking.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace corvanta::app::edits {
+
+namespace {
+
+bool is_segment_kind(OverlayType t) {
+    return t == OverlayType::SegmentBanner || t == OverlayType::SegmentProgress || t == OverlayType::SegmentResult;
+}
+
+bool has_duplicates(std::vector<ElementId> ids) {
+    std::sort(ids.begin(), ids.end(), [](const ElementId& a, const ElementId& b) { return a.bytes < b.bytes; });
+    return std::adjacent_find(ids.begin(), ids.end()) != ids.end();
+}
+
+std::optional<std::size_t> index_in(const std::vector<ElementId>& ids, const ElementId& id) {
+    const auto it = std::find(ids.begin(), ids.end(), id);
+    if (it == ids.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - ids.begin());
+}
+
+}  // namespace
+
+std::vector<ElementId> stacking_list(const Document& document) {
+    std::vector<ElementId> ids;
+    const bool segments = !document.segments.empty();
+    const auto& elements = document.overlay.layout.elements;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (it->visible && (segments || !is_segment_kind(it->overlay_type))) ids.push_back(it->id);
+    return ids;
+}
+
+bool move_in_stack(DocumentEdit& edit, const ElementId& id, std::size_t target, std::string_view label) {
+    const auto rows = stacking_list(edit.document);
+    if (has_duplicates(rows)) return false;
+    const auto i = index_in(rows, id);
+    if (!i || target >= rows.size() || target == *i) return false;
+    auto& elements = edit.document.overlay.layout.elements;
+    std::vector<std::size_t> slots;
+    for (const auto& r : rows) {
+        const auto it = std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.id == r; });
+        if (it == elements.end()) return false;
+        slots.push_back(static_cast<std::size_t>(it - elements.begin()));
+    }
+    edit.record(label);
+    // Rows trade layout slots one step at a time; elements without a row keep theirs.
+    for (std::size_t k = *i; k != target;) {
+        const std::size_t next = target < k ? k - 1 : k + 1;
+        std::swap(elements[slots[k]], elements[slots[next]]);
+        k = next;
+    }
+    return true;
+}
+
+}  // namespace corvanta::app::edits

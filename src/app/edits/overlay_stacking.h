@@ -1,0 +1,16 @@
+#pragma once
+// The drawing order of the overlays as the active-overlays list shows it: front first, visible
+// elements only, segment kinds only while segments are loaded. A move in it is one undo step.
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "app/edits/document_edit.h"
+
+namespace corvanta::app::edits {
+
+[[nodiscard]] std::vector<ElementId> stacking_list(const Document& document);
+// Moves the row to `target`, recording `label` first; false (nothing recorded) when it cannot.
+bool move_in_stack(DocumentEdit& edit, const ElementId& id, std::size_t target, std::string_view label);
+
+}  // namespace corvanta::app::edits

@@ -1,10 +1,10 @@
 #include "app/handlers/canvas_interaction.h"
 
 #include <cctype>
-#include <cmath>
 #include <optional>
 #include <string>
 
+#include "app/edits/animation_clip_edits.h"
 #include "app/edits/overlay_edits.h"
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/document_edit_calls.h"
@@ -44,17 +44,11 @@ std::string overlay_type_event_name(OverlayType kind) {
     return out;
 }
 
-// Applies the edit to the clip with the id; an id that is gone changes nothing. The editor drops the
-// preview's cached frame of the clip's animation.
-template <class F>
-void edit_clip(AppState& state, std::uint64_t clip_id, F edit) {
-    for (auto& track : state.document.animation_tracks.tracks)
-        for (auto& clip : track.clips)
-            if (clip.id == clip_id) {
-                edit(clip);
-                state.overlay_canvas.lottie_cache.invalidate_cached_frame(clip.animation_id);
-                return;
-            }
+// The preview drops its drawn frame of the animation an edit of a clip changed.
+template <class Edit, class... Args>
+void edit_clip(AppState& state, Edit&& edit, Args&&... args) {
+    const auto animation = edit_document(state, [&](edits::DocumentEdit& e) { return edit(e, std::forward<Args>(args)...); });
+    if (animation) state.overlay_canvas.lottie_cache.invalidate_cached_frame(*animation);
 }
 
 // One arm per alternative: a new alternative without its arm does not compile.
@@ -109,12 +103,10 @@ struct CanvasRouter {
         animation_tracks::rebuild_animation_rows(state);
     }
     void operator()(CanvasMessage::MoveAnimationClip& mc) {
-        push_once_per_gesture(state, "Move Clip");
-        edit_clip(state, mc.clip_id, [&](project::AnimationClip& c) { c.position = {mc.x, mc.y}; });
+        edit_clip(state, edits::place_animation_clip, mc.clip_id, mc.x, mc.y);
     }
     void operator()(CanvasMessage::ResizeAnimationClip& rc) {
-        push_once_per_gesture(state, "Resize Clip");
-        edit_clip(state, rc.clip_id, [&](project::AnimationClip& c) { c.size = std::fmin(std::fmax(rc.size, 0.05f), 0.5f); });
+        edit_clip(state, edits::resize_animation_clip, rc.clip_id, rc.size);
     }
 };
 

@@ -79,7 +79,8 @@ void trim_track(AppState& state, TelemetryTrackId track, double start, double en
 namespace corvanta::app::handlers::timeline::overlay_timing {
 
 // Element indexes are places in the layout's element list; one outside it changes nothing but
-// the undo stack.
+// the undo stack. A bar's times and the animation clips' moves are edits of the document
+// (app/edits/overlay_edits.h, animation_clip_edits.h); these keep the editor's selection.
 void begin_move_overlay_timing(AppState& state, std::size_t element);
 void begin_resize_overlay_timing(AppState& state);
 void delete_overlay_timing(AppState& state, std::size_t element);

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/edits/camera_base_view.h"
 #include "app/message/camera_lane_message.h"
 #include "app/message/camera_message.h"
 #include "app/message/shot_menu_message.h"
@@ -31,7 +32,7 @@ void delete_shot(AppState& state, ClipId clip, std::size_t shot);
 void delete_stop(AppState& state, ClipId clip, std::size_t shot, std::size_t stop);
 void retime_shot_by(AppState& state, ::corvanta::timeline::ShotKey key, double delta);
 void apply_move_to_other_shots(AppState& state, ClipId clip);
-enum class LensKind : std::uint8_t { Normal = 0, Wide = 1, Planet = 2 };
+using edits::LensKind;
 void set_lens(AppState& state, bool detach_me, LensKind lens);
 void set_zoom(AppState& state, double hfov);
 void set_tilt(AppState& state, double roll);
@@ -76,7 +77,7 @@ std::optional<::corvanta::timeline::CameraView> move_view_on(const AppState& sta
 double active_clip_source_time(const AppState& state);
 ::corvanta::timeline::Clip* active_360_clip(AppState& state);
 // Field-of-view limits of a lens: 30..150 below 0.5, 60..330 from 0.5.
-double clamp_hfov(double hfov, double lens);
-bool is_planet_view(const ::corvanta::timeline::CameraView& v);
+using edits::clamp_hfov;
+using edits::is_planet_view;
 
 }  // namespace corvanta::app::handlers::camera

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/edits/camera_shot_edits.h"
 #include "app/handlers/camera.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/reframe.h"
 #include "app/handlers/scrub.h"
@@ -74,40 +76,9 @@ void select(CameraEditState& camera, ClipId clip, std::size_t shot, CameraSelect
     camera.selection = {clip, shot, kind, stop};
 }
 
-void lens_on(CameraView& v, LensKind lens) {
-    const bool planet = is_planet_view(v);
-    v.roll_deg = 0;
-    switch (lens) {
-        case LensKind::Normal:
-            v.pitch_deg = std::clamp(planet ? 0.0 : v.pitch_deg, -60.0, 60.0);
-            v.hfov_deg = 100;
-            v.lens = 0;
-            break;
-        case LensKind::Wide:
-            if (planet) v.pitch_deg = -10;
-            v.hfov_deg = 170;
-            v.lens = 1;
-            break;
-        case LensKind::Planet:
-            v.pitch_deg = -90;
-            v.hfov_deg = 300;
-            v.lens = 1;
-            break;
-    }
-}
-
-std::vector<CameraShot>* shots_of(AppState& state, ClipId clip) {
-    auto* c = find_360_clip(state, clip);
-    return c ? &c->reframe->shots : nullptr;
-}
-
 }  // namespace
 
 // ---- helpers ----
-
-bool is_planet_view(const CameraView& v) { return v.lens >= 0.5 && v.pitch_deg <= -60.0; }
-
-double clamp_hfov(double hfov, double lens) { return lens < 0.5 ? std::clamp(hfov, 30.0, 150.0) : std::clamp(hfov, 60.0, 330.0); }
 
 // A recording whose camera data could not be read shows no picture to aim at: its clip takes no
 // camera edits.
@@ -300,53 +271,33 @@ void add_stop(AppState& state, ClipId clip_id, std::size_t shot_index, double ti
     seek_playhead(state, to_timeline(*clip, copy.at + copy.stops[stop].after + 0.01));
 }
 
+// The editor's own steps around these edits: which clips take camera edits, the selection and the
+// notices.
 void delete_shot(AppState& state, ClipId clip, std::size_t shot) {
     if (!find_shot(state, clip, shot)) return;
-    undo::push_undo_snapshot(state, "Delete Shot");
-    auto& shots = *shots_of(state, clip);
-    shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(shot));
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::delete_shot(edit, clip, shot); });
     state.camera.selection = {};
 }
 
 void delete_stop(AppState& state, ClipId clip, std::size_t shot, std::size_t stop) {
-    auto* s = find_shot(state, clip, shot);
-    if (!s || stop >= s->stops.size()) return;
-    undo::push_undo_snapshot(state, "Delete Stop");
-    s = find_shot(state, clip, shot);
-    s->stops.erase(s->stops.begin() + static_cast<std::ptrdiff_t>(stop));
-    select(state.camera, clip, shot);
+    if (!find_shot(state, clip, shot)) return;
+    if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::delete_stop(edit, clip, shot, stop); }))
+        select(state.camera, clip, shot);
 }
 
 void retime_shot_by(AppState& state, ShotKey key, double delta) {
     auto sel = selected_key(state);
-    if (!sel.shot || !std::isfinite(delta)) return;
+    if (!sel.shot) return;
     const ClipId id = sel.clip->id;
     const std::size_t index = state.camera.selection.shot;
-    undo::push_undo_snapshot(state, "Retime Shot");
-    auto* clip = find_360_clip(state, id);
-    auto& shots = clip->reframe->shots;
-    const auto bounds = tc::clip_source_bounds(*clip);
-    if ((key == ShotKey::SwingInStart || key == ShotKey::SwingOutEnd) &&
-        shots[index].style == ::corvanta::timeline::ShotCurve::Cut)
-        tc::set_shot_move(shots, index, ::corvanta::timeline::ShotCurve::Smooth, bounds.lo, bounds.hi);
-    const CameraShot before = shots[index];
-    tc::retime_shot(shots, index, before, key, 0, delta, bounds.lo, bounds.hi);
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::retime_shot(edit, id, index, key, delta); });
 }
 
 void apply_move_to_other_shots(AppState& state, ClipId clip_id) {
     if (!find_360_clip(state, clip_id)) return;
-    undo::push_undo_snapshot(state, "Change Move");
-    auto* clip = find_360_clip(state, clip_id);
-    auto& shots = clip->reframe->shots;
-    const auto bounds = tc::clip_source_bounds(*clip);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < shots.size(); ++i) {
-        if (shots[i].style == ::corvanta::timeline::ShotCurve::Glide && !shots[i].stops.empty()) {
-            ++kept;
-            continue;
-        }
-        tc::set_shot_move(shots, i, state.camera.default_shot_move, bounds.lo, bounds.hi);
-    }
+    const auto kept = edit_document(state, [&](edits::DocumentEdit& edit) {
+        return edits::apply_move_to_other_shots(edit, clip_id, state.camera.default_shot_move);
+    });
     if (kept > 0)
         inform(state, "Applied to the other Shots. " + std::to_string(kept) + " steered Shot" + (kept > 1 ? "s" : "") + " kept " +
                           (kept > 1 ? "their" : "its") + " glide.");
@@ -356,12 +307,12 @@ void set_lens(AppState& state, bool detach_me, LensKind lens) {
     auto key = selected_key(state);
     if (!key.shot) return;
     if (key.stop) {
-        lens_on(key.stop->view, lens);
+        edits::apply_lens_preset(key.stop->view, lens);
         return;
     }
     if (detach_me && lens == LensKind::Planet) detach_from_me(*key.shot, *key.clip->reframe);
-    lens_on(key.shot->view, lens);
-    for (auto& stop : key.shot->stops) lens_on(stop.view, lens);
+    edits::apply_lens_preset(key.shot->view, lens);
+    for (auto& stop : key.shot->stops) edits::apply_lens_preset(stop.view, lens);
 }
 
 void set_zoom(AppState& state, double hfov) {
@@ -467,21 +418,7 @@ namespace {
 
 void change_shot(AppState& state, const shot_command::ChangeShot& c) {
     if (!find_shot(state, c.clip, c.shot)) return;
-    undo::push_undo_snapshot(state, "Change Shot");
-    auto* clip = find_360_clip(state, c.clip);
-    auto& shot = clip->reframe->shots[c.shot];
-    if (c.kind == ::corvanta::timeline::ShotPresetKind::Wide) {
-        if (is_planet_view(shot.view)) shot.view.pitch_deg = -10;
-        shot.view.roll_deg = 0;
-        shot.view.hfov_deg = 170;
-        shot.view.lens = 1;
-    } else {
-        const auto preset = tc::new_preset_shot(c.kind, clip->reframe->base, shot.at, shot.style);
-        shot.name = preset.name;
-        shot.view = preset.view;
-        shot.looks_at_me = preset.looks_at_me;
-        shot.stops.clear();
-    }
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_shot(edit, c.clip, c.shot, c.kind); });
     select(state.camera, c.clip, c.shot);
 }
 
@@ -495,14 +432,16 @@ void aim_shot(AppState& state, const shot_command::AimShot& c) {
     }
 }
 
-// Applies `edit` to every 360 clip of the same recording as `clip`.
-template <class F>
-void for_same_recording(AppState& state, ClipId clip, F edit) {
+// The 360 clips of the same recording as `clip`: which files are one recording is the editor's
+// question (its rig reader can be replaced).
+std::vector<ClipId> same_recording_clips(AppState& state, ClipId clip) {
+    std::vector<ClipId> out;
     const auto* chosen = find_360_clip(state, clip);
-    if (!chosen) return;
+    if (!chosen) return out;
     const Path original = chosen->reframe->original;
-    for (auto& c : state.document.timeline.clips)
-        if (c.reframe && app::reframe::same_recording(c.reframe->original, original)) edit(*c.reframe);
+    for (const auto& c : state.document.timeline.clips)
+        if (c.reframe && app::reframe::same_recording(c.reframe->original, original)) out.push_back(c.id);
+    return out;
 }
 
 void duplicate_shot(AppState& state, const shot_command::DuplicateShot& c) {
@@ -561,15 +500,13 @@ void handle_shot_command(AppState& state, ShotCommand command) {
                 aim_shot(state, c);
             } else if constexpr (std::is_same_v<T, sc::SetMe>) {
                 if (!std::isfinite(c.yaw) || !std::isfinite(c.pitch)) return;
-                undo::push_undo_snapshot(state, "Set Me");
-                for_same_recording(state, c.clip, [&](::corvanta::timeline::ClipReframe& r) {
-                    r.me = ::corvanta::timeline::MeDirection{c.yaw, c.pitch};
-                });
+                const auto clips = same_recording_clips(state, c.clip);
+                edit_document(state, [&](edits::DocumentEdit& edit) { edits::set_me(edit, clips, c.yaw, c.pitch); });
                 inform(state, "Got you. Every \u201cMe\u201d Shot now looks there.");
             } else if constexpr (std::is_same_v<T, sc::SetAhead>) {
                 if (!std::isfinite(c.yaw)) return;
-                undo::push_undo_snapshot(state, "Set Ahead");
-                for_same_recording(state, c.clip, [&](::corvanta::timeline::ClipReframe& r) { r.base.yaw_deg = c.yaw; });
+                const auto clips = same_recording_clips(state, c.clip);
+                edit_document(state, [&](edits::DocumentEdit& edit) { edits::set_ahead(edit, clips, c.yaw); });
                 inform(state, "Ahead now looks there, and still follows your turns");
             }
         },

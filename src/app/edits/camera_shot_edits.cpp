@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/edits/camera_base_view.h"
-
 namespace corvanta::app::edits {
 
 namespace tc = ::corvanta::timeline::camera;
@@ -36,6 +34,22 @@ bool edit_shot(DocumentEdit& edit, ClipId clip, std::size_t shot, std::string_vi
 }
 
 }  // namespace
+
+std::optional<std::size_t> insert_shot(DocumentEdit& edit, ClipId clip, std::string_view label, CameraShot shot) {
+    if (!clip_360(edit.document, clip)) return std::nullopt;
+    edit.record(label);
+    return tc::insert_shot_sorted(clip_360(edit.document, clip)->reframe->shots, std::move(shot));
+}
+
+void add_stop(DocumentEdit& edit, ClipId clip, std::size_t shot, CameraShot with_stop) {
+    edit_shot(edit, clip, shot, "Add Stop", [&](Clip&, CameraShot& s) { s = std::move(with_stop); });
+}
+
+void place_move(DocumentEdit& edit, bool replaces, std::vector<ClipShots> clips) {
+    edit.record(replaces ? "Replace Shot" : "Add Move");
+    for (auto& [id, shots] : clips)
+        if (auto* c = clip_360(edit.document, id)) c->reframe->shots = std::move(shots);
+}
 
 bool delete_shot(DocumentEdit& edit, ClipId clip, std::size_t shot) {
     return edit_shot(edit, clip, shot, "Delete Shot", [&](Clip& c, CameraShot&) {
@@ -134,6 +148,75 @@ std::size_t apply_move_to_other_shots(DocumentEdit& edit, ClipId clip, ShotCurve
         tc::set_shot_move(shots, i, curve, bounds.lo, bounds.hi);
     }
     return kept;
+}
+
+void detach_from_me(CameraShot& shot, const ::corvanta::timeline::ClipReframe& reframe) {
+    if (!shot.looks_at_me) return;
+    if (reframe.me) {
+        shot.view.yaw_deg = reframe.me->yaw_deg;
+        shot.view.pitch_deg = reframe.me->pitch_deg;
+    }
+    shot.looks_at_me = false;
+}
+
+namespace {
+
+// The key's Shot and stop (none for the Shot's own key), when they are there.
+struct FoundKey {
+    Clip* clip = nullptr;
+    CameraShot* shot = nullptr;
+    ::corvanta::timeline::ShotStop* stop = nullptr;
+};
+FoundKey find_key(Document& document, const ShotKeyRef& key) {
+    auto* s = shot_of(document, key.clip, key.shot);
+    if (!s) return {};
+    if (!key.stop) return {clip_360(document, key.clip), s, nullptr};
+    if (*key.stop >= s->stops.size()) return {};
+    return {clip_360(document, key.clip), s, &s->stops[*key.stop]};
+}
+
+}  // namespace
+
+void change_key_lens(DocumentEdit& edit, const ShotKeyRef& ref, LensKind lens) {
+    edit.record("Change Lens");
+    auto key = find_key(edit.document, ref);
+    if (!key.shot) return;
+    if (key.stop) {
+        apply_lens_preset(key.stop->view, lens);
+        return;
+    }
+    if (lens == LensKind::Planet) detach_from_me(*key.shot, *key.clip->reframe);
+    apply_lens_preset(key.shot->view, lens);
+    for (auto& stop : key.shot->stops) apply_lens_preset(stop.view, lens);
+}
+
+void zoom_key(DocumentEdit& edit, const ShotKeyRef& ref, double hfov) {
+    if (!std::isfinite(hfov)) return;
+    edit.record_once("Zoom");
+    auto key = find_key(edit.document, ref);
+    if (!key.shot) return;
+    if (key.stop) {
+        key.stop->view.hfov_deg = clamp_hfov(hfov, key.stop->view.lens);
+        return;
+    }
+    const double old = key.shot->view.hfov_deg;
+    key.shot->view.hfov_deg = clamp_hfov(hfov, key.shot->view.lens);
+    const double factor = hfov / std::fmax(old, 1.0);
+    for (auto& stop : key.shot->stops) stop.view.hfov_deg = clamp_hfov(stop.view.hfov_deg * factor, stop.view.lens);
+}
+
+void tilt_key(DocumentEdit& edit, const ShotKeyRef& ref, double roll) {
+    if (!std::isfinite(roll)) return;
+    edit.record_once("Tilt");
+    auto key = find_key(edit.document, ref);
+    if (!key.shot) return;
+    if (key.stop) {
+        key.stop->view.roll_deg = roll;
+        return;
+    }
+    const double change = roll - key.shot->view.roll_deg;
+    key.shot->view.roll_deg = roll;
+    for (auto& stop : key.shot->stops) stop.view.roll_deg += change;
 }
 
 namespace {

@@ -32,10 +32,6 @@ void delete_shot(AppState& state, ClipId clip, std::size_t shot);
 void delete_stop(AppState& state, ClipId clip, std::size_t shot, std::size_t stop);
 void retime_shot_by(AppState& state, ::corvanta::timeline::ShotKey key, double delta);
 void apply_move_to_other_shots(AppState& state, ClipId clip);
-using edits::LensKind;
-void set_lens(AppState& state, bool detach_me, LensKind lens);
-void set_zoom(AppState& state, double hfov);
-void set_tilt(AppState& state, double roll);
 std::optional<std::pair<ClipId, std::size_t>> shot_under_playhead(const AppState& state);
 void select_key_at_playhead(AppState& state, ClipId clip, std::size_t shot);
 // The view of the selected key; detach_me first gives a Shot that looks at Me Me's direction.

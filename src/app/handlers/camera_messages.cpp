@@ -236,7 +236,9 @@ void edit_selected_shot(AppState& state, ShotEdit edit) {
     if (sel.kind == CameraSelectionKind::None) return;
     Clip* clip = find_360_clip(state, sel.clip);
     if (!clip || sel.shot >= clip->reframe->shots.size()) return;
-    // The Shot's document edits; the selection, the lens's Me rule and the notices stay the editor's.
+    // The Shot's document edits; the selection and the notices stay the editor's.
+    const edits::ShotKeyRef key{sel.clip, sel.shot,
+                                sel.kind == CameraSelectionKind::Stop ? std::optional<std::size_t>(sel.stop) : std::nullopt};
     using E = ShotEdit;
     visit(
         [&](auto& e) {
@@ -244,17 +246,12 @@ void edit_selected_shot(AppState& state, ShotEdit edit) {
             if constexpr (std::is_same_v<T, E::Rename>) {
                 edit_document(state, [&](edits::DocumentEdit& edit) { edits::rename_shot(edit, sel.clip, sel.shot, e.name); });
             } else if constexpr (std::is_same_v<T, E::ChangeLens>) {
-                undo::push_undo_snapshot(state, "Change Lens");
-                const auto lens = edits::lens_kind(e.lens);
-                set_lens(state, lens == LensKind::Planet, lens);
+                edit_document(state,
+                              [&](edits::DocumentEdit& edit) { edits::change_key_lens(edit, key, edits::lens_kind(e.lens)); });
             } else if constexpr (std::is_same_v<T, E::Zoom>) {
-                if (!std::isfinite(e.hfov)) return;
-                push_once_per_gesture(state, "Zoom");
-                set_zoom(state, e.hfov);
+                edit_document(state, [&](edits::DocumentEdit& edit) { edits::zoom_key(edit, key, e.hfov); });
             } else if constexpr (std::is_same_v<T, E::Tilt>) {
-                if (!std::isfinite(e.roll)) return;
-                push_once_per_gesture(state, "Tilt");
-                set_tilt(state, e.roll);
+                edit_document(state, [&](edits::DocumentEdit& edit) { edits::tilt_key(edit, key, e.roll); });
             } else if constexpr (std::is_same_v<T, E::ChangeMove>) {
                 edit_document(state,
                               [&](edits::DocumentEdit& edit) { edits::change_shot_move(edit, sel.clip, sel.shot, e.curve); });

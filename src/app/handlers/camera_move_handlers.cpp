@@ -4,10 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "app/edits/camera_shot_edits.h"
 #include "app/handlers/camera.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
-#include "app/handlers/undo.h"
 #include "app/project_files/clip_records.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/editor_view_state.h"
@@ -251,12 +252,15 @@ void apply_move_placement(AppState& state, MovePlacement placement) {
     }
     if (state.is_playing()) playback::controls::toggle_playback(state);
     clear_move_preview(state);
-    auto set_shots = [&](ClipId id, std::vector<CameraShot> shots) {
-        if (auto* c = find_360_clip(state, id)) c->reframe->shots = std::move(shots);
+    // Only the clips that take camera edits take the Move's Shots; which do is the editor's to say.
+    auto place = [&](bool replaces, std::initializer_list<std::pair<ClipId, std::vector<CameraShot>*>> sides) {
+        std::vector<edits::ClipShots> clips;
+        for (const auto& [id, shots] : sides)
+            if (find_360_clip(state, id)) clips.push_back({id, std::move(*shots)});
+        edit_document(state, [&](edits::DocumentEdit& edit) { edits::place_move(edit, replaces, std::move(clips)); });
     };
     if (auto* s = std::get_if<SingleClipPlacement>(&placement)) {
-        undo::push_undo_snapshot(state, s->replaced ? "Replace Shot" : "Add Move");
-        set_shots(s->clip, std::move(s->shots));
+        place(s->replaced.has_value(), {{s->clip, &s->shots}});
         state.camera.selection = {s->clip, s->index, CameraSelectionKind::Shot, 0};
         seek_playhead(state, s->t0);
         if (s->replaced)
@@ -267,9 +271,7 @@ void apply_move_placement(AppState& state, MovePlacement placement) {
             notices::set_notice(state, "Added \u201c" + s->name + "\u201d. Press Space to watch it.", NoticeKind::Success);
     } else {
         auto& a = std::get<AcrossCutPlacement>(placement);
-        undo::push_undo_snapshot(state, a.replaced.empty() ? "Add Move" : "Replace Shot");
-        set_shots(a.outgoing.clip, std::move(a.outgoing.shots));
-        set_shots(a.incoming.clip, std::move(a.incoming.shots));
+        place(!a.replaced.empty(), {{a.outgoing.clip, &a.outgoing.shots}, {a.incoming.clip, &a.incoming.shots}});
         state.camera.selection = {a.outgoing.clip, a.outgoing.index, CameraSelectionKind::Shot, 0};
         seek_playhead(state, a.t0);
         if (!a.replaced.empty())

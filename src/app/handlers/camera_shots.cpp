@@ -42,15 +42,7 @@ CameraShot* find_shot(AppState& state, ClipId clip, std::size_t shot) {
     return &c->reframe->shots[shot];
 }
 
-// A Shot that looks at Me takes Me's direction as its own (its own without Me) and stops looking.
-void detach_from_me(CameraShot& shot, const ::corvanta::timeline::ClipReframe& reframe) {
-    if (!shot.looks_at_me) return;
-    if (reframe.me) {
-        shot.view.yaw_deg = reframe.me->yaw_deg;
-        shot.view.pitch_deg = reframe.me->pitch_deg;
-    }
-    shot.looks_at_me = false;
-}
+using edits::detach_from_me;
 
 // The selection's Shot and stop, when they still exist.
 struct SelectedKey {
@@ -220,9 +212,9 @@ std::optional<std::pair<ClipId, std::size_t>> place_new_shot(AppState& state, do
         return std::nullopt;
     }
     const ClipId id = clip->id;
-    undo::push_undo_snapshot(state, label);
+    const std::size_t index =
+        *edit_document(state, [&](edits::DocumentEdit& edit) { return edits::insert_shot(edit, id, label, std::move(*fitted)); });
     clip = find_360_clip(state, id);
-    const std::size_t index = tc::insert_shot_sorted(clip->reframe->shots, std::move(*fitted));
     select(state.camera, id, index);
     const auto& placed = clip->reframe->shots[index];
     seek_playhead(state, to_timeline(*clip, placed.at + std::fmin(placed.hold * 0.5, 0.3) + 0.01));
@@ -264,9 +256,8 @@ void add_stop(AppState& state, ClipId clip_id, std::size_t shot_index, double ti
         warn(state, "No room for another stop: the next Shot is too close");
         return;
     }
-    undo::push_undo_snapshot(state, "Add Stop");
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::add_stop(edit, clip_id, shot_index, copy); });
     clip = find_360_clip(state, clip_id);
-    clip->reframe->shots[shot_index] = copy;
     select(state.camera, clip_id, shot_index, CameraSelectionKind::Stop, stop);
     seek_playhead(state, to_timeline(*clip, copy.at + copy.stops[stop].after + 0.01));
 }
@@ -303,43 +294,6 @@ void apply_move_to_other_shots(AppState& state, ClipId clip_id) {
                           (kept > 1 ? "their" : "its") + " glide.");
 }
 
-void set_lens(AppState& state, bool detach_me, LensKind lens) {
-    auto key = selected_key(state);
-    if (!key.shot) return;
-    if (key.stop) {
-        edits::apply_lens_preset(key.stop->view, lens);
-        return;
-    }
-    if (detach_me && lens == LensKind::Planet) detach_from_me(*key.shot, *key.clip->reframe);
-    edits::apply_lens_preset(key.shot->view, lens);
-    for (auto& stop : key.shot->stops) edits::apply_lens_preset(stop.view, lens);
-}
-
-void set_zoom(AppState& state, double hfov) {
-    auto key = selected_key(state);
-    if (!key.shot || !std::isfinite(hfov)) return;
-    if (key.stop) {
-        key.stop->view.hfov_deg = clamp_hfov(hfov, key.stop->view.lens);
-        return;
-    }
-    const double old = key.shot->view.hfov_deg;
-    key.shot->view.hfov_deg = clamp_hfov(hfov, key.shot->view.lens);
-    const double factor = hfov / std::fmax(old, 1.0);
-    for (auto& stop : key.shot->stops) stop.view.hfov_deg = clamp_hfov(stop.view.hfov_deg * factor, stop.view.lens);
-}
-
-void set_tilt(AppState& state, double roll) {
-    auto key = selected_key(state);
-    if (!key.shot || !std::isfinite(roll)) return;
-    if (key.stop) {
-        key.stop->view.roll_deg = roll;
-        return;
-    }
-    const double change = roll - key.shot->view.roll_deg;
-    key.shot->view.roll_deg = roll;
-    for (auto& stop : key.shot->stops) stop.view.roll_deg += change;
-}
-
 // ---- lane key drags ----
 
 void lane_key_pressed(AppState& state, ShotKey key, std::size_t stop, ClipId clip, std::size_t shot) {
@@ -359,7 +313,7 @@ void lane_key_changed(AppState& state, LaneKeyChange change, double value) {
     if (!drag || !std::isfinite(value)) return;
     auto* clip = find_360_clip(state, drag->clip);
     if (!clip || drag->shot >= clip->reframe->shots.size()) return;
-    if (!drag->undo_pushed) {
+    if (!drag->undo_pushed) {  // the drag's own once-per-gesture flag: it lives with the lane's drag
         undo::push_undo_snapshot(state, change == LaneKeyChange::Retime ? "Move Shot" : "Aim Keyframe");
         drag->undo_pushed = true;
         clip = find_360_clip(state, drag->clip);
@@ -424,6 +378,7 @@ void change_shot(AppState& state, const shot_command::ChangeShot& c) {
 
 void aim_shot(AppState& state, const shot_command::AimShot& c) {
     if (!find_shot(state, c.clip, c.shot) || !std::isfinite(c.yaw) || !std::isfinite(c.pitch)) return;
+    // The step comes before the key the playhead selects (and may seek to): the editor's selection.
     undo::push_undo_snapshot(state, "Aim Shot");
     select_key_at_playhead(state, c.clip, c.shot);
     if (auto* view = selected_key_view(state, true)) {

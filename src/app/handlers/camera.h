@@ -59,10 +59,11 @@ MovePlacement build_move_placement(const AppState& state, const camera_moves::Mo
 void apply_move_placement(AppState& state, MovePlacement placement);
 void preview_move(AppState& state, const camera_moves::MoveKey& move, bool show);
 void update_move_drag(AppState& state);
-void clear_move_preview(AppState& state);
+void clear_move_preview(CameraEditState& camera, EditorViewState& editor);
 // The view of the Move's Shot as it would land on `clip` (a My Move turned from its Ahead yaw to
 // the clip's); none for a My Move that is no longer in the list.
-std::optional<::corvanta::timeline::CameraView> move_view_on(const AppState& state, const camera_moves::MoveKey& move,
+std::optional<::corvanta::timeline::CameraView> move_view_on(const std::vector<::corvanta::project::ProjectCameraShot>& my_moves,
+                                                             const camera_moves::MoveKey& move,
                                                              const ::corvanta::timeline::Clip& clip);
 
 // ---- helpers shared by the camera and steering handlers ----

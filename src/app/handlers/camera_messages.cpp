@@ -223,9 +223,9 @@ void jump_to_shot(AppState& state, bool next) {
     refresh_camera_lane(state);
 }
 
-void save_steer_feel(AppState& state, SteerFeel feel) {
-    state.preferences.ui.steer_feel = static_cast<project::SteerFeel>(feel);
-    if (auto saved = preferences::save_preferences(state.preferences); !saved)
+void save_steer_feel(preferences::AppPreferences& prefs, SteerFeel feel) {
+    prefs.ui.steer_feel = static_cast<project::SteerFeel>(feel);
+    if (auto saved = preferences::save_preferences(prefs); !saved)
         log::event(log::Level::Warn, kTarget, "Failed to save preferences", {{"error", saved.error().display()}});
 }
 
@@ -341,11 +341,11 @@ void move_drag_dropped(AppState& state) {
     state.camera.move_drag.reset();
     if (!drag || !drag->dragging) return;
     if (!drag->placement) {
-        clear_move_preview(state);
+        clear_move_preview(state.camera, state.editor);
         return;
     }
     if (const auto* notice = std::get_if<PlacementNotice>(&*drag->placement)) {
-        clear_move_preview(state);
+        clear_move_preview(state.camera, state.editor);
         notices::set_notice(state, notice->text, NoticeKind::Warning);
         return;
     }
@@ -430,7 +430,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
             } else if constexpr (std::is_same_v<T, C::MoveDragCancelled>) {
                 auto drag = std::move(state.camera.move_drag);
                 state.camera.move_drag.reset();
-                if (drag && drag->dragging) clear_move_preview(state);
+                if (drag && drag->dragging) clear_move_preview(state.camera, state.editor);
             } else if constexpr (std::is_same_v<T, C::SteeringTick>) {
                 steer::steering_tick(state);
             } else if constexpr (std::is_same_v<T, C::ToggleHalfSpeed>) {
@@ -443,7 +443,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                                         : "Back to full speed",
                                     NoticeKind::Success);
             } else if constexpr (std::is_same_v<T, C::SetSteerFeel>) {
-                save_steer_feel(state, m.feel);
+                save_steer_feel(state.preferences, m.feel);
             } else if constexpr (std::is_same_v<T, C::CopySelectedShot>) {
                 const auto& sel = state.camera.selection;
                 const Clip* clip = sel.kind == CameraSelectionKind::None ? nullptr : find_360_clip(state, sel.clip);

@@ -67,6 +67,8 @@ std::optional<::corvanta::timeline::CameraView> move_view_on(const std::vector<:
                                                              const ::corvanta::timeline::Clip& clip);
 
 // ---- helpers shared by the camera and steering handlers ----
+// A clip takes camera edits when it is a 360 clip whose recording's camera data could be read.
+bool editable_360(const CameraEditState& camera, const ::corvanta::timeline::Clip& clip);
 ::corvanta::timeline::Clip* find_360_clip(AppState& state, ClipId clip);
 // The 360 clip whose [start, start + duration) holds the time.
 ::corvanta::timeline::Clip* clip_360_at(AppState& state, double time);

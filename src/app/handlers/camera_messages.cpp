@@ -195,7 +195,7 @@ void jump_to_shot(AppState& state, bool next) {
     };
     std::vector<Entry> entries;
     for (const auto& c : state.document.timeline.clips) {
-        if (!c.reframe) continue;
+        if (!editable_360(state.camera, c)) continue;  // its Shots cannot be selected
         for (std::size_t i = 0; i < c.reframe->shots.size(); ++i) {
             const double t = c.timeline_start + c.reframe->shots[i].at - c.source_in_or_zero();
             if (t >= c.timeline_start && t < c.timeline_start + c.duration) entries.push_back({t, c.id, i});

@@ -1,5 +1,6 @@
 // 360 camera editing through the update function: aiming and zooming on the picture.
 #include "app/state/camera_edit_state.h"
+#include "app/subscriptions.h"
 #include "camera_fixture.h"
 
 namespace corvanta::app::editing_testing {
@@ -134,6 +135,28 @@ TEST_F(Camera360, NextShotSkipsAShotJustAhead) {
     EXPECT_NEAR(s.playhead_time, 6.31, 1e-9);
     camera(s, C::PreviousShot{});
     EXPECT_EQ(s.camera.selection.shot, 0u);
+}
+
+// Down and Up jump over the Shots of a clip whose recording's camera data could not be read: it
+// takes no camera edits, so its Shots cannot be selected.
+TEST_F(Camera360, NextShotJumpsOverAClipThatTakesNoCameraEdits) {
+    const Path unreadable = "/rides/VID_20240601_111500_00_008.insv";
+    reframe(1).original = unreadable;
+    s.camera.failed_recordings.insert(unreadable);
+    shots(0) = {shot("A", 3, 1)};
+    shots(1) = {shot("B", 5, 1)};
+    shots(2) = {shot("C", 5, 1)};
+    playhead(4);
+    const auto press = [&](std::int32_t key) {
+        ui::KeyEvent e;
+        e.pressed = true;
+        e.key = key;
+        update_dispatch(s, subscriptions::map_key_press(e, std::nullopt));
+    };
+    press(ui::keys::Down);
+    EXPECT_EQ(s.camera.selection, (CameraSelection{id(2), 0, CameraSelectionKind::Shot, 0}));
+    press(ui::keys::Up);
+    EXPECT_EQ(s.camera.selection, (CameraSelection{id(0), 0, CameraSelectionKind::Shot, 0}));
 }
 
 TEST_F(Camera360, PaceAndDirectionOfAMoveShot) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/edits/camera_base_view.h"
 #include "app/message/camera_lane_message.h"
 #include "app/message/camera_message.h"
 #include "app/message/shot_menu_message.h"
@@ -31,10 +32,6 @@ void delete_shot(AppState& state, ClipId clip, std::size_t shot);
 void delete_stop(AppState& state, ClipId clip, std::size_t shot, std::size_t stop);
 void retime_shot_by(AppState& state, ::corvanta::timeline::ShotKey key, double delta);
 void apply_move_to_other_shots(AppState& state, ClipId clip);
-enum class LensKind : std::uint8_t { Normal = 0, Wide = 1, Planet = 2 };
-void set_lens(AppState& state, bool detach_me, LensKind lens);
-void set_zoom(AppState& state, double hfov);
-void set_tilt(AppState& state, double roll);
 std::optional<std::pair<ClipId, std::size_t>> shot_under_playhead(const AppState& state);
 void select_key_at_playhead(AppState& state, ClipId clip, std::size_t shot);
 // The view of the selected key; detach_me first gives a Shot that looks at Me Me's direction.
@@ -62,13 +59,16 @@ MovePlacement build_move_placement(const AppState& state, const camera_moves::Mo
 void apply_move_placement(AppState& state, MovePlacement placement);
 void preview_move(AppState& state, const camera_moves::MoveKey& move, bool show);
 void update_move_drag(AppState& state);
-void clear_move_preview(AppState& state);
+void clear_move_preview(CameraEditState& camera, EditorViewState& editor);
 // The view of the Move's Shot as it would land on `clip` (a My Move turned from its Ahead yaw to
 // the clip's); none for a My Move that is no longer in the list.
-std::optional<::corvanta::timeline::CameraView> move_view_on(const AppState& state, const camera_moves::MoveKey& move,
+std::optional<::corvanta::timeline::CameraView> move_view_on(const std::vector<::corvanta::project::ProjectCameraShot>& my_moves,
+                                                             const camera_moves::MoveKey& move,
                                                              const ::corvanta::timeline::Clip& clip);
 
 // ---- helpers shared by the camera and steering handlers ----
+// A clip takes camera edits when it is a 360 clip whose recording's camera data could be read.
+bool editable_360(const CameraEditState& camera, const ::corvanta::timeline::Clip& clip);
 ::corvanta::timeline::Clip* find_360_clip(AppState& state, ClipId clip);
 // The 360 clip whose [start, start + duration) holds the time.
 ::corvanta::timeline::Clip* clip_360_at(AppState& state, double time);
@@ -76,7 +76,7 @@ std::optional<::corvanta::timeline::CameraView> move_view_on(const AppState& sta
 double active_clip_source_time(const AppState& state);
 ::corvanta::timeline::Clip* active_360_clip(AppState& state);
 // Field-of-view limits of a lens: 30..150 below 0.5, 60..330 from 0.5.
-double clamp_hfov(double hfov, double lens);
-bool is_planet_view(const ::corvanta::timeline::CameraView& v);
+using edits::clamp_hfov;
+using edits::is_planet_view;
 
 }  // namespace corvanta::app::handlers::camera

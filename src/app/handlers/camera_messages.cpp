@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/edits/camera_shot_edits.h"
 #include "app/handlers/camera.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/exhaustive.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
@@ -51,26 +53,6 @@ double degrees_per_pixel(double hfov, double width, double height) {
     const double effective = width / std::fmax(height, 1.0) > 16.0 / 9.0 ? height * 16.0 / 9.0 : width;
     return hfov / std::fmax(effective, 1.0);
 }
-
-void lens_preset(CameraView& v, LensKind lens) {
-    const bool planet = is_planet_view(v);
-    v.roll_deg = 0;
-    if (lens == LensKind::Normal) {
-        v.pitch_deg = std::clamp(planet ? 0.0 : v.pitch_deg, -60.0, 60.0);
-        v.hfov_deg = 100;
-        v.lens = 0;
-    } else if (lens == LensKind::Wide) {
-        if (planet) v.pitch_deg = -10;
-        v.hfov_deg = 170;
-        v.lens = 1;
-    } else {
-        v.pitch_deg = -90;
-        v.hfov_deg = 300;
-        v.lens = 1;
-    }
-}
-
-LensKind lens_kind(std::uint8_t lens) { return lens == 1 ? LensKind::Wide : lens == 2 ? LensKind::Planet : LensKind::Normal; }
 
 void zoom_base_view(Clip& clip, double steps) {
     auto& base = clip.reframe->base;
@@ -213,7 +195,7 @@ void jump_to_shot(AppState& state, bool next) {
     };
     std::vector<Entry> entries;
     for (const auto& c : state.document.timeline.clips) {
-        if (!c.reframe) continue;
+        if (!editable_360(state.camera, c)) continue;  // its Shots cannot be selected
         for (std::size_t i = 0; i < c.reframe->shots.size(); ++i) {
             const double t = c.timeline_start + c.reframe->shots[i].at - c.source_in_or_zero();
             if (t >= c.timeline_start && t < c.timeline_start + c.duration) entries.push_back({t, c.id, i});
@@ -241,9 +223,9 @@ void jump_to_shot(AppState& state, bool next) {
     refresh_camera_lane(state);
 }
 
-void save_steer_feel(AppState& state, SteerFeel feel) {
-    state.preferences.ui.steer_feel = static_cast<project::SteerFeel>(feel);
-    if (auto saved = preferences::save_preferences(state.preferences); !saved)
+void save_steer_feel(preferences::AppPreferences& prefs, SteerFeel feel) {
+    prefs.ui.steer_feel = static_cast<project::SteerFeel>(feel);
+    if (auto saved = preferences::save_preferences(prefs); !saved)
         log::event(log::Level::Warn, kTarget, "Failed to save preferences", {{"error", saved.error().display()}});
 }
 
@@ -254,37 +236,31 @@ void edit_selected_shot(AppState& state, ShotEdit edit) {
     if (sel.kind == CameraSelectionKind::None) return;
     Clip* clip = find_360_clip(state, sel.clip);
     if (!clip || sel.shot >= clip->reframe->shots.size()) return;
-    const auto bounds = tc::clip_source_bounds(*clip);
-    auto shot_ref = [&]() -> ::corvanta::timeline::CameraShot& {
-        return find_360_clip(state, sel.clip)->reframe->shots[sel.shot];
-    };
+    // The Shot's document edits; the selection and the notices stay the editor's.
+    const edits::ShotKeyRef key{sel.clip, sel.shot,
+                                sel.kind == CameraSelectionKind::Stop ? std::optional<std::size_t>(sel.stop) : std::nullopt};
     using E = ShotEdit;
     visit(
         [&](auto& e) {
             using T = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<T, E::Rename>) {
-                push_once_per_gesture(state, "Rename Shot");
-                shot_ref().name = e.name;
+                edit_document(state, [&](edits::DocumentEdit& edit) { edits::rename_shot(edit, sel.clip, sel.shot, e.name); });
             } else if constexpr (std::is_same_v<T, E::ChangeLens>) {
-                undo::push_undo_snapshot(state, "Change Lens");
-                const auto lens = lens_kind(e.lens);
-                set_lens(state, lens == LensKind::Planet, lens);
+                edit_document(state,
+                              [&](edits::DocumentEdit& edit) { edits::change_key_lens(edit, key, edits::lens_kind(e.lens)); });
             } else if constexpr (std::is_same_v<T, E::Zoom>) {
-                if (!std::isfinite(e.hfov)) return;
-                push_once_per_gesture(state, "Zoom");
-                set_zoom(state, e.hfov);
+                edit_document(state, [&](edits::DocumentEdit& edit) { edits::zoom_key(edit, key, e.hfov); });
             } else if constexpr (std::is_same_v<T, E::Tilt>) {
-                if (!std::isfinite(e.roll)) return;
-                push_once_per_gesture(state, "Tilt");
-                set_tilt(state, e.roll);
+                edit_document(state, [&](edits::DocumentEdit& edit) { edits::tilt_key(edit, key, e.roll); });
             } else if constexpr (std::is_same_v<T, E::ChangeMove>) {
-                undo::push_undo_snapshot(state, "Change Move");
-                tc::set_shot_move(find_360_clip(state, sel.clip)->reframe->shots, sel.shot, e.curve, bounds.lo, bounds.hi);
+                edit_document(state,
+                              [&](edits::DocumentEdit& edit) { edits::change_shot_move(edit, sel.clip, sel.shot, e.curve); });
             } else if constexpr (std::is_same_v<T, E::ChangeCurve>) {
                 const auto highlight = state.camera.key_highlight;
                 if (!highlight) return;
-                undo::push_undo_snapshot(state, "Change Curve");
-                tc::set_segment_curve(shot_ref(), highlight->key, highlight->stop, e.curve);
+                edit_document(state, [&](edits::DocumentEdit& edit) {
+                    edits::change_segment_curve(edit, sel.clip, sel.shot, highlight->key, highlight->stop, e.curve);
+                });
             } else if constexpr (std::is_same_v<T, E::LongerSwingIn>) {
                 retime_shot_by(state, ::corvanta::timeline::ShotKey::SwingInStart, -e.step);
             } else if constexpr (std::is_same_v<T, E::LongerHold>) {
@@ -292,22 +268,15 @@ void edit_selected_shot(AppState& state, ShotEdit edit) {
             } else if constexpr (std::is_same_v<T, E::LongerSwingOut>) {
                 retime_shot_by(state, ::corvanta::timeline::ShotKey::SwingOutEnd, e.step);
             } else if constexpr (std::is_same_v<T, E::ChangeDirection>) {
-                undo::push_undo_snapshot(state, "Change Direction");
-                Clip* c = find_360_clip(state, sel.clip);
-                tc::set_move_side(c->reframe->shots[sel.shot], c->reframe->base.yaw_deg, e.side);
+                edit_document(state,
+                              [&](edits::DocumentEdit& edit) { edits::change_move_side(edit, sel.clip, sel.shot, e.side); });
             } else if constexpr (std::is_same_v<T, E::ChangePace>) {
-                const auto& shots = clip->reframe->shots;
-                if (!shots[sel.shot].made_from) return;
-                auto copy = shots[sel.shot];
-                tc::set_move_pace(copy, e.pace);
-                const double lower = std::fmax(bounds.lo, sel.shot > 0 ? shots[sel.shot - 1].end() : bounds.lo);
-                const double upper = std::fmin(bounds.hi, sel.shot + 1 < shots.size() ? shots[sel.shot + 1].start() : bounds.hi);
-                if (lower - 1e-9 > copy.start() || copy.end() > upper + 1e-9) {
+                if (!edit_document(state, [&](edits::DocumentEdit& edit) {
+                        return edits::change_move_pace(edit, sel.clip, sel.shot, e.pace);
+                    })) {
                     notices::set_notice(state, "No room to slow it down: the next Shot is too close", NoticeKind::Warning);
                     return;
                 }
-                undo::push_undo_snapshot(state, "Change Pace");
-                shot_ref() = std::move(copy);
             } else if constexpr (std::is_same_v<T, E::Select>) {
                 state.camera.selection = {sel.clip, sel.shot, CameraSelectionKind::Shot, 0};
                 seek_to_selected_key(state, sel.clip, sel.shot);
@@ -372,11 +341,11 @@ void move_drag_dropped(AppState& state) {
     state.camera.move_drag.reset();
     if (!drag || !drag->dragging) return;
     if (!drag->placement) {
-        clear_move_preview(state);
+        clear_move_preview(state.camera, state.editor);
         return;
     }
     if (const auto* notice = std::get_if<PlacementNotice>(&*drag->placement)) {
-        clear_move_preview(state);
+        clear_move_preview(state.camera, state.editor);
         notices::set_notice(state, notice->text, NoticeKind::Warning);
         return;
     }
@@ -402,6 +371,11 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
         return Task::none();
     }
     if (const Clip* clip = active_360_clip(state)) unmirror_picture_point(state.camera, *clip, message);
+    // The base view's edits are the document's; which clip takes camera edits is the editor's to say.
+    const auto on_active_clip = [&](auto&& f) {
+        const ClipId clip = active_360_clip(state)->id;
+        edit_document(state, [&](edits::DocumentEdit& edit) { f(edit, clip); });
+    };
     visit(
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;
@@ -426,8 +400,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                     delete_shot(state, under->first, under->second);
                     refresh_camera_lane(state);
                 } else {
-                    undo::push_undo_snapshot(state, "Reset view");
-                    active_360_clip(state)->reframe->base = CameraView{0, 0, 0, 100, 0};
+                    on_active_clip([&](edits::DocumentEdit& edit, ClipId clip) { edits::reset_base_view(edit, clip); });
                 }
             } else if constexpr (std::is_same_v<T, C::OpenPictureMenu>) {
                 open_picture_menu(state, m);
@@ -457,7 +430,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
             } else if constexpr (std::is_same_v<T, C::MoveDragCancelled>) {
                 auto drag = std::move(state.camera.move_drag);
                 state.camera.move_drag.reset();
-                if (drag && drag->dragging) clear_move_preview(state);
+                if (drag && drag->dragging) clear_move_preview(state.camera, state.editor);
             } else if constexpr (std::is_same_v<T, C::SteeringTick>) {
                 steer::steering_tick(state);
             } else if constexpr (std::is_same_v<T, C::ToggleHalfSpeed>) {
@@ -470,7 +443,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                                         : "Back to full speed",
                                     NoticeKind::Success);
             } else if constexpr (std::is_same_v<T, C::SetSteerFeel>) {
-                save_steer_feel(state, m.feel);
+                save_steer_feel(state.preferences, m.feel);
             } else if constexpr (std::is_same_v<T, C::CopySelectedShot>) {
                 const auto& sel = state.camera.selection;
                 const Clip* clip = sel.kind == CameraSelectionKind::None ? nullptr : find_360_clip(state, sel.clip);
@@ -487,16 +460,12 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
             } else if constexpr (std::is_same_v<T, C::NextShot>) {
                 jump_to_shot(state, true);
             } else if constexpr (std::is_same_v<T, C::SetBaseLens>) {
-                undo::push_undo_snapshot(state, "Change lens");
-                lens_preset(active_360_clip(state)->reframe->base, lens_kind(m.lens));
+                on_active_clip(
+                    [&](edits::DocumentEdit& edit, ClipId clip) { edits::set_base_lens(edit, clip, edits::lens_kind(m.lens)); });
             } else if constexpr (std::is_same_v<T, C::SetBaseZoom>) {
-                if (!std::isfinite(m.hfov)) return;
-                push_once_per_gesture(state, "Zoom");
-                auto& base = active_360_clip(state)->reframe->base;
-                base.hfov_deg = clamp_hfov(m.hfov, base.lens);
+                on_active_clip([&](edits::DocumentEdit& edit, ClipId clip) { edits::set_base_zoom(edit, clip, m.hfov); });
             } else if constexpr (std::is_same_v<T, C::SetLevelHorizon>) {
-                undo::push_undo_snapshot(state, "Level horizon");
-                active_360_clip(state)->reframe->level_horizon = m.on;
+                on_active_clip([&](edits::DocumentEdit& edit, ClipId clip) { edits::set_level_horizon(edit, clip, m.on); });
             } else if constexpr (std::is_same_v<T, C::EditSelectedShot>) {
                 edit_selected_shot(state, std::move(m.edit));
                 return;
@@ -506,13 +475,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                 apply_move_to_other_shots(state, active_360_clip(state)->id);
                 refresh_camera_lane(state);
             } else if constexpr (std::is_same_v<T, C::ApplyCameraToAll360Clips>) {
-                undo::push_undo_snapshot(state, "Apply camera to all 360 clips");
-                const auto from = *active_360_clip(state)->reframe;
-                for (auto& c : state.document.timeline.clips)
-                    if (c.reframe) {
-                        c.reframe->base = from.base;
-                        c.reframe->level_horizon = from.level_horizon;
-                    }
+                on_active_clip([&](edits::DocumentEdit& edit, ClipId clip) { edits::apply_camera_to_all_360_clips(edit, clip); });
             } else if constexpr (std::is_same_v<T, C::PreviewDoubleClicked>) {
                 // No camera edit belongs to a double-click on the picture; its first press already aimed.
             } else {

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "app/edits/camera_shot_edits.h"
 #include "app/handlers/camera.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
-#include "app/handlers/undo.h"
 #include "app/project_files/clip_records.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/editor_view_state.h"
@@ -29,6 +30,7 @@ using ::corvanta::timeline::NamedMove;
 namespace {
 
 constexpr std::size_t kMaxMyMoves = 4;
+using MyMoves = std::vector<::corvanta::project::ProjectCameraShot>;
 
 double to_timeline(const Clip& clip, double source) { return clip.timeline_start + source - clip.source_in_or_zero(); }
 
@@ -48,21 +50,21 @@ bool takes_moves(const CameraEditState& camera, const Clip& c) {
     return c.reframe && !camera.failed_recordings.count(c.reframe->original);
 }
 
-const Clip* find_clip_360(const AppState& state, ClipId id) {
-    const auto* c = state.find_clip(id);
-    return c && takes_moves(state.camera, *c) ? c : nullptr;
+const Clip* find_clip_360(const Document& document, const CameraEditState& camera, ClipId id) {
+    for (const auto& c : document.timeline.clips)
+        if (c.id == id) return takes_moves(camera, c) ? &c : nullptr;
+    return nullptr;
 }
 
-const Clip* clip_360_holding(const AppState& state, double time) {
-    for (const auto& c : state.document.timeline.clips)
-        if (takes_moves(state.camera, c) && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
+const Clip* clip_360_holding(const Document& document, const CameraEditState& camera, double time) {
+    for (const auto& c : document.timeline.clips)
+        if (takes_moves(camera, c) && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
     return nullptr;
 }
 
 // The Move's Shot for a clip with its window starting at source time 0, or the refusal.
-std::variant<CameraShot, std::string> move_shot_for(const AppState& state, const MoveKey& move, const Clip& clip) {
+std::variant<CameraShot, std::string> move_shot_for(const MyMoves& saved, const MoveKey& move, const Clip& clip) {
     if (move.source == MoveKey::Source::Saved) {
-        const auto& saved = state.preferences.my_shots;
         if (move.number >= saved.size()) return std::string("That move isn't in My Moves any more");
         CameraShot shot = project_io::shot_from_project(saved[move.number]);
         turn_yaws(shot, clip.reframe->base.yaw_deg);
@@ -75,9 +77,8 @@ std::variant<CameraShot, std::string> move_shot_for(const AppState& state, const
     return shot;
 }
 
-std::string move_name(const AppState& state, const MoveKey& move) {
+std::string move_name(const MyMoves& saved, const MoveKey& move) {
     if (move.source == MoveKey::Source::Saved) {
-        const auto& saved = state.preferences.my_shots;
         return move.number < saved.size() ? saved[move.number].name : std::string();
     }
     return std::string(
@@ -165,7 +166,7 @@ void save_my_moves(AppState& state) {
 }  // namespace
 
 void save_as_my_move(AppState& state, ClipId clip_id, std::size_t shot_index) {
-    const auto* clip = find_clip_360(state, clip_id);
+    const auto* clip = find_clip_360(state.document, state.camera, clip_id);
     if (!clip || shot_index >= clip->reframe->shots.size()) return;
     CameraShot copy = clip->reframe->shots[shot_index];
     turn_yaws(copy, -clip->reframe->base.yaw_deg);
@@ -201,7 +202,7 @@ void add_my_move_at(AppState& state, std::size_t index, double time) {
         return;
     }
     CameraShot shot = project_io::shot_from_project(list[index]);
-    const auto* clip = std::isfinite(time) ? clip_360_holding(state, time) : nullptr;
+    const auto* clip = std::isfinite(time) ? clip_360_holding(state.document, state.camera, time) : nullptr;
     if (!clip) {
         notices::set_notice(state, "Put the playhead on a 360 clip to add a Shot", NoticeKind::Warning);
         return;
@@ -214,12 +215,13 @@ MovePlacement build_move_placement(const AppState& state, const MoveKey& move, d
                                    std::optional<std::pair<ClipId, std::size_t>> target) {
     if (!std::isfinite(time)) return PlacementNotice{"Put the playhead on a 360 clip to add a move"};
     if (is_transition(move)) return transition_placement(state.document, move, time);
-    const Clip* clip = target ? find_clip_360(state, target->first) : clip_360_holding(state, time);
+    const Clip* clip = target ? find_clip_360(state.document, state.camera, target->first)
+                              : clip_360_holding(state.document, state.camera, time);
     if (!clip) return PlacementNotice{"Put the playhead on a 360 clip to add a move"};
-    auto built = move_shot_for(state, move, *clip);
+    auto built = move_shot_for(state.preferences.my_shots, move, *clip);
     if (auto* refusal = std::get_if<std::string>(&built)) return PlacementNotice{*refusal};
     CameraShot shot = std::get<CameraShot>(std::move(built));
-    const std::string name = move_name(state, move);
+    const std::string name = move_name(state.preferences.my_shots, move);
 
     SingleClipPlacement p;
     p.clip = clip->id;
@@ -250,13 +252,16 @@ void apply_move_placement(AppState& state, MovePlacement placement) {
         return;
     }
     if (state.is_playing()) playback::controls::toggle_playback(state);
-    clear_move_preview(state);
-    auto set_shots = [&](ClipId id, std::vector<CameraShot> shots) {
-        if (auto* c = find_360_clip(state, id)) c->reframe->shots = std::move(shots);
+    clear_move_preview(state.camera, state.editor);
+    // Only the clips that take camera edits take the Move's Shots; which do is the editor's to say.
+    auto place = [&](bool replaces, std::initializer_list<std::pair<ClipId, std::vector<CameraShot>*>> sides) {
+        std::vector<edits::ClipShots> clips;
+        for (const auto& [id, shots] : sides)
+            if (find_360_clip(state, id)) clips.push_back({id, std::move(*shots)});
+        edit_document(state, [&](edits::DocumentEdit& edit) { edits::place_move(edit, replaces, std::move(clips)); });
     };
     if (auto* s = std::get_if<SingleClipPlacement>(&placement)) {
-        undo::push_undo_snapshot(state, s->replaced ? "Replace Shot" : "Add Move");
-        set_shots(s->clip, std::move(s->shots));
+        place(s->replaced.has_value(), {{s->clip, &s->shots}});
         state.camera.selection = {s->clip, s->index, CameraSelectionKind::Shot, 0};
         seek_playhead(state, s->t0);
         if (s->replaced)
@@ -267,9 +272,7 @@ void apply_move_placement(AppState& state, MovePlacement placement) {
             notices::set_notice(state, "Added \u201c" + s->name + "\u201d. Press Space to watch it.", NoticeKind::Success);
     } else {
         auto& a = std::get<AcrossCutPlacement>(placement);
-        undo::push_undo_snapshot(state, a.replaced.empty() ? "Add Move" : "Replace Shot");
-        set_shots(a.outgoing.clip, std::move(a.outgoing.shots));
-        set_shots(a.incoming.clip, std::move(a.incoming.shots));
+        place(!a.replaced.empty(), {{a.outgoing.clip, &a.outgoing.shots}, {a.incoming.clip, &a.incoming.shots}});
         state.camera.selection = {a.outgoing.clip, a.outgoing.index, CameraSelectionKind::Shot, 0};
         seek_playhead(state, a.t0);
         if (!a.replaced.empty())
@@ -285,21 +288,21 @@ void apply_move_placement(AppState& state, MovePlacement placement) {
     refresh_camera_lane(state);
 }
 
-void clear_move_preview(AppState& state) {
-    state.camera.move_preview.reset();
-    state.camera.previewed_move.reset();
-    state.editor.timeline_canvas.set_pending_shot(std::nullopt);
+void clear_move_preview(CameraEditState& camera, EditorViewState& editor) {
+    camera.move_preview.reset();
+    camera.previewed_move.reset();
+    editor.timeline_canvas.set_pending_shot(std::nullopt);
 }
 
 void preview_move(AppState& state, const MoveKey& move, bool show) {
     if (state.camera.move_drag && state.camera.move_drag->dragging) return;  // the drag shows its own preview
     if (!show) {
-        if (state.camera.move_preview && state.camera.move_preview->move == move) clear_move_preview(state);
+        if (state.camera.move_preview && state.camera.move_preview->move == move) clear_move_preview(state.camera, state.editor);
         return;
     }
     const auto placement = build_move_placement(state, move, state.playhead_time, shot_under_playhead(state));
     state.editor.timeline_canvas.set_pending_shot(ghost_of(placement));
-    const Clip* clip = clip_360_holding(state, state.playhead_time);
+    const Clip* clip = clip_360_holding(state.document, state.camera, state.playhead_time);
     if (!clip) {
         state.camera.move_preview.reset();
         state.camera.previewed_move.reset();
@@ -314,7 +317,7 @@ void preview_move(AppState& state, const MoveKey& move, bool show) {
             shot = a->incoming.shots[a->incoming.index];
     }
     if (!shot) {
-        auto built = move_shot_for(state, move, *clip);
+        auto built = move_shot_for(state.preferences.my_shots, move, *clip);
         if (auto* b = std::get_if<CameraShot>(&built)) {
             b->at += tc::source_time_at(*clip, state.playhead_time);
             shot = std::move(*b);
@@ -353,9 +356,10 @@ void update_move_drag(AppState& state) {
     drag->placement = std::move(placement);
 }
 
-std::optional<::corvanta::timeline::CameraView> move_view_on(const AppState& state, const MoveKey& move, const Clip& clip) {
+std::optional<::corvanta::timeline::CameraView> move_view_on(const std::vector<::corvanta::project::ProjectCameraShot>& my_moves,
+                                                             const MoveKey& move, const Clip& clip) {
     if (!clip.reframe) return std::nullopt;
-    auto built = move_shot_for(state, move, clip);
+    auto built = move_shot_for(my_moves, move, clip);
     if (const auto* shot = std::get_if<CameraShot>(&built)) return shot->view;
     return std::nullopt;
 }

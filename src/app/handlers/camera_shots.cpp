@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/edits/camera_shot_edits.h"
 #include "app/handlers/camera.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/reframe.h"
 #include "app/handlers/scrub.h"
@@ -40,15 +42,7 @@ CameraShot* find_shot(AppState& state, ClipId clip, std::size_t shot) {
     return &c->reframe->shots[shot];
 }
 
-// A Shot that looks at Me takes Me's direction as its own (its own without Me) and stops looking.
-void detach_from_me(CameraShot& shot, const ::corvanta::timeline::ClipReframe& reframe) {
-    if (!shot.looks_at_me) return;
-    if (reframe.me) {
-        shot.view.yaw_deg = reframe.me->yaw_deg;
-        shot.view.pitch_deg = reframe.me->pitch_deg;
-    }
-    shot.looks_at_me = false;
-}
+using edits::detach_from_me;
 
 // The selection's Shot and stop, when they still exist.
 struct SelectedKey {
@@ -74,40 +68,9 @@ void select(CameraEditState& camera, ClipId clip, std::size_t shot, CameraSelect
     camera.selection = {clip, shot, kind, stop};
 }
 
-void lens_on(CameraView& v, LensKind lens) {
-    const bool planet = is_planet_view(v);
-    v.roll_deg = 0;
-    switch (lens) {
-        case LensKind::Normal:
-            v.pitch_deg = std::clamp(planet ? 0.0 : v.pitch_deg, -60.0, 60.0);
-            v.hfov_deg = 100;
-            v.lens = 0;
-            break;
-        case LensKind::Wide:
-            if (planet) v.pitch_deg = -10;
-            v.hfov_deg = 170;
-            v.lens = 1;
-            break;
-        case LensKind::Planet:
-            v.pitch_deg = -90;
-            v.hfov_deg = 300;
-            v.lens = 1;
-            break;
-    }
-}
-
-std::vector<CameraShot>* shots_of(AppState& state, ClipId clip) {
-    auto* c = find_360_clip(state, clip);
-    return c ? &c->reframe->shots : nullptr;
-}
-
 }  // namespace
 
 // ---- helpers ----
-
-bool is_planet_view(const CameraView& v) { return v.lens >= 0.5 && v.pitch_deg <= -60.0; }
-
-double clamp_hfov(double hfov, double lens) { return lens < 0.5 ? std::clamp(hfov, 30.0, 150.0) : std::clamp(hfov, 60.0, 330.0); }
 
 // A recording whose camera data could not be read shows no picture to aim at: its clip takes no
 // camera edits.
@@ -249,9 +212,9 @@ std::optional<std::pair<ClipId, std::size_t>> place_new_shot(AppState& state, do
         return std::nullopt;
     }
     const ClipId id = clip->id;
-    undo::push_undo_snapshot(state, label);
+    const std::size_t index =
+        *edit_document(state, [&](edits::DocumentEdit& edit) { return edits::insert_shot(edit, id, label, std::move(*fitted)); });
     clip = find_360_clip(state, id);
-    const std::size_t index = tc::insert_shot_sorted(clip->reframe->shots, std::move(*fitted));
     select(state.camera, id, index);
     const auto& placed = clip->reframe->shots[index];
     seek_playhead(state, to_timeline(*clip, placed.at + std::fmin(placed.hold * 0.5, 0.3) + 0.01));
@@ -293,100 +256,42 @@ void add_stop(AppState& state, ClipId clip_id, std::size_t shot_index, double ti
         warn(state, "No room for another stop: the next Shot is too close");
         return;
     }
-    undo::push_undo_snapshot(state, "Add Stop");
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::add_stop(edit, clip_id, shot_index, copy); });
     clip = find_360_clip(state, clip_id);
-    clip->reframe->shots[shot_index] = copy;
     select(state.camera, clip_id, shot_index, CameraSelectionKind::Stop, stop);
     seek_playhead(state, to_timeline(*clip, copy.at + copy.stops[stop].after + 0.01));
 }
 
+// The editor's own steps around these edits: which clips take camera edits, the selection and the
+// notices.
 void delete_shot(AppState& state, ClipId clip, std::size_t shot) {
     if (!find_shot(state, clip, shot)) return;
-    undo::push_undo_snapshot(state, "Delete Shot");
-    auto& shots = *shots_of(state, clip);
-    shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(shot));
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::delete_shot(edit, clip, shot); });
     state.camera.selection = {};
 }
 
 void delete_stop(AppState& state, ClipId clip, std::size_t shot, std::size_t stop) {
-    auto* s = find_shot(state, clip, shot);
-    if (!s || stop >= s->stops.size()) return;
-    undo::push_undo_snapshot(state, "Delete Stop");
-    s = find_shot(state, clip, shot);
-    s->stops.erase(s->stops.begin() + static_cast<std::ptrdiff_t>(stop));
-    select(state.camera, clip, shot);
+    if (!find_shot(state, clip, shot)) return;
+    if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::delete_stop(edit, clip, shot, stop); }))
+        select(state.camera, clip, shot);
 }
 
 void retime_shot_by(AppState& state, ShotKey key, double delta) {
     auto sel = selected_key(state);
-    if (!sel.shot || !std::isfinite(delta)) return;
+    if (!sel.shot) return;
     const ClipId id = sel.clip->id;
     const std::size_t index = state.camera.selection.shot;
-    undo::push_undo_snapshot(state, "Retime Shot");
-    auto* clip = find_360_clip(state, id);
-    auto& shots = clip->reframe->shots;
-    const auto bounds = tc::clip_source_bounds(*clip);
-    if ((key == ShotKey::SwingInStart || key == ShotKey::SwingOutEnd) &&
-        shots[index].style == ::corvanta::timeline::ShotCurve::Cut)
-        tc::set_shot_move(shots, index, ::corvanta::timeline::ShotCurve::Smooth, bounds.lo, bounds.hi);
-    const CameraShot before = shots[index];
-    tc::retime_shot(shots, index, before, key, 0, delta, bounds.lo, bounds.hi);
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::retime_shot(edit, id, index, key, delta); });
 }
 
 void apply_move_to_other_shots(AppState& state, ClipId clip_id) {
     if (!find_360_clip(state, clip_id)) return;
-    undo::push_undo_snapshot(state, "Change Move");
-    auto* clip = find_360_clip(state, clip_id);
-    auto& shots = clip->reframe->shots;
-    const auto bounds = tc::clip_source_bounds(*clip);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < shots.size(); ++i) {
-        if (shots[i].style == ::corvanta::timeline::ShotCurve::Glide && !shots[i].stops.empty()) {
-            ++kept;
-            continue;
-        }
-        tc::set_shot_move(shots, i, state.camera.default_shot_move, bounds.lo, bounds.hi);
-    }
+    const auto kept = edit_document(state, [&](edits::DocumentEdit& edit) {
+        return edits::apply_move_to_other_shots(edit, clip_id, state.camera.default_shot_move);
+    });
     if (kept > 0)
         inform(state, "Applied to the other Shots. " + std::to_string(kept) + " steered Shot" + (kept > 1 ? "s" : "") + " kept " +
                           (kept > 1 ? "their" : "its") + " glide.");
-}
-
-void set_lens(AppState& state, bool detach_me, LensKind lens) {
-    auto key = selected_key(state);
-    if (!key.shot) return;
-    if (key.stop) {
-        lens_on(key.stop->view, lens);
-        return;
-    }
-    if (detach_me && lens == LensKind::Planet) detach_from_me(*key.shot, *key.clip->reframe);
-    lens_on(key.shot->view, lens);
-    for (auto& stop : key.shot->stops) lens_on(stop.view, lens);
-}
-
-void set_zoom(AppState& state, double hfov) {
-    auto key = selected_key(state);
-    if (!key.shot || !std::isfinite(hfov)) return;
-    if (key.stop) {
-        key.stop->view.hfov_deg = clamp_hfov(hfov, key.stop->view.lens);
-        return;
-    }
-    const double old = key.shot->view.hfov_deg;
-    key.shot->view.hfov_deg = clamp_hfov(hfov, key.shot->view.lens);
-    const double factor = hfov / std::fmax(old, 1.0);
-    for (auto& stop : key.shot->stops) stop.view.hfov_deg = clamp_hfov(stop.view.hfov_deg * factor, stop.view.lens);
-}
-
-void set_tilt(AppState& state, double roll) {
-    auto key = selected_key(state);
-    if (!key.shot || !std::isfinite(roll)) return;
-    if (key.stop) {
-        key.stop->view.roll_deg = roll;
-        return;
-    }
-    const double change = roll - key.shot->view.roll_deg;
-    key.shot->view.roll_deg = roll;
-    for (auto& stop : key.shot->stops) stop.view.roll_deg += change;
 }
 
 // ---- lane key drags ----
@@ -408,7 +313,7 @@ void lane_key_changed(AppState& state, LaneKeyChange change, double value) {
     if (!drag || !std::isfinite(value)) return;
     auto* clip = find_360_clip(state, drag->clip);
     if (!clip || drag->shot >= clip->reframe->shots.size()) return;
-    if (!drag->undo_pushed) {
+    if (!drag->undo_pushed) {  // the drag's own once-per-gesture flag: it lives with the lane's drag
         undo::push_undo_snapshot(state, change == LaneKeyChange::Retime ? "Move Shot" : "Aim Keyframe");
         drag->undo_pushed = true;
         clip = find_360_clip(state, drag->clip);
@@ -467,26 +372,13 @@ namespace {
 
 void change_shot(AppState& state, const shot_command::ChangeShot& c) {
     if (!find_shot(state, c.clip, c.shot)) return;
-    undo::push_undo_snapshot(state, "Change Shot");
-    auto* clip = find_360_clip(state, c.clip);
-    auto& shot = clip->reframe->shots[c.shot];
-    if (c.kind == ::corvanta::timeline::ShotPresetKind::Wide) {
-        if (is_planet_view(shot.view)) shot.view.pitch_deg = -10;
-        shot.view.roll_deg = 0;
-        shot.view.hfov_deg = 170;
-        shot.view.lens = 1;
-    } else {
-        const auto preset = tc::new_preset_shot(c.kind, clip->reframe->base, shot.at, shot.style);
-        shot.name = preset.name;
-        shot.view = preset.view;
-        shot.looks_at_me = preset.looks_at_me;
-        shot.stops.clear();
-    }
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_shot(edit, c.clip, c.shot, c.kind); });
     select(state.camera, c.clip, c.shot);
 }
 
 void aim_shot(AppState& state, const shot_command::AimShot& c) {
     if (!find_shot(state, c.clip, c.shot) || !std::isfinite(c.yaw) || !std::isfinite(c.pitch)) return;
+    // The step comes before the key the playhead selects (and may seek to): the editor's selection.
     undo::push_undo_snapshot(state, "Aim Shot");
     select_key_at_playhead(state, c.clip, c.shot);
     if (auto* view = selected_key_view(state, true)) {
@@ -495,14 +387,16 @@ void aim_shot(AppState& state, const shot_command::AimShot& c) {
     }
 }
 
-// Applies `edit` to every 360 clip of the same recording as `clip`.
-template <class F>
-void for_same_recording(AppState& state, ClipId clip, F edit) {
+// The 360 clips of the same recording as `clip`: which files are one recording is the editor's
+// question (its rig reader can be replaced).
+std::vector<ClipId> same_recording_clips(AppState& state, ClipId clip) {
+    std::vector<ClipId> out;
     const auto* chosen = find_360_clip(state, clip);
-    if (!chosen) return;
+    if (!chosen) return out;
     const Path original = chosen->reframe->original;
-    for (auto& c : state.document.timeline.clips)
-        if (c.reframe && app::reframe::same_recording(c.reframe->original, original)) edit(*c.reframe);
+    for (const auto& c : state.document.timeline.clips)
+        if (c.reframe && app::reframe::same_recording(c.reframe->original, original)) out.push_back(c.id);
+    return out;
 }
 
 void duplicate_shot(AppState& state, const shot_command::DuplicateShot& c) {
@@ -561,15 +455,13 @@ void handle_shot_command(AppState& state, ShotCommand command) {
                 aim_shot(state, c);
             } else if constexpr (std::is_same_v<T, sc::SetMe>) {
                 if (!std::isfinite(c.yaw) || !std::isfinite(c.pitch)) return;
-                undo::push_undo_snapshot(state, "Set Me");
-                for_same_recording(state, c.clip, [&](::corvanta::timeline::ClipReframe& r) {
-                    r.me = ::corvanta::timeline::MeDirection{c.yaw, c.pitch};
-                });
+                const auto clips = same_recording_clips(state, c.clip);
+                edit_document(state, [&](edits::DocumentEdit& edit) { edits::set_me(edit, clips, c.yaw, c.pitch); });
                 inform(state, "Got you. Every \u201cMe\u201d Shot now looks there.");
             } else if constexpr (std::is_same_v<T, sc::SetAhead>) {
                 if (!std::isfinite(c.yaw)) return;
-                undo::push_undo_snapshot(state, "Set Ahead");
-                for_same_recording(state, c.clip, [&](::corvanta::timeline::ClipReframe& r) { r.base.yaw_deg = c.yaw; });
+                const auto clips = same_recording_clips(state, c.clip);
+                edit_document(state, [&](edits::DocumentEdit& edit) { edits::set_ahead(edit, clips, c.yaw); });
                 inform(state, "Ahead now looks there, and still follows your turns");
             }
         },

@@ -39,7 +39,7 @@ std::vector<camera_moves::MovePreviewRequest> camera_moves_for(const AppState& s
     auto requests = camera_moves::builtin_move_requests(clip->reframe->base, clip->reframe->me);
     for (std::size_t i = 0; i < state.preferences.my_shots.size(); ++i) {
         const auto key = camera_moves::MoveKey::saved(i);
-        if (auto view = handlers::camera::move_view_on(state, key, *clip)) requests.push_back({key, *view});
+        if (auto view = handlers::camera::move_view_on(state.preferences.my_shots, key, *clip)) requests.push_back({key, *view});
     }
     return requests;
 }

@@ -1,7 +1,6 @@
 #include "app/edits/overlay_stacking.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace corvanta::app::edits {
 
@@ -10,6 +9,8 @@ namespace {
 bool is_segment_kind(OverlayType t) {
     return t == OverlayType::SegmentBanner || t == OverlayType::SegmentProgress || t == OverlayType::SegmentResult;
 }
+
+}  // namespace
 
 bool has_duplicates(std::vector<ElementId> ids) {
     std::sort(ids.begin(), ids.end(), [](const ElementId& a, const ElementId& b) { return a.bytes < b.bytes; });
@@ -21,8 +22,6 @@ std::optional<std::size_t> index_in(const std::vector<ElementId>& ids, const Ele
     if (it == ids.end()) return std::nullopt;
     return static_cast<std::size_t>(it - ids.begin());
 }
-
-}  // namespace
 
 std::vector<ElementId> stacking_list(const Document& document) {
     std::vector<ElementId> ids;

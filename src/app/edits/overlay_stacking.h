@@ -2,6 +2,7 @@
 // The drawing order of the overlays as the active-overlays list shows it: front first, visible
 // elements only, segment kinds only while segments are loaded. A move in it is one undo step.
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,9 @@
 namespace corvanta::app::edits {
 
 [[nodiscard]] std::vector<ElementId> stacking_list(const Document& document);
+// A list that names an element twice takes no move.
+[[nodiscard]] bool has_duplicates(std::vector<ElementId> ids);
+[[nodiscard]] std::optional<std::size_t> index_in(const std::vector<ElementId>& ids, const ElementId& id);
 // Moves the row to `target`, recording `label` first; false (nothing recorded) when it cannot.
 bool move_in_stack(DocumentEdit& edit, const ElementId& id, std::size_t target, std::string_view label);
 

@@ -19,16 +19,8 @@ constexpr float kBand = 32.0f;
 constexpr std::string_view kReorderKey = "overlay_list.reorder";
 constexpr const char* kScrollId = "active-overlays-scroll";
 
-bool has_duplicates(std::vector<ElementId> ids) {
-    std::sort(ids.begin(), ids.end(), [](const ElementId& a, const ElementId& b) { return a.bytes < b.bytes; });
-    return std::adjacent_find(ids.begin(), ids.end()) != ids.end();
-}
-
-std::optional<std::size_t> index_in(const std::vector<ElementId>& ids, const ElementId& id) {
-    const auto it = std::find(ids.begin(), ids.end(), id);
-    if (it == ids.end()) return std::nullopt;
-    return static_cast<std::size_t>(it - ids.begin());
-}
+using edits::has_duplicates;
+using edits::index_in;
 
 float scroll_now(const EditorViewState& editor) { return editor.list_viewport ? editor.list_viewport->offset : 0.0f; }
 

@@ -67,7 +67,6 @@ void move_animation_to_playhead(DocumentEdit& edit) {
         w.start = edit.playhead_time;
         w.end = edit.playhead_time + length;
     }
-    edit.refresh(Refresh::OverlayBars);
 }
 
 bool has_celebration(const so::CelebrationMode& mode) { return mode.kind == so::CelebrationMode::Kind::Lottie && mode.lottie; }
@@ -106,7 +105,6 @@ void change_overlay_animation(DocumentEdit& edit, std::string id, double duratio
         e.visibility_mode = compositor::layout::VisibilityMode::Timed;
         e.visibility_window = compositor::layout::VisibilityWindow{edit.playhead_time, edit.playhead_time + duration, 0.3f, 0.3f};
     }
-    edit.refresh(Refresh::OverlayBars);
 }
 
 void add_library_clip(DocumentEdit& edit, std::uint64_t track_id, std::string id, double duration) {

@@ -2,7 +2,7 @@
 // What an edit of the document is handed: the document, the overlay the editor has selected and the
 // playhead's time, and a way to ask for what goes around its change: the undo step, recorded before
 // it, and once it is done the inspector's animations and the refreshes the document alone cannot
-// give (the ride's averages, the overlay bars, the tile map). The editor builds one for every
+// give (the ride's averages, the tile map, the route maps). The editor builds one for every
 // handler whose first parameter takes it and carries out what was asked when the handler returns
 // (app/handlers/document_edit_calls.h); the preview is drawn from the document after every message.
 #include <cstdint>
@@ -22,7 +22,6 @@ namespace corvanta::app::edits {
 enum class Refresh : std::uint16_t {
     None = 0,
     DerivedProfiles = 1,  // the averages and profiles computed from the rides and the layout
-    OverlayBars = 2,      // the timeline's overlay bars
     TileMap = 4,          // the tile map's composed views, asked for again
     RouteMaps = 8,        // the mini and track maps' paths, fitted again
     TelemetryRows = 16,   // the timeline's telemetry rows, built from the tracks again

@@ -85,9 +85,6 @@ bool animates_kind_background(OverlayType k) {
 
 VisibilityWindow new_window(double start, double end) { return VisibilityWindow{start, end, 0.3f, 0.3f}; }
 
-// Timed windows changed: the timeline's bars follow.
-void window_changed(DocumentEdit& edit) { edit.refresh(Refresh::OverlayBars); }
-
 template <bool FadeIn>
 void set_fade(DocumentEdit& edit, float seconds, OverlayType kind, const std::optional<std::string>& key) {
     const OverlayElement* before = target_of(edit, kind);
@@ -100,7 +97,6 @@ void set_fade(DocumentEdit& edit, float seconds, OverlayType kind, const std::op
     if (!e->visibility_window) e->visibility_window = new_window(0.0, 10.0);
     const float v = std::fmax(seconds, 0.0f);
     (FadeIn ? e->visibility_window->fade_in : e->visibility_window->fade_out) = v;
-    window_changed(edit);
     if (key) edit.spring_to(*key, fade_position(v), fade_position(old));
 }
 
@@ -166,7 +162,6 @@ void change_visibility(DocumentEdit& edit, VisibilityMode mode, OverlayType kind
     e->visibility_mode = mode;
     if (mode == VisibilityMode::Timed && !e->visibility_window)
         e->visibility_window = new_window(edit.playhead_time, edit.playhead_time + 10.0);
-    window_changed(edit);
     if (mode != old && key)
         edit.spring_to(*key, mode == VisibilityMode::Timed ? 1.0f : 0.0f, old == VisibilityMode::Timed ? 1.0f : 0.0f);
 }
@@ -183,7 +178,6 @@ void set_visibility_start(DocumentEdit& edit, OverlayType kind) {
     } else {
         e->visibility_window = new_window(s, p + 10.0);
     }
-    window_changed(edit);
 }
 
 void set_visibility_end(DocumentEdit& edit, OverlayType kind) {
@@ -195,7 +189,6 @@ void set_visibility_end(DocumentEdit& edit, OverlayType kind) {
         e->visibility_window->end = std::fmax(p, e->visibility_window->start + 0.1);
     else
         e->visibility_window = new_window(0.0, std::fmax(p, 0.1));
-    window_changed(edit);
 }
 
 void set_fade_in(DocumentEdit& edit, float seconds, OverlayType kind, std::optional<std::string> key) {

@@ -90,7 +90,6 @@ void remove_animation_clip(AppState& state, std::uint64_t clip_id) {
 
 void select_clip_and_refresh(AppState& state, std::optional<std::uint64_t> clip_id) {
     sidebar::select_animation_clip(state, clip_id);
-    rebuild_animation_rows(state);
 }
 
 }  // namespace corvanta::app::handlers::animation_tracks

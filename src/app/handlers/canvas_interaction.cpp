@@ -98,10 +98,7 @@ struct CanvasRouter {
         state.editor.style_edit.fill_opacity_window = {};
         state.editor.style_edit.effect_intensity_window = {};
     }
-    void operator()(CanvasMessage::SelectAnimationClip& sc) {
-        sidebar::select_animation_clip(state, sc.clip_id);
-        animation_tracks::rebuild_animation_rows(state);
-    }
+    void operator()(CanvasMessage::SelectAnimationClip& sc) { sidebar::select_animation_clip(state, sc.clip_id); }
     void operator()(CanvasMessage::MoveAnimationClip& mc) {
         edit_clip(state, edits::place_animation_clip, mc.clip_id, mc.x, mc.y);
     }

@@ -34,7 +34,6 @@ void end_document_edit(AppState& state, const edits::DocumentEdit& edit) {
         state.tile_map.last_request.clear();
         state.tile_map.requests_pending = !state.tile_map.pending.empty();
     }
-    if (edit.asks(Refresh::OverlayBars)) rebuild_overlay_bars(state);
     if (edit.asks(Refresh::DerivedProfiles)) {
         refresh_all_derived_profiles(state);
         refresh_overlay_canvas_at(state, state.playhead_time);

@@ -64,14 +64,10 @@ void begin_move_animation_clip(AppState& state, std::uint64_t clip, std::uint64_
     state.editor.selected_animation_track = track;
     state.overlay_canvas.set_selected_animation_clip(clip);
     state.overlay_canvas.set_selected_animation_track(track);
-    animation_tracks::rebuild_animation_rows(state);
     state.editor.timeline_canvas.clear_cache();
 }
 
-void select_animation_clip(AppState& state, std::uint64_t clip) {
-    sidebar::select_animation_clip(state, clip);
-    animation_tracks::rebuild_animation_rows(state);
-}
+void select_animation_clip(AppState& state, std::uint64_t clip) { sidebar::select_animation_clip(state, clip); }
 
 }  // namespace animation_clips
 

@@ -26,6 +26,7 @@ using namespace handlers::ui::styles;
 using namespace edits;
 }  // namespace styles
 
+// Whole state: each row hands its handler the part of the state that handler takes.
 ArmResult on_style(AppState& state, StyleBox&& edit) {
     StyleMessage& family = edit.edit();
 #define CV_DISPATCH_FAMILY StyleMessage

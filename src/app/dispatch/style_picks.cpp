@@ -5,8 +5,6 @@
 #include "app/edits/minimal_text.h"
 #include "app/edits/readout_modes.h"
 #include "app/edits/style_gauge.h"
-#include "app/handlers/colors.h"
-#include "app/handlers/styles.h"
 #include "app/state/editor_view_state.h"
 
 namespace corvanta::app::dispatch {
@@ -18,10 +16,8 @@ void close_editor(InlineNumberEditor& editor) {
 }
 }  // namespace
 
-void on_gauge_fill_color_picked(AppState& state, StyleMessage::GaugeFillColorPicked&& m) {
-    if (!m.color) return;  // cancelled
-    handlers::edit_document(state,
-                            [&](edits::DocumentEdit& edit) { edits::change_gauge_fill_color(edit, m.id, *m.color, m.target); });
+void on_gauge_fill_color_picked(edits::DocumentEdit& edit, StyleMessage::GaugeFillColorPicked&& m) {
+    if (m.color) edits::change_gauge_fill_color(edit, m.id, *m.color, m.target);  // none: cancelled
 }
 
 void on_cancel_gauge_neon_activation_speed_edit(EditorViewState& editor) { close_editor(editor.neon_speed_editor); }
@@ -35,13 +31,6 @@ void on_three_d_digital_color_picked(edits::DocumentEdit& edit, StyleMessage::Th
 void on_three_d_digital_splits_color_picked(edits::DocumentEdit& edit, StyleMessage::ThreeDDigitalSplitsColorPicked&& m) {
     if (m.color) edits::change_three_d_digital_splits_color(edit, m.id, m.target, m.color);
 }
-
-void on_commit_race_distance_input(AppState& state) {
-    if (!state.editor.race_distance_input.editing) return;  // a stray commit must not clear the value
-    handlers::ui::styles::commit_race_distance_input(state);
-}
-
-void on_clear_race_distance(AppState& state) { handlers::ui::styles::set_race_distance(state, std::nullopt); }
 
 void on_toggle_distance_mode(edits::DocumentEdit& edit) {
     edits::set_distance_mode(edit, !edit.document.overlay.styles.distance_show_remaining);

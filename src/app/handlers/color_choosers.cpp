@@ -26,7 +26,7 @@ std::string start_colour(const std::optional<std::string>& stored_text, std::str
 // A text-form chooser: a cancel sends nothing.
 template <class Make>
 Task text_chooser(AppState& state, std::string title, std::string start, Make make) {
-    pause_for_chooser(state);
+    pause_for_chooser(state.playback);
     auto chooser = state.editor.style_edit.color_chooser ? state.editor.style_edit.color_chooser : tasks::zenity_color_chooser();
     return tasks::color_text_task<Message>(std::move(title), std::move(start), std::move(make), std::move(chooser));
 }

@@ -43,6 +43,7 @@ void toggle_minimal_label(AppState& state, OverlayType kind) {
 
 // ---- choosers: each pauses playback while it is open ----------------------------------------------
 
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_minimal_global_text_color(AppState& state, std::uint8_t part) {
     const auto& t = theme(state.document);
     const auto& pal = t.palette();
@@ -55,6 +56,7 @@ Task choose_minimal_global_text_color(AppState& state, std::uint8_t part) {
                               });
 }
 
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_minimal_global_outline_color(AppState& state) {
     const auto& t = theme(state.document);
     return color_chooser_task(state, "Choose Minimal Outline Color",
@@ -62,6 +64,7 @@ Task choose_minimal_global_outline_color(AppState& state) {
                               [](std::optional<Color> c) { return StyleMessage::MinimalGlobalOutlineColorPicked{c}; });
 }
 
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_minimal_text_color(AppState& state, std::uint8_t part, OverlayType kind) {
     if (part > 2) return Task::none();
     const auto r = resolved(state, kind, true);
@@ -71,6 +74,7 @@ Task choose_minimal_text_color(AppState& state, std::uint8_t part, OverlayType k
     });
 }
 
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_minimal_outline_color(AppState& state, OverlayType kind) {
     const auto r = resolved(state, kind, false);
     return color_chooser_task(state, "Choose Minimal Outline Color", format_hex_color(r.outline_color),
@@ -79,6 +83,7 @@ Task choose_minimal_outline_color(AppState& state, OverlayType kind) {
                               });
 }
 
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_minimal_elevation_graph_color(AppState& state) {
     const auto text = resolved(state, OverlayType::ElevationGraph, false);
     const auto& graph = state.document.overlay.styles.minimal_elevation_graph;
@@ -87,6 +92,7 @@ Task choose_minimal_elevation_graph_color(AppState& state) {
                               [](std::optional<Color> c) { return StyleMessage::MinimalElevationGraphColorPicked{c}; });
 }
 
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_minimal_elevation_graph_outline_color(AppState& state) {
     const auto text = resolved(state, OverlayType::ElevationGraph, false);
     const auto& graph = state.document.overlay.styles.minimal_elevation_graph;

@@ -57,15 +57,17 @@ std::optional<double> parse_decimal(std::string_view text) {
     return v;
 }
 
-void save_rider(AppState& state) {
-    auto& ui = state.preferences.ui;
-    ui.ftp = state.document.overlay.ftp;
-    ui.cp = state.document.overlay.cp;
-    ui.w_prime = state.document.overlay.w_prime;
-    ui.rider_weight_kg = state.document.overlay.rider_weight_kg;
-    ui.max_hr = state.document.overlay.max_hr;
-    ui.max_hr_offset = state.document.overlay.max_hr_offset;
-    save_preferences(state);
+// The preferences keep the rider the document holds, for the next project.
+void save_rider(preferences::AppPreferences& preferences, const Document& document) {
+    auto& ui = preferences.ui;
+    const auto& overlay = document.overlay;
+    ui.ftp = overlay.ftp;
+    ui.cp = overlay.cp;
+    ui.w_prime = overlay.w_prime;
+    ui.rider_weight_kg = overlay.rider_weight_kg;
+    ui.max_hr = overlay.max_hr;
+    ui.max_hr_offset = overlay.max_hr_offset;
+    save_preferences(preferences);
 }
 
 using edits::distance_position;
@@ -85,21 +87,21 @@ OverlayElement* inspected_speed_overlay(AppState& state) {
 void set_ftp(AppState& state, std::optional<std::uint16_t> ftp) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_ftp(edit, ftp); });
     close_editor(state.editor.ftp_input);
-    save_rider(state);
+    save_rider(state.preferences, state.document);
 }
 
 // With the editor: the preferences keep the rider.
 void set_cp(AppState& state, std::optional<std::uint16_t> cp) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_cp(edit, cp); });
     state.preferences.ui.cp = cp;
-    save_preferences(state);
+    save_preferences(state.preferences);
 }
 
 // With the editor: the preferences keep the rider.
 void set_w_prime(AppState& state, std::optional<std::uint32_t> w_prime) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_w_prime(edit, w_prime); });
     state.preferences.ui.w_prime = w_prime;
-    save_preferences(state);
+    save_preferences(state.preferences);
 }
 
 // With the editor: opens an entry field of its view.
@@ -110,7 +112,7 @@ void edit_ftp(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void commit_ftp_input(AppState& state) {
-    if (!state.editor.ftp_input.editing) return;
+    if (!state.editor.ftp_input.editing) return;  // a stray commit must not clear the value
     const auto text = trimmed(state.editor.ftp_input.input);
     if (text.empty()) return set_ftp(state, std::nullopt);
     const auto v = parse_whole<std::uint16_t>(text);
@@ -125,7 +127,7 @@ void set_rider_weight(AppState& state, std::optional<float> kg) {
     if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::change_rider_weight(edit, kg); })) return;
     close_editor(state.editor.rider_weight_input);
     state.preferences.ui.rider_weight_kg = kg;
-    save_preferences(state);
+    save_preferences(state.preferences);
 }
 
 // With the editor: opens an entry field of its view.
@@ -138,7 +140,7 @@ void edit_rider_weight(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void commit_rider_weight_input(AppState& state) {
-    if (!state.editor.rider_weight_input.editing) return;
+    if (!state.editor.rider_weight_input.editing) return;  // a stray commit must not clear the value
     const auto text = trimmed(state.editor.rider_weight_input.input);
     if (text.empty()) return set_rider_weight(state, std::nullopt);
     const auto v = parse_decimal(text);
@@ -154,7 +156,7 @@ void commit_rider_weight_input(AppState& state) {
 void set_max_hr(AppState& state, std::optional<std::uint8_t> bpm) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_max_hr(edit, bpm); });
     close_editor(state.editor.max_hr_input);
-    save_rider(state);
+    save_rider(state.preferences, state.document);
 }
 
 // With the editor: opens an entry field of its view.
@@ -168,7 +170,7 @@ void edit_max_hr(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void commit_max_hr_input(AppState& state) {
-    if (!state.editor.max_hr_input.editing) return;
+    if (!state.editor.max_hr_input.editing) return;  // a stray commit must not clear the value
     const auto text = trimmed(state.editor.max_hr_input.input);
     if (text.empty()) return set_max_hr(state, std::nullopt);
     const auto v = parse_whole<std::uint8_t>(text);
@@ -187,7 +189,7 @@ void edit_gauge_max(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void set_gauge_max(AppState& state) {
-    if (!state.editor.gauge_max_input.editing) return;
+    if (!state.editor.gauge_max_input.editing) return;  // a stray commit must not clear the value
     const auto text = trimmed(state.editor.gauge_max_input.input);
     if (text.empty()) return;
     const auto v = parse_whole<std::uint32_t>(text);
@@ -214,7 +216,7 @@ void edit_np_gauge_max(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void set_np_gauge_max(AppState& state) {
-    if (!state.editor.np_gauge_max_input.editing) return;
+    if (!state.editor.np_gauge_max_input.editing) return;  // a stray commit must not clear the value
     const auto text = trimmed(state.editor.np_gauge_max_input.input);
     if (text.empty()) return;
     const auto v = parse_whole<std::uint32_t>(text);
@@ -261,7 +263,7 @@ void edit_max_speed(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void set_max_speed(AppState& state) {
-    if (!state.editor.max_speed_input.editing) return;
+    if (!state.editor.max_speed_input.editing) return;  // a stray commit must not clear the value
     const auto v = parse_decimal(trimmed(state.editor.max_speed_input.input));
     if (!v) return;
     const OverlayElement* inspected = inspected_speed_overlay(state);
@@ -323,7 +325,7 @@ void edit_race_goal_time(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void set_race_goal_time(AppState& state) {
-    if (!state.editor.race_goal_time_input.editing) return;
+    if (!state.editor.race_goal_time_input.editing) return;  // a stray commit must not clear the value
     const auto text = trimmed(state.editor.race_goal_time_input.input);
     std::optional<std::uint32_t> goal;
     if (!text.empty()) {
@@ -331,6 +333,12 @@ void set_race_goal_time(AppState& state) {
         if (!goal) return;
     }
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_race_goal_time(edit, goal); });
+    close_editor(state.editor.race_goal_time_input);
+}
+
+// With the editor: closes the entry field.
+void clear_race_goal_time(AppState& state) {
+    edit_document(state, [](edits::DocumentEdit& edit) { edits::change_race_goal_time(edit, std::nullopt); });
     close_editor(state.editor.race_goal_time_input);
 }
 
@@ -351,7 +359,7 @@ void edit_race_distance(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void commit_race_distance_input(AppState& state) {
-    if (!state.editor.race_distance_input.editing) return;
+    if (!state.editor.race_distance_input.editing) return;  // a stray commit must not clear the value
     const auto text = trimmed(state.editor.race_distance_input.input);
     if (text.empty()) return set_race_distance(state, std::nullopt);
     const auto v = parse_decimal(text);

@@ -24,7 +24,7 @@ void store_accent(AppState& state, const Color& color, bool picked) {
     if (!hex) return;
     if (picked) state.preferences.ui.custom_accent_color_hex = *hex;
     state.preferences.ui.accent_color_hex = *hex;
-    styles::save_preferences(state);
+    styles::save_preferences(state.preferences);
 }
 
 void store_gradient_accent(AppState& state, const Color& color, bool picked) {
@@ -33,7 +33,7 @@ void store_gradient_accent(AppState& state, const Color& color, bool picked) {
     if (!hex) return;
     if (picked) state.preferences.ui.custom_gradient_accent_color_hex = *hex;
     state.preferences.ui.gradient_accent_color_hex = *hex;
-    styles::save_preferences(state);
+    styles::save_preferences(state.preferences);
 }
 
 }  // namespace

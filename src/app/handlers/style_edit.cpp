@@ -4,7 +4,6 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "app/handlers/undo.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
 #include "app/state/playback_session.h"
@@ -26,8 +25,6 @@ OverlayElement* target_of(AppState& state, OverlayType kind) {
     return first_of(state.document, kind);
 }
 
-void record(AppState& state, std::string_view label) { undo::push_undo_snapshot(state, std::string(label)); }
-
 void pop(EditorViewState& editor, std::string_view key) { editor.ui_animations.spring_to(key, 1.0f, 0.35f); }
 
 std::optional<std::string> kind_key(OverlayType kind, std::string_view property) {
@@ -36,14 +33,14 @@ std::optional<std::string> kind_key(OverlayType kind, std::string_view property)
     return fmt::format("{}.{}", info.key_prefix, property);
 }
 
-void save_preferences(AppState& state) {
-    if (auto saved = preferences::save_preferences(state.preferences); !saved)
+void save_preferences(const preferences::AppPreferences& preferences) {
+    if (auto saved = preferences::save_preferences(preferences); !saved)
         log::warn("corvanta::app::handlers::ui::styles", "could not save the preferences: {}", saved.error().display());
 }
 
-void pause_for_chooser(AppState& state) {
-    if (state.playback.player) state.playback.player->set_paused(true);
-    state.playback.state = PlaybackState::Paused;
+void pause_for_chooser(PlaybackSession& playback) {
+    if (playback.player) playback.player->set_paused(true);
+    playback.state = PlaybackState::Paused;
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

@@ -34,21 +34,21 @@ using edits::target_of;
 [[nodiscard]] OverlayElement* target_of(AppState& state, OverlayType kind);
 
 // ---- the edit steps ---------------------------------------------------------------------------
-void record(AppState& state, std::string_view label);
 // A picker's "pop": spring from 0.35 to 1.0.
 void pop(EditorViewState& editor, std::string_view key);
 // The kind's animation prefix ("avg_speed"), none for kinds without one. Read from the inspector's
 // kind table, which the edits of the document do not see.
 [[nodiscard]] std::optional<std::string> kind_key(OverlayType kind, std::string_view property);
 // Saves the preferences through the atomic write; a failure is logged only.
-void save_preferences(AppState& state);
+void save_preferences(const preferences::AppPreferences& preferences);
 
 // Pauses playback and returns the chooser task: `wrap(std::optional<Color>)` builds the answer;
 // a cancel answers without a colour.
 template <class F>
 Task color_chooser_task(AppState& state, std::string title, std::string initial_hex, F wrap);
 
-void pause_for_chooser(AppState& state);
+// The chooser is modal: the preview stops under it.
+void pause_for_chooser(PlaybackSession& playback);
 
 }  // namespace corvanta::app::handlers::ui::styles
 
@@ -58,7 +58,7 @@ namespace corvanta::app::handlers::ui::styles {
 
 template <class F>
 Task color_chooser_task(AppState& state, std::string title, std::string initial_hex, F wrap) {
-    pause_for_chooser(state);
+    pause_for_chooser(state.playback);
     auto chooser = state.editor.style_edit.color_chooser ? state.editor.style_edit.color_chooser : tasks::zenity_color_chooser();
     return tasks::color_task<Message>(
         std::move(title), std::move(initial_hex),

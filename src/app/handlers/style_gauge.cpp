@@ -62,8 +62,8 @@ bool apply_element_style(AppState& state, OverlayType kind, MetricStyle style, M
 }
 
 // The canvas holds the one sample at the playhead the views read.
-std::optional<double> playhead_altitude(const AppState& state) {
-    const auto& sample = state.overlay_canvas.current_sample;
+std::optional<double> playhead_altitude(const OverlayCanvas& canvas) {
+    const auto& sample = canvas.current_sample;
     return sample ? sample->elevation_m : std::nullopt;
 }
 
@@ -92,7 +92,9 @@ Task change_gauge_fill_opacity(AppState& state, ElementId id, float level) {
 }
 
 // The settle window is the editor's.
-void end_gauge_fill_opacity_edit(AppState& state) { state.editor.style_edit.fill_opacity_window.settled(state.now()); }
+void end_gauge_fill_opacity_edit(EditorViewState& editor, MonoClock::time_point now) {
+    editor.style_edit.fill_opacity_window.settled(now);
+}
 
 // A slider: its gesture's settle window runs on the editor's clock.
 Task change_gauge_effect_intensity(AppState& state, ElementId id, float level) {
@@ -103,7 +105,9 @@ Task change_gauge_effect_intensity(AppState& state, ElementId id, float level) {
 }
 
 // The settle window is the editor's.
-void end_gauge_effect_intensity_edit(AppState& state) { state.editor.style_edit.effect_intensity_window.settled(state.now()); }
+void end_gauge_effect_intensity_edit(EditorViewState& editor, MonoClock::time_point now) {
+    editor.style_edit.effect_intensity_window.settled(now);
+}
 
 // Opens the editor's inline number editor, starting from the stored speed in the gauge's unit.
 void edit_gauge_neon_activation_speed(AppState& state, ElementId id) {
@@ -116,9 +120,10 @@ void edit_gauge_neon_activation_speed(AppState& state, ElementId id) {
     editor.text.clear();
     const auto& t = config.continuous_neon_threshold_mps;
     if (t && std::isfinite(*t) && *t > 0)
-        editor.text = compositor::drawing::speed_unit_label(e->style.speed_unit.value_or(SpeedUnit::Auto), *t,
-                                                            playhead_altitude(state), imperial_units(state.document), false)
-                          .first;
+        editor.text =
+            compositor::drawing::speed_unit_label(e->style.speed_unit.value_or(SpeedUnit::Auto), *t,
+                                                  playhead_altitude(state.overlay_canvas), imperial_units(state.document), false)
+                .first;
 }
 
 // The typed text is the editor's inline number editor's.
@@ -126,7 +131,7 @@ void set_gauge_neon_activation_speed(AppState& state) {
     auto& editor = state.editor.neon_speed_editor;
     if (!editor.open || !editor.element) return;
     const ElementId id = *editor.element;
-    const auto altitude = playhead_altitude(state);
+    const auto altitude = playhead_altitude(state.overlay_canvas);
     const bool done = edit_document(state, [&](edits::DocumentEdit& edit) {
         return edits::store_gauge_neon_activation_speed(edit, id, parse_number(editor.text), altitude);
     });

@@ -23,6 +23,6 @@ using edits::on_angular_side_gauge;
 bool apply_element_style(AppState& state, OverlayType kind, MetricStyle style, MetricStyle global, std::string_view key);
 
 // The altitude of the telemetry sample at the playhead, as the preview's canvas holds it.
-[[nodiscard]] std::optional<double> playhead_altitude(const AppState& state);
+[[nodiscard]] std::optional<double> playhead_altitude(const OverlayCanvas& canvas);
 
 }  // namespace corvanta::app::handlers::ui::styles

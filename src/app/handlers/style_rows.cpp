@@ -48,6 +48,7 @@ void apply_toggle(edits::DocumentEdit& edit, const StyleMessage::Toggle& m) {
     }
 }
 
+// Whole state: a metric look row may close the selected gauge's inline editors (metric_row).
 void apply_choice(AppState& state, const StyleMessage::Choose& m) {
 #define CV_CHOICE(N, EDIT) \
     case StyleChoice::N: EDIT; return;
@@ -82,6 +83,7 @@ void apply_colour(edits::DocumentEdit& edit, StyleMessage::Colour&& m) {
     }
 }
 
+// Whole state: the chooser pauses playback.
 Task pick_colour(AppState& state, const StyleMessage::PickColour& m) {
     const auto answer = [row = m.row, id = m.id](std::string text) -> Message {
         return StyleMessage::Colour{row, id, std::move(text)};

@@ -13,10 +13,12 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/kelvo/runtime_config.h"
+#include "app/message/style_message.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/kelvo_state.h"
+#include "app/update.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/speed_graph.h"
 #include "editor_fixtures.h"
@@ -183,6 +185,27 @@ TEST(TimelineRows, ASummaryIsKeptOnlyForTheSameTrackCopy) {
     ASSERT_TRUE(rows[0].summary);
     EXPECT_FALSE(rows[0].summary->has_power);
     EXPECT_EQ(rows[0].summary->point_count, 99u);
+}
+
+// A 1 km ride at 10 m/s, the playhead at 500 m: a new section window is sampled there at once.
+TEST(SectionWindow, TheStatsAtThePlayheadTakeTheNewWindow) {
+    AppState s = editor_state();
+    add_rider(s, "A", 10, 0, file_source("a.gpx"));
+    handlers::refresh_all_derived_profiles(s);
+    s.playhead_time = 50;
+    handlers::refresh_overlay_canvas_at(s, s.playhead_time);
+    struct Case {
+        std::uint8_t choice;
+        double start_m, end_m;
+    } cases[] = {{2, 3 * 160.9344, 4 * 160.9344}, {1, 500, 600}};
+    for (const auto& c : cases) {
+        update_dispatch(s, StyleMessage::SetSectionWindow{c.choice});
+        const auto& stats = s.overlay_canvas.section_stats;
+        ASSERT_TRUE(stats) << int(c.choice);
+        EXPECT_EQ(stats->section_unit, c.choice);
+        EXPECT_NEAR(stats->section_start_m, c.start_m, 1e-6) << int(c.choice);
+        EXPECT_NEAR(stats->section_end_m, c.end_m, 1e-6) << int(c.choice);
+    }
 }
 
 }  // namespace

@@ -184,16 +184,16 @@ bool change_avg_speed_scope(DocumentEdit& edit, std::uint8_t choice) {
     return true;
 }
 
-bool change_section_window(DocumentEdit& edit, std::uint8_t choice) {
-    if (choice > 2) return false;
+void set_section_window(DocumentEdit& edit, std::uint8_t choice) {
+    if (choice > 2) return;
     auto& styles = edit.document.overlay.styles;
     const auto value = static_cast<st::SectionWindowUnit>(choice);
     const auto old = styles.section_window_unit;
-    if (old == value) return false;
+    if (old == value) return;
     edit.record("Set Section Window");
     styles.section_window_unit = value;
     edit.spring_to("avg_speed.scope", static_cast<float>(choice), static_cast<float>(old));
-    return true;
+    edit.refresh(Refresh::Playhead);
 }
 
 void toggle_speed_decimal(DocumentEdit& edit) {

@@ -29,8 +29,8 @@ void set_vi_scope(DocumentEdit& edit, std::uint8_t choice);
 // The average speed's scope; true when it changed (the editor then fits the exported range's
 // route span again).
 bool change_avg_speed_scope(DocumentEdit& edit, std::uint8_t choice);
-// The section window's unit (0..2); true when it changed.
-bool change_section_window(DocumentEdit& edit, std::uint8_t choice);
+// The section window's unit (0..2): the section stats at the playhead are sampled again in it.
+void set_section_window(DocumentEdit& edit, std::uint8_t choice);
 void toggle_speed_decimal(DocumentEdit& edit);
 void toggle_speed_dual_units(DocumentEdit& edit);
 // `key` is the kind's animation key for the switch (the editor's kind table names it).

@@ -1,11 +1,10 @@
-// The readout settings whose change the editor's canvas takes in at once; the rest of the
+// The average speed's scope, whose change the editor's canvas takes in at once; the rest of the
 // readout modes are edits of the document (app/edits/readout_modes.h).
 #include "app/edits/readout_modes.h"
 
 #include "app/handlers/document_edit_calls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/styles.h"
-#include "app/project_io/handler_calls.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -13,12 +12,6 @@ namespace corvanta::app::handlers::ui::styles {
 void set_avg_speed_scope(AppState& state, std::uint8_t choice) {
     if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::change_avg_speed_scope(edit, choice); }))
         refresh_export_range(state);
-}
-
-// Stays in the editor: the section stats at the playhead are sampled again in the window's unit.
-void set_section_window(AppState& state, std::uint8_t choice) {
-    if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::change_section_window(edit, choice); }))
-        refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

@@ -1,6 +1,7 @@
 #pragma once
-// Style handlers of the overlay inspector. Each takes the state first, pushes its undo snapshot
-// before it changes anything and returns nothing, except the colour chooser openers and the two
+// Style handlers of the overlay inspector that need more than the document: each takes the part of
+// the state it changes first (the whole state where its edit of the document goes with the editor,
+// the preferences or playback) and returns nothing, except the colour chooser openers and the two
 // sliders, which return their task.
 #include <cstdint>
 #include <optional>
@@ -66,7 +67,6 @@ void clear_race_goal_time(AppState& state);
 void edit_race_distance(AppState& state);
 void cancel_race_distance_input(AppState& state);
 void set_avg_speed_scope(AppState& state, std::uint8_t value);
-void set_section_window(AppState& state, std::uint8_t value);
 Task choose_minimal_global_text_color(AppState& state, std::uint8_t part);
 Task choose_minimal_global_outline_color(AppState& state);
 void toggle_minimal_label(AppState& state, OverlayType kind);

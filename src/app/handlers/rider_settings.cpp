@@ -112,7 +112,7 @@ void edit_ftp(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void commit_ftp_input(AppState& state) {
-    if (!state.editor.ftp_input.editing) return;  // a stray commit must not clear the value
+    if (!state.editor.ftp_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.ftp_input.input);
     if (text.empty()) return set_ftp(state, std::nullopt);
     const auto v = parse_whole<std::uint16_t>(text);
@@ -140,7 +140,7 @@ void edit_rider_weight(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void commit_rider_weight_input(AppState& state) {
-    if (!state.editor.rider_weight_input.editing) return;  // a stray commit must not clear the value
+    if (!state.editor.rider_weight_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.rider_weight_input.input);
     if (text.empty()) return set_rider_weight(state, std::nullopt);
     const auto v = parse_decimal(text);
@@ -170,7 +170,7 @@ void edit_max_hr(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void commit_max_hr_input(AppState& state) {
-    if (!state.editor.max_hr_input.editing) return;  // a stray commit must not clear the value
+    if (!state.editor.max_hr_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.max_hr_input.input);
     if (text.empty()) return set_max_hr(state, std::nullopt);
     const auto v = parse_whole<std::uint8_t>(text);
@@ -189,7 +189,7 @@ void edit_gauge_max(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void set_gauge_max(AppState& state) {
-    if (!state.editor.gauge_max_input.editing) return;  // a stray commit must not clear the value
+    if (!state.editor.gauge_max_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.gauge_max_input.input);
     if (text.empty()) return;
     const auto v = parse_whole<std::uint32_t>(text);
@@ -216,7 +216,7 @@ void edit_np_gauge_max(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void set_np_gauge_max(AppState& state) {
-    if (!state.editor.np_gauge_max_input.editing) return;  // a stray commit must not clear the value
+    if (!state.editor.np_gauge_max_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.np_gauge_max_input.input);
     if (text.empty()) return;
     const auto v = parse_whole<std::uint32_t>(text);
@@ -263,7 +263,7 @@ void edit_max_speed(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void set_max_speed(AppState& state) {
-    if (!state.editor.max_speed_input.editing) return;  // a stray commit must not clear the value
+    if (!state.editor.max_speed_input.editing) return;  // a commit on a closed field changes nothing
     const auto v = parse_decimal(trimmed(state.editor.max_speed_input.input));
     if (!v) return;
     const OverlayElement* inspected = inspected_speed_overlay(state);
@@ -325,7 +325,7 @@ void edit_race_goal_time(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void set_race_goal_time(AppState& state) {
-    if (!state.editor.race_goal_time_input.editing) return;  // a stray commit must not clear the value
+    if (!state.editor.race_goal_time_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.race_goal_time_input.input);
     std::optional<std::uint32_t> goal;
     if (!text.empty()) {
@@ -359,7 +359,7 @@ void edit_race_distance(AppState& state) {
 
 // With the editor: reads the text typed in its view.
 void commit_race_distance_input(AppState& state) {
-    if (!state.editor.race_distance_input.editing) return;  // a stray commit must not clear the value
+    if (!state.editor.race_distance_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.race_distance_input.input);
     if (text.empty()) return set_race_distance(state, std::nullopt);
     const auto v = parse_decimal(text);

@@ -70,7 +70,7 @@ Task route_map_chooser(AppState& state, std::optional<std::string> st::InstanceS
 
 }  // namespace
 
-// With the editor: a chooser task that pauses playback.
+// Whole state: pauses playback and opens the editor's chooser.
 Task element_text_chooser(AppState& state, const ElementId& id, std::optional<std::string> st::InstanceStyle::*field,
                           std::string_view title, std::string_view fallback, std::function<Message(std::string)> make) {
     const OverlayElement* e = element_mut(state.document, id);
@@ -78,7 +78,7 @@ Task element_text_chooser(AppState& state, const ElementId& id, std::optional<st
     return text_chooser(state, std::string(title), start_colour(e->style.*field, fallback), std::move(make));
 }
 
-// With the editor: a chooser task that pauses playback.
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_three_d_digital_color(AppState& state, std::uint8_t target, ElementId id) {
     const OverlayElement* e = element_mut(state.document, id);
     if (!e) return Task::none();
@@ -92,7 +92,7 @@ Task choose_three_d_digital_color(AppState& state, std::uint8_t target, ElementI
     });
 }
 
-// With the editor: a chooser task that pauses playback.
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_three_d_digital_splits_color(AppState& state, std::uint8_t target, ElementId id) {
     const OverlayElement* e = element_mut(state.document, id);
     const auto title = tasks::three_d_digital_splits_color_title(target);
@@ -103,7 +103,7 @@ Task choose_three_d_digital_splits_color(AppState& state, std::uint8_t target, E
     });
 }
 
-// With the editor: a chooser task that pauses playback. A cancel sends nothing, so the stored
+// Whole state: pauses playback and opens the editor's chooser. A cancel sends nothing, so the stored
 // text stays as it was.
 Task choose_speed_graph_color(AppState& state, std::uint8_t target, ElementId id) {
     const OverlayElement* e = element_mut(state.document, id);
@@ -115,7 +115,7 @@ Task choose_speed_graph_color(AppState& state, std::uint8_t target, ElementId id
     });
 }
 
-// With the editor: a chooser task that pauses playback.
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_route_map_dot_color(AppState& state) {
     const auto accent = format_hex_color(state.overlay_canvas.accent_color);
     return route_map_chooser(state, &st::InstanceStyle::minimap_dot_color, state.overlay_canvas.minimap_dot_color, accent,
@@ -123,14 +123,14 @@ Task choose_route_map_dot_color(AppState& state) {
                              [](std::optional<Color> c) { return StyleMessage::RouteMapDotColorPicked{c}; });
 }
 
-// With the editor: a chooser task that pauses playback.
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_route_map_base_color(AppState& state) {
     return route_map_chooser(state, &st::InstanceStyle::minimap_base_color, state.overlay_canvas.minimap_base_color, "#FFFFFF",
                              "Choose Route Map Base Color",
                              [](std::optional<Color> c) { return StyleMessage::RouteMapBaseColorPicked{c}; });
 }
 
-// With the editor: a chooser task that pauses playback.
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_route_map_progress_color(AppState& state) {
     const auto accent = format_hex_color(state.overlay_canvas.accent_color);
     return route_map_chooser(state, &st::InstanceStyle::minimap_progress_color, state.overlay_canvas.minimap_progress_color,

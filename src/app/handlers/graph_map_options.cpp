@@ -23,7 +23,7 @@ std::string rotation_text(float angle) {
 
 }  // namespace
 
-// The rotation field shows the angle the map was turned to.
+// Whole state: the editor's rotation field shows the angle the map was turned to.
 void rotate_mini_map(AppState& state, float delta) {
     const auto angle = edit_document(state, [&](edits::DocumentEdit& edit) { return edits::rotate_mini_map_by(edit, delta); });
     if (angle) state.editor.mini_map_rotation_input = rotation_text(*angle);
@@ -34,7 +34,7 @@ void mini_map_rotation_input_changed(EditorViewState& editor, std::string text) 
     editor.mini_map_rotation_input = filter_numeric_input(text, false);
 }
 
-// The typed text is the editor's: a text that is not a number shows the current angle again.
+// Whole state: reads the editor's rotation field; a text that is not a number shows the angle again.
 void set_mini_map_rotation(AppState& state) {
     const std::string& text = state.editor.mini_map_rotation_input;
     float v = 0;

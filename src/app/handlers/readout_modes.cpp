@@ -8,7 +8,7 @@
 
 namespace corvanta::app::handlers::ui::styles {
 
-// Stays in the editor: the canvas's route span of the In-Out range follows the scope.
+// Whole state: the canvas's route span of the In-Out range follows the scope.
 void set_avg_speed_scope(AppState& state, std::uint8_t choice) {
     if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::change_avg_speed_scope(edit, choice); }))
         refresh_export_range(state);

@@ -83,34 +83,34 @@ OverlayElement* inspected_speed_overlay(AppState& state) {
 
 // ---- FTP, CP, W' ----------------------------------------------------------------------------------
 
-// With the editor: closes its entry field; the preferences keep the rider.
+// Whole state: closes the editor's entry field; the preferences keep the rider.
 void set_ftp(AppState& state, std::optional<std::uint16_t> ftp) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_ftp(edit, ftp); });
     close_editor(state.editor.ftp_input);
     save_rider(state.preferences, state.document);
 }
 
-// With the editor: the preferences keep the rider.
+// Whole state: the preferences keep the rider.
 void set_cp(AppState& state, std::optional<std::uint16_t> cp) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_cp(edit, cp); });
     state.preferences.ui.cp = cp;
     save_preferences(state.preferences);
 }
 
-// With the editor: the preferences keep the rider.
+// Whole state: the preferences keep the rider.
 void set_w_prime(AppState& state, std::optional<std::uint32_t> w_prime) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_w_prime(edit, w_prime); });
     state.preferences.ui.w_prime = w_prime;
     save_preferences(state.preferences);
 }
 
-// With the editor: opens an entry field of its view.
+// Whole state: opens the editor's entry field on the document's value.
 void edit_ftp(AppState& state) {
     const auto ftp = state.document.overlay.ftp;
     open_editor(state.editor.ftp_input, ftp ? std::to_string(*ftp) : std::string());
 }
 
-// With the editor: reads the text typed in its view.
+// Whole state: reads the text typed in the editor's entry field.
 void commit_ftp_input(AppState& state) {
     if (!state.editor.ftp_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.ftp_input.input);
@@ -122,7 +122,7 @@ void commit_ftp_input(AppState& state) {
 
 // ---- weight ---------------------------------------------------------------------------------------
 
-// With the editor: closes its entry field; the preferences keep the rider.
+// Whole state: closes the editor's entry field; the preferences keep the rider.
 void set_rider_weight(AppState& state, std::optional<float> kg) {
     if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::change_rider_weight(edit, kg); })) return;
     close_editor(state.editor.rider_weight_input);
@@ -130,7 +130,7 @@ void set_rider_weight(AppState& state, std::optional<float> kg) {
     save_preferences(state.preferences);
 }
 
-// With the editor: opens an entry field of its view.
+// Whole state: opens the editor's entry field on the document's value.
 void edit_rider_weight(AppState& state) {
     const auto kg = state.document.overlay.rider_weight_kg;
     std::string text;
@@ -138,7 +138,7 @@ void edit_rider_weight(AppState& state) {
     open_editor(state.editor.rider_weight_input, std::move(text));
 }
 
-// With the editor: reads the text typed in its view.
+// Whole state: reads the text typed in the editor's entry field.
 void commit_rider_weight_input(AppState& state) {
     if (!state.editor.rider_weight_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.rider_weight_input.input);
@@ -152,14 +152,14 @@ void commit_rider_weight_input(AppState& state) {
 
 // ---- maximum heart rate ---------------------------------------------------------------------------
 
-// With the editor: closes its entry field; the preferences keep the rider.
+// Whole state: closes the editor's entry field; the preferences keep the rider.
 void set_max_hr(AppState& state, std::optional<std::uint8_t> bpm) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_max_hr(edit, bpm); });
     close_editor(state.editor.max_hr_input);
     save_rider(state.preferences, state.document);
 }
 
-// With the editor: opens an entry field of its view.
+// Whole state: opens the editor's entry field on the document's value.
 void edit_max_hr(AppState& state) {
     std::string text;
     if (state.document.overlay.max_hr)
@@ -168,7 +168,7 @@ void edit_max_hr(AppState& state) {
     open_editor(state.editor.max_hr_input, std::move(text));
 }
 
-// With the editor: reads the text typed in its view.
+// Whole state: reads the text typed in the editor's entry field.
 void commit_max_hr_input(AppState& state) {
     if (!state.editor.max_hr_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.max_hr_input.input);
@@ -180,14 +180,14 @@ void commit_max_hr_input(AppState& state) {
 
 // ---- power gauge maximum --------------------------------------------------------------------------
 
-// With the editor: opens an entry field of its view.
+// Whole state: opens the editor's entry field on the document's value.
 void edit_gauge_max(AppState& state) {
     const OverlayElement* e = target_of(state, OverlayType::Power);
     const auto max = e && e->style.power_gauge_max ? *e->style.power_gauge_max : state.document.overlay.styles.max_power_display;
     open_editor(state.editor.gauge_max_input, std::to_string(max));
 }
 
-// With the editor: reads the text typed in its view.
+// Whole state: reads the text typed in the editor's entry field.
 void set_gauge_max(AppState& state) {
     if (!state.editor.gauge_max_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.gauge_max_input.input);
@@ -200,7 +200,7 @@ void set_gauge_max(AppState& state) {
 
 // ---- normalized power gauge maximum ---------------------------------------------------------------
 
-// With the editor: opens an entry field of its view.
+// Whole state: opens the editor's entry field on the document's value.
 void edit_np_gauge_max(AppState& state) {
     const OverlayElement* e = target_of(state, OverlayType::NormalizedPower);
     auto value = e && e->style.normalized_power_gauge_max ? e->style.normalized_power_gauge_max
@@ -214,7 +214,7 @@ void edit_np_gauge_max(AppState& state) {
     state.editor.ui_animations.spring_to("normalized_power.gauge_scale", 1.0f, value ? 1.0f : 0.0f);
 }
 
-// With the editor: reads the text typed in its view.
+// Whole state: reads the text typed in the editor's entry field.
 void set_np_gauge_max(AppState& state) {
     if (!state.editor.np_gauge_max_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.np_gauge_max_input.input);
@@ -225,7 +225,7 @@ void set_np_gauge_max(AppState& state) {
     close_editor(state.editor.np_gauge_max_input);
 }
 
-// With the editor: closes the entry field.
+// Whole state: closes the editor's entry field.
 void reset_np_gauge_max(AppState& state) {
     const bool open = state.editor.np_gauge_max_input.editing;
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::clear_np_gauge_max(edit, open); });
@@ -250,7 +250,7 @@ double shown_per_mps(SpeedUnit unit, bool imperial) {
 
 }  // namespace
 
-// With the editor: opens an entry field of its view.
+// Whole state: opens the editor's entry field on the document's value.
 void edit_max_speed(AppState& state) {
     const OverlayElement* e = inspected_speed_overlay(state);
     const SpeedUnit unit = e ? e->style.speed_unit.value_or(SpeedUnit::Auto) : SpeedUnit::Auto;
@@ -261,7 +261,7 @@ void edit_max_speed(AppState& state) {
     open_editor(state.editor.max_speed_input, std::move(text));
 }
 
-// With the editor: reads the text typed in its view.
+// Whole state: reads the text typed in the editor's entry field.
 void set_max_speed(AppState& state) {
     if (!state.editor.max_speed_input.editing) return;  // a commit on a closed field changes nothing
     const auto v = parse_decimal(trimmed(state.editor.max_speed_input.input));
@@ -273,7 +273,7 @@ void set_max_speed(AppState& state) {
     close_editor(state.editor.max_speed_input);
 }
 
-// With the editor: closes the entry field.
+// Whole state: closes the editor's entry field.
 void reset_max_speed(AppState& state) {
     edit_document(state, [](edits::DocumentEdit& edit) { edits::clear_max_speed(edit); });
     close_editor(state.editor.max_speed_input);
@@ -317,13 +317,13 @@ std::string goal_time_text(std::uint32_t s) {
 
 }  // namespace
 
-// With the editor: opens an entry field of its view.
+// Whole state: opens the editor's entry field on the document's value.
 void edit_race_goal_time(AppState& state) {
     const auto goal = state.document.overlay.target_finish_seconds;
     open_editor(state.editor.race_goal_time_input, goal ? goal_time_text(*goal) : std::string());
 }
 
-// With the editor: reads the text typed in its view.
+// Whole state: reads the text typed in the editor's entry field.
 void set_race_goal_time(AppState& state) {
     if (!state.editor.race_goal_time_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.race_goal_time_input.input);
@@ -336,19 +336,19 @@ void set_race_goal_time(AppState& state) {
     close_editor(state.editor.race_goal_time_input);
 }
 
-// With the editor: closes the entry field.
+// Whole state: closes the editor's entry field.
 void clear_race_goal_time(AppState& state) {
     edit_document(state, [](edits::DocumentEdit& edit) { edits::change_race_goal_time(edit, std::nullopt); });
     close_editor(state.editor.race_goal_time_input);
 }
 
-// With the editor: closes the entry field.
+// Whole state: closes the editor's entry field.
 void set_race_distance(AppState& state, std::optional<double> metres) {
     if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::change_race_distance(edit, metres); })) return;
     close_editor(state.editor.race_distance_input);
 }
 
-// With the editor: opens an entry field of its view.
+// Whole state: opens the editor's entry field on the document's value.
 void edit_race_distance(AppState& state) {
     const auto metres = state.document.overlay.target_distance_m;
     std::string text;
@@ -357,7 +357,7 @@ void edit_race_distance(AppState& state) {
     state.editor.ui_animations.spring_to("race_goal.distance", 4.0f, distance_position(metres));
 }
 
-// With the editor: reads the text typed in its view.
+// Whole state: reads the text typed in the editor's entry field.
 void commit_race_distance_input(AppState& state) {
     if (!state.editor.race_distance_input.editing) return;  // a commit on a closed field changes nothing
     const auto text = trimmed(state.editor.race_distance_input.input);
@@ -369,7 +369,7 @@ void commit_race_distance_input(AppState& state) {
     set_race_distance(state, metres);
 }
 
-// With the editor: closes the entry field.
+// Whole state: closes the editor's entry field; the row springs back to the document's distance.
 void cancel_race_distance_input(AppState& state) {
     close_editor(state.editor.race_distance_input);
     state.editor.ui_animations.spring_to("race_goal.distance", distance_position(state.document.overlay.target_distance_m), 4.0f);

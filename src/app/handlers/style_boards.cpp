@@ -21,13 +21,13 @@ void close_editor(InlineNumberEditor& editor) {
 
 }  // namespace
 
-// Stays in the editor: the neon speed editor open on the element holds a speed in the old unit.
+// Whole state: the neon speed editor open on the element holds a speed in the old unit.
 void change_speed_unit(AppState& state, ElementId id, SpeedUnit unit) {
     if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::set_speed_unit(edit, id, unit); })) return;
     if (state.editor.neon_speed_editor.element == id) close_editor(state.editor.neon_speed_editor);
 }
 
-// Stays in the editor: following another rider is a Labs preference, and the canvas's rider
+// Whole state: following another rider is a Labs preference, and the canvas's rider
 // samples at the playhead are taken again.
 void change_overlay_rider(AppState& state, ElementId id, std::optional<TelemetryTrackId> rider) {
     if (!state.preferences.labs.multi_track_telemetry) return;

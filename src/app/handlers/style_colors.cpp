@@ -38,36 +38,36 @@ void store_gradient_accent(AppState& state, const Color& color, bool picked) {
 
 }  // namespace
 
-// With the editor: the preferences keep the accent too.
+// Whole state: the preferences keep the accent too.
 void change_global_accent_color(AppState& state, Color color) { store_accent(state, color, false); }
 
-// With the editor: a chooser task that pauses playback.
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_accent_color(AppState& state) {
     return styles::color_chooser_task(state, "Choose Accent Color", canvas_hex(state.overlay_canvas.accent_color),
                                       [](std::optional<Color> c) { return StyleMessage::AccentColorPicked{c}; });
 }
 
-// With the editor: the preferences keep the accent too.
+// Whole state: the preferences keep the accent too.
 void accent_color_picked(AppState& state, std::optional<Color> color) {
     if (color) store_accent(state, *color, true);
 }
 
-// With the editor: the preferences keep the accent too.
+// Whole state: the preferences keep the accent too.
 void change_global_gradient_accent_color(AppState& state, Color color) { store_gradient_accent(state, color, false); }
 
-// With the editor: a chooser task that pauses playback.
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_gradient_accent_color(AppState& state) {
     return styles::color_chooser_task(state, "Choose Gradient Accent Color",
                                       canvas_hex(state.overlay_canvas.gradient_accent_color),
                                       [](std::optional<Color> c) { return StyleMessage::GradientAccentColorPicked{c}; });
 }
 
-// With the editor: the preferences keep the accent too.
+// Whole state: the preferences keep the accent too.
 void gradient_accent_color_picked(AppState& state, std::optional<Color> color) {
     if (color) store_gradient_accent(state, *color, true);
 }
 
-// With the editor: a chooser task that pauses playback.
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_overlay_accent_color(AppState& state, OverlayType kind) {
     const auto& canvas = state.overlay_canvas;
     const auto it = canvas.overlay_gradient_accent_overrides.find(kind);

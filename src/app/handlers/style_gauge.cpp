@@ -67,7 +67,7 @@ std::optional<double> playhead_altitude(const OverlayCanvas& canvas) {
     return sample ? sample->elevation_m : std::nullopt;
 }
 
-// A colour chooser: a task that pauses playback.
+// Whole state: pauses playback and opens the editor's chooser.
 Task choose_gauge_fill_color(AppState& state, std::uint8_t target, ElementId id) {
     OverlayElement* e = edits::gauge_element(state.document, id);
     const auto title = tasks::gauge_fill_color_title(target);
@@ -83,7 +83,7 @@ Task choose_gauge_fill_color(AppState& state, std::uint8_t target, ElementId id)
     });
 }
 
-// A slider: its gesture's settle window runs on the editor's clock.
+// Whole state: the editor's settle window makes the gesture one undo step.
 Task change_gauge_fill_opacity(AppState& state, ElementId id, float level) {
     const auto config = edits::gauge_fill_opacity_config(state.document, id, level);
     if (!config) return Task::none();
@@ -96,7 +96,7 @@ void end_gauge_fill_opacity_edit(EditorViewState& editor, MonoClock::time_point 
     editor.style_edit.fill_opacity_window.settled(now);
 }
 
-// A slider: its gesture's settle window runs on the editor's clock.
+// Whole state: the editor's settle window makes the gesture one undo step.
 Task change_gauge_effect_intensity(AppState& state, ElementId id, float level) {
     const auto config = edits::gauge_effect_intensity_config(state.document, id, level);
     if (!config) return Task::none();
@@ -109,7 +109,7 @@ void end_gauge_effect_intensity_edit(EditorViewState& editor, MonoClock::time_po
     editor.style_edit.effect_intensity_window.settled(now);
 }
 
-// Opens the editor's inline number editor, starting from the stored speed in the gauge's unit.
+// Whole state: opens the editor's inline number editor on the stored speed, in the gauge's unit.
 void edit_gauge_neon_activation_speed(AppState& state, ElementId id) {
     OverlayElement* e = edits::gauge_element(state.document, id, OverlayType::SpeedGauge);
     if (!e || !on_angular_side_gauge(*e)) return;
@@ -126,7 +126,7 @@ void edit_gauge_neon_activation_speed(AppState& state, ElementId id) {
                 .first;
 }
 
-// The typed text is the editor's inline number editor's.
+// Whole state: reads the text typed in the editor's inline number editor.
 void set_gauge_neon_activation_speed(AppState& state) {
     auto& editor = state.editor.neon_speed_editor;
     if (!editor.open || !editor.element) return;
@@ -138,7 +138,7 @@ void set_gauge_neon_activation_speed(AppState& state) {
     if (done) close_editor(editor);
 }
 
-// Opens the editor's inline number editor, starting from the stored threshold.
+// Whole state: opens the editor's inline number editor on the stored threshold.
 void edit_gauge_power_surge_threshold(AppState& state, ElementId id) {
     OverlayElement* e = edits::gauge_element(state.document, id, OverlayType::Power);
     if (!e || !on_angular_side_gauge(*e)) return;
@@ -148,7 +148,7 @@ void edit_gauge_power_surge_threshold(AppState& state, ElementId id) {
     state.editor.power_surge_editor.text = t && std::isfinite(*t) && *t > 0 ? fmt::format("{:.0f}", std::round(*t)) : "";
 }
 
-// The typed text is the editor's inline number editor's.
+// Whole state: reads the text typed in the editor's inline number editor.
 void set_gauge_power_surge_threshold(AppState& state) {
     auto& editor = state.editor.power_surge_editor;
     if (!editor.open || !editor.element) return;

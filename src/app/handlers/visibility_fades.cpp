@@ -10,7 +10,7 @@
 
 namespace corvanta::app::handlers::ui::styles {
 
-// Stays in the editor: the pick is also counted by the export session's analytics.
+// Whole state: the pick is also counted by the export session's analytics.
 void change_theme(AppState& state, ThemeType theme) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::set_segment_theme(edit, theme); });
     if (state.export_session.analytics) {

@@ -257,7 +257,7 @@ void apply_move_placement(AppState& state, MovePlacement placement) {
     auto place = [&](bool replaces, std::initializer_list<std::pair<ClipId, std::vector<CameraShot>*>> sides) {
         std::vector<edits::ClipShots> clips;
         for (const auto& [id, shots] : sides)
-            if (find_360_clip(state, id)) clips.push_back({id, std::move(*shots)});
+            if (find_360_clip(state.document, state.camera, id)) clips.push_back({id, std::move(*shots)});
         edit_document(state, [&](edits::DocumentEdit& edit) { edits::place_move(edit, replaces, std::move(clips)); });
     };
     if (auto* s = std::get_if<SingleClipPlacement>(&placement)) {
@@ -300,7 +300,8 @@ void preview_move(AppState& state, const MoveKey& move, bool show) {
         if (state.camera.move_preview && state.camera.move_preview->move == move) clear_move_preview(state.camera, state.editor);
         return;
     }
-    const auto placement = build_move_placement(state, move, state.playhead_time, shot_under_playhead(state));
+    const auto placement =
+        build_move_placement(state, move, state.playhead_time, shot_under_playhead(state.document, state.playhead_time));
     state.editor.timeline_canvas.set_pending_shot(ghost_of(placement));
     const Clip* clip = clip_360_holding(state.document, state.camera, state.playhead_time);
     if (!clip) {
@@ -344,7 +345,7 @@ void update_move_drag(AppState& state) {
         }
     if (!time && drag->over_picture) {
         time = state.playhead_time;
-        target = shot_under_playhead(state);
+        target = shot_under_playhead(state.document, state.playhead_time);
     }
     if (!time) {
         drag->placement.reset();

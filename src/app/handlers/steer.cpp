@@ -33,18 +33,18 @@ void remove_ghost(EditorViewState& editor) { editor.timeline_canvas.set_pending_
 
 }  // namespace
 
-bool half_speed_applies(const AppState& state) {
-    if (!state.camera.half_speed || !state.camera.steer_mode || !state.document.active_clip) return false;
-    const auto* clip = state.find_clip(*state.document.active_clip);
+bool half_speed_applies(const CameraEditState& camera, const Document& document) {
+    if (!camera.half_speed || !camera.steer_mode || !document.active_clip) return false;
+    const auto* clip = ::corvanta::timeline::find_clip(document.timeline, *document.active_clip);
     return clip && clip->reframe;
 }
 
 SteerStart begin_steering(AppState& state, float x, float y, float width, float height) {
-    auto* clip = camera::active_360_clip(state);
+    auto* clip = camera::active_360_clip(state.document, state.camera);
     if (!clip) return SteerStart::NotApplicable;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
         return SteerStart::NotApplicable;
-    const double s = camera::active_clip_source_time(state);
+    const double s = camera::active_clip_source_time(state.document, state.playhead_time);
     const auto feel = static_cast<cs::SteerFeel>(state.preferences.ui.steer_feel);
     auto start = cs::start_steering(clip->id, *clip->reframe, tc::clip_source_bounds(*clip), s, feel);
     if (start.status == cs::SteerStartStatus::NotApplicable) return SteerStart::NotApplicable;
@@ -70,9 +70,9 @@ void steer_drag(CameraEditState& camera, float x, float y) {
     cs::steer_drag(*camera.steer_take, dx, dy, width, width);
 }
 
-void zoom_steering(AppState& state, double steps) {
-    if (!state.camera.steer_take || !std::isfinite(steps)) return;
-    auto& target = state.camera.steer_take->follower.target;
+void zoom_steering(CameraEditState& camera, double steps) {
+    if (!camera.steer_take || !std::isfinite(steps)) return;
+    auto& target = camera.steer_take->follower.target;
     target.hfov_deg = camera::clamp_hfov(target.hfov_deg * std::pow(1.1, -steps), target.lens);
 }
 
@@ -83,7 +83,7 @@ void steering_tick(AppState& state) {
             commit_steer_take(state, true);
             return;
         }
-        const double now = camera::active_clip_source_time(state);
+        const double now = camera::active_clip_source_time(state.document, state.playhead_time);
         const double last = state.camera.steer_take->samples.back().t;
         const bool jumped = now < last - 0.05 || now - last > 0.5;
         if (cs::steer_tick(*state.camera.steer_take, now) != cs::SteerTickResult::Commit) return;
@@ -109,7 +109,7 @@ bool commit_steer_take(AppState& state, bool keep) {
         stop_steering(state, false);
         return false;
     }
-    auto* clip = camera::find_360_clip(state, take.clip_id);
+    auto* clip = camera::find_360_clip(state.document, state.camera, take.clip_id);
     if (!clip || take.samples.empty()) return false;
     const double first = take.samples.front().t, last = take.samples.back().t;
     const double swing_out = std::fmax(0.1, std::fmin(take.limit - last, 0.8));
@@ -128,12 +128,12 @@ bool commit_steer_take(AppState& state, bool keep) {
         replaced = old.shot.name;
         const std::size_t at = tc::insert_shot_sorted(clip->reframe->shots, old.shot);
         undo::push_undo_snapshot(state, "Steer Again");
-        clip = camera::find_360_clip(state, take.clip_id);
+        clip = camera::find_360_clip(state.document, state.camera, take.clip_id);
         clip->reframe->shots.erase(clip->reframe->shots.begin() + static_cast<std::ptrdiff_t>(at));
     } else {
         if (pending) stop_steering(state, false);
         undo::push_undo_snapshot(state, "Steer");
-        clip = camera::find_360_clip(state, take.clip_id);
+        clip = camera::find_360_clip(state.document, state.camera, take.clip_id);
     }
     const std::size_t index = tc::insert_shot_sorted(clip->reframe->shots, std::move(*shot));
     state.camera.selection = {take.clip_id, index, CameraSelectionKind::Shot, 0};
@@ -149,7 +149,7 @@ bool commit_steer_take(AppState& state, bool keep) {
 void steer_again(AppState& state, ClipId clip_id, std::size_t shot_index) {
     if (state.camera.steer_take) commit_steer_take(state, true);
     if (state.camera.pending_steer_again) stop_steering(state, false);
-    auto* clip = camera::find_360_clip(state, clip_id);
+    auto* clip = camera::find_360_clip(state.document, state.camera, clip_id);
     if (!clip || shot_index >= clip->reframe->shots.size()) return;
     auto& shots = clip->reframe->shots;
     ::corvanta::timeline::CameraShot shot = shots[shot_index];
@@ -178,13 +178,14 @@ void stop_steering(AppState& state, bool notify) {
     state.camera.pending_steer_again.reset();
     remove_ghost(state.editor);
     // No snapshot: the clip returns to the state the last snapshot knew.
-    if (auto* clip = camera::find_360_clip(state, pending.clip)) tc::insert_shot_sorted(clip->reframe->shots, pending.shot);
+    if (auto* clip = camera::find_360_clip(state.document, state.camera, pending.clip))
+        tc::insert_shot_sorted(clip->reframe->shots, pending.shot);
     if (notify) notices::set_notice(state, "Kept \u201c" + pending.shot.name + "\u201d", NoticeKind::Success);
     camera::refresh_camera_lane(state);
 }
 
 void set_playback_speed(AppState& state) {
-    const double speed = half_speed_applies(state) ? 0.5 : 1.0;
+    const double speed = half_speed_applies(state.camera, state.document) ? 0.5 : 1.0;
     if (!state.playback.player) return;
     const double current = state.playback.player->speed().value_or(1.0);
     if (std::fabs(current - speed) < 1e-6) return;

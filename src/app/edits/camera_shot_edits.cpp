@@ -65,6 +65,34 @@ bool delete_stop(DocumentEdit& edit, ClipId clip, std::size_t shot, std::size_t 
                      [&](Clip&, CameraShot& s) { s.stops.erase(s.stops.begin() + static_cast<std::ptrdiff_t>(stop)); });
 }
 
+void drag_lane_key(DocumentEdit& edit, const LaneKey& key, const CameraShot& start, bool first_change, LaneKeyChange change,
+                   double value) {
+    using ::corvanta::timeline::ShotKey;
+    if (!shot_of(edit.document, key.clip, key.shot)) return;
+    if (first_change) edit.record(change == LaneKeyChange::Retime ? "Move Shot" : "Aim Keyframe");
+    auto* clip = clip_360(edit.document, key.clip);
+    auto& shots = clip->reframe->shots;
+    if (change == LaneKeyChange::Retime) {
+        const auto bounds = tc::clip_source_bounds(*clip);
+        tc::retime_shot(shots, key.shot, start, key.key, key.stop, value, bounds.lo, bounds.hi);
+        return;
+    }
+    CameraShot copy = start;
+    ::corvanta::timeline::CameraView* view = nullptr;
+    const bool own = key.key == ShotKey::At || (key.key == ShotKey::HoldEnd && copy.stops.empty());
+    if (own) {
+        if (change == LaneKeyChange::Aim) detach_from_me(copy, *clip->reframe);
+        view = &copy.view;
+    } else if (key.key == ShotKey::HoldEnd) {
+        view = &copy.stops.back().view;
+    } else if (key.key == ShotKey::Stop && key.stop < copy.stops.size()) {
+        view = &copy.stops[key.stop].view;
+    }
+    if (view && change == LaneKeyChange::Aim) view->yaw_deg = ::corvanta::timeline::wrap_degrees(value + view->yaw_deg);
+    if (view && change == LaneKeyChange::Zoom) view->hfov_deg = clamp_hfov(view->hfov_deg * value, view->lens);
+    shots[key.shot] = std::move(copy);
+}
+
 bool change_shot(DocumentEdit& edit, ClipId clip, std::size_t shot, ::corvanta::timeline::ShotPresetKind kind) {
     return edit_shot(edit, clip, shot, "Change Shot", [&](Clip& c, CameraShot& s) {
         if (kind == ::corvanta::timeline::ShotPresetKind::Wide) {

@@ -5,6 +5,7 @@
 // (handlers/camera_shots.cpp, handlers/camera_messages.cpp). A Shot or stop that is no longer
 // there changes nothing and takes no step.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,20 @@ void retime_shot(DocumentEdit& edit, ClipId clip, std::size_t shot, ::corvanta::
 // "Change Move" on every Shot of the clip but the steered ones (a glide with stops), which keep
 // theirs. Answers how many were kept.
 std::size_t apply_move_to_other_shots(DocumentEdit& edit, ClipId clip, ::corvanta::timeline::ShotCurve curve);
+
+// A key dragged on the camera lane, counted from its Shot as the drag began (`start`): retimed by
+// `value` seconds within the clip, or its view aimed by `value` degrees or zoomed by the factor
+// `value`. The drag's first change takes its one step ("Move Shot", or "Aim Keyframe" for the
+// others).
+enum class LaneKeyChange : std::uint8_t { Retime, Aim, Zoom };
+struct LaneKey {
+    ClipId clip;
+    std::size_t shot = 0;
+    ::corvanta::timeline::ShotKey key{};
+    std::size_t stop = 0;
+};
+void drag_lane_key(DocumentEdit& edit, const LaneKey& key, const ::corvanta::timeline::CameraShot& start, bool first_change,
+                   LaneKeyChange change, double value);
 
 // A Shot's own key or one of its stops.
 struct ShotKeyRef {

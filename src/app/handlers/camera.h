@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/edits/camera_base_view.h"
+#include "app/edits/camera_shot_edits.h"
 #include "app/message/camera_lane_message.h"
 #include "app/message/camera_message.h"
 #include "app/message/shot_menu_message.h"
@@ -46,7 +47,7 @@ void leave_project(CameraEditState& camera);
 
 // A key dragged on the camera lane: deltas count from where the drag began, and the drag records
 // one undo step ("Move Shot" or "Aim Keyframe", whichever comes first).
-enum class LaneKeyChange : std::uint8_t { Retime, Aim, Zoom };
+using edits::LaneKeyChange;
 void lane_key_pressed(AppState& state, ::corvanta::timeline::ShotKey key, std::size_t stop, ClipId clip, std::size_t shot);
 void lane_key_changed(AppState& state, LaneKeyChange change, double value);
 void lane_key_released(AppState& state, bool keep_playhead);
@@ -54,7 +55,9 @@ void lane_key_released(AppState& state, bool keep_playhead);
 // ---- Moves and My Moves ----
 void save_as_my_move(AppState& state, ClipId clip, std::size_t shot);
 void add_my_move_at(AppState& state, std::size_t index, double time);
-MovePlacement build_move_placement(const AppState& state, const camera_moves::MoveKey& move, double time,
+MovePlacement build_move_placement(const Document& document, const CameraEditState& camera,
+                                   const std::vector<::corvanta::project::ProjectCameraShot>& my_moves,
+                                   const camera_moves::MoveKey& move, double time,
                                    std::optional<std::pair<ClipId, std::size_t>> target);
 void apply_move_placement(AppState& state, MovePlacement placement);
 void preview_move(AppState& state, const camera_moves::MoveKey& move, bool show);

@@ -38,12 +38,6 @@ bool finite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
-void push_once_per_gesture(AppState& state, const char* label) {
-    if (state.lifecycle.continuous_edit_snapshot_taken) return;
-    undo::push_undo_snapshot(state, label);
-    state.lifecycle.continuous_edit_snapshot_taken = true;
-}
-
 void pause_if_playing(AppState& state) {
     if (state.is_playing()) playback::controls::toggle_playback(state);
 }
@@ -52,11 +46,6 @@ void pause_if_playing(AppState& state) {
 double degrees_per_pixel(double hfov, double width, double height) {
     const double effective = width / std::fmax(height, 1.0) > 16.0 / 9.0 ? height * 16.0 / 9.0 : width;
     return hfov / std::fmax(effective, 1.0);
-}
-
-void zoom_base_view(Clip& clip, double steps) {
-    auto& base = clip.reframe->base;
-    base.hfov_deg = clamp_hfov(base.hfov_deg * std::pow(1.1, -steps), base.lens);
 }
 
 // ---- picture ----
@@ -139,14 +128,18 @@ void wheel(AppState& state, const CameraMessage::Wheel& m) {
         steer::zoom_steering(state.camera, steps);
         return;
     }
-    push_once_per_gesture(state, "Zoom");
     if (const auto under = shot_under_playhead(state.document, state.playhead_time)) {
+        // The step comes before the key the playhead selects (and may seek to): the editor's selection.
+        edit_document(state, [](edits::DocumentEdit& edit) { edit.record_once("Zoom"); });
         select_key_at_playhead(state, under->first, under->second);
         if (auto* view = selected_key_view(state.document, state.camera, false))
             view->hfov_deg = clamp_hfov(view->hfov_deg * std::pow(1.1, -steps), view->lens);
         refresh_camera_lane(state);
     } else {
-        zoom_base_view(*active_360_clip(state.document, state.camera), steps);
+        const auto& base = active_360_clip(state.document, state.camera)->reframe->base;
+        const ClipId clip = active_360_clip(state.document, state.camera)->id;
+        const double hfov = base.hfov_deg * std::pow(1.1, -steps);
+        edit_document(state, [&](edits::DocumentEdit& edit) { edits::set_base_zoom(edit, clip, hfov); });
     }
 }
 
@@ -303,8 +296,9 @@ void edit_selected_shot(AppState& state, ShotEdit edit) {
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(400);
 
 void apply_move_at_playhead(AppState& state, const MoveKey& move) {
-    apply_move_placement(
-        state, build_move_placement(state, move, state.playhead_time, shot_under_playhead(state.document, state.playhead_time)));
+    apply_move_placement(state,
+                         build_move_placement(state.document, state.camera, state.preferences.my_shots, move, state.playhead_time,
+                                              shot_under_playhead(state.document, state.playhead_time)));
 }
 
 // A press on a Moves row begins a drag; a second press on the same row within 400 ms (a clock

@@ -311,33 +311,14 @@ void lane_key_pressed(AppState& state, ShotKey key, std::size_t stop, ClipId cli
 void lane_key_changed(AppState& state, LaneKeyChange change, double value) {
     auto& drag = state.camera.lane_drag;
     if (!drag || !std::isfinite(value)) return;
-    auto* clip = find_360_clip(state.document, state.camera, drag->clip);
+    const auto* clip = find_360_clip(state.document, state.camera, drag->clip);
     if (!clip || drag->shot >= clip->reframe->shots.size()) return;
-    if (!drag->undo_pushed) {  // the drag's own once-per-gesture flag: it lives with the lane's drag
-        undo::push_undo_snapshot(state, change == LaneKeyChange::Retime ? "Move Shot" : "Aim Keyframe");
-        drag->undo_pushed = true;
-        clip = find_360_clip(state.document, state.camera, drag->clip);
-    }
-    auto& shots = clip->reframe->shots;
-    if (change == LaneKeyChange::Retime) {
-        const auto bounds = tc::clip_source_bounds(*clip);
-        tc::retime_shot(shots, drag->shot, drag->start, drag->key, drag->stop, value, bounds.lo, bounds.hi);
-    } else {
-        CameraShot copy = drag->start;
-        CameraView* view = nullptr;
-        const bool own = drag->key == ShotKey::At || (drag->key == ShotKey::HoldEnd && copy.stops.empty());
-        if (own) {
-            if (change == LaneKeyChange::Aim) detach_from_me(copy, *clip->reframe);
-            view = &copy.view;
-        } else if (drag->key == ShotKey::HoldEnd) {
-            view = &copy.stops.back().view;
-        } else if (drag->key == ShotKey::Stop && drag->stop < copy.stops.size()) {
-            view = &copy.stops[drag->stop].view;
-        }
-        if (view && change == LaneKeyChange::Aim) view->yaw_deg = ::corvanta::timeline::wrap_degrees(value + view->yaw_deg);
-        if (view && change == LaneKeyChange::Zoom) view->hfov_deg = clamp_hfov(view->hfov_deg * value, view->lens);
-        shots[drag->shot] = std::move(copy);
-    }
+    // The drag's own once-per-gesture flag: it lives with the lane's drag.
+    const bool first_change = !drag->undo_pushed;
+    drag->undo_pushed = true;
+    edit_document(state, [&](edits::DocumentEdit& edit) {
+        edits::drag_lane_key(edit, {drag->clip, drag->shot, drag->key, drag->stop}, drag->start, first_change, change, value);
+    });
     refresh_camera_lane(state);
 }
 

@@ -51,6 +51,19 @@ void place_move(DocumentEdit& edit, bool replaces, std::vector<ClipShots> clips)
         if (auto* c = clip_360(edit.document, id)) c->reframe->shots = std::move(shots);
 }
 
+std::optional<std::size_t> insert_steered_shot(DocumentEdit& edit, ClipId clip, CameraShot shot, const CameraShot* replaced) {
+    if (!clip_360(edit.document, clip)) return std::nullopt;
+    if (replaced) {
+        const std::size_t at = tc::insert_shot_sorted(clip_360(edit.document, clip)->reframe->shots, *replaced);
+        edit.record("Steer Again");
+        auto& shots = clip_360(edit.document, clip)->reframe->shots;
+        shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
+        edit.record("Steer");
+    }
+    return tc::insert_shot_sorted(clip_360(edit.document, clip)->reframe->shots, std::move(shot));
+}
+
 bool delete_shot(DocumentEdit& edit, ClipId clip, std::size_t shot) {
     return edit_shot(edit, clip, shot, "Delete Shot", [&](Clip& c, CameraShot&) {
         auto& shots = c.reframe->shots;

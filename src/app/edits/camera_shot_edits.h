@@ -32,6 +32,12 @@ struct ClipShots {
 };
 void place_move(DocumentEdit& edit, bool replaces, std::vector<ClipShots> clips);
 
+// A steered take becomes a Shot of the clip under "Steer", or under "Steer Again" in place of the
+// Shot Steer Again took out: that Shot goes back first, so the step holds it and one Undo brings it
+// back. Answers the new Shot's index; nothing when the clip is not there.
+std::optional<std::size_t> insert_steered_shot(DocumentEdit& edit, ClipId clip, ::corvanta::timeline::CameraShot shot,
+                                               const ::corvanta::timeline::CameraShot* replaced);
+
 // "Delete Shot", "Delete Stop". False when there was nothing to delete.
 bool delete_shot(DocumentEdit& edit, ClipId clip, std::size_t shot);
 bool delete_stop(DocumentEdit& edit, ClipId clip, std::size_t shot, std::size_t stop);

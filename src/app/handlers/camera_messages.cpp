@@ -136,10 +136,9 @@ void wheel(AppState& state, const CameraMessage::Wheel& m) {
             view->hfov_deg = clamp_hfov(view->hfov_deg * std::pow(1.1, -steps), view->lens);
         refresh_camera_lane(state);
     } else {
-        const auto& base = active_360_clip(state.document, state.camera)->reframe->base;
-        const ClipId clip = active_360_clip(state.document, state.camera)->id;
-        const double hfov = base.hfov_deg * std::pow(1.1, -steps);
-        edit_document(state, [&](edits::DocumentEdit& edit) { edits::set_base_zoom(edit, clip, hfov); });
+        const Clip& clip = *active_360_clip(state.document, state.camera);
+        const double hfov = clip.reframe->base.hfov_deg * std::pow(1.1, -steps);
+        edit_document(state, [&, id = clip.id](edits::DocumentEdit& edit) { edits::set_base_zoom(edit, id, hfov); });
     }
 }
 
@@ -358,8 +357,7 @@ bool needs_active_360(const CameraMessage& message) {
 
 }  // namespace
 
-// Whole state: the camera's messages seek and pause the player, edit the document, set notices and
-// save preferences.
+// Whole state: seeks and pauses the player, edits the document, sets notices, saves preferences.
 Task handle_camera_message(AppState& state, CameraMessage message) {
     using C = CameraMessage;
     if (needs_active_360(message) && !active_360_clip(state.document, state.camera)) {
@@ -490,7 +488,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
 
 // ---- the camera lane ----
 
-// Whole state: closes the camera's picture menu and runs its Shot command.
+// Whole state: runs the menu's Shot command, which edits the document, selects, seeks and tells.
 void handle_shot_menu_action(AppState& state, ShotMenuMessage action) {
     using L = ShotMenuMessage;
     namespace sc = shot_command;

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/edits/camera_shot_edits.h"
 #include "app/handlers/audio.h"
 #include "app/handlers/camera.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
-#include "app/handlers/undo.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/playback_session.h"
@@ -118,27 +119,24 @@ bool commit_steer_take(AppState& state, bool keep) {
         if (last - first < 0.8) notices::set_notice(state, std::string(cs::steer_too_short_notice), NoticeKind::Warning);
         return false;
     }
-    std::optional<std::string> replaced;
+    // The take replaces the Shot Steer Again took out of this clip; one of another clip goes back.
+    std::optional<::corvanta::timeline::CameraShot> replaced;
     auto& pending = state.camera.pending_steer_again;
     if (pending && pending->clip == take.clip_id) {
-        // The snapshot must hold the old Shot, so one Undo brings it back and removes the take.
         remove_ghost(state.editor);
-        auto old = std::move(*pending);
+        replaced = std::move(pending->shot);
         pending.reset();
-        replaced = old.shot.name;
-        const std::size_t at = tc::insert_shot_sorted(clip->reframe->shots, old.shot);
-        undo::push_undo_snapshot(state, "Steer Again");
-        clip = camera::find_360_clip(state.document, state.camera, take.clip_id);
-        clip->reframe->shots.erase(clip->reframe->shots.begin() + static_cast<std::ptrdiff_t>(at));
-    } else {
-        if (pending) stop_steering(state, false);
-        undo::push_undo_snapshot(state, "Steer");
-        clip = camera::find_360_clip(state.document, state.camera, take.clip_id);
+    } else if (pending) {
+        stop_steering(state, false);
     }
-    const std::size_t index = tc::insert_shot_sorted(clip->reframe->shots, std::move(*shot));
-    state.camera.selection = {take.clip_id, index, CameraSelectionKind::Shot, 0};
+    const auto index = edit_document(state, [&](edits::DocumentEdit& edit) {
+        return edits::insert_steered_shot(edit, take.clip_id, std::move(*shot), replaced ? &*replaced : nullptr);
+    });
+    if (!index) return false;
+    state.camera.selection = {take.clip_id, *index, CameraSelectionKind::Shot, 0};
     if (replaced)
-        notices::set_notice(state, "Steered again: the new take replaced \u201c" + *replaced + "\u201d. Ctrl+Z brings it back.",
+        notices::set_notice(state,
+                            "Steered again: the new take replaced \u201c" + replaced->name + "\u201d. Ctrl+Z brings it back.",
                             NoticeKind::Success);
     else
         notices::set_notice(state, std::string(cs::steer_made_notice), NoticeKind::Success);

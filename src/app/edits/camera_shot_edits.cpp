@@ -64,6 +64,18 @@ std::optional<std::size_t> insert_steered_shot(DocumentEdit& edit, ClipId clip, 
     return tc::insert_shot_sorted(clip_360(edit.document, clip)->reframe->shots, std::move(shot));
 }
 
+std::optional<CameraShot> take_out_shot(DocumentEdit& edit, ClipId clip, std::size_t shot) {
+    if (!shot_of(edit.document, clip, shot)) return std::nullopt;
+    auto& shots = clip_360(edit.document, clip)->reframe->shots;
+    CameraShot out = std::move(shots[shot]);
+    shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(shot));
+    return out;
+}
+
+void put_back_shot(DocumentEdit& edit, ClipId clip, CameraShot shot) {
+    if (auto* c = clip_360(edit.document, clip)) tc::insert_shot_sorted(c->reframe->shots, std::move(shot));
+}
+
 bool delete_shot(DocumentEdit& edit, ClipId clip, std::size_t shot) {
     return edit_shot(edit, clip, shot, "Delete Shot", [&](Clip& c, CameraShot&) {
         auto& shots = c.reframe->shots;

@@ -37,6 +37,11 @@ void place_move(DocumentEdit& edit, bool replaces, std::vector<ClipShots> clips)
 // back. Answers the new Shot's index; nothing when the clip is not there.
 std::optional<std::size_t> insert_steered_shot(DocumentEdit& edit, ClipId clip, ::corvanta::timeline::CameraShot shot,
                                                const ::corvanta::timeline::CameraShot* replaced);
+// Steer Again takes the Shot out while its take is recorded, and puts it back when the take is
+// given up. Neither takes a step: the take's own step holds the Shot, and the Shot put back
+// returns the clip to what the last step knew. Taking out answers the Shot, when it was there.
+std::optional<::corvanta::timeline::CameraShot> take_out_shot(DocumentEdit& edit, ClipId clip, std::size_t shot);
+void put_back_shot(DocumentEdit& edit, ClipId clip, ::corvanta::timeline::CameraShot shot);
 
 // "Delete Shot", "Delete Stop". False when there was nothing to delete.
 bool delete_shot(DocumentEdit& edit, ClipId clip, std::size_t shot);

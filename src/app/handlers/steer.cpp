@@ -147,11 +147,10 @@ bool commit_steer_take(AppState& state, bool keep) {
 void steer_again(AppState& state, ClipId clip_id, std::size_t shot_index) {
     if (state.camera.steer_take) commit_steer_take(state, true);
     if (state.camera.pending_steer_again) stop_steering(state, false);
-    auto* clip = camera::find_360_clip(state.document, state.camera, clip_id);
+    const auto* clip = camera::find_360_clip(state.document, state.camera, clip_id);
     if (!clip || shot_index >= clip->reframe->shots.size()) return;
-    auto& shots = clip->reframe->shots;
-    ::corvanta::timeline::CameraShot shot = shots[shot_index];
-    shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(shot_index));
+    const auto shot =
+        *edit_document(state, [&](edits::DocumentEdit& edit) { return edits::take_out_shot(edit, clip_id, shot_index); });
     state.editor.timeline_canvas.set_pending_shot(ui::timeline::PendingShotPreview{shot.name + " \u00b7 steering again",
                                                                                    {},
                                                                                    to_timeline(*clip, shot.start()),
@@ -175,9 +174,8 @@ void stop_steering(AppState& state, bool notify) {
     auto pending = std::move(*state.camera.pending_steer_again);
     state.camera.pending_steer_again.reset();
     remove_ghost(state.editor);
-    // No snapshot: the clip returns to the state the last snapshot knew.
-    if (auto* clip = camera::find_360_clip(state.document, state.camera, pending.clip))
-        tc::insert_shot_sorted(clip->reframe->shots, pending.shot);
+    if (camera::find_360_clip(state.document, state.camera, pending.clip))
+        edit_document(state, [&](edits::DocumentEdit& edit) { edits::put_back_shot(edit, pending.clip, pending.shot); });
     if (notify) notices::set_notice(state, "Kept \u201c" + pending.shot.name + "\u201d", NoticeKind::Success);
     camera::refresh_camera_lane(state);
 }

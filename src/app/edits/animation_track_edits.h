@@ -1,6 +1,7 @@
 #pragma once
-// The document's animation tracks: adding one, and a track's colour, visibility and lock, each an
-// undo step taken before the change is tried (a step that changed nothing is dropped).
+// The document's animation tracks: adding or removing one, removing a clip, and a track's colour,
+// visibility and lock, each an undo step taken before the change is tried (a step that changed
+// nothing is dropped).
 #include <cstdint>
 #include <optional>
 

@@ -1,7 +1,7 @@
 // Animation tracks and their clips as the editor holds them: removing a track or a clip (which
 // also lets go of the selection inside it), collapsing a track, selecting a clip. The edits of the
-// document alone, the removals' included, are app/edits/animation_track_edits.h; the timeline's rows are derived from the
-// document after every message (handlers::show_document).
+// document alone, the removals included, are app/edits/animation_track_edits.h; the timeline's
+// rows are derived from the document after every message (handlers::show_document).
 #include "app/handlers/animation_tracks.h"
 
 #include <algorithm>

@@ -52,7 +52,7 @@ bool has_telemetry(const AppState& s) {
 
 void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
     // The active clip's recording first, and one job at a time: rigs before alignments.
-    if (auto unread = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s.camera, p); })) {
+    if (auto unread = reframe::next_360_recording(s.document, [&](const Path& p) { return reframe::needs_rig(s.camera, p); })) {
         Path path = *unread;
         out.push_back(Subscription::run(path_hash("read_recording", path), [path](auto send, std::stop_token stop) {
             reframe::read_recording_job(
@@ -60,7 +60,8 @@ void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
         }));
         return;
     }
-    if (auto unaligned = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_alignment(s.camera, p); })) {
+    if (auto unaligned =
+            reframe::next_360_recording(s.document, [&](const Path& p) { return reframe::needs_alignment(s.camera, p); })) {
         Path path = *unaligned;
         SharedRecording360 rig = s.camera.rigs.at(path);
         out.push_back(Subscription::run(path_hash("align_lenses", path), [path, rig](auto send, std::stop_token stop) {
@@ -82,10 +83,11 @@ void add_move_pictures_job(const AppState& s, std::vector<Subscription>& out) {
     const double local = std::fmax(0.0, s.playhead_time - clip->timeline_start) + clip->source_in_or_zero();
     const double t = std::round(10.0 * local) / 10.0;  // std::round: half away from zero
     const std::uint8_t flag = clip->reframe->level_horizon ? 1 : 0;
-    const std::uint64_t signature = move_pictures_signature(path, t, flag, reframe::camera_moves_for(s));
+    const std::uint64_t signature =
+        move_pictures_signature(path, t, flag, reframe::camera_moves_for(s.document, s.preferences.my_shots));
     if (signature == s.camera.last_move_pictures_signature) return;
-    auto job = [path, shared = rig->second, signature, t, flag, moves = reframe::camera_moves_for(s)](auto send,
-                                                                                                      std::stop_token stop) {
+    auto job = [path, shared = rig->second, signature, t, flag,
+                moves = reframe::camera_moves_for(s.document, s.preferences.my_shots)](auto send, std::stop_token stop) {
         reframe::draw_move_pictures_job(
             path, shared, moves, signature, t, flag, [&](Message m) { send(std::move(m)); }, stop);
     };

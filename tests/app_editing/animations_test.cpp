@@ -87,6 +87,28 @@ TEST(AnimationTracks, SelectionAndNoOpSteps) {
     EXPECT_TRUE(s.editor.collapsed_animation_tracks.contains(again));
 }
 
+TEST(AnimationTracks, ARemovedClipTakesItsSelectionAlongInOneStep) {
+    for (const bool selected : {true, false}) {
+        AppState s = editor_testing::editor_state();
+        send(s, A::AddTrack{});
+        const auto track = s.document.animation_tracks.tracks[0].id;
+        const auto other = *s.document.animation_tracks.add_clip(track, "star", 1.0);
+        const auto clip = *s.document.animation_tracks.add_clip(track, "star", 5.0);
+        send(s, A::SelectAnimationClip{selected ? clip : other});
+        const auto depth = s.lifecycle.undo_manager.undo_depth();
+        send(s, A::RemoveClip{clip});
+        ASSERT_EQ(s.document.animation_tracks.tracks[0].clips.size(), 1u) << selected;
+        EXPECT_EQ(s.editor.selected_animation_clip.has_value(), !selected);
+        EXPECT_EQ(s.overlay_canvas.selected_animation_clip.has_value(), !selected);
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth + 1);
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Remove Animation Clip");
+        send(s, A::RemoveClip{clip});  // gone already: changes nothing, leaves nothing
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth + 1);
+        update_dispatch(s, Message::Undo{});
+        EXPECT_EQ(s.document.animation_tracks.tracks[0].clips.size(), 2u);
+    }
+}
+
 TEST(AnimationLibrary, LookupIsByteForByte) {
     const auto& all = lib::catalogue();
     ASSERT_EQ(all.size(), 11u);

@@ -54,7 +54,7 @@ TEST_F(Recordings, AFailingRigShowsOneNoticeAndIsNeverRetried) {
         }
     }
     EXPECT_FALSE(reframe::needs_rig(s.camera, recording));
-    EXPECT_FALSE(reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s.camera, p); }));
+    EXPECT_FALSE(reframe::next_360_recording(s.document, [&](const Path& p) { return reframe::needs_rig(s.camera, p); }));
 }
 
 TEST_F(Recordings, ARigStoresTheRecordingTimeAndAlignmentsOfEveryKindMarkTheRecording) {
@@ -101,7 +101,7 @@ TEST_F(Recordings, ARigStoresTheRecordingTimeAndAlignmentsOfEveryKindMarkTheReco
 TEST_F(Recordings, TheActiveClipsRecordingIsPreparedFirst) {
     reframe(2).original = "/rides/VID_20240601_120000_00_009.insv";
     s.document.active_clip = id(2);
-    const auto next = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s.camera, p); });
+    const auto next = reframe::next_360_recording(s.document, [&](const Path& p) { return reframe::needs_rig(s.camera, p); });
     EXPECT_EQ(next, Path("/rides/VID_20240601_120000_00_009.insv"));
 }
 

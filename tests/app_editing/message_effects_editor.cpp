@@ -40,7 +40,7 @@ Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(op
     clip.size = 0.2f;
     track.clips.push_back(clip);
     s.document.animation_tracks.tracks.push_back(track);
-    handlers::animation_tracks::rebuild_animation_rows(s);
+    handlers::animation_tracks::rebuild_animation_rows(s.editor, s.document);
 
     strava_types::StravaSegment segment;
     segment.segment_id = 11;

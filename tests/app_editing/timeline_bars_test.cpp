@@ -40,7 +40,7 @@ public:
             track.clips.push_back(c);
         }
         s.document.animation_tracks.tracks.push_back(track);
-        handlers::animation_tracks::rebuild_animation_rows(s);
+        handlers::animation_tracks::rebuild_animation_rows(s.editor, s.document);
     }
     const compositor::layout::OverlayElement& element(std::size_t i) const { return s.document.overlay.layout.elements.at(i); }
     std::size_t depth() const { return s.lifecycle.undo_manager.undo_depth(); }

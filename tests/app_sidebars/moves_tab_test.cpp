@@ -138,7 +138,7 @@ TEST(MovePictures, ThumbnailIsOpaqueRgbaWithItsOwnId) {
 
 TEST(MovePictures, JobDrawsEveryRequestAndAnswersOnce) {
     const auto s = with_360_clip();
-    const auto requests = reframe::camera_moves_for(s);
+    const auto requests = reframe::camera_moves_for(s.document, s.preferences.my_shots);
     ASSERT_EQ(requests.size(), 16u);
     int calls = 0;
     reframe::set_move_stitcher_source(

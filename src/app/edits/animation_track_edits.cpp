@@ -1,5 +1,7 @@
 #include "app/edits/animation_track_edits.h"
 
+#include <algorithm>
+
 namespace corvanta::app::edits {
 
 namespace {
@@ -28,6 +30,27 @@ void toggle_track_visibility(DocumentEdit& edit, std::uint64_t track_id) {
 
 void toggle_track_lock(DocumentEdit& edit, std::uint64_t track_id) {
     edit_track(edit, track_id, "Toggle Track Lock", [](auto& t) { t.locked = !t.locked; });
+}
+
+std::optional<::corvanta::project::AnimationTrack> remove_animation_track(DocumentEdit& edit, std::uint64_t track_id) {
+    edit.record("Remove Animation Track");
+    auto& tracks = edit.document.animation_tracks.tracks;
+    const auto it = std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) { return t.id == track_id; });
+    if (it == tracks.end()) return std::nullopt;
+    auto removed = std::move(*it);
+    tracks.erase(it);
+    return removed;
+}
+
+bool remove_animation_clip(DocumentEdit& edit, std::uint64_t clip_id) {
+    edit.record("Remove Animation Clip");
+    for (auto& t : edit.document.animation_tracks.tracks) {
+        const auto it = std::find_if(t.clips.begin(), t.clips.end(), [&](const auto& c) { return c.id == clip_id; });
+        if (it == t.clips.end()) continue;
+        t.clips.erase(it);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace corvanta::app::edits

@@ -51,6 +51,31 @@ void place_move(DocumentEdit& edit, bool replaces, std::vector<ClipShots> clips)
         if (auto* c = clip_360(edit.document, id)) c->reframe->shots = std::move(shots);
 }
 
+std::optional<std::size_t> insert_steered_shot(DocumentEdit& edit, ClipId clip, CameraShot shot, const CameraShot* replaced) {
+    if (!clip_360(edit.document, clip)) return std::nullopt;
+    if (replaced) {
+        const std::size_t at = tc::insert_shot_sorted(clip_360(edit.document, clip)->reframe->shots, *replaced);
+        edit.record("Steer Again");
+        auto& shots = clip_360(edit.document, clip)->reframe->shots;
+        shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
+        edit.record("Steer");
+    }
+    return tc::insert_shot_sorted(clip_360(edit.document, clip)->reframe->shots, std::move(shot));
+}
+
+std::optional<CameraShot> take_out_shot(DocumentEdit& edit, ClipId clip, std::size_t shot) {
+    if (!shot_of(edit.document, clip, shot)) return std::nullopt;
+    auto& shots = clip_360(edit.document, clip)->reframe->shots;
+    CameraShot out = std::move(shots[shot]);
+    shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(shot));
+    return out;
+}
+
+void put_back_shot(DocumentEdit& edit, ClipId clip, CameraShot shot) {
+    if (auto* c = clip_360(edit.document, clip)) tc::insert_shot_sorted(c->reframe->shots, std::move(shot));
+}
+
 bool delete_shot(DocumentEdit& edit, ClipId clip, std::size_t shot) {
     return edit_shot(edit, clip, shot, "Delete Shot", [&](Clip& c, CameraShot&) {
         auto& shots = c.reframe->shots;
@@ -63,6 +88,34 @@ bool delete_stop(DocumentEdit& edit, ClipId clip, std::size_t shot, std::size_t 
     if (!s || stop >= s->stops.size()) return false;
     return edit_shot(edit, clip, shot, "Delete Stop",
                      [&](Clip&, CameraShot& s) { s.stops.erase(s.stops.begin() + static_cast<std::ptrdiff_t>(stop)); });
+}
+
+void drag_lane_key(DocumentEdit& edit, const LaneKey& key, const CameraShot& start, bool first_change, LaneKeyChange change,
+                   double value) {
+    using ::corvanta::timeline::ShotKey;
+    if (!shot_of(edit.document, key.clip, key.shot)) return;
+    if (first_change) edit.record(change == LaneKeyChange::Retime ? "Move Shot" : "Aim Keyframe");
+    auto* clip = clip_360(edit.document, key.clip);
+    auto& shots = clip->reframe->shots;
+    if (change == LaneKeyChange::Retime) {
+        const auto bounds = tc::clip_source_bounds(*clip);
+        tc::retime_shot(shots, key.shot, start, key.key, key.stop, value, bounds.lo, bounds.hi);
+        return;
+    }
+    CameraShot copy = start;
+    ::corvanta::timeline::CameraView* view = nullptr;
+    const bool own = key.key == ShotKey::At || (key.key == ShotKey::HoldEnd && copy.stops.empty());
+    if (own) {
+        if (change == LaneKeyChange::Aim) detach_from_me(copy, *clip->reframe);
+        view = &copy.view;
+    } else if (key.key == ShotKey::HoldEnd) {
+        view = &copy.stops.back().view;
+    } else if (key.key == ShotKey::Stop && key.stop < copy.stops.size()) {
+        view = &copy.stops[key.stop].view;
+    }
+    if (view && change == LaneKeyChange::Aim) view->yaw_deg = ::corvanta::timeline::wrap_degrees(value + view->yaw_deg);
+    if (view && change == LaneKeyChange::Zoom) view->hfov_deg = clamp_hfov(view->hfov_deg * value, view->lens);
+    shots[key.shot] = std::move(copy);
 }
 
 bool change_shot(DocumentEdit& edit, ClipId clip, std::size_t shot, ::corvanta::timeline::ShotPresetKind kind) {

@@ -5,6 +5,7 @@
 // (handlers/camera_shots.cpp, handlers/camera_messages.cpp). A Shot or stop that is no longer
 // there changes nothing and takes no step.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,17 @@ struct ClipShots {
     std::vector<::corvanta::timeline::CameraShot> shots;
 };
 void place_move(DocumentEdit& edit, bool replaces, std::vector<ClipShots> clips);
+
+// A steered take becomes a Shot of the clip under "Steer", or under "Steer Again" in place of the
+// Shot Steer Again took out: that Shot goes back first, so the step holds it and one Undo brings it
+// back. Answers the new Shot's index; nothing when the clip is not there.
+std::optional<std::size_t> insert_steered_shot(DocumentEdit& edit, ClipId clip, ::corvanta::timeline::CameraShot shot,
+                                               const ::corvanta::timeline::CameraShot* replaced);
+// Steer Again takes the Shot out while its take is recorded, and puts it back when the take is
+// given up. Neither takes a step: the take's own step holds the Shot, and the Shot put back
+// returns the clip to what the last step knew. Taking out answers the Shot, when it was there.
+std::optional<::corvanta::timeline::CameraShot> take_out_shot(DocumentEdit& edit, ClipId clip, std::size_t shot);
+void put_back_shot(DocumentEdit& edit, ClipId clip, ::corvanta::timeline::CameraShot shot);
 
 // "Delete Shot", "Delete Stop". False when there was nothing to delete.
 bool delete_shot(DocumentEdit& edit, ClipId clip, std::size_t shot);
@@ -57,6 +69,20 @@ void retime_shot(DocumentEdit& edit, ClipId clip, std::size_t shot, ::corvanta::
 // "Change Move" on every Shot of the clip but the steered ones (a glide with stops), which keep
 // theirs. Answers how many were kept.
 std::size_t apply_move_to_other_shots(DocumentEdit& edit, ClipId clip, ::corvanta::timeline::ShotCurve curve);
+
+// A key dragged on the camera lane, counted from its Shot as the drag began (`start`): retimed by
+// `value` seconds within the clip, or its view aimed by `value` degrees or zoomed by the factor
+// `value`. The drag's first change takes its one step ("Move Shot", or "Aim Keyframe" for the
+// others).
+enum class LaneKeyChange : std::uint8_t { Retime, Aim, Zoom };
+struct LaneKey {
+    ClipId clip;
+    std::size_t shot = 0;
+    ::corvanta::timeline::ShotKey key{};
+    std::size_t stop = 0;
+};
+void drag_lane_key(DocumentEdit& edit, const LaneKey& key, const ::corvanta::timeline::CameraShot& start, bool first_change,
+                   LaneKeyChange change, double value);
 
 // A Shot's own key or one of its stops.
 struct ShotKeyRef {

@@ -147,6 +147,14 @@ void toggle_kind_snap(DocumentEdit& edit, OverlayType kind) {
     toggle_kind(edit, kind, "Toggle Overlay Snap", [](OverlayElement& e) { e.snap_disabled = !e.snap_disabled; });
 }
 
+bool move_overlay(DocumentEdit& edit, const ElementId& id, float x, float y) {
+    edit.record_once("Move Overlay");
+    auto* e = find_element(edit.document, id);
+    if (!e) return false;
+    e->position = {x, y};
+    return true;
+}
+
 void resize_overlay(DocumentEdit& edit, const ElementId& id, float width, std::optional<float> height) {
     edit.record_once("Resize Overlay");
     if (auto* e = find_element(edit.document, id)) {

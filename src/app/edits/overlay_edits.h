@@ -26,7 +26,9 @@ std::optional<ElementId> toggle_overlay_shown(DocumentEdit& edit, OverlayType ki
 std::optional<bool> toggle_kind_visibility(DocumentEdit& edit, OverlayType kind);
 void toggle_kind_lock(DocumentEdit& edit, OverlayType kind);
 void toggle_kind_snap(DocumentEdit& edit, OverlayType kind);
-// A resize on the canvas is one step per gesture.
+// A move or resize on the canvas is one step per gesture. The move answers whether the layout held
+// the element.
+bool move_overlay(DocumentEdit& edit, const ElementId& id, float x, float y);
 void resize_overlay(DocumentEdit& edit, const ElementId& id, float width, std::optional<float> height);
 
 // The element at the layout's index shows from start to end (a new window fades for half a second).

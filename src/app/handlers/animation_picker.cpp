@@ -58,7 +58,7 @@ void select_animation_in_library(EditorViewState& editor, std::string animation_
 
 // The picker's target is the editor's view, the animation's length the preview's players'.
 void apply_library_animation(AppState& state, std::string id) {
-    ensure_library_animation(state, id);
+    ensure_library_animation(state.overlay_canvas, id);
     const auto& canvas = state.overlay_canvas;
     const auto target = state.editor.animation_library.target;
     using Kind = AnimationLibraryTarget::Kind;

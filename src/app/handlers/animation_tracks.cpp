@@ -1,14 +1,15 @@
 // Animation tracks and their clips as the editor holds them: removing a track or a clip (which
 // also lets go of the selection inside it), collapsing a track, selecting a clip. The edits of the
-// document alone are app/edits/animation_track_edits.h; the timeline's rows are derived from the
-// document after every message (handlers::show_document).
+// document alone, the removals included, are app/edits/animation_track_edits.h; the timeline's
+// rows are derived from the document after every message (handlers::show_document).
 #include "app/handlers/animation_tracks.h"
 
 #include <algorithm>
 
 #include "app/animation_library/catalogue.h"
+#include "app/edits/animation_track_edits.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/sidebar.h"
-#include "app/handlers/undo.h"
 #include "app/state/editor_view_state.h"
 
 namespace corvanta::app::handlers::animation_tracks {
@@ -22,10 +23,10 @@ std::optional<std::uint64_t> selected_clip_id(const EditorViewState& editor) {
 
 }  // namespace
 
-std::vector<ui::timeline::AnimationTrackRow> animation_track_rows(const AppState& state) {
-    const auto selected = selected_clip_id(state.editor);
+std::vector<ui::timeline::AnimationTrackRow> animation_track_rows(const Document& document, const EditorViewState& editor) {
+    const auto selected = selected_clip_id(editor);
     std::vector<ui::timeline::AnimationTrackRow> rows;
-    for (const auto& t : state.document.animation_tracks.tracks) {
+    for (const auto& t : document.animation_tracks.tracks) {
         ui::timeline::AnimationTrackRow row;
         row.name = t.name;
         row.id = t.id;
@@ -48,17 +49,18 @@ std::vector<ui::timeline::AnimationTrackRow> animation_track_rows(const AppState
     return rows;
 }
 
-void rebuild_animation_rows(AppState& state) { state.editor.timeline_canvas.set_animation_tracks(animation_track_rows(state)); }
+void rebuild_animation_rows(EditorViewState& editor, const Document& document) {
+    editor.timeline_canvas.set_animation_tracks(animation_track_rows(document, editor));
+}
 
+// Whole state: the removed track takes the editor's and the preview's selection inside it along.
 void remove_animation_track(AppState& state, std::uint64_t track_id) {
-    undo::push_undo_snapshot(state, "Remove Animation Track");
-    auto& tracks = state.document.animation_tracks.tracks;
-    const auto it = std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) { return t.id == track_id; });
-    if (it == tracks.end()) return;
+    const auto removed =
+        edit_document(state, [&](edits::DocumentEdit& edit) { return edits::remove_animation_track(edit, track_id); });
+    if (!removed) return;
     const auto selected = selected_clip_id(state.editor);
     const bool held_selected =
-        selected && std::any_of(it->clips.begin(), it->clips.end(), [&](const auto& c) { return c.id == *selected; });
-    tracks.erase(it);
+        selected && std::any_of(removed->clips.begin(), removed->clips.end(), [&](const auto& c) { return c.id == *selected; });
     if (state.editor.selected_animation_track == track_id) {
         state.editor.selected_animation_track.reset();
         state.overlay_canvas.set_selected_animation_track(std::nullopt);
@@ -74,20 +76,16 @@ void toggle_track_collapsed(EditorViewState& editor, std::uint64_t track_id) {
     if (!set.erase(track_id)) set.insert(track_id);
 }
 
+// Whole state: the removed clip takes the editor's and the preview's selection of it along.
 void remove_animation_clip(AppState& state, std::uint64_t clip_id) {
-    undo::push_undo_snapshot(state, "Remove Animation Clip");
-    for (auto& t : state.document.animation_tracks.tracks) {
-        const auto it = std::find_if(t.clips.begin(), t.clips.end(), [&](const auto& c) { return c.id == clip_id; });
-        if (it == t.clips.end()) continue;
-        t.clips.erase(it);
-        if (selected_clip_id(state.editor) == clip_id) {
-            state.editor.selected_animation_clip.reset();
-            state.overlay_canvas.set_selected_animation_clip(std::nullopt);
-        }
-        break;
+    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::remove_animation_clip(edit, clip_id); })) return;
+    if (selected_clip_id(state.editor) == clip_id) {
+        state.editor.selected_animation_clip.reset();
+        state.overlay_canvas.set_selected_animation_clip(std::nullopt);
     }
 }
 
+// Whole state: selecting a clip lets go of the overlay's and the timeline's selections.
 void select_clip_and_refresh(AppState& state, std::optional<std::uint64_t> clip_id) {
     sidebar::select_animation_clip(state, clip_id);
 }

@@ -17,8 +17,9 @@ void toggle_track_collapsed(EditorViewState& editor, std::uint64_t track_id);
 void remove_animation_clip(AppState& state, std::uint64_t clip_id);
 void select_clip_and_refresh(AppState& state, std::optional<std::uint64_t> clip_id);
 // The timeline's rows of the animation tracks, the selected clip marked.
-[[nodiscard]] std::vector<ui::timeline::AnimationTrackRow> animation_track_rows(const AppState& state);
-// Timeline rows and canvas tracks from the animation tracks.
-void rebuild_animation_rows(AppState& state);
+[[nodiscard]] std::vector<ui::timeline::AnimationTrackRow> animation_track_rows(const Document& document,
+                                                                                const EditorViewState& editor);
+// The timeline's rows of the animation tracks, built again.
+void rebuild_animation_rows(EditorViewState& editor, const Document& document);
 
 }  // namespace corvanta::app::handlers::animation_tracks

@@ -38,12 +38,6 @@ bool finite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
-void push_once_per_gesture(AppState& state, const char* label) {
-    if (state.lifecycle.continuous_edit_snapshot_taken) return;
-    undo::push_undo_snapshot(state, label);
-    state.lifecycle.continuous_edit_snapshot_taken = true;
-}
-
 void pause_if_playing(AppState& state) {
     if (state.is_playing()) playback::controls::toggle_playback(state);
 }
@@ -52,11 +46,6 @@ void pause_if_playing(AppState& state) {
 double degrees_per_pixel(double hfov, double width, double height) {
     const double effective = width / std::fmax(height, 1.0) > 16.0 / 9.0 ? height * 16.0 / 9.0 : width;
     return hfov / std::fmax(effective, 1.0);
-}
-
-void zoom_base_view(Clip& clip, double steps) {
-    auto& base = clip.reframe->base;
-    base.hfov_deg = clamp_hfov(base.hfov_deg * std::pow(1.1, -steps), base.lens);
 }
 
 // ---- picture ----
@@ -91,7 +80,7 @@ void pointer_pressed(AppState& state, const CameraMessage::PointerPressed& m) {
     picture.last = std::pair{m.x, m.y};
     picture.pointer_down = true;
     state.lifecycle.continuous_edit_snapshot_taken = true;  // the drag records its own step below
-    if (const auto under = shot_under_playhead(state)) {
+    if (const auto under = shot_under_playhead(state.document, state.playhead_time)) {
         undo::push_undo_snapshot(state, "Aim Shot");
         select_key_at_playhead(state, under->first, under->second);
         picture.needs_new_shot = false;
@@ -111,9 +100,9 @@ void pointer_moved(AppState& state, const CameraMessage::PointerMoved& m) {
     if (!picture.pointer_down || !picture.last) return;
     if (picture.needs_new_shot) {
         picture.needs_new_shot = false;
-        const Clip* clip = active_360_clip(state);
-        const CameraView v =
-            tc::view_at_time(clip->reframe->base, clip->reframe->me, clip->reframe->shots, active_clip_source_time(state));
+        const Clip* clip = active_360_clip(state.document, state.camera);
+        const CameraView v = tc::view_at_time(clip->reframe->base, clip->reframe->me, clip->reframe->shots,
+                                              active_clip_source_time(state.document, state.playhead_time));
         if (const auto placed = add_look_shot(state, state.playhead_time, v.yaw_deg, v.pitch_deg))
             select_key_at_playhead(state, placed->first, placed->second);
         else
@@ -121,7 +110,7 @@ void pointer_moved(AppState& state, const CameraMessage::PointerMoved& m) {
         refresh_camera_lane(state);
     }
     if (picture.pointer_down) {
-        if (auto* view = selected_key_view(state, true)) {
+        if (auto* view = selected_key_view(state.document, state.camera, true)) {
             const double k = degrees_per_pixel(view->hfov_deg, picture.width, picture.height);
             view->yaw_deg -= (m.x - picture.last->first) * k;
             if (!is_planet_view(*view))
@@ -136,29 +125,32 @@ void wheel(AppState& state, const CameraMessage::Wheel& m) {
     if (!std::isfinite(m.delta)) return;
     const double steps = m.pixels ? m.delta / 40.0 : m.delta;
     if (state.camera.steer_take) {
-        steer::zoom_steering(state, steps);
+        steer::zoom_steering(state.camera, steps);
         return;
     }
-    push_once_per_gesture(state, "Zoom");
-    if (const auto under = shot_under_playhead(state)) {
+    if (const auto under = shot_under_playhead(state.document, state.playhead_time)) {
+        // The step comes before the key the playhead selects (and may seek to): the editor's selection.
+        edit_document(state, [](edits::DocumentEdit& edit) { edit.record_once("Zoom"); });
         select_key_at_playhead(state, under->first, under->second);
-        if (auto* view = selected_key_view(state, false))
+        if (auto* view = selected_key_view(state.document, state.camera, false))
             view->hfov_deg = clamp_hfov(view->hfov_deg * std::pow(1.1, -steps), view->lens);
         refresh_camera_lane(state);
     } else {
-        zoom_base_view(*active_360_clip(state), steps);
+        const Clip& clip = *active_360_clip(state.document, state.camera);
+        const double hfov = clip.reframe->base.hfov_deg * std::pow(1.1, -steps);
+        edit_document(state, [&, id = clip.id](edits::DocumentEdit& edit) { edits::set_base_zoom(edit, id, hfov); });
     }
 }
 
 void open_picture_menu(AppState& state, const CameraMessage::OpenPictureMenu& m) {
     if (!finite({m.x, m.y, m.width, m.height, m.menu_x, m.menu_y})) return;
     pause_if_playing(state);
-    const Clip* clip = active_360_clip(state);
-    const double s = active_clip_source_time(state);
+    const Clip* clip = active_360_clip(state.document, state.camera);
+    const double s = active_clip_source_time(state.document, state.playhead_time);
     const CameraView v = tc::view_at_time(clip->reframe->base, clip->reframe->me, clip->reframe->shots, s);
     const auto direction =
         app::reframe::direction_under_point(state.camera, clip->reframe->original, v, m.x, m.y, m.width, m.height);
-    const auto under = shot_under_playhead(state);
+    const auto under = shot_under_playhead(state.document, state.playhead_time);
     const double t = state.playhead_time;
     std::vector<ShotCommand> items;
     namespace sc = shot_command;
@@ -216,7 +208,7 @@ void jump_to_shot(AppState& state, bool next) {
     }
     if (pick) {
         state.camera.selection = {pick->clip, pick->shot, CameraSelectionKind::Shot, 0};
-        const Clip* clip = find_360_clip(state, pick->clip);
+        const Clip* clip = find_360_clip(state.document, state.camera, pick->clip);
         const auto& shot = clip->reframe->shots[pick->shot];
         seek_playhead(state, clip->timeline_start + shot.at + std::fmin(shot.hold * 0.5, 0.3) + 0.01 - clip->source_in_or_zero());
     }
@@ -234,7 +226,7 @@ void save_steer_feel(preferences::AppPreferences& prefs, SteerFeel feel) {
 void edit_selected_shot(AppState& state, ShotEdit edit) {
     const auto sel = state.camera.selection;
     if (sel.kind == CameraSelectionKind::None) return;
-    Clip* clip = find_360_clip(state, sel.clip);
+    Clip* clip = find_360_clip(state.document, state.camera, sel.clip);
     if (!clip || sel.shot >= clip->reframe->shots.size()) return;
     // The Shot's document edits; the selection and the notices stay the editor's.
     const edits::ShotKeyRef key{sel.clip, sel.shot,
@@ -303,7 +295,9 @@ void edit_selected_shot(AppState& state, ShotEdit edit) {
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(400);
 
 void apply_move_at_playhead(AppState& state, const MoveKey& move) {
-    apply_move_placement(state, build_move_placement(state, move, state.playhead_time, shot_under_playhead(state)));
+    apply_move_placement(state,
+                         build_move_placement(state.document, state.camera, state.preferences.my_shots, move, state.playhead_time,
+                                              shot_under_playhead(state.document, state.playhead_time)));
 }
 
 // A press on a Moves row begins a drag; a second press on the same row within 400 ms (a clock
@@ -363,17 +357,18 @@ bool needs_active_360(const CameraMessage& message) {
 
 }  // namespace
 
+// Whole state: seeks and pauses the player, edits the document, sets notices, saves preferences.
 Task handle_camera_message(AppState& state, CameraMessage message) {
     using C = CameraMessage;
-    if (needs_active_360(message) && !active_360_clip(state)) {
+    if (needs_active_360(message) && !active_360_clip(state.document, state.camera)) {
         state.camera.steer_mode = false;
         state.camera.picture.pointer_down = false;
         return Task::none();
     }
-    if (const Clip* clip = active_360_clip(state)) unmirror_picture_point(state.camera, *clip, message);
+    if (const Clip* clip = active_360_clip(state.document, state.camera)) unmirror_picture_point(state.camera, *clip, message);
     // The base view's edits are the document's; which clip takes camera edits is the editor's to say.
     const auto on_active_clip = [&](auto&& f) {
-        const ClipId clip = active_360_clip(state)->id;
+        const ClipId clip = active_360_clip(state.document, state.camera)->id;
         edit_document(state, [&](edits::DocumentEdit& edit) { f(edit, clip); });
     };
     visit(
@@ -396,7 +391,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                 wheel(state, m);
             } else if constexpr (std::is_same_v<T, C::ResetView>) {
                 // A Shot aims the camera where the playhead is: resetting there takes that Shot away.
-                if (const auto under = shot_under_playhead(state)) {
+                if (const auto under = shot_under_playhead(state.document, state.playhead_time)) {
                     delete_shot(state, under->first, under->second);
                     refresh_camera_lane(state);
                 } else {
@@ -405,7 +400,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
             } else if constexpr (std::is_same_v<T, C::OpenPictureMenu>) {
                 open_picture_menu(state, m);
             } else if constexpr (std::is_same_v<T, C::PresetShot>) {
-                if (const auto under = shot_under_playhead(state))
+                if (const auto under = shot_under_playhead(state.document, state.playhead_time))
                     handle_shot_command(state, shot_command::ChangeShot{m.kind, under->first, under->second});
                 else
                     handle_shot_command(state, shot_command::AddShot{m.kind, state.playhead_time});
@@ -446,7 +441,8 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                 save_steer_feel(state.preferences, m.feel);
             } else if constexpr (std::is_same_v<T, C::CopySelectedShot>) {
                 const auto& sel = state.camera.selection;
-                const Clip* clip = sel.kind == CameraSelectionKind::None ? nullptr : find_360_clip(state, sel.clip);
+                const Clip* clip =
+                    sel.kind == CameraSelectionKind::None ? nullptr : find_360_clip(state.document, state.camera, sel.clip);
                 if (!clip || sel.shot >= clip->reframe->shots.size()) return;
                 state.camera.copied_shot = clip->reframe->shots[sel.shot];
                 notices::set_notice(
@@ -472,7 +468,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
             } else if constexpr (std::is_same_v<T, C::SetNewShotMove>) {
                 state.camera.default_shot_move = m.curve;
             } else if constexpr (std::is_same_v<T, C::ApplyMoveToOtherShots>) {
-                apply_move_to_other_shots(state, active_360_clip(state)->id);
+                apply_move_to_other_shots(state, active_360_clip(state.document, state.camera)->id);
                 refresh_camera_lane(state);
             } else if constexpr (std::is_same_v<T, C::ApplyCameraToAll360Clips>) {
                 on_active_clip([&](edits::DocumentEdit& edit, ClipId clip) { edits::apply_camera_to_all_360_clips(edit, clip); });
@@ -492,6 +488,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
 
 // ---- the camera lane ----
 
+// Whole state: runs the menu's Shot command, which edits the document, selects, seeks and tells.
 void handle_shot_menu_action(AppState& state, ShotMenuMessage action) {
     using L = ShotMenuMessage;
     namespace sc = shot_command;
@@ -543,6 +540,7 @@ void handle_shot_menu_action(AppState& state, ShotMenuMessage action) {
         action);
 }
 
+// Whole state: the lane's keys seek the player and record undo steps around the camera selection.
 void handle_camera_lane_event(AppState& state, CameraLaneMessage event) {
     using L = CameraLaneMessage;
     visit(

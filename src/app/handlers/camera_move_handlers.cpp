@@ -155,11 +155,11 @@ std::optional<ui::timeline::PendingShotPreview> ghost_of(const MovePlacement& pl
     return std::nullopt;
 }
 
-void save_my_moves(AppState& state) {
+void save_my_moves(const preferences::AppPreferences& preferences, EditorViewState& editor) {
     std::vector<std::string> names;
-    for (const auto& m : state.preferences.my_shots) names.push_back(m.name);
-    state.editor.timeline_canvas.set_saved_move_names(std::move(names));
-    if (auto saved = preferences::save_preferences(state.preferences); !saved)
+    for (const auto& m : preferences.my_shots) names.push_back(m.name);
+    editor.timeline_canvas.set_saved_move_names(std::move(names));
+    if (auto saved = preferences::save_preferences(preferences); !saved)
         log::warn("corvanta::app::handlers::camera", "Failed to save preferences: {}", saved.error().display());
 }
 
@@ -182,7 +182,7 @@ void save_as_my_move(AppState& state, ClipId clip_id, std::size_t shot_index) {
     }
     list.push_back(project_io::shot_to_project(copy));
     const std::string digit = std::to_string((list.size() - 1 + 7) % 10);
-    save_my_moves(state);
+    save_my_moves(state.preferences, state.editor);
     if (replaced)
         notices::set_notice(state,
                             "Saved \u201c" + copy.name + "\u201d to My Moves, in place of \u201c" + *replaced + "\u201d. Press " +
@@ -211,17 +211,16 @@ void add_my_move_at(AppState& state, std::size_t index, double time) {
     (void)place_new_shot(state, time, std::move(shot), "Add Shot");
 }
 
-MovePlacement build_move_placement(const AppState& state, const MoveKey& move, double time,
-                                   std::optional<std::pair<ClipId, std::size_t>> target) {
+MovePlacement build_move_placement(const Document& document, const CameraEditState& camera, const MyMoves& my_moves,
+                                   const MoveKey& move, double time, std::optional<std::pair<ClipId, std::size_t>> target) {
     if (!std::isfinite(time)) return PlacementNotice{"Put the playhead on a 360 clip to add a move"};
-    if (is_transition(move)) return transition_placement(state.document, move, time);
-    const Clip* clip = target ? find_clip_360(state.document, state.camera, target->first)
-                              : clip_360_holding(state.document, state.camera, time);
+    if (is_transition(move)) return transition_placement(document, move, time);
+    const Clip* clip = target ? find_clip_360(document, camera, target->first) : clip_360_holding(document, camera, time);
     if (!clip) return PlacementNotice{"Put the playhead on a 360 clip to add a move"};
-    auto built = move_shot_for(state.preferences.my_shots, move, *clip);
+    auto built = move_shot_for(my_moves, move, *clip);
     if (auto* refusal = std::get_if<std::string>(&built)) return PlacementNotice{*refusal};
     CameraShot shot = std::get<CameraShot>(std::move(built));
-    const std::string name = move_name(state.preferences.my_shots, move);
+    const std::string name = move_name(my_moves, move);
 
     SingleClipPlacement p;
     p.clip = clip->id;
@@ -257,7 +256,7 @@ void apply_move_placement(AppState& state, MovePlacement placement) {
     auto place = [&](bool replaces, std::initializer_list<std::pair<ClipId, std::vector<CameraShot>*>> sides) {
         std::vector<edits::ClipShots> clips;
         for (const auto& [id, shots] : sides)
-            if (find_360_clip(state, id)) clips.push_back({id, std::move(*shots)});
+            if (find_360_clip(state.document, state.camera, id)) clips.push_back({id, std::move(*shots)});
         edit_document(state, [&](edits::DocumentEdit& edit) { edits::place_move(edit, replaces, std::move(clips)); });
     };
     if (auto* s = std::get_if<SingleClipPlacement>(&placement)) {
@@ -300,7 +299,8 @@ void preview_move(AppState& state, const MoveKey& move, bool show) {
         if (state.camera.move_preview && state.camera.move_preview->move == move) clear_move_preview(state.camera, state.editor);
         return;
     }
-    const auto placement = build_move_placement(state, move, state.playhead_time, shot_under_playhead(state));
+    const auto placement = build_move_placement(state.document, state.camera, state.preferences.my_shots, move,
+                                                state.playhead_time, shot_under_playhead(state.document, state.playhead_time));
     state.editor.timeline_canvas.set_pending_shot(ghost_of(placement));
     const Clip* clip = clip_360_holding(state.document, state.camera, state.playhead_time);
     if (!clip) {
@@ -344,14 +344,14 @@ void update_move_drag(AppState& state) {
         }
     if (!time && drag->over_picture) {
         time = state.playhead_time;
-        target = shot_under_playhead(state);
+        target = shot_under_playhead(state.document, state.playhead_time);
     }
     if (!time) {
         drag->placement.reset();
         state.editor.timeline_canvas.set_pending_shot(std::nullopt);
         return;
     }
-    auto placement = build_move_placement(state, drag->move, *time, target);
+    auto placement = build_move_placement(state.document, state.camera, state.preferences.my_shots, drag->move, *time, target);
     state.editor.timeline_canvas.set_pending_shot(ghost_of(placement));
     drag->placement = std::move(placement);
 }

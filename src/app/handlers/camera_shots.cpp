@@ -36,8 +36,8 @@ double to_timeline(const Clip& clip, double source) { return clip.timeline_start
 void warn(AppState& state, std::string text) { notices::set_notice(state, std::move(text), NoticeKind::Warning); }
 void inform(AppState& state, std::string text) { notices::set_notice(state, std::move(text), NoticeKind::Success); }
 
-CameraShot* find_shot(AppState& state, ClipId clip, std::size_t shot) {
-    auto* c = find_360_clip(state, clip);
+CameraShot* find_shot(Document& document, const CameraEditState& camera, ClipId clip, std::size_t shot) {
+    auto* c = find_360_clip(document, camera, clip);
     if (!c || shot >= c->reframe->shots.size()) return nullptr;
     return &c->reframe->shots[shot];
 }
@@ -50,10 +50,10 @@ struct SelectedKey {
     CameraShot* shot = nullptr;
     ::corvanta::timeline::ShotStop* stop = nullptr;
 };
-SelectedKey selected_key(AppState& state) {
-    const auto& sel = state.camera.selection;
+SelectedKey selected_key(Document& document, const CameraEditState& camera) {
+    const auto& sel = camera.selection;
     if (sel.kind == CameraSelectionKind::None) return {};
-    auto* clip = find_360_clip(state, sel.clip);
+    auto* clip = find_360_clip(document, camera, sel.clip);
     if (!clip || sel.shot >= clip->reframe->shots.size()) return {};
     auto& shot = clip->reframe->shots[sel.shot];
     if (sel.kind == CameraSelectionKind::Stop) {
@@ -78,33 +78,33 @@ bool editable_360(const CameraEditState& camera, const Clip& c) {
     return c.reframe && !camera.failed_recordings.count(c.reframe->original);
 }
 
-Clip* find_360_clip(AppState& state, ClipId clip) {
-    for (auto& c : state.document.timeline.clips)
-        if (c.id == clip) return editable_360(state.camera, c) ? &c : nullptr;
+Clip* find_360_clip(Document& document, const CameraEditState& camera, ClipId clip) {
+    for (auto& c : document.timeline.clips)
+        if (c.id == clip) return editable_360(camera, c) ? &c : nullptr;
     return nullptr;
 }
 
-Clip* clip_360_at(AppState& state, double time) {
-    for (auto& c : state.document.timeline.clips)
-        if (editable_360(state.camera, c) && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
+Clip* clip_360_at(Document& document, const CameraEditState& camera, double time) {
+    for (auto& c : document.timeline.clips)
+        if (editable_360(camera, c) && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
     return nullptr;
 }
 
-double active_clip_source_time(const AppState& state) {
-    if (!state.document.active_clip) return 0;
-    const auto* clip = state.find_clip(*state.document.active_clip);
-    return clip ? tc::source_time_at(*clip, state.playhead_time) : 0;
+double active_clip_source_time(const Document& document, double playhead_time) {
+    if (!document.active_clip) return 0;
+    const auto* clip = ::corvanta::timeline::find_clip(document.timeline, *document.active_clip);
+    return clip ? tc::source_time_at(*clip, playhead_time) : 0;
 }
 
-Clip* active_360_clip(AppState& state) {
-    return state.document.active_clip ? find_360_clip(state, *state.document.active_clip) : nullptr;
+Clip* active_360_clip(Document& document, const CameraEditState& camera) {
+    return document.active_clip ? find_360_clip(document, camera, *document.active_clip) : nullptr;
 }
 
-std::optional<std::pair<ClipId, std::size_t>> shot_under_playhead(const AppState& state) {
-    if (!state.document.active_clip) return std::nullopt;
-    const auto* clip = state.find_clip(*state.document.active_clip);
+std::optional<std::pair<ClipId, std::size_t>> shot_under_playhead(const Document& document, double playhead_time) {
+    if (!document.active_clip) return std::nullopt;
+    const auto* clip = ::corvanta::timeline::find_clip(document.timeline, *document.active_clip);
     if (!clip || !clip->reframe) return std::nullopt;
-    const double s = tc::source_time_at(*clip, state.playhead_time);
+    const double s = tc::source_time_at(*clip, playhead_time);
     const auto& shots = clip->reframe->shots;
     for (std::size_t i = 0; i < shots.size(); ++i)
         if (shots[i].window_holds(s)) return std::pair{clip->id, i};
@@ -125,7 +125,7 @@ void seek_playhead(AppState& state, double time) {
 }
 
 void seek_to_selected_key(AppState& state, ClipId clip_id, std::size_t shot_index) {
-    auto* clip = find_360_clip(state, clip_id);
+    auto* clip = find_360_clip(state.document, state.camera, clip_id);
     if (!clip || shot_index >= clip->reframe->shots.size()) return;
     const auto& shot = clip->reframe->shots[shot_index];
     const auto& sel = state.camera.selection;
@@ -136,7 +136,7 @@ void seek_to_selected_key(AppState& state, ClipId clip_id, std::size_t shot_inde
 }
 
 void select_key_at_playhead(AppState& state, ClipId clip_id, std::size_t shot_index) {
-    auto* clip = find_360_clip(state, clip_id);
+    auto* clip = find_360_clip(state.document, state.camera, clip_id);
     if (!clip || shot_index >= clip->reframe->shots.size()) return;
     const auto& shot = clip->reframe->shots[shot_index];
     const double c = tc::source_time_at(*clip, state.playhead_time) - shot.at;
@@ -155,8 +155,8 @@ void select_key_at_playhead(AppState& state, ClipId clip_id, std::size_t shot_in
     if (!(c >= from && c <= to)) seek_to_selected_key(state, clip_id, shot_index);
 }
 
-CameraView* selected_key_view(AppState& state, bool detach_me) {
-    auto key = selected_key(state);
+CameraView* selected_key_view(Document& document, const CameraEditState& camera, bool detach_me) {
+    auto key = selected_key(document, camera);
     if (!key.shot) return nullptr;
     if (key.stop) return &key.stop->view;
     if (detach_me) detach_from_me(*key.shot, *key.clip->reframe);
@@ -164,7 +164,7 @@ CameraView* selected_key_view(AppState& state, bool detach_me) {
 }
 
 void refresh_camera_lane(AppState& state) {
-    auto key = selected_key(state);
+    auto key = selected_key(state.document, state.camera);
     if (!key.shot) state.camera.selection = {};
     auto& highlight = state.camera.key_highlight;
     if (highlight) {
@@ -199,7 +199,7 @@ void refresh_camera_lane(AppState& state) {
 
 std::optional<std::pair<ClipId, std::size_t>> place_new_shot(AppState& state, double time, CameraShot shot,
                                                              const std::string& label) {
-    auto* clip = std::isfinite(time) ? clip_360_at(state, time) : nullptr;
+    auto* clip = std::isfinite(time) ? clip_360_at(state.document, state.camera, time) : nullptr;
     if (!clip) {
         warn(state, kNoClipNotice);
         return std::nullopt;
@@ -214,7 +214,7 @@ std::optional<std::pair<ClipId, std::size_t>> place_new_shot(AppState& state, do
     const ClipId id = clip->id;
     const std::size_t index =
         *edit_document(state, [&](edits::DocumentEdit& edit) { return edits::insert_shot(edit, id, label, std::move(*fitted)); });
-    clip = find_360_clip(state, id);
+    clip = find_360_clip(state.document, state.camera, id);
     select(state.camera, id, index);
     const auto& placed = clip->reframe->shots[index];
     seek_playhead(state, to_timeline(*clip, placed.at + std::fmin(placed.hold * 0.5, 0.3) + 0.01));
@@ -222,7 +222,7 @@ std::optional<std::pair<ClipId, std::size_t>> place_new_shot(AppState& state, do
 }
 
 std::optional<std::pair<ClipId, std::size_t>> add_look_shot(AppState& state, double time, double yaw, double pitch) {
-    auto* clip = std::isfinite(time) ? clip_360_at(state, time) : nullptr;
+    auto* clip = std::isfinite(time) ? clip_360_at(state.document, state.camera, time) : nullptr;
     if (!clip || !std::isfinite(yaw) || !std::isfinite(pitch)) return std::nullopt;
     auto shot =
         tc::new_preset_shot(::corvanta::timeline::ShotPresetKind::Left, clip->reframe->base, 0, state.camera.default_shot_move);
@@ -235,7 +235,7 @@ std::optional<std::pair<ClipId, std::size_t>> add_look_shot(AppState& state, dou
 
 void add_stop(AppState& state, ClipId clip_id, std::size_t shot_index, double time,
               std::optional<std::pair<double, double>> view) {
-    auto* clip = find_360_clip(state, clip_id);
+    auto* clip = find_360_clip(state.document, state.camera, clip_id);
     if (!clip || shot_index >= clip->reframe->shots.size() || !std::isfinite(time)) return;
     auto& shots = clip->reframe->shots;
     const double s = tc::source_time_at(*clip, time);
@@ -257,7 +257,7 @@ void add_stop(AppState& state, ClipId clip_id, std::size_t shot_index, double ti
         return;
     }
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::add_stop(edit, clip_id, shot_index, copy); });
-    clip = find_360_clip(state, clip_id);
+    clip = find_360_clip(state.document, state.camera, clip_id);
     select(state.camera, clip_id, shot_index, CameraSelectionKind::Stop, stop);
     seek_playhead(state, to_timeline(*clip, copy.at + copy.stops[stop].after + 0.01));
 }
@@ -265,19 +265,19 @@ void add_stop(AppState& state, ClipId clip_id, std::size_t shot_index, double ti
 // The editor's own steps around these edits: which clips take camera edits, the selection and the
 // notices.
 void delete_shot(AppState& state, ClipId clip, std::size_t shot) {
-    if (!find_shot(state, clip, shot)) return;
+    if (!find_shot(state.document, state.camera, clip, shot)) return;
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::delete_shot(edit, clip, shot); });
     state.camera.selection = {};
 }
 
 void delete_stop(AppState& state, ClipId clip, std::size_t shot, std::size_t stop) {
-    if (!find_shot(state, clip, shot)) return;
+    if (!find_shot(state.document, state.camera, clip, shot)) return;
     if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::delete_stop(edit, clip, shot, stop); }))
         select(state.camera, clip, shot);
 }
 
 void retime_shot_by(AppState& state, ShotKey key, double delta) {
-    auto sel = selected_key(state);
+    auto sel = selected_key(state.document, state.camera);
     if (!sel.shot) return;
     const ClipId id = sel.clip->id;
     const std::size_t index = state.camera.selection.shot;
@@ -285,7 +285,7 @@ void retime_shot_by(AppState& state, ShotKey key, double delta) {
 }
 
 void apply_move_to_other_shots(AppState& state, ClipId clip_id) {
-    if (!find_360_clip(state, clip_id)) return;
+    if (!find_360_clip(state.document, state.camera, clip_id)) return;
     const auto kept = edit_document(state, [&](edits::DocumentEdit& edit) {
         return edits::apply_move_to_other_shots(edit, clip_id, state.camera.default_shot_move);
     });
@@ -297,7 +297,7 @@ void apply_move_to_other_shots(AppState& state, ClipId clip_id) {
 // ---- lane key drags ----
 
 void lane_key_pressed(AppState& state, ShotKey key, std::size_t stop, ClipId clip, std::size_t shot) {
-    const auto* s = find_shot(state, clip, shot);
+    const auto* s = find_shot(state.document, state.camera, clip, shot);
     if (!s) return;
     state.camera.lane_drag = LaneDrag{key, stop, clip, shot, *s, false};
     select(state.camera, clip, shot, key == ShotKey::Stop ? CameraSelectionKind::Stop : CameraSelectionKind::Shot, stop);
@@ -311,33 +311,14 @@ void lane_key_pressed(AppState& state, ShotKey key, std::size_t stop, ClipId cli
 void lane_key_changed(AppState& state, LaneKeyChange change, double value) {
     auto& drag = state.camera.lane_drag;
     if (!drag || !std::isfinite(value)) return;
-    auto* clip = find_360_clip(state, drag->clip);
+    const auto* clip = find_360_clip(state.document, state.camera, drag->clip);
     if (!clip || drag->shot >= clip->reframe->shots.size()) return;
-    if (!drag->undo_pushed) {  // the drag's own once-per-gesture flag: it lives with the lane's drag
-        undo::push_undo_snapshot(state, change == LaneKeyChange::Retime ? "Move Shot" : "Aim Keyframe");
-        drag->undo_pushed = true;
-        clip = find_360_clip(state, drag->clip);
-    }
-    auto& shots = clip->reframe->shots;
-    if (change == LaneKeyChange::Retime) {
-        const auto bounds = tc::clip_source_bounds(*clip);
-        tc::retime_shot(shots, drag->shot, drag->start, drag->key, drag->stop, value, bounds.lo, bounds.hi);
-    } else {
-        CameraShot copy = drag->start;
-        CameraView* view = nullptr;
-        const bool own = drag->key == ShotKey::At || (drag->key == ShotKey::HoldEnd && copy.stops.empty());
-        if (own) {
-            if (change == LaneKeyChange::Aim) detach_from_me(copy, *clip->reframe);
-            view = &copy.view;
-        } else if (drag->key == ShotKey::HoldEnd) {
-            view = &copy.stops.back().view;
-        } else if (drag->key == ShotKey::Stop && drag->stop < copy.stops.size()) {
-            view = &copy.stops[drag->stop].view;
-        }
-        if (view && change == LaneKeyChange::Aim) view->yaw_deg = ::corvanta::timeline::wrap_degrees(value + view->yaw_deg);
-        if (view && change == LaneKeyChange::Zoom) view->hfov_deg = clamp_hfov(view->hfov_deg * value, view->lens);
-        shots[drag->shot] = std::move(copy);
-    }
+    // The drag's own once-per-gesture flag: it lives with the lane's drag.
+    const bool first_change = !drag->undo_pushed;
+    drag->undo_pushed = true;
+    edit_document(state, [&](edits::DocumentEdit& edit) {
+        edits::drag_lane_key(edit, {drag->clip, drag->shot, drag->key, drag->stop}, drag->start, first_change, change, value);
+    });
     refresh_camera_lane(state);
 }
 
@@ -348,7 +329,7 @@ void lane_key_released(AppState& state, bool keep_playhead) {
         refresh_camera_lane(state);
         return;
     }
-    const auto* clip = find_360_clip(state, drag->clip);
+    const auto* clip = find_360_clip(state.document, state.camera, drag->clip);
     if (!clip || drag->shot >= clip->reframe->shots.size()) {
         refresh_camera_lane(state);
         return;
@@ -371,17 +352,17 @@ void lane_key_released(AppState& state, bool keep_playhead) {
 namespace {
 
 void change_shot(AppState& state, const shot_command::ChangeShot& c) {
-    if (!find_shot(state, c.clip, c.shot)) return;
+    if (!find_shot(state.document, state.camera, c.clip, c.shot)) return;
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_shot(edit, c.clip, c.shot, c.kind); });
     select(state.camera, c.clip, c.shot);
 }
 
 void aim_shot(AppState& state, const shot_command::AimShot& c) {
-    if (!find_shot(state, c.clip, c.shot) || !std::isfinite(c.yaw) || !std::isfinite(c.pitch)) return;
+    if (!find_shot(state.document, state.camera, c.clip, c.shot) || !std::isfinite(c.yaw) || !std::isfinite(c.pitch)) return;
     // The step comes before the key the playhead selects (and may seek to): the editor's selection.
     undo::push_undo_snapshot(state, "Aim Shot");
     select_key_at_playhead(state, c.clip, c.shot);
-    if (auto* view = selected_key_view(state, true)) {
+    if (auto* view = selected_key_view(state.document, state.camera, true)) {
         view->yaw_deg = c.yaw;
         if (!is_planet_view(*view)) view->pitch_deg = c.pitch;
     }
@@ -389,33 +370,34 @@ void aim_shot(AppState& state, const shot_command::AimShot& c) {
 
 // The 360 clips of the same recording as `clip`: which files are one recording is the editor's
 // question (its rig reader can be replaced).
-std::vector<ClipId> same_recording_clips(AppState& state, ClipId clip) {
+std::vector<ClipId> same_recording_clips(Document& document, const CameraEditState& camera, ClipId clip) {
     std::vector<ClipId> out;
-    const auto* chosen = find_360_clip(state, clip);
+    const auto* chosen = find_360_clip(document, camera, clip);
     if (!chosen) return out;
     const Path original = chosen->reframe->original;
-    for (const auto& c : state.document.timeline.clips)
+    for (const auto& c : document.timeline.clips)
         if (c.reframe && app::reframe::same_recording(c.reframe->original, original)) out.push_back(c.id);
     return out;
 }
 
 void duplicate_shot(AppState& state, const shot_command::DuplicateShot& c) {
-    const auto* shot = find_shot(state, c.clip, c.shot);
+    const auto* shot = find_shot(state.document, state.camera, c.clip, c.shot);
     if (!shot) return;
-    const auto* clip = find_360_clip(state, c.clip);
+    const auto* clip = find_360_clip(state.document, state.camera, c.clip);
     const double time = to_timeline(*clip, shot->end()) + 1;
     (void)place_new_shot(state, time, *shot, "Duplicate Shot");
 }
 
 }  // namespace
 
+// Whole state: a Shot command edits the document, selects, seeks the player and sets notices.
 void handle_shot_command(AppState& state, ShotCommand command) {
     namespace sc = shot_command;
     std::visit(
         [&](auto& c) {
             using T = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<T, sc::AddShot>) {
-                auto* clip = std::isfinite(c.time) ? clip_360_at(state, c.time) : nullptr;
+                auto* clip = std::isfinite(c.time) ? clip_360_at(state.document, state.camera, c.time) : nullptr;
                 if (!clip) {
                     warn(state, kNoClipNotice);
                     return;
@@ -441,7 +423,7 @@ void handle_shot_command(AppState& state, ShotCommand command) {
             } else if constexpr (std::is_same_v<T, sc::DuplicateShot>) {
                 duplicate_shot(state, c);
             } else if constexpr (std::is_same_v<T, sc::CopyShot>) {
-                const auto* shot = find_shot(state, c.clip, c.shot);
+                const auto* shot = find_shot(state.document, state.camera, c.clip, c.shot);
                 state.camera.copied_shot = shot ? std::optional<CameraShot>(*shot) : std::nullopt;
             } else if constexpr (std::is_same_v<T, sc::PasteShot>) {
                 if (state.camera.copied_shot) (void)place_new_shot(state, c.time, *state.camera.copied_shot, "Paste Shot");
@@ -455,12 +437,12 @@ void handle_shot_command(AppState& state, ShotCommand command) {
                 aim_shot(state, c);
             } else if constexpr (std::is_same_v<T, sc::SetMe>) {
                 if (!std::isfinite(c.yaw) || !std::isfinite(c.pitch)) return;
-                const auto clips = same_recording_clips(state, c.clip);
+                const auto clips = same_recording_clips(state.document, state.camera, c.clip);
                 edit_document(state, [&](edits::DocumentEdit& edit) { edits::set_me(edit, clips, c.yaw, c.pitch); });
                 inform(state, "Got you. Every \u201cMe\u201d Shot now looks there.");
             } else if constexpr (std::is_same_v<T, sc::SetAhead>) {
                 if (!std::isfinite(c.yaw)) return;
-                const auto clips = same_recording_clips(state, c.clip);
+                const auto clips = same_recording_clips(state.document, state.camera, c.clip);
                 edit_document(state, [&](edits::DocumentEdit& edit) { edits::set_ahead(edit, clips, c.yaw); });
                 inform(state, "Ahead now looks there, and still follows your turns");
             }

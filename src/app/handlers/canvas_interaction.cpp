@@ -18,17 +18,6 @@ namespace {
 
 constexpr std::string_view kTarget = "corvanta::app::handlers::overlay";
 
-compositor::layout::OverlayElement* find_element(Document& document, const ElementId& id) {
-    for (auto& e : document.overlay.layout.elements)
-        if (e.id == id) return &e;
-    return nullptr;
-}
-
-// One snapshot for the whole gesture: the first message takes it.
-void push_once_per_gesture(AppState& state, const char* label) {
-    edit_document(state, [&](edits::DocumentEdit& edit) { edit.record_once(label); });
-}
-
 // The kind as product analytics names it: "speed_gauge" -> "SpeedGauge".
 std::string overlay_type_event_name(OverlayType kind) {
     std::string out;
@@ -61,14 +50,11 @@ struct CanvasRouter {
         edit_document(state, [&](edits::DocumentEdit& e) { edit(e, std::forward<Args>(args)...); });
     }
 
-    // The editor lifts the dragged element onto the preview's interaction layer.
+    // The editor lifts the dragged element onto the preview's interaction layer: it moves there
+    // and the cached runs are cleared once.
     void operator()(CanvasMessage::MoveOverlay& m) {
-        push_once_per_gesture(state, "Move Overlay");
-        // The dragged element moves on the interaction layer; the cached runs are cleared once.
-        if (auto* e = find_element(state.document, m.id)) {
-            e->position = {m.x, m.y};
+        if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::move_overlay(edit, m.id, m.x, m.y); }))
             state.overlay_canvas.lift_overlay(m.id);
-        }
     }
     void operator()(CanvasMessage::ResizeOverlay& r) { on_document(edits::resize_overlay, r.id, r.width, r.height); }
     // The editor reports the switch to the product analytics.
@@ -109,6 +95,7 @@ struct CanvasRouter {
 
 }  // namespace
 
+// Whole state: the canvas's gestures reach the selection, the preview's layers and the analytics.
 Task handle_canvas_message(AppState& state, CanvasMessage message) {
     visit(CanvasRouter{state}, message);
     return Task::none();

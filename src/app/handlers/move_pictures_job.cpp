@@ -32,25 +32,27 @@ void set_move_stitcher_source(MoveStitcherSource source) {
     source_slot() = std::move(source);
 }
 
-std::vector<camera_moves::MovePreviewRequest> camera_moves_for(const AppState& state) {
-    if (!state.document.active_clip) return {};
-    const auto* clip = state.find_clip(*state.document.active_clip);
+std::vector<camera_moves::MovePreviewRequest> camera_moves_for(
+    const Document& document, const std::vector<::corvanta::project::ProjectCameraShot>& my_moves) {
+    if (!document.active_clip) return {};
+    const auto* clip = ::corvanta::timeline::find_clip(document.timeline, *document.active_clip);
     if (!clip || !clip->reframe) return {};
     auto requests = camera_moves::builtin_move_requests(clip->reframe->base, clip->reframe->me);
-    for (std::size_t i = 0; i < state.preferences.my_shots.size(); ++i) {
+    for (std::size_t i = 0; i < my_moves.size(); ++i) {
         const auto key = camera_moves::MoveKey::saved(i);
-        if (auto view = handlers::camera::move_view_on(state.preferences.my_shots, key, *clip)) requests.push_back({key, *view});
+        if (auto view = handlers::camera::move_view_on(my_moves, key, *clip)) requests.push_back({key, *view});
     }
     return requests;
 }
 
+// Whole state: the pictures kept are of the Moves the active clip (document) and My Moves still list.
 void store_move_pictures(AppState& state, std::vector<camera_moves::MovePreviewResult> previews, std::uint64_t signature) {
     std::map<camera_moves::MoveKey, ui::ImageHandle> pictures;
     for (auto& preview : previews) pictures.insert_or_assign(preview.key, std::move(preview.image));  // later wins
     // A Move the redraw drew nothing for (the frame could not be stitched) keeps the picture it
     // shows, while it is still in the list; a blank would say less than the last good picture.
     const auto& shown = state.camera.move_pictures;
-    for (const auto& request : camera_moves_for(state))
+    for (const auto& request : camera_moves_for(state.document, state.preferences.my_shots))
         if (!pictures.contains(request.key))
             if (const auto it = shown.find(request.key); it != shown.end()) pictures.emplace(request.key, it->second);
     state.camera.move_pictures = std::move(pictures);

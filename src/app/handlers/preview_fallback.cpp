@@ -58,6 +58,7 @@ void reopen_failed(AppState& state, const std::string& error, const std::string&
 
 }  // namespace
 
+// Whole state: reopens the player on the active clip, tells the user and the analytics.
 void handle_preview_render_failure(AppState& state, std::string error) {
     if (!state.playback.player) return;
     const bool was_software_renderer = state.playback.player->software_renderer();

@@ -20,7 +20,7 @@ Task handle_recording_read(AppState& state, Path path, Recording360Outcome outco
 void handle_lens_alignment(CameraEditState& camera, LensAlignmentOutcome outcome, Path path);
 
 // The active clip's recording when it is 360 and accepted, else the first accepted 360 clip's.
-std::optional<Path> next_360_recording(const AppState& state, const std::function<bool(const Path&)>& accept);
+std::optional<Path> next_360_recording(const Document& document, const std::function<bool(const Path&)>& accept);
 bool needs_rig(const CameraEditState& camera, const Path& path);
 bool needs_alignment(const CameraEditState& camera, const Path& path);
 

@@ -28,7 +28,8 @@ void draw_move_pictures_job(const Path& path, SharedRecording360 rig, const std:
 
 // The preview requests of the Moves panel for the active 360 clip, built-in Moves then My Moves;
 // none without one.
-std::vector<camera_moves::MovePreviewRequest> camera_moves_for(const AppState& state);
+std::vector<camera_moves::MovePreviewRequest> camera_moves_for(
+    const Document& document, const std::vector<::corvanta::project::ProjectCameraShot>& my_moves);
 // The pictures of a redraw replace those shown; a Move it has no picture for keeps the one shown.
 // The signature is stored either way, so the same request is not made again.
 void store_move_pictures(AppState& state, std::vector<camera_moves::MovePreviewResult> previews, std::uint64_t signature);

@@ -121,11 +121,12 @@ void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send
     send(Message{Message::LensAlignmentFinished{std::move(outcome), path}});
 }
 
-std::optional<Path> next_360_recording(const AppState& state, const std::function<bool(const Path&)>& accept) {
-    if (state.document.active_clip)
-        if (const auto* c = state.find_clip(*state.document.active_clip); c && c->reframe && accept(c->reframe->original))
+std::optional<Path> next_360_recording(const Document& document, const std::function<bool(const Path&)>& accept) {
+    if (document.active_clip)
+        if (const auto* c = ::corvanta::timeline::find_clip(document.timeline, *document.active_clip);
+            c && c->reframe && accept(c->reframe->original))
             return c->reframe->original;
-    for (const auto& c : state.document.timeline.clips)
+    for (const auto& c : document.timeline.clips)
         if (c.reframe && accept(c.reframe->original)) return c.reframe->original;
     return std::nullopt;
 }
@@ -138,6 +139,7 @@ bool needs_alignment(const CameraEditState& camera, const Path& path) {
     return camera.rigs.count(path) && !camera.aligned_recordings.count(path);
 }
 
+// Whole state: a rig's answer reaches the camera, the timeline's rows, a notice and the clips' sync.
 Task handle_recording_read(AppState& state, Path path, Recording360Outcome outcome) {
     if (auto* error = std::get_if<std::string>(&outcome)) {
         log::event(log::Level::Error, kTarget, "could not read 360 recording", {{"path", path.string()}, {"error", *error}});

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/edits/camera_shot_edits.h"
 #include "app/handlers/audio.h"
 #include "app/handlers/camera.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
-#include "app/handlers/undo.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/playback_session.h"
@@ -33,18 +34,18 @@ void remove_ghost(EditorViewState& editor) { editor.timeline_canvas.set_pending_
 
 }  // namespace
 
-bool half_speed_applies(const AppState& state) {
-    if (!state.camera.half_speed || !state.camera.steer_mode || !state.document.active_clip) return false;
-    const auto* clip = state.find_clip(*state.document.active_clip);
+bool half_speed_applies(const CameraEditState& camera, const Document& document) {
+    if (!camera.half_speed || !camera.steer_mode || !document.active_clip) return false;
+    const auto* clip = ::corvanta::timeline::find_clip(document.timeline, *document.active_clip);
     return clip && clip->reframe;
 }
 
 SteerStart begin_steering(AppState& state, float x, float y, float width, float height) {
-    auto* clip = camera::active_360_clip(state);
+    auto* clip = camera::active_360_clip(state.document, state.camera);
     if (!clip) return SteerStart::NotApplicable;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
         return SteerStart::NotApplicable;
-    const double s = camera::active_clip_source_time(state);
+    const double s = camera::active_clip_source_time(state.document, state.playhead_time);
     const auto feel = static_cast<cs::SteerFeel>(state.preferences.ui.steer_feel);
     auto start = cs::start_steering(clip->id, *clip->reframe, tc::clip_source_bounds(*clip), s, feel);
     if (start.status == cs::SteerStartStatus::NotApplicable) return SteerStart::NotApplicable;
@@ -70,9 +71,9 @@ void steer_drag(CameraEditState& camera, float x, float y) {
     cs::steer_drag(*camera.steer_take, dx, dy, width, width);
 }
 
-void zoom_steering(AppState& state, double steps) {
-    if (!state.camera.steer_take || !std::isfinite(steps)) return;
-    auto& target = state.camera.steer_take->follower.target;
+void zoom_steering(CameraEditState& camera, double steps) {
+    if (!camera.steer_take || !std::isfinite(steps)) return;
+    auto& target = camera.steer_take->follower.target;
     target.hfov_deg = camera::clamp_hfov(target.hfov_deg * std::pow(1.1, -steps), target.lens);
 }
 
@@ -83,7 +84,7 @@ void steering_tick(AppState& state) {
             commit_steer_take(state, true);
             return;
         }
-        const double now = camera::active_clip_source_time(state);
+        const double now = camera::active_clip_source_time(state.document, state.playhead_time);
         const double last = state.camera.steer_take->samples.back().t;
         const bool jumped = now < last - 0.05 || now - last > 0.5;
         if (cs::steer_tick(*state.camera.steer_take, now) != cs::SteerTickResult::Commit) return;
@@ -109,7 +110,7 @@ bool commit_steer_take(AppState& state, bool keep) {
         stop_steering(state, false);
         return false;
     }
-    auto* clip = camera::find_360_clip(state, take.clip_id);
+    auto* clip = camera::find_360_clip(state.document, state.camera, take.clip_id);
     if (!clip || take.samples.empty()) return false;
     const double first = take.samples.front().t, last = take.samples.back().t;
     const double swing_out = std::fmax(0.1, std::fmin(take.limit - last, 0.8));
@@ -118,27 +119,24 @@ bool commit_steer_take(AppState& state, bool keep) {
         if (last - first < 0.8) notices::set_notice(state, std::string(cs::steer_too_short_notice), NoticeKind::Warning);
         return false;
     }
-    std::optional<std::string> replaced;
+    // The take replaces the Shot Steer Again took out of this clip; one of another clip goes back.
+    std::optional<::corvanta::timeline::CameraShot> replaced;
     auto& pending = state.camera.pending_steer_again;
     if (pending && pending->clip == take.clip_id) {
-        // The snapshot must hold the old Shot, so one Undo brings it back and removes the take.
         remove_ghost(state.editor);
-        auto old = std::move(*pending);
+        replaced = std::move(pending->shot);
         pending.reset();
-        replaced = old.shot.name;
-        const std::size_t at = tc::insert_shot_sorted(clip->reframe->shots, old.shot);
-        undo::push_undo_snapshot(state, "Steer Again");
-        clip = camera::find_360_clip(state, take.clip_id);
-        clip->reframe->shots.erase(clip->reframe->shots.begin() + static_cast<std::ptrdiff_t>(at));
-    } else {
-        if (pending) stop_steering(state, false);
-        undo::push_undo_snapshot(state, "Steer");
-        clip = camera::find_360_clip(state, take.clip_id);
+    } else if (pending) {
+        stop_steering(state, false);
     }
-    const std::size_t index = tc::insert_shot_sorted(clip->reframe->shots, std::move(*shot));
-    state.camera.selection = {take.clip_id, index, CameraSelectionKind::Shot, 0};
+    const auto index = edit_document(state, [&](edits::DocumentEdit& edit) {
+        return edits::insert_steered_shot(edit, take.clip_id, std::move(*shot), replaced ? &*replaced : nullptr);
+    });
+    if (!index) return false;
+    state.camera.selection = {take.clip_id, *index, CameraSelectionKind::Shot, 0};
     if (replaced)
-        notices::set_notice(state, "Steered again: the new take replaced \u201c" + *replaced + "\u201d. Ctrl+Z brings it back.",
+        notices::set_notice(state,
+                            "Steered again: the new take replaced \u201c" + replaced->name + "\u201d. Ctrl+Z brings it back.",
                             NoticeKind::Success);
     else
         notices::set_notice(state, std::string(cs::steer_made_notice), NoticeKind::Success);
@@ -149,11 +147,10 @@ bool commit_steer_take(AppState& state, bool keep) {
 void steer_again(AppState& state, ClipId clip_id, std::size_t shot_index) {
     if (state.camera.steer_take) commit_steer_take(state, true);
     if (state.camera.pending_steer_again) stop_steering(state, false);
-    auto* clip = camera::find_360_clip(state, clip_id);
+    const auto* clip = camera::find_360_clip(state.document, state.camera, clip_id);
     if (!clip || shot_index >= clip->reframe->shots.size()) return;
-    auto& shots = clip->reframe->shots;
-    ::corvanta::timeline::CameraShot shot = shots[shot_index];
-    shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(shot_index));
+    const auto shot =
+        *edit_document(state, [&](edits::DocumentEdit& edit) { return edits::take_out_shot(edit, clip_id, shot_index); });
     state.editor.timeline_canvas.set_pending_shot(ui::timeline::PendingShotPreview{shot.name + " \u00b7 steering again",
                                                                                    {},
                                                                                    to_timeline(*clip, shot.start()),
@@ -177,14 +174,14 @@ void stop_steering(AppState& state, bool notify) {
     auto pending = std::move(*state.camera.pending_steer_again);
     state.camera.pending_steer_again.reset();
     remove_ghost(state.editor);
-    // No snapshot: the clip returns to the state the last snapshot knew.
-    if (auto* clip = camera::find_360_clip(state, pending.clip)) tc::insert_shot_sorted(clip->reframe->shots, pending.shot);
+    if (camera::find_360_clip(state.document, state.camera, pending.clip))
+        edit_document(state, [&](edits::DocumentEdit& edit) { edits::put_back_shot(edit, pending.clip, pending.shot); });
     if (notify) notices::set_notice(state, "Kept \u201c" + pending.shot.name + "\u201d", NoticeKind::Success);
     camera::refresh_camera_lane(state);
 }
 
 void set_playback_speed(AppState& state) {
-    const double speed = half_speed_applies(state) ? 0.5 : 1.0;
+    const double speed = half_speed_applies(state.camera, state.document) ? 0.5 : 1.0;
     if (!state.playback.player) return;
     const double current = state.playback.player->speed().value_or(1.0);
     if (std::fabs(current - speed) < 1e-6) return;

@@ -20,8 +20,8 @@ void steer_again(AppState& state, ClipId clip, std::size_t shot);
 void stop_steering(AppState& state, bool notify);
 // 0.5 while half speed applies, else 1.0; the player is muted while half speed applies.
 void set_playback_speed(AppState& state);
-[[nodiscard]] bool half_speed_applies(const AppState& state);
+[[nodiscard]] bool half_speed_applies(const CameraEditState& camera, const Document& document);
 // Scrolling during a take zooms its target by 1.1^-steps within the lens limits.
-void zoom_steering(AppState& state, double steps);
+void zoom_steering(CameraEditState& camera, double steps);
 
 }  // namespace corvanta::app::handlers::steer

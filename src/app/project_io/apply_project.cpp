@@ -386,7 +386,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
         store.next_track_id = std::max(store.next_track_id, track.id + 1);
         for (const auto& clip : track.clips) store.next_clip_id = std::max(store.next_clip_id, clip.id + 1);
     }
-    handlers::ensure_document_animations(state);
+    handlers::ensure_document_animations(state.overlay_canvas, state.document);
 
     handlers::refresh_export_range(state);
     handlers::rebuild_route_map_paths(state);

@@ -267,6 +267,7 @@ void close_overflow_menu_when_faded(EditorViewState& editor) {
     if (!p.open_menu && p.fading_menu && editor.ui_animations.value_or(kMenuKey, 0.0f) <= 0.01f) p.fading_menu.reset();
 }
 
+// Whole state: applying is an undo step of the document; the library's files answer with notices.
 Task handle_preset_message(AppState& state, PresetMessage message) {
     auto& p = state.editor.presets;
     return visit(

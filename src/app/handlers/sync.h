@@ -1,6 +1,6 @@
 #pragma once
-// Handlers of the sync-to-map modal, the automatic placing of clips on the ride's clock and the
-// telemetry drift corrections.
+// Handlers of the sync-to-map modal and the automatic placing of clips on the ride's clock (the
+// telemetry drift corrections are edits of the document: app/edits/telemetry_drift.h).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -16,18 +16,6 @@ namespace corvanta::app {
 struct AutoSyncInputs;
 struct AutoSyncRequest;
 }  // namespace corvanta::app
-
-namespace corvanta::app::handlers::sync::drift {
-
-void set_start_drift(AppState& state, TelemetryTrackId track_id);
-void set_end_drift(AppState& state, TelemetryTrackId track_id);
-void adjust_end_drift(AppState& state, TelemetryTrackId track_id, double amount);
-void reset_drift(AppState& state, TelemetryTrackId track_id);
-void remove_drift_correction(AppState& state, TelemetryTrackId track_id);
-// Rows, averages and the overlays at the playhead after a track's time changed.
-void refresh_after_drift_change(AppState& state);
-
-}  // namespace corvanta::app::handlers::sync::drift
 
 namespace corvanta::app::handlers::sync {
 

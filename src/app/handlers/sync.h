@@ -30,7 +30,8 @@ void pause_and_complete_sync_tour(AppState& state);
 // While the modal's clip plays, the video time follows the playhead through the clip.
 void follow_playback(AppState& state);
 Task fetch_overview_map(AppState& state);
-Task fetch_sync_map(AppState& state, double longitude, double latitude, std::uint8_t zoom);
+Task fetch_sync_map(SyncViewState& view, const std::function<MonoClock::time_point()>& now, double longitude, double latitude,
+                    std::uint8_t zoom);
 
 // The largest zoom, 17 down to 2 (else 1), at which the route's box fits into 425 px of a
 // 512-px-tile map; the width is at least 0.001 degrees.

@@ -236,10 +236,8 @@ std::string default_preset_name(const std::tm& t) {
 }
 
 bool apply_font_family_checked(AppState& state, std::optional<std::string> family, std::optional<std::uint16_t> weight) {
-    const bool installed = font_installed(state.shell, family);
-    const std::optional<std::string> name = family;
-    if (!edits::set_theme_font(state.document.overlay.styles, std::move(family), weight, installed)) return false;
-    font_missing_notice(state, *name);
+    if (!edits::set_theme_font(state.document.overlay.styles, family, weight, font_installed(state.shell, family))) return false;
+    font_missing_notice(state, *family);
     return true;
 }
 

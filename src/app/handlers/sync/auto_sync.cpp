@@ -302,6 +302,7 @@ Task start_waiting_auto_sync(AppState& state) {
     return Task::none();
 }
 
+// Whole state: the placements are an undo step of the document, with notices, hints and the modal.
 void handle_auto_sync_matched(AppState& state, std::uint64_t run, AutoSyncResult result) {
     auto& runs = state.auto_sync;
     if (!runs.running || runs.running->id != run) {
@@ -348,6 +349,7 @@ void auto_sync_on_import(AppState& state) {
     ask_auto_sync(state.auto_sync, {AutoSyncAsk::Import, 0, 0, state.notice_sequence});
 }
 
+// Whole state: the run is queued from the document, or a notice says why not.
 void auto_sync_clip(AppState& state, ClipId clip_id) {
     if (state.document.track_manager.entries.empty()) {
         notices::set_notice(state, "Import a GPX or FIT file first to enable auto sync", NoticeKind::Warning);

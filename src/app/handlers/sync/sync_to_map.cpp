@@ -317,6 +317,7 @@ std::uint8_t overview_zoom(double min_lon, double max_lon, double min_lat, doubl
     return 1;
 }
 
+// Whole state: pauses the player, keeps the playhead to go back to and starts the sync tour.
 Task enter_sync_mode(AppState& state, ClipId clip) {
     if (state.document.track_manager.entries.empty()) {
         log::debug(kTarget, "Cannot enter sync mode: no telemetry loaded");
@@ -447,6 +448,7 @@ Task fetch_sync_map(SyncViewState& view, const Clock& clock, double lon, double 
     return Task::none();
 }
 
+// Whole state: the modal seeks the player and the playhead, and a confirmed sync moves the clips.
 Task handle_sync_message(AppState& state, SyncMessage message) {
     using S = SyncMessage;
     return visit(

@@ -5,6 +5,7 @@
 #include "app/handlers/document_views.h"
 #include "app/handlers/preset.h"
 #include "app/handlers/settings.h"
+#include "app/handlers/undo.h"
 #include "app/state/app_shell_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
@@ -128,6 +129,43 @@ TEST_F(Presets, AMissingFontFallsBackToTheThemeWithANotice) {
     EXPECT_EQ(notice(), "Font 'Nowhere Sans' not found \u2014 using theme default");
     handlers::show_document(s);                         // as the end of the message does
     EXPECT_TRUE(s.overlay_canvas.custom_font_missing);  // the theme's font is drawn
+}
+
+// An applied preset's theme font: kept without its weight when the system lacks it, the notice then
+// the font's; either way one undo step that gives the previous font back.
+TEST_F(Presets, AnAppliedPresetBringsItsThemeFont) {
+    s.shell.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(
+        std::vector<compositor::font_discovery::FontFamilyEntry>{{"Inter", {}, false, false}});
+    auto& styles = s.document.overlay.styles;
+    struct Case {
+        std::string family;
+        std::optional<std::uint16_t> weight_after;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"Inter", 700, "Applied preset \"Inter 700\""},
+        {"Nowhere Sans", std::nullopt, "Font 'Nowhere Sans' not found \u2014 using theme default"},
+    };
+    for (const auto& c : cases) {
+        styles.custom_font_family = c.family;
+        styles.custom_font_weight = 700;
+        save_as(c.family + " 700");
+        const auto saved = std::find_if(s.editor.presets.user_presets.begin(), s.editor.presets.user_presets.end(),
+                                        [&](const auto& p) { return p.name == c.family + " 700"; });
+        ASSERT_NE(saved, s.editor.presets.user_presets.end()) << c.family;
+        styles.custom_font_family.reset();
+        styles.custom_font_weight.reset();
+        const std::size_t depth = s.lifecycle.undo_manager.undo_depth();
+
+        send(M::Apply{saved->id});
+        EXPECT_EQ(styles.custom_font_family, c.family);
+        EXPECT_EQ(styles.custom_font_weight, c.weight_after) << c.family;
+        EXPECT_EQ(notice(), c.notice);
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth + 1) << c.family;
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Apply Preset") << c.family;
+        handlers::undo::undo(s);
+        EXPECT_FALSE(styles.custom_font_family) << c.family;
+    }
 }
 
 TEST(PresetNames, DefaultNameUsesEnglishTablesWhateverTheLocale) {

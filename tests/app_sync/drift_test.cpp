@@ -1,7 +1,8 @@
 // Drift markers set at the playhead in telemetry time, adjustments and their undo steps.
 #include <gtest/gtest.h>
 
-#include "app/handlers/sync.h"
+#include "app/edits/telemetry_drift.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/undo.h"
 #include "app/state/project_lifecycle_state.h"
 #include "common/unsaved_mark.h"
@@ -12,7 +13,13 @@ namespace {
 
 using namespace sync_testing;
 using editor_testing::editor_state;
-namespace drift = handlers::sync::drift;
+
+// Each marker change runs as the editor runs an edit of the document.
+template <class... Args>
+void run(AppState& s, void (*change)(edits::DocumentEdit&, telemetry::TelemetryTrackId, Args...), telemetry::TelemetryTrackId id,
+         Args... args) {
+    handlers::edit_document(s, [&](edits::DocumentEdit& edit) { change(edit, id, args...); });
+}
 using Correction = telemetry::TelemetryDriftCorrection;
 
 struct DriftFixture {
@@ -30,11 +37,11 @@ TEST(DriftHandlers, MarkersAdjustmentsAndLabels) {
             step(f);
         });
     };
-    const Step start = [](DriftFixture& f) { drift::set_start_drift(f.s, f.id); };
-    const Step end = [](DriftFixture& f) { drift::set_end_drift(f.s, f.id); };
-    auto adjust = [](double d) { return Step([d](DriftFixture& f) { drift::adjust_end_drift(f.s, f.id, d); }); };
-    const Step reset = [](DriftFixture& f) { drift::reset_drift(f.s, f.id); };
-    const Step remove = [](DriftFixture& f) { drift::remove_drift_correction(f.s, f.id); };
+    const Step start = [](DriftFixture& f) { run(f.s, edits::set_start_drift, f.id); };
+    const Step end = [](DriftFixture& f) { run(f.s, edits::set_end_drift, f.id); };
+    auto adjust = [](double d) { return Step([d](DriftFixture& f) { run(f.s, edits::adjust_end_drift, f.id, d); }); };
+    const Step reset = [](DriftFixture& f) { run(f.s, edits::reset_drift, f.id); };
+    const Step remove = [](DriftFixture& f) { run(f.s, edits::remove_drift_correction, f.id); };
     struct Case {
         const char* name;
         std::vector<Step> steps;
@@ -68,8 +75,8 @@ TEST(DriftHandlers, MarkersAdjustmentsAndLabels) {
 
 TEST(DriftHandlers, UnknownTrackChangesNothing) {
     DriftFixture f;
-    drift::set_start_drift(f.s, telemetry::TelemetryTrackId::new_v4());
-    drift::remove_drift_correction(f.s, telemetry::TelemetryTrackId::new_v4());
+    run(f.s, edits::set_start_drift, telemetry::TelemetryTrackId::new_v4());
+    run(f.s, edits::remove_drift_correction, telemetry::TelemetryTrackId::new_v4());
     EXPECT_FALSE(f.s.lifecycle.undo_manager.can_undo());
     EXPECT_FALSE(f.correction());
 }
@@ -80,14 +87,14 @@ TEST(DriftHandlers, MarkersAreInTelemetryTime) {
     const ClipId clip = add_clip(f.s, "a.mp4", 60);
     timeline::find_clip(f.s.document.timeline, clip)->telemetry_sync_time = 105.0;
     f.s.playhead_time = 20.0;
-    drift::set_start_drift(f.s, f.id);
+    run(f.s, edits::set_start_drift, f.id);
     EXPECT_DOUBLE_EQ(f.correction()->start_timeline_seconds, 125.0);
 }
 
 TEST(DriftHandlers, UndoRestoresTheTrackWithoutCorrection) {
     DriftFixture f;
     f.s.playhead_time = 30;
-    drift::adjust_end_drift(f.s, f.id, 2.0);
+    run(f.s, edits::adjust_end_drift, f.id, 2.0);
     ASSERT_TRUE(f.correction());
     handlers::undo::undo(f.s);
     EXPECT_FALSE(f.correction());

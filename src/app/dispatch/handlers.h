@@ -37,7 +37,7 @@ void on_toggle_animation_editing(AppState& state);
 
 // The window, its notices and hints, the tour and the ticks.
 void on_noop(AppState& state);
-void on_refresh_tick(AppState& state);
+void on_refresh_tick(const AppState& state);
 void on_animation_tick(EditorViewState& editor);
 void on_window_resized(AppState& state, Message::WindowResized&& payload);
 void on_dismiss_notice(EditorViewState& editor);

@@ -14,8 +14,8 @@ namespace corvanta::app::dispatch {
 
 namespace {
 // A failed write keeps the in-memory value; the file keeps the old one.
-void save_preferences_quietly(const AppState& state) {
-    if (auto saved = preferences::save_preferences(state.preferences); !saved)
+void save_preferences_quietly(const preferences::AppPreferences& prefs) {
+    if (auto saved = preferences::save_preferences(prefs); !saved)
         log::debug("corvanta::app::dispatch", "could not save the preferences: {}", saved.error().display());
 }
 
@@ -54,16 +54,19 @@ void on_animation_library_hover(EditorViewState& editor, Message::AnimationLibra
     editor.animation_library.set_hovered(std::move(m.animation_id));
 }
 
+// Whole state: the preview canvas shows the layout editing mode too.
 void on_toggle_layout_editing(AppState& state) {
     state.editor.layout_editing = !state.editor.layout_editing;
     state.overlay_canvas.set_overlay_edit_mode(state.editor.layout_editing);
 }
 
+// Whole state: the preview canvas shows the animation editing mode too.
 void on_toggle_animation_editing(AppState& state) {
     state.editor.animation_editing = !state.editor.animation_editing;
     state.overlay_canvas.set_animation_edit_mode(state.editor.animation_editing);
 }
 
+// Whole state: a menu item can run any command of the editor.
 ArmResult on_menu_event(AppState& state, Message::MenuEvent&& m) {
     if (auto standard = menu::standard_item(m.item_id)) return ArmResult::returns(run_standard_item(state.editor, *standard));
     return ArmResult::returns(handlers::handle_menu_event(state, std::move(m.item_id)));
@@ -75,20 +78,23 @@ void on_notice_expired(EditorViewState& editor) { editor.status_notice.reset(); 
 
 void on_dismiss_auto_sync_hint(EditorViewState& editor) { editor.show_auto_sync_hint = false; }
 
+// Whole state: the hint's "seen" mark is kept in the preferences.
 void on_never_show_auto_sync_hint(AppState& state) {
     state.editor.show_auto_sync_hint = false;
     state.preferences.ui.auto_sync_hint_seen = true;
-    save_preferences_quietly(state);
+    save_preferences_quietly(state.preferences);
 }
 
 void on_dismiss_auto_sync_failure_hint(EditorViewState& editor) { editor.show_auto_sync_failure_hint = false; }
 
+// Whole state: the hint's "seen" mark is kept in the preferences.
 void on_never_show_auto_sync_failure_hint(AppState& state) {
     state.editor.show_auto_sync_failure_hint = false;
     state.preferences.ui.auto_sync_failure_hint_seen = true;
-    save_preferences_quietly(state);
+    save_preferences_quietly(state.preferences);
 }
 
+// Whole state: the shell keeps the window's size, the editor's tour drops its highlight.
 void on_window_resized(AppState& state, Message::WindowResized&& m) {
     state.shell.window_width = m.width;
     state.shell.window_height = m.height;

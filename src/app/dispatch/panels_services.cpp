@@ -33,6 +33,7 @@
 
 namespace corvanta::app::dispatch {
 
+// Whole state: the family waits for the multi-athlete beta; each row takes its own part.
 ArmResult on_compare(AppState& state, Message::Compare&& m) {
     // The whole family waits for the multi-athlete beta: a late dialog answer is dropped unseen.
     if (!state.preferences.labs.multi_track_telemetry) return ArmResult::returns(Task::none());
@@ -52,6 +53,7 @@ void toggle_athlete_visibility(Document& document, TelemetryTrackId track_id) {
 
 void toggle_athletes_expanded(EditorViewState& editor) { editor.athletes_expanded = !editor.athletes_expanded; }
 
+// Whole state: each row of the family is handed the part of the state it takes.
 ArmResult on_settings(AppState& state, Message::Settings&& m) {
     auto& family = m.message;
 #define CV_DISPATCH_FAMILY SettingsMessage
@@ -59,6 +61,7 @@ ArmResult on_settings(AppState& state, Message::Settings&& m) {
 #include "app/dispatch/family_rows.inc"
 }
 
+// Whole state: each row of the family is handed the part of the state it takes.
 ArmResult on_audio(AppState& state, Message::Audio&& m) {
     auto& family = m.message;
 #define CV_DISPATCH_FAMILY AudioMessage
@@ -66,12 +69,14 @@ ArmResult on_audio(AppState& state, Message::Audio&& m) {
 #include "app/dispatch/family_rows.inc"
 }
 
+// Whole state: the updater's shell slice and, for the version seen, the preferences.
 ArmResult on_updater(AppState& state, Message::Updater&& m) {
     Task task = handlers::updater::handle_updater_message(state, m.message);
     if (task.is_none()) return ArmResult::ending();
     return ArmResult::returns(std::move(task));
 }
 
+// Whole state: an answer opens a page, closes the window or records the accepted terms in the preferences.
 ArmResult on_legal(AppState& state, Message::Legal&& m) {
     // Only Decline has a task of its own: the clean close.
     Task task = handlers::legal::handle_legal_action(state, std::move(m.action));
@@ -92,7 +97,8 @@ void on_tour_anchor_bounds(EditorViewState& editor, Message::TourAnchorBounds&& 
         editor.tour_manager.set_anchor_bounds(ui::Rect{b.x, b.y, b.width, b.height});
 }
 
-void on_refresh_tick(AppState&) {}  // wakes the loop: the common ending shows the state as it is
+// Reads nothing: the tick only wakes the loop, and the common ending shows the state as it is.
+void on_refresh_tick(const AppState&) {}
 
 void on_animation_tick(EditorViewState& editor) {
     editor.ui_animations.tick();
@@ -100,6 +106,7 @@ void on_animation_tick(EditorViewState& editor) {
     handlers::sidebar::drawer_animation_tick(editor);
 }
 
+// Whole state: a parsed file is imported into the project at once, with its notices.
 ArmResult on_telemetry_file_selected(AppState& state, Message::TelemetryFileSelected&& m) {
     // The parse is a task of its own; the import it answers with ends like any other arm.
     Task parse = handlers::telemetry::load::handle_telemetry_file_selected(state, std::move(m.path));

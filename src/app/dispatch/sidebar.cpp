@@ -31,6 +31,7 @@ ArmResult on_toggle_both_sidebars(AppState& state, SidebarMessage::ToggleBothSid
     return ArmResult::ending();
 }
 
+// Whole state: the Compare panel waits for the multi-athlete beta of the preferences.
 ArmResult on_select_panel(AppState& state, SidebarMessage::SelectPanel&& m) {
     if (m.panel == kComparePanel && !state.preferences.labs.multi_track_telemetry) return ArmResult::ending();
     handlers::overlay_stacking::cancel_list_drag(state);
@@ -48,6 +49,7 @@ ArmResult on_begin_sidebar_resize(EditorViewState& editor, SidebarMessage::Begin
 
 }  // namespace
 
+// Whole state: each row of the family is handed the part of the state it takes.
 ArmResult on_sidebar(AppState& state, Message::Sidebar&& m) {
     auto& family = m.message;
 #define CV_DISPATCH_FAMILY SidebarMessage

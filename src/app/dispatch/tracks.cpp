@@ -1,9 +1,9 @@
 // Handlers of the timeline's animation tracks and the project's telemetry tracks.
 #include "app/dispatch/handlers.h"
 #include "app/edits/animation_track_edits.h"
+#include "app/edits/telemetry_drift.h"
 #include "app/edits/track_edits.h"
 #include "app/handlers/animation_tracks.h"
-#include "app/handlers/sync.h"
 #include "app/handlers/telemetry.h"
 #include "app/state/editor_view_state.h"
 #include "app/tasks/file_dialogs.h"

@@ -148,6 +148,7 @@ std::string proposed_preset_name(const ProjectKelvoOverlayConfig& overlay) {
     return base + " Variant";
 }
 
+// Whole state: an edit changes the document and the inspector's texts, redraws the canvas, may give a notice.
 void handle_kelvo_message(AppState& state, KelvoMessage message) {
     visit(
         [&](auto& m) {

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <ctime>
 
+#include "app/edits/layout_presets.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/exhaustive.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/preset.h"
-#include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/app_shell_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/tasks/file_dialogs.h"
-#include "compositor/canvas/settings_edits.h"
 #include "compositor/presets/builtin_presets.h"
 #include "compositor/presets/preset_storage.h"
 #include "core/log.h"
@@ -41,6 +41,15 @@ std::string quoted(std::string_view piece, std::string_view name) { return fmt::
 
 void info(AppState& state, std::string text) { notices::set_notice(state, std::move(text), NoticeKind::Success); }
 void error(AppState& state, std::string text) { notices::set_notice(state, std::move(text), NoticeKind::Error); }
+
+bool font_installed(const AppShellState& shell, const std::optional<std::string>& family) {
+    const auto& known = shell.system_font_families;
+    return family && known && std::any_of(known->begin(), known->end(), [&](const auto& f) { return f.name == *family; });
+}
+
+void font_missing_notice(AppState& state, const std::string& family) {
+    notices::set_notice(state, "Font '" + family + "' not found \u2014 using theme default", NoticeKind::Warning);
+}
 
 void clear_menus(EditorViewState& editor) {
     editor.presets.open_menu.reset();
@@ -102,13 +111,11 @@ void apply_preset(AppState& state, const std::string& id) {
         error(state, "Failed to load preset");
         return;
     }
-    undo::push_undo_snapshot(state, "Apply Preset");
-    compositor::layout::overlay_layout::merge_preset_into_layout(state.document.overlay.layout, preset->layout);
-    bool font_warning = false;
-    if (preset->styles) {
-        compositor::overlay::take_styles(state.document.overlay.styles, *preset->styles);
-        font_warning = apply_font_family_checked(state, preset->styles->custom_font_family, preset->styles->custom_font_weight);
-    }
+    const LayoutPreset& chosen = *preset;
+    const bool installed = chosen.styles && font_installed(state.shell, chosen.styles->custom_font_family);
+    const bool font_warning =
+        edit_document(state, [&](edits::DocumentEdit& edit) { return edits::apply_layout_preset(edit, chosen, installed); });
+    if (font_warning) font_missing_notice(state, *chosen.styles->custom_font_family);
     state.editor.expanded_overlay_entry.reset();
     rebuild_overlay_bars(state);
     refresh_arrange_menu(state);
@@ -229,22 +236,8 @@ std::string default_preset_name(const std::tm& t) {
 }
 
 bool apply_font_family_checked(AppState& state, std::optional<std::string> family, std::optional<std::uint16_t> weight) {
-    auto& styles = state.document.overlay.styles;
-    if (!family) {
-        styles.custom_font_family.reset();
-        styles.custom_font_weight.reset();
-        return false;
-    }
-    const auto& known = state.shell.system_font_families;
-    const bool installed = known && std::any_of(known->begin(), known->end(), [&](const auto& f) { return f.name == *family; });
-    styles.custom_font_family = family;
-    if (installed) {
-        styles.custom_font_weight = weight;
-        return false;
-    }
-    // Kept, so that a save writes it back; the canvas draws the theme's font meanwhile.
-    styles.custom_font_weight.reset();
-    notices::set_notice(state, "Font '" + *family + "' not found \u2014 using theme default", NoticeKind::Warning);
+    if (!edits::set_theme_font(state.document.overlay.styles, family, weight, font_installed(state.shell, family))) return false;
+    font_missing_notice(state, *family);
     return true;
 }
 
@@ -267,6 +260,7 @@ void close_overflow_menu_when_faded(EditorViewState& editor) {
     if (!p.open_menu && p.fading_menu && editor.ui_animations.value_or(kMenuKey, 0.0f) <= 0.01f) p.fading_menu.reset();
 }
 
+// Whole state: applying is an undo step of the document; the library's files answer with notices.
 Task handle_preset_message(AppState& state, PresetMessage message) {
     auto& p = state.editor.presets;
     return visit(

@@ -19,8 +19,8 @@ namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::settings";
 constexpr std::uint8_t kFilesPanel = 0, kComparePanel = 4;
 
-void save(AppState& state) {
-    if (auto saved = preferences::save_preferences(state.preferences); !saved)
+void save(const preferences::AppPreferences& prefs) {
+    if (auto saved = preferences::save_preferences(prefs); !saved)
         log::event(log::Level::Warn, kTarget, "Failed to save preferences", {{"error", saved.error().display()}});
 }
 
@@ -39,6 +39,7 @@ void close_settings_modal(EditorViewState& editor) {
     editor.settings_modal_open = false;
 }
 
+// Whole state: the preference, the document's units and the editor's unit animation change together.
 void set_unit_system(AppState& state, corvanta::project::DisplayUnitSystem units) {
     auto& ui = state.preferences.ui;
     const bool was_imperial = ui.unit_system == corvanta::project::DisplayUnitSystem::Imperial;
@@ -47,35 +48,40 @@ void set_unit_system(AppState& state, corvanta::project::DisplayUnitSystem units
     state.document.overlay.unit_system = imperial ? 1 : 0;
     state.editor.ui_animations.ease_to("global.units", imperial ? 1.0f : 0.0f, was_imperial ? 1.0f : 0.0f);
     log::event(log::Level::Info, kTarget, "Set default unit system", {{"units", imperial ? "imperial" : "metric"}});
-    save(state);
+    save(state.preferences);
 }
 
+// Whole state: the preferences are no slice; the timeline shows the camera keyframes or not.
 void set_camera_keyframes(AppState& state, bool on) {
     state.preferences.ui.camera_keyframes = on;
     state.editor.timeline_canvas.camera_keyframes = on;
     state.editor.timeline_canvas.clear_cache();
-    save(state);
+    save(state.preferences);
 }
 
+// Whole state: the preferences are no slice; the timeline's playhead label follows.
 void set_playhead_centiseconds(AppState& state, bool on) {
     state.preferences.ui.show_playhead_centiseconds = on;
     state.editor.timeline_canvas.set_playhead_centiseconds(on);
     log::event(log::Level::Info, kTarget, "Set playhead centisecond precision", {{"enabled", on}});
-    save(state);
+    save(state.preferences);
 }
 
+// Whole state: the preferences are no slice of their own.
 void set_auto_sync_on_import(AppState& state, bool on) {
     state.preferences.ui.auto_sync_on_import = on;
     log::event(log::Level::Info, kTarget, "Set auto-sync on import", {{"enabled", on}});
-    save(state);
+    save(state.preferences);
 }
 
+// Whole state: the preferences are no slice of their own.
 void set_strava_segments_on_import(AppState& state, bool on) {
     state.preferences.ui.auto_enable_strava_segments_on_import = on;
     log::event(log::Level::Info, kTarget, "Set Strava segment import visibility", {{"enabled", on}});
-    save(state);
+    save(state.preferences);
 }
 
+// Whole state: the preferences are no slice; switching off leaves the Compare panel.
 void set_multi_athlete_beta(AppState& state, bool on) {
     state.preferences.labs.multi_track_telemetry = on;
     if (!on && state.editor.left_panel == kComparePanel) {
@@ -91,13 +97,14 @@ void set_multi_athlete_beta(AppState& state, bool on) {
         state.editor.athlete_name_edit.clear();
     }
     log::event(log::Level::Info, kTarget, "Set multi-athlete comparison beta", {{"enabled", on}});
-    save(state);
+    save(state.preferences);
 }
 
+// Whole state: the preferences are no slice of their own.
 void set_export_graphics_backend(AppState& state, ExportGraphicsBackend backend) {
     state.preferences.export_.graphics_backend = backend;
     log::event(log::Level::Info, kTarget, "Set export graphics backend preference", {{"backend", backend_text(backend)}});
-    save(state);
+    save(state.preferences);
 }
 
 }  // namespace corvanta::app::handlers::settings
@@ -122,6 +129,7 @@ void drag_sidebar_width(EditorViewState& editor, float x) {
     (drag->side == SidebarSide::Left ? editor.left_sidebar_width : editor.right_sidebar_width) = width;
 }
 
+// Whole state: the preferences are no slice; the dragged widths are kept there.
 void finish_sidebar_resize(AppState& state) {
     if (state.editor.sidebar_resize) {
         state.preferences.ui.left_sidebar_width = state.editor.left_sidebar_width;
@@ -132,6 +140,7 @@ void finish_sidebar_resize(AppState& state) {
     state.editor.sidebar_resize.reset();
 }
 
+// Whole state: every other selection goes, and the canvas and the Arrange menu follow.
 void select_overlay(AppState& state, std::optional<ElementId> id) {
     if (state.editor.expanded_overlay_entry != id) state.editor.expanded_overlay_entry.reset();
     const auto expanded = state.editor.expanded_overlay_entry;
@@ -171,6 +180,7 @@ void select_animation_clip(AppState& state, std::optional<std::uint64_t> clip_id
 
 namespace corvanta::app::handlers {
 
+// Whole state: opening a row selects its overlay (select_overlay).
 void toggle_overlay_list_entry(AppState& state, ElementId id) {
     if (state.editor.expanded_overlay_entry == id) {
         state.editor.expanded_overlay_entry.reset();

@@ -12,12 +12,12 @@ namespace corvanta::app::handlers::sidebar {
 
 void select_overlay(AppState& state, std::optional<ElementId> id);
 void open_drawer(AppState& state);
-void close_preset_library(AppState& state);
+void close_preset_library(EditorViewState& editor);
 void toggle_preset_library(AppState& state);
 void add_overlay(AppState& state, OverlayType kind);
 void duplicate_overlay(AppState& state, ElementId id);
 void remove_overlay(AppState& state, ElementId id);
-void close_drawers(AppState& state);
+void close_drawers(EditorViewState& editor);
 void close_all_drawers(AppState& state);
 void escape_pressed(AppState& state);
 void toggle_overlay_visibility(AppState& state, OverlayType kind);

@@ -54,6 +54,7 @@ void start_closing(EditorViewState& editor, bool& open, bool& closing, std::stri
 
 void deselect_overlay(AppState& state) { select_overlay(state, std::nullopt); }
 
+// Whole state: the overlay's selection goes, on the canvas and the Arrange menu too.
 void open_preset_library(AppState& state) {
     deselect_overlay(state);
     preset::reload_user_presets(state.editor);
@@ -65,18 +66,20 @@ void open_preset_library(AppState& state) {
     state.editor.ui_animations.ease_to(kPresetLibraryKey, 1.0f, 0.0f);
 }
 
-void close_preset_library(AppState& state) {
-    start_closing(state.editor, state.editor.preset_library_open, state.editor.preset_library_closing, kPresetLibraryKey);
-    clear_preset_edit(state.editor);
+void close_preset_library(EditorViewState& editor) {
+    start_closing(editor, editor.preset_library_open, editor.preset_library_closing, kPresetLibraryKey);
+    clear_preset_edit(editor);
 }
 
+// Whole state: opening deselects the overlay (open_preset_library).
 void toggle_preset_library(AppState& state) {
     if (state.editor.preset_library_open)
-        close_preset_library(state);
+        close_preset_library(state.editor);
     else
         open_preset_library(state);
 }
 
+// Whole state: the overlay's selection goes, on the canvas and the Arrange menu too.
 void open_drawer(AppState& state) {
     deselect_overlay(state);
     state.editor.preset_follow_up = false;
@@ -91,15 +94,16 @@ void close_add_overlay_drawer(EditorViewState& editor) {
     start_closing(editor, editor.add_overlay_drawer_open, editor.add_overlay_drawer_closing, kAddOverlayKey);
 }
 
-void close_drawers(AppState& state) {
-    state.editor.preset_follow_up = false;
-    start_closing(state.editor, state.editor.preset_library_open, state.editor.preset_library_closing, kPresetLibraryKey);
-    start_closing(state.editor, state.editor.add_overlay_drawer_open, state.editor.add_overlay_drawer_closing, kAddOverlayKey);
-    clear_preset_edit(state.editor);
+void close_drawers(EditorViewState& editor) {
+    editor.preset_follow_up = false;
+    start_closing(editor, editor.preset_library_open, editor.preset_library_closing, kPresetLibraryKey);
+    start_closing(editor, editor.add_overlay_drawer_open, editor.add_overlay_drawer_closing, kAddOverlayKey);
+    clear_preset_edit(editor);
 }
 
+// Whole state: the overlay's selection goes, on the canvas and the Arrange menu too.
 void close_all_drawers(AppState& state) {
-    close_drawers(state);
+    close_drawers(state.editor);
     deselect_overlay(state);
 }
 
@@ -138,6 +142,7 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
     refresh_arrange_menu(state);
 }
 
+// Whole state: Escape closes whatever is uppermost, from a steering take to the export dialog.
 void escape_pressed(AppState& state) {
     // A steering take is discarded and a Shot taken out by Steer Again goes back, before anything else.
     if (state.camera.steer_take || state.camera.pending_steer_again) {
@@ -155,7 +160,7 @@ void escape_pressed(AppState& state) {
     } else if (state.editor.settings_modal_open) {
         state.editor.settings_modal_open = false;
     } else if (state.editor.preset_library_open) {
-        close_preset_library(state);
+        close_preset_library(state.editor);
     } else if (state.editor.add_overlay_drawer_open) {
         close_add_overlay_drawer(state.editor);
     } else if (state.export_session.dialog) {

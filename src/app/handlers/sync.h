@@ -1,6 +1,6 @@
 #pragma once
-// Handlers of the sync-to-map modal, the automatic placing of clips on the ride's clock and the
-// telemetry drift corrections.
+// Handlers of the sync-to-map modal and the automatic placing of clips on the ride's clock (the
+// telemetry drift corrections are edits of the document: app/edits/telemetry_drift.h).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,18 +17,6 @@ struct AutoSyncInputs;
 struct AutoSyncRequest;
 }  // namespace corvanta::app
 
-namespace corvanta::app::handlers::sync::drift {
-
-void set_start_drift(AppState& state, TelemetryTrackId track_id);
-void set_end_drift(AppState& state, TelemetryTrackId track_id);
-void adjust_end_drift(AppState& state, TelemetryTrackId track_id, double amount);
-void reset_drift(AppState& state, TelemetryTrackId track_id);
-void remove_drift_correction(AppState& state, TelemetryTrackId track_id);
-// Rows, averages and the overlays at the playhead after a track's time changed.
-void refresh_after_drift_change(AppState& state);
-
-}  // namespace corvanta::app::handlers::sync::drift
-
 namespace corvanta::app::handlers::sync {
 
 // ---- sync to map ----
@@ -42,7 +30,8 @@ void pause_and_complete_sync_tour(AppState& state);
 // While the modal's clip plays, the video time follows the playhead through the clip.
 void follow_playback(AppState& state);
 Task fetch_overview_map(AppState& state);
-Task fetch_sync_map(AppState& state, double longitude, double latitude, std::uint8_t zoom);
+Task fetch_sync_map(SyncViewState& view, const std::function<MonoClock::time_point()>& now, double longitude, double latitude,
+                    std::uint8_t zoom);
 
 // The largest zoom, 17 down to 2 (else 1), at which the route's box fits into 425 px of a
 // 512-px-tile map; the width is at least 0.001 degrees.

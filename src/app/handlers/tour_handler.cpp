@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::string_view kTarget = "corvanta::app::tour";
 
-void mark_completed(AppState& state, const std::string& tour) {
-    auto& ui = state.preferences.ui;
+void mark_completed(preferences::AppPreferences& prefs, const std::string& tour) {
+    auto& ui = prefs.ui;
     if (tour == kWelcomeTourId)
         ui.welcome_tour_completed = true;
     else if (tour == kEditorTourId)
@@ -21,7 +21,7 @@ void mark_completed(AppState& state, const std::string& tour) {
     else if (tour == kSyncTourId)
         ui.sync_tour_completed = true;
     // A failed save keeps the flag in memory; the next successful save writes it.
-    if (auto saved = preferences::save_preferences(state.preferences); !saved)
+    if (auto saved = preferences::save_preferences(prefs); !saved)
         log::debug(kTarget, "could not save the tour's completion: {}", saved.error().display());
 }
 
@@ -33,6 +33,7 @@ std::optional<std::uint8_t> editor_tour_panel(std::size_t step_index) {
     return std::nullopt;
 }
 
+// Whole state: an ended tour is remembered in the preferences, which are no slice.
 Task handle_tour_action(AppState& state, std::uint8_t action) {
     if (action > static_cast<std::uint8_t>(ui::TourAction::Skip)) return Task::none();
     for (const auto& e : state.editor.tour_manager.apply(static_cast<ui::TourAction>(action))) {
@@ -42,7 +43,7 @@ Task handle_tour_action(AppState& state, std::uint8_t action) {
                     if (auto panel = editor_tour_panel(e.step)) state.editor.left_panel = *panel;
                 break;
             case ui::TourEvent::Kind::Finished:
-            case ui::TourEvent::Kind::Skipped: mark_completed(state, e.tour); break;
+            case ui::TourEvent::Kind::Skipped: mark_completed(state.preferences, e.tour); break;
         }
     }
     // The highlighted widget of the new step is measured by the update's common ending.

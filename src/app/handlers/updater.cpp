@@ -82,6 +82,7 @@ void poll_updater(AppShellState& shell) {
     for (auto& e : events) apply_event(shell, e);
 }
 
+// Whole state: the shell's updater and, for the version seen, the preferences.
 Task handle_updater_message(AppState& state, UpdaterMessage message) {
     using U = UpdaterMessage;
     return visit(

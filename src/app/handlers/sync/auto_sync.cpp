@@ -43,11 +43,11 @@ const corvanta::telemetry::TelemetryTrackEntry* active_entry(const Document& doc
     return document.track_manager.active_entry();
 }
 
-std::optional<double> clip_offset_under_playhead(const AppState& state, ClipId* clip) {
-    for (const auto& c : state.document.timeline.clips)
-        if (c.timeline_start <= state.playhead_time && state.playhead_time < c.timeline_start + c.duration) {
+std::optional<double> clip_offset_under_playhead(const Document& document, double playhead, ClipId* clip) {
+    for (const auto& c : document.timeline.clips)
+        if (c.timeline_start <= playhead && playhead < c.timeline_start + c.duration) {
             *clip = c.id;
-            return state.playhead_time - c.timeline_start;
+            return playhead - c.timeline_start;
         }
     return std::nullopt;
 }
@@ -192,7 +192,7 @@ void import_notice(AppState& state, const AutoSyncRequest& r, std::string text, 
 
 void finish_import(AppState& state, const AutoSyncRequest& r, const AutoSyncResult& result) {
     ClipId under = 0;
-    const std::optional<double> offset = clip_offset_under_playhead(state, &under);
+    const std::optional<double> offset = clip_offset_under_playhead(state.document, state.playhead_time, &under);
     // The placements are one undo step, taken before any of them.
     if (places_any(result)) undo::push_undo_snapshot(state, "Auto sync");
     const AutoSyncCounts counts = apply_auto_sync(state, result);
@@ -218,7 +218,7 @@ void finish_one_clip(AppState& state, ClipId clip_id, const AutoSyncResult& resu
     undo::push_undo_snapshot(state, "Auto sync clip");
     state.document.clip_sync_status.erase(clip_id);
     ClipId under = 0;
-    const std::optional<double> under_offset = clip_offset_under_playhead(state, &under);
+    const std::optional<double> under_offset = clip_offset_under_playhead(state.document, state.playhead_time, &under);
     const double offset = under_offset && under == clip_id ? *under_offset : 0.0;
     const AutoSyncCounts counts = apply_auto_sync(state, result);
     auto& tc = state.editor.timeline_canvas;
@@ -302,6 +302,7 @@ Task start_waiting_auto_sync(AppState& state) {
     return Task::none();
 }
 
+// Whole state: the placements are an undo step of the document, with notices, hints and the modal.
 void handle_auto_sync_matched(AppState& state, std::uint64_t run, AutoSyncResult result) {
     auto& runs = state.auto_sync;
     if (!runs.running || runs.running->id != run) {
@@ -348,6 +349,7 @@ void auto_sync_on_import(AppState& state) {
     ask_auto_sync(state.auto_sync, {AutoSyncAsk::Import, 0, 0, state.notice_sequence});
 }
 
+// Whole state: the run is queued from the document, or a notice says why not.
 void auto_sync_clip(AppState& state, ClipId clip_id) {
     if (state.document.track_manager.entries.empty()) {
         notices::set_notice(state, "Import a GPX or FIT file first to enable auto sync", NoticeKind::Warning);

@@ -38,6 +38,8 @@ constexpr std::uint32_t kViewSide = 500;
 constexpr std::uint32_t kCanvasSide = (kViewSide + 1024) * 2;
 constexpr auto kPrefetchInterval = std::chrono::milliseconds(300);
 constexpr auto kZoomDebounce = std::chrono::milliseconds(80);
+// The state's clock, which tests set.
+using Clock = std::function<MonoClock::time_point()>;
 
 const corvanta::telemetry::TelemetryTrackEntry* active_entry(const Document& document) {
     return document.track_manager.active_entry();
@@ -51,19 +53,19 @@ void send(const maps::RasterTileService& service, bool prefetch, const RasterTil
 }
 
 // The composed view ends the zoom's visual transition.
-void end_zoom_transition(AppState& state) {
-    auto& zt = state.sync_view.zoom_transition;
+void end_zoom_transition(SyncViewState& view, const Clock& now) {
+    auto& zt = view.zoom_transition;
     zt.active = false;
-    if (zt.transition.heads_on()) zt.transition.start(false, state.now());
+    if (zt.transition.heads_on()) zt.transition.start(false, now());
 }
 
-void start_zoom_transition(AppState& state, float anchor_x, float anchor_y) {
-    auto& zt = state.sync_view.zoom_transition;
+void start_zoom_transition(SyncViewState& view, const Clock& now, float anchor_x, float anchor_y) {
+    auto& zt = view.zoom_transition;
     zt.active = true;
     zt.anchor_x = anchor_x;
     zt.anchor_y = anchor_y;
     zt.scale = 1.0f;
-    if (!zt.transition.heads_on()) zt.transition.start(true, state.now());
+    if (!zt.transition.heads_on()) zt.transition.start(true, now());
 }
 
 // Takes the pending view, whose tiles are all at hand, out of the state and composes it on a
@@ -83,19 +85,19 @@ Task compose_pending_view(SyncViewState& view) {
     });
 }
 
-void take_composed(AppState& state, ComposedSyncMap map, bool point) {
+void take_composed(SyncViewState& view, const Clock& now, ComposedSyncMap map, bool point) {
     const std::uint64_t generation = map.generation;
     if (!map.image.png) {
         log::error(kTarget, "compose_to_tilemap returned None despite complete set");
     } else {
-        auto& slot = point ? state.sync_view.point_image : state.sync_view.overview_image;
+        auto& slot = point ? view.point_image : view.overview_image;
         // An older view finishing late never replaces a newer image.
         if (!slot || slot->generation <= map.generation) slot = std::move(map);
-        state.sync_view.map_unavailable.reset();
+        view.map_unavailable.reset();
     }
-    if (generation == state.sync_view.fetch_generation) {
-        state.sync_view.map_loading = false;
-        end_zoom_transition(state);
+    if (generation == view.fetch_generation) {
+        view.map_loading = false;
+        end_zoom_transition(view, now);
     }
 }
 
@@ -106,52 +108,52 @@ std::string no_map_service_text() {
 }
 
 // The pending view is given up: the map keeps its image and a later fetch tries again.
-void drop_pending_view(AppState& state) {
-    state.sync_view.pending_composer.reset();
-    state.sync_view.tile_requests_pending = false;
-    state.sync_view.map_loading = false;
-    end_zoom_transition(state);
+void drop_pending_view(SyncViewState& view, const Clock& now) {
+    view.pending_composer.reset();
+    view.tile_requests_pending = false;
+    view.map_loading = false;
+    end_zoom_transition(view, now);
 }
 
-Task tile_poll(AppState& state) {
-    if (!state.sync_view.tile_service) return Task::none();
-    const auto& service = *state.sync_view.tile_service;
+Task tile_poll(SyncViewState& view, const Clock& now) {
+    if (!view.tile_service) return Task::none();
+    const auto& service = *view.tile_service;
     while (auto result = service.try_result()) {
-        auto& pending = state.sync_view.pending_composer;
+        auto& pending = view.pending_composer;
         const bool ours = pending && pending->view.zoom == result->zoom && pending->view.style == result->style &&
                           pending->needs({result->x, result->y});
         if (const auto* failure = result->failure()) {
             log::warn(kTarget, "raster tile fetch failed z={} ({}, {}): {}", result->zoom, result->x, result->y,
                       failure->message);
             if (ours) {
-                drop_pending_view(state);
+                drop_pending_view(view, now);
                 // With a map on screen the failed view only keeps it; without one the user learns why.
-                if (!state.sync_view.overview_image && !state.sync_view.point_image)
-                    state.sync_view.map_unavailable =
+                if (!view.overview_image && !view.point_image)
+                    view.map_unavailable =
                         "No map: the map tiles could not be loaded (" + failure->message + "). The route is shown without tiles.";
             }
             continue;
         }
         if (ours) pending->tiles.insert_or_assign(TileXY{result->x, result->y}, result->tile()->bytes);
     }
-    auto& pending = state.sync_view.pending_composer;
+    auto& pending = view.pending_composer;
     if (!pending) return Task::none();
     // A result the full channel could not take is in the service's cache all the same.
     for (const auto& xy : pending->needed)
         if (!pending->tiles.contains(xy))
             if (auto bytes = service.cached_tile(pending->view.zoom, xy.first, xy.second, pending->view.style, true))
                 pending->tiles.emplace(xy, std::move(bytes));
-    if (pending->complete()) return compose_pending_view(state.sync_view);
+    if (pending->complete()) return compose_pending_view(view);
     // A service whose thread has ended (it found no map key) answers nothing, ever.
     if (service.commands->is_closed()) {
-        drop_pending_view(state);
-        state.sync_view.map_unavailable = no_map_service_text();
+        drop_pending_view(view, now);
+        view.map_unavailable = no_map_service_text();
     }
     return Task::none();
 }
 
-Task zoom_debounce(AppState& state) {
-    state.sync_view.zoom_deadline = state.now() + kZoomDebounce;
+Task zoom_debounce(SyncViewState& view, const Clock& now) {
+    view.zoom_deadline = now() + kZoomDebounce;
     return Task::after(kZoomDebounce, Message::Sync{SyncMessage{SyncMessage::ZoomSettled{}}});
 }
 
@@ -163,20 +165,21 @@ void keep_place_under_pointer(SyncViewState& sync_view, double lon, double lat, 
     sync_view.map_center = mercator_lon_lat(x, y, z);
 }
 
-Task zoom_by_step(AppState& state, int step, std::optional<std::pair<double, double>> place, double fx, double fy) {
-    if ((step > 0 && state.sync_view.map_zoom >= 20) || (step < 0 && state.sync_view.map_zoom <= 1)) return Task::none();
-    state.sync_view.map_zoom = static_cast<std::uint8_t>(state.sync_view.map_zoom + step);
-    if (place) keep_place_under_pointer(state.sync_view, place->first, place->second, fx, fy);
-    start_zoom_transition(state, static_cast<float>(fx), static_cast<float>(fy));
-    return zoom_debounce(state);
+Task zoom_by_step(SyncViewState& view, const Clock& now, int step, std::optional<std::pair<double, double>> place, double fx,
+                  double fy) {
+    if ((step > 0 && view.map_zoom >= 20) || (step < 0 && view.map_zoom <= 1)) return Task::none();
+    view.map_zoom = static_cast<std::uint8_t>(view.map_zoom + step);
+    if (place) keep_place_under_pointer(view, place->first, place->second, fx, fy);
+    start_zoom_transition(view, now, static_cast<float>(fx), static_cast<float>(fy));
+    return zoom_debounce(view, now);
 }
 
-Task wheel_zoom(AppState& state, float delta, double lon, double lat, double fx, double fy) {
-    state.sync_view.map_zoom_anchor_x = static_cast<float>(fx);
-    state.sync_view.map_zoom_anchor_y = static_cast<float>(fy);
-    const std::uint8_t before = state.sync_view.map_zoom;
+Task wheel_zoom(SyncViewState& view, const Clock& now, float delta, double lon, double lat, double fx, double fy) {
+    view.map_zoom_anchor_x = static_cast<float>(fx);
+    view.map_zoom_anchor_y = static_cast<float>(fy);
+    const std::uint8_t before = view.map_zoom;
     std::uint8_t zoom = before;
-    float a = state.sync_view.map_zoom_fraction + delta;
+    float a = view.map_zoom_fraction + delta;
     if (std::isnan(a)) a = 0;
     while (a >= 1) {
         if (zoom >= 20) {
@@ -195,18 +198,18 @@ Task wheel_zoom(AppState& state, float delta, double lon, double lat, double fx,
         a += 1;
     }
     if ((zoom >= 20 && a > 0) || (zoom <= 1 && a < 0)) a = 0;
-    state.sync_view.map_zoom_fraction = a;
-    state.sync_view.map_zoom = zoom;
+    view.map_zoom_fraction = a;
+    view.map_zoom = zoom;
     if (zoom == before) return Task::none();
-    keep_place_under_pointer(state.sync_view, lon, lat, fx, fy);
-    return zoom_debounce(state);
+    keep_place_under_pointer(view, lon, lat, fx, fy);
+    return zoom_debounce(view, now);
 }
 
-Task zoom_settled(AppState& state) {
-    if (!state.sync_view.zoom_deadline || state.now() < *state.sync_view.zoom_deadline) return Task::none();
-    state.sync_view.zoom_deadline.reset();
-    if (!state.sync_view.map_center) return Task::none();
-    return fetch_sync_map(state, state.sync_view.map_center->first, state.sync_view.map_center->second, state.sync_view.map_zoom);
+Task zoom_settled(SyncViewState& view, const Clock& now) {
+    if (!view.zoom_deadline || now() < *view.zoom_deadline) return Task::none();
+    view.zoom_deadline.reset();
+    if (!view.map_center) return Task::none();
+    return fetch_sync_map(view, now, view.map_center->first, view.map_center->second, view.map_zoom);
 }
 
 Task map_clicked(AppState& state, std::size_t index, double ride_offset) {
@@ -224,7 +227,7 @@ Task map_clicked(AppState& state, std::size_t index, double ride_offset) {
     state.sync_view.map_zoom_fraction = 0;
     state.sync_view.map_zoom_anchor_x = state.sync_view.map_zoom_anchor_y = 0.5f;
     state.sync_view.map_center = std::pair{*p.longitude, *p.latitude};
-    return fetch_sync_map(state, *p.longitude, *p.latitude, state.sync_view.map_zoom);
+    return fetch_sync_map(state.sync_view, state.now, *p.longitude, *p.latitude, state.sync_view.map_zoom);
 }
 
 Task confirm(AppState& state) {
@@ -314,6 +317,7 @@ std::uint8_t overview_zoom(double min_lon, double max_lon, double min_lat, doubl
     return 1;
 }
 
+// Whole state: pauses the player, keeps the playhead to go back to and starts the sync tour.
 Task enter_sync_mode(AppState& state, ClipId clip) {
     if (state.document.track_manager.entries.empty()) {
         log::debug(kTarget, "Cannot enter sync mode: no telemetry loaded");
@@ -380,7 +384,7 @@ Task fetch_overview_map(AppState& state) {
     state.sync_view.map_zoom_fraction = 0;
     state.sync_view.map_zoom_anchor_x = state.sync_view.map_zoom_anchor_y = 0.5f;
     state.sync_view.map_center = std::pair{(route->min_lon + route->max_lon) / 2.0, (route->min_lat + route->max_lat) / 2.0};
-    return fetch_sync_map(state, state.sync_view.map_center->first, state.sync_view.map_center->second, z);
+    return fetch_sync_map(state.sync_view, state.now, state.sync_view.map_center->first, state.sync_view.map_center->second, z);
 }
 
 void follow_playback(AppState& state) {
@@ -393,18 +397,18 @@ void follow_playback(AppState& state) {
     if (std::isfinite(t)) state.sync_view.video_time = std::clamp(t, 0.0, std::fmax(0.0, clip->duration));
 }
 
-Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
-    if (!state.sync_view.tile_service) {
+Task fetch_sync_map(SyncViewState& view, const Clock& clock, double lon, double lat, std::uint8_t z) {
+    if (!view.tile_service) {
         auto service = tilemap::tile_service_spawner()();
         if (!service) {
             log::error(kTarget, "failed to create raster tile service: {}", service.error().display());
-            state.sync_view.map_unavailable = "No map: " + service.error().display() + ". The route is shown without tiles.";
+            view.map_unavailable = "No map: " + service.error().display() + ". The route is shown without tiles.";
             return Task::none();
         }
-        state.sync_view.tile_service = std::move(*service);
+        view.tile_service = std::move(*service);
     }
-    const auto& service = *state.sync_view.tile_service;
-    const auto style = state.sync_view.map_style;
+    const auto& service = *view.tile_service;
+    const auto style = view.map_style;
 
     PendingMapComposition pending;
     pending.view.center_lon = lon;
@@ -414,7 +418,7 @@ Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
     pending.view.scale_shift = 1;
     pending.view.tile_size = kTileSize;
     pending.view.width = pending.view.height = kViewSide;
-    pending.generation = ++state.sync_view.fetch_generation;
+    pending.generation = ++view.fetch_generation;
     pending.needed = maps::slippy::tiles_covering_view(lon, lat, z, kCanvasSide, kCanvasSide, kTileSize, 0);
     for (const auto& xy : pending.needed) {
         if (auto bytes = service.cached_tile(z, xy.first, xy.second, style, true))
@@ -423,9 +427,9 @@ Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
             send(service, false, {z, xy.first, xy.second, style, true});
     }
 
-    const auto now = state.now();
-    const bool recent = state.sync_view.last_fetch && now - *state.sync_view.last_fetch < kPrefetchInterval;
-    state.sync_view.last_fetch = now;
+    const auto now = clock();
+    const bool recent = view.last_fetch && now - *view.last_fetch < kPrefetchInterval;
+    view.last_fetch = now;
     if (!recent) {
         for (const auto& xy : maps::slippy::tiles_covering_view(lon, lat, z, 1000, 1000, kTileSize, 1))
             if (!pending.needs(xy)) send(service, true, {z, xy.first, xy.second, style, true});
@@ -437,13 +441,14 @@ Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
                 send(service, true, {static_cast<std::uint8_t>(z - 1), xy.first, xy.second, style, true});
     }
 
-    state.sync_view.pending_composer = std::move(pending);
-    state.sync_view.map_loading = true;
-    if (state.sync_view.pending_composer->complete()) return compose_pending_view(state.sync_view);
-    state.sync_view.tile_requests_pending = true;
+    view.pending_composer = std::move(pending);
+    view.map_loading = true;
+    if (view.pending_composer->complete()) return compose_pending_view(view);
+    view.tile_requests_pending = true;
     return Task::none();
 }
 
+// Whole state: the modal seeks the player and the playhead, and a confirmed sync moves the clips.
 Task handle_sync_message(AppState& state, SyncMessage message) {
     using S = SyncMessage;
     return visit(
@@ -460,25 +465,25 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
             else if constexpr (std::is_same_v<T, S::SelectClip>)
                 select_clip(state, m.clip);
             else if constexpr (std::is_same_v<T, S::OverviewMapReady>)
-                take_composed(state, std::move(m.map), false);
+                take_composed(state.sync_view, state.now, std::move(m.map), false);
             else if constexpr (std::is_same_v<T, S::PointMapReady>)
-                take_composed(state, std::move(m.map), true);
+                take_composed(state.sync_view, state.now, std::move(m.map), true);
             else if constexpr (std::is_same_v<T, S::SetMapStyle>) {
                 state.sync_view.map_style = m.style;
                 state.sync_view.point_view = false;
                 if (state.sync_view.map_center)
-                    return fetch_sync_map(state, state.sync_view.map_center->first, state.sync_view.map_center->second,
-                                          state.sync_view.map_zoom);
+                    return fetch_sync_map(state.sync_view, state.now, state.sync_view.map_center->first,
+                                          state.sync_view.map_center->second, state.sync_view.map_zoom);
             } else if constexpr (std::is_same_v<T, S::ZoomIn>)
-                return zoom_by_step(state, 1, std::nullopt, 0.5, 0.5);
+                return zoom_by_step(state.sync_view, state.now, 1, std::nullopt, 0.5, 0.5);
             else if constexpr (std::is_same_v<T, S::ZoomOut>)
-                return zoom_by_step(state, -1, std::nullopt, 0.5, 0.5);
+                return zoom_by_step(state.sync_view, state.now, -1, std::nullopt, 0.5, 0.5);
             else if constexpr (std::is_same_v<T, S::WheelZoom>)
-                return wheel_zoom(state, m.delta, m.lon, m.lat, m.px, m.py);
+                return wheel_zoom(state.sync_view, state.now, m.delta, m.lon, m.lat, m.px, m.py);
             else if constexpr (std::is_same_v<T, S::TileTick>)
-                return tile_poll(state);
+                return tile_poll(state.sync_view, state.now);
             else if constexpr (std::is_same_v<T, S::ZoomSettled>)
-                return zoom_settled(state);
+                return zoom_settled(state.sync_view, state.now);
             else if constexpr (std::is_same_v<T, S::SeekVideo>) {
                 state.sync_view.video_time = m.t;
                 // The video time counts from the clip's first shown frame; the player's from the file's.
@@ -496,16 +501,16 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
             } else if constexpr (std::is_same_v<T, S::PanTo>) {
                 state.sync_view.map_center = std::pair{m.lon, m.lat};
                 state.sync_view.point_view = false;
-                return fetch_sync_map(state, m.lon, m.lat, state.sync_view.map_zoom);
+                return fetch_sync_map(state.sync_view, state.now, m.lon, m.lat, state.sync_view.map_zoom);
             } else if constexpr (std::is_same_v<T, S::SetGraphMetric>)
                 state.sync_view.graph_metric = m.metric;
             else if constexpr (std::is_same_v<T, S::ShowOverview>) {
                 state.sync_view.point_view = false;
                 if (!state.sync_view.overview_image) return fetch_overview_map(state);
             } else if constexpr (std::is_same_v<T, S::ZoomInAt>)
-                return zoom_by_step(state, 1, std::pair{m.lon, m.lat}, m.px, m.py);
+                return zoom_by_step(state.sync_view, state.now, 1, std::pair{m.lon, m.lat}, m.px, m.py);
             else if constexpr (std::is_same_v<T, S::ZoomOutAt>)
-                return zoom_by_step(state, -1, std::pair{m.lon, m.lat}, m.px, m.py);
+                return zoom_by_step(state.sync_view, state.now, -1, std::pair{m.lon, m.lat}, m.px, m.py);
             else
                 static_assert(handlers::kNoArmFor<T>, "every sync message needs its arm");
             return Task::none();

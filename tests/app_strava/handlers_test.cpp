@@ -26,9 +26,9 @@ TEST_F(StravaHandlers, MonthsMoveWithinThePastAndRequestOnlyOnAChange) {
         bool requested;
     };
     const Case cases[] = {
-        {"previous from January", {2024, 1}, hs::activities::previous_month, {2023, 12}, true},
-        {"next from December", {2023, 12}, hs::activities::next_month, {2024, 1}, true},
-        {"next on the current month", {2024, 3}, hs::activities::next_month, {2024, 3}, false},
+        {"previous from January", {2024, 1}, [](AppState& st) { hs::activities::previous_month(st.strava); }, {2023, 12}, true},
+        {"next from December", {2023, 12}, [](AppState& st) { hs::activities::next_month(st.strava); }, {2024, 1}, true},
+        {"next on the current month", {2024, 3}, [](AppState& st) { hs::activities::next_month(st.strava); }, {2024, 3}, false},
         {"a future month shows the current one",
          {2024, 1},
          [](AppState& st) { hs::activities::show_month(st.strava, 2025, 6); },

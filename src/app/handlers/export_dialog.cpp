@@ -10,7 +10,6 @@
 #include "app/export_state/output_path.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/export.h"
-#include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
@@ -168,19 +167,6 @@ void save_export_preferences(AppState& state, const ExportDialogState& dialog) {
 float clamped_volume(float v) {
     if (std::isnan(v)) return 0.0f;
     return std::fmin(1.0f, std::fmax(0.0f, v));
-}
-
-}  // namespace corvanta::app::handlers::export_::dialog
-
-namespace corvanta::app::handlers::export_::dialog {
-
-void change_aspect_ratio(AppState& state, corvanta::project::AspectPreset aspect) {
-    // Choosing the current entry again changes nothing: no undo step, the project stays clean.
-    if (state.document.overlay.aspect_ratio == static_cast<std::uint8_t>(aspect)) return;
-    undo::push_undo_snapshot(state, "Change Aspect Ratio");
-    // The canvas keeps the choice as its byte (0 as recorded .. 4 for 4:5); a change re-lays out.
-    state.document.overlay.aspect_ratio = static_cast<std::uint8_t>(aspect);
-    state.overlay_canvas.invalidate();
 }
 
 }  // namespace corvanta::app::handlers::export_::dialog

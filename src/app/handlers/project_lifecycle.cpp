@@ -157,6 +157,7 @@ void keep_exporting(ProjectLifecycleState& lifecycle) {
     lifecycle.pending_close_window.reset();
 }
 
+// Whole state: may ask about a running export or unsaved work, else resets every slice.
 void request_new_project(AppState& state) {
     if (ask_about_running_export(state, {UnsavedChangesAction::Kind::NewProject, {}})) return;
     if (state.lifecycle.has_unsaved_changes) {
@@ -347,7 +348,7 @@ void detach_saves(AppState& state) {
 }
 
 Task save_project_as_impl(AppState& state) {
-    video_loading::pause_for_dialog(state);
+    video_loading::pause_for_dialog(state.playback);
     std::optional<Path> name_from;
     if (state.lifecycle.project_path)
         name_from = state.lifecycle.project_path;
@@ -358,6 +359,7 @@ Task save_project_as_impl(AppState& state) {
     });
 }
 
+// Whole state: copies the document into a save job, or opens Save As (pausing the player).
 Task save_project(AppState& state) {
     if (!state.lifecycle.project_path) return save_project_as_impl(state);
     return queue_project_save(state, *state.lifecycle.project_path, false);
@@ -402,6 +404,7 @@ Task autosave_tick(AppState& state) {
     return queue_save(state, project_io::make_save_job(state, project_io::SaveKind::Autosave, *file, false));
 }
 
+// Whole state: the recovered project replaces the document and every view of it.
 void recover_autosave(AppState& state) {
     auto recovery = std::move(state.lifecycle.pending_autosave_recovery);
     state.lifecycle.pending_autosave_recovery.reset();
@@ -422,12 +425,14 @@ void recover_autosave(AppState& state) {
     if (missing > 0) notices::set_notice(state, corvanta::project::recovered_missing_text(missing), NoticeKind::Warning);
 }
 
+// Whole state: goes on with the waiting action (new project, open, close).
 Task unsaved_dialog_dont_save(AppState& state) {
     state.lifecycle.show_unsaved_dialog = false;
     discard_autosaves(state);  // the user let the work go: it is not offered back at the next start
     return continue_pending_action(state, false);
 }
 
+// Whole state: saves the document, then goes on with the waiting action.
 Task unsaved_dialog_save(AppState& state) {
     state.lifecycle.show_unsaved_dialog = false;
     if (!state.lifecycle.project_path) {
@@ -467,6 +472,7 @@ namespace corvanta::app::project_io {
 
 Task save_project_as_dialog(AppState& state) { return handlers::project::save_project_as_impl(state); }
 
+// Whole state: saves the document, then goes on with what waited on the save.
 Task save_project_to_path(AppState& state, std::optional<Path> path) {
     return handlers::project::save_as_path_selected(state, std::move(path));
 }
@@ -580,8 +586,8 @@ void new_project(AppState& state) {
     if (state.export_session.analytics) state.export_session.analytics->track("project_created", json::Value::object());
 }
 
-Task request_open_project_dialog(AppState& state) {
-    video_loading::pause_for_dialog(state);
+Task request_open_project_dialog(PlaybackSession& playback) {
+    video_loading::pause_for_dialog(playback);
     return tasks::dialog_task<Message>(tasks::open_project_dialog(), [](std::optional<Path> path) {
         return Message::Project{ProjectMessage::ProjectFileSelected{std::move(path)}};
     });
@@ -596,6 +602,7 @@ Task project_file_selected(ProjectLifecycleState& lifecycle, std::optional<Path>
     return load_project_from_path(lifecycle, *path);
 }
 
+// Whole state: a file gone leaves the preferences' recent list; else the lifecycle opens it.
 Task open_recent_project(AppState& state, Path path) {
     if (!corvanta::project::paths::file_exists(path)) {
         std::erase_if(state.preferences.recent_projects, [&](const auto& r) { return r.path == path; });

@@ -158,6 +158,7 @@ void connect(StravaSessionState& strava) {
     }
 }
 
+// Whole state: the ghost bar leaves the document and a segment element the selection.
 void disconnect(AppState& state) {
     (void)cs::token_store::delete_tokens();  // a refusing store does not keep the user signed in here
     cs::clear_all_caches();
@@ -212,22 +213,22 @@ void show_month(StravaSessionState& strava, std::int32_t year, std::uint32_t mon
     load_activities_for_month(strava);
 }
 
-void previous_month(AppState& state) {
-    const auto& c = state.strava.connection;
+void previous_month(StravaSessionState& strava) {
+    const auto& c = strava.connection;
     if (!c.connected()) return;
     if (c.month <= 1)
-        show_month(state.strava, c.year - 1, 12);
+        show_month(strava, c.year - 1, 12);
     else
-        show_month(state.strava, c.year, c.month - 1);
+        show_month(strava, c.year, c.month - 1);
 }
 
-void next_month(AppState& state) {
-    const auto& c = state.strava.connection;
+void next_month(StravaSessionState& strava) {
+    const auto& c = strava.connection;
     if (!c.connected() || YearMonth{c.year, c.month} >= current_utc_month()) return;
     if (c.month >= 12)
-        show_month(state.strava, c.year + 1, 1);
+        show_month(strava, c.year + 1, 1);
     else
-        show_month(state.strava, c.year, c.month + 1);
+        show_month(strava, c.year, c.month + 1);
 }
 
 void load_more_activities(StravaSessionState& strava) {
@@ -255,6 +256,7 @@ void load_more_activities(StravaSessionState& strava) {
     }
 }
 
+// Whole state: the import's segment choice comes from the preferences and waits in the state.
 void load_activity(AppState& state, std::uint64_t activity_id) {
     state.keep_project_layout = false;
     state.strava.project_load = false;
@@ -298,6 +300,7 @@ void cancel_strava_operation(StravaSessionState& strava) {
 
 namespace sync {
 
+// Whole state: the request is the session's, its status line the editor's.
 void sync_ftp_from_strava(AppState& state) {
     state.editor.ftp_sync_status.reset();
     const auto& c = state.strava.connection;

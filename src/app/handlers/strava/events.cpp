@@ -221,6 +221,7 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
         event);
 }
 
+// Whole state: the answers fill the document, the editor and the session.
 void poll_strava_events(AppState& state) {
     if (!state.strava.service) return;
     // The service may be dropped by a handler below; the drained batch is ours.

@@ -90,6 +90,7 @@ void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& 
 }
 }  // namespace
 
+// Whole state: the clip's GPS becomes a track, with its refreshes, auto-sync and notice.
 Task handle_embedded_gps_result(AppState& state, ClipId clip_id, const Path& path,
                                 std::optional<DecodedEmbeddedTelemetry> decoded) {
     const timeline::Clip* clip = state.find_clip(clip_id);
@@ -143,6 +144,7 @@ void add_embedded_gps_track(AppState& state, ClipId clip_id, const Path& path, t
     install_embedded_track(state, std::move(entry));
 }
 
+// Whole state: the route becomes a track with its refreshes, or a notice says why not.
 void handle_dji_mp4_probe_result(AppState& state, ClipId clip_id, const Path& path, DjiProbeOutcome outcome) {
     const timeline::Clip* clip = state.find_clip(clip_id);
     if (!clip) {

@@ -122,7 +122,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
                         (state.document.in_point > 0.01 || std::fabs(state.document.out_point - tl.video_duration) > 0.01);
 
     // 8. Widgets scoped to the export length show the In/Out range, in the editor and the copy.
-    const auto span = route_range_for_span(state, state.document.in_point, state.document.out_point);
+    const auto span = route_range_for_span(state.document, state.document.in_point, state.document.out_point);
     state.overlay_canvas.set_export_range_track_span(span.valid, span.start, span.end);
     rebuild_route_map_paths(state);
     refresh_training_stress_profile(state);

@@ -175,6 +175,7 @@ ArrangeReach arrange_reach(const AppState& state) {
 
 }  // namespace
 
+// Whole state: the menu's items reach every part of the editor.
 Task handle_menu_event(AppState& state, std::string item) {
     const menu::NativeMenu* record = menu::menu_record();
     if (!record) return Task::none();  // no menu yet: nothing can have been activated
@@ -249,6 +250,7 @@ std::string website_from_environment() {
     return v && *v ? std::string(v) : std::string(kDefaultWebsite);
 }
 
+// Whole state: the pages are the shell's, the acceptance the preferences', the events analytics'.
 Task handle_legal_action(AppState& state, LegalAction action) {
     using L = LegalAction;
     return visit(

@@ -136,6 +136,7 @@ bool ask_about_running_export(AppState& state, UnsavedChangesAction action) {
 
 }  // namespace
 
+// Whole state: stops the export, then closes or starts a new project.
 Task stop_export_and_continue(AppState& state) {
     auto action = std::move(state.lifecycle.export_stop_question);
     state.lifecycle.export_stop_question.reset();
@@ -389,6 +390,7 @@ void remove_autosave_file(ProjectLifecycleState& lifecycle) {
     std::filesystem::remove(*file, ec);
 }
 
+// Whole state: applies a finished save, then copies the document for the next autosave.
 Task autosave_tick(AppState& state) {
     // A tick that brings a finished save only applies it; the autosave waits for the next one.
     if (auto finished = collect_finished_save(state)) return std::move(*finished);
@@ -448,6 +450,7 @@ void unsaved_dialog_cancel(ProjectLifecycleState& lifecycle) {
     lifecycle.pending_unsaved_action.reset();
 }
 
+// Whole state: may ask about the export or unsaved work; a clean close reports and removes files.
 Task handle_close_requested(AppState& state, std::uint64_t window_id) {
     if (ask_about_running_export(state, {UnsavedChangesAction::Kind::CloseWindow, {}})) {
         state.lifecycle.pending_close_window = window_id;
@@ -470,6 +473,7 @@ Task handle_close_requested(AppState& state, std::uint64_t window_id) {
 
 namespace corvanta::app::project_io {
 
+// Whole state: pauses the player and names the dialog after the project or its clip.
 Task save_project_as_dialog(AppState& state) { return handlers::project::save_project_as_impl(state); }
 
 // Whole state: saves the document, then goes on with what waited on the save.
@@ -641,6 +645,7 @@ Task load_project_from_path(ProjectLifecycleState& lifecycle, Path path) {
     });
 }
 
+// Whole state: the opened project replaces the document and every view of it.
 Task project_file_read(AppState& state, std::uint64_t opening, const SharedOpenedProject& opened) {
     if (!opened || !state.lifecycle.opening || state.lifecycle.opening->id != opening) {
         log::info(kLoadTarget, "a project read for an open that was replaced or left: dropped");

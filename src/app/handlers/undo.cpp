@@ -268,6 +268,7 @@ void start_history_after_import(ProjectLifecycleState& lifecycle) {
     refresh_undo_redo_menu(lifecycle);
 }
 
+// Whole state: the restored document is shown again in every view.
 void undo(AppState& state) {
     close_undo_gesture(state);
     log::debug("timeline_debug", "undo requested");
@@ -277,6 +278,7 @@ void undo(AppState& state) {
          [&](UndoSnapshot live) { return state.lifecycle.undo_manager.undo(std::move(live)); });
 }
 
+// Whole state: the restored document is shown again in every view.
 void redo(AppState& state) {
     close_undo_gesture(state);
     log::debug("timeline_debug", "redo requested");

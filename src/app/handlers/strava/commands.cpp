@@ -368,6 +368,7 @@ Status enrich_project_segments(StravaSessionState& strava, std::span<const strav
 
 // ---- the welcome screen's entry ---------------------------------------------------------------
 
+// Whole state: shows the editor (screen, menu, tour) on the Strava panel, then signs in or lists.
 void import_from_strava(AppState& state) {
     state.screen = Screen::Editor;
     state.editor.left_panel = 3;  // the rail's Strava tab

@@ -43,8 +43,8 @@ void refresh_after_primary_change(AppState& state) {
 
 void refresh_averaged_readouts(AppState& state) {
     refresh_display_averaging(state);
-    state.overlay_canvas.averaged_values =
-        averaged_value_at(state, playback::telemetry::telemetry_time_at(state.document, state.playhead_time));
+    state.overlay_canvas.averaged_values = averaged_value_at(
+        state.document, state.derived_profiles, playback::telemetry::telemetry_time_at(state.document, state.playhead_time));
 }
 
 }  // namespace corvanta::app::handlers::telemetry::tracks

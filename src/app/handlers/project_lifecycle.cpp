@@ -53,8 +53,8 @@ void send_app_closed(ExportSessionState& export_session, bool saved) {
     export_session.analytics->track("app_closed", std::move(p));
 }
 
-void save_preferences_quietly(const AppState& state) {
-    if (auto saved = preferences::save_preferences(state.preferences); !saved)
+void save_preferences_quietly(const preferences::AppPreferences& prefs) {
+    if (auto saved = preferences::save_preferences(prefs); !saved)
         log::debug(kTarget, "preferences not saved: {}", saved.error().display());
 }
 
@@ -128,9 +128,10 @@ void refresh_recent_existence(AppState& state) {
 namespace {
 
 // A running or paused export would block the project's teardown, or be lost without a word.
-bool ask_about_running_export(AppState& state, UnsavedChangesAction action) {
-    if (!state.export_session.status.in_progress()) return false;
-    state.lifecycle.export_stop_question = std::move(action);
+bool ask_about_running_export(const ExportSessionState& export_session, ProjectLifecycleState& lifecycle,
+                              UnsavedChangesAction action) {
+    if (!export_session.status.in_progress()) return false;
+    lifecycle.export_stop_question = std::move(action);
     return true;
 }
 
@@ -160,7 +161,7 @@ void keep_exporting(ProjectLifecycleState& lifecycle) {
 
 // Whole state: may ask about a running export or unsaved work, else resets every slice.
 void request_new_project(AppState& state) {
-    if (ask_about_running_export(state, {UnsavedChangesAction::Kind::NewProject, {}})) return;
+    if (ask_about_running_export(state.export_session, state.lifecycle, {UnsavedChangesAction::Kind::NewProject, {}})) return;
     if (state.lifecycle.has_unsaved_changes) {
         show_unsaved_changes_dialog(state.lifecycle, {UnsavedChangesAction::Kind::NewProject, {}});
         return;
@@ -274,7 +275,7 @@ Task project_written(AppState& state, const project_io::SaveJob& job, const std:
     }
     if (job.detached) {
         preferences::add_recent_project(state.preferences, job.path);
-        save_preferences_quietly(state);
+        save_preferences_quietly(state.preferences);
         refresh_recent_existence(state);
         return Task::none();
     }
@@ -452,7 +453,7 @@ void unsaved_dialog_cancel(ProjectLifecycleState& lifecycle) {
 
 // Whole state: may ask about the export or unsaved work; a clean close reports and removes files.
 Task handle_close_requested(AppState& state, std::uint64_t window_id) {
-    if (ask_about_running_export(state, {UnsavedChangesAction::Kind::CloseWindow, {}})) {
+    if (ask_about_running_export(state.export_session, state.lifecycle, {UnsavedChangesAction::Kind::CloseWindow, {}})) {
         state.lifecycle.pending_close_window = window_id;
         return Task::none();
     }
@@ -497,8 +498,7 @@ namespace corvanta::app::handlers::project::load {
 namespace {
 
 // What the editor's panels hold of the closed project: its selections, menus, drags and drafts.
-void leave_project_views(AppState& state) {
-    auto& ed = state.editor;
+void leave_project_views(EditorViewState& ed, KelvoState& kelvo) {
     ed.selected_overlay.reset();
     ed.expanded_overlay_entry.reset();
     ed.list_drag.reset();
@@ -515,8 +515,8 @@ void leave_project_views(AppState& state) {
     ed.presets.pending_deletion.reset();
     ed.preset_library_open = ed.preset_library_closing = ed.preset_follow_up = false;
     ed.add_overlay_drawer_open = ed.add_overlay_drawer_closing = false;
-    state.kelvo.parameter_drafts.clear();
-    state.kelvo.preset_save.reset();
+    kelvo.parameter_drafts.clear();
+    kelvo.preset_save.reset();
 }
 
 }  // namespace
@@ -563,7 +563,7 @@ void new_project(AppState& state) {
     state.segment_overlay = compositor::segment_overlay::state::make_state(state.document.segment_theme);
     state.overlay_canvas = OverlayCanvas(compositor::layout::OverlayLayout::empty());  // shown the settings anew
     camera::leave_project(state.camera);
-    leave_project_views(state);
+    leave_project_views(state.editor, state.kelvo);
     state.editor.inspector_open_sections = state::default_inspector_section_sets();
     state.editor.timeline_canvas.set_video_duration(0);
     handlers::set_in_out(state.document, 0, 0);
@@ -610,7 +610,7 @@ Task project_file_selected(ProjectLifecycleState& lifecycle, std::optional<Path>
 Task open_recent_project(AppState& state, Path path) {
     if (!corvanta::project::paths::file_exists(path)) {
         std::erase_if(state.preferences.recent_projects, [&](const auto& r) { return r.path == path; });
-        save_preferences_quietly(state);
+        save_preferences_quietly(state.preferences);
         refresh_recent_existence(state);
         return Task::none();
     }

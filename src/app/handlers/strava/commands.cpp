@@ -64,9 +64,10 @@ std::string_view endpoint_text(StravaEndpoint endpoint) {
     return "unknown";
 }
 
-void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view message) {
-    if (state.strava.api_error_count < std::numeric_limits<std::uint32_t>::max()) ++state.strava.api_error_count;
-    if (!state.export_session.analytics) return;
+void report_api_error(StravaSessionState& strava, const ExportSessionState& export_session, StravaEndpoint endpoint,
+                      std::string_view message) {
+    if (strava.api_error_count < std::numeric_limits<std::uint32_t>::max()) ++strava.api_error_count;
+    if (!export_session.analytics) return;
     const auto status = cs::analytics::api_error_status(message);
     json::Value props = json::Value::object();
     props.set("endpoint", std::string(endpoint_text(endpoint)));
@@ -75,8 +76,8 @@ void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view
     props.set("is_network_error", !status && cs::analytics::classify_network_error(message));
     props.set("is_auth_error", status && (*status == 401 || *status == 403));
     props.set("retry_count", static_cast<std::uint64_t>(0));
-    props.set("session_error_count", static_cast<std::uint64_t>(state.strava.api_error_count));
-    state.export_session.analytics->track("strava_api_error", std::move(props));
+    props.set("session_error_count", static_cast<std::uint64_t>(strava.api_error_count));
+    export_session.analytics->track("strava_api_error", std::move(props));
 }
 
 bool ensure_service(StravaSessionState& strava) {

@@ -152,6 +152,13 @@ void handle_dji_mp4_probe_result(AppState& state, ClipId clip_id, const Path& pa
                    {{"source", "dji_mp4_metadata"}, {"path", file_name(path)}});
         return;
     }
+    // The probe ran on the file the clip had when it started: a clip given another file since
+    // keeps none of the old file's route.
+    if (clip->path != path) {
+        log::event(log::Level::Debug, kTarget, "DJI MP4 probe result dropped: clip file was replaced",
+                   {{"source", "dji_mp4_metadata"}, {"path", file_name(path)}, {"current_path", file_name(clip->path)}});
+        return;
+    }
     if (auto* metadata = std::get_if<DjiMetadata>(&outcome)) {
         static constexpr std::string_view kReason =
             "DJI MP4 metadata streams were present, but no supported GPS or altitude route fields were decoded.";

@@ -22,6 +22,23 @@ void abandon_merge(Document& document) {
     document.pre_merge_snapshot.reset();
 }
 
+void copy_primary_track(Document& document, const Entry* primary) {
+    if (!primary) {
+        document.telemetry_track.reset();
+        document.primary_telemetry_file.reset();
+        document.primary_telemetry_name.reset();
+        document.telemetry_source = {};
+        return;
+    }
+    document.telemetry_track = primary->track;
+    const auto* file = std::get_if<Source::File>(&primary->source.kind);
+    const auto* strava = std::get_if<Source::Strava>(&primary->source.kind);
+    document.primary_telemetry_file = file ? std::optional<Path>(Path(file->path)) : std::nullopt;
+    document.primary_telemetry_name = primary->name;
+    document.telemetry_source = {primary->name, document.primary_telemetry_file,
+                                 strava ? std::optional<std::int64_t>(strava->activity_id) : std::nullopt};
+}
+
 bool add_embedded_track(Document& document, Entry entry, corvanta::telemetry::TrackColor color) {
     abandon_merge(document);
     auto& tm = document.track_manager;
@@ -31,14 +48,8 @@ bool add_embedded_track(Document& document, Entry entry, corvanta::telemetry::Tr
     const Entry& first = tm.entries.back();
     tm.primary_track_id = first.id;
     tm.active_track_id = first.id;
-    document.telemetry_track = first.track;
-    const auto* file = std::get_if<Source::File>(&first.source.kind);
-    const auto* strava = std::get_if<Source::Strava>(&first.source.kind);
-    document.primary_telemetry_file = file ? std::optional<Path>(Path(file->path)) : std::nullopt;
-    document.telemetry_source = {first.name, document.primary_telemetry_file,
-                                 strava ? std::optional<std::int64_t>(strava->activity_id) : std::nullopt};
+    copy_primary_track(document, &first);
     document.telemetry_offset = first.offset_seconds;
-    document.primary_telemetry_name = first.name;
     if (first.track.sport) document.project_sport_type = first.track.sport;
     return true;
 }

@@ -17,6 +17,10 @@ void abandon_merge(Document& document);
 [[nodiscard]] const timeline::Clip* linked_clip(const std::vector<timeline::Clip>& clips,
                                                 const corvanta::telemetry::TelemetryTrackEntry& entry);
 
+// The single-track fields (the primary track's copy, its file, name and source) copied from
+// `primary`, or cleared without one.
+void copy_primary_track(Document& document, const corvanta::telemetry::TelemetryTrackEntry* primary);
+
 // A track read from a clip's own video (its GPS or its DJI metadata) joins the tracks in `color`,
 // and the automatic merge is given up. The project's first track becomes primary and active and
 // is copied into the single-track fields, its offset and sport the project's. True when it was

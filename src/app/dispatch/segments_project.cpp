@@ -1,8 +1,8 @@
 // Handlers of the Strava segment list and the project commands.
 #include "app/dispatch/handlers.h"
+#include "app/edits/segment_visibility.h"
 #include "app/handlers/project.h"
 #include "app/handlers/project_lifecycle.h"
-#include "app/edits/segment_visibility.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "core/panic.h"

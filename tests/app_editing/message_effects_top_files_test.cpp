@@ -62,6 +62,10 @@ TEST(MessageEffectsTopLevel, UndoToursTicksAndImports) {
          [](const Ids& ids) -> Message {
              return Message::EmbeddedGpsDecoded{ids.clip_path, std::nullopt, ids.clip};
          }},
+        {"DjiMp4Probed",
+         [](const Ids& ids) -> Message {
+             return Message::DjiMp4Probed{DjiProbeOutcome{}, ids.clip_path, ids.clip};
+         }},
         {"TourAnchorBounds",
          [](const Ids&) -> Message {
              return Message::TourAnchorBounds{Rect{20, 30, 200, 40}};

@@ -62,7 +62,7 @@ TEST(AthleteEntries, ThresholdsComeFromTheRiderElseTheGlobalSettings) {
         EXPECT_EQ(t.cp, c.cp) << c.name;
         EXPECT_EQ(t.w_prime, c.w_prime) << c.name;
 
-        handlers::refresh_athlete_entries(s);
+        handlers::refresh_athlete_entries(s.document, s.derived_profiles);
         ASSERT_EQ(s.derived_profiles.athletes.size(), 1u) << c.name;
         const auto& profiles = *s.derived_profiles.athletes.at(id);
         EXPECT_EQ(profiles.zones != nullptr, c.ftp.value_or(0) > 0) << c.name;

@@ -1,7 +1,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "app/edits/aspect_ratio.h"
 #include "app/export_state/output_path.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/export.h"
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/undo.h"
@@ -304,7 +306,8 @@ namespace {
 TEST(ChangeAspectRatio, UndoableAndMarksTheProjectChanged) {
     AppState s = testing::base_state();
     corvanta::testing::take_as_saved(s);
-    handlers::export_::dialog::change_aspect_ratio(s, project::AspectPreset::Portrait9x16);
+    handlers::edit_document(s,
+                            [](edits::DocumentEdit& e) { edits::change_aspect_ratio(e, project::AspectPreset::Portrait9x16); });
     EXPECT_EQ(s.document.overlay.aspect_ratio, 2);
     EXPECT_TRUE(corvanta::testing::unsaved_after(s));
     ASSERT_TRUE(s.lifecycle.undo_manager.undo_label());

@@ -26,9 +26,9 @@ TEST_F(StravaHandlers, MonthsMoveWithinThePastAndRequestOnlyOnAChange) {
         bool requested;
     };
     const Case cases[] = {
-        {"previous from January", {2024, 1}, hs::activities::previous_month, {2023, 12}, true},
-        {"next from December", {2023, 12}, hs::activities::next_month, {2024, 1}, true},
-        {"next on the current month", {2024, 3}, hs::activities::next_month, {2024, 3}, false},
+        {"previous from January", {2024, 1}, [](AppState& st) { hs::activities::previous_month(st.strava); }, {2023, 12}, true},
+        {"next from December", {2023, 12}, [](AppState& st) { hs::activities::next_month(st.strava); }, {2024, 1}, true},
+        {"next on the current month", {2024, 3}, [](AppState& st) { hs::activities::next_month(st.strava); }, {2024, 3}, false},
         {"a future month shows the current one",
          {2024, 1},
          [](AppState& st) { hs::activities::show_month(st.strava, 2025, 6); },
@@ -199,7 +199,7 @@ TEST_F(StravaHandlers, FailureReportsCarryTheStatusAndTheNetworkFlag) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text);
         analytics->events.clear();
-        hs::report_api_error(s, hs::StravaEndpoint::Activities, k.text);
+        hs::report_api_error(s.strava, s.export_session, hs::StravaEndpoint::Activities, k.text);
         ASSERT_EQ(analytics->events.size(), 1u);
         const auto& [name, p] = analytics->events[0];
         EXPECT_EQ(name, "strava_api_error");
@@ -211,7 +211,7 @@ TEST_F(StravaHandlers, FailureReportsCarryTheStatusAndTheNetworkFlag) {
     }
     s.strava.api_error_count = std::numeric_limits<std::uint32_t>::max();
     analytics->events.clear();
-    hs::report_api_error(s, hs::StravaEndpoint::Segment, "x");
+    hs::report_api_error(s.strava, s.export_session, hs::StravaEndpoint::Segment, "x");
     EXPECT_EQ(s.strava.api_error_count, std::numeric_limits<std::uint32_t>::max());
     EXPECT_EQ(*analytics->events[0].properties.find("session_error_count"), json::Value(std::uint64_t{4'294'967'295}));
 

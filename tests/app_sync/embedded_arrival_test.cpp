@@ -78,6 +78,24 @@ TEST(EmbeddedArrival, ResultsForGoneOrReplacedClipsAreDropped) {
     EXPECT_EQ(log.with_message("DJI MP4 probe result dropped: clip no longer in timeline").size(), 1u);
 }
 
+// The probe read the file the clip had when it started; the clip has another file now.
+TEST(EmbeddedArrival, DjiProbeOfAReplacedFileIsDropped) {
+    AppState s = editor_state();
+    const ClipId clip = add_clip(s, "a.mp4", 20);
+    test::LogCapture log;
+    DjiRoute route;
+    route.points = ride_points(utc(1'700'000'000), 30);
+    embedded_telemetry::handle_dji_mp4_probe_result(s, clip, "/v/other.mp4", route);
+    embedded_telemetry::handle_dji_mp4_probe_result(s, clip, "/v/other.mp4", DjiMetadata{});
+    EXPECT_TRUE(s.document.track_manager.entries.empty());
+    EXPECT_FALSE(s.document.embedded_gps_tracks.contains(clip));
+    EXPECT_FALSE(s.editor.status_notice);
+    const auto replaced = log.with_message("DJI MP4 probe result dropped: clip file was replaced");
+    ASSERT_EQ(replaced.size(), 2u);
+    EXPECT_EQ(replaced[0].field("path"), "other.mp4");
+    EXPECT_EQ(replaced[0].field("current_path"), "a.mp4");
+}
+
 TEST(EmbeddedArrival, NoGpsStartsTheDjiProbeForACurrentClip) {
     AppState s = editor_state();
     const ClipId clip = add_clip(s, "a.mp4", 20);

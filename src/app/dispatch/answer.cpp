@@ -1,6 +1,8 @@
 // The top-level dispatch: each row of message_list.inc calls the handler it names.
 #include "app/dispatch/handlers.h"
 #include "app/edits/animation_picker.h"
+#include "app/edits/aspect_ratio.h"
+#include "app/edits/segment_visibility.h"
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/audio.h"
 #include "app/handlers/camera.h"
@@ -19,7 +21,6 @@
 #include "app/handlers/project_lifecycle.h"
 #include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
-#include "app/edits/segment_visibility.h"
 #include "app/handlers/settings.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/strava.h"

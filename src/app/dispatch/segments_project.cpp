@@ -1,8 +1,8 @@
 // Handlers of the Strava segment list and the project commands.
 #include "app/dispatch/handlers.h"
+#include "app/edits/segment_visibility.h"
 #include "app/handlers/project.h"
 #include "app/handlers/project_lifecycle.h"
-#include "app/edits/segment_visibility.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "core/panic.h"
@@ -17,6 +17,7 @@ ArmResult on_set_segment_filter(Document& document, SegmentMessage::SetSegmentFi
     return ArmResult::ending();
 }
 
+// Whole state: pauses the player and names the dialog after the project or its clip.
 ArmResult on_save_project_as(AppState& state, ProjectMessage::SaveProjectAs&&) {
     return ArmResult::returns(app::project_io::save_project_as_dialog(state));
 }
@@ -26,6 +27,7 @@ ArmResult on_project_file_selected(ProjectLifecycleState& lifecycle, ProjectMess
     return ArmResult::returns(handlers::project::load::load_project_from_path(lifecycle, std::move(*m.path)));
 }
 
+// Whole state: imports the demo clip and ride and opens the editor.
 ArmResult on_load_demo_project(AppState& state, ProjectMessage::LoadDemoProject&&) {
     // The imports answer later; the tour it may have started is measured now, as at any ending.
     Task imports = handlers::load_demo_project(state);
@@ -38,6 +40,7 @@ ArmResult on_set_sport_type(Document& document, ProjectMessage::SetSportType&& m
     return ArmResult::ending();
 }
 
+// Whole state: applies a finished save (notice, recent list) and copies the document to write.
 ArmResult on_autosave_tick(AppState& state, ProjectMessage::AutosaveTick&&) {
     auto task = handlers::project::autosave_tick(state);
     return task.is_none() ? ArmResult::ending() : ArmResult::returns(std::move(task));
@@ -48,6 +51,7 @@ ArmResult on_dismiss_crash_notice(ProjectLifecycleState& lifecycle, ProjectMessa
     return ArmResult::ending();
 }
 
+// Whole state: hides the crash notice and shows a notice of its own.
 ArmResult on_copy_diagnostic_info(AppState& state, ProjectMessage::CopyDiagnosticInfo&&) {
     handlers::show_diagnostics_copied_notice(state);
     return ArmResult::returns(Task::write_clipboard(logging::diagnostic_info_text()));
@@ -55,6 +59,7 @@ ArmResult on_copy_diagnostic_info(AppState& state, ProjectMessage::CopyDiagnosti
 
 }  // namespace
 
+// Whole state: each row of the family takes its own part of it.
 ArmResult on_segments(AppState& state, Message::Segments&& m) {
     auto& family = m.message;
 #define CV_DISPATCH_FAMILY SegmentMessage
@@ -62,6 +67,7 @@ ArmResult on_segments(AppState& state, Message::Segments&& m) {
 #include "app/dispatch/family_rows.inc"
 }
 
+// Whole state: each row of the family takes its own part of it.
 ArmResult on_project(AppState& state, Message::Project&& m) {
     auto& family = m.message;
 #define CV_DISPATCH_FAMILY ProjectMessage

@@ -13,12 +13,14 @@ namespace corvanta::app::dispatch {
 
 namespace {
 
+// Whole state: the preview canvas marks the selected track too.
 ArmResult on_select_animation_track(AppState& state, AnimationTrackMessage::SelectAnimationTrack&& m) {
     state.editor.selected_animation_track = m.track_id;
     state.overlay_canvas.set_selected_animation_track(m.track_id);
     return ArmResult::ending();
 }
 
+// Whole state: a parsed track joins with its notices, refreshes and auto-sync.
 ArmResult on_add_telemetry_track(AppState& state, TrackMessage::AddTelemetryTrack&& m) {
     if (auto parse = handlers::telemetry::tracks::add_track_from_file(state, std::move(m.path)))
         return ArmResult::returns(std::move(*parse));
@@ -38,6 +40,7 @@ ArmResult on_set_export_as_csv(EditorViewState& editor, TrackMessage::SetExportA
 
 }  // namespace
 
+// Whole state: each row of the family takes its own part of it.
 ArmResult on_animation_tracks(AppState& state, Message::AnimationTracks&& m) {
     auto& family = m.message;
 #define CV_DISPATCH_FAMILY AnimationTrackMessage
@@ -45,6 +48,7 @@ ArmResult on_animation_tracks(AppState& state, Message::AnimationTracks&& m) {
 #include "app/dispatch/family_rows.inc"
 }
 
+// Whole state: each row of the family takes its own part of it.
 ArmResult on_track(AppState& state, Message::Track&& m) {
     auto& family = m.message;
 #define CV_DISPATCH_FAMILY TrackMessage

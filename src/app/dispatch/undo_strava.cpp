@@ -22,6 +22,7 @@ Task on_redo(AppState& state) {
     return Task::none();
 }
 
+// Whole state: Strava answers reach the document, the editor and the preferences too.
 void on_strava(AppState& state, Message::Strava&& s) {
     namespace strava = handlers::strava;
     using S = StravaMessage;
@@ -35,9 +36,9 @@ void on_strava(AppState& state, Message::Strava&& s) {
             else if constexpr (std::is_same_v<T, S::LoadActivity>)
                 strava::activities::load_activity(state, m.activity_id);
             else if constexpr (std::is_same_v<T, S::PreviousMonth>)
-                strava::activities::previous_month(state);
+                strava::activities::previous_month(state.strava);
             else if constexpr (std::is_same_v<T, S::NextMonth>)
-                strava::activities::next_month(state);
+                strava::activities::next_month(state.strava);
             else if constexpr (std::is_same_v<T, S::LoadMore>)
                 strava::activities::load_more_activities(state.strava);
             else if constexpr (std::is_same_v<T, S::SyncFtp>)

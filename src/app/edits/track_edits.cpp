@@ -22,6 +22,38 @@ void abandon_merge(Document& document) {
     document.pre_merge_snapshot.reset();
 }
 
+void copy_primary_track(Document& document, const Entry* primary) {
+    if (!primary) {
+        document.telemetry_track.reset();
+        document.primary_telemetry_file.reset();
+        document.primary_telemetry_name.reset();
+        document.telemetry_source = {};
+        return;
+    }
+    document.telemetry_track = primary->track;
+    const auto* file = std::get_if<Source::File>(&primary->source.kind);
+    const auto* strava = std::get_if<Source::Strava>(&primary->source.kind);
+    document.primary_telemetry_file = file ? std::optional<Path>(Path(file->path)) : std::nullopt;
+    document.primary_telemetry_name = primary->name;
+    document.telemetry_source = {primary->name, document.primary_telemetry_file,
+                                 strava ? std::optional<std::int64_t>(strava->activity_id) : std::nullopt};
+}
+
+bool add_embedded_track(Document& document, Entry entry, corvanta::telemetry::TrackColor color) {
+    abandon_merge(document);
+    auto& tm = document.track_manager;
+    entry.color = color;
+    tm.entries.push_back(std::move(entry));
+    if (tm.entries.size() != 1) return false;
+    const Entry& first = tm.entries.back();
+    tm.primary_track_id = first.id;
+    tm.active_track_id = first.id;
+    copy_primary_track(document, &first);
+    document.telemetry_offset = first.offset_seconds;
+    if (first.track.sport) document.project_sport_type = first.track.sport;
+    return true;
+}
+
 const timeline::Clip* linked_clip(const std::vector<timeline::Clip>& clips, const Entry& e) {
     std::string video;
     if (const auto* v = std::get_if<Source::EmbeddedVideo>(&e.source.kind))

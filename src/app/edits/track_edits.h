@@ -17,6 +17,17 @@ void abandon_merge(Document& document);
 [[nodiscard]] const timeline::Clip* linked_clip(const std::vector<timeline::Clip>& clips,
                                                 const corvanta::telemetry::TelemetryTrackEntry& entry);
 
+// The single-track fields (the primary track's copy, its file, name and source) copied from
+// `primary`, or cleared without one.
+void copy_primary_track(Document& document, const corvanta::telemetry::TelemetryTrackEntry* primary);
+
+// A track read from a clip's own video (its GPS or its DJI metadata) joins the tracks in `color`,
+// and the automatic merge is given up. The project's first track becomes primary and active and
+// is copied into the single-track fields, its offset and sport the project's. True when it was
+// the first.
+bool add_embedded_track(Document& document, corvanta::telemetry::TelemetryTrackEntry entry,
+                        corvanta::telemetry::TrackColor color);
+
 void toggle_track(DocumentEdit& edit, TelemetryTrackId id);
 // Switches a track on or off as the tracks panel's eye does; the step is taken even for a track
 // the project no longer holds.

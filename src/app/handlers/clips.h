@@ -10,7 +10,7 @@
 
 namespace corvanta::app::handlers::clips {
 
-Task request_open_video_dialog(AppState& state);
-Task request_add_clip_dialog(AppState& state);
+Task request_open_video_dialog(PlaybackSession& playback);
+Task request_add_clip_dialog(PlaybackSession& playback);
 
 }  // namespace corvanta::app::handlers::clips

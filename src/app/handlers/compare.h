@@ -10,7 +10,7 @@
 
 namespace corvanta::app::handlers::compare {
 
-Task request_rider_files_dialog(AppState& state);
+Task request_rider_files_dialog(PlaybackSession& playback);
 void add_rider_files(AppState& state, std::optional<PathList> paths);
 void remove_athlete(AppState& state, TelemetryTrackId track_id);
 void begin_rename_athlete(AppState& state, TelemetryTrackId track_id);

@@ -26,6 +26,7 @@ Path demo_media_folder() {
     return ec ? Path("demo") : exe.parent_path() / "demo";
 }
 
+// Whole state: imports the demo clip and ride and opens the editor.
 Task load_demo_project(AppState& state) {
     const Path folder = demo_media_folder();
     const Path clip = folder / kDemoClipName, ride = folder / kDemoRideName;

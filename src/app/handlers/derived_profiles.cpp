@@ -38,12 +38,12 @@ constexpr auto memo_slot = [](DerivedProfiles& d) { return &(d.memo.*Member); };
 // The profile built from the active track's points, or none without one; kept while the track
 // is unchanged.
 template <auto Member>
-auto built_from_active(AppState& state, TrackPrints& prints, const char* slot) {
-    using Value = std::remove_cvref_t<decltype((state.derived_profiles.memo.*Member).value)>;
+auto built_from_active(const Document& document, DerivedProfiles& derived, TrackPrints& prints, const char* slot) {
+    using Value = std::remove_cvref_t<decltype((derived.memo.*Member).value)>;
     using Profile = std::remove_const_t<typename Value::element_type>;
-    const auto* e = state.document.track_manager.active_entry();
+    const auto* e = document.track_manager.active_entry();
     if (!e) return Value{};
-    return kept_or_asked(state.derived_profiles, slot, memo_slot<Member>, prints.of(e->track),
+    return kept_or_asked(derived, slot, memo_slot<Member>, prints.of(e->track),
                          [track = e->track] { return shared(Profile::build(track)); });
 }
 
@@ -92,45 +92,44 @@ std::optional<tm::TrainingStressParams> export_scope_params(const Document& docu
 
 // The refreshers, reading each track's print at most once per pass.
 
-void zones_from(AppState& state, TrackPrints& prints) {
-    auto& slot = state.derived_profiles.zones;
+void zones_from(const Document& document, DerivedProfiles& derived, TrackPrints& prints) {
+    auto& slot = derived.zones;
     slot.reset();
-    const auto* e = state.document.track_manager.active_entry();
-    if (const auto ftp = ftp_of(state.document); ftp && e)
-        slot =
-            kept_or_asked(state.derived_profiles, "zones", memo_slot<&ProfileMemo::zones>, std::pair{prints.of(e->track), *ftp},
-                          [track = e->track, ftp = *ftp]() -> std::shared_ptr<const tm::ZoneProfile> {
-                              auto profile = tm::ZoneProfile::build(track, ftp);
-                              return profile.samples.empty() ? nullptr : shared(std::move(profile));
-                          });
+    const auto* e = document.track_manager.active_entry();
+    if (const auto ftp = ftp_of(document); ftp && e)
+        slot = kept_or_asked(derived, "zones", memo_slot<&ProfileMemo::zones>, std::pair{prints.of(e->track), *ftp},
+                             [track = e->track, ftp = *ftp]() -> std::shared_ptr<const tm::ZoneProfile> {
+                                 auto profile = tm::ZoneProfile::build(track, ftp);
+                                 return profile.samples.empty() ? nullptr : shared(std::move(profile));
+                             });
 }
 
-void wbal_from(AppState& state, TrackPrints& prints) {
-    auto& slot = state.derived_profiles.wbal;
+void wbal_from(const Document& document, DerivedProfiles& derived, TrackPrints& prints) {
+    auto& slot = derived.wbal;
     slot.reset();
-    const auto* e = state.document.track_manager.active_entry();
-    const auto& o = state.document.overlay;
+    const auto* e = document.track_manager.active_entry();
+    const auto& o = document.overlay;
     if (e && o.cp && *o.cp != 0 && o.w_prime && *o.w_prime != 0) {
         const auto w_prime = static_cast<float>(*o.w_prime);
         const auto cp = static_cast<float>(*o.cp);
-        slot = kept_or_asked(state.derived_profiles, "wbal", memo_slot<&ProfileMemo::wbal>,
-                             std::pair{prints.of(e->track), std::pair{w_prime, cp}},
-                             [track = e->track, w_prime, cp] { return shared(tm::WbalProfile::build(track, w_prime, cp)); });
+        slot =
+            kept_or_asked(derived, "wbal", memo_slot<&ProfileMemo::wbal>, std::pair{prints.of(e->track), std::pair{w_prime, cp}},
+                          [track = e->track, w_prime, cp] { return shared(tm::WbalProfile::build(track, w_prime, cp)); });
     }
 }
 
-void training_stress_from(AppState& state, TrackPrints& prints) {
-    auto& slots = state.derived_profiles.training;
+void training_stress_from(const Document& document, DerivedProfiles& derived, TrackPrints& prints) {
+    auto& slots = derived.training;
     for (auto& s : slots) s.reset();
-    const auto* e = state.document.track_manager.active_entry();
+    const auto* e = document.track_manager.active_entry();
     if (!e) return;
-    const auto ftp = ftp_of(state.document);
+    const auto ftp = ftp_of(document);
     const bool known = ftp.has_value();
     const float f = ftp.value_or(0.0f);
-    const bool zeros = state.document.overlay.styles.average_power_include_zeros;
-    const double start = state.document.in_point;
+    const bool zeros = document.overlay.styles.average_power_include_zeros;
+    const double start = document.in_point;
     const TrackPrint print = prints.of(e->track);
-    auto& kept = state.derived_profiles.memo.training;
+    auto& kept = derived.memo.training;
     std::array<std::optional<StressKey>, 6> asked;
     const auto build = [&](std::size_t slot, const std::optional<tm::TrainingStressParams>& p) {
         if (!p) return;
@@ -147,19 +146,18 @@ void training_stress_from(AppState& state, TrackPrints& prints) {
         }
         if (!(kept[slot].key == key)) asked[slot] = key;
         slots[slot] = kept_or_asked(
-            state.derived_profiles, "training/" + std::to_string(slot),
-            [slot](DerivedProfiles& d) { return &d.memo.training[slot]; }, key,
+            derived, "training/" + std::to_string(slot), [slot](DerivedProfiles& d) { return &d.memo.training[slot]; }, key,
             [track = e->track, params = *p] { return shared(tm::TrainingStressProfile::build(track, params)); });
     };
     const auto whole = [&](bool a, bool b) { return tm::TrainingStressParams{known, f, a, b, std::nullopt}; };
     if (known) {
         build(0, whole(zeros, false));
-        build(1, export_scope_params(state.document, start, known, f, zeros, false));
+        build(1, export_scope_params(document, start, known, f, zeros, false));
     }
     build(2, whole(true, true));
-    build(3, export_scope_params(state.document, start, known, f, true, true));
+    build(3, export_scope_params(document, start, known, f, true, true));
     build(4, whole(false, false));
-    build(5, export_scope_params(state.document, start, known, f, false, false));
+    build(5, export_scope_params(document, start, known, f, false, false));
 }
 
 void power_sparkline_from(AppState& state, TrackPrints& prints) {
@@ -222,7 +220,8 @@ void speed_summary_from(AppState& state, TrackPrints& prints) {
 }
 
 void splits_from(AppState& state, TrackPrints& prints) {
-    state.derived_profiles.splits = built_from_active<&ProfileMemo::splits>(state, prints, "splits");
+    state.derived_profiles.splits =
+        built_from_active<&ProfileMemo::splits>(state.document, state.derived_profiles, prints, "splits");
     state.overlay_canvas.set_splits(state.derived_profiles.splits);
 }
 
@@ -261,11 +260,11 @@ double profile_time(const Document& document, double fallback, double u) {
     return e && e->drift_correction ? e->track_time(u) : fallback;
 }
 
-compositor::overlay::AveragedValues averaged_value_at(const AppState& state, double u) {
-    const auto& series = state.derived_profiles.averaging;
+compositor::overlay::AveragedValues averaged_value_at(const Document& document, const DerivedProfiles& derived, double u) {
+    const auto& series = derived.averaging;
     if (!series) return {};
-    const auto& st = state.document.overlay.styles;
-    const double start = playback::telemetry::telemetry_time_at(state.document, state.document.in_point);
+    const auto& st = document.overlay.styles;
+    const double start = playback::telemetry::telemetry_time_at(document, document.in_point);
     const auto clamp = [](tm::DisplayAveragingWindow w, tm::DisplayAveragingScope s) {
         return w != tm::DisplayAveragingWindow::Instant && s == tm::DisplayAveragingScope::ExportLength;
     };
@@ -311,7 +310,7 @@ void refresh_display_averaging(AppState& state) {
 
 void refresh_training_stress_profile(AppState& state) {
     TrackPrints prints;
-    training_stress_from(state, prints);
+    training_stress_from(state.document, state.derived_profiles, prints);
 }
 
 void refresh_export_range_training_stress(AppState& state) {
@@ -342,19 +341,19 @@ void refresh_all_derived_profiles(AppState& state) {
     TrackPrints prints;
     auto& d = state.derived_profiles;
     display_averaging_from(state, prints);
-    zones_from(state, prints);
-    wbal_from(state, prints);
-    training_stress_from(state, prints);
+    zones_from(state.document, d, prints);
+    wbal_from(state.document, d, prints);
+    training_stress_from(state.document, d, prints);
     power_sparkline_from(state, prints);
     heart_rate_sparkline_from(state, prints);
     speed_summary_from(state, prints);
-    d.pace = built_from_active<&ProfileMemo::pace>(state, prints, "pace");
+    d.pace = built_from_active<&ProfileMemo::pace>(state.document, d, prints, "pace");
     splits_from(state, prints);
-    d.section_stats = built_from_active<&ProfileMemo::section_stats>(state, prints, "section_stats");
+    d.section_stats = built_from_active<&ProfileMemo::section_stats>(state.document, d, prints, "section_stats");
     laps_from(state, prints);
-    d.grade = built_from_active<&ProfileMemo::grade>(state, prints, "grade");
-    d.elevation_summary = built_from_active<&ProfileMemo::elevation_summary>(state, prints, "elevation_summary");
-    refresh_athlete_entries(state, prints);
+    d.grade = built_from_active<&ProfileMemo::grade>(state.document, d, prints, "grade");
+    d.elevation_summary = built_from_active<&ProfileMemo::elevation_summary>(state.document, d, prints, "elevation_summary");
+    refresh_athlete_entries(state.document, d, prints);
 }
 
 }  // namespace corvanta::app::handlers

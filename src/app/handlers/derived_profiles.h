@@ -23,7 +23,8 @@ class TrackPrints;
 // The drift-corrected track time when the active entry has a drift correction, else the fallback.
 [[nodiscard]] double profile_time(const Document& document, double fallback_position, double telemetry_time);
 // Averaged power and heart rate at a telemetry time with the canvas's windows and scopes.
-[[nodiscard]] compositor::overlay::AveragedValues averaged_value_at(const AppState& state, double telemetry_time);
+[[nodiscard]] compositor::overlay::AveragedValues averaged_value_at(const Document& document, const DerivedProfiles& derived,
+                                                                    double telemetry_time);
 
 void refresh_display_averaging(AppState& state);
 void refresh_training_stress_profile(AppState& state);
@@ -35,9 +36,9 @@ void refresh_heart_rate_sparkline(AppState& state);
 void refresh_speed_summary(AppState& state);
 // One profile set per track with the athlete's own thresholds, else the global ones; with an FTP a
 // missing W' is 20000 J and a missing CP 96 % of the FTP.
-void refresh_athlete_entries(AppState& state);
+void refresh_athlete_entries(const Document& document, DerivedProfiles& derived);
 // The same within a refresh pass that has taken the tracks' prints.
-void refresh_athlete_entries(AppState& state, TrackPrints& prints);
+void refresh_athlete_entries(const Document& document, DerivedProfiles& derived, TrackPrints& prints);
 [[nodiscard]] compare::AthleteThresholds athlete_thresholds(const Document& document,
                                                             const corvanta::telemetry::TelemetryTrackEntry& entry);
 // refresh_all_derived_profiles is declared with the project-apply calls.

@@ -13,11 +13,10 @@ namespace corvanta::app::handlers {
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::clips";
 
-void pause_preview(AppState& state) { video_loading::pause_for_dialog(state); }
-
 // The picked files are read on the dialog's own thread before it answers (players opened,
 // metadata probed), so the import on the UI thread only applies what was read.
 Task import_video_task(PlaybackSession& playback) {
+    video_loading::pause_for_dialog(playback);
     if (!playback.open_player) playback.open_player = video_loading::default_player_opener();
     video_loading::drop_probed_videos();
     return tasks::dialog_task<Message>(
@@ -32,24 +31,22 @@ Task import_video_task(PlaybackSession& playback) {
 
 namespace clips {
 
-Task request_open_video_dialog(AppState& state) {
+Task request_open_video_dialog(PlaybackSession& playback) {
     log::info(kTarget, "Open video dialog requested");
-    pause_preview(state);
-    return import_video_task(state.playback);
+    return import_video_task(playback);
 }
 
-Task request_add_clip_dialog(AppState& state) {
+Task request_add_clip_dialog(PlaybackSession& playback) {
     log::info(kTarget, "Add clip dialog requested");
-    pause_preview(state);
-    return import_video_task(state.playback);
+    return import_video_task(playback);
 }
 
 }  // namespace clips
 
 namespace telemetry::load {
 
-Task request_import_dialog(AppState& state) {
-    pause_preview(state);
+Task request_import_dialog(PlaybackSession& playback) {
+    video_loading::pause_for_dialog(playback);
     return tasks::dialog_task<Message>(tasks::import_telemetry_dialog(),
                                        [](std::optional<Path> path) { return Message::TelemetryFileSelected{std::move(path)}; });
 }

@@ -87,9 +87,9 @@ void show_rows(AppState& state) {
 }
 
 // The sport the primary ride's file names: a ride has its own, apart from the project's choice.
-std::optional<corvanta::telemetry::SportType> primary_ride_sport(const AppState& state) {
-    if (const auto* entry = effective_primary_entry(state.document)) return entry->track.sport;
-    if (const auto& legacy = state.document.telemetry_track) return legacy->sport;
+std::optional<corvanta::telemetry::SportType> primary_ride_sport(const Document& document) {
+    if (const auto* entry = effective_primary_entry(document)) return entry->track.sport;
+    if (const auto& legacy = document.telemetry_track) return legacy->sport;
     return std::nullopt;
 }
 
@@ -101,7 +101,7 @@ void show_preview(AppState& state) {
     if (canvas.animation_tracks != doc.animation_tracks.tracks) canvas.set_animation_tracks(doc.animation_tracks.tracks);
     canvas.set_has_segments(!doc.segments.empty());
     const auto project_sport = corvanta::telemetry::sport_byte(doc.project_sport_type);
-    const auto ride_sport = corvanta::telemetry::sport_byte(primary_ride_sport(state));
+    const auto ride_sport = corvanta::telemetry::sport_byte(primary_ride_sport(doc));
     if (canvas.activity_sport != project_sport || canvas.track_sport != ride_sport) {
         canvas.activity_sport = project_sport;
         canvas.track_sport = ride_sport;

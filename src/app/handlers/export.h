@@ -9,9 +9,3 @@ namespace corvanta::app::handlers::export_ {
 Task handle_export_message(AppState& state, ExportMessage message);
 
 }  // namespace corvanta::app::handlers::export_
-
-namespace corvanta::app::handlers::export_::dialog {
-
-void change_aspect_ratio(AppState& state, corvanta::project::AspectPreset aspect);
-
-}  // namespace corvanta::app::handlers::export_::dialog

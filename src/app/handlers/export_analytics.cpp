@@ -80,8 +80,8 @@ void context_block(json::Value& p, const AppState& state, double output_fps) {
     p.set("aspect_ratio", c.aspect_ratio_name);
 }
 
-std::string_view backend_preference(const AppState& state) {
-    return graphics_backend_word(state.preferences.export_.graphics_backend);
+std::string_view backend_preference(const preferences::AppPreferences& prefs) {
+    return graphics_backend_word(prefs.export_.graphics_backend);
 }
 
 // `elapsed`: seconds of the export; `file_size_mb`: completions only.
@@ -158,7 +158,7 @@ json::Value export_started_properties(const AppState& state, const ExportDialogS
     p.set("quality", std::string(quality_name(dialog.quality)));
     p.set("overlay_only", is_overlay_only(dialog.format));
     p.set("has_video", !state.document.timeline.clips.empty());
-    p.set("export_graphics_backend_preference", std::string(backend_preference(state)));
+    p.set("export_graphics_backend_preference", std::string(backend_preference(state.preferences)));
     context_facts(p, c);
     const double fps = is_overlay_only(dialog.format) ? overlay_fps_value(dialog.overlay_fps) : c.first_clip_fps.value_or(0);
     p.set("output_fps_bucket", output_fps_bucket(fps));
@@ -177,7 +177,7 @@ json::Value export_completed_properties(const AppState& state, const ExportEvent
     context_block(p, state, dialog_output_fps(state));
     const double file_size_mb = static_cast<double>(e.file_size_bytes) / 1'000'000.0;
     p.set("file_size_mb", num(file_size_mb));
-    p.set("export_graphics_backend_preference", std::string(backend_preference(state)));
+    p.set("export_graphics_backend_preference", std::string(backend_preference(state.preferences)));
     perf_block(p, state, e.elapsed_seconds, file_size_mb);
     const ExportPerfStats& perf = state.export_session.perf;
     p.set("tiles_requested", static_cast<std::uint64_t>(perf.tiles_requested));
@@ -210,7 +210,7 @@ json::Value export_failed_properties(const AppState& state, const ExportEvent::F
                                    ? json::Value(fmt::format("{}x{}", e.output_resolution->first, e.output_resolution->second))
                                    : json::Value(nullptr));
     context_block(p, state, dialog_output_fps(state));
-    p.set("export_graphics_backend_preference", std::string(backend_preference(state)));
+    p.set("export_graphics_backend_preference", std::string(backend_preference(state.preferences)));
     if (e.stage) p.set("error_stage", std::string(corvanta::export_::service::failure_stage_name(*e.stage)));
     if (crash_event_id) p.set("sentry_event_id", *crash_event_id);
     encoder_failure_report(p, e.message);

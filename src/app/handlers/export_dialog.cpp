@@ -10,7 +10,6 @@
 #include "app/export_state/output_path.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/export.h"
-#include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
@@ -123,7 +122,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
                         (state.document.in_point > 0.01 || std::fabs(state.document.out_point - tl.video_duration) > 0.01);
 
     // 8. Widgets scoped to the export length show the In/Out range, in the editor and the copy.
-    const auto span = route_range_for_span(state, state.document.in_point, state.document.out_point);
+    const auto span = route_range_for_span(state.document, state.document.in_point, state.document.out_point);
     state.overlay_canvas.set_export_range_track_span(span.valid, span.start, span.end);
     rebuild_route_map_paths(state);
     refresh_training_stress_profile(state);
@@ -168,19 +167,6 @@ void save_export_preferences(AppState& state, const ExportDialogState& dialog) {
 float clamped_volume(float v) {
     if (std::isnan(v)) return 0.0f;
     return std::fmin(1.0f, std::fmax(0.0f, v));
-}
-
-}  // namespace corvanta::app::handlers::export_::dialog
-
-namespace corvanta::app::handlers::export_::dialog {
-
-void change_aspect_ratio(AppState& state, corvanta::project::AspectPreset aspect) {
-    // Choosing the current entry again changes nothing: no undo step, the project stays clean.
-    if (state.document.overlay.aspect_ratio == static_cast<std::uint8_t>(aspect)) return;
-    undo::push_undo_snapshot(state, "Change Aspect Ratio");
-    // The canvas keeps the choice as its byte (0 as recorded .. 4 for 4:5); a change re-lays out.
-    state.document.overlay.aspect_ratio = static_cast<std::uint8_t>(aspect);
-    state.overlay_canvas.invalidate();
 }
 
 }  // namespace corvanta::app::handlers::export_::dialog

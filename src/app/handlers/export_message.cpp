@@ -96,6 +96,7 @@ Task reveal_task(std::filesystem::path path) {
 
 }  // namespace
 
+// Whole state: an export reads the document; settings go to the preferences, the audio to playback.
 Task handle_export_message(AppState& s, ExportMessage message) {
     auto& d = s.export_session.dialog;
     return visit(

@@ -103,10 +103,10 @@ struct MenuAction {
 
 const MenuAction kMenuActions[] = {
     {&menu::NativeMenu::new_project, [](AppState& s) { return none_after(project::request_new_project, s); }},
-    {&menu::NativeMenu::open_project, project::load::request_open_project_dialog},
+    {&menu::NativeMenu::open_project, [](AppState& s) { return project::load::request_open_project_dialog(s.playback); }},
     {&menu::NativeMenu::save, project::save_project},
     {&menu::NativeMenu::save_as, project_io::save_project_as_dialog},
-    {&menu::NativeMenu::import_telemetry, telemetry::load::request_import_dialog},
+    {&menu::NativeMenu::import_telemetry, [](AppState& s) { return telemetry::load::request_import_dialog(s.playback); }},
     {&menu::NativeMenu::export_video, [](AppState& s) { return none_after(export_::dialog::open_export_dialog, s); }},
     {&menu::NativeMenu::undo,
      [](AppState& s) {
@@ -175,6 +175,7 @@ ArrangeReach arrange_reach(const AppState& state) {
 
 }  // namespace
 
+// Whole state: the menu's items reach every part of the editor.
 Task handle_menu_event(AppState& state, std::string item) {
     const menu::NativeMenu* record = menu::menu_record();
     if (!record) return Task::none();  // no menu yet: nothing can have been activated
@@ -249,6 +250,7 @@ std::string website_from_environment() {
     return v && *v ? std::string(v) : std::string(kDefaultWebsite);
 }
 
+// Whole state: the pages are the shell's, the acceptance the preferences', the events analytics'.
 Task handle_legal_action(AppState& state, LegalAction action) {
     using L = LegalAction;
     return visit(

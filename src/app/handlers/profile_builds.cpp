@@ -119,6 +119,7 @@ std::optional<ui::Subscription<Message>> running_batch(const DerivedProfiles& de
     return ui::Subscription<Message>::run(kBatchTag ^ queue.batch, std::move(job));
 }
 
+// Whole state: the built profiles are shown on the preview canvas at the playhead.
 void apply_answer(AppState& state, std::uint64_t batch, const std::string& slot, const SharedProfileStore& store) {
     auto& queue = state.derived_profiles.builds;
     if (!queue.running || batch != queue.batch) {

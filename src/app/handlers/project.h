@@ -25,7 +25,7 @@ void unsaved_dialog_cancel(ProjectLifecycleState& lifecycle);
 
 namespace corvanta::app::handlers::project::load {
 
-Task request_open_project_dialog(AppState& state);
+Task request_open_project_dialog(PlaybackSession& playback);
 Task open_recent_project(AppState& state, Path path);
 // Reads the file on a worker; its answer (ProjectFileRead) opens it in the editor.
 Task load_project_from_path(ProjectLifecycleState& lifecycle, Path path);

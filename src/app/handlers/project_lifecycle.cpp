@@ -53,8 +53,8 @@ void send_app_closed(ExportSessionState& export_session, bool saved) {
     export_session.analytics->track("app_closed", std::move(p));
 }
 
-void save_preferences_quietly(const AppState& state) {
-    if (auto saved = preferences::save_preferences(state.preferences); !saved)
+void save_preferences_quietly(const preferences::AppPreferences& prefs) {
+    if (auto saved = preferences::save_preferences(prefs); !saved)
         log::debug(kTarget, "preferences not saved: {}", saved.error().display());
 }
 
@@ -128,14 +128,16 @@ void refresh_recent_existence(AppState& state) {
 namespace {
 
 // A running or paused export would block the project's teardown, or be lost without a word.
-bool ask_about_running_export(AppState& state, UnsavedChangesAction action) {
-    if (!state.export_session.status.in_progress()) return false;
-    state.lifecycle.export_stop_question = std::move(action);
+bool ask_about_running_export(const ExportSessionState& export_session, ProjectLifecycleState& lifecycle,
+                              UnsavedChangesAction action) {
+    if (!export_session.status.in_progress()) return false;
+    lifecycle.export_stop_question = std::move(action);
     return true;
 }
 
 }  // namespace
 
+// Whole state: stops the export, then closes or starts a new project.
 Task stop_export_and_continue(AppState& state) {
     auto action = std::move(state.lifecycle.export_stop_question);
     state.lifecycle.export_stop_question.reset();
@@ -157,8 +159,9 @@ void keep_exporting(ProjectLifecycleState& lifecycle) {
     lifecycle.pending_close_window.reset();
 }
 
+// Whole state: may ask about a running export or unsaved work, else resets every slice.
 void request_new_project(AppState& state) {
-    if (ask_about_running_export(state, {UnsavedChangesAction::Kind::NewProject, {}})) return;
+    if (ask_about_running_export(state.export_session, state.lifecycle, {UnsavedChangesAction::Kind::NewProject, {}})) return;
     if (state.lifecycle.has_unsaved_changes) {
         show_unsaved_changes_dialog(state.lifecycle, {UnsavedChangesAction::Kind::NewProject, {}});
         return;
@@ -272,7 +275,7 @@ Task project_written(AppState& state, const project_io::SaveJob& job, const std:
     }
     if (job.detached) {
         preferences::add_recent_project(state.preferences, job.path);
-        save_preferences_quietly(state);
+        save_preferences_quietly(state.preferences);
         refresh_recent_existence(state);
         return Task::none();
     }
@@ -347,7 +350,7 @@ void detach_saves(AppState& state) {
 }
 
 Task save_project_as_impl(AppState& state) {
-    video_loading::pause_for_dialog(state);
+    video_loading::pause_for_dialog(state.playback);
     std::optional<Path> name_from;
     if (state.lifecycle.project_path)
         name_from = state.lifecycle.project_path;
@@ -358,6 +361,7 @@ Task save_project_as_impl(AppState& state) {
     });
 }
 
+// Whole state: copies the document into a save job, or opens Save As (pausing the player).
 Task save_project(AppState& state) {
     if (!state.lifecycle.project_path) return save_project_as_impl(state);
     return queue_project_save(state, *state.lifecycle.project_path, false);
@@ -387,6 +391,7 @@ void remove_autosave_file(ProjectLifecycleState& lifecycle) {
     std::filesystem::remove(*file, ec);
 }
 
+// Whole state: applies a finished save, then copies the document for the next autosave.
 Task autosave_tick(AppState& state) {
     // A tick that brings a finished save only applies it; the autosave waits for the next one.
     if (auto finished = collect_finished_save(state)) return std::move(*finished);
@@ -402,6 +407,7 @@ Task autosave_tick(AppState& state) {
     return queue_save(state, project_io::make_save_job(state, project_io::SaveKind::Autosave, *file, false));
 }
 
+// Whole state: the recovered project replaces the document and every view of it.
 void recover_autosave(AppState& state) {
     auto recovery = std::move(state.lifecycle.pending_autosave_recovery);
     state.lifecycle.pending_autosave_recovery.reset();
@@ -422,12 +428,14 @@ void recover_autosave(AppState& state) {
     if (missing > 0) notices::set_notice(state, corvanta::project::recovered_missing_text(missing), NoticeKind::Warning);
 }
 
+// Whole state: goes on with the waiting action (new project, open, close).
 Task unsaved_dialog_dont_save(AppState& state) {
     state.lifecycle.show_unsaved_dialog = false;
     discard_autosaves(state);  // the user let the work go: it is not offered back at the next start
     return continue_pending_action(state, false);
 }
 
+// Whole state: saves the document, then goes on with the waiting action.
 Task unsaved_dialog_save(AppState& state) {
     state.lifecycle.show_unsaved_dialog = false;
     if (!state.lifecycle.project_path) {
@@ -443,8 +451,9 @@ void unsaved_dialog_cancel(ProjectLifecycleState& lifecycle) {
     lifecycle.pending_unsaved_action.reset();
 }
 
+// Whole state: may ask about the export or unsaved work; a clean close reports and removes files.
 Task handle_close_requested(AppState& state, std::uint64_t window_id) {
-    if (ask_about_running_export(state, {UnsavedChangesAction::Kind::CloseWindow, {}})) {
+    if (ask_about_running_export(state.export_session, state.lifecycle, {UnsavedChangesAction::Kind::CloseWindow, {}})) {
         state.lifecycle.pending_close_window = window_id;
         return Task::none();
     }
@@ -465,8 +474,10 @@ Task handle_close_requested(AppState& state, std::uint64_t window_id) {
 
 namespace corvanta::app::project_io {
 
+// Whole state: pauses the player and names the dialog after the project or its clip.
 Task save_project_as_dialog(AppState& state) { return handlers::project::save_project_as_impl(state); }
 
+// Whole state: saves the document, then goes on with what waited on the save.
 Task save_project_to_path(AppState& state, std::optional<Path> path) {
     return handlers::project::save_as_path_selected(state, std::move(path));
 }
@@ -487,8 +498,7 @@ namespace corvanta::app::handlers::project::load {
 namespace {
 
 // What the editor's panels hold of the closed project: its selections, menus, drags and drafts.
-void leave_project_views(AppState& state) {
-    auto& ed = state.editor;
+void leave_project_views(EditorViewState& ed, KelvoState& kelvo) {
     ed.selected_overlay.reset();
     ed.expanded_overlay_entry.reset();
     ed.list_drag.reset();
@@ -505,8 +515,8 @@ void leave_project_views(AppState& state) {
     ed.presets.pending_deletion.reset();
     ed.preset_library_open = ed.preset_library_closing = ed.preset_follow_up = false;
     ed.add_overlay_drawer_open = ed.add_overlay_drawer_closing = false;
-    state.kelvo.parameter_drafts.clear();
-    state.kelvo.preset_save.reset();
+    kelvo.parameter_drafts.clear();
+    kelvo.preset_save.reset();
 }
 
 }  // namespace
@@ -553,7 +563,7 @@ void new_project(AppState& state) {
     state.segment_overlay = compositor::segment_overlay::state::make_state(state.document.segment_theme);
     state.overlay_canvas = OverlayCanvas(compositor::layout::OverlayLayout::empty());  // shown the settings anew
     camera::leave_project(state.camera);
-    leave_project_views(state);
+    leave_project_views(state.editor, state.kelvo);
     state.editor.inspector_open_sections = state::default_inspector_section_sets();
     state.editor.timeline_canvas.set_video_duration(0);
     handlers::set_in_out(state.document, 0, 0);
@@ -580,8 +590,8 @@ void new_project(AppState& state) {
     if (state.export_session.analytics) state.export_session.analytics->track("project_created", json::Value::object());
 }
 
-Task request_open_project_dialog(AppState& state) {
-    video_loading::pause_for_dialog(state);
+Task request_open_project_dialog(PlaybackSession& playback) {
+    video_loading::pause_for_dialog(playback);
     return tasks::dialog_task<Message>(tasks::open_project_dialog(), [](std::optional<Path> path) {
         return Message::Project{ProjectMessage::ProjectFileSelected{std::move(path)}};
     });
@@ -596,10 +606,11 @@ Task project_file_selected(ProjectLifecycleState& lifecycle, std::optional<Path>
     return load_project_from_path(lifecycle, *path);
 }
 
+// Whole state: a file gone leaves the preferences' recent list; else the lifecycle opens it.
 Task open_recent_project(AppState& state, Path path) {
     if (!corvanta::project::paths::file_exists(path)) {
         std::erase_if(state.preferences.recent_projects, [&](const auto& r) { return r.path == path; });
-        save_preferences_quietly(state);
+        save_preferences_quietly(state.preferences);
         refresh_recent_existence(state);
         return Task::none();
     }
@@ -634,6 +645,7 @@ Task load_project_from_path(ProjectLifecycleState& lifecycle, Path path) {
     });
 }
 
+// Whole state: the opened project replaces the document and every view of it.
 Task project_file_read(AppState& state, std::uint64_t opening, const SharedOpenedProject& opened) {
     if (!opened || !state.lifecycle.opening || state.lifecycle.opening->id != opening) {
         log::info(kLoadTarget, "a project read for an open that was replaced or left: dropped");

@@ -29,13 +29,13 @@ void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t h
     canvas.set_video_dimensions(width, height);
 }
 
-RouteRange route_range_for_span(const AppState& state, double in_point, double out_point) {
-    const auto* entry = effective_primary_entry(state.document);
+RouteRange route_range_for_span(const Document& document, double in_point, double out_point) {
+    const auto* entry = effective_primary_entry(document);
     if (!entry) return {};
     const auto duration = entry->track.duration_seconds();
     if (!duration || !(*duration > 0)) return {};
     auto fraction = [&](double t) {
-        const double f = entry->track_time(playback::telemetry::telemetry_time_at(state.document, t)) / *duration;
+        const double f = entry->track_time(playback::telemetry::telemetry_time_at(document, t)) / *duration;
         return static_cast<float>(std::fmin(std::fmax(f, 0.0), 1.0));
     };
     return {true, fraction(in_point), fraction(out_point)};
@@ -46,11 +46,10 @@ void set_in_out(Document& document, double in, double out) {
     document.out_point = out;
 }
 
-std::optional<compositor::overlay::ExportRangeStart> export_range_start(const AppState& state, double in_point) {
-    const auto* entry = effective_primary_entry(state.document);
+std::optional<compositor::overlay::ExportRangeStart> export_range_start(const Document& document, double in_point) {
+    const auto* entry = effective_primary_entry(document);
     if (!entry || !entry->track.start_time) return std::nullopt;
-    const auto sample =
-        entry->track.sample_at(entry->track_time(playback::telemetry::telemetry_time_at(state.document, in_point)));
+    const auto sample = entry->track.sample_at(entry->track_time(playback::telemetry::telemetry_time_at(document, in_point)));
     if (!sample || !sample->timestamp || !sample->distance_m) return std::nullopt;
     // Counted as the readouts count a sample's elapsed time: whole milliseconds since the ride's start.
     const auto ms = std::chrono::floor<std::chrono::milliseconds>(*sample->timestamp) -
@@ -59,10 +58,11 @@ std::optional<compositor::overlay::ExportRangeStart> export_range_start(const Ap
 }
 
 void refresh_export_range(AppState& state) {
-    const auto range = route_range_for_span(state, state.document.in_point, state.document.out_point);
+    const auto range = route_range_for_span(state.document, state.document.in_point, state.document.out_point);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
     // The Exported Range scopes count from the In point's values, in the preview and the export.
-    state.overlay_canvas.set_export_range_start(range.valid ? export_range_start(state, state.document.in_point) : std::nullopt);
+    state.overlay_canvas.set_export_range_start(range.valid ? export_range_start(state.document, state.document.in_point)
+                                                            : std::nullopt);
 }
 
 void refresh_timeline_rows(AppState& state) {
@@ -177,7 +177,7 @@ void refresh_canvas(AppState& state, double t) {
     if (batch.sample && primary && primary->track.total_distance_m && *primary->track.total_distance_m > 0)
         batch.ride_progress = static_cast<float>(batch.sample->distance_m.value_or(0.0) / *primary->track.total_distance_m);
     batch.heading = primary ? primary->heading_at(tt, 2.0) : canvas.heading;
-    batch.averaged_values = averaged_value_at(state, tt);
+    batch.averaged_values = averaged_value_at(state.document, state.derived_profiles, tt);
     batch.in_point_telemetry_time =
         std::optional<double>(playback::telemetry::telemetry_time_at(state.document, state.document.in_point));
     refresh_overlay_rider_samples(state, tt);

@@ -112,21 +112,20 @@ compare::AthleteThresholds athlete_thresholds(const Document& document, const tm
     return t;
 }
 
-void refresh_athlete_entries(AppState& state) {
+void refresh_athlete_entries(const Document& document, DerivedProfiles& d) {
     TrackPrints prints;
-    refresh_athlete_entries(state, prints);
+    refresh_athlete_entries(document, d, prints);
 }
 
-void refresh_athlete_entries(AppState& state, TrackPrints& prints) {
-    auto& d = state.derived_profiles;
+void refresh_athlete_entries(const Document& document, DerivedProfiles& d, TrackPrints& prints) {
     d.athletes.clear();
-    std::erase_if(d.memo.athletes, [&](const auto& item) { return !state.document.track_manager.find(item.first); });
-    const auto* active = state.document.track_manager.active_entry();
+    std::erase_if(d.memo.athletes, [&](const auto& item) { return !document.track_manager.find(item.first); });
+    const auto* active = document.track_manager.active_entry();
     // The active track's set shares the editor's own profiles: while those are still being built
     // it is built after them in the same batch rather than building them twice.
     const bool own_pending = d.builds.deferring && profile_builds::own_profiles_pending(d.builds);
-    for (const auto& e : state.document.track_manager.entries) {
-        const auto t = athlete_thresholds(state.document, e);
+    for (const auto& e : document.track_manager.entries) {
+        const auto t = athlete_thresholds(document, e);
         const auto& o = t.stress_options;
         const AthleteKey key{prints.of(e.track),
                              t.w_prime,

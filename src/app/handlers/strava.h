@@ -13,8 +13,8 @@ void disconnect(AppState& state);
 }  // namespace oauth
 namespace activities {
 void load_activity(AppState& state, std::uint64_t activity_id);
-void previous_month(AppState& state);
-void next_month(AppState& state);
+void previous_month(StravaSessionState& strava);
+void next_month(StravaSessionState& strava);
 void load_more_activities(StravaSessionState& strava);
 void load_activities_for_month(StravaSessionState& strava);
 }  // namespace activities

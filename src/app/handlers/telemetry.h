@@ -10,7 +10,7 @@
 
 namespace corvanta::app::handlers::telemetry::tracks {
 
-Task request_add_track_dialog(AppState& state);
+Task request_add_track_dialog(PlaybackSession& playback);
 // The picked file is parsed on the task pool, which answers with the same message; the parsed
 // track is then added here. A task while the parse runs, none once it is applied or refused.
 std::optional<Task> add_track_from_file(AppState& state, std::optional<Path> path);
@@ -29,7 +29,7 @@ void remove_track(AppState& state, TelemetryTrackId track_id);
 
 namespace corvanta::app::handlers::telemetry::load {
 
-Task request_import_dialog(AppState& state);
+Task request_import_dialog(PlaybackSession& playback);
 
 }  // namespace corvanta::app::handlers::telemetry::load
 

@@ -102,6 +102,7 @@ ParsedFiles& parsed_files() {
 
 }  // namespace
 
+// Whole state: the parsed file becomes the project's ride, with its refreshes and notices.
 Task handle_telemetry_file_selected(AppState& state, std::optional<Path> path) {
     if (!path) return Task::none();
     if (auto parsed = parsed_files().take(*path)) {

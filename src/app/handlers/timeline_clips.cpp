@@ -119,7 +119,7 @@ void split_clip_at_playhead(AppState& state) {
 
 // A file dialog, which pauses playback while it is open.
 Task request_replace_clip(AppState& state, ClipId clip) {
-    app::video_loading::pause_for_dialog(state);
+    app::video_loading::pause_for_dialog(state.playback);
     return tasks::dialog_task<Message>(tasks::replace_clip_video_dialog(), [clip](std::optional<Path> path) {
         return Message::Timeline{TimelineMessage{TimelineMessage::ReplaceClipChosen{std::move(path), clip}}};
     });

@@ -58,11 +58,11 @@ struct RouteInputs {
     bool operator==(const RouteInputs&) const = default;
 };
 
-RouteInputs route_inputs(const AppState& state) {
+RouteInputs route_inputs(const Document& document) {
     RouteInputs r;
-    r.ftp = state.document.overlay.ftp;
-    r.max_hr = state.document.overlay.max_hr;
-    const auto* e = effective_primary_entry(state.document);
+    r.ftp = document.overlay.ftp;
+    r.max_hr = document.overlay.max_hr;
+    const auto* e = effective_primary_entry(document);
     if (!e) return r;
     const auto& p = e->track.points;
     r.track = e->id;
@@ -89,16 +89,16 @@ struct DerivedInputs {
     bool operator==(const DerivedInputs&) const = default;
 };
 
-DerivedInputs derived_inputs(const AppState& state) {
+DerivedInputs derived_inputs(const Document& document) {
     DerivedInputs d;
-    d.route = route_inputs(state);
-    const auto& tm = state.document.track_manager;
+    d.route = route_inputs(document);
+    const auto& tm = document.track_manager;
     if (const auto* a = tm.active_entry()) d.active = a->id;
     for (const auto& e : tm.entries) {
         d.placements.emplace_back(e.offset_seconds, e.enabled);
         d.drifts.push_back(e.drift_correction);
     }
-    const auto& c = state.document.overlay;
+    const auto& c = document.overlay;
     d.cp = c.cp;
     d.w_prime = c.w_prime;
     d.max_hr_offset = c.max_hr_offset;
@@ -108,7 +108,7 @@ DerivedInputs derived_inputs(const AppState& state) {
     for (const auto& e : c.layout.elements)
         d.scopes.insert(d.scopes.end(), {e.style.average_power_scope, e.style.normalized_power_scope, e.style.tss_scope,
                                          e.style.kilojoules_scope, e.style.variability_index_scope});
-    d.range_start = state.document.in_point;
+    d.range_start = document.in_point;
     return d;
 }
 
@@ -168,7 +168,7 @@ struct RestoreInputs {
     DerivedInputs derived;
 };
 
-RestoreInputs restore_inputs(const AppState& state) { return {route_inputs(state), derived_inputs(state)}; }
+RestoreInputs restore_inputs(const Document& document) { return {route_inputs(document), derived_inputs(document)}; }
 
 void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& before) {
     const RouteInputs& route_before = before.route;
@@ -196,8 +196,8 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
 
     // Rebuilding the route and sparklines of a long ride is the dearest part of an undo: only when
     // what they are drawn from changed.
-    if (route_inputs(state) != route_before) rebuild_route_map_paths(state);
-    if (derived_inputs(state) != derived_before) refresh_all_derived_profiles(state);
+    if (route_inputs(state.document) != route_before) rebuild_route_map_paths(state);
+    if (derived_inputs(state.document) != derived_before) refresh_all_derived_profiles(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
     c.invalidate();
 
@@ -219,17 +219,18 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
 
 // The tracks of the snapshot taken just before an undo or redo replaces the live state: the cached
 // copy when it still stands for them, else a copy (sharing the samples).
-std::shared_ptr<const corvanta::telemetry::TrackManager> tracks_for_swap(AppState& state) {
-    if (state.lifecycle.undo_tracks_cache && cache_matches(*state.lifecycle.undo_tracks_cache, state.document.track_manager))
-        return state.lifecycle.undo_tracks_cache;
-    return tracks_copy(state.document.track_manager);
+std::shared_ptr<const corvanta::telemetry::TrackManager> tracks_for_swap(const ProjectLifecycleState& lifecycle,
+                                                                         const Document& document) {
+    if (lifecycle.undo_tracks_cache && cache_matches(*lifecycle.undo_tracks_cache, document.track_manager))
+        return lifecycle.undo_tracks_cache;
+    return tracks_copy(document.track_manager);
 }
 
 // Undo and Redo: the live state goes onto the other stack and the popped snapshot comes back.
 template <typename Step>
 void step(AppState& state, const std::string& label, Step&& take) {
-    const RestoreInputs before = restore_inputs(state);
-    auto restored = take(capture_with_tracks(state, label, tracks_for_swap(state)));
+    const RestoreInputs before = restore_inputs(state.document);
+    auto restored = take(capture_with_tracks(state, label, tracks_for_swap(state.lifecycle, state.document)));
     if (!restored) return;
     if (restored->document) restore_with(state, *restored->document, before);
     camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
@@ -268,6 +269,7 @@ void start_history_after_import(ProjectLifecycleState& lifecycle) {
     refresh_undo_redo_menu(lifecycle);
 }
 
+// Whole state: the restored document is shown again in every view.
 void undo(AppState& state) {
     close_undo_gesture(state);
     log::debug("timeline_debug", "undo requested");
@@ -277,6 +279,7 @@ void undo(AppState& state) {
          [&](UndoSnapshot live) { return state.lifecycle.undo_manager.undo(std::move(live)); });
 }
 
+// Whole state: the restored document is shown again in every view.
 void redo(AppState& state) {
     close_undo_gesture(state);
     log::debug("timeline_debug", "redo requested");

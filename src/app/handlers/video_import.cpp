@@ -112,11 +112,12 @@ Task embedded_gps_probe(const Path& path, timeline::ClipId id) {
 
 PlayerOpener default_player_opener() { return player::open_preview_player; }
 
-void pause_for_dialog(AppState& state) {
-    if (state.playback.player) state.playback.player->set_paused(true);
-    state.playback.state = PlaybackState::Paused;
+void pause_for_dialog(PlaybackSession& playback) {
+    if (playback.player) playback.player->set_paused(true);
+    playback.state = PlaybackState::Paused;
 }
 
+// Whole state: the clips join the document, the first opens the player, failures are notices.
 Task handle_video_files_selected(AppState& state, std::optional<PathList> paths) {
     if (!paths) return Task::none();
     if (!state.playback.open_player) state.playback.open_player = default_player_opener();

@@ -11,7 +11,7 @@
 namespace corvanta::app::video_loading {
 
 // Pauses the preview (playback state Paused) before a file dialog opens.
-void pause_for_dialog(AppState& state);
+void pause_for_dialog(PlaybackSession& playback);
 
 // The player of the program: libmpv when built in, else the clock-driven stand-in.
 PlayerOpener default_player_opener();

@@ -28,7 +28,7 @@ struct RouteRange {
     float start = 0.0f;
     float end = 1.0f;
 };
-RouteRange route_range_for_span(const AppState& state, double start, double end);
+RouteRange route_range_for_span(const Document& document, double start, double end);
 namespace overlay {
 void apply_active_clip_video_info(AppState& state);
 }

@@ -12,9 +12,9 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/telemetry/primary_track.h"
+#include "app/handlers/video_import.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
-#include "app/state/playback_session.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/log.h"
 #include "project/paths.h"
@@ -54,9 +54,8 @@ const char* plural(std::size_t n, const char* one, const char* many) { return n 
 }  // namespace
 
 // The dialog is a task of its own, and playback pauses while it is open.
-Task request_rider_files_dialog(AppState& state) {
-    if (state.playback.player) state.playback.player->set_paused(true);
-    state.playback.state = PlaybackState::Paused;
+Task request_rider_files_dialog(PlaybackSession& playback) {
+    video_loading::pause_for_dialog(playback);
     return tasks::dialog_task<Message>(tasks::rider_files_dialog(), [](std::optional<PathList> paths) {
         return Message::Compare{CompareMessage::RiderFilesSelected{std::move(paths)}};
     });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "app/edits/strava_segments.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/strava/strava_internal.h"
@@ -30,8 +31,6 @@ namespace ol = compositor::layout::overlay_layout;
 using compositor::layout::OverlayType;
 
 namespace {
-
-constexpr std::size_t kCollapseAt = 9;
 
 // An activity that brings nothing: the panel leaves its loading state, nothing else changes.
 void drop_activity(AppState& state) {
@@ -193,14 +192,9 @@ void segments_loaded(AppState& state, const cs::event::SegmentsFound& found) {
     auto list = progress::build_segments_from_efforts(
         found.efforts, found.time, found.distance, source_track, pending,
         pending ? std::map<strava_types::SegmentKey, bool>{} : progress::visibility_by_key(state.document.segments));
-    for (std::size_t i = 0; i < list.size(); ++i) list[i].load_index = i;
-    state.document.segments = std::move(list);
+    edits::replace_strava_segments(state.document, std::move(list));
     state.active_segment_indices.clear();
     state.segment_overlay.clear();
-    if (state.document.segments.size() > 1)
-        std::stable_sort(state.document.segments.begin(), state.document.segments.end(),
-                         [](const auto& a, const auto& b) { return a.start_time_seconds < b.start_time_seconds; });
-    if (state.document.segments.size() >= kCollapseAt) state.document.segments_collapsed = true;
 
     segment_tracking::update_segment_tracking(state);
     clear_segment_selection(state);

@@ -64,9 +64,10 @@ std::string_view endpoint_text(StravaEndpoint endpoint) {
     return "unknown";
 }
 
-void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view message) {
-    if (state.strava.api_error_count < std::numeric_limits<std::uint32_t>::max()) ++state.strava.api_error_count;
-    if (!state.export_session.analytics) return;
+void report_api_error(StravaSessionState& strava, const ExportSessionState& export_session, StravaEndpoint endpoint,
+                      std::string_view message) {
+    if (strava.api_error_count < std::numeric_limits<std::uint32_t>::max()) ++strava.api_error_count;
+    if (!export_session.analytics) return;
     const auto status = cs::analytics::api_error_status(message);
     json::Value props = json::Value::object();
     props.set("endpoint", std::string(endpoint_text(endpoint)));
@@ -75,8 +76,8 @@ void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view
     props.set("is_network_error", !status && cs::analytics::classify_network_error(message));
     props.set("is_auth_error", status && (*status == 401 || *status == 403));
     props.set("retry_count", static_cast<std::uint64_t>(0));
-    props.set("session_error_count", static_cast<std::uint64_t>(state.strava.api_error_count));
-    state.export_session.analytics->track("strava_api_error", std::move(props));
+    props.set("session_error_count", static_cast<std::uint64_t>(strava.api_error_count));
+    export_session.analytics->track("strava_api_error", std::move(props));
 }
 
 bool ensure_service(StravaSessionState& strava) {
@@ -158,6 +159,7 @@ void connect(StravaSessionState& strava) {
     }
 }
 
+// Whole state: the ghost bar leaves the document and a segment element the selection.
 void disconnect(AppState& state) {
     (void)cs::token_store::delete_tokens();  // a refusing store does not keep the user signed in here
     cs::clear_all_caches();
@@ -212,22 +214,22 @@ void show_month(StravaSessionState& strava, std::int32_t year, std::uint32_t mon
     load_activities_for_month(strava);
 }
 
-void previous_month(AppState& state) {
-    const auto& c = state.strava.connection;
+void previous_month(StravaSessionState& strava) {
+    const auto& c = strava.connection;
     if (!c.connected()) return;
     if (c.month <= 1)
-        show_month(state.strava, c.year - 1, 12);
+        show_month(strava, c.year - 1, 12);
     else
-        show_month(state.strava, c.year, c.month - 1);
+        show_month(strava, c.year, c.month - 1);
 }
 
-void next_month(AppState& state) {
-    const auto& c = state.strava.connection;
+void next_month(StravaSessionState& strava) {
+    const auto& c = strava.connection;
     if (!c.connected() || YearMonth{c.year, c.month} >= current_utc_month()) return;
     if (c.month >= 12)
-        show_month(state.strava, c.year + 1, 1);
+        show_month(strava, c.year + 1, 1);
     else
-        show_month(state.strava, c.year, c.month + 1);
+        show_month(strava, c.year, c.month + 1);
 }
 
 void load_more_activities(StravaSessionState& strava) {
@@ -255,6 +257,7 @@ void load_more_activities(StravaSessionState& strava) {
     }
 }
 
+// Whole state: the import's segment choice comes from the preferences and waits in the state.
 void load_activity(AppState& state, std::uint64_t activity_id) {
     state.keep_project_layout = false;
     state.strava.project_load = false;
@@ -298,6 +301,7 @@ void cancel_strava_operation(StravaSessionState& strava) {
 
 namespace sync {
 
+// Whole state: the request is the session's, its status line the editor's.
 void sync_ftp_from_strava(AppState& state) {
     state.editor.ftp_sync_status.reset();
     const auto& c = state.strava.connection;
@@ -365,6 +369,7 @@ Status enrich_project_segments(StravaSessionState& strava, std::span<const strav
 
 // ---- the welcome screen's entry ---------------------------------------------------------------
 
+// Whole state: shows the editor (screen, menu, tour) on the Strava panel, then signs in or lists.
 void import_from_strava(AppState& state) {
     state.screen = Screen::Editor;
     state.editor.left_panel = 3;  // the rail's Strava tab

@@ -36,7 +36,7 @@ void end_activity_load(AppState& state) {
 
 void on_oauth(AppState& state, ev::OAuthCompleted& e) {
     if (auto* error = std::get_if<std::string>(&e.result)) {
-        report_api_error(state, StravaEndpoint::OAuth, *error);
+        report_api_error(state.strava, state.export_session, StravaEndpoint::OAuth, *error);
         state.strava.connection = StravaConnection{};
         state.strava.connection.kind = StravaConnectionKind::Error;
         state.strava.connection.error = std::move(*error);
@@ -107,8 +107,8 @@ void on_more_page(StravaSessionState& strava, ev::ActivitiesPageLoaded& e) {
     c.loading_activities = false;
 }
 
-void on_page_failed(AppState& state, const ev::ActivitiesLoadFailed& e) {
-    auto& c = state.strava.connection;
+void on_page_failed(StravaSessionState& strava, const ExportSessionState& export_session, const ev::ActivitiesLoadFailed& e) {
+    auto& c = strava.connection;
     if (c.connected() && !shown_month(c, e.year, e.month)) {
         log::event(
             log::Level::Info, kTarget,
@@ -118,7 +118,7 @@ void on_page_failed(AppState& state, const ev::ActivitiesLoadFailed& e) {
         return;
     }
     log::event(log::Level::Error, kTarget, "[STRAVA] Activity load failed", {{"error", e.message}});
-    report_api_error(state, StravaEndpoint::Activities, e.message);
+    report_api_error(strava, export_session, StravaEndpoint::Activities, e.message);
     if (!c.connected()) return;
     if (c.page > 1) --c.page;
     c.loading_activities = false;
@@ -148,10 +148,10 @@ void on_zones(AppState& state, const ev::MaxHeartRateLoaded& e) {
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
-void on_segment_warning(AppState& state, const ev::SegmentWarning& e) {
+void on_segment_warning(StravaSessionState& strava, const ExportSessionState& export_session, const ev::SegmentWarning& e) {
     const bool http = cs::analytics::api_error_status(e.message).has_value();
     if (http || cs::analytics::classify_network_error(e.message)) {
-        report_api_error(state, StravaEndpoint::Segment, e.message);
+        report_api_error(strava, export_session, StravaEndpoint::Segment, e.message);
         return;
     }
     log::event(log::Level::Warn, kTarget, "[STRAVA] Segment warning suppressed from PostHog", {{"message", e.message}});
@@ -187,9 +187,9 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::SegmentsComplete>) {
                 end_activity_load(state);
             } else if constexpr (std::is_same_v<E, ev::SegmentWarning>) {
-                on_segment_warning(state, e);
+                on_segment_warning(state.strava, state.export_session, e);
             } else if constexpr (std::is_same_v<E, ev::ActivityLoadFailed>) {
-                report_api_error(state, StravaEndpoint::Unknown, e.message);
+                report_api_error(state.strava, state.export_session, StravaEndpoint::Unknown, e.message);
                 end_activity_load(state);
                 state.strava.connection.kind = StravaConnectionKind::Error;
                 state.strava.connection.error = e.message;
@@ -210,10 +210,10 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::MaxHeartRateLoaded>) {
                 on_zones(state, e);
             } else if constexpr (std::is_same_v<E, ev::ActivitiesLoadFailed>) {
-                on_page_failed(state, e);
+                on_page_failed(state.strava, state.export_session, e);
             } else if constexpr (std::is_same_v<E, ev::AthleteFtpFailed>) {
                 log::event(log::Level::Error, kTarget, "[STRAVA] Athlete FTP load failed", {{"error", e.message}});
-                report_api_error(state, StravaEndpoint::Athlete, e.message);
+                report_api_error(state.strava, state.export_session, StravaEndpoint::Athlete, e.message);
                 if (state.editor.ftp_sync_status == "Syncing from Strava...")
                     state.editor.ftp_sync_status = "Failed to fetch from Strava";
             }
@@ -221,6 +221,7 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
         event);
 }
 
+// Whole state: the answers fill the document, the editor and the session.
 void poll_strava_events(AppState& state) {
     if (!state.strava.service) return;
     // The service may be dropped by a handler below; the drained batch is ours.

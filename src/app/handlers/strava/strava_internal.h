@@ -18,7 +18,8 @@ enum class StravaEndpoint : std::uint8_t { Activities, ActivityDetail, Segment, 
 [[nodiscard]] std::string_view endpoint_text(StravaEndpoint endpoint);
 
 // Counts the failure (saturating) and, with analytics on, sends "strava_api_error".
-void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view message);
+void report_api_error(StravaSessionState& strava, const ExportSessionState& export_session, StravaEndpoint endpoint,
+                      std::string_view message);
 
 // The service handle, started when absent; false when it cannot be started (logged).
 [[nodiscard]] bool ensure_service(StravaSessionState& strava);

@@ -1,6 +1,7 @@
 // The GPS decoded from an imported clip, or the DJI MP4 metadata probed after it, becomes a track.
 #include <fmt/format.h>
 
+#include "app/edits/track_edits.h"
 #include "app/embedded_telemetry/track_entries.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/embedded_telemetry.h"
@@ -53,23 +54,12 @@ bool wants_drone_layout(const telemetry::TelemetryTrackEntry& entry) {
     return video && video->format == "dji_srt";
 }
 
-// The single-track state follows the first track of a project.
-void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& entry) {
+// The timeline's telemetry bar, the route and the layout follow the first track of a project
+// (its copies in the document are the edit's).
+void show_first_track(AppState& state, const telemetry::TelemetryTrackEntry& entry) {
     const bool drone_layout = wants_drone_layout(entry);
-    state.document.track_manager.primary_track_id = entry.id;
-    state.document.track_manager.active_track_id = entry.id;
-    state.document.telemetry_track = entry.track;
-    const auto* file = std::get_if<Source::File>(&entry.source.kind);
-    const auto* strava = std::get_if<Source::Strava>(&entry.source.kind);
-    state.document.primary_telemetry_file = file ? std::optional<Path>(Path(file->path)) : std::nullopt;
-    state.document.telemetry_source = {entry.name, state.document.primary_telemetry_file,
-                                       strava ? std::optional<std::int64_t>(strava->activity_id) : std::nullopt};
-    state.document.telemetry_offset = entry.offset_seconds;
-    state.editor.timeline_canvas.telemetry_offset = entry.offset_seconds;
-    state.document.primary_telemetry_name = entry.name;
-    if (entry.track.sport) state.document.project_sport_type = entry.track.sport;
-
     auto& tc = state.editor.timeline_canvas;
+    tc.telemetry_offset = entry.offset_seconds;
     tc.telemetry_duration = entry.track.duration_seconds();
     tc.set_telemetry_trim(0.0, tc.telemetry_duration.value_or(0.0));
     tc.clear_cache();
@@ -90,6 +80,7 @@ void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& 
 }
 }  // namespace
 
+// Whole state: the clip's GPS becomes a track, with its refreshes, auto-sync and notice.
 Task handle_embedded_gps_result(AppState& state, ClipId clip_id, const Path& path,
                                 std::optional<DecodedEmbeddedTelemetry> decoded) {
     const timeline::Clip* clip = state.find_clip(clip_id);
@@ -143,11 +134,19 @@ void add_embedded_gps_track(AppState& state, ClipId clip_id, const Path& path, t
     install_embedded_track(state, std::move(entry));
 }
 
+// Whole state: the route becomes a track with its refreshes, or a notice says why not.
 void handle_dji_mp4_probe_result(AppState& state, ClipId clip_id, const Path& path, DjiProbeOutcome outcome) {
     const timeline::Clip* clip = state.find_clip(clip_id);
     if (!clip) {
         log::event(log::Level::Debug, kTarget, "DJI MP4 probe result dropped: clip no longer in timeline",
                    {{"source", "dji_mp4_metadata"}, {"path", file_name(path)}});
+        return;
+    }
+    // The probe ran on the file the clip had when it started: a clip given another file since
+    // keeps none of the old file's route.
+    if (clip->path != path) {
+        log::event(log::Level::Debug, kTarget, "DJI MP4 probe result dropped: clip file was replaced",
+                   {{"source", "dji_mp4_metadata"}, {"path", file_name(path)}, {"current_path", file_name(clip->path)}});
         return;
     }
     if (auto* metadata = std::get_if<DjiMetadata>(&outcome)) {
@@ -180,19 +179,12 @@ void handle_dji_mp4_probe_result(AppState& state, ClipId clip_id, const Path& pa
 }
 
 void install_embedded_track(AppState& state, telemetry::TelemetryTrackEntry entry) {
-    state.document.tracks_merged = false;
-    state.document.pre_merge_snapshot.reset();
-    const std::size_t n = state.document.track_manager.entries.size();
-    entry.color = palette_color(n);
-    if (n == 0) {
-        state.document.track_manager.entries.push_back(std::move(entry));
-        install_first_track(state, state.document.track_manager.entries.back());
-    } else {
-        state.document.track_manager.entries.push_back(std::move(entry));
-    }
+    const auto color = palette_color(state.document.track_manager.entries.size());
+    const bool first = edits::add_embedded_track(state.document, std::move(entry), color);
+    if (first) show_first_track(state, state.document.track_manager.entries.back());
     handlers::refresh_timeline_rows(state);
     handlers::refresh_display_averaging(state);
-    if (n == 0) handlers::refresh_all_derived_profiles(state);
+    if (first) handlers::refresh_all_derived_profiles(state);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
 }
 

@@ -166,6 +166,7 @@ json::Value telemetry_diagnostics_document(const AppState& state) {
     return v;
 }
 
+// Whole state: the document, the playhead and the selected track are written; the outcome is a notice.
 void write_telemetry_diagnostics(AppState& state, std::optional<Path> path) {
     if (!path) return;
     const std::string text = json::to_text(telemetry_diagnostics_document(state));

@@ -9,26 +9,15 @@
 namespace corvanta::app::handlers::telemetry::tracks {
 
 void install_primary_copies(AppState& state) {
-    using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
     auto& tc = state.editor.timeline_canvas;
     const auto* entry = effective_primary_entry(state.document);
+    edits::copy_primary_track(state.document, entry);
     if (!entry) {
-        state.document.telemetry_track.reset();
-        state.document.primary_telemetry_file.reset();
-        state.document.primary_telemetry_name.reset();
-        state.document.telemetry_source = {};
         tc.telemetry_duration.reset();
         tc.set_telemetry_trim(0.0, 0.0);
         tc.clear_cache();
         return;
     }
-    state.document.telemetry_track = entry->track;
-    const auto* file = std::get_if<Source::File>(&entry->source.kind);
-    const auto* strava = std::get_if<Source::Strava>(&entry->source.kind);
-    state.document.primary_telemetry_file = file ? std::optional<Path>(Path(file->path)) : std::nullopt;
-    state.document.primary_telemetry_name = entry->name;
-    state.document.telemetry_source = {entry->name, state.document.primary_telemetry_file,
-                                       strava ? std::optional<std::int64_t>(strava->activity_id) : std::nullopt};
     load::rebuild_route_profile(state, entry->track);
     tc.telemetry_duration = entry->track.duration_seconds();
     tc.set_telemetry_trim(0.0, tc.telemetry_duration.value_or(0.0));
@@ -43,8 +32,8 @@ void refresh_after_primary_change(AppState& state) {
 
 void refresh_averaged_readouts(AppState& state) {
     refresh_display_averaging(state);
-    state.overlay_canvas.averaged_values =
-        averaged_value_at(state, playback::telemetry::telemetry_time_at(state.document, state.playhead_time));
+    state.overlay_canvas.averaged_values = averaged_value_at(
+        state.document, state.derived_profiles, playback::telemetry::telemetry_time_at(state.document, state.playhead_time));
 }
 
 }  // namespace corvanta::app::handlers::telemetry::tracks

@@ -65,6 +65,7 @@ std::string telemetry_export_base_name(std::string_view name) {
     return out.substr(first, out.find_last_not_of('_') - first + 1);
 }
 
+// Whole state: the name comes from the document's track, the format from the editor.
 Task request_export_track_dialog(AppState& state) {
     const bool csv = state.editor.telemetry_export_as_csv;
     std::string name = "telemetry";
@@ -81,6 +82,7 @@ Task request_export_track_dialog(AppState& state) {
     });
 }
 
+// Whole state: writes the document's track in the editor's format; the outcome is a notice.
 void finish_telemetry_export(AppState& state, std::optional<Path> path) {
     if (!path) return;
     if (!state.document.telemetry_track) {

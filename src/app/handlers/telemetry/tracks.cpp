@@ -19,6 +19,7 @@
 #include "app/handlers/telemetry/parsed_files.h"
 #include "app/handlers/telemetry/primary_track.h"
 #include "app/handlers/undo.h"
+#include "app/handlers/video_import.h"
 #include "app/project_io/handler_calls.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/editor_view_state.h"
@@ -59,9 +60,8 @@ void clear_telemetry_readouts(AppState& state) {
 }  // namespace
 
 // The dialog is a task of its own, and playback pauses while it is open.
-Task request_add_track_dialog(AppState& state) {
-    if (state.playback.player) state.playback.player->set_paused(true);
-    state.playback.state = PlaybackState::Paused;
+Task request_add_track_dialog(PlaybackSession& playback) {
+    video_loading::pause_for_dialog(playback);
     return tasks::dialog_task<Message>(tasks::add_telemetry_track_dialog(), [](std::optional<Path> path) {
         return Message::Track{TrackMessage::AddTelemetryTrack{std::move(path)}};
     });

@@ -168,6 +168,7 @@ void request_tiles(AppState& state) {
     state.tile_map.requests_pending = true;
 }
 
+// Whole state: the composed maps are handed to the preview canvas.
 void handle_tile_result(AppState& state) {
     if (!state.tile_map.service) return;
     const auto& service = *state.tile_map.service;

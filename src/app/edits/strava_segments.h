@@ -1,0 +1,14 @@
+#pragma once
+// The segments a Strava activity brings: they replace the project's (no undo step, as the
+// activity's own load takes it).
+#include <vector>
+
+#include "app/edits/document_edit.h"
+
+namespace corvanta::app::edits {
+
+// The list, numbered in the order the service counts its later answers, sorted by start time; a
+// long list starts folded.
+void replace_strava_segments(Document& document, std::vector<strava_types::StravaSegment> segments);
+
+}  // namespace corvanta::app::edits

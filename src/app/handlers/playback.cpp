@@ -21,7 +21,7 @@ void seek_sequence(AppState& state, double t) {
     // Out of a gap the playhead lands on the clip after it: the seek and the ruler follow it.
     overlay::select_clip_at_playhead(state);
     t = state.playhead_time;
-    (void)controls::seek_active_clip(state, t, false, false);
+    (void)controls::seek_active_clip(state.playback, state.document, t, false, false);
     state.editor.timeline_canvas.set_playhead(t);
     if (!state.playback.player && !state.document.track_manager.entries.empty()) controls::refresh_playhead_state(state, t);
 }
@@ -165,6 +165,7 @@ struct PlaybackRouter {
 
 }  // namespace
 
+// Whole state: play, seeks and ticks drive the players, the playhead and the preview's readouts.
 Task handle_playback_message(AppState& state, PlaybackMessage message) { return visit(PlaybackRouter{state, message}, message); }
 
 }  // namespace corvanta::app::handlers::playback::platforms

@@ -110,7 +110,7 @@ void apply_preset(AppState& state, const std::string& id) {
         font_warning = apply_font_family_checked(state, preset->styles->custom_font_family, preset->styles->custom_font_weight);
     }
     state.editor.expanded_overlay_entry.reset();
-    rebuild_overlay_bars(state);
+    rebuild_overlay_bars(state.editor, state.document);
     refresh_arrange_menu(state);
     state.editor.preset_follow_up = false;
     close_library_drawer(state.editor);

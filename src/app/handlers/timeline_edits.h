@@ -39,13 +39,6 @@ void flip_all_vertical(AppState& state);
 
 }  // namespace corvanta::app::handlers::timeline::clips
 
-namespace corvanta::app::handlers::timeline::groups {
-
-// `clips` empty: the clips picked on the timeline (the other group edits are app/edits/clip_groups.h).
-void create_group(AppState& state, std::vector<ClipId> clips);
-
-}  // namespace corvanta::app::handlers::timeline::groups
-
 namespace corvanta::app::handlers::timeline::selection {
 
 // No overlay and no animation clip or track selected, in the state and on the canvas.
@@ -91,7 +84,6 @@ void select_overlay_bar(AppState& state, std::size_t element);
 namespace corvanta::app::handlers::timeline::animation_clips {
 
 void begin_move_animation_clip(AppState& state, std::uint64_t clip, std::uint64_t track);
-void select_animation_clip(AppState& state, std::uint64_t clip);
 
 }  // namespace corvanta::app::handlers::timeline::animation_clips
 
@@ -109,6 +101,6 @@ namespace corvanta::app::handlers::timeline::context_menu {
 
 // Keeps the entries and where the menu opens: the widget's point moved by the widget's origin.
 void show(EditorViewState& editor, std::vector<TimelineMenuEntry> entries, float x, float y);
-void close(AppState& state);
+void close(EditorViewState& editor, CameraEditState& camera);
 
 }  // namespace corvanta::app::handlers::timeline::context_menu

@@ -64,34 +64,27 @@ float list_top_at(const OverlayListDrag& d, float s) {
 
 }  // namespace
 
+namespace {
+
 // The editor closes the list's open entry and selects the moved element.
+void select_moved(AppState& state, const ElementId& id) {
+    state.editor.expanded_overlay_entry.reset();
+    sidebar::select_overlay(state, id);
+}
+
+}  // namespace
+
 bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, std::string label) {
     if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::move_in_stack(edit, id, target, label); }))
         return false;
-    state.editor.expanded_overlay_entry.reset();
-    sidebar::select_overlay(state, id);
+    select_moved(state, id);
     return true;
 }
 
 // Whole state: the moved overlay becomes the editor's selection, which the canvas and menus show.
 void arrange_overlay(AppState& state, ElementId id, std::uint8_t command) {
-    const auto rows = stacking_list(state.document);
-    const auto i = index_in(rows, id);
-    if (!i) return;
-    const std::size_t n = rows.size();
-    struct Command {
-        bool allowed;
-        std::size_t target;
-        const char* label;
-    };
-    const Command commands[] = {
-        {*i > 0, *i > 0 ? *i - 1 : 0, "Bring Overlay Forward"},
-        {*i + 1 < n, *i + 1, "Send Overlay Backward"},
-        {*i > 0, 0, "Bring Overlay to Front"},
-        {*i + 1 < n, n - 1, "Send Overlay to Back"},
-    };
-    if (command >= std::size(commands) || !commands[command].allowed) return;
-    apply_stack_move(state, id, commands[command].target, commands[command].label);
+    if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::arrange_in_stack(edit, id, command); }))
+        select_moved(state, id);
 }
 
 // Whole state: the pressed row is selected on the canvas and in the menus before the drag starts.

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "app/edits/in_out_points.h"
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/preview_fallback.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
-#include "app/handlers/undo.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/playback_session.h"
 #include "core/log.h"
@@ -29,30 +30,10 @@ void seek_sequence(AppState& state, double t) {
 // min/max that take the other value when one is not a number.
 double clamp_range(double v, double lo, double hi) { return std::fmax(lo, std::fmin(v, hi)); }
 
-void set_in_out(AppState& state, const PlaybackMessage& message, const char* label) {
-    undo::push_undo_snapshot(state, label);
-    auto& tc = state.editor.timeline_canvas;
-    const double d = tc.video_duration, p = state.playhead_time, in0 = state.document.in_point, out0 = state.document.out_point;
-    const double full = state.duration_seconds;
-    double in = in0, out = out0;
-    using P = PlaybackMessage;
-    if (holds<P::SetInPoint>(message)) {
-        in = clamp_range(p, 0, d);
-        out = clamp_range(std::fmax(out0, p + 0.1), in, d);
-    } else if (holds<P::SetOutPoint>(message)) {
-        in = clamp_range(in0, 0, d);
-        out = clamp_range(std::fmax(p, in0 + 0.1), in, d);
-    } else if (holds<P::ClearInPoint>(message)) {
-        in = 0;
-        out = clamp_range(out0, 0, d);
-    } else if (holds<P::ClearOutPoint>(message)) {
-        in = clamp_range(in0, 0, d);
-        out = clamp_range(full, in, d);
-    } else {
-        in = 0;
-        out = clamp_range(full, 0, d);
-    }
-    handlers::set_in_out(state.document, in, out);
+// The points are limited to the timeline widget's span; what reads the range follows them.
+void set_in_out(AppState& state, void (*points)(edits::DocumentEdit&, const edits::InOutLimits&)) {
+    const edits::InOutLimits limits{state.editor.timeline_canvas.video_duration, state.duration_seconds};
+    edit_document(state, [&](edits::DocumentEdit& edit) { points(edit, limits); });
     refresh_export_range(state);
     rebuild_route_map_paths(state);
     refresh_training_stress_profile(state);
@@ -123,7 +104,6 @@ using P = PlaybackMessage;
 // One arm per playback message: a new alternative without its arm does not compile.
 struct PlaybackRouter {
     AppState& state;
-    const PlaybackMessage& message;
 
     Task operator()(const P::TogglePlayback&) { return controls::toggle_playback(state), Task::none(); }
     Task operator()(const P::SkipBackward&) {
@@ -152,11 +132,11 @@ struct PlaybackRouter {
         if (value) seek_sequence(state, clamp_range(*value, 0, state.duration_seconds));
         return Task::none();
     }
-    Task operator()(const P::SetInPoint&) { return set_in_out(state, message, "Set In Point"), Task::none(); }
-    Task operator()(const P::SetOutPoint&) { return set_in_out(state, message, "Set Out Point"), Task::none(); }
-    Task operator()(const P::ClearInPoint&) { return set_in_out(state, message, "Clear In Point"), Task::none(); }
-    Task operator()(const P::ClearOutPoint&) { return set_in_out(state, message, "Clear Out Point"), Task::none(); }
-    Task operator()(const P::ClearInOutPoints&) { return set_in_out(state, message, "Clear In/Out Points"), Task::none(); }
+    Task operator()(const P::SetInPoint&) { return set_in_out(state, edits::set_in_point), Task::none(); }
+    Task operator()(const P::SetOutPoint&) { return set_in_out(state, edits::set_out_point), Task::none(); }
+    Task operator()(const P::ClearInPoint&) { return set_in_out(state, edits::clear_in_point), Task::none(); }
+    Task operator()(const P::ClearOutPoint&) { return set_in_out(state, edits::clear_out_point), Task::none(); }
+    Task operator()(const P::ClearInOutPoints&) { return set_in_out(state, edits::clear_in_out_points), Task::none(); }
     Task operator()(const P::TelemetryPlaybackTick&) { return telemetry_tick(state), Task::none(); }
     // Sent by controls that have nothing to do in the state they are drawn in.
     Task operator()(const P::Noop&) { return Task::none(); }
@@ -166,6 +146,6 @@ struct PlaybackRouter {
 }  // namespace
 
 // Whole state: play, seeks and ticks drive the players, the playhead and the preview's readouts.
-Task handle_playback_message(AppState& state, PlaybackMessage message) { return visit(PlaybackRouter{state, message}, message); }
+Task handle_playback_message(AppState& state, PlaybackMessage message) { return visit(PlaybackRouter{state}, message); }
 
 }  // namespace corvanta::app::handlers::playback::platforms

@@ -72,14 +72,16 @@ void select_moved(AppState& state, const ElementId& id) {
     sidebar::select_overlay(state, id);
 }
 
-}  // namespace
-
-bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, std::string label) {
+// Moves the row to `target`, recording `label` first, and selects it; false (nothing recorded)
+// when it cannot.
+bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, std::string_view label) {
     if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::move_in_stack(edit, id, target, label); }))
         return false;
     select_moved(state, id);
     return true;
 }
+
+}  // namespace
 
 // Whole state: the moved overlay becomes the editor's selection, which the canvas and menus show.
 void arrange_overlay(AppState& state, ElementId id, std::uint8_t command) {

@@ -14,8 +14,6 @@ namespace corvanta::app::handlers::overlay_stacking {
 inline constexpr std::uint8_t kOverlaysPanel = 1;
 
 using edits::stacking_list;
-// Moves the row to `target`, pushing `label` first, and selects it; false (nothing pushed) when it cannot.
-bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, std::string label);
 // Every row of the drag glides back to its place.
 void animate_reorder(EditorViewState& editor, const OverlayListDrag& drag);
 // The scroll step of one auto-scroll tick, none when the pointer is outside the bands.

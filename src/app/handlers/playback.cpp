@@ -17,6 +17,7 @@ namespace corvanta::app::handlers::playback::platforms {
 
 namespace {
 
+// Whole state: the playhead, the active clip's player and the ruler move together.
 void seek_sequence(AppState& state, double t) {
     state.playhead_time = t;
     // Out of a gap the playhead lands on the clip after it: the seek and the ruler follow it.
@@ -31,6 +32,7 @@ void seek_sequence(AppState& state, double t) {
 double clamp_range(double v, double lo, double hi) { return std::fmax(lo, std::fmin(v, hi)); }
 
 // The points are limited to the timeline widget's span; what reads the range follows them.
+// Whole state: the undo step, and the export range, route maps and ride profiles follow the points.
 void set_in_out(AppState& state, void (*points)(edits::DocumentEdit&, const edits::InOutLimits&)) {
     const edits::InOutLimits limits{state.editor.timeline_canvas.video_duration, state.duration_seconds};
     edit_document(state, [&](edits::DocumentEdit& edit) { points(edit, limits); });
@@ -40,6 +42,7 @@ void set_in_out(AppState& state, void (*points)(edits::DocumentEdit&, const edit
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
+// Whole state: without video the playhead runs on the telemetry clock and the readouts follow it.
 void telemetry_tick(AppState& state) {
     if (!state.is_playing()) return;
     double t = state.playhead_time + 1.0 / 30.0;
@@ -66,6 +69,7 @@ bool shows_same_picture(const SharedVideoFrame& shown, const VideoFrame& next) {
     return shown->bgra == next.bgra || *shown->bgra == *next.bgra;
 }
 
+// Whole state: the player's picture, its events and its clock drive the playhead and the sync view.
 void video_frame_tick(AppState& state) {
     if (!state.playback.player) return;
     // A player whose rendering failed for good stays silent; its clock and events still run.

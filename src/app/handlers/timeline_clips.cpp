@@ -17,15 +17,18 @@
 #include "core/log.h"
 #include "timeline/operations.h"
 
-namespace corvanta::app::handlers::timeline {
+namespace corvanta::app::handlers::timeline::clips {
 
 namespace {
+
 constexpr std::string_view kTarget = "corvanta::app::handlers::timeline::clips";
 // The shortest In/Out range the timeline's handles allow.
 constexpr double kMinimumRange = 0.1;
-}  // namespace
 
-void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
+// After a clip edit: duration, the widget's clips with In/Out reset to the whole timeline, the
+// export range, and the preloaded player kept only while its clip still follows the active one
+// (a fresh one is opened unless playing). `move_playhead` hands the playhead over too.
+void refresh_clip_list(AppState& state, double duration, bool move_playhead = true) {
     state.duration_seconds = duration;
     auto& tc = state.editor.timeline_canvas;
     // A range that spanned the whole timeline spans the new one; the user's own In/Out stays,
@@ -52,12 +55,6 @@ void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
     }
     if (!state.is_playing()) overlay::preload_next_clip_player(state);
 }
-
-}  // namespace corvanta::app::handlers::timeline
-
-namespace corvanta::app::handlers::timeline::clips {
-
-namespace {
 
 void refresh(AppState& state) { refresh_clip_list(state, corvanta::timeline::video_duration(state.document.timeline)); }
 

@@ -9,15 +9,6 @@
 #include "app/state/app_state.h"
 #include "app/task.h"
 
-namespace corvanta::app::handlers::timeline {
-
-// After a clip edit: duration, the widget's clips with In/Out reset to the whole timeline, the
-// export range, and the preloaded player kept only while its clip still follows the active one
-// (a fresh one is opened unless playing). `move_playhead` hands the playhead over too.
-void refresh_clip_list(AppState& state, double duration, bool move_playhead = true);
-
-}  // namespace corvanta::app::handlers::timeline
-
 namespace corvanta::app::handlers::timeline::clips {
 
 // From the clip inspector: one place earlier or later, or to start at a time.

@@ -62,10 +62,6 @@ float list_top_at(const OverlayListDrag& d, float s) {
     return d.start.row_y - kRow * static_cast<float>(d.source_index) - (s - d.scroll_start);
 }
 
-}  // namespace
-
-namespace {
-
 // The editor closes the list's open entry and selects the moved element.
 void select_moved(AppState& state, const ElementId& id) {
     state.editor.expanded_overlay_entry.reset();

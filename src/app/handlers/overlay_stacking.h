@@ -2,7 +2,6 @@
 // The active-overlays list's drag and the Arrange commands; the drawing order itself and a move in
 // it are edits of the document (app/edits/overlay_stacking.h).
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "app/edits/overlay_stacking.h"

@@ -1,6 +1,7 @@
 #pragma once
-// Edits made on the timeline: the clip list, clip groups and the timeline selection, the
-// telemetry offsets and trims. Each undoable edit records its snapshot before it changes anything.
+// Edits made on the timeline: the clip list and the timeline selection, the telemetry offsets and
+// trims, the overlay bars and animation clips (the clip groups are edits of the document the router
+// calls, app/edits/clip_groups.h). Each undoable edit records its snapshot before it changes anything.
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -99,7 +99,7 @@ void BM_UpdateListDrag(benchmark::State& state) {
         if (y > 600) y = 120;
         app::handlers::overlay_stacking::update_list_drag(s, 50, y);
     }
-    app::handlers::overlay_stacking::cancel_list_drag(s);
+    app::handlers::overlay_stacking::cancel_list_drag(s.editor);
 }
 BENCHMARK(BM_UpdateListDrag)->Unit(benchmark::kMicrosecond);
 

@@ -27,7 +27,7 @@ Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(op
     while (elements.size() < 3)
         elements.push_back(compositor::layout::OverlayElement::create(compositor::layout::OverlayType::Clock));
     elements.resize(3);
-    handlers::rebuild_overlay_bars(s);
+    handlers::rebuild_overlay_bars(s.editor, s.document);
 
     project::AnimationTrack track;
     track.id = 7;
@@ -72,7 +72,7 @@ void Editor::add_selected_overlay(compositor::layout::OverlayType kind) {
     auto element = compositor::layout::OverlayElement::create(kind);
     ids.overlay = element.id;
     s.document.overlay.layout.elements.push_back(std::move(element));
-    handlers::rebuild_overlay_bars(s);
+    handlers::rebuild_overlay_bars(s.editor, s.document);
     s.editor.selected_overlay = ids.overlay;
 }
 

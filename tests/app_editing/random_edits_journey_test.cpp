@@ -203,7 +203,7 @@ protected:
             auto& first = s.document.overlay.layout.elements.at(0);
             first.visibility_mode = compositor::layout::VisibilityMode::Timed;
             first.visibility_window = compositor::layout::VisibilityWindow{1.0, 4.0, 0.5f, 0.5f};
-            handlers::rebuild_overlay_bars(s);
+            handlers::rebuild_overlay_bars(s.editor, s.document);
         };
         driver = std::make_unique<JourneyDriver>(journey_editor(opener, std::move(start)));
         baseline = history_start = document_now(state());

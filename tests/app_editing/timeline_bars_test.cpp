@@ -27,7 +27,7 @@ public:
         ASSERT_GE(elements.size(), 2u);
         elements[1].visibility_mode = VisibilityMode::Timed;
         elements[1].visibility_window = VisibilityWindow{2.0, 6.0, 1.0f, 2.0f};
-        handlers::rebuild_overlay_bars(s);
+        handlers::rebuild_overlay_bars(s.editor, s.document);
 
         project::AnimationTrack track;
         track.id = 5;

@@ -30,7 +30,7 @@ ui::Application<AppState, Message> editor_application(std::shared_ptr<ScriptedOp
         auto& first = s.document.overlay.layout.elements.at(0);
         first.visibility_mode = compositor::layout::VisibilityMode::Timed;
         first.visibility_window = compositor::layout::VisibilityWindow{2.0, 6.0, 0.5f, 0.5f};
-        handlers::rebuild_overlay_bars(s);
+        handlers::rebuild_overlay_bars(s.editor, s.document);
     };
     return journey_editor(std::move(opener), std::move(start));
 }

@@ -242,7 +242,7 @@ TEST(PlaybackWithoutVideo, NothingToPlayIsANoOp) {
 TEST(Seek, NonFiniteMediaTimesAreSkipped) {
     TwoClips f;
     f.s.document.timeline.clips[0].source_in = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(controls::seek_active_clip(f.s, 1, false, true));
+    EXPECT_FALSE(controls::seek_active_clip(f.s.playback, f.s.document, 1, false, true));
     EXPECT_TRUE(f.opener->log->seeks.empty());
     EXPECT_TRUE(f.s.playback.seek.coarse);
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint8_t kComparePanel = 4;
 
 ArmResult on_toggle_left_sidebar(AppState& state, SidebarMessage::ToggleLeftSidebar&&) {
-    handlers::overlay_stacking::cancel_list_drag(state);
+    handlers::overlay_stacking::cancel_list_drag(state.editor);
     state.editor.left_sidebar_collapsed = !state.editor.left_sidebar_collapsed;
     return ArmResult::ending();
 }
@@ -24,7 +24,7 @@ ArmResult on_toggle_right_sidebar(EditorViewState& editor, SidebarMessage::Toggl
 }
 
 ArmResult on_toggle_both_sidebars(AppState& state, SidebarMessage::ToggleBothSidebars&&) {
-    handlers::overlay_stacking::cancel_list_drag(state);
+    handlers::overlay_stacking::cancel_list_drag(state.editor);
     // Both collapse unless both already are; then both open.
     const bool collapse = state.editor.left_sidebar_collapsed ? !state.editor.right_sidebar_collapsed : true;
     state.editor.left_sidebar_collapsed = state.editor.right_sidebar_collapsed = collapse;
@@ -34,7 +34,7 @@ ArmResult on_toggle_both_sidebars(AppState& state, SidebarMessage::ToggleBothSid
 // Whole state: the Compare panel waits for the multi-athlete beta of the preferences.
 ArmResult on_select_panel(AppState& state, SidebarMessage::SelectPanel&& m) {
     if (m.panel == kComparePanel && !state.preferences.labs.multi_track_telemetry) return ArmResult::ending();
-    handlers::overlay_stacking::cancel_list_drag(state);
+    handlers::overlay_stacking::cancel_list_drag(state.editor);
     state.editor.layout_editing = false;
     state.editor.animation_editing = false;
     state.editor.left_panel = m.panel;

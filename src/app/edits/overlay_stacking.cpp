@@ -54,4 +54,24 @@ bool move_in_stack(DocumentEdit& edit, const ElementId& id, std::size_t target, 
     return true;
 }
 
+bool arrange_in_stack(DocumentEdit& edit, const ElementId& id, std::uint8_t command) {
+    const auto rows = stacking_list(edit.document);
+    const auto i = index_in(rows, id);
+    if (!i) return false;
+    const std::size_t n = rows.size();
+    struct Command {
+        bool allowed;
+        std::size_t target;
+        const char* label;
+    };
+    const Command commands[] = {
+        {*i > 0, *i > 0 ? *i - 1 : 0, "Bring Overlay Forward"},
+        {*i + 1 < n, *i + 1, "Send Overlay Backward"},
+        {*i > 0, 0, "Bring Overlay to Front"},
+        {*i + 1 < n, n - 1, "Send Overlay to Back"},
+    };
+    if (command >= std::size(commands) || !commands[command].allowed) return false;
+    return move_in_stack(edit, id, commands[command].target, commands[command].label);
+}
+
 }  // namespace corvanta::app::edits

@@ -15,10 +15,10 @@ namespace corvanta::app::handlers::telemetry {
 namespace {
 
 // The clip the inspector shows when it is synced to the ride by a time of its own.
-const timeline::Clip* synced_selected_clip(const AppState& state) {
-    const auto& sel = state.editor.selected_clip;
+const timeline::Clip* synced_selected_clip(const EditorViewState& editor, const Document& document) {
+    const auto& sel = editor.selected_clip;
     if (!sel || sel->kind != SelectedClip::Kind::Video) return nullptr;
-    for (const auto& c : state.document.timeline.clips)
+    for (const auto& c : document.timeline.clips)
         if (c.id == sel->id) return c.telemetry_sync_time ? &c : nullptr;
     return nullptr;
 }
@@ -64,7 +64,7 @@ void nudge_clip_sync(AppState& state, ClipId id, double seconds) {
     const double target = std::fmin(std::fmax(0.0, state.playhead_time + shift), state.duration_seconds);
     state.playhead_time = target;
     overlay::select_clip_at_playhead(state);
-    (void)playback::controls::seek_active_clip(state, target, false, false);
+    (void)playback::controls::seek_active_clip(state.playback, state.document, target, false, false);
     tc.set_playhead(target);
     refresh_overlay_canvas_at(state, target);
 }
@@ -83,9 +83,10 @@ void nudge_track_offset(AppState& state, double seconds) {
 
 }  // namespace
 
+// Whole state: a synced clip's nudge moves the playhead and may switch the preview's player.
 void nudge_offset(AppState& state, double seconds) {
     if (!std::isfinite(seconds)) return;  // the offset is stored in the project and must read back
-    if (const auto* clip = synced_selected_clip(state)) return nudge_clip_sync(state, clip->id, seconds);
+    if (const auto* clip = synced_selected_clip(state.editor, state.document)) return nudge_clip_sync(state, clip->id, seconds);
     nudge_track_offset(state, seconds);
 }
 

@@ -28,9 +28,9 @@ Category bar_category(Kind kind) {
 
 }  // namespace
 
-std::vector<ui::timeline::OverlayBarRow> overlay_bar_rows(const AppState& state) {
+std::vector<ui::timeline::OverlayBarRow> overlay_bar_rows(const Document& document, const std::optional<ElementId>& selected) {
     std::vector<ui::timeline::OverlayBarRow> rows;
-    const auto& elements = state.document.overlay.layout.elements;
+    const auto& elements = document.overlay.layout.elements;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const auto& e = elements[i];
         if (e.visibility_mode != compositor::layout::VisibilityMode::Timed || !e.visibility_window) continue;
@@ -42,15 +42,15 @@ std::vector<ui::timeline::OverlayBarRow> overlay_bar_rows(const AppState& state)
         row.end = e.visibility_window->end;
         row.fade_in = e.visibility_window->fade_in;
         row.fade_out = e.visibility_window->fade_out;
-        row.selected = state.editor.selected_overlay == e.id;
+        row.selected = selected == e.id;
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-void rebuild_overlay_bars(AppState& state) {
-    state.editor.timeline_canvas.set_overlay_bars(overlay_bar_rows(state));
-    state.editor.timeline_canvas.clear_cache();
+void rebuild_overlay_bars(EditorViewState& editor, const Document& document) {
+    editor.timeline_canvas.set_overlay_bars(overlay_bar_rows(document, editor.selected_overlay));
+    editor.timeline_canvas.clear_cache();
 }
 
 }  // namespace corvanta::app::handlers

@@ -62,37 +62,30 @@ float list_top_at(const OverlayListDrag& d, float s) {
     return d.start.row_y - kRow * static_cast<float>(d.source_index) - (s - d.scroll_start);
 }
 
-}  // namespace
-
 // The editor closes the list's open entry and selects the moved element.
-bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, std::string label) {
-    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::move_in_stack(edit, id, target, label); }))
-        return false;
+void select_moved(AppState& state, const ElementId& id) {
     state.editor.expanded_overlay_entry.reset();
     sidebar::select_overlay(state, id);
+}
+
+// Moves the row to `target`, recording `label` first, and selects it; false (nothing recorded)
+// when it cannot.
+bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, std::string_view label) {
+    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::move_in_stack(edit, id, target, label); }))
+        return false;
+    select_moved(state, id);
     return true;
 }
 
+}  // namespace
+
+// Whole state: the moved overlay becomes the editor's selection, which the canvas and menus show.
 void arrange_overlay(AppState& state, ElementId id, std::uint8_t command) {
-    const auto rows = stacking_list(state.document);
-    const auto i = index_in(rows, id);
-    if (!i) return;
-    const std::size_t n = rows.size();
-    struct Command {
-        bool allowed;
-        std::size_t target;
-        const char* label;
-    };
-    const Command commands[] = {
-        {*i > 0, *i > 0 ? *i - 1 : 0, "Bring Overlay Forward"},
-        {*i + 1 < n, *i + 1, "Send Overlay Backward"},
-        {*i > 0, 0, "Bring Overlay to Front"},
-        {*i + 1 < n, n - 1, "Send Overlay to Back"},
-    };
-    if (command >= std::size(commands) || !commands[command].allowed) return;
-    apply_stack_move(state, id, commands[command].target, commands[command].label);
+    if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::arrange_in_stack(edit, id, command); }))
+        select_moved(state, id);
 }
 
+// Whole state: the pressed row is selected on the canvas and in the menus before the drag starts.
 void begin_list_drag(AppState& state, ListDragStart start) {
     if (state.editor.list_drag) return;
     // Rows still gliding home from the last drag take no new one.
@@ -124,10 +117,11 @@ void begin_list_drag(AppState& state, ListDragStart start) {
     state.editor.list_drag_y = start.pointer_y;
 }
 
+// Whole state: the drag is the editor's, the drawing order it must still match is the document's.
 void update_list_drag(AppState& state, float x, float y) {
     if (!state.editor.list_drag) return;
     if (stacking_list(state.document) != state.editor.list_drag->snapshot) {
-        cancel_list_drag(state);
+        cancel_list_drag(state.editor);
         return;
     }
     auto& d = *state.editor.list_drag;
@@ -157,6 +151,7 @@ void animate_reorder(EditorViewState& editor, const OverlayListDrag& d) {
     }
 }
 
+// Whole state: a drop the panel accepts moves the overlay in the document and selects it.
 void drop_list_drag(AppState& state) {
     if (!state.editor.list_drag) return;
     const OverlayListDrag d = std::move(*state.editor.list_drag);
@@ -198,27 +193,27 @@ void drop_list_drag(AppState& state) {
         state.editor.ui_animations.ease_element_to(kReorderKey, d.snapshot[j].bytes, 0.0f, starts[j]);
 }
 
-void cancel_list_drag(AppState& state) {
-    if (!state.editor.list_drag) {
-        end_drag(state.editor);
+void cancel_list_drag(EditorViewState& editor) {
+    if (!editor.list_drag) {
+        end_drag(editor);
         return;
     }
-    const OverlayListDrag d = std::move(*state.editor.list_drag);
-    end_drag(state.editor);
-    if (d.moved) animate_reorder(state.editor, d);
+    const OverlayListDrag d = std::move(*editor.list_drag);
+    end_drag(editor);
+    if (d.moved) animate_reorder(editor, d);
 }
 
-void list_viewport_changed(AppState& state, ListViewport viewport) {
+void list_viewport_changed(EditorViewState& editor, ListViewport viewport) {
     const float m = viewport.content_height - viewport.height;
     const float largest = std::isfinite(m) ? std::fmax(m, 0.0f) : 0.0f;
     viewport.offset = std::isfinite(viewport.offset) ? std::fmin(std::fmax(viewport.offset, 0.0f), largest) : 0.0f;
-    state.editor.list_viewport = viewport;
-    if (!state.editor.list_drag || !state.editor.list_drag->moved) return;
-    auto& d = *state.editor.list_drag;
-    const std::size_t target = target_row(state.editor, d);
+    editor.list_viewport = viewport;
+    if (!editor.list_drag || !editor.list_drag->moved) return;
+    auto& d = *editor.list_drag;
+    const std::size_t target = target_row(editor, d);
     if (target != d.target_index) {
         d.target_index = target;
-        retarget(state.editor, d);
+        retarget(editor, d);
     }
 }
 

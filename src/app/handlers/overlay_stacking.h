@@ -2,7 +2,6 @@
 // The active-overlays list's drag and the Arrange commands; the drawing order itself and a move in
 // it are edits of the document (app/edits/overlay_stacking.h).
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "app/edits/overlay_stacking.h"
@@ -14,8 +13,6 @@ namespace corvanta::app::handlers::overlay_stacking {
 inline constexpr std::uint8_t kOverlaysPanel = 1;
 
 using edits::stacking_list;
-// Moves the row to `target`, pushing `label` first; false (nothing pushed) when it cannot.
-bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, std::string label);
 // Every row of the drag glides back to its place.
 void animate_reorder(EditorViewState& editor, const OverlayListDrag& drag);
 // The scroll step of one auto-scroll tick, none when the pointer is outside the bands.

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "app/edits/in_out_points.h"
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/preview_fallback.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
-#include "app/handlers/undo.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/playback_session.h"
 #include "core/log.h"
@@ -16,12 +17,13 @@ namespace corvanta::app::handlers::playback::platforms {
 
 namespace {
 
+// Whole state: the playhead, the active clip's player and the ruler move together.
 void seek_sequence(AppState& state, double t) {
     state.playhead_time = t;
     // Out of a gap the playhead lands on the clip after it: the seek and the ruler follow it.
     overlay::select_clip_at_playhead(state);
     t = state.playhead_time;
-    (void)controls::seek_active_clip(state, t, false, false);
+    (void)controls::seek_active_clip(state.playback, state.document, t, false, false);
     state.editor.timeline_canvas.set_playhead(t);
     if (!state.playback.player && !state.document.track_manager.entries.empty()) controls::refresh_playhead_state(state, t);
 }
@@ -29,36 +31,18 @@ void seek_sequence(AppState& state, double t) {
 // min/max that take the other value when one is not a number.
 double clamp_range(double v, double lo, double hi) { return std::fmax(lo, std::fmin(v, hi)); }
 
-void set_in_out(AppState& state, const PlaybackMessage& message, const char* label) {
-    undo::push_undo_snapshot(state, label);
-    auto& tc = state.editor.timeline_canvas;
-    const double d = tc.video_duration, p = state.playhead_time, in0 = state.document.in_point, out0 = state.document.out_point;
-    const double full = state.duration_seconds;
-    double in = in0, out = out0;
-    using P = PlaybackMessage;
-    if (holds<P::SetInPoint>(message)) {
-        in = clamp_range(p, 0, d);
-        out = clamp_range(std::fmax(out0, p + 0.1), in, d);
-    } else if (holds<P::SetOutPoint>(message)) {
-        in = clamp_range(in0, 0, d);
-        out = clamp_range(std::fmax(p, in0 + 0.1), in, d);
-    } else if (holds<P::ClearInPoint>(message)) {
-        in = 0;
-        out = clamp_range(out0, 0, d);
-    } else if (holds<P::ClearOutPoint>(message)) {
-        in = clamp_range(in0, 0, d);
-        out = clamp_range(full, in, d);
-    } else {
-        in = 0;
-        out = clamp_range(full, 0, d);
-    }
-    handlers::set_in_out(state.document, in, out);
+// The points are limited to the timeline widget's span; what reads the range follows them.
+// Whole state: the undo step, and the export range, route maps and ride profiles follow the points.
+void set_in_out(AppState& state, void (*points)(edits::DocumentEdit&, const edits::InOutLimits&)) {
+    const edits::InOutLimits limits{state.editor.timeline_canvas.video_duration, state.duration_seconds};
+    edit_document(state, [&](edits::DocumentEdit& edit) { points(edit, limits); });
     refresh_export_range(state);
     rebuild_route_map_paths(state);
     refresh_training_stress_profile(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
+// Whole state: without video the playhead runs on the telemetry clock and the readouts follow it.
 void telemetry_tick(AppState& state) {
     if (!state.is_playing()) return;
     double t = state.playhead_time + 1.0 / 30.0;
@@ -85,6 +69,7 @@ bool shows_same_picture(const SharedVideoFrame& shown, const VideoFrame& next) {
     return shown->bgra == next.bgra || *shown->bgra == *next.bgra;
 }
 
+// Whole state: the player's picture, its events and its clock drive the playhead and the sync view.
 void video_frame_tick(AppState& state) {
     if (!state.playback.player) return;
     // A player whose rendering failed for good stays silent; its clock and events still run.
@@ -123,7 +108,6 @@ using P = PlaybackMessage;
 // One arm per playback message: a new alternative without its arm does not compile.
 struct PlaybackRouter {
     AppState& state;
-    const PlaybackMessage& message;
 
     Task operator()(const P::TogglePlayback&) { return controls::toggle_playback(state), Task::none(); }
     Task operator()(const P::SkipBackward&) {
@@ -152,11 +136,11 @@ struct PlaybackRouter {
         if (value) seek_sequence(state, clamp_range(*value, 0, state.duration_seconds));
         return Task::none();
     }
-    Task operator()(const P::SetInPoint&) { return set_in_out(state, message, "Set In Point"), Task::none(); }
-    Task operator()(const P::SetOutPoint&) { return set_in_out(state, message, "Set Out Point"), Task::none(); }
-    Task operator()(const P::ClearInPoint&) { return set_in_out(state, message, "Clear In Point"), Task::none(); }
-    Task operator()(const P::ClearOutPoint&) { return set_in_out(state, message, "Clear Out Point"), Task::none(); }
-    Task operator()(const P::ClearInOutPoints&) { return set_in_out(state, message, "Clear In/Out Points"), Task::none(); }
+    Task operator()(const P::SetInPoint&) { return set_in_out(state, edits::set_in_point), Task::none(); }
+    Task operator()(const P::SetOutPoint&) { return set_in_out(state, edits::set_out_point), Task::none(); }
+    Task operator()(const P::ClearInPoint&) { return set_in_out(state, edits::clear_in_point), Task::none(); }
+    Task operator()(const P::ClearOutPoint&) { return set_in_out(state, edits::clear_out_point), Task::none(); }
+    Task operator()(const P::ClearInOutPoints&) { return set_in_out(state, edits::clear_in_out_points), Task::none(); }
     Task operator()(const P::TelemetryPlaybackTick&) { return telemetry_tick(state), Task::none(); }
     // Sent by controls that have nothing to do in the state they are drawn in.
     Task operator()(const P::Noop&) { return Task::none(); }
@@ -165,6 +149,7 @@ struct PlaybackRouter {
 
 }  // namespace
 
-Task handle_playback_message(AppState& state, PlaybackMessage message) { return visit(PlaybackRouter{state, message}, message); }
+// Whole state: play, seeks and ticks drive the players, the playhead and the preview's readouts.
+Task handle_playback_message(AppState& state, PlaybackMessage message) { return visit(PlaybackRouter{state}, message); }
 
 }  // namespace corvanta::app::handlers::playback::platforms

@@ -169,6 +169,7 @@ double end_of_clip_threshold(double fps) {
 
 void toggle_playback_only(AppState& state);
 
+// Whole state: ends a steering take, and plays or pauses the player or the telemetry clock.
 void toggle_playback(AppState& state) {
     // Playing or pausing ends a steering take and keeps what it recorded.
     steer::commit_steer_take(state, true);
@@ -226,26 +227,27 @@ double media_time_at(const corvanta::timeline::Clip& clip, double position) {
     return std::fmax(0.0, std::floor(media * clip.fps + 1e-4) / clip.fps);
 }
 
-bool same_picture(const AppState& state, double a, double b) {
-    const auto* clip = state.document.active_clip ? state.find_clip(*state.document.active_clip) : nullptr;
+bool same_picture(const Document& document, double a, double b) {
+    const auto* clip = document.active_clip ? timeline::find_clip(document.timeline, *document.active_clip) : nullptr;
     if (!clip) return false;
     const auto inside = [&](double t) { return t >= clip->timeline_start && t < clip->end(); };
     return inside(a) && inside(b) && media_time_at(*clip, a) == media_time_at(*clip, b);
 }
 
-std::optional<std::string> seek_active_clip(AppState& state, double position, bool pause, bool coarse) {
-    if (!state.document.active_clip || !state.playback.player) return std::nullopt;
-    const auto* clip = state.find_clip(*state.document.active_clip);
+std::optional<std::string> seek_active_clip(PlaybackSession& playback, const Document& document, double position, bool pause,
+                                            bool coarse) {
+    if (!document.active_clip || !playback.player) return std::nullopt;
+    const auto* clip = timeline::find_clip(document.timeline, *document.active_clip);
     if (!clip) return std::nullopt;
-    if (pause) state.playback.player->set_paused(true);
+    if (pause) playback.player->set_paused(true);
     const double media = media_time_at(*clip, position);
-    state.playback.seek.coarse = coarse;
+    playback.seek.coarse = coarse;
     if (!std::isfinite(media) || media < 0) {
         // The player would be handed a time it cannot represent.
         log::warn(kTarget, "seek skipped: media time {} is not a valid time", media);
         return std::nullopt;
     }
-    if (auto r = state.playback.player->seek(media); !r) return r.error().message;
+    if (auto r = playback.player->seek(media); !r) return r.error().message;
     return std::nullopt;
 }
 
@@ -298,16 +300,16 @@ void advance_to_next_clip(AppState& state) {
 
 void refresh_playhead_state(AppState& state, double position) { refresh_overlay_canvas_at(state, position); }
 
-void mirror_open_players(AppState& state) {
+void mirror_open_players(PlaybackSession& playback, const Document& document) {
     auto apply = [&](std::optional<VideoPlayer>& player, const std::optional<timeline::ClipId>& id) {
         if (!player || !id) return;
-        if (const auto* clip = state.find_clip(*id)) {
+        if (const auto* clip = timeline::find_clip(document.timeline, *id)) {
             const auto flips = player::player_flips(*clip);
             player->set_flip(flips.horizontal, flips.vertical);
         }
     };
-    apply(state.playback.player, state.document.active_clip);
-    apply(state.playback.next_player, state.playback.next_player_clip);
+    apply(playback.player, document.active_clip);
+    apply(playback.next_player, playback.next_player_clip);
 }
 
 namespace {
@@ -399,7 +401,7 @@ void reconcile_open_players(AppState& state) {
         state.active_video_path.reset();
         state.playback.seek = {};
     }
-    mirror_open_players(state);
+    mirror_open_players(state.playback, state.document);
     if (state.playback.player) return;
     state.playback.current_video_frame.reset();  // never a picture of a clip that is gone
     if (state.document.timeline.clips.empty()) {
@@ -417,7 +419,7 @@ void reconcile_open_players(AppState& state) {
     state.playback.seek = {};
     state.playback.seek.in_flight = true;
     state.playback.seek.in_flight_target = state.playhead_time;
-    if (seek_active_clip(state, state.playhead_time, !playing, false)) state.playback.seek = {};
+    if (seek_active_clip(state.playback, state.document, state.playhead_time, !playing, false)) state.playback.seek = {};
     if (playing) state.playback.player->set_paused(false);
     state.playback.state = playing ? PlaybackState::Playing : PlaybackState::Paused;
 }

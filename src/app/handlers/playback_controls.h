@@ -15,9 +15,10 @@ void toggle_playback(AppState& state);
 // shows at that position.
 [[nodiscard]] double media_time_at(const corvanta::timeline::Clip& clip, double position);
 // Whether two timeline positions show the same frame of the active clip; false without one.
-[[nodiscard]] bool same_picture(const AppState& state, double a, double b);
+[[nodiscard]] bool same_picture(const Document& document, double a, double b);
 // Moves the active player to the frame shown at a timeline position; the player's error text.
-std::optional<std::string> seek_active_clip(AppState& state, double position, bool pause, bool coarse);
+std::optional<std::string> seek_active_clip(PlaybackSession& playback, const Document& document, double position, bool pause,
+                                            bool coarse);
 void advance_to_next_clip(AppState& state);
 // One tick of the player clock; always the empty task.
 Task playback_tick(AppState& state);
@@ -27,7 +28,7 @@ void refresh_playhead_state(AppState& state, double position);
 // position go next. False while the player has not even started it (it still reports 0).
 bool settle_arrived_seek(AppState& state);
 // Gives the open players (the active clip's and the one opened ahead) their clips' mirroring.
-void mirror_open_players(AppState& state);
+void mirror_open_players(PlaybackSession& playback, const Document& document);
 // After the timeline was replaced (undo, redo): players whose clip is gone or now names another
 // file close, the clip under the playhead opens where it was missing, playing if playback was,
 // and both players get their clips' mirroring.

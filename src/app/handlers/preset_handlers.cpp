@@ -117,7 +117,7 @@ void apply_preset(AppState& state, const std::string& id) {
         edit_document(state, [&](edits::DocumentEdit& edit) { return edits::apply_layout_preset(edit, chosen, installed); });
     if (font_warning) font_missing_notice(state, *chosen.styles->custom_font_family);
     state.editor.expanded_overlay_entry.reset();
-    rebuild_overlay_bars(state);
+    rebuild_overlay_bars(state.editor, state.document);
     refresh_arrange_menu(state);
     state.editor.preset_follow_up = false;
     close_library_drawer(state.editor);

@@ -571,7 +571,7 @@ void new_project(AppState& state) {
     state.editor.timeline_canvas.telemetry_duration.reset();
     state.editor.timeline_canvas.set_segments({});
     refresh_timeline_rows(state);
-    rebuild_overlay_bars(state);  // the old project's timed overlays leave with it
+    rebuild_overlay_bars(state.editor, state.document);  // the old project's timed overlays leave with it
 
     detach_saves(state);
     discard_autosaves(state);  // the old project's, before its path is forgotten

@@ -31,7 +31,8 @@ void send_seek(AppState& state, double target) {
     select_clip_under_playhead(state);
     state.playback.seek.in_flight = true;
     state.playback.seek.in_flight_target = state.playhead_time;
-    if (playback::controls::seek_active_clip(state, state.playhead_time, state.playback.is_scrubbing, true)) {
+    if (playback::controls::seek_active_clip(state.playback, state.document, state.playhead_time, state.playback.is_scrubbing,
+                                             true)) {
         state.playback.seek.in_flight = false;
         state.playback.seek.in_flight_target.reset();
     }
@@ -39,6 +40,7 @@ void send_seek(AppState& state, double target) {
 
 }  // namespace
 
+// Whole state: the playhead moves, the player seeks and the preview's readouts follow.
 void scrub_to(AppState& state, double t) {
     state.playback.is_scrubbing = true;
     t = limit(state.editor, t);
@@ -60,7 +62,7 @@ void settle_scrub_seek(AppState& state) {
         state.playback.seek.pending_target.reset();
         // A small last move still goes when it lands on another frame: the pointer may rest
         // there, and the picture must be the one under the playhead.
-        if (std::fabs(*pending - *target) > 0.05 || !playback::controls::same_picture(state, *pending, *target))
+        if (std::fabs(*pending - *target) > 0.05 || !playback::controls::same_picture(state.document, *pending, *target))
             send_seek(state, *pending);
     }
     if (state.playback.seek.resume_after) {
@@ -69,6 +71,7 @@ void settle_scrub_seek(AppState& state) {
     }
 }
 
+// Whole state: the playhead lands, the player seeks and resumes if playing, and the readouts follow.
 void end_scrub(AppState& state, std::optional<double> t) {
     state.playback.is_scrubbing = false;
     if (!t) return;
@@ -82,7 +85,7 @@ void end_scrub(AppState& state, std::optional<double> t) {
     overlay::preload_next_clip_player(state);
     state.playback.seek.in_flight = true;
     state.playback.seek.in_flight_target = state.playhead_time;
-    (void)playback::controls::seek_active_clip(state, state.playhead_time, true, false);
+    (void)playback::controls::seek_active_clip(state.playback, state.document, state.playhead_time, true, false);
     if (state.is_playing() && state.playback.player) state.playback.player->set_paused(false);
     refresh_overlay_canvas_at(state, state.playhead_time);
 }

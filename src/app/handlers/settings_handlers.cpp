@@ -85,7 +85,7 @@ void set_strava_segments_on_import(AppState& state, bool on) {
 void set_multi_athlete_beta(AppState& state, bool on) {
     state.preferences.labs.multi_track_telemetry = on;
     if (!on && state.editor.left_panel == kComparePanel) {
-        overlay_stacking::cancel_list_drag(state);
+        overlay_stacking::cancel_list_drag(state.editor);
         state.editor.layout_editing = false;
         state.editor.animation_editing = false;
         state.editor.left_panel = kFilesPanel;
@@ -150,7 +150,7 @@ void select_overlay(AppState& state, std::optional<ElementId> id) {
     state.editor.expanded_overlay_entry = expanded;
     state.editor.selected_overlay = id;
     state.overlay_canvas.set_selected_overlay(id);
-    rebuild_overlay_bars(state);
+    rebuild_overlay_bars(state.editor, state.document);
     refresh_arrange_menu(state);
 }
 

@@ -50,8 +50,8 @@ void arrange_overlay(AppState& state, ElementId id, std::uint8_t command);
 void begin_list_drag(AppState& state, ListDragStart start);
 void update_list_drag(AppState& state, float x, float y);
 void drop_list_drag(AppState& state);
-void cancel_list_drag(AppState& state);
-void list_viewport_changed(AppState& state, ListViewport viewport);
+void cancel_list_drag(EditorViewState& editor);
+void list_viewport_changed(EditorViewState& editor, ListViewport viewport);
 Task autoscroll_list(EditorViewState& editor);
 
 }  // namespace corvanta::app::handlers::overlay_stacking

@@ -149,7 +149,7 @@ void escape_pressed(AppState& state) {
         steer::commit_steer_take(state, false);
         steer::stop_steering(state, true);
     } else if (state.editor.list_drag) {
-        overlay_stacking::cancel_list_drag(state);
+        overlay_stacking::cancel_list_drag(state.editor);
     } else if (state.sync_view.modal_open) {
         sync::pause_and_complete_sync_tour(state);
     } else if (state.editor.timecode_editing) {

@@ -30,23 +30,27 @@ compositor::layout::OverlayElement* element_at(Document& document, std::size_t i
 
 namespace overlay_timing {
 
+// Whole state: the gesture's undo step, and the bar's overlay becomes the editor's selection.
 void begin_move_overlay_timing(AppState& state, std::size_t element) {
     push_once_per_gesture(state, "Move Overlay Timing");
     if (const auto* e = element_at(state.document, element)) sidebar::select_overlay(state, e->id);
     state.editor.timeline_canvas.clear_cache();
 }
 
+// Whole state: the gesture's undo step; the widget draws the resize itself and is asked to again.
 void begin_resize_overlay_timing(AppState& state) {
     push_once_per_gesture(state, "Resize Overlay Timing");
     state.editor.timeline_canvas.clear_cache();
 }
 
 // The bar goes with the element's selection.
+// Whole state: the overlay's selection is dropped on the canvas and in the menus too.
 void delete_overlay_timing(AppState& state, std::size_t element) {
     if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::clear_overlay_timing(edit, element); })) return;
     sidebar::select_overlay(state, std::nullopt);
 }
 
+// Whole state: the bar's overlay is selected on the canvas and in the menus too.
 void select_overlay_bar(AppState& state, std::size_t element) {
     if (const auto* e = element_at(state.document, element)) sidebar::select_overlay(state, e->id);
 }
@@ -55,6 +59,7 @@ void select_overlay_bar(AppState& state, std::size_t element) {
 
 namespace animation_clips {
 
+// Whole state: the gesture's undo step, and the clip's selection reaches the preview canvas.
 void begin_move_animation_clip(AppState& state, std::uint64_t clip, std::uint64_t track) {
     push_once_per_gesture(state, "Move Animation Clip");
     selection::clear_other_selections(state);
@@ -66,8 +71,6 @@ void begin_move_animation_clip(AppState& state, std::uint64_t clip, std::uint64_
     state.overlay_canvas.set_selected_animation_track(track);
     state.editor.timeline_canvas.clear_cache();
 }
-
-void select_animation_clip(AppState& state, std::uint64_t clip) { sidebar::select_animation_clip(state, clip); }
 
 }  // namespace animation_clips
 
@@ -155,9 +158,9 @@ void show(EditorViewState& editor, std::vector<TimelineMenuEntry> entries, float
 }
 
 // The picture's menu closes the same way: a press beside it.
-void close(AppState& state) {
-    state.editor.timeline_context_menu.reset();
-    state.camera.picture_menu = {};
+void close(EditorViewState& editor, CameraEditState& camera) {
+    editor.timeline_context_menu.reset();
+    camera.picture_menu = {};
 }
 
 }  // namespace context_menu

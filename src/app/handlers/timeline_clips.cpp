@@ -17,15 +17,18 @@
 #include "core/log.h"
 #include "timeline/operations.h"
 
-namespace corvanta::app::handlers::timeline {
+namespace corvanta::app::handlers::timeline::clips {
 
 namespace {
+
 constexpr std::string_view kTarget = "corvanta::app::handlers::timeline::clips";
 // The shortest In/Out range the timeline's handles allow.
 constexpr double kMinimumRange = 0.1;
-}  // namespace
 
-void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
+// After a clip edit: duration, the widget's clips with In/Out reset to the whole timeline, the
+// export range, and the preloaded player kept only while its clip still follows the active one
+// (a fresh one is opened unless playing). `move_playhead` hands the playhead over too.
+void refresh_clip_list(AppState& state, double duration, bool move_playhead = true) {
     state.duration_seconds = duration;
     auto& tc = state.editor.timeline_canvas;
     // A range that spanned the whole timeline spans the new one; the user's own In/Out stays,
@@ -52,12 +55,6 @@ void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
     }
     if (!state.is_playing()) overlay::preload_next_clip_player(state);
 }
-
-}  // namespace corvanta::app::handlers::timeline
-
-namespace corvanta::app::handlers::timeline::clips {
-
-namespace {
 
 void refresh(AppState& state) { refresh_clip_list(state, corvanta::timeline::video_duration(state.document.timeline)); }
 
@@ -86,38 +83,41 @@ void close_all_players(AppState& state) {
 }  // namespace
 
 // After each clip edit the editor follows with the playhead, the players and the timeline's span.
+// Whole state: the playhead and the preview's players follow the moved clips.
 void reorder_clip(AppState& state, ClipId clip, std::size_t index) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::reorder_clip(edit, clip, index); });
     follow_playhead(state);
     refresh(state);
 }
 
+// Whole state: the playhead and the preview's players follow the moved clip.
 void move_clip(AppState& state, ClipId clip, double time) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::move_clip(edit, clip, time); });
     follow_playhead(state);
     refresh(state);
 }
 
-// The widget draws the drag itself: its drawing is asked for again.
+// Whole state: the gesture's undo step; the widget draws the drag itself and is asked to again.
 void begin_clip_drag(AppState& state) {
     edit_document(state, [](edits::DocumentEdit& edit) { edits::begin_clip_drag(edit); });
     state.editor.timeline_canvas.clear_cache();
 }
 
+// Whole state: the playhead and the preview's players follow the dragged clip.
 void drag_clip(AppState& state, ClipId clip, bool reorder, std::size_t index, double time) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::drag_clip(edit, clip, reorder, index, time); });
     follow_playhead(state);
     refresh(state);
 }
 
-// The split is told in a notice.
+// Whole state: the timeline's span and players follow, and the split is told in a notice.
 void split_clip_at_playhead(AppState& state) {
     if (!edit_document(state, [](edits::DocumentEdit& edit) { return edits::split_clip_at_playhead(edit); })) return;
     refresh(state);
     notices::set_notice(state, "Clip split", NoticeKind::Success);
 }
 
-// A file dialog, which pauses playback while it is open.
+// Whole state: a file dialog, which pauses playback while it is open.
 Task request_replace_clip(AppState& state, ClipId clip) {
     app::video_loading::pause_for_dialog(state.playback);
     return tasks::dialog_task<Message>(tasks::replace_clip_video_dialog(), [clip](std::optional<Path> path) {
@@ -127,6 +127,7 @@ Task request_replace_clip(AppState& state, ClipId clip) {
 
 // The new file is opened as a player first: what it tells is the clip's new size, rate and
 // length, and it becomes the preview's player when the clip is the active one.
+// Whole state: opens a player, and a file that is no video is told in a notice.
 void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id) {
     const auto* current = path ? corvanta::timeline::find_clip(state.document.timeline, id) : nullptr;
     if (!current) return;
@@ -167,6 +168,7 @@ void cancel_remove_clip(EditorViewState& editor) { editor.pending_clip_removal.r
 
 // Removing the active clip closes its players and opens the first clip left; a timeline left
 // without video stays as long as the telemetry.
+// Whole state: closes and opens the preview's players and moves the playhead.
 void remove_clip(AppState& state, ClipId id) {
     const bool removed = edit_document(state, [&](edits::DocumentEdit& edit) { return edits::remove_clip(edit, id); });
     state.editor.pending_clip_removal.reset();
@@ -203,24 +205,28 @@ void remove_clip(AppState& state, ClipId id) {
 }
 
 // The preview shows a flipped clip as it will export.
+// Whole state: the open players show the flip.
 void flip_horizontal(AppState& state, ClipId clip) {
     if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::flip_horizontal(edit, clip); }))
-        playback::controls::mirror_open_players(state);
+        playback::controls::mirror_open_players(state.playback, state.document);
 }
 
+// Whole state: the open players show the flip.
 void flip_vertical(AppState& state, ClipId clip) {
     if (edit_document(state, [&](edits::DocumentEdit& edit) { return edits::flip_vertical(edit, clip); }))
-        playback::controls::mirror_open_players(state);
+        playback::controls::mirror_open_players(state.playback, state.document);
 }
 
+// Whole state: the open players show the flips.
 void flip_all_horizontal(AppState& state) {
     if (edit_document(state, [](edits::DocumentEdit& edit) { return edits::flip_all_horizontal(edit); }))
-        playback::controls::mirror_open_players(state);
+        playback::controls::mirror_open_players(state.playback, state.document);
 }
 
+// Whole state: the open players show the flips.
 void flip_all_vertical(AppState& state) {
     if (edit_document(state, [](edits::DocumentEdit& edit) { return edits::flip_all_vertical(edit); }))
-        playback::controls::mirror_open_players(state);
+        playback::controls::mirror_open_players(state.playback, state.document);
 }
 
 }  // namespace corvanta::app::handlers::timeline::clips

@@ -27,11 +27,11 @@ Task redraw(EditorViewState& editor) {
     return Task::none();
 }
 
-// A chosen context-menu entry closes the menu before its command runs.
-void closing_menu(AppState& state) { context_menu::close(state); }
-
 struct Router {
     AppState& s;
+
+    // A chosen context-menu entry closes the menu before its command runs.
+    void closing_menu() { context_menu::close(s.editor, s.camera); }
 
     // An edit of the document, run as the dispatch runs one.
     template <class Edit, class... Args>
@@ -56,7 +56,7 @@ struct Router {
     Task operator()(T::ReplaceClip& m) { return clips::request_replace_clip(s, m.clip); }
     Task operator()(T::ReplaceClipChosen& m) { return clips::apply_replacement_clip(s, std::move(m.path), m.clip), Task::none(); }
     Task operator()(T::AskRemoveClip& m) {
-        closing_menu(s);
+        closing_menu();
         clips::request_remove_clip(s.editor, s.document, m.clip);
         return Task::none();
     }
@@ -68,16 +68,17 @@ struct Router {
     Task operator()(T::FlipAllVertical&) { return clips::flip_all_vertical(s), Task::none(); }
 
     // ---- groups and the clip selection ----
+    // A command that names no clips groups the ones picked on the timeline.
     Task operator()(T::CreateGroup& m) {
-        closing_menu(s);
-        groups::create_group(s, std::move(m.clips));
-        return Task::none();
+        closing_menu();
+        if (m.clips.empty()) m.clips = s.editor.timeline_canvas.selection.clips;
+        return on_document(edits::create_group, std::move(m.clips));
     }
-    Task operator()(T::Ungroup& m) { return closing_menu(s), on_document(edits::ungroup, m.group); }
-    Task operator()(T::AddToGroup& m) { return closing_menu(s), on_document(edits::add_to_group, m.clip, m.group); }
-    Task operator()(T::RemoveFromGroup& m) { return closing_menu(s), on_document(edits::remove_from_group, m.clip); }
+    Task operator()(T::Ungroup& m) { return closing_menu(), on_document(edits::ungroup, m.group); }
+    Task operator()(T::AddToGroup& m) { return closing_menu(), on_document(edits::add_to_group, m.clip, m.group); }
+    Task operator()(T::RemoveFromGroup& m) { return closing_menu(), on_document(edits::remove_from_group, m.clip); }
     Task operator()(T::SetGroupOffset& m) { return on_document(edits::set_group_offset, m.group, m.offset); }
-    Task operator()(T::SelectGroup& m) { return closing_menu(s), selection::select_group_clips(s, m.group), Task::none(); }
+    Task operator()(T::SelectGroup& m) { return closing_menu(), selection::select_group_clips(s, m.group), Task::none(); }
     Task operator()(T::SelectClip& m) { return sidebar::select_video_clip(s, m.clip), Task::none(); }
     Task operator()(T::ToggleClipSelection& m) { return selection::toggle_clip_selection(s, m.clip), Task::none(); }
     Task operator()(T::SelectClipRange& m) { return selection::extend_clip_selection(s, m.clip), Task::none(); }
@@ -85,14 +86,14 @@ struct Router {
 
     // ---- the context menu and sync ----
     Task operator()(T::ShowContextMenu& m) { return context_menu::show(s.editor, std::move(m.entries), m.x, m.y), Task::none(); }
-    Task operator()(T::CloseContextMenu&) { return context_menu::close(s), Task::none(); }
-    Task operator()(T::AutoSyncClip& m) { return closing_menu(s), sync::auto_sync_clip(s, m.clip), Task::none(); }
+    Task operator()(T::CloseContextMenu&) { return context_menu::close(s.editor, s.camera), Task::none(); }
+    Task operator()(T::AutoSyncClip& m) { return closing_menu(), sync::auto_sync_clip(s, m.clip), Task::none(); }
     Task operator()(T::SyncClipToMap& m) {
-        closing_menu(s);
+        closing_menu();
         return sync::enter_sync_mode(s, m.clip);
     }
     Task operator()(T::ShotMenu& m) {
-        closing_menu(s);
+        closing_menu();
         camera::handle_shot_menu_action(s, std::move(m.message));
         return Task::none();
     }
@@ -120,7 +121,7 @@ struct Router {
     Task operator()(T::SelectTelemetryTrack& m) { return telemetry_tracks::select_track(s, m.track_id), Task::none(); }
     Task operator()(T::SetTrackOffset& m) { return telemetry_tracks::change_track_offset(s, m.track_id, m.offset), Task::none(); }
     Task operator()(T::TrimTrack& m) { return telemetry_tracks::trim_track(s, m.track_id, m.start, m.end), Task::none(); }
-    Task operator()(T::ToggleTrack& m) { return closing_menu(s), on_document(edits::set_track_enabled, m.track_id, m.enabled); }
+    Task operator()(T::ToggleTrack& m) { return closing_menu(), on_document(edits::set_track_enabled, m.track_id, m.enabled); }
 
     // ---- segment rows ----
     Task operator()(T::ToggleSegment& m) { return edits::toggle_segment_shown(s.document, m.marker), Task::none(); }
@@ -137,7 +138,7 @@ struct Router {
     Task operator()(T::DeleteOverlayBar& m) { return overlay_timing::delete_overlay_timing(s, m.element), Task::none(); }
 
     // ---- animation clips ----
-    Task operator()(T::SelectAnimationClip& m) { return animation_clips::select_animation_clip(s, m.clip_id), Task::none(); }
+    Task operator()(T::SelectAnimationClip& m) { return sidebar::select_animation_clip(s, m.clip_id), Task::none(); }
     Task operator()(T::BeginAnimationClipMove& m) {
         animation_clips::begin_move_animation_clip(s, m.clip_id, m.track_id);
         return Task::none();
@@ -150,6 +151,7 @@ struct Router {
 
 }  // namespace
 
+// Whole state: its arms reach the players, file dialogs, notices and the selections beside the document.
 Task handle_timeline_message(AppState& state, TimelineMessage message) { return visit(Router{state}, message); }
 
 }  // namespace corvanta::app::handlers::timeline

@@ -1,6 +1,7 @@
 #pragma once
-// Edits made on the timeline: the clip list, clip groups and the timeline selection, the
-// telemetry offsets and trims. Each undoable edit records its snapshot before it changes anything.
+// Edits made on the timeline: the clip list and the timeline selection, the telemetry offsets and
+// trims, the overlay bars and animation clips (the clip groups are edits of the document the router
+// calls, app/edits/clip_groups.h). Each undoable edit records its snapshot before it changes anything.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -8,15 +9,6 @@
 #include "app/message/message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
-
-namespace corvanta::app::handlers::timeline {
-
-// After a clip edit: duration, the widget's clips with In/Out reset to the whole timeline, the
-// export range, and the preloaded player kept only while its clip still follows the active one
-// (a fresh one is opened unless playing). `move_playhead` hands the playhead over too.
-void refresh_clip_list(AppState& state, double duration, bool move_playhead = true);
-
-}  // namespace corvanta::app::handlers::timeline
 
 namespace corvanta::app::handlers::timeline::clips {
 
@@ -38,13 +30,6 @@ void flip_all_horizontal(AppState& state);
 void flip_all_vertical(AppState& state);
 
 }  // namespace corvanta::app::handlers::timeline::clips
-
-namespace corvanta::app::handlers::timeline::groups {
-
-// `clips` empty: the clips picked on the timeline (the other group edits are app/edits/clip_groups.h).
-void create_group(AppState& state, std::vector<ClipId> clips);
-
-}  // namespace corvanta::app::handlers::timeline::groups
 
 namespace corvanta::app::handlers::timeline::selection {
 
@@ -91,7 +76,6 @@ void select_overlay_bar(AppState& state, std::size_t element);
 namespace corvanta::app::handlers::timeline::animation_clips {
 
 void begin_move_animation_clip(AppState& state, std::uint64_t clip, std::uint64_t track);
-void select_animation_clip(AppState& state, std::uint64_t clip);
 
 }  // namespace corvanta::app::handlers::timeline::animation_clips
 
@@ -109,6 +93,6 @@ namespace corvanta::app::handlers::timeline::context_menu {
 
 // Keeps the entries and where the menu opens: the widget's point moved by the widget's origin.
 void show(EditorViewState& editor, std::vector<TimelineMenuEntry> entries, float x, float y);
-void close(AppState& state);
+void close(EditorViewState& editor, CameraEditState& camera);
 
 }  // namespace corvanta::app::handlers::timeline::context_menu

@@ -47,6 +47,7 @@ std::string primary_text(const Document& document) {
 namespace offset_and_trim {
 
 // The widget keeps its own copy of the offset while it is dragged; the trace reads both.
+// Whole state: the gesture's undo step, and the preview and its export range follow the offset.
 void change_offset(AppState& state, double seconds) {
     const auto& tc = state.editor.timeline_canvas;
     log::debug(kDebug,
@@ -69,6 +70,7 @@ void change_offset(AppState& state, double seconds) {
 
 // Limited to what the timeline widget spans; a move that leaves the range as it is (a handle
 // pushed past the end) records no step.
+// Whole state: the gesture's undo step, and the preview's export range follows the trim.
 void trim_video(AppState& state, double start, double end) {
     auto& tc = state.editor.timeline_canvas;
     const auto [s, e] = clamp_range(start, end, tc.total_duration());
@@ -77,6 +79,7 @@ void trim_video(AppState& state, double start, double end) {
 }
 
 // The single track's bar and its trim are the widget's: a move that trims nothing records no step.
+// Whole state: the gesture's undo step, and the preview's export range follows the trim.
 void trim_telemetry(AppState& state, double start, double end) {
     if (const auto d = bar_duration(state.editor)) {
         const auto [s, e] = clamp_range(start, end, *d);
@@ -112,6 +115,7 @@ bool is_primary(const Document& document, const TelemetryTrackId& id) { return d
 }  // namespace
 
 // A selection of the editor's: the track becomes the primary one (no undo step) and the inspector's.
+// Whole state: the document's primary track changes, and the canvas drops its other selections.
 void select_track(AppState& state, TelemetryTrackId track) {
     state.document.track_manager.primary_track_id = track;
     for (auto& r : state.editor.timeline_canvas.telemetry_tracks) r.selected = r.id == track;
@@ -126,6 +130,7 @@ void select_track(AppState& state, TelemetryTrackId track) {
 
 // The dragged row keeps its place in the widget (the rows are not built again on each move) and
 // the preview shows the sample the new offset gives.
+// Whole state: the gesture's undo step, and the preview's readouts and drawing caches follow.
 void change_track_offset(AppState& state, TelemetryTrackId track, double seconds) {
     auto& tc = state.editor.timeline_canvas;
     const auto* entry = state.document.track_manager.find(track);
@@ -151,6 +156,7 @@ void change_track_offset(AppState& state, TelemetryTrackId track, double seconds
 }
 
 // What moves is read from the widget's row, and from the single track's bar for the primary track.
+// Whole state: the gesture's undo step, taken only when the widget's row or bar moves.
 void trim_track(AppState& state, TelemetryTrackId track, double start, double end) {
     auto& tc = state.editor.timeline_canvas;
     auto* row = find_row(state.editor, track);

@@ -356,7 +356,7 @@ void seek_to_saved_position(AppState& state, double last_position) {
     state.playback.seek = {};
     state.playback.seek.in_flight = true;
     state.playback.seek.in_flight_target = state.playhead_time;
-    if (handlers::playback::controls::seek_active_clip(state, state.playhead_time, true, false)) {
+    if (handlers::playback::controls::seek_active_clip(state.playback, state.document, state.playhead_time, true, false)) {
         state.playback.seek = {};  // the player refused: it stays where it is and the tick follows it
     }
 }

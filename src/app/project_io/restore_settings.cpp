@@ -92,7 +92,7 @@ void restore_layout(AppState& state, const compositor::overlay_records::ProjectO
     settings.layout = overlay.layout;
     ol::fill_project_layout(settings.layout);
     settings.aspect_ratio = static_cast<std::uint8_t>(overlay.active_aspect);
-    handlers::rebuild_overlay_bars(state);  // the timed overlays' lanes
+    handlers::rebuild_overlay_bars(state.editor, state.document);  // the timed overlays' lanes
     state.document.project_carry_over.aspect_layouts = overlay.aspect_layouts;
 
     for (const auto& e : settings.layout.elements) {

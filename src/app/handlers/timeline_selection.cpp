@@ -1,21 +1,9 @@
-// Grouping the clips picked on the timeline, and the timeline's clip selection.
+// The timeline's clip selection, which the other selections give way to.
 #include <algorithm>
 
-#include "app/edits/clip_groups.h"
-#include "app/handlers/document_edit_calls.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/state/editor_view_state.h"
-
-namespace corvanta::app::handlers::timeline::groups {
-
-// The clips picked on the timeline when the command names none: the selection is the editor's.
-void create_group(AppState& state, std::vector<ClipId> clips) {
-    if (clips.empty()) clips = state.editor.timeline_canvas.selection.clips;
-    edit_document(state, [&](edits::DocumentEdit& edit) { edits::create_group(edit, std::move(clips)); });
-}
-
-}  // namespace corvanta::app::handlers::timeline::groups
 
 namespace corvanta::app::handlers::timeline::selection {
 
@@ -55,18 +43,21 @@ void clear_other_selections(AppState& state) {
     state.editor.selected_clip.reset();
 }
 
+// Whole state: the canvas and the Arrange menu drop the overlay and animation selections too.
 void toggle_clip_selection(AppState& state, ClipId clip) {
     clear_other_selections(state);
     state.editor.timeline_canvas.selection.toggle(clip);
     selection_changed(state.editor);
 }
 
+// Whole state: as toggle_clip_selection, and the range runs in the document's clip order.
 void extend_clip_selection(AppState& state, ClipId clip) {
     clear_other_selections(state);
     state.editor.timeline_canvas.selection.extend_to(clip, timeline_order(state.document));
     selection_changed(state.editor);
 }
 
+// Whole state: as toggle_clip_selection, and the group is the document's.
 void select_group_clips(AppState& state, std::uint64_t group) {
     const auto& groups = state.document.timeline.groups;
     const auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.id == group; });
@@ -79,6 +70,7 @@ void select_group_clips(AppState& state, std::uint64_t group) {
     selection_changed(state.editor);
 }
 
+// Whole state: the canvas and the Arrange menu drop the overlay and animation selections too.
 void select_legacy_telemetry(AppState& state) {
     clear_other_selections(state);
     state.editor.timeline_canvas.selection.clear();

@@ -12,9 +12,9 @@ namespace {
 // The comparison panel, offered only with the multi-athlete beta.
 constexpr std::uint8_t kComparePanel = 4;
 
-ArmResult on_toggle_left_sidebar(AppState& state, SidebarMessage::ToggleLeftSidebar&&) {
-    handlers::overlay_stacking::cancel_list_drag(state.editor);
-    state.editor.left_sidebar_collapsed = !state.editor.left_sidebar_collapsed;
+ArmResult on_toggle_left_sidebar(EditorViewState& editor, SidebarMessage::ToggleLeftSidebar&&) {
+    handlers::overlay_stacking::cancel_list_drag(editor);
+    editor.left_sidebar_collapsed = !editor.left_sidebar_collapsed;
     return ArmResult::ending();
 }
 
@@ -23,11 +23,11 @@ ArmResult on_toggle_right_sidebar(EditorViewState& editor, SidebarMessage::Toggl
     return ArmResult::ending();
 }
 
-ArmResult on_toggle_both_sidebars(AppState& state, SidebarMessage::ToggleBothSidebars&&) {
-    handlers::overlay_stacking::cancel_list_drag(state.editor);
+ArmResult on_toggle_both_sidebars(EditorViewState& editor, SidebarMessage::ToggleBothSidebars&&) {
+    handlers::overlay_stacking::cancel_list_drag(editor);
     // Both collapse unless both already are; then both open.
-    const bool collapse = state.editor.left_sidebar_collapsed ? !state.editor.right_sidebar_collapsed : true;
-    state.editor.left_sidebar_collapsed = state.editor.right_sidebar_collapsed = collapse;
+    const bool collapse = editor.left_sidebar_collapsed ? !editor.right_sidebar_collapsed : true;
+    editor.left_sidebar_collapsed = editor.right_sidebar_collapsed = collapse;
     return ArmResult::ending();
 }
 

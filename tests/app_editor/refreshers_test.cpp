@@ -109,7 +109,7 @@ TEST(KelvoParameterValues, EveryBuiltOverlayGetsItsValueTexts) {
     s.document.kelvo_overlays.items = {good, broken};
     s.kelvo.parameter_drafts[kelvo::draft_key("gone", "glow")] = "9";  // an overlay since removed
 
-    handlers::refresh_kelvo_parameter_values(s);
+    handlers::refresh_kelvo_parameter_values(s.kelvo, s.document);
     const std::unordered_map<std::string, std::string> expected{
         {kelvo::draft_key("gauge", "glow"), "0.25"},
         {kelvo::draft_key("gauge", "trail"), "true"},
@@ -118,7 +118,7 @@ TEST(KelvoParameterValues, EveryBuiltOverlayGetsItsValueTexts) {
     };
     EXPECT_EQ(s.kelvo.parameter_drafts, expected);
     kelvo::set_runtime_config_builder({});
-    handlers::refresh_kelvo_parameter_values(s);
+    handlers::refresh_kelvo_parameter_values(s.kelvo, s.document);
     EXPECT_TRUE(s.kelvo.parameter_drafts.empty());  // nothing builds without the Kelvo library
 }
 

@@ -4,6 +4,7 @@
 #include "app/edits/telemetry_drift.h"
 #include "app/edits/track_edits.h"
 #include "app/handlers/animation_tracks.h"
+#include "app/handlers/sidebar.h"
 #include "app/handlers/telemetry.h"
 #include "app/state/editor_view_state.h"
 #include "app/tasks/file_dialogs.h"

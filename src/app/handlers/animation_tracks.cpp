@@ -85,9 +85,4 @@ void remove_animation_clip(AppState& state, std::uint64_t clip_id) {
     }
 }
 
-// Whole state: selecting a clip lets go of the overlay's and the timeline's selections.
-void select_clip_and_refresh(AppState& state, std::optional<std::uint64_t> clip_id) {
-    sidebar::select_animation_clip(state, clip_id);
-}
-
 }  // namespace corvanta::app::handlers::animation_tracks

@@ -15,7 +15,6 @@ namespace corvanta::app::handlers::animation_tracks {
 void remove_animation_track(AppState& state, std::uint64_t track_id);
 void toggle_track_collapsed(EditorViewState& editor, std::uint64_t track_id);
 void remove_animation_clip(AppState& state, std::uint64_t clip_id);
-void select_clip_and_refresh(AppState& state, std::optional<std::uint64_t> clip_id);
 // The timeline's rows of the animation tracks, the selected clip marked.
 [[nodiscard]] std::vector<ui::timeline::AnimationTrackRow> animation_track_rows(const Document& document,
                                                                                 const EditorViewState& editor);

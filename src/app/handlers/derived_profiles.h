@@ -51,6 +51,6 @@ void refresh_overlay_rider_samples(AppState& state, double telemetry_time);
 // Fills the Kelvo inspector's field texts with every parameter's value in force, keyed by
 // overlay id, U+001F and the parameter's override key; overlays whose configuration does not
 // build get none.
-void refresh_kelvo_parameter_values(AppState& state);
+void refresh_kelvo_parameter_values(KelvoState& kelvo, const Document& document);
 
 }  // namespace corvanta::app::handlers

@@ -98,7 +98,7 @@ void save(AppState& state) {
     *overlay = compositor::overlay_records::kelvo_overlay_from_preset(overlay->id, record,
                                                                       ProjectKelvoOverlayPresetMode::ExternalReference, {});
     overlay->enabled = enabled;
-    refresh_kelvo_parameter_values(state);
+    refresh_kelvo_parameter_values(state.kelvo, state.document);
     changed(state);
     close_form(state.kelvo);
     notices::set_notice(state, "Saved Kelvo preset \"" + record.name + "\"", NoticeKind::Success);
@@ -115,7 +115,7 @@ void set_parameter(AppState& state, const std::string& overlay_id, const std::st
 void reset_parameter(AppState& state, const std::string& overlay_id, const std::string& key) {
     auto* overlay = find_overlay(state.document, overlay_id);
     if (!overlay || overlay->parameter_overrides.erase(key) == 0) return;
-    refresh_kelvo_parameter_values(state);
+    refresh_kelvo_parameter_values(state.kelvo, state.document);
     changed(state);
 }
 

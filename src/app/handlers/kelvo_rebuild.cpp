@@ -28,7 +28,7 @@ void rebuild_kelvo_overlays(AppState& state) {
                     {"findings", findings.size()},
                     {"first", findings.empty() ? std::string() : findings.front().path + ": " + findings.front().message}});
     }
-    refresh_kelvo_parameter_values(state);
+    refresh_kelvo_parameter_values(state.kelvo, state.document);
     state.overlay_canvas.invalidate();
     log::event(log::Level::Info, kTarget, "Kelvo overlays rebuilt",
                {{"overlays", state.document.kelvo_overlays.items.size()}, {"built", built}});

@@ -6,10 +6,10 @@
 
 namespace corvanta::app::handlers {
 
-void refresh_kelvo_parameter_values(AppState& state) {
-    auto& texts = state.kelvo.parameter_drafts;
+void refresh_kelvo_parameter_values(KelvoState& kelvo, const Document& document) {
+    auto& texts = kelvo.parameter_drafts;
     texts.clear();
-    for (const auto& overlay : state.document.kelvo_overlays.items) {
+    for (const auto& overlay : document.kelvo_overlays.items) {
         // An overlay whose configuration does not build has no values to show.
         const auto config = kelvo::build_runtime_config(overlay);
         if (!config) continue;

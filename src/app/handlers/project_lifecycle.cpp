@@ -61,7 +61,7 @@ void save_preferences_quietly(const preferences::AppPreferences& prefs) {
 // The file is written on a worker: an open never waits on the disk for its recent list.
 Task remember_recent(AppState& state, const Path& path) {
     preferences::add_recent_project(state.preferences, path, now_utc());
-    refresh_recent_existence(state);
+    refresh_recent_existence(state.shell, state.preferences);
     return Task::perform([save = preferences::ask_save(state.preferences)]() -> Message {
         if (auto saved = preferences::write_asked(save); !saved)
             log::debug(kTarget, "preferences not saved: {}", saved.error().display());
@@ -119,10 +119,10 @@ void discard_autosaves(AppState& state) {
 Task save_project_as_impl(AppState& state);
 Task save_as_path_selected(AppState& state, std::optional<Path> path);
 
-void refresh_recent_existence(AppState& state) {
-    state.shell.existing_recent_projects.clear();
-    for (const auto& r : state.preferences.recent_projects)
-        if (corvanta::project::paths::file_exists(r.path)) state.shell.existing_recent_projects.insert(r.path);
+void refresh_recent_existence(AppShellState& shell, const preferences::AppPreferences& preferences) {
+    shell.existing_recent_projects.clear();
+    for (const auto& r : preferences.recent_projects)
+        if (corvanta::project::paths::file_exists(r.path)) shell.existing_recent_projects.insert(r.path);
 }
 
 namespace {
@@ -276,11 +276,11 @@ Task project_written(AppState& state, const project_io::SaveJob& job, const std:
     if (job.detached) {
         preferences::add_recent_project(state.preferences, job.path);
         save_preferences_quietly(state.preferences);
-        refresh_recent_existence(state);
+        refresh_recent_existence(state.shell, state.preferences);
         return Task::none();
     }
     project_io::apply_project_saved(state, job);
-    refresh_recent_existence(state);
+    refresh_recent_existence(state.shell, state.preferences);
     drop_recovered_autosave(state.lifecycle);
     return job.continues ? continue_pending_action(state, true) : Task::none();
 }
@@ -586,7 +586,7 @@ void new_project(AppState& state) {
     project_io::mark_document_saved(state);  // an empty project holds nothing to lose
     refresh_undo_redo_menu(state.lifecycle);
     state.screen = Screen::Welcome;
-    refresh_recent_existence(state);
+    refresh_recent_existence(state.shell, state.preferences);
     if (state.export_session.analytics) state.export_session.analytics->track("project_created", json::Value::object());
 }
 
@@ -611,7 +611,7 @@ Task open_recent_project(AppState& state, Path path) {
     if (!corvanta::project::paths::file_exists(path)) {
         std::erase_if(state.preferences.recent_projects, [&](const auto& r) { return r.path == path; });
         save_preferences_quietly(state.preferences);
-        refresh_recent_existence(state);
+        refresh_recent_existence(state.shell, state.preferences);
         return Task::none();
     }
     return project_file_selected(state.lifecycle, path);

@@ -43,7 +43,7 @@ void detach_saves(AppState& state);
 void discard_autosaves(AppState& state);
 
 // Which recent projects still exist, for the welcome screen (kept off the view pass).
-void refresh_recent_existence(AppState& state);
+void refresh_recent_existence(AppShellState& shell, const preferences::AppPreferences& preferences);
 
 }  // namespace corvanta::app::handlers::project
 

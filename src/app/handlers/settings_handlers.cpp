@@ -154,6 +154,7 @@ void select_overlay(AppState& state, std::optional<ElementId> id) {
     refresh_arrange_menu(state);
 }
 
+// Whole state: selecting a clip lets go of the overlay's and the timeline's selections.
 void select_animation_clip(AppState& state, std::optional<std::uint64_t> clip_id) {
     if (clip_id) {
         deselect_overlay(state);

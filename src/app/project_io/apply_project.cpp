@@ -391,7 +391,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
     handlers::refresh_export_range(state);
     handlers::rebuild_route_map_paths(state);
     handlers::refresh_all_derived_profiles(state);
-    handlers::refresh_kelvo_parameter_values(state);
+    handlers::refresh_kelvo_parameter_values(state.kelvo, state.document);
     handlers::strava::sync::request_athlete_sync(state.strava);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     segment_tracking::after_segments_changed(state);

@@ -170,7 +170,7 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     if (ui.sync_tour_completed) s.editor.tour_manager.mark_completed("sync");
 
     s.preferences = std::move(prefs);
-    handlers::project::refresh_recent_existence(s);
+    handlers::project::refresh_recent_existence(s.shell, s.preferences);
     return s;
 }
 

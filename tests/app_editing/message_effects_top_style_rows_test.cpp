@@ -54,6 +54,7 @@ TEST(MessageEffectsTopLevel, StyleRows) {
         {"ToggleGaugeSparks", off(StyleToggle::ToggleGaugeSparks)},
         {"ToggleGaugeBorderFlash", off(StyleToggle::ToggleGaugeBorderFlash)},
         {"ToggleSegmentPanelAnimations", off(StyleToggle::ToggleSegmentPanelAnimations)},
+        {"ChangeThreeDDigitalSplitsPanel", off(StyleToggle::ChangeThreeDDigitalSplitsPanel)},
         {"ChangeSpeedGraphLineThickness",
          [](const Ids& ids) -> Message {
              return StyleMessage::Choose{StyleChoice::ChangeSpeedGraphLineThickness, ids.overlay, 3};

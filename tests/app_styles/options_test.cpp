@@ -194,7 +194,7 @@ TEST(Effects, StoredFormsAndNoOps) {
     EXPECT_EQ(undo_depth(s), thick_depth);
 
     element(s, 0).style.three_digital_splits_show_panel = false;
-    send(s, StyleMessage::ChangeThreeDDigitalSplitsPanel{id, 1});
+    send(s, StyleMessage::Toggle{StyleToggle::ChangeThreeDDigitalSplitsPanel, true, id});
     EXPECT_FALSE(element(s, 0).style.three_digital_splits_show_panel);
 }
 

@@ -29,6 +29,7 @@ TEST(StyleRows, TogglesKeepTheirUndoLabelsAndAnimations) {
         {T::ToggleRetroPixelShootingStars, K::SpeedGauge, true, "Toggle Retro Pixel Shooting Stars", "voxel_luxe.stars"},
         {T::ToggleRetroPixelFire, K::SpeedGauge, true, "Toggle Retro Pixel Fire", "voxel_luxe.pixel_fire"},
         {T::ToggleSegmentPanelAnimations, K::SegmentBanner, false, "Toggle Segment Panel Animations", ""},
+        {T::ChangeThreeDDigitalSplitsPanel, K::Splits, false, "Change 3D Digital Splits Panel", ""},
         {T::TogglePowerGraphWatts, K::PowerGraph, false, "Toggle Power Graph Watts", "power_graph.watts"},
         {T::TogglePowerGraphZone, K::PowerGraph, false, "Toggle Power Graph Zone", "power_graph.zone"},
         {T::ToggleLeanAngleMax, K::LeanAngle, false, "Toggle Lean Angle Max", "lean_angle.show_max"},

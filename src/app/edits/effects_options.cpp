@@ -54,12 +54,6 @@ void change_three_d_digital_splits_color(DocumentEdit& edit, ElementId id, std::
     store_own(edit, id, kSplitsColors[target], *text, kSplitsLabels[target]);
 }
 
-// Choice 0 hides the panel (stored as false); shown or no choice is no value.
-void change_three_d_digital_splits_panel(DocumentEdit& edit, ElementId id, std::uint8_t choice) {
-    store_own(edit, id, &st::InstanceStyle::three_digital_splits_show_panel,
-              choice == 0 ? std::optional<bool>(false) : std::nullopt, "Change 3D Digital Splits Panel");
-}
-
 // Target 1 is the dot, 0 the line.
 void change_speed_graph_color(DocumentEdit& edit, std::optional<std::string> color, ElementId id, std::uint8_t target) {
     if (target > 1) return;

@@ -19,7 +19,6 @@ void effect_switch(DocumentEdit& edit, const ElementId& id, bool on, OwnValue<bo
 
 void change_three_d_digital_color(DocumentEdit& edit, ElementId id, std::uint8_t target, std::optional<Color> color);
 void change_three_d_digital_splits_color(DocumentEdit& edit, ElementId id, std::uint8_t target, std::optional<Color> color);
-void change_three_d_digital_splits_panel(DocumentEdit& edit, ElementId id, std::uint8_t choice);
 void change_speed_graph_color(DocumentEdit& edit, std::optional<std::string> color, ElementId id, std::uint8_t target);
 
 }  // namespace corvanta::app::edits

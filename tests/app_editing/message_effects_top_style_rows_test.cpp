@@ -22,7 +22,7 @@ const std::map<std::string_view, OverlayType> kInspectedKind = {
     {"ToggleLapTimesHighlight", OverlayType::LapTimes}, {"ToggleHRGraphBPM", OverlayType::HeartRateGraph},
     {"ToggleHRGraphZone", OverlayType::HeartRateGraph}, {"ChangeGForceScale", OverlayType::GForce},
     {"ChangeSectorHold", OverlayType::SectorTimes},     {"ChangeMarkerSize", OverlayType::TileMap},
-    {"ChangeMapOpacity", OverlayType::TileMap},
+    {"ChangeMapOpacity", OverlayType::TileMap},         {"MiniMapRotationInputChanged", OverlayType::MiniMap},
 };
 
 bool has(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
@@ -55,6 +55,10 @@ TEST(MessageEffectsTopLevel, StyleRows) {
         {"ToggleGaugeBorderFlash", off(StyleToggle::ToggleGaugeBorderFlash)},
         {"ToggleSegmentPanelAnimations", off(StyleToggle::ToggleSegmentPanelAnimations)},
         {"ChangeThreeDDigitalSplitsPanel", off(StyleToggle::ChangeThreeDDigitalSplitsPanel)},
+        {"MiniMapRotationInputChanged",
+         [](const Ids&) -> Message {
+             return StyleMessage::Text{StyleText::MiniMapRotationInputChanged, "45"};
+         }},
         {"ChangeSpeedGraphLineThickness",
          [](const Ids& ids) -> Message {
              return StyleMessage::Choose{StyleChoice::ChangeSpeedGraphLineThickness, ids.overlay, 3};

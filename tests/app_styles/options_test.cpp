@@ -85,15 +85,15 @@ TEST(MapOptions, RotationWrapsAndTheTextFollows) {
         const char* kept;
     };
     for (auto [typed, kept] : {Typed{"1-2.5.3x", "12.53"}, Typed{"-15", "-15"}}) {
-        send(s, StyleMessage::MiniMapRotationInputChanged{typed});
+        send(s, StyleMessage::Text{StyleText::MiniMapRotationInputChanged, typed});
         EXPECT_EQ(s.editor.mini_map_rotation_input, kept);
     }
-    send(s, StyleMessage::MiniMapRotationInputChanged{"12.345"});
+    send(s, StyleMessage::Text{StyleText::MiniMapRotationInputChanged, "12.345"});
     send(s, StyleMessage::SetMiniMapRotation{});
     EXPECT_NEAR(s.document.overlay.styles.minimap_rotation, 12.345, 1e-4);
     EXPECT_EQ(s.editor.mini_map_rotation_input, "12.3");
     const auto depth = undo_depth(s);
-    send(s, StyleMessage::MiniMapRotationInputChanged{"-"});
+    send(s, StyleMessage::Text{StyleText::MiniMapRotationInputChanged, "-"});
     send(s, StyleMessage::SetMiniMapRotation{});
     EXPECT_EQ(undo_depth(s), depth);
     EXPECT_EQ(s.editor.mini_map_rotation_input, "12.3");

@@ -235,6 +235,8 @@ TEST(StyleRows, TextsKeepWhatTheirFieldAccepts) {
          [](const AppState& s) { return s.editor.neon_speed_editor.text; }},
         {StyleText::GaugePowerSurgeThresholdInput, "4.5w", "45",
          [](const AppState& s) { return s.editor.power_surge_editor.text; }},
+        {StyleText::MiniMapRotationInputChanged, "-1.2.5x", "-1.25",
+         [](const AppState& s) { return s.editor.mini_map_rotation_input; }},
     };
     ASSERT_EQ(std::size(cases), kStyleTextRows);
     for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 #include "app/handlers/style_row_forms.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/project_lifecycle_state.h"
+#include "app/steps/input_filters.h"
 
 namespace corvanta::app::handlers::ui::styles {
 

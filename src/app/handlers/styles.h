@@ -34,7 +34,6 @@ void change_heart_rate_averaging_scope(AppState& state, DisplayAveragingScope va
 void change_elevation_gain_loss_style(AppState& state, MetricStyle value);
 void change_grade_style(AppState& state, MetricStyle value);
 void rotate_mini_map(AppState& state, float value);
-void mini_map_rotation_input_changed(EditorViewState& editor, std::string text);
 void set_mini_map_rotation(AppState& state);
 Task choose_route_map_dot_color(AppState& state);
 Task choose_route_map_base_color(AppState& state);

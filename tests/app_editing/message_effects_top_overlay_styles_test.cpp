@@ -21,8 +21,6 @@ const std::map<std::string_view, OverlayType> kInspectedKind = {
     {"ChangeHeartRateAveraging", OverlayType::HeartRate},
     {"ChangeHeartRateAveragingScope", OverlayType::HeartRate},
     {"ChangeSplitsStyle", OverlayType::Splits},
-    {"ChangeElevationGainLossStyle", OverlayType::ElevationGainLoss},
-    {"ChangeGradeStyle", OverlayType::Gradient},
     {"ChangeElevationGraphStyle", OverlayType::ElevationGraph},
     {"ChangePowerGraphStyle", OverlayType::PowerGraph},
     {"ChangeWattsPosition", OverlayType::PowerGraph},

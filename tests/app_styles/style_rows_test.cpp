@@ -101,6 +101,8 @@ TEST(StyleRows, ChoicesKeepTheirUndoLabelsAndAnimations) {
         {C::ChangeTimerStyle, K::RideDuration, 1, "Change Style", "timer.style"},
         {C::ChangeFinishProjectionStyle, K::FinishProjection, 1, "Change Style", "finish_projection.style"},
         {C::ChangePaceVsTargetStyle, K::PaceVsTarget, 1, "Change Style", "pace_vs_target.style"},
+        {C::ChangeElevationGainLossStyle, K::ElevationGainLoss, 1, "Change Style", "elevation_gain_loss.style"},
+        {C::ChangeGradeStyle, K::Gradient, 1, "Change Style", "grade.style"},
         {C::ChangeRiderBoardUnits, K::RiderBoard, 2, "Change Rider Board Units", ""},
         {C::ChangeStatCardUnits, K::StatCard, 2, "Change Stat Card Units", ""},
         {C::ChangeDistanceUnits, K::DistanceLeft, 1, "Change Distance Units", ""},
@@ -128,6 +130,34 @@ TEST(StyleRows, ChoicesKeepTheirUndoLabelsAndAnimations) {
         if (!c.key.empty()) {
             EXPECT_TRUE(target(s, c.key).has_value()) << name << " does not animate " << c.key;
         }
+    }
+}
+
+// The elevation summary and grade looks are shared by two kinds: a selected overlay of either kind
+// takes the look as its own; without a selection the layout-wide look changes.
+TEST(StyleRows, ALookTwoKindsShareGoesToTheSelectedOverlayOfEither) {
+    using K = OverlayType;
+    const std::tuple<StyleChoice, K, K> cases[] = {
+        {StyleChoice::ChangeElevationGainLossStyle, K::ElevationGain, K::ElevationGainLoss},
+        {StyleChoice::ChangeGradeStyle, K::SectionAvgGrade, K::Gradient},
+    };
+    for (const auto& [row, one, other] : cases) {
+        const std::string name(style_row_name(row));
+        for (const K kind : {one, other}) {
+            AppState s = styled_state({kind});
+            s.editor.selected_overlay = id_of(s, 0);
+            const auto styles_before = s.document.overlay.styles;
+            send(s, style_choice(row, MetricStyle::Editorial));
+            const auto& own = element(s, 0).style_override;
+            ASSERT_TRUE(own) << name;
+            EXPECT_TRUE(std::holds_alternative<MetricStyle>(own->payload)) << name;
+            EXPECT_TRUE(s.document.overlay.styles == styles_before) << name;
+        }
+        AppState s = styled_state({other});
+        const auto styles_before = s.document.overlay.styles;
+        send(s, style_choice(row, MetricStyle::Editorial));
+        EXPECT_FALSE(element(s, 0).style_override) << name;
+        EXPECT_FALSE(s.document.overlay.styles == styles_before) << name;
     }
 }
 

@@ -31,8 +31,6 @@ void change_power_averaging(AppState& state, DisplayAveragingWindow value);
 void change_power_averaging_scope(AppState& state, DisplayAveragingScope value);
 void change_heart_rate_averaging(AppState& state, DisplayAveragingWindow value);
 void change_heart_rate_averaging_scope(AppState& state, DisplayAveragingScope value);
-void change_elevation_gain_loss_style(AppState& state, MetricStyle value);
-void change_grade_style(AppState& state, MetricStyle value);
 void rotate_mini_map(AppState& state, float value);
 void set_mini_map_rotation(AppState& state);
 Task choose_route_map_dot_color(AppState& state);

@@ -229,6 +229,8 @@ TEST(StyleRows, ColoursKeepTheirUndoLabels) {
         {StyleColour::ChangeRetroPixelStarsColor, "Change Retro Pixel Stars Color"},
         {StyleColour::ChangeRetroPixelFireColor, "Change Retro Pixel Fire Color"},
         {StyleColour::ChangeRetroPixelInnerFill, "Change Retro Pixel Inner Fill"},
+        {StyleColour::ChangeSpeedGraphLineColor, "Change Speed Graph Line Color"},
+        {StyleColour::ChangeSpeedGraphDotColor, "Change Speed Graph Dot Color"},
     };
     ASSERT_EQ(std::size(colours), kStyleColourRows);
     for (const auto& [row, label] : colours) {

@@ -14,7 +14,6 @@
 namespace corvanta::app::handlers::ui::styles {
 
 void change_speed_unit(AppState& state, ElementId id, SpeedUnit unit);
-Task choose_speed_graph_color(AppState& state, std::uint8_t target, ElementId id);
 void change_overlay_rider(AppState& state, ElementId id, std::optional<TelemetryTrackId> rider);
 Task choose_gauge_fill_color(AppState& state, std::uint8_t target, ElementId id);
 Task change_gauge_fill_opacity(AppState& state, ElementId id, float level);

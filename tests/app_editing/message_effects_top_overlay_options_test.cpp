@@ -58,10 +58,6 @@ TEST(MessageEffectsTopLevel, OverlayOptions) {
          [](const Ids& ids) -> Message {
              return StyleMessage::ChangeStatCardMetrics{ids.overlay, 5, true};
          }},
-        {"ChangeThreeDDigitalSplitsPanel",
-         [](const Ids& ids) -> Message {
-             return StyleMessage::ChangeThreeDDigitalSplitsPanel{ids.overlay, 0};
-         }},
         {"ChangeCyberpunkPalette",
          [](const Ids& ids) -> Message {
              return StyleMessage::ChangeCyberpunkPalette{ids.overlay, std::string("heat")};

@@ -21,8 +21,6 @@ const std::map<std::string_view, OverlayType> kInspectedKind = {
     {"ChangeHeartRateAveraging", OverlayType::HeartRate},
     {"ChangeHeartRateAveragingScope", OverlayType::HeartRate},
     {"ChangeSplitsStyle", OverlayType::Splits},
-    {"ChangeElevationGainLossStyle", OverlayType::ElevationGainLoss},
-    {"ChangeGradeStyle", OverlayType::Gradient},
     {"ChangeElevationGraphStyle", OverlayType::ElevationGraph},
     {"ChangePowerGraphStyle", OverlayType::PowerGraph},
     {"ChangeWattsPosition", OverlayType::PowerGraph},
@@ -35,7 +33,6 @@ const std::map<std::string_view, OverlayType> kInspectedKind = {
     {"ChangeBPMPosition", OverlayType::HeartRateGraph},
     {"ChangeRouteMapStyle", OverlayType::MiniMap},
     {"RotateMiniMap", OverlayType::MiniMap},
-    {"MiniMapRotationInputChanged", OverlayType::MiniMap},
     {"SetMiniMapRotation", OverlayType::MiniMap},
     {"ToggleMapTrim", OverlayType::MiniMap},
     {"SetRouteRange", OverlayType::MiniMap},
@@ -62,7 +59,8 @@ const std::map<std::string_view, OverlayType> kInspectedKind = {
 void prepare(Editor& e, std::string_view name) {
     e.s.editor.selected_overlay = e.ids.overlay;
     if (const auto kind = kInspectedKind.find(name); kind != kInspectedKind.end()) e.add_selected_overlay(kind->second);
-    if (name == "SetMiniMapRotation") (void)update_dispatch(e.s, StyleMessage::MiniMapRotationInputChanged{"45"});
+    if (name == "SetMiniMapRotation")
+        (void)update_dispatch(e.s, StyleMessage::Text{StyleText::MiniMapRotationInputChanged, "45"});
 }
 
 TEST(MessageEffectsTopLevel, OverlayLooksGraphsAndMaps) {
@@ -73,7 +71,6 @@ TEST(MessageEffectsTopLevel, OverlayLooksGraphsAndMaps) {
     };
     rules.prepare = prepare;
     rules.payloads = {
-        {"MiniMapRotationInputChanged", [](const Ids&) -> Message { return StyleMessage::MiniMapRotationInputChanged{"45"}; }},
         {"SetElevationRange",
          [](const Ids& ids) -> Message {
              return StyleMessage::SetElevationRange{ids.overlay, true};

@@ -17,12 +17,20 @@ using compositor::layout::OverlayType;
 // The kind of overlay a row belongs to: it edits the selected overlay of that kind (or the first
 // of it). The others edit the overlay the message names, or the look every overlay of a kind shares.
 const std::map<std::string_view, OverlayType> kInspectedKind = {
-    {"TogglePowerGraphWatts", OverlayType::PowerGraph}, {"TogglePowerGraphZone", OverlayType::PowerGraph},
-    {"ToggleLeanAngleMax", OverlayType::LeanAngle},     {"ToggleSectorDelta", OverlayType::SectorTimes},
-    {"ToggleLapTimesHighlight", OverlayType::LapTimes}, {"ToggleHRGraphBPM", OverlayType::HeartRateGraph},
-    {"ToggleHRGraphZone", OverlayType::HeartRateGraph}, {"ChangeGForceScale", OverlayType::GForce},
-    {"ChangeSectorHold", OverlayType::SectorTimes},     {"ChangeMarkerSize", OverlayType::TileMap},
+    {"TogglePowerGraphWatts", OverlayType::PowerGraph},
+    {"TogglePowerGraphZone", OverlayType::PowerGraph},
+    {"ToggleLeanAngleMax", OverlayType::LeanAngle},
+    {"ToggleSectorDelta", OverlayType::SectorTimes},
+    {"ToggleLapTimesHighlight", OverlayType::LapTimes},
+    {"ToggleHRGraphBPM", OverlayType::HeartRateGraph},
+    {"ToggleHRGraphZone", OverlayType::HeartRateGraph},
+    {"ChangeGForceScale", OverlayType::GForce},
+    {"ChangeSectorHold", OverlayType::SectorTimes},
+    {"ChangeMarkerSize", OverlayType::TileMap},
     {"ChangeMapOpacity", OverlayType::TileMap},
+    {"MiniMapRotationInputChanged", OverlayType::MiniMap},
+    {"ChangeElevationGainLossStyle", OverlayType::ElevationGainLoss},
+    {"ChangeGradeStyle", OverlayType::Gradient},
 };
 
 bool has(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
@@ -54,6 +62,11 @@ TEST(MessageEffectsTopLevel, StyleRows) {
         {"ToggleGaugeSparks", off(StyleToggle::ToggleGaugeSparks)},
         {"ToggleGaugeBorderFlash", off(StyleToggle::ToggleGaugeBorderFlash)},
         {"ToggleSegmentPanelAnimations", off(StyleToggle::ToggleSegmentPanelAnimations)},
+        {"ChangeThreeDDigitalSplitsPanel", off(StyleToggle::ChangeThreeDDigitalSplitsPanel)},
+        {"MiniMapRotationInputChanged",
+         [](const Ids&) -> Message {
+             return StyleMessage::Text{StyleText::MiniMapRotationInputChanged, "45"};
+         }},
         {"ChangeSpeedGraphLineThickness",
          [](const Ids& ids) -> Message {
              return StyleMessage::Choose{StyleChoice::ChangeSpeedGraphLineThickness, ids.overlay, 3};

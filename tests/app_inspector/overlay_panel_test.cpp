@@ -15,6 +15,7 @@ namespace {
 using compositor::style::StyleOverride;
 using testing::element;
 using testing::first;
+using testing::first_row;
 using testing::state_with;
 
 TEST(OverlayInspector, ElevationGainPanelShowsTheSkeletonAndSendsItsMessages) {
@@ -40,9 +41,9 @@ TEST(OverlayInspector, ElevationGainPanelShowsTheSkeletonAndSendsItsMessages) {
     EXPECT_EQ(timed->mode, VisibilityMode::Timed);
     EXPECT_EQ(timed->kind, OverlayType::ElevationGain);
 
-    const auto look = first<StyleMessage::ChangeElevationGainLossStyle>(h.click<Message>("Editorial"));
+    const auto look = first_row<StyleChoice::ChangeElevationGainLossStyle>(h.click<Message>("Editorial"));
     ASSERT_TRUE(look);
-    EXPECT_EQ(look->value, MetricStyle::Editorial);
+    EXPECT_EQ(look->choice, static_cast<std::uint8_t>(MetricStyle::Editorial));
 }
 
 TEST(OverlayInspector, TheRightColumnHostsThePanel) {

@@ -4,6 +4,7 @@
 #include "app/message/style_message.h"
 #include "app/message_access.h"
 #include "app/state/editor_view_state.h"
+#include "app/update.h"
 #include "app/views/inspector/board_panels.h"
 #include "app/views/inspector/metric_panels.h"
 #include "app/views/inspector/motorsport_panels.h"
@@ -108,6 +109,19 @@ TEST(SplitsPanel, EffectiveStyleAndThreeDSection) {
     ASSERT_TRUE(reset);
     EXPECT_EQ(reset->target, 1);
     EXPECT_FALSE(reset->color.has_value());
+}
+
+// The 3D Digital panel switch hides a shown panel and shows a hidden one.
+TEST(SplitsPanel, ThreeDPanelSwitchFlipsThePanel) {
+    auto s = state_with({element(OverlayType::Splits)});
+    s.document.overlay.layout.elements[0].style_override = StyleOverride{st::SplitsStyle::ThreeDDigital};
+    const auto& shown = s.document.overlay.layout.elements[0].style.three_digital_splits_show_panel;
+    for (const std::optional<bool> after : {std::optional<bool>(false), std::optional<bool>()}) {
+        const auto clicked = panel(s).click<Message>("Panel");
+        ASSERT_FALSE(clicked.empty());
+        (void)update_dispatch(s, clicked.front());
+        EXPECT_EQ(shown, after);
+    }
 }
 
 TEST(MotorsportPanels, SteppedSettings) {

@@ -195,9 +195,9 @@ TEST(SpeedGraphOptions, GenericPanelShowsUnitsAndGraphForAnElement) {
 
     s.document.overlay.layout.elements[0].style.speed_graph_dot_color = "#112233";
     auto stored = testing::harness(overlay_inspector(s, *s.editor.selected_overlay));
-    const auto reset = first<StyleMessage::ChangeSpeedGraphColor>(stored.click<Message>("Use Default"));
+    const auto reset = first<StyleMessage::Colour>(stored.click<Message>("Use Default"));
     ASSERT_TRUE(reset);
-    EXPECT_EQ(reset->target, 1);
+    EXPECT_EQ(reset->row, StyleColour::ChangeSpeedGraphDotColor);
     EXPECT_FALSE(reset->color.has_value());
 
     s.editor.selected_overlay.reset();

@@ -85,15 +85,15 @@ TEST(MapOptions, RotationWrapsAndTheTextFollows) {
         const char* kept;
     };
     for (auto [typed, kept] : {Typed{"1-2.5.3x", "12.53"}, Typed{"-15", "-15"}}) {
-        send(s, StyleMessage::MiniMapRotationInputChanged{typed});
+        send(s, StyleMessage::Text{StyleText::MiniMapRotationInputChanged, typed});
         EXPECT_EQ(s.editor.mini_map_rotation_input, kept);
     }
-    send(s, StyleMessage::MiniMapRotationInputChanged{"12.345"});
+    send(s, StyleMessage::Text{StyleText::MiniMapRotationInputChanged, "12.345"});
     send(s, StyleMessage::SetMiniMapRotation{});
     EXPECT_NEAR(s.document.overlay.styles.minimap_rotation, 12.345, 1e-4);
     EXPECT_EQ(s.editor.mini_map_rotation_input, "12.3");
     const auto depth = undo_depth(s);
-    send(s, StyleMessage::MiniMapRotationInputChanged{"-"});
+    send(s, StyleMessage::Text{StyleText::MiniMapRotationInputChanged, "-"});
     send(s, StyleMessage::SetMiniMapRotation{});
     EXPECT_EQ(undo_depth(s), depth);
     EXPECT_EQ(s.editor.mini_map_rotation_input, "12.3");
@@ -194,7 +194,7 @@ TEST(Effects, StoredFormsAndNoOps) {
     EXPECT_EQ(undo_depth(s), thick_depth);
 
     element(s, 0).style.three_digital_splits_show_panel = false;
-    send(s, StyleMessage::ChangeThreeDDigitalSplitsPanel{id, 1});
+    send(s, StyleMessage::Toggle{StyleToggle::ChangeThreeDDigitalSplitsPanel, true, id});
     EXPECT_FALSE(element(s, 0).style.three_digital_splits_show_panel);
 }
 

@@ -29,6 +29,7 @@ TEST(StyleRows, TogglesKeepTheirUndoLabelsAndAnimations) {
         {T::ToggleRetroPixelShootingStars, K::SpeedGauge, true, "Toggle Retro Pixel Shooting Stars", "voxel_luxe.stars"},
         {T::ToggleRetroPixelFire, K::SpeedGauge, true, "Toggle Retro Pixel Fire", "voxel_luxe.pixel_fire"},
         {T::ToggleSegmentPanelAnimations, K::SegmentBanner, false, "Toggle Segment Panel Animations", ""},
+        {T::ChangeThreeDDigitalSplitsPanel, K::Splits, false, "Change 3D Digital Splits Panel", ""},
         {T::TogglePowerGraphWatts, K::PowerGraph, false, "Toggle Power Graph Watts", "power_graph.watts"},
         {T::TogglePowerGraphZone, K::PowerGraph, false, "Toggle Power Graph Zone", "power_graph.zone"},
         {T::ToggleLeanAngleMax, K::LeanAngle, false, "Toggle Lean Angle Max", "lean_angle.show_max"},
@@ -100,6 +101,8 @@ TEST(StyleRows, ChoicesKeepTheirUndoLabelsAndAnimations) {
         {C::ChangeTimerStyle, K::RideDuration, 1, "Change Style", "timer.style"},
         {C::ChangeFinishProjectionStyle, K::FinishProjection, 1, "Change Style", "finish_projection.style"},
         {C::ChangePaceVsTargetStyle, K::PaceVsTarget, 1, "Change Style", "pace_vs_target.style"},
+        {C::ChangeElevationGainLossStyle, K::ElevationGainLoss, 1, "Change Style", "elevation_gain_loss.style"},
+        {C::ChangeGradeStyle, K::Gradient, 1, "Change Style", "grade.style"},
         {C::ChangeRiderBoardUnits, K::RiderBoard, 2, "Change Rider Board Units", ""},
         {C::ChangeStatCardUnits, K::StatCard, 2, "Change Stat Card Units", ""},
         {C::ChangeDistanceUnits, K::DistanceLeft, 1, "Change Distance Units", ""},
@@ -127,6 +130,34 @@ TEST(StyleRows, ChoicesKeepTheirUndoLabelsAndAnimations) {
         if (!c.key.empty()) {
             EXPECT_TRUE(target(s, c.key).has_value()) << name << " does not animate " << c.key;
         }
+    }
+}
+
+// The elevation summary and grade looks are shared by two kinds: a selected overlay of either kind
+// takes the look as its own; without a selection the layout-wide look changes.
+TEST(StyleRows, ALookTwoKindsShareGoesToTheSelectedOverlayOfEither) {
+    using K = OverlayType;
+    const std::tuple<StyleChoice, K, K> cases[] = {
+        {StyleChoice::ChangeElevationGainLossStyle, K::ElevationGain, K::ElevationGainLoss},
+        {StyleChoice::ChangeGradeStyle, K::SectionAvgGrade, K::Gradient},
+    };
+    for (const auto& [row, one, other] : cases) {
+        const std::string name(style_row_name(row));
+        for (const K kind : {one, other}) {
+            AppState s = styled_state({kind});
+            s.editor.selected_overlay = id_of(s, 0);
+            const auto styles_before = s.document.overlay.styles;
+            send(s, style_choice(row, MetricStyle::Editorial));
+            const auto& own = element(s, 0).style_override;
+            ASSERT_TRUE(own) << name;
+            EXPECT_TRUE(std::holds_alternative<MetricStyle>(own->payload)) << name;
+            EXPECT_TRUE(s.document.overlay.styles == styles_before) << name;
+        }
+        AppState s = styled_state({other});
+        const auto styles_before = s.document.overlay.styles;
+        send(s, style_choice(row, MetricStyle::Editorial));
+        EXPECT_FALSE(element(s, 0).style_override) << name;
+        EXPECT_FALSE(s.document.overlay.styles == styles_before) << name;
     }
 }
 
@@ -198,6 +229,8 @@ TEST(StyleRows, ColoursKeepTheirUndoLabels) {
         {StyleColour::ChangeRetroPixelStarsColor, "Change Retro Pixel Stars Color"},
         {StyleColour::ChangeRetroPixelFireColor, "Change Retro Pixel Fire Color"},
         {StyleColour::ChangeRetroPixelInnerFill, "Change Retro Pixel Inner Fill"},
+        {StyleColour::ChangeSpeedGraphLineColor, "Change Speed Graph Line Color"},
+        {StyleColour::ChangeSpeedGraphDotColor, "Change Speed Graph Dot Color"},
     };
     ASSERT_EQ(std::size(colours), kStyleColourRows);
     for (const auto& [row, label] : colours) {
@@ -234,6 +267,8 @@ TEST(StyleRows, TextsKeepWhatTheirFieldAccepts) {
          [](const AppState& s) { return s.editor.neon_speed_editor.text; }},
         {StyleText::GaugePowerSurgeThresholdInput, "4.5w", "45",
          [](const AppState& s) { return s.editor.power_surge_editor.text; }},
+        {StyleText::MiniMapRotationInputChanged, "-1.2.5x", "-1.25",
+         [](const AppState& s) { return s.editor.mini_map_rotation_input; }},
     };
     ASSERT_EQ(std::size(cases), kStyleTextRows);
     for (const auto& c : cases) {

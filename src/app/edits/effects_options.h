@@ -1,6 +1,6 @@
 #pragma once
-// The 3D Digital and Retro Pixel effect settings of one overlay, its 3D Digital splits panel and
-// the speed graph's line. Each stores the setting's stored form (the look's default as no value)
+// The 3D Digital and Retro Pixel effect switches of one overlay and the colours of its 3D Digital
+// look and splits panel. Each stores the setting's stored form (the look's default as no value)
 // and does nothing when that form is already stored.
 #include <cstdint>
 #include <optional>
@@ -19,7 +19,5 @@ void effect_switch(DocumentEdit& edit, const ElementId& id, bool on, OwnValue<bo
 
 void change_three_d_digital_color(DocumentEdit& edit, ElementId id, std::uint8_t target, std::optional<Color> color);
 void change_three_d_digital_splits_color(DocumentEdit& edit, ElementId id, std::uint8_t target, std::optional<Color> color);
-void change_three_d_digital_splits_panel(DocumentEdit& edit, ElementId id, std::uint8_t choice);
-void change_speed_graph_color(DocumentEdit& edit, std::optional<std::string> color, ElementId id, std::uint8_t target);
 
 }  // namespace corvanta::app::edits

@@ -1,4 +1,4 @@
-// The colour chooser openers of the effect, splits, speed graph and route map colours. Each
+// The colour chooser openers of the effect, splits and route map colours. Each
 // pauses playback and returns the chooser task; the picked colour comes back as the colour's
 // change message, and a cancel changes nothing. They stay with the editor: playback, the chooser
 // the editor was handed and the task are its own; the change itself is an edit of the document.
@@ -100,18 +100,6 @@ Task choose_three_d_digital_splits_color(AppState& state, std::uint8_t target, E
     const auto start = start_colour(splits_colour(*e, target), kSplitsDefaults[target]);
     return color_chooser_task(state, std::string(*title), start, [id, target](std::optional<Color> c) {
         return StyleMessage::ThreeDDigitalSplitsColorPicked{c, id, target};
-    });
-}
-
-// Whole state: pauses playback and opens the editor's chooser. A cancel sends nothing, so the stored
-// text stays as it was.
-Task choose_speed_graph_color(AppState& state, std::uint8_t target, ElementId id) {
-    const OverlayElement* e = element_mut(state.document, id);
-    const auto title = tasks::speed_graph_color_title(target);
-    if (!e || !title) return Task::none();
-    const auto& stored_text = target == 1 ? e->style.speed_graph_dot_color : e->style.speed_graph_line_color;
-    return text_chooser(state, std::string(*title), stored_text.value_or("#FFFFFF"), [id, target](std::string t) {
-        return StyleMessage::ChangeSpeedGraphColor{t, id, target};
     });
 }
 

@@ -10,7 +10,6 @@
 #include "app/handlers/document_edit_calls.h"
 #include "app/handlers/styles.h"
 #include "app/state/editor_view_state.h"
-#include "app/steps/input_filters.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -27,11 +26,6 @@ std::string rotation_text(float angle) {
 void rotate_mini_map(AppState& state, float delta) {
     const auto angle = edit_document(state, [&](edits::DocumentEdit& edit) { return edits::rotate_mini_map_by(edit, delta); });
     if (angle) state.editor.mini_map_rotation_input = rotation_text(*angle);
-}
-
-// The typed text is the editor's.
-void mini_map_rotation_input_changed(EditorViewState& editor, std::string text) {
-    editor.mini_map_rotation_input = filter_numeric_input(text, false);
 }
 
 // Whole state: reads the editor's rotation field; a text that is not a number shows the angle again.

@@ -7,9 +7,11 @@
 #include "app/edits/style_boards.h"
 #include "app/edits/style_rows.h"
 #include "app/handlers/document_edit_calls.h"
+#include "app/handlers/style_edit.h"
 #include "app/handlers/style_row_forms.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/project_lifecycle_state.h"
+#include "app/steps/input_filters.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -33,6 +35,11 @@ void metric(AppState& state, OverlayType kind, compositor::overlay::MetricField 
             std::string_view key) {
     if (choice >= std::size(st::kMetricStyleTexts)) return;
     metric_row(state, kind, field, static_cast<MetricStyle>(choice), key);
+}
+
+// A look two kinds share goes to the selected overlay's kind when it is `selected`.
+OverlayType shared_kind(AppState& state, OverlayType selected, OverlayType other) {
+    return selected_of(state, {selected}) ? selected : other;
 }
 
 }  // namespace

@@ -42,20 +42,6 @@ void metric_row(AppState& state, OverlayType kind, MetricField field, MetricStyl
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_layout_metric_style(edit, field, style, key); });
 }
 
-// Whole state: the selection picks the kind, and metric_row may close the gauge's inline editors.
-void change_elevation_gain_loss_style(AppState& state, MetricStyle style) {
-    const OverlayType kind =
-        selected_of(state, {OverlayType::ElevationGain}) ? OverlayType::ElevationGain : OverlayType::ElevationGainLoss;
-    metric_row(state, kind, &st::OverlayStyles::elevation_summary_style, style, "elevation_gain_loss.style");
-}
-
-// Whole state: the selection picks the kind, and metric_row may close the gauge's inline editors.
-void change_grade_style(AppState& state, MetricStyle style) {
-    const OverlayType kind =
-        selected_of(state, {OverlayType::SectionAvgGrade}) ? OverlayType::SectionAvgGrade : OverlayType::Gradient;
-    metric_row(state, kind, &st::OverlayStyles::gradient_style, style, "grade.style");
-}
-
 // Whole state: the canvas averages again over the new window.
 void change_power_averaging(AppState& state, DisplayAveragingWindow window) {
     averaging(state, &edits::set_power_averaging, window);

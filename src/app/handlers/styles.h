@@ -14,7 +14,6 @@
 namespace corvanta::app::handlers::ui::styles {
 
 void change_speed_unit(AppState& state, ElementId id, SpeedUnit unit);
-Task choose_speed_graph_color(AppState& state, std::uint8_t target, ElementId id);
 void change_overlay_rider(AppState& state, ElementId id, std::optional<TelemetryTrackId> rider);
 Task choose_gauge_fill_color(AppState& state, std::uint8_t target, ElementId id);
 Task change_gauge_fill_opacity(AppState& state, ElementId id, float level);
@@ -31,10 +30,7 @@ void change_power_averaging(AppState& state, DisplayAveragingWindow value);
 void change_power_averaging_scope(AppState& state, DisplayAveragingScope value);
 void change_heart_rate_averaging(AppState& state, DisplayAveragingWindow value);
 void change_heart_rate_averaging_scope(AppState& state, DisplayAveragingScope value);
-void change_elevation_gain_loss_style(AppState& state, MetricStyle value);
-void change_grade_style(AppState& state, MetricStyle value);
 void rotate_mini_map(AppState& state, float value);
-void mini_map_rotation_input_changed(EditorViewState& editor, std::string text);
 void set_mini_map_rotation(AppState& state);
 Task choose_route_map_dot_color(AppState& state);
 Task choose_route_map_base_color(AppState& state);

@@ -65,7 +65,8 @@ ui::Element toggle(const PanelContext& ctx, std::string_view name, std::string_v
 
 ui::Element elevation_gain_loss_style(const PanelContext& ctx) {
     return metric_style_picker(
-        ctx, [](MetricStyle s) { return Message{StyleMessage::ChangeElevationGainLossStyle{s}}; }, icons::clapperboard());
+        ctx, [](MetricStyle s) { return Message{style_choice(StyleChoice::ChangeElevationGainLossStyle, s)}; },
+        icons::clapperboard());
 }
 
 constexpr MetricPanelSpec kElevationGainLoss{

@@ -147,7 +147,9 @@ Stepped route_dot_size_step(const AppState& state) {
 ui::Element rotation_row(const EditorViewState& editor) {
     return numeric_input_stepper(
         "Rotation", "0", editor.mini_map_rotation_input, "deg",
-        [](const std::string& text) { return Message{StyleMessage::MiniMapRotationInputChanged{text}}; },
+        [](const std::string& text) {
+            return Message{StyleMessage::Text{StyleText::MiniMapRotationInputChanged, text}};
+        },
         Message{StyleMessage::SetMiniMapRotation{}}, Message{StyleMessage::RotateMiniMap{-45.0f}},
         Message{StyleMessage::RotateMiniMap{45.0f}});
 }

@@ -50,7 +50,7 @@ std::function<Message(MetricStyle)> style_message(OverlayType kind) {
         case K::Temperature: return [](M s) { return Message{style_choice(StyleChoice::ChangeTemperatureStyle, s)}; };
         case K::Elevation: return [](M s) { return Message{style_choice(StyleChoice::ChangeElevationStyle, s)}; };
         case K::SectionAvgGrade:
-        case K::Gradient: return [](M s) { return Message{StyleMessage::ChangeGradeStyle{s}}; };
+        case K::Gradient: return [](M s) { return Message{style_choice(StyleChoice::ChangeGradeStyle, s)}; };
         case K::DistanceLeft: return [](M s) { return Message{style_choice(StyleChoice::ChangeDistanceStyle, s)}; };
         case K::RideDuration: return [](M s) { return Message{style_choice(StyleChoice::ChangeTimerStyle, s)}; };
         case K::FinishProjection: return [](M s) { return Message{style_choice(StyleChoice::ChangeFinishProjectionStyle, s)}; };

@@ -87,10 +87,8 @@ bool splits_dark_background(const Document& document, const OverlayElement* e) {
 ui::Element three_d_section(const EditorViewState& editor, const OverlayElement& e) {
     const bool shown = e.style.three_digital_splits_show_panel.value_or(true);
     std::vector<ui::Element> items;
-    // Off while shown; unset (shown) while hidden.
-    items.push_back(
-        panel_toggle(editor, "Panel", "splits.3d_panel", shown,
-                     Message{StyleMessage::ChangeThreeDDigitalSplitsPanel{e.id, static_cast<std::uint8_t>(shown ? 1 : 0)}}));
+    items.push_back(panel_toggle(editor, "Panel", "splits.3d_panel", shown,
+                                 Message{StyleMessage::Toggle{StyleToggle::ChangeThreeDDigitalSplitsPanel, !shown, e.id}}));
     for (std::uint8_t i = 0; i < std::size(kSplitsSlots); ++i)
         items.push_back(splits_color_row(e.id, i, kSplitsSlots[i].label, e.style.*kSplitsSlots[i].field));
     return titled_section("3D DIGITAL", column(std::move(items), 8));

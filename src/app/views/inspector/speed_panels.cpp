@@ -189,11 +189,13 @@ ui::Element speed_graph_section(const AppState& state, const OverlayElement& e) 
     const ui::Color accent = parse_colour_text(state.document.overlay.styles.accent_color).value_or(bs::ACCENT);
     std::vector<ui::Element> items;
     items.push_back(custom_color_row("Line Color", parse_colour_text(s.speed_graph_line_color).value_or(bs::WHITE),
-                                     s.speed_graph_line_color.has_value(), Message{StyleMessage::ChooseSpeedGraphColor{0, e.id}},
-                                     Message{StyleMessage::ChangeSpeedGraphColor{std::nullopt, e.id, 0}}));
+                                     s.speed_graph_line_color.has_value(),
+                                     Message{StyleMessage::PickColour{StyleColour::ChangeSpeedGraphLineColor, e.id}},
+                                     Message{StyleMessage::Colour{StyleColour::ChangeSpeedGraphLineColor, e.id, std::nullopt}}));
     items.push_back(custom_color_row("Dot Color", parse_colour_text(s.speed_graph_dot_color).value_or(accent),
-                                     s.speed_graph_dot_color.has_value(), Message{StyleMessage::ChooseSpeedGraphColor{1, e.id}},
-                                     Message{StyleMessage::ChangeSpeedGraphColor{std::nullopt, e.id, 1}}));
+                                     s.speed_graph_dot_color.has_value(),
+                                     Message{StyleMessage::PickColour{StyleColour::ChangeSpeedGraphDotColor, e.id}},
+                                     Message{StyleMessage::Colour{StyleColour::ChangeSpeedGraphDotColor, e.id, std::nullopt}}));
     items.push_back(label("Line Thickness", 12, bs::TEXT_MUTED));
     static constexpr std::string_view kWidths[] = {"Thin", "Medium", "Thick", "X-Thick"};
     const auto width = s.speed_graph_line_width.value_or(MiniMapRouteWidth::Medium);

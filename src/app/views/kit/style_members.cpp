@@ -190,7 +190,7 @@ std::vector<StyleMember> build_members() {
             const auto* e = selected_overlay(c);
             return first_values<st::MetricStyle>(offered_metric_looks(e ? e->overlay_type : K::ElevationGainLoss));
         },
-        clapper, plain<StyleMessage::ChangeElevationGainLossStyle, st::MetricStyle>(),
+        clapper, chosen<st::MetricStyle>(StyleChoice::ChangeElevationGainLossStyle),
         [](const Ctx& c) -> std::optional<st::MetricStyle> {
             const auto* e = selected_overlay(c);
             if (auto o = override_as<st::MetricStyle>(e)) return o;
@@ -313,7 +313,7 @@ std::vector<StyleMember> build_members() {
                                             return c.styles.splits_style;
                                         }));
     m.push_back(
-        metric("Grade", "grade.style", K::Gradient, 9, clapper, plain<StyleMessage::ChangeGradeStyle, st::MetricStyle>(), true));
+        metric("Grade", "grade.style", K::Gradient, 9, clapper, chosen<st::MetricStyle>(StyleChoice::ChangeGradeStyle), true));
     m.push_back(member<st::CompassStyle>("Compass", "compass.style", "STYLE", prefix<st::CompassStyle>(4),
                                          IconSet::looks(icons::compass()),
                                          plain<StyleMessage::ChangeCompassStyle, st::CompassStyle>(),

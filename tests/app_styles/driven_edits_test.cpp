@@ -361,9 +361,10 @@ namespace {
 
 TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
     Rig rig;  // every chooser is cancelled
-    Driver d(rig.application({OverlayType::SpeedGauge, OverlayType::ElevationGraph}));
+    Driver d(rig.application({OverlayType::SpeedGauge, OverlayType::ElevationGraph, OverlayType::SpeedGraph}));
     const ElementId gauge = d.state().document.overlay.layout.elements[0].id;
     const ElementId graph = d.state().document.overlay.layout.elements[1].id;
+    const ElementId speed_graph = d.state().document.overlay.layout.elements[2].id;
     d.send(StyleMessage::PickColour{StyleColour::ChangeThreeDDigitalWindColor, gauge});
     // A cancelled chooser answers with no message at all: wait until it was asked.
     ASSERT_TRUE(editor_testing::run_until(
@@ -374,9 +375,13 @@ TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
     d.send(StyleMessage::ChooseRouteMapBaseColor{});
     ASSERT_TRUE(editor_testing::run_until(
         d, [&](const AppState&) { return rig.asked->size() > 2; }, 5s));
+    d.send(StyleMessage::PickColour{StyleColour::ChangeSpeedGraphDotColor, speed_graph});
+    ASSERT_TRUE(editor_testing::run_until(
+        d, [&](const AppState&) { return rig.asked->size() > 3; }, 5s));
     const std::vector<std::pair<std::string, std::string>> expected{{"Choose 3D Digital Wind Color", "#59BFF2"},
                                                                     {"Completed segment color", "#FF2D28"},
-                                                                    {"Choose Route Map Base Color", "#FFFFFF"}};
+                                                                    {"Choose Route Map Base Color", "#FFFFFF"},
+                                                                    {"Choose Speed Graph Dot Color", "#FFFFFF"}};
     EXPECT_EQ(rig.asked->list(), expected);
     EXPECT_FALSE(d.state().document.overlay.layout.elements[0].style.voxel_luxe_wind_color);
     EXPECT_EQ(undo_depth(d.state()), 0u);

@@ -106,7 +106,6 @@ TEST(ColorTasks, SlotTitles) {
     EXPECT_EQ(three_d_digital_color_title(4, false), "Choose Elevation Label Color");
     EXPECT_EQ(three_d_digital_color_title(3, true), "Rim/glow color");
     EXPECT_EQ(three_d_digital_splits_color_title(5), "Choose 3D Digital Splits Active Color");
-    EXPECT_EQ(speed_graph_color_title(1), "Choose Speed Graph Dot Color");
 }
 
 }  // namespace

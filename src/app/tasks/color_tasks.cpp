@@ -36,11 +36,6 @@ std::optional<ui::Color> picked_color(const std::optional<ui::Rgb8>& picked) {
     return ui::Color::rgb8((*picked)[0], (*picked)[1], (*picked)[2]);
 }
 
-std::optional<std::string_view> speed_graph_color_title(std::uint8_t slot) {
-    static constexpr std::array<std::string_view, 2> k{"Choose Speed Graph Line Color", "Choose Speed Graph Dot Color"};
-    return pick(k, slot);
-}
-
 std::optional<std::string_view> gauge_fill_color_title(std::uint8_t slot) {
     static constexpr std::array<std::string_view, 2> k{"Choose Gauge Fill Start Color", "Choose Gauge Fill End Color"};
     return pick(k, slot);

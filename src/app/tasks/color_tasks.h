@@ -63,8 +63,7 @@ ui::Task<M> color_text_task(std::string title, std::string default_hex, F wrap, 
 }
 
 // Chooser captions that depend on a colour slot; nothing for a slot out of range.
-std::optional<std::string_view> speed_graph_color_title(std::uint8_t slot);  // 0 line, 1 dot
-std::optional<std::string_view> gauge_fill_color_title(std::uint8_t slot);   // 0 start, 1 end
+std::optional<std::string_view> gauge_fill_color_title(std::uint8_t slot);  // 0 start, 1 end
 std::optional<std::string_view> three_d_digital_color_title(std::uint8_t slot, bool elevation_graph);
 std::optional<std::string_view> three_d_digital_splits_color_title(std::uint8_t slot);
 

@@ -31,6 +31,10 @@ const std::map<std::string_view, OverlayType> kInspectedKind = {
     {"MiniMapRotationInputChanged", OverlayType::MiniMap},
     {"ChangeElevationGainLossStyle", OverlayType::ElevationGainLoss},
     {"ChangeGradeStyle", OverlayType::Gradient},
+    {"ChangeGForceStyle", OverlayType::GForce},
+    {"ChangeLeanAngleStyle", OverlayType::LeanAngle},
+    {"ChangePanelStyle", OverlayType::LapTimes},
+    {"ChangeSectorReference", OverlayType::SectorTimes},
 };
 
 bool has(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }

@@ -141,7 +141,7 @@ TEST(MotorsportOptions, TargetsDefaultsAndLimits) {
     EXPECT_EQ(element(s, 1).style.lap_times_max_rows, 20);
     send(s, StyleMessage::ChangeLapTimesRows{0});
     EXPECT_FALSE(element(s, 1).style.lap_times_max_rows);
-    send(s, StyleMessage::ChangePanelStyle{st::MotorsportPanelStyle::Outline});
+    send(s, style_choice(StyleChoice::ChangePanelStyle, st::MotorsportPanelStyle::Outline));
     EXPECT_EQ(element(s, 3).style.motorsport_panel_style, st::MotorsportPanelStyle::Outline);
     EXPECT_FALSE(element(s, 4).style.motorsport_panel_style);
     EXPECT_FALSE(element(s, 1).style.motorsport_panel_style);

@@ -113,6 +113,10 @@ TEST(StyleRows, ChoicesKeepTheirUndoLabelsAndAnimations) {
         {C::ChangeRetroPixelFont, K::SpeedGauge, 0, "Change Retro Pixel Font", ""},
         {C::ChangeThreeDDigitalShadow, K::SpeedGauge, 0, "Change 3D Digital Shadow", ""},
         {C::ChangeThreeDDigitalReflection, K::SpeedGauge, 4, "Change 3D Digital Reflection", ""},
+        {C::ChangeGForceStyle, K::GForce, 1, "Change G-Force Style", "g_force.style"},
+        {C::ChangeLeanAngleStyle, K::LeanAngle, 1, "Change Lean Angle Style", "lean_angle.style"},
+        {C::ChangePanelStyle, K::LapTimes, 1, "Change Panel Style", "motorsport.panel_style"},
+        {C::ChangeSectorReference, K::SectorTimes, 1, "Change Sector Reference", "sector.reference"},
     };
     ASSERT_EQ(std::size(cases), kStyleChoiceRows) << "one case per row";
     for (const auto& c : cases) {

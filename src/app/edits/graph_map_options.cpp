@@ -101,17 +101,6 @@ void route_map_color(DocumentEdit& edit, std::optional<Color> color, Own<std::st
 
 // ---- motorsport targets -----------------------------------------------------------------------------
 
-template <class T>
-void motorsport_choice(DocumentEdit& edit, OverlayElement* e, Own<T> own, T value, T fallback, std::string_view label,
-                       std::string_view key) {
-    if (!e) return;
-    if ((e->style.*own).value_or(fallback) == value) return;
-    const ElementId id = e->id;
-    edit.record(label);
-    element_mut(edit.document, id)->style.*own = value == fallback ? std::nullopt : std::optional<T>(value);
-    edit.pop(key);
-}
-
 }  // namespace
 
 void motorsport_continuous(DocumentEdit& edit, OverlayElement* e, Own<float> own, float value, float lo, float hi, float fallback,
@@ -382,27 +371,11 @@ void toggle_gps_track(DocumentEdit& edit) {
 
 // ---- motorsport -------------------------------------------------------------------------------------
 
-void change_g_force_style(DocumentEdit& edit, GForceStyle style) {
-    motorsport_choice(edit, target_of(edit, OverlayType::GForce), &st::InstanceStyle::g_force_style, style, GForceStyle::Modern,
-                      "Change G-Force Style", "g_force.style");
-}
-
-void change_lean_angle_style(DocumentEdit& edit, LeanAngleStyle style) {
-    motorsport_choice(edit, target_of(edit, OverlayType::LeanAngle), &st::InstanceStyle::lean_angle_style, style,
-                      LeanAngleStyle::Modern, "Change Lean Angle Style", "lean_angle.style");
-}
-
-void change_panel_style(DocumentEdit& edit, MotorsportPanelStyle style) {
+OverlayElement* motorsport_panel(DocumentEdit& edit) {
     OverlayElement* e = selected_of(edit, {OverlayType::LapTimer, OverlayType::LapTimes, OverlayType::SectorTimes});
     for (OverlayType k : {OverlayType::LapTimer, OverlayType::LapTimes, OverlayType::SectorTimes})
         if (!e) e = first_of(edit.document, k);
-    motorsport_choice(edit, e, &st::InstanceStyle::motorsport_panel_style, style, MotorsportPanelStyle::Filled,
-                      "Change Panel Style", "motorsport.panel_style");
-}
-
-void change_sector_reference(DocumentEdit& edit, SectorReference reference) {
-    motorsport_choice(edit, target_of(edit, OverlayType::SectorTimes), &st::InstanceStyle::sector_reference, reference,
-                      SectorReference::Best, "Change Sector Reference", "sector.reference");
+    return e;
 }
 
 void change_lap_times_rows(DocumentEdit& edit, std::uint16_t rows) {

@@ -12,6 +12,9 @@
 namespace corvanta::app::edits {
 
 // ---- the forms of the style rows ----------------------------------------------------------------
+// The lap and sector panels share one look: the selected panel, else the first lap timer, lap
+// times or sector times.
+[[nodiscard]] OverlayElement* motorsport_panel(DocumentEdit& edit);
 // The element stores the value kept within lo..hi, none for `fallback`; then the key pops.
 void motorsport_continuous(DocumentEdit& edit, OverlayElement* e, OwnValue<float> own, float value, float lo, float hi,
                            float fallback, std::string_view label, std::string_view key);
@@ -57,10 +60,6 @@ void change_zoom(DocumentEdit& edit, std::int8_t offset);
 void toggle_gps_track(DocumentEdit& edit);
 
 // ---- motorsport -------------------------------------------------------------------------------
-void change_g_force_style(DocumentEdit& edit, GForceStyle style);
-void change_lean_angle_style(DocumentEdit& edit, LeanAngleStyle style);
-void change_panel_style(DocumentEdit& edit, MotorsportPanelStyle style);
-void change_sector_reference(DocumentEdit& edit, SectorReference reference);
 void change_lap_times_rows(DocumentEdit& edit, std::uint16_t rows);
 
 }  // namespace corvanta::app::edits

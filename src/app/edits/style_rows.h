@@ -1,6 +1,7 @@
 #pragma once
 // Forms of the style rows (app/message/style_rows.inc) that only the rows use: an element's own
-// enum value, the 3D Digital look's amounts and the tile map's levels.
+// enum value, the motorsport and graph looks, the 3D Digital look's amounts and the tile map's
+// levels.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,20 @@ void own_enum(DocumentEdit& edit, const ElementId& id, OwnValue<E> field, std::u
     if (choice > static_cast<std::uint8_t>(last)) return;
     const auto value = static_cast<E>(choice);
     if (store_own(edit, id, field, value == none ? std::nullopt : std::optional<E>(value), label) && !key.empty()) edit.pop(key);
+}
+
+// A motorsport look: the target stores a value of E up to `last`, none for `fallback`; nothing past
+// `last` or without a target. The key pops when the value changed.
+template <class E>
+void motorsport_choice(DocumentEdit& edit, OverlayElement* e, OwnValue<E> own, std::uint8_t choice, E last, E fallback,
+                       std::string_view label, std::string_view key) {
+    if (!e || choice > static_cast<std::uint8_t>(last)) return;
+    const auto value = static_cast<E>(choice);
+    if ((e->style.*own).value_or(fallback) == value) return;
+    const ElementId id = e->id;
+    edit.record(label);
+    element_mut(edit.document, id)->style.*own = value == fallback ? std::nullopt : std::optional<E>(value);
+    edit.pop(key);
 }
 
 // Balanced is what the 3D Digital look reads for no value, so it is the amount stored as none

@@ -176,7 +176,7 @@ std::vector<StyleMember> build_members() {
         [](const Ctx& c) -> std::optional<st::SpeedometerStyle> { return c.styles.speedometer_style; }));
     m.push_back(member<st::LeanAngleStyle>(
         "Lean Angle", "lean_angle.style", "STYLE", prefix<st::LeanAngleStyle>(3), IconSet::same(icons::motorcycle()),
-        plain<StyleMessage::ChangeLeanAngleStyle, st::LeanAngleStyle>(), [](const Ctx& c) -> std::optional<st::LeanAngleStyle> {
+        chosen<st::LeanAngleStyle>(StyleChoice::ChangeLeanAngleStyle), [](const Ctx& c) -> std::optional<st::LeanAngleStyle> {
             const auto* e = focused_among(c, {K::LeanAngle});
             return e && e->style.lean_angle_style ? *e->style.lean_angle_style : st::LeanAngleStyle::Modern;
         }));
@@ -198,13 +198,12 @@ std::vector<StyleMember> build_members() {
         }));
     m.push_back(metric("Elevation", "elevation.style", K::Elevation, 9, clapper,
                        chosen<st::MetricStyle>(StyleChoice::ChangeElevationStyle), true));
-    m.push_back(member<st::SectorReference>("Sector Times", "sector.reference", "REFERENCE", prefix<st::SectorReference>(2),
-                                            IconSet::none(), plain<StyleMessage::ChangeSectorReference, st::SectorReference>(),
-                                            [](const Ctx& c) -> std::optional<st::SectorReference> {
-                                                const auto* e = focused_among(c, {K::SectorTimes});
-                                                return e && e->style.sector_reference ? *e->style.sector_reference
-                                                                                      : st::SectorReference::Best;
-                                            }));
+    m.push_back(member<st::SectorReference>(
+        "Sector Times", "sector.reference", "REFERENCE", prefix<st::SectorReference>(2), IconSet::none(),
+        chosen<st::SectorReference>(StyleChoice::ChangeSectorReference), [](const Ctx& c) -> std::optional<st::SectorReference> {
+            const auto* e = focused_among(c, {K::SectorTimes});
+            return e && e->style.sector_reference ? *e->style.sector_reference : st::SectorReference::Best;
+        }));
     m.push_back(
         metric("W'bal", "wbal.style", K::WbalGauge, 7, bolt, chosen<st::MetricStyle>(StyleChoice::ChangeWbalStyle), true));
     m.push_back(metric("Avg Power", "avg_power.style", K::AveragePower, 9, bolt,
@@ -234,7 +233,7 @@ std::vector<StyleMember> build_members() {
                        chosen<st::MetricStyle>(StyleChoice::ChangeTemperatureStyle), false));
     m.push_back(member<st::GForceStyle>(
         "G-Force", "g_force.style", "STYLE", prefix<st::GForceStyle>(4), IconSet::same(icons::target()),
-        plain<StyleMessage::ChangeGForceStyle, st::GForceStyle>(), [](const Ctx& c) -> std::optional<st::GForceStyle> {
+        chosen<st::GForceStyle>(StyleChoice::ChangeGForceStyle), [](const Ctx& c) -> std::optional<st::GForceStyle> {
             const auto* e = focused_among(c, {K::GForce});
             return e && e->style.g_force_style ? *e->style.g_force_style : st::GForceStyle::Modern;
         }));
@@ -286,7 +285,7 @@ std::vector<StyleMember> build_members() {
                        chosen<st::MetricStyle>(StyleChoice::ChangeVariabilityIndexStyle), false));
     m.push_back(member<st::MotorsportPanelStyle>(
         "Lap Timer", "motorsport.panel_style", "PANEL", prefix<st::MotorsportPanelStyle>(2), IconSet::none(),
-        plain<StyleMessage::ChangePanelStyle, st::MotorsportPanelStyle>(),
+        chosen<st::MotorsportPanelStyle>(StyleChoice::ChangePanelStyle),
         [](const Ctx& c) -> std::optional<st::MotorsportPanelStyle> {
             const auto* e = focused_among(c, {K::LapTimer, K::LapTimes, K::SectorTimes});
             return e && e->style.motorsport_panel_style ? *e->style.motorsport_panel_style : st::MotorsportPanelStyle::Filled;

@@ -35,6 +35,10 @@ const std::map<std::string_view, OverlayType> kInspectedKind = {
     {"ChangeLeanAngleStyle", OverlayType::LeanAngle},
     {"ChangePanelStyle", OverlayType::LapTimes},
     {"ChangeSectorReference", OverlayType::SectorTimes},
+    {"ChangeElevationGraphStyle", OverlayType::ElevationGraph},
+    {"ChangePowerGraphStyle", OverlayType::PowerGraph},
+    {"ChangeHeartRateGraphStyle", OverlayType::HeartRateGraph},
+    {"ChangeRouteMapStyle", OverlayType::MiniMap},
 };
 
 bool has(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }

@@ -117,6 +117,10 @@ TEST(StyleRows, ChoicesKeepTheirUndoLabelsAndAnimations) {
         {C::ChangeLeanAngleStyle, K::LeanAngle, 1, "Change Lean Angle Style", "lean_angle.style"},
         {C::ChangePanelStyle, K::LapTimes, 1, "Change Panel Style", "motorsport.panel_style"},
         {C::ChangeSectorReference, K::SectorTimes, 1, "Change Sector Reference", "sector.reference"},
+        {C::ChangeElevationGraphStyle, K::ElevationGraph, 1, "Change Style", "elevation_graph.style"},
+        {C::ChangePowerGraphStyle, K::PowerGraph, 1, "Change Style", "power_graph.style"},
+        {C::ChangeHeartRateGraphStyle, K::HeartRateGraph, 1, "Change Style", "heart_rate_graph.style"},
+        {C::ChangeRouteMapStyle, K::MiniMap, 1, "Change Style", "route_map.style"},
     };
     ASSERT_EQ(std::size(cases), kStyleChoiceRows) << "one case per row";
     for (const auto& c : cases) {

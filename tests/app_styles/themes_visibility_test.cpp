@@ -18,7 +18,7 @@ TEST(OverlayStyles, LayoutWideRechoiceRecordsNothingAndDoesNotAnimate) {
     send(s, style_choice(StyleChoice::ChangeHeartRateStyle, s.document.overlay.styles.hr_style));
     send(s, StyleMessage::ChangeSpeedGaugeStyle{s.document.overlay.styles.speedometer_style});
     send(s, StyleMessage::ChangeCompassStyle{s.document.overlay.styles.compass_style});
-    send(s, StyleMessage::ChangeElevationGraphStyle{s.document.overlay.styles.elevation_graph_style});
+    send(s, style_choice(StyleChoice::ChangeElevationGraphStyle, s.document.overlay.styles.elevation_graph_style));
     EXPECT_EQ(undo_depth(s), 0u);  // the styles already chosen: no step
     EXPECT_FALSE(s.editor.ui_animations.is_running());
 
@@ -45,9 +45,9 @@ TEST(OverlayStyles, SelectedOverlayTakesItsOwnStyle) {
     EXPECT_EQ(undo_depth(s), 2u);
 
     s.editor.selected_overlay = id_of(s, 1);
-    send(s, StyleMessage::ChangeHeartRateGraphStyle{st::HrGraphStyle::Cyberpunk});  // the selection is another kind
+    send(s, style_choice(StyleChoice::ChangeHeartRateGraphStyle, st::HrGraphStyle::Cyberpunk));  // the selection is another kind
     EXPECT_EQ(s.document.overlay.styles.hr_graph_style, st::HrGraphStyle::Cyberpunk);
-    send(s, StyleMessage::ChangePowerGraphStyle{st::PowerGraphStyle::Minimal});
+    send(s, style_choice(StyleChoice::ChangePowerGraphStyle, st::PowerGraphStyle::Minimal));
     EXPECT_EQ(element(s, 1).style.power_graph_style, st::PowerGraphStyle::Minimal);
     EXPECT_EQ(s.document.overlay.styles.power_graph_style, st::PowerGraphStyle::Modern);
 }

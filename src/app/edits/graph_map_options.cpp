@@ -177,22 +177,6 @@ void set_elevation_range(DocumentEdit& edit, ElementId id, bool on) {
 
 // ---- maps -------------------------------------------------------------------------------------------
 
-void change_route_map_style(DocumentEdit& edit, MiniMapStyle style) {
-    auto& styles = edit.document.overlay.styles;
-    if (OverlayElement* e = selected_map(edit)) {
-        if (e->style.minimap_style.value_or(styles.minimap_style) == style) return;
-        const ElementId id = e->id;
-        edit.record("Change Style");
-        element_mut(edit.document, id)->style.minimap_style = style == styles.minimap_style ? std::nullopt : std::optional(style);
-        edit.pop("route_map.style");
-        return;
-    }
-    const auto old = styles.minimap_style;
-    edit.record("Change Style");
-    styles.minimap_style = style;
-    if (old != style) edit.pop("route_map.style");
-}
-
 namespace {
 
 float store_rotation(DocumentEdit& edit, float degrees) {

@@ -33,7 +33,6 @@ void change_elevation_view_range(DocumentEdit& edit, ElevationViewRange range);
 void set_elevation_range(DocumentEdit& edit, ElementId id, bool on);
 
 // ---- route maps -------------------------------------------------------------------------------
-void change_route_map_style(DocumentEdit& edit, MiniMapStyle style);
 // The angle, within 0..360, the selected map (else the first mini map, else the layout) is turned.
 [[nodiscard]] float mini_map_rotation(DocumentEdit& edit);
 // Turns the mini map by `delta` degrees from where it stands; answers the angle stored, none for a

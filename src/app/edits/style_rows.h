@@ -34,6 +34,28 @@ void motorsport_choice(DocumentEdit& edit, OverlayElement* e, OwnValue<E> own, s
     edit.pop(key);
 }
 
+// A graph's or route map's look: the selected overlay of the kinds it serves stores a value of E up
+// to `last`, none for the layout-wide look, and pops the key when it changed; without one the
+// layout-wide look is set, popping the key only when it changed. Nothing past `last`.
+template <class E>
+void graph_look(DocumentEdit& edit, OverlayElement* selected, E compositor::style::OverlayStyles::*global, OwnValue<E> own,
+                std::uint8_t choice, E last, std::string_view key) {
+    if (choice > static_cast<std::uint8_t>(last)) return;
+    const auto style = static_cast<E>(choice);
+    const E layout_value = edit.document.overlay.styles.*global;
+    if (selected) {
+        if ((selected->style.*own).value_or(layout_value) == style) return;
+        const ElementId id = selected->id;
+        edit.record("Change Style");
+        element_mut(edit.document, id)->style.*own = style == layout_value ? std::nullopt : std::optional<E>(style);
+        edit.pop(key);
+        return;
+    }
+    edit.record("Change Style");
+    edit.document.overlay.styles.*global = style;
+    if (layout_value != style) edit.pop(key);
+}
+
 // Balanced is what the 3D Digital look reads for no value, so it is the amount stored as none
 // and every other picked amount reads back as picked.
 void amount(DocumentEdit& edit, const ElementId& id, OwnValue<compositor::style::VoxelLuxeAmount> field, std::uint8_t choice,

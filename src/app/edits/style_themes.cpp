@@ -19,21 +19,6 @@ void layout_wide(DocumentEdit& edit, T current, T next, Store store, std::initia
         for (auto key : keys) edit.pop(key);
 }
 
-template <class T>
-void graph_row(DocumentEdit& edit, OverlayType kind, T st::OverlayStyles::*global, std::optional<T> st::InstanceStyle::*own,
-               T style, std::string_view key) {
-    const T layout_value = edit.document.overlay.styles.*global;
-    if (OverlayElement* e = selected_of(edit, {kind})) {
-        if ((e->style.*own).value_or(layout_value) == style) return;
-        const ElementId id = e->id;
-        edit.record("Change Style");
-        element_mut(edit.document, id)->style.*own = style == layout_value ? std::nullopt : std::optional<T>(style);
-        edit.pop(key);
-        return;
-    }
-    layout_wide(edit, layout_value, style, [&] { edit.document.overlay.styles.*global = style; }, {key});
-}
-
 // True when the layout-wide value changed.
 template <class T>
 bool averaging_row(DocumentEdit& edit, OverlayType kind, T st::OverlayStyles::*global, std::optional<T> st::InstanceStyle::*own,
@@ -131,21 +116,6 @@ void change_splits_style(DocumentEdit& edit, SplitsStyle style) {
         edit.document.overlay.styles.splits_style = style;
     }
     edit.pop("splits.style");
-}
-
-void change_elevation_graph_style(DocumentEdit& edit, ElevationGraphStyle style) {
-    graph_row(edit, OverlayType::ElevationGraph, &st::OverlayStyles::elevation_graph_style,
-              &st::InstanceStyle::elevation_graph_style, style, "elevation_graph.style");
-}
-
-void change_power_graph_style(DocumentEdit& edit, PowerGraphStyle style) {
-    graph_row(edit, OverlayType::PowerGraph, &st::OverlayStyles::power_graph_style, &st::InstanceStyle::power_graph_style, style,
-              "power_graph.style");
-}
-
-void change_heart_rate_graph_style(DocumentEdit& edit, HrGraphStyle style) {
-    graph_row(edit, OverlayType::HeartRateGraph, &st::OverlayStyles::hr_graph_style, &st::InstanceStyle::hr_graph_style, style,
-              "heart_rate_graph.style");
 }
 
 bool set_power_averaging(DocumentEdit& edit, DisplayAveragingWindow window) {

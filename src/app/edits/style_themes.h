@@ -17,9 +17,6 @@ void change_overlay_theme(DocumentEdit& edit, OverlayTheme theme);
 // The selected overlay of `kind` takes the look, else the kind's layout-wide look.
 void change_overlay_style(DocumentEdit& edit, OverlayType kind, MetricStyle style);
 void change_splits_style(DocumentEdit& edit, SplitsStyle style);
-void change_elevation_graph_style(DocumentEdit& edit, ElevationGraphStyle style);
-void change_power_graph_style(DocumentEdit& edit, PowerGraphStyle style);
-void change_heart_rate_graph_style(DocumentEdit& edit, HrGraphStyle style);
 
 // The display averaging of the selected power or heart-rate overlay, else the layout-wide one.
 // True when the layout-wide value changed: the editor's canvas then averages again.

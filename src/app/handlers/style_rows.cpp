@@ -21,6 +21,7 @@ using G = compositor::style::OverlayStyles;
 using O = compositor::style::InstanceStyle;
 using Gauge = AngularSideGaugeConfig;
 using edits::amount;
+using edits::graph_look;
 using edits::motorsport_choice;
 using edits::own_enum;
 using edits::tile_level;

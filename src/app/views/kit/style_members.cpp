@@ -161,7 +161,7 @@ std::vector<StyleMember> build_members() {
 
     m.push_back(member<st::MiniMapStyle>(
         "Route Map", "route_map.style", "STYLE", prefix<st::MiniMapStyle>(5), IconSet::looks(icons::folded_map()),
-        plain<StyleMessage::ChangeRouteMapStyle, st::MiniMapStyle>(), [](const Ctx& c) -> std::optional<st::MiniMapStyle> {
+        chosen<st::MiniMapStyle>(StyleChoice::ChangeRouteMapStyle), [](const Ctx& c) -> std::optional<st::MiniMapStyle> {
             const OverlayElement* e = selected_overlay(c);
             if (!e || (e->overlay_type != K::MiniMap && e->overlay_type != K::TrackMap)) e = first_of(c, K::MiniMap);
             if (e && e->style.minimap_style) return e->style.minimap_style;
@@ -210,7 +210,7 @@ std::vector<StyleMember> build_members() {
                        chosen<st::MetricStyle>(StyleChoice::ChangeAvgPowerStyle), false));
     m.push_back(member<st::ElevationGraphStyle>(
         "Elevation Profile", "elevation_graph.style", "STYLE", prefix<st::ElevationGraphStyle>(10),
-        IconSet::looks(icons::line_chart()), plain<StyleMessage::ChangeElevationGraphStyle, st::ElevationGraphStyle>(),
+        IconSet::looks(icons::line_chart()), chosen<st::ElevationGraphStyle>(StyleChoice::ChangeElevationGraphStyle),
         [](const Ctx& c) -> std::optional<st::ElevationGraphStyle> {
             const auto* e = focused_among(c, {K::ElevationGraph});
             return e && e->style.elevation_graph_style ? *e->style.elevation_graph_style : c.styles.elevation_graph_style;
@@ -260,7 +260,7 @@ std::vector<StyleMember> build_members() {
                        chosen<st::MetricStyle>(StyleChoice::ChangeNormalizedPowerStyle), false));
     m.push_back(member<st::HrGraphStyle>(
         "Heart Rate Graph", "heart_rate_graph.style", "STYLE", prefix<st::HrGraphStyle>(5), IconSet::looks(icons::heart_pulse()),
-        plain<StyleMessage::ChangeHeartRateGraphStyle, st::HrGraphStyle>(), [](const Ctx& c) -> std::optional<st::HrGraphStyle> {
+        chosen<st::HrGraphStyle>(StyleChoice::ChangeHeartRateGraphStyle), [](const Ctx& c) -> std::optional<st::HrGraphStyle> {
             const auto* e = focused_among(c, {K::HeartRateGraph});
             return e && e->style.hr_graph_style ? *e->style.hr_graph_style : c.styles.hr_graph_style;
         }));
@@ -269,13 +269,12 @@ std::vector<StyleMember> build_members() {
     m.push_back(segment_theme("Segment Progress", "segment_progress.theme", K::SegmentProgress));
     m.push_back(metric("Pace vs Target", "pace_vs_target.style", K::PaceVsTarget, 9, dial,
                        chosen<st::MetricStyle>(StyleChoice::ChangePaceVsTargetStyle), false));
-    m.push_back(member<st::PowerGraphStyle>("Power Graph", "power_graph.style", "STYLE", prefix<st::PowerGraphStyle>(6), bolt,
-                                            plain<StyleMessage::ChangePowerGraphStyle, st::PowerGraphStyle>(),
-                                            [](const Ctx& c) -> std::optional<st::PowerGraphStyle> {
-                                                const auto* e = focused_among(c, {K::PowerGraph});
-                                                return e && e->style.power_graph_style ? *e->style.power_graph_style
-                                                                                       : c.styles.power_graph_style;
-                                            }));
+    m.push_back(member<st::PowerGraphStyle>(
+        "Power Graph", "power_graph.style", "STYLE", prefix<st::PowerGraphStyle>(6), bolt,
+        chosen<st::PowerGraphStyle>(StyleChoice::ChangePowerGraphStyle), [](const Ctx& c) -> std::optional<st::PowerGraphStyle> {
+            const auto* e = focused_among(c, {K::PowerGraph});
+            return e && e->style.power_graph_style ? *e->style.power_graph_style : c.styles.power_graph_style;
+        }));
     m.push_back(metric("Clock", "clock.style", K::Clock, 9, IconSet::clock_looks(icons::clapperboard()),
                        chosen<st::MetricStyle>(StyleChoice::ChangeClockStyle), true));
     m.push_back(metric("Pace", "pace.style", K::Pace, 9, dial, chosen<st::MetricStyle>(StyleChoice::ChangePaceStyle), true));

@@ -64,14 +64,18 @@ const std::map<std::string_view, Message> kCommitOf = {
 
 // The readouts whose mode or scope rows edit the selected overlay of their kind.
 const std::map<std::string_view, OverlayType> kInspectedKind = {
-    {"SetDistanceMode", OverlayType::DistanceLeft},     {"SetDurationMode", OverlayType::RideDuration},
-    {"SetAvgPowerScope", OverlayType::AveragePower},    {"SetAvgSpeedScope", OverlayType::AverageSpeed},
-    {"SetSectionWindow", OverlayType::SectionAvgSpeed}, {"SetNPScope", OverlayType::NormalizedPower},
-    {"SetTSSScope", OverlayType::TrainingStress},       {"SetKilojoulesScope", OverlayType::Kilojoules},
-    {"SetVIScope", OverlayType::VariabilityIndex},      {"SetGaugeMax", OverlayType::Power},
-    {"CancelGaugeMaxEdit", OverlayType::Power},         {"SetNPGaugeMax", OverlayType::NormalizedPower},
-    {"ResetNPGaugeMax", OverlayType::NormalizedPower},  {"CancelNPGaugeMaxEdit", OverlayType::NormalizedPower},
-    {"SetMaxSpeed", OverlayType::SpeedGauge},           {"ResetMaxSpeed", OverlayType::SpeedGauge},
+    {"SetDistanceMode", OverlayType::DistanceLeft},
+    {"SetDurationMode", OverlayType::RideDuration},
+    {"SetAvgSpeedScope", OverlayType::AverageSpeed},
+    {"SetSectionWindow", OverlayType::SectionAvgSpeed},
+
+    {"SetGaugeMax", OverlayType::Power},
+    {"CancelGaugeMaxEdit", OverlayType::Power},
+    {"SetNPGaugeMax", OverlayType::NormalizedPower},
+    {"ResetNPGaugeMax", OverlayType::NormalizedPower},
+    {"CancelNPGaugeMaxEdit", OverlayType::NormalizedPower},
+    {"SetMaxSpeed", OverlayType::SpeedGauge},
+    {"ResetMaxSpeed", OverlayType::SpeedGauge},
     {"CancelMaxSpeedEdit", OverlayType::SpeedGauge},
 };
 
@@ -113,12 +117,7 @@ TEST(MessageEffectsTopLevel, RiderNumbersReadoutModesAndFonts) {
     rules.payloads = {
         {"SetDistanceMode", [](const Ids&) -> Message { return StyleMessage::SetDistanceMode{false}; }},
         // The cumulative readouts count over the exported range unless set to the whole ride.
-        {"SetAvgPowerScope", [](const Ids&) -> Message { return StyleMessage::SetAvgPowerScope{0}; }},
         {"SetAvgSpeedScope", [](const Ids&) -> Message { return StyleMessage::SetAvgSpeedScope{0}; }},
-        {"SetNPScope", [](const Ids&) -> Message { return StyleMessage::SetNPScope{0}; }},
-        {"SetTSSScope", [](const Ids&) -> Message { return StyleMessage::SetTSSScope{0}; }},
-        {"SetKilojoulesScope", [](const Ids&) -> Message { return StyleMessage::SetKilojoulesScope{0}; }},
-        {"SetVIScope", [](const Ids&) -> Message { return StyleMessage::SetVIScope{0}; }},
         {"SetThemeFont", [](const Ids&) -> Message { return StyleMessage::SetThemeFont{"Orbitron"}; }},
     };
     expect_each_acts_or_is_declared(Group::all, rules);

@@ -39,6 +39,11 @@ const std::map<std::string_view, OverlayType> kInspectedKind = {
     {"ChangePowerGraphStyle", OverlayType::PowerGraph},
     {"ChangeHeartRateGraphStyle", OverlayType::HeartRateGraph},
     {"ChangeRouteMapStyle", OverlayType::MiniMap},
+    {"SetAvgPowerScope", OverlayType::AveragePower},
+    {"SetNPScope", OverlayType::NormalizedPower},
+    {"SetTSSScope", OverlayType::TrainingStress},
+    {"SetKilojoulesScope", OverlayType::Kilojoules},
+    {"SetVIScope", OverlayType::VariabilityIndex},
 };
 
 bool has(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
@@ -64,7 +69,16 @@ TEST(MessageEffectsTopLevel, StyleRows) {
     const auto off = [](StyleToggle row) {
         return [row](const Ids& ids) -> Message { return StyleMessage::Toggle{row, false, ids.overlay}; };
     };
+    // The cumulative readouts count over the exported range unless set to the whole ride.
+    const auto whole_ride = [](StyleChoice row) {
+        return [row](const Ids&) -> Message { return StyleMessage::Choose{row, {}, 0}; };
+    };
     rules.payloads = {
+        {"SetAvgPowerScope", whole_ride(StyleChoice::SetAvgPowerScope)},
+        {"SetNPScope", whole_ride(StyleChoice::SetNPScope)},
+        {"SetTSSScope", whole_ride(StyleChoice::SetTSSScope)},
+        {"SetKilojoulesScope", whole_ride(StyleChoice::SetKilojoulesScope)},
+        {"SetVIScope", whole_ride(StyleChoice::SetVIScope)},
         // The angular side gauge starts with its reactive effects on: the switches turn them off.
         {"ToggleGaugeReactiveEffects", off(StyleToggle::ToggleGaugeReactiveEffects)},
         {"ToggleGaugeSparks", off(StyleToggle::ToggleGaugeSparks)},

@@ -88,9 +88,9 @@ TEST(KindOptions, ScopeRowMarksTheCurrentChoice) {
         const bool clip = scope == st::CumulativeScope::ExportedRange;
         EXPECT_EQ(h.find("Clip Range")->text.color == button_style::ACCENT, clip);
         EXPECT_EQ(h.find("Whole Ride")->text.color == button_style::ACCENT, !clip);
-        const auto sent = first<StyleMessage::SetKilojoulesScope>(h.click<Message>("Clip Range"));
+        const auto sent = first_row<StyleChoice::SetKilojoulesScope>(h.click<Message>("Clip Range"));
         ASSERT_TRUE(sent);
-        EXPECT_EQ(sent->value, static_cast<std::uint8_t>(st::CumulativeScope::ExportedRange));
+        EXPECT_EQ(sent->choice, static_cast<std::uint8_t>(st::CumulativeScope::ExportedRange));
     }
 }
 

@@ -136,9 +136,9 @@ TEST(NormalizedPowerPanel, GaugeMaxAutoTextsAndCustom) {
     EXPECT_EQ(testing::picked(h.root(), {"Auto", "Custom"}), std::vector<std::string>{"Auto"});
     EXPECT_TRUE(first<StyleMessage::EditNPGaugeMax>(h.click<Message>("Custom")));
     EXPECT_TRUE(h.exists("Visual scale only \xE2\x80\x94 does not affect NP, IF, TSS, or zones."));
-    const auto scope = first<StyleMessage::SetNPScope>(h.click<Message>("Clip Range"));
+    const auto scope = first_row<StyleChoice::SetNPScope>(h.click<Message>("Clip Range"));
     ASSERT_TRUE(scope);
-    EXPECT_EQ(scope->value, 1);
+    EXPECT_EQ(scope->choice, 1);
     EXPECT_TRUE(first_row<StyleToggle::ToggleNPIncludeZeros>(h.click<Message>("Include Coasting")));
 
     s.document.overlay.layout.elements[0].style.normalized_power_gauge_max = 600;
@@ -162,8 +162,8 @@ TEST(PowerSummaryPanels, AveragePowerCarriesTheIfBarAndTheOthersDoNot) {
         EXPECT_FALSE(o.exists("Show IF Bar"));
         EXPECT_FALSE(o.exists("Include Coasting"));
         const auto msgs = o.click<Message>("Clip Range");
-        EXPECT_TRUE(which == 0 ? first<StyleMessage::SetVIScope>(msgs).has_value()
-                               : first<StyleMessage::SetKilojoulesScope>(msgs).has_value());
+        EXPECT_TRUE(which == 0 ? first_row<StyleChoice::SetVIScope>(msgs).has_value()
+                               : first_row<StyleChoice::SetKilojoulesScope>(msgs).has_value());
     }
 }
 
@@ -214,9 +214,9 @@ TEST(TssPanel, RangeAndBackgroundFollowTheLook) {
     e.style_override = StyleOverride{MetricStyle::Modern};
     auto h = testing::harness(tss_panel(state_with({e})));
     EXPECT_FALSE(h.exists("Dark Background"));
-    const auto scope = first<StyleMessage::SetTSSScope>(h.click<Message>("Whole Ride"));
+    const auto scope = first_row<StyleChoice::SetTSSScope>(h.click<Message>("Whole Ride"));
     ASSERT_TRUE(scope);
-    EXPECT_EQ(scope->value, 0);
+    EXPECT_EQ(scope->choice, 0);
     e.style_override = StyleOverride{MetricStyle::GradientRing};
     EXPECT_TRUE(testing::harness(tss_panel(state_with({e}))).exists("Dark Background"));
 }

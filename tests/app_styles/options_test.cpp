@@ -36,12 +36,12 @@ TEST(ReadoutModes, SelectedOverlayOrLayoutWide) {
 
     s.editor.selected_overlay = id_of(s, 2);
     styles.normalized_power_scope = st::CumulativeScope::WholeRide;
-    send(s, StyleMessage::SetNPScope{1});
+    send(s, StyleMessage::Choose{StyleChoice::SetNPScope, {}, 1});
     EXPECT_EQ(element(s, 2).style.normalized_power_scope, st::CumulativeScope::ExportedRange);
-    send(s, StyleMessage::SetNPScope{0});
+    send(s, StyleMessage::Choose{StyleChoice::SetNPScope, {}, 0});
     EXPECT_FALSE(element(s, 2).style.normalized_power_scope);
     const auto after = undo_depth(s);
-    send(s, StyleMessage::SetAvgPowerScope{static_cast<std::uint8_t>(styles.average_power_scope)});  // already in effect
+    send(s, style_choice(StyleChoice::SetAvgPowerScope, styles.average_power_scope));  // already in effect
     EXPECT_EQ(undo_depth(s), after);
 }
 

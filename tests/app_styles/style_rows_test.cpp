@@ -121,6 +121,11 @@ TEST(StyleRows, ChoicesKeepTheirUndoLabelsAndAnimations) {
         {C::ChangePowerGraphStyle, K::PowerGraph, 1, "Change Style", "power_graph.style"},
         {C::ChangeHeartRateGraphStyle, K::HeartRateGraph, 1, "Change Style", "heart_rate_graph.style"},
         {C::ChangeRouteMapStyle, K::MiniMap, 1, "Change Style", "route_map.style"},
+        {C::SetAvgPowerScope, K::AveragePower, 0, "Set Avg Power Scope", "avg_power.scope"},
+        {C::SetNPScope, K::NormalizedPower, 0, "Set NP Scope", "normalized_power.scope"},
+        {C::SetTSSScope, K::TrainingStress, 0, "Set TSS Scope", "tss.scope"},
+        {C::SetKilojoulesScope, K::Kilojoules, 0, "Set Kilojoules Scope", "kilojoules.scope"},
+        {C::SetVIScope, K::VariabilityIndex, 0, "Set VI Scope", "variability_index.scope"},
     };
     ASSERT_EQ(std::size(cases), kStyleChoiceRows) << "one case per row";
     for (const auto& c : cases) {

@@ -39,16 +39,6 @@ std::optional<CumulativeScope> scope_of(std::uint8_t v) {
     return static_cast<CumulativeScope>(v);
 }
 
-void scope_row(DocumentEdit& edit, OverlayType kind, Global<CumulativeScope> global, Own<CumulativeScope> own,
-               std::uint8_t choice, std::string_view label, std::string_view key) {
-    const auto value = scope_of(choice);
-    if (!value) return;
-    const auto old = choice_row(edit, kind, global, own, *value, label);
-    if (!old) return;
-    edit.refresh(Refresh::DerivedProfiles);
-    edit.spring_to(key, static_cast<float>(*value), static_cast<float>(*old));
-}
-
 // Label switches animate for these kinds only.
 bool has_label_key(OverlayType k) {
     using K = OverlayType;
@@ -148,29 +138,14 @@ void toggle_avg_speed_bar(DocumentEdit& edit) {
                "Toggle Avg Speed Bar", "avg_speed.progress_bar");
 }
 
-void set_avg_power_scope(DocumentEdit& edit, std::uint8_t choice) {
-    scope_row(edit, OverlayType::AveragePower, &st::OverlayStyles::average_power_scope, &st::InstanceStyle::average_power_scope,
-              choice, "Set Avg Power Scope", "avg_power.scope");
-}
-
-void set_np_scope(DocumentEdit& edit, std::uint8_t choice) {
-    scope_row(edit, OverlayType::NormalizedPower, &st::OverlayStyles::normalized_power_scope,
-              &st::InstanceStyle::normalized_power_scope, choice, "Set NP Scope", "normalized_power.scope");
-}
-
-void set_tss_scope(DocumentEdit& edit, std::uint8_t choice) {
-    scope_row(edit, OverlayType::TrainingStress, &st::OverlayStyles::tss_scope, &st::InstanceStyle::tss_scope, choice,
-              "Set TSS Scope", "tss.scope");
-}
-
-void set_kilojoules_scope(DocumentEdit& edit, std::uint8_t choice) {
-    scope_row(edit, OverlayType::Kilojoules, &st::OverlayStyles::kilojoules_scope, &st::InstanceStyle::kilojoules_scope, choice,
-              "Set Kilojoules Scope", "kilojoules.scope");
-}
-
-void set_vi_scope(DocumentEdit& edit, std::uint8_t choice) {
-    scope_row(edit, OverlayType::VariabilityIndex, &st::OverlayStyles::variability_index_scope,
-              &st::InstanceStyle::variability_index_scope, choice, "Set VI Scope", "variability_index.scope");
+void scope_row(DocumentEdit& edit, OverlayType kind, Global<CumulativeScope> global, Own<CumulativeScope> own,
+               std::uint8_t choice, std::string_view label, std::string_view key) {
+    const auto value = scope_of(choice);
+    if (!value) return;
+    const auto old = choice_row(edit, kind, global, own, *value, label);
+    if (!old) return;
+    edit.refresh(Refresh::DerivedProfiles);
+    edit.spring_to(key, static_cast<float>(*value), static_cast<float>(*old));
 }
 
 bool change_avg_speed_scope(DocumentEdit& edit, std::uint8_t choice) {

@@ -20,12 +20,12 @@ bool toggle_row(DocumentEdit& edit, OverlayType kind, bool compositor::style::Ov
 void set_distance_mode(DocumentEdit& edit, bool on);
 void set_duration_mode(DocumentEdit& edit, bool on);
 void toggle_avg_speed_bar(DocumentEdit& edit);
-// Choice 0 counts over the whole ride, 1 over the exported range; others change nothing.
-void set_avg_power_scope(DocumentEdit& edit, std::uint8_t choice);
-void set_np_scope(DocumentEdit& edit, std::uint8_t choice);
-void set_tss_scope(DocumentEdit& edit, std::uint8_t choice);
-void set_kilojoules_scope(DocumentEdit& edit, std::uint8_t choice);
-void set_vi_scope(DocumentEdit& edit, std::uint8_t choice);
+// A cumulative readout's scope (the form of the scope rows): choice 0 counts over the whole ride, 1
+// over the exported range, others change nothing. The averages are computed again and `key`
+// springs to the new scope.
+void scope_row(DocumentEdit& edit, OverlayType kind, compositor::style::CumulativeScope compositor::style::OverlayStyles::*global,
+               std::optional<compositor::style::CumulativeScope> compositor::style::InstanceStyle::*own, std::uint8_t choice,
+               std::string_view label, std::string_view key);
 // The average speed's scope; true when it changed (the editor then fits the exported range's
 // route span again).
 bool change_avg_speed_scope(DocumentEdit& edit, std::uint8_t choice);

@@ -168,9 +168,9 @@ ui::Element scope_for(bool clip, Message (*make)(st::CumulativeScope)) {
     return scope_row(clip, make(st::CumulativeScope::WholeRide), make(st::CumulativeScope::ExportedRange));
 }
 
-template <class V>
+template <StyleChoice Row>
 Message scope_message(st::CumulativeScope s) {
-    return Message{V{static_cast<std::uint8_t>(s)}};
+    return Message{style_choice(Row, s)};
 }
 
 ui::Element np_gauge_max(const AppState& state) {
@@ -348,7 +348,7 @@ ui::Element normalized_power_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::NormalizedPower, &st::InstanceStyle::normalized_power_scope,
                                         s.normalized_power_scope) == st::CumulativeScope::ExportedRange,
-                              scope_message<StyleMessage::SetNPScope>));
+                              scope_message<StyleChoice::SetNPScope>));
     items.push_back(gap(16));
     items.push_back(
         about_block("Normalized Power (NP) represents the metabolic cost of a ride, accounting for power variability. "
@@ -368,7 +368,7 @@ ui::Element average_power_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::AveragePower, &st::InstanceStyle::average_power_scope, s.average_power_scope) ==
                                   st::CumulativeScope::ExportedRange,
-                              scope_message<StyleMessage::SetAvgPowerScope>));
+                              scope_message<StyleChoice::SetAvgPowerScope>));
     items.push_back(gap(16));
     items.push_back(about_block(
         "Running average power for the ride up to the current point. By default this includes coasting (0 W samples) to match "
@@ -383,7 +383,7 @@ ui::Element variability_index_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::VariabilityIndex, &st::InstanceStyle::variability_index_scope,
                                         s.variability_index_scope) == st::CumulativeScope::ExportedRange,
-                              scope_message<StyleMessage::SetVIScope>));
+                              scope_message<StyleChoice::SetVIScope>));
     items.push_back(gap(16));
     items.push_back(
         about_block("Variability Index (VI) = Normalized Power / Average Power. Shows how surgy vs steady your effort was. "
@@ -398,7 +398,7 @@ ui::Element kilojoules_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::Kilojoules, &st::InstanceStyle::kilojoules_scope, s.kilojoules_scope) ==
                                   st::CumulativeScope::ExportedRange,
-                              scope_message<StyleMessage::SetKilojoulesScope>));
+                              scope_message<StyleChoice::SetKilojoulesScope>));
     items.push_back(gap(16));
     items.push_back(
         about_block("Kilojoules (kJ) is the cumulative mechanical work done on the pedals (power \xC3\x97 time, divided by "
@@ -440,7 +440,7 @@ ui::Element training_stress_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(scope_for(
         effective(state, K::TrainingStress, &st::InstanceStyle::tss_scope, s.tss_scope) == st::CumulativeScope::ExportedRange,
-        scope_message<StyleMessage::SetTSSScope>));
+        scope_message<StyleChoice::SetTSSScope>));
     items.push_back(gap(16));
     items.push_back(
         about_block("Training Stress Score (TSS) quantifies workout intensity. Intensity Factor (IF) is your Normalized "

@@ -207,7 +207,9 @@ ui::Element normalized_power_panel(const AppState& state) {
                                                                     : styles.normalized_power_include_zeros;
     sections.push_back(include_coasting(ctx, zeros, Message{StyleMessage::Toggle{StyleToggle::ToggleNPIncludeZeros}}));
     const auto scope = e && e->style.normalized_power_scope ? *e->style.normalized_power_scope : styles.normalized_power_scope;
-    sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetNPScope{v}}; }));
+    sections.push_back(range_section(ctx, scope, [](std::uint8_t v) {
+        return Message{StyleMessage::Choose{StyleChoice::SetNPScope, {}, v}};
+    }));
     sections.push_back(label_display(ctx));
     return assemble_panel(ctx, std::move(sections));
 }
@@ -225,8 +227,9 @@ ui::Element power_summary_panel(const AppState& state, OverlayType kind) {
             sections.push_back(
                 include_coasting(ctx, zeros, Message{StyleMessage::Toggle{StyleToggle::ToggleAvgPowerIncludeZeros}}));
             const auto scope = e && e->style.average_power_scope ? *e->style.average_power_scope : styles.average_power_scope;
-            sections.push_back(
-                range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetAvgPowerScope{v}}; }));
+            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) {
+                return Message{StyleMessage::Choose{StyleChoice::SetAvgPowerScope, {}, v}};
+            }));
             // The IF bar belongs to the training-stress widget: its element's own value, else kind-wide.
             const auto* tss = inspected_element(state, K::TrainingStress, ElementPolicy::SelectedOrFirst);
             const bool if_bar = tss && tss->style.show_if_bar ? *tss->style.show_if_bar : styles.show_if_bar;
@@ -242,15 +245,18 @@ ui::Element power_summary_panel(const AppState& state, OverlayType kind) {
                 style_section(ctx, style_message(StyleChoice::ChangeVariabilityIndexStyle), views::icons::lightning()));
             const auto scope =
                 e && e->style.variability_index_scope ? *e->style.variability_index_scope : styles.variability_index_scope;
-            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetVIScope{v}}; }));
+            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) {
+                return Message{StyleMessage::Choose{StyleChoice::SetVIScope, {}, v}};
+            }));
             sections.push_back(label_display(ctx));
             break;
         }
         default: {
             sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeKilojoulesStyle), views::icons::lightning()));
             const auto scope = e && e->style.kilojoules_scope ? *e->style.kilojoules_scope : styles.kilojoules_scope;
-            sections.push_back(
-                range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetKilojoulesScope{v}}; }));
+            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) {
+                return Message{StyleMessage::Choose{StyleChoice::SetKilojoulesScope, {}, v}};
+            }));
             sections.push_back(label_display(ctx));
             break;
         }
@@ -319,7 +325,9 @@ ui::Element tss_panel(const AppState& state) {
     std::vector<ui::Element> sections;
     sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeTssStyle), views::icons::lightning()));
     const auto scope = e && e->style.tss_scope ? *e->style.tss_scope : state.document.overlay.styles.tss_scope;
-    sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetTSSScope{v}}; }));
+    sections.push_back(range_section(ctx, scope, [](std::uint8_t v) {
+        return Message{StyleMessage::Choose{StyleChoice::SetTSSScope, {}, v}};
+    }));
     sections.push_back(label_display(ctx));
     return assemble_panel(ctx, std::move(sections));
 }

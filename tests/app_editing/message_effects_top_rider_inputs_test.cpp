@@ -68,7 +68,6 @@ const std::map<std::string_view, OverlayType> kInspectedKind = {
     {"SetDurationMode", OverlayType::RideDuration},
     {"SetAvgSpeedScope", OverlayType::AverageSpeed},
     {"SetSectionWindow", OverlayType::SectionAvgSpeed},
-
     {"SetGaugeMax", OverlayType::Power},
     {"CancelGaugeMaxEdit", OverlayType::Power},
     {"SetNPGaugeMax", OverlayType::NormalizedPower},

@@ -191,6 +191,35 @@ TEST(StyleRows, AChoicePastTheListChangesNothingOrFallsBackToTheDefault) {
     EXPECT_FALSE(element(s, 0).style.voxel_luxe_reflection);
 }
 
+// The motorsport, graph and scope rows store an enum: a value past its list is no look of the
+// overlay, so it changes nothing, whether an overlay of the kind is selected or not.
+TEST(StyleRows, AnEnumPastItsListIsNotStored) {
+    using C = StyleChoice;
+    using K = OverlayType;
+    const std::pair<C, K> cases[] = {
+        {C::ChangeGForceStyle, K::GForce},
+        {C::ChangeLeanAngleStyle, K::LeanAngle},
+        {C::ChangePanelStyle, K::LapTimes},
+        {C::ChangeSectorReference, K::SectorTimes},
+        {C::ChangeElevationGraphStyle, K::ElevationGraph},
+        {C::ChangePowerGraphStyle, K::PowerGraph},
+        {C::ChangeHeartRateGraphStyle, K::HeartRateGraph},
+        {C::ChangeRouteMapStyle, K::MiniMap},
+        {C::SetNPScope, K::NormalizedPower},
+    };
+    for (const auto& [row, kind] : cases)
+        for (const bool selected : {true, false}) {
+            const std::string name(style_row_name(row));
+            AppState s = styled_state({kind});
+            if (selected) s.editor.selected_overlay = id_of(s, 0);
+            const auto before = s.document.overlay.layout.elements;
+            const auto styles_before = s.document.overlay.styles;
+            send(s, StyleMessage::Choose{row, id_of(s, 0), 200});
+            EXPECT_EQ(undo_depth(s), 0u) << name;
+            EXPECT_TRUE(s.document.overlay.layout.elements == before && s.document.overlay.styles == styles_before) << name;
+        }
+}
+
 TEST(StyleRows, NumbersAndLevelsKeepTheirUndoLabelsAndShowTheirValues) {
     AppState s = styled_state({OverlayType::SpeedGauge, OverlayType::GForce, OverlayType::SectorTimes, OverlayType::TileMap});
     const ElementId gauge = id_of(s, 0);

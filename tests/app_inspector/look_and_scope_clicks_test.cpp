@@ -1,0 +1,100 @@
+// A look, a scope or the race goal's Clear clicked in the inspector changes the document, one undo
+// step, and the inspector then shows the new value.
+#include <gtest/gtest.h>
+
+#include "app/update.h"
+#include "app/views/inspector/overlay_panel.h"
+#include "app/views/inspector/panel_rows.h"
+#include "app/views/inspector/readout_panels.h"
+#include "inspector_test_support.h"
+
+namespace corvanta::app::views::inspector {
+namespace {
+
+namespace st = compositor::style;
+using testing::element;
+using testing::state_with;
+
+std::optional<std::string> selected_label(const AppState& s, std::string_view key) {
+    for (const auto& item : member_options(s, key))
+        if (item.selected) return std::string(item.label);
+    return std::nullopt;
+}
+
+// Every look member clicked on another of its options: the click's message picks that option.
+TEST(InspectorClicks, ALookClickedIsTheLookShownAfterwards) {
+    const std::pair<std::string_view, OverlayType> cases[] = {
+        {"elevation_graph.style", OverlayType::ElevationGraph},
+        {"power_graph.style", OverlayType::PowerGraph},
+        {"heart_rate_graph.style", OverlayType::HeartRateGraph},
+        {"route_map.style", OverlayType::MiniMap},
+        {"g_force.style", OverlayType::GForce},
+        {"lean_angle.style", OverlayType::LeanAngle},
+        {"motorsport.panel_style", OverlayType::LapTimer},
+        {"sector.reference", OverlayType::SectorTimes},
+        {"grade.style", OverlayType::Gradient},
+        {"elevation_gain_loss.style", OverlayType::ElevationGainLoss},
+    };
+    for (const auto& [key, kind] : cases) {
+        AppState s = state_with({element(kind)});
+        const auto before = selected_label(s, key);
+        std::string other;
+        for (const auto& item : member_options(s, key))
+            if (!item.selected && item.enabled) {
+                other = std::string(item.label);
+                break;
+            }
+        ASSERT_FALSE(other.empty()) << key;
+        const auto clicked = testing::harness(member_picker(s, key)).click<Message>(other);
+        ASSERT_EQ(clicked.size(), 1u) << key;
+        (void)update_dispatch(s, clicked.front());
+        EXPECT_EQ(selected_label(s, key), other) << key << " was " << before.value_or("none");
+        EXPECT_EQ(::corvanta::testing::undo_depth(s), 1u) << key;
+    }
+}
+
+// The power readouts' scope buttons: the one not in use is the scope stored afterwards.
+TEST(InspectorClicks, AScopeClickedIsStored) {
+    using Scope = st::CumulativeScope;
+    struct Case {
+        OverlayType kind;
+        std::optional<Scope> st::InstanceStyle::*own;
+        Scope st::OverlayStyles::*global;
+    };
+    const Case cases[] = {
+        {OverlayType::NormalizedPower, &st::InstanceStyle::normalized_power_scope, &st::OverlayStyles::normalized_power_scope},
+        {OverlayType::AveragePower, &st::InstanceStyle::average_power_scope, &st::OverlayStyles::average_power_scope},
+        {OverlayType::VariabilityIndex, &st::InstanceStyle::variability_index_scope, &st::OverlayStyles::variability_index_scope},
+        {OverlayType::Kilojoules, &st::InstanceStyle::kilojoules_scope, &st::OverlayStyles::kilojoules_scope},
+        {OverlayType::TrainingStress, &st::InstanceStyle::tss_scope, &st::OverlayStyles::tss_scope},
+    };
+    for (const auto& c : cases) {
+        AppState s = state_with({element(c.kind)});
+        const auto scope = [&] {
+            return (s.document.overlay.layout.elements[0].style.*c.own).value_or(s.document.overlay.styles.*c.global);
+        };
+        // The button of the scope not in use.
+        const Scope next = scope() == Scope::WholeRide ? Scope::ExportedRange : Scope::WholeRide;
+        const auto id = s.document.overlay.layout.elements[0].id;
+        const auto clicked =
+            testing::harness(overlay_inspector(s, id)).click<Message>(next == Scope::WholeRide ? "Whole Ride" : "Clip Range");
+        ASSERT_EQ(clicked.size(), 1u) << int(c.kind);
+        (void)update_dispatch(s, clicked.front());
+        EXPECT_EQ(scope(), next) << int(c.kind);
+        EXPECT_EQ(::corvanta::testing::undo_depth(s), 1u) << int(c.kind);
+    }
+}
+
+TEST(InspectorClicks, RaceGoalClearTakesTheGoalTimeAwayInOneStep) {
+    AppState s = state_with({element(OverlayType::FinishProjection)});
+    s.document.overlay.target_finish_seconds = 3599;
+    const auto clicked = testing::harness(race_goal_section(s)).click<Message>("Clear");
+    ASSERT_EQ(clicked.size(), 1u);
+    (void)update_dispatch(s, clicked.front());
+    EXPECT_FALSE(s.document.overlay.target_finish_seconds);
+    EXPECT_EQ(::corvanta::testing::undo_depth(s), 1u);
+    EXPECT_TRUE(testing::harness(race_goal_section(s)).exists("Not set"));
+}
+
+}  // namespace
+}  // namespace corvanta::app::views::inspector

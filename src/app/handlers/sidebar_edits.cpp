@@ -135,11 +135,9 @@ void remove_overlay(AppState& state, ElementId id) {
     refresh_arrange_menu(state);
 }
 
-// A selected element just hidden is deselected and its row's menu closes; the Arrange menu is
-// offered again.
+// A selected element just hidden is deselected; the Arrange menu is offered again.
 void toggle_overlay_visibility(AppState& state, OverlayType kind) {
     const auto hidden = edit_document(state, [&](edits::DocumentEdit& edit) { return edits::toggle_overlay_shown(edit, kind); });
-    if (hidden && state.editor.expanded_overlay_entry == *hidden) state.editor.expanded_overlay_entry.reset();
     if (hidden && state.editor.selected_overlay == *hidden) select_overlay(state, std::nullopt);
     refresh_arrange_menu(state);
 }

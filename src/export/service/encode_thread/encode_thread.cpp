@@ -62,7 +62,7 @@ public:
             }
             if (!msg) {
                 if (in_.cancel_flag->load()) return export_fail(ExportError::cancelled());
-                return encoding_fail("GPU thread disconnected unexpectedly");
+                return encoding_fail(std::string(kGpuDisconnectedText));
             }
             if (in_.cancel_flag->load()) return export_fail(ExportError::cancelled());
             if (msg->is<PipelineMessage::EndOfStream>()) return end_of_stream();

@@ -17,6 +17,7 @@ extern "C" {
 #include "core/log.h"
 #include "core/numeric.h"
 #include "core/panic.h"
+#include "export/ffmpeg/colour_tags.h"
 #include "export/service/encode_thread/audio_mux_queue.h"
 
 namespace corvanta::export_::service::encode_thread {
@@ -120,6 +121,7 @@ private:
     }
 
     Status send_to_encoder(AVFrame* frame) {
+        av::tag_as_encoder(frame, in_.primary_encoder.get());
         if (int r = avcodec_send_frame(in_.primary_encoder.get(), frame); r < 0)
             return fail("Encode error: " + av::error_text(r));
         return ok();

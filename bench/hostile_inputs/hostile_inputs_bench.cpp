@@ -20,6 +20,7 @@
 #include "kelvo/assets/gltf_import.h"
 #include "kelvo/environment/environment_map.h"
 #include "kelvo/presets/preset_store.h"
+#include "kelvo_overlay_dsl/hostile_yaml.h"
 #include "maps/raster_compose.h"
 #include "telemetry/importers/hostile_spreadsheets.h"
 #include "telemetry/importers/spreadsheet_fixtures.h"
@@ -147,7 +148,12 @@ std::string tile(const fs::path& p) {
 }
 std::string presets(const fs::path& p) {
     const auto catalog = kelvo::presets::list_presets({{"user", p, kelvo::presets::PresetSource::User}});
-    return std::to_string(catalog.entries.size()) + " presets, " + std::to_string(catalog.failures.size()) + " failures";
+    std::string out =
+        std::to_string(catalog.entries.size()) + " presets, " + std::to_string(catalog.failures.size()) + " failures";
+    if (!catalog.failures.empty())
+        out += " (" + catalog.failures.front().path.filename().string() + ": " + catalog.failures.front().message.substr(0, 120) +
+               ")";
+    return out;
 }
 std::string dotenv(const fs::path& p) {
     auto r = corvanta::load_dotenv(p);
@@ -203,6 +209,12 @@ std::vector<Crafted> crafted_videos() {
     for (const Reader& r : readers)
         out.push_back({"fifo.mp4", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, r.read, r.name});
     for (const auto& s : corvanta::test::hostile_spreadsheets::crafted()) out.push_back({s.name, s.write, spreadsheet});
+    // Each aliased document alone in a preset folder, as the editor lists them at start.
+    static const auto documents = kelvo::test::hostile_yaml::crafted();
+    for (const auto& d : documents) {
+        const std::string text = d.text, name = d.name;
+        out.push_back({d.name, [text, name](const fs::path& p) { fs::create_directories(p), write(p / name, text); }, presets});
+    }
     return out;
 }
 
@@ -221,6 +233,12 @@ int main() {
         c.make(path);
         struct stat st {};
         ::lstat(path.c_str(), &st);
+        // A folder made for one file (a preset folder) weighs what the file does.
+        if (S_ISDIR(st.st_mode)) {
+            st.st_size = 0;
+            for (const auto& e : fs::directory_iterator(path, gone))
+                if (e.is_regular_file(gone)) st.st_size += static_cast<off_t>(e.file_size(gone));
+        }
         int fds[2];
         if (::pipe(fds) != 0) return 1;
         // What is printed so far goes out before the fork, or a child that flushes prints it again.

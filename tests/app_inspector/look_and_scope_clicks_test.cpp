@@ -2,10 +2,12 @@
 // step, and the inspector then shows the new value.
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
 #include "app/update.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/readout_panels.h"
+#include "compositor/renders/readout_formats.h"
 #include "inspector_test_support.h"
 
 namespace corvanta::app::views::inspector {
@@ -94,6 +96,38 @@ TEST(InspectorClicks, RaceGoalClearTakesTheGoalTimeAwayInOneStep) {
     EXPECT_FALSE(s.document.overlay.target_finish_seconds);
     EXPECT_EQ(::corvanta::testing::undo_depth(s), 1u);
     EXPECT_TRUE(testing::harness(race_goal_section(s)).exists("Not set"));
+}
+
+// The goal typed in the race goal's field: the finish readout's own parser reads it, and the
+// handler keeps what lies from 30 s to 30 h.
+TEST(InspectorClicks, RaceGoalTimeTypedIsReadByTheReadoutsParser) {
+    struct Case {
+        const char* typed;
+        std::optional<std::uint32_t> stored;
+    } cases[] = {
+        {"+5", 300u},                  // a leading plus is a number
+        {" 1:05 ", 65u},               // spaces at the ends go
+        {"90:00", 5400u},              // minutes are not bounded by 59
+        {"0:20", std::nullopt},        // below 30 s
+        {"30:00:01", std::nullopt},    // above 30 h
+        {"4294967296", std::nullopt},  // beyond the readout's range
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        AppState s = state_with({element(OverlayType::FinishProjection)});
+        s.document.overlay.target_distance_m = 10000;  // a preset distance: the goal's is the one "Set"
+        const auto dispatch = [&](const std::vector<Message>& sent) {
+            for (const auto& m : sent) (void)update_dispatch(s, m);
+        };
+        dispatch(testing::harness(race_goal_section(s)).click<Message>("Set"));
+        ASSERT_TRUE(s.editor.race_goal_time_input.editing);
+        dispatch(testing::harness(race_goal_section(s)).type<Message>("inline_edit.Goal time", c.typed));
+        dispatch(testing::harness(race_goal_section(s)).click<Message>("Save"));
+        EXPECT_EQ(s.document.overlay.target_finish_seconds, c.stored);
+        if (c.stored) {
+            EXPECT_TRUE(testing::harness(race_goal_section(s)).exists(compositor::renders::format_elapsed_seconds(*c.stored)));
+        }
+    }
 }
 
 }  // namespace

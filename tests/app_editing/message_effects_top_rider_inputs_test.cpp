@@ -109,8 +109,6 @@ TEST(MessageEffectsTopLevel, RiderNumbersReadoutModesAndFonts) {
         {"SetRaceDistance", "the value already in place: nothing changes"},
         {"ToggleBoldLabels", "no element of the message's kind on this editor: nothing changes"},
         {"ToggleIconLabels", "no element of the message's kind on this editor: nothing changes"},
-        {"ToggleGhostBar", "no part of the saved project: a session setting, no step"},
-        {"ToggleCelebration", "no part of the saved project: a session setting, no step"},
     };
     rules.prepare = prepare;
     rules.payloads = {

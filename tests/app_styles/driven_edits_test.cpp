@@ -14,6 +14,7 @@
 #include "app/state/project_lifecycle_state.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"
+#include "compositor/lottie/canvas_player.h"
 #include "style_fixture.h"
 #include "ui/testing/harness.h"
 #include "ui/tree_query.h"
@@ -119,6 +120,7 @@ struct StyleJourney : Chooser {
     editor_testing::FakeZenity zenity;
     std::unique_ptr<editor_testing::JourneyDriver> driver;
     std::function<void(AppState&)> rider;  // the rider settings the editor starts with
+    ui::Size window{1400, 900};
 
     Driver& open() {
         editor_testing::JourneyStart start;
@@ -127,7 +129,7 @@ struct StyleJourney : Chooser {
             if (rider) rider(s);
         };
         driver = std::make_unique<editor_testing::JourneyDriver>(
-            editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>(), start));
+            editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>(), start), window);
         zenity.answer_video(editor_testing::make_clip("styled.mp4", 2));
         EXPECT_TRUE(driver->click("Open Video"));
         EXPECT_TRUE(editor_testing::run_until(*driver, [](const AppState& s) { return s.playback.player.has_value(); }));
@@ -147,6 +149,26 @@ struct StyleJourney : Chooser {
         ASSERT_TRUE(row) << name;
         d.click(ui::Point{720, row->y});  // the row's Add
         ASSERT_TRUE(d.state().editor.selected_overlay) << name;
+    }
+    // Selects the layout's overlay of the kind from its row in the Overlays tab, or adds it from
+    // the drawer when the layout shows none.
+    void select_overlay(OverlayType kind) {
+        Driver& d = *driver;
+        ASSERT_TRUE(d.click("rail_Overlays"));
+        if (d.find("Edit layout")) {
+            ASSERT_TRUE(d.click("Edit layout"));
+        }
+        for (const auto& e : d.state().document.overlay.layout.elements)
+            if (e.overlay_type == kind && e.visible) {
+                if (d.state().editor.selected_overlay == e.id) return;  // a press would let it go
+                const std::string row = "overlay_row." + e.id.to_string();
+                const auto at = scroll_to(d, {150, 400}, row, 150, 750);
+                ASSERT_TRUE(at) << compositor::layout::display_name(kind);
+                d.click(*at);
+                ASSERT_EQ(d.state().editor.selected_overlay, e.id);
+                return;
+            }
+        add_overlay(compositor::layout::display_name(kind));
     }
     // Presses what the inspector shows as `what`, scrolled into view.
     void press_in_inspector(std::string_view what) {
@@ -221,6 +243,58 @@ TEST(SliderGestures, MovesWithin350msAreOneStepALaterMoveIsAnother) {
     d.click(j.opacity_at(1.0));
     const auto& g = j.element(second).style.angular_side_gauge;
     EXPECT_FALSE(g && g->fill_opacity);  // full opacity: nothing stored
+}
+
+// The segment overlays' switches that no project file holds are undo steps of their own: after
+// an earlier edit, the switch's Undo takes back the switch alone and leaves the earlier edit.
+TEST(SegmentSwitches, UndoTakesBackTheSwitchAloneAfterAnEarlierEdit) {
+    compositor::lottie::register_lottie_player();  // as the program's start does
+    // What each switch sets: the ghost bar on or off, the celebration's mode.
+    struct Case {
+        OverlayType overlay;
+        const char* toggle;
+        const char* label;
+        std::function<int(const AppState&)> value;
+    };
+    const Case cases[] = {
+        {OverlayType::SegmentProgress, "PR Ghost Bar", "Toggle Ghost Bar",
+         [](const AppState& s) { return int(s.document.segment_theme.progress.show_ghost_bar); }},
+        {OverlayType::SegmentResult, "Celebration Animation", "Toggle Celebration",
+         [](const AppState& s) { return int(s.document.segment_theme.result.celebration.kind); }},
+    };
+    for (const auto& c : cases) {
+        StyleJourney j;
+        // A project whose ride has a Strava segment, so the Overlays tab lists the segment overlays.
+        j.rider = [](AppState& s) {
+            strava_types::StravaSegment segment;
+            segment.segment_id = 1;
+            segment.name = "Climb";
+            segment.end_time_seconds = 60.0;
+            segment.visible = true;
+            s.document.segments.push_back(segment);
+        };
+        j.window.height = 1100;  // the overlays' list shows every row
+        Driver& d = j.open();
+        // The ride, so the preview follows the segment under the playhead.
+        j.zenity.answer_telemetry(editor_testing::make_gpx("segment_ride.gpx", 120));
+        ASSERT_TRUE(editor_testing::click_menu(d, "File", "Import Telemetry..."));
+        ASSERT_TRUE(editor_testing::run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+        ASSERT_FALSE(d.state().document.segments.empty());
+        j.select_overlay(OverlayType::SpeedGauge);
+        const ElementId gauge = *d.state().editor.selected_overlay;
+        j.press_in_inspector("Lock Position");
+        ASSERT_TRUE(j.element(gauge).locked) << c.toggle;
+        j.select_overlay(c.overlay);
+        const ElementId segment = *d.state().editor.selected_overlay;
+        const int was = c.value(d.state());
+        j.press_in_inspector(c.toggle);
+        ASSERT_NE(c.value(d.state()), was) << c.toggle;
+        EXPECT_EQ(editor_testing::shown_text(d, "edit.undo"), std::string("Undo ") + c.label);
+        ASSERT_TRUE(editor_testing::click_menu(d, "Edit", editor_testing::shown_text(d, "edit.undo"))) << c.toggle;
+        EXPECT_EQ(c.value(d.state()), was) << c.toggle;
+        EXPECT_NO_THROW((void)j.element(segment)) << c.toggle << ": the overlay added before it is gone";
+        EXPECT_TRUE(j.element(gauge).locked) << c.toggle;
+    }
 }
 
 // A ride whose power stops for half its samples: 200 W pedalling, 0 W coasting.

@@ -15,6 +15,7 @@
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"
 #include "compositor/lottie/canvas_player.h"
+#include "preferences/preferences_file.h"
 #include "style_fixture.h"
 #include "ui/testing/harness.h"
 #include "ui/tree_query.h"
@@ -295,6 +296,46 @@ TEST(SegmentSwitches, UndoTakesBackTheSwitchAloneAfterAnEarlierEdit) {
         EXPECT_NO_THROW((void)j.element(segment)) << c.toggle << ": the overlay added before it is gone";
         EXPECT_TRUE(j.element(gauge).locked) << c.toggle;
     }
+}
+
+// A Max HR kept from before (no typed value of this project) is corrected by the inspector's
+// offset stepper: each press is one step, the zones' maximum and the preferences follow, and
+// Undo takes a press back.
+TEST(MaxHrOffset, TheStepperCorrectsAKeptMaximum) {
+    StyleJourney j;
+    j.rider = [](AppState& s) {
+        s.document.overlay.max_hr = 185;
+        s.preferences.ui.max_hr = 185;
+    };
+    Driver& d = j.open();
+    j.zenity.answer_telemetry(editor_testing::make_gpx("hr_ride.gpx", 60));
+    ASSERT_TRUE(editor_testing::click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(editor_testing::run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    j.select_overlay(OverlayType::HeartRate);
+    const auto& overlay = d.state().document.overlay;
+    ASSERT_EQ(overlay.max_hr, std::optional<std::uint8_t>(185));
+    ASSERT_FALSE(overlay.max_hr_offset);
+    // The stepper's buttons sit either side of its 82-wide value cell.
+    const auto press = [&](std::string_view shown, float side) {
+        const auto at = scroll_to(d, kInspector, shown);
+        ASSERT_TRUE(at) << shown;
+        d.click(ui::Point{at->x + side * 58, at->y});
+    };
+    press("0 bpm", +1);
+    EXPECT_EQ(overlay.max_hr_offset, std::optional<std::int8_t>(1));
+    EXPECT_EQ(last_label(d.state()), "Set Max HR Offset");
+    EXPECT_TRUE(d.find("186 bpm")) << "the shown Max HR is the corrected one";
+    const auto saved = preferences::load_preferences();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->ui.max_hr_offset, std::optional<std::int8_t>(1));
+    press("+1 bpm", -1);
+    press("0 bpm", -1);
+    EXPECT_EQ(overlay.max_hr_offset, std::optional<std::int8_t>(-1));
+    EXPECT_TRUE(d.find("-1 bpm"));
+    ASSERT_TRUE(editor_testing::click_menu(d, "Edit", "Undo Set Max HR Offset"));
+    EXPECT_FALSE(overlay.max_hr_offset) << "back at no offset";
+    EXPECT_TRUE(d.find("0 bpm"));
+    EXPECT_EQ(overlay.max_hr, std::optional<std::uint8_t>(185));
 }
 
 // A ride whose power stops for half its samples: 200 W pedalling, 0 W coasting.

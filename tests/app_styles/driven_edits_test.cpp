@@ -384,6 +384,46 @@ TEST(AveragingSwitch, IncludeCoastingIsTheCardsOwnSettingOverBothAverages) {
     EXPECT_NEAR(average(2), 100.0f, 1.0f);
 }
 
+// A ride played without an FTP has no precomputed normalized-power series: the live figures build
+// up while it plays, from the power under the playhead, and start over when the playhead is taken
+// back to the start.
+TEST(LiveNormalizedPower, BuildsUpWhilePlayingAndStartsOverAfterAJumpBack) {
+    auto clock = std::make_shared<MonoClock::time_point>(MonoClock::now());  // after the boot's refresh time
+    editor_testing::JourneyStart start;
+    start.seed = [clock](AppState& s) { s.now = [clock] { return *clock; }; };
+    editor_testing::JourneyDriver d(editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>(), start));
+    editor_testing::FakeZenity zenity;
+    zenity.answer_telemetry(coasting_ride());
+    ASSERT_TRUE(d.click("Import Telemetry"));
+    ASSERT_TRUE(editor_testing::run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    ASSERT_FALSE(d.state().document.overlay.ftp);
+    const auto play_for = [&](std::chrono::milliseconds total) {
+        for (auto t = 0ms; t < total; t += 33ms) {
+            *clock += 33ms;
+            d.advance(33ms, 33ms);
+        }
+    };
+    const auto& live = d.state().overlay_canvas.training_stress_value;
+    d.key(' ');
+    ASSERT_TRUE(d.state().is_playing());
+    play_for(10s);
+    EXPECT_FALSE(live.present) << "no window has spanned 30 s yet";
+    EXPECT_NEAR(live.average_power, 100.0f, 15.0f) << "the average counts from the first sample";
+    play_for(30s);
+    ASSERT_TRUE(live.present);
+    // Every window holds as much pedalling at 200 W as coasting at 0 W.
+    EXPECT_NEAR(live.normalized_power, 100.0f, 8.0f);
+    EXPECT_NEAR(live.average_power, 100.0f, 5.0f);
+    ASSERT_GT(d.state().playhead_time, 35.0);
+
+    // Back to the start while playing: more than 2 s back, so the figures start over.
+    ASSERT_TRUE(d.click("transport.start"));
+    play_for(3s);
+    EXPECT_LT(d.state().playhead_time, 5.0);
+    EXPECT_FALSE(live.present) << "normalized power waits for a new 30 s window";
+    EXPECT_LE(d.state().playback.np_calculator.count(), 4u);
+}
+
 // A marker size picked once the undo history is full still pops its picker: the step it takes
 // drops the oldest one, so the history's depth stays where it was.
 TEST(TileMapMarker, APickPopsItsRowWithAFullUndoHistory) {

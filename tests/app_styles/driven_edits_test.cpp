@@ -2,6 +2,8 @@
 // drags on the settle timer and the colour chooser on its own thread. Below, the choosers' titles
 // and starting colours and a chooser for an element that is gone, through the update function
 // in the runtime (no view offers a chooser for an element that does not exist).
+#include <cmath>
+#include <fmt/format.h>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -422,6 +424,50 @@ TEST(LiveNormalizedPower, BuildsUpWhilePlayingAndStartsOverAfterAJumpBack) {
     EXPECT_LT(d.state().playhead_time, 5.0);
     EXPECT_FALSE(live.present) << "normalized power waits for a new 30 s window";
     EXPECT_LE(d.state().playback.np_calculator.count(), 4u);
+}
+
+// A lap timer's session: an out-lap down a long straight, then two laps of a ring, the second the
+// fastest.
+std::filesystem::path ring_session() {
+    std::string csv =
+        "Format,RaceBox CSV\nTrack,Test Ring\nLaps,3\nBest Lap Time,58.0\n\n"
+        "Lap 1,62.0\nLap 2,58.0\nLap 3,60.0\n"
+        "Record,Time,Lap,Speed (km/h),Latitude,Longitude\n";
+    int record = 1;
+    const auto row = [&](int second, int lap, double lat, double lon) {
+        csv +=
+            fmt::format("{},2024-05-01T10:{:02}:{:02}Z,{},80,{:.7f},{:.7f}\n", record++, second / 60, second % 60, lap, lat, lon);
+    };
+    for (int i = 0; i < 60; ++i) row(i, 1, 46.0, 7.0 + 0.0006 * i);  // the out-lap: 60 s east
+    const double centre_lon = 7.0 + 0.0006 * 60 + 0.002;
+    for (int lap = 2; lap <= 3; ++lap)
+        for (int i = 0; i < 60; ++i) {
+            const double a = 2 * M_PI * i / 60.0;
+            row(60 * (lap - 1) + i, lap, 46.0 + 0.002 * std::sin(a), centre_lon - 0.002 * std::cos(a));
+        }
+    const std::filesystem::path out = editor_testing::test_home() / "ring_session.csv";
+    std::ofstream(out) << csv;
+    return out;
+}
+
+// The track map outlines the circuit with the fastest lap's samples alone: the route of the whole
+// session runs down the out-lap's straight, the outline is the ring.
+TEST(LapOutline, TheTrackMapDrawsTheChosenLapsRoute) {
+    editor_testing::JourneyDriver d(editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>()));
+    editor_testing::FakeZenity zenity;
+    zenity.answer_telemetry(ring_session());
+    ASSERT_TRUE(d.click("Import Telemetry"));
+    ASSERT_TRUE(editor_testing::run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    ASSERT_TRUE(editor_testing::run_until(d, [](const AppState& s) { return s.overlay_canvas.track_outline != nullptr; }));
+    const auto& canvas = d.state().overlay_canvas;
+    ASSERT_TRUE(canvas.route_series);
+    EXPECT_GT(canvas.route_series->aspect, 1.5f) << "the whole session is long and flat";
+    // One ring of 60 samples (and the next lap's first): as many degrees wide as high, so its
+    // width on the ground is cos(46 deg) of its height.
+    EXPECT_NEAR(canvas.track_outline->aspect, std::cos(46.0 * M_PI / 180.0), 0.05);
+    bool track_map = false;
+    for (const auto& e : canvas.layout.elements) track_map |= e.overlay_type == OverlayType::TrackMap && e.visible;
+    EXPECT_TRUE(track_map) << "the motorsport layout shows the track map";
 }
 
 // A marker size picked once the undo history is full still pops its picker: the step it takes

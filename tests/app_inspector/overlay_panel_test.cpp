@@ -213,13 +213,15 @@ TEST(OverlayInspector, HiddenElementShowsAlwaysOnWithoutTiming) {
     EXPECT_FALSE(h.exists("TIMING"));
 }
 
-TEST(OverlayInspector, TileMapHasItsOwnPanelWithoutTypography) {
+// The map's own panel; its STYLE section closes with the font picker, as every kind's does.
+TEST(OverlayInspector, TileMapHasItsOwnPanelAndTheStyleSectionsFontPicker) {
     auto s = state_with({element(OverlayType::TileMap, 0.5f, 0.5f, 0.2f)});
     auto h = testing::harness(overlay_inspector(s, *s.editor.selected_overlay));
     EXPECT_TRUE(h.exists("Map"));
     EXPECT_TRUE(h.exists("POSITION & SIZE"));
     EXPECT_TRUE(h.exists("STYLE"));
-    EXPECT_FALSE(h.exists("FONT") || h.exists("Loading fonts..."));
+    EXPECT_TRUE(h.exists("FONT") || h.exists("Loading fonts..."));
+    EXPECT_FALSE(h.exists("TEXT"));  // no typography section besides it
 }
 
 }  // namespace

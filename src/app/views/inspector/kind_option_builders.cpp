@@ -153,12 +153,13 @@ ui::Element colour_block(const AppState& state, std::string_view title, RouteCol
                          : which == RouteColour::Progress ? Message{StyleMessage::ChooseRouteMapProgressColor{}}
                                                           : Message{StyleMessage::ChooseRouteMapDotColor{}};
     const Color accent = stored_colour(state.document.overlay.styles.accent_color).value_or(Color{1.0f, 0.42f, 0.21f, 1.0f});
-    auto actions = ui::row(
+    // One above the other: side by side the inspector's narrower widths cut "Custom..." short.
+    auto actions = column(
         {padded_button(label("Use Theme", 12, current ? bs::TEXT_MUTED : bs::ACCENT), ui::Padding(4, 8),
                        ui::ButtonStyleFn(current ? bs::secondary : bs::ghost_selected), reset),
-         hgap(8),
          padded_button(centred_row({color_swatch(current.value_or(accent), 16), hgap(8), label("Custom...", 12, bs::TEXT_MUTED)}),
-                       ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), pick)});
+                       ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), pick)},
+        4);
     return column({caption(title), gap(4), chip_row(std::move(first)), chip_row(std::move(second)), gap(4), actions}, 0);
 }
 

@@ -236,7 +236,10 @@ ui::Element style_options_section(const AppState& state, OverlayType kind) {
 }
 
 ui::Element style_section_of(const AppState& state, OverlayType kind) {
-    return titled_section("STYLE", style_options_section(state, kind));
+    auto style = titled_section("STYLE", style_options_section(state, kind));
+    // A readout in 3D Digital or Retro Pixel brings that look's own section after it.
+    if (auto effects = style_effects_section(state, kind)) return column({std::move(style), std::move(*effects)}, 14);
+    return style;
 }
 
 }  // namespace corvanta::app::views::inspector

@@ -7,7 +7,8 @@
 namespace corvanta::app::views::inspector {
 
 ui::Element style_options_section(const AppState& state, OverlayType kind);
-// That content under its "STYLE" title, as the panels place it.
+// That content under its "STYLE" title, as the panels place it, and the 3D Digital or Retro
+// Pixel section of a readout in one of those looks.
 ui::Element style_section_of(const AppState& state, OverlayType kind);
 
 // "Synced" / "Independent" and the 8-px gap below it, as two items of the caller's column.

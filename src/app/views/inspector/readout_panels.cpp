@@ -101,6 +101,12 @@ ui::Element heart_rate_family_panel(const AppState& state, OverlayType kind) {
     const auto ctx = context(state, kind);
     const auto look = effective_look(ctx);
     std::vector<ui::Element> sections;
+    if (kind != K::HeartRate) {
+        // Zone and cadence: their kind options under STYLE; the zone keeps its Max HR.
+        sections.push_back(style_section_of(state, kind));
+        if (kind == K::HeartRateZone) sections.push_back(titled_section("MAX HEART RATE", max_hr_section(state)));
+        return assemble_panel(ctx, std::move(sections), PanelTail{false, true});
+    }
     sections.push_back(style_section(ctx, style_message(kind), views::icons::heart_pulse()));
     if (kind == K::HeartRate) sections.push_back(averaging_section(ctx));
     if (kind == K::HeartRateZone) {
@@ -118,12 +124,14 @@ ui::Element heart_rate_family_panel(const AppState& state, OverlayType kind) {
     return assemble_panel(ctx, std::move(sections), {!look_in(look, {M::Apex, M::Anime}), look != M::Anime});
 }
 
+// The kind options under STYLE (the look, the distance and timer modes, the label toggles and the
+// fonts), the grade's section window, the distance's own units and the colours.
 ui::Element readout_panel(const AppState& state, OverlayType kind) {
     const auto ctx = context(state, kind);
     const auto* e = ctx.element;
     const auto& styles = state.document.overlay.styles;
     std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message(kind), views::icons::clapperboard()));
+    sections.push_back(style_section_of(state, kind));
     if (kind == K::SectionAvgGrade) {
         const SegmentedOption options[] = {{"Auto", Message{StyleMessage::SetSectionWindow{0}}},
                                            {"0.1 km", Message{StyleMessage::SetSectionWindow{1}}},
@@ -132,27 +140,6 @@ ui::Element readout_panel(const AppState& state, OverlayType kind) {
             "SECTION",
             animated_choice(state.editor, options, static_cast<std::size_t>(styles.section_window_unit), "avg_speed.scope")));
     }
-    std::vector<ui::Element> rows;
-    if (kind == K::DistanceLeft) {
-        const bool remaining =
-            e && e->style.distance_show_remaining ? *e->style.distance_show_remaining : styles.distance_show_remaining;
-        const SegmentedOption modes[] = {{"Remaining", Message{StyleMessage::SetDistanceMode{true}}},
-                                         {"Traveled", Message{StyleMessage::SetDistanceMode{false}}}};
-        rows.push_back(animated_choice(state.editor, modes, remaining ? 0 : 1, "distance.mode"));
-    }
-    if (kind == K::RideDuration) {
-        const bool remaining =
-            e && e->style.duration_show_remaining ? *e->style.duration_show_remaining : styles.duration_show_remaining;
-        const bool millis = e && e->style.duration_show_millis ? *e->style.duration_show_millis : styles.duration_show_millis;
-        const SegmentedOption modes[] = {{"Elapsed", Message{StyleMessage::SetDurationMode{false}}},
-                                         {"Remaining", Message{StyleMessage::SetDurationMode{true}}}};
-        rows.push_back(animated_choice(state.editor, modes, remaining ? 1 : 0, "timer.mode"));
-        rows.push_back(option_toggle(ctx, "Milliseconds", "milliseconds", millis,
-                                     Message{StyleMessage::Toggle{StyleToggle::ToggleDurationMilliseconds}}));
-    }
-    for (auto& r : label_rows(ctx)) rows.push_back(std::move(r));
-    if (supports_theme_background(state, kind)) rows.push_back(dark_background_toggle(ctx));
-    sections.push_back(display_section(std::move(rows)));
     if (kind == K::DistanceLeft && e) {
         // 0 follows the project's units, 1 metric, 2 imperial.
         const SegmentedOption units[] = {{"Auto", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 0}}},
@@ -162,7 +149,7 @@ ui::Element readout_panel(const AppState& state, OverlayType kind) {
             e->style.distance_unit_system ? static_cast<std::size_t>(*e->style.distance_unit_system) + 1 : 0;
         sections.push_back(titled_section("UNITS", segmented_control(units, selected, static_cast<float>(selected))));
     }
-    return assemble_panel(ctx, std::move(sections));
+    return assemble_panel(ctx, std::move(sections), PanelTail{false, true});
 }
 
 std::size_t race_distance_preset(std::optional<double> metres) {
@@ -230,11 +217,7 @@ ui::Element race_goal_panel(const AppState& state, OverlayType kind) {
 }
 
 ui::Element pace_panel(const AppState& state, OverlayType kind) {
-    const auto ctx = context(state, kind);
-    std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message(kind), views::icons::gauge()));
-    sections.push_back(display_section(label_rows(ctx)));
-    return assemble_panel(ctx, std::move(sections));
+    return assemble_panel(context(state, kind), {style_section_of(state, kind)}, PanelTail{false, true});
 }
 
 ui::Element clock_panel(const AppState& state) {
@@ -242,16 +225,12 @@ ui::Element clock_panel(const AppState& state) {
     const auto* e = ctx.element;
     const auto& styles = state.document.overlay.styles;
     const bool h24 = e && e->style.use_24h_clock ? *e->style.use_24h_clock : styles.use_24h_clock;
-    std::vector<ui::Element> rows;
-    rows.push_back(
-        value_button_row("Format", h24 ? "24-hour" : "12-hour", Message{StyleMessage::Toggle{StyleToggle::ToggleClockFormat}}));
-    if (styles.clock_style != M::Cyberpunk) rows.push_back(bold_labels_toggle(ctx));
-    rows.push_back(icon_labels_toggle(ctx));
-    if (look_in(effective_look(ctx), {M::GradientRing, M::Cyberpunk})) rows.push_back(dark_background_toggle(ctx));
     std::vector<ui::Element> sections;
-    sections.push_back(titled_section("STYLE", clock_options(state)));
-    sections.push_back(titled_section("TIME FORMAT", column(std::move(rows), 0)));
-    return assemble_panel(ctx, std::move(sections));
+    sections.push_back(style_section_of(state, K::Clock));
+    sections.push_back(titled_section(
+        "TIME FORMAT",
+        value_button_row("Format", h24 ? "24-hour" : "12-hour", Message{StyleMessage::Toggle{StyleToggle::ToggleClockFormat}})));
+    return assemble_panel(ctx, std::move(sections), PanelTail{false, true});
 }
 
 }  // namespace corvanta::app::views::inspector

@@ -111,9 +111,9 @@ TEST(PowerZonePanel, DisplayRowsByLook) {
         bool labels, background;
     } cases[] = {
         {MetricStyle::Modern, true, true},
-        {MetricStyle::Cyberpunk, false, true},
+        {MetricStyle::Cyberpunk, true, true},
         {MetricStyle::SegmentedLed, true, false},
-        {MetricStyle::RaceBroadcast, true, false},
+        {MetricStyle::RaceBroadcast, false, false},  // a text look: its text fonts instead
     };
     for (const auto& c : cases) {
         auto e = element(OverlayType::PowerZones);

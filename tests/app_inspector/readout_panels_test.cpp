@@ -30,31 +30,17 @@ OverlayElement with_look(OverlayType kind, MetricStyle look) {
 }
 
 TEST(HeartRatePanels, DisplayAndTailFollowTheLook) {
-    const struct {
-        OverlayType kind;
-        MetricStyle look;
-        bool display, background, typography;
-    } cases[] = {
-        {OverlayType::HeartRate, MetricStyle::Cyberpunk, true, true, true},
-        {OverlayType::HeartRate, MetricStyle::Modern, true, false, true},
-        {OverlayType::HeartRate, MetricStyle::RaceBroadcast, false, false, true},
-        {OverlayType::HeartRate, MetricStyle::Apex, false, false, false},
-    };
-    for (const auto& c : cases) {
-        auto h = testing::harness(heart_rate_family_panel(state_with({with_look(c.kind, c.look)}), c.kind));
-        const auto what = std::to_string(static_cast<int>(c.kind)) + "/" + std::to_string(static_cast<int>(c.look));
-        EXPECT_EQ(h.exists("DISPLAY"), c.display) << what;
-        EXPECT_EQ(h.exists("Dark Background"), c.background) << what;
-        EXPECT_EQ(h.exists("Loading fonts..."), c.typography) << what;
-        EXPECT_EQ(h.exists("MAX HEART RATE"), c.kind != OverlayType::Cadence) << what;
-    }
-    // Zone and cadence show their kind options under STYLE: the label rows unless the look is a
-    // text look, Dark Background where the look offers it, and the fonts.
+    // The heart-rate family shows its kind options under STYLE: the label rows unless the look is
+    // a text look, Dark Background where the look offers it, and the font picker after them.
     const struct {
         OverlayType kind;
         MetricStyle look;
         bool labels, background;
     } options[] = {
+        {OverlayType::HeartRate, MetricStyle::Cyberpunk, true, true},
+        {OverlayType::HeartRate, MetricStyle::Modern, true, false},
+        {OverlayType::HeartRate, MetricStyle::RaceBroadcast, false, false},
+        {OverlayType::HeartRate, MetricStyle::Apex, true, false},
         {OverlayType::Cadence, MetricStyle::Anime, true, false},
         {OverlayType::Cadence, MetricStyle::Editorial, false, false},
         {OverlayType::HeartRateZone, MetricStyle::SegmentedLed, true, false},
@@ -67,7 +53,11 @@ TEST(HeartRatePanels, DisplayAndTailFollowTheLook) {
         EXPECT_FALSE(h.exists("DISPLAY")) << what;
         EXPECT_EQ(h.exists("Bold Labels"), c.labels) << what;
         EXPECT_EQ(h.exists("Dark Background"), c.background) << what;
-        EXPECT_EQ(h.exists("MAX HEART RATE"), c.kind == OverlayType::HeartRateZone) << what;
+        EXPECT_EQ(h.exists("MAX HEART RATE"), c.kind != OverlayType::Cadence) << what;
+        EXPECT_EQ(testing::count(h.root(), "MAX HEART RATE"), c.kind != OverlayType::Cadence ? 1u : 0u) << what;
+        if (c.labels) {
+            EXPECT_TRUE(h.exists("Loading fonts...")) << what;
+        }
     }
     auto zone = testing::harness(heart_rate_family_panel(state_with({with_look(OverlayType::HeartRateZone, MetricStyle::Modern)}),
                                                          OverlayType::HeartRateZone));

@@ -13,6 +13,7 @@
 #include "app/views/inspector/kind_options.h"
 #include "app/views/inspector/map_panels.h"
 #include "app/views/inspector/panel_rows.h"
+#include "app/views/inspector/readout_panels.h"
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/controls.h"
@@ -550,8 +551,40 @@ ui::Element time_in_zones_options(const AppState& state, bool synced) {
     return column(std::move(items), 4);
 }
 
+ui::Element heart_rate_options(const AppState& state, bool synced) {
+    auto items = metric_head(state, K::HeartRate, synced, 11, 8);
+    items.push_back(gap(16));
+    items.push_back(caption("MAX HEART RATE"));
+    items.push_back(max_hr_section(state));
+    return column(std::move(items), 4);
+}
+
+ui::Element power_zones_options(const AppState& state, bool synced) {
+    auto items = metric_head(state, K::PowerZones, synced, 7, 8);
+    items.push_back(gap(16));
+    items.push_back(caption("FTP (THRESHOLD POWER)"));
+    items.push_back(ftp_rows(state, "Required to show power zones"));
+    return column(std::move(items), 4);
+}
+
+// The generic options of the kind, then the race goal the readout measures against.
+ui::Element race_goal_options(const AppState& state, OverlayType kind, bool synced) {
+    return column({generic_metric_options(state, kind, synced), gap(16), caption("RACE GOAL"), race_goal_section(state)}, 4);
+}
+
+ui::Element finish_projection_options(const AppState& state, bool synced) {
+    return race_goal_options(state, K::FinishProjection, synced);
+}
+ui::Element pace_vs_target_options(const AppState& state, bool synced) {
+    return race_goal_options(state, K::PaceVsTarget, synced);
+}
+
 std::optional<ui::Element> own_kind_options(const AppState& state, OverlayType kind, bool synced) {
     switch (kind) {
+        case K::HeartRate: return heart_rate_options(state, synced);
+        case K::FinishProjection: return finish_projection_options(state, synced);
+        case K::PaceVsTarget: return pace_vs_target_options(state, synced);
+        case K::PowerZones: return power_zones_options(state, synced);
         case K::ElevationGraph: return elevation_graph_options(state);
         case K::PowerGraph: return power_graph_options(state);
         case K::HeartRateGraph: return heart_rate_graph_options(state);

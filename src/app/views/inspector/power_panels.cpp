@@ -79,13 +79,6 @@ ui::Element power_reactive_effects(const EditorViewState& editor, const OverlayE
     return titled_section("REACTIVE EFFECTS", column(std::move(items), 4));
 }
 
-std::vector<ui::Element> label_rows(const PanelContext& ctx) {
-    std::vector<ui::Element> rows;
-    rows.push_back(bold_labels_toggle(ctx));
-    rows.push_back(icon_labels_toggle(ctx));
-    return rows;
-}
-
 }  // namespace
 
 std::string np_auto_text(std::optional<std::uint16_t> ftp) {
@@ -142,16 +135,9 @@ ui::Element power_panel(const AppState& state) {
     return assemble_panel(ctx, std::move(sections), {tail, tail});
 }
 
+// The kind options under STYLE hold the zone's looks and the FTP it colours by.
 ui::Element power_zone_panel(const AppState& state) {
-    const auto ctx = context(state, K::PowerZones);
-    std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message(StyleChoice::ChangePowerZoneStyle), views::icons::lightning()));
-    sections.push_back(ftp_section(state, "Required to show power zones."));
-    std::vector<ui::Element> rows;
-    if (effective_look(ctx) != M::Cyberpunk) rows = label_rows(ctx);
-    if (supports_theme_background(state, ctx.kind)) rows.push_back(dark_background_toggle(ctx));
-    sections.push_back(display_section(std::move(rows)));
-    return assemble_panel(ctx, std::move(sections));
+    return assemble_panel(context(state, K::PowerZones), {style_section_of(state, K::PowerZones)}, PanelTail{false, true});
 }
 
 namespace {

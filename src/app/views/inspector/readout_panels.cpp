@@ -41,34 +41,6 @@ ui::Element clear_button(Message m) {
                          std::move(m));
 }
 
-// The kind's own style message.
-std::function<Message(MetricStyle)> style_message(OverlayType kind) {
-    switch (kind) {
-        case K::HeartRate: return [](M s) { return Message{style_choice(StyleChoice::ChangeHeartRateStyle, s)}; };
-        case K::HeartRateZone: return [](M s) { return Message{style_choice(StyleChoice::ChangeHeartRateZoneStyle, s)}; };
-        case K::Cadence: return [](M s) { return Message{style_choice(StyleChoice::ChangeCadenceStyle, s)}; };
-        case K::Temperature: return [](M s) { return Message{style_choice(StyleChoice::ChangeTemperatureStyle, s)}; };
-        case K::Elevation: return [](M s) { return Message{style_choice(StyleChoice::ChangeElevationStyle, s)}; };
-        case K::SectionAvgGrade:
-        case K::Gradient: return [](M s) { return Message{style_choice(StyleChoice::ChangeGradeStyle, s)}; };
-        case K::DistanceLeft: return [](M s) { return Message{style_choice(StyleChoice::ChangeDistanceStyle, s)}; };
-        case K::RideDuration: return [](M s) { return Message{style_choice(StyleChoice::ChangeTimerStyle, s)}; };
-        case K::FinishProjection: return [](M s) { return Message{style_choice(StyleChoice::ChangeFinishProjectionStyle, s)}; };
-        case K::PaceVsTarget: return [](M s) { return Message{style_choice(StyleChoice::ChangePaceVsTargetStyle, s)}; };
-        case K::Pace: return [](M s) { return Message{style_choice(StyleChoice::ChangePaceStyle, s)}; };
-        case K::AveragePace: return [](M s) { return Message{style_choice(StyleChoice::ChangeAvgPaceStyle, s)}; };
-        case K::GradeAdjustedPace: return [](M s) { return Message{style_choice(StyleChoice::ChangeGradeAdjustedPaceStyle, s)}; };
-        default: return [kind](M s) { return Message{StyleMessage::ChangeOverlayStyle{kind, s}}; };
-    }
-}
-
-std::vector<ui::Element> label_rows(const PanelContext& ctx) {
-    std::vector<ui::Element> rows;
-    rows.push_back(bold_labels_toggle(ctx));
-    rows.push_back(icon_labels_toggle(ctx));
-    return rows;
-}
-
 ui::Element averaging_section(const PanelContext& ctx) {
     const auto* e = ctx.element;
     const auto& styles = ctx.state.document.overlay.styles;
@@ -99,29 +71,13 @@ std::string distance_in_unit(double metres, bool imperial) {
 
 ui::Element heart_rate_family_panel(const AppState& state, OverlayType kind) {
     const auto ctx = context(state, kind);
-    const auto look = effective_look(ctx);
     std::vector<ui::Element> sections;
-    if (kind != K::HeartRate) {
-        // Zone and cadence: their kind options under STYLE; the zone keeps its Max HR.
-        sections.push_back(style_section_of(state, kind));
-        if (kind == K::HeartRateZone) sections.push_back(titled_section("MAX HEART RATE", max_hr_section(state)));
-        return assemble_panel(ctx, std::move(sections), PanelTail{false, true});
-    }
-    sections.push_back(style_section(ctx, style_message(kind), views::icons::heart_pulse()));
+    // The kind options under STYLE (heart rate's end with its Max HR); the zone keeps its Max HR
+    // section and heart rate its averaging.
+    sections.push_back(style_section_of(state, kind));
     if (kind == K::HeartRate) sections.push_back(averaging_section(ctx));
-    if (kind == K::HeartRateZone) {
-        std::vector<ui::Element> rows;
-        if (static_cast<M>(overlay_style_index(state.document.overlay.styles, kind)) != M::Cyberpunk) rows = label_rows(ctx);
-        if (look_in(look, {M::GradientRing, M::Cyberpunk})) rows.push_back(dark_background_toggle(ctx));
-        sections.push_back(display_section(std::move(rows)));
-    } else if (look_in(look, {M::Modern, M::GradientRing, M::SegmentedLed, M::Cyberpunk, M::VoxelLuxe, M::RetroPixel})) {
-        auto rows = label_rows(ctx);
-        if (look_in(look, {M::GradientRing, M::Cyberpunk})) rows.push_back(dark_background_toggle(ctx));
-        sections.push_back(display_section(std::move(rows)));
-    }
-    if (kind != K::Cadence) sections.push_back(titled_section("MAX HEART RATE", max_hr_section(state)));
-    if (kind == K::HeartRateZone) return assemble_panel(ctx, std::move(sections));
-    return assemble_panel(ctx, std::move(sections), {!look_in(look, {M::Apex, M::Anime}), look != M::Anime});
+    if (kind == K::HeartRateZone) sections.push_back(titled_section("MAX HEART RATE", max_hr_section(state)));
+    return assemble_panel(ctx, std::move(sections), PanelTail{false, true});
 }
 
 // The kind options under STYLE (the look, the distance and timer modes, the label toggles and the
@@ -209,11 +165,8 @@ ui::Element race_goal_section(const AppState& state) {
 
 ui::Element race_goal_panel(const AppState& state, OverlayType kind) {
     const auto ctx = context(state, kind);
-    std::vector<ui::Element> sections;
-    sections.push_back(titled_section("RACE GOAL", race_goal_section(state)));
-    sections.push_back(style_section(ctx, style_message(kind), views::icons::gauge()));
-    sections.push_back(display_section(label_rows(ctx)));
-    return assemble_panel(ctx, std::move(sections));
+    // The kind options under STYLE carry the race goal after the looks.
+    return assemble_panel(ctx, {style_section_of(state, kind)}, PanelTail{false, true});
 }
 
 ui::Element pace_panel(const AppState& state, OverlayType kind) {

@@ -371,6 +371,18 @@ TEST_F(FullExportTest, FailuresEndWithTheirStageText) {
         EXPECT_EQ(run.result.error().display(),
                   "Encoding error: GPU thread init failed: creating the GPU renderer failed: no EGL display");
     }
+    // The GPU thread stops in the middle of two clips with sound: the export names that, not the
+    // continuous audio that found the pipeline closed after it.
+    {
+        ExportJob job = make_job({clip_, clip_}, 2.0, "gpu_stops.mp4");
+        FullExportOptions options;
+        options.before_composite = [](std::int64_t pts) {
+            if (pts == 40) throw std::runtime_error("compositor lost");
+        };
+        ExportRun run = run_export(with_cycling(job), options);
+        ASSERT_FALSE(run.result);
+        EXPECT_EQ(run.result.error().display(), "Encoding error: GPU thread panicked");
+    }
     // The second clip is missing: the file-not-found text and no output.
     {
         ExportJob job = make_job({clip_, temp_dir() / "gone.mp4"}, 2.0, "missing.mp4");

@@ -12,6 +12,7 @@
 #include "app/segments/segment_tracking.h"
 #include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "app/state/track_queries.h"
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/layout/route_profile.h"
@@ -220,5 +221,18 @@ void refresh_canvas(AppState& state, double t) {
 }  // namespace
 
 void refresh_overlay_canvas_at(AppState& state, double t) { refresh_canvas(state, t); }
+
+void show_playhead_moment(AppState& state) {
+    // Playing, the tick refreshes; a seek on its way shows its target until it lands.
+    const auto& playback = state.playback;
+    if (state.is_playing() || playback.seek.in_flight || playback.is_scrubbing) return;
+    const auto& canvas = state.overlay_canvas;
+    const double t = state.playhead_time;
+    const bool no_ride = state.document.track_manager.entries.empty() && !state.document.telemetry_track;
+    if (canvas.current_time == t &&
+        (no_ride || canvas.telemetry_time == playback::telemetry::telemetry_time_at(state.document, t)))
+        return;
+    refresh_canvas(state, t);
+}
 
 }  // namespace corvanta::app::handlers

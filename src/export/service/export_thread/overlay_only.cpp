@@ -23,6 +23,7 @@ extern "C" {
 #include "core/log.h"
 #include "core/numeric.h"
 #include "export/ffmpeg/av_ptr.h"
+#include "export/ffmpeg/colour_tags.h"
 #include "export/gpu_thread/renderer_creation.h"
 #include "export/job/sampling.h"
 #include "export/service/export_thread/output_container.h"
@@ -488,6 +489,7 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
                 std::memcpy(f->data[p] + static_cast<std::size_t>(y) * f->linesize[p], src[p].data() + y * row, row);
         }
         f->pts = static_cast<std::int64_t>(i);
+        av::tag_as_encoder(f, writer->encoder.get());
         if (int s = avcodec_send_frame(writer->encoder.get(), f); s < 0)
             return encoding_fail("Encode error: " + av::error_text(s));
         if (auto w = writer->write_packets("Write error: "); !w) return tl::unexpected(w.error());

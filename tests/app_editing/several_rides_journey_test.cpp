@@ -4,10 +4,12 @@
 
 #include "app/app.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app_editor/menu_driving.h"
 #include "core/json/value.h"
+#include "telemetry/importers/export.h"
 #include "ui/timeline/canvas.h"
 
 namespace corvanta::app {
@@ -38,6 +40,32 @@ void keep_only_in_merge_view(const fs::path& file, std::string_view name) {
     std::erase_if(list, [&](const json::Value& t) { return t.find("name") && t.find("name")->as_string() == name; });
     ASSERT_EQ(list.size() + 1, before);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << json::to_text(*doc);
+}
+
+// A ride of `seconds` at 1 Hz heading east from `lat`, climbing from `elevation` metres, with
+// heart rate when asked; `later` seconds after the others.
+fs::path make_ride(const std::string& name, int seconds, double lat, double elevation, bool heart_rate, int later = 0) {
+    std::vector<telemetry::TelemetryPoint> points;
+    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000 + later));
+    for (int i = 0; i < seconds; ++i) {
+        telemetry::TelemetryPoint p;
+        p.timestamp = start + std::chrono::seconds(i);
+        p.latitude = lat;
+        p.longitude = 7.0 + i * 0.0001;
+        p.elevation_m = elevation + i;
+        if (heart_rate) p.heart_rate_bpm = static_cast<std::uint8_t>(100 + i % 30);
+        points.push_back(p);
+    }
+    auto text = telemetry::export_::write_gpx(telemetry::TelemetryTrack::from_points(std::move(points)));
+    const fs::path out = test_home() / name;
+    std::ofstream(out) << *text;
+    return out;
+}
+
+const telemetry::TelemetryTrackEntry& ride_named(const AppState& s, std::string_view name) {
+    for (const auto& e : s.document.track_manager.entries)
+        if (e.name == name) return e;
+    throw std::runtime_error("no ride " + std::string(name));
 }
 
 bool has_row(const AppState& s, std::string_view name) {
@@ -124,6 +152,43 @@ TEST_F(SeveralRides, ARideAddedAfterAMergeIsReopenedBesideTheMergedRide) {
             EXPECT_TRUE(d.find(name));
         }
     }
+}
+
+// A click on a ride's name in the Files tab makes it the ride of every readout: the route, the
+// elevation line, the numbers at the playhead and the highlighted card follow it, and so does the
+// reopened project.
+TEST_F(SeveralRides, AClickOnARideNameShowsThatRideEverywhere) {
+    JourneyDriver d(application());
+    zenity.answer_video(make_clip("rides.mp4", 1));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
+    zenity.answer_telemetry(make_ride("watch.gpx", 120, 46.0, 100.0, true));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
+    add_telemetry(d, make_ride("phone.gpx", 120, 46.5, 900.0, false));
+    const auto phone = ride_named(d.state(), "phone.gpx").id;
+    ASSERT_TRUE(d.click("rail_Files"));
+    ASSERT_TRUE(d.click("phone.gpx"));
+
+    const auto expect_phone_shown = [&](const AppState& s) {
+        const auto& tm = s.document.track_manager;
+        EXPECT_EQ(tm.primary_track_id, phone);
+        ASSERT_TRUE(tm.active_entry());
+        EXPECT_EQ(tm.active_entry()->id, phone);  // the highlighted card
+        const auto& ride = ride_named(s, "phone.gpx");
+        const auto route = compositor::overlay::profiles::RouteProfile::build(ride.track.points, ride.track.gaps);
+        ASSERT_TRUE(route && s.overlay_canvas.route_series);
+        EXPECT_EQ(*s.overlay_canvas.route_series, *route);
+        ASSERT_TRUE(s.overlay_canvas.current_sample);
+        ASSERT_TRUE(s.overlay_canvas.current_sample->elevation_m);
+        EXPECT_GE(*s.overlay_canvas.current_sample->elevation_m, 900.0);  // not the watch's 100 m
+        EXPECT_EQ(s.document.telemetry_source.display_name, "phone.gpx");
+    };
+    ASSERT_NO_FATAL_FAILURE(expect_phone_shown(d.state()));
+    ASSERT_NO_FATAL_FAILURE(save_and_reopen(d, "Phone shown"));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return !s.derived_profiles.builds.deferring; }, 5s));
+    ASSERT_NO_FATAL_FAILURE(expect_phone_shown(d.state()));
 }
 
 // A project an older build saved with a rider only beside the merged ride: the reopen reads the

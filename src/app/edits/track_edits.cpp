@@ -111,18 +111,28 @@ void change_speed_source(DocumentEdit& edit, TelemetryTrackId id) {
     edit.refresh(Refresh::Playhead);
 }
 
+// The primary ride gives the route, the profiles and the single-track copy, the active one the
+// readouts and the highlighted card: a chosen ride is both, so that one frame shows one ride.
 void set_primary_track(DocumentEdit& edit, TelemetryTrackId id) {
     edit.record("Set Primary Track");
     auto& tm = edit.document.track_manager;
-    if (tm.find(id)) tm.primary_track_id = id;
+    if (tm.find(id)) {
+        tm.primary_track_id = id;
+        tm.active_track_id = id;
+    }
     edit.refresh(Refresh::PrimaryTrack);
+    edit.refresh(Refresh::Playhead);
 }
 
 void undo_set_primary_track(DocumentEdit& edit, std::optional<TelemetryTrackId> id) {
     edit.record("Undo Set Primary Track");
     auto& tm = edit.document.track_manager;
-    if (!id || tm.find(*id)) tm.primary_track_id = id;
+    if (!id || tm.find(*id)) {
+        tm.primary_track_id = id;
+        tm.active_track_id = id;
+    }
     edit.refresh(Refresh::PrimaryTrack);
+    edit.refresh(Refresh::Playhead);
 }
 
 bool erase_track(Document& document, TelemetryTrackId id) {

@@ -40,9 +40,10 @@ void toggle_track(DocumentEdit& edit, TelemetryTrackId id);
 void set_track_enabled(DocumentEdit& edit, TelemetryTrackId id, bool enabled);
 // Nothing happens when the track already gives the speed.
 void change_speed_source(DocumentEdit& edit, TelemetryTrackId id);
-// A track the project does not hold leaves the primary track as it is.
+// The track becomes the primary and the active one; a track the project does not hold leaves both
+// as they are.
 void set_primary_track(DocumentEdit& edit, TelemetryTrackId id);
-// The primary track a take-over replaced comes back (none: the first track is primary).
+// The primary (and active) track a take-over replaced comes back (none: the first track is both).
 void undo_set_primary_track(DocumentEdit& edit, std::optional<TelemetryTrackId> id);
 
 // The track goes from the tracks, and from those before a merge when it was beside the merged

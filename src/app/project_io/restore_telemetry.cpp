@@ -183,11 +183,13 @@ bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
             state.document.project_carry_over.failed_tracks.push_back(stored);
             continue;
         }
-        if (!state.document.telemetry_track) fill_slot_from_entry(state, *loaded[i]);
         state.document.track_manager.add_track(std::move(*loaded[i]));
         appended = true;
     }
     restore_ids(state, v2);
+    // The current telemetry is the primary ride's, as the editor keeps it.
+    if (!state.document.telemetry_track)
+        if (const auto* primary = handlers::effective_primary_entry(state.document)) fill_slot_from_entry(state, *primary);
     for (const auto& [key, meta] : v2.rider_metadata)
         if (auto id = telemetry::parse_uuid(key)) state.document.rider_metadata[*id] = meta;
     restore_switchpoints(state, v2);

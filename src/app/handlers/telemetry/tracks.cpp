@@ -130,6 +130,7 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
 
     if (take_over) {
         tm.primary_track_id = id;
+        tm.active_track_id = id;  // the readouts follow the ride that took over
         notices::set_notice_with_action(
             state, tm.entries.back().name + " set as primary telemetry. " + previous_name + " kept as backup.",
             NoticeKind::Success, "Undo", Message::Track{TrackMessage::UndoSetPrimaryTrack{previous_id}});

@@ -43,17 +43,19 @@ void keep_only_in_merge_view(const fs::path& file, std::string_view name) {
 }
 
 // A ride of `seconds` at 1 Hz heading east from `lat`, climbing from `elevation` metres, with
-// heart rate when asked; `later` seconds after the others.
-fs::path make_ride(const std::string& name, int seconds, double lat, double elevation, bool heart_rate, int later = 0) {
+// heart rate when asked; `later_ms` milliseconds after the others, `per_second` samples a second.
+fs::path make_ride(const std::string& name, int seconds, double lat, double elevation, bool heart_rate, std::int64_t later_ms = 0,
+                   int per_second = 1) {
     std::vector<telemetry::TelemetryPoint> points;
-    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000 + later));
-    for (int i = 0; i < seconds; ++i) {
+    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000) + std::chrono::milliseconds(later_ms));
+    for (int k = 0; k < seconds * per_second; ++k) {
+        const double i = static_cast<double>(k) / per_second;
         telemetry::TelemetryPoint p;
-        p.timestamp = start + std::chrono::seconds(i);
+        p.timestamp = start + std::chrono::milliseconds(k * 1000 / per_second);
         p.latitude = lat;
         p.longitude = 7.0 + i * 0.0001;
         p.elevation_m = elevation + i;
-        if (heart_rate) p.heart_rate_bpm = static_cast<std::uint8_t>(100 + i % 30);
+        if (heart_rate) p.heart_rate_bpm = static_cast<std::uint8_t>(100 + k % 30);
         points.push_back(p);
     }
     auto text = telemetry::export_::write_gpx(telemetry::TelemetryTrack::from_points(std::move(points)));
@@ -189,6 +191,32 @@ TEST_F(SeveralRides, AClickOnARideNameShowsThatRideEverywhere) {
     ASSERT_TRUE(run_until(
         d, [](const AppState& s) { return !s.derived_profiles.builds.deferring; }, 5s));
     ASSERT_NO_FATAL_FAILURE(expect_phone_shown(d.state()));
+}
+
+// Two rides of different years merged on one timeline: each channel one of them holds is in the
+// merged ride over its span, as the readouts and the elevation line show it.
+TEST_F(SeveralRides, AMergeOfUnrelatedRidesKeepsTheElevationOneOfThemHolds) {
+    constexpr std::int64_t kYear = 365LL * 24 * 3600 * 1000;
+    JourneyDriver d(application());
+    zenity.answer_telemetry(make_ride("ride_2017.gpx", 120, 46.0, 129.0, true, -6 * kYear));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
+    add_telemetry(d, make_ride("ride_2013.gpx", 120, 47.0, 300.0, false, -10 * kYear, 2));
+    ASSERT_TRUE(d.click("Merge Telemetry"));
+    ASSERT_TRUE(d.state().document.tracks_merged);
+
+    const auto& ride = ride_named(d.state(), "Merged ride");
+    const auto& points = ride.track.points;
+    const auto with_elevation =
+        std::count_if(points.begin(), points.end(), [](const auto& p) { return p.elevation_m.has_value(); });
+    EXPECT_GE(with_elevation, 110) << "of " << points.size();  // at least one ride's, less the first settling
+    EXPECT_TRUE(d.state().overlay_canvas.elevation_series);
+    for (int i = 0; i < 5; ++i) press(d, ui::keys::Right);
+    d.advance(100ms, 10ms);
+    ASSERT_TRUE(d.state().overlay_canvas.current_sample);
+    EXPECT_TRUE(d.state().overlay_canvas.current_sample->elevation_m);
+    EXPECT_TRUE(d.state().overlay_canvas.current_sample->heart_rate_bpm);
 }
 
 // A project an older build saved with a rider only beside the merged ride: the reopen reads the

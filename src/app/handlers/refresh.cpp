@@ -250,7 +250,7 @@ void show_playhead_moment(AppState& state) {
     if (canvas.current_time == t &&
         (no_ride || canvas.telemetry_time == playback::telemetry::telemetry_time_at(state.document, t)))
         return;
-    refresh_canvas(state, t);
+    refresh_canvas(state, t, false);
 }
 
 }  // namespace corvanta::app::handlers

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/palettes/metric_ramps.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/look_support.h"
@@ -50,7 +52,11 @@ void draw_metric_cyberpunk(DrawTarget& frame, const RectF& r, std::string_view l
     draw_run(frame, make_run(upper_full(unit), {unit_x, value_y}, {1, 1, 1, op}, 0.25f * r.h, font, HAlign::Left), op,
              bold_labels);
 
-    const float label_y = r.y + 0.89f * r.h;
+    // A small readout raises both texts to stay legible: the label keeps below the value as drawn.
+    const float em = text::cap_height_em(font);
+    const float label_y =
+        std::fmax(r.y + 0.89f * r.h, value_y + 0.5f * em * (readable_size(v, font) + readable_size(0.12f * r.h, font)) +
+                                         std::fmax(2.0f, 0.04f * r.h));
     const Rgba grey{0.6f, 0.6f, 0.6f, 0.8f * op};
     if (icon_labels) {
         svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), left + 0.078f * r.h, label_y, 0.156f * r.h, grey, op,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numbers>
 
+#include "compositor/drawing/legible_frame.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/widgets/gauge_paths.h"
 #include "compositor/widgets/look_support.h"
@@ -52,9 +54,17 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
                  op, beside);
     }
     if (has_unit) {
+        // A small readout raises both texts to stay legible: the unit keeps below the label as drawn.
+        float unit_y = r.y + 0.6f * r.h;
+        if (!icon_labels) {
+            const float em = text::cap_height_em(font);
+            unit_y = std::fmax(unit_y, r.y + 0.35f * r.h +
+                                           0.5f * em * (readable_size(0.22f * r.h, font) + readable_size(0.18f * r.h, font)) +
+                                           std::fmax(2.0f, 0.04f * r.h));
+        }
         draw_run(frame,
-                 make_run(std::string(unit), {side_x, r.y + 0.6f * r.h},
-                          mix_rgb(palette.accent, palette.accent_secondary, 0.3f, 0.8f * op), 0.18f * r.h, font, HAlign::Left),
+                 make_run(std::string(unit), {side_x, unit_y}, mix_rgb(palette.accent, palette.accent_secondary, 0.3f, 0.8f * op),
+                          0.18f * r.h, font, HAlign::Left),
                  op, beside);
     }
 }

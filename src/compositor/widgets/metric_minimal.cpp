@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/metric_looks.h"
 #include "compositor/widgets/text_runs.h"
@@ -82,11 +83,14 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType 
     const float fv = label_drawn ? 0.55f : 0.5f;
     const float fu = std::min((label_drawn ? 0.74f : 0.72f) + tuning.unit_push, 0.88f);
 
-    draw(make_run(std::string(value), {r.x + r.w / 2.0f, r.y + fv * r.h}, times_alpha(st.number_color, opacity), v,
-                  st.number_font, HAlign::Center));
+    const TextRun value_run = make_run(std::string(value), {r.x + r.w / 2.0f, r.y + fv * r.h},
+                                       times_alpha(st.number_color, opacity), v, st.number_font, HAlign::Center);
+    draw(value_run);
     if (unit.empty()) return;
 
-    const float ux = minimal_unit_x(r, p, value, v, unit, s, g, tuning);
+    // The unit keeps clear of the value as drawn, which a small readout raises to stay legible.
+    const float ux = std::fmax(minimal_unit_x(r, p, value, v, unit, s, g, tuning),
+                               r.x + r.w / 2.0f + readable_width(value_run) / 2.0f + std::fmax(2.0f, 0.15f * s));
     draw(make_run(std::string(unit), {ux, r.y + fu * r.h}, times_alpha(st.unit_color, opacity), s, st.unit_font, HAlign::Left));
     if (secondary && !secondary->empty()) {
         draw(make_run(std::string(*secondary), {r.x + std::max(0.035f * r.w, 6.0f), r.y + std::min(fu + 0.025f, 0.9f) * r.h},

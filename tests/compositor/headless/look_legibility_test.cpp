@@ -87,21 +87,6 @@ const Kept* kept(std::string_view look, std::string_view element, const measures
     return nullptr;
 }
 
-// Texts that still run into each other at 9:16, where the element is too small for all of them at
-// 9 px capitals: the cyberpunk and gradient-ring distance readouts (value, label and unit) and the
-// minimal power readout (value and unit).
-struct Crowded {
-    const char* look;
-    const char* element;
-};
-constexpr Crowded kCrowded[] = {
-    {"cyberpunk", "Distance"}, {"cyberpunk", "Distance Home"}, {"gradient_ring", "Distance"}, {"minimal", "Power"}};
-
-bool crowded(std::string_view look, std::string_view element, bool portrait) {
-    return portrait && std::any_of(std::begin(kCrowded), std::end(kCrowded),
-                                   [&](const Crowded& c) { return look == c.look && element == c.element; });
-}
-
 struct LegibilityTest : ::testing::TestWithParam<std::tuple<ls::Layout, std::uint8_t, bool>> {
     void SetUp() override {
         renders::register_readout_renders();
@@ -127,8 +112,7 @@ TEST_P(LegibilityTest, EveryTextIsTallEnoughAndEveryMarkStandsOut) {
             // No two texts run into each other, those of one row included; the letters of a word set
             // one by one may touch.
             const auto words = measures::words(ops);
-            const bool may_crowd = crowded(ls::kLookNames[look], layout::display_name(e.overlay_type), portrait);
-            for (std::size_t i = 0; i < words.size() && !may_crowd; ++i)
+            for (std::size_t i = 0; i < words.size(); ++i)
                 for (std::size_t j = i + 1; j < words.size(); ++j)
                     EXPECT_FALSE(measures::texts_meet(words[i], words[j], shape.width))
                         << layout::display_name(e.overlay_type) << ": " << measures::describe(words[i], shape.width) << " meets "

@@ -7,6 +7,7 @@
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/readout_panels.h"
+#include "app/views/look/button_style.h"
 #include "compositor/renders/readout_formats.h"
 #include "inspector_test_support.h"
 
@@ -52,6 +53,45 @@ TEST(InspectorClicks, ALookClickedIsTheLookShownAfterwards) {
         (void)update_dispatch(s, clicked.front());
         EXPECT_EQ(selected_label(s, key), other) << key << " was " << before.value_or("none");
         EXPECT_EQ(::corvanta::testing::undo_depth(s), 1u) << key;
+    }
+}
+
+// The looks a row marks ("●", the name in the value colour) in the panel's STYLE section.
+std::vector<std::string> marked(const AppState& s, std::initializer_list<std::string_view> looks) {
+    auto h = testing::harness(overlay_inspector(s, *s.editor.selected_overlay));
+    std::vector<std::string> out;
+    ui::visit(h.root(), [&](ui::Node& n) {
+        if (n.kind != ui::Kind::Text || n.text.size != 12 || !n.text.color || !(*n.text.color == button_style::TEXT)) return true;
+        for (auto l : looks)
+            if (n.text.content == l) out.emplace_back(n.text.content);
+        return true;
+    });
+    return out;
+}
+
+// Every panel whose STYLE section lists the metric looks: a look clicked there is the look the
+// panel marks afterwards, in one undo step, with the looks synced and independent.
+TEST(InspectorClicks, AMetricLookClickedInTheStyleSectionIsMarkedAfterwards) {
+    const OverlayType kinds[] = {
+        OverlayType::HeartRate,   OverlayType::HeartRateZone,   OverlayType::Cadence,           OverlayType::Temperature,
+        OverlayType::Elevation,   OverlayType::Gradient,        OverlayType::DistanceLeft,      OverlayType::RideDuration,
+        OverlayType::Pace,        OverlayType::AveragePace,     OverlayType::FinishProjection,  OverlayType::PaceVsTarget,
+        OverlayType::PowerZones,  OverlayType::NormalizedPower, OverlayType::AveragePower,      OverlayType::VariabilityIndex,
+        OverlayType::Kilojoules,  OverlayType::PowerToWeight,   OverlayType::TrainingStress,    OverlayType::WbalGauge,
+        OverlayType::TimeInZones, OverlayType::ElevationGain,   OverlayType::ElevationGainLoss,
+    };
+    for (const bool synced : {true, false}) {
+        for (const auto kind : kinds) {
+            SCOPED_TRACE(std::string(compositor::layout::display_name(kind)) + (synced ? " synced" : " independent"));
+            AppState s = state_with({element(kind)});
+            s.document.overlay.styles.sync_metric_styles = synced;
+            ASSERT_EQ(marked(s, {"Modern", "LED"}), std::vector<std::string>{"Modern"});
+            const auto clicked = testing::harness(overlay_inspector(s, *s.editor.selected_overlay)).click<Message>("LED");
+            ASSERT_EQ(clicked.size(), 1u);
+            (void)update_dispatch(s, clicked.front());
+            EXPECT_EQ(marked(s, {"Modern", "LED"}), std::vector<std::string>{"LED"});
+            EXPECT_EQ(::corvanta::testing::undo_depth(s), 1u);
+        }
     }
 }
 

@@ -548,6 +548,7 @@ void new_project(AppState& state) {
     state.playback.audio_muted = false;
 
     state.playback.state = PlaybackState::Stopped;
+    state.playback.np_calculator = NpCalculator{};
     state.playhead_time = 0;
     state.duration_seconds = 0;
     state.playback.seek = {};

@@ -173,9 +173,10 @@ struct StyleJourney : Chooser {
             }
         add_overlay(compositor::layout::display_name(kind));
     }
-    // Presses what the inspector shows as `what`, scrolled into view.
-    void press_in_inspector(std::string_view what) {
-        const auto at = scroll_to(*driver, kInspector, what);
+    // Presses what the inspector shows as `what`, scrolled into view (the panel's last rows stop
+    // short of the middle).
+    void press_in_inspector(std::string_view what, float bottom = 600) {
+        const auto at = scroll_to(*driver, kInspector, what, 150, bottom);
         ASSERT_TRUE(at) << what;
         driver->click(*at);
     }
@@ -358,7 +359,7 @@ std::filesystem::path coasting_ride() {
     return out;
 }
 
-// The Avg Power card's "Include Coasting" switch: the card stores its own setting, and the ride's
+// The Avg Power card's "Include Coasting (0 W)" switch: the card stores its own setting, and the ride's
 // averages it reads hold the pedalling power without the coasting samples and half of it with them.
 TEST(AveragingSwitch, IncludeCoastingIsTheCardsOwnSettingOverBothAverages) {
     StyleJourney j;
@@ -378,10 +379,10 @@ TEST(AveragingSwitch, IncludeCoastingIsTheCardsOwnSettingOverBothAverages) {
     EXPECT_NEAR(average(0), 100.0f, 1.0f);  // coasting counts until the switch is turned off
     EXPECT_NEAR(average(2), 100.0f, 1.0f);
     EXPECT_NEAR(average(4), 200.0f, 1.0f);
-    j.press_in_inspector("Include Coasting");
+    j.press_in_inspector("Include Coasting (0 W)");
     EXPECT_EQ(j.element(card).style.average_power_include_zeros, std::optional<bool>(false));
     EXPECT_NEAR(average(4), 200.0f, 1.0f);
-    j.press_in_inspector("Include Coasting");
+    j.press_in_inspector("Include Coasting (0 W)");
     EXPECT_FALSE(j.element(card).style.average_power_include_zeros);
     EXPECT_NEAR(average(2), 100.0f, 1.0f);
 }
@@ -478,7 +479,7 @@ TEST(TileMapMarker, APickPopsItsRowWithAFullUndoHistory) {
     j.add_overlay("Map");
     ASSERT_EQ(j.element(*d.state().editor.selected_overlay).overlay_type, OverlayType::TileMap);
     const std::size_t full = d.state().lifecycle.undo_manager.max_depth();
-    for (std::size_t i = 0; i < 2 * full && undo_depth(d.state()) < full; ++i) j.press_in_inspector("GPS Track");
+    for (std::size_t i = 0; i < 2 * full && undo_depth(d.state()) < full; ++i) j.press_in_inspector("GPS Track", 700);
     ASSERT_EQ(undo_depth(d.state()), full);
     ASSERT_FALSE(target(d.state(), "tile_map.marker_size"));
     j.press_in_inspector("Extra Small");

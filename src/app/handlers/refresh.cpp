@@ -14,6 +14,7 @@
 #include "app/steps/np_calculator.h"
 #include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "app/state/track_queries.h"
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/layout/route_profile.h"
@@ -238,5 +239,18 @@ void refresh_canvas(AppState& state, double t, bool playing) {
 void refresh_overlay_canvas_at(AppState& state, double t) { refresh_canvas(state, t, false); }
 
 void refresh_playing_overlays(AppState& state, double t) { refresh_canvas(state, t, true); }
+
+void show_playhead_moment(AppState& state) {
+    // Playing, the tick refreshes; a seek on its way shows its target until it lands.
+    const auto& playback = state.playback;
+    if (state.is_playing() || playback.seek.in_flight || playback.is_scrubbing) return;
+    const auto& canvas = state.overlay_canvas;
+    const double t = state.playhead_time;
+    const bool no_ride = state.document.track_manager.entries.empty() && !state.document.telemetry_track;
+    if (canvas.current_time == t &&
+        (no_ride || canvas.telemetry_time == playback::telemetry::telemetry_time_at(state.document, t)))
+        return;
+    refresh_canvas(state, t, false);
+}
 
 }  // namespace corvanta::app::handlers

@@ -27,6 +27,8 @@ ui::Element power_gauge_scale_section(const AppState& state, std::string_view la
 // The titled "FTP" section: the FTP row, "Configure FTP" with `missing_hint`, or the editor;
 // "Sync from Strava" while signed in; the last sync status (green once an FTP was set).
 ui::Element ftp_section(const AppState& state, std::string_view missing_hint);
+// The same rows without the title, for a caller that names the section itself.
+ui::Element ftp_rows(const AppState& state, std::string_view missing_hint);
 [[nodiscard]] ui::Color ftp_status_colour(std::string_view status);
 
 }  // namespace corvanta::app::views::inspector

@@ -167,9 +167,7 @@ void exit_segment(AppState& state, std::size_t index) {
     auto result =
         SegmentResult::make(static_cast<float>(s.elapsed_time), previous_pr, std::nullopt, s.is_pr.value_or(false),
                             s.is_kom.value_or(false), state.document.segment_theme.result.celebration, std::move(summary));
-    // Left at the segment's end, wherever the playhead landed after it.
-    const double left = std::fmin(state.playhead_time, state.document.telemetry_offset + s.end_time_seconds);
-    state.segment_overlay.finish_segment(index, left, std::move(result));
+    state.segment_overlay.finish_segment(index, state.playhead_time, std::move(result));
 }
 
 }  // namespace

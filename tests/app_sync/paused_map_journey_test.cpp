@@ -22,15 +22,7 @@ TEST(PausedMapJourney, AMapOverlayAddedWhilePausedAsksForItsTilesAtOnce) {
     open_clip_and_ride(d, zenity, make_clip("paused_map.mp4", 1), make_gpx("paused_map.gpx", 60));
     ASSERT_FALSE(d.state().is_playing());
     ASSERT_TRUE(d.click("rail_Overlays"));
-    ASSERT_TRUE(d.click("Add Overlay"));
-    ASSERT_TRUE(scroll_into_view(d, "add_overlay.Map"));
-    ui::Node* row = d.find("add_overlay.Map");
-    ASSERT_TRUE(row);
-    ui::Node* add = ui::find_by_text(*row, "Add");
-    ASSERT_TRUE(add);
-    const auto chain = ui::locate(d.runtime().tree(), add->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    ASSERT_FALSE(chain.empty());
-    d.click(chain.back().rect.center());
+    ASSERT_TRUE(add_from_drawer(d, "Map"));
     d.pump();
     ASSERT_FALSE(d.state().is_playing());
     ASSERT_EQ(tiles.spawned(), 1u) << "no tiles were asked for while paused";

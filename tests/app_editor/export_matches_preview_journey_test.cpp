@@ -3,11 +3,13 @@
 // File > Export Video... and the dialog's Export button write the file; its frames at the same
 // instants are set beside the preview's pictures element by element: the route maps' markers, the
 // graphs' progress and every readout's value agree up to what scaling and encoding change.
+#include <array>
 #include <cmath>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "app/state/export_session_state.h"
 #include "common/review_png.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_editing.h"
@@ -25,7 +27,6 @@ constexpr int kW = 1280, kH = 720;  // the export's size (720p)
 constexpr int kSeconds = 4;
 constexpr int kFps = 30;
 constexpr std::uint8_t kGrey = 0x40;
-constexpr int kFrames[] = {15, 60, 105};  // 0.5 s, 2.0 s and 3.5 s
 
 // RGB rows, top first.
 struct Picture {
@@ -198,8 +199,11 @@ void set_playhead(Driver& d, double t) {
 struct Case {
     const char* name;
     std::optional<telemetry::SportType> ride;  // none: the clip alone
-    const char* layout;
     bool overlay_only = false;
+    // The In/Out range set with its keys (none: the whole clip) and the frames of the file looked
+    // at, counted from the range's start.
+    std::optional<std::pair<double, double>> in_out = std::nullopt;
+    std::array<int, 3> frames = {15, 60, 105};  // 0.5 s, 2.0 s and 3.5 s
 };
 
 class ExportMatchesPreview : public ::testing::TestWithParam<Case> {
@@ -240,19 +244,34 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
     }
-    RecordProperty("layout", d.state().document.overlay.layout.name);
     const auto elements = shown_elements(d.state());
+    // The sport's default layout shows its route map; without a ride no map shows.
+    const char* map = !c.ride ? nullptr : *c.ride == telemetry::SportType::Motorsport ? "Track Map" : "Route Map";
+    for (const char* kind : {"Route Map", "Track Map"}) {
+        const bool shown = std::any_of(elements.begin(), elements.end(), [&](const Shown& e) { return e.name == kind; });
+        EXPECT_EQ(shown, map && std::string_view(map) == kind) << kind;
+    }
+    double start_at = 0;
+    if (c.in_out) {
+        set_playhead(d, c.in_out->first);
+        press(d, 'i');
+        set_playhead(d, c.in_out->second);
+        press(d, 'o');
+        ASSERT_NEAR(d.state().document.in_point, c.in_out->first, 1e-9);
+        ASSERT_NEAR(d.state().document.out_point, c.in_out->second, 1e-9);
+        start_at = c.in_out->first;
+    }
 
     std::vector<Picture> previews;
-    for (const int n : kFrames) {
-        set_playhead(d, double(n) / kFps);
+    for (const int n : c.frames) {
+        set_playhead(d, start_at + double(n) / kFps);
         auto p = preview_picture(d);
         ASSERT_TRUE(p) << "the preview has no canvas layer";
         previews.push_back(std::move(*p));
     }
     if (c.ride) {
-        // The ride moves: each picture differs from the one before in every drawn element it changes.
-        for (const char* kind : {"Route Map", "Elevation Graph", "Track Map"}) {
+        // The ride moves: its maps and its elevation profile change from the first picture to the last.
+        for (const char* kind : {"Route Map", "Elevation Profile", "Track Map"}) {
             for (const auto& e : elements) {
                 if (e.name != kind) continue;
                 EXPECT_GT(unmatched(previews[0], previews[2], e.box), 40) << kind << " does not move";
@@ -264,14 +283,16 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     if (c.overlay_only) {
         ASSERT_TRUE(choose(d, "export_format", "Overlay Only - ProRes 4444 (Alpha)"));
     }
+    ASSERT_TRUE(d.state().export_session.dialog);
+    EXPECT_EQ(d.state().export_session.dialog->use_trim_points, c.in_out.has_value()) << "the dialog exports the range";
     const fs::path file = export_from_dialog(d);
     ASSERT_FALSE(file.empty());
 
-    for (std::size_t i = 0; i < std::size(kFrames); ++i) {
-        SCOPED_TRACE(fmt::format("frame {}", kFrames[i]));
-        const Picture exported = exported_frame(file, kFrames[i], c.overlay_only);
+    for (std::size_t i = 0; i < c.frames.size(); ++i) {
+        SCOPED_TRACE(fmt::format("frame {}", c.frames[i]));
+        const Picture exported = exported_frame(file, c.frames[i], c.overlay_only);
         ASSERT_EQ(exported.rgb.size(), std::size_t(kW) * kH * 3);
-        review(fmt::format("matches_preview_{}_{}.png", c.name, kFrames[i]), previews[i], exported);
+        review(fmt::format("matches_preview_{}_{}.png", c.name, c.frames[i]), previews[i], exported);
         // Nothing drawn in one that the other leaves grey, anywhere in the frame.
         EXPECT_LT(std::abs(drawn(previews[i], {0, 0, kW, kH}) - drawn(exported, {0, 0, kW, kH})),
                   std::max(200, drawn(previews[i], {0, 0, kW, kH}) / 20));
@@ -282,12 +303,13 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ExportMatchesPreview,
-                         ::testing::Values(Case{"cycling", telemetry::SportType::Cycling, "Cycling Default"},
-                                           Case{"motorsport", telemetry::SportType::Motorsport, "Motorsport Default"},
-                                           Case{"no_telemetry", std::nullopt, "No Telemetry"},
-                                           Case{"cycling_prores_4444", telemetry::SportType::Cycling, "Cycling Default", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    DefaultLayouts, ExportMatchesPreview,
+    ::testing::Values(Case{"cycling", telemetry::SportType::Cycling}, Case{"motorsport", telemetry::SportType::Motorsport},
+                      Case{"no_telemetry", std::nullopt}, Case{"cycling_prores_4444", telemetry::SportType::Cycling, true},
+                      // The route map trimmed to the range, its marker counted from the In point.
+                      Case{"cycling_in_out", telemetry::SportType::Cycling, false, std::pair{1.0, 3.0}, {15, 30, 45}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvanta::app

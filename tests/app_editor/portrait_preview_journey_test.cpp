@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/state/export_session_state.h"
+#include "common/review_png.h"
 #include "compositor/renders/canvas_registration.h"
 #include "editor_gestures.h"
 #include "export_driving.h"
@@ -15,18 +16,27 @@ namespace {
 
 using namespace editor_testing;
 
-// What the canvas programs of the nodes `take` picks draw, in one picture of w x h (alpha only).
+// What the canvas programs of the nodes `take` picks draw, in one picture of w x h (alpha only);
+// with CORVANTA_TEST_PNG_DIR set the picture is also written there as `review`.
 template <class Take>
-std::vector<std::uint8_t> canvas_alpha(Driver& d, Take take, int w, int h) {
+std::vector<std::uint8_t> canvas_alpha(Driver& d, Take take, int w, int h, std::string_view review) {
     std::vector<std::uint8_t> alpha(std::size_t(w) * h, 0);
+    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4, 0);  // premultiplied, layers "over"
     ui::visit(d.runtime().tree(), [&](ui::Node& n) {
         if (n.kind != ui::Kind::Canvas || !n.canvas || !take(n)) return true;
-        std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+        std::vector<std::uint8_t> px(std::size_t(w) * h * 4);  // premultiplied B, G, R, A
         ui::PixelBuffer buf{px.data(), w, h, w * 4, 1};
         n.canvas->draw(n.canvas->create_state(), buf, {float(w), float(h)}, std::nullopt, ui::Theme{});
-        for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = std::max(alpha[i], px[i * 4 + 3]);
+        for (std::size_t i = 0; i < alpha.size(); ++i) {
+            alpha[i] = std::max(alpha[i], px[i * 4 + 3]);
+            const unsigned keep = 255u - px[i * 4 + 3];
+            for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = std::uint8_t(px[i * 4 + 2 - c] + rgba[i * 4 + c] * keep / 255u);
+            rgba[i * 4 + 3] = std::uint8_t(px[i * 4 + 3] + rgba[i * 4 + 3] * keep / 255u);
+        }
         return true;
     });
+    if (const auto path = corvanta::testing::review_png_path(review))
+        corvanta::testing::write_premultiplied_png(*path, rgba, w, h);
     return alpha;
 }
 
@@ -84,7 +94,8 @@ TEST_F(PortraitPreviewJourney, BothPreviewsLayTheWidgetsOutInThePortraitFrame) {
     ASSERT_TRUE(area);
     const int w = int(area->width), h = int(area->height);
     const auto video = canvas.video_rect(float(w), float(h));
-    const int widgets = widgets_shown(canvas_alpha(d, runs, w, h), w, h, {video.x, video.y, video.w, video.h}, 1920, 1080);
+    const int widgets = widgets_shown(canvas_alpha(d, runs, w, h, "portrait_preview_original.png"), w, h,
+                                      {video.x, video.y, video.w, video.h}, 1920, 1080);
     ASSERT_GE(widgets, 3);
 
     ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait"));
@@ -93,7 +104,7 @@ TEST_F(PortraitPreviewJourney, BothPreviewsLayTheWidgetsOutInThePortraitFrame) {
     // The editor's preview: the picture's 9:16 middle is what the export keeps, and every one of
     // those widgets is there, laid out as in the 1080 x 1920 export.
     ASSERT_EQ(placed(d, "preview.animations")->width, area->width);
-    const auto editor = canvas_alpha(d, runs, w, h);
+    const auto editor = canvas_alpha(d, runs, w, h, "portrait_preview_editor.png");
     const Frame kept{video.x + (video.w - video.h * 0.5625f) / 2, video.y, video.h * 0.5625f, video.h};
     const int all = lit_in(editor, w, h, 0, 0, float(w), float(h));
     ASSERT_GT(all, 0);
@@ -115,7 +126,7 @@ TEST_F(PortraitPreviewJourney, BothPreviewsLayTheWidgetsOutInThePortraitFrame) {
             return std::abs(n.bounds.width - box->width) < 1 && std::abs(n.bounds.height - box->height) < 1 &&
                    n.id.rfind("preview.", 0) != 0;
         },
-        bw, bh);
+        bw, bh, "portrait_preview_dialog.png");
     EXPECT_EQ(widgets_shown(dialog, bw, bh, {0, 0, float(bw), float(bh)}, 1080, 1920), widgets);
 }
 

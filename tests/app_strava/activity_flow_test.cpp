@@ -48,6 +48,8 @@ TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) 
     EXPECT_TRUE(s.document.segments[0].gradient_profile);
     EXPECT_FALSE(s.pending_segment_visibility);
     EXPECT_FALSE(s.strava.segment_progress);
+    d.pump();
+    EXPECT_FALSE(d.find("Select an activity to load telemetry")) << "the hint stays after the load";
 
     // Taking it back brings the file track again.
     editor_testing::press(d, 'z', /*ctrl=*/true);

@@ -7,6 +7,7 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/profile_builds.h"
+#include "app/handlers/tilemap.h"
 #include "app/handlers/undo.h"
 #include "app/profiles/track_fingerprint.h"
 #include "app/segments/segment_tracking.h"
@@ -264,10 +265,11 @@ void show_playhead_moment(AppState& state) {
     const auto& canvas = state.overlay_canvas;
     const double t = state.playhead_time;
     const bool no_ride = state.document.track_manager.entries.empty() && !state.document.telemetry_track;
-    if (canvas.current_time == t &&
-        (no_ride || canvas.telemetry_time == playback::telemetry::telemetry_time_at(state.document, t)))
-        return;
-    refresh_canvas(state, t, false);
+    if (canvas.current_time != t ||
+        (!no_ride && canvas.telemetry_time != playback::telemetry::telemetry_time_at(state.document, t)))
+        refresh_canvas(state, t, false);
+    // A map overlay added, shown or moved while paused asks for its tiles now, not at the next play.
+    tilemap::request_tiles(state);
 }
 
 }  // namespace corvanta::app::handlers

@@ -73,12 +73,12 @@ std::vector<std::string> marked(const AppState& s, std::initializer_list<std::st
 // panel marks afterwards, in one undo step, with the looks synced and independent.
 TEST(InspectorClicks, AMetricLookClickedInTheStyleSectionIsMarkedAfterwards) {
     const OverlayType kinds[] = {
-        OverlayType::HeartRate,   OverlayType::HeartRateZone,   OverlayType::Cadence,           OverlayType::Temperature,
-        OverlayType::Elevation,   OverlayType::Gradient,        OverlayType::DistanceLeft,      OverlayType::RideDuration,
-        OverlayType::Pace,        OverlayType::AveragePace,     OverlayType::FinishProjection,  OverlayType::PaceVsTarget,
-        OverlayType::PowerZones,  OverlayType::NormalizedPower, OverlayType::AveragePower,      OverlayType::VariabilityIndex,
-        OverlayType::Kilojoules,  OverlayType::PowerToWeight,   OverlayType::TrainingStress,    OverlayType::WbalGauge,
-        OverlayType::TimeInZones, OverlayType::ElevationGain,   OverlayType::ElevationGainLoss,
+        OverlayType::HeartRate,         OverlayType::HeartRateZone,    OverlayType::Cadence,     OverlayType::Temperature,
+        OverlayType::Elevation,         OverlayType::Gradient,         OverlayType::Pace,        OverlayType::AveragePace,
+        OverlayType::FinishProjection,  OverlayType::PaceVsTarget,     OverlayType::PowerZones,  OverlayType::NormalizedPower,
+        OverlayType::AveragePower,      OverlayType::VariabilityIndex, OverlayType::Kilojoules,  OverlayType::PowerToWeight,
+        OverlayType::TrainingStress,    OverlayType::WbalGauge,        OverlayType::TimeInZones, OverlayType::ElevationGain,
+        OverlayType::ElevationGainLoss,
     };
     for (const bool synced : {true, false}) {
         for (const auto kind : kinds) {

@@ -96,10 +96,6 @@ std::size_t w_prime_preset_index(std::optional<std::uint32_t> w) {
     return *w < 17500 ? 0 : *w < 22500 ? 1 : *w < 27500 ? 2 : 3;
 }
 
-std::string rider_weight_text(float kg, bool imperial) {
-    return fmt::format("{:.1f}", static_cast<double>(imperial ? kg * kLbPerKg : kg));
-}
-
 ui::Element power_panel(const AppState& state) {
     const auto ctx = context(state, K::Power);
     const auto* e = ctx.element;

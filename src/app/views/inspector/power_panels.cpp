@@ -30,8 +30,6 @@ using telemetry::DisplayAveragingWindow;
 
 namespace {
 
-constexpr float kLbPerKg = 2.20462f;
-
 PanelContext context(const AppState& state, OverlayType kind) {
     return PanelContext{state, kind, inspected_element(state, kind, ElementPolicy::SelectedOrFirst)};
 }

@@ -138,4 +138,32 @@ TEST_F(SegmentThemeJourney, ChosenInTheInspectorUndoneFromTheMenuAndKeptByASave)
 }
 
 }  // namespace
+// A playhead that lands inside a segment shows the overlays as they stand there: one press on the
+// ruler ten seconds into the climb draws its progress bar, its banner long gone, as an export
+// that ran through the climb's start draws that frame.
+TEST_F(SegmentThemeJourney, APlayheadThatLandsInsideASegmentDrawsItsOverlaysAsTheyStandThere) {
+    compositor::renders::register_readout_renders();  // as the program's start does
+    AppState start = connected_with(real_service());
+    start.preferences.ui.auto_enable_strava_segments_on_import = true;
+    JourneyDriver d(application(std::move(start)));
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
+    const OverlayElement* progress = nullptr;
+    for (const auto& e : d.state().document.overlay.layout.elements)
+        if (e.overlay_type == OverlayType::SegmentProgress) progress = &e;
+    ASSERT_TRUE(progress);
+    const auto bar = progress->id;
+
+    const auto at = editor_testing::ruler_point(d, 70.0);
+    ASSERT_TRUE(at);
+    d.click(*at);
+    const auto& drawn = d.state().overlay_canvas.segment_state;
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(drawn->active.size(), 1u);
+    EXPECT_TRUE(drawn->active[0].active()) << "the climb's banner fades in from the playhead";
+    EXPECT_GT(lit(drawn_at(d, bar)), 500u) << "the progress bar is not drawn";
+}
+
 }  // namespace corvanta::app

@@ -1,5 +1,6 @@
 #include "app/handlers/project_lifecycle.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fmt/format.h>
@@ -548,6 +549,7 @@ void new_project(AppState& state) {
     state.playback.audio_muted = false;
 
     state.playback.state = PlaybackState::Stopped;
+    state.playback.np_calculator = NpCalculator{};
     state.playhead_time = 0;
     state.duration_seconds = 0;
     state.playback.seek = {};
@@ -626,7 +628,12 @@ std::atomic<std::uint64_t> g_next_opening{1};
 void show_missing_files(AppState& state, const std::vector<std::string>& missing) {
     if (missing.empty()) return;
     std::string names;
+    std::vector<std::string_view> told;
     for (const auto& m : missing) {
+        // A file two parts of the project name (the ride of the old and the new telemetry form)
+        // is one missing file.
+        if (std::find(told.begin(), told.end(), m) != told.end()) continue;
+        told.push_back(m);
         const Path p(m);
         if (!names.empty()) names += ", ";
         names += p.has_filename() ? corvanta::project::paths::display_text(p.filename()) : m;

@@ -160,6 +160,13 @@ void set_max_hr(AppState& state, std::optional<std::uint8_t> bpm) {
     save_rider(state.preferences, state.document);
 }
 
+// Whole state: the preferences keep the offset.
+void set_max_hr_offset(AppState& state, std::optional<std::int8_t> offset) {
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_max_hr_offset(edit, offset); });
+    state.preferences.ui.max_hr_offset = offset;
+    save_preferences(state.preferences);
+}
+
 // Whole state: opens the editor's entry field on the document's value.
 void edit_max_hr(AppState& state) {
     std::string text;

@@ -109,6 +109,10 @@ bool writes_same(const DocumentCopy& copy, const AppState& live) {
     return json::same_record(marked_record(before, around), now);
 }
 
+bool undoes_nothing(const DocumentCopy& copy, const AppState& live) {
+    return copy.undone.segment_theme == live.document.segment_theme && writes_same(copy, live);
+}
+
 SavedDocument saved_document_of(const AppState& state) { return {marked_record(state), held_samples(state.document)}; }
 
 bool writes_same(const SavedDocument& saved, const AppState& live) {

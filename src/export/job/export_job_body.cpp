@@ -40,6 +40,7 @@ extern "C" {
 #include "export/service/output_checks.h"
 #include "export/service/tiles/raster_backend.h"
 #include "export/service/utils/filter_utils.h"
+#include "export/size_estimate.h"
 #include "timeline/camera_view_at.h"
 #include "video/rig_preview/preview_source.h"
 
@@ -514,11 +515,17 @@ std::uint64_t estimated_frame_total(const ExportJob& job, av::Rational output_ra
     return total;
 }
 
-std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_height) {
-    double duration = 0;
-    for (const auto& c : job.clips) duration += c.source_end - c.source_start;
-    const double bitrate = output_height < 1080 ? 8e6 : output_height < 1440 ? 15e6 : output_height < 2160 ? 30e6 : 50e6;
-    return to_u64(duration * bitrate * 0.125 * 1.2);
+std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_width, std::uint32_t output_height,
+                                     av::Rational output_rate) {
+    const double fps = output_fps(output_rate);
+    // The exported duration: a sped-up export writes fewer frames.
+    const double seconds = fps > 0 ? static_cast<double>(estimated_frame_total(job, output_rate)) / fps : 0.0;
+    double bitrate = output_height < 1080 ? 8e6 : output_height < 1440 ? 15e6 : output_height < 2160 ? 30e6 : 50e6;
+    if (job.format == ExportFormat::MovProRes && !job.hdr)
+        bitrate =
+            static_cast<double>(prores_bit_rate(prores_profile_for_tier(job.quality_tier), output_width, output_height, fps));
+    const bool audio = !job.audio_muted && job.speed_multiplier <= 1.0;
+    return to_u64(static_cast<double>(bytes_for(seconds, bitrate + (audio ? 192e3 : 0.0))) * 1.2);
 }
 
 void prefetch_job_tiles(ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
@@ -569,7 +576,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     const std::uint32_t H = geo.output_height;
     // Every clip is timed at the first clip's rate, as the encoder is.
     const std::uint64_t total_frames = estimated_frame_total(job, frame_rate_fraction(probe->fps));
-    const std::uint64_t estimated_bytes = estimated_output_bytes(job, H);
+    const std::uint64_t estimated_bytes = estimated_output_bytes(job, W, H, frame_rate_fraction(probe->fps));
     if (auto disk = check_disk_space(job.output_path, estimated_bytes); !disk) return disk;
     (void)events.send(ExportEvent::Started{total_frames});
     (void)events.send(ExportEvent::Diagnostics{job.source_diagnostics, std::nullopt});

@@ -32,7 +32,9 @@ ExportResult run_full_export(ExportJob& job, const service::EventSender& events,
 // The frames the export writes: every clip at the output rate (the first clip's), every
 // speed-th kept.
 [[nodiscard]] std::uint64_t estimated_frame_total(const ExportJob& job, av::Rational output_rate);
-// The bytes it is expected to take, from the output height's bit rate.
-[[nodiscard]] std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_height);
+// The bytes it is expected to take, with a margin: the exported duration at the output height's
+// bit rate, or at the ProRes profile's published rate, with the sound when it is kept.
+[[nodiscard]] std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_width, std::uint32_t output_height,
+                                                   av::Rational output_rate);
 
 }  // namespace corvanta::export_::job

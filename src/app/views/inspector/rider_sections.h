@@ -15,7 +15,8 @@ namespace corvanta::app::views::inspector {
 [[nodiscard]] std::optional<std::uint8_t> shown_max_hr(const Document& document);
 // "bpm · Strava", "bpm · FIT file", "bpm · Manual" or "bpm".
 [[nodiscard]] std::string_view max_hr_unit(const Document& document);
-// The Max HR row, its link or its editor, with the hint under it (a column, spacing 4).
+// The Max HR row, its link or its editor, with the hint under it (a column, spacing 4); a detected
+// Max HR (from Strava, a FIT file) has an offset stepper between them.
 ui::Element max_hr_section(const AppState& state);
 
 // The inspected power element's own gauge maximum, else the layout-wide one.

@@ -31,6 +31,7 @@ extern "C" {
 #include "export/service/output_checks.h"
 #include "export/service/pipeline_stats.h"
 #include "export/service/segment_tracker/segment_tracker.h"
+#include "export/size_estimate.h"
 
 namespace corvanta::export_::service::export_thread::overlay {
 
@@ -430,8 +431,14 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
                                                      const SharedFlag& pause) {
     const auto [W, H] = overlay_output_size(job.resolution, job.aspect_ratio);
     if (W == 0 || H == 0) return encoding_fail(fmt::format("Invalid output size {}x{}", W, H));
-    if (auto disk = check_disk_space(job.output_path, overlay_estimated_bytes(timing.duration_seconds, H)); !disk)
-        return tl::unexpected(disk.error());
+    std::uint64_t estimated = overlay_estimated_bytes(timing.duration_seconds, H);
+    // ProRes 4444 writes at its profile's rate, far above a rate-controlled codec's.
+    if (job.format == ExportFormat::OverlayOnlyProRes4444)
+        estimated = std::max(
+            estimated, to_u64(static_cast<double>(bytes_for(timing.duration_seconds,
+                                                            double(prores_bit_rate(ProResProfile::P4444, W, H, timing.fps)))) *
+                              1.2));
+    if (auto disk = check_disk_space(job.output_path, estimated); !disk) return tl::unexpected(disk.error());
 
     // The renderer is made here, on the export service thread: no async runtime is needed.
     compositor::headless::RendererSettings settings;

@@ -87,7 +87,14 @@ TEST(ApplyClips, ClipsThatDoNotOpenAreKept) {
     std::vector<std::string> kept;
     for (const auto& c : s.document.kept_missing_clips) kept.push_back(c.filename);
     EXPECT_EQ(kept, (std::vector<std::string>{"broken.mp4", "rel.mp4", "dir.mp4"}));
-    EXPECT_EQ(logs.starting_with("create_video FAILED").size(), 2u);
+    // Each is named once, by what is wrong with it; the folder never reaches a player.
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text,
+              "Couldn't find \u201crel.mp4\u201d. If it's on a drive, connect it and open the project again. It stays in the "
+              "project. \u201cdir.mp4\u201d is not a regular file (a pipe, a device or a folder), so it cannot be played. It "
+              "stays in the project. \u201cbroken.mp4\u201d could not be read as a video, so it cannot be played. It stays in "
+              "the project.");
+    EXPECT_EQ(logs.starting_with("clip kept in the project, not on the timeline").size(), 3u);
 }
 
 TEST(ApplyClips, FirstOpenedClipIsActiveAndPaused) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 #include "video/clips.h"
 #include "video/data_track_mp4.h"
@@ -314,5 +315,85 @@ void BM_SpeedSyncBounds(benchmark::State& state) {
     state.SetLabel(std::string(e.name) + (whole_seconds ? ", on whole seconds" : "") + ", 21 draws");
 }
 BENCHMARK(BM_SpeedSyncBounds)->ArgsProduct({{1, 2, 3, 5}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sweep (the camera's error case as the first argument, the rider pairs as the second, the
+// step between clips in seconds as the third): clips of 30, 60, 120 and 300 s cut every step of
+// each four-hour town ride, synced with the camera's clock off UTC against the rider's own
+// recording and against the other rider's of the pair, both ways. Per length: how many of the
+// rider's own clips are accepted (score above 5) and how many of those lie more than 0.2 s off,
+// the worst of them, and how many of another rider's clips are accepted and the best score of
+// one. Goals: no other rider's clip accepted, none above 2.5; at 18 Hz every accepted clip within
+// 0.2 s.
+void BM_SpeedSyncSweep(benchmark::State& state) {
+    namespace sr = test::speed_rides;
+    const sr::ErrorCase& e = sr::kSweepErrors[static_cast<std::size_t>(state.range(0))];
+    const auto pairs = static_cast<std::size_t>(std::clamp<std::int64_t>(state.range(1), 1, std::size(sr::kRiders) / 2));
+    const double step = static_cast<double>(std::max<std::int64_t>(state.range(2), 1));
+    const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    struct Prepared {
+        sr::Ride ride;
+        telemetry::TelemetryTrack bike;
+    };
+    static std::vector<Prepared> riders;
+    while (riders.size() < 2 * pairs) {
+        const unsigned seed = sr::kRiders[riders.size()];
+        sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, seed);
+        auto bike = sr::bike_recording(ride, seed + 1000);
+        riders.push_back({std::move(ride), std::move(bike)});
+    }
+    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
+        return video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
+    };
+    struct Tally {
+        std::size_t own = 0, own_accepted = 0, own_off = 0, other = 0, other_accepted = 0;
+        double own_worst = 0, other_best = 0;
+    };
+    std::vector<Tally> tallies(std::size(sr::kClipLengths));
+    for (auto _ : state) {
+        tallies.assign(std::size(sr::kClipLengths), {});
+        for (std::size_t r = 0; r < 2 * pairs; ++r) {
+            const std::size_t partner = r ^ 1u;
+            const unsigned seed = sr::kRiders[r] * 31 + static_cast<unsigned>(state.range(0));
+            for (std::size_t l = 0; l < std::size(sr::kClipLengths); ++l) {
+                const double length = sr::kClipLengths[l];
+                Tally& t = tallies[l];
+                for (const sr::Found& f :
+                     sr::sweep_clips(riders[r].ride, riders[r].bike, e.error, length, step, seed, align, threads)) {
+                    ++t.own;
+                    if (f.confidence <= 5.0) continue;
+                    ++t.own_accepted;
+                    t.own_off += std::fabs(f.error) > 0.2 ? 1 : 0;
+                    t.own_worst = std::fmax(t.own_worst, std::fabs(f.error));
+                }
+                for (const sr::Found& f :
+                     sr::sweep_clips(riders[r].ride, riders[partner].bike, e.error, length, step, seed + 3, align, threads)) {
+                    ++t.other;
+                    t.other_accepted += f.confidence > 5.0 ? 1 : 0;
+                    t.other_best = std::fmax(t.other_best, f.confidence);
+                }
+            }
+        }
+    }
+    for (std::size_t l = 0; l < std::size(sr::kClipLengths); ++l) {
+        const Tally& t = tallies[l];
+        const std::string n = std::to_string(static_cast<int>(sr::kClipLengths[l]));
+        state.counters["own" + n] = static_cast<double>(t.own);
+        state.counters["own_acc" + n] = static_cast<double>(t.own_accepted);
+        state.counters["own_off" + n] = static_cast<double>(t.own_off);
+        state.counters["own_worst" + n] = t.own_worst;
+        state.counters["other" + n] = static_cast<double>(t.other);
+        state.counters["other_acc" + n] = static_cast<double>(t.other_accepted);
+        state.counters["other_best" + n] = t.other_best;
+        std::printf("%-50s %4ss: own %4zu accepted %4zu (off >0.2 s %3zu, worst %.2f s)  other %4zu accepted %3zu best %.2f\n",
+                    e.name, n.c_str(), t.own, t.own_accepted, t.own_off, t.own_worst, t.other, t.other_accepted, t.other_best);
+    }
+    std::fflush(stdout);
+    state.SetLabel(std::string(e.name) + ", " + std::to_string(pairs) + " pairs, a clip every " +
+                   std::to_string(static_cast<int>(step)) + " s");
+}
+BENCHMARK(BM_SpeedSyncSweep)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {3}, {60}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "telemetry/merge.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <span>
 
@@ -329,11 +330,18 @@ TelemetryTrack merge_tracks_with_offsets(const std::vector<MergeInput>& inputs, 
     for (const MergeInput& in : inputs) {
         const TelemetryTrack& t = *in.track;
         if (!t.start_time) continue;
+        // The dropout and glitch rules measure time by each recording's own clock, moved by one
+        // constant per recording onto the merged clock: within a recording every difference stays
+        // as recorded, and samples of two recordings (even of different years) compare as placed.
+        const __int128 to_base = diff_ns_wide(*t.start_time, *base);
+        const __int128 moved = to_base + static_cast<__int128>(round_half_away_i64((in.offset_seconds - reference_offset) * 1e9));
+        const auto clock_shift = static_cast<std::int64_t>(std::clamp<__int128>(moved, INT64_MIN, INT64_MAX));
         for (const TelemetryPoint& p : t.points) {
             if (!p.timestamp) continue;
             const double elapsed = static_cast<double>(diff_ns_wide(*t.start_time, *p.timestamp)) / 1e9;
             const double shift = in.offset_seconds - reference_offset + elapsed;
-            all.push_back({&p, add_ns_saturating(*base, round_half_away_i64(shift * 1e9)), *p.timestamp});
+            all.push_back(
+                {&p, add_ns_saturating(*base, round_half_away_i64(shift * 1e9)), add_ns_saturating(*p.timestamp, clock_shift)});
         }
     }
     TelemetryTrack track = build(std::move(all), tracks);

@@ -51,8 +51,8 @@ std::optional<telemetry::TelemetryTrackId> shown_main(const AppState& s) {
     return e ? std::optional(e->id) : std::nullopt;
 }
 
-// The chosen rider feeds the overlays and is the one the tab marks, also when the Files tab had
-// already made that rider the primary one; Undo and Redo move both, and a save keeps the choice.
+// The chosen rider feeds the overlays and is the one the tab marks, as is the one the Files tab
+// chooses; Undo and Redo move both, and a save keeps the choice.
 TEST_F(MainAthlete, UseMakesTheRiderTheMainOneUndoTakesItBackAndItIsSaved) {
     JourneyDriver d(application());
     ASSERT_NO_FATAL_FAILURE(open_clip_and_riders(d));
@@ -75,15 +75,12 @@ TEST_F(MainAthlete, UseMakesTheRiderTheMainOneUndoTakesItBackAndItIsSaved) {
     EXPECT_EQ(primary(d.state()), second);
     EXPECT_EQ(shown_main(d.state()), second);
 
-    // The Files tab's row name makes the first rider primary; the Compare tab still marks the
-    // second, and its Use on the first must take effect.
+    // The Files tab's row name makes the first rider primary and active: the Compare tab marks
+    // it as the main one too.
     ASSERT_TRUE(d.click("rail_Files"));
     ASSERT_TRUE(d.click("first_rider.gpx"));
-    ASSERT_EQ(primary(d.state()), first);
-    ASSERT_TRUE(d.click("rail_Compare"));
-    ASSERT_EQ(shown_main(d.state()), second);
-    ASSERT_TRUE(d.click("Use"));
     EXPECT_EQ(primary(d.state()), first);
+    ASSERT_TRUE(d.click("rail_Compare"));
     EXPECT_EQ(shown_main(d.state()), first);
 
     ASSERT_NO_FATAL_FAILURE(save_as_and_reopen(d, zenity, test_home() / "Main Athlete.cvproj"));

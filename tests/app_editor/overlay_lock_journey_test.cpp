@@ -9,6 +9,7 @@
 #include "editor_gestures.h"
 #include "journey_steps.h"
 #include "menu_driving.h"
+#include "ui/tree_query.h"
 
 namespace corvanta::app {
 namespace {
@@ -131,6 +132,35 @@ TEST_F(OverlayLockJourney, TheInspectorAndTheRowMenuHideAnOverlay) {
     ASSERT_TRUE(click_menu(d, "Edit", "Undo Toggle Visibility"));
     EXPECT_TRUE(overlay(d.state(), id).visible);
     EXPECT_TRUE(d.find("overlay_row." + id.to_string()));
+}
+
+// Hidden from its row's menu, an overlay leaves the list (it shows switched-on overlays only) and
+// the menu closes; Add Overlay of its kind shows the same overlay again rather than a copy.
+TEST_F(OverlayLockJourney, AnOverlayHiddenFromItsRowComesBackFromAddOverlay) {
+    JourneyDriver d(application());
+    const ElementId id = editing_the_speed_gauge(d);
+    const std::size_t elements = d.state().document.overlay.layout.elements.size();
+    ASSERT_TRUE(open_row_menu(d, id));
+    ASSERT_TRUE(d.click("overlay_menu.hide"));
+    EXPECT_FALSE(overlay(d.state(), id).visible);
+    EXPECT_FALSE(d.find("overlay_row." + id.to_string()));
+    EXPECT_FALSE(d.state().editor.expanded_overlay_entry) << "the row's menu stays open after its choice";
+    EXPECT_FALSE(d.find("overlay_menu.hide"));
+
+    ASSERT_TRUE(d.click("Add Overlay"));
+    ASSERT_TRUE(scroll_into_view(d, "add_overlay.Speed Gauge"));
+    ui::Node* row = d.find("add_overlay.Speed Gauge");
+    ASSERT_TRUE(row);
+    ui::Node* add = ui::find_by_text(*row, "Add");
+    ASSERT_TRUE(add);
+    const auto chain = ui::locate(d.runtime().tree(), add->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    ASSERT_FALSE(chain.empty());
+    d.click(chain.back().rect.center());
+    EXPECT_TRUE(overlay(d.state(), id).visible);
+    EXPECT_EQ(d.state().document.overlay.layout.elements.size(), elements) << "a copy was added instead";
+    EXPECT_EQ(shown_text(d, "edit.undo"), "Undo Add Overlay");
+    EXPECT_TRUE(d.find("overlay_row." + id.to_string()));
+    EXPECT_FALSE(d.find("overlay_menu.hide")) << "the menu came back open with its row";
 }
 
 }  // namespace

@@ -145,5 +145,30 @@ TEST_F(StravaFlow, DisconnectForgetsTheSignInButKeepsTheLoadedSegments) {
     EXPECT_EQ(d.state().strava.last_activity_id, 100u);  // fetched again after the next sign-in
 }
 
+// A month whose listing fails is not a month without rides: the panel says the listing failed and
+// its Retry asks again, which lists the month once the server answers.
+TEST_F(StravaFlow, AFailedMonthListingSaysSoAndRetryListsTheMonth) {
+    for (const int status : {500, 503}) {
+        SCOPED_TRACE(status);
+        listing_size = 3;
+        listing_status = status;
+        JourneyDriver d(application(connected_with(real_service())));
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.connection.loading_activities; }));
+        ASSERT_TRUE(d.click("rail_Strava"));
+        d.pump();
+        EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Connected);
+        EXPECT_FALSE(d.find("No activities this month")) << "a failed listing reads as an empty month";
+        EXPECT_TRUE(d.find("Couldn't load this month's activities."));
+
+        listing_status = 200;
+        ASSERT_TRUE(d.click("strava_retry_activities"));
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.connection.loading_activities; }));
+        d.pump();
+        EXPECT_EQ(d.state().strava.connection.activities.size(), 3u);
+        EXPECT_TRUE(d.find("Ride 0"));
+        EXPECT_FALSE(d.find("Couldn't load this month's activities."));
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::app

@@ -176,14 +176,22 @@ TEST(EmbeddedArrival, SevenTracksTakeThePaletteInTurnAndOnlyTheFirstIsPrimary) {
     EXPECT_EQ(s.document.track_manager.primary_track_id, s.document.track_manager.entries[0].id);
 }
 
-TEST(EmbeddedArrival, InstallingAbandonsAMerge) {
+// The merged ride is saved by the tracks it was made of: the video's track joins them, switched
+// off there so that the load's merge leaves it out, and the merge stays.
+TEST(EmbeddedArrival, InstallingKeepsAMergeAndJoinsTheTracksBeforeIt) {
     AppState s = editor_state();
     const ClipId clip = add_clip(s, "a.mp4", 20);
     s.document.tracks_merged = true;
     s.document.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>();
+    const auto held = s.document.pre_merge_snapshot;
     embedded_telemetry::handle_embedded_gps_result(s, clip, s.find_clip(clip)->path, gopro_gps(utc(1'700'000'000), 0));
-    EXPECT_FALSE(s.document.tracks_merged);
-    EXPECT_FALSE(s.document.pre_merge_snapshot);
+    EXPECT_TRUE(s.document.tracks_merged);
+    ASSERT_TRUE(s.document.pre_merge_snapshot);
+    EXPECT_TRUE(held->entries.empty());  // the shared set is copied, not edited
+    ASSERT_EQ(s.document.pre_merge_snapshot->entries.size(), 1u);
+    EXPECT_EQ(s.document.pre_merge_snapshot->entries[0].id, s.document.track_manager.entries.back().id);
+    EXPECT_FALSE(s.document.pre_merge_snapshot->entries[0].enabled);
+    EXPECT_TRUE(s.document.track_manager.entries.back().enabled);
 }
 
 }  // namespace

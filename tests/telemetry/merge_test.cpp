@@ -96,6 +96,34 @@ TEST(MergeTracksWithOffsets, ShiftsEachInputByItsOffset) {
     EXPECT_EQ(times_of(shifted.points), times_of(t.points));
 }
 
+// Two recordings years apart placed on one timeline: their samples interleave, and the dropout
+// and altitude rules measure time as the samples are placed, each recording's own gaps kept.
+TEST(MergeTracksWithOffsets, RecordingsYearsApartKeepTheirElevationAndTheirOwnDropouts) {
+    constexpr double kYears = 4 * 365 * 24 * 3600.0;
+    std::vector<TelemetryPoint> early, late;
+    for (int i = 0; i < 40; ++i) {
+        if (i >= 20 && i < 27) continue;  // a dropout of the late recording: 7 s without a fix
+        auto p = fix(kYears + i, 46.0, 7.0 + i * 0.0001);
+        p.elevation_m = 100.0 + i;
+        late.push_back(p);
+    }
+    for (int i = 0; i < 40; ++i) early.push_back(fix(i, 46.0, 7.00005 + i * 0.0001));  // no altitude
+    const auto a = TelemetryTrack::from_points(std::move(late));
+    const auto b = TelemetryTrack::from_points(std::move(early));
+    const auto t = merge_tracks_with_offsets({{&a, 0.0}, {&b, 0.5}}, 0.0);  // half a second later
+    ASSERT_EQ(t.points.size(), a.points.size() + b.points.size());
+    // Only the late recording's dropout is a gap (the early one's fixes fill it, 1 s apart, so
+    // none): the merged ride's elevation is the late recording's, less the first settling.
+    EXPECT_TRUE(t.gaps.empty());
+    const auto with_elevation =
+        std::count_if(t.points.begin(), t.points.end(), [](const auto& p) { return p.elevation_m.has_value(); });
+    EXPECT_EQ(static_cast<std::size_t>(with_elevation), a.points.size());
+
+    // Alone, the late recording's dropout is a gap.
+    const auto alone = merge_tracks_with_offsets({{&a, 0.0}}, 0.0);
+    EXPECT_EQ(alone.gaps.size(), 1U);
+}
+
 // A track whose times are no dates (a device clock never set) must not date the merged ride.
 TEST(MergeTracksWithOffsets, AStartTimeUnknownDatesTheMergeOnlyWhenNoInputIsDated) {
     const auto dated = TelemetryTrack::from_points({timed(1000), timed(1001)});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/edits/track_edits.h"
 #include "project/paths.h"
 #include "telemetry/importers/parse_telemetry_file.h"
 
@@ -43,6 +44,7 @@ void add_athlete(Document& document, corvanta::telemetry::TelemetryTrack track, 
     entry.rider_id = corvanta::telemetry::RiderId::new_v4();
     entry.color = athlete_color(k);
     document.track_manager.add_track(std::move(entry));
+    add_beside_merge(document, document.track_manager.entries.back());
 }
 
 void rename_athlete(DocumentEdit& edit, TelemetryTrackId id, std::string name) {

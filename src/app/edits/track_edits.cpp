@@ -22,6 +22,24 @@ void abandon_merge(Document& document) {
     document.pre_merge_snapshot.reset();
 }
 
+void add_beside_merge(Document& document, const Entry& entry) {
+    if (!document.tracks_merged || !document.pre_merge_snapshot) return;
+    // The shared pre-merge set is never edited in place (undo steps hold it): a copy replaces it.
+    auto before = std::make_shared<corvanta::telemetry::TrackManager>(*document.pre_merge_snapshot);
+    before->entries.push_back(entry);
+    before->entries.back().enabled = false;
+    document.pre_merge_snapshot = std::move(before);
+}
+
+namespace {
+
+// The tracks before the merge hold every track of the view but the merged ride.
+bool beside_merge(const Document& document, TelemetryTrackId id) {
+    return document.tracks_merged && document.pre_merge_snapshot && document.pre_merge_snapshot->find(id);
+}
+
+}  // namespace
+
 void copy_primary_track(Document& document, const Entry* primary) {
     if (!primary) {
         document.telemetry_track.reset();
@@ -40,14 +58,14 @@ void copy_primary_track(Document& document, const Entry* primary) {
 }
 
 bool add_embedded_track(Document& document, Entry entry, corvanta::telemetry::TrackColor color) {
-    abandon_merge(document);
     auto& tm = document.track_manager;
     entry.color = color;
     tm.entries.push_back(std::move(entry));
+    add_beside_merge(document, tm.entries.back());
     if (tm.entries.size() != 1) return false;
     const Entry& first = tm.entries.back();
     tm.primary_track_id = first.id;
-    tm.active_track_id = first.id;
+    tm.set_active_track_id(first.id);
     copy_primary_track(document, &first);
     document.telemetry_offset = first.offset_seconds;
     if (first.track.sport) document.project_sport_type = first.track.sport;
@@ -93,18 +111,28 @@ void change_speed_source(DocumentEdit& edit, TelemetryTrackId id) {
     edit.refresh(Refresh::Playhead);
 }
 
+// The primary ride gives the route, the profiles and the single-track copy, the active one the
+// readouts and the highlighted card: a chosen ride is both, so that one frame shows one ride.
 void set_primary_track(DocumentEdit& edit, TelemetryTrackId id) {
     edit.record("Set Primary Track");
     auto& tm = edit.document.track_manager;
-    if (tm.find(id)) tm.primary_track_id = id;
+    if (tm.find(id)) {
+        tm.primary_track_id = id;
+        tm.active_track_id = id;
+    }
     edit.refresh(Refresh::PrimaryTrack);
+    edit.refresh(Refresh::Playhead);
 }
 
 void undo_set_primary_track(DocumentEdit& edit, std::optional<TelemetryTrackId> id) {
     edit.record("Undo Set Primary Track");
     auto& tm = edit.document.track_manager;
-    if (!id || tm.find(*id)) tm.primary_track_id = id;
+    if (!id || tm.find(*id)) {
+        tm.primary_track_id = id;
+        tm.active_track_id = id;
+    }
     edit.refresh(Refresh::PrimaryTrack);
+    edit.refresh(Refresh::Playhead);
 }
 
 bool erase_track(Document& document, TelemetryTrackId id) {
@@ -112,9 +140,16 @@ bool erase_track(Document& document, TelemetryTrackId id) {
     const auto it = std::find_if(tm.entries.begin(), tm.entries.end(), [&](const Entry& e) { return e.id == id; });
     if (it == tm.entries.end()) return false;
     tm.entries.erase(it);
+    if (beside_merge(document, id)) {
+        auto before = std::make_shared<corvanta::telemetry::TrackManager>(*document.pre_merge_snapshot);
+        std::erase_if(before->entries, [&](const Entry& e) { return e.id == id; });
+        document.pre_merge_snapshot = std::move(before);
+    } else {
+        abandon_merge(document);  // the merged ride itself went
+    }
     const auto first = tm.entries.empty() ? std::nullopt : std::optional(tm.entries.front().id);
     if (tm.primary_track_id == id) tm.primary_track_id = first;
-    if (tm.active_track_id == id) tm.active_track_id = first;
+    if (tm.active_track_id == id) tm.set_active_track_id(first);
     return true;
 }
 
@@ -123,7 +158,6 @@ bool remove_track(DocumentEdit& edit, TelemetryTrackId id) {
     // Other riders' files are not kept anywhere else: removing one can be taken back.
     edit.record("Remove Track");
     erase_track(edit.document, id);
-    abandon_merge(edit.document);
     return true;
 }
 
@@ -225,7 +259,7 @@ TelemetryTrackId merge_enabled_tracks(Document& document, std::shared_ptr<const 
     const TelemetryTrackId id = entry.id;
     tm.entries.push_back(std::move(entry));
     tm.primary_track_id = id;
-    tm.active_track_id = id;
+    tm.set_active_track_id(id);
     document.tracks_merged = true;
     document.pre_merge_snapshot = std::move(before);
     return id;

@@ -13,6 +13,12 @@ namespace corvanta::app::edits {
 // The automatic merge is given up: the next change of the track set is not a merge.
 void abandon_merge(Document& document);
 
+// A track added while the rides are merged stays beside the merged ride, as one switched off
+// before the merge does: the tracks before the merge (which the save writes and the load merges
+// again) hold it switched off, so that the merge made again leaves it out, and the saved view of
+// the merge switches it back on. Nothing happens outside a merge.
+void add_beside_merge(Document& document, const corvanta::telemetry::TelemetryTrackEntry& entry);
+
 // The clip of `clips` whose video carries the track (its own GPS or DJI metadata), if any.
 [[nodiscard]] const timeline::Clip* linked_clip(const std::vector<timeline::Clip>& clips,
                                                 const corvanta::telemetry::TelemetryTrackEntry& entry);
@@ -22,7 +28,7 @@ void abandon_merge(Document& document);
 void copy_primary_track(Document& document, const corvanta::telemetry::TelemetryTrackEntry* primary);
 
 // A track read from a clip's own video (its GPS or its DJI metadata) joins the tracks in `color`,
-// and the automatic merge is given up. The project's first track becomes primary and active and
+// beside a merged ride when there is one. The project's first track becomes primary and active and
 // is copied into the single-track fields, its offset and sport the project's. True when it was
 // the first.
 bool add_embedded_track(Document& document, corvanta::telemetry::TelemetryTrackEntry entry,
@@ -34,17 +40,19 @@ void toggle_track(DocumentEdit& edit, TelemetryTrackId id);
 void set_track_enabled(DocumentEdit& edit, TelemetryTrackId id, bool enabled);
 // Nothing happens when the track already gives the speed.
 void change_speed_source(DocumentEdit& edit, TelemetryTrackId id);
-// A track the project does not hold leaves the primary track as it is.
+// The track becomes the primary and the active one; a track the project does not hold leaves both
+// as they are.
 void set_primary_track(DocumentEdit& edit, TelemetryTrackId id);
-// The primary track a take-over replaced comes back (none: the first track is primary).
+// The primary (and active) track a take-over replaced comes back (none: the first track is both).
 void undo_set_primary_track(DocumentEdit& edit, std::optional<TelemetryTrackId> id);
 
-// The track goes from the tracks; the first track left becomes primary and active in its place
-// when it was either. False when the project does not hold it.
+// The track goes from the tracks, and from those before a merge when it was beside the merged
+// ride (the merge is given up when the merged ride itself goes); the first track left becomes primary and active in its place when it was either. False
+// when the project does not hold it.
 bool erase_track(Document& document, TelemetryTrackId id);
 
-// The track goes, with an undo step (other riders' files are kept nowhere else), and the merge is
-// given up (erase_track). False when the project does not hold it.
+// The track goes, with an undo step (other riders' files are kept nowhere else), as erase_track
+// takes it. False when the project does not hold it.
 bool remove_track(DocumentEdit& edit, TelemetryTrackId id);
 
 // The clips in the order of their recordings' start times (untimed ones after them), the tracks in

@@ -545,6 +545,7 @@ void new_project(AppState& state) {
     // clips' own GPS, merged rides, rider values, Kelvo overlays...) is saved into the next one.
     state.document = state::defaults::fresh_document();
     state.document.overlay = state::defaults::fresh_overlay_settings(state.preferences);
+    state.lifecycle.demo_opening.reset();
     state.active_segment_indices.clear();
     state.pending_segment_visibility.reset();
     state.lifecycle.undo_tracks_cache.reset();
@@ -555,6 +556,7 @@ void new_project(AppState& state) {
     state.playback.audio_muted = false;
 
     state.playback.state = PlaybackState::Stopped;
+    state.playback.np_calculator = NpCalculator{};
     state.playhead_time = 0;
     state.duration_seconds = 0;
     state.playback.seek = {};
@@ -647,6 +649,7 @@ Task load_project_from_path(ProjectLifecycleState& lifecycle, Path path) {
     log::info(kLoadTarget, "load_project_from_path: reading path={} off the UI thread", path.string());
     const std::uint64_t id = g_next_opening++;
     lifecycle.opening = ProjectLifecycleState::Opening{id, path, lifecycle.has_unsaved_changes};
+    lifecycle.demo_opening.reset();
     return Task::perform([id, path = std::move(path), services = project_io::apply_services().track_services,
                           open = project_io::apply_services().open_clip]() -> Message {
         auto opened = std::make_shared<project_io::OpenedProjectFile>(project_io::read_project_file(path, services, open));

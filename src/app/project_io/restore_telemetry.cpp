@@ -1,6 +1,7 @@
 // Step 8 of applying a project: managed tracks, the current telemetry, switch points, Strava data.
 #include <algorithm>
 
+#include "app/edits/track_edits.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry/primary_track.h"
 #include "app/profiles/track_fingerprint.h"
@@ -12,6 +13,7 @@
 #include "core/log.h"
 #include "project/paths.h"
 #include "telemetry/leading_gap.h"
+#include "video/embedded_gps/embedded_gps.h"
 
 namespace corvanta::app::project_io::steps {
 
@@ -93,24 +95,50 @@ void request_enrichment(AppState& state, const ApplyServices& services) {
 
 // The tracks as they were shown when saved, put over the merge the load repeated: each stored
 // entry takes its edits back (the merged ride is the one entry the merge made, and takes its saved
-// id too), in the saved order, with the saved ids.
-void restore_merged_view(AppState& state, const project::ProjectMergedTracks& view) {
+// id too), in the saved order, with the saved ids. A ride shown beside the merged ride that the
+// tracks before the merge lack (a project saved so by an older build) is read from its file and
+// kept beside it; one that cannot be read stays in the project and the load says so.
+void restore_merged_view(AppState& state, const project::ProjectMergedTracks& view,
+                         const project::conversions::TrackLoadServices& services) {
     auto& entries = state.document.track_manager.entries;
     const auto& before = state.document.pre_merge_snapshot->entries;
     const auto made_by_merge = [&](const telemetry::TelemetryTrackId& id) {
         return std::none_of(before.begin(), before.end(), [&](const auto& e) { return e.id == id; });
     };
-    const auto made = std::count_if(entries.begin(), entries.end(), [&](const auto& e) { return made_by_merge(e.id); });
-    std::vector<telemetry::TelemetryTrackEntry> ordered;
-    for (const auto& stored : view.tracks) {
+    const auto made = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return made_by_merge(e.id); });
+    const bool one_made = made != entries.end() &&
+                          std::count_if(entries.begin(), entries.end(), [&](const auto& e) { return made_by_merge(e.id); }) == 1;
+    // The stored merged ride: the one stored entry the tracks before the merge do not name; among
+    // several, the one named as the merge names its ride.
+    std::optional<std::size_t> stored_merged;
+    for (std::size_t i = 0; i < view.tracks.size(); ++i) {
+        const auto id = telemetry::parse_uuid(view.tracks[i].id);
+        if (!id || !made_by_merge(*id)) continue;
+        if (!stored_merged || (one_made && view.tracks[i].name == made->name && view.tracks[*stored_merged].name != made->name))
+            stored_merged = i;
+    }
+    std::vector<telemetry::TelemetryTrackEntry> ordered, beside;
+    for (std::size_t i = 0; i < view.tracks.size(); ++i) {
+        const auto& stored = view.tracks[i];
         const auto id = telemetry::parse_uuid(stored.id);
         if (!id) continue;
         auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == *id; });
-        if (it == entries.end() && made == 1 && made_by_merge(*id))
+        if (it == entries.end() && one_made && stored_merged == i)
             it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return made_by_merge(e.id); });
-        if (it == entries.end()) continue;
-        auto entry = std::move(*it);
-        entries.erase(it);
+        std::optional<telemetry::TelemetryTrackEntry> read;
+        if (it == entries.end()) {
+            read = project::conversions::load_telemetry_tracks(stored, services);
+            if (!read) {
+                log::event(log::Level::Warn, kTarget, "Telemetry track beside the merged ride could not be restored",
+                           {{"track_id", stored.id}, {"name", stored.name}, {"source", project::source_tag(stored.source)}});
+                auto kept = stored;
+                kept.enabled = false;  // kept with the tracks before the merge, out of the merge made again
+                state.document.project_carry_over.failed_tracks.push_back(std::move(kept));
+                continue;
+            }
+        }
+        auto entry = read ? std::move(*read) : std::move(*it);
+        if (!read) entries.erase(it);
         if (state.editor.selected_telemetry_track == entry.id) state.editor.selected_telemetry_track = *id;
         entry.id = *id;
         entry.name = stored.name;
@@ -122,11 +150,13 @@ void restore_merged_view(AppState& state, const project::ProjectMergedTracks& vi
         if (stored.trim) entry.trim = telemetry::TrackTrim{stored.trim->in_point, stored.trim->out_point};
         entry.rider_id.reset();
         if (stored.rider_id) entry.rider_id = telemetry::parse_uuid(*stored.rider_id);
+        if (read) beside.push_back(entry);
         ordered.push_back(std::move(entry));
     }
     // Entries the view does not name (a track that failed to load when saved) keep their place after.
     for (auto& e : entries) ordered.push_back(std::move(e));
     entries = std::move(ordered);
+    for (const auto& e : beside) app::edits::add_beside_merge(state.document, e);
     auto& manager = state.document.track_manager;
     const auto id_of = [](const std::optional<std::string>& text) { return text ? telemetry::parse_uuid(*text) : std::nullopt; };
     manager.active_track_id = id_of(view.active_track_id);
@@ -154,11 +184,13 @@ bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
             state.document.project_carry_over.failed_tracks.push_back(stored);
             continue;
         }
-        if (!state.document.telemetry_track) fill_slot_from_entry(state, *loaded[i]);
         state.document.track_manager.add_track(std::move(*loaded[i]));
         appended = true;
     }
     restore_ids(state, v2);
+    // The current telemetry is the primary ride's, as the editor keeps it.
+    if (!state.document.telemetry_track)
+        if (const auto* primary = handlers::effective_primary_entry(state.document)) fill_slot_from_entry(state, *primary);
     for (const auto& [key, meta] : v2.rider_metadata)
         if (auto id = telemetry::parse_uuid(key)) state.document.rider_metadata[*id] = meta;
     restore_switchpoints(state, v2);
@@ -168,7 +200,8 @@ bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
         state.document.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>(state.document.track_manager);
         state.document.tracks_merged = true;
         handlers::telemetry::tracks::merge_tracks(state, false);
-        if (v2.merged_tracks && state.document.tracks_merged) restore_merged_view(state, *v2.merged_tracks);
+        if (v2.merged_tracks && state.document.tracks_merged)
+            restore_merged_view(state, *v2.merged_tracks, services.track_services);
     } else {
         state.document.tracks_merged = false;
         state.document.pre_merge_snapshot.reset();
@@ -257,15 +290,6 @@ void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy, co
                 legacy.offset_seconds);
 }
 
-bool has_srt_beside(const Path& video) {
-    for (const char* ext : {".SRT", ".srt"}) {
-        Path srt = video;
-        srt.replace_extension(ext);
-        if (is_plain_file(srt)) return true;
-    }
-    return false;
-}
-
 // Sub-step 8: without any track, the first clip with embedded GPS gives the telemetry.
 void restore_from_embedded_gps(AppState& state) {
     if (!state.document.track_manager.entries.empty() || state.document.timeline.clips.empty() ||
@@ -274,7 +298,8 @@ void restore_from_embedded_gps(AppState& state) {
     for (const auto& clip : state.document.timeline.clips) {
         const auto it = state.document.embedded_gps_tracks.find(clip.id);
         if (it == state.document.embedded_gps_tracks.end()) continue;
-        const bool dji = has_srt_beside(clip.path);
+        const bool dji =
+            video::embedded_gps::detect_embedded_source(clip.path.string()) == telemetry::EmbeddedTelemetrySource::DjiSrt;
         auto entry = telemetry::TelemetryTrackEntry::create(
             it->second, Source{Source::EmbeddedVideo{clip.path.string(), dji ? "dji_srt" : "unknown"}});
         entry.name = dji ? "DJI embedded telemetry" : "Embedded telemetry";

@@ -152,6 +152,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     state.document.primary_telemetry_file.reset();
 
     state.document.track_manager.clear();
+    state.playback.np_calculator = NpCalculator{};
     corvanta::telemetry::ProjectTelemetryTrackSource source;
     source.kind = corvanta::telemetry::ProjectTelemetryTrackSource::Strava{activity.id, activity.name};
     state.document.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));

@@ -52,6 +52,7 @@ void clear_telemetry_readouts(AppState& state) {
     canvas.route_series.reset();
     canvas.set_ride_progress(0.0F);
     state.editor.timeline_canvas.telemetry_offset = 0.0;
+    state.playback.np_calculator = NpCalculator{};
     refresh_all_derived_profiles(state);
     compositor::layout::overlay_layout::disable_telemetry_overlays(state.document.overlay.layout);
     canvas.invalidate();
@@ -107,7 +108,6 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
         notices::set_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
         return;
     }
-    edits::abandon_merge(state.document);
     auto& tm = state.document.track_manager;
     const Entry* previous_primary = effective_primary_entry(state.document);
     const std::optional<TelemetryTrackId> previous_id = previous_primary ? std::optional(previous_primary->id) : std::nullopt;
@@ -126,10 +126,12 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
         if (c.timeline_start < earliest) earliest = c.timeline_start;  // a NaN start never wins
     if (std::isfinite(earliest)) entry.offset_seconds = earliest;
     const TelemetryTrackId id = tm.add_track(std::move(entry));
+    edits::add_beside_merge(state.document, tm.entries.back());
     const bool only_track = tm.entries.size() == 1;
 
     if (take_over) {
         tm.primary_track_id = id;
+        tm.active_track_id = id;  // the readouts follow the ride that took over
         notices::set_notice_with_action(
             state, tm.entries.back().name + " set as primary telemetry. " + previous_name + " kept as backup.",
             NoticeKind::Success, "Undo", Message::Track{TrackMessage::UndoSetPrimaryTrack{previous_id}});

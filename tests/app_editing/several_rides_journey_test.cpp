@@ -1,0 +1,268 @@
+// Several rides in one project, made through the views: every ride the user adds, before or after
+// a merge, is in the saved project and comes back on reopen, and one frame shows one ride.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/project_io/apply_project.h"
+#include "app/state/derived_profiles.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
+#include "app_editor/menu_driving.h"
+#include "core/json/value.h"
+#include "telemetry/importers/export.h"
+#include "ui/timeline/canvas.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using TelemetryTrackId = telemetry::TelemetryTrackId;
+
+bool has_ride(const AppState& s, std::string_view name) {
+    const auto& entries = s.document.track_manager.entries;
+    return std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.name == name; });
+}
+
+std::string read_all(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The saved project as an older build wrote it: the ride named `name` only in the view of the
+// merge, not among the tracks before it.
+void keep_only_in_merge_view(const fs::path& file, std::string_view name) {
+    auto doc = json::parse(read_all(file));
+    ASSERT_TRUE(doc);
+    json::Value* tracks = doc->find("telemetry_v2") ? doc->find("telemetry_v2")->find("tracks") : nullptr;
+    ASSERT_TRUE(tracks && tracks->is_array());
+    auto& list = tracks->as_array();
+    const auto before = list.size();
+    std::erase_if(list, [&](const json::Value& t) { return t.find("name") && t.find("name")->as_string() == name; });
+    ASSERT_EQ(list.size() + 1, before);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << json::to_text(*doc);
+}
+
+// A ride of `seconds` at 1 Hz heading east from `lat`, climbing from `elevation` metres, with
+// heart rate when asked; `later_ms` milliseconds after the others, `per_second` samples a second.
+fs::path make_ride(const std::string& name, int seconds, double lat, double elevation, bool heart_rate, std::int64_t later_ms = 0,
+                   int per_second = 1) {
+    std::vector<telemetry::TelemetryPoint> points;
+    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000) + std::chrono::milliseconds(later_ms));
+    for (int k = 0; k < seconds * per_second; ++k) {
+        const double i = static_cast<double>(k) / per_second;
+        telemetry::TelemetryPoint p;
+        p.timestamp = start + std::chrono::milliseconds(k * 1000 / per_second);
+        p.latitude = lat;
+        p.longitude = 7.0 + i * 0.0001;
+        p.elevation_m = elevation + i;
+        if (heart_rate) p.heart_rate_bpm = static_cast<std::uint8_t>(100 + k % 30);
+        points.push_back(p);
+    }
+    auto text = telemetry::export_::write_gpx(telemetry::TelemetryTrack::from_points(std::move(points)));
+    const fs::path out = test_home() / name;
+    std::ofstream(out) << *text;
+    return out;
+}
+
+const telemetry::TelemetryTrackEntry& ride_named(const AppState& s, std::string_view name) {
+    for (const auto& e : s.document.track_manager.entries)
+        if (e.name == name) return e;
+    throw std::runtime_error("no ride " + std::string(name));
+}
+
+bool has_row(const AppState& s, std::string_view name) {
+    const auto& rows = s.editor.timeline_canvas.telemetry_tracks;
+    return std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.name == name; });
+}
+
+class SeveralRides : public ScriptedPlayersJourney {
+protected:
+    // Several rides and other riders need the multi-athlete option.
+    ui::Application<AppState, Message> application() {
+        JourneyStart start;
+        start.preferences = [](preferences::AppPreferences& p) { p.labs.multi_track_telemetry = true; };
+        return journey_editor(opener, std::move(start));
+    }
+
+    // A clip, a ride through File > Import Telemetry... and a second recording of it through the
+    // Files tab's Add Telemetry.
+    void open_clip_and_two_rides(Driver& d) {
+        zenity.answer_video(make_clip("rides.mp4", 1));
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(
+            run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
+        zenity.answer_telemetry(make_gpx("own_ride.gpx", 120));
+        ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
+        add_telemetry(d, make_gpx("phone_ride.gpx", 150, 2));  // longer: the merge holds both
+    }
+
+    void add_telemetry(Driver& d, const fs::path& file) {
+        const auto before = d.state().document.track_manager.entries.size();
+        zenity.answer_telemetry(file);
+        ASSERT_TRUE(d.click("rail_Files"));
+        ASSERT_TRUE(d.click("Add Telemetry") || d.click("Add External Telemetry"));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.document.track_manager.entries.size() == before + 1; }));
+    }
+
+    // Compare > Add Athletes with `file`.
+    void add_athlete(Driver& d, const fs::path& file) {
+        const auto before = d.state().document.track_manager.entries.size();
+        zenity.answer_telemetry(file);
+        ASSERT_TRUE(d.click("rail_Compare"));
+        ASSERT_TRUE(d.click("Add Athletes"));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.document.track_manager.entries.size() == before + 1; }));
+    }
+
+    void save_and_reopen(Driver& d, const std::string& name) {
+        ASSERT_NO_FATAL_FAILURE(save_as_and_reopen(d, zenity, test_home() / (name + ".cvproj")));
+    }
+};
+
+// A ride added after a merge, by either way of adding one, is kept beside the merged ride: it has
+// its row after the reopen, and the merged ride still holds both recordings.
+TEST_F(SeveralRides, ARideAddedAfterAMergeIsReopenedBesideTheMergedRide) {
+    for (const bool athlete : {true, false}) {
+        SCOPED_TRACE(athlete ? "Compare > Add Athletes" : "Files > Add Telemetry");
+        JourneyDriver d(application());
+        ASSERT_NO_FATAL_FAILURE(open_clip_and_two_rides(d));
+        ASSERT_TRUE(d.click("Merge Telemetry"));
+        ASSERT_TRUE(d.state().document.tracks_merged);
+        const auto merged_points = d.state().document.track_manager.entries.back().track.points.size();
+        ASSERT_GT(merged_points, 120u);
+        const fs::path rider = make_gpx(athlete ? "rider2.gpx" : "spare.gpx", 60, 5);
+        if (athlete) {
+            ASSERT_NO_FATAL_FAILURE(add_athlete(d, rider));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(add_telemetry(d, rider));
+        }
+        const std::string name = rider.filename().string();
+        ASSERT_TRUE(has_ride(d.state(), name));
+        ASSERT_TRUE(has_row(d.state(), name));
+
+        ASSERT_NO_FATAL_FAILURE(save_and_reopen(d, athlete ? "Athlete after merge" : "Ride after merge"));
+        const AppState& s = d.state();
+        EXPECT_TRUE(has_ride(s, name));
+        EXPECT_TRUE(has_row(s, name));
+        EXPECT_TRUE(has_row(s, "Merged ride"));
+        const auto& entries = s.document.track_manager.entries;
+        const auto merged = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.name == "Merged ride"; });
+        ASSERT_NE(merged, entries.end());
+        EXPECT_EQ(merged->track.points.size(), merged_points);  // both recordings, not the first alone
+        if (athlete) {
+            ASSERT_TRUE(d.click("rail_Compare"));
+            EXPECT_TRUE(d.find(name));
+        }
+    }
+}
+
+// A click on a ride's name in the Files tab makes it the ride of every readout: the route, the
+// elevation line, the numbers at the playhead and the highlighted card follow it, and so does the
+// reopened project.
+TEST_F(SeveralRides, AClickOnARideNameShowsThatRideEverywhere) {
+    JourneyDriver d(application());
+    zenity.answer_video(make_clip("rides.mp4", 1));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
+    zenity.answer_telemetry(make_ride("watch.gpx", 120, 46.0, 100.0, true));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
+    add_telemetry(d, make_ride("phone.gpx", 120, 46.5, 900.0, false));
+    const auto phone = ride_named(d.state(), "phone.gpx").id;
+    ASSERT_TRUE(d.click("rail_Files"));
+    ASSERT_TRUE(d.click("phone.gpx"));
+
+    const auto expect_phone_shown = [&](const AppState& s) {
+        const auto& tm = s.document.track_manager;
+        EXPECT_EQ(tm.primary_track_id, phone);
+        ASSERT_TRUE(tm.active_entry());
+        EXPECT_EQ(tm.active_entry()->id, phone);  // the highlighted card
+        const auto& ride = ride_named(s, "phone.gpx");
+        const auto route = compositor::overlay::profiles::RouteProfile::build(ride.track.points, ride.track.gaps);
+        ASSERT_TRUE(route && s.overlay_canvas.route_series);
+        EXPECT_EQ(*s.overlay_canvas.route_series, *route);
+        ASSERT_TRUE(s.overlay_canvas.current_sample);
+        ASSERT_TRUE(s.overlay_canvas.current_sample->elevation_m);
+        EXPECT_GE(*s.overlay_canvas.current_sample->elevation_m, 900.0);  // not the watch's 100 m
+        EXPECT_EQ(s.document.telemetry_source.display_name, "phone.gpx");
+    };
+    ASSERT_NO_FATAL_FAILURE(expect_phone_shown(d.state()));
+    ASSERT_NO_FATAL_FAILURE(save_and_reopen(d, "Phone shown"));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return !s.derived_profiles.builds.deferring; }, 5s));
+    ASSERT_NO_FATAL_FAILURE(expect_phone_shown(d.state()));
+}
+
+// Two rides of different years merged on one timeline: each channel one of them holds is in the
+// merged ride over its span, as the readouts and the elevation line show it.
+TEST_F(SeveralRides, AMergeOfUnrelatedRidesKeepsTheElevationOneOfThemHolds) {
+    constexpr std::int64_t kYear = 365LL * 24 * 3600 * 1000;
+    JourneyDriver d(application());
+    zenity.answer_telemetry(make_ride("ride_2017.gpx", 120, 46.0, 129.0, true, -6 * kYear));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
+    add_telemetry(d, make_ride("ride_2013.gpx", 120, 47.0, 300.0, false, -10 * kYear, 2));
+    ASSERT_TRUE(d.click("Merge Telemetry"));
+    ASSERT_TRUE(d.state().document.tracks_merged);
+
+    const auto& ride = ride_named(d.state(), "Merged ride");
+    const auto& points = ride.track.points;
+    const auto with_elevation =
+        std::count_if(points.begin(), points.end(), [](const auto& p) { return p.elevation_m.has_value(); });
+    EXPECT_GE(with_elevation, 110) << "of " << points.size();  // at least one ride's, less the first settling
+    EXPECT_TRUE(d.state().overlay_canvas.elevation_series);
+    for (int i = 0; i < 5; ++i) press(d, ui::keys::Right);
+    d.advance(100ms, 10ms);
+    ASSERT_TRUE(d.state().overlay_canvas.current_sample);
+    EXPECT_TRUE(d.state().overlay_canvas.current_sample->elevation_m);
+    EXPECT_TRUE(d.state().overlay_canvas.current_sample->heart_rate_bpm);
+}
+
+// A project an older build saved with a rider only beside the merged ride: the reopen reads the
+// rider from its file, and says so when the file is gone, keeping the rider in the project.
+TEST_F(SeveralRides, ARiderSavedOnlyBesideTheMergeIsReadFromItsFileOrNamed) {
+    JourneyDriver d(application());
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_two_rides(d));
+    ASSERT_TRUE(d.click("Merge Telemetry"));
+    const fs::path rider = make_gpx("old_rider.gpx", 60, 5);
+    ASSERT_NO_FATAL_FAILURE(add_athlete(d, rider));
+    const fs::path file = test_home() / "Older build.cvproj";
+    ASSERT_NO_FATAL_FAILURE(save_as_and_reopen(d, zenity, file));
+    ASSERT_TRUE(has_ride(d.state(), "old_rider.gpx"));
+
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "file gone" : "file there");
+        ASSERT_NO_FATAL_FAILURE(keep_only_in_merge_view(file, "old_rider.gpx"));
+        if (gone) fs::rename(rider, rider.string() + ".away");
+        ASSERT_TRUE(click_menu(d, "File", "New Project"));
+        ASSERT_TRUE(run_until(
+            d, [](const AppState& s) { return s.screen == Screen::Welcome; }, 5s));
+        zenity.answer_project(file);
+        ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+        ASSERT_TRUE(run_until(
+            d, [&](const AppState& s) { return s.screen == Screen::Editor && ::corvanta::testing::project_path(s) == file; },
+            5s));
+        const AppState& s = d.state();
+        ASSERT_TRUE(s.document.tracks_merged);
+        EXPECT_TRUE(has_row(s, "Merged ride"));
+        EXPECT_EQ(has_ride(s, "old_rider.gpx"), !gone);
+        EXPECT_EQ(has_row(s, "old_rider.gpx"), !gone);
+        if (gone) {
+            ASSERT_TRUE(s.editor.status_notice);
+            EXPECT_NE(s.editor.status_notice->text.find("\u201cold_rider.gpx\u201d"), std::string::npos)
+                << s.editor.status_notice->text;
+        }
+        // Saved again, the rider is among the tracks before the merge.
+        fs::remove(file);
+        zenity.answer_save(file);
+        ASSERT_TRUE(click_menu(d, "File", "Save As..."));
+        ASSERT_TRUE(
+            run_until(d, [&](const AppState& s) { return fs::exists(file) && !::corvanta::testing::has_unsaved_changes(s); }));
+        EXPECT_NE(read_all(file).find("old_rider.gpx"), std::string::npos);
+        if (gone) fs::rename(rider.string() + ".away", rider);
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::app

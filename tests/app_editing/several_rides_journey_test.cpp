@@ -280,6 +280,57 @@ TEST_F(SeveralRides, AnImportSaysWhatItCouldNotReadAndWhy) {
     }
 }
 
+// A merge shows at the playhead at once, as a seek would show it: the readouts read the merged
+// ride, whose distance counts both recordings, not the ride that was active before.
+TEST_F(SeveralRides, TheReadoutsShowAMergeAtOnce) {
+    JourneyDriver d(application());
+    zenity.answer_telemetry(make_ride("first.gpx", 120, 46.0, 200.0, true));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
+    add_telemetry(d, make_ride("second.gpx", 120, 46.001, 700.0, false, 0, 2));
+    for (int i = 0; i < 5; ++i) press(d, ui::keys::Right);
+    ASSERT_GT(d.state().playhead_time, 1.0);
+    ASSERT_TRUE(d.state().overlay_canvas.current_sample);
+    const auto before = d.state().overlay_canvas.current_sample->distance_m;
+
+    ASSERT_TRUE(d.click("Merge Telemetry"));
+    ASSERT_TRUE(d.state().document.tracks_merged);
+    const auto at = d.state().document.track_manager.merged_point_at(d.state().playhead_time);
+    ASSERT_TRUE(at && at->distance_m && before);
+    ASSERT_NE(at->distance_m, before);  // the merge changed what the playhead reads
+    ASSERT_TRUE(d.state().overlay_canvas.current_sample);
+    EXPECT_EQ(d.state().overlay_canvas.current_sample->distance_m, at->distance_m);
+    EXPECT_EQ(d.state().overlay_canvas.current_sample->elevation_m, at->elevation_m);
+}
+
+// The route maps draw the part of the merged ride under the clips, as the reopened project draws
+// it: the merge moves the clips' part of the ride onto the merged ride's span.
+TEST_F(SeveralRides, TheRouteUnderTheClipsFollowsAMerge) {
+    JourneyDriver d(application());
+    zenity.answer_video(make_clip("rides.mp4", 1));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
+    zenity.answer_telemetry(make_ride("short.gpx", 120, 46.0, 100.0, true));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
+    add_telemetry(d, make_ride("long.gpx", 900, 46.0, 100.0, false));
+    const auto before = d.state().overlay_canvas.export_range_fraction;
+    ASSERT_TRUE(before.valid);
+    ASSERT_NEAR(before.end, 60.0 / 119.0, 0.01);  // the clip's minute of the short ride
+
+    ASSERT_TRUE(d.click("Merge Telemetry"));
+    const auto merged = d.state().overlay_canvas.export_range_fraction;
+    ASSERT_TRUE(merged.valid);
+    EXPECT_NEAR(merged.end, 60.0 / 899.0, 0.01);  // the clip's minute of the merged ride
+
+    ASSERT_NO_FATAL_FAILURE(save_and_reopen(d, "Merged route under clips"));
+    const auto reopened = d.state().overlay_canvas.export_range_fraction;
+    EXPECT_EQ(reopened.valid, merged.valid);
+    EXPECT_FLOAT_EQ(reopened.start, merged.start);
+    EXPECT_FLOAT_EQ(reopened.end, merged.end);
+}
+
 // A project an older build saved with a rider only beside the merged ride: the reopen reads the
 // rider from its file, and says so when the file is gone, keeping the rider in the project.
 TEST_F(SeveralRides, ARiderSavedOnlyBesideTheMergeIsReadFromItsFileOrNamed) {

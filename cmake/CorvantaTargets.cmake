@@ -233,7 +233,8 @@ function(cv_test name)
   if("cv_app" IN_LIST ARG_LIBS)
     list(APPEND ARG_LIBS cv_app_test_support)
   endif()
-  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} cv_test_paths GTest::gtest GTest::gmock GTest::gtest_main)
+  # Its main gives the process a home of its own before any test runs (tests/common/private_home_main.cpp).
+  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} cv_test_paths cv_test_main GTest::gtest GTest::gmock)
   # Its precompiled header is chosen once every test is declared (cv_reuse_test_pch, cv_reuse_app_pch).
   set_property(TARGET test_${name} PROPERTY CV_TEST_PROGRAM ON)
   # Every test has a time limit, so one that hangs fails instead of holding CI until its own limit.

@@ -17,11 +17,15 @@
 #include <vector>
 
 #include "core/dotenv.h"
+#include "core/hostile_images.h"
 #include "kelvo/assets/gltf_import.h"
 #include "kelvo/environment/environment_map.h"
 #include "kelvo/presets/preset_store.h"
+#include "kelvo_overlay_dsl/hostile_yaml.h"
 #include "maps/raster_compose.h"
+#include "telemetry/importers/hostile_fits.h"
 #include "telemetry/importers/hostile_spreadsheets.h"
+#include "telemetry/importers/parse_telemetry_file.h"
 #include "telemetry/importers/spreadsheet_fixtures.h"
 #include "telemetry/importers/xlsx_parser.h"
 #include "video/embedded_gps/dji_mp4.h"
@@ -145,9 +149,24 @@ std::string tile(const fs::path& p) {
     auto r = corvanta::maps::decode_tile_image({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     return r ? "decoded " + std::to_string(r->width) + " x " + std::to_string(r->height) : r.error().message;
 }
+std::string ride(const fs::path& p) {
+    auto r = corvanta::telemetry::parse_telemetry_file(p);
+    if (!r) return r.error().display();
+    std::string out = "imported " + std::to_string(r->points.size()) + " points";
+    if (r->start_time && r->end_time)
+        out += " over " +
+               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(*r->end_time - *r->start_time).count()) + " s";
+    for (const auto& w : r->import_warnings) out += "; " + w;
+    return out;
+}
 std::string presets(const fs::path& p) {
     const auto catalog = kelvo::presets::list_presets({{"user", p, kelvo::presets::PresetSource::User}});
-    return std::to_string(catalog.entries.size()) + " presets, " + std::to_string(catalog.failures.size()) + " failures";
+    std::string out =
+        std::to_string(catalog.entries.size()) + " presets, " + std::to_string(catalog.failures.size()) + " failures";
+    if (!catalog.failures.empty())
+        out += " (" + catalog.failures.front().path.filename().string() + ": " + catalog.failures.front().message.substr(0, 120) +
+               ")";
+    return out;
 }
 std::string dotenv(const fs::path& p) {
     auto r = corvanta::load_dotenv(p);
@@ -203,6 +222,22 @@ std::vector<Crafted> crafted_videos() {
     for (const Reader& r : readers)
         out.push_back({"fifo.mp4", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, r.read, r.name});
     for (const auto& s : corvanta::test::hostile_spreadsheets::crafted()) out.push_back({s.name, s.write, spreadsheet});
+    static const auto images = corvanta::test::hostile_images::crafted();
+    for (const auto& i : images) {
+        const std::string bytes = i.bytes;
+        out.push_back({i.name, [bytes](const fs::path& p) { write(p, bytes); }, tile});
+    }
+    static const auto rides = corvanta::test::hostile_fits::crafted();
+    for (const auto& r : rides) {
+        const std::string bytes = r.bytes;
+        out.push_back({r.name, [bytes](const fs::path& p) { write(p, bytes); }, ride});
+    }
+    // Each aliased document alone in a preset folder, as the editor lists them at start.
+    static const auto documents = kelvo::test::hostile_yaml::crafted();
+    for (const auto& d : documents) {
+        const std::string text = d.text, name = d.name;
+        out.push_back({d.name, [text, name](const fs::path& p) { fs::create_directories(p), write(p / name, text); }, presets});
+    }
     return out;
 }
 
@@ -221,6 +256,12 @@ int main() {
         c.make(path);
         struct stat st {};
         ::lstat(path.c_str(), &st);
+        // A folder made for one file (a preset folder) weighs what the file does.
+        if (S_ISDIR(st.st_mode)) {
+            st.st_size = 0;
+            for (const auto& e : fs::directory_iterator(path, gone))
+                if (e.is_regular_file(gone)) st.st_size += static_cast<off_t>(e.file_size(gone));
+        }
         int fds[2];
         if (::pipe(fds) != 0) return 1;
         // What is printed so far goes out before the fork, or a child that flushes prints it again.

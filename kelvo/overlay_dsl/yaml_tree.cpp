@@ -122,15 +122,24 @@ class Converter {
 public:
     // Counts nodes as the conversion will see them (aliases expanded) without building anything,
     // so a text that expands to a huge tree is refused before memory is spent on it.
+    // Keys and the text of scalars and tags count too: an alias of a long text is one node but
+    // as many bytes as the text, copied each time it is named.
     std::optional<Normalize> measure(const YAML::Node& n, std::size_t depth) {
         if (depth > kYamlMaxDepth) return Normalize{"document is nested too deeply"};
         if (++nodes_ > kYamlMaxNodes) return Normalize{"document expands to too many nodes"};
+        bytes_ += n.Tag().size();
+        if (n.IsScalar()) bytes_ += n.Scalar().size();
+        if (bytes_ > kYamlMaxExpandedBytes) {
+            return Normalize{"document expands to more than " + std::to_string(kYamlMaxExpandedBytes >> 20) +
+                             " MB of text once its aliases are repeated"};
+        }
         if (n.IsSequence()) {
             for (const auto& item : n) {
                 if (auto e = measure(item, depth + 1)) return e;
             }
         } else if (n.IsMap()) {
             for (const auto& kv : n) {
+                if (auto e = measure(kv.first, depth + 1)) return e;
                 if (auto e = measure(kv.second, depth + 1)) return e;
             }
         }
@@ -195,6 +204,7 @@ private:
     }
 
     std::size_t nodes_ = 0;
+    std::size_t bytes_ = 0;
 };
 
 // Walks the event stream without building anything, to learn whether the text holds more than

@@ -18,6 +18,9 @@ struct YamlTreeError {
 // Limits of the conversion: aliases are expanded, so a small text can stand for a huge tree.
 inline constexpr std::size_t kYamlMaxDepth = 128;
 inline constexpr std::size_t kYamlMaxNodes = 1'000'000;
+// Text of scalars, keys and tags once every alias is repeated: no more than the largest document
+// file could spell out, so a small file of anchors of anchors cannot stand for gigabytes.
+inline constexpr std::size_t kYamlMaxExpandedBytes = 16u * 1024u * 1024u;
 
 // One YAML document (a text with several is refused) converted to a value tree.
 tl::expected<corvanta::json::Value, YamlTreeError> yaml_to_tree(std::string_view text);

@@ -38,6 +38,8 @@ public:
     corvanta::Status encode(const corvanta::gpu::Texture* velocity, const corvanta::gpu::Framebuffer& output,
                             const TaaSettings& settings, float motion_u = 0.0f, float motion_v = 0.0f);
 
+    // The next encode starts a new history (the picture jumped: nothing before it should linger).
+    void restart() { history_valid_ = false; }
     bool history_valid() const { return history_valid_; }
     bool writes_history_b() const { return write_b_; }
     const corvanta::gpu::Texture& history_a() const { return history_a_; }

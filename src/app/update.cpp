@@ -5,6 +5,7 @@
 #include "app/handlers/document_views.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/profile_builds.h"
+#include "app/handlers/refresh.h"
 #include "app/handlers/strava.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
@@ -111,6 +112,7 @@ Task update_dispatch(AppState& state, Message message) {
     // The preview, the segment overlay, the timeline's rows and the inspector show the document,
     // whichever handler changed it (an edit, an undo, a load).
     handlers::show_document(state);
+    handlers::show_playhead_moment(state);
     project_io::refresh_unsaved_mark(state);
     // The menu's grey states are read from the state the message left, whoever changed it.
     handlers::refresh_menu_states(state);

@@ -1,5 +1,6 @@
 #include "export/export_error.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace corvanta::export_ {
@@ -13,6 +14,16 @@ template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 }  // namespace
 
+namespace {
+
+// Sizes under a gigabyte in whole megabytes: "0.0 GB" would say nothing.
+std::string disk_size_text(double gb) {
+    if (gb < 0.95) return fmt::format("{:.0f} MB", std::max(gb, 0.0) * 1000.0);
+    return fmt::format("{:.1f} GB", gb);
+}
+
+}  // namespace
+
 std::string ExportError::display() const {
     return std::visit(Overloaded{
                           [](const OutputFile& e) { return "Failed to create output file: " + e.text; },
@@ -20,8 +31,8 @@ std::string ExportError::display() const {
                           [](const HardwareAcceleration& e) { return "Hardware acceleration not available: " + e.text; },
                           [](const Cancelled&) { return std::string("Export cancelled"); },
                           [](const InsufficientDiskSpace& e) {
-                              return fmt::format("Insufficient disk space: need {:.1f} GB but only {:.1f} GB available",
-                                                 e.needed_gb, e.available_gb);
+                              return fmt::format("Insufficient disk space: need {} but only {} available",
+                                                 disk_size_text(e.needed_gb), disk_size_text(e.available_gb));
                           },
                           [](const ServiceInit& e) { return "Service initialization failed: " + e.text; },
                       },

@@ -9,6 +9,7 @@
 #include "http/clients.h"
 #include "http/http_client.h"
 #include "maps/config.h"
+#include "maps/raster_compose.h"
 
 namespace corvanta::maps::raster_service {
 namespace {
@@ -37,6 +38,10 @@ tl::expected<TileBytes, MapError> tile_of(http::MultiSession::Finished& f) {
     const bool png = b.size() >= sizeof k_png && std::memcmp(b.data(), k_png, sizeof k_png) == 0;
     const bool jpeg = b.size() >= sizeof k_jpeg && std::memcmp(b.data(), k_jpeg, sizeof k_jpeg) == 0;
     if (!png && !jpeg) return tl::unexpected(MapError{MapError::InvalidResponse{"raster tile response is neither PNG nor JPEG"}});
+    // A tile that does not decode is not kept: the server may send it whole when asked again.
+    const auto* data = reinterpret_cast<const std::uint8_t*>(b.data());
+    if (auto image = decode_tile_image({data, b.size()}); !image)
+        return tl::unexpected(MapError{MapError::InvalidResponse{"raster tile does not decode: " + image.error().message}});
     return std::make_shared<const std::string>(std::move(f.result->body));
 }
 

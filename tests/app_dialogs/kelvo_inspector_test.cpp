@@ -80,6 +80,8 @@ TEST_F(KelvoInspector, TitlesAndNotesOfAWholeCard) {
         EXPECT_GT(h.rect(n)->y, last_y) << n;  // in this order
         last_y = h.rect(n)->y;
     }
+    // The switch is kept with the project, and says that nothing draws the overlay.
+    EXPECT_TRUE(h.exists("Kept with the project; the preview and the export do not draw Kelvo overlays"));
     auto toggled = sent<KelvoMessage::ToggleEnabled, Message::Kelvo>(clicked(h, "kelvo.switch.k1"));
     ASSERT_TRUE(toggled);
     EXPECT_EQ(toggled->overlay_id, "k1");

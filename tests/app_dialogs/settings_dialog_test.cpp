@@ -78,9 +78,8 @@ TEST(SettingsDialog, ChoicesSendTheirValueEvenWhenSelected) {
     auto backend = sent<SettingsMessage::SetExportGraphicsBackend, Message::Settings>(clicked(h, "Vulkan"));
     ASSERT_TRUE(backend);
     EXPECT_EQ(backend->backend, ExportGraphicsBackend::Vulkan);
-    auto dx = sent<SettingsMessage::SetExportGraphicsBackend, Message::Settings>(clicked(h, "DirectX 12"));
-    ASSERT_TRUE(dx);
-    EXPECT_EQ(dx->backend, ExportGraphicsBackend::Dx12);
+    // DirectX 12 exists on Windows only: here it is shown and sends nothing.
+    EXPECT_TRUE(clicked(h, "DirectX 12").empty());
     auto centis = sent<SettingsMessage::SetPlayheadCentiseconds, Message::Settings>(clicked(h, "Centiseconds"));
     ASSERT_TRUE(centis);
     EXPECT_TRUE(centis->on);

@@ -234,8 +234,8 @@ TEST(SegmentResult, HoldPositionsAndTheCelebrationToggle) {
     ASSERT_TRUE(mode.lottie);
     EXPECT_EQ(mode.lottie->animation_id, "success");
     EXPECT_EQ(mode.lottie->position.kind, compositor::segment_overlay::CelebrationPosition::Kind::RightOfCard);
-    // The celebration is no part of the saved project (its theme is not written): no step.
-    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Change Result Hold Duration");
+    // No project file holds the celebration, but undo takes it back: each toggle is a step.
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Toggle Celebration");
 }
 
 }  // namespace

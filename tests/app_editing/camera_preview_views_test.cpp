@@ -1,5 +1,9 @@
 // What the preview shows of a 360 clip: the preparing and failed states, the picture's menu, and
 // the chip of a Move dragged from the Moves tab.
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 #include "app/state/camera_edit_state.h"
 #include "app/views/editor_views.h"
 #include "app/views/reframe_controls.h"
@@ -72,6 +76,44 @@ TEST_F(Camera360, ThePictureMenuIsDrawnWhereItWasOpenedAndItsItemsAct) {
     ASSERT_EQ(shots(0).size(), 1u);
     EXPECT_EQ(shots(0)[0].name, "Behind");
     reframe::set_picture_ray({});
+}
+
+// The look-direction dial at the preview's top right: its wedge points where the shown view looks,
+// as wide as the view's field.
+TEST_F(Camera360, TheDirectionDialPointsWhereTheShownViewLooks) {
+    constexpr int W = 1000, H = 560;
+    const auto drawn = [&] {
+        ui::testing::ViewHarness h(views::video::video_preview(s));
+        std::vector<std::uint8_t> px(std::size_t(W) * H * 4);  // premultiplied B, G, R, A
+        ui::Node* layer = h.find("preview.reframe");
+        if (layer && layer->canvas) {
+            ui::PixelBuffer buf{px.data(), W, H, W * 4, 1};
+            layer->canvas->draw(layer->canvas->create_state(), buf, {float(W), float(H)}, std::nullopt, ui::Theme{});
+        }
+        return px;
+    };
+    // The wedge's orange is red well over blue; the bare dial is grey.
+    const auto orange_at = [](const std::vector<std::uint8_t>& px, double angle_from_up_deg) {
+        const double a = (angle_from_up_deg - 90.0) * std::numbers::pi / 180.0;
+        const int x = int(std::lround(W - 52 + 18 * std::cos(a))), y = int(std::lround(100 + 18 * std::sin(a)));
+        const auto* p = &px[(std::size_t(y) * W + x) * 4];
+        return p[2] > p[0] + 60;
+    };
+    s.document.active_clip = id(0);
+    s.camera.steer_mode = true;
+    s.camera.rigs[recording] = some_rig();
+    playhead(5);
+    auto px = drawn();
+    EXPECT_TRUE(orange_at(px, 0));     // ahead: straight up
+    EXPECT_TRUE(orange_at(px, 45));    // inside half of the 100 degree field
+    EXPECT_FALSE(orange_at(px, 60));   // outside it
+    EXPECT_FALSE(orange_at(px, 180));  // behind
+
+    shots(0).push_back(shot("Left", 0, 10));  // looks 90 degrees left, the same field
+    px = drawn();
+    EXPECT_TRUE(orange_at(px, -90));
+    EXPECT_FALSE(orange_at(px, 0));
+    EXPECT_FALSE(orange_at(px, 90));
 }
 
 TEST_F(Camera360, TheMoveChipNamesTheMoveAndWhereItWouldLand) {

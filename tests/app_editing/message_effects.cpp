@@ -29,11 +29,13 @@ void expect_each_acts_or_is_declared(const std::function<std::vector<Message>(co
         const preferences::AppPreferences prefs = e.s.preferences;
         ASSERT_EQ(observable(e.s), before) << "the digest must be stable";
         const auto document_before = corvanta::testing::document_of(e.s);
+        const auto theme_before = e.s.document.segment_theme;  // undo takes it back, no file holds it
         const std::size_t depth_before = e.s.lifecycle.undo_manager.undo_depth();
         const bool opens_gesture = leaves_undo_gesture_open(m);
         Task t = update_dispatch(e.s, std::move(m));
         if (opens_gesture) handlers::undo::close_undo_gesture(e.s);  // the pointer let go without a move
-        if (e.s.lifecycle.undo_manager.undo_depth() > depth_before && corvanta::testing::document_of(e.s) == document_before)
+        if (e.s.lifecycle.undo_manager.undo_depth() > depth_before && corvanta::testing::document_of(e.s) == document_before &&
+            e.s.document.segment_theme == theme_before)
             empty_steps.push_back(name);
         // The undo depth and the unsaved mark alone are no effect: only what something reads.
         const bool acted = observable(e.s) != before || !(e.s.preferences == prefs) || !t.actions().empty();

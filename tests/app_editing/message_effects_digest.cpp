@@ -143,6 +143,10 @@ std::string observable(const AppState& s) {
         s.editor.animation_library.open, s.editor.presets.save_dialog_open, s.lifecycle.show_unsaved_dialog,
         s.editor.left_sidebar_collapsed, s.editor.right_sidebar_collapsed, s.editor.left_panel, s.editor.add_overlay_drawer_open,
         s.editor.preset_library_open, s.editor.layout_editing, s.editor.animation_editing, static_cast<int>(s.screen));
+    // The segment overlays' switches no project file holds.
+    const auto& theme = s.document.segment_theme;
+    out += fmt::format("|segment theme {} {} {}", theme.progress.show_ghost_bar, static_cast<int>(theme.result.celebration.kind),
+                       theme.result.celebration.lottie ? theme.result.celebration.lottie->animation_id : "-");
     out += "|export " + export_dialog(s) + "|camera " + camera(s) + "|sync " + sync(s) + "|" + panels(s) + "|services " +
            services(s) + "|inspector " + inspector(s);
     return out;

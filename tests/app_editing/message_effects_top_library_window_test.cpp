@@ -45,7 +45,6 @@ void prepare(Editor& e, std::string_view name) {
 TEST(MessageEffectsTopLevel, LibraryModesMenuNoticesAndWindow) {
     Rules rules;
     rules.no_ops = {
-        {"ChangeCelebration", "an empty animation id names no celebration: nothing changes"},
         {"ProfileBuilt", "no profile batch is out: an answer of a batch left behind is dropped"},
     };
     rules.prepare = prepare;

@@ -7,6 +7,7 @@
 #include "app/state/editor_view_state.h"
 #include "app/update.h"
 #include "app_editing/message_effects.h"
+#include "compositor/lottie/canvas_player.h"
 
 namespace corvanta::app::message_effects {
 namespace {
@@ -93,6 +94,8 @@ void prepare(Editor& e, std::string_view name) {
         if (typed) (void)update_dispatch(s, flow.typed);
     }
     if (const auto commit = kCommitOf.find(name); commit != kCommitOf.end()) (void)update_dispatch(s, commit->second);
+    // The celebration loads its animation with the player the program's start registers.
+    if (name == "ToggleCelebration") compositor::lottie::register_lottie_player();
 }
 
 TEST(MessageEffectsTopLevel, RiderNumbersReadoutModesAndFonts) {
@@ -109,14 +112,13 @@ TEST(MessageEffectsTopLevel, RiderNumbersReadoutModesAndFonts) {
         {"SetRaceDistance", "the value already in place: nothing changes"},
         {"ToggleBoldLabels", "no element of the message's kind on this editor: nothing changes"},
         {"ToggleIconLabels", "no element of the message's kind on this editor: nothing changes"},
-        {"ToggleGhostBar", "no part of the saved project: a session setting, no step"},
-        {"ToggleCelebration", "no part of the saved project: a session setting, no step"},
     };
     rules.prepare = prepare;
     rules.payloads = {
         {"SetDistanceMode", [](const Ids&) -> Message { return StyleMessage::SetDistanceMode{false}; }},
         // The cumulative readouts count over the exported range unless set to the whole ride.
         {"SetAvgSpeedScope", [](const Ids&) -> Message { return StyleMessage::SetAvgSpeedScope{0}; }},
+        {"SetMaxHROffset", [](const Ids&) -> Message { return StyleMessage::SetMaxHROffset{std::int8_t{-5}}; }},
         {"SetThemeFont", [](const Ids&) -> Message { return StyleMessage::SetThemeFont{"Orbitron"}; }},
     };
     expect_each_acts_or_is_declared(Group::all, rules);

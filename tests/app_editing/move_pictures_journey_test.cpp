@@ -1,6 +1,7 @@
 // The Moves tab's pictures of a two-lens recording, drawn by the program's own stitcher at the
 // playhead: a redraw that cannot stitch (the recording went missing) keeps the pictures shown, and
 // a My Move's row has its picture like the built-in Moves.
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -19,22 +20,35 @@ using namespace std::chrono_literals;
 
 constexpr const char* kMyMoveRow = "Your own move \xC2\xB7 key 7";
 
-// The picture the Moves tab shows in the row whose text is `text` (0: the row's empty box): the
+// The picture the Moves tab shows in the row whose text is `text` (none: the row's empty box): the
 // image inside the pointer area of the row that holds the text.
-std::uint64_t picture_in_row(Driver& d, std::string_view text) {
+const ui::ImageData* image_in_row(Driver& d, std::string_view text) {
     ui::Node* label = d.find(text);
-    if (!label) return 0;
+    if (!label) return nullptr;
     const auto chain = ui::locate(d.runtime().tree(), label->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (it->node->kind != ui::Kind::MouseArea) continue;
-        std::uint64_t found = 0;
+        const ui::ImageData* found = nullptr;
         ui::visit(*it->node, [&](ui::Node& n) {
-            if (n.kind == ui::Kind::Image) found = n.image.id();
-            return found == 0;
+            if (n.kind == ui::Kind::Image) found = n.image.get();
+            return found == nullptr;
         });
         return found;
     }
-    return 0;
+    return nullptr;
+}
+std::uint64_t picture_in_row(Driver& d, std::string_view text) {
+    const auto* image = image_in_row(d, text);
+    return image ? image->id : 0;
+}
+
+// The middle grey of a picture, by luma.
+double median_luma(const ui::ImageData& image) {
+    std::vector<double> l;
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) l.push_back(preview360::luma(&image.rgba[i]));
+    if (l.empty()) return -1;
+    std::nth_element(l.begin(), l.begin() + std::ptrdiff_t(l.size() / 2), l.end());
+    return l[l.size() / 2];
 }
 
 struct MovePicturesJourney : ::testing::Test {
@@ -112,6 +126,49 @@ TEST_F(MovePicturesJourney, AFailedRedrawKeepsThePicturesShownAndMyMovesHaveOne)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_NE(again[i], 0u) << rows[i];
         EXPECT_NE(again[i], first[i]) << rows[i] << " was not drawn again";
+    }
+}
+
+// A recording whose lenses brighten frame by frame, with a key frame every 8 s as cameras write
+// them: the pictures show the moment at the playhead, inside the first key-frame interval, just
+// past a key frame and late in the file.
+TEST(MovePicturesAtThePlayhead, ThePicturesShowTheRecordingAtThePlayhead) {
+    constexpr int kSeconds = 12;
+    const auto recording = preview360::brightening_recording("VID_20240607_090000_00_042.insv", kSeconds);
+    ASSERT_FALSE(recording.empty());
+    ReframeJourney j;
+    JourneyDriver& d = j.d;
+    j.opener->duration = kSeconds;
+    j.open(recording);
+    ASSERT_TRUE(d.state().camera.rigs.count(recording)) << "the recording's camera data was not read";
+    ASSERT_TRUE(run_until(
+        d, [&](const AppState& s) { return s.camera.aligned_recordings.count(recording) > 0; }, 60s));
+    auto mark = d.state().camera.last_move_pictures_signature;
+    ASSERT_TRUE(d.click("Moves"));
+    ASSERT_TRUE(run_until(
+        d, [&](const AppState& s) { return s.camera.last_move_pictures_signature != mark; }, 30s));
+    d.advance(50ms, 10ms);
+
+    for (double t : {0.0, 5.0, 8.2, 11.5}) {
+        if (t > 0) {
+            mark = d.state().camera.last_move_pictures_signature;
+            *j.opener->log->media_time = t;
+            d.advance(120ms, 10ms);
+            ASSERT_NEAR(d.state().playhead_time, t, 0.05);
+            ASSERT_TRUE(run_until(
+                d, [&](const AppState& s) { return s.camera.last_move_pictures_signature != mark; }, 30s))
+                << t;
+            d.advance(50ms, 10ms);
+        }
+        const auto frame = preview360::frame_at(recording, t);
+        ASSERT_FALSE(frame.rgb.empty()) << t;
+        const double want = preview360::luma(frame.at(preview360::kW / 2, preview360::kH / 2));
+        for (const char* row : {"Glance", "Planet Spin"}) {
+            const auto* image = image_in_row(d, row);
+            ASSERT_TRUE(image) << row << " has no picture at " << t;
+            // A tenth of a second of the recording is under 2 grey levels.
+            EXPECT_NEAR(median_luma(*image), want, 5) << row << " at " << t << " s";
+        }
     }
 }
 

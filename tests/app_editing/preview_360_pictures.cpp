@@ -24,10 +24,23 @@ namespace corvanta::app::preview360 {
 
 using namespace std::chrono_literals;
 
+namespace {
+// The ideal lens calibration and the frame times, as the camera writes them at the file's end.
+void append_camera_records(const fs::path& path, int seconds) {
+    namespace tw = test::insv_trailer;
+    std::string offsets;
+    for (double v : panoweld::scene::ideal_offset_v3(L)) offsets += (offsets.empty() ? "" : ",") + fmt::format("{}", v);
+    std::vector<tw::Exposure> frames;
+    for (int i = 0; i < seconds * 30; ++i) frames.push_back({static_cast<std::uint64_t>(i * 100 / 3), 0.004});
+    tw::append(
+        path, tw::trailer({tw::metadata(fmt::format(R"({{"offset_v3":[{}],"window_crop_info":{{"dst_width":{}}}}})", offsets, L)),
+                           tw::exposures(frames)}));
+}
+}  // namespace
+
 fs::path two_lens_recording(std::string_view name, const panoweld::scene::SceneFn& scene, Levels levels, int seconds) {
     static std::map<std::string, fs::path, std::less<>> made;
     if (const auto it = made.find(name); it != made.end()) return it->second;
-    namespace tw = test::insv_trailer;
     const fs::path path = test_home() / std::string(name);
     const auto sbs = panoweld::scene::render_side_by_side(panoweld::scene::ideal_meta(L), L, scene);
     std::vector<std::string> inputs;
@@ -67,13 +80,24 @@ fs::path two_lens_recording(std::string_view name, const panoweld::scene::SceneF
                                    path.string()});
     auto run = platform::run_process(command);
     if (!run || run->exit_code != 0) return {};
-    std::string offsets;
-    for (double v : panoweld::scene::ideal_offset_v3(L)) offsets += (offsets.empty() ? "" : ",") + fmt::format("{}", v);
-    std::vector<tw::Exposure> frames;
-    for (int i = 0; i < seconds * 30; ++i) frames.push_back({static_cast<std::uint64_t>(i * 100 / 3), 0.004});
-    tw::append(
-        path, tw::trailer({tw::metadata(fmt::format(R"({{"offset_v3":[{}],"window_crop_info":{{"dst_width":{}}}}})", offsets, L)),
-                           tw::exposures(frames)}));
+    append_camera_records(path, seconds);
+    made.emplace(std::string(name), path);
+    return path;
+}
+
+fs::path brightening_recording(std::string_view name, int seconds) {
+    static std::map<std::string, fs::path, std::less<>> made;
+    if (const auto it = made.find(name); it != made.end()) return it->second;
+    const fs::path path = test_home() / std::string(name);
+    // Frame n is n / (30 s) x 200 grey levels above black.
+    const std::string lens = fmt::format("color=c=black:size={0}x{0}:rate=30:duration={1},eq=brightness='n/{2}':eval=frame", L,
+                                         seconds, 30.0 * seconds * 256.0 / 200.0);
+    auto run = platform::run_process(
+        {"ffmpeg",   "-nostdin", "-v",  "error",         "-y", "-f",       "lavfi",   "-i",   lens,      "-f",
+         "lavfi",    "-i",       lens,  "-map",          "0",  "-map",     "1",       "-c:v", "libx264", "-preset",
+         "veryfast", "-g",       "240", "-sc_threshold", "0",  "-pix_fmt", "yuv420p", "-f",   "mp4",     path.string()});
+    if (!run || run->exit_code != 0) return {};
+    append_camera_records(path, seconds);
     made.emplace(std::string(name), path);
     return path;
 }

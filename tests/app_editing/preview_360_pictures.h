@@ -29,6 +29,10 @@ enum class Levels { Video, Full };
 // in the records at the recording's end; the path, or empty when ffmpeg failed. Made once per name.
 fs::path two_lens_recording(std::string_view name, const panoweld::scene::SceneFn& scene, Levels levels, int seconds = 4);
 
+// Both lenses a flat grey that brightens frame by frame, for `seconds` at 30 fps with a key frame
+// every 8 s, and the records of two_lens_recording. Made once per name.
+fs::path brightening_recording(std::string_view name, int seconds);
+
 // RGB rows, top first, kW x kH.
 struct Picture {
     std::vector<std::uint8_t> rgb;

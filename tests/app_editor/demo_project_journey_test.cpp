@@ -7,7 +7,9 @@
 
 #include "app/state/auto_sync_runs.h"
 #include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app_editor/journey_editor.h"
+#include "app_editor/menu_driving.h"
 
 namespace corvanta::app {
 namespace {
@@ -59,6 +61,10 @@ TEST(DemoProjectJourney, TheWelcomeScreensDemoOpensTheGeneratedClipOnItsRide) {
     EXPECT_TRUE(d.state().overlay_canvas.current_sample->gradient_pct);
     EXPECT_EQ(ride.track.sport, SportType::Cycling);
     EXPECT_FALSE(d.state().editor.status_notice && d.state().editor.status_notice->kind == NoticeKind::Error);
+    // Nothing was changed yet: the demo as opened is not unsaved work, and New Project asks nothing.
+    EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
+    ASSERT_TRUE(click_menu(d, "File", "New Project"));
+    EXPECT_FALSE(d.state().lifecycle.show_unsaved_dialog) << "New Project asked to save the untouched demo";
 }
 
 TEST(DemoProjectJourney, WithoutItsFilesTheDemoSaysSoAndTheWelcomeScreenStays) {

@@ -1,8 +1,10 @@
 // The 3D Digital speedometer's energy flame switched on in the inspector, as a user does: the
 // preview's voxel-luxe layer and an exported file draw it, Edit > Undo takes it back from both.
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
 #include "common/review_png.h"
 #include "common/source_paths.h"
@@ -55,6 +57,25 @@ fs::path export_video(Driver& d, const fs::path& keep) {
     run_until(
         d, [](const AppState& s) { return !s.export_session.dialog; }, 2s);
     return keep;
+}
+
+// A ride at 1 Hz heading north, a metre a second faster every second from 5 m/s.
+fs::path speeding_gpx(const std::string& name, int seconds) {
+    std::vector<telemetry::TelemetryPoint> points;
+    double metres = 0;
+    for (int i = 0; i < seconds; ++i) {
+        telemetry::TelemetryPoint p;
+        p.timestamp = telemetry::UtcTime(std::chrono::seconds(1'700'000'000 + i));
+        p.latitude = 46.0 + metres / 111'000.0;
+        p.longitude = 7.0;
+        p.elevation_m = 500.0;
+        points.push_back(p);
+        metres += 5.0 + i;
+    }
+    auto text = telemetry::export_::write_gpx(telemetry::TelemetryTrack::from_points(std::move(points)));
+    const fs::path out = test_home() / name;
+    std::ofstream(out) << *text;
+    return out;
 }
 
 using EnergyFlameJourney = GpuLayerJourney;
@@ -121,6 +142,64 @@ TEST_F(EnergyFlameJourney, SwitchedOnInTheInspectorItBurnsInThePreviewAndTheExpo
         // The files differ where the flame burns, not elsewhere.
         EXPECT_GE(2 * inside, differing_pixels(with, without, kW, 3, {0, 0, kW, kH})) << t;
     }
+}
+
+// Paused, as a user mostly is while setting up a look: the window draws only when something asks for
+// a frame, and the flame must be there once it is switched on, after the preview changed size
+// (the Preset Library opened and closed), and after a seek to another value.
+TEST_F(EnergyFlameJourney, APausedPreviewShowsTheFlameOnceItIsReady) {
+    constexpr int kSeconds = 8;
+    const fs::path clip = grey_clip("flame_paused.mp4", kSeconds);
+    ASSERT_FALSE(clip.empty());
+    opener->duration = kSeconds;
+    opener->width = kW, opener->height = kH;
+    JourneyDriver d(journey_editor(opener));
+    open_clip_and_ride(d, zenity, clip, speeding_gpx("flame_paused.gpx", 60));
+    const auto at = ruler_point(d, 5.0);
+    ASSERT_TRUE(at);
+    d.click(*at);
+
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    ElementId id;
+    for (const auto& e : d.state().document.overlay.layout.elements)
+        if (e.overlay_type == OverlayType::SpeedGauge && e.visible) id = e.id;
+    ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
+    ASSERT_TRUE(scroll_into_view(d, "3D Digital"));
+    ASSERT_TRUE(d.click("3D Digital"));
+    WindowPainter window("preview.voxel_luxe." + id.to_string());
+    const std::string unlit = window.run(d, 500ms);
+    ASSERT_FALSE(unlit.empty());
+    const Region box = preview_box(d, id);
+    const int width = int(d.runtime().window().width);
+    // What the window shows once it has settled is what a frame drawn afresh shows, flame and all.
+    const auto settled = [&](std::string_view when) {
+        const std::string shown = window.run(d, 1500ms);
+        const std::string fresh = preview_picture(d, id);
+        EXPECT_GT(differing_pixels(unlit, fresh, width, 4, box), 200) << when << ": no flame to show";
+        EXPECT_LT(differing_pixels(fresh, shown, width, 4, box), 100) << when << ": the paused preview shows another picture";
+    };
+
+    ASSERT_TRUE(scroll_into_view(d, "Energy Flame"));
+    ASSERT_TRUE(d.click("Energy Flame"));
+    ASSERT_TRUE(element_of(d.state(), id)->style.voxel_luxe_flame_enabled);
+    settled("switched on");
+
+    // The library beside the preview narrows it; closed, the preview is as it was.
+    ASSERT_TRUE(d.click("Presets"));
+    ASSERT_TRUE(d.state().editor.preset_library_open);
+    window.run(d, 1500ms);
+    ASSERT_TRUE(d.click("Presets"));
+    ASSERT_FALSE(d.state().editor.preset_library_open);
+    settled("after the Preset Library");
+
+    // Another value to burn: the playhead put elsewhere while paused.
+    const auto other = ruler_point(d, 2.0);
+    ASSERT_TRUE(other);
+    d.click(*other);
+    settled("after a seek");
+    const auto window_size = d.runtime().window();
+    corvanta::testing::write_review_png_over("energy_flame_paused.png", {window.picture().begin(), window.picture().end()},
+                                             int(window_size.width), int(window_size.height), {0x40, 0x40, 0x40});
 }
 
 }  // namespace

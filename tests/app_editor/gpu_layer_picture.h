@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "common/source_paths.h"
 #include "compositor/gpu_effects/offscreen_target.h"
@@ -13,6 +14,7 @@
 #include "export_driving.h"
 #include "gpu/context.h"
 #include "gpu/pipelines.h"
+#include "gpu/redraw_request.h"
 
 namespace corvanta::app::editor_testing {
 
@@ -63,6 +65,74 @@ inline std::string gpu_layer_picture(Driver& d, std::string_view node_id, std::o
     EXPECT_TRUE(px);
     return px ? std::string(px->begin(), px->end()) : std::string();
 }
+
+// A GPU layer drawn as the window draws it: by one pipeline store for the window's life, a frame
+// only when the window would draw one (a new view that looks different, a running frame clock, or
+// a primitive's finished background work asking for a frame), in wall-clock time, as the window's
+// background work takes it.
+class WindowPainter {
+public:
+    explicit WindowPainter(std::string node_id) : id_(std::move(node_id)) {
+        auto context = gpu::HeadlessContext::create();
+        EXPECT_TRUE(context) << context.error().message;
+        if (context) context_ = std::move(*context);
+    }
+    // The store's GL objects go with the context they were made in.
+    ~WindowPainter() {
+        if (context_) (void)context_->make_current();
+    }
+    WindowPainter(const WindowPainter&) = delete;
+    WindowPainter& operator=(const WindowPainter&) = delete;
+    // Runs the editor for `span` of wall-clock time, a frame period at a time; the last picture drawn.
+    const std::string& run(Driver& d, std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            d.advance(std::chrono::milliseconds(16), std::chrono::milliseconds(16));
+            frame(d);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return picture_;
+    }
+    const std::string& picture() const { return picture_; }
+    int frames() const { return frames_; }
+
+private:
+    void frame(Driver& d) {
+        const bool changed = d.runtime().take_view_change();
+        const bool asked = gpu::take_redraw_request();
+        if (!changed && !asked && !d.runtime().wants_frames() && !picture_.empty()) return;
+        ui::Node* n = d.find(id_);
+        const auto at = placed(d, id_);
+        auto* p = n ? dynamic_cast<gpu::PipelinePrimitive*>(n->primitive.get()) : nullptr;
+        if (!p || !at || !context_ || !context_->make_current()) return;
+        const ui::Size window = d.runtime().window();
+        const int w = int(window.width), h = int(window.height);
+        if (!target_ || w != width_ || h != height_) {
+            auto target = compositor::gpu_effects::make_offscreen_target(w, h, "test::window");
+            if (!target) return;
+            target_ = std::move(*target);
+            width_ = w, height_ = h;
+        }
+        const gpu::GpuViewport vp{int(at->x), int(at->y), int(at->width), int(at->height), w, h};
+        target_->framebuffer.bind();
+        p->prepare(vp, pipelines_);
+        const float clear[4] = {0, 0, 0, 0};
+        glDisable(GL_SCISSOR_TEST);
+        glClearNamedFramebufferfv(target_->framebuffer.id(), GL_COLOR, 0, clear);
+        target_->framebuffer.bind();
+        p->render(vp);
+        if (auto px = gpu::read_texture(target_->texture)) picture_.assign(px->begin(), px->end());
+        ++frames_;
+    }
+
+    std::string id_;
+    std::unique_ptr<gpu::HeadlessContext> context_;
+    std::optional<compositor::gpu_effects::OffscreenTarget> target_;
+    int width_ = 0, height_ = 0;
+    gpu::GpuPipelineStore pipelines_;
+    std::string picture_;
+    int frames_ = 0;
+};
 
 // Pixels of an RGBA picture `width` wide with any ink, inside `r` or (with `inside` false) outside it.
 inline int inked_pixels(const std::string& rgba, int width, Region r, bool inside = true) {

@@ -114,9 +114,9 @@ TEST_F(InspectorLabelsJourney, RowsReadWholeAtTheInspectorsDefaultAndNarrowestWi
                                          "Max Speed", "X", "Y", "Width", "3.0%", "18.0%"}),
                   std::vector<std::string>{});
         ASSERT_TRUE(d.click("overlay_row." + map.to_string()));
-        ASSERT_TRUE(d.find("Base Line"));
-        EXPECT_EQ(texts_among(broken_texts(d, *inspector),
-                              {"Base Line", "Style Default", "Progress Line", "Position Dot", "Theme", "Progress Trail"}),
+        ASSERT_TRUE(d.find("BASE COLOR"));
+        EXPECT_EQ(texts_among(broken_texts(d, *inspector), {"BASE COLOR", "Use Theme", "Custom...", "Route", "Clip Range",
+                                                            "Progress Line", "PROGRESS COLOR", "DOT COLOR", "Synced"}),
                   std::vector<std::string>{});
     };
     check(240);

@@ -133,5 +133,26 @@ TEST_F(OverlayLockJourney, TheInspectorAndTheRowMenuHideAnOverlay) {
     EXPECT_TRUE(d.find("overlay_row." + id.to_string()));
 }
 
+// Hidden from its row's menu, an overlay leaves the list (it shows switched-on overlays only) and
+// the menu closes; Add Overlay of its kind shows the same overlay again rather than a copy.
+TEST_F(OverlayLockJourney, AnOverlayHiddenFromItsRowComesBackFromAddOverlay) {
+    JourneyDriver d(application());
+    const ElementId id = editing_the_speed_gauge(d);
+    const std::size_t elements = d.state().document.overlay.layout.elements.size();
+    ASSERT_TRUE(open_row_menu(d, id));
+    ASSERT_TRUE(d.click("overlay_menu.hide"));
+    EXPECT_FALSE(overlay(d.state(), id).visible);
+    EXPECT_FALSE(d.find("overlay_row." + id.to_string()));
+    EXPECT_FALSE(d.state().editor.expanded_overlay_entry) << "the row's menu stays open after its choice";
+    EXPECT_FALSE(d.find("overlay_menu.hide"));
+
+    ASSERT_TRUE(add_from_drawer(d, "Speed Gauge"));
+    EXPECT_TRUE(overlay(d.state(), id).visible);
+    EXPECT_EQ(d.state().document.overlay.layout.elements.size(), elements) << "a copy was added instead";
+    EXPECT_EQ(shown_text(d, "edit.undo"), "Undo Add Overlay");
+    EXPECT_TRUE(d.find("overlay_row." + id.to_string()));
+    EXPECT_FALSE(d.find("overlay_menu.hide")) << "the menu came back open with its row";
+}
+
 }  // namespace
 }  // namespace corvanta::app

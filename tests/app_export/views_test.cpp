@@ -172,6 +172,50 @@ TEST(ExportEstimate, SizeFromDurationBitrateAndLevel) {
     EXPECT_EQ(estimated_size_bytes(1e300, 40'000'000, false, ExportQualityLevel::Maximum), UINT64_MAX);
 }
 
+// The estimate is of the file the export writes: ProRes at its profile's published rate for the
+// frame size and rate (not the H.264 bit rate), over the exported duration (half at 2x, and
+// silent), whatever the aspect makes of the frame.
+TEST(ExportEstimate, TheDialogEstimatesTheCodecsRateOverTheExportedDuration) {
+    struct Case {
+        const char* name;
+        ExportFormat format;
+        ExportQuality quality;
+        std::uint8_t aspect;
+        std::uint8_t speed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"H.264 720p smallest", ExportFormat::Mp4H264, ExportQuality::Low720p, 0, 0, "~13 MB"},
+        {"H.264 at 2x", ExportFormat::Mp4H264, ExportQuality::Low720p, 0, 1, "~6 MB"},
+        {"ProRes 422 1080p", ExportFormat::MovProRes, ExportQuality::Medium1080p, 0, 0, "~1.0 GB"},
+        {"ProRes 422 1080p at 2x", ExportFormat::MovProRes, ExportQuality::Medium1080p, 0, 1, "~526 MB"},
+        {"ProRes LT 720 x 1280", ExportFormat::MovProRes, ExportQuality::Low720p, 2, 0, "~326 MB"},
+    };
+    for (const Case& c : cases) {
+        AppState s = one_clip_state(scratch("view_estimate"));
+        s.document.overlay.aspect_ratio = c.aspect;
+        auto& d = *s.export_session.dialog;
+        d.set_format(c.format);
+        d.quality = c.quality;
+        d.speed = c.speed;
+        EXPECT_TRUE(shows(export_dialog(s, d), c.shown)) << c.name;
+    }
+    EXPECT_EQ(prores_estimated_bytes(10, 1920, 1080, 29.97, 1, false), 10u * 147'000'000u / 8u);
+    EXPECT_EQ(prores_estimated_bytes(10, 1920, 1080, 29.97, 2, true), 10u * (220'000'000u + 192'000u) / 8u);
+}
+
+// The dialog's duration agrees with the editor header's one-decimal range: 9.97 s reads 0:10.
+TEST(ExportPreview, TheDurationReadsToTheNearestSecond) {
+    AppState s = base_state();
+    s.document.timeline.clips.push_back(clip_at(0, 299.0 / 30));
+    set_timeline(s, 299.0 / 30);
+    handlers::export_::dialog::open_export_dialog(s, fixed_env(scratch("view_duration")));
+    const auto card = export_dialog(s, *s.export_session.dialog);
+    ASSERT_TRUE(text_node(card.node(), "Duration:"));
+    // The end is 0:09 (its second is not over); only the duration reads 0:10.
+    EXPECT_TRUE(shows(card, "0:10"));
+}
+
 TEST(ExportPreview, BoxSizesAndTimeTexts) {
     using A = export_::ExportAspectRatio;
     struct Case {

@@ -105,30 +105,31 @@ TEST(ElevationGraphPanel, SectionsFollowTheLookAndTheMinimalSettings) {
     auto s = state_with({element(OverlayType::ElevationGraph)});
     {
         auto h = panel(s);
-        for (const char* t :
-             {"Elevation Profile", "STYLE", "Segmented", "Anime", "PROFILE", "Full Ride", "Clip Range", "Scale", "View Range"})
+        for (const char* t : {"Elevation Profile", "STYLE", "Segmented", "Anime", "PROFILE", "Full Ride", "Clip Range",
+                              "Scale: 1.0x", "View: Full Ride", "Bold Labels", "Icon Labels"})
             EXPECT_TRUE(h.exists(t)) << t;
-        for (const char* t : {"MINIMAL GRAPH", "DISPLAY", "Bold Labels"}) EXPECT_FALSE(h.exists(t)) << t;
+        EXPECT_FALSE(h.exists("MINIMAL GRAPH"));
         const auto range = first<StyleMessage::SetElevationRange>(h.click<Message>("Clip Range"));
         ASSERT_TRUE(range);
         EXPECT_TRUE(range->export_length);
     }
     s.document.overlay.styles.elevation_graph_style = st::ElevationGraphStyle::Minimal;
     s.document.overlay.styles.minimal_elevation_graph.outline_enabled = false;
+    // The Minimal look's text fonts under STYLE have outline rows of their own: the graph's
+    // outline rows are the ones its outline switch adds.
+    std::size_t outline_rows = 0;
     {
         auto h = panel(s);
         EXPECT_TRUE(h.exists("MINIMAL GRAPH"));
         EXPECT_TRUE(h.exists("Line Color"));
-        EXPECT_FALSE(h.exists("Outline Width"));
-        EXPECT_FALSE(h.exists("Outline Color"));
+        outline_rows = testing::count(h.root(), "Outline Width") + testing::count(h.root(), "Outline Color");
         EXPECT_TRUE(h.exists("Reset"));  // the outline flag is set
     }
     s.document.overlay.styles.minimal_elevation_graph = {};
     s.document.overlay.styles.minimal_elevation_graph.outline_enabled = true;
     {
         auto h = panel(s);
-        EXPECT_TRUE(h.exists("Outline Width"));
-        EXPECT_TRUE(h.exists("Outline Color"));
+        EXPECT_EQ(testing::count(h.root(), "Outline Width") + testing::count(h.root(), "Outline Color"), outline_rows + 2);
         const auto width =
             first<StyleMessage::ChangeMinimalElevationGraphOutlineWidth>(h.slide<Message>("elevation-graph-outline-width", 3.0));
         ASSERT_TRUE(width);
@@ -154,8 +155,9 @@ TEST(GraphPanels, ValueDisplayRowsFollowTheToggles) {
     own.show_power_graph_watts = false;
     {
         auto h = panel(s);
-        for (const char* t : {"Power Graph", "Watts", "Zone Label", "GRAPH MAX", "Graph Max"}) EXPECT_TRUE(h.exists(t)) << t;
-        EXPECT_FALSE(h.exists("Watts Position"));
+        for (const char* t : {"Power Graph", "WATTS DISPLAY", "Show Watts", "Show Zone", "GRAPH MAX", "Graph Max"})
+            EXPECT_TRUE(h.exists(t)) << t;
+        EXPECT_FALSE(h.exists("Position"));
         EXPECT_FALSE(h.exists("Dark Background"));
     }
     own.show_power_graph_watts.reset();  // follows the kind-wide "on"
@@ -164,15 +166,16 @@ TEST(GraphPanels, ValueDisplayRowsFollowTheToggles) {
         auto h = panel(s);
         EXPECT_TRUE(h.exists("On Marker"));
         EXPECT_TRUE(h.exists("Dark Background"));
-        EXPECT_TRUE(first<StyleMessage::ChangeWattsPosition>(h.click<Message>("Watts Position")));
+        EXPECT_TRUE(first<StyleMessage::ChangeWattsPosition>(h.click<Message>("Position")));
     }
     own.power_graph_style = st::PowerGraphStyle::Editorial;
     EXPECT_FALSE(panel(s).exists("Dark Background"));
 
     auto hr = state_with({element(OverlayType::HeartRateGraph)});
     auto h = panel(hr);
-    for (const char* t : {"BPM", "BPM Position", "MAX HEART RATE", "Zone Label"}) EXPECT_TRUE(h.exists(t)) << t;
-    EXPECT_TRUE(first_row<StyleToggle::ToggleHRGraphBPM>(h.click<Message>("BPM")));
+    for (const char* t : {"BPM DISPLAY", "Show BPM", "Position", "MAX HEART RATE", "Show Zone"}) EXPECT_TRUE(h.exists(t)) << t;
+    EXPECT_EQ(testing::count(h.root(), "MAX HEART RATE"), 1u);  // the block of the graph's options, once
+    EXPECT_TRUE(first_row<StyleToggle::ToggleHRGraphBPM>(h.click<Message>("Show BPM")));
 }
 
 TEST(RouteMapPanel, StepsAndRowsOfTheRouteAndTrackMaps) {
@@ -223,10 +226,10 @@ TEST(RouteMapPanel, TheRouteMapOffersTheRangeAndRotatesByFortyFiveDegrees) {
     auto s = state_with({element(OverlayType::MiniMap)});
     s.editor.mini_map_rotation_input.clear();
     auto h = panel(s);
-    EXPECT_TRUE(h.exists("Full Route"));
-    const auto range = first<StyleMessage::SetRouteRange>(h.click<Message>("Full Route"));
-    ASSERT_TRUE(range);
-    EXPECT_FALSE(range->trim_to_clip);
+    for (const char* t : {"Synced", "Route", "Clip Range", "BASE COLOR", "PROGRESS COLOR", "DOT COLOR", "LINE THICKNESS",
+                          "DOT SIZE", "Bold Labels"})
+        EXPECT_TRUE(h.exists(t)) << t;
+    EXPECT_TRUE(first<StyleMessage::ToggleMapTrim>(h.click<Message>("Route")));
     std::vector<float> steps;
     for (const auto& m : button_messages(h.root()))
         if (const auto* r = get_if<StyleMessage::RotateMiniMap>(&m)) steps.push_back(r->value);
@@ -275,10 +278,10 @@ TEST(TileMapPanel, ZoomOpacityMarkerAndStyle) {
     own.tilemap_marker_scale = 0.7f;
     own.tilemap_style = st::TileMapStyle::Outdoors;
     auto h = panel(s);
-    for (const char* t : {"Map", "Streets", "Satellite", "Dark", "GPS Track", "Show the route over map tiles", "Zoom Offset",
-                          "Opacity", "Extra Small", "Extra Large"})
+    for (const char* t : {"Map", "Streets", "Satellite", "Dark", "GPS Track", "Show the route over map tiles", "ZOOM", "Auto",
+                          "MARKER SIZE", "MAP OPACITY", "Extra Small", "Extra Large", "Bold Labels"})
         EXPECT_TRUE(h.exists(t)) << t;
-    for (const char* t : {"DISPLAY", "TEXT", "Bold Labels"}) EXPECT_FALSE(h.exists(t)) << t;
+    for (const char* t : {"DISPLAY", "TEXT"}) EXPECT_FALSE(h.exists(t)) << t;
     for (auto key : {"tile_map.style", "tile_map.marker_size"})
         for (const auto& item : member_options(s, key)) EXPECT_FALSE(item.selected) << item.label;
     own.tilemap_marker_scale = 0.36f;
@@ -295,7 +298,7 @@ TEST(CompassPanel, DarkBackgroundOnlyInCyberpunk) {
         auto h = panel(s);
         EXPECT_TRUE(h.exists("LED"));
         EXPECT_EQ(h.exists("Dark Background"), look == st::CompassStyle::Cyberpunk);
-        EXPECT_FALSE(h.exists("Bold Labels"));
+        EXPECT_TRUE(h.exists("Bold Labels"));
     }
 }
 

@@ -124,7 +124,7 @@ TEST(KindOptions, GraphAndRouteOptionsUseThePanelRows) {
     auto s = state_with({element(OverlayType::ElevationGraph)});
     s.document.overlay.layout.elements[0].style.elevation_scale = 0.25f;
     auto h = options_of(s, OverlayType::ElevationGraph);
-    for (const char* t : {"Scale", "0.25x", "View Range", "Full Ride", "Anime"}) EXPECT_TRUE(h.exists(t)) << t;
+    for (const char* t : {"Scale: 0.25x", "View: Full Ride", "Anime"}) EXPECT_TRUE(h.exists(t)) << t;
 
     auto g = state_with({element(OverlayType::PowerGraph)});
     g.document.overlay.styles.show_power_graph_watts = false;

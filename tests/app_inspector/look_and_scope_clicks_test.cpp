@@ -2,10 +2,13 @@
 // step, and the inspector then shows the new value.
 #include <gtest/gtest.h>
 
+#include "app/state/editor_view_state.h"
 #include "app/update.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/readout_panels.h"
+#include "app/views/look/button_style.h"
+#include "compositor/renders/readout_formats.h"
 #include "inspector_test_support.h"
 
 namespace corvanta::app::views::inspector {
@@ -53,6 +56,45 @@ TEST(InspectorClicks, ALookClickedIsTheLookShownAfterwards) {
     }
 }
 
+// The looks a row marks ("●", the name in the value colour) in the panel's STYLE section.
+std::vector<std::string> marked(const AppState& s, std::initializer_list<std::string_view> looks) {
+    auto h = testing::harness(overlay_inspector(s, *s.editor.selected_overlay));
+    std::vector<std::string> out;
+    ui::visit(h.root(), [&](ui::Node& n) {
+        if (n.kind != ui::Kind::Text || n.text.size != 12 || !n.text.color || !(*n.text.color == button_style::TEXT)) return true;
+        for (auto l : looks)
+            if (n.text.content == l) out.emplace_back(n.text.content);
+        return true;
+    });
+    return out;
+}
+
+// Every panel whose STYLE section lists the metric looks: a look clicked there is the look the
+// panel marks afterwards, in one undo step, with the looks synced and independent.
+TEST(InspectorClicks, AMetricLookClickedInTheStyleSectionIsMarkedAfterwards) {
+    const OverlayType kinds[] = {
+        OverlayType::HeartRate,   OverlayType::HeartRateZone,   OverlayType::Cadence,           OverlayType::Temperature,
+        OverlayType::Elevation,   OverlayType::Gradient,        OverlayType::DistanceLeft,      OverlayType::RideDuration,
+        OverlayType::Pace,        OverlayType::AveragePace,     OverlayType::FinishProjection,  OverlayType::PaceVsTarget,
+        OverlayType::PowerZones,  OverlayType::NormalizedPower, OverlayType::AveragePower,      OverlayType::VariabilityIndex,
+        OverlayType::Kilojoules,  OverlayType::PowerToWeight,   OverlayType::TrainingStress,    OverlayType::WbalGauge,
+        OverlayType::TimeInZones, OverlayType::ElevationGain,   OverlayType::ElevationGainLoss,
+    };
+    for (const bool synced : {true, false}) {
+        for (const auto kind : kinds) {
+            SCOPED_TRACE(std::string(compositor::layout::display_name(kind)) + (synced ? " synced" : " independent"));
+            AppState s = state_with({element(kind)});
+            s.document.overlay.styles.sync_metric_styles = synced;
+            ASSERT_EQ(marked(s, {"Modern", "LED"}), std::vector<std::string>{"Modern"});
+            const auto clicked = testing::harness(overlay_inspector(s, *s.editor.selected_overlay)).click<Message>("LED");
+            ASSERT_EQ(clicked.size(), 1u);
+            (void)update_dispatch(s, clicked.front());
+            EXPECT_EQ(marked(s, {"Modern", "LED"}), std::vector<std::string>{"LED"});
+            EXPECT_EQ(::corvanta::testing::undo_depth(s), 1u);
+        }
+    }
+}
+
 // The power readouts' scope buttons: the one not in use is the scope stored afterwards.
 TEST(InspectorClicks, AScopeClickedIsStored) {
     using Scope = st::CumulativeScope;
@@ -94,6 +136,38 @@ TEST(InspectorClicks, RaceGoalClearTakesTheGoalTimeAwayInOneStep) {
     EXPECT_FALSE(s.document.overlay.target_finish_seconds);
     EXPECT_EQ(::corvanta::testing::undo_depth(s), 1u);
     EXPECT_TRUE(testing::harness(race_goal_section(s)).exists("Not set"));
+}
+
+// The goal typed in the race goal's field: the finish readout's own parser reads it, and the
+// handler keeps what lies from 30 s to 30 h.
+TEST(InspectorClicks, RaceGoalTimeTypedIsReadByTheReadoutsParser) {
+    struct Case {
+        const char* typed;
+        std::optional<std::uint32_t> stored;
+    } cases[] = {
+        {"+5", 300u},                  // a leading plus is a number
+        {" 1:05 ", 65u},               // spaces at the ends go
+        {"90:00", 5400u},              // minutes are not bounded by 59
+        {"0:20", std::nullopt},        // below 30 s
+        {"30:00:01", std::nullopt},    // above 30 h
+        {"4294967296", std::nullopt},  // beyond the readout's range
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        AppState s = state_with({element(OverlayType::FinishProjection)});
+        s.document.overlay.target_distance_m = 10000;  // a preset distance: the goal's is the one "Set"
+        const auto dispatch = [&](const std::vector<Message>& sent) {
+            for (const auto& m : sent) (void)update_dispatch(s, m);
+        };
+        dispatch(testing::harness(race_goal_section(s)).click<Message>("Set"));
+        ASSERT_TRUE(s.editor.race_goal_time_input.editing);
+        dispatch(testing::harness(race_goal_section(s)).type<Message>("inline_edit.Goal time", c.typed));
+        dispatch(testing::harness(race_goal_section(s)).click<Message>("Save"));
+        EXPECT_EQ(s.document.overlay.target_finish_seconds, c.stored);
+        if (c.stored) {
+            EXPECT_TRUE(testing::harness(race_goal_section(s)).exists(compositor::renders::format_elapsed_seconds(*c.stored)));
+        }
+    }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(OverlayInspector, ElevationGainPanelShowsTheSkeletonAndSendsItsMessages) {
     auto h = testing::harness(overlay_inspector(s, id));
     for (const char* t :
          {"INSPECTOR", "Elevation Gain", "POSITION & SIZE", "12.5%", "50.0%", "33.3%", "Snap to Grid", "VISIBILITY", "Always On",
-          "Timed", "STYLE", "Modern", "Race Broadcast", "DISPLAY", "Bold Labels", "Icon Labels"})
+          "Timed", "STYLE", "Synced", "Modern", "Race Broadcast", "Bold Labels", "Icon Labels"})
         EXPECT_TRUE(h.exists(t)) << t;
     EXPECT_FALSE(h.exists("3D Digital"));       // seven looks only
     EXPECT_FALSE(h.exists("Dark Background"));  // never offered for this kind
@@ -41,9 +41,10 @@ TEST(OverlayInspector, ElevationGainPanelShowsTheSkeletonAndSendsItsMessages) {
     EXPECT_EQ(timed->mode, VisibilityMode::Timed);
     EXPECT_EQ(timed->kind, OverlayType::ElevationGain);
 
-    const auto look = first_row<StyleChoice::ChangeElevationGainLossStyle>(h.click<Message>("Editorial"));
+    const auto look = first<StyleMessage::ChangeOverlayStyle>(h.click<Message>("Editorial"));
     ASSERT_TRUE(look);
-    EXPECT_EQ(look->choice, static_cast<std::uint8_t>(MetricStyle::Editorial));
+    EXPECT_EQ(look->kind, OverlayType::ElevationGain);
+    EXPECT_EQ(look->style, MetricStyle::Editorial);
 }
 
 TEST(OverlayInspector, TheRightColumnHostsThePanel) {
@@ -213,13 +214,15 @@ TEST(OverlayInspector, HiddenElementShowsAlwaysOnWithoutTiming) {
     EXPECT_FALSE(h.exists("TIMING"));
 }
 
-TEST(OverlayInspector, TileMapHasItsOwnPanelWithoutTypography) {
+// The map's own panel; its STYLE section closes with the font picker, as every kind's does.
+TEST(OverlayInspector, TileMapHasItsOwnPanelAndTheStyleSectionsFontPicker) {
     auto s = state_with({element(OverlayType::TileMap, 0.5f, 0.5f, 0.2f)});
     auto h = testing::harness(overlay_inspector(s, *s.editor.selected_overlay));
     EXPECT_TRUE(h.exists("Map"));
     EXPECT_TRUE(h.exists("POSITION & SIZE"));
     EXPECT_TRUE(h.exists("STYLE"));
-    EXPECT_FALSE(h.exists("FONT") || h.exists("Loading fonts..."));
+    EXPECT_TRUE(h.exists("FONT") || h.exists("Loading fonts..."));
+    EXPECT_FALSE(h.exists("TEXT"));  // no typography section besides it
 }
 
 }  // namespace

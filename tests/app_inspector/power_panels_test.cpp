@@ -100,7 +100,9 @@ TEST(FtpSection, StatesLinkHintEditorStravaAndStatus) {
     EXPECT_TRUE(first<StyleMessage::EditFTP>(set.click<Message>("Edit")));
 
     auto zones = state_with({element(OverlayType::TimeInZones)});
-    EXPECT_TRUE(testing::harness(time_in_zones_panel(zones)).exists("Required to calculate time in power zones."));
+    auto zones_panel = testing::harness(time_in_zones_panel(zones));
+    EXPECT_TRUE(zones_panel.exists("FTP (THRESHOLD POWER)"));
+    EXPECT_TRUE(zones_panel.exists("Required to show power zones"));
 }
 
 TEST(PowerZonePanel, DisplayRowsByLook) {
@@ -109,9 +111,9 @@ TEST(PowerZonePanel, DisplayRowsByLook) {
         bool labels, background;
     } cases[] = {
         {MetricStyle::Modern, true, true},
-        {MetricStyle::Cyberpunk, false, true},
+        {MetricStyle::Cyberpunk, true, true},
         {MetricStyle::SegmentedLed, true, false},
-        {MetricStyle::RaceBroadcast, true, false},
+        {MetricStyle::RaceBroadcast, false, false},  // a text look: its text fonts instead
     };
     for (const auto& c : cases) {
         auto e = element(OverlayType::PowerZones);
@@ -139,7 +141,7 @@ TEST(NormalizedPowerPanel, GaugeMaxAutoTextsAndCustom) {
     const auto scope = first_row<StyleChoice::SetNPScope>(h.click<Message>("Clip Range"));
     ASSERT_TRUE(scope);
     EXPECT_EQ(scope->choice, 1);
-    EXPECT_TRUE(first_row<StyleToggle::ToggleNPIncludeZeros>(h.click<Message>("Include Coasting")));
+    EXPECT_TRUE(first_row<StyleToggle::ToggleNPIncludeZeros>(h.click<Message>("Include Coasting (0 W)")));
 
     s.document.overlay.layout.elements[0].style.normalized_power_gauge_max = 600;
     auto custom = testing::harness(normalized_power_panel(s));
@@ -149,18 +151,19 @@ TEST(NormalizedPowerPanel, GaugeMaxAutoTextsAndCustom) {
     EXPECT_TRUE(editing.exists("Custom range: 100-1000 W"));
 }
 
-TEST(PowerSummaryPanels, AveragePowerCarriesTheIfBarAndTheOthersDoNot) {
+// The IF bar is the training-stress readout's own switch; average power carries the coasting one.
+TEST(PowerSummaryPanels, AveragePowerCarriesIncludeCoastingAndTheOthersDoNot) {
     auto s = state_with({element(OverlayType::AveragePower)});
     auto h = testing::harness(power_summary_panel(s, OverlayType::AveragePower));
-    EXPECT_TRUE(first_row<StyleToggle::ToggleIFBar>(h.click<Message>("Show IF Bar")));
-    EXPECT_TRUE(first_row<StyleToggle::ToggleAvgPowerIncludeZeros>(h.click<Message>("Include Coasting")));
+    EXPECT_FALSE(h.exists("Show IF Bar"));
+    EXPECT_TRUE(first_row<StyleToggle::ToggleAvgPowerIncludeZeros>(h.click<Message>("Include Coasting (0 W)")));
     EXPECT_TRUE(h.exists("Retro Pixel"));
     EXPECT_FALSE(h.exists("Apex"));
     const std::pair<OverlayType, std::uint8_t> others[] = {{OverlayType::VariabilityIndex, 0}, {OverlayType::Kilojoules, 1}};
     for (const auto& [kind, which] : others) {
         auto o = testing::harness(power_summary_panel(state_with({element(kind)}), kind));
         EXPECT_FALSE(o.exists("Show IF Bar"));
-        EXPECT_FALSE(o.exists("Include Coasting"));
+        EXPECT_FALSE(o.exists("Include Coasting (0 W)"));
         const auto msgs = o.click<Message>("Clip Range");
         EXPECT_TRUE(which == 0 ? first_row<StyleChoice::SetVIScope>(msgs).has_value()
                                : first_row<StyleChoice::SetKilojoulesScope>(msgs).has_value());
@@ -178,16 +181,18 @@ TEST(WbalPanel, PresetsFollowTheNearestValueAndTextsTheRiderSettings) {
     auto s = state_with({element(OverlayType::WbalGauge)});
     {
         auto h = testing::harness(wbal_panel(s));
-        EXPECT_EQ(testing::count(h.root(), "Not set"), 2u);
-        EXPECT_FALSE(h.exists("Use FTP"));
-        EXPECT_FALSE(h.exists("Clear W'"));
+        EXPECT_EQ(testing::count(h.root(), "Not set"), 1u);  // CP; W' shows its default
+        EXPECT_TRUE(h.exists("(default)"));
+        EXPECT_FALSE(h.exists("Clear"));
     }
     s.document.overlay.ftp = 280;
     s.document.overlay.w_prime = 22499;
     auto h = testing::harness(wbal_panel(s));
-    EXPECT_TRUE(h.exists("280 W from FTP"));
+    EXPECT_TRUE(h.exists("280W"));
+    EXPECT_TRUE(h.exists("(using FTP)"));
     EXPECT_TRUE(h.exists("22 kJ"));
-    const auto clear = first<StyleMessage::SetWPrime>(h.click<Message>("Clear W'"));
+    EXPECT_EQ(testing::count(h.root(), "Clear"), 1u);  // only W' is set
+    const auto clear = first<StyleMessage::SetWPrime>(h.click<Message>("Clear"));
     ASSERT_TRUE(clear);
     EXPECT_FALSE(clear->w_prime.has_value());
     const auto cp = first<StyleMessage::SetCP>(h.click<Message>("300"));
@@ -198,14 +203,20 @@ TEST(WbalPanel, PresetsFollowTheNearestValueAndTextsTheRiderSettings) {
 TEST(PowerToWeightPanel, RiderWeightInKilogramsOrPounds) {
     auto s = state_with({element(OverlayType::PowerToWeight)});
     s.document.overlay.unit_system = 1;  // imperial: the units the editor draws with
-    EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("Not set"));
+    {
+        auto h = testing::harness(power_to_weight_panel(s));
+        EXPECT_TRUE(first<StyleMessage::EditRiderWeight>(h.click<Message>("Configure Weight")));
+        EXPECT_TRUE(h.exists("Required to show W/kg"));
+    }
     s.document.overlay.rider_weight_kg = 72.5f;
-    EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("159.8 lb"));
+    EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("159.8 lbs"));
     s.document.overlay.unit_system = 0;  // metric: the units the editor draws with
     EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("72.5 kg"));
     s.editor.rider_weight_input = {"", true};
     auto form = testing::harness(power_to_weight_panel(s));
-    EXPECT_EQ(testing::placeholders(form.root()), std::vector<std::string>{"e.g. 72.5"});
+    EXPECT_EQ(testing::placeholders(form.root()), std::vector<std::string>{"e.g. 72.0"});
+    s.document.overlay.unit_system = 1;
+    EXPECT_EQ(testing::placeholders(testing::harness(power_to_weight_panel(s)).root()), std::vector<std::string>{"e.g. 160.0"});
     EXPECT_TRUE(first<StyleMessage::CommitRiderWeightInput>(form.click<Message>("Save")));
 }
 

@@ -6,6 +6,7 @@
 #include "app/message/style_message.h"
 #include "app/state/editor_view_state.h"
 #include "app/views/inspector/rider_sections.h"
+#include "app/views/look/button_style.h"
 #include "panel_test_support.h"
 
 namespace corvanta::app::views::inspector {
@@ -29,33 +30,39 @@ OverlayElement with_look(OverlayType kind, MetricStyle look) {
 }
 
 TEST(HeartRatePanels, DisplayAndTailFollowTheLook) {
+    // The heart-rate family shows its kind options under STYLE: the label rows unless the look is
+    // a text look, Dark Background where the look offers it, and the font picker after them.
     const struct {
         OverlayType kind;
         MetricStyle look;
-        bool display, background, typography;
-    } cases[] = {
-        {OverlayType::HeartRate, MetricStyle::Cyberpunk, true, true, true},
-        {OverlayType::HeartRate, MetricStyle::Modern, true, false, true},
-        {OverlayType::HeartRate, MetricStyle::RaceBroadcast, false, false, true},
-        {OverlayType::HeartRate, MetricStyle::Apex, false, false, false},
-        {OverlayType::Cadence, MetricStyle::Anime, false, false, false},
-        {OverlayType::HeartRateZone, MetricStyle::SegmentedLed, true, false, true},
+        bool labels, background;
+    } options[] = {
+        {OverlayType::HeartRate, MetricStyle::Cyberpunk, true, true},
+        {OverlayType::HeartRate, MetricStyle::Modern, true, false},
+        {OverlayType::HeartRate, MetricStyle::RaceBroadcast, false, false},
+        {OverlayType::HeartRate, MetricStyle::Apex, true, false},
+        {OverlayType::Cadence, MetricStyle::Anime, true, false},
+        {OverlayType::Cadence, MetricStyle::Editorial, false, false},
+        {OverlayType::HeartRateZone, MetricStyle::SegmentedLed, true, false},
+        {OverlayType::HeartRateZone, MetricStyle::Cyberpunk, true, true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : options) {
         auto h = testing::harness(heart_rate_family_panel(state_with({with_look(c.kind, c.look)}), c.kind));
         const auto what = std::to_string(static_cast<int>(c.kind)) + "/" + std::to_string(static_cast<int>(c.look));
-        EXPECT_EQ(h.exists("DISPLAY"), c.display) << what;
+        EXPECT_TRUE(h.exists("STYLE")) << what;
+        EXPECT_FALSE(h.exists("DISPLAY")) << what;
+        EXPECT_EQ(h.exists("Bold Labels"), c.labels) << what;
         EXPECT_EQ(h.exists("Dark Background"), c.background) << what;
-        EXPECT_EQ(h.exists("Loading fonts..."), c.typography) << what;
         EXPECT_EQ(h.exists("MAX HEART RATE"), c.kind != OverlayType::Cadence) << what;
+        EXPECT_EQ(testing::count(h.root(), "MAX HEART RATE"), c.kind != OverlayType::Cadence ? 1u : 0u) << what;
+        if (c.labels) {
+            EXPECT_TRUE(h.exists("Loading fonts...")) << what;
+        }
     }
-    // The zone panel hides the label rows when the kind-wide look is Cyberpunk, whatever the element's.
-    auto s = state_with({with_look(OverlayType::HeartRateZone, MetricStyle::Modern)});
-    s.document.overlay.styles.hr_zone_style = MetricStyle::Cyberpunk;
-    auto zone = testing::harness(heart_rate_family_panel(s, OverlayType::HeartRateZone));
-    EXPECT_TRUE(zone.exists("DISPLAY"));
-    EXPECT_FALSE(zone.exists("Bold Labels"));
-    EXPECT_FALSE(zone.exists("Anime"));  // seven looks
+    auto zone = testing::harness(heart_rate_family_panel(state_with({with_look(OverlayType::HeartRateZone, MetricStyle::Modern)}),
+                                                         OverlayType::HeartRateZone));
+    EXPECT_TRUE(zone.exists("Race Broadcast"));
+    EXPECT_FALSE(zone.exists("3D Digital"));  // seven looks
 }
 
 TEST(HeartRatePanels, AveragingShowsTheScopeOnlyBeyondInstant) {
@@ -102,10 +109,8 @@ TEST(ReadoutPanels, DistanceModesAndUnits) {
     auto s = state_with({element(OverlayType::DistanceLeft)});
     const auto id = *s.editor.selected_overlay;
     auto h = testing::harness(readout_panel(s, OverlayType::DistanceLeft));
-    EXPECT_TRUE(testing::all_of(h, {"Remaining", "Traveled", "UNITS", "Auto", "Metric", "Imperial"}).empty());
-    const auto mode = first<StyleMessage::SetDistanceMode>(h.click<Message>("Traveled"));
-    ASSERT_TRUE(mode);
-    EXPECT_FALSE(mode->on);
+    EXPECT_TRUE(testing::all_of(h, {"DISPLAY MODE", "Mode", "Remaining", "UNITS", "Auto", "Metric", "Imperial"}).empty());
+    EXPECT_TRUE(first<StyleMessage::ToggleDistanceMode>(h.click<Message>("Mode")));
     const auto units = first_row<StyleChoice::ChangeDistanceUnits>(h.click<Message>("Metric"));
     ASSERT_TRUE(units);
     EXPECT_EQ(units->id, id);
@@ -115,9 +120,9 @@ TEST(ReadoutPanels, DistanceModesAndUnits) {
 
 TEST(ReadoutPanels, TimerAndGradeRows) {
     auto timer = testing::harness(readout_panel(state_with({element(OverlayType::RideDuration)}), OverlayType::RideDuration));
-    EXPECT_TRUE(testing::all_of(timer, {"Elapsed", "Remaining", "Milliseconds"}).empty());
+    EXPECT_TRUE(testing::all_of(timer, {"DISPLAY MODE", "Mode", "Elapsed", "Milliseconds"}).empty());
     EXPECT_TRUE(first_row<StyleToggle::ToggleDurationMilliseconds>(timer.click<Message>("Milliseconds")));
-    EXPECT_TRUE(first<StyleMessage::SetDurationMode>(timer.click<Message>("Remaining"))->on);
+    EXPECT_TRUE(first<StyleMessage::ToggleDurationMode>(timer.click<Message>("Mode")));
 
     auto section = testing::harness(readout_panel(state_with({with_look(OverlayType::SectionAvgGrade, MetricStyle::Cyberpunk)}),
                                                   OverlayType::SectionAvgGrade));
@@ -183,19 +188,31 @@ TEST(RaceGoal, PanelsShowTheGoalNineLooksAndNoBackground) {
     }
 }
 
+// The looks whose option row is marked ("●", its name in the value colour).
+std::vector<std::string> marked_looks(ui::testing::ViewHarness& h, std::initializer_list<std::string_view> looks) {
+    std::vector<std::string> out;
+    ui::visit(h.root(), [&](ui::Node& n) {
+        if (n.kind != ui::Kind::Text || n.text.size != 12 || !n.text.color || !(*n.text.color == button_style::TEXT)) return true;
+        for (auto l : looks)
+            if (n.text.content == l) out.push_back(n.text.content);
+        return true;
+    });
+    return out;
+}
+
 TEST(PacePanels, NineLooksAndApexMarksNothing) {
     for (auto kind : {OverlayType::Pace, OverlayType::AveragePace, OverlayType::GradeAdjustedPace}) {
         auto h = testing::harness(pace_panel(state_with({with_look(kind, MetricStyle::Apex)}), kind));
         EXPECT_TRUE(h.exists("Retro Pixel"));
         EXPECT_FALSE(h.exists("Anime"));
-        EXPECT_TRUE(testing::picked(h.root(), {"Modern", "Gradient", "LED", "Cyberpunk", "Minimal", "Editorial", "Race Broadcast",
-                                               "3D Digital", "Retro Pixel"})
+        EXPECT_TRUE(marked_looks(h, {"Modern", "Gradient", "LED", "Cyberpunk", "Minimal", "Editorial", "Race Broadcast",
+                                     "3D Digital", "Retro Pixel"})
                         .empty());
     }
     auto s = state_with({element(OverlayType::AveragePace)});
     s.document.overlay.styles.pace_style = MetricStyle::Editorial;
     auto avg = testing::harness(pace_panel(s, OverlayType::AveragePace));
-    EXPECT_EQ(testing::picked(avg.root(), {"Modern", "Editorial"}), std::vector<std::string>{"Editorial"});
+    EXPECT_EQ(marked_looks(avg, {"Modern", "Editorial"}), std::vector<std::string>{"Editorial"});
 }
 
 TEST(ClockPanel, TimeFormatRows) {
@@ -203,8 +220,7 @@ TEST(ClockPanel, TimeFormatRows) {
     s.document.overlay.styles.clock_style = MetricStyle::Cyberpunk;
     s.document.overlay.styles.use_24h_clock = false;
     auto h = testing::harness(clock_panel(s));
-    EXPECT_TRUE(testing::all_of(h, {"TIME FORMAT", "Format", "12-hour", "Icon Labels"}).empty());
-    EXPECT_FALSE(h.exists("Bold Labels"));
+    EXPECT_TRUE(testing::all_of(h, {"STYLE", "TIME FORMAT", "Format", "12-hour", "Bold Labels", "Icon Labels"}).empty());
     EXPECT_FALSE(h.exists("Dark Background"));
     EXPECT_TRUE(first_row<StyleToggle::ToggleClockFormat>(h.click<Message>("12-hour")));
 

@@ -47,10 +47,11 @@ TEST(SegmentPanels, ResultAndProgressSections) {
     s.document.segment_theme.result.duration_hold = 4.0f;
     {
         auto h = panel(s);
-        for (const char* t : {"Segment Result", "DISPLAY", "3s", "5s", "10s", "Celebration Animation",
-                              "Uses the built-in success animation for PR/KOM results.", "THEME", "Minimal"})
+        for (const char* t :
+             {"Segment Result", "DISPLAY", "RESULT DISPLAY TIME", "3s", "5s", "10s", "Celebration Animation",
+              "Uses the built-in success animation for PR/KOM results.", "STYLE", "Synced", "Minimal", "Bold Labels"})
             EXPECT_TRUE(h.exists(t)) << t;
-        for (const char* t : {"STYLE", "Bold Labels", "Retro Pixel"}) EXPECT_FALSE(h.exists(t)) << t;
+        for (const char* t : {"THEME", "Retro Pixel"}) EXPECT_FALSE(h.exists(t)) << t;
         const auto hold = first<StyleMessage::ChangeResultHoldDuration>(h.click<Message>("10s"));
         ASSERT_TRUE(hold);
         EXPECT_FLOAT_EQ(hold->value, 10.0f);
@@ -68,8 +69,11 @@ TEST(SegmentPanels, ResultAndProgressSections) {
     EXPECT_EQ(entrance->id, p.document.overlay.layout.elements[0].id);
 }
 
-TEST(SegmentPanels, ThemeComesFromTheFirstElementAndIsDisabledWithoutOne) {
+// Independent: the first element's own theme is marked and a press sets the kind's; Synced: the
+// layout's theme, for all segment overlays.
+TEST(SegmentPanels, ThemeComesFromTheFirstElementOrTheLayoutsTheme) {
     auto s = state_with({element(OverlayType::SegmentBanner), element(OverlayType::SegmentBanner)}, false);
+    s.document.overlay.styles.sync_metric_styles = false;
     s.editor.selected_overlay = s.document.overlay.layout.elements[1].id;
     s.document.overlay.layout.elements[1].style_override =
         StyleOverride{ThemeType::Cyberpunk};  // the selected one does not count
@@ -80,13 +84,15 @@ TEST(SegmentPanels, ThemeComesFromTheFirstElementAndIsDisabledWithoutOne) {
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->kind, OverlayType::SegmentBanner);
 
-    // No banner in the layout: the options show the layout's theme and send nothing.
+    // No banner in the layout, Synced: the layout's theme, and a press changes it.
     auto none = state_with({element(OverlayType::Power)});
     none.document.segment_theme.theme_type = ThemeType::Gradient;
     auto view = testing::harness(segment_banner_panel(none));
-    EXPECT_TRUE(view.exists("THEME"));
+    EXPECT_TRUE(view.exists("STYLE"));
     EXPECT_FALSE(view.exists("POSITION & SIZE"));
-    EXPECT_TRUE(view.click<Message>("Gradient").empty());
+    const auto theme = first<StyleMessage::ChangeTheme>(view.click<Message>("LED"));
+    ASSERT_TRUE(theme);
+    EXPECT_EQ(theme->value, ThemeType::LED);
 }
 
 TEST(SplitsPanel, EffectiveStyleAndThreeDSection) {

@@ -188,6 +188,15 @@ TEST(RestoreTelemetry, LaterClipsEmbeddedTrackBecomesTheTelemetry) {
     const auto rebuilt = project_io::build_project(s);
     EXPECT_EQ(rebuilt.timeline.clips[1].has_embedded_gps, true);
     EXPECT_FALSE(rebuilt.timeline.clips[0].has_embedded_gps);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    EXPECT_EQ(s.document.track_manager.entries[0].name, "Embedded telemetry");
+
+    // A DJI sidecar beside the clip names the track by its source.
+    write_file(folder / "b.SRT", "1");
+    AppState dji = fresh_state();
+    project_io::apply_project(dji, p, services);
+    ASSERT_EQ(dji.document.track_manager.entries.size(), 1u);
+    EXPECT_EQ(dji.document.track_manager.entries[0].name, "DJI embedded telemetry");
 }
 
 // A DJI clip whose route is only in its metadata track: a project without telemetry of its own

@@ -75,5 +75,26 @@ TEST(ClipDiagnostics, KeysInOrderAndNullForNonFiniteNumbers) {
     EXPECT_TRUE(handlers::telemetry::tracks::clip_diagnostics_entry(clip).find("timeline_start")->is_null());
 }
 
+TEST(LapWindow, BothEndsIncludedInWholeMilliseconds) {
+    const handlers::LapWindow lap{60.0, 120.0};
+    struct Case {
+        std::int64_t ms;
+        bool inside;
+    };
+    for (const Case c : {Case{59'999, false}, {60'000, true}, {90'000, true}, {120'000, true}, {120'001, false}})
+        EXPECT_EQ(handlers::in_lap_window(kStart, lap, at_ms(c.ms)), c.inside) << c.ms;
+    // 120.0009 s truncates to 120.000 s.
+    TelemetryPoint just_after = at_ms(0);
+    just_after.timestamp = kStart + std::chrono::microseconds(120'000'900);
+    EXPECT_TRUE(handlers::in_lap_window(kStart, lap, just_after));
+
+    EXPECT_FALSE(handlers::in_lap_window(kStart, lap, TelemetryPoint{}));
+    EXPECT_FALSE(handlers::in_lap_window(std::nullopt, lap, at_ms(90'000)));
+    // Before the start counts as 0 s.
+    EXPECT_TRUE(handlers::in_lap_window(kStart, {0.0, 10.0}, at_ms(-5'000)));
+    EXPECT_FALSE(handlers::in_lap_window(kStart, {std::nan(""), 10.0}, at_ms(5'000)));
+    EXPECT_FALSE(handlers::in_lap_window(kStart, {0.0, std::nan("")}, at_ms(5'000)));
+}
+
 }  // namespace
 }  // namespace corvanta::app

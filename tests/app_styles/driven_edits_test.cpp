@@ -2,6 +2,8 @@
 // drags on the settle timer and the colour chooser on its own thread. Below, the choosers' titles
 // and starting colours and a chooser for an element that is gone, through the update function
 // in the runtime (no view offers a chooser for an element that does not exist).
+#include <cmath>
+#include <fmt/format.h>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -14,6 +16,8 @@
 #include "app/state/project_lifecycle_state.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"
+#include "compositor/lottie/canvas_player.h"
+#include "preferences/preferences_file.h"
 #include "style_fixture.h"
 #include "ui/testing/harness.h"
 #include "ui/tree_query.h"
@@ -119,6 +123,7 @@ struct StyleJourney : Chooser {
     editor_testing::FakeZenity zenity;
     std::unique_ptr<editor_testing::JourneyDriver> driver;
     std::function<void(AppState&)> rider;  // the rider settings the editor starts with
+    ui::Size window{1400, 900};
 
     Driver& open() {
         editor_testing::JourneyStart start;
@@ -127,7 +132,7 @@ struct StyleJourney : Chooser {
             if (rider) rider(s);
         };
         driver = std::make_unique<editor_testing::JourneyDriver>(
-            editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>(), start));
+            editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>(), start), window);
         zenity.answer_video(editor_testing::make_clip("styled.mp4", 2));
         EXPECT_TRUE(driver->click("Open Video"));
         EXPECT_TRUE(editor_testing::run_until(*driver, [](const AppState& s) { return s.playback.player.has_value(); }));
@@ -148,9 +153,30 @@ struct StyleJourney : Chooser {
         d.click(ui::Point{720, row->y});  // the row's Add
         ASSERT_TRUE(d.state().editor.selected_overlay) << name;
     }
-    // Presses what the inspector shows as `what`, scrolled into view.
-    void press_in_inspector(std::string_view what) {
-        const auto at = scroll_to(*driver, kInspector, what);
+    // Selects the layout's overlay of the kind from its row in the Overlays tab, or adds it from
+    // the drawer when the layout shows none.
+    void select_overlay(OverlayType kind) {
+        Driver& d = *driver;
+        ASSERT_TRUE(d.click("rail_Overlays"));
+        if (d.find("Edit layout")) {
+            ASSERT_TRUE(d.click("Edit layout"));
+        }
+        for (const auto& e : d.state().document.overlay.layout.elements)
+            if (e.overlay_type == kind && e.visible) {
+                if (d.state().editor.selected_overlay == e.id) return;  // a press would let it go
+                const std::string row = "overlay_row." + e.id.to_string();
+                const auto at = scroll_to(d, {150, 400}, row, 150, 750);
+                ASSERT_TRUE(at) << compositor::layout::display_name(kind);
+                d.click(*at);
+                ASSERT_EQ(d.state().editor.selected_overlay, e.id);
+                return;
+            }
+        add_overlay(compositor::layout::display_name(kind));
+    }
+    // Presses what the inspector shows as `what`, scrolled into view (the panel's last rows stop
+    // short of the middle).
+    void press_in_inspector(std::string_view what, float bottom = 600) {
+        const auto at = scroll_to(*driver, kInspector, what, 150, bottom);
         ASSERT_TRUE(at) << what;
         driver->click(*at);
     }
@@ -223,6 +249,98 @@ TEST(SliderGestures, MovesWithin350msAreOneStepALaterMoveIsAnother) {
     EXPECT_FALSE(g && g->fill_opacity);  // full opacity: nothing stored
 }
 
+// The segment overlays' switches that no project file holds are undo steps of their own: after
+// an earlier edit, the switch's Undo takes back the switch alone and leaves the earlier edit.
+TEST(SegmentSwitches, UndoTakesBackTheSwitchAloneAfterAnEarlierEdit) {
+    compositor::lottie::register_lottie_player();  // as the program's start does
+    // What each switch sets: the ghost bar on or off, the celebration's mode.
+    struct Case {
+        OverlayType overlay;
+        const char* toggle;
+        const char* label;
+        std::function<int(const AppState&)> value;
+    };
+    const Case cases[] = {
+        {OverlayType::SegmentProgress, "PR Ghost Bar", "Toggle Ghost Bar",
+         [](const AppState& s) { return int(s.document.segment_theme.progress.show_ghost_bar); }},
+        {OverlayType::SegmentResult, "Celebration Animation", "Toggle Celebration",
+         [](const AppState& s) { return int(s.document.segment_theme.result.celebration.kind); }},
+    };
+    for (const auto& c : cases) {
+        StyleJourney j;
+        // A project whose ride has a Strava segment, so the Overlays tab lists the segment overlays.
+        j.rider = [](AppState& s) {
+            strava_types::StravaSegment segment;
+            segment.segment_id = 1;
+            segment.name = "Climb";
+            segment.end_time_seconds = 60.0;
+            segment.visible = true;
+            s.document.segments.push_back(segment);
+        };
+        j.window.height = 1100;  // the overlays' list shows every row
+        Driver& d = j.open();
+        // The ride, so the preview follows the segment under the playhead.
+        j.zenity.answer_telemetry(editor_testing::make_gpx("segment_ride.gpx", 120));
+        ASSERT_TRUE(editor_testing::click_menu(d, "File", "Import Telemetry..."));
+        ASSERT_TRUE(editor_testing::run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+        ASSERT_FALSE(d.state().document.segments.empty());
+        j.select_overlay(OverlayType::SpeedGauge);
+        const ElementId gauge = *d.state().editor.selected_overlay;
+        j.press_in_inspector("Lock Position");
+        ASSERT_TRUE(j.element(gauge).locked) << c.toggle;
+        j.select_overlay(c.overlay);
+        const ElementId segment = *d.state().editor.selected_overlay;
+        const int was = c.value(d.state());
+        j.press_in_inspector(c.toggle);
+        ASSERT_NE(c.value(d.state()), was) << c.toggle;
+        EXPECT_EQ(editor_testing::shown_text(d, "edit.undo"), std::string("Undo ") + c.label);
+        ASSERT_TRUE(editor_testing::click_menu(d, "Edit", editor_testing::shown_text(d, "edit.undo"))) << c.toggle;
+        EXPECT_EQ(c.value(d.state()), was) << c.toggle;
+        EXPECT_NO_THROW((void)j.element(segment)) << c.toggle << ": the overlay added before it is gone";
+        EXPECT_TRUE(j.element(gauge).locked) << c.toggle;
+    }
+}
+
+// A Max HR kept from before (no typed value of this project) is corrected by the inspector's
+// offset stepper: each press is one step, the zones' maximum and the preferences follow, and
+// Undo takes a press back.
+TEST(MaxHrOffset, TheStepperCorrectsAKeptMaximum) {
+    StyleJourney j;
+    j.rider = [](AppState& s) {
+        s.document.overlay.max_hr = 185;
+        s.preferences.ui.max_hr = 185;
+    };
+    Driver& d = j.open();
+    j.zenity.answer_telemetry(editor_testing::make_gpx("hr_ride.gpx", 60));
+    ASSERT_TRUE(editor_testing::click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(editor_testing::run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    j.select_overlay(OverlayType::HeartRate);
+    const auto& overlay = d.state().document.overlay;
+    ASSERT_EQ(overlay.max_hr, std::optional<std::uint8_t>(185));
+    ASSERT_FALSE(overlay.max_hr_offset);
+    // The stepper's buttons sit either side of its 82-wide value cell.
+    const auto press = [&](std::string_view shown, float side) {
+        const auto at = scroll_to(d, kInspector, shown);
+        ASSERT_TRUE(at) << shown;
+        d.click(ui::Point{at->x + side * 58, at->y});
+    };
+    press("0 bpm", +1);
+    EXPECT_EQ(overlay.max_hr_offset, std::optional<std::int8_t>(1));
+    EXPECT_EQ(last_label(d.state()), "Set Max HR Offset");
+    EXPECT_TRUE(d.find("186 bpm")) << "the shown Max HR is the corrected one";
+    const auto saved = preferences::load_preferences();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->ui.max_hr_offset, std::optional<std::int8_t>(1));
+    press("+1 bpm", -1);
+    press("0 bpm", -1);
+    EXPECT_EQ(overlay.max_hr_offset, std::optional<std::int8_t>(-1));
+    EXPECT_TRUE(d.find("-1 bpm"));
+    ASSERT_TRUE(editor_testing::click_menu(d, "Edit", "Undo Set Max HR Offset"));
+    EXPECT_FALSE(overlay.max_hr_offset) << "back at no offset";
+    EXPECT_TRUE(d.find("0 bpm"));
+    EXPECT_EQ(overlay.max_hr, std::optional<std::uint8_t>(185));
+}
+
 // A ride whose power stops for half its samples: 200 W pedalling, 0 W coasting.
 std::filesystem::path coasting_ride() {
     std::vector<telemetry::TelemetryPoint> points;
@@ -241,7 +359,7 @@ std::filesystem::path coasting_ride() {
     return out;
 }
 
-// The Avg Power card's "Include Coasting" switch: the card stores its own setting, and the ride's
+// The Avg Power card's "Include Coasting (0 W)" switch: the card stores its own setting, and the ride's
 // averages it reads hold the pedalling power without the coasting samples and half of it with them.
 TEST(AveragingSwitch, IncludeCoastingIsTheCardsOwnSettingOverBothAverages) {
     StyleJourney j;
@@ -261,12 +379,96 @@ TEST(AveragingSwitch, IncludeCoastingIsTheCardsOwnSettingOverBothAverages) {
     EXPECT_NEAR(average(0), 100.0f, 1.0f);  // coasting counts until the switch is turned off
     EXPECT_NEAR(average(2), 100.0f, 1.0f);
     EXPECT_NEAR(average(4), 200.0f, 1.0f);
-    j.press_in_inspector("Include Coasting");
+    j.press_in_inspector("Include Coasting (0 W)");
     EXPECT_EQ(j.element(card).style.average_power_include_zeros, std::optional<bool>(false));
     EXPECT_NEAR(average(4), 200.0f, 1.0f);
-    j.press_in_inspector("Include Coasting");
+    j.press_in_inspector("Include Coasting (0 W)");
     EXPECT_FALSE(j.element(card).style.average_power_include_zeros);
     EXPECT_NEAR(average(2), 100.0f, 1.0f);
+}
+
+// A ride played without an FTP has no precomputed normalized-power series: the live figures build
+// up while it plays, from the power under the playhead, and start over when the playhead is taken
+// back to the start.
+TEST(LiveNormalizedPower, BuildsUpWhilePlayingAndStartsOverAfterAJumpBack) {
+    auto clock = std::make_shared<MonoClock::time_point>(MonoClock::now());  // after the boot's refresh time
+    editor_testing::JourneyStart start;
+    start.seed = [clock](AppState& s) { s.now = [clock] { return *clock; }; };
+    editor_testing::JourneyDriver d(editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>(), start));
+    editor_testing::FakeZenity zenity;
+    zenity.answer_telemetry(coasting_ride());
+    ASSERT_TRUE(d.click("Import Telemetry"));
+    ASSERT_TRUE(editor_testing::run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    ASSERT_FALSE(d.state().document.overlay.ftp);
+    const auto play_for = [&](std::chrono::milliseconds total) {
+        for (auto t = 0ms; t < total; t += 33ms) {
+            *clock += 33ms;
+            d.advance(33ms, 33ms);
+        }
+    };
+    const auto& live = d.state().overlay_canvas.training_stress_value;
+    d.key(' ');
+    ASSERT_TRUE(d.state().is_playing());
+    play_for(10s);
+    EXPECT_FALSE(live.present) << "no window has spanned 30 s yet";
+    EXPECT_NEAR(live.average_power, 100.0f, 15.0f) << "the average counts from the first sample";
+    play_for(30s);
+    ASSERT_TRUE(live.present);
+    // Every window holds as much pedalling at 200 W as coasting at 0 W.
+    EXPECT_NEAR(live.normalized_power, 100.0f, 8.0f);
+    EXPECT_NEAR(live.average_power, 100.0f, 5.0f);
+    ASSERT_GT(d.state().playhead_time, 35.0);
+
+    // Back to the start while playing: more than 2 s back, so the figures start over.
+    ASSERT_TRUE(d.click("transport.start"));
+    play_for(3s);
+    EXPECT_LT(d.state().playhead_time, 5.0);
+    EXPECT_FALSE(live.present) << "normalized power waits for a new 30 s window";
+    EXPECT_LE(d.state().playback.np_calculator.count(), 4u);
+}
+
+// A lap timer's session: an out-lap down a long straight, then two laps of a ring, the second the
+// fastest.
+std::filesystem::path ring_session() {
+    std::string csv =
+        "Format,RaceBox CSV\nTrack,Test Ring\nLaps,3\nBest Lap Time,58.0\n\n"
+        "Lap 1,62.0\nLap 2,58.0\nLap 3,60.0\n"
+        "Record,Time,Lap,Speed (km/h),Latitude,Longitude\n";
+    int record = 1;
+    const auto row = [&](int second, int lap, double lat, double lon) {
+        csv +=
+            fmt::format("{},2024-05-01T10:{:02}:{:02}Z,{},80,{:.7f},{:.7f}\n", record++, second / 60, second % 60, lap, lat, lon);
+    };
+    for (int i = 0; i < 60; ++i) row(i, 1, 46.0, 7.0 + 0.0006 * i);  // the out-lap: 60 s east
+    const double centre_lon = 7.0 + 0.0006 * 60 + 0.002;
+    for (int lap = 2; lap <= 3; ++lap)
+        for (int i = 0; i < 60; ++i) {
+            const double a = 2 * M_PI * i / 60.0;
+            row(60 * (lap - 1) + i, lap, 46.0 + 0.002 * std::sin(a), centre_lon - 0.002 * std::cos(a));
+        }
+    const std::filesystem::path out = editor_testing::test_home() / "ring_session.csv";
+    std::ofstream(out) << csv;
+    return out;
+}
+
+// The track map outlines the circuit with the fastest lap's samples alone: the route of the whole
+// session runs down the out-lap's straight, the outline is the ring.
+TEST(LapOutline, TheTrackMapDrawsTheChosenLapsRoute) {
+    editor_testing::JourneyDriver d(editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>()));
+    editor_testing::FakeZenity zenity;
+    zenity.answer_telemetry(ring_session());
+    ASSERT_TRUE(d.click("Import Telemetry"));
+    ASSERT_TRUE(editor_testing::run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    ASSERT_TRUE(editor_testing::run_until(d, [](const AppState& s) { return s.overlay_canvas.track_outline != nullptr; }));
+    const auto& canvas = d.state().overlay_canvas;
+    ASSERT_TRUE(canvas.route_series);
+    EXPECT_GT(canvas.route_series->aspect, 1.5f) << "the whole session is long and flat";
+    // One ring of 60 samples (and the next lap's first): as many degrees wide as high, so its
+    // width on the ground is cos(46 deg) of its height.
+    EXPECT_NEAR(canvas.track_outline->aspect, std::cos(46.0 * M_PI / 180.0), 0.05);
+    bool track_map = false;
+    for (const auto& e : canvas.layout.elements) track_map |= e.overlay_type == OverlayType::TrackMap && e.visible;
+    EXPECT_TRUE(track_map) << "the motorsport layout shows the track map";
 }
 
 // A marker size picked once the undo history is full still pops its picker: the step it takes
@@ -277,7 +479,7 @@ TEST(TileMapMarker, APickPopsItsRowWithAFullUndoHistory) {
     j.add_overlay("Map");
     ASSERT_EQ(j.element(*d.state().editor.selected_overlay).overlay_type, OverlayType::TileMap);
     const std::size_t full = d.state().lifecycle.undo_manager.max_depth();
-    for (std::size_t i = 0; i < 2 * full && undo_depth(d.state()) < full; ++i) j.press_in_inspector("GPS Track");
+    for (std::size_t i = 0; i < 2 * full && undo_depth(d.state()) < full; ++i) j.press_in_inspector("GPS Track", 700);
     ASSERT_EQ(undo_depth(d.state()), full);
     ASSERT_FALSE(target(d.state(), "tile_map.marker_size"));
     j.press_in_inspector("Extra Small");

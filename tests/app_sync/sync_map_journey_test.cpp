@@ -1,7 +1,9 @@
 // Sync to Map as a user does it for a clip that does not start at 0:00, with no map service: the
 // route is drawn alone and says why, a click on it picks the ride time, the video is moved with
 // the modal's own buttons, and "Sync" gives the clip the ride time of its first frame.
+#include <cmath>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/state/auto_sync_runs.h"
@@ -15,6 +17,7 @@
 #include "app_editor/menu_driving.h"
 #include "common/run_until.h"
 #include "common/scripted_player.h"
+#include "compositor/drawing/recording_frame.h"
 #include "ui/timeline/canvas.h"
 #include "ui/traverse.h"
 #include "ui/tree_query.h"
@@ -241,6 +244,63 @@ TEST_F(SyncMapJourney, PlayingTheClipInTheModalMovesItsVideoTime) {
     d.click(*route_at);
     ASSERT_TRUE(d.click("sync_modal.sync"));
     EXPECT_NEAR(d.state().find_clip(second)->telemetry_sync_time.value_or(-1), 282.5, 1e-6);
+}
+
+// A ride that speeds up: half its time covers far less than half its route. The chart under the
+// map is drawn over distance, so its marker and label must follow the ride's distance too.
+fs::path make_accelerating_gpx(const std::string& name, int seconds) {
+    std::vector<telemetry::TelemetryPoint> points;
+    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000));
+    for (int i = 0; i < seconds; ++i) {
+        const double d = 2.0 * i + 0.01 * i * i;  // 2 m/s rising to 14 m/s
+        telemetry::TelemetryPoint p;
+        p.timestamp = start + std::chrono::seconds(i);
+        p.latitude = 46.0 + d / 111'195.0;
+        p.longitude = 7.0;
+        p.elevation_m = 500.0 + d / 10.0;
+        points.push_back(p);
+    }
+    auto text = telemetry::export_::write_gpx(telemetry::TelemetryTrack::from_points(std::move(points)));
+    const fs::path out = test_home() / name;
+    std::ofstream(out) << *text;
+    return out;
+}
+
+TEST_F(SyncMapJourney, TheRideChartsMarkerAndLabelStandAtTheScrubbedPointOfTheRide) {
+    const fs::path a = make_clip("sync_chart_a.mp4", 1);
+    ASSERT_FALSE(a.empty());
+    zenity.answer_videos({a});
+    zenity.answer_telemetry(make_accelerating_gpx("sync_chart_ride.gpx", 600));
+    JourneyDriver d(journey_editor(opener));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    go_to(d, 5.0);
+    ASSERT_TRUE(open_sync_to_map(d, 5.0));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.sync_view.map_unavailable.has_value(); }));
+    d.pump();
+
+    const auto& track = d.state().document.track_manager.active_entry()->track;
+    const double route = *track.points.back().distance_m;
+    for (const std::size_t index : {150u, 300u, 450u}) {
+        const auto at = route_point(d, index);
+        ASSERT_TRUE(at);
+        d.click(*at);
+        ASSERT_DOUBLE_EQ(d.state().sync_view.ride_time, static_cast<double>(index));
+        const auto ride = views::sync_modal::ride_sample(d.state());
+        ASSERT_TRUE(ride && ride->distance_m && ride->elevation_m);
+
+        const auto chart = views::sync_modal::ride_chart(d.state());
+        EXPECT_NEAR(chart.progress, *ride->distance_m / route, 1e-3) << index;
+        compositor::drawing::RecordingFrame frame;
+        chart.draw(frame, {600, 120});
+        const auto labels = frame.ops_of<compositor::drawing::TextOp>();
+        ASSERT_FALSE(labels.empty());
+        const double factor = chart.unit == "ft" ? 3.28084 : 1.0;
+        EXPECT_EQ(labels.front().run.content, fmt::format("{:.0f}{}", std::round(*ride->elevation_m * factor), chart.unit))
+            << "at ride time " << index;
+    }
 }
 
 }  // namespace

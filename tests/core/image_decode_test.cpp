@@ -6,6 +6,8 @@
 #include <stb/stb_image_write.h>
 #include <webp/encode.h>
 
+#include "core/hostile_images.h"
+
 namespace corvanta::images {
 namespace {
 
@@ -79,6 +81,23 @@ TEST(ImageDecode, OnlyTheAllowedFormatsAreRead) {
     const auto header = read_image_header(bytes(png), {Png});
     ASSERT_TRUE(header);
     EXPECT_FALSE(decode_rgba(bytes(hdr), *header));
+}
+
+// A frame header with no scan after it declares a whole image and holds none of its pixels: it is
+// refused at its header, before anything is allocated for it.
+TEST(ImageDecode, AJpegWithoutScanDataIsRefused) {
+    using enum ImageFormat;
+    for (const auto& f : test::hostile_images::crafted()) {
+        EXPECT_LE(f.bytes.size(), 64u) << f.name;
+        const auto header = read_image_header(bytes(f.bytes), {Png, Jpeg, Webp});
+        ASSERT_FALSE(header) << f.name << " read as " << header->width << " x " << header->height;
+        EXPECT_EQ(header.error().message, "JPEG image without pixel data") << f.name;
+    }
+    // A real JPEG still reads.
+    const std::string jpeg = encoded(Jpeg);
+    const auto whole = read_image_header(bytes(jpeg), {Jpeg});
+    ASSERT_TRUE(whole) << whole.error().message;
+    EXPECT_TRUE(decode_rgba(bytes(jpeg), *whole));
 }
 
 }  // namespace

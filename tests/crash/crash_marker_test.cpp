@@ -31,14 +31,10 @@ protected:
 
 TEST_F(CrashMarkerTest, PathUnderLocalDataFolder) { EXPECT_EQ(crash_lock_path(), state_ / "corvanta" / ".crash_lock"); }
 
-TEST_F(CrashMarkerTest, KilledRunIsReportedOnceAndCleanCloseIsNot) {
-    // First start on a machine: no notice; the marker now says "running".
-    EXPECT_FALSE(check_and_set_crash_marker());
-    EXPECT_EQ(read_all(*crash_lock_path()), "running");
-
-    // A running instance killed with SIGKILL leaves its marker behind.
+// A child process that starts as the editor does and waits to be killed.
+pid_t running_editor() {
     int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
+    if (::pipe(ready) != 0) return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
         check_and_set_crash_marker();
@@ -47,18 +43,70 @@ TEST_F(CrashMarkerTest, KilledRunIsReportedOnceAndCleanCloseIsNot) {
         ::_exit(0);
     }
     char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);  // the child has started and written its marker
+    (void)!::read(ready[0], &c, 1);  // the child has started and written its marker
     ::close(ready[0]);
     ::close(ready[1]);
+    return pid;
+}
+
+void kill_editor(pid_t pid) {
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
+}
+
+TEST_F(CrashMarkerTest, KilledRunIsReportedOnceAndCleanCloseIsNot) {
+    // First start on a machine: no notice; the marker now says "running"; a clean close.
+    EXPECT_FALSE(check_and_set_crash_marker());
+    EXPECT_EQ(read_all(*crash_lock_path()), "running");
+    remove_crash_lock();
+    EXPECT_FALSE(std::filesystem::exists(*crash_lock_path()));
+
+    // A running instance killed with SIGKILL leaves its marker behind.
+    const pid_t pid = running_editor();
+    ASSERT_GT(pid, 0);
+    kill_editor(pid);
     EXPECT_EQ(read_all(*crash_lock_path()), "running");
 
     EXPECT_TRUE(check_and_set_crash_marker());  // the next start shows the notice
     remove_crash_lock();                        // and closes cleanly
     EXPECT_FALSE(std::filesystem::exists(*crash_lock_path()));
     EXPECT_FALSE(check_and_set_crash_marker());  // so the start after that does not
+    remove_crash_lock();
+}
+
+// A second editor started while one runs: no crash is told, its clean close leaves the first
+// one's marker, and the first one killed later is still told at the next start.
+TEST_F(CrashMarkerTest, ASecondEditorBesideARunningOneNeitherReportsNorRemovesItsMarker) {
+    const pid_t first = running_editor();
+    ASSERT_GT(first, 0);
+    EXPECT_FALSE(check_and_set_crash_marker()) << "the running editor was taken for a crash";
+    EXPECT_EQ(read_all(*crash_lock_path()), "running");
+    const auto own = crash_lock_path()->parent_path() / (".crash_lock-" + std::to_string(::getpid()));
+    EXPECT_EQ(read_all(own), "running");
+    remove_crash_lock();  // the second editor's clean close
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_TRUE(std::filesystem::exists(*crash_lock_path())) << "the running editor's marker was removed";
+
+    kill_editor(first);
+    EXPECT_TRUE(check_and_set_crash_marker());
+    remove_crash_lock();
+    EXPECT_FALSE(std::filesystem::exists(*crash_lock_path()));
+}
+
+// A second editor that was killed while the first ran is told at the next start too.
+TEST_F(CrashMarkerTest, AKilledSecondEditorIsToldAtTheNextStart) {
+    const pid_t first = running_editor();
+    ASSERT_GT(first, 0);
+    const pid_t second = running_editor();
+    ASSERT_GT(second, 0);
+    kill_editor(second);
+    EXPECT_TRUE(check_and_set_crash_marker()) << "the second editor's own marker";
+    EXPECT_TRUE(std::filesystem::exists(*crash_lock_path())) << "the first is still running";
+    remove_crash_lock();
+    kill_editor(first);
+    EXPECT_TRUE(check_and_set_crash_marker());
+    remove_crash_lock();
 }
 
 TEST_F(CrashMarkerTest, FailuresAreIgnored) {

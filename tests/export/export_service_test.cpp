@@ -326,5 +326,22 @@ TEST(ExportJobChecksTest, EarlyFailures) {
     EXPECT_TRUE(export_thread::job::check_job_clips(job));
 }
 
+// Whether a cancel has anything to stop: from the start until the job's end, and not after.
+TEST(ExportServiceTest, HasAJobFromItsStartUntilItEnds) {
+    TempDir dir;
+    std::atomic<bool> release{false};
+    auto service = spawn_with([&](ExportJob&, const EventSender&, const SharedFlag&, const SharedFlag&) {
+        while (!release) std::this_thread::sleep_for(1ms);
+        return ExportResult(encoding_fail("done"));
+    });
+    EXPECT_FALSE(service->has_job());
+    ASSERT_TRUE(service->start_export(job_to(dir.path / "ride.mp4")));
+    EXPECT_TRUE(service->has_job());
+    release = true;
+    (void)poll_until<ExportEvent::Failed>(*service);
+    for (int i = 0; i < 1000 && service->has_job(); ++i) std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(service->has_job());
+}
+
 }  // namespace
 }  // namespace corvanta::export_::service

@@ -167,5 +167,27 @@ TEST(FilterSpecTest, Chains) {
     for (const Case& c : cases) EXPECT_EQ(build_filter_spec(c.in), c.expect) << c.name;
 }
 
+// A later clip's pictures brought into the first clip's frame: scaled where the shapes match,
+// else fitted inside with black bars, the picture centred on even pixels.
+TEST(FilterSpecTest, FitsAnotherClipIntoTheFirstClipsFrame) {
+    using utils::filter_utils::fit_filter;
+    const std::string flags = ":flags=lanczos+accurate_rnd+full_chroma_int";
+    struct Case {
+        const char* name;
+        std::uint32_t fw, fh, tw, th;
+        std::string expect;
+    };
+    const Case cases[] = {
+        {"same shape, smaller", 1280, 720, 1920, 1080, "scale=1920:1080" + flags},
+        {"same shape, larger", 3840, 2160, 1920, 1080, "scale=1920:1080" + flags},
+        {"4:3 into 16:9: bars left and right", 1440, 1080, 1920, 1080,
+         "scale=1440:1080" + flags + ",pad=1920:1080:240:0:color=black"},
+        {"16:9 into 4:3: bars above and below", 1920, 1080, 1440, 1080,
+         "scale=1440:810" + flags + ",pad=1440:1080:0:134:color=black"},
+        {"portrait into landscape", 1080, 1920, 1920, 1080, "scale=606:1080" + flags + ",pad=1920:1080:656:0:color=black"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fit_filter(c.fw, c.fh, c.tw, c.th), c.expect) << c.name;
+}
+
 }  // namespace
 }  // namespace corvanta::export_::service

@@ -358,6 +358,36 @@ TEST_F(FullExportTest, TwoClipsKeepFrameCountAndAudio) {
     EXPECT_NEAR(std::stod(dur.substr(9)), 4.0, 0.1);
 }
 
+// The frame total the progress counts to is the number of frames written, also for a range whose
+// length in frames falls just short of a whole number (59 frames, not 58).
+TEST_F(FullExportTest, TheAnnouncedFrameTotalIsTheFramesWritten) {
+    ExportJob job = make_job({clip_}, 59.0 / 30 - 0.001, "total.mp4");
+    ExportRun run = run_export(with_cycling(job));
+    ASSERT_TRUE(run.result);
+    std::optional<std::uint64_t> started;
+    for (const auto& e : run.events)
+        if (const auto* st = e.get_if<service::ExportEvent::Started>()) started = st->total_frames;
+    ASSERT_TRUE(started);
+    EXPECT_EQ(*started, 59u);
+    EXPECT_EQ(probe(job.output_path, "v:0", "nb_read_frames"), "nb_read_frames=59\n");
+}
+
+// The free-space check is of what the file takes: ProRes at its profile's published rate, the
+// exported duration at the chosen speed.
+TEST_F(FullExportTest, TheSizeCheckedIsTheCodecsRateOverTheExportedDuration) {
+    ExportJob job = make_job({clip_}, 10.0, "estimate.mov");
+    job.format = ExportFormat::MovProRes;
+    job.quality_tier = 1;  // ProRes 422: 147 Mbit/s at 1080p and 29.97 fps
+    const std::uint64_t prores = estimated_output_bytes(job, 1920, 1080, {30, 1});
+    EXPECT_GE(prores, 10u * 147'000'000u / 8u);
+    EXPECT_LT(prores, 10u * 147'000'000u / 8u * 13u / 10u);
+    job.speed_multiplier = 2.0;
+    EXPECT_LT(estimated_output_bytes(job, 1920, 1080, {30, 1}), prores * 6 / 10);
+    job.speed_multiplier = 1.0;
+    job.format = ExportFormat::Mp4H264;
+    EXPECT_LT(estimated_output_bytes(job, 1920, 1080, {30, 1}), prores / 5);
+}
+
 TEST_F(FullExportTest, FailuresEndWithTheirStageText) {
     // A renderer that cannot be created ends the export before any clip is decoded.
     {
@@ -370,6 +400,18 @@ TEST_F(FullExportTest, FailuresEndWithTheirStageText) {
         ASSERT_FALSE(run.result);
         EXPECT_EQ(run.result.error().display(),
                   "Encoding error: GPU thread init failed: creating the GPU renderer failed: no EGL display");
+    }
+    // The GPU thread stops in the middle of two clips with sound: the export names that, not the
+    // continuous audio that found the pipeline closed after it.
+    {
+        ExportJob job = make_job({clip_, clip_}, 2.0, "gpu_stops.mp4");
+        FullExportOptions options;
+        options.before_composite = [](std::int64_t pts) {
+            if (pts == 40) throw std::runtime_error("compositor lost");
+        };
+        ExportRun run = run_export(with_cycling(job), options);
+        ASSERT_FALSE(run.result);
+        EXPECT_EQ(run.result.error().display(), "Encoding error: GPU thread panicked");
     }
     // The second clip is missing: the file-not-found text and no output.
     {

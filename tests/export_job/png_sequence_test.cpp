@@ -1,7 +1,10 @@
 #include "export/service/export_thread/png_sequence.h"
 
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "export/service/export_thread/overlay_only.h"
 #include "export_fixture.h"
@@ -25,6 +28,30 @@ TEST(PngSequenceNames, ReadBackIsUnpremultiplied) {
     std::vector<std::uint8_t> px{128, 64, 0, 128, 0, 0, 0, 0, 255, 255, 255, 255, 1, 1, 1, 2};
     ov::unpremultiply_rgba(px);
     EXPECT_EQ(px, (std::vector<std::uint8_t>{255, 128, 0, 128, 0, 0, 0, 0, 255, 255, 255, 255, 128, 128, 128, 2}));
+}
+
+// A frame the disk cannot take names the system's reason, as a full disk would ("No space left on
+// device"); here a file-size limit refuses the write with its own.
+TEST(PngSequenceNames, AFailedWriteKeepsTheSystemsReason) {
+    const fs::path folder = temp_dir() / "png_refused";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::vector<std::uint8_t> noise(256 * 256 * 4);
+    std::uint32_t x = 12345;
+    for (auto& b : noise) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool created = false;
+    const auto error = ov::write_png_frame(folder, 5, 256, 256, noise, 3, created);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_handler);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->rfind("Failed to ", 0), 0u) << *error;
+    EXPECT_NE(error->find(" 3: " + std::string(std::strerror(EFBIG))), std::string::npos) << *error;
 }
 
 class PngExport : public ::testing::Test {

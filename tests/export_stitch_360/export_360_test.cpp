@@ -196,8 +196,9 @@ TEST_F(Export360Test, FollowsTheCameraAndMatchesTheCpuStitch) {
     }
 }
 
-// Lens frames pair by timestamp only: a lens that starts one frame late costs one frame, and lenses
-// whose timestamps never meet give no picture and fail instead of writing an empty video.
+// Lens frames pair by timestamp only: a lens that starts one frame late costs one picture, whose
+// instant a neighbouring picture shows (the video keeps the clip's length at the output's rate), and
+// lenses whose timestamps never meet give no picture and fail instead of writing an empty video.
 TEST_F(Export360Test, LensesPairByTimestamp) {
     const auto recording = scene_recording("paired", false);
     // The generator's streams count in 1/15360 s: 512 ticks a frame.
@@ -205,7 +206,7 @@ TEST_F(Export360Test, LensesPairByTimestamp) {
     ExportJob job = job_360(late, "late_out.mp4", ideal_rig());
     ExportRun r = run_export(job);
     ASSERT_TRUE(r.result) << r.result.error().display();
-    EXPECT_EQ(probe(job.output_path, "v:0", "nb_read_frames"), fmt::format("nb_read_frames={}\n", kFrames - 1));
+    EXPECT_EQ(probe(job.output_path, "v:0", "nb_read_frames"), fmt::format("nb_read_frames={}\n", kFrames));
 
     const auto apart = shifted_lens_1(recording, "apart", 256);
     ExportJob never = job_360(apart, "apart_out.mp4", ideal_rig());

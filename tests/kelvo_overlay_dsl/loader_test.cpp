@@ -1,6 +1,7 @@
 // Loading overlay documents from JSON and YAML texts and files.
 #include "kelvo/overlay_dsl/loader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "forms.h"
 #include "kelvo/overlay_dsl/strict_keys.h"
 #include "kelvo/overlay_dsl/yaml_tree.h"
+#include "kelvo_overlay_dsl/hostile_yaml.h"
 
 namespace kelvo::overlay_dsl {
 namespace {
@@ -246,6 +248,23 @@ TEST(YamlTree, ExpansionAndDepthAreBounded) {
     }
     std::string deep_json(100'000, '[');
     EXPECT_EQ(load_text(deep_json, "deep.json").rfind("invalid JSON overlay document: ", 0), 0u);
+}
+
+// A small text can name a long one thousands of times, in lists, keys, merges and anchors of
+// anchors: the tree is weighed by what it would hold, and refused before it is built.
+TEST(YamlTree, AliasesAreBudgetedByTheTextTheyRepeat) {
+    for (const auto& f : kelvo::test::hostile_yaml::crafted()) {
+        EXPECT_LE(f.text.size(), 64u * 1024u) << f.name;
+        EXPECT_EQ(load_text(f.text, f.name),
+                  "invalid YAML overlay document: could not normalize YAML mapping: document expands to more than 16 MB "
+                  "of text once its aliases are repeated")
+            << f.name;
+    }
+    // Aliases within the budget still stand for what they name.
+    const std::string text(1000, 'z');
+    const std::string json = yaml_json("a: &a " + text + "\nb: " + kelvo::test::hostile_yaml::aliases("a", 100));
+    EXPECT_EQ(std::count(json.begin(), json.end(), 'z'), 101 * 1000) << json.substr(0, 80);
+    EXPECT_EQ(load_text("schema_version: 1\nmetadata: {name: &n N, tags: [*n, *n]}\n", "ok.yaml"), "ok");
 }
 
 TEST(DocumentLoader, YamlAndJsonGiveTheSameDocument) {

@@ -9,6 +9,7 @@
 #include "kelvo/overlay_dsl/value_text.h"
 #include "kelvo/overlay_dsl/yaml_tree.h"
 #include "kelvo/presets/yaml_writer.h"
+#include "kelvo_overlay_dsl/hostile_yaml.h"
 
 namespace kelvo::presets {
 namespace {
@@ -279,6 +280,27 @@ TEST_F(PresetStore, ListingSurvivesABrokenPreset) {
     EXPECT_EQ(catalog.failures[0].path.filename(), "comma.yaml");
     EXPECT_NE(catalog.failures[0].message.find("invalid YAML overlay document: "), std::string::npos)
         << catalog.failures[0].message;
+}
+
+// A preset of a few kilobytes whose aliases repeat a long text is skipped as its file, with the
+// reason; the good preset beside it is listed.
+TEST_F(PresetStore, APresetWhoseAliasesExpandPastTheBudgetIsSkippedByName) {
+    write("a-good.yaml", "schema_version: 1\nmetadata: {name: N, tags: [&t one, *t, *t]}\n");
+    const auto files = kelvo::test::hostile_yaml::crafted();
+    for (const auto& f : files) write(fs::path("custom") / f.name, f.text);
+    const auto catalog = list_presets({root()});
+    ASSERT_EQ(catalog.entries.size(), 1u);
+    EXPECT_EQ(catalog.entries[0].relative_path, "a-good.yaml");
+    EXPECT_EQ(catalog.entries[0].document.document.metadata.tags, (std::vector<std::string>{"one", "one", "one"}));
+    ASSERT_EQ(catalog.failures.size(), files.size());
+    for (const auto& f : files) {
+        const auto named = std::find_if(catalog.failures.begin(), catalog.failures.end(),
+                                        [&](const PresetLoadFailure& e) { return e.path == root_path() / "custom" / f.name; });
+        ASSERT_NE(named, catalog.failures.end()) << f.name;
+        EXPECT_NE(named->message.find("document expands to more than 16 MB of text once its aliases are repeated"),
+                  std::string::npos)
+            << f.name << ": " << named->message;
+    }
 }
 
 TEST(YamlWriter, WritesWhatReadsBack) {

@@ -127,6 +127,8 @@ TEST(RasterTileService, FailuresReachOnlyTheRequesterAndAreNeverCached) {
     };
     const Case cases[] = {
         {200, "<html><body>Service page</body></html>", "Invalid response: raster tile response is neither PNG nor JPEG"},
+        // The signature of a PNG and no picture after it: cut short on the wire, or broken.
+        {200, png.substr(0, 40), "Invalid response: raster tile does not decode: "},
         {401, "{}", "Invalid API key"},
         {429, "{}", "Rate limited - too many requests"},
         {500, "{}", "Server error: 500"},
@@ -140,13 +142,13 @@ TEST(RasterTileService, FailuresReachOnlyTheRequesterAndAreNeverCached) {
         s->send(request(key));
         const auto r = next_result(*s);
         ASSERT_TRUE(r && r->failure()) << c.status;
-        EXPECT_EQ(r->failure()->message, c.message);
+        EXPECT_TRUE(r->failure()->message.starts_with(c.message)) << r->failure()->message;
         EXPECT_EQ(r->x, 9u);
         EXPECT_EQ(s->cached_tile(5, 9, 11, TileMapStyle::Streets, false), nullptr);
         EXPECT_EQ(s->cached_tile(5, 1, 1, TileMapStyle::Streets, false), nullptr);
         ASSERT_TRUE(eventually([&] { return tiles.server.requests().size() == 2u; }));
         EXPECT_FALSE(next_result(*s, 200ms)) << "the failed prefetch delivers nothing";
-        EXPECT_EQ(logs.with_message("raster tile fetch failed z=5 (9, 11): " + c.message).size(), 1u);
+        EXPECT_EQ(logs.starting_with("raster tile fetch failed z=5 (9, 11): " + c.message).size(), 1u);
         EXPECT_EQ(logs.starting_with("raster tile fetch failed z=5 (1, 1)").size(), 0u);
     }
 }

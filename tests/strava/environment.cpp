@@ -1,26 +1,17 @@
-// Points the per-user folders of this test program at a scratch folder before any test runs, so
-// the process-wide caches never touch the real home.
+// The per-user folders of every test program point at a home of its own before any test runs
+// (tests/common/private_home_main.cpp); the process-wide caches live in its state folder.
 #include <cstdlib>
 
 #include "strava/temp_dir.h"
 
 namespace corvanta::strava::testing {
-namespace {
 
-struct StateHome {
-    ScratchDir dir;
-    StateHome() { ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1); }
-};
-
-StateHome& home() {
-    static StateHome h;
-    return h;
+const std::filesystem::path& state_home() {
+    static const std::filesystem::path home = [] {
+        const char* state = std::getenv("XDG_STATE_HOME");
+        return std::filesystem::path(state ? state : "");
+    }();
+    return home;
 }
-
-const bool installed = (home(), true);
-
-}  // namespace
-
-const std::filesystem::path& state_home() { return home().dir.path(); }
 
 }  // namespace corvanta::strava::testing

@@ -1,6 +1,7 @@
 // Pairs of lens pictures from two-stream recordings made by ffmpeg.
 #include "video/insv_frames/insv_frames.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,64 @@ TEST(InsvFrames, PairsInLensOrder) {
     ASSERT_TRUE(pairs) << pairs.error().message;
     EXPECT_EQ(pairs->size(), 6u);
     for (const auto& p : *pairs) expect_colour(p.lens1, 0, 0, 255);
+}
+
+// Two lenses of `seconds` at 30 fps with a key frame every 8 s (and none at cuts), as the cameras
+// and the stitcher's scene generator write them; every frame shows its number in three bands of
+// grey, base-16 digits, most significant left.
+std::filesystem::path numbered_recording() {
+    static const std::filesystem::path made = [] {
+        const auto out = test::scratch_dir() / "numbered_lenses.mp4";
+        const std::string numbered =
+            "color=c=black:size=48x48:rate=30:duration=20,format=gray,"
+            "geq=lum='8+16*mod(floor(N/pow(16\\,2-floor(3*X/W)))\\,16)'";
+        const bool made_it = test::run_ffmpeg(
+            {"-f",       "lavfi",   "-i",        numbered,  "-f",      "lavfi",    "-i", numbered, "-map",          "0",
+             "-map",     "1",       "-c:v",      "libx264", "-preset", "veryfast", "-g", "240",    "-sc_threshold", "0",
+             "-pix_fmt", "yuv420p", out.string()});
+        return made_it ? out : std::filesystem::path{};
+    }();
+    return made;
+}
+
+// The frame number a lens picture of `numbered_recording` shows.
+int frame_number(const LensImage& img) {
+    int n = 0;
+    for (int band = 0; band < 3; ++band) {
+        const std::uint32_t x = (2 * std::uint32_t(band) + 1) * img.size / 6, y = img.size / 2;
+        const int grey = img.rgb[(std::size_t(y) * img.size + x) * 3 + 1];
+        n = 16 * n + std::clamp((grey - 8 + 8) / 16, 0, 15);
+    }
+    return n;
+}
+
+TEST(InsvFrames, ThePairIsTheOneShownAtTheTime) {
+    const auto clip = numbered_recording();
+    ASSERT_FALSE(clip.empty());
+    struct Case {
+        double t;
+        int frame;
+    } cases[] = {
+        {0.0, 0},     // the first frame
+        {5.0, 150},   // the middle of the first key-frame interval
+        {5.02, 150},  // between two frames: the one on screen
+        {8.1, 243},   // just past the second key frame
+        {15.9, 477},  // the end of an interval
+        {19.5, 585},  // late in the file
+        {30.0, 599},  // past the end: the last frame
+    };
+    for (const auto& c : cases) {
+        auto pair = frame_pair_at(clip, c.t, 48);
+        ASSERT_TRUE(pair) << c.t << ": " << pair.error().message;
+        EXPECT_EQ(frame_number(pair->lens0), c.frame) << "lens 0 at " << c.t;
+        EXPECT_EQ(frame_number(pair->lens1), c.frame) << "lens 1 at " << c.t;
+    }
+    // The alignment's samples are the frames at their times too: 10 % and 90 % of 20 s.
+    auto pairs = sample_frame_pairs(clip, 2, 48);
+    ASSERT_TRUE(pairs) << pairs.error().message;
+    ASSERT_EQ(pairs->size(), 2u);
+    EXPECT_EQ(frame_number((*pairs)[0].lens0), 60);
+    EXPECT_EQ(frame_number((*pairs)[1].lens1), 540);
 }
 
 TEST(InsvFrames, Failures) {

@@ -4,10 +4,12 @@
 // by a camera at 1 or 18 Hz with white, correlated and scale error and short dropouts; clips of the
 // ride, and of another ride timed where the clips would be, within the ride or across its ends.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "telemetry/importers/time_text.h"
@@ -17,6 +19,8 @@ namespace corvanta::test::speed_rides {
 
 struct Ride {
     std::vector<double> truth;  // m/s every 0.1 s from ride time 0
+    // Ride seconds the bike computer did not record: it pauses itself while the rider stands.
+    std::vector<std::pair<double, double>> paused;
     [[nodiscard]] double at(double t) const {
         const double i = std::clamp(t * 10.0, 0.0, static_cast<double>(truth.size() - 2));
         const auto k = static_cast<std::size_t>(i);
@@ -110,6 +114,86 @@ inline Figures figures(const Ride& ride) {
     return {std::sqrt(miss / n), std::sqrt(slope / n)};
 }
 
+// A rider of the town rides: how fast they cruise, how hard they pull away and brake, how often
+// lights and junctions stop them, and whether their bike computer pauses while they stand.
+struct Rider {
+    double cruise = 7;   // m/s
+    double pull = 0.8;   // m/s^2 up
+    double brake = 1.2;  // m/s^2 down
+    double stops_per_hour = 20;
+    bool auto_pause = false;
+};
+inline Rider rider_of(unsigned seed) {
+    std::mt19937 rng(seed * 2654435761u + 17);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    return {5.5 + 4 * u(rng), 0.5 + 0.7 * u(rng), 0.8 + 0.8 * u(rng), 10 + 40 * u(rng), u(rng) < 0.5};
+}
+
+// A ride through town and country: cruising at 5-10 m/s with small changes of pace, traffic
+// lights and junctions that stop the rider for 5 to 60 s, climbs and descents; the bike computer
+// of half the riders pauses itself after 3 s of standing until the rider moves on.
+inline Ride make_town_ride(double seconds, unsigned seed) {
+    const Rider rider = rider_of(seed);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    Ride ride;
+    ride.truth.reserve(static_cast<std::size_t>(seconds * 10) + 2);
+    enum class Part { Cruise, Climb, Descent, Stop } part = Part::Cruise;
+    double speed = 0, accel = 0, base = rider.cruise, until = 0, wander = 0, push = 0, corner_at = 0, corner_target = 0;
+    double standing = 0, pause_from = -1, stop_for = 0, ground = 0;
+    constexpr double dt = 0.1;
+    for (double t = 0; t <= seconds + 0.05; t += dt) {
+        if (t >= until) {
+            const double r = u(rng);
+            // Stops come at the rider's rate, one in so many minutes of the other parts.
+            const double stop_share = std::fmin(0.6, rider.stops_per_hour / 60.0);
+            const Part before = part;
+            part = before != Part::Stop && r < stop_share ? Part::Stop
+                   : u(rng) < 0.6                         ? Part::Cruise
+                   : u(rng) < 0.5                         ? Part::Climb
+                                                          : Part::Descent;
+            switch (part) {
+                case Part::Cruise:
+                    // A new pace a little off the last, around the rider's own.
+                    base = std::clamp(0.5 * base + 0.5 * rider.cruise + 1.2 * (u(rng) - 0.5), 5.0, 10.0);
+                    until = t + 20 + 100 * u(rng);
+                    break;
+                case Part::Climb: base = 2.5 + 2.5 * u(rng), until = t + 60 + 540 * u(rng); break;
+                case Part::Descent: base = 10 + 5 * u(rng), until = t + 30 + 210 * u(rng); break;
+                // Counted from where the rider stands, not from where the braking began.
+                case Part::Stop: base = 0, stop_for = 5 + 55 * u(rng), until = seconds + 1; break;
+            }
+            corner_at = t + 10 + 40 * u(rng);
+        }
+        // Effort and ground: a wander pushed by an acceleration with a memory of under a second,
+        // and rolling ground with a memory of about a minute; neither repeats.
+        push = 0.88 * push + 0.06 * gauss(rng);
+        wander = 0.985 * wander + push * dt;
+        ground = 0.9983 * ground + 0.0175 * gauss(rng);
+        double target = 0;
+        if (part != Part::Stop) target = std::fmax(1.5, base + wander + ground);
+        if (part == Part::Descent && t >= corner_at) {
+            if (corner_target == 0) corner_target = 5 + 3 * u(rng);
+            target = corner_target;
+            if (speed <= corner_target + 0.2) corner_at = t + 15 + 40 * u(rng), corner_target = 0;
+        }
+        const double wanted = std::clamp((target - speed) / 1.2, -rider.brake, rider.pull);
+        accel += (wanted - accel) * dt / 0.3;
+        speed += accel * dt;
+        if (speed < 0 || (target == 0 && speed < 0.05)) speed = 0, accel = std::fmax(accel, 0.0);
+        ride.truth.push_back(speed);
+        if (part == Part::Stop && speed == 0 && until > seconds) until = t + stop_for;
+        standing = speed < 0.3 ? standing + dt : 0;
+        if (rider.auto_pause && t > 10) {
+            if (pause_from < 0 && standing >= 3) pause_from = t;
+            if (pause_from >= 0 && speed > 0.5) ride.paused.emplace_back(pause_from, t), pause_from = -1;
+        }
+    }
+    if (pause_from >= 0) ride.paused.emplace_back(pause_from, seconds + 1);
+    return ride;
+}
+
 inline const telemetry::UtcTime& epoch() {
     static const telemetry::UtcTime e = *telemetry::time_text::parse_rfc3339("2025-07-16T08:00:00Z");
     return e;
@@ -123,6 +207,8 @@ inline telemetry::TelemetryTrack bike_recording(const Ride& ride, unsigned seed)
     double ar = 0;
     for (double t = 0; t <= ride.seconds(); t += 1.0) {
         ar = 0.8 * ar + 0.03 * noise(rng) / 0.1;
+        if (std::any_of(ride.paused.begin(), ride.paused.end(), [&](const auto& g) { return t >= g.first && t < g.second; }))
+            continue;
         telemetry::TelemetryPoint p;
         p.timestamp = epoch() + std::chrono::seconds(std::llround(t));
         p.speed_mps = std::fmax(0.0, ride.at(t) + noise(rng) + ar);
@@ -240,6 +326,54 @@ std::vector<Found> sync_clips(const Ride& ride, const telemetry::TelemetryTrack&
         const double first = std::chrono::duration<double>(*clip.start_time - epoch()).count();
         out.push_back({a->offset - first, a->confidence});
     }
+    return out;
+}
+
+}  // namespace corvanta::test::speed_rides
+
+namespace corvanta::test::speed_rides {
+
+// The sweep: four-hour town rides of different riders, clips cut every minute of one synced with
+// the camera's clock off UTC (so the whole ride is searched) against its own recording and
+// against another rider's.
+inline const unsigned kRiders[] = {501, 502, 503, 504, 505, 506};
+inline constexpr double kSweepHours = 4;
+inline const ErrorCase kSweepErrors[] = {
+    {"1 Hz clean", {1, 0, 0, 1, false}},
+    {"18 Hz clean", {18, 0, 0, 1, false}},
+    {"1 Hz, white 0.2 m/s", {1, 0.2, 0, 1, false}},
+    {"18 Hz, white 0.2 m/s", {18, 0.2, 0, 1, false}},
+    {"1 Hz, correlated 0.25 + white 0.1 m/s, scale 2 %", {1, 0.1, 0.25, 1.02, false}},
+    {"18 Hz, correlated 0.25 + white 0.1 m/s, scale 2 %", {18, 0.1, 0.25, 1.02, false}},
+};
+
+// Clips of `length` seconds cut every `step` seconds of `ride`, each synced against `bike` with
+// its clock off UTC, on `threads` threads; a clip's error is its found offset minus where it was
+// cut (meaningless against another rider's recording). In the order the clips were cut.
+template <typename Align>
+std::vector<Found> sweep_clips(const Ride& ride, const telemetry::TelemetryTrack& bike, const CameraError& e, double length,
+                               double step, unsigned seed, const Align& align, unsigned threads) {
+    std::vector<double> starts;
+    for (double from = 0.37; from + length <= ride.seconds(); from += step) starts.push_back(from);
+    std::vector<std::optional<Found>> found(starts.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t k = next++; k < starts.size(); k = next++) {
+            auto clip = clip_recording(ride, starts[k], length, e, seed + 7 * static_cast<unsigned>(k));
+            clip.start_time_unknown = true;
+            const auto a = align(clip, bike);
+            if (!a) continue;
+            const double first = std::chrono::duration<double>(*clip.start_time - epoch()).count();
+            found[k] = Found{a->offset - first, a->confidence};
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    std::vector<Found> out;
+    for (const auto& f : found)
+        if (f) out.push_back(*f);
     return out;
 }
 

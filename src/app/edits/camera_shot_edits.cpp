@@ -166,9 +166,9 @@ bool change_move_pace(DocumentEdit& edit, ClipId clip, std::size_t shot, ::corva
     auto copy = shots[shot];
     tc::set_move_pace(copy, pace);
     const auto bounds = tc::clip_source_bounds(*c);
-    const double lower = std::fmax(bounds.lo, shot > 0 ? shots[shot - 1].end() : bounds.lo);
-    const double upper = std::fmin(bounds.hi, shot + 1 < shots.size() ? shots[shot + 1].start() : bounds.hi);
-    if (lower - 1e-9 > copy.start() || copy.end() > upper + 1e-9) return false;
+    auto trial = shots;
+    trial[shot] = copy;
+    if (tc::shot_outside_room(trial, shot, bounds.lo, bounds.hi)) return false;
     edit_shot(edit, clip, shot, "Change Pace", [&](Clip&, CameraShot& s) { s = std::move(copy); });
     return true;
 }

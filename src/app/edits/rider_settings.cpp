@@ -122,6 +122,12 @@ void change_max_hr(DocumentEdit& edit, std::optional<std::uint8_t> bpm) {
     edit.refresh(Refresh::DerivedProfiles);
 }
 
+void change_max_hr_offset(DocumentEdit& edit, std::optional<std::int8_t> offset) {
+    edit.record("Set Max HR Offset");
+    edit.document.overlay.max_hr_offset = offset;
+    edit.refresh(Refresh::DerivedProfiles);
+}
+
 // ---- gauge scales ---------------------------------------------------------------------------------
 
 void change_gauge_max(DocumentEdit& edit, std::uint32_t watts) {

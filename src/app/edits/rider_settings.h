@@ -19,6 +19,8 @@ void change_w_prime(DocumentEdit& edit, std::optional<std::uint32_t> w_prime);
 bool change_rider_weight(DocumentEdit& edit, std::optional<float> kg);
 // A manual maximum, without the offset a detected one carries.
 void change_max_hr(DocumentEdit& edit, std::optional<std::uint8_t> bpm);
+// The correction added to a detected maximum for the zones.
+void change_max_hr_offset(DocumentEdit& edit, std::optional<std::int8_t> offset);
 
 // The power gauge's maximum, kept within 100..3000 W: the selected power overlay's own, else the
 // layout-wide one.

@@ -65,7 +65,7 @@ bool add_embedded_track(Document& document, Entry entry, corvanta::telemetry::Tr
     if (tm.entries.size() != 1) return false;
     const Entry& first = tm.entries.back();
     tm.primary_track_id = first.id;
-    tm.active_track_id = first.id;
+    tm.set_active_track_id(first.id);
     copy_primary_track(document, &first);
     document.telemetry_offset = first.offset_seconds;
     if (first.track.sport) document.project_sport_type = first.track.sport;
@@ -149,7 +149,7 @@ bool erase_track(Document& document, TelemetryTrackId id) {
     }
     const auto first = tm.entries.empty() ? std::nullopt : std::optional(tm.entries.front().id);
     if (tm.primary_track_id == id) tm.primary_track_id = first;
-    if (tm.active_track_id == id) tm.active_track_id = first;
+    if (tm.active_track_id == id) tm.set_active_track_id(first);
     return true;
 }
 
@@ -259,7 +259,7 @@ TelemetryTrackId merge_enabled_tracks(Document& document, std::shared_ptr<const 
     const TelemetryTrackId id = entry.id;
     tm.entries.push_back(std::move(entry));
     tm.primary_track_id = id;
-    tm.active_track_id = id;
+    tm.set_active_track_id(id);
     document.tracks_merged = true;
     document.pre_merge_snapshot = std::move(before);
     return id;

@@ -54,6 +54,25 @@ std::string_view quality_name(ExportQuality q) noexcept { return project::kExpor
 std::string_view quality_label(ExportQuality q) noexcept { return pick(kQualityLabels, static_cast<std::size_t>(q)); }
 std::uint64_t quality_nominal_bitrate(ExportQuality q) noexcept { return pick(kQualityBitrates, static_cast<std::size_t>(q)); }
 
+export_::ExportResolution quality_resolution(ExportQuality q) noexcept {
+    switch (q) {
+        case ExportQuality::Low720p: return export_::ExportResolution::custom(1280, 720);
+        case ExportQuality::Medium1080p:
+        case ExportQuality::High1080p: return export_::ExportResolution::fhd1080();
+        case ExportQuality::High1440p: return export_::ExportResolution::qhd1440();
+        case ExportQuality::Ultra4K: return export_::ExportResolution::uhd2160();
+    }
+    return export_::ExportResolution::fhd1080();
+}
+
+std::uint8_t quality_tier(ExportQuality q) noexcept {
+    switch (q) {
+        case ExportQuality::Low720p: return 0;
+        case ExportQuality::Medium1080p: return 1;
+        default: return 2;
+    }
+}
+
 std::string_view quality_level_label(ExportQualityLevel l) noexcept { return pick(kLevelLabels, static_cast<std::size_t>(l)); }
 std::string_view quality_level_hint(ExportQualityLevel l) noexcept { return pick(kLevelHints, static_cast<std::size_t>(l)); }
 double quality_level_factor(ExportQualityLevel l) noexcept { return pick(kLevelFactors, static_cast<std::size_t>(l)); }

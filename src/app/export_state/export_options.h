@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "export/export_job.h"
 #include "project/export_enums.h"
 
 namespace corvanta::app {
@@ -31,6 +32,10 @@ inline constexpr OverlayFps kOverlayFpsChoices[] = {OverlayFps::Fps24, OverlayFp
 [[nodiscard]] std::string_view quality_label(ExportQuality q) noexcept;
 // Nominal video bit rate of the size estimate, bits per second.
 [[nodiscard]] std::uint64_t quality_nominal_bitrate(ExportQuality q) noexcept;
+
+// The frame size a quality exports at (720p, 1080p, 1440p, 4K) and its encoder tier (0 to 2).
+[[nodiscard]] export_::ExportResolution quality_resolution(ExportQuality q) noexcept;
+[[nodiscard]] std::uint8_t quality_tier(ExportQuality q) noexcept;
 
 [[nodiscard]] std::string_view quality_level_label(ExportQualityLevel l) noexcept;
 [[nodiscard]] std::string_view quality_level_hint(ExportQualityLevel l) noexcept;

@@ -31,7 +31,8 @@ void ExportPerfStats::reset() {
 
 void ExportServiceStopper::operator()(export_::service::ExportService* service) const noexcept {
     if (!service) return;
-    service->cancel();
+    // Only a job in flight is cancelled: a quit long after the last export has nothing to stop.
+    if (service->has_job()) service->cancel();
     delete service;
 }
 

@@ -50,7 +50,9 @@ std::vector<ui::timeline::AnimationTrackRow> animation_track_rows(const Document
 }
 
 void rebuild_animation_rows(EditorViewState& editor, const Document& document) {
-    editor.timeline_canvas.set_animation_tracks(animation_track_rows(document, editor));
+    // A row set that already agrees keeps the drawing.
+    if (auto rows = animation_track_rows(document, editor); rows != editor.timeline_canvas.animation_tracks)
+        editor.timeline_canvas.set_animation_tracks(std::move(rows));
 }
 
 // Whole state: the removed track takes the editor's and the preview's selection inside it along.

@@ -250,9 +250,9 @@ void add_stop(AppState& state, ClipId clip_id, std::size_t shot_index, double ti
     CameraShot copy = shots[shot_index];
     const std::size_t stop = tc::add_stop(copy, s, stop_view);
     const auto bounds = tc::clip_source_bounds(*clip);
-    const double lower = std::fmax(bounds.lo, shot_index > 0 ? shots[shot_index - 1].end() : bounds.lo);
-    const double upper = std::fmin(bounds.hi, shot_index + 1 < shots.size() ? shots[shot_index + 1].start() : bounds.hi);
-    if (lower - 1e-9 > copy.start() || copy.end() > upper + 1e-9) {
+    auto trial = shots;
+    trial[shot_index] = copy;
+    if (tc::shot_outside_room(trial, shot_index, bounds.lo, bounds.hi)) {
         warn(state, "No room for another stop: the next Shot is too close");
         return;
     }

@@ -9,6 +9,7 @@
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/video_loading.h"
 #include "app/state/defaults.h"
+#include "app/state/project_lifecycle_state.h"
 #include "core/log.h"
 
 namespace corvanta::app::handlers {
@@ -37,6 +38,7 @@ Task load_demo_project(AppState& state) {
         return Task::none();
     }
     log::info(kTarget, "opening the demo project from {}", folder.string());
+    state.lifecycle.demo_opening = ProjectLifecycleState::DemoOpening{clip, ride};
     // The clip and the ride come in as picked files do: probed and parsed off the UI thread.
     Task video = video_loading::handle_video_files_selected(state, PathList{clip});
     Task telemetry = telemetry::load::handle_telemetry_file_selected(state, ride);

@@ -12,6 +12,7 @@
 #include "app/profiles/track_fingerprint.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/derived_profiles.h"
+#include "app/steps/track_steps.h"
 #include "compositor/renders/motorsport_renders.h"
 #include "core/numeric.h"
 
@@ -21,6 +22,7 @@ namespace tm = corvanta::telemetry;
 namespace da = corvanta::telemetry::display_averaging;
 using compositor::style::CumulativeScope;
 using compositor::layout::OverlayType;
+using compositor::overlay::profiles::RouteProfile;
 
 namespace {
 
@@ -225,6 +227,24 @@ void splits_from(AppState& state, TrackPrints& prints) {
     state.overlay_canvas.set_splits(state.derived_profiles.splits);
 }
 
+// The lap whose route outlines the circuit: the best lap, else the first whole one.
+std::optional<LapWindow> chosen_lap_window(const tm::LapProfile& laps) {
+    const auto& all = laps.laps();
+    if (const auto best = laps.best_lap_index(); best && *best < all.size()) return LapWindow{all[*best].start, all[*best].end};
+    for (const auto& lap : all)
+        if (lap.valid()) return LapWindow{lap.start, lap.end};
+    return std::nullopt;
+}
+
+// The chosen lap's samples, retained by the lap window test, as a route.
+std::shared_ptr<const RouteProfile> lap_route(const tm::TelemetryTrack& track, LapWindow window) {
+    std::vector<tm::TelemetryPoint> lap;
+    for (const auto& p : track.points)
+        if (in_lap_window(track.start_time, window, p)) lap.push_back(p);
+    auto built = RouteProfile::build(lap, {});
+    return built ? std::make_shared<const RouteProfile>(std::move(*built)) : nullptr;
+}
+
 void laps_from(AppState& state, TrackPrints& prints) {
     auto& d = state.derived_profiles;
     auto& c = state.overlay_canvas;
@@ -243,6 +263,13 @@ void laps_from(AppState& state, TrackPrints& prints) {
     }
     c.max_abs_lean_angle = d.max_lean_angle;
     if (!d.laps) c.set_lap_state(std::nullopt);
+    std::shared_ptr<const RouteProfile> outline;
+    const auto* e = state.document.track_manager.active_entry();
+    if (const auto window = d.laps && e ? chosen_lap_window(*d.laps) : std::nullopt)
+        outline = profile_builds::kept_or_asked(
+            d, "lap_route", [](DerivedProfiles& into) { return &into.lap_route_memo; }, prints.of(e->track),
+            [track = e->track, w = *window] { return lap_route(track, w); });
+    c.track_outline = outline;
     c.invalidate();
 }
 

@@ -82,8 +82,7 @@ void show_rows(AppState& state) {
     if (tc.export_start != doc.in_point || tc.export_end != doc.out_point) tc.set_export_range(doc.in_point, doc.out_point);
     if (auto bars = overlay_bar_rows(doc, state.editor.selected_overlay); bars != tc.overlay_bars)
         tc.set_overlay_bars(std::move(bars));
-    if (auto lanes = animation_tracks::animation_track_rows(state.document, state.editor); lanes != tc.animation_tracks)
-        tc.set_animation_tracks(std::move(lanes));
+    animation_tracks::rebuild_animation_rows(state.editor, doc);
     segment_tracking::sync_segments_to_timeline(state);
 }
 

@@ -58,7 +58,7 @@ void telemetry_tick(AppState& state) {
         state.document.track_manager.entries.empty())
         return;
     state.playback.last_overlay_refresh = now;
-    controls::refresh_playhead_state(state, t);
+    refresh_playing_overlays(state, t);
 }
 
 // Whether a new picture shows exactly what the shown one does (a paused player redraws the same

@@ -463,7 +463,7 @@ Task playback_tick(AppState& state) {
         state.overlay_canvas.set_current_time(state.playhead_time);
         return Task::none();
     }
-    refresh_overlay_canvas_at(state, state.playhead_time);
+    refresh_playing_overlays(state, state.playhead_time);
     tilemap::request_tiles(state);
     return Task::none();
 }

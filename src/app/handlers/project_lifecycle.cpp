@@ -1,5 +1,6 @@
 #include "app/handlers/project_lifecycle.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fmt/format.h>
@@ -537,6 +538,7 @@ void new_project(AppState& state) {
     // clips' own GPS, merged rides, rider values, Kelvo overlays...) is saved into the next one.
     state.document = state::defaults::fresh_document();
     state.document.overlay = state::defaults::fresh_overlay_settings(state.preferences);
+    state.lifecycle.demo_opening.reset();
     state.active_segment_indices.clear();
     state.pending_segment_visibility.reset();
     state.lifecycle.undo_tracks_cache.reset();
@@ -547,6 +549,7 @@ void new_project(AppState& state) {
     state.playback.audio_muted = false;
 
     state.playback.state = PlaybackState::Stopped;
+    state.playback.np_calculator = NpCalculator{};
     state.playhead_time = 0;
     state.duration_seconds = 0;
     state.playback.seek = {};
@@ -625,7 +628,12 @@ std::atomic<std::uint64_t> g_next_opening{1};
 void show_missing_files(AppState& state, const std::vector<std::string>& missing) {
     if (missing.empty()) return;
     std::string names;
+    std::vector<std::string_view> told;
     for (const auto& m : missing) {
+        // A file two parts of the project name (the ride of the old and the new telemetry form)
+        // is one missing file.
+        if (std::find(told.begin(), told.end(), m) != told.end()) continue;
+        told.push_back(m);
         const Path p(m);
         if (!names.empty()) names += ", ";
         names += p.has_filename() ? corvanta::project::paths::display_text(p.filename()) : m;
@@ -639,6 +647,7 @@ Task load_project_from_path(ProjectLifecycleState& lifecycle, Path path) {
     log::info(kLoadTarget, "load_project_from_path: reading path={} off the UI thread", path.string());
     const std::uint64_t id = g_next_opening++;
     lifecycle.opening = ProjectLifecycleState::Opening{id, path, lifecycle.has_unsaved_changes};
+    lifecycle.demo_opening.reset();
     return Task::perform([id, path = std::move(path), services = project_io::apply_services().track_services]() -> Message {
         auto opened = std::make_shared<project_io::OpenedProjectFile>(project_io::read_project_file(path, services));
         return Message::Project{ProjectMessage::ProjectFileRead{id, std::move(opened)}};

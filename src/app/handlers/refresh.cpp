@@ -7,11 +7,15 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/profile_builds.h"
+#include "app/handlers/tilemap.h"
 #include "app/handlers/undo.h"
 #include "app/profiles/track_fingerprint.h"
 #include "app/segments/segment_tracking.h"
+#include "app/state/playback_session.h"
+#include "app/steps/np_calculator.h"
 #include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "app/state/track_queries.h"
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/layout/route_profile.h"
@@ -158,7 +162,15 @@ void rebuild_route_map_paths(AppState& state) {
 
 namespace {
 
-void refresh_canvas(AppState& state, double t) {
+// The live figures of the calculator: the average from the first sample on, normalized power
+// once a window has spanned nearly 30 s (until then the readout has no value to draw).
+compositor::overlay::TrainingValue live_value(const NpCalculator& np) {
+    const auto normalized = np.normalized_power();
+    return {static_cast<float>(normalized.value_or(0.0)), static_cast<float>(np.average_power().value_or(0.0)),
+            normalized.has_value()};
+}
+
+void refresh_canvas(AppState& state, double t, bool playing) {
     auto& canvas = state.overlay_canvas;
     if (state.document.track_manager.entries.empty() && !state.document.telemetry_track) {
         // No ride, no sample: whatever took the tracks away (a removal, an undo, a redo).
@@ -197,7 +209,13 @@ void refresh_canvas(AppState& state, double t) {
         return r ? compositor::overlay::TrainingValue{r->normalized_power, r->average_power, true}
                  : compositor::overlay::TrainingValue{};
     };
-    if (d.training[0]) batch.training_stress_value = value_of(0);
+    if (d.training[0]) {
+        batch.training_stress_value = value_of(0);
+    } else if (playing && batch.sample) {
+        auto& np = state.playback.np_calculator;
+        np.push_sample(profile_t, batch.sample->power_w);
+        batch.training_stress_value = live_value(np);
+    }
     if (d.training[1]) batch.second_training_value = value_of(1);
     batch.wbal_sample = d.wbal ? d.wbal->sample_at(profile_t) : std::nullopt;
     batch.pace_sample = d.pace ? d.pace->sample_at(track_t) : std::nullopt;
@@ -219,6 +237,22 @@ void refresh_canvas(AppState& state, double t) {
 
 }  // namespace
 
-void refresh_overlay_canvas_at(AppState& state, double t) { refresh_canvas(state, t); }
+void refresh_overlay_canvas_at(AppState& state, double t) { refresh_canvas(state, t, false); }
+
+void refresh_playing_overlays(AppState& state, double t) { refresh_canvas(state, t, true); }
+
+void show_playhead_moment(AppState& state) {
+    // Playing, the tick refreshes; a seek on its way shows its target until it lands.
+    const auto& playback = state.playback;
+    if (state.is_playing() || playback.seek.in_flight || playback.is_scrubbing) return;
+    const auto& canvas = state.overlay_canvas;
+    const double t = state.playhead_time;
+    const bool no_ride = state.document.track_manager.entries.empty() && !state.document.telemetry_track;
+    if (canvas.current_time != t ||
+        (!no_ride && canvas.telemetry_time != playback::telemetry::telemetry_time_at(state.document, t)))
+        refresh_canvas(state, t, false);
+    // A map overlay added, shown or moved while paused asks for its tiles now, not at the next play.
+    tilemap::request_tiles(state);
+}
 
 }  // namespace corvanta::app::handlers

@@ -15,6 +15,7 @@
 #include "app/handlers/style_gauge.h"
 #include "app/handlers/styles.h"
 #include "app/state/editor_view_state.h"
+#include "compositor/renders/readout_formats.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -159,6 +160,13 @@ void set_max_hr(AppState& state, std::optional<std::uint8_t> bpm) {
     save_rider(state.preferences, state.document);
 }
 
+// Whole state: the preferences keep the offset.
+void set_max_hr_offset(AppState& state, std::optional<std::int8_t> offset) {
+    edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_max_hr_offset(edit, offset); });
+    state.preferences.ui.max_hr_offset = offset;
+    save_preferences(state.preferences);
+}
+
 // Whole state: opens the editor's entry field on the document's value.
 void edit_max_hr(AppState& state) {
     std::string text;
@@ -283,44 +291,15 @@ void reset_max_speed(AppState& state) {
 
 namespace {
 
-std::optional<std::uint32_t> parse_goal_time(std::string_view text) {
-    std::vector<std::uint64_t> parts;
-    while (true) {
-        const auto colon = text.find(':');
-        const auto part = parse_whole<std::uint64_t>(text.substr(0, colon));
-        if (!part) return std::nullopt;
-        parts.push_back(*part);
-        if (colon == std::string_view::npos) break;
-        text.remove_prefix(colon + 1);
-    }
-    std::uint64_t seconds = 0;
-    if (parts.size() == 3) {
-        if (parts[1] > 59 || parts[2] > 59 || parts[0] > 1'000'000) return std::nullopt;
-        seconds = parts[0] * 3600 + parts[1] * 60 + parts[2];
-    } else if (parts.size() == 2) {
-        if (parts[1] > 59 || parts[0] > 10'000'000) return std::nullopt;
-        seconds = parts[0] * 60 + parts[1];
-    } else if (parts.size() == 1) {
-        if (parts[0] > 10'000'000) return std::nullopt;
-        seconds = parts[0] * 60;
-    } else {
-        return std::nullopt;
-    }
-    if (seconds < 30 || seconds > 108000) return std::nullopt;
-    return static_cast<std::uint32_t>(seconds);
-}
-
-std::string goal_time_text(std::uint32_t s) {
-    if (s >= 3600) return fmt::format("{}:{:02}:{:02}", s / 3600, s / 60 % 60, s % 60);
-    return fmt::format("{}:{:02}", s / 60, s % 60);
-}
+// A goal from 30 s to 30 h.
+constexpr std::uint32_t kShortestGoal = 30, kLongestGoal = 108000;
 
 }  // namespace
 
 // Whole state: opens the editor's entry field on the document's value.
 void edit_race_goal_time(AppState& state) {
     const auto goal = state.document.overlay.target_finish_seconds;
-    open_editor(state.editor.race_goal_time_input, goal ? goal_time_text(*goal) : std::string());
+    open_editor(state.editor.race_goal_time_input, goal ? compositor::renders::format_elapsed_seconds(*goal) : std::string());
 }
 
 // Whole state: reads the text typed in the editor's entry field.
@@ -329,8 +308,8 @@ void set_race_goal_time(AppState& state) {
     const auto text = trimmed(state.editor.race_goal_time_input.input);
     std::optional<std::uint32_t> goal;
     if (!text.empty()) {
-        goal = parse_goal_time(text);
-        if (!goal) return;
+        goal = compositor::renders::parse_goal_time(text);
+        if (!goal || *goal < kShortestGoal || *goal > kLongestGoal) return;
     }
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::change_race_goal_time(edit, goal); });
     close_editor(state.editor.race_goal_time_input);

@@ -17,6 +17,7 @@ void previous_month(StravaSessionState& strava);
 void next_month(StravaSessionState& strava);
 void load_more_activities(StravaSessionState& strava);
 void load_activities_for_month(StravaSessionState& strava);
+void retry_activities(StravaSessionState& strava);
 }  // namespace activities
 namespace sync {
 void sync_ftp_from_strava(AppState& state);

@@ -49,6 +49,7 @@ void edit_np_gauge_max(AppState& state);
 void reset_max_speed(AppState& state);
 void edit_max_speed(AppState& state);
 void edit_max_hr(AppState& state);
+void set_max_hr_offset(AppState& state, std::optional<std::int8_t> offset);
 void set_max_hr(AppState& state, std::optional<std::uint8_t> bpm);
 void edit_race_goal_time(AppState& state);
 void set_race_distance(AppState& state, std::optional<double> metres);

@@ -156,6 +156,7 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     state.document.telemetry_source = {*state.document.primary_telemetry_name, path, std::nullopt};
     state.document.telemetry_offset = 0.0;
     state.editor.timeline_canvas.set_legacy_telemetry_offset(0.0);
+    state.playback.np_calculator = NpCalculator{};  // the live figures start over on the new ride
 
     bool set_up = guarded(state, [&] {
         refresh_timeline_rows(state);

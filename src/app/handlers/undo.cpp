@@ -250,7 +250,7 @@ void close_undo_gesture(AppState& state) {
     auto open = std::move(state.lifecycle.open_undo_step);
     state.lifecycle.open_undo_step.reset();
     if (!open) return;
-    if (!open->before || !project_io::writes_same(*open->before, state)) {
+    if (!open->before || !project_io::undoes_nothing(*open->before, state)) {
         state.lifecycle.undo_manager.confirm();
         return;
     }

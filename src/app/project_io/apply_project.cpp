@@ -183,6 +183,7 @@ void reset_project_state(AppState& state) {
     release_player_in_background(state.playback.next_player);
     release_player_in_background(state.playback.retired_player);
     state.playback.next_player_clip.reset();
+    state.playback.np_calculator = NpCalculator{};
     handlers::camera::leave_project(state.camera);
     // The project is read into a document as a new project starts with it: what the project left
     // behind held and this one does not (a sync result, a segment filter, a range) is not kept.

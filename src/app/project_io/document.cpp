@@ -2,6 +2,7 @@
 
 #include "app/handlers/undo.h"
 #include "app/project_io/apply_project.h"
+#include "app/state/auto_sync_runs.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/playback_session.h"
 #include "app/state/project_lifecycle_state.h"
@@ -108,6 +109,10 @@ bool writes_same(const DocumentCopy& copy, const AppState& live) {
     return json::same_record(marked_record(before, around), now);
 }
 
+bool undoes_nothing(const DocumentCopy& copy, const AppState& live) {
+    return copy.undone.segment_theme == live.document.segment_theme && writes_same(copy, live);
+}
+
 SavedDocument saved_document_of(const AppState& state) { return {marked_record(state), held_samples(state.document)}; }
 
 bool writes_same(const SavedDocument& saved, const AppState& live) {
@@ -141,8 +146,27 @@ void take_first_baseline(AppState& state) {
         mark_document_saved(state);
 }
 
+namespace {
+
+// The demo's clip and ride both in, alone, and the clip synced to the ride: the demo as opened.
+bool demo_landed(const AppState& state) {
+    const auto& demo = *state.lifecycle.demo_opening;
+    const auto& clips = state.document.timeline.clips;
+    const auto& tracks = state.document.track_manager.entries;
+    if (clips.size() != 1 || tracks.size() != 1 || clips[0].path != demo.clip || !state.auto_sync.idle()) return false;
+    const auto* file = std::get_if<telemetry::ProjectTelemetryTrackSource::File>(&tracks[0].source.kind);
+    return file && Path(file->path) == demo.ride;
+}
+
+}  // namespace
+
 void refresh_unsaved_mark(AppState& state) {
     if (!state.lifecycle.saved_document_taken) take_first_baseline(state);
+    if (state.lifecycle.demo_opening && demo_landed(state)) {
+        state.lifecycle.demo_opening.reset();
+        mark_document_saved(state);
+        return;
+    }
     if (!state.lifecycle.saved_document) {
         state.lifecycle.has_unsaved_changes = true;
         return;

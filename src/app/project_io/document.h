@@ -3,7 +3,7 @@
 // and times. The unsaved mark is "the document differs from the one last saved or opened", and an
 // undo step whose gesture left the document as it was is no step. Both compare the project record a
 // save would write with the other one through the records' field tables, and the tracks' samples by
-// identity first.
+// identity first; the undo step also compares what it takes back that no file holds.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,6 +23,9 @@ namespace corvanta::app::project_io {
 // Whether a save of the live document writes what a save of `copy` wrote (the part undo leaves
 // aside is not compared).
 [[nodiscard]] bool writes_same(const DocumentCopy& copy, const AppState& live);
+// Whether an undo back to `copy` would leave the live document as it is: what a save writes, and
+// what undo takes back that no file holds (the segment overlay's ghost bar and celebration).
+[[nodiscard]] bool undoes_nothing(const DocumentCopy& copy, const AppState& live);
 
 // The record a save writes, its samples left out, without what the mark leaves aside: where the
 // playhead stands, which clip plays, and the file's own name and times.

@@ -21,6 +21,9 @@ void refresh_all_derived_profiles(AppState& state);
 // The preview canvas's values at a timeline position, the sample there among them: the one
 // writer of the sample the views read (`overlay_canvas.current_sample`).
 void refresh_overlay_canvas_at(AppState& state, double position);
+// The same while the preview plays: a ride without its normalized-power series builds up its live
+// normalized and average power from the power under the playhead.
+void refresh_playing_overlays(AppState& state, double position);
 void rebuild_route_map_paths(AppState& state);
 // The active track's route covered by a timeline span, as fractions of its length.
 struct RouteRange {

@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "project/paths.h"
 #include "telemetry/leading_gap.h"
+#include "video/embedded_gps/embedded_gps.h"
 
 namespace corvanta::app::project_io::steps {
 
@@ -289,15 +290,6 @@ void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy, co
                 legacy.offset_seconds);
 }
 
-bool has_srt_beside(const Path& video) {
-    for (const char* ext : {".SRT", ".srt"}) {
-        Path srt = video;
-        srt.replace_extension(ext);
-        if (is_plain_file(srt)) return true;
-    }
-    return false;
-}
-
 // Sub-step 8: without any track, the first clip with embedded GPS gives the telemetry.
 void restore_from_embedded_gps(AppState& state) {
     if (!state.document.track_manager.entries.empty() || state.document.timeline.clips.empty() ||
@@ -306,7 +298,8 @@ void restore_from_embedded_gps(AppState& state) {
     for (const auto& clip : state.document.timeline.clips) {
         const auto it = state.document.embedded_gps_tracks.find(clip.id);
         if (it == state.document.embedded_gps_tracks.end()) continue;
-        const bool dji = has_srt_beside(clip.path);
+        const bool dji =
+            video::embedded_gps::detect_embedded_source(clip.path.string()) == telemetry::EmbeddedTelemetrySource::DjiSrt;
         auto entry = telemetry::TelemetryTrackEntry::create(
             it->second, Source{Source::EmbeddedVideo{clip.path.string(), dji ? "dji_srt" : "unknown"}});
         entry.name = dji ? "DJI embedded telemetry" : "Embedded telemetry";

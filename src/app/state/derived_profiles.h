@@ -102,6 +102,8 @@ struct DerivedProfiles {
     // track's route and elevation line, each compared rider's route.
     Kept<AveragingKey, std::shared_ptr<const telemetry::display_averaging::DisplayAveragingSeries>> averaging_memo;
     KeptProfile<TrackPrint, compositor::overlay::profiles::RouteProfile> route_memo;
+    // The route of the active track's chosen lap, which the track map draws as the circuit.
+    KeptProfile<TrackPrint, compositor::overlay::profiles::RouteProfile> lap_route_memo;
     KeptProfile<TrackPrint, telemetry::ElevationSparkline> elevation_memo;
     std::map<telemetry::TelemetryTrackId, KeptProfile<TrackPrint, compositor::overlay::profiles::RouteProfile>> rider_route_memo;
     ProfileBuildQueue builds;

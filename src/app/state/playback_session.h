@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/player/video_player.h"
+#include "app/steps/np_calculator.h"
 #include "timeline/clip.h"
 
 namespace corvanta::app {
@@ -53,6 +54,8 @@ struct PlaybackSession {
     float audio_volume = 1.0f;
     bool audio_muted = false;
     std::chrono::steady_clock::time_point last_overlay_refresh{};
+    // The live normalized power of a ride without its precomputed series, built up while playing.
+    NpCalculator np_calculator;
     DecodeErrorStats decode_error_stats;
     std::optional<VideoPlayer> next_player;
     std::optional<timeline::ClipId> next_player_clip;

@@ -42,6 +42,12 @@ struct ProjectLifecycleState {
         bool unsaved_at_start = false;  // work left unsaved when the open was asked
     };
     std::optional<Opening> opening;
+    // The demo project's clip and ride on their way in: once both stand in the document alone and
+    // the clip is synced, that is the demo as opened, which no one has changed yet.
+    struct DemoOpening {
+        std::filesystem::path clip, ride;
+    };
+    std::optional<DemoOpening> demo_opening;
     bool has_unsaved_changes = false;
     // The document last saved or opened, taken at the first message; null after that for work no
     // file holds (a recovered autosave).

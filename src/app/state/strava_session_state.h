@@ -29,6 +29,9 @@ struct StravaSessionState {
     // A background job (an activity load, the athlete sync or a project load's requests) runs.
     bool loading = false;
     bool project_load = false;  // an arriving activity keeps the project's layout
+    // Why the shown month's listing failed: the panel says so and offers Retry, where an empty
+    // month says it has no activities.
+    std::optional<std::string> activities_error;
 };
 
 }  // namespace corvanta::app

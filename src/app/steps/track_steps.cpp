@@ -47,3 +47,17 @@ json::Value clip_diagnostics_entry(const timeline::Clip& clip) {
 }
 
 }  // namespace corvanta::app::handlers::telemetry::tracks
+
+namespace corvanta::app::handlers {
+
+bool in_lap_window(std::optional<corvanta::telemetry::UtcTime> track_start, LapWindow window,
+                   const corvanta::telemetry::TelemetryPoint& point) {
+    if (!point.timestamp || !track_start) return false;
+    const auto ms = corvanta::telemetry::diff_ms(*track_start, *point.timestamp);
+    // A difference too large for 64-bit milliseconds lies far outside any lap.
+    if (!ms) return false;
+    const double t = static_cast<double>(*ms < 0 ? 0 : *ms) / 1000.0;
+    return window.start <= t && t <= window.end;
+}
+
+}  // namespace corvanta::app::handlers

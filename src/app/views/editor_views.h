@@ -42,5 +42,9 @@ ui::Element video_preview(const AppState& state);
 ui::Element video_surface(const AppState& state);
 // The overlay layers drawn above the video, in drawing order.
 std::vector<ui::Element> preview_layers(const AppState& state);
+// The overlays of a canvas in the export's draw order: runs of 2-D elements and the GPU looks
+// between them, drawn in `slot`'s own GPU instances; the runs' ids start with `id_prefix`.
+std::vector<ui::Element> overlay_look_layers(const compositor::overlay::OverlayCanvas& canvas, std::size_t element_count,
+                                             std::uint8_t slot, std::string_view id_prefix);
 
 }  // namespace corvanta::app::views::video

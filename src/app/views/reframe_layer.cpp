@@ -9,6 +9,8 @@
 #include "app/state/app_state.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/preview_360.h"
+#include "compositor/drawing/cairo_path.h"
+#include "compositor/drawing/instrument_shapes.h"
 #include "timeline/camera.h"
 
 namespace corvanta::app::views::video {
@@ -35,14 +37,10 @@ void draw_indicator(cairo_t* cr, double cx, double yaw, double fov) {
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 
-    const double span = std::clamp(fov, 0.0, 330.0) * kPi / 180.0;
-    const double mid = (yaw - 90.0) * kPi / 180.0;
-    cairo_move_to(cr, cx, kCy);
-    for (int i = 0; i <= 24; ++i) {
-        const double a = mid - span / 2 + span * i / 24.0;
-        cairo_line_to(cr, cx + 26 * std::cos(a), kCy + 26 * std::sin(a));
-    }
-    cairo_close_path(cr);
+    const double half = std::clamp(fov, 0.0, 330.0) / 2 * kPi / 180.0;
+    const double heading = (yaw - 90.0) * kPi / 180.0;
+    compositor::drawing::emit_path(
+        cr, compositor::drawing::look_direction_cone_path({static_cast<float>(cx), static_cast<float>(kCy)}, heading, half));
     cairo_set_source_rgba(cr, 1.0, 0.42, 0.21, 0.55);
     cairo_fill(cr);
 

@@ -110,28 +110,35 @@ ui::Element video_surface(const AppState& state) {
     return c;
 }
 
-std::vector<ui::Element> preview_layers(const AppState& state) {
+std::vector<ui::Element> overlay_look_layers(const compositor::overlay::OverlayCanvas& canvas, std::size_t element_count,
+                                             std::uint8_t slot, std::string_view id_prefix) {
     namespace overlay = compositor::overlay;
-    const auto& canvas = state.overlay_canvas;
     std::vector<ui::Element> layers;
-    const auto plan = overlay::render_plan::build_render_plan(canvas, compositor::segment_overlay::ThemeType{},
-                                                              state.document.overlay.layout.elements.size());
+    const auto plan = overlay::render_plan::build_render_plan(canvas, compositor::segment_overlay::ThemeType{}, element_count);
     std::size_t run = 0;
-    constexpr std::uint8_t kEditorSlot = 0;
     for (const auto& step : plan) {
         if (step.variant != overlay::RenderPlanStep::Variant::Canvas) {
             if (step.gpu_kind == overlay::render_plan::kPixelSegmentPanel) {
-                for (auto& panel : segment_panel_layers(canvas, step.element)) layers.push_back(std::move(panel));
-            } else if (auto gpu = gpu_step_layer(canvas, step.gpu_kind, step.element, kEditorSlot)) {
+                for (auto& panel : segment_panel_layers(canvas, step.element, slot)) layers.push_back(std::move(panel));
+            } else if (auto gpu = gpu_step_layer(canvas, step.gpu_kind, step.element, slot)) {
                 layers.push_back(std::move(*gpu));
             }
             continue;
         }
         auto layer = ui::canvas(std::make_shared<ui::overlay_canvas::CanvasRunLayer>(canvas, step.start, step.end));
-        layer.width(ui::Length::fill()).height(ui::Length::fill()).id(fmt::format("preview.run.{}", run++));
+        layer.width(ui::Length::fill()).height(ui::Length::fill()).id(fmt::format("{}.run.{}", id_prefix, run++));
         layers.push_back(layer);
     }
-    if (auto prune = gauge_prune_layer(canvas, kEditorSlot)) layers.push_back(std::move(*prune));
+    if (auto prune = gauge_prune_layer(canvas, slot)) layers.push_back(std::move(*prune));
+    return layers;
+}
+
+std::vector<ui::Element> preview_layers(const AppState& state) {
+    namespace overlay = compositor::overlay;
+    const auto& canvas = state.overlay_canvas;
+    constexpr std::uint8_t kEditorSlot = 0;
+    std::vector<ui::Element> layers =
+        overlay_look_layers(canvas, state.document.overlay.layout.elements.size(), kEditorSlot, "preview");
     if (state.document.overlay.aspect_ratio != 0) {
         auto mask = ui::canvas(std::make_shared<ui::overlay_canvas::AspectMaskLayer>(canvas));
         mask.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.aspect_mask");

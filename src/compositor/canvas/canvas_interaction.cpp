@@ -253,7 +253,7 @@ std::optional<CanvasAction> OverlayCanvas::handle_canvas_event(CanvasInteraction
     const bool inside = pointer && pointer->x >= bounds.x && pointer->x < bounds.x + bounds.w && pointer->y >= bounds.y &&
                         pointer->y < bounds.y + bounds.h;
     const PointF p = pointer ? PointF{pointer->x - bounds.x, pointer->y - bounds.y} : PointF{};
-    const RectF v = video_rect(bounds.w, bounds.h);
+    const RectF v = layout_rect(bounds.w, bounds.h);
     // A zero-sized canvas or picture has no positions to give: only a release still ends a gesture.
     const bool usable = v.w > 0.0f && v.h > 0.0f;
 
@@ -398,7 +398,7 @@ CanvasCursor OverlayCanvas::cursor_for(const CanvasInteractionState& st, const R
                         pointer->y < bounds.y + bounds.h;
     if (!inside) return CanvasCursor::Default;
     const PointF p{pointer->x - bounds.x, pointer->y - bounds.y};
-    const RectF v = video_rect(bounds.w, bounds.h);
+    const RectF v = layout_rect(bounds.w, bounds.h);
     if (overlay_edit_mode)
         if (const auto h = resize_handle_at(p, v); h.id) return diagonal(h.handle);
     if (animation_edit_mode)

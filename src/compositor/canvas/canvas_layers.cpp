@@ -97,8 +97,9 @@ LayerResult draw_interaction_layer(const OverlayCanvas& canvas, const CanvasInte
     if (!target.pixels || target.width == 0 || target.height == 0) return LayerResult::Failed;
     const bool ok = draw_into(target, [&](drawing::DrawTarget& f, float w, float h) {
         if (!(w >= 10.0f) || !(h >= 10.0f)) return;
-        const drawing::RectF video = canvas.video_rect(w, h);
-        if (video.w < 10.0f || video.h < 10.0f) return;
+        if (const drawing::RectF picture = canvas.video_rect(w, h); picture.w < 10.0f || picture.h < 10.0f) return;
+        // Clips and guides belong to the frame the elements are laid out in.
+        const drawing::RectF video = canvas.layout_rect(w, h);
         const OverlayTextContext context = pass_text_context(canvas);
         const auto& routines = overlay_routines();
         render_lifted_overlay(canvas, f, w, h);

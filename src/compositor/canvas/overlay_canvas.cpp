@@ -339,9 +339,10 @@ void OverlayCanvas::clear_tile_map() {
 
 Result<std::string> OverlayCanvas::load_lottie_animation(const std::string& key, const std::string& bytes, std::uint32_t width,
                                                          std::uint32_t height) {
-    auto result = lottie_cache.load(key, bytes, width, height);
+    auto result = lottie::animation::load_from_bytes(lottie_cache, key, bytes, width, height);
     caches.clear_all();
-    return result;
+    if (!result) return tl::unexpected(result.error());
+    return std::string(**result);
 }
 
 Result<std::string> OverlayCanvas::load_library_lottie_animation(const std::string& key, const std::string& bytes,

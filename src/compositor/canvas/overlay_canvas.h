@@ -336,6 +336,11 @@ public:
     // ---- drawing helpers ----------------------------------------------------------------
     // The video picture letterboxed in a W x H canvas.
     [[nodiscard]] drawing::RectF video_rect(float width, float height) const;
+    // The frame the elements are laid out in, as the export lays them out in its own: the video
+    // picture, or at a chosen output aspect the part of it the export keeps (in the export
+    // dialog's preview, a frame of that aspect letterboxed in the canvas).
+    [[nodiscard]] drawing::RectF layout_rect(float width, float height) const;
+    [[nodiscard]] drawing::RectF layout_rect(float width, float height, float video_aspect) const;
     // The element's pixel rectangle on a W x H canvas for a video aspect.
     [[nodiscard]] drawing::RectF element_rect(const layout::OverlayElement& element, float width, float height,
                                               float video_aspect) const;

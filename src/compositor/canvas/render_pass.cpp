@@ -132,21 +132,57 @@ std::optional<float> output_aspect(std::uint8_t choice) {
     }
 }
 
+namespace {
+
+// A picture of aspect a letterboxed in a W x H canvas.
+drawing::RectF fitted(float a, float width, float height) {
+    const float w = non_negative(width);
+    const float h = non_negative(height);
+    if (!(w > 0.0f) || !(h > 0.0f)) return {0, 0, 0, 0};
+    return a > w / h ? drawing::RectF{0.0f, (h - w / a) * 0.5f, w, w / a} : drawing::RectF{(w - a * h) * 0.5f, 0.0f, a * h, h};
+}
+
+// The part of the video the export keeps at an output aspect: the whole width or height, the
+// spare part shared as the focus says.
+drawing::RectF kept_window(const drawing::RectF& video, float target, drawing::PointF focus) {
+    if (!(video.h > 0.0f)) return video;
+    const float v = video.w / video.h;
+    drawing::RectF crop = video;
+    if (target < v) {
+        const float frac = target / v;
+        crop.w = video.w * frac;
+        crop.x = video.x + video.w * (1.0f - frac) * focus.x;
+    } else if (target > v) {
+        const float frac = v / target;
+        crop.h = video.h * frac;
+        crop.y = video.y + video.h * (1.0f - frac) * focus.y;
+    }
+    return crop;
+}
+
+}  // namespace
+
+// The export lays the elements out in its own frame, of the chosen aspect: the editor places them
+// in the window of the video it keeps, the dialog's preview in a frame of that aspect.
+drawing::RectF OverlayCanvas::layout_rect(float width, float height, float aspect) const {
+    const auto out = output_aspect(aspect_ratio);
+    if (export_preview && out) return fitted(*out, width, height);
+    const float a = (std::isfinite(aspect) && aspect > 0.0f) ? aspect : kDefaultVideoAspect;
+    const drawing::RectF video = fitted(a, width, height);
+    if (out) return kept_window(video, *out, crop_focus);
+    return video;
+}
+
+drawing::RectF OverlayCanvas::layout_rect(float width, float height) const {
+    return layout_rect(width, height, video_aspect_or_default());
+}
+
 drawing::RectF OverlayCanvas::element_rect(const layout::OverlayElement& e, float width, float height, float aspect) const {
     const auto speedometer = element_speedometer_style(e);
     const auto metric = resolve_element_style(e);
-    if (export_preview) {
-        std::optional<layout::VideoCrop> crop;
-        if (const auto out = output_aspect(aspect_ratio)) crop = layout::VideoCrop{*out, crop_focus.x, crop_focus.y};
-        return e.rect_in_video(width, height, aspect, crop, speedometer, metric);
-    }
-    // The video rectangle for the given aspect, validated as for the canvas's own.
-    const float a = (std::isfinite(aspect) && aspect > 0.0f) ? aspect : kDefaultVideoAspect;
-    const float w = non_negative(width);
-    const float h = non_negative(height);
-    drawing::RectF v{0, 0, 0, 0};
-    if (w > 0.0f && h > 0.0f)
-        v = a > w / h ? drawing::RectF{0.0f, (h - w / a) * 0.5f, w, w / a} : drawing::RectF{(w - a * h) * 0.5f, 0.0f, a * h, h};
+    if (export_preview && !output_aspect(aspect_ratio))
+        return e.rect_in_video(width, height, aspect, std::nullopt, speedometer, metric);
+    const drawing::RectF v = layout_rect(width, height, aspect);
     drawing::RectF r = e.pixel_rect(v.w, v.h, speedometer, metric);
     r.x += v.x;
     r.y += v.y;
@@ -229,11 +265,13 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
     }
 
     if (!range) {
+        // Clips and guides belong to the frame the elements are laid out in.
+        const drawing::RectF laid_out = canvas.layout_rect(W, H);
         if (routines.render_animation_clips)
-            routines.render_animation_clips(canvas, frame, video, interaction, !chrome_deferred, context);
+            routines.render_animation_clips(canvas, frame, laid_out, interaction, !chrome_deferred, context);
         if (!chrome_deferred && canvas.overlay_edit_mode && (interaction.element_drag() || interaction.clip_drag()) &&
             routines.draw_snap_guides)
-            routines.draw_snap_guides(canvas, frame, video, interaction);
+            routines.draw_snap_guides(canvas, frame, laid_out, interaction);
     }
 
     const auto elapsed =
@@ -286,18 +324,7 @@ std::string format_whole_seconds(double seconds) {
 void draw_aspect_mask(const OverlayCanvas& canvas, drawing::DrawTarget& frame, const drawing::RectF& video) {
     const auto target = output_aspect(canvas.aspect_ratio);
     if (!target || video.h <= 0.0f) return;
-    const float r = *target;
-    const float v = video.w / video.h;
-    drawing::RectF crop = video;
-    if (r < v) {
-        const float frac = r / v;
-        crop.w = video.w * frac;
-        crop.x = video.x + video.w * (1.0f - frac) * canvas.crop_focus.x;
-    } else if (r > v) {
-        const float frac = v / r;
-        crop.h = video.h * frac;
-        crop.y = video.y + video.h * (1.0f - frac) * canvas.crop_focus.y;
-    }
+    const drawing::RectF crop = kept_window(video, *target, canvas.crop_focus);
     const drawing::Rgba shade{0.0f, 0.0f, 0.0f, 0.8f};
     const auto margin = [&](drawing::RectF m) {
         if (m.w > 0.001f && m.h > 0.001f) frame.fill(rect_path(m), shade);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "compositor/drawing/cairo_path.h"
 #include "compositor/drawing/polyline.h"
 #include "compositor/drawing/text/font_internal.h"
 #include "core/c_handle.h"
@@ -42,47 +43,6 @@ bool finite_path(const Path& path) {
     for (const auto& p : path.points())
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     return true;
-}
-
-void emit_path(cairo_t* cr, const Path& path) {
-    cairo_new_path(cr);
-    const auto verbs = path.verbs();
-    const auto pts = path.points();
-    size_t p = 0;
-    PointF current{};
-    for (const auto v : verbs) {
-        switch (v) {
-            case PathVerb::MoveTo:
-                cairo_move_to(cr, pts[p].x, pts[p].y);
-                current = pts[p];
-                break;
-            case PathVerb::LineTo:
-                cairo_line_to(cr, pts[p].x, pts[p].y);
-                current = pts[p];
-                break;
-            case PathVerb::QuadTo: {
-                // Degree elevation: the same curve as a cubic.
-                const PointF c = pts[p], e = pts[p + 1];
-                const double c1x = current.x + 2.0 / 3.0 * (c.x - current.x), c1y = current.y + 2.0 / 3.0 * (c.y - current.y);
-                const double c2x = e.x + 2.0 / 3.0 * (c.x - e.x), c2y = e.y + 2.0 / 3.0 * (c.y - e.y);
-                cairo_curve_to(cr, c1x, c1y, c2x, c2y, e.x, e.y);
-                current = e;
-                break;
-            }
-            case PathVerb::CubicTo:
-                cairo_curve_to(cr, pts[p].x, pts[p].y, pts[p + 1].x, pts[p + 1].y, pts[p + 2].x, pts[p + 2].y);
-                current = pts[p + 2];
-                break;
-            case PathVerb::Close: {
-                cairo_close_path(cr);
-                double x = 0, y = 0;
-                if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x, &y);
-                current = {static_cast<float>(x), static_cast<float>(y)};
-                break;
-            }
-        }
-        p += static_cast<size_t>(point_count(v));
-    }
 }
 
 // Applies width, cap, join and dash; false when the stroke paints nothing.
@@ -249,6 +209,47 @@ private:
 };
 
 }  // namespace
+
+void emit_path(cairo_t* cr, const Path& path) {
+    cairo_new_path(cr);
+    const auto verbs = path.verbs();
+    const auto pts = path.points();
+    size_t p = 0;
+    PointF current{};
+    for (const auto v : verbs) {
+        switch (v) {
+            case PathVerb::MoveTo:
+                cairo_move_to(cr, pts[p].x, pts[p].y);
+                current = pts[p];
+                break;
+            case PathVerb::LineTo:
+                cairo_line_to(cr, pts[p].x, pts[p].y);
+                current = pts[p];
+                break;
+            case PathVerb::QuadTo: {
+                // Degree elevation: the same curve as a cubic.
+                const PointF c = pts[p], e = pts[p + 1];
+                const double c1x = current.x + 2.0 / 3.0 * (c.x - current.x), c1y = current.y + 2.0 / 3.0 * (c.y - current.y);
+                const double c2x = e.x + 2.0 / 3.0 * (c.x - e.x), c2y = e.y + 2.0 / 3.0 * (c.y - e.y);
+                cairo_curve_to(cr, c1x, c1y, c2x, c2y, e.x, e.y);
+                current = e;
+                break;
+            }
+            case PathVerb::CubicTo:
+                cairo_curve_to(cr, pts[p].x, pts[p].y, pts[p + 1].x, pts[p + 1].y, pts[p + 2].x, pts[p + 2].y);
+                current = pts[p + 2];
+                break;
+            case PathVerb::Close: {
+                cairo_close_path(cr);
+                double x = 0, y = 0;
+                if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x, &y);
+                current = {static_cast<float>(x), static_cast<float>(y)};
+                break;
+            }
+        }
+        p += static_cast<size_t>(point_count(v));
+    }
+}
 
 struct CairoFrame::Impl {
     ZeroedPixels owned;  // empty when the caller owns the pixels

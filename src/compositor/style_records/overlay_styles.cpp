@@ -11,8 +11,7 @@ using enum json::Missing;
 using enum json::Written;
 using S = OverlayStyles;
 
-// Compared with a fresh default theme (field by field, the per-kind map by content).
-bool text_theme_is_default(const S& s, json::Written) { return s.minimal_text == minimal_text::MinimalTextTheme{}; }
+bool text_theme_is_default(const S& s, json::Written) { return s.minimal_text.is_default(); }
 bool elevation_graph_unset(const S& s, json::Written) {
     return s.minimal_elevation_graph == minimal_text::MinimalElevationGraphStyle{};
 }

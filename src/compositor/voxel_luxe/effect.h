@@ -80,6 +80,7 @@ struct VoxelLuxeEffect {
     float bloom_radius = 5.2f;
     float bloom_intensity = 0.52f;
     kelvo::text::TaaSettings taa{0.18f, true, true};
+    std::uint64_t taa_flame_installs = 0;  // the flame volume the temporal history was drawn with
 
     EffectTarget render, resolve, velocity, glyphs;
     kelvo::environment::EnvironmentMap sky;

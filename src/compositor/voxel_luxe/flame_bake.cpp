@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include "gpu/redraw_request.h"
+
 namespace corvanta::compositor::voxel_luxe {
 
 FlameBakeWorker::~FlameBakeWorker() {
@@ -60,10 +62,16 @@ void FlameBakeWorker::run(std::stop_token stop) {
             running_ = true;
         }
         auto result = job();
-        std::lock_guard lock(mutex_);
-        running_ = false;
-        // A newer request came in meanwhile: this result is stale.
-        if (ticket == latest_) done_ = Done{ticket, std::move(result)};
+        bool fresh = false;
+        {
+            std::lock_guard lock(mutex_);
+            running_ = false;
+            // A newer request came in meanwhile: this result is stale.
+            fresh = ticket == latest_;
+            if (fresh) done_ = Done{ticket, std::move(result)};
+        }
+        // The render thread installs it on its next frame; a paused preview draws one for it.
+        if (fresh) gpu::request_redraw();
     }
 }
 

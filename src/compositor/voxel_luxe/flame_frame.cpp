@@ -81,6 +81,9 @@ void check_flame_target(VoxelLuxeFlame& f, std::uint32_t w, std::uint32_t h) {
     f.effect = std::make_unique<kelvo::flame::VolumetricFlameEffect>(flame_targets(w, h));
     f.size = {w, h};
     f.ready = false;
+    // The new effect has no volume: its first bake is inline like a new scene's, so a resized
+    // preview (a panel opened beside it) never shows the digits without their flame.
+    f.baked_once = false;
     forget_flame_bakes(f);
 }
 

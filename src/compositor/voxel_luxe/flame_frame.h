@@ -61,6 +61,8 @@ void step_flame(VoxelLuxeFlame& flame, const VoxelLuxeControls& controls, float 
                 std::uint32_t height, const kelvo::scene::RenderableScene* camera_scene = nullptr, float top_room = 0.0f);
 // Forgets the installed and pending volumes so the next request bakes again (a new framing).
 void forget_flame_bakes(VoxelLuxeFlame& flame);
+// A background bake is under way: its volume is installed on a frame to come.
+[[nodiscard]] inline bool flame_bake_awaited(const VoxelLuxeFlame& flame) { return flame.pending_text.has_value(); }
 // The flame joins the engine chain this frame.
 [[nodiscard]] inline bool flame_runs(const VoxelLuxeFlame& flame, float intensity) {
     return intensity > 0.001f && flame.ready && flame.effect && flame.effect->has_volume();

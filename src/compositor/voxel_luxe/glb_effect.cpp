@@ -97,6 +97,12 @@ tl::expected<void, std::string> render_glb_frame(VoxelLuxeEffect& e, const Voxel
             e.fxaa_current = e.bloom_current;
         }
     } else if (e.temporal && e.temporal_resolve) {
+        // A new flame volume replaces the old flame at once: a paused preview draws a single frame
+        // for it, which must not be mostly the history of the flame before.
+        if (e.glb->flame.installs != e.taa_flame_installs) {
+            e.taa_flame_installs = e.glb->flame.installs;
+            e.temporal_resolve->restart();
+        }
         auto motion = e.glb->engine->pool().texture("scene_motion");
         const gpu::Texture* velocity = motion ? *motion : nullptr;
         if (auto st = e.temporal_resolve->encode(velocity, e.resolve.framebuffer, e.taa); !st)

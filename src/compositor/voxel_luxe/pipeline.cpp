@@ -8,8 +8,10 @@
 
 #include "compositor/gpu_effects/effect_blit.h"
 #include "compositor/voxel_luxe/ambient.h"
+#include "compositor/voxel_luxe/flame_frame.h"
 #include "compositor/voxel_luxe/gl_state.h"
 #include "compositor/voxel_luxe/glb_effect.h"
+#include "compositor/voxel_luxe/glb_scene.h"
 #include "core/log.h"
 #include "core/panic.h"
 #include "kelvo/instruments/apex_renderer.h"
@@ -217,7 +219,10 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
                   still ? 0 : r.frame.frame_index};
     // The effects' intensities follow the speed; with every effect off they change nothing drawn.
     if (still && !segment) key.intensities = {};
-    if (e.render_key && *e.render_key == key) {
+    // A flame bake under way changes the picture when it lands, whatever the inputs: the frame
+    // drawn for its arrival (a paused preview draws one then) must pick it up.
+    const bool bake_awaited = (e.glb && flame_bake_awaited(e.glb->flame)) || (e.flame && flame_bake_awaited(*e.flame));
+    if (e.render_key && *e.render_key == key && !bake_awaited) {
         good = e.good_frame;
         return;
     }

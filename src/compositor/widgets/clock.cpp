@@ -75,7 +75,7 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
         return;
     }
     const LocalClock lc = local_clock(*time, zone);
-    const std::string t = use_24h ? hh_mm(lc) : twelve(lc, true);
+    const std::string t = format_clock_time(*time, use_24h, zone);
     const std::string seconds = fmt::format(":{:02}", lc.second);
     const Font font = label_font(context, bold_labels);
 

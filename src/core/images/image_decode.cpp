@@ -36,6 +36,30 @@ bool png_chunks_fit(std::span<const std::uint8_t> b) {
     return false;
 }
 
+// A JPEG's marker segments up to its first scan, which must be followed by coded data: a frame
+// header alone (no scan, or a scan header and then the end) decodes as a whole image of nothing.
+bool jpeg_has_scan_data(std::span<const std::uint8_t> b) {
+    std::size_t at = 2;  // after the start-of-image marker
+    while (b.size() - at >= 4) {
+        if (b[at] != 0xFF) return false;
+        const std::uint8_t marker = b[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9) return false;  // the end before any scan
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;  // markers without a length
+            continue;
+        }
+        const std::size_t length = static_cast<std::size_t>(b[at + 2]) << 8 | b[at + 3];
+        if (length < 2 || length > b.size() - at - 2) return false;
+        at += 2 + length;
+        if (marker == 0xDA) return at < b.size() && !(b[at] == 0xFF && at + 1 < b.size() && b[at + 1] != 0x00);
+    }
+    return false;
+}
+
 const char* name_of(ImageFormat f) {
     switch (f) {
         case ImageFormat::Png: return "PNG";
@@ -82,6 +106,7 @@ Result<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes, std::
         if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return fail(stb_reason());
     }
     if (w <= 0 || h <= 0) return fail("image without pixels");
+    if (*format == ImageFormat::Jpeg && !jpeg_has_scan_data(bytes)) return fail("JPEG image without pixel data");
     return ImageHeader{*format, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
 }
 
@@ -90,6 +115,7 @@ Result<std::vector<std::uint8_t>> decode_rgba(std::span<const std::uint8_t> byte
     if (sniff(bytes) != header.format || bytes.size() > static_cast<std::size_t>(INT_MAX))
         return fail("the image is not the one whose header was read");
     if (header.format == ImageFormat::Png && !png_chunks_fit(bytes)) return fail("damaged PNG image: a chunk runs past its end");
+    if (header.format == ImageFormat::Jpeg && !jpeg_has_scan_data(bytes)) return fail("JPEG image without pixel data");
     int w = 0, h = 0, channels = 0;
     const bool webp = header.format == ImageFormat::Webp;
     const Pixels px = webp ? Pixels(WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h), Freed{&WebPFree})

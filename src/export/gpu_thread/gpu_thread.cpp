@@ -170,6 +170,11 @@ private:
     bool drain_workers() { return !workers_ || send_finished(true, 0); }
     // The renderer, made now when the export started without it; false after logging a failure.
     bool ensure_renderer();
+    // Logs the failure the thread stops on and notes it for the job's result.
+    void failed(std::string text) {
+        log::error(kTarget, "{}", text);
+        if (in_.failure) in_.failure->note(std::move(text));
+    }
     [[nodiscard]] compositor::headless::ColorMatrix color_matrix() const {
         return renderer_ ? renderer_->settings().color_matrix
                          : renderer_settings(in_.output_width, in_.output_height, in_.source, in_.backend).color_matrix;
@@ -191,7 +196,7 @@ bool GpuLoop::ensure_renderer() {
     if (renderer_) return true;
     auto made = create_gpu_renderer(in_.output_width, in_.output_height, in_.source, *in_.overlay, in_.backend);
     if (!made) {
-        log::error(kTarget, "GPU compositing error: creating the GPU renderer failed: {}", made.error().message);
+        failed("GPU compositing error: creating the GPU renderer failed: " + made.error().message);
         return false;
     }
     renderer_ = std::move(*made);
@@ -209,7 +214,7 @@ bool GpuLoop::send_finished(bool wait, std::size_t keep) {
         auto done = workers_->take_oldest(wait);
         if (!done) return true;
         if (!*done) {
-            log::error(kTarget, "CPU overlay compositing error: {}", done->error().message);
+            failed("CPU overlay compositing error: " + done->error().message);
             return false;
         }
         if (!in_.output.send(std::move(**done))) return false;
@@ -247,7 +252,10 @@ bool GpuLoop::drain(std::string_view failure_log) {
     while (true) {
         auto r = advance_async_pipeline(scheduler_, *renderer_, in_.output, *in_.timings, *in_.cancel_flag);
         if (!r) {
-            if (!in_.cancel_flag->load()) log::event(log::Level::Error, kTarget, failure_log, {{"error", r.error().message}});
+            if (!in_.cancel_flag->load()) {
+                log::event(log::Level::Error, kTarget, failure_log, {{"error", r.error().message}});
+                if (in_.failure) in_.failure->note(std::string(failure_log) + ": " + r.error().message);
+            }
             return false;
         }
         if (*r != AdvanceOutcome::Progressed) return true;
@@ -257,7 +265,7 @@ bool GpuLoop::drain(std::string_view failure_log) {
 bool GpuLoop::forward_or_hold(PipelineMessage msg, std::string_view refused_text) {
     if (!async_) return emit(std::move(msg));
     if (auto refused = scheduler_.enqueue(ScheduledItem{ScheduledItem::Held{std::move(msg)}})) {
-        log::error(kTarget, "{}", refused_text);
+        failed(std::string(refused_text));
         return false;
     }
     return true;
@@ -269,7 +277,7 @@ bool GpuLoop::composite_sync(PipelineMessage::VideoFrame& f) {
     auto pending = renderer_->submit_frame_gpu(planes_of(f), inputs);
     add(in_.timings->render_ns, start);
     if (!pending) {
-        log::error(kTarget, "GPU compositing error: {}", pending.error().message);
+        failed("GPU compositing error: " + pending.error().message);
         return false;
     }
     f.frame.reset();  // the picture was uploaded; its decoder buffer can go back
@@ -278,7 +286,7 @@ bool GpuLoop::composite_sync(PipelineMessage::VideoFrame& f) {
     auto st = renderer_->retrieve_frame_planes(*pending, f.y, f.u, f.v, in_.cancel_flag.get());
     add(in_.timings->readback_ns, start);
     if (!st) {
-        if (!in_.cancel_flag->load()) log::error(kTarget, "GPU compositing error: {}", st.error().message);
+        if (!in_.cancel_flag->load()) failed("GPU compositing error: " + st.error().message);
         return false;
     }
     return in_.output.send(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
@@ -293,13 +301,13 @@ bool GpuLoop::composite_cpu(PipelineMessage::VideoFrame& f) {
         pack_into_own_buffers(f, 2);
         auto rgba = renderer_->render_frame_to_rgba(inputs);
         if (!rgba) {
-            log::error(kTarget, "GPU compositing error: {}", rgba.error().message);
+            failed("GPU compositing error: " + rgba.error().message);
             return false;
         }
         auto st = blend_overlay_hdr(f.y, f.u, f.v, w, h, rgba->pixels);
         add(in_.timings->render_ns, start);
         if (!st) {
-            log::error(kTarget, "GPU compositing error: {}", st.error().message);
+            failed("GPU compositing error: " + st.error().message);
             return false;
         }
         return in_.output.send(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
@@ -311,7 +319,7 @@ bool GpuLoop::composite_cpu(PipelineMessage::VideoFrame& f) {
                                                            f.v_stride, w, h, overlay, renderer_->settings().color_matrix);
     add(in_.timings->render_ns, start);
     if (!blended) {
-        log::error(kTarget, "legacy Intel GL CPU SDR compositing error: {}", blended.error().message);
+        failed("legacy Intel GL CPU SDR compositing error: " + blended.error().message);
         return false;
     }
     return in_.output.send(
@@ -334,7 +342,7 @@ bool GpuLoop::composite_looks_cpu(PipelineMessage::VideoFrame& f) {
     auto st = compositor::headless::blend_overlay_sdr_fixed(planes, w, h, overlay, renderer_->settings().color_matrix);
     add(in_.timings->render_ns, start);
     if (!st) {
-        log::error(kTarget, "CPU overlay compositing error: {}", st.error().message);
+        failed("CPU overlay compositing error: " + st.error().message);
         return false;
     }
     return emit(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
@@ -428,7 +436,7 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
         auto sub = renderer_->try_submit_async_sdr(planes_of(f), inputs, static_cast<std::uint64_t>(f.pts));
         add(in_.timings->render_ns, start);
         if (!sub) {
-            log::error(kTarget, "GPU compositing error: {}", sub.error().message);
+            failed("GPU compositing error: " + sub.error().message);
             return false;
         }
         using Kind = compositor::headless::AsyncSdrSubmission::Kind;
@@ -464,7 +472,7 @@ void GpuLoop::run() {
         while (async_ && scheduler_.must_advance()) {
             auto r = advance_async_pipeline(scheduler_, *renderer_, in_.output, *in_.timings, *in_.cancel_flag);
             if (!r) {
-                if (!in_.cancel_flag->load()) log::error(kTarget, "GPU compositing error: {}", r.error().message);
+                if (!in_.cancel_flag->load()) failed("GPU compositing error: " + r.error().message);
                 if (in_.cancel_flag->load()) cancel_async_pipeline(scheduler_, *renderer_);
                 return;
             }
@@ -503,7 +511,7 @@ void GpuLoop::run() {
                         return;
                     }
                     if (scheduler_.enqueue(ScheduledItem{ScheduledItem::EndOfStream{}})) {
-                        log::error(kTarget, "async SDR scheduler rejected end-of-stream");
+                        failed("async SDR scheduler rejected end-of-stream");
                         return;
                     }
                     (void)drain("failed to finish async SDR pipeline");

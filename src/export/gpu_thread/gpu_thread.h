@@ -16,6 +16,7 @@
 #include "export/gpu_thread/pipeline_scheduler.h"
 #include "export/gpu_thread/renderer_creation.h"
 #include "export/service/export_event.h"
+#include "export/service/failure_note.h"
 #include "export/service/pipeline_message.h"
 #include "export/service/pipeline_stats.h"
 
@@ -44,6 +45,7 @@ struct GpuThreadInputs {
     RendererFactory renderer_factory{};                        // empty: create_gpu_renderer
     std::string adapter_name{};                                // the job's adapter probe: reported while no renderer is made
     std::function<void(std::int64_t pts)> before_composite{};  // tests: observe or slow the stage
+    service::SharedFailureNote failure{};                      // where the thread's stopping failure goes
 };
 
 // How the export's SDR frames are composited. Gpu: the renderer's compute passes (rotation, crop,

@@ -40,7 +40,7 @@ compositor::overlay::LottieCache load_animation_cache(std::span<const AnimationS
     for (const auto& s : sources) {
         if (!s.bytes) continue;
         // a broken document only leaves its clips out
-        if (auto loaded = cache.load(s.key, *s.bytes, s.width, s.height); !loaded) {
+        if (auto loaded = compositor::lottie::animation::load_from_bytes(cache, s.key, *s.bytes, s.width, s.height); !loaded) {
             log::event(log::Level::Warn, "corvanta::export::service::gpu_thread", "Failed to load animation for export",
                        {{"animation_id", s.key}, {"error", loaded.error().message}});
         }

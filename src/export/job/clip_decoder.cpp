@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -208,6 +209,14 @@ ExportOutcome<OpenedClip> open_clip(const std::filesystem::path& path, std::size
     return c;
 }
 
+std::int64_t clip_output_frames(double seconds, double output_fps, std::int64_t step) {
+    if (!(seconds > 0) || !(output_fps > 0) || step < 1) return 0;
+    const double open = seconds * output_fps - 0.5;
+    if (!(open > 0)) return 0;
+    const double frames = std::ceil(open / static_cast<double>(step));
+    return frames >= 9.2e18 ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(frames);
+}
+
 void normalize_frame_color_tags(AVFrame* frame) {
     if (frame->colorspace == AVCOL_SPC_UNSPECIFIED || frame->colorspace == AVCOL_SPC_NB) frame->colorspace = AVCOL_SPC_BT709;
     if (frame->color_range != AVCOL_RANGE_JPEG) frame->color_range = AVCOL_RANGE_MPEG;
@@ -282,6 +291,21 @@ ExportOutcome<AVFrame*> filter_source(DecodeContext& ctx, AVFrame* decoded) {
     return ctx.nv12;
 }
 
+// The graph for this picture: the export's when it has the first clip's shape, else the fitting
+// graph of its own shape.
+ExportOutcome<AVFilterGraph*> graph_for(DecodeContext& ctx, const AVFrame& picture) {
+    const PictureShape shape{picture.width, picture.height, picture.format};
+    if (shape == ctx.graph_shape || ctx.fit_graph == nullptr || ctx.fit_shape == nullptr || !ctx.build_fit_graph)
+        return ctx.graph;
+    if (!*ctx.fit_graph || !(*ctx.fit_shape == shape)) {
+        auto built = ctx.build_fit_graph(picture);
+        if (!built) return tl::unexpected(built.error());
+        *ctx.fit_graph = std::move(*built);
+        *ctx.fit_shape = shape;
+    }
+    return ctx.fit_graph->get();
+}
+
 ExportOutcome<DecodeStepOutcome> send_video_frame(DecodeContext& ctx, double t) {
     const ExportJob& job = *ctx.job;
     AVFrame* out = ctx.filtered;
@@ -346,34 +370,52 @@ ExportOutcome<DecodeStepOutcome> decode_filter_step(DecodeContext& ctx, AVFrame*
     const double tolerance = ctx.clip_fps > 0 ? 0.5 / ctx.clip_fps : 0.000001;
     ctx.decoded_until = std::fmax(ctx.decoded_until, t + (ctx.clip_fps > 0 ? 1.0 / ctx.clip_fps : 0.0));
     if (t < ctx.in_point - tolerance) return DecodeStepOutcome::Continue;
-    if (t >= ctx.out_point - tolerance) return DecodeStepOutcome::ClipFinished;
-    if (ctx.frame_step > 1) {
-        const std::int64_t taken = ctx.in_window_frames++;
-        if (taken % ctx.frame_step != 0) return DecodeStepOutcome::Continue;
-    }
+    // The first frame at the Out point shows the clip's instants its last frame left open.
+    const bool past_out = t >= ctx.out_point - tolerance;
+    if (past_out && ctx.next_target >= ctx.clip_targets) return DecodeStepOutcome::ClipFinished;
+    if (!past_out) ++ctx.in_window_frames;
+    // The output instants this frame shows: those still open before the next frame is due (three
+    // quarters of a frame on, so that a jittered timestamp does not take its neighbour's instant).
+    const double spacing = ctx.output_rate.num > 0 && ctx.output_rate.den > 0
+                               ? static_cast<double>(ctx.frame_step) * ctx.output_rate.den / ctx.output_rate.num
+                               : 0.0;
+    const double shown_until = t + (ctx.clip_fps > 0 ? 0.75 / ctx.clip_fps : 0.75 * spacing);
+    const std::int64_t first_target = ctx.next_target;
+    while (ctx.next_target < ctx.clip_targets &&
+           (past_out || ctx.in_point + static_cast<double>(ctx.next_target) * spacing < shown_until))
+        ++ctx.next_target;
+    const std::int64_t repeats = ctx.next_target - first_target;
+    if (repeats == 0) return DecodeStepOutcome::Continue;
+    const DecodeStepOutcome done = past_out ? DecodeStepOutcome::ClipFinished : DecodeStepOutcome::Continue;
     normalize_frame_color_tags(decoded);
     // The renderer applies the rotation; the display matrix must not rotate it a second time.
     if (ctx.rotation != 0) av_frame_remove_side_data(decoded, AV_FRAME_DATA_DISPLAYMATRIX);
     auto source = filter_source(ctx, decoded);
     if (!source) return tl::unexpected(source.error());
 
-    AVFilterContext* in = avfilter_graph_get_filter(ctx.graph, "in");
+    auto graph = graph_for(ctx, **source);
+    if (!graph) return tl::unexpected(graph.error());
+    AVFilterContext* in = avfilter_graph_get_filter(*graph, "in");
     if (in == nullptr) return encoding_fail("Failed to get input filter from graph");
     auto start = Clock::now();
     if (int rc = av_buffersrc_add_frame_flags(in, *source, AV_BUFFERSRC_FLAG_KEEP_REF); rc < 0)
         return encoding_fail("Filter input error: " + av::error_text(rc));
     service::add_duration(ctx.timings->filter_ns, Clock::now() - start);
-    AVFilterContext* out = avfilter_graph_get_filter(ctx.graph, "out");
+    AVFilterContext* out = avfilter_graph_get_filter(*graph, "out");
     if (out == nullptr) return encoding_fail("Failed to get output filter from graph");
     while (true) {
         av_frame_unref(ctx.filtered);
         start = Clock::now();
         if (av_buffersink_get_frame(out, ctx.filtered) < 0) break;
         service::add_duration(ctx.timings->filter_ns, Clock::now() - start);
-        auto sent = send_video_frame(ctx, t);
-        if (!sent || *sent != DecodeStepOutcome::Continue) return sent;
+        // A repeated picture carries the telemetry of its own instant.
+        for (std::int64_t k = 0; k < repeats; ++k) {
+            const double at = k == 0 && !past_out ? t : ctx.in_point + static_cast<double>(first_target + k) * spacing;
+            auto sent = send_video_frame(ctx, at);
+            if (!sent || *sent != DecodeStepOutcome::Continue) return sent;
+        }
     }
-    return DecodeStepOutcome::Continue;
+    return done;
 }
 
 }  // namespace corvanta::export_::job

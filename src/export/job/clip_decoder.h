@@ -56,6 +56,18 @@ struct OpenedClip {
 
 enum class DecodeStepOutcome : std::uint8_t { Continue, ClipFinished, DownstreamClosed };
 
+// How many output frames a clip of `seconds` gives at the output's rate, every `step`-th kept:
+// the instants In + j x step / rate before the Out point less half an output frame.
+[[nodiscard]] std::int64_t clip_output_frames(double seconds, double output_fps, std::int64_t step);
+
+// The size and pixel format of the pictures a filter graph was built for.
+struct PictureShape {
+    int width = 0;
+    int height = 0;
+    int format = -1;
+    friend bool operator==(const PictureShape&, const PictureShape&) = default;
+};
+
 // Everything one decode step reads or advances; lives for one clip, except the shared counters.
 struct DecodeContext {
     const ExportJob* job = nullptr;
@@ -68,12 +80,24 @@ struct DecodeContext {
     double timeline_offset = 0;  // where the clip's In point sits on the timeline
     std::int64_t frame_step = 1;
     std::int64_t in_window_frames = 0;
+    // The clip is timed at the output's rate: output frame j of the clip shows the clip at
+    // In + j x frame_step / output_rate, from the latest decoded frame at that instant (a faster
+    // clip drops frames, a slower one repeats them).
+    av::Rational output_rate{30, 1};
+    std::int64_t clip_targets = 0;  // the clip's output frames (clip_output_frames)
+    std::int64_t next_target = 0;
     double decoded_until = 0;  // where the latest decoded frame ends, in the clip's time
     std::int32_t rotation = 0;
     bool filter_expects_nv12 = false;
     bool hw_transferred = false;
     bool sw_met_nv12_filter = false;
-    AVFilterGraph* graph = nullptr;
+    AVFilterGraph* graph = nullptr;  // the export's, built for the first clip's pictures
+    PictureShape graph_shape;        // what it takes
+    // Pictures of another size or format (a later clip of another camera) go through a graph of
+    // their own that first fits them into the first clip's frame; rebuilt when the shape changes.
+    av::FilterGraphPtr* fit_graph = nullptr;
+    PictureShape* fit_shape = nullptr;
+    std::function<ExportOutcome<av::FilterGraphPtr>(const AVFrame& picture)> build_fit_graph;
     AVFrame* filtered = nullptr;  // reusable sink frame
     AVFrame* nv12 = nullptr;      // reusable transfer / conversion target
     av::SwsPtr* nv12_converter = nullptr;

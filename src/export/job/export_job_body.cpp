@@ -36,9 +36,11 @@ extern "C" {
 #include "export/service/export_thread/output_geometry.h"
 #include "export/service/export_thread/overlay_only.h"
 #include "export/service/export_thread/stitch_360.h"
+#include "export/service/failure_note.h"
 #include "export/service/output_checks.h"
 #include "export/service/tiles/raster_backend.h"
 #include "export/service/utils/filter_utils.h"
+#include "export/size_estimate.h"
 #include "timeline/camera_view_at.h"
 #include "video/rig_preview/preview_source.h"
 
@@ -87,6 +89,9 @@ struct ScopeState {
     AVBufferRef* hw_device = nullptr;
     bool hw_decode = false;
     AVFilterGraph* graph = nullptr;
+    VideoFilterGraphInputs graph_in;  // what the export's graph was built from
+    av::FilterGraphPtr fit_graph;     // for pictures of another shape than the first clip's
+    PictureShape fit_shape;
     AudioMode audio_mode = AudioMode::None;
     AudioReencode* reencode = nullptr;
     int audio_output_index = -1;
@@ -116,6 +121,28 @@ ExportResult wait_for_resume(const ScopeState& s) {
         if (s.cancel->load()) return export_fail(ExportError::cancelled());
     }
     return {};
+}
+
+double output_fps(av::Rational rate) { return rate.den > 0 && rate.num > 0 ? double(rate.num) / rate.den : 0.0; }
+
+// A graph that fits a picture of another size or format into the first clip's frame, then goes
+// on as the export's own graph does.
+ExportOutcome<av::FilterGraphPtr> build_fit_graph(const ScopeState& s, const AVFrame& picture, av::Rational time_base) {
+    VideoFilterGraphInputs in = s.graph_in;
+    in.source_width = static_cast<std::uint32_t>(std::max(picture.width, 0));
+    in.source_height = static_cast<std::uint32_t>(std::max(picture.height, 0));
+    in.buffer_pix_fmt = picture.format;
+    in.colorspace = picture.colorspace;
+    in.range = picture.color_range == AVCOL_RANGE_JPEG ? 2 : 1;
+    in.time_base = time_base;
+    in.filter_spec =
+        utils::filter_utils::fit_filter(in.source_width, in.source_height, s.graph_in.source_width, s.graph_in.source_height) +
+        "," + s.graph_in.filter_spec;
+    const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(picture.format));
+    log::event(log::Level::Info, kTarget, "clip pictures fitted into the export's source frame",
+               {{"picture", fmt::format("{}x{} {}", picture.width, picture.height, name ? name : "none")},
+                {"frame", fmt::format("{}x{}", s.graph_in.source_width, s.graph_in.source_height)}});
+    return build_video_filter_graph(in);
 }
 
 // Sends a re-encoded clip's AAC packets; false when the GPU thread is gone.
@@ -253,12 +280,19 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     ctx.clip_fps = clip.fps;
     ctx.timeline_offset = clip.timeline_start;
     ctx.frame_step = s.frame_step;
+    ctx.output_rate = s.fps;
+    ctx.clip_targets = clip_output_frames(out - in, output_fps(s.fps), s.frame_step);
     // Frames the filter graph already turned upright must not be turned again by the compositor.
     ctx.rotation = s.gpu_transform && !lenses ? opened->rotation : 0;
     // Stitched frames are NV12 in memory whatever the lenses were decoded with.
     ctx.filter_expects_nv12 = s.hw_decode && !lenses;
     ctx.sw_met_nv12_filter = s.hw_decode && !opened->hw_configured && !lenses;
     ctx.graph = s.graph;
+    ctx.graph_shape = {static_cast<int>(s.graph_in.source_width), static_cast<int>(s.graph_in.source_height),
+                       s.graph_in.buffer_pix_fmt};
+    ctx.fit_graph = &s.fit_graph;
+    ctx.fit_shape = &s.fit_shape;
+    ctx.build_fit_graph = [&s, &ctx](const AVFrame& picture) { return build_fit_graph(s, picture, ctx.time_base); };
     ctx.filtered = s.filtered.get();
     ctx.nv12 = s.nv12.get();
     ctx.nv12_converter = &s.nv12_converter;
@@ -448,6 +482,21 @@ ExportResult finish_reencoded_audio(ScopeState& s) {
     return {};
 }
 
+// The result of a scope whose threads are joined. A failure the GPU thread stopped on comes
+// first (the others only saw their channels close), then the encode thread's own (a full disk),
+// then the decode side's; a cancellation stays one.
+ExportResult first_failure(ExportResult decode_side, const ExportResult& encode, const FailureNote& note) {
+    if (!decode_side && decode_side.error().is_cancelled()) return decode_side;
+    if (auto noted = note.first()) return encoding_fail(std::move(*noted));
+    if (!encode && !encode.error().is_cancelled()) {
+        const auto* text = encode.error().get_if<ExportError::Encoding>();
+        const bool echo = text != nullptr && text->text == encode_thread::kGpuDisconnectedText;
+        if (!echo || decode_side) return encode;
+    }
+    if (!decode_side) return decode_side;
+    return encode;
+}
+
 // Joins a thread on every way out of the scope.
 struct Joiner {
     std::thread* t;
@@ -458,18 +507,25 @@ struct Joiner {
 
 }  // namespace
 
-std::uint64_t estimated_frame_total(const ExportJob& job) {
+std::uint64_t estimated_frame_total(const ExportJob& job, av::Rational output_rate) {
+    const std::int64_t step = std::max<std::int64_t>(1, saturating_cast<std::int64_t>(std::round(job.speed_multiplier)));
     std::uint64_t total = 0;
     for (const auto& c : job.clips)
-        total += to_u64((c.source_end - c.source_start) * c.fps / std::max(job.speed_multiplier, 1.0));
+        total += static_cast<std::uint64_t>(clip_output_frames(c.source_end - c.source_start, output_fps(output_rate), step));
     return total;
 }
 
-std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_height) {
-    double duration = 0;
-    for (const auto& c : job.clips) duration += c.source_end - c.source_start;
-    const double bitrate = output_height < 1080 ? 8e6 : output_height < 1440 ? 15e6 : output_height < 2160 ? 30e6 : 50e6;
-    return to_u64(duration * bitrate * 0.125 * 1.2);
+std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_width, std::uint32_t output_height,
+                                     av::Rational output_rate) {
+    const double fps = output_fps(output_rate);
+    // The exported duration: a sped-up export writes fewer frames.
+    const double seconds = fps > 0 ? static_cast<double>(estimated_frame_total(job, output_rate)) / fps : 0.0;
+    double bitrate = output_height < 1080 ? 8e6 : output_height < 1440 ? 15e6 : output_height < 2160 ? 30e6 : 50e6;
+    if (job.format == ExportFormat::MovProRes && !job.hdr)
+        bitrate =
+            static_cast<double>(prores_bit_rate(prores_profile_for_tier(job.quality_tier), output_width, output_height, fps));
+    const bool audio = !job.audio_muted && job.speed_multiplier <= 1.0;
+    return to_u64(static_cast<double>(bytes_for(seconds, bitrate + (audio ? 192e3 : 0.0))) * 1.2);
 }
 
 void prefetch_job_tiles(ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
@@ -518,8 +574,9 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
                                 job.aspect_ratio, job.reframe_x, job.reframe_y, job.resolution);
     const std::uint32_t W = geo.output_width;
     const std::uint32_t H = geo.output_height;
-    const std::uint64_t total_frames = estimated_frame_total(job);
-    const std::uint64_t estimated_bytes = estimated_output_bytes(job, H);
+    // Every clip is timed at the first clip's rate, as the encoder is.
+    const std::uint64_t total_frames = estimated_frame_total(job, frame_rate_fraction(probe->fps));
+    const std::uint64_t estimated_bytes = estimated_output_bytes(job, W, H, frame_rate_fraction(probe->fps));
     if (auto disk = check_disk_space(job.output_path, estimated_bytes); !disk) return disk;
     (void)events.send(ExportEvent::Started{total_frames});
     (void)events.send(ExportEvent::Diagnostics{job.source_diagnostics, std::nullopt});
@@ -753,6 +810,8 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     gin.renderer_factory = options.renderer_factory;
     if (adapter) gin.adapter_name = adapter->name;
     gin.before_composite = options.before_composite;
+    const auto failure = std::make_shared<FailureNote>();
+    gin.failure = failure;
     (void)something_to_draw;
 
     ScopeState s;
@@ -767,6 +826,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     s.hw_decode = hw_decode;
     s.gpu_transform = gpu_transform;
     s.graph = graph->get();
+    s.graph_in = graph_in;
     s.audio_mode = streams->has_audio ? audio->mode : AudioMode::None;
     s.reencode = audio->reencode ? &*audio->reencode : nullptr;
     s.audio_output_index = streams->has_audio ? streams->audio_index : -1;
@@ -789,18 +849,28 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
             prepare_current_thread("export-encode");
             encode_result = encode_thread::encode_thread_entry(std::move(e));
         });
-        gpu = std::thread([g = std::move(gin)]() mutable {
+        gpu = std::thread([g = std::move(gin), failure]() mutable {
             prepare_current_thread("export-gpu");
             try {
                 gpu_thread::run_gpu_thread(std::move(g));
             } catch (const std::exception& e) {
                 log::error("corvanta::export::service::gpu_thread", "GPU thread panicked: {}", e.what());
+                failure->note("GPU thread panicked");
             }
         });
     } catch (const std::system_error& e) {
         frame_tx.reset();
         return encoding_fail(std::string("Failed to spawn export pipeline thread: ") + e.what());
     }
+
+    // Once a thread stops, the others fail on the channels it closed: the export names the
+    // failure the first one stopped on.
+    auto end_with = [&](ExportResult decode_side) -> ExportResult {
+        frame_tx.reset();
+        if (gpu.joinable()) gpu.join();
+        if (encode_thread.joinable()) encode_thread.join();
+        return first_failure(std::move(decode_side), encode_result, *failure);
+    };
 
     auto startup = ch.gpu_startup_rx.recv();
     if (!startup) {
@@ -814,16 +884,10 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     log::info(kTarget, "GPU thread initialized successfully");
 
     for (std::size_t i = 0; i < job.clips.size(); ++i) {
-        if (auto r = run_clip(s, i); !r) {
-            frame_tx.reset();
-            return r;
-        }
+        if (auto r = run_clip(s, i); !r) return end_with(std::move(r));
     }
     if (continuous) {
-        if (s.output_frames == 0) {
-            frame_tx.reset();
-            return encoding_fail("continuous audio track finished without an exported clip");
-        }
+        if (s.output_frames == 0) return end_with(encoding_fail("continuous audio track finished without an exported clip"));
         const ExportClip& last = job.clips.back();
         ca::AudioPacketContext ctx;
         ctx.output_stream_index = static_cast<std::uint32_t>(continuous->stream_index());
@@ -836,20 +900,11 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
         auto finished = ca::ContinuousAudioEncoder::finish(std::move(*continuous), ctx);
         continuous.reset();
         s.continuous = nullptr;
-        if (!finished) {
-            frame_tx.reset();
-            return finished;
-        }
+        if (!finished) return end_with(std::move(finished));
     }
-    if (auto r = finish_reencoded_audio(s); !r) {
-        frame_tx.reset();
-        return r;
-    }
+    if (auto r = finish_reencoded_audio(s); !r) return end_with(std::move(r));
     (void)frame_tx.send(PipelineMessage::EndOfStream{});
-    frame_tx.reset();
-    gpu.join();
-    encode_thread.join();
-    return encode_result;
+    return end_with({});
 }
 
 }  // namespace corvanta::export_::job

@@ -3,6 +3,7 @@
 // thread decodes the clips while the GPU thread composites and the encode thread encodes.
 #include "export/export_error.h"
 #include "export/export_job.h"
+#include "export/ffmpeg/av_ptr.h"
 #include "export/gpu_thread/export_overlay.h"
 #include "export/gpu_thread/gpu_thread.h"
 #include "export/job/adapter_probe.h"
@@ -28,8 +29,12 @@ void prefetch_job_tiles(ExportJob& job, const service::EventSender& events, cons
 ExportResult run_full_export(ExportJob& job, const service::EventSender& events, const service::SharedFlag& cancel_flag,
                              const service::SharedFlag& pause_flag, const FullExportOptions& options = {});
 
-// Estimates of the job (frames truncated per clip; bytes from the output height's bit rate).
-[[nodiscard]] std::uint64_t estimated_frame_total(const ExportJob& job);
-[[nodiscard]] std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_height);
+// The frames the export writes: every clip at the output rate (the first clip's), every
+// speed-th kept.
+[[nodiscard]] std::uint64_t estimated_frame_total(const ExportJob& job, av::Rational output_rate);
+// The bytes it is expected to take, with a margin: the exported duration at the output height's
+// bit rate, or at the ProRes profile's published rate, with the sound when it is kept.
+[[nodiscard]] std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_width, std::uint32_t output_height,
+                                                   av::Rational output_rate);
 
 }  // namespace corvanta::export_::job

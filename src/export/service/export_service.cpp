@@ -74,7 +74,7 @@ void run_one_job(const ServiceOptions& options, ExportJob& job, const EventSende
 }  // namespace
 
 void export_service_loop(Receiver<ExportCommand> commands, EventSender events, SharedFlag running, SharedFlag cancel_flag,
-                         SharedFlag pause_flag, const ServiceOptions& options) {
+                         SharedFlag pause_flag, const ServiceOptions& options, const std::shared_ptr<std::atomic<int>>& jobs) {
     while (running->load()) {
         RecvStatus status = RecvStatus::Ok;
         std::optional<ExportCommand> command = commands.recv_timeout(std::chrono::milliseconds(100), &status);
@@ -85,6 +85,7 @@ void export_service_loop(Receiver<ExportCommand> commands, EventSender events, S
         if (std::holds_alternative<ExportCommand::Shutdown>(command->value)) break;
         if (auto* start = std::get_if<ExportCommand::Start>(&command->value)) {
             run_one_job(options, start->job, events, cancel_flag, pause_flag);
+            jobs->fetch_sub(1);
         }
         // Cancel works through the flag; the command itself is only a wake-up.
     }
@@ -106,17 +107,17 @@ ExportOutcome<std::unique_ptr<ExportService>> ExportService::spawn(ServiceOption
     service->pause_flag_ = make_flag(false);
 
     try {
-        service->thread_ =
-            std::thread([commands = std::move(command_rx), events = std::move(event_tx), running = service->running_,
-                         cancel = service->cancel_flag_, pause = service->pause_flag_, opts = std::move(options)]() mutable {
-                prepare_current_thread("export-service");
-                try {
-                    export_service_loop(std::move(commands), std::move(events), running, cancel, pause, opts);
-                } catch (...) {
-                    // Nothing may escape a thread: the service ends and later starts fail.
-                    report_escaped_exception(std::current_exception());
-                }
-            });
+        service->thread_ = std::thread([commands = std::move(command_rx), events = std::move(event_tx),
+                                        running = service->running_, cancel = service->cancel_flag_, pause = service->pause_flag_,
+                                        jobs = service->jobs_, opts = std::move(options)]() mutable {
+            prepare_current_thread("export-service");
+            try {
+                export_service_loop(std::move(commands), std::move(events), running, cancel, pause, opts, jobs);
+            } catch (...) {
+                // Nothing may escape a thread: the service ends and later starts fail.
+                report_escaped_exception(std::current_exception());
+            }
+        });
     } catch (const std::system_error& e) {
         return export_fail(ExportError::ServiceInit{std::string("Failed to spawn export thread: ") + e.what()});
     }
@@ -142,8 +143,11 @@ ExportResult ExportService::start_export(ExportJob job) {
     std::size_t drained = 0;
     while (event_rx_.try_recv()) ++drained;
     if (drained > 0) log::warn(kTarget, "Drained {} stale progress messages before starting new export", drained);
-    if (!command_tx_.send(ExportCommand::Start{std::move(job)}))
+    jobs_->fetch_add(1);
+    if (!command_tx_.send(ExportCommand::Start{std::move(job)})) {
+        jobs_->fetch_sub(1);
         return encoding_fail("Failed to start export: sending on a disconnected channel");
+    }
     return {};
 }
 

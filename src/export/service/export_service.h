@@ -2,6 +2,7 @@
 // The export service: one long-lived "export-service" thread that runs one ExportJob at a time.
 // The user interface keeps the handle, sends Start/Cancel, sets the pause flag, and drains events
 // on its poll. Dropping the handle sends Shutdown and joins the thread.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,8 @@ public:
 
     [[nodiscard]] bool is_paused() const { return pause_flag_->load(); }
     [[nodiscard]] bool is_cancel_requested() const { return cancel_flag_->load(); }
+    // A job queued or running: only then has a cancel anything to stop.
+    [[nodiscard]] bool has_job() const { return jobs_->load() > 0; }
 
 private:
     ExportService() = default;
@@ -56,11 +59,12 @@ private:
     SharedFlag running_;
     SharedFlag cancel_flag_;
     SharedFlag pause_flag_;
+    std::shared_ptr<std::atomic<int>> jobs_ = std::make_shared<std::atomic<int>>(0);
     std::thread thread_;
 };
 
 // Body of the "export-service" thread.
 void export_service_loop(Receiver<ExportCommand> commands, EventSender events, SharedFlag running, SharedFlag cancel_flag,
-                         SharedFlag pause_flag, const ServiceOptions& options);
+                         SharedFlag pause_flag, const ServiceOptions& options, const std::shared_ptr<std::atomic<int>>& jobs);
 
 }  // namespace corvanta::export_::service

@@ -142,9 +142,6 @@ void dates_without_cues(const std::vector<CueClock>& blocks, CueTimes& out) {
     }
 }
 
-// A stretch of dates as steady as this (cue seconds) is a clock of its own, not a slip of one.
-constexpr nanoseconds kSteadyStretch = std::chrono::seconds(10);
-
 }  // namespace
 
 CueTimes cue_times(const std::vector<CueClock>& blocks) {
@@ -165,86 +162,91 @@ CueTimes cue_times(const std::vector<CueClock>& blocks) {
         previous_cue = b.cue;
         if (b.date) dated.push_back(i), bounds.push_back(bound_of(b));
     }
-    // The offset most dates agree with; dates that agree nowhere anchor the cues at the first one.
-    std::optional<nanoseconds> main;
-    bool agree_nowhere = false;
-    if (const auto agreement = best_agreement(bounds)) {
-        main = agreement->middle();
-        std::size_t with_main = 0;
-        for (const std::size_t i : dated) with_main += std::chrono::abs(residual(blocks[i], *main)) <= kAgreement ? 1 : 0;
-        agree_nowhere = dated.size() > 1 && with_main < 2;
-        if (agree_nowhere) main = bounds[0].lo + (bounds[0].hi - bounds[0].lo) / 2;
-    }
-
-    // Stretches of steady dates, split where a date jumps from the one before it. A stretch that
-    // holds for long enough and agrees within itself anchors its own frames where it stands; a
-    // shorter one is a slip of the clock and moves no frame.
+    // Stretches of steady dates, split where a date jumps from the one before it (how far a date
+    // sits from its cue does not depend on the anchor).
     struct Stretch {
         std::size_t first = 0, last = 0;  // indices into `dated`
-        std::optional<nanoseconds> own;   // its own offset, when it anchors its frames
+        nanoseconds offset{};             // the one its own dates agree on
     };
     std::vector<Stretch> stretches;
-    if (main) {
-        for (std::size_t k = 0; k < dated.size(); ++k) {
-            const bool jump =
-                k > 0 && std::chrono::abs(residual(blocks[dated[k]], *main) - residual(blocks[dated[k - 1]], *main)) > kJump;
-            if (k == 0 || jump)
-                stretches.push_back({k, k, std::nullopt});
-            else
-                stretches.back().last = k;
-        }
-        for (Stretch& st : stretches) {
-            const nanoseconds span = *blocks[dated[st.last]].cue - *blocks[dated[st.first]].cue;
+    for (std::size_t k = 0; k < dated.size(); ++k) {
+        const bool jump = k > 0 && std::chrono::abs(residual(blocks[dated[k]], nanoseconds{}) -
+                                                    residual(blocks[dated[k - 1]], nanoseconds{})) > kJump;
+        if (k == 0 || jump)
+            stretches.push_back({k, k, {}});
+        else
+            stretches.back().last = k;
+    }
+    const auto agreeing_with = [&](nanoseconds offset) {
+        std::size_t n = 0;
+        for (const std::size_t i : dated) n += std::chrono::abs(residual(blocks[i], offset)) <= kAgreement ? 1 : 0;
+        return n;
+    };
+    const auto span_of = [&](const Stretch& st) { return *blocks[dated[st.last]].cue - *blocks[dated[st.first]].cue; };
+    // A video has no gaps: the cues are its clock, anchored once, to the stretch of dates most
+    // frames agree with (a tie: the longest, then the earliest). Its offset is then pinned by every
+    // date that agrees with it, so that the seconds' tick-overs of the whole file bound it.
+    std::optional<nanoseconds> main;
+    bool agree_nowhere = false;
+    if (!stretches.empty()) {
+        std::optional<std::size_t> best;
+        std::size_t best_count = 0;
+        for (std::size_t k = 0; k < stretches.size(); ++k) {
+            Stretch& st = stretches[k];
             const std::vector<Bound> own(bounds.begin() + static_cast<std::ptrdiff_t>(st.first),
                                          bounds.begin() + static_cast<std::ptrdiff_t>(st.last + 1));
-            const auto steady = best_agreement(own);
-            const auto count = static_cast<int>(own.size());
-            if (span >= kSteadyStretch && steady->depth >= 2 && steady->depth * 2 > count &&
-                std::chrono::abs(steady->middle() - *main) > kJump)
-                st.own = steady->middle();
+            st.offset = best_agreement(own)->middle();
+            const std::size_t count = agreeing_with(st.offset);
+            if (!best || count > best_count || (count == best_count && span_of(st) > span_of(stretches[*best])))
+                best = k, best_count = count;
         }
+        std::vector<Bound> agreeing;
+        for (std::size_t k = 0; k < dated.size(); ++k)
+            if (std::chrono::abs(residual(blocks[dated[k]], stretches[*best].offset)) <= kAgreement)
+                agreeing.push_back(bounds[k]);
+        main = best_agreement(agreeing)->middle();
+        // Dates that agree nowhere anchor the cues at the first one.
+        agree_nowhere = dated.size() > 1 && best_count < 2;
+        if (agree_nowhere) main = bounds[0].lo + (bounds[0].hi - bounds[0].lo) / 2;
     }
-    // Each block with a cue follows the stretch of the last date before it (or the first stretch).
-    std::size_t at = 0;
-    std::vector<nanoseconds> offsets(blocks.size());
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (!blocks[i].cue) continue;
-        while (at + 1 < stretches.size() && dated[stretches[at + 1].first] <= i) ++at;
-        offsets[i] = !main ? nanoseconds{} : stretches.empty() || !stretches[at].own ? *main : *stretches[at].own;
-        out.times[i] = *blocks[i].cue + offsets[i];
-    }
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i].cue) out.times[i] = *blocks[i].cue + main.value_or(nanoseconds{});
     out.start_known = main.has_value() || (with_cue == 0 && std::any_of(out.times.begin(), out.times.end(),
                                                                         [](const auto& t) { return t.has_value(); }));
 
-    std::size_t agreeing = 0;
-    for (const std::size_t i : dated) agreeing += std::chrono::abs(residual(blocks[i], offsets[i])) <= kAgreement ? 1 : 0;
-    std::size_t anchored = 0;
+    // The dates the frames do not follow, and the farthest of them from its frame.
+    std::size_t disagreeing = 0;
+    nanoseconds farthest{};
+    if (main)
+        for (const std::size_t i : dated)
+            if (const nanoseconds r = residual(blocks[i], *main); std::chrono::abs(r) > kAgreement)
+                ++disagreeing, farthest = std::max(farthest, std::chrono::abs(r));
     for (std::size_t k = 1; k < stretches.size(); ++k) {
-        const Stretch& st = stretches[k];
-        const CueClock& b = blocks[dated[st.first]];
-        const bool own = st.own || stretches[k - 1].own;
-        anchored += own ? 1 : 0;
-        log::warn(kTarget, "Subtitle date jumps by {:+.1f} s at cue {} (block {}); {}",
-                  std::chrono::duration<double>(residual(b, *main) - residual(blocks[dated[st.first - 1]], *main)).count(),
-                  cue_text(*b.cue), dated[st.first] + 1,
-                  own ? "the frames follow each steady stretch of dates" : "the frames keep their cue times");
+        const CueClock& b = blocks[dated[stretches[k].first]];
+        log::warn(
+            kTarget, "Subtitle date jumps by {:+.1f} s at cue {} (block {}); the frames keep their cue times",
+            std::chrono::duration<double>(residual(b, *main) - residual(blocks[dated[stretches[k].first - 1]], *main)).count(),
+            cue_text(*b.cue), dated[stretches[k].first] + 1);
     }
     const std::size_t jumps = stretches.empty() ? 0 : stretches.size() - 1;
     if (unreadable > 0)
         out.warnings.push_back(fmt::format("{} could not be read", plural(unreadable, "subtitle date", "subtitle dates")));
     if (backwards > 0)
         out.warnings.push_back(fmt::format("the subtitle cue times run backwards at {}", plural(backwards, "place", "places")));
+    const std::string disagree =
+        fmt::format("{} of {} {} with the cue times by {}{:.1f} s; the points follow the cue times", disagreeing,
+                    plural(dated.size(), "subtitle date", "subtitle dates"), disagreeing == 1 ? "disagrees" : "disagree",
+                    disagreeing == 1 ? "" : "up to ", std::chrono::duration<double>(farthest).count());
     if (agree_nowhere)
         out.warnings.push_back(
             "the subtitle dates disagree with the cue times; the points follow the cue times from the first date");
-    else if (main && agreeing * 2 < bounds.size())
-        out.warnings.push_back("the subtitle dates disagree with the cue times; the points follow the cue times");
-    else if (anchored > 0)
-        out.warnings.push_back(fmt::format("the subtitle date jumps at {}; each steady stretch of dates places its own frames",
-                                           plural(jumps, "place", "places")));
+    else if (jumps > 0 && disagreeing > 0)
+        out.warnings.push_back(fmt::format("the subtitle date jumps at {}: {}", plural(jumps, "place", "places"), disagree));
     else if (jumps > 0)
         out.warnings.push_back(
             fmt::format("the subtitle date jumps at {}; the points follow the cue times", plural(jumps, "place", "places")));
+    else if (disagreeing > 0)
+        out.warnings.push_back(disagree);
     return out;
 }
 

@@ -25,11 +25,12 @@ struct CueTimes {
     std::vector<std::string> warnings;  // for the user: dates that were overlooked
 };
 
-// Blocks with a cue take cue + one offset, the one most dates agree with (a whole-second date
-// bounds it to the second it names, so the seconds' tick-overs bound it to a frame), or, where no
-// two dates agree, the first date's. A stretch of dates that jumps away from it and holds steady
-// for ten seconds anchors its own frames where it stands; a shorter one is logged and moves no
-// frame. A date half read is none. Blocks without a cue keep their date; a second apart by their
+// Blocks with a cue take cue + one offset: a video has no gaps, so its frames stay on the cue
+// clock, anchored once to the stretch of steady dates most frames agree with (a tie: the longest,
+// then the earliest) and pinned by every date that agrees with it (a whole-second date bounds the
+// offset to the second it names, so the seconds' tick-overs bound it to a frame); where no two
+// dates agree, the first date anchors it. The warning tells how many dates disagree and by how
+// much. A date half read is none. Blocks without a cue keep their date; a second apart by their
 // dates, they follow the second their neighbours' dates agree on.
 [[nodiscard]] CueTimes cue_times(const std::vector<CueClock>& blocks);
 

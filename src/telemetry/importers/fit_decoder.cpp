@@ -313,7 +313,9 @@ private:
             const unsigned local = (header >> 5) & 0x03;
             const std::uint32_t offset = header & 0x1F;
             if (!last_timestamp_) return tl::unexpected(std::string("compressed timestamp before any timestamp"));
-            std::uint32_t ts = (*last_timestamp_ & ~0x1Fu) + offset;
+            // The offset rolls over against the last time in 64 bits: across 2^32 the ride goes on
+            // instead of starting again in 1989.
+            std::uint64_t ts = (*last_timestamp_ & ~std::uint64_t{0x1F}) + offset;
             if (offset < (*last_timestamp_ & 0x1Fu)) ts += 0x20;
             last_timestamp_ = ts;
             return decode_data(p, end, local, ts);
@@ -374,14 +376,14 @@ private:
     }
 
     tl::expected<std::size_t, std::string> decode_data(std::size_t p, std::size_t end, unsigned local,
-                                                       std::optional<std::uint32_t> compressed_ts) {
+                                                       std::optional<std::uint64_t> compressed_ts) {
         const Definition& d = defs_[local];
         if (!d.defined) return tl::unexpected(fmt::format("data message for undefined local message type {}", local));
         if (end - p < d.size) return tl::unexpected(std::string("truncated data message"));
         if (d.record_path) {
             for (const std::size_t offset : d.timestamp_offsets) {
                 const std::uint64_t raw = read_uint(at(p + offset), 4, d.big_endian);
-                if (raw != 0xFFFFFFFF) last_timestamp_ = static_cast<std::uint32_t>(raw);
+                if (raw != 0xFFFFFFFF) last_timestamp_ = raw;
             }
             records_->record(local, at(p), compressed_ts);
             return p + d.size;
@@ -399,7 +401,7 @@ private:
             q += f.size;
             if (f.number == kTimestampField && f.size == 4 && (f.base & 0x1F) == 0x06) {
                 const std::uint64_t raw = read_uint(data, 4, d.big_endian);
-                if (raw != 0xFFFFFFFF) last_timestamp_ = static_cast<std::uint32_t>(raw);
+                if (raw != 0xFFFFFFFF) last_timestamp_ = raw;
             }
             if (!f.profile) continue;
             if (d.global == mesg_num::kRecord && f.number == kCompressedSpeedDistanceField) {
@@ -491,7 +493,7 @@ private:
     std::string_view bytes_;
     const std::function<void(const Message&)>& sink_;
     std::array<Definition, 16> defs_{};
-    std::optional<std::uint32_t> last_timestamp_;
+    std::optional<std::uint64_t> last_timestamp_;
     std::map<std::pair<std::uint8_t, std::uint8_t>, DevDescription> dev_descriptions_;
     std::deque<std::string> names_;  // stable storage for developer field names
     std::vector<Field> fields_;

@@ -69,7 +69,7 @@ public:
     // Replaces any earlier definition of `local`.
     virtual void define(unsigned local, std::span<const FieldDefinition> fields, bool big_endian) = 0;
     // `bytes` holds the definition's field sizes in order; the compressed header's time, if any.
-    virtual void record(unsigned local, const unsigned char* bytes, std::optional<std::uint32_t> compressed_timestamp) = 0;
+    virtual void record(unsigned local, const unsigned char* bytes, std::optional<std::uint64_t> compressed_timestamp) = 0;
 };
 
 // One record field's value as a Message would carry it: false when it carries none. A valid

@@ -435,7 +435,7 @@ inline std::int32_t load_signed(const unsigned char* p, std::uint8_t size, bool&
 
 }  // namespace
 
-void ActivityBuilder::record(unsigned local, const unsigned char* bytes, std::optional<std::uint32_t> compressed_timestamp) {
+void ActivityBuilder::record(unsigned local, const unsigned char* bytes, std::optional<std::uint64_t> compressed_timestamp) {
     using Kind = FieldStep::Kind;
     const RecordPlan& plan = plans_[local & 0x0F];
     RecordRow row;
@@ -587,9 +587,9 @@ bool ActivityBuilder::anchor_relative_times() {
     return anchored;
 }
 
-std::size_t ActivityBuilder::drop_implausible_times() {
-    // Garbage read at a damaged end shows as times before the start or long jumps ahead.
-    constexpr auto kMaxStep = std::chrono::hours(24);
+std::size_t ActivityBuilder::drop_implausible_times(std::chrono::seconds max_back, std::chrono::seconds max_step) {
+    // Garbage read at a damaged end, or times that run back before the start or jump years ahead,
+    // show as times before the first or long jumps ahead of the last kept.
     std::optional<UtcTime> first, previous;
     const auto implausible = [&](const TelemetryPoint& p) {
         if (!p.timestamp) return false;
@@ -597,7 +597,7 @@ std::size_t ActivityBuilder::drop_implausible_times() {
             first = previous = p.timestamp;
             return false;
         }
-        if (*p.timestamp < *first || *p.timestamp - *previous > kMaxStep) return true;
+        if (*p.timestamp < *first - max_back || *p.timestamp - *previous > max_step) return true;
         previous = p.timestamp;
         return false;
     };
@@ -612,12 +612,22 @@ ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path
     std::optional<std::string> warning;
     std::size_t dropped = 0;
     if (damage_) {
-        dropped = drop_implausible_times();
+        dropped = drop_implausible_times(std::chrono::seconds(0), std::chrono::hours(24));
         warning = dropped == 0
                       ? *damage_
                       : fmt::format("{}; {} record{} with implausible times dropped", *damage_, dropped, dropped == 1 ? "" : "s");
         log::event(log::Level::Warn, kTarget, "FIT file is damaged; the records before the damage were kept",
                    {{"damage", *warning}, {"points", points_.size()}});
+    } else {
+        // A whole file is one activity: a record a little out of order is put in its place, but
+        // none lies a week before the first or after the one before it.
+        constexpr auto kWeek = std::chrono::hours(24 * 7);
+        dropped = drop_implausible_times(kWeek, kWeek);
+        if (dropped != 0) {
+            warning = fmt::format("{} record{} with implausible times dropped", dropped, dropped == 1 ? "" : "s");
+            log::event(log::Level::Warn, kTarget, "FIT records with implausible times were dropped",
+                       {{"dropped", dropped}, {"points", points_.size()}});
+        }
     }
     if (points_.empty()) return import_fail(TelemetryImportError::no_data_found());
     // The grade from elevation where a record has none, over the points kept.

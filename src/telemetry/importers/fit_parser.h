@@ -52,7 +52,7 @@ public:
     void add(std::string_view message_name, std::span<const fit::Field> fields);
     // Record messages straight from their bytes, each definition planned once.
     void define(unsigned local, std::span<const fit::FieldDefinition> fields, bool big_endian) override;
-    void record(unsigned local, const unsigned char* bytes, std::optional<std::uint32_t> compressed_timestamp) override;
+    void record(unsigned local, const unsigned char* bytes, std::optional<std::uint64_t> compressed_timestamp) override;
     void reserve(std::size_t points) { points_.reserve(points); }
     [[nodiscard]] bool empty() const { return points_.empty(); }
     // The file was damaged after the records added so far: `finish` drops records with
@@ -107,7 +107,7 @@ private:
     std::optional<std::string> label_;
     std::optional<std::uint8_t> max_heart_rate_;
     bool speed_sensor_ = false;
-    std::size_t drop_implausible_times();
+    std::size_t drop_implausible_times(std::chrono::seconds max_back, std::chrono::seconds max_step);
     // Record times counted from the device's switch-on become dates when a correlation says how;
     // false when some stay counted from the switch-on.
     [[nodiscard]] bool anchor_relative_times();

@@ -12,6 +12,7 @@
 #include "core/c_handle.h"
 #include "core/log.h"
 #include "gpu/present_hook.h"
+#include "gpu/redraw_request.h"
 #include "platform/process.h"
 #include "ui/frame_times.h"
 #include "ui/window.h"
@@ -257,6 +258,9 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
         e.type = wake_type;
         SDL_PushEvent(&e);
     };
+    // A primitive's background work that finished (a flame bake) asks for a frame the same way.
+    gpu::set_redraw_waker(hooks.wake);
+    const ScopeExit forget_waker([] { gpu::set_redraw_waker({}); });
     hooks.now = [] { return Clock::now(); };
     hooks.write_clipboard = [](const std::string& s) { write_clipboard(s); };
     hooks.read_clipboard = [] { return read_clipboard(); };
@@ -349,6 +353,7 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
             else
                 changed_areas.insert(changed_areas.end(), damage.areas.begin(), damage.areas.end());
         }
+        if (gpu::take_redraw_request()) redraw = true;
         if (!running || runtime.close_asked()) break;
 
         if (fonts.rebuild_if_needed()) {

@@ -516,7 +516,60 @@ struct Search {
     std::size_t chosen = 0;
     double confidence = 0;
     std::size_t video_samples = 0, bike_samples = 0;
+    // The best place that shares no stretch of the ride with the chosen one, read as it is.
+    std::optional<FineMatch> apart;
+    double places = 0;       // independent places searched: lags over the clip's length
+    std::size_t events = 0;  // what the clip holds
 };
+
+// Swings of the speed (m/s) that make an event of the clip's.
+constexpr double kSwing = 0.5;
+
+// The events a speed curve holds: its turning points between swings of at least kSwing, a curve
+// that swings once without turning holding one. A stop and the start after it are one event, a
+// dip in the pace another, a cruise as steady as GPS can tell none.
+std::size_t events_of(const std::vector<double>& v) {
+    if (v.empty()) return 0;
+    double low = v.front(), high = v.front();
+    int direction = 0;  // +1 rising from `low`, -1 falling from `high`
+    std::size_t turns = 0;
+    bool swung = false;
+    for (const double x : v) {
+        if (direction >= 0 && x > high) high = x;
+        if (direction <= 0 && x < low) low = x;
+        if (direction >= 0 && high - x >= kSwing) {
+            turns += direction > 0 ? 1 : 0, swung = true, direction = -1, low = x;
+        } else if (direction <= 0 && x - low >= kSwing) {
+            turns += direction < 0 ? 1 : 0, swung = true, direction = 1, high = x;
+        }
+    }
+    return std::max<std::size_t>(turns, swung ? 1 : 0);
+}
+
+// How far the best place must stand above the best place apart from it (the ratio of their
+// errors) to score the threshold, by the events the clip holds and the places searched. Among the
+// places of a long ride a clip of one event (a stop and a start, a dip in the pace) has
+// look-alikes: of two rides, the best and the next-best place of one event's clip differ by a
+// ratio of 100 now and then, of two events' by 20, of four by 9, of seven by 4 (the ratio of two
+// look-alikes falls off as a power whose exponent grows with the square root of the events). A
+// search of a few places, as where the clocks bound it, holds fewer look-alikes.
+double ratio_needed(std::size_t events, double places) {
+    constexpr double kManyPlaces = 240;  // a minute's clip in four hours
+    const double share = std::clamp(std::log1p(places) / std::log1p(kManyPlaces), 0.3, 1.0);
+    return std::exp(share * (0.5 + 4.6 / std::sqrt(static_cast<double>(std::max<std::size_t>(events, 1)))));
+}
+
+// The confidence the whole search allows: none above the threshold unless the best place stands
+// clear of every place apart from it, by as much as the clip's events need; falling with the
+// square of the ratio below that. A search with no place apart (the clocks' window holds one)
+// allows any.
+double standing_clear(const Search& s) {
+    if (!s.apart || s.matches.empty()) return std::numeric_limits<double>::infinity();
+    const double best = effective_error(s.matches[s.chosen]), other = effective_error(*s.apart);
+    if (!std::isfinite(best) || !std::isfinite(other)) return std::numeric_limits<double>::infinity();
+    const double ratio = other / std::fmax(best, 1e-3);
+    return s.confidence * std::fmin(1.0, std::pow(ratio / ratio_needed(s.events, s.places), 2));
+}
 
 // With `place` (a lag as on the series' grid) the search judges that place: it is read with the
 // others and taken, whatever its error.
@@ -660,6 +713,27 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
     if (near_clock && out.confidence <= kClearMatch) {
         out.chosen = *near_clock;
         out.confidence = confidence_of(out.chosen);
+    }
+    // The whole search: the best place that shares no stretch of the ride with the chosen one, and
+    // how many such places there were.
+    {
+        const std::ptrdiff_t chosen_lag = lags[out.chosen], apart = std::min(nv, nb);
+        std::optional<std::ptrdiff_t> best;
+        std::size_t searched = 0;
+        for (std::ptrdiff_t m = first; m <= last; ++m) {
+            const double e = msd[static_cast<std::size_t>(m - first)];
+            if (!std::isfinite(e)) continue;
+            ++searched;
+            if (std::abs(m - chosen_lag) >= apart && (!best || e < msd[static_cast<std::size_t>(*best - first)])) best = m;
+        }
+        out.places = static_cast<double>(searched) / static_cast<double>(apart);
+        if (best) {
+            FineMatch f = refine_lag(reader, bp.front().time - vp.front().time, static_cast<double>(*best), fine_overlap);
+            if (!std::isfinite(f.msd)) f = {static_cast<double>(*best), msd[static_cast<std::size_t>(*best - first)], 0.0};
+            out.apart = f;
+        }
+        out.events = events_of(v);
+        out.confidence = std::fmin(out.confidence, standing_clear(out));
     }
     return out;
 }

@@ -22,7 +22,9 @@ struct Alignment {
     // track's first speed sample falls.
     double offset = 0;
     // The smaller of the next-best place's and the clip's own speed variance, each over the
-    // match's mean squared speed difference: above 5 the match can be taken as a sync.
+    // match's mean squared speed difference, held down unless the match stands clear of the best
+    // place apart from it by as much as the clip's events need among so many places: above 5 the
+    // match can be taken as a sync.
     double confidence = 0;
 };
 

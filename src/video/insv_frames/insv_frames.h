@@ -24,8 +24,9 @@ struct LensFramePair {
 // Pairs spread over the middle 80 % of the recording; possibly fewer than asked.
 Result<std::vector<LensFramePair>> sample_frame_pairs(const std::filesystem::path& path, std::size_t count, std::uint32_t size);
 Result<LensFramePair> frame_pair_at(const std::filesystem::path& path, double seconds, std::uint32_t size);
-// Decodes from the input's position until both lenses have a frame with the same timestamp.
-Result<std::optional<LensFramePair>> decode_pair_near(AVFormatContext& input, int lens0_stream, int lens1_stream,
+// Decodes from the input's position (a key frame at or before `seconds`) to the pair of frames with
+// the same timestamp shown at `seconds`: the last one starting at or before it, else the first after.
+Result<std::optional<LensFramePair>> decode_pair_near(AVFormatContext& input, int lens0_stream, int lens1_stream, double seconds,
                                                       std::uint32_t size);
 
 // The recording times sample_frame_pairs visits for a duration D.

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "compositor/drawing/op_finders.h"
 #include "canvas_fixtures.h"
 #include "compositor/canvas/canvas_layers.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 #include "core/log.h"
 
@@ -257,11 +257,51 @@ TEST_F(RenderPassTest, ExportPreviewCullsOnlyElementsOutsideTheCanvas) {
     pass(c, std::nullopt, 1000, 1000);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].index, 1u);
-    EXPECT_LT(drawn[0].rect.x, 0.0f);  // outside the picture, inside the canvas
+    EXPECT_FLOAT_EQ(drawn[0].rect.x, 150.0f);  // laid out in the square frame, as the export does
 
     c.aspect_ratio = 0;
     pass(c, std::nullopt, 1000, 1000);
     EXPECT_EQ(drawn.size(), 2u);
+}
+
+// At an output aspect the elements are laid out in the export's frame: in the editor the window
+// of the video the export keeps, in the export dialog's preview a frame of that aspect. Each
+// rectangle is then the export's own (in its 1080 x 1920 frame), scaled to where that frame is shown.
+TEST_F(RenderPassTest, AtAnOutputAspectTheElementsAreLaidOutInTheExportsFrame) {
+    auto low = element(OverlayType::HeartRate, 0.05f, 0.8f, 0.3f);
+    low.anchor = layout::Anchor::BottomRight;
+    const auto top = element(OverlayType::Clock, 0.1f, 0.05f, 0.4f);
+    struct Case {
+        const char* name;
+        bool export_preview;
+        float w, h;
+        drawing::RectF frame;  // where the export's frame is shown
+    };
+    const Case cases[] = {
+        {"editor, 9:16 window of a 16:9 picture", false, 1600, 900, {546.875f, 0, 506.25f, 900}},
+        {"editor, picture letterboxed in a tall canvas", false, 1600, 1800, {546.875f, 450, 506.25f, 900}},
+        {"export dialog's portrait box", true, 157.5f, 280, {0, 0, 157.5f, 280}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayCanvas canvas = canvas_with({low, top});
+        canvas.video_aspect = 16.0f / 9.0f;
+        canvas.aspect_ratio = 2;  // 9:16
+        canvas.export_preview = c.export_preview;
+        pass(canvas, std::nullopt, c.w, c.h);
+        ASSERT_EQ(drawn.size(), 2u);
+        const float k = c.frame.h / 1920.0f;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto& e = canvas.layout.elements[i];
+            const drawing::RectF in_export =
+                e.pixel_rect(1080, 1920, canvas.element_speedometer_style(e), canvas.resolve_element_style(e));
+            EXPECT_NEAR(drawn[i].rect.x, c.frame.x + in_export.x * k, 0.01f) << i;
+            EXPECT_NEAR(drawn[i].rect.y, c.frame.y + in_export.y * k, 0.01f) << i;
+            EXPECT_NEAR(drawn[i].rect.w, in_export.w * k, 0.01f) << i;
+            EXPECT_NEAR(drawn[i].rect.h, in_export.h * k, 0.01f) << i;
+        }
+        EXPECT_EQ(canvas.layout_rect(c.w, c.h), c.frame);
+    }
 }
 
 TEST_F(RenderPassTest, AspectMaskShadesTheMarginsOfTheCrop) {

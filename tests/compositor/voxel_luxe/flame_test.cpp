@@ -24,6 +24,7 @@
 #include "compositor/voxel_luxe/primitive.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
+#include "gpu/redraw_request.h"
 #include "thread_probe.h"
 
 namespace corvanta::compositor::voxel_luxe {
@@ -98,8 +99,12 @@ TEST_F(FlameFrameGl, PreviewBakesInlineFirstThenOnTheWorker) {
     request_flame_bake(f, "43", 320, 180);
     ASSERT_TRUE(f.worker);
     EXPECT_TRUE(f.worker->started());
+    (void)corvanta::gpu::take_redraw_request();
     request_flame_bake(f, "44", 320, 180);  // replaces the outstanding request
     EXPECT_EQ(f.pending_text, "44");
+    EXPECT_TRUE(flame_bake_awaited(f));
+    // The finished bake asks the window for the frame that installs it.
+    ASSERT_TRUE(eventually([] { return corvanta::gpu::take_redraw_request(); }));
     ASSERT_TRUE(eventually([&] {
         step_flame(f, {}, 1.0f, 320, 180);
         return f.baked_text == std::optional<std::string>("44");
@@ -107,10 +112,15 @@ TEST_F(FlameFrameGl, PreviewBakesInlineFirstThenOnTheWorker) {
     EXPECT_EQ(f.installs, 2u) << "the result for 43 was never installed";
     EXPECT_FALSE(f.pending_text);
 
-    // A resize abandons everything and bakes again for the new size.
+    // A resize abandons everything and bakes again for the new size, inline as for a new scene:
+    // the digits are never shown without their flame.
     check_flame_target(f, 400, 200);
     EXPECT_FALSE(f.ready);
     EXPECT_FALSE(f.baked_text);
+    request_flame_bake(f, "44", 400, 200);
+    EXPECT_TRUE(f.ready);
+    EXPECT_EQ(f.baked_text, "44");
+    EXPECT_FALSE(flame_bake_awaited(f));
 }
 
 TEST_F(FlameFrameGl, ExportBakesEveryValueInlineAndFailuresAreLogged) {

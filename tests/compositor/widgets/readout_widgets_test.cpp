@@ -360,6 +360,12 @@ TEST(Clock, FormatsInTheInjectedZone) {
     draw_clock(cyber, {0, 0, 300, 100}, at(14, 5, 7), 1.0f, MetricStyle::Cyberpunk, false, {}, true, false, false, std::nullopt,
                utc);
     EXPECT_EQ(texts(cyber), (std::vector<std::string>{"2:05", ":07", "TIME OF DAY"}));
+
+    // The plain look draws the formatted time itself.
+    RecordingFrame modern;
+    draw_clock(modern, {0, 0, 300, 100}, at(23, 30, 0), 1.0f, MetricStyle::Modern, false, {}, true, false, false, std::nullopt,
+               utc_plus_two);
+    EXPECT_EQ(texts(modern), (std::vector<std::string>{"1:30 AM"}));
 }
 
 TEST(Clock, PlaceholderInEveryStyleAndNothingAtOpacityZero) {

@@ -49,7 +49,8 @@ struct Shape {
     // The date written beside frame i taken at `instant` (seconds after midnight); empty for none.
     std::function<std::string(int i, double instant)> date;
     bool start_known;
-    const char* warning;  // part of the expected import warning, or null for none
+    const char* warning;    // part of the expected import warning, or null for none
+    std::size_t jumps = 0;  // the jumps of the date logged
 };
 
 double frame_period(const Shape& s) {
@@ -78,6 +79,18 @@ TEST(DjiSrtClock, FramesLandAtTheirOwnInstants) {
     const double start = 9 * 3600 + 4 * 60 + 7.3;
     // The date jumps by 14, 100 and 650 s while the cues run on by 40 to 120 ms a frame.
     const auto jump = [](int i) { return i < 400 ? 0.0 : i < 450 ? -14.0 : i < 500 ? -114.0 : -764.0; };
+    // Dated to the millisecond, `late(i)` seconds behind frame i.
+    const auto to_the_ms = [](std::function<double(int)> late) {
+        return [=](int i, double t) {
+            const auto ms = std::llround((t - late(i)) * 1000);
+            return fmt::format("2017-08-05 {:02}:{:02}:{:02}.{:03}", ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60, ms % 1000);
+        };
+    };
+    // 12.5 frames a second for 4 minutes; the dates jump 850 s ahead and back, then 973 s behind
+    // and back, the frames on the cues throughout.
+    const auto forward_and_back = [](int i) {
+        return i < 400 ? 0.0 : i < 700 ? -850.0 : i < 1500 ? 0.0 : i < 1800 ? 973.0 : i < 2000 ? -850.0 : 0.0;
+    };
     const Shape shapes[] = {
         {"legacy 1 Hz dates without leading zeros", Form::Legacy, 120, every(1000), start, whole_seconds(true), true, nullptr},
         // The date clock reads a little off the frames: a second repeats and the next is skipped.
@@ -97,7 +110,25 @@ TEST(DjiSrtClock, FramesLandAtTheirOwnInstants) {
              for (int k = 0; k < i; ++k) ms += 40 + k * 37 % 81;
              return ms;
          },
-         start, whole_seconds(false, [&](int i) { return jump(i); }), true, "the subtitle date jumps at 3 places"},
+         start, whole_seconds(false, [&](int i) { return jump(i); }), true,
+         "the subtitle date jumps at 3 places: 200 of 600 subtitle dates disagree with the cue times by up to 764.", 3},
+        {"dates jump forward and back", Form::Bracketed, 3000, every(80), start, to_the_ms(forward_and_back), true,
+         "the subtitle date jumps at 5 places: 800 of 3000 subtitle dates disagree with the cue times by up to 973.0 s; the "
+         "points follow the cue times",
+         5},
+        // The first 12 s of dates run 14.15 s behind the rest, which hold most frames.
+        {"a first stretch that disagrees", Form::Bracketed, 140, every(200), start,
+         to_the_ms([](int i) { return i < 60 ? 14.15 : 0.0; }), true,
+         "the subtitle date jumps at 1 place: 60 of 140 subtitle dates disagree with the cue times by up to 14.2 s", 1},
+        {"one wrong date in the middle", Form::Bracketed, 300, every(100), start,
+         to_the_ms([](int i) { return i == 150 ? -3600.0 : 0.0; }), true,
+         "the subtitle date jumps at 2 places: 1 of 300 subtitle dates disagrees with the cue times by 3600.0 s", 2},
+        // As many frames on each side of a jump: the longer stretch anchors them, else the earlier.
+        {"a tie goes to the longer stretch", Form::Bracketed, 200,
+         [](int i) { return i < 100 ? i * 40 : 4000 + (i - 100) * 100; }, start,
+         to_the_ms([](int i) { return i < 100 ? 30.0 : 0.0; }), true, "100 of 200 subtitle dates disagree", 1},
+        {"then to the earlier", Form::Bracketed, 200, every(100), start, to_the_ms([](int i) { return i < 100 ? 0.0 : 30.0; }),
+         true, "100 of 200 subtitle dates disagree", 1},
     };
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.name);
@@ -131,9 +162,7 @@ TEST(DjiSrtClock, FramesLandAtTheirOwnInstants) {
             }
         }
         EXPECT_LE(worst, period) << "worst error " << worst << " s against a frame of " << period << " s";
-        if (s.warning) {
-            EXPECT_EQ(logs.starting_with("Subtitle date jumps by").size(), 3u);
-        }
+        EXPECT_EQ(logs.starting_with("Subtitle date jumps by").size(), s.jumps);
     }
 }
 
@@ -221,15 +250,16 @@ TEST(DjiSrtClock, SubtitleFilesPlaceTheirFramesWhereTheyWereTaken) {
          {{5, "2017-08-05T14:05:25Z"}, {6, "2017-08-05T14:05:26Z"}, {7, "2017-08-05T14:05:27Z"}, {13, "2017-08-05T14:05:33Z"}},
          {},
          true},
-        // Five frames a second; the first 12 s of dates run 14.15 s behind the rest: each stretch
-        // stands at its own dates.
+        // Five frames a second; the first 12 s of dates run 14.15 s behind the rest: a video has no
+        // gaps, so the frames stay on the cues, anchored by the stretch most frames agree with.
         {"DJI_0103",
          0.2,
-         {{0, "2024-05-01T10:20:15.893Z"},
-          {59, "2024-05-01T10:20:27.693Z"},
+         {{0, "2024-05-01T10:20:30.043Z"},
+          {59, "2024-05-01T10:20:41.843Z"},
           {60, "2024-05-01T10:20:42.043Z"},
           {139, "2024-05-01T10:20:57.843Z"}},
-         {"the subtitle date jumps at 1 place; each steady stretch of dates places its own frames"},
+         {"the subtitle date jumps at 1 place: 60 of 140 subtitle dates disagree with the cue times by up to 14.2 s; the "
+          "points follow the cue times"},
          false},
         // A date half read (10:20:3x.500) is no date at all: left out, and its frame on the clock.
         {"DJI_0104",

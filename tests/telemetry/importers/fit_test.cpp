@@ -2,6 +2,7 @@
 
 #include "common/log_capture.h"
 #include "fit_encoder.h"
+#include "hostile_fits.h"
 #include "telemetry/importers/fit_parser.h"
 #include "telemetry/importers/fit_profile.h"
 #include "telemetry/importers/time_text.h"
@@ -154,6 +155,26 @@ TEST(FitReader, TimestampZeroIsTheFitEpochAndCompressedTimestampsFollowIt) {
     EXPECT_EQ(time_text::format_rfc3339(*track->points[0].timestamp), "1989-12-31T00:00:00Z");
     EXPECT_EQ(time_text::format_rfc3339(*track->points[1].timestamp), "1989-12-31T00:00:05Z");
     EXPECT_EQ(time_text::format_rfc3339(*track->points[2].timestamp), "1989-12-31T00:00:34Z");
+}
+
+// Compressed times go on across 2^32 as the ride does; a ride whose full times jump years ahead or
+// run back before its start keeps its first part, and the import says what it dropped.
+TEST(FitReader, TimesAcrossTheWrapAndYearsApart) {
+    for (const auto& f : test::hostile_fits::crafted()) {
+        SCOPED_TRACE(f.name);
+        EXPECT_LE(f.bytes.size(), 64u * 1024u);
+        auto track = fit_parser::parse_fit_bytes(f.bytes, f.name);
+        ASSERT_TRUE(track) << track.error().display();
+        ASSERT_EQ(track->points.size(), f.points);
+        ASSERT_TRUE(track->start_time && track->end_time);
+        EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(*track->end_time - *track->start_time).count(), f.seconds);
+        EXPECT_FALSE(track->start_time_unknown);
+        for (std::size_t i = 1; i < track->points.size(); ++i)
+            ASSERT_LT(*track->points[i - 1].timestamp, *track->points[i].timestamp) << i;
+        const std::string warnings = track->import_warnings.empty() ? "" : track->import_warnings.front();
+        EXPECT_EQ(warnings, f.warning);
+        EXPECT_LE(track->import_warnings.size(), 1u);
+    }
 }
 
 TEST(FitReader, BigEndianDefinitionsDecode) {

@@ -135,7 +135,7 @@ void select_primary_athlete(AppState& state, TelemetryTrackId id) {
     const Entry* target = tm.find(id);
     if (!target || !is_eligible_athlete(*target)) return;
     if (!primary_already) telemetry::tracks::set_primary_track(state, id);
-    tm.active_track_id = id;
+    tm.set_active_track_id(id);
     athlete_refresh(state);
     notices::set_notice(state, "Main athlete updated \u00b7 manual offsets unchanged", NoticeKind::Success);
 }

@@ -187,6 +187,7 @@ void load_activities_for_month(StravaSessionState& strava) {
         return;
     }
     c.loading_activities = true;
+    strava.activities_error.reset();
     log::event(log::Level::Info, kTarget, fmt::format("[STRAVA] Loading activities for {}/{}", c.year, c.month),
                {{"year", c.year}, {"month", c.month}});
     if (!ensure_service(strava)) {
@@ -200,6 +201,15 @@ void load_activities_for_month(StravaSessionState& strava) {
     }
 }
 
+// The listing asked again after it failed: the page that failed, the first or a later one.
+void retry_activities(StravaSessionState& strava) {
+    if (!strava.activities_error) return;
+    if (strava.connection.activities.empty())
+        load_activities_for_month(strava);
+    else
+        load_more_activities(strava);
+}
+
 void show_month(StravaSessionState& strava, std::int32_t year, std::uint32_t month) {
     const auto now = current_utc_month();
     if (YearMonth{year, month} > now) std::tie(year, month) = std::pair{now.year, now.month};
@@ -209,6 +219,7 @@ void show_month(StravaSessionState& strava, std::int32_t year, std::uint32_t mon
     c.month = month;
     c.activities.clear();
     c.loading_activities = false;
+    strava.activities_error.reset();
     c.page = 1;
     c.selected_activity.reset();
     load_activities_for_month(strava);
@@ -243,6 +254,7 @@ void load_more_activities(StravaSessionState& strava) {
         return;
     }
     c.loading_activities = true;
+    strava.activities_error.reset();
     ++c.page;
     log::event(log::Level::Info, kTarget, fmt::format("[STRAVA] Loading more activities (page {})", c.page), {{"page", c.page}});
     const auto undo = [&c] {

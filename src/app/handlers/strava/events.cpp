@@ -122,6 +122,8 @@ void on_page_failed(StravaSessionState& strava, const ExportSessionState& export
     if (!c.connected()) return;
     if (c.page > 1) --c.page;
     c.loading_activities = false;
+    // A failure is not an empty month: the panel says so and offers the listing again.
+    strava.activities_error = c.activities.empty() ? "Couldn't load this month's activities." : "Couldn't load more activities.";
 }
 
 void on_profile(AppState& state, const ev::AthleteFtpLoaded& e) {

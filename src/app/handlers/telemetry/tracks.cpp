@@ -52,6 +52,7 @@ void clear_telemetry_readouts(AppState& state) {
     canvas.route_series.reset();
     canvas.set_ride_progress(0.0F);
     state.editor.timeline_canvas.telemetry_offset = 0.0;
+    state.playback.np_calculator = NpCalculator{};
     refresh_all_derived_profiles(state);
     compositor::layout::overlay_layout::disable_telemetry_overlays(state.document.overlay.layout);
     canvas.invalidate();

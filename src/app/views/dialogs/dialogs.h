@@ -16,8 +16,11 @@ namespace corvanta::app::views {
 // ---- settings ----------------------------------------------------------------------------
 ui::Element settings_modal(const AppState& state);
 ui::Element settings_dialog(const AppState& state);
-// Option `index` (0 Auto, 1 DirectX 12, 2 Vulkan) of the export back-end choice.
+// Option `index` (0 Auto, 1 DirectX 12, 2 Vulkan) of the export back-end choice; a back-end this
+// system lacks (DirectX 12 off Windows) is shown without a message, with a tooltip saying so.
 ui::Element graphics_backend_option(ExportGraphicsBackend current, std::size_t index);
+// Whether this system has the export back-end.
+[[nodiscard]] bool backend_available_here(ExportGraphicsBackend backend);
 
 // ---- keyboard shortcuts --------------------------------------------------------------------
 struct ShortcutEntry {

@@ -1,6 +1,7 @@
 // The settings card: General, Beta Features and Advanced; every control applies at once.
 #include "app/state/editor_view_state.h"
 #include "app/views/dialogs/dialogs.h"
+#include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/dialog_icons.h"
@@ -90,6 +91,15 @@ ui::Element backend_card(ExportGraphicsBackend current) {
 
 ui::Element hidden_dialog() { return ui::space(Length::shrink(), Length::shrink()); }
 
+bool backend_available_here(ExportGraphicsBackend backend) {
+#ifdef _WIN32
+    (void)backend;
+    return true;
+#else
+    return backend != ExportGraphicsBackend::Dx12;
+#endif
+}
+
 ui::Element graphics_backend_option(ExportGraphicsBackend current, std::size_t index) {
     struct Option {
         std::string_view label;
@@ -100,7 +110,15 @@ ui::Element graphics_backend_option(ExportGraphicsBackend current, std::size_t i
                                           {"DirectX 12", ExportGraphicsBackend::Dx12},
                                           {"Vulkan", ExportGraphicsBackend::Vulkan}};
     const Option& o = kOptions[index < 3 ? index : 0];
-    return choice_button(o.label, current == o.value, settings(SettingsMessage::SetExportGraphicsBackend{o.value}));
+    const bool selected = current == o.value;
+    if (backend_available_here(o.value))
+        return choice_button(o.label, selected, settings(SettingsMessage::SetExportGraphicsBackend{o.value}));
+    // DirectX 12 exists on Windows only: shown, but it cannot be chosen here.
+    auto b = ui::button(text(std::string(o.label), 10, selected ? bs::WHITE : bs::TEXT_DISABLED));
+    b.padding(ui::Padding(4, 16, 4, 16)).style(ui::ButtonStyleFn(selected ? bs::primary : bs::secondary));
+    auto tip = ui::tooltip(b, tooltip_text("Not available on Linux", 10), ui::TooltipSide::Top);
+    tip.gap(4);
+    return tip;
 }
 
 ui::Element settings_dialog(const AppState& state) {

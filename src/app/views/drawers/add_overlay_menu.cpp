@@ -1,5 +1,6 @@
 // The Add Overlay drawer: the kinds the project can still add, by category, sorted by name.
 #include <algorithm>
+#include <fmt/format.h>
 
 #include "app/state/editor_view_state.h"
 #include "app/steps/addable_kinds.h"
@@ -73,8 +74,10 @@ ui::Element add_overlay_menu(const AppState& state) {
         for (std::size_t k = 0; k < sections[s].kinds.size(); ++k) {
             const OverlayType kind = sections[s].kinds[k];
             if (k > 0) content.push_back(vgap(1));
-            content.push_back(add_overlay_row(overlay_kind_icon(kind), compositor::layout::display_name(kind), "Add",
-                                              sidebar(SidebarMessage::AddOverlay{kind})));
+            const std::string_view name = compositor::layout::display_name(kind);
+            auto row = add_overlay_row(overlay_kind_icon(kind), name, "Add", sidebar(SidebarMessage::AddOverlay{kind}));
+            row.id(fmt::format("add_overlay.{}", name));
+            content.push_back(std::move(row));
         }
     }
     auto column = ui::column(std::move(content));

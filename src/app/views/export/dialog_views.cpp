@@ -13,6 +13,8 @@
 #include "app/views/look/button_style.h"
 #include "compositor/widgets/speed_format.h"
 #include "core/numeric.h"
+#include "export/service/export_thread/output_geometry.h"
+#include "export/size_estimate.h"
 #include "text_format/time_text.h"
 
 namespace corvanta::app::views::export_ {
@@ -250,10 +252,27 @@ Element destination_button(const ExportDialogState& d) {
     return b;
 }
 
+// The frame size the export writes for the first clip at this quality and the canvas's aspect.
+std::pair<std::uint32_t, std::uint32_t> exported_frame_size(const AppState& s, const ExportDialogState& d) {
+    const auto& clips = s.document.timeline.clips;
+    const std::uint32_t w = clips.empty() || clips.front().resolution.width == 0 ? 1920 : clips.front().resolution.width;
+    const std::uint32_t h = clips.empty() || clips.front().resolution.height == 0 ? 1080 : clips.front().resolution.height;
+    const auto g = ::corvanta::export_::service::export_thread::job::compute_output_geometry(
+        w, h, w, h, 0, canvas_aspect_ratio(s.document), s.overlay_canvas.crop_focus.x, s.overlay_canvas.crop_focus.y,
+        quality_resolution(d.quality));
+    return {g.output_width, g.output_height};
+}
+
 Element estimate_row(const AppState& s, const ExportDialogState& d) {
-    const double covered = export_time_range(s, d.use_trim_points, d.format).covered;
+    // What the export writes: the range at the chosen speed (a sped-up ProRes file is silent).
+    const double seconds = export_time_range(s, d.use_trim_points, d.format).covered / speed_factor(d.speed);
     const std::uint64_t base = d.custom_bitrate ? *d.custom_bitrate : quality_nominal_bitrate(d.quality);
-    const auto bytes = estimated_size_bytes(covered, base, any_360(s.document), d.quality_level);
+    std::uint64_t bytes = estimated_size_bytes(seconds, base, any_360(s.document), d.quality_level);
+    if (d.format == ExportFormat::MovProRes && !d.preserve_hdr) {
+        const auto [w, h] = exported_frame_size(s, d);
+        const double fps = s.document.timeline.clips.empty() ? 30.0 : s.document.timeline.clips.front().fps;
+        bytes = prores_estimated_bytes(seconds, w, h, fps, quality_tier(d.quality), d.speed == 0);
+    }
     auto r = ui::row({label("Estimated Size:", 12, palette::muted), ui::horizontal_space(),
                       label("~" + format_file_size(bytes), 12, palette::primary)});
     r.width(Length::fill());
@@ -266,6 +285,13 @@ std::uint64_t estimated_size_bytes(double duration, std::uint64_t base_bitrate, 
     const double video = static_cast<double>(base_bitrate) * (has_360 ? 1.4 : 1.0) * quality_level_factor(level);
     const std::uint64_t total = saturating_cast<std::uint64_t>(video) + 192'000;
     return saturating_cast<std::uint64_t>(duration * static_cast<double>(total) * 0.125);
+}
+
+std::uint64_t prores_estimated_bytes(double seconds, std::uint32_t width, std::uint32_t height, double fps, std::uint8_t tier,
+                                     bool with_audio) {
+    const auto video =
+        ::corvanta::export_::prores_bit_rate(::corvanta::export_::prores_profile_for_tier(tier), width, height, fps);
+    return ::corvanta::export_::bytes_for(seconds, static_cast<double>(video) + (with_audio ? 192'000.0 : 0.0));
 }
 
 Element export_settings(const AppState& s, const ExportDialogState& d) {

@@ -48,5 +48,9 @@ BoxSize preview_box_size(std::optional<float> video_aspect, corvanta::export_::E
 // Bytes of the size estimate (duration x (video + 192 kbit/s audio) / 8).
 std::uint64_t estimated_size_bytes(double duration_seconds, std::uint64_t base_bitrate, bool has_360_clip,
                                    ExportQualityLevel level);
+// Bytes of a ProRes export of `seconds`: its profile's published rate for the frame size and rate,
+// and 192 kbit/s of sound when kept.
+std::uint64_t prores_estimated_bytes(double seconds, std::uint32_t width, std::uint32_t height, double fps, std::uint8_t tier,
+                                     bool with_audio);
 
 }  // namespace corvanta::app::views::export_

@@ -5,10 +5,11 @@
 #include "app/state/export_range.h"
 #include "app/state/export_session_state.h"
 #include "app/state/layout_access.h"
+#include "app/views/editor_views.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"
+#include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "core/numeric.h"
-#include "ui/overlay_canvas/canvas_layer_programs.h"
 
 namespace corvanta::app::views::export_ {
 
@@ -23,9 +24,13 @@ Element preview_part(const AppState& s) {
     auto frame = ui::container(ui::space(Length::fill(), Length::fill()));
     frame.width(box.width).height(box.height).background(ui::Color{0, 0, 0, 1}).border({palette::card_border, 1, ui::Radius(4)});
     frame.id("export_preview_box");
-    auto overlays = ui::canvas(std::make_shared<ui::overlay_canvas::FullPassLayer>(*s.export_session.preview_canvas));
-    overlays.width(box.width).height(box.height);
-    auto layers = ui::stack({frame, overlays});
+    // What the export draws, in its order: the 2-D overlays and the GPU looks between them.
+    const auto& canvas = *s.export_session.preview_canvas;
+    std::vector<Element> stacked{frame};
+    for (auto& layer : video::overlay_look_layers(canvas, canvas.layout.elements.size(),
+                                                  compositor::gpu_effects::kExportDialogSlot, "export_preview"))
+        stacked.push_back(std::move(layer));
+    auto layers = ui::stack(std::move(stacked));
     layers.width(box.width).height(box.height);
     Element placed = layers;
     if (box.width < 280) {
@@ -82,7 +87,10 @@ Element preview_and_time_range(const AppState& s, const ExportDialogState& d) {
     const auto range = handlers::export_::dialog::export_time_range(s, d.use_trim_points, d.format);
     auto segments = ui::row({segment("Whole timeline", !d.use_trim_points), segment("Selected range", d.use_trim_points)});
     segments.spacing(4).width(Length::fill());
-    auto readouts = ui::column({readout("Start:", range.start), readout("End:", range.end), readout("Duration:", range.covered)});
+    // The duration to the nearest second, as the header's one-decimal range reads it (9.97 s is
+    // 0:10, not 0:09).
+    auto readouts =
+        ui::column({readout("Start:", range.start), readout("End:", range.end), readout("Duration:", std::round(range.covered))});
     readouts.spacing(4).padding(ui::Padding(0, 8)).width(Length::fill());
     std::vector<Element> items = {preview_part(s), gap_v(16), caption("TIME RANGE"), gap_v(4), segments, gap_v(4), readouts};
     if (d.use_trim_points) {

@@ -8,6 +8,7 @@
 #include "app/state/kind_table.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/effects_section.h"
+#include "app/views/inspector/kind_options.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/rider_sections.h"
@@ -34,11 +35,6 @@ PanelContext context(const AppState& state, OverlayType kind) {
     return {state, kind, inspected_element(state, kind, ElementPolicy::SelectedOrFirst)};
 }
 
-ui::Element dark_background_toggle(const AppState& state, OverlayType kind) {
-    return panel_toggle(state.editor, "Dark Background", option_key(kind, "theme_background"),
-                        theme_background_enabled(state, kind), Message{StyleMessage::ToggleThemeBackground{kind}});
-}
-
 ui::Element profile_section(const PanelContext& ctx) {
     std::vector<ui::Element> items;
     if (ctx.element) {
@@ -50,8 +46,6 @@ ui::Element profile_section(const PanelContext& ctx) {
             ctx.state.editor.ui_animations.element_value_or("elevation_graph.export_length", id.bytes, clip ? 1.0f : 0.0f);
         items.push_back(segmented_control(options, clip ? 1 : 0, position));
     }
-    items.push_back(stepper("Scale", elevation_scale_step(ctx.state)));
-    items.push_back(stepper("View Range", elevation_view_range_step(ctx.state)));
     return column(std::move(items), 8);
 }
 
@@ -93,32 +87,13 @@ std::span<const Color> swatch_colours() {
     return colours;
 }
 
-// Value toggles, position row and Dark Background of a live graph.
-ui::Element graph_display_section(const AppState& state, OverlayType kind, GraphKind graph) {
-    const auto r = graph_readout(state, graph);
-    const bool power = graph == GraphKind::Power;
-    std::vector<ui::Element> items;
-    items.push_back(panel_toggle(state.editor, power ? "Watts" : "BPM", option_key(kind, power ? "watts" : "bpm"), r.value_shown,
-                                 graph_value_toggle(graph)));
-    items.push_back(panel_toggle(state.editor, "Zone Label", option_key(kind, "zone"), r.zone_shown, graph_zone_toggle(graph)));
-    if (r.value_shown)
-        items.push_back(value_button_row(power ? "Watts Position" : "BPM Position", std::string(position_text(r.top_left)),
-                                         graph_position_toggle(graph)));
-    const auto look = effective_style_index(state, kind);
-    if (look == 1 || look == 3) items.push_back(dark_background_toggle(state, kind));
-    return column(std::move(items), 8);
-}
-
+// The head, the kind's options under STYLE (the look, the value readout, the label toggles and,
+// for heart rate, the MAX HEART RATE block), the power graph's own maximum and the colours.
 ui::Element graph_panel(const AppState& state, OverlayType kind, GraphKind graph) {
-    const auto ctx = context(state, kind);
-    auto items = panel_head(ctx);
-    items.push_back(titled_section("STYLE", member_picker(state, option_key(kind, "style"))));
-    items.push_back(titled_section("DISPLAY", graph_display_section(state, kind, graph)));
-    // The graph's scale and limit come from the power and heart-rate sections.
-    if (graph == GraphKind::Power)
-        items.push_back(titled_section("GRAPH MAX", power_gauge_scale_section(state, "Graph Max")));
-    else
-        items.push_back(titled_section("MAX HEART RATE", max_hr_section(state)));
+    auto items = panel_head(context(state, kind));
+    items.push_back(style_section_of(state, kind));
+    // The power graph's scale comes from the power section.
+    if (graph == GraphKind::Power) items.push_back(titled_section("GRAPH MAX", power_gauge_scale_section(state, "Graph Max")));
     items.push_back(colors_section(state, kind));
     return column(std::move(items), 14);
 }
@@ -164,14 +139,12 @@ ui::Element elevation_graph_panel(const AppState& state) {
     const auto ctx = context(state, K::ElevationGraph);
     const auto look = static_cast<st::ElevationGraphStyle>(effective_style_index(state, K::ElevationGraph));
     auto items = panel_head(ctx);
-    items.push_back(titled_section("STYLE", member_picker(state, "elevation_graph.style")));
-    items.push_back(titled_section("PROFILE", profile_section(ctx)));
+    items.push_back(style_section_of(state, K::ElevationGraph));
+    if (ctx.element) items.push_back(titled_section("PROFILE", profile_section(ctx)));
     if (look == st::ElevationGraphStyle::Minimal) items.push_back(titled_section("MINIMAL GRAPH", minimal_graph_section(state)));
     if (auto fx = effects_section(state, ctx.element, look == st::ElevationGraphStyle::VoxelLuxe,
                                   look == st::ElevationGraphStyle::RetroPixel))
         items.push_back(std::move(*fx));
-    if (look == st::ElevationGraphStyle::GradientFill || look == st::ElevationGraphStyle::Cyberpunk)
-        items.push_back(titled_section("DISPLAY", dark_background_toggle(state, K::ElevationGraph)));
     items.push_back(colors_section(state, K::ElevationGraph));
     return column(std::move(items), 14);
 }

@@ -13,6 +13,7 @@
 #include "app/views/inspector/kind_options.h"
 #include "app/views/inspector/map_panels.h"
 #include "app/views/inspector/panel_rows.h"
+#include "app/views/inspector/readout_panels.h"
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/controls.h"
@@ -21,6 +22,7 @@
 #include "app/views/kit/style_options.h"
 #include "app/views/kit/swatches.h"
 #include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -41,6 +43,19 @@ std::vector<ui::Element> option_rows_of(const AppState& state, std::string_view 
 
 void append(std::vector<ui::Element>& items, std::vector<ui::Element> more) {
     for (auto& e : more) items.push_back(std::move(e));
+}
+
+// Minus, the named value in the middle, plus; a step that is not possible is disabled.
+ui::Element step_button(std::string_view icon, const std::optional<Message>& m) {
+    return padded_button(svg_icon(icon, 14, bs::TEXT_MUTED), ui::Padding(8, 16), ui::ButtonStyleFn(bs::secondary), m);
+}
+
+ui::Element value_stepper(std::string_view name, const Stepped& s) {
+    auto r =
+        ui::row({step_button(icons::minus(), s.minus), ui::horizontal_space(), label(std::string(name) + s.text, 12, bs::TEXT),
+                 ui::horizontal_space(), step_button(icons::plus(), s.plus)});
+    r.align_y(ui::Align::Center).width(Length::fill());
+    return r;
 }
 
 ui::Element about(std::string_view text) { return label(text, 10, bs::TEXT_MUTED).wrap(true); }
@@ -139,12 +154,13 @@ ui::Element colour_block(const AppState& state, std::string_view title, RouteCol
                          : which == RouteColour::Progress ? Message{StyleMessage::ChooseRouteMapProgressColor{}}
                                                           : Message{StyleMessage::ChooseRouteMapDotColor{}};
     const Color accent = stored_colour(state.document.overlay.styles.accent_color).value_or(Color{1.0f, 0.42f, 0.21f, 1.0f});
-    auto actions = ui::row(
+    // One above the other: side by side the inspector's narrower widths cut "Custom..." short.
+    auto actions = column(
         {padded_button(label("Use Theme", 12, current ? bs::TEXT_MUTED : bs::ACCENT), ui::Padding(4, 8),
                        ui::ButtonStyleFn(current ? bs::secondary : bs::ghost_selected), reset),
-         hgap(8),
          padded_button(centred_row({color_swatch(current.value_or(accent), 16), hgap(8), label("Custom...", 12, bs::TEXT_MUTED)}),
-                       ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), pick)});
+                       ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), pick)},
+        4);
     return column({caption(title), gap(4), chip_row(std::move(first)), chip_row(std::move(second)), gap(4), actions}, 0);
 }
 
@@ -214,6 +230,52 @@ ui::Element strava_sync_button() {
                          ui::ButtonStyleFn(bs::secondary), Message{Message::Strava{StravaMessage{StravaMessage::SyncFtp{}}}});
 }
 
+// The weight with its unit, an editor for it, or the button that opens one.
+ui::Element rider_weight_block(const AppState& state) {
+    const bool imperial = imperial_units(state.document);
+    const std::string_view unit = imperial ? "lbs" : "kg";
+    const auto& field = state.editor.rider_weight_input;
+    const Message edit{StyleMessage::EditRiderWeight{}};
+    if (field.editing) {
+        auto input = ui::text_input(imperial ? "e.g. 160.0" : "e.g. 72.0", field.input);
+        input.width(Length::fixed(100)).size(12).padding(ui::Padding(8, 16)).style(ui::TextInputStyleFn(bs::text_field));
+        input.on_input([](const std::string& t) { return Message{StyleMessage::Text{StyleText::RiderWeightInputChanged, t}}; });
+        input.on_submit(Message{StyleMessage::CommitRiderWeightInput{}}).id("rider_weight.input");
+        auto entry = ui::row({input, hgap(4), label(unit, 12, bs::TEXT_DISABLED)});
+        entry.align_y(ui::Align::Center);
+        auto actions = ui::row({padded_button(label("Save", 12, bs::WHITE), ui::Padding(4, 8), ui::ButtonStyleFn(bs::primary),
+                                              Message{StyleMessage::CommitRiderWeightInput{}}),
+                                hgap(4),
+                                padded_button(label("Cancel", 12, bs::TEXT_DISABLED), ui::Padding(4, 8),
+                                              ui::ButtonStyleFn(bs::secondary), Message{StyleMessage::CancelRiderWeightEdit{}})});
+        actions.spacing(4);
+        return column({entry, actions}, 4);
+    }
+    const bool connected = state.strava.connection.connected();
+    std::vector<ui::Element> items;
+    if (const auto& kg = state.document.overlay.rider_weight_kg) {
+        auto r =
+            ui::row({label(fmt::format("{} {}", weight_text(*kg, imperial), unit), 12, bs::TEXT), ui::horizontal_space(),
+                     padded_button(label("Edit", 12, bs::ACCENT), ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), edit)});
+        r.align_y(ui::Align::Center).width(Length::fill());
+        items.push_back(r);
+        if (connected) items.push_back(strava_sync_button());
+    } else {
+        auto configure =
+            padded_button(label("Configure Weight", 12, bs::WHITE), ui::Padding(8, 16), ui::ButtonStyleFn(bs::primary), edit);
+        configure.width(Length::fill());
+        items.push_back(configure);
+        if (connected) {
+            auto sync = strava_sync_button();
+            sync.width(Length::fill());
+            items.push_back(sync);
+        } else {
+            items.push_back(label("Required to show W/kg", 10, bs::TEXT_DISABLED));
+        }
+    }
+    return column(std::move(items), 4);
+}
+
 // "CP:" / "W':" row: the label, then the value parts.
 ui::Element setting_row(std::string_view name, std::vector<ui::Element> parts) {
     std::vector<ui::Element> items{label(name, 12, bs::TEXT_MUTED), hgap(8)};
@@ -240,9 +302,9 @@ ui::Element scope_row(bool clip_range, Message whole_ride, Message clip) {
 ui::Element elevation_graph_options(const AppState& state) {
     auto items = option_rows_of(state, "elevation_graph.style");
     items.push_back(gap(8));
-    items.push_back(stepper("Scale", elevation_scale_step(state)));
+    items.push_back(value_stepper("Scale: ", elevation_scale_step(state)));
     items.push_back(gap(8));
-    items.push_back(stepper("View Range", elevation_view_range_step(state)));
+    items.push_back(value_stepper("View: ", elevation_view_range_step(state)));
     return column(std::move(items), 4);
 }
 
@@ -289,7 +351,7 @@ ui::Element tile_map_options(const AppState& state) {
     auto items = option_rows_of(state, "tile_map.style");
     items.push_back(gap(16));
     items.push_back(caption("ZOOM"));
-    items.push_back(stepper("Zoom Offset", zoom_offset_step(state)));
+    items.push_back(value_stepper("", zoom_offset_step(state)));
     items.push_back(gap(16));
     items.push_back(caption("MARKER SIZE"));
     for (auto& item : member_options(state, "tile_map.marker_size"))
@@ -408,20 +470,11 @@ ui::Element kilojoules_options(const AppState& state, bool synced) {
 }
 
 ui::Element power_to_weight_options(const AppState& state, bool synced) {
-    const auto weight = state.document.overlay.rider_weight_kg;
-    const bool connected = state.strava.connection.connected();
     auto items = metric_head(state, K::PowerToWeight, synced, 9, 8);
     items.push_back(gap(16));
     items.push_back(caption("RIDER WEIGHT"));
     items.push_back(gap(4));
-    items.push_back(inline_editor(state, inline_editor_spec(InlineSetting::RiderWeight),
-                                  weight ? std::optional(weight_text(*weight, imperial_units(state.document))) : std::nullopt));
-    if (!state.editor.rider_weight_input.editing) {
-        if (connected)
-            items.push_back(strava_sync_button());
-        else if (!weight)
-            items.push_back(label("Required to show W/kg", 10, bs::TEXT_DISABLED));
-    }
+    items.push_back(rider_weight_block(state));
     items.push_back(gap(16));
     items.push_back(
         about_block("Live Power-to-Weight ratio: current watts divided by rider weight. The climber's speedometer and the "
@@ -489,8 +542,8 @@ ui::Element wbal_gauge_options(const AppState& state, bool synced) {
 ui::Element time_in_zones_options(const AppState& state, bool synced) {
     auto items = metric_head(state, K::TimeInZones, synced, 7, 8);
     items.push_back(gap(16));
-    // The one FTP section, with its own title, Strava sync and status line.
-    items.push_back(ftp_section(state, "Required to show power zones."));
+    items.push_back(caption("FTP (THRESHOLD POWER)"));
+    items.push_back(ftp_rows(state, "Required to show power zones"));
     items.push_back(gap(16));
     items.push_back(
         about_block("Time in Zones shows accumulated time in each power zone during playback. Requires FTP to be set for "
@@ -498,8 +551,40 @@ ui::Element time_in_zones_options(const AppState& state, bool synced) {
     return column(std::move(items), 4);
 }
 
+ui::Element heart_rate_options(const AppState& state, bool synced) {
+    auto items = metric_head(state, K::HeartRate, synced, 11, 8);
+    items.push_back(gap(16));
+    items.push_back(caption("MAX HEART RATE"));
+    items.push_back(max_hr_section(state));
+    return column(std::move(items), 4);
+}
+
+ui::Element power_zones_options(const AppState& state, bool synced) {
+    auto items = metric_head(state, K::PowerZones, synced, 7, 8);
+    items.push_back(gap(16));
+    items.push_back(caption("FTP (THRESHOLD POWER)"));
+    items.push_back(ftp_rows(state, "Required to show power zones"));
+    return column(std::move(items), 4);
+}
+
+// The generic options of the kind, then the race goal the readout measures against.
+ui::Element race_goal_options(const AppState& state, OverlayType kind, bool synced) {
+    return column({generic_metric_options(state, kind, synced), gap(16), caption("RACE GOAL"), race_goal_section(state)}, 4);
+}
+
+ui::Element finish_projection_options(const AppState& state, bool synced) {
+    return race_goal_options(state, K::FinishProjection, synced);
+}
+ui::Element pace_vs_target_options(const AppState& state, bool synced) {
+    return race_goal_options(state, K::PaceVsTarget, synced);
+}
+
 std::optional<ui::Element> own_kind_options(const AppState& state, OverlayType kind, bool synced) {
     switch (kind) {
+        case K::HeartRate: return heart_rate_options(state, synced);
+        case K::FinishProjection: return finish_projection_options(state, synced);
+        case K::PaceVsTarget: return pace_vs_target_options(state, synced);
+        case K::PowerZones: return power_zones_options(state, synced);
         case K::ElevationGraph: return elevation_graph_options(state);
         case K::PowerGraph: return power_graph_options(state);
         case K::HeartRateGraph: return heart_rate_graph_options(state);

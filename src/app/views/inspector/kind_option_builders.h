@@ -12,6 +12,10 @@ namespace corvanta::app::views::inspector {
 // The options of a kind served here; none for any other kind.
 [[nodiscard]] std::optional<ui::Element> own_kind_options(const AppState& state, OverlayType kind, bool synced);
 
+ui::Element heart_rate_options(const AppState& state, bool synced);
+ui::Element power_zones_options(const AppState& state, bool synced);
+ui::Element finish_projection_options(const AppState& state, bool synced);
+ui::Element pace_vs_target_options(const AppState& state, bool synced);
 ui::Element elevation_graph_options(const AppState& state);
 ui::Element power_graph_options(const AppState& state);
 ui::Element heart_rate_graph_options(const AppState& state);

@@ -9,6 +9,7 @@
 #include "app/views/inspector/kind_option_builders.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/option_rows.h"
+#include "app/views/kit/rows.h"
 #include "app/views/kit/style_options.h"
 #include "app/views/kit/style_picker.h"
 #include "app/views/look/button_style.h"
@@ -232,6 +233,13 @@ ui::Element style_options_section(const AppState& state, OverlayType kind) {
     items.push_back(text_fonts ? text_style_fonts_section(state, kind) : font_weight_picker(state));
     items.push_back(gap(4));
     return column(std::move(items), 0);
+}
+
+ui::Element style_section_of(const AppState& state, OverlayType kind) {
+    auto style = titled_section("STYLE", style_options_section(state, kind));
+    // A readout in 3D Digital or Retro Pixel brings that look's own section after it.
+    if (auto effects = style_effects_section(state, kind)) return column({std::move(style), std::move(*effects)}, 14);
+    return style;
 }
 
 }  // namespace corvanta::app::views::inspector

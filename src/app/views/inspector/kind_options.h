@@ -1,12 +1,15 @@
 #pragma once
-// The STYLE content of the generic panel and the lap counter: the kind's own options, then the
-// label toggles and the font section.
+// The STYLE content of every overlay inspector: the kind's own options, then the label toggles
+// and the font section.
 #include "app/state/app_state.h"
 #include "ui/element.h"
 
 namespace corvanta::app::views::inspector {
 
 ui::Element style_options_section(const AppState& state, OverlayType kind);
+// That content under its "STYLE" title, as the panels place it, and the 3D Digital or Retro
+// Pixel section of a readout in one of those looks.
+ui::Element style_section_of(const AppState& state, OverlayType kind);
 
 // "Synced" / "Independent" and the 8-px gap below it, as two items of the caller's column.
 std::vector<ui::Element> style_sync_row(bool synced);

@@ -4,6 +4,7 @@
 #include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
 #include "app/views/inspector/colors.h"
+#include "app/views/inspector/kind_options.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/section_kit.h"
@@ -77,17 +78,6 @@ ui::Element route_colour_row(const AppState& state, RouteColour which) {
                                 custom ? std::optional<Message>(r.reset) : std::nullopt);
 }
 
-ui::Element tile_map_section(const AppState& state) {
-    const auto* e = inspected_element(state, K::TileMap, ElementPolicy::SelectedOrFirst);
-    // The GPS track is an element's own setting only.
-    const bool track = e && e->style.tilemap_show_track.value_or(false);
-    return column({panel_toggle(state.editor, "GPS Track", "tile_map.show_track", track, Message{StyleMessage::ToggleGPSTrack{}},
-                                "Show the route over map tiles"),
-                   stepper("Zoom Offset", zoom_offset_step(state)), stepper("Opacity", map_opacity_step(state)),
-                   member_picker(state, "tile_map.marker_size")},
-                  8);
-}
-
 }  // namespace
 
 std::optional<Color> route_colour(const AppState& state, RouteColour which) {
@@ -106,33 +96,42 @@ std::optional<Color> route_colour(const AppState& state, RouteColour which) {
 
 ui::Element route_map_panel(const AppState& state, OverlayType kind) {
     auto items = panel_head(context(state, kind));
-    items.push_back(titled_section("STYLE", member_picker(state, "route_map.style")));
-    items.push_back(titled_section("ROUTE", route_section(state, kind)));
-    items.push_back(titled_section("DISPLAY", route_display_section(state, kind)));
-    items.push_back(titled_section(
-        "COLORS", column({route_colour_row(state, RouteColour::Base), route_colour_row(state, RouteColour::Progress),
-                          route_colour_row(state, RouteColour::Dot)},
-                         8)));
+    if (kind == K::MiniMap) {
+        // The route map's options hold the look, the route, the lines, the dot and their colours.
+        items.push_back(style_section_of(state, kind));
+    } else {
+        // The track map has no kind options of its own: its look and route rows stay beside the
+        // shared label and font rows.
+        items.push_back(
+            titled_section("STYLE", column({member_picker(state, "route_map.style"), style_options_section(state, kind)}, 8)));
+        items.push_back(titled_section("ROUTE", route_section(state, kind)));
+        items.push_back(titled_section("DISPLAY", route_display_section(state, kind)));
+        items.push_back(titled_section(
+            "COLORS", column({route_colour_row(state, RouteColour::Base), route_colour_row(state, RouteColour::Progress),
+                              route_colour_row(state, RouteColour::Dot)},
+                             8)));
+    }
     items.push_back(colors_section(state, kind));
     return column(std::move(items), 14);
 }
 
 ui::Element tile_map_panel(const AppState& state) {
     auto items = panel_head(context(state, K::TileMap));
-    items.push_back(titled_section("STYLE", member_picker(state, "tile_map.style")));
-    items.push_back(titled_section("MAP", tile_map_section(state)));
+    items.push_back(style_section_of(state, K::TileMap));
+    // The GPS track is an element's own setting, outside the kind options.
+    const auto* e = inspected_element(state, K::TileMap, ElementPolicy::SelectedOrFirst);
+    const bool track = e && e->style.tilemap_show_track.value_or(false);
+    items.push_back(
+        titled_section("MAP", panel_toggle(state.editor, "GPS Track", "tile_map.show_track", track,
+                                           Message{StyleMessage::ToggleGPSTrack{}}, "Show the route over map tiles")));
     return column(std::move(items), 14);
 }
 
 ui::Element compass_panel(const AppState& state) {
     const auto ctx = context(state, K::Compass);
     auto items = panel_head(ctx);
-    items.push_back(titled_section("STYLE", member_picker(state, "compass.style")));
-    if (state.document.overlay.styles.compass_style == compositor::style::CompassStyle::Cyberpunk)
-        items.push_back(titled_section("DISPLAY", panel_toggle(state.editor, "Dark Background", "compass.theme_background",
-                                                               theme_background_enabled(state, K::Compass),
-                                                               Message{StyleMessage::ToggleThemeBackground{K::Compass}})));
-    for (auto& t : panel_tail(ctx, TailRule::TypographyAndColors)) items.push_back(std::move(t));
+    items.push_back(style_section_of(state, K::Compass));
+    items.push_back(colors_section(state, K::Compass));
     return column(std::move(items), 14);
 }
 

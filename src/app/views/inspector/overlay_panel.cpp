@@ -7,6 +7,7 @@
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/generic_panel.h"
+#include "app/views/inspector/kind_options.h"
 #include "app/views/inspector/metric_panels.h"
 #include "app/views/inspector/own_panels.h"
 #include "app/views/inspector/section_kit.h"
@@ -62,15 +63,6 @@ ui::Element toggle(const PanelContext& ctx, std::string_view name, std::string_v
     const float t = ctx.state.editor.ui_animations.switch_value(option_key(ctx.kind, option), on);
     return toggle_row(name, std::nullopt, t, std::move(m), 10, 12, 12);
 }
-
-ui::Element elevation_gain_loss_style(const PanelContext& ctx) {
-    return metric_style_picker(
-        ctx, [](MetricStyle s) { return Message{style_choice(StyleChoice::ChangeElevationGainLossStyle, s)}; },
-        icons::clapperboard());
-}
-
-constexpr MetricPanelSpec kElevationGainLoss{
-    elevation_gain_loss_style, {}, DisplayRule::LabelToggles, TailRule::TypographyAndColors};
 
 }  // namespace
 
@@ -133,7 +125,11 @@ ui::Element metric_panel(const AppState& state, OverlayType kind, const MetricPa
 }
 
 ui::Element elevation_gain_loss_panel(const AppState& state, OverlayType kind) {
-    return metric_panel(state, kind, kElevationGainLoss);
+    const PanelContext ctx{state, kind, inspected_element(state, kind, ElementPolicy::SelectedOrFirst)};
+    auto items = panel_head(ctx);
+    items.push_back(style_section_of(state, kind));
+    items.push_back(colors_section(state, kind));
+    return column(std::move(items), 14);
 }
 
 ui::Element overlay_inspector(const AppState& state, const ElementId& id) {

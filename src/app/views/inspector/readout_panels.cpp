@@ -41,34 +41,6 @@ ui::Element clear_button(Message m) {
                          std::move(m));
 }
 
-// The kind's own style message.
-std::function<Message(MetricStyle)> style_message(OverlayType kind) {
-    switch (kind) {
-        case K::HeartRate: return [](M s) { return Message{style_choice(StyleChoice::ChangeHeartRateStyle, s)}; };
-        case K::HeartRateZone: return [](M s) { return Message{style_choice(StyleChoice::ChangeHeartRateZoneStyle, s)}; };
-        case K::Cadence: return [](M s) { return Message{style_choice(StyleChoice::ChangeCadenceStyle, s)}; };
-        case K::Temperature: return [](M s) { return Message{style_choice(StyleChoice::ChangeTemperatureStyle, s)}; };
-        case K::Elevation: return [](M s) { return Message{style_choice(StyleChoice::ChangeElevationStyle, s)}; };
-        case K::SectionAvgGrade:
-        case K::Gradient: return [](M s) { return Message{style_choice(StyleChoice::ChangeGradeStyle, s)}; };
-        case K::DistanceLeft: return [](M s) { return Message{style_choice(StyleChoice::ChangeDistanceStyle, s)}; };
-        case K::RideDuration: return [](M s) { return Message{style_choice(StyleChoice::ChangeTimerStyle, s)}; };
-        case K::FinishProjection: return [](M s) { return Message{style_choice(StyleChoice::ChangeFinishProjectionStyle, s)}; };
-        case K::PaceVsTarget: return [](M s) { return Message{style_choice(StyleChoice::ChangePaceVsTargetStyle, s)}; };
-        case K::Pace: return [](M s) { return Message{style_choice(StyleChoice::ChangePaceStyle, s)}; };
-        case K::AveragePace: return [](M s) { return Message{style_choice(StyleChoice::ChangeAvgPaceStyle, s)}; };
-        case K::GradeAdjustedPace: return [](M s) { return Message{style_choice(StyleChoice::ChangeGradeAdjustedPaceStyle, s)}; };
-        default: return [kind](M s) { return Message{StyleMessage::ChangeOverlayStyle{kind, s}}; };
-    }
-}
-
-std::vector<ui::Element> label_rows(const PanelContext& ctx) {
-    std::vector<ui::Element> rows;
-    rows.push_back(bold_labels_toggle(ctx));
-    rows.push_back(icon_labels_toggle(ctx));
-    return rows;
-}
-
 ui::Element averaging_section(const PanelContext& ctx) {
     const auto* e = ctx.element;
     const auto& styles = ctx.state.document.overlay.styles;
@@ -99,31 +71,23 @@ std::string distance_in_unit(double metres, bool imperial) {
 
 ui::Element heart_rate_family_panel(const AppState& state, OverlayType kind) {
     const auto ctx = context(state, kind);
-    const auto look = effective_look(ctx);
     std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message(kind), views::icons::heart_pulse()));
+    // The kind options under STYLE (heart rate's end with its Max HR); the zone keeps its Max HR
+    // section and heart rate its averaging.
+    sections.push_back(style_section_of(state, kind));
     if (kind == K::HeartRate) sections.push_back(averaging_section(ctx));
-    if (kind == K::HeartRateZone) {
-        std::vector<ui::Element> rows;
-        if (static_cast<M>(overlay_style_index(state.document.overlay.styles, kind)) != M::Cyberpunk) rows = label_rows(ctx);
-        if (look_in(look, {M::GradientRing, M::Cyberpunk})) rows.push_back(dark_background_toggle(ctx));
-        sections.push_back(display_section(std::move(rows)));
-    } else if (look_in(look, {M::Modern, M::GradientRing, M::SegmentedLed, M::Cyberpunk, M::VoxelLuxe, M::RetroPixel})) {
-        auto rows = label_rows(ctx);
-        if (look_in(look, {M::GradientRing, M::Cyberpunk})) rows.push_back(dark_background_toggle(ctx));
-        sections.push_back(display_section(std::move(rows)));
-    }
-    if (kind != K::Cadence) sections.push_back(titled_section("MAX HEART RATE", max_hr_section(state)));
-    if (kind == K::HeartRateZone) return assemble_panel(ctx, std::move(sections));
-    return assemble_panel(ctx, std::move(sections), {!look_in(look, {M::Apex, M::Anime}), look != M::Anime});
+    if (kind == K::HeartRateZone) sections.push_back(titled_section("MAX HEART RATE", max_hr_section(state)));
+    return assemble_panel(ctx, std::move(sections), PanelTail{false, true});
 }
 
+// The kind options under STYLE (the look, the distance and timer modes, the label toggles and the
+// fonts), the grade's section window, the distance's own units and the colours.
 ui::Element readout_panel(const AppState& state, OverlayType kind) {
     const auto ctx = context(state, kind);
     const auto* e = ctx.element;
     const auto& styles = state.document.overlay.styles;
     std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message(kind), views::icons::clapperboard()));
+    sections.push_back(style_section_of(state, kind));
     if (kind == K::SectionAvgGrade) {
         const SegmentedOption options[] = {{"Auto", Message{StyleMessage::SetSectionWindow{0}}},
                                            {"0.1 km", Message{StyleMessage::SetSectionWindow{1}}},
@@ -132,27 +96,6 @@ ui::Element readout_panel(const AppState& state, OverlayType kind) {
             "SECTION",
             animated_choice(state.editor, options, static_cast<std::size_t>(styles.section_window_unit), "avg_speed.scope")));
     }
-    std::vector<ui::Element> rows;
-    if (kind == K::DistanceLeft) {
-        const bool remaining =
-            e && e->style.distance_show_remaining ? *e->style.distance_show_remaining : styles.distance_show_remaining;
-        const SegmentedOption modes[] = {{"Remaining", Message{StyleMessage::SetDistanceMode{true}}},
-                                         {"Traveled", Message{StyleMessage::SetDistanceMode{false}}}};
-        rows.push_back(animated_choice(state.editor, modes, remaining ? 0 : 1, "distance.mode"));
-    }
-    if (kind == K::RideDuration) {
-        const bool remaining =
-            e && e->style.duration_show_remaining ? *e->style.duration_show_remaining : styles.duration_show_remaining;
-        const bool millis = e && e->style.duration_show_millis ? *e->style.duration_show_millis : styles.duration_show_millis;
-        const SegmentedOption modes[] = {{"Elapsed", Message{StyleMessage::SetDurationMode{false}}},
-                                         {"Remaining", Message{StyleMessage::SetDurationMode{true}}}};
-        rows.push_back(animated_choice(state.editor, modes, remaining ? 1 : 0, "timer.mode"));
-        rows.push_back(option_toggle(ctx, "Milliseconds", "milliseconds", millis,
-                                     Message{StyleMessage::Toggle{StyleToggle::ToggleDurationMilliseconds}}));
-    }
-    for (auto& r : label_rows(ctx)) rows.push_back(std::move(r));
-    if (supports_theme_background(state, kind)) rows.push_back(dark_background_toggle(ctx));
-    sections.push_back(display_section(std::move(rows)));
     if (kind == K::DistanceLeft && e) {
         // 0 follows the project's units, 1 metric, 2 imperial.
         const SegmentedOption units[] = {{"Auto", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 0}}},
@@ -162,7 +105,7 @@ ui::Element readout_panel(const AppState& state, OverlayType kind) {
             e->style.distance_unit_system ? static_cast<std::size_t>(*e->style.distance_unit_system) + 1 : 0;
         sections.push_back(titled_section("UNITS", segmented_control(units, selected, static_cast<float>(selected))));
     }
-    return assemble_panel(ctx, std::move(sections));
+    return assemble_panel(ctx, std::move(sections), PanelTail{false, true});
 }
 
 std::size_t race_distance_preset(std::optional<double> metres) {
@@ -222,19 +165,12 @@ ui::Element race_goal_section(const AppState& state) {
 
 ui::Element race_goal_panel(const AppState& state, OverlayType kind) {
     const auto ctx = context(state, kind);
-    std::vector<ui::Element> sections;
-    sections.push_back(titled_section("RACE GOAL", race_goal_section(state)));
-    sections.push_back(style_section(ctx, style_message(kind), views::icons::gauge()));
-    sections.push_back(display_section(label_rows(ctx)));
-    return assemble_panel(ctx, std::move(sections));
+    // The kind options under STYLE carry the race goal after the looks.
+    return assemble_panel(ctx, {style_section_of(state, kind)}, PanelTail{false, true});
 }
 
 ui::Element pace_panel(const AppState& state, OverlayType kind) {
-    const auto ctx = context(state, kind);
-    std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message(kind), views::icons::gauge()));
-    sections.push_back(display_section(label_rows(ctx)));
-    return assemble_panel(ctx, std::move(sections));
+    return assemble_panel(context(state, kind), {style_section_of(state, kind)}, PanelTail{false, true});
 }
 
 ui::Element clock_panel(const AppState& state) {
@@ -242,16 +178,12 @@ ui::Element clock_panel(const AppState& state) {
     const auto* e = ctx.element;
     const auto& styles = state.document.overlay.styles;
     const bool h24 = e && e->style.use_24h_clock ? *e->style.use_24h_clock : styles.use_24h_clock;
-    std::vector<ui::Element> rows;
-    rows.push_back(
-        value_button_row("Format", h24 ? "24-hour" : "12-hour", Message{StyleMessage::Toggle{StyleToggle::ToggleClockFormat}}));
-    if (styles.clock_style != M::Cyberpunk) rows.push_back(bold_labels_toggle(ctx));
-    rows.push_back(icon_labels_toggle(ctx));
-    if (look_in(effective_look(ctx), {M::GradientRing, M::Cyberpunk})) rows.push_back(dark_background_toggle(ctx));
     std::vector<ui::Element> sections;
-    sections.push_back(titled_section("STYLE", clock_options(state)));
-    sections.push_back(titled_section("TIME FORMAT", column(std::move(rows), 0)));
-    return assemble_panel(ctx, std::move(sections));
+    sections.push_back(style_section_of(state, K::Clock));
+    sections.push_back(titled_section(
+        "TIME FORMAT",
+        value_button_row("Format", h24 ? "24-hour" : "12-hour", Message{StyleMessage::Toggle{StyleToggle::ToggleClockFormat}})));
+    return assemble_panel(ctx, std::move(sections), PanelTail{false, true});
 }
 
 }  // namespace corvanta::app::views::inspector

@@ -15,7 +15,8 @@ namespace corvanta::app::views::inspector {
 [[nodiscard]] std::optional<std::uint8_t> shown_max_hr(const Document& document);
 // "bpm · Strava", "bpm · FIT file", "bpm · Manual" or "bpm".
 [[nodiscard]] std::string_view max_hr_unit(const Document& document);
-// The Max HR row, its link or its editor, with the hint under it (a column, spacing 4).
+// The Max HR row, its link or its editor, with the hint under it (a column, spacing 4); a detected
+// Max HR (from Strava, a FIT file) has an offset stepper between them.
 ui::Element max_hr_section(const AppState& state);
 
 // The inspected power element's own gauge maximum, else the layout-wide one.
@@ -26,6 +27,8 @@ ui::Element power_gauge_scale_section(const AppState& state, std::string_view la
 // The titled "FTP" section: the FTP row, "Configure FTP" with `missing_hint`, or the editor;
 // "Sync from Strava" while signed in; the last sync status (green once an FTP was set).
 ui::Element ftp_section(const AppState& state, std::string_view missing_hint);
+// The same rows without the title, for a caller that names the section itself.
+ui::Element ftp_rows(const AppState& state, std::string_view missing_hint);
 [[nodiscard]] ui::Color ftp_status_colour(std::string_view status);
 
 }  // namespace corvanta::app::views::inspector

@@ -6,6 +6,7 @@
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/fonts.h"
+#include "app/views/inspector/kind_options.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/section_kit.h"
@@ -33,9 +34,8 @@ ui::Element segment_panel(const AppState& state, OverlayType kind, std::vector<u
     return column(std::move(items), 14);
 }
 
-ui::Element theme_section(const AppState& state, OverlayType kind) {
-    return titled_section("THEME", segment_theme_picker(state, kind));
-}
+// The kind options hold the theme (synced or per kind) and the result's hold time.
+ui::Element theme_section(const AppState& state, OverlayType kind) { return style_section_of(state, kind); }
 
 ui::Element retro_pixel_section(const EditorViewState& editor, const OverlayElement& e) {
     const auto& s = e.style;
@@ -125,17 +125,10 @@ ui::Element segment_progress_panel(const AppState& state) {
 
 ui::Element segment_result_panel(const AppState& state) {
     const auto& result = state.document.segment_theme.result;
-    const auto selected = nearest_hold_preset(result.duration_hold);
-    const SegmentedOption holds[] = {{"3s", Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[0]}}},
-                                     {"5s", Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[1]}}},
-                                     {"10s", Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[2]}}}};
     const bool celebration = result.celebration.kind != compositor::segment_overlay::CelebrationMode::Kind::None;
-    auto display = column(
-        {segmented_control(holds, selected,
-                           state.editor.ui_animations.value_or("segment_result.hold_duration", static_cast<float>(selected))),
-         panel_toggle(state.editor, "Celebration Animation", "segment_result.celebration", celebration,
-                      Message{StyleMessage::ToggleCelebration{}}, "Uses the built-in success animation for PR/KOM results.")},
-        8);
+    auto display =
+        panel_toggle(state.editor, "Celebration Animation", "segment_result.celebration", celebration,
+                     Message{StyleMessage::ToggleCelebration{}}, "Uses the built-in success animation for PR/KOM results.");
     std::vector<ui::Element> sections;
     sections.push_back(titled_section("DISPLAY", std::move(display)));
     sections.push_back(theme_section(state, K::SegmentResult));

@@ -14,7 +14,7 @@ ui::Element inline_edit_form(std::string_view label, std::string_view placeholde
                              std::function<Message(const std::string&)> on_text, Message save, Message cancel) {
     auto field = ui::text_input(std::string(placeholder), std::string(value));
     field.width(Length::fill()).size(14).padding(ui::Padding(7, 10)).style(ui::TextInputStyleFn(bs::text_field));
-    field.max_length(kFieldMaxChars).on_input(std::move(on_text)).on_submit(save);
+    field.max_length(kFieldMaxChars).on_input(std::move(on_text)).on_submit(save).id("inline_edit." + std::string(label));
     std::vector<ui::Element> field_children{field};
     if (!unit.empty()) {
         auto u = ui::text(std::string(unit)).size(12).color(bs::TEXT_DISABLED);

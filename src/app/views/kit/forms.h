@@ -11,7 +11,7 @@
 namespace corvanta::app::views {
 
 // Caption, a field (136-wide line, 28 of it for a non-empty unit), "Save" and "Cancel". Every
-// edit emits on_text(whole text); Enter emits a copy of `save`.
+// edit emits on_text(whole text); Enter emits a copy of `save`. The field's id is "inline_edit." and the label.
 ui::Element inline_edit_form(std::string_view label, std::string_view placeholder, std::string_view value, std::string_view unit,
                              std::function<Message(const std::string&)> on_text, Message save, Message cancel);
 

@@ -164,14 +164,9 @@ InspectorChoice inspector_choice(const EditorViewState& editor) {
 
 std::vector<SpeedSourceOption> speed_source_options(const telemetry::TrackManager& tracks) {
     std::vector<SpeedSourceOption> out;
-    const TelemetryTrackEntry* reference = tracks.active_entry();
-    if (!reference) return out;
-    for (const auto& e : tracks.entries) {
-        if (!e.capabilities.has_speed) continue;
-        if (reference->rider_id && e.rider_id && e.rider_id != reference->rider_id) continue;
-        if (!e.enabled && e.id != reference->id) continue;
-        out.push_back({(e.track.has_speed_sensor ? "Wheel sensor \xC2\xB7 " : "GPS \xC2\xB7 ") + side_panel_name(e.name), e.id});
-    }
+    for (const TelemetryTrackEntry* e : tracks.speed_source_candidates())
+        out.push_back(
+            {(e->track.has_speed_sensor ? "Wheel sensor \xC2\xB7 " : "GPS \xC2\xB7 ") + side_panel_name(e->name), e->id});
     return out;
 }
 

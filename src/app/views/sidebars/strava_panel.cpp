@@ -83,8 +83,19 @@ ui::Element connected_view(const AppState& state) {
     months.align_y(ui::Align::Center).width(Length::fill());
 
     std::vector<ui::Element> column{std::move(athlete), vgap(8), std::move(months), vgap(8)};
+    const bool failed = state.strava.activities_error && !c.loading_activities;
+    if (failed) {
+        auto retry = ui::button(label("Retry", 10, kStravaOrange));
+        retry.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(look::secondary_button)).id("strava_retry_activities");
+        retry.on_press(strava(StravaMessage::RetryActivities{}));
+        auto row = ui::row({label(*state.strava.activities_error, 10, kBright), ui::horizontal_space(), std::move(retry)});
+        row.align_y(ui::Align::Center).width(Length::fill());
+        column.push_back(std::move(row));
+    }
     if (c.activities.empty()) {
-        column.push_back(label(c.loading_activities ? "Loading activities..." : "No activities this month", 10, kDim));
+        // A failed listing says so above: the month is not known to be empty.
+        if (!failed)
+            column.push_back(label(c.loading_activities ? "Loading activities..." : "No activities this month", 10, kDim));
     } else {
         const bool loading_one = c.kind == StravaConnectionKind::LoadingActivity;
         auto rows = activity_rows(c.activities, loading_one ? c.selected_activity : std::nullopt,
@@ -108,7 +119,9 @@ ui::Element connected_view(const AppState& state) {
             ui::row({look::icon(look::Icon::Recover, 14, kStravaOrange), hgap(4), label("Loading telemetry...", 10, kDim)});
         status.align_y(ui::Align::Center);
         column.push_back(std::move(status));
-    } else if (c.kind == StravaConnectionKind::Connected && !c.activities.empty()) {
+    } else if (c.kind == StravaConnectionKind::Connected && !c.activities.empty() &&
+               !state.document.telemetry_source.strava_activity_id) {
+        // Once the project holds an activity the hint has done its work.
         column.push_back(vgap(8));
         auto hint = ui::container(label("Select an activity to load telemetry", 10, kMutedText));
         hint.padding(ui::Padding(8, 16, 8, 16)).width(Length::fill()).align_x(ui::Align::Center);

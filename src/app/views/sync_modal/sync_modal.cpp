@@ -1,5 +1,6 @@
 #include "app/views/sync_modal/sync_modal.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -141,14 +142,6 @@ std::optional<telemetry::TelemetryPoint> ride_sample(const AppState& state) {
 }
 
 namespace {
-
-float ride_progress(const AppState& state) {
-    const auto* e = active_entry(state.document);
-    const auto d = e ? e->track.duration_seconds() : std::nullopt;
-    if (!d) return static_cast<float>(state.sync_view.ride_time);
-    if (*d <= 0) return 0.0f;
-    return static_cast<float>(state.sync_view.ride_time / *d);
-}
 
 ui::Element map_canvas(const AppState& state) {
     auto map = std::make_shared<MapColumn>();
@@ -292,32 +285,47 @@ RideChart ride_chart(const AppState& state) {
     RideChart chart;
     const bool imperial = state.document.overlay.unit_system == 1;
     const auto* e = active_entry(state.document);
-    auto take = [&](const auto& spark, double factor) {
+    // The curve runs over distance: the marker goes where the ride is at the scrubbed time, and
+    // the curve passes through that sample so the label reads the ride there, not a neighbour.
+    const auto here = e ? e->track.sample_at(state.sync_view.ride_time) : std::nullopt;
+    auto take = [&](const auto& spark, double factor, std::optional<double> value) {
         for (const auto& p : spark.points) chart.points.push_back({p.x, p.y});
         chart.min = spark.min_value * factor;
         chart.max = spark.max_value * factor;
+        if (!here || !here->distance_m || !(spark.distance_scale > 0.0)) return;
+        chart.progress = static_cast<float>(std::fmin(1.0, std::fmax(0.0, *here->distance_m / spark.distance_scale)));
+        if (!value || !(chart.max > chart.min) || chart.points.empty()) return;
+        const float y = static_cast<float>((*value * factor - chart.min) / (chart.max - chart.min));
+        const auto at = std::lower_bound(chart.points.begin(), chart.points.end(), chart.progress,
+                                         [](const telemetry::SparkPoint& p, float x) { return p.x < x; });
+        chart.points.insert(at, {chart.progress, y});
     };
     switch (state.sync_view.graph_metric) {
         case SyncGraphMetric::Elevation:
             chart.title = "Elevation";
             chart.unit = imperial ? "ft" : "m";
             if (e)
-                if (auto s = e->track.elevation_sparkline()) take(*s, imperial ? 3.28084 : 1.0);
+                if (auto s = e->track.elevation_sparkline())
+                    take(*s, imperial ? 3.28084 : 1.0, here ? here->elevation_m : std::nullopt);
             break;
         case SyncGraphMetric::Speed:
             chart.title = "Speed";
             chart.unit = imperial ? "mph" : "km/h";
             if (e)
-                if (auto s = e->track.speed_sparkline()) take(*s, imperial ? 2.236936 : 3.6);
+                if (auto s = e->track.speed_sparkline())
+                    take(*s, imperial ? 2.236936 : 3.6, here ? here->speed_mps : std::nullopt);
             break;
         case SyncGraphMetric::Power:
             chart.title = "Power";
             chart.unit = "W";
             if (e)
-                if (auto s = e->track.power_sparkline(std::nullopt)) take(*s, 1.0);
+                if (auto s = e->track.power_sparkline(std::nullopt)) {
+                    std::optional<double> w;
+                    if (here && here->power_w) w = std::fmin(static_cast<double>(*here->power_w), 2500.0);  // the curve's clamp
+                    take(*s, 1.0, w);
+                }
             break;
     }
-    chart.progress = ride_progress(state);
     return chart;
 }
 

@@ -42,6 +42,20 @@ compositor::headless::GpuLookSource look_source(const compositor::overlay::Overl
     return s;
 }
 
+// The export dialog draws the same looks as the editor's preview at another size: its instances
+// are kept apart from the editor's (the GPU pipelines key them by the element's id), and so are
+// its layers' ids.
+telemetry::Uuid instance_id(const telemetry::Uuid& id, std::uint8_t slot) {
+    if (slot == fx::kEditorSlot) return id;
+    telemetry::Uuid out = id;
+    out.bytes[15] ^= static_cast<std::uint8_t>(0xA5u ^ slot);
+    out.bytes[14] ^= 0x5Au;
+    return out;
+}
+std::string layer_id(std::uint8_t slot, std::string_view what, const telemetry::Uuid& id) {
+    return fmt::format("{}.{}.{}", slot == fx::kExportDialogSlot ? "export_preview" : "preview", what, id.to_string());
+}
+
 ui::Element full(std::shared_ptr<ui::GpuPrimitive> p, std::string id) {
     auto el = ui::primitive(std::move(p));
     el.width(ui::Length::fill()).height(ui::Length::fill()).id(std::move(id));
@@ -50,7 +64,7 @@ ui::Element full(std::shared_ptr<ui::GpuPrimitive> p, std::string id) {
 
 // A speedometer (speed gauge or section average) in a voxel-luxe look: its readout or dial frame.
 std::shared_ptr<ui::GpuPrimitive> voxel_luxe_speed(const compositor::overlay::OverlayCanvas& canvas, const OverlayElement& e,
-                                                   const fx::FrameCtx& ctx, float opacity) {
+                                                   const telemetry::Uuid& key, const fx::FrameCtx& ctx, float opacity) {
     namespace vl = compositor::voxel_luxe;
     const auto style = canvas.element_speedometer_style(e);
     const float ratio = compositor::headless::speed_trail_ratio(look_source(canvas)).value_or(0.0f);
@@ -66,7 +80,8 @@ std::shared_ptr<ui::GpuPrimitive> voxel_luxe_speed(const compositor::overlay::Ov
         display = *f;
     else
         return nullptr;
-    auto owned = std::make_shared<const OverlayElement>(e);
+    auto owned = std::make_shared<OverlayElement>(e);
+    owned->id = key;
     vl::VoxelLuxeSpeedWidget widget{std::move(display), owned.get(), {ctx, opacity, aspect_of(canvas)}, look->intensities, style};
     return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(
         [owned, widget](const compositor::drawing::RectF& layout) { return vl::widget_primitive(widget, layout); });
@@ -74,14 +89,15 @@ std::shared_ptr<ui::GpuPrimitive> voxel_luxe_speed(const compositor::overlay::Ov
 
 // A single metric in the voxel-luxe or retro-pixel look: the readout the 2-D looks would show.
 std::shared_ptr<ui::GpuPrimitive> voxel_luxe_metric(const compositor::overlay::OverlayCanvas& canvas, const OverlayElement& e,
-                                                    const fx::FrameCtx& ctx, float opacity) {
+                                                    const telemetry::Uuid& key, const fx::FrameCtx& ctx, float opacity) {
     namespace vl = compositor::voxel_luxe;
     auto look = compositor::headless::voxel_luxe_metric_look(compositor::renders::canvas_readout_inputs(canvas), e,
                                                              canvas.resolve_element_style(e), {});
     if (!look) return nullptr;
     const auto* m = std::get_if<vl::MetricContent>(&look->content);
     if (!m) return nullptr;
-    auto owned = std::make_shared<const OverlayElement>(e);
+    auto owned = std::make_shared<OverlayElement>(e);
+    owned->id = key;
     vl::VoxelLuxeMetricWidget widget{vl::VoxelLuxeReadout{m->unit_label, m->value},
                                      look->controls,
                                      owned.get(),
@@ -119,7 +135,8 @@ std::optional<compositor::headless::VoxelLuxeLook> instrument_look(const composi
 
 }  // namespace
 
-std::vector<ui::Element> segment_panel_layers(const compositor::overlay::OverlayCanvas& canvas, std::size_t index) {
+std::vector<ui::Element> segment_panel_layers(const compositor::overlay::OverlayCanvas& canvas, std::size_t index,
+                                              std::uint8_t slot) {
     std::vector<ui::Element> out;
     if (index >= canvas.layout.elements.size() || !canvas.has_segments || !canvas.segment_state) return out;
     const OverlayElement& e = canvas.layout.elements[index];
@@ -133,8 +150,8 @@ std::vector<ui::Element> segment_panel_layers(const compositor::overlay::Overlay
         const float alpha = opacity * p.opacity;
         if (!(alpha > 0.0f)) continue;
         const auto id = p.id;
-        out.push_back(full(placed_look(canvas, e, std::move(p.look), id, alpha, ctx, std::nullopt),
-                           fmt::format("preview.segment_panel.{}", id.to_string())));
+        out.push_back(full(placed_look(canvas, e, std::move(p.look), instance_id(id, slot), alpha, ctx, std::nullopt),
+                           layer_id(slot, "segment_panel", id)));
     }
     return out;
 }
@@ -145,26 +162,28 @@ std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanv
     const OverlayElement& e = canvas.layout.elements[index];
     const float opacity = element_opacity(canvas, e);
     if (!e.visible || !(opacity > 0.0f)) return std::nullopt;
+    const auto key = instance_id(e.id, slot);
     const auto ctx = fx::frame_ctx_at(canvas.current_time);
     if (kind == render_plan::kAngularSideGauge) {
         fx::AngularSideGaugePrimitive::Draw d{compositor::headless::angular_side_gauge_frame(e, opacity, look_source(canvas)), e,
                                               ctx, aspect_of(canvas), slot};
-        return full(std::make_shared<fx::AngularSideGaugePrimitive>(std::move(d)),
-                    fmt::format("preview.gauge.{}", e.id.to_string()));
+        return full(std::make_shared<fx::AngularSideGaugePrimitive>(std::move(d)), layer_id(slot, "gauge", e.id));
     }
     if (kind == render_plan::kSpeedTrail) {
         const auto ratio = compositor::headless::speed_trail_ratio(look_source(canvas));
         if (!ratio) return std::nullopt;
-        fx::SpeedTrailPrimitive::Draw d{e, ctx, *ratio, *ratio, opacity, aspect_of(canvas)};
-        return full(std::make_shared<fx::SpeedTrailPrimitive>(std::move(d)), fmt::format("preview.trail.{}", e.id.to_string()));
+        OverlayElement keyed = e;
+        keyed.id = key;
+        fx::SpeedTrailPrimitive::Draw d{std::move(keyed), ctx, *ratio, *ratio, opacity, aspect_of(canvas)};
+        return full(std::make_shared<fx::SpeedTrailPrimitive>(std::move(d)), layer_id(slot, "trail", e.id));
     }
     if (kind == render_plan::kVoxelLuxeSpeedometer) {
-        if (auto p = voxel_luxe_speed(canvas, e, ctx, opacity))
-            return full(std::move(p), fmt::format("preview.voxel_luxe.{}", e.id.to_string()));
+        if (auto p = voxel_luxe_speed(canvas, e, key, ctx, opacity))
+            return full(std::move(p), layer_id(slot, "voxel_luxe", e.id));
     }
     if (kind == render_plan::kVoxelLuxeReadout) {
-        if (auto p = voxel_luxe_metric(canvas, e, ctx, opacity))
-            return full(std::move(p), fmt::format("preview.voxel_luxe.{}", e.id.to_string()));
+        if (auto p = voxel_luxe_metric(canvas, e, key, ctx, opacity))
+            return full(std::move(p), layer_id(slot, "voxel_luxe", e.id));
     }
     if (kind == render_plan::kThreeDDigitalSplits) {
         std::optional<compositor::drawing::SplitsView> view;
@@ -172,15 +191,15 @@ std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanv
         if (canvas.splits)
             view = compositor::renders::recent_splits_at(*canvas.splits, canvas.lap_time.value_or(canvas.telemetry_time),
                                                          canvas.unit_system == 1);
-        return full(placed_look(canvas, e, compositor::headless::splits_panel_look(view, e), e.id, opacity, ctx, std::nullopt),
-                    fmt::format("preview.voxel_luxe.{}", e.id.to_string()));
+        return full(placed_look(canvas, e, compositor::headless::splits_panel_look(view, e), key, opacity, ctx, std::nullopt),
+                    layer_id(slot, "voxel_luxe", e.id));
     }
     if (kind == render_plan::kApexInstrument || kind == render_plan::kAnimeInstrument ||
         kind == render_plan::kVoxelLuxeElevationGraph) {
         if (auto look = instrument_look(canvas, e, kind))
             return full(
-                placed_look(canvas, e, std::move(*look), e.id, opacity, ctx, compositor::headless::instrument_rect_style(kind)),
-                fmt::format("preview.voxel_luxe.{}", e.id.to_string()));
+                placed_look(canvas, e, std::move(*look), key, opacity, ctx, compositor::headless::instrument_rect_style(kind)),
+                layer_id(slot, "voxel_luxe", e.id));
     }
     return std::nullopt;
 }
@@ -188,10 +207,10 @@ std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanv
 std::optional<ui::Element> gauge_prune_layer(const compositor::overlay::OverlayCanvas& canvas, std::uint8_t slot) {
     auto live = std::make_shared<std::vector<telemetry::Uuid>>();
     for (const auto& e : canvas.layout.elements)
-        if (compositor::headless::is_angular_side_gauge(e)) live->push_back(e.id);
+        if (compositor::headless::is_angular_side_gauge(e)) live->push_back(instance_id(e.id, slot));
     if (live->empty()) return std::nullopt;
     return full(std::make_shared<fx::AngularSideGaugePrunePrimitive>(slot, std::move(live)),
-                fmt::format("preview.gauge_prune.{}", slot));
+                fmt::format("{}.gauge_prune.{}", slot == fx::kExportDialogSlot ? "export_preview" : "preview", slot));
 }
 
 }  // namespace corvanta::app::views::video

@@ -17,6 +17,7 @@ extern "C" {
 #include "core/log.h"
 #include "core/numeric.h"
 #include "core/panic.h"
+#include "export/ffmpeg/colour_tags.h"
 #include "export/service/encode_thread/audio_mux_queue.h"
 
 namespace corvanta::export_::service::encode_thread {
@@ -62,7 +63,7 @@ public:
             }
             if (!msg) {
                 if (in_.cancel_flag->load()) return export_fail(ExportError::cancelled());
-                return encoding_fail("GPU thread disconnected unexpectedly");
+                return encoding_fail(std::string(kGpuDisconnectedText));
             }
             if (in_.cancel_flag->load()) return export_fail(ExportError::cancelled());
             if (msg->is<PipelineMessage::EndOfStream>()) return end_of_stream();
@@ -120,6 +121,7 @@ private:
     }
 
     Status send_to_encoder(AVFrame* frame) {
+        av::tag_as_encoder(frame, in_.primary_encoder.get());
         if (int r = avcodec_send_frame(in_.primary_encoder.get(), frame); r < 0)
             return fail("Encode error: " + av::error_text(r));
         return ok();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/result.h"
 #include "export/export_error.h"
@@ -20,6 +21,9 @@
 #include "export/service/utils/output_context_guard.h"
 
 namespace corvanta::export_::service::encode_thread {
+
+// The thread's end when its input closes without an end of stream: the GPU thread stopped first.
+inline constexpr std::string_view kGpuDisconnectedText = "GPU thread disconnected unexpectedly";
 
 struct EncodeThreadInputs {
     PipelineReceiver messages;

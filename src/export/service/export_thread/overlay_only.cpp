@@ -23,6 +23,7 @@ extern "C" {
 #include "core/log.h"
 #include "core/numeric.h"
 #include "export/ffmpeg/av_ptr.h"
+#include "export/ffmpeg/colour_tags.h"
 #include "export/gpu_thread/renderer_creation.h"
 #include "export/job/sampling.h"
 #include "export/service/export_thread/output_container.h"
@@ -30,6 +31,7 @@ extern "C" {
 #include "export/service/output_checks.h"
 #include "export/service/pipeline_stats.h"
 #include "export/service/segment_tracker/segment_tracker.h"
+#include "export/size_estimate.h"
 
 namespace corvanta::export_::service::export_thread::overlay {
 
@@ -429,8 +431,14 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
                                                      const SharedFlag& pause) {
     const auto [W, H] = overlay_output_size(job.resolution, job.aspect_ratio);
     if (W == 0 || H == 0) return encoding_fail(fmt::format("Invalid output size {}x{}", W, H));
-    if (auto disk = check_disk_space(job.output_path, overlay_estimated_bytes(timing.duration_seconds, H)); !disk)
-        return tl::unexpected(disk.error());
+    std::uint64_t estimated = overlay_estimated_bytes(timing.duration_seconds, H);
+    // ProRes 4444 writes at its profile's rate, far above a rate-controlled codec's.
+    if (job.format == ExportFormat::OverlayOnlyProRes4444)
+        estimated = std::max(
+            estimated, to_u64(static_cast<double>(bytes_for(timing.duration_seconds,
+                                                            double(prores_bit_rate(ProResProfile::P4444, W, H, timing.fps)))) *
+                              1.2));
+    if (auto disk = check_disk_space(job.output_path, estimated); !disk) return tl::unexpected(disk.error());
 
     // The renderer is made here, on the export service thread: no async runtime is needed.
     compositor::headless::RendererSettings settings;
@@ -488,6 +496,7 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
                 std::memcpy(f->data[p] + static_cast<std::size_t>(y) * f->linesize[p], src[p].data() + y * row, row);
         }
         f->pts = static_cast<std::int64_t>(i);
+        av::tag_as_encoder(f, writer->encoder.get());
         if (int s = avcodec_send_frame(writer->encoder.get(), f); s < 0)
             return encoding_fail("Encode error: " + av::error_text(s));
         if (auto w = writer->write_packets("Write error: "); !w) return tl::unexpected(w.error());

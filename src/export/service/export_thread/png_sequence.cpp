@@ -34,6 +34,19 @@ void on_png_error(png_structp png, png_const_charp msg) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+// libpng's own writer says only "Write Error": the system's reason (a full disk) is kept.
+void write_to_file(png_structp png, png_bytep data, png_size_t length) {
+    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+    errno = 0;
+    if (std::fwrite(data, 1, length, file) != length) png_error(png, errno != 0 ? std::strerror(errno) : "Write Error");
+}
+
+void flush_file(png_structp png) {
+    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+    errno = 0;
+    if (std::fflush(file) != 0) png_error(png, errno != 0 ? std::strerror(errno) : "Write Error");
+}
+
 }  // namespace
 
 std::uint32_t png_pad_width(std::uint64_t frame_count) {
@@ -81,7 +94,7 @@ std::optional<std::string> write_png_frame(const std::filesystem::path& folder, 
     if (s.info == nullptr) return fmt::format("Failed to write PNG header {}: out of memory", index);
     const char* volatile stage = "Failed to write PNG header ";
     if (setjmp(png_jmpbuf(s.png))) return fmt::format("{}{}: {}", static_cast<const char*>(stage), index, s.message);
-    png_init_io(s.png, file.get());
+    png_set_write_fn(s.png, file.get(), write_to_file, flush_file);
     png_set_compression_level(s.png, 1);  // speed before size
     png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(s.png, s.info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,

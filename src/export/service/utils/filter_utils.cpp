@@ -1,5 +1,6 @@
 #include "export/service/utils/filter_utils.h"
 
+#include <algorithm>
 #include <array>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -59,6 +60,24 @@ std::string build_filter_spec(const FilterSpecInputs& in) {
     }
     parts.push_back(fmt::format("format={}", format));
     return fmt::format("{}", fmt::join(parts, ","));
+}
+
+std::string fit_filter(std::uint32_t from_width, std::uint32_t from_height, std::uint32_t to_width, std::uint32_t to_height) {
+    constexpr std::string_view kFlags = "flags=lanczos+accurate_rnd+full_chroma_int";
+    if (from_width == 0 || from_height == 0 || to_width == 0 || to_height == 0)
+        return fmt::format("scale={}:{}:{}", to_width, to_height, kFlags);
+    // Compared as whole-number products: 1280 x 720 into 1920 x 1080 is a plain scale.
+    const std::uint64_t wide = std::uint64_t(from_width) * to_height;
+    const std::uint64_t tall = std::uint64_t(from_height) * to_width;
+    auto even = [](double v) { return std::max<std::uint32_t>(2, static_cast<std::uint32_t>(v / 2.0) * 2); };
+    std::uint32_t w = to_width;
+    std::uint32_t h = to_height;
+    if (wide > tall) h = std::min(to_height, even(double(to_width) * from_height / from_width));
+    if (wide < tall) w = std::min(to_width, even(double(to_height) * from_width / from_height));
+    if (w == to_width && h == to_height) return fmt::format("scale={}:{}:{}", to_width, to_height, kFlags);
+    const std::uint32_t x = (to_width - w) / 4 * 2;
+    const std::uint32_t y = (to_height - h) / 4 * 2;
+    return fmt::format("scale={}:{}:{},pad={}:{}:{}:{}:color=black", w, h, kFlags, to_width, to_height, x, y);
 }
 
 }  // namespace corvanta::export_::service::utils::filter_utils

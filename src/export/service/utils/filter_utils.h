@@ -29,4 +29,11 @@ struct FilterSpecInputs {
 // Filters joined by commas without blanks.
 [[nodiscard]] std::string build_filter_spec(const FilterSpecInputs& in);
 
+// The filters that bring a picture of one size into the frame of another, its aspect kept: a
+// scale to the frame when the shapes match, else a scale to fit inside and black bars around
+// ("scale=...,pad=..."). The export's frames are planned with the first clip's size; a later clip
+// of another size goes through this first.
+[[nodiscard]] std::string fit_filter(std::uint32_t from_width, std::uint32_t from_height, std::uint32_t to_width,
+                                     std::uint32_t to_height);
+
 }  // namespace corvanta::export_::service::utils::filter_utils

@@ -12,6 +12,8 @@ namespace {
 namespace bs = button_style;
 using ui::Length;
 
+constexpr std::string_view kNotDrawn = "Kept with the project; the preview and the export do not draw Kelvo overlays";
+
 std::string overlay_title(const compositor::overlay_records::ProjectKelvoOverlayConfig& o) {
     if (o.name) return *o.name;
     if (!o.definition.metadata.name.empty()) return o.definition.metadata.name;
@@ -26,7 +28,9 @@ ui::Element header(const compositor::overlay_records::ProjectKelvoOverlayConfig&
     save.id("kelvo.save." + o.id);
     auto toggle = toggle_switch_button(o.enabled ? 1.0f : 0.0f, Message::Kelvo{KelvoMessage::ToggleEnabled{o.id}});
     toggle.id("kelvo.switch." + o.id);
-    auto r = ui::row({titles, save, toggle});
+    // The switch is stored with the project, but no render pass draws a Kelvo overlay yet.
+    auto tipped = ui::tooltip(std::move(toggle), tooltip_text(kNotDrawn, 10), ui::TooltipSide::Left);
+    auto r = ui::row({titles, save, tipped});
     r.align_y(ui::Align::Center).width(Length::fill());
     return r;
 }

@@ -1,0 +1,114 @@
+// The export dialog's preview shows what the export will draw, the GPU looks too: the 3D Digital
+// speed gauge chosen in the inspector is in the dialog's picture where the exported frame has it.
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "app/state/export_session_state.h"
+#include "common/review_png.h"
+#include "editor_gestures.h"
+#include "export_driving.h"
+#include "gpu_layer_picture.h"
+#include "journey_steps.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using compositor::layout::ElementId;
+using compositor::layout::OverlayType;
+
+constexpr int kW = 640, kH = 360;
+
+// A box in the video picture, 0..1 across and down.
+struct Box {
+    double x0 = 1, y0 = 1, x1 = 0, y1 = 0;
+    bool empty() const { return x1 < x0 || y1 < y0; }
+};
+
+// The inked pixels of `picture` (`channels` a pixel, `width` a row) inside `area`, as a box of
+// the video picture `video` (picture pixels): `inked` tells ink from the background.
+template <class Inked>
+Box ink_box(const std::string& picture, int width, int channels, Region area, ui::Rect video, Inked inked) {
+    Box b;
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+            const auto* p = reinterpret_cast<const unsigned char*>(&picture[(std::size_t(y) * width + x) * channels]);
+            if (!inked(p)) continue;
+            const double u = (x + 0.5 - video.x) / video.width, v = (y + 0.5 - video.y) / video.height;
+            b.x0 = std::min(b.x0, u), b.y0 = std::min(b.y0, v), b.x1 = std::max(b.x1, u), b.y1 = std::max(b.y1, v);
+        }
+    return b;
+}
+
+using ExportDialogLooks = GpuLayerJourney;
+
+TEST_F(ExportDialogLooks, TheDialogsPreviewDrawsTheSpeedGaugeWhereTheExportDoes) {
+    constexpr int kSeconds = 2;
+    const fs::path clip = grey_clip("dialog_looks.mp4", kSeconds);
+    ASSERT_FALSE(clip.empty());
+    opener->duration = kSeconds;
+    opener->width = kW, opener->height = kH;
+    const fs::path folder = test_home() / "dialog_looks_exports";
+    JourneyDriver d(journey_editor(opener, quick_exports_into(folder)));
+    open_clip_and_ride(d, zenity, clip, make_gpx("dialog_looks.gpx", 60));
+    const auto one_second = ruler_point(d, 1.0);
+    ASSERT_TRUE(one_second);
+    d.click(*one_second);
+
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    ElementId id;
+    for (const auto& e : d.state().document.overlay.layout.elements)
+        if (e.overlay_type == OverlayType::SpeedGauge && e.visible) id = e.id;
+    ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
+    ASSERT_TRUE(scroll_into_view(d, "3D Digital"));
+    ASSERT_TRUE(d.click("3D Digital"));
+    d.advance(200ms, 10ms);
+
+    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
+    ASSERT_TRUE(corvanta::testing::export_dialog_open(d.state()));
+    const std::string layer = "export_preview.voxel_luxe." + id.to_string();
+    ASSERT_TRUE(d.find(layer)) << "the dialog's preview leaves the 3D Digital gauge out";
+    const std::string picture = gpu_layer_picture(d, layer);
+    const auto box = placed(d, "export_preview_box");
+    ASSERT_TRUE(box && !picture.empty());
+    const auto window = d.runtime().window();
+    // The box has the export's shape: the video picture fills it.
+    const ui::Rect video = *box;
+    const auto* e = element_of(d.state(), id);
+    ASSERT_TRUE(e);
+    // The element's rectangle in units of the video picture.
+    auto r = d.state().overlay_canvas.element_rect(*e, float(kW), float(kH), d.state().overlay_canvas.video_aspect_or_default());
+    r = {r.x / kW, r.y / kH, r.w / kW, r.h / kH};
+    const auto around = [&](float w, float h, float x, float y, float max_w, float max_h) {
+        return Region{std::max(0, int(x + (r.x - r.w) * w)), std::max(0, int(y + (r.y - r.h) * h)),
+                      std::min(int(max_w), int(x + (r.x + 2 * r.w) * w)), std::min(int(max_h), int(y + (r.y + 2 * r.h) * h))};
+    };
+    const Box shown =
+        ink_box(picture, int(window.width), 4, around(video.width, video.height, video.x, video.y, window.width, window.height),
+                video, [](const unsigned char* p) { return p[3] > 128 && p[0] + p[1] + p[2] > 3 * 160; });
+    corvanta::testing::write_review_png_over("export_dialog_looks.png", {picture.begin(), picture.end()}, int(window.width),
+                                             int(window.height), {0x40, 0x40, 0x40});
+    ASSERT_FALSE(shown.empty()) << "the dialog's preview draws no speed gauge";
+
+    const fs::path written = export_from_dialog(d);
+    ASSERT_FALSE(written.empty());
+    const std::string frame = frame_at(written, 1.0, kW, kH);
+    ASSERT_EQ(frame.size(), std::size_t(kW) * kH * 3);
+    // The frame's ink near where the dialog shows the gauge (its other overlays lie farther off).
+    const double gw = shown.x1 - shown.x0, gh = shown.y1 - shown.y0;
+    const Region near{std::max(0, int((shown.x0 - 0.3 * gw) * kW)), std::max(0, int((shown.y0 - 0.3 * gh) * kH)),
+                      std::min(kW, int((shown.x1 + 0.3 * gw) * kW)), std::min(kH, int((shown.y1 + 0.3 * gh) * kH))};
+    const Box drawn = ink_box(frame, kW, 3, near, {0, 0, float(kW), float(kH)},
+                              [](const unsigned char* p) { return p[0] + p[1] + p[2] > 3 * 160; });
+    ASSERT_FALSE(drawn.empty()) << "the export draws no speed gauge";
+    // The dialog's picture is small: its edges are good to a few of its pixels.
+    const double across = 4.0 / video.width, down = 4.0 / video.height;
+    EXPECT_NEAR(shown.x0, drawn.x0, across);
+    EXPECT_NEAR(shown.x1, drawn.x1, across);
+    EXPECT_NEAR(shown.y0, drawn.y0, down);
+    EXPECT_NEAR(shown.y1, drawn.y1, down);
+}
+
+}  // namespace
+}  // namespace corvanta::app

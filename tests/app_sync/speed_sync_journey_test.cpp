@@ -1,0 +1,150 @@
+// Auto-sync as a user meets it: a clip whose camera recorded its own GPS, opened beside its
+// subtitle file, and a ride imported after it. A clip of the ride is placed where it was filmed
+// by its speed; a clip of another rider's ride, however much one of its stops looks like one of
+// the ride's, is not placed by speed: the cascade goes on, and with nothing else to go by the
+// clip stays where it is and the window says it could not be synced.
+#include <fmt/format.h>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "app/state/editor_view_state.h"
+#include "app_editor/journey_editor.h"
+#include "app_editor/menu_driving.h"
+#include "common/log_capture.h"
+#include "common/run_until.h"
+#include "telemetry/importers/export.h"
+#include "ui/traverse.h"
+#include "ui/tree_query.h"
+#include "video/speed_rides.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+namespace sr = test::speed_rides;
+
+constexpr double kMetresPerDegree = 111'320.0;
+
+// Metres ridden by ride time t, every 0.1 s.
+std::vector<double> distances(const sr::Ride& ride) {
+    std::vector<double> d{0.0};
+    for (std::size_t i = 1; i < ride.truth.size(); ++i) d.push_back(d.back() + 0.05 * (ride.truth[i - 1] + ride.truth[i]));
+    return d;
+}
+double distance_at(const std::vector<double>& d, double t) {
+    const double i = std::clamp(t * 10.0, 0.0, static_cast<double>(d.size() - 2));
+    const auto k = static_cast<std::size_t>(i);
+    return d[k] + (d[k + 1] - d[k]) * (i - static_cast<double>(k));
+}
+
+// The bike computer's recording of `ride` as a GPX file: a fix a second heading north, none while
+// it paused itself.
+fs::path ride_gpx(const std::string& name, const sr::Ride& ride) {
+    const auto d = distances(ride);
+    std::vector<telemetry::TelemetryPoint> points;
+    for (double t = 0; t <= ride.seconds(); t += 1.0) {
+        if (std::any_of(ride.paused.begin(), ride.paused.end(), [&](const auto& g) { return t >= g.first && t < g.second; }))
+            continue;
+        telemetry::TelemetryPoint p;
+        p.timestamp = sr::epoch() + std::chrono::seconds(std::llround(t));
+        p.latitude = 46.0 + distance_at(d, t) / kMetresPerDegree;
+        p.longitude = 7.0;
+        p.elevation_m = 500.0;
+        points.push_back(p);
+    }
+    const fs::path out = test_home() / name;
+    std::ofstream(out) << *telemetry::export_::write_gpx(telemetry::TelemetryTrack::from_points(std::move(points)));
+    return out;
+}
+
+// A camera's subtitle file beside `video`: ten cues a second from `from` for `seconds` of `ride`,
+// with positions and no dates (the camera's clock is not on UTC).
+void subtitles_beside(const fs::path& video, const sr::Ride& ride, double from, double seconds) {
+    const auto d = distances(ride);
+    std::string text;
+    const auto cue = [](int ms) {
+        return fmt::format("{:02}:{:02}:{:02},{:03}", ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60, ms % 1000);
+    };
+    for (int i = 0; i * 0.1 < seconds; ++i) {
+        const double lat = 22.5 + distance_at(d, from + 0.1 * i) / kMetresPerDegree;
+        text += fmt::format(
+            "{}\n{} --> {}\n<font size=\"28\">FrameCnt: {}, DiffTime: 100ms\n[latitude: {:.9f}] [longitude: 113.939800] "
+            "[rel_alt: 1.300 abs_alt: 90.446]</font>\n\n",
+            i + 1, cue(100 * i), cue(100 * (i + 1)), i + 1, lat);
+    }
+    std::ofstream(fs::path(video).replace_extension(".SRT")) << text;
+}
+
+std::optional<ui::Rect> rect_of(Driver& d, ui::Node* n) {
+    if (!n) return std::nullopt;
+    const auto chain = ui::locate(d.runtime().tree(), n->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    if (chain.empty()) return std::nullopt;
+    return chain.back().rect;
+}
+
+// "Auto Sync This Clip" from the menu of the clip under timeline time t.
+bool auto_sync_clip_at(Driver& d, double t) {
+    d.pump();
+    const auto widget = rect_of(d, d.find("timeline.widget"));
+    if (!widget) return false;
+    d.click({widget->x + d.state().editor.timeline_canvas.x_of(t), widget->y + 48}, ui::MouseButton::Right);
+    if (!d.state().editor.timeline_context_menu) return false;
+    d.pump();
+    return d.click("Auto Sync This Clip");
+}
+
+class SpeedSyncJourney : public ::testing::Test {
+protected:
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
+};
+
+TEST_F(SpeedSyncJourney, AClipOfAnotherRideIsNotPlacedBySpeed) {
+    // Two riders' four-hour town rides; the ride imported is the second's.
+    const sr::Ride mine = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[3]);
+    const sr::Ride theirs = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[2]);
+    // Five minutes of the ride, and half a minute of the other rider's: a stop and a start much
+    // like one of the ride's, which the speed alone once took for it.
+    const fs::path right = make_clip("speed_sync_right.mp4", 1), wrong = make_clip("speed_sync_wrong.mp4", 1);
+    ASSERT_FALSE(right.empty());
+    ASSERT_FALSE(wrong.empty());
+    subtitles_beside(right, mine, 5000.37, 300);
+    subtitles_beside(wrong, theirs, 10590.37, 30);
+    zenity.answer_videos({right, wrong});
+    zenity.answer_telemetry(ride_gpx("speed_sync_ride.gpx", mine));
+
+    const test::LogCapture logs;
+    JourneyDriver d(journey_editor(opener));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) {
+        return s.document.timeline.clips.size() == 2 && s.document.embedded_gps_tracks.size() == 2;
+    }));
+    const timeline::ClipId right_id = d.state().document.timeline.clips[0].id, wrong_id = d.state().document.timeline.clips[1].id;
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    d.advance(200ms, 10ms);  // the timeline makes room for the ride's row
+
+    // The other rider's clip, the second on the timeline: not placed by its speed, and with
+    // nothing else to go by the window says so.
+    ASSERT_TRUE(auto_sync_clip_at(d, 15.0));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.editor.status_notice.has_value(); }));
+    EXPECT_TRUE(d.find("Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment"));
+    const timeline::Clip* left = d.state().find_clip(wrong_id);
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(left->telemetry_sync_time) << "placed at " << *left->telemetry_sync_time << " s";
+    EXPECT_FALSE(logs.starting_with(fmt::format("  Clip {}: embedded GPS cross-correlation too weak", wrong_id)).empty());
+
+    // The ride's own clip, by its speed where it was filmed.
+    ASSERT_TRUE(auto_sync_clip_at(d, 5.0));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) {
+        const auto& n = s.editor.status_notice;
+        return n && n->text.starts_with("Auto-synced");
+    }));
+    const timeline::Clip* placed = d.state().find_clip(right_id);
+    ASSERT_TRUE(placed && placed->telemetry_sync_time);
+    EXPECT_NEAR(*placed->telemetry_sync_time, 5000.37, 0.5);
+    EXPECT_FALSE(logs.starting_with(fmt::format("  Clip {}: \u2713 synced via embedded GPS", right_id)).empty());
+}
+
+}  // namespace
+}  // namespace corvanta::app

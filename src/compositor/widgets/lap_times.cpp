@@ -4,8 +4,10 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "compositor/drawing/fitted_text.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/widgets/lap_formats.h"
 #include "compositor/widgets/look_support.h"
@@ -93,8 +95,6 @@ void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<te
         const float top = y + 0.12f * U + static_cast<float>(i) * RH;
         const float mid = top + RH / 2;
         if (highlight_current && row.current) frame.fill(rect_path(x + 0.4f * P, top, w - 0.8f * P, RH), white(0.1f));
-        draw_text(frame, row_label(row), x + P, mid, row.current ? accent : white(0.38f), 0.45f * RH, font, HAlign::Left,
-                  VAlign::Center);
 
         const std::string time = format_lap_time(row.time);
         const Rgba colour = time == "--"  ? white(0.58f)
@@ -103,7 +103,19 @@ void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<te
                                           : white(0.95f);
         // Advances follow the size the time is drawn at, which a small list raises to stay legible.
         const float M = readable_size(0.52f * RH, font);
-        float cursor = x + w - P - text_advance(time) * M;
+        const float time_width = text_advance(time) * M;
+        // Raised texts may not fit the row between the margins: the margins give way first, down
+        // to the highlight's inset, then the label is cut; the time is never touched.
+        const std::string label = row_label(row);
+        const float label_size = 0.45f * RH;
+        const float gap = 0.3f * M;
+        const float needed = text_width(label, readable_size(label_size, font), font) + gap + time_width;
+        const float least_margin = 0.4f * P + 0.1f * M;
+        const float margin = std::fmax(std::fmin(P, (w - needed) / 2), least_margin);
+        const auto fitted = fit_text(label, label_size, w - 2 * margin - gap - time_width, font, 1.0f);
+        draw_text(frame, fitted.text, x + margin, mid, row.current ? accent : white(0.38f), fitted.size, font, HAlign::Left,
+                  VAlign::Center);
+        float cursor = x + w - margin - time_width;
         for (char c : time) {
             const float adv = advance_of(c) * M;
             draw_text(frame, std::string(1, c), cursor + adv / 2, mid, colour, M, font, HAlign::Center, VAlign::Center);
@@ -117,10 +129,16 @@ std::optional<std::pair<float, float>> natural_size(float t, float width_divisor
     const auto rows = visible_lap_rows(state, t, max_rows);
     if (rows.empty()) return std::nullopt;
     const float RH = 0.094f * t;
+    // Both callers measure in frame heights (the frame's aspect and 1 as divisors): a small list
+    // draws its texts raised to the least legible size of such a frame, and its rows must hold them.
+    const float least = overlay_legibility({width_divisor, height_divisor}, 1.0f).least_cap_height;
+    const float em = text::cap_height_em(Font{});
+    const float least_size = em > 0.0f ? least / em : 0.0f;
+    const float label_size = std::fmax(0.45f * RH, least_size), time_size = std::fmax(0.52f * RH, least_size);
     float widest = 0.0f;
     for (const auto& row : rows) {
-        const float label = 0.45f * RH * 0.56f * static_cast<float>(char_count(row_label(row)));
-        const float time = 0.52f * RH * text_advance(format_lap_time(row.time));
+        const float label = label_size * 0.56f * static_cast<float>(char_count(row_label(row)));
+        const float time = time_size * text_advance(format_lap_time(row.time));
         widest = std::fmax(widest, label + 1.4f * RH + time);
     }
     const float width = std::fmax(0.04f * t * 9.0f * 0.56f, widest) / 0.86f;

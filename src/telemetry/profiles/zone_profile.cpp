@@ -51,7 +51,8 @@ ZoneProfile ZoneProfile::build(const TelemetryTrack& track, float ftp_w) {
 std::optional<ZoneReading> ZoneProfile::sample_at(double track_seconds) const noexcept {
     if (!start_time || samples.empty()) return std::nullopt;
     const std::int64_t q = profile_time::query_ms(profile_time::epoch_ms(*start_time), track_seconds);
-    const auto& s = samples[profile_time::last_before(std::span<const ZoneSample>(samples), q)];
+    // At a fix's own instant its interval is already counted, as the ride's elapsed time counts it.
+    const auto& s = samples[profile_time::last_at_or_before(std::span<const ZoneSample>(samples), q)];
     return ZoneReading{s.zone_seconds, s.total_seconds, s.current_zone};
 }
 

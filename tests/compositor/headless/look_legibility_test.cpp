@@ -119,16 +119,15 @@ TEST_P(LegibilityTest, EveryTextIsTallEnoughAndEveryMarkStandsOut) {
         const auto drawn = measures::draw_element(e, look, ride, shape);
         if (!drawn) continue;
         const auto& ops = drawn->frame->ops();
-        // No two texts run into each other; the letters of a word set one by one may touch.
-        const auto word = [](const measures::OpInk& op) { return op.mark && op.run && op.run->content.size() > 1; };
+        // No two texts run into each other, those of one row included; the letters of a word set
+        // one by one may touch.
+        const auto words = measures::words(ops);
         const bool may_crowd = crowded(ls::kLookNames[look], layout::display_name(e.overlay_type), portrait);
-        for (std::size_t i = 0; i < ops.size() && !may_crowd; ++i)
-            for (std::size_t j = i + 1; j < ops.size(); ++j) {
-                if (!word(ops[i]) || !word(ops[j])) continue;
-                EXPECT_FALSE(measures::texts_meet(ops[i], ops[j], shape.width))
-                    << layout::display_name(e.overlay_type) << ": " << measures::describe(ops[i], shape.width) << " meets "
-                    << measures::describe(ops[j], shape.width);
-            }
+        for (std::size_t i = 0; i < words.size() && !may_crowd; ++i)
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                EXPECT_FALSE(measures::texts_meet(words[i], words[j], shape.width))
+                    << layout::display_name(e.overlay_type) << ": " << measures::describe(words[i], shape.width) << " meets "
+                    << measures::describe(words[j], shape.width);
         for (std::size_t i = 0; i < ops.size(); ++i) {
             const auto& op = ops[i];
             if (!op.mark) continue;

@@ -327,6 +327,42 @@ std::optional<double> mark_contrast(const std::vector<std::uint8_t>& rgba, int w
     return contrast_ratio(a, b);
 }
 
+std::vector<OpInk> words(const std::vector<OpInk>& ops) {
+    const auto letter = [](const OpInk& op) {
+        if (!op.mark || !op.run) return false;
+        const auto& c = op.run->content;
+        return !c.empty() && std::count_if(c.begin(), c.end(), [](char ch) { return (ch & 0xC0) != 0x80; }) == 1;
+    };
+    const auto same_line = [](const drawing::TextRun& a, const drawing::TextRun& b) {
+        return a.size == b.size && a.colour == b.colour && a.v_align == b.v_align && a.font == b.font &&
+               std::fabs(a.position.y - b.position.y) < 0.5f && b.position.x > a.position.x &&
+               b.position.x - a.position.x < 1.5f * a.size;
+    };
+    std::vector<OpInk> out;
+    bool joining = false;  // the last word is letters set one by one
+    for (const auto& op : ops) {
+        if (!op.mark || !op.run) continue;
+        if (!letter(op)) {
+            out.push_back(op);
+            joining = false;
+            continue;
+        }
+        // Letters join only when nothing else was read between them.
+        if (joining && same_line(*out.back().run, *op.run)) {
+            OpInk& w = out.back();
+            w.run->content += op.run->content;
+            w.run->position = op.run->position;
+            w.pixels.insert(w.pixels.end(), op.pixels.begin(), op.pixels.end());
+            w.core.insert(w.core.end(), op.core.begin(), op.core.end());
+        } else {
+            out.push_back(op);
+            joining = true;
+        }
+    }
+    std::erase_if(out, [&](const OpInk& w) { return letter(w); });
+    return out;
+}
+
 bool texts_meet(const OpInk& a, const OpInk& b, int width) {
     std::vector<std::uint32_t> grown;
     grown.reserve(a.core.size() * 9);

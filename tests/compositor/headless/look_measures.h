@@ -88,6 +88,11 @@ struct ElementDrawing {
                                                   const std::vector<OpInk>& ops, std::size_t mark,
                                                   tools::look_sheet::Backdrop backdrop);
 
+// The texts a viewer reads as words: each text mark of more than one character, and the letters a
+// widget sets one by one on one line (same size, colour and centre line, left to right) joined
+// into one, their pixels together. A letter standing alone is left out.
+[[nodiscard]] std::vector<OpInk> words(const std::vector<OpInk>& ops);
+
 // Whether two texts' glyphs run into each other or leave no pixel between them.
 [[nodiscard]] bool texts_meet(const OpInk& a, const OpInk& b, int width);
 

@@ -34,11 +34,21 @@ TEST(ZoneProfile, SteadyHourCountsEveryIntervalButTheFirstSample) {
     EXPECT_FLOAT_EQ(end->total_seconds, 3599.0F);
     EXPECT_EQ(end->current_zone, 3);
     for (std::size_t z : {0U, 1U, 3U, 4U, 5U, 6U}) EXPECT_EQ(end->zone_seconds[z], 0.0F) << z;
-    // A query at a record's own time reads the record before it.
-    const auto at_second = profile.sample_at(1.0);
-    ASSERT_TRUE(at_second);
-    EXPECT_EQ(at_second->total_seconds, 0.0F);
-    EXPECT_EQ(profile.sample_at(1.5)->total_seconds, 1.0F);
+}
+
+TEST(ZoneProfile, AtAFixTheTotalIncludesIt) {
+    // As the ride's elapsed time does: at the fix of second n the zones hold n seconds.
+    const auto profile = ZoneProfile::build(steady_power_track(3600, 200), 250.0F);
+    const struct {
+        double at;
+        float total;
+    } cases[] = {{-5.0, 0}, {0.0, 0}, {0.5, 0}, {1.0, 1}, {1.5, 1}, {2.0, 2}, {999.0, 999}, {3599.0, 3599}, {4000.0, 3599}};
+    for (const auto& c : cases) {
+        const auto r = profile.sample_at(c.at);
+        ASSERT_TRUE(r) << c.at;
+        EXPECT_EQ(r->total_seconds, c.total) << c.at;
+        EXPECT_EQ(r->zone_seconds[2], c.total) << c.at;
+    }
 }
 
 TEST(ZoneProfile, CoastingGapsAndMissingPowerCountNothing) {

@@ -1,28 +1,31 @@
-#include "compositor/segment_overlay/components/fitted_text.h"
+#include "compositor/drawing/fitted_text.h"
 
 #include <cmath>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/text/text_layout.h"
 #include "core/text_helpers.h"
 
-namespace corvanta::compositor::segment_overlay::components {
+namespace corvanta::compositor::drawing {
 
-float text_width(std::string_view text, float size, const drawing::Font& font) {
-    drawing::TextRun run;
+float text_width(std::string_view text, float size, const Font& font) {
+    TextRun run;
     run.content = std::string(text);
     run.size = size;
     run.font = font;
-    const auto layout = drawing::text::layout_text(run);
+    const auto layout = text::layout_text(run);
     return layout ? layout->width : 0.0f;
 }
 
-FittedText fit_text(std::string_view text, float size, float width, const drawing::Font& font, float min_scale) {
+FittedText fit_text(std::string_view text, float size, float width, const Font& font, float min_scale) {
     if (!(width > 0.0f) || !(size > 0.0f)) return {{}, size};
-    const float full = text_width(text, size, font);
+    // Sizes below the element's least are drawn at it, so they are measured at it.
+    const float drawn = readable_size(size, font);
+    const float full = text_width(text, drawn, font);
     if (full <= width) return {std::string(text), size};
-    const float smallest = size * std::fmin(std::fmax(min_scale, 0.1f), 1.0f);
+    const float smallest = readable_size(size * std::fmin(std::fmax(min_scale, 0.1f), 1.0f), font);
     // Widths grow with the size in proportion: the size that fits follows from one measure.
-    if (full * smallest / size <= width) return {std::string(text), size * width / full};
+    if (full * smallest / drawn <= width) return {std::string(text), drawn * width / full};
     // The longest leading run of characters that fits with the ellipsis.
     std::size_t lo = 0, hi = utf8_scalar_count(text);
     while (lo < hi) {
@@ -39,4 +42,4 @@ FittedText fit_text(std::string_view text, float size, float width, const drawin
     return {cut + "…", smallest};
 }
 
-}  // namespace corvanta::compositor::segment_overlay::components
+}  // namespace corvanta::compositor::drawing

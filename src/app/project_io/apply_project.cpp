@@ -161,11 +161,12 @@ Result<VideoPlayer> open_clip_in_preview_player(const ClipOpenRequest& r) {
     return player::open_preview_player({.path = r.path.string(),
                                         .rotation = r.rotation,
                                         .software_decode = r.software_preview,
+                                        .software_renderer = r.software_renderer,
                                         .flip_horizontal = r.flip_horizontal,
                                         .flip_vertical = r.flip_vertical});
 }
 
-ClipCheck check_clip(const project::ProjectClip& clip, const ClipOpener& open, bool software_preview) {
+ClipCheck check_clip(const project::ProjectClip& clip, const ClipOpener& open, bool software_preview, bool on_worker) {
     std::error_code ec;
     if (!std::filesystem::exists(clip.path, ec) || ec) return {ClipCheck::Outcome::Missing, "no such file"};
     // A pipe or a device is refused before any player waits on it.
@@ -173,7 +174,8 @@ ClipCheck check_clip(const project::ProjectClip& clip, const ClipOpener& open, b
     const auto url = file_url(clip.path);
     if (!url) return {ClipCheck::Outcome::Missing, "the path is not absolute"};
     if (!open) return {ClipCheck::Outcome::Unreadable, "no player"};
-    auto player = open({clip.path, *url, clip.flip_horizontal, clip.flip_vertical, clip.rotation, software_preview});
+    auto player = open(
+        {clip.path, *url, clip.flip_horizontal, clip.flip_vertical, clip.rotation, software_preview || on_worker, on_worker});
     if (!player) return {ClipCheck::Outcome::Unreadable, player.error().message};
     ClipCheck out{ClipCheck::Outcome::Opens, {}, player->duration()};
     // The player only shows that the clip opens: the clip under the saved playhead opens later

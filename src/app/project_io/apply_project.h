@@ -23,6 +23,8 @@ struct ClipOpenRequest {
     bool flip_vertical = false;
     std::int32_t rotation = 0;
     bool software_preview = false;
+    // libmpv's own renderer: a check on a worker makes no OpenGL context off the UI thread.
+    bool software_renderer = false;
 };
 
 // What opening one clip of a project showed. File > Open finds it on a worker while the file is
@@ -35,8 +37,9 @@ struct ClipCheck {
 };
 using ClipOpener = std::function<Result<VideoPlayer>(const ClipOpenRequest&)>;
 // Is the clip's file there, a regular file, and does it open? The player opened is let go. Any
-// thread.
-[[nodiscard]] ClipCheck check_clip(const project::ProjectClip& clip, const ClipOpener& open, bool software_preview);
+// thread; `on_worker`: off the UI thread, where the player decodes and draws in software.
+[[nodiscard]] ClipCheck check_clip(const project::ProjectClip& clip, const ClipOpener& open, bool software_preview,
+                                   bool on_worker = false);
 
 // What applying a project needs from the player and the video readers. The editor wires the
 // real player; until then a clip "opens" when it is a regular file. Embedded GPS and the DJI

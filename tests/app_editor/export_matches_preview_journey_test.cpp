@@ -3,6 +3,7 @@
 // File > Export Video... and the dialog's Export button write the file; its frames at the same
 // instants are set beside the preview's pictures element by element: the route maps' markers, the
 // graphs' progress and every readout's value agree up to what scaling and encoding change.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fmt/format.h>
@@ -87,9 +88,20 @@ std::optional<Picture> preview_picture(Driver& d) {
     return p;
 }
 
-// Frame n of the written file at the export's size; an overlay-only file laid over the grey.
+// Frame n of the written file (or of the folder of pictures) at the export's size; an overlay-only
+// frame laid over the grey.
 Picture exported_frame(const fs::path& file, int n, bool alpha) {
-    auto r = platform::run_process({"ffmpeg", "-v", "error", "-i", file.string(), "-vf",
+    fs::path input = file;
+    if (fs::is_directory(file)) {
+        std::vector<fs::path> pictures;
+        for (const auto& e : fs::directory_iterator(file))
+            if (e.path().extension() == ".png") pictures.push_back(e.path());
+        std::sort(pictures.begin(), pictures.end());
+        if (std::size_t(n) >= pictures.size()) return {};
+        input = pictures[std::size_t(n)];
+        n = 0;
+    }
+    auto r = platform::run_process({"ffmpeg", "-v", "error", "-i", input.string(), "-vf",
                                     fmt::format("select=eq(n\\,{}),scale={}:{}", n, kW, kH), "-frames:v", "1", "-f", "rawvideo",
                                     "-pix_fmt", alpha ? "rgba" : "rgb24", "-"});
     Picture p;
@@ -199,7 +211,7 @@ void set_playhead(Driver& d, double t) {
 struct Case {
     const char* name;
     std::optional<telemetry::SportType> ride;  // none: the clip alone
-    bool overlay_only = false;
+    const char* overlay_format = nullptr;      // the overlay-only format picked in the dialog
     // The In/Out range set with its keys (none: the whole clip) and the frames of the file looked
     // at, counted from the range's start.
     std::optional<std::pair<double, double>> in_out = std::nullopt;
@@ -280,8 +292,8 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     }
 
     ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
-    if (c.overlay_only) {
-        ASSERT_TRUE(choose(d, "export_format", "Overlay Only - ProRes 4444 (Alpha)"));
+    if (c.overlay_format) {
+        ASSERT_TRUE(choose(d, "export_format", c.overlay_format));
     }
     ASSERT_TRUE(d.state().export_session.dialog);
     EXPECT_EQ(d.state().export_session.dialog->use_trim_points, c.in_out.has_value()) << "the dialog exports the range";
@@ -290,7 +302,7 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
 
     for (std::size_t i = 0; i < c.frames.size(); ++i) {
         SCOPED_TRACE(fmt::format("frame {}", c.frames[i]));
-        const Picture exported = exported_frame(file, c.frames[i], c.overlay_only);
+        const Picture exported = exported_frame(file, c.frames[i], c.overlay_format != nullptr);
         ASSERT_EQ(exported.rgb.size(), std::size_t(kW) * kH * 3);
         review(fmt::format("matches_preview_{}_{}.png", c.name, c.frames[i]), previews[i], exported);
         // Nothing drawn in one that the other leaves grey, anywhere in the frame.
@@ -306,9 +318,11 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
 INSTANTIATE_TEST_SUITE_P(
     DefaultLayouts, ExportMatchesPreview,
     ::testing::Values(Case{"cycling", telemetry::SportType::Cycling}, Case{"motorsport", telemetry::SportType::Motorsport},
-                      Case{"no_telemetry", std::nullopt}, Case{"cycling_prores_4444", telemetry::SportType::Cycling, true},
+                      Case{"no_telemetry", std::nullopt},
+                      Case{"cycling_prores_4444", telemetry::SportType::Cycling, "Overlay Only - ProRes 4444 (Alpha)"},
+                      Case{"cycling_png_sequence", telemetry::SportType::Cycling, "Overlay Only - PNG Sequence (Alpha)"},
                       // The route map trimmed to the range, its marker counted from the In point.
-                      Case{"cycling_in_out", telemetry::SportType::Cycling, false, std::pair{1.0, 3.0}, {15, 30, 45}}),
+                      Case{"cycling_in_out", telemetry::SportType::Cycling, nullptr, std::pair{1.0, 3.0}, {15, 30, 45}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -70,8 +70,8 @@ struct Ink {
     Box fallback;      // of a GPU element: what the canvas draws in its place without the GPU layer
 };
 
-Ink element_ink(const OverlayElement& element, std::uint8_t look, const ls::Ride& ride, ls::Shape shape) {
-    const auto canvas = ls::canvas_for({element}, look, ride, shape);
+Ink element_ink(const OverlayElement& element, std::uint8_t look, const ls::Ride& ride, ls::Shape shape, bool long_names) {
+    const auto canvas = ls::canvas_for({element}, look, ride, shape, long_names);
     const int W = shape.width, H = shape.height;
     Ink ink;
     const auto& placed = canvas.layout.elements.front();
@@ -122,29 +122,43 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
     // Every element a user can switch on, the layout's hidden ones included.
     const auto elements = ls::every_element(which);
     std::vector<Box> boxes;
-    for (const auto& e : elements) {
-        const Ink ink = element_ink(e, look, ride, shape);
-        boxes.push_back(ink.preview);
-        if (std::getenv("INK_DUMP"))
-            fmt::print("INK {} {} export {} fallback {}\n", layout::display_name(e.overlay_type), describe(ink.preview),
-                       describe(ink.exported), describe(ink.fallback));
-        EXPECT_FALSE(ink.preview.empty()) << layout::display_name(e.overlay_type) << " draws nothing";
-        // Without the GPU layer the canvas's own drawing stands in: it must keep clear of the
-        // others as well.
-        if (ink.gpu && !ink.fallback.empty()) {
-            Box& b = boxes.back();
-            b = {std::min(b.x0, ink.fallback.x0), std::min(b.y0, ink.fallback.y0), std::max(b.x1, ink.fallback.x1),
-                 std::max(b.y1, ink.fallback.y1)};
+    const auto segment_card = [](OverlayType t) {
+        return t == OverlayType::SegmentBanner || t == OverlayType::SegmentProgress || t == OverlayType::SegmentResult;
+    };
+    for (const auto& e : elements)
+        for (const bool long_names : {false, true}) {
+            // A segment's name comes from the user's ride and may be of any length: its card keeps
+            // clear of the others with the long names as with the short ones.
+            if (long_names && !segment_card(e.overlay_type)) continue;
+            SCOPED_TRACE(long_names ? "long segment names" : "short segment names");
+            const Ink ink = element_ink(e, look, ride, shape, long_names);
+            if (long_names) {
+                Box& b = boxes.back();
+                b = {std::min(b.x0, ink.preview.x0), std::min(b.y0, ink.preview.y0), std::max(b.x1, ink.preview.x1),
+                     std::max(b.y1, ink.preview.y1)};
+            } else {
+                boxes.push_back(ink.preview);
+            }
+            if (std::getenv("INK_DUMP"))
+                fmt::print("INK {} {} export {} fallback {}\n", layout::display_name(e.overlay_type), describe(ink.preview),
+                           describe(ink.exported), describe(ink.fallback));
+            EXPECT_FALSE(ink.preview.empty()) << layout::display_name(e.overlay_type) << " draws nothing";
+            // Without the GPU layer the canvas's own drawing stands in: it must keep clear of the
+            // others as well.
+            if (ink.gpu && !ink.fallback.empty()) {
+                Box& b = boxes.back();
+                b = {std::min(b.x0, ink.fallback.x0), std::min(b.y0, ink.fallback.y0), std::max(b.x1, ink.fallback.x1),
+                     std::max(b.y1, ink.fallback.y1)};
+            }
+            // An animation's export frames come from its players, not from this pass.
+            if (e.overlay_type != OverlayType::Lottie) {
+                EXPECT_LE(std::abs(ink.preview.x0 - ink.exported.x0) + std::abs(ink.preview.y0 - ink.exported.y0) +
+                              std::abs(ink.preview.x1 - ink.exported.x1) + std::abs(ink.preview.y1 - ink.exported.y1),
+                          4)
+                    << layout::display_name(e.overlay_type) << " preview " << describe(ink.preview) << " export "
+                    << describe(ink.exported);
+            }
         }
-        // An animation's export frames come from its players, not from this pass.
-        if (e.overlay_type != OverlayType::Lottie) {
-            EXPECT_LE(std::abs(ink.preview.x0 - ink.exported.x0) + std::abs(ink.preview.y0 - ink.exported.y0) +
-                          std::abs(ink.preview.x1 - ink.exported.x1) + std::abs(ink.preview.y1 - ink.exported.y1),
-                      4)
-                << layout::display_name(e.overlay_type) << " preview " << describe(ink.preview) << " export "
-                << describe(ink.exported);
-        }
-    }
     for (std::size_t i = 0; i < elements.size(); ++i) {
         for (std::size_t j = i + 1; j < elements.size(); ++j) {
             EXPECT_FALSE(boxes[i].meets(boxes[j]))

@@ -88,16 +88,14 @@ const Kept* kept(std::string_view look, std::string_view element, const measures
 }
 
 // Texts that still run into each other at 9:16, where the element is too small for all of them at
-// 9 px capitals: the cyberpunk and gradient-ring distance readouts (value, label and unit), the
-// cyberpunk and LED result cards (headline over badge and name, the pill's label and delta) and
-// the minimal power readout (value and unit).
+// 9 px capitals: the cyberpunk and gradient-ring distance readouts (value, label and unit) and the
+// minimal power readout (value and unit).
 struct Crowded {
     const char* look;
     const char* element;
 };
-constexpr Crowded kCrowded[] = {{"cyberpunk", "Distance"},           {"cyberpunk", "Distance Home"},
-                                {"cyberpunk", "Segment Result"},     {"gradient_ring", "Distance"},
-                                {"segmented_led", "Segment Result"}, {"minimal", "Power"}};
+constexpr Crowded kCrowded[] = {
+    {"cyberpunk", "Distance"}, {"cyberpunk", "Distance Home"}, {"gradient_ring", "Distance"}, {"minimal", "Power"}};
 
 bool crowded(std::string_view look, std::string_view element, bool portrait) {
     return portrait && std::any_of(std::begin(kCrowded), std::end(kCrowded),
@@ -115,38 +113,60 @@ TEST_P(LegibilityTest, EveryTextIsTallEnoughAndEveryMarkStandsOut) {
     const auto& [which, look, portrait] = GetParam();
     const ls::Shape shape = portrait ? ls::kPortrait : ls::kLandscape;
     const ls::Ride& ride = ls::ride_of(which);
-    for (const auto& e : ls::every_element(which)) {
-        const auto drawn = measures::draw_element(e, look, ride, shape);
-        if (!drawn) continue;
-        const auto& ops = drawn->frame->ops();
-        // No two texts run into each other, those of one row included; the letters of a word set
-        // one by one may touch.
-        const auto words = measures::words(ops);
-        const bool may_crowd = crowded(ls::kLookNames[look], layout::display_name(e.overlay_type), portrait);
-        for (std::size_t i = 0; i < words.size() && !may_crowd; ++i)
-            for (std::size_t j = i + 1; j < words.size(); ++j)
-                EXPECT_FALSE(measures::texts_meet(words[i], words[j], shape.width))
-                    << layout::display_name(e.overlay_type) << ": " << measures::describe(words[i], shape.width) << " meets "
-                    << measures::describe(words[j], shape.width);
-        for (std::size_t i = 0; i < ops.size(); ++i) {
-            const auto& op = ops[i];
-            if (!op.mark) continue;
-            if (op.run) {
-                const float cap = measures::cap_height(*op.run);
-                EXPECT_GE(cap, kLeastCapHeight) << layout::display_name(e.overlay_type) << ": "
-                                                << measures::describe(op, shape.width) << " size " << op.run->size;
+    const auto segment_card = [](OverlayType t) {
+        return t == OverlayType::SegmentBanner || t == OverlayType::SegmentProgress || t == OverlayType::SegmentResult;
+    };
+    for (const auto& e : ls::every_element(which))
+        for (const bool long_names : {false, true}) {
+            // A segment's name comes from the user's ride and may be of any length.
+            if (long_names && !segment_card(e.overlay_type)) continue;
+            SCOPED_TRACE(long_names ? "long segment names" : "short segment names");
+            const auto drawn = measures::draw_element(e, look, ride, shape, long_names);
+            if (!drawn) continue;
+            const auto& ops = drawn->frame->ops();
+            // No two texts run into each other, those of one row included; the letters of a word set
+            // one by one may touch.
+            const auto words = measures::words(ops);
+            const bool may_crowd = crowded(ls::kLookNames[look], layout::display_name(e.overlay_type), portrait);
+            for (std::size_t i = 0; i < words.size() && !may_crowd; ++i)
+                for (std::size_t j = i + 1; j < words.size(); ++j)
+                    EXPECT_FALSE(measures::texts_meet(words[i], words[j], shape.width))
+                        << layout::display_name(e.overlay_type) << ": " << measures::describe(words[i], shape.width) << " meets "
+                        << measures::describe(words[j], shape.width);
+            // A segment card keeps its texts, whatever the name's length, on its plate: the
+            // largest shape it fills.
+            const measures::OpInk* card = nullptr;
+            if (segment_card(e.overlay_type))
+                for (const auto& op : ops)
+                    if (op.kind == K::Fill && !op.underlay && (!card || op.pixels.size() > card->pixels.size())) card = &op;
+            if (card) {
+                const auto c = measures::box_of(*card, shape.width);
+                for (const auto& w : words) {
+                    const auto b = measures::box_of(w, shape.width);
+                    EXPECT_TRUE(b.x0 + 1 >= c.x0 && b.x1 <= c.x1 + 1 && b.y0 + 1 >= c.y0 && b.y1 <= c.y1 + 1)
+                        << layout::display_name(e.overlay_type) << ": " << measures::describe(w, shape.width)
+                        << " runs out of its card " << measures::describe(*card, shape.width);
+                }
             }
-            if (op.group != i) continue;
-            const Kept* k = kept(ls::kLookNames[look], layout::display_name(e.overlay_type), op);
-            for (const auto b : ls::kBackdrops) {
-                const auto c = measures::mark_contrast(drawn->rgba, shape.width, shape.height, ops, i, b);
-                if (!c) continue;
-                EXPECT_GE(*c, k ? k->least : kLeastContrast)
-                    << layout::display_name(e.overlay_type) << ": " << measures::describe(op, shape.width) << " over "
-                    << ls::kBackdropNames[std::size_t(b)];
+            for (std::size_t i = 0; i < ops.size(); ++i) {
+                const auto& op = ops[i];
+                if (!op.mark) continue;
+                if (op.run) {
+                    const float cap = measures::cap_height(*op.run);
+                    EXPECT_GE(cap, kLeastCapHeight) << layout::display_name(e.overlay_type) << ": "
+                                                    << measures::describe(op, shape.width) << " size " << op.run->size;
+                }
+                if (op.group != i) continue;
+                const Kept* k = kept(ls::kLookNames[look], layout::display_name(e.overlay_type), op);
+                for (const auto b : ls::kBackdrops) {
+                    const auto c = measures::mark_contrast(drawn->rgba, shape.width, shape.height, ops, i, b);
+                    if (!c) continue;
+                    EXPECT_GE(*c, k ? k->least : kLeastContrast)
+                        << layout::display_name(e.overlay_type) << ": " << measures::describe(op, shape.width) << " over "
+                        << ls::kBackdropNames[std::size_t(b)];
+                }
             }
         }
-    }
 }
 
 constexpr ls::Layout kMeasuredLayouts[] = {ls::Layout::Cycling, ls::Layout::Motorsport};

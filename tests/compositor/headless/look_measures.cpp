@@ -204,8 +204,8 @@ std::vector<std::uint8_t> AnalysedFrame::rgba() {
 }
 
 std::optional<ElementDrawing> draw_element(const layout::OverlayElement& element, std::uint8_t look, const ls::Ride& ride,
-                                           ls::Shape shape) {
-    const auto canvas = ls::canvas_for({element}, look, ride, shape);
+                                           ls::Shape shape, bool long_names) {
+    const auto canvas = ls::canvas_for({element}, look, ride, shape, long_names);
     const auto inputs = ls::drawing_inputs(canvas, ride);
     SegmentStateRef segments;
     const FrameInputs frame = ls::frame_inputs(canvas, ride, segments);
@@ -377,6 +377,15 @@ bool texts_meet(const OpInk& a, const OpInk& b, int width) {
     std::sort(grown.begin(), grown.end());
     return std::any_of(b.core.begin(), b.core.end(),
                        [&](std::uint32_t p) { return std::binary_search(grown.begin(), grown.end(), p); });
+}
+
+drawing::PixelBox box_of(const OpInk& op, int width) {
+    drawing::PixelBox b{~0u, ~0u, 0, 0};
+    for (const auto p : op.pixels) {
+        const std::uint32_t x = p % std::uint32_t(width), y = p / std::uint32_t(width);
+        b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1), std::max(b.y1, y + 1)};
+    }
+    return b;
 }
 
 std::string describe(const OpInk& op, int width) {

@@ -65,13 +65,15 @@ private:
     bool underlay_ = false;
 };
 
-// One element drawn alone by the export's 2-D drawing, analysed; none when it draws nothing.
+// One element drawn alone by the export's 2-D drawing, analysed, its segment cards with the long
+// names or the short ones; none when it draws nothing.
 struct ElementDrawing {
     std::unique_ptr<AnalysedFrame> frame;
     std::vector<std::uint8_t> rgba;  // premultiplied, the whole frame
 };
 [[nodiscard]] std::optional<ElementDrawing> draw_element(const compositor::layout::OverlayElement& element, std::uint8_t look,
-                                                         const tools::look_sheet::Ride& ride, tools::look_sheet::Shape shape);
+                                                         const tools::look_sheet::Ride& ride, tools::look_sheet::Shape shape,
+                                                         bool long_names = false);
 
 // The height of a capital H the run's font draws at the run's size, in pixels.
 [[nodiscard]] float cap_height(const drawing::TextRun& run);
@@ -95,6 +97,9 @@ struct ElementDrawing {
 
 // Whether two texts' glyphs run into each other or leave no pixel between them.
 [[nodiscard]] bool texts_meet(const OpInk& a, const OpInk& b, int width);
+
+// The box of the pixels an operation changed, ends exclusive.
+[[nodiscard]] drawing::PixelBox box_of(const OpInk& op, int width);
 
 // Short text naming an operation in a failure.
 [[nodiscard]] std::string describe(const OpInk& op, int width);

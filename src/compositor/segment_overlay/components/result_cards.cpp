@@ -85,16 +85,20 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
     const auto [x, full_y, w, h] = card;
     const float cx = x + w / 2.0f;
     const bool achieved = r.is_pr || r.is_kom;
-    const float rb = achieved ? 0.1f * h : 0.0f;
+    // The ribbon holds its text at the size it is drawn at, which a small card raises.
+    const float rb = achieved ? std::fmax(0.1f * h, 1.5f * drawing::readable_size(0.038f * h, bold)) : 0.0f;
     const float hs = 0.029f * h;
     const auto pill = config.show_improvement ? choose_pill(r) : std::nullopt;
     // Without the effort table the card ends below the time and the pill, centred where the full
     // card would stand, instead of keeping the table's room empty.
+    // Lines follow each other as drawn: a small card raises its texts to stay legible.
+    const auto drawn = [](float size, const Font& f) { return drawing::readable_size(size, f); };
+    const float ph = std::fmax(0.069f * h, 1.4f * drawn(0.036f * h, bold));
     float y = full_y, body_h = h;
     if (!r.comparison) {
-        const float content = 0.048f * h + hs + 0.036f * h + 0.079f * h + 0.155f * h + 0.036f * h +
-                              (pill ? 0.069f * h + 1.2f * 0.036f * h : 0.0f) + 0.012f * h;
-        body_h = std::fmin(h, content + rb);
+        const float content = 0.048f * h + drawn(hs, regular) + 0.036f * h + drawn(0.043f * h, bold) + 0.036f * h +
+                              drawn(0.155f * h, bold) + 0.036f * h + (pill ? ph + 1.2f * 0.036f * h : 0.0f) + 0.012f * h;
+        body_h = content + rb;
         y = full_y + (h - body_h) / 2.0f;
     }
 
@@ -126,13 +130,13 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
     }
 
     // 4. Name, fitted inside the card.
-    const float y2 = y1 + hs + 0.036f * h;
+    const float y2 = y1 + drawn(hs, regular) + 0.036f * h;
     const auto name = fit_text(entry.name, 0.043f * h, 0.88f * w, bold);
     p.text(name.text, cx + 1.0f, y2 + 1.0f, k.name_glow, name.size, HAlign::Center, true);
     p.text(name.text, cx, y2, k.name, name.size, HAlign::Center, true);
 
     // 5. Time.
-    const float y3 = y2 + 0.043f * h + 0.036f * h;
+    const float y3 = y2 + drawn(name.size, bold) + 0.036f * h;
     const std::string time = progress::elapsed_text(r.elapsed);
     const Rgba tc = r.is_kom ? k.kom : (r.is_pr ? k.pr : k.time_plain);
     if (achieved) {
@@ -141,11 +145,10 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
             p.text(time, cx, y3 + dy[i], with_alpha(tc, k.time_glows[i]), 0.155f * h, HAlign::Center, true);
     }
     p.text(time, cx, y3, tc, 0.155f * h, HAlign::Center, true);
-    float l = y3 + 0.155f * h + 0.036f * h;
+    float l = y3 + drawn(0.155f * h, bold) + 0.036f * h;
 
     // 6. Comparison pill.
     if (pill) {
-        const float ph = 0.069f * h;
         float pw = 0.35f * w;
         if (pill->kind == Pill::Kind::Matched) pw *= 1.15f;
         if (pill->kind == Pill::Kind::FirstAttempt) pw *= 1.1f;
@@ -164,16 +167,17 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
                    with_alpha(c, k.pill_glow_alpha));
         p.fill(drawing::rounded_rect_clamped(px, l, pw, ph, ph / 2.0f), with_alpha(c, 0.18f));
         if (pill->kind == Pill::Kind::Delta) {
-            p.text(pill->label, px + 0.04f * w, l + (ph - hs) / 2.0f, with_alpha(c, 0.7f), hs, HAlign::Left, false);
-            p.text(text_format::format_signed_delta(pill->delta), px + pw - 0.04f * w, l + (ph - 0.036f * h) / 2.0f,
+            p.text(pill->label, px + 0.04f * w, l + (ph - drawn(hs, regular)) / 2.0f, with_alpha(c, 0.7f), hs, HAlign::Left,
+                   false);
+            p.text(text_format::format_signed_delta(pill->delta), px + pw - 0.04f * w, l + (ph - drawn(0.036f * h, bold)) / 2.0f,
                    with_alpha(c, 1.0f), 0.036f * h, HAlign::Right, true);
         } else {
             const bool matched = pill->kind == Pill::Kind::Matched;
             const Rgba ic = matched ? with_alpha(c, 1.0f) : k.first_text;
             const float s = 0.6f * ph;
             p.icon(matched ? kTargetIcon : kRocketIcon, px + 0.04f * w + s / 2.0f, l + ph / 2.0f, s, ic);
-            p.text(matched ? "Matched PR!" : "First Attempt", px + 0.04f * w + s + 0.02f * w, l + (ph - 0.036f * h) / 2.0f, ic,
-                   0.036f * h, HAlign::Left, false);
+            p.text(matched ? "Matched PR!" : "First Attempt", px + 0.04f * w + s + 0.02f * w,
+                   l + (ph - drawn(0.036f * h, regular)) / 2.0f, ic, 0.036f * h, HAlign::Left, false);
         }
         l += ph + 1.2f * 0.036f * h;
     }
@@ -230,10 +234,10 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
         p.fill(
             drawing::bottom_rounded_rect_path(x, y + body_h - rb, w, rb, std::fmin(std::fmin(0.05f * h, 0.052f * h), w / 2.0f)),
             r.is_kom ? k.ribbon_kom : k.ribbon_pr);
-        const std::string_view ribbon = r.is_kom ? "King of the Mountain" : "Personal Best";
-        const float ry = y + body_h - rb + (rb - 0.038f * h) / 2.0f;
-        p.text(ribbon, cx + 1.0f, ry + 1.0f, k.ribbon_shadow, 0.038f * h, HAlign::Center, true);
-        p.text(ribbon, cx, ry, k.ribbon_text, 0.038f * h, HAlign::Center, true);
+        const auto ribbon = fit_text(r.is_kom ? "King of the Mountain" : "Personal Best", 0.038f * h, 0.92f * w, bold);
+        const float ry = y + body_h - rb + (rb - drawing::readable_size(ribbon.size, bold)) / 2.0f;
+        p.text(ribbon.text, cx + 1.0f, ry + 1.0f, k.ribbon_shadow, ribbon.size, HAlign::Center, true);
+        p.text(ribbon.text, cx, ry, k.ribbon_text, ribbon.size, HAlign::Center, true);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
@@ -139,13 +140,65 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     };
     const Font header_font = font_for("Orbitron");
     const Font body_font = font_for("Rajdhani");
-    const auto [X, Y, W, H] = fit_card(rect);
+    const RectF fitted = fit_card(rect);
+    const float X = fitted.x, Y = fitted.y, W = fitted.w;
+    float H = fitted.h;
     if (!(W > 0.0f) || !(H > 0.0f)) return;
     const float s = W / 420.0f;
     const float L = X + 16.0f * s;
     const float CW = W - 46.0f * s;
     const bool highlight = r.is_pr || r.is_kom;
     const Rgba accent = r.is_kom ? kGold : kOrange;
+    // A small card raises its texts to stay legible: each line is placed below the one above as
+    // drawn, each text fitted to its slot, and the card grows within its rectangle to hold them.
+    const auto drawn = [](float size, const Font& f) { return drawing::readable_size(size, f); };
+    const auto width_of = [&](std::string_view t, float size, const Font& f) { return text_width(t, drawn(size, f), f); };
+
+    const float head_y = Y + 26.0f * s;
+    float badge_w = 0.0f, badge_h = 24.0f * s;
+    const std::string_view badge = r.is_kom ? "KOM!" : "NEW PR!";
+    if (highlight) {
+        badge_w = std::fmax((r.is_kom ? 55.0f : 70.0f) * s, width_of(badge, 14.0f * s, body_font) + 10.0f * s);
+        badge_h = std::fmax(badge_h, 1.3f * drawn(14.0f * s, body_font));
+    }
+    const float badge_x = X + W - 30.0f * s - badge_w;
+    const auto header = fit_text("SEGMENT COMPLETE", 12.0f * s, highlight ? badge_x - 6.0f * s - L : CW, header_font);
+    const float row1_end = std::fmax(head_y + drawn(header.size, header_font), highlight ? Y + 20.0f * s + badge_h : 0.0f);
+    const float name_y = std::fmax(Y + 48.0f * s, row1_end + 3.0f * s);
+    const auto name = fit_text(entry.name, 22.0f * s, CW, body_font);
+    const float time_y = std::fmax(Y + 72.0f * s, name_y + drawn(name.size, body_font) + 2.0f * s);
+    const std::string time = progress::elapsed_text(r.elapsed);
+    const float time_w = width_of(time, 44.0f * s, body_font), time_h = drawn(44.0f * s, body_font);
+    // Figures only: the time's line needs no room below its baseline.
+    float rows_end = time_y + 0.8f * time_h;
+    std::optional<float> d;
+    std::string delta;
+    float pill_x = 0.0f, pill_y = 0.0f, pill_w = 0.0f, pill_h = 0.0f;
+    if (r.delta_vs_previous_pr) {
+        // A PR or KOM card always reads as faster: its stored difference is shown negated in green.
+        d = highlight ? -std::fabs(*r.delta_vs_previous_pr) : *r.delta_vs_previous_pr;
+        delta = text_format::format_signed_delta(*d) + " vs PR";
+        pill_w = std::fmin(std::fmax(110.0f * s, width_of(delta, 14.0f * s, body_font) + 12.0f * s), CW);
+        pill_h = std::fmax(26.0f * s, 1.4f * drawn(14.0f * s, body_font));
+        pill_x = std::fmax(L + 154.0f * s, L + time_w + 8.0f * s);
+        pill_y = time_y + 2.0f * s;
+        if (pill_x + pill_w > L + CW) {
+            // No room beside the time: under it.
+            pill_x = L;
+            pill_y = time_y + 0.8f * time_h + 4.0f * s;
+        }
+        rows_end = std::fmax(rows_end, pill_y + pill_h);
+    }
+    const float rule_y = std::fmax(Y + 112.0f * s, rows_end + 4.0f * s);
+    const float label_y = rule_y + 14.0f * s;
+    const float label_h = drawn(10.0f * s, header_font);
+    // Capitals only: the label's line needs no room below its baseline.
+    const float value_y = std::fmax(Y + 142.0f * s, label_y + 0.8f * label_h + 3.0f * s);
+    const float value_h = drawn(26.0f * s, body_font);
+    const float bar_y = std::fmax(value_y + 30.0f * s, value_y + value_h + 3.0f * s);
+    const float sub_y = bar_y + 14.0f * s;
+    const float content_end = sub_y + drawn(11.0f * s, body_font) + 8.0f * s;
+    H = std::fmax(H, std::fmin(content_end - Y, rect.y + rect.h - Y));
 
     const auto panel = drawing::chamfered_rect_path(X, Y, W, H, 14.0f * s);
     frame.fill(panel, rgb(0.06f, 0.06f, 0.08f, 0.5f * a));
@@ -158,46 +211,49 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         frame.fill(drawing::rect_path(X, Y, 3.0f * s, H - 14.0f * s), with_alpha(kOrange, 0.5f * a));
     }
     draw_dashed_line(frame, L, Y + 12.0f * s, CW, s, a, accent);
-    text(frame, "SEGMENT COMPLETE", L, Y + 26.0f * s, with_alpha(accent, a), 12.0f * s, HAlign::Left, VAlign::Top, header_font);
+    text(frame, header.text, L, head_y, with_alpha(accent, a), header.size, HAlign::Left, VAlign::Top, header_font);
     if (highlight) {
-        const float bw = (r.is_kom ? 55.0f : 70.0f) * s;
-        const float bx = X + W - 30.0f * s - bw;
-        const auto box = drawing::rect_path(bx, Y + 20.0f * s, bw, 24.0f * s);
+        const auto box = drawing::rect_path(badge_x, Y + 20.0f * s, badge_w, badge_h);
         frame.fill(box, with_alpha(accent, 0.15f * a));
         frame.stroke(box, drawing::Stroke(with_alpha(accent, a), 1.5f));
-        text(frame, r.is_kom ? "KOM!" : "NEW PR!", bx + bw / 2.0f, Y + 32.0f * s, with_alpha(accent, a), 14.0f * s,
+        text(frame, badge, badge_x + badge_w / 2.0f, Y + 20.0f * s + badge_h / 2.0f, with_alpha(accent, a), 14.0f * s,
              HAlign::Center, VAlign::Center, body_font);
     }
-    const auto name = fit_text(entry.name, 22.0f * s, CW, body_font);
-    text(frame, name.text, L, Y + 48.0f * s, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top, body_font);
-    text(frame, progress::elapsed_text(r.elapsed), L, Y + 72.0f * s, rgb(1, 1, 1, 0.95f * a), 44.0f * s, HAlign::Left,
-         VAlign::Top, body_font);
-    if (r.delta_vs_previous_pr) {
-        // A PR or KOM card always reads as faster: its stored difference is shown negated in green.
-        const float d = highlight ? -std::fabs(*r.delta_vs_previous_pr) : *r.delta_vs_previous_pr;
-        const Rgba dc = (d < 0.0f || highlight) ? kGreen : kRed;
-        const auto pill = drawing::rect_path(L + 154.0f * s, Y + 74.0f * s, 110.0f * s, 26.0f * s);
+    text(frame, name.text, L, name_y, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top, body_font);
+    text(frame, time, L, time_y, rgb(1, 1, 1, 0.95f * a), 44.0f * s, HAlign::Left, VAlign::Top, body_font);
+    if (d) {
+        const Rgba dc = (*d < 0.0f || highlight) ? kGreen : kRed;
+        const auto pill = drawing::rect_path(pill_x, pill_y, pill_w, pill_h);
         frame.fill(pill, with_alpha(dc, 0.12f * a));
         frame.stroke(pill, drawing::Stroke(with_alpha(dc, a), 1.0f));
-        text(frame, text_format::format_signed_delta(d) + " vs PR", L + 209.0f * s, Y + 87.0f * s, with_alpha(dc, a), 14.0f * s,
-             HAlign::Center, VAlign::Center, body_font);
+        const auto t = fit_text(delta, 14.0f * s, pill_w - 8.0f * s, body_font);
+        text(frame, t.text, pill_x + pill_w / 2.0f, pill_y + pill_h / 2.0f, with_alpha(dc, a), t.size, HAlign::Center,
+             VAlign::Center, body_font);
     }
-    draw_dashed_line(frame, L, Y + 112.0f * s, CW, s, a, rgb(1, 1, 1, 0.1f));
+    draw_dashed_line(frame, L, rule_y, CW, s, a, rgb(1, 1, 1, 0.1f));
 
+    // A column's texts keep to it; the last one's reach the card's right edge.
     const float cw = CW / 3.0f;
     const auto n = count_of(std::floor((cw - 20.0f * s) / (6.0f * s)));
     const auto columns = build_stat_columns(entry, r);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const auto& col = columns[i];
         const float xi = L + static_cast<float>(i) * cw;
-        text(frame, col.label, xi, Y + 126.0f * s, rgb(1, 1, 1, 0.35f * a), 10.0f * s, HAlign::Left, VAlign::Top, header_font);
-        text(frame, col.value, xi, Y + 142.0f * s, rgb(1, 1, 1, 0.95f * a), 26.0f * s, HAlign::Left, VAlign::Top, body_font);
-        text(frame, col.unit, xi + static_cast<float>(col.value.size()) * 26.0f * s * 0.55f + 4.0f * s,
-             Y + 142.0f * s + 0.35f * 26.0f * s, rgb(1, 1, 1, 0.55f * a), 11.0f * s, HAlign::Left, VAlign::Top, header_font);
-        draw_bar(frame, col.bar, xi, Y + 172.0f * s, s, n, a);
-        if (!col.sub_text.empty())
-            text(frame, col.sub_text, xi, Y + 186.0f * s, rgb(1, 1, 1, 0.35f * a), 11.0f * s, HAlign::Left, VAlign::Top,
-                 body_font);
+        const float slot = (i + 1 < columns.size() ? xi + cw : X + W - 12.0f * s) - xi - 3.0f * s;
+        const auto label = fit_text(col.label, 10.0f * s, slot, header_font);
+        text(frame, label.text, xi, label_y, rgb(1, 1, 1, 0.35f * a), label.size, HAlign::Left, VAlign::Top, header_font);
+        const float unit_w = width_of(col.unit, 11.0f * s, header_font);
+        const auto value = fit_text(col.value, 26.0f * s, std::fmax(slot - unit_w - 3.0f * s, 0.5f * slot), body_font);
+        text(frame, value.text, xi, value_y, rgb(1, 1, 1, 0.95f * a), value.size, HAlign::Left, VAlign::Top, body_font);
+        const float unit_x = xi + width_of(value.text, value.size, body_font) + 3.0f * s;
+        if (unit_x + unit_w <= xi + slot + 0.5f)
+            text(frame, col.unit, unit_x, value_y + value_h - drawn(11.0f * s, header_font), rgb(1, 1, 1, 0.55f * a), 11.0f * s,
+                 HAlign::Left, VAlign::Top, header_font);
+        draw_bar(frame, col.bar, xi, bar_y, s, n, a);
+        if (!col.sub_text.empty()) {
+            const auto sub = fit_text(col.sub_text, 11.0f * s, slot, body_font);
+            text(frame, sub.text, xi, sub_y, rgb(1, 1, 1, 0.35f * a), sub.size, HAlign::Left, VAlign::Top, body_font);
+        }
     }
 
     draw_dashed_line(frame, X + 14.0f * s + 2.0f, Y + H - 4.0f * s, W - 28.0f * s - 4.0f, s, highlight ? a : 0.25f * a, accent);

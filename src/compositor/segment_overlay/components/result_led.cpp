@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/led_meter.h"
@@ -47,7 +48,9 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
     const auto [x, y, w, h] = card;
     const float r0 = 0.052f * h;
     const bool badge = r.is_pr || r.is_kom;
-    const float bh = badge ? 0.1f * h : 0.0f;
+    // Sizes as drawn: a small card raises its texts to stay legible, and lays them out as raised.
+    const auto drawn = [](float size, const Font& f) { return drawing::readable_size(size, f); };
+    const float bh = badge ? std::fmax(0.1f * h, 1.5f * drawn(0.038f * h, bold)) : 0.0f;
     const std::string_view headline = r.is_kom ? "KING OF THE MOUNTAIN" : (r.is_pr ? "PERSONAL RECORD" : "SEGMENT COMPLETE");
     const Rgba accent = r.is_kom ? kGold : (r.is_pr ? kTeal : with_alpha(kDimAmber, 0.7f));
 
@@ -60,25 +63,31 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
     // 3. Headline.
     const float yh = y + 0.048f * h;
     const float s1 = 0.029f * h;
+    float head_size = s1;
     if (badge) {
-        const float gw = r0 + 0.024f * h + static_cast<float>(utf8_scalar_count(headline)) * 0.45f * s1;
+        const float icon = r0 + 0.024f * h;
+        const auto fitted = fit_text(headline, s1, 0.92f * w - icon, regular);
+        head_size = fitted.size;
+        const float gw = icon + text_width(fitted.text, drawn(fitted.size, regular), regular);
         const float gl = x + (w - gw) / 2.0f;
-        const drawing::PointF ic{gl + r0 / 2.0f, yh + 0.6f * s1};
+        const drawing::PointF ic{gl + r0 / 2.0f, yh + 0.6f * drawn(head_size, regular)};
         frame.fill(drawing::Path::circle(ic, 0.9f * r0), with_alpha(accent, 0.25f * a));
         frame.fill(svg_icons::parse_path(r.is_kom ? kCrownIcon : kTrophyIcon, ic.x, ic.y, r0),
                    r.is_kom ? with_alpha(accent, accent.a * a) : rgb(1.0f, 0.88f, 0.35f, a));
-        draw_glow_text(frame, headline, gl + r0 + 0.024f * h, yh, accent, s1, a, HAlign::Left, regular, 1.0f);
+        draw_glow_text(frame, fitted.text, gl + icon, yh, accent, fitted.size, a, HAlign::Left, regular, 1.0f);
     } else {
-        draw_glow_text(frame, headline, x + w / 2.0f, yh, accent, s1, a, HAlign::Center, regular, 0.5f);
+        const auto fitted = fit_text(headline, s1, 0.92f * w, regular);
+        head_size = fitted.size;
+        draw_glow_text(frame, fitted.text, x + w / 2.0f, yh, accent, fitted.size, a, HAlign::Center, regular, 0.5f);
     }
 
     // 4. Name, upper-cased in full and fitted inside the card.
-    const float yn = yh + s1 + 0.036f * h;
+    const float yn = yh + std::fmax(drawn(head_size, regular), r0 / 2.0f + 0.6f * s1) + 0.036f * h;
     const auto name = fit_text(upper_full(entry.name), 0.043f * h, 0.88f * w, bold);
     draw_glow_text(frame, name.text, x + w / 2.0f, yn, kAmber, name.size, a, HAlign::Center, bold, 0.8f);
 
     // 5. Time panel.
-    const float yt = yn + 0.043f * h + 0.036f * h;
+    const float yt = yn + drawn(name.size, bold) + 0.036f * h;
     const float s3 = 0.155f * h;
     const auto time_panel = drawing::rounded_rect_clamped(x + 0.125f * w, yt - 0.15f * s3, 0.75f * w, 1.4f * s3, r0 / 2.0f);
     frame.fill(time_panel, with_alpha(kPanel, 0.95f * a));
@@ -89,10 +98,19 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
 
     // 7. Improvement pill.
     if (const auto pill = config.show_improvement ? choose_pill(r) : std::nullopt) {
-        const float L = 0.069f * h;
-        const float M = 0.35f * w;
+        const float L = std::fmax(0.069f * h, 1.5f * drawn(0.036f * h, bold));
         const float R = 0.04f * w;
-        const float mw = pill->kind == Pill::Kind::Matched ? 1.15f * M : pill->kind == Pill::Kind::FirstAttempt ? 1.1f * M : M;
+        // The pill is as wide as its texts are drawn, label and delta apart.
+        const std::string label = pill->label == "vs KOM" ? "VS KOM" : "VS PR";
+        const std::string delta = text_format::format_signed_delta(pill->delta);
+        const float texts = pill->kind == Pill::Kind::Delta
+                                ? text_width(label, drawn(0.029f * h, regular), regular) +
+                                      text_width(delta, drawn(0.036f * h, bold), bold) + 0.03f * w
+                                : 0.6f * L + R / 2.0f +
+                                      text_width(pill->kind == Pill::Kind::Matched ? "MATCHED PR!" : "FIRST ATTEMPT",
+                                                 drawn(0.036f * h, regular), regular);
+        const float M = std::fmin(std::fmax(0.35f * w, texts + 2.0f * R), 0.9f * w);
+        const float mw = pill->kind == Pill::Kind::Delta ? M : std::fmin(std::fmax(1.1f * 0.35f * w, texts + 2.0f * R), 0.9f * w);
         const Rgba c = pill->kind == Pill::Kind::FirstAttempt                      ? kTeal
                        : (pill->kind == Pill::Kind::Matched || pill->delta < 0.0f) ? kGreen
                                                                                    : kRed;
@@ -100,17 +118,17 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
         fill_rounded(frame, g - 3.0f, top - 2.0f, mw + 6.0f, L + 4.0f, 2.0f + L / 2.0f, with_alpha(c, 0.2f * a));
         fill_rounded(frame, g, top, mw, L, L / 2.0f, with_alpha(c, 0.15f * a));
         if (pill->kind == Pill::Kind::Delta) {
-            plain(pill->label == "vs KOM" ? "VS KOM" : "VS PR", g + R, top + (L - 0.029f * h) / 2.0f, with_alpha(c, 0.7f * a),
-                  0.029f * h, HAlign::Left, regular);
-            draw_glow_text(frame, text_format::format_signed_delta(pill->delta), g + M - R, top + (L - 0.036f * h) / 2.0f, c,
-                           0.036f * h, a, HAlign::Right, bold, 0.8f);
+            plain(label, g + R, top + (L - drawn(0.029f * h, regular)) / 2.0f, with_alpha(c, 0.7f * a), 0.029f * h, HAlign::Left,
+                  regular);
+            draw_glow_text(frame, delta, g + M - R, top + (L - drawn(0.036f * h, bold)) / 2.0f, c, 0.036f * h, a, HAlign::Right,
+                           bold, 0.8f);
         } else {
             const bool matched = pill->kind == Pill::Kind::Matched;
             const float q = 0.6f * L;
             frame.fill(svg_icons::parse_path(matched ? kTargetIcon : kRocketIcon, g + R + q / 2.0f, top + L / 2.0f, q),
                        with_alpha(c, a));
-            draw_glow_text(frame, matched ? "MATCHED PR!" : "FIRST ATTEMPT", g + R + q + R / 2.0f, top + (L - 0.036f * h) / 2.0f,
-                           c, 0.036f * h, a, HAlign::Left, regular, 0.8f);
+            draw_glow_text(frame, matched ? "MATCHED PR!" : "FIRST ATTEMPT", g + R + q + R / 2.0f,
+                           top + (L - drawn(0.036f * h, regular)) / 2.0f, c, 0.036f * h, a, HAlign::Left, regular, 0.8f);
         }
         top += L + 1.2f * 0.036f * h;
     }
@@ -172,10 +190,10 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
                    with_alpha(band, 0.3f * a));
         frame.fill(drawing::bottom_rounded_rect_path(x, bt, w, bh, std::fmin(r0, std::fmin(w / 2.0f, bh / 2.0f))),
                    with_alpha(band, a));
-        const std::string_view t = r.is_kom ? "KING OF THE MOUNTAIN" : "PERSONAL BEST";
-        const float ty = bt + (bh - 0.038f * h) / 2.0f;
-        plain(t, x + w / 2.0f + 1.0f, ty + 1.0f, rgb(0, 0, 0, 0.4f * a), 0.038f * h, HAlign::Center, bold);
-        plain(t, x + w / 2.0f, ty, rgb(0.05f, 0.04f, 0.02f, 0.95f * a), 0.038f * h, HAlign::Center, bold);
+        const auto t = fit_text(r.is_kom ? "KING OF THE MOUNTAIN" : "PERSONAL BEST", 0.038f * h, 0.92f * w, bold);
+        const float ty = bt + (bh - drawn(t.size, bold)) / 2.0f;
+        plain(t.text, x + w / 2.0f + 1.0f, ty + 1.0f, rgb(0, 0, 0, 0.4f * a), t.size, HAlign::Center, bold);
+        plain(t.text, x + w / 2.0f, ty, rgb(0.05f, 0.04f, 0.02f, 0.95f * a), t.size, HAlign::Center, bold);
     }
 
     // 10. Scanlines over everything above the band; bounded so a huge card cannot stall a frame.

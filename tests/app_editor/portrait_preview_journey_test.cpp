@@ -9,6 +9,8 @@
 #include "compositor/renders/canvas_registration.h"
 #include "editor_gestures.h"
 #include "export_driving.h"
+#include "gpu_layer_picture.h"
+#include "journey_steps.h"
 #include "menu_driving.h"
 
 namespace corvanta::app {
@@ -128,6 +130,62 @@ TEST_F(PortraitPreviewJourney, BothPreviewsLayTheWidgetsOutInThePortraitFrame) {
         },
         bw, bh, "portrait_preview_dialog.png");
     EXPECT_EQ(widgets_shown(dialog, bw, bh, {0, 0, float(bw), float(bh)}, 1080, 1920), widgets);
+}
+
+// The GPU-drawn looks keep to the same frame: the speed gauge in its 3D Digital look sits where the
+// portrait export draws it, inside the window of the video the export keeps.
+using PortraitGpuLayerJourney = GpuLayerJourney;
+
+TEST_F(PortraitGpuLayerJourney, TheSpeedGaugesThreeDLookSitsInThePortraitFrame) {
+    menu::reset_menu_slots_for_test();
+    const fs::path clip = grey_clip("portrait_gpu.mp4", 2);
+    ASSERT_FALSE(clip.empty());
+    opener->duration = 2;
+    opener->width = 1920, opener->height = 1080;
+    JourneyDriver d(journey_editor(opener));
+    open_clip_and_ride(d, zenity, clip, make_gpx("portrait_gpu.gpx", 60));
+
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    compositor::layout::ElementId id;
+    for (const auto& e : d.state().document.overlay.layout.elements)
+        if (e.overlay_type == compositor::layout::OverlayType::SpeedGauge && e.visible) id = e.id;
+    ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
+    ASSERT_TRUE(scroll_into_view(d, "3D Digital"));
+    ASSERT_TRUE(d.click("3D Digital"));
+    ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait"));
+    d.pump();
+
+    const std::string layer = "preview.voxel_luxe." + id.to_string();
+    const std::string picture = gpu_layer_picture(d, layer);
+    ASSERT_FALSE(picture.empty());
+    const auto area = placed(d, layer);
+    ASSERT_TRUE(area);
+    // The element's middle in the 1080 x 1920 frame, shown in the kept 9:16 middle of the picture.
+    const auto& canvas = d.state().overlay_canvas;
+    const auto video = canvas.video_rect(area->width, area->height);
+    const float kept_w = video.h * 0.5625f, kept_x = area->x + video.x + (video.w - kept_w) / 2, kept_y = area->y + video.y;
+    const auto* e = element_of(d.state(), id);
+    ASSERT_TRUE(e);
+    const auto r = e->pixel_rect(1080, 1920, canvas.element_speedometer_style(*e), std::nullopt);
+    const float k = kept_w / 1080.0f;
+    const float mid_x = kept_x + (r.x + r.w / 2) * k, mid_y = kept_y + (r.y + r.h / 2) * k;
+
+    // The middle of what the layer draws.
+    const int width = int(d.runtime().window().width);
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (std::size_t i = 0; i * 4 < picture.size(); ++i)
+        if (picture[i * 4 + 3] != 0) {
+            sx += double(i % std::size_t(width)), sy += double(i / std::size_t(width));
+            ++n;
+        }
+    ASSERT_GT(n, 50) << "the layer draws nothing";
+    EXPECT_NEAR(sx / n, mid_x, r.w * k / 2) << "the look is not where the portrait export draws it";
+    EXPECT_NEAR(sy / n, mid_y, r.h * k) << "the look is not where the portrait export draws it";
+    const auto window = d.runtime().window();
+    corvanta::testing::write_review_png_over("portrait_gpu_layer.png", {picture.begin(), picture.end()}, int(window.width),
+                                             int(window.height), {0x40, 0x40, 0x40});
+    menu::reset_menu_slots_for_test();
 }
 
 }  // namespace

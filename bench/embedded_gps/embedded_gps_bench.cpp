@@ -316,6 +316,76 @@ void BM_SpeedSyncBounds(benchmark::State& state) {
 }
 BENCHMARK(BM_SpeedSyncBounds)->ArgsProduct({{1, 2, 3, 5}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A 5-minute 18 Hz clip with white noise cut from the middle of a four-hour town ride, against
+// the ride's 1 Hz recording: around the UTC difference (arg 1) or over the whole ride (arg 0).
+void BM_AlignTownClipIn4HourRide(benchmark::State& state) {
+    namespace sr = test::speed_rides;
+    static const sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[0]);
+    static const auto bike = sr::bike_recording(ride, sr::kRiders[0] + 1000);
+    auto clip = sr::clip_recording(ride, 7000.37, 300, sr::kSweepErrors[3].error, 5);
+    clip.start_time_unknown = state.range(0) == 0;
+    double offset = 0;
+    for (auto _ : state) {
+        auto r = video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
+        offset = r ? r->offset : -1;
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["offset_s"] = offset;
+}
+BENCHMARK(BM_AlignTownClipIn4HourRide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Clips hanging past the start or the end of a town ride (the camera's error case as the first
+// argument; the second 1 when the camera's clock is off UTC): 60, 120 and 300 s clips of each
+// rider with 10, 20, 30 and 40 % of their length outside the ride, at both ends. Counted: the
+// clips accepted (score above 5), those more than 0.2 s off and the worst of them, the lowest
+// score of those within 0.2 s. Goal: every accepted clip within 0.2 s, or its score lower.
+void BM_SpeedSyncAcrossEnds(benchmark::State& state) {
+    namespace sr = test::speed_rides;
+    const sr::ErrorCase& e = sr::kSweepErrors[static_cast<std::size_t>(state.range(0))];
+    const bool off_utc = state.range(1) != 0;
+    static std::vector<std::pair<sr::Ride, telemetry::TelemetryTrack>> riders;
+    if (riders.empty())
+        for (const unsigned seed : sr::kRiders) {
+            sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, seed);
+            auto bike = sr::bike_recording(ride, seed + 1000);
+            riders.emplace_back(std::move(ride), std::move(bike));
+        }
+    std::size_t clips = 0, accepted = 0, off = 0;
+    double worst = 0, lowest_good = 1e9;
+    for (auto _ : state) {
+        clips = accepted = off = 0, worst = 0, lowest_good = 1e9;
+        for (std::size_t r = 0; r < riders.size(); ++r)
+            for (const double length : {60.0, 120.0, 300.0})
+                for (const double outside : {0.1, 0.2, 0.3, 0.4})
+                    for (const bool at_start : {true, false}) {
+                        const sr::Ride& ride = riders[r].first;
+                        const double from = at_start ? -outside * length + 0.37 : ride.seconds() - (1 - outside) * length + 0.61;
+                        auto clip = sr::clip_recording(ride, from, length, e.error, 11 * static_cast<unsigned>(r) + 3);
+                        clip.start_time_unknown = off_utc;
+                        const auto a = video::embedded_gps::cross_correlation::align_speed(clip, riders[r].second, 120);
+                        ++clips;
+                        if (!a || a->confidence <= 5.0) continue;
+                        ++accepted;
+                        const double error =
+                            std::fabs(a->offset - std::chrono::duration<double>(*clip.start_time - sr::epoch()).count());
+                        if (error > 0.2)
+                            ++off, worst = std::fmax(worst, error);
+                        else
+                            lowest_good = std::fmin(lowest_good, a->confidence);
+                    }
+    }
+    state.counters["clips"] = static_cast<double>(clips);
+    state.counters["accepted"] = static_cast<double>(accepted);
+    state.counters["accepted_off"] = static_cast<double>(off);
+    state.counters["worst_off_s"] = worst;
+    state.counters["lowest_good_score"] = lowest_good;
+    state.SetLabel(std::string(e.name) + (off_utc ? ", clock off UTC" : ", clocks on UTC"));
+}
+BENCHMARK(BM_SpeedSyncAcrossEnds)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // The sweep (the camera's error case as the first argument, the rider pairs as the second, the
 // step between clips in seconds as the third): clips of 30, 60, 120 and 300 s cut every step of
 // each four-hour town ride, synced with the camera's clock off UTC against the rider's own

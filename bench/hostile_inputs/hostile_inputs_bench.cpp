@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <signal.h>
 #include <span>
 #include <string>
@@ -23,6 +24,8 @@
 #include "kelvo/presets/preset_store.h"
 #include "kelvo_overlay_dsl/hostile_yaml.h"
 #include "maps/raster_compose.h"
+#include "project/hostile_projects.h"
+#include "project/project.h"
 #include "telemetry/importers/hostile_fits.h"
 #include "telemetry/importers/hostile_spreadsheets.h"
 #include "telemetry/importers/parse_telemetry_file.h"
@@ -159,6 +162,13 @@ std::string ride(const fs::path& p) {
     for (const auto& w : r->import_warnings) out += "; " + w;
     return out;
 }
+std::string project_file(const fs::path& p) {
+    auto r = corvanta::project::Project::load(p);
+    if (!r) return r.error().display().substr(0, 160);
+    std::set<std::uint64_t> ids;
+    for (const auto& c : r->project.timeline.clips) ids.insert(c.id);
+    return "opened: " + std::to_string(r->project.timeline.clips.size()) + " clips, " + std::to_string(ids.size()) + " ids";
+}
 std::string presets(const fs::path& p) {
     const auto catalog = kelvo::presets::list_presets({{"user", p, kelvo::presets::PresetSource::User}});
     std::string out =
@@ -231,6 +241,19 @@ std::vector<Crafted> crafted_videos() {
     for (const auto& r : rides) {
         const std::string bytes = r.bytes;
         out.push_back({r.name, [bytes](const fs::path& p) { write(p, bytes); }, ride});
+    }
+    namespace projects = corvanta::project::test::hostile_projects;
+    const auto project_row = [&](const char* name, std::string text) {
+        out.push_back({name, [text](const fs::path& p) { write(p, text); }, project_file});
+    };
+    project_row("twenty_clips_of_id_0.cvproj", projects::twenty_clips_of_id_0("/nonexistent/clip.mp4"));
+    project_row("nested_at_the_top.cvproj", projects::nested_at_the_top());
+    project_row("nested_unknown.cvproj", projects::nested_unknown());
+    project_row("absurd_times.cvproj", projects::absurd_times("/nonexistent/a.mp4", "/nonexistent/b.mp4"));
+    {
+        std::string many = projects::head();
+        for (int i = 0; i < 400; ++i) many += (i ? ", " : "") + projects::clip(i + 1, "/n/" + std::to_string(i));
+        project_row("clips_400.cvproj", many + "]}}");
     }
     // Each aliased document alone in a preset folder, as the editor lists them at start.
     static const auto documents = kelvo::test::hostile_yaml::crafted();

@@ -171,6 +171,9 @@ struct ExportJob {
 
     // Map
     bool include_map = false;
+    // The composed maps of the first tile-map view the prefetch filled, along the route: the frame's
+    // position picks the one a tile map falls back to when none of its own view matches.
+    std::vector<compositor::drawing::tilemap::ComposedTileMap> tile_state;
 
     std::optional<SourceVideoDiagnostics> source_diagnostics;
 };

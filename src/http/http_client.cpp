@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 #include <list>
+#include <map>
 #include <mutex>
 
 #include "core/text_helpers.h"
@@ -39,6 +40,13 @@ std::optional<UrlParts> split_url(std::string_view url) {
         curl_free(value);
     }
     return parts;
+}
+
+// The connections of one host are counted together (the port is part of its address).
+std::string host_of(std::string_view url) {
+    const auto start = url.find("://");
+    const auto from = start == std::string_view::npos ? 0 : start + 3;
+    return ascii_lower(url.substr(0, url.find_first_of("/?#", from)));
 }
 
 bool loopback_host(const std::string& host) { return host == "127.0.0.1" || host == "localhost" || host == "[::1]"; }
@@ -222,12 +230,33 @@ struct MultiSession::State {
     struct Entry {
         std::uint64_t id = 0;
         Transfer transfer;
-        bool added = false;
+        std::string host;      // scheme and authority: the connections counted together
+        bool added = false;    // handed to curl: on the wire or connecting
+        bool waiting = false;  // ready, waiting for a free connection to its host
     };
     std::list<Entry> entries;  // stable addresses: curl keeps pointers into each transfer
     std::uint64_t next_id = 1;
+    long max_host_connections = 6;
 
     explicit State(const Client& c) : client(c) {}
+
+    // A request waits here, not in curl, until its host has a free connection: curl's time-out
+    // starts when the handle is added, so a request counts its time from its start on the wire.
+    void add_waiting() {
+        std::map<std::string_view, long> busy;
+        for (const auto& e : entries)
+            if (e.added) ++busy[e.host];
+        for (auto& e : entries) {
+            if (!e.waiting || busy[e.host] >= max_host_connections) continue;
+            e.waiting = false;
+            if (multi && curl_multi_add_handle(multi.get(), e.transfer.easy.get()) == CURLM_OK) {
+                e.added = true;
+                ++busy[e.host];
+            } else {
+                e.transfer.setup_error = Error("curl_multi_add_handle failed");
+            }
+        }
+    }
     ~State() {
         for (auto& e : entries)
             if (e.added) curl_multi_remove_handle(multi.get(), e.transfer.easy.get());
@@ -252,6 +281,7 @@ struct MultiSession::State {
 };
 
 MultiSession::MultiSession(const Client& client, long max_host_connections) : state_(std::make_unique<State>(client)) {
+    state_->max_host_connections = std::max(1L, max_host_connections);
     if (state_->multi) curl_multi_setopt(state_->multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, max_host_connections);
 }
 MultiSession::~MultiSession() = default;
@@ -261,10 +291,9 @@ std::uint64_t MultiSession::start(const Request& request) {
     e.id = state_->next_id++;
     state_->client.pool_->prepare(state_->client.options_, request, e.transfer);
     if (!e.transfer.setup_error) {
-        if (state_->multi && curl_multi_add_handle(state_->multi.get(), e.transfer.easy.get()) == CURLM_OK)
-            e.added = true;
-        else
-            e.transfer.setup_error = Error("curl_multi_add_handle failed");
+        e.host = host_of(request.url);
+        e.waiting = true;
+        state_->add_waiting();
     }
     return e.id;
 }
@@ -273,7 +302,7 @@ std::vector<MultiSession::Finished> MultiSession::run(std::chrono::milliseconds 
     std::vector<Finished> out;
     for (auto it = state_->entries.begin(); it != state_->entries.end();) {
         auto next = std::next(it);
-        if (!it->added) out.push_back(state_->finish(it, CURLE_FAILED_INIT));
+        if (!it->added && !it->waiting) out.push_back(state_->finish(it, CURLE_FAILED_INIT));
         it = next;
     }
     if (!state_->multi || state_->entries.empty()) return out;
@@ -291,6 +320,7 @@ std::vector<MultiSession::Finished> MultiSession::run(std::chrono::milliseconds 
                                [&](const State::Entry& e) { return e.transfer.easy.get() == msg->easy_handle; });
         if (it != state_->entries.end()) out.push_back(state_->finish(it, code));
     }
+    state_->add_waiting();
     return out;
 }
 

@@ -240,6 +240,35 @@ Status atomic_write_private(const std::filesystem::path& target, std::string_vie
     return write_replacing(target, target, bytes, ".tmp", mode, sync, false);
 }
 
+Status make_private_folders(const std::filesystem::path& folder, const std::filesystem::path& within) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path home = fs::weakly_canonical(within, ec);
+    const auto under_home = [&](const fs::path& p) {
+        const auto rel = p.lexically_relative(within.lexically_normal());
+        return !rel.empty() && *rel.begin() != "..";
+    };
+    // Each folder under the data folder is looked at before anything is made in it: a link there
+    // that leads elsewhere would have the next folder made where it leads.
+    fs::path built;
+    for (const auto& part : folder.lexically_normal()) {
+        built /= part;
+        struct stat st {};
+        if (::lstat(built.c_str(), &st) != 0) {
+            if (errno != ENOENT || ::mkdir(built.c_str(), 0700) != 0)
+                return fail(fmt::format("cannot create {}: {}", built.string(), std::strerror(errno)));
+            continue;
+        }
+        if (!under_home(built)) continue;
+        const fs::path real = fs::canonical(built, ec);
+        const auto rel = ec ? fs::path() : real.lexically_relative(home);
+        if (rel.empty() || *rel.begin() == "..")
+            return fail(fmt::format("{} leads to {}, outside {}", built.string(), real.string(), within.string()));
+        if (!fs::is_directory(real, ec)) return fail(fmt::format("{} is not a folder", built.string()));
+    }
+    return ok();
+}
+
 Result<std::uint64_t> free_disk_space(const std::filesystem::path& path) {
     std::error_code ec;
     auto p = std::filesystem::absolute(path, ec);

@@ -81,6 +81,11 @@ const std::string& temp_host_name();
 // link's own entry is never replaced by a file).
 std::filesystem::path write_destination(const std::filesystem::path& target);
 
+// Creates every missing folder of `folder` with mode 0700 (folders already there keep theirs). Fails
+// when `folder` is no folder, or when it lies outside `within` once its links are followed: a
+// folder of the user's work that is a link is not followed out of the user's own data folder.
+Status make_private_folders(const std::filesystem::path& folder, const std::filesystem::path& within);
+
 // Bytes available to an unprivileged user on the file system holding `path` (or its nearest existing parent).
 Result<std::uint64_t> free_disk_space(const std::filesystem::path& path);
 

@@ -1,13 +1,17 @@
 #include "project/project.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <variant>
 
 #include "compositor/overlay_records/kelvo_records.h"
+#include "core/json/reader.h"
 #include "core/nothrow_movable.h"
 #include "platform/files.h"
 #include "project/mapped_text.h"
@@ -46,8 +50,10 @@ std::string errno_text(int err) { return std::strerror(err); }
 // before them is written), then flushes it and renames it over the target. Two saves of one
 // project never share a temporary, so neither can rename or remove the other's half-written
 // file. On failure nothing of ours remains.
-tl::expected<void, ProjectError> write_and_replace(const fs::path& target, std::vector<json::Writer::Part> parts) {
-    auto tmp = platform::TempFile::create(project_temp_path(target), 0644, target);
+tl::expected<void, ProjectError> write_and_replace(const fs::path& target, std::vector<json::Writer::Part> parts,
+                                                   std::optional<unsigned> file_mode) {
+    auto tmp = file_mode ? platform::TempFile::create(project_temp_path(target), *file_mode)
+                         : platform::TempFile::create(project_temp_path(target), 0644, target);
     if (!tmp) return tl::unexpected(ProjectError::io(errno_text(tmp.error().error)));
     const int fd = tmp->fd();
     off_t written = 0;
@@ -190,6 +196,10 @@ tl::expected<Project, ProjectError> project_from_text(std::string_view text) {
 tl::expected<void, ProjectError> Project::save(const fs::path& target) { return save(target, now_utc()); }
 
 tl::expected<void, ProjectError> Project::save(const fs::path& target, json::DateTime now) {
+    return save(target, now, std::nullopt);
+}
+
+tl::expected<void, ProjectError> Project::save(const fs::path& target, json::DateTime now, std::optional<unsigned> file_mode) {
     modified_at = now;
     project_path = target;
 
@@ -233,8 +243,51 @@ tl::expected<void, ProjectError> Project::save(const fs::path& target, json::Dat
     // Through a symbolic link the save replaces the file the link leads to, not the link.
     const fs::path dest = platform::write_destination(target);
     platform::remove_stale_temporaries(project_temp_path(dest));
-    return write_and_replace(dest, std::move(*text));
+    return write_and_replace(dest, std::move(*text), file_mode);
 }
+
+namespace {
+
+// Groups and the active clip name clips by id: a file that gives two clips one id keeps it for the
+// first of them, and each other one takes an id no clip of the file has.
+void give_duplicate_clip_ids_new_ones(ProjectTimeline& timeline) {
+    std::unordered_set<std::uint64_t> taken;
+    for (const auto& clip : timeline.clips) taken.insert(clip.id);
+    if (taken.size() == timeline.clips.size()) return;
+    std::unordered_set<std::uint64_t> seen;
+    std::uint64_t next = 0;
+    for (auto& clip : timeline.clips) {
+        if (seen.insert(clip.id).second) continue;
+        while (taken.contains(next)) ++next;
+        clip.id = next;
+        taken.insert(next);
+        seen.insert(next);
+    }
+}
+
+// Whether brackets outside strings nest more than `limit` deep somewhere in the text.
+bool nested_deeper_than(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            depth = std::max(depth - 1, 0);
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 tl::expected<LoadedProject, ProjectError> Project::load(const fs::path& source) {
     platform::remove_stale_temporaries(project_temp_path(platform::write_destination(source)));
@@ -245,12 +298,18 @@ tl::expected<LoadedProject, ProjectError> Project::load(const fs::path& source) 
     auto parsed = project_from_text(bytes->text());
     if (!parsed) {
         if (!json::is_valid_utf8(bytes->text())) return tl::unexpected(ProjectError::io(telemetry::kNotUtf8));
+        // Whatever the record reader met first, a text nested past what any reader follows is
+        // told as that.
+        if (nested_deeper_than(bytes->text(), json::Reader::kDepthAllowance - 1))
+            return tl::unexpected(ProjectError::parse(
+                fmt::format("the file is nested too deeply (more than {} levels)", json::Reader::kDepthAllowance - 1)));
         return tl::unexpected(parsed.error());
     }
 
     LoadedProject out{std::move(*parsed), {}};
     Project& p = out.project;
     p.project_path = source;
+    give_duplicate_clip_ids_new_ones(p.timeline);
 
     const fs::path base = paths::project_folder(source);
     for (auto& clip : p.timeline.clips) paths::resolve_in_place(clip.path, base);

@@ -69,6 +69,10 @@ struct Project {
     // Temporaries that killed saves left of this project are removed first (load does the same).
     tl::expected<void, ProjectError> save(const std::filesystem::path& target);
     tl::expected<void, ProjectError> save(const std::filesystem::path& target, json::DateTime now);
+    // As above; with a mode, the file written has it from its first byte whatever it replaces (an
+    // autosave takes its project's mode).
+    tl::expected<void, ProjectError> save(const std::filesystem::path& target, json::DateTime now,
+                                          std::optional<unsigned> file_mode);
 
     // Reads, parses and resolves the stored paths against the file's folder; lists the clip,
     // legacy telemetry and track files that do not exist (in that order, duplicates kept).

@@ -12,4 +12,10 @@ constexpr std::uint8_t sport_byte(std::optional<SportType> sport) {
     return sport ? static_cast<std::uint8_t>(*sport) : std::uint8_t{7};
 }
 
+// The sport of a byte the canvas holds; none for 7 and anything past the last sport.
+constexpr std::optional<SportType> sport_of_byte(std::uint8_t code) {
+    if (code > static_cast<std::uint8_t>(SportType::Other)) return std::nullopt;
+    return static_cast<SportType>(code);
+}
+
 }  // namespace corvanta::telemetry

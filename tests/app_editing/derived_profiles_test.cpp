@@ -41,7 +41,7 @@ public:
         o.w_prime = 20000;
         handlers::set_in_out(s.document, 600, 3600);
         handlers::refresh_all_derived_profiles(s);
-        handlers::refresh_overlay_canvas_at(s, 1800);
+        handlers::refresh_overlay_canvas_at(s, 1805);  // between coasting fixes (every tenth second)
     }
 };
 
@@ -49,7 +49,7 @@ TEST_F(DerivedProfiles, ThePlayheadShowsEveryProfile) {
     const auto& c = s.overlay_canvas;
     ASSERT_TRUE(c.zone_sample);
     // The riding time so far, all of it at FTP: zone 4.
-    EXPECT_NEAR(c.zone_sample->total_seconds, 1620.0f, 2.0f);
+    EXPECT_NEAR(c.zone_sample->total_seconds, 1624.5f, 2.0f);
     EXPECT_NEAR(c.zone_sample->zone_seconds[3], c.zone_sample->total_seconds, 1.0f);
     EXPECT_EQ(c.zone_sample->current_zone, 4);
     ASSERT_TRUE(c.training_samples[0]);

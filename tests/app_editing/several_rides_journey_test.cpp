@@ -1,5 +1,6 @@
 // Several rides in one project, made through the views: every ride the user adds, before or after
 // a merge, is in the saved project and comes back on reopen, and one frame shows one ride.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/app.h"
@@ -73,6 +74,22 @@ const telemetry::TelemetryTrackEntry& ride_named(const AppState& s, std::string_
 bool has_row(const AppState& s, std::string_view name) {
     const auto& rows = s.editor.timeline_canvas.telemetry_tracks;
     return std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.name == name; });
+}
+
+// A click on the body of the timeline row of the ride named `name`, which selects the ride.
+void click_row(Driver& d, std::string_view name) {
+    ui::Node* widget = d.find("timeline.widget");
+    ASSERT_TRUE(widget);
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    ASSERT_FALSE(chain.empty());
+    const ui::Rect r = chain.back().rect;
+    const auto& tc = d.state().editor.timeline_canvas;
+    const auto& rows = tc.telemetry_tracks;
+    const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.name == name; });
+    ASSERT_NE(it, rows.end());
+    d.click({r.x + tc.x_of(it->offset + it->trim_start) + 30,
+             r.y + tc.bands().T + 40.0f * static_cast<float>(it - rows.begin()) + 20});
+    ASSERT_EQ(d.state().editor.selected_telemetry_track, it->id);
 }
 
 class SeveralRides : public ScriptedPlayersJourney {
@@ -217,6 +234,101 @@ TEST_F(SeveralRides, AMergeOfUnrelatedRidesKeepsTheElevationOneOfThemHolds) {
     ASSERT_TRUE(d.state().overlay_canvas.current_sample);
     EXPECT_TRUE(d.state().overlay_canvas.current_sample->elevation_m);
     EXPECT_TRUE(d.state().overlay_canvas.current_sample->heart_rate_bpm);
+}
+
+// The merged ride's inspector is titled by the ride's name, as the tracks list names it.
+TEST_F(SeveralRides, TheMergedRideInspectorIsTitledByItsName) {
+    JourneyDriver d(application());
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_two_rides(d));
+    ASSERT_TRUE(d.click("Merge Telemetry"));
+    ASSERT_NO_FATAL_FAILURE(click_row(d, "Merged ride"));
+    ASSERT_TRUE(d.find("RIDE SUMMARY"));
+    EXPECT_FALSE(d.find("Unknown"));
+}
+
+// Files whose numbers or text the readers cannot take as written: the import's notice says what
+// was refused and why.
+TEST_F(SeveralRides, AnImportSaysWhatItCouldNotReadAndWhy) {
+    std::string racebox = "Record,Time,Lap,Speed (km/h),Latitude,Longitude,Altitude\r\n";
+    for (int t = 0; t < 20; ++t)
+        racebox += t % 2 == 0 ? fmt::format("{},{},1,46.5,50.1,5.9,400\r\n", t + 1, 1714551330 + t)
+                              : fmt::format("{},{},1,46,50,50,1,5,9,400,00\r\n", t + 1, 1714551330 + t);
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("Record,Time,Lap,Speed (km/h)\r\n1,1714551330,1,36\r\n")) utf16 += std::string{c, '\0'};
+    const struct {
+        const char* file;
+        std::string text;
+        const char* notice;
+    } cases[] = {
+        {"decimal_commas.csv", racebox,
+         "Telemetry imported with a warning: 10 points left out: values that are not numbers or positions off the globe"},
+        {"utf16.csv", utf16, "Couldn't read this telemetry file: it is not UTF-8 text. Save it as UTF-8 and try again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        JourneyDriver d(application());
+        const fs::path file = test_home() / c.file;
+        std::ofstream(file, std::ios::binary) << c.text;
+        zenity.answer_telemetry(file);
+        ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+        ASSERT_TRUE(run_until(
+            d, [](const AppState& s) { return s.editor.status_notice.has_value(); }, 5s));
+        EXPECT_EQ(d.state().editor.status_notice->text, c.notice);
+        EXPECT_TRUE(d.find(c.notice));
+        for (const auto& e : d.state().document.track_manager.entries)
+            for (const auto& p : e.track.points) EXPECT_EQ(p.speed_mps, 46.5 / 3.6);  // no shifted cell read
+    }
+}
+
+// A merge shows at the playhead at once, as a seek would show it: the readouts read the merged
+// ride, whose distance counts both recordings, not the ride that was active before.
+TEST_F(SeveralRides, TheReadoutsShowAMergeAtOnce) {
+    JourneyDriver d(application());
+    zenity.answer_telemetry(make_ride("first.gpx", 120, 46.0, 200.0, true));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
+    add_telemetry(d, make_ride("second.gpx", 120, 46.001, 700.0, false, 0, 2));
+    for (int i = 0; i < 5; ++i) press(d, ui::keys::Right);
+    ASSERT_GT(d.state().playhead_time, 1.0);
+    ASSERT_TRUE(d.state().overlay_canvas.current_sample);
+    const auto before = d.state().overlay_canvas.current_sample->distance_m;
+
+    ASSERT_TRUE(d.click("Merge Telemetry"));
+    ASSERT_TRUE(d.state().document.tracks_merged);
+    const auto at = d.state().document.track_manager.merged_point_at(d.state().playhead_time);
+    ASSERT_TRUE(at && at->distance_m && before);
+    ASSERT_NE(at->distance_m, before);  // the merge changed what the playhead reads
+    ASSERT_TRUE(d.state().overlay_canvas.current_sample);
+    EXPECT_EQ(d.state().overlay_canvas.current_sample->distance_m, at->distance_m);
+    EXPECT_EQ(d.state().overlay_canvas.current_sample->elevation_m, at->elevation_m);
+}
+
+// The route maps draw the part of the merged ride under the clips, as the reopened project draws
+// it: the merge moves the clips' part of the ride onto the merged ride's span.
+TEST_F(SeveralRides, TheRouteUnderTheClipsFollowsAMerge) {
+    JourneyDriver d(application());
+    zenity.answer_video(make_clip("rides.mp4", 1));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
+    zenity.answer_telemetry(make_ride("short.gpx", 120, 46.0, 100.0, true));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
+    add_telemetry(d, make_ride("long.gpx", 900, 46.0, 100.0, false));
+    const auto before = d.state().overlay_canvas.export_range_fraction;
+    ASSERT_TRUE(before.valid);
+    ASSERT_NEAR(before.end, 60.0 / 119.0, 0.01);  // the clip's minute of the short ride
+
+    ASSERT_TRUE(d.click("Merge Telemetry"));
+    const auto merged = d.state().overlay_canvas.export_range_fraction;
+    ASSERT_TRUE(merged.valid);
+    EXPECT_NEAR(merged.end, 60.0 / 899.0, 0.01);  // the clip's minute of the merged ride
+
+    ASSERT_NO_FATAL_FAILURE(save_and_reopen(d, "Merged route under clips"));
+    const auto reopened = d.state().overlay_canvas.export_range_fraction;
+    EXPECT_EQ(reopened.valid, merged.valid);
+    EXPECT_FLOAT_EQ(reopened.start, merged.start);
+    EXPECT_FLOAT_EQ(reopened.end, merged.end);
 }
 
 // A project an older build saved with a rider only beside the merged ride: the reopen reads the

@@ -84,12 +84,20 @@ public:
     WindowPainter(const WindowPainter&) = delete;
     WindowPainter& operator=(const WindowPainter&) = delete;
     // Runs the editor for `span` of wall-clock time, a frame period at a time; the last picture drawn.
+    // A frame asked for before the end is still drawn after it, as the window would draw it: one
+    // frame slower than the span (the first use of a shader on a busy machine) hides no later one.
     const std::string& run(Driver& d, std::chrono::milliseconds span) {
         const auto end = std::chrono::steady_clock::now() + span;
-        while (std::chrono::steady_clock::now() < end) {
+        const auto last = end + std::chrono::seconds(30);
+        while (true) {
+            const auto now = std::chrono::steady_clock::now();
+            const bool over = now >= end;
+            bool asked = gpu::take_redraw_request();
+            if (over && (!asked || now >= last)) break;
             d.advance(std::chrono::milliseconds(16), std::chrono::milliseconds(16));
-            frame(d);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            asked = gpu::take_redraw_request() || asked;
+            frame(d, asked);
+            if (!over) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return picture_;
     }
@@ -97,9 +105,8 @@ public:
     int frames() const { return frames_; }
 
 private:
-    void frame(Driver& d) {
+    void frame(Driver& d, bool asked) {
         const bool changed = d.runtime().take_view_change();
-        const bool asked = gpu::take_redraw_request();
         if (!changed && !asked && !d.runtime().wants_frames() && !picture_.empty()) return;
         ui::Node* n = d.find(id_);
         const auto at = placed(d, id_);

@@ -6,8 +6,10 @@
 #include <string_view>
 #include <utility>
 
+#include "app/state/editor_view_state.h"
 #include "menu_driving.h"
 #include "ui/traverse.h"
+#include "ui/tree_query.h"
 
 namespace corvanta::app::editor_testing {
 
@@ -32,6 +34,21 @@ inline bool scroll_into_view(Driver& d, std::string_view id) {
         d.input(ui::WheelScrolled{shown.center(), 0, below ? -1.0f : 1.0f});
     }
     return false;
+}
+
+// The Add button of the kind shown as `name` in the Add Overlay drawer (opened from the Overlays
+// tab first when it is not open), scrolled into view and pressed; false when it is not offered.
+inline bool add_from_drawer(Driver& d, std::string_view name) {
+    if (!d.state().editor.add_overlay_drawer_open && !d.click("Add Overlay")) return false;
+    const std::string id = "add_overlay." + std::string(name);
+    if (!scroll_into_view(d, id)) return false;
+    ui::Node* row = d.find(id);
+    ui::Node* add = row ? ui::find_by_text(*row, "Add") : nullptr;
+    if (!add) return false;
+    const auto chain = ui::locate(d.runtime().tree(), add->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    if (chain.empty()) return false;
+    d.click(chain.back().rect.center());
+    return true;
 }
 
 // Open Video and File > Import Telemetry..., each answered by the stand-in zenity.

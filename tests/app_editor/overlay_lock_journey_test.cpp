@@ -9,7 +9,6 @@
 #include "editor_gestures.h"
 #include "journey_steps.h"
 #include "menu_driving.h"
-#include "ui/tree_query.h"
 
 namespace corvanta::app {
 namespace {
@@ -147,15 +146,7 @@ TEST_F(OverlayLockJourney, AnOverlayHiddenFromItsRowComesBackFromAddOverlay) {
     EXPECT_FALSE(d.state().editor.expanded_overlay_entry) << "the row's menu stays open after its choice";
     EXPECT_FALSE(d.find("overlay_menu.hide"));
 
-    ASSERT_TRUE(d.click("Add Overlay"));
-    ASSERT_TRUE(scroll_into_view(d, "add_overlay.Speed Gauge"));
-    ui::Node* row = d.find("add_overlay.Speed Gauge");
-    ASSERT_TRUE(row);
-    ui::Node* add = ui::find_by_text(*row, "Add");
-    ASSERT_TRUE(add);
-    const auto chain = ui::locate(d.runtime().tree(), add->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    ASSERT_FALSE(chain.empty());
-    d.click(chain.back().rect.center());
+    ASSERT_TRUE(add_from_drawer(d, "Speed Gauge"));
     EXPECT_TRUE(overlay(d.state(), id).visible);
     EXPECT_EQ(d.state().document.overlay.layout.elements.size(), elements) << "a copy was added instead";
     EXPECT_EQ(shown_text(d, "edit.undo"), "Undo Add Overlay");

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "app/state/export_session_state.h"
+#include "common/review_png.h"
 #include "compositor/renders/canvas_registration.h"
 #include "editor_gestures.h"
 #include "export_driving.h"
+#include "gpu_layer_picture.h"
+#include "journey_steps.h"
 #include "menu_driving.h"
 
 namespace corvanta::app {
@@ -15,18 +18,27 @@ namespace {
 
 using namespace editor_testing;
 
-// What the canvas programs of the nodes `take` picks draw, in one picture of w x h (alpha only).
+// What the canvas programs of the nodes `take` picks draw, in one picture of w x h (alpha only);
+// with CORVANTA_TEST_PNG_DIR set the picture is also written there as `review`.
 template <class Take>
-std::vector<std::uint8_t> canvas_alpha(Driver& d, Take take, int w, int h) {
+std::vector<std::uint8_t> canvas_alpha(Driver& d, Take take, int w, int h, std::string_view review) {
     std::vector<std::uint8_t> alpha(std::size_t(w) * h, 0);
+    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4, 0);  // premultiplied, layers "over"
     ui::visit(d.runtime().tree(), [&](ui::Node& n) {
         if (n.kind != ui::Kind::Canvas || !n.canvas || !take(n)) return true;
-        std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+        std::vector<std::uint8_t> px(std::size_t(w) * h * 4);  // premultiplied B, G, R, A
         ui::PixelBuffer buf{px.data(), w, h, w * 4, 1};
         n.canvas->draw(n.canvas->create_state(), buf, {float(w), float(h)}, std::nullopt, ui::Theme{});
-        for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = std::max(alpha[i], px[i * 4 + 3]);
+        for (std::size_t i = 0; i < alpha.size(); ++i) {
+            alpha[i] = std::max(alpha[i], px[i * 4 + 3]);
+            const unsigned keep = 255u - px[i * 4 + 3];
+            for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = std::uint8_t(px[i * 4 + 2 - c] + rgba[i * 4 + c] * keep / 255u);
+            rgba[i * 4 + 3] = std::uint8_t(px[i * 4 + 3] + rgba[i * 4 + 3] * keep / 255u);
+        }
         return true;
     });
+    if (const auto path = corvanta::testing::review_png_path(review))
+        corvanta::testing::write_premultiplied_png(*path, rgba, w, h);
     return alpha;
 }
 
@@ -84,7 +96,8 @@ TEST_F(PortraitPreviewJourney, BothPreviewsLayTheWidgetsOutInThePortraitFrame) {
     ASSERT_TRUE(area);
     const int w = int(area->width), h = int(area->height);
     const auto video = canvas.video_rect(float(w), float(h));
-    const int widgets = widgets_shown(canvas_alpha(d, runs, w, h), w, h, {video.x, video.y, video.w, video.h}, 1920, 1080);
+    const int widgets = widgets_shown(canvas_alpha(d, runs, w, h, "portrait_preview_original.png"), w, h,
+                                      {video.x, video.y, video.w, video.h}, 1920, 1080);
     ASSERT_GE(widgets, 3);
 
     ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait"));
@@ -93,7 +106,7 @@ TEST_F(PortraitPreviewJourney, BothPreviewsLayTheWidgetsOutInThePortraitFrame) {
     // The editor's preview: the picture's 9:16 middle is what the export keeps, and every one of
     // those widgets is there, laid out as in the 1080 x 1920 export.
     ASSERT_EQ(placed(d, "preview.animations")->width, area->width);
-    const auto editor = canvas_alpha(d, runs, w, h);
+    const auto editor = canvas_alpha(d, runs, w, h, "portrait_preview_editor.png");
     const Frame kept{video.x + (video.w - video.h * 0.5625f) / 2, video.y, video.h * 0.5625f, video.h};
     const int all = lit_in(editor, w, h, 0, 0, float(w), float(h));
     ASSERT_GT(all, 0);
@@ -115,8 +128,64 @@ TEST_F(PortraitPreviewJourney, BothPreviewsLayTheWidgetsOutInThePortraitFrame) {
             return std::abs(n.bounds.width - box->width) < 1 && std::abs(n.bounds.height - box->height) < 1 &&
                    n.id.rfind("preview.", 0) != 0;
         },
-        bw, bh);
+        bw, bh, "portrait_preview_dialog.png");
     EXPECT_EQ(widgets_shown(dialog, bw, bh, {0, 0, float(bw), float(bh)}, 1080, 1920), widgets);
+}
+
+// The GPU-drawn looks keep to the same frame: the speed gauge in its 3D Digital look sits where the
+// portrait export draws it, inside the window of the video the export keeps.
+using PortraitGpuLayerJourney = GpuLayerJourney;
+
+TEST_F(PortraitGpuLayerJourney, TheSpeedGaugesThreeDLookSitsInThePortraitFrame) {
+    menu::reset_menu_slots_for_test();
+    const fs::path clip = grey_clip("portrait_gpu.mp4", 2);
+    ASSERT_FALSE(clip.empty());
+    opener->duration = 2;
+    opener->width = 1920, opener->height = 1080;
+    JourneyDriver d(journey_editor(opener));
+    open_clip_and_ride(d, zenity, clip, make_gpx("portrait_gpu.gpx", 60));
+
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    compositor::layout::ElementId id;
+    for (const auto& e : d.state().document.overlay.layout.elements)
+        if (e.overlay_type == compositor::layout::OverlayType::SpeedGauge && e.visible) id = e.id;
+    ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
+    ASSERT_TRUE(scroll_into_view(d, "3D Digital"));
+    ASSERT_TRUE(d.click("3D Digital"));
+    ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait"));
+    d.pump();
+
+    const std::string layer = "preview.voxel_luxe." + id.to_string();
+    const std::string picture = gpu_layer_picture(d, layer);
+    ASSERT_FALSE(picture.empty());
+    const auto area = placed(d, layer);
+    ASSERT_TRUE(area);
+    // The element's middle in the 1080 x 1920 frame, shown in the kept 9:16 middle of the picture.
+    const auto& canvas = d.state().overlay_canvas;
+    const auto video = canvas.video_rect(area->width, area->height);
+    const float kept_w = video.h * 0.5625f, kept_x = area->x + video.x + (video.w - kept_w) / 2, kept_y = area->y + video.y;
+    const auto* e = element_of(d.state(), id);
+    ASSERT_TRUE(e);
+    const auto r = e->pixel_rect(1080, 1920, canvas.element_speedometer_style(*e), std::nullopt);
+    const float k = kept_w / 1080.0f;
+    const float mid_x = kept_x + (r.x + r.w / 2) * k, mid_y = kept_y + (r.y + r.h / 2) * k;
+
+    // The middle of what the layer draws.
+    const int width = int(d.runtime().window().width);
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (std::size_t i = 0; i * 4 < picture.size(); ++i)
+        if (picture[i * 4 + 3] != 0) {
+            sx += double(i % std::size_t(width)), sy += double(i / std::size_t(width));
+            ++n;
+        }
+    ASSERT_GT(n, 50) << "the layer draws nothing";
+    EXPECT_NEAR(sx / n, mid_x, r.w * k / 2) << "the look is not where the portrait export draws it";
+    EXPECT_NEAR(sy / n, mid_y, r.h * k) << "the look is not where the portrait export draws it";
+    const auto window = d.runtime().window();
+    corvanta::testing::write_review_png_over("portrait_gpu_layer.png", {picture.begin(), picture.end()}, int(window.width),
+                                             int(window.height), {0x40, 0x40, 0x40});
+    menu::reset_menu_slots_for_test();
 }
 
 }  // namespace

@@ -90,7 +90,10 @@ TEST_P(ProResColourJourney, EveryFrameIsTaggedBt709AsTheContainerIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ProResColourJourney,
-                         ::testing::Values(project::ExportFormat::MovProRes, project::ExportFormat::OverlayOnlyProRes4444));
+                         ::testing::Values(project::ExportFormat::MovProRes, project::ExportFormat::OverlayOnlyProRes4444),
+                         [](const ::testing::TestParamInfo<project::ExportFormat>& info) {
+                             return info.param == project::ExportFormat::MovProRes ? "MovProRes" : "OverlayOnlyProRes4444";
+                         });
 
 }  // namespace
 }  // namespace corvanta::app

@@ -201,13 +201,15 @@ TEST(ExportJobMapping, RidersClimbLeanRangeRouteAndRangeStartGoToTheDrawing) {
     EXPECT_EQ(job.overlay_drawing.athletes.size(), 2u);
     EXPECT_EQ(job.overlay_drawing.climb_profile_points.size(), 2u);
     EXPECT_EQ(job.overlay_drawing.max_abs_lean_angle, 38.0);
-    EXPECT_FALSE(job.overlay_drawing.series.export_range_route) << "no export range: the whole route";
+    EXPECT_FALSE(job.overlay_drawing.series.track_outline) << "no lap outline: the track map draws the route";
     EXPECT_FALSE(job.overlay_drawing.export_start);
     c.export_range_fraction = {true, 0.5f, 1.0f};
     c.export_range_start = compositor::overlay::ExportRangeStart{12.5, 480.0};
+    c.track_outline = c.route_series;
     job = build_export_job(s, d, 0, 10);
-    ASSERT_TRUE(job.overlay_drawing.series.export_range_route);
-    EXPECT_LT(job.overlay_drawing.series.export_range_route->points.size(), c.route_series->points.size());
+    // The track map draws the preview's outline, whole: never trimmed to the range.
+    EXPECT_EQ(job.overlay_drawing.series.track_outline, c.track_outline);
+    EXPECT_EQ(job.overlay_drawing.series.route, c.route_series);
     // The Exported Range scopes count from the same In point values as the preview.
     ASSERT_TRUE(job.overlay_drawing.export_start);
     EXPECT_EQ(job.overlay_drawing.export_start->elapsed_s, 12.5);

@@ -73,12 +73,12 @@ std::vector<std::string> marked(const AppState& s, std::initializer_list<std::st
 // panel marks afterwards, in one undo step, with the looks synced and independent.
 TEST(InspectorClicks, AMetricLookClickedInTheStyleSectionIsMarkedAfterwards) {
     const OverlayType kinds[] = {
-        OverlayType::HeartRate,   OverlayType::HeartRateZone,   OverlayType::Cadence,           OverlayType::Temperature,
-        OverlayType::Elevation,   OverlayType::Gradient,        OverlayType::DistanceLeft,      OverlayType::RideDuration,
-        OverlayType::Pace,        OverlayType::AveragePace,     OverlayType::FinishProjection,  OverlayType::PaceVsTarget,
-        OverlayType::PowerZones,  OverlayType::NormalizedPower, OverlayType::AveragePower,      OverlayType::VariabilityIndex,
-        OverlayType::Kilojoules,  OverlayType::PowerToWeight,   OverlayType::TrainingStress,    OverlayType::WbalGauge,
-        OverlayType::TimeInZones, OverlayType::ElevationGain,   OverlayType::ElevationGainLoss,
+        OverlayType::HeartRate,         OverlayType::HeartRateZone,    OverlayType::Cadence,     OverlayType::Temperature,
+        OverlayType::Elevation,         OverlayType::Gradient,         OverlayType::Pace,        OverlayType::AveragePace,
+        OverlayType::FinishProjection,  OverlayType::PaceVsTarget,     OverlayType::PowerZones,  OverlayType::NormalizedPower,
+        OverlayType::AveragePower,      OverlayType::VariabilityIndex, OverlayType::Kilojoules,  OverlayType::PowerToWeight,
+        OverlayType::TrainingStress,    OverlayType::WbalGauge,        OverlayType::TimeInZones, OverlayType::ElevationGain,
+        OverlayType::ElevationGainLoss,
     };
     for (const bool synced : {true, false}) {
         for (const auto kind : kinds) {
@@ -167,6 +167,34 @@ TEST(InspectorClicks, RaceGoalTimeTypedIsReadByTheReadoutsParser) {
         if (c.stored) {
             EXPECT_TRUE(testing::harness(race_goal_section(s)).exists(compositor::renders::format_elapsed_seconds(*c.stored)));
         }
+    }
+}
+
+// The rider weight of the W/kg readout, set from its STYLE section: "Configure Weight", the
+// weight typed in the field, "Save"; the block then reads the weight in the display unit.
+TEST(InspectorClicks, RiderWeightTypedInTheWkgOptionsIsStored) {
+    struct Case {
+        std::uint8_t units;
+        const char* typed;
+        float kg;
+        const char* shown;
+    } cases[] = {{0, "66", 66.0f, "66.0 kg"}, {1, "145.5", 66.0f, "145.5 lbs"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        AppState s = state_with({element(OverlayType::PowerToWeight)});
+        s.document.overlay.unit_system = c.units;
+        const auto view = [&] { return testing::harness(overlay_inspector(s, *s.editor.selected_overlay)); };
+        const auto dispatch = [&](const std::vector<Message>& sent) {
+            for (const auto& m : sent) (void)update_dispatch(s, m);
+        };
+        dispatch(view().click<Message>("Configure Weight"));
+        ASSERT_TRUE(view().exists("rider_weight.input"));  // the editor is open
+        dispatch(view().type<Message>("rider_weight.input", c.typed));
+        dispatch(view().click<Message>("Save"));
+        ASSERT_TRUE(s.document.overlay.rider_weight_kg);
+        EXPECT_NEAR(*s.document.overlay.rider_weight_kg, c.kg, 0.05f);
+        EXPECT_TRUE(view().exists(c.shown));
+        EXPECT_TRUE(view().exists("Edit"));
     }
 }
 

@@ -109,8 +109,10 @@ TEST(ReadoutPanels, DistanceModesAndUnits) {
     auto s = state_with({element(OverlayType::DistanceLeft)});
     const auto id = *s.editor.selected_overlay;
     auto h = testing::harness(readout_panel(s, OverlayType::DistanceLeft));
-    EXPECT_TRUE(testing::all_of(h, {"DISPLAY MODE", "Mode", "Remaining", "UNITS", "Auto", "Metric", "Imperial"}).empty());
-    EXPECT_TRUE(first<StyleMessage::ToggleDistanceMode>(h.click<Message>("Mode")));
+    EXPECT_TRUE(testing::all_of(h, {"Remaining", "Traveled", "UNITS", "Auto", "Metric", "Imperial"}).empty());
+    const auto mode = first<StyleMessage::SetDistanceMode>(h.click<Message>("Traveled"));
+    ASSERT_TRUE(mode);
+    EXPECT_FALSE(mode->on);
     const auto units = first_row<StyleChoice::ChangeDistanceUnits>(h.click<Message>("Metric"));
     ASSERT_TRUE(units);
     EXPECT_EQ(units->id, id);
@@ -120,9 +122,9 @@ TEST(ReadoutPanels, DistanceModesAndUnits) {
 
 TEST(ReadoutPanels, TimerAndGradeRows) {
     auto timer = testing::harness(readout_panel(state_with({element(OverlayType::RideDuration)}), OverlayType::RideDuration));
-    EXPECT_TRUE(testing::all_of(timer, {"DISPLAY MODE", "Mode", "Elapsed", "Milliseconds"}).empty());
+    EXPECT_TRUE(testing::all_of(timer, {"Elapsed", "Remaining", "Milliseconds"}).empty());
     EXPECT_TRUE(first_row<StyleToggle::ToggleDurationMilliseconds>(timer.click<Message>("Milliseconds")));
-    EXPECT_TRUE(first<StyleMessage::ToggleDurationMode>(timer.click<Message>("Mode")));
+    EXPECT_TRUE(first<StyleMessage::SetDurationMode>(timer.click<Message>("Remaining"))->on);
 
     auto section = testing::harness(readout_panel(state_with({with_look(OverlayType::SectionAvgGrade, MetricStyle::Cyberpunk)}),
                                                   OverlayType::SectionAvgGrade));

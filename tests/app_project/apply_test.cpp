@@ -1,6 +1,7 @@
 // Applying a project's clips: the missing-clips notice, clip starts, and clips that are missing or
 // do not open.
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "app/state/editor_view_state.h"
 #include "app/state/playback_session.h"
@@ -87,7 +88,63 @@ TEST(ApplyClips, ClipsThatDoNotOpenAreKept) {
     std::vector<std::string> kept;
     for (const auto& c : s.document.kept_missing_clips) kept.push_back(c.filename);
     EXPECT_EQ(kept, (std::vector<std::string>{"broken.mp4", "rel.mp4", "dir.mp4"}));
-    EXPECT_EQ(logs.starting_with("create_video FAILED").size(), 2u);
+    // Each is named once, by what is wrong with it; the folder never reaches a player.
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text,
+              "Couldn't find \u201crel.mp4\u201d. If it's on a drive, connect it and open the project again. It stays in the "
+              "project. \u201cdir.mp4\u201d is not a regular file (a pipe, a device or a folder), so it cannot be played. It "
+              "stays in the project. \u201cbroken.mp4\u201d could not be read as a video, so it cannot be played. It stays in "
+              "the project.");
+    EXPECT_EQ(logs.starting_with("clip kept in the project, not on the timeline").size(), 3u);
+}
+
+// Times no clip can have, as a damaged or crafted file gives them: the clip opens with its file's
+// length and no gap, sync point or trim where the stored one cannot be right, and the notice names
+// it. A clip beside it keeps its own times.
+TEST(ApplyClips, ImpossibleTimesAreTakenFromTheFile) {
+    struct Case {
+        const char* name;
+        void (*spoil)(project::ProjectClip&);
+    };
+    const Case cases[] = {
+        {"a length of -5 s", [](project::ProjectClip& c) { c.duration = -5; }},
+        {"a length of 1e308 s", [](project::ProjectClip& c) { c.duration = 1e308; }},
+        {"no length", [](project::ProjectClip& c) { c.duration = 0; }},
+        {"an endless length", [](project::ProjectClip& c) { c.duration = std::numeric_limits<double>::infinity(); }},
+        {"a gap of 1e308 s", [](project::ProjectClip& c) { c.gap_before = 1e308; }},
+        {"a frame rate of 5e-324 and 1e308 s everywhere",
+         [](project::ProjectClip& c) {
+             c.fps = 5e-324;
+             c.duration = c.gap_before = 1e308;
+             c.telemetry_sync_time = 1e308;
+             c.source_in = c.source_out = 1e308;
+         }},
+        {"a trim past a week", [](project::ProjectClip& c) { c.source_out = 1e7; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipsProject p;
+        c.spoil(p.add("spoilt.mp4", 10));
+        p.add("fine.mp4", 20);
+        auto services = fake_services();
+        services.open_clip = [](const project_io::ClipOpenRequest&) -> Result<VideoPlayer> {
+            return corvanta::testing::scripted_video_player(false, 1920, 1080, 42);
+        };
+        const auto s = applied(std::move(p.project), services);
+        ASSERT_EQ(s.document.timeline.clips.size(), 2u);
+        const auto& spoilt = s.document.timeline.clips[0];
+        EXPECT_TRUE(spoilt.duration == 10 || spoilt.duration == 42) << spoilt.duration;
+        EXPECT_EQ(spoilt.gap_before, 0.0);
+        EXPECT_GT(spoilt.fps, 1.0);
+        EXPECT_FALSE(spoilt.telemetry_sync_time);
+        EXPECT_TRUE(!spoilt.source_out || *spoilt.source_out <= 42);
+        EXPECT_EQ(s.document.timeline.clips[1].duration, 20.0);
+        EXPECT_TRUE(std::isfinite(s.duration_seconds));
+        EXPECT_EQ(s.screen, Screen::Editor);
+        ASSERT_TRUE(s.editor.status_notice);
+        EXPECT_EQ(s.editor.status_notice->text,
+                  "The project gave \u201cspoilt.mp4\u201d times no clip can have: it opens with the times of its file.");
+    }
 }
 
 TEST(ApplyClips, FirstOpenedClipIsActiveAndPaused) {

@@ -3,6 +3,8 @@
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/state/strava_session_state.h"
+#include "app_editor/editor_gestures.h"
+#include "app_editor/journey_steps.h"
 #include "strava_flow_fixture.h"
 #include "ui/tree_query.h"
 
@@ -48,6 +50,8 @@ TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) 
     EXPECT_TRUE(s.document.segments[0].gradient_profile);
     EXPECT_FALSE(s.pending_segment_visibility);
     EXPECT_FALSE(s.strava.segment_progress);
+    d.pump();
+    EXPECT_FALSE(d.find("Select an activity to load telemetry")) << "the hint stays after the load";
 
     // Taking it back brings the file track again.
     editor_testing::press(d, 'z', /*ctrl=*/true);
@@ -168,6 +172,45 @@ TEST_F(StravaFlow, AFailedMonthListingSaysSoAndRetryListsTheMonth) {
         EXPECT_TRUE(d.find("Ride 0"));
         EXPECT_FALSE(d.find("Couldn't load this month's activities."));
     }
+}
+
+// Signed in again, the editor fetches the project's activity again: what the user chose of the
+// overlays since it was first loaded stays as it is.
+TEST_F(StravaFlow, AReconnectFetchesTheActivityAgainAndKeepsTheUsersOverlays) {
+    JourneyDriver d(application(connected_with(real_service())));
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
+    const auto shown = [](const AppState& s) {
+        std::vector<std::pair<std::string, bool>> out;
+        for (const auto& e : s.document.overlay.layout.elements)
+            out.emplace_back(std::string(compositor::layout::display_name(e.overlay_type)), e.visible);
+        return out;
+    };
+    // The user hides the speed gauge with the inspector's switch.
+    if (!d.find("Edit layout")) {
+        ASSERT_TRUE(d.click("rail_Overlays"));
+    }
+    ASSERT_TRUE(d.click("Edit layout"));
+    compositor::layout::ElementId gauge;
+    for (const auto& e : d.state().document.overlay.layout.elements)
+        if (e.overlay_type == compositor::layout::OverlayType::SpeedGauge && e.visible) gauge = e.id;
+    // Its row's menu, opened with a right press, hides it.
+    ASSERT_TRUE(editor_testing::scroll_into_view(d, "overlay_row." + gauge.to_string()));
+    const auto row = editor_testing::placed(d, "overlay_row." + gauge.to_string());
+    ASSERT_TRUE(row);
+    d.click(row->center(), ui::MouseButton::Right);
+    ASSERT_TRUE(editor_testing::scroll_into_view(d, "overlay_menu.hide"));
+    ASSERT_TRUE(d.click("overlay_menu.hide"));
+    ASSERT_FALSE(editor_testing::element_of(d.state(), gauge)->visible);
+    const auto chosen = shown(d.state());
+
+    ASSERT_TRUE(click_in_strava_tab(d, "Log out"));
+    ASSERT_TRUE(click_in_strava_tab(d, "strava_connect"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava.connection.connected() && !s.strava.loading; }));
+    EXPECT_EQ(logs.starting_with("[OAUTH] Refetching previously-loaded activity after connect").size(), 1u);
+    EXPECT_EQ(shown(d.state()), chosen) << "the fetch again put the overlays back as the first load had them";
 }
 
 }  // namespace

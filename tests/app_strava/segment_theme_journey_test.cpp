@@ -86,24 +86,34 @@ protected:
             d.click(*at);
         }
     }
+    // Signed in, the Strava tab's Morning Ride loaded with its two segments shown; the id of the
+    // segment progress bar.
+    compositor::layout::ElementId load_the_ride(JourneyDriver& d) {
+        EXPECT_TRUE(poll_until(d, [](const AppState& s) {
+            return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty();
+        }));
+        EXPECT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+        EXPECT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
+        for (const auto& e : d.state().document.overlay.layout.elements)
+            if (e.overlay_type == OverlayType::SegmentProgress) return e.id;
+        ADD_FAILURE() << "no segment progress bar";
+        return {};
+    }
+    // Signed in, with segments shown as they are imported.
+    ui::Application<AppState, Message> with_segments_shown() {
+        AppState start = connected_with(real_service());
+        start.preferences.ui.auto_enable_strava_segments_on_import = true;
+        return application(std::move(start));
+    }
     editor_testing::FakeZenity zenity;
 };
 
 TEST_F(SegmentThemeJourney, ChosenInTheInspectorUndoneFromTheMenuAndKeptByASave) {
     compositor::renders::register_readout_renders();  // as the program's start does
-    AppState start = connected_with(real_service());
-    start.preferences.ui.auto_enable_strava_segments_on_import = true;
-    JourneyDriver d(application(std::move(start)));
-    ASSERT_TRUE(poll_until(
-        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
-    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
+    JourneyDriver d(with_segments_shown());
+    const auto bar = load_the_ride(d);
+    ASSERT_FALSE(::testing::Test::HasFailure());
 
-    const OverlayElement* progress = nullptr;
-    for (const auto& e : d.state().document.overlay.layout.elements)
-        if (e.overlay_type == OverlayType::SegmentProgress) progress = &e;
-    ASSERT_TRUE(progress);
-    const auto bar = progress->id;
     into_the_climb(d);
     const auto& drawn = d.state().overlay_canvas.segment_state;
     ASSERT_TRUE(drawn);
@@ -138,4 +148,23 @@ TEST_F(SegmentThemeJourney, ChosenInTheInspectorUndoneFromTheMenuAndKeptByASave)
 }
 
 }  // namespace
+// A playhead that lands inside a segment shows the overlays as they stand there: one press on the
+// ruler ten seconds into the climb draws its progress bar, its banner long gone, as an export
+// that ran through the climb's start draws that frame.
+TEST_F(SegmentThemeJourney, APlayheadThatLandsInsideASegmentDrawsItsOverlaysAsTheyStandThere) {
+    compositor::renders::register_readout_renders();  // as the program's start does
+    JourneyDriver d(with_segments_shown());
+    const auto bar = load_the_ride(d);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    const auto at = editor_testing::ruler_point(d, 70.0);
+    ASSERT_TRUE(at);
+    d.click(*at);
+    const auto& drawn = d.state().overlay_canvas.segment_state;
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(drawn->active.size(), 1u);
+    EXPECT_TRUE(drawn->active[0].active()) << "the climb's banner fades in from the playhead";
+    EXPECT_GT(lit(drawn_at(d, bar)), 500u) << "the progress bar is not drawn";
+}
+
 }  // namespace corvanta::app

@@ -83,14 +83,20 @@ std::optional<ui::Rect> rect_of(Driver& d, ui::Node* n) {
 }
 
 // "Auto Sync This Clip" from the menu of the clip under timeline time t.
+// The rows settle as the ride's derived work lands: a press that met no clip is made again.
 bool auto_sync_clip_at(Driver& d, double t) {
-    d.pump();
-    const auto widget = rect_of(d, d.find("timeline.widget"));
-    if (!widget) return false;
-    d.click({widget->x + d.state().editor.timeline_canvas.x_of(t), widget->y + 48}, ui::MouseButton::Right);
-    if (!d.state().editor.timeline_context_menu) return false;
-    d.pump();
-    return d.click("Auto Sync This Clip");
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        d.pump();
+        const auto widget = rect_of(d, d.find("timeline.widget"));
+        if (!widget) return false;
+        d.click({widget->x + d.state().editor.timeline_canvas.x_of(t), widget->y + 48}, ui::MouseButton::Right);
+        if (d.state().editor.timeline_context_menu) {
+            d.pump();
+            return d.click("Auto Sync This Clip");
+        }
+        d.advance(std::chrono::milliseconds(50), std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 class SpeedSyncJourney : public ::testing::Test {

@@ -101,7 +101,8 @@ TEST(AddTrack, AFileTakesOverFromVideoGpsWithAnUndoAction) {
     const auto file = make_gpx("bike.gpx", 60);
     add_track_from_file(s, file);
     ASSERT_EQ(s.document.track_manager.entries.size(), 2u);
-    const auto& added = s.document.track_manager.entries[1];
+    // A copy: the next add may move the list's entries.
+    const auto added = s.document.track_manager.entries[1];
     EXPECT_DOUBLE_EQ(added.offset_seconds, 0.0);  // the earliest clip start
     EXPECT_EQ(added.color, embedded_telemetry::palette_color(1));
     EXPECT_EQ(s.document.track_manager.primary_track_id, added.id);

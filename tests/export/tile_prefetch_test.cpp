@@ -239,7 +239,15 @@ TEST(TilePrefetch, NearestMapKeepsTheHintInsideItsInnerView) {
     EXPECT_EQ(nearest_tile_map(maps, 0, 7.0025, 45.0), 1u);   // left it
     const std::vector<ComposedMap> apart{{{}, 7.0, 45.0, 1224, 1224, 512, 15}, {{}, 7.5, 45.0, 1224, 1224, 512, 15}};
     EXPECT_EQ(nearest_tile_map(apart, 9, 7.25, 45.0), 0u);  // tie: the earlier map
-    EXPECT_EQ(nearest_tile_map({}, 3, 0, 0), 0u);
+    EXPECT_EQ(nearest_tile_map(std::span<const ComposedMap>{}, 3, 0, 0), 0u);
+    // The job's tile state, as the drawing holds the maps, follows the same rule.
+    std::vector<compositor::drawing::tilemap::ComposedTileMap> drawn(2);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        drawn[i].center_lon = maps[i].center_lon, drawn[i].center_lat = maps[i].center_lat;
+        drawn[i].canvas_width = drawn[i].canvas_height = 1224, drawn[i].margin = 512, drawn[i].zoom = 15;
+    }
+    EXPECT_EQ(nearest_tile_map(drawn, 0, 7.0010, 45.0), 0u);
+    EXPECT_EQ(nearest_tile_map(drawn, 0, 7.0025, 45.0), 1u);
 }
 
 }  // namespace

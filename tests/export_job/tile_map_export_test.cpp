@@ -80,5 +80,47 @@ TEST(TileMapExport, AMapFirstShownLaterDrawsItsImage) {
     EXPECT_GT(map_pixels_in_export(map, 1.5, "tile_map_later"), 5000) << "prefetched although hidden at time 0";
 }
 
+// A second tile map of a style whose tiles never come draws the map the frames fall back to: the
+// composed map of the first view, at the rider's place.
+TEST(TileMapExport, AMapWithoutTilesOfItsOwnShowsTheFramesMap) {
+    unsetenv("DISPLAY");
+    std::vector<std::uint8_t> px(512u * 512u * 4u);
+    for (std::size_t i = 0; i < px.size(); i += 4) px[i] = 200, px[i + 1] = 40, px[i + 2] = 160, px[i + 3] = 255;
+    const std::string png = *maps::encode_rgba_png(px.data(), 512, 512);
+    LoopbackServer server([png](const LoopbackServer::Seen& seen) {
+        if (seen.path.find("satellite") != std::string::npos) return LoopbackServer::Reply{404, "", {}, "text/plain"};
+        return LoopbackServer::Reply{200, png, {}, "image/png"};
+    });
+    setenv("MAPBOX_API_KEY", "pk.test-token", 1);
+    setenv("MAPBOX_API_HOST", server.base().c_str(), 1);
+    auto track = telemetry::parse_telemetry_file(make_gpx("tile_fallback_ride.gpx", 10, 8.0));
+    ASSERT_TRUE(track);
+    ExportJob job = make_job({make_clip("tile_clip_2s.mp4", kW, kH, 2.0)}, 2.0, "tile_fallback.mp4");
+    job.resolution = ExportResolution::custom(kW, kH);
+    job.telemetry_track = *track;
+    job.include_map = true;
+    auto streets = tile_map();
+    streets.style.tilemap_style = compositor::style::TileMapStyle::Streets;
+    auto satellite = tile_map();
+    satellite.position = {0.6f, 0.05f};
+    satellite.style.tilemap_style = compositor::style::TileMapStyle::Satellite;
+    job.overlay_elements = {streets, satellite};
+    const auto r = run_export(job);
+    unsetenv("MAPBOX_API_KEY");
+    unsetenv("MAPBOX_API_HOST");
+    ASSERT_TRUE(r.result) << r.result.error().display();
+
+    const auto rgb = frame_rgb(job.output_path, 1.0);
+    ASSERT_EQ(rgb.size(), static_cast<std::size_t>(kW * kH * 3));
+    const auto rect = satellite.pixel_rect(kW, kH, std::nullopt, std::nullopt);
+    int map_pixels = 0;
+    for (int y = int(rect.y); y < int(rect.y + rect.h) && y < kH; ++y)
+        for (int x = int(rect.x); x < int(rect.x + rect.w) && x < kW; ++x) {
+            const auto* p = &rgb[(std::size_t(y) * kW + x) * 3];
+            map_pixels += std::abs(p[0] - 200) < 25 && std::abs(p[1] - 40) < 25 && std::abs(p[2] - 160) < 25;
+        }
+    EXPECT_GT(map_pixels, 5000) << "the satellite map shows the map the frames fall back to";
+}
+
 }  // namespace
 }  // namespace corvanta::export_::job::testing

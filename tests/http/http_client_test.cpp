@@ -60,5 +60,25 @@ TEST(HttpAddresses, HttpsAnywhereHttpOnlyOnLoopback) {
     EXPECT_EQ(status_text(299), "299 <unknown status code>");
 }
 
+// A slow server behind a cap on connections: a request's time-out counts from its start on the
+// wire, not from the moment it joined the queue, so every request of a long queue gets its answer.
+TEST(MultiSession, ARequestWaitingForAConnectionCountsItsTimeFromItsStart) {
+    LoopbackServer server([](const LoopbackServer::Seen&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return LoopbackServer::Reply{200, "tile", {}};
+    });
+    ClientOptions options;
+    options.total_timeout = std::chrono::milliseconds(700);
+    const Client client(options);
+    MultiSession session(client, 2);
+    constexpr int kRequests = 10;  // five rounds of two: 1.25 s in all, each under its 0.7 s
+    for (int i = 0; i < kRequests; ++i) session.start({"GET", server.base() + "/t/" + std::to_string(i), {}, {}});
+    int answered = 0, failed = 0;
+    for (int round = 0; round < 1000 && session.active() > 0; ++round)
+        for (auto& f : session.run(std::chrono::milliseconds(20))) (f.result ? answered : failed) += 1;
+    EXPECT_EQ(answered, kRequests);
+    EXPECT_EQ(failed, 0);
+}
+
 }  // namespace
 }  // namespace corvanta::http

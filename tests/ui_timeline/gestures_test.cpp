@@ -3,6 +3,7 @@
 #include "common/log_capture.h"
 #include "fixture.h"
 #include "ui/testing/harness.h"
+#include "ui/timeline/hit_testing.h"
 #include "ui/timeline/program.h"
 
 using namespace corvanta::test::timeline_widget;
@@ -137,6 +138,41 @@ TEST(TimelineGestures, CameraKeyDragStartsMovingAfterThreePixels) {
     auto a = d.feed(corvanta::ui::PointerReleased{{172, 90}, corvanta::ui::MouseButton::Left});
     ASSERT_TRUE(a);
     EXPECT_FALSE(a->message);
+}
+
+// Two Shots whose pan-graph dots lie 3 px and 5 px from the pointer: a press takes the nearer,
+// unless the other Shot is selected, whose own dots come first; the pointer's shape shows a handle
+// either way.
+TEST(TimelineGestures, AGraphPressTakesTheSelectedShotsDotFirst) {
+    using corvanta::timeline::CameraView;
+    using corvanta::timeline::ShotKey;
+    tw::TimelineCanvas c = with_camera_shot();
+    c.set_camera_lane_expanded(true);
+    tw::CameraShotRow second = c.camera_shots[0];
+    second.shot_key = {2, 1};
+    c.camera_shots[0].keys = {{CameraView{0, 0, 0, 90, 0}, ShotKey::At, 0, 20.3, {}}};  // x 315
+    second.keys = {{CameraView{0, 0, 0, 90, 0}, ShotKey::HoldEnd, 0, 19.5, {}}};        // x 307
+    c.camera_shots.push_back(second);
+    const float y = corvanta::ui::timeline::hit::pan_y(0);
+    Driver d{c};
+    const auto nearest = camera_as<tw::camera_event::KeyPressed>(d.press(312, y));
+    EXPECT_EQ(nearest.shot, 0u);
+    EXPECT_EQ(nearest.key, ShotKey::At);
+    d.release(312, y);
+
+    c.set_camera_selection(std::pair{tw::ShotRef{2, 1}, std::nullopt}, std::nullopt);
+    const auto selected = camera_as<tw::camera_event::KeyPressed>(d.press(312, y));
+    EXPECT_EQ(selected.shot, 1u) << "the selected Shot's dot within reach wins";
+    EXPECT_EQ(selected.key, ShotKey::HoldEnd);
+    d.release(312, y);
+    // Out of the selected Shot's reach, the other Shot's dot still answers.
+    EXPECT_EQ(camera_as<tw::camera_event::KeyPressed>(d.press(321, y)).shot, 0u);
+    d.release(321, y);
+
+    const tw::Viewport vp{0, 0, 1000, 300};
+    using corvanta::ui::CursorShape;
+    EXPECT_EQ(c.mouse_interaction(d.in, vp, corvanta::compositor::drawing::PointF{312, y}), CursorShape::ResizeVertical);
+    EXPECT_EQ(c.mouse_interaction(d.in, vp, corvanta::compositor::drawing::PointF{360, y}), CursorShape::Pointer);
 }
 
 TEST(TimelineGestures, ClipDragCancelSnapAndReorder) {

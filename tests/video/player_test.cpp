@@ -121,6 +121,20 @@ TEST(Player, BadInputFailsWithOneText) {
     EXPECT_EQ(unplayable.error().message.rfind("Error loading file: ", 0), 0u) << unplayable.error().message;
 }
 
+// A 360 recording is shown as its two lenses side by side: a file without two lens streams says
+// so instead of mpv's "loading failed".
+TEST(Player, ARecordingWithoutTwoLensStreamsSaysWhy) {
+    const auto one = test::scratch_dir() / "VID_one_lens.insv";
+    const std::string cmd =
+        "ffmpeg -v error -y -f lavfi -i testsrc2=size=256x256:rate=30 -t 1 -c:v libx264 -preset ultrafast "
+        "-pix_fmt yuv420p -f mp4 '" +
+        one.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto opened = MpvVideo::create_software(path_to_file_url(one.string()), true, 0, quiet());
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().message, "the recording holds one lens stream; a 360 recording needs two");
+}
+
 TEST(Player, ConcatListNamedMp4DoesNotOpenOtherFiles) {
     auto clip = test::generated_clip(640, 360, 1);
     auto list = test::scratch_dir() / "list.mp4";

@@ -20,6 +20,7 @@
 #include "app/state/export_session_state.h"
 #include "app/state/layout_access.h"
 #include "app/state/playback_session.h"
+#include "app/state/track_queries.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
 #include "crash/diagnostics.h"
@@ -250,6 +251,8 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.tracks = state.document.track_manager;
     job.telemetry_track = state.document.telemetry_track;
     job.telemetry_offset = state.document.telemetry_offset;
+    // The rider's progress is counted over the length the preview counts it over.
+    job.total_distance_m = ride_length_m(state.document);
     job.overlay_elements = elements;
     job.animation_tracks = state.document.animation_tracks.tracks;
     job.animation_sources = export_animation_sources(job.animation_tracks, job.segment_theme.result.celebration);
@@ -258,6 +261,9 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     auto& draw = job.overlay_drawing;
     draw.styles = state.document.overlay.styles;
     draw.imperial = state.document.overlay.unit_system == 1;
+    // The sports the preview reads its cadence and gauge scales by.
+    draw.sport = corvanta::telemetry::sport_of_byte(canvas.track_sport).value_or(corvanta::telemetry::SportType::Cycling);
+    draw.project_sport = corvanta::telemetry::sport_of_byte(canvas.activity_sport);
     draw.default_text_context = canvas.text_context;
     draw.gradient_accent = canvas.custom_gradient_accent_color.value_or(canvas.gradient_accent_color);
     draw.kind_colours = canvas.overlay_gradient_accent_overrides;
@@ -296,11 +302,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
                                                                        canvas.export_range_start->distance_m};
     draw.series = {canvas.route_series,      canvas.elevation_series, canvas.power_series,
                    canvas.heart_rate_series, canvas.speed_series,     {}};
-    // The track map shows the part of the route the export covers.
-    if (draw.export_range && canvas.route_series)
-        if (auto part = canvas.route_series->sub_path(draw.export_range->first, draw.export_range->second))
-            draw.series.export_range_route =
-                std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*part));
+    draw.series.track_outline = canvas.track_outline;
     draw.athletes = canvas.athlete_rows;
     draw.climb_profile_points = canvas.climb_profile_points;
     draw.max_abs_lean_angle = canvas.max_abs_lean_angle;

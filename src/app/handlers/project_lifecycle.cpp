@@ -1,5 +1,6 @@
 #include "app/handlers/project_lifecycle.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fmt/format.h>
@@ -285,11 +286,19 @@ Task project_written(AppState& state, const project_io::SaveJob& job, const std:
     return job.continues ? continue_pending_action(state, true) : Task::none();
 }
 
-void autosave_written(ProjectLifecycleState& lifecycle, const project_io::SaveJob& job, const std::optional<std::string>& error) {
+void autosave_written(AppState& state, const project_io::SaveJob& job, const std::optional<std::string>& error) {
+    auto& lifecycle = state.lifecycle;
     if (error) {
-        log::debug(kTarget, "autosave failed: {}", *error);
+        log::warn(kTarget, "autosave failed: {}", *error);
+        // Said once: the next autosave would fail the same way every minute.
+        if (!lifecycle.autosave_failure_told) {
+            lifecycle.autosave_failure_told = true;
+            notices::set_notice(state, "Autosave is not working: " + *error + ". Save the project to keep your work.",
+                                NoticeKind::Warning);
+        }
         return;
     }
+    lifecycle.autosave_failure_told = false;
     if (job.detached) {
         // The project it belonged to was left and its autosave removed then: it stays removed.
         std::error_code ec;
@@ -325,7 +334,7 @@ Task apply_answer(AppState& state, const project_io::SaveJob& job) {
     if (job.owner != &state) return Task::none();  // an editor that is gone gets no answer
     switch (job.kind) {
         case project_io::SaveKind::Project: return project_written(state, job, error);
-        case project_io::SaveKind::Autosave: autosave_written(state.lifecycle, job, error); return Task::none();
+        case project_io::SaveKind::Autosave: autosave_written(state, job, error); return Task::none();
     }
     return Task::none();
 }
@@ -627,7 +636,12 @@ std::atomic<std::uint64_t> g_next_opening{1};
 void show_missing_files(AppState& state, const std::vector<std::string>& missing) {
     if (missing.empty()) return;
     std::string names;
+    std::vector<std::string_view> told;
     for (const auto& m : missing) {
+        // A file two parts of the project name (the ride of the old and the new telemetry form)
+        // is one missing file.
+        if (std::find(told.begin(), told.end(), m) != told.end()) continue;
+        told.push_back(m);
         const Path p(m);
         if (!names.empty()) names += ", ";
         names += p.has_filename() ? corvanta::project::paths::display_text(p.filename()) : m;
@@ -642,8 +656,9 @@ Task load_project_from_path(ProjectLifecycleState& lifecycle, Path path) {
     const std::uint64_t id = g_next_opening++;
     lifecycle.opening = ProjectLifecycleState::Opening{id, path, lifecycle.has_unsaved_changes};
     lifecycle.demo_opening.reset();
-    return Task::perform([id, path = std::move(path), services = project_io::apply_services().track_services]() -> Message {
-        auto opened = std::make_shared<project_io::OpenedProjectFile>(project_io::read_project_file(path, services));
+    return Task::perform([id, path = std::move(path), services = project_io::apply_services().track_services,
+                          open = project_io::apply_services().open_clip]() -> Message {
+        auto opened = std::make_shared<project_io::OpenedProjectFile>(project_io::read_project_file(path, services, open));
         return Message::Project{ProjectMessage::ProjectFileRead{id, std::move(opened)}};
     });
 }
@@ -678,6 +693,9 @@ Task project_file_read(AppState& state, std::uint64_t opening, const SharedOpene
     state.derived_profiles.builds.deferring = true;
     auto services = project_io::editor_apply_services(state);
     services.restored_tracks = opened->tracks;
+    services.clip_checks = opened->clips;
+    const bool holds_something = !loaded->project.timeline.clips.empty() || loaded->project.telemetry ||
+                                 (loaded->project.telemetry_v2 && !loaded->project.telemetry_v2->tracks.empty());
     project_io::apply_project(state, std::move(loaded->project), services);
     state.lifecycle.project_path = path;
     state.lifecycle.undo_manager.clear();
@@ -685,6 +703,11 @@ Task project_file_read(AppState& state, std::uint64_t opening, const SharedOpene
     refresh_undo_redo_menu(state.lifecycle);
     if (state.export_session.analytics) state.export_session.analytics->track("project_opened", json::Value::object());
     show_missing_files(state, missing);
+    // A project whose clips and rides all failed stays off the recent list: it did not open.
+    if (holds_something && state.screen != Screen::Editor) {
+        log::warn(kLoadTarget, "the project opened to nothing: not added to the recent projects path={}", path.string());
+        return Task::none();
+    }
     return remember_recent(state, path);
 }
 

@@ -7,6 +7,7 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/profile_builds.h"
+#include "app/handlers/tilemap.h"
 #include "app/handlers/undo.h"
 #include "app/profiles/track_fingerprint.h"
 #include "app/segments/segment_tracking.h"
@@ -18,6 +19,7 @@
 #include "app/state/track_queries.h"
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/layout/route_profile.h"
+#include "telemetry/ride_progress.h"
 
 namespace corvanta::app::handlers {
 
@@ -33,15 +35,31 @@ void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t h
 }
 
 RouteRange route_range_for_span(const Document& document, double in_point, double out_point) {
+    // Fractions of the ride's distance, the measure the route is drawn in and the progress counted in.
+    if (in_point > out_point) return {};
     const auto* entry = effective_primary_entry(document);
     if (!entry) return {};
-    const auto duration = entry->track.duration_seconds();
-    if (!duration || !(*duration > 0)) return {};
-    auto fraction = [&](double t) {
-        const double f = entry->track_time(playback::telemetry::telemetry_time_at(document, t)) / *duration;
-        return static_cast<float>(std::fmin(std::fmax(f, 0.0), 1.0));
-    };
-    return {true, fraction(in_point), fraction(out_point)};
+    const auto total = entry->track.total_distance_m;
+    if (!total || !(*total > 0)) return {};
+    const double ta = playback::telemetry::telemetry_time_at(document, in_point);
+    double tb = playback::telemetry::telemetry_time_at(document, out_point);
+    // At the very end of a clip the lookup through the clip under the Out point would find none.
+    const auto& clips = document.timeline.clips;
+    for (auto c = clips.rbegin(); c != clips.rend(); ++c) {
+        if (!c->telemetry_sync_time || std::fabs(c->timeline_start + c->duration - out_point) > 0.001) continue;
+        tb = *c->telemetry_sync_time + c->duration;
+        break;
+    }
+    const auto elapsed = entry->track.elapsed_seconds();
+    if (!elapsed) return {};
+    const double a = entry->track_time(ta), b = entry->track_time(tb);
+    if (!(a <= *elapsed && b >= 0)) return {};
+    const auto first = entry->track.sample_at(a), last = entry->track.sample_at(b);
+    const double start = first ? first->distance_m.value_or(0.0) / *total : 0.0;
+    const double end = last ? last->distance_m.value_or(*total) / *total : 1.0;
+    const auto fraction = [](double f) { return static_cast<float>(std::clamp(f, 0.0, 1.0)); };
+    const RouteRange range{true, fraction(start), fraction(end)};
+    return range.start <= range.end ? range : RouteRange{};
 }
 
 void set_in_out(Document& document, double in, double out) {
@@ -185,8 +203,8 @@ void refresh_canvas(AppState& state, double t, bool playing) {
     // The only writer of the sample at the playhead: every view reads the canvas's.
     batch.sample = playback::telemetry::telemetry_sample_at(state.document, t);
     const auto* primary = effective_primary_entry(state.document);
-    if (batch.sample && primary && primary->track.total_distance_m && *primary->track.total_distance_m > 0)
-        batch.ride_progress = static_cast<float>(batch.sample->distance_m.value_or(0.0) / *primary->track.total_distance_m);
+    batch.ride_progress =
+        corvanta::telemetry::ride_progress(batch.sample ? &*batch.sample : nullptr, ride_length_m(state.document));
     batch.heading = primary ? primary->heading_at(tt, 2.0) : canvas.heading;
     batch.averaged_values = averaged_value_at(state.document, state.derived_profiles, tt);
     batch.in_point_telemetry_time =
@@ -247,10 +265,11 @@ void show_playhead_moment(AppState& state) {
     const auto& canvas = state.overlay_canvas;
     const double t = state.playhead_time;
     const bool no_ride = state.document.track_manager.entries.empty() && !state.document.telemetry_track;
-    if (canvas.current_time == t &&
-        (no_ride || canvas.telemetry_time == playback::telemetry::telemetry_time_at(state.document, t)))
-        return;
-    refresh_canvas(state, t, false);
+    if (canvas.current_time != t ||
+        (!no_ride && canvas.telemetry_time != playback::telemetry::telemetry_time_at(state.document, t)))
+        refresh_canvas(state, t, false);
+    // A map overlay added, shown or moved while paused asks for its tiles now, not at the next play.
+    tilemap::request_tiles(state);
 }
 
 }  // namespace corvanta::app::handlers

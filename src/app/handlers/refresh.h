@@ -21,7 +21,8 @@ void refresh_timeline_rows(AppState& state);
 
 // A paused preview shows the moment under the playhead: after an edit that moved what lies there
 // (a clip earlier or later, a drag, a split, a removal, their undo) or the playhead itself, the
-// readouts and the timed overlays are taken again, as a seek takes them. Run after every message.
+// readouts and the timed overlays are taken again, as a seek takes them, and a map overlay asks for
+// the tiles of that place. Run after every message.
 void show_playhead_moment(AppState& state);
 
 }  // namespace corvanta::app::handlers

@@ -52,6 +52,8 @@ struct SaveJob {
     // The editor moved on to another project while this save waited or ran: its answer no
     // longer touches the project that replaced it, only the recent list and the error notice.
     bool detached = false;
+    // An autosave's mode: its project file's, private while there is none.
+    unsigned file_mode = 0600;
     std::shared_ptr<SaveOutcome> outcome = std::make_shared<SaveOutcome>();
 };
 

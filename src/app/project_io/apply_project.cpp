@@ -161,8 +161,28 @@ Result<VideoPlayer> open_clip_in_preview_player(const ClipOpenRequest& r) {
     return player::open_preview_player({.path = r.path.string(),
                                         .rotation = r.rotation,
                                         .software_decode = r.software_preview,
+                                        .software_renderer = r.software_renderer,
                                         .flip_horizontal = r.flip_horizontal,
                                         .flip_vertical = r.flip_vertical});
+}
+
+ClipCheck check_clip(const project::ProjectClip& clip, const ClipOpener& open, bool software_preview, bool on_worker) {
+    std::error_code ec;
+    if (!std::filesystem::exists(clip.path, ec) || ec) return {ClipCheck::Outcome::Missing, "no such file"};
+    // A pipe or a device is refused before any player waits on it.
+    if (!is_plain_file(clip.path)) return {ClipCheck::Outcome::NotRegular, "not a regular file"};
+    const auto url = file_url(clip.path);
+    if (!url) return {ClipCheck::Outcome::Missing, "the path is not absolute"};
+    if (!open) return {ClipCheck::Outcome::Unreadable, "no player"};
+    auto player = open(
+        {clip.path, *url, clip.flip_horizontal, clip.flip_vertical, clip.rotation, software_preview || on_worker, on_worker});
+    if (!player) return {ClipCheck::Outcome::Unreadable, player.error().message};
+    ClipCheck out{ClipCheck::Outcome::Opens, {}, player->duration()};
+    // The player only shows that the clip opens: the clip under the saved playhead opens later
+    // through the editor's one opener. Its teardown can block on the media library.
+    std::optional<VideoPlayer> done = std::move(*player);
+    release_player_in_background(done);
+    return out;
 }
 
 ApplyServices& apply_services() {
@@ -254,48 +274,77 @@ void place_clip(AppState& state, const project::ProjectClip& clip, const project
     id_map[clip.id] = id;
 }
 
-void load_clips(AppState& state, const project::Project& project, const ApplyServices& services,
-                std::map<std::uint64_t, ClipId>& id_map) {
+// Times no clip can have: a clip of more than a week, a gap of as much, a value that is no number.
+constexpr double kLongestClipSeconds = 7 * 24 * 3600.0;
+bool usable_seconds(double t) { return std::isfinite(t) && t >= 0.0 && t <= kLongestClipSeconds; }
+
+// The stored times of a clip that opened, made ones a clip can have: a length its file gives,
+// no gap, no sync point, no trim where the stored ones cannot be right. False when nothing was
+// changed; nothing when the clip has no usable length at all.
+std::optional<bool> settle_clip_times(project::ProjectClip& clip, double file_duration) {
+    bool changed = false;
+    if (!usable_seconds(clip.duration) || clip.duration <= 0.0) {
+        if (!usable_seconds(file_duration) || file_duration <= 0.0) return std::nullopt;
+        clip.duration = file_duration;
+        changed = true;
+    }
+    if (!usable_seconds(clip.gap_before)) clip.gap_before = 0.0, changed = true;
+    if (clip.telemetry_sync_time && !(std::isfinite(*clip.telemetry_sync_time) && std::fabs(*clip.telemetry_sync_time) <= 1e10))
+        clip.telemetry_sync_time.reset(), changed = true;
+    const auto bad_trim = [](const std::optional<double>& t) { return t && !usable_seconds(*t); };
+    if (bad_trim(clip.source_in) || bad_trim(clip.source_out)) {
+        clip.source_in.reset(), clip.source_out.reset();
+        changed = true;
+    }
+    return changed;
+}
+
+// Clips named once in the notice after the project is applied.
+struct ClipNotes {
+    std::vector<std::string> unreadable;  // the file is there and would not open
+    std::vector<std::string> settled;     // opened with times of its file instead of the stored ones
+    std::vector<std::string> timeless;    // stored times no clip can have, and a file without a length
+};
+
+ClipNotes load_clips(AppState& state, const project::Project& project, const ApplyServices& services,
+                     std::map<std::uint64_t, ClipId>& id_map) {
     log::event(log::Level::Info, kPlayDebug, "apply_project_load_clips: starting",
                {{"clip_count", project.timeline.clips.size()}});
     state.document.kept_missing_clips.clear();
-    for (const auto& clip : project.timeline.clips) {
-        std::error_code ec;
-        if (!std::filesystem::exists(clip.path, ec) || ec) {
-            log::event(log::Level::Warn, kPlayDebug, "clip file does NOT exist on disk: kept in the project, not on the timeline",
-                       {{"path", clip.path.string()}, {"filename", clip.filename}});
-            keep_missing(state, clip);
+    ClipNotes notes;
+    const auto& clips = project.timeline.clips;
+    const bool checked = services.clip_checks && services.clip_checks->size() == clips.size();
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        const project::ProjectClip& stored = clips[i];
+        const ClipCheck check =
+            checked ? (*services.clip_checks)[i] : check_clip(stored, services.open_clip, state.playback.software_decode);
+        if (check.outcome != ClipCheck::Outcome::Opens) {
+            log::event(log::Level::Warn, kPlayDebug, "clip kept in the project, not on the timeline",
+                       {{"path", stored.path.string()}, {"filename", stored.filename}, {"error", check.error}});
+            if (check.outcome == ClipCheck::Outcome::Unreadable) notes.unreadable.push_back(stored.filename);
+            keep_missing(state, stored);
             continue;
         }
-        const auto url = file_url(clip.path);
-        if (!url) {
-            log::event(log::Level::Error, kPlayDebug,
-                       "converting the clip path into a file URL failed (the path is probably not absolute): clip kept "
-                       "in the project, not on the timeline",
-                       {{"path", clip.path.string()}});
-            keep_missing(state, clip);
+        project::ProjectClip clip = stored;
+        const auto settled = settle_clip_times(clip, check.file_duration);
+        if (!settled) {
+            log::event(log::Level::Warn, kPlayDebug,
+                       "clip with impossible times and a file without a length: kept in the project",
+                       {{"path", stored.path.string()}, {"duration", stored.duration}});
+            notes.timeless.push_back(stored.filename);
+            keep_missing(state, stored);
             continue;
         }
-        const ClipOpenRequest request{clip.path,          *url,          clip.flip_horizontal,
-                                      clip.flip_vertical, clip.rotation, state.playback.software_decode};
-        auto player = services.open_clip(request);
-        if (!player) {
-            log::event(log::Level::Error, kPlayDebug,
-                       "create_video FAILED: clip kept in the project, not on the timeline. Most common cause of "
-                       "'project loads but won't play'.",
-                       {{"filename", clip.filename}, {"path", clip.path.string()}, {"error", player.error().message}});
-            keep_missing(state, clip);
-            continue;
+        if (*settled) {
+            log::event(log::Level::Warn, kPlayDebug, "clip with impossible times: opened with the times of its file",
+                       {{"path", stored.path.string()}, {"duration", clip.duration}});
+            notes.settled.push_back(stored.filename);
         }
-        // The player only shows that the clip opens: the clip under the saved playhead opens later
-        // through the editor's one opener (restore_position). Its teardown can block on the media
-        // library, so it stops off the UI thread.
-        std::optional<VideoPlayer> check = std::move(*player);
-        release_player_in_background(check);
         place_clip(state, clip, project, services, id_map);
     }
     log::event(log::Level::Info, kPlayDebug, "apply_project_load_clips: finished",
                {{"timeline_clip_count", state.document.timeline.clips.size()}});
+    return notes;
 }
 
 // The timeline's length is also the playback duration: the header, Skip Forward, Jump to End and
@@ -415,17 +464,48 @@ std::string failed_tracks_notice(const std::vector<project::ProjectTelemetryTrac
                        tracks[0].name, tracks.size() - 1);
 }
 
-void show_missing_notice(AppState& state) {
+std::string unreadable_clips_notice(std::span<const std::string> names) {
+    return clips_notice(names, {"\u201c{}\u201d could not be read as a video, so it cannot be played. It stays in the project.",
+                                "\u201c{}\u201d and \u201c{}\u201d could not be read as videos, so they cannot be played. "
+                                "They stay in the project.",
+                                "{} clips (\u201c{}\u201d and {} more) could not be read as videos, so they cannot be played. "
+                                "They stay in the project."});
+}
+
+std::string settled_clips_notice(std::span<const std::string> names) {
+    return clips_notice(names, {"The project gave \u201c{}\u201d times no clip can have: it opens with the times of its file.",
+                                "The project gave \u201c{}\u201d and \u201c{}\u201d times no clip can have: they open with "
+                                "the times of their files.",
+                                "The project gave {} clips (\u201c{}\u201d and {} more) times no clip can have: they open with "
+                                "the times of their files."});
+}
+
+std::string timeless_clips_notice(std::span<const std::string> names) {
+    return clips_notice(names, {"The project gave \u201c{}\u201d times no clip can have, and its file has no length. It stays "
+                                "in the project.",
+                                "The project gave \u201c{}\u201d and \u201c{}\u201d times no clip can have, and their files "
+                                "have no length. They stay in the project.",
+                                "The project gave {} clips (\u201c{}\u201d and {} more) times no clip can have, and their files "
+                                "have no length. They stay in the project."});
+}
+
+void show_missing_notice(AppState& state, const ClipNotes& notes) {
     // A clip whose path holds a pipe or a device is there: asking for its drive would mislead.
     std::vector<std::string> missing, not_regular;
     for (const auto& clip : state.document.kept_missing_clips) {
+        const auto named = [&](const std::vector<std::string>& list) {
+            return std::find(list.begin(), list.end(), clip.filename) != list.end();
+        };
+        if (named(notes.unreadable) || named(notes.timeless)) continue;
         std::error_code ec;
         const bool there = std::filesystem::exists(clip.path, ec) && !is_plain_file(clip.path);
         (there ? not_regular : missing).push_back(clip.filename);
     }
     std::string text;
-    for (const std::string& part : {missing_clips_notice(missing), not_regular_clips_notice(not_regular),
-                                    failed_tracks_notice(state.document.project_carry_over.failed_tracks)})
+    for (const std::string& part :
+         {missing_clips_notice(missing), not_regular_clips_notice(not_regular), unreadable_clips_notice(notes.unreadable),
+          timeless_clips_notice(notes.timeless), settled_clips_notice(notes.settled),
+          failed_tracks_notice(state.document.project_carry_over.failed_tracks)})
         if (!part.empty()) text = text.empty() ? part : text + " " + part;
     if (!text.empty()) handlers::notices::set_notice(state, std::move(text), NoticeKind::Warning);
 }
@@ -458,11 +538,11 @@ void apply_project(AppState& state, project::Project project, const ApplyService
 
     std::map<std::uint64_t, ClipId> id_map;
     state.keep_project_layout = true;
-    load_clips(state, project, services, id_map);
+    const ClipNotes notes = load_clips(state, project, services, id_map);
     place_timeline(state, project, id_map);
     steps::restore_telemetry(state, project, services);
     state.keep_project_layout = false;
-    show_missing_notice(state);
+    show_missing_notice(state, notes);
     settle_duration(state);
     restore_video_trim(state, project);
 

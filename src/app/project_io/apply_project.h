@@ -23,13 +23,29 @@ struct ClipOpenRequest {
     bool flip_vertical = false;
     std::int32_t rotation = 0;
     bool software_preview = false;
+    // libmpv's own renderer: a check on a worker makes no OpenGL context off the UI thread.
+    bool software_renderer = false;
 };
+
+// What opening one clip of a project showed. File > Open finds it on a worker while the file is
+// read, so that applying the project opens no player on the UI thread.
+struct ClipCheck {
+    enum class Outcome { Opens, Missing, NotRegular, Unreadable };
+    Outcome outcome = Outcome::Missing;
+    std::string error;           // why it could not be read
+    double file_duration = 0.0;  // the opened player's length
+};
+using ClipOpener = std::function<Result<VideoPlayer>(const ClipOpenRequest&)>;
+// Is the clip's file there, a regular file, and does it open? The player opened is let go. Any
+// thread; `on_worker`: off the UI thread, where the player decodes and draws in software.
+[[nodiscard]] ClipCheck check_clip(const project::ProjectClip& clip, const ClipOpener& open, bool software_preview,
+                                   bool on_worker = false);
 
 // What applying a project needs from the player and the video readers. The editor wires the
 // real player; until then a clip "opens" when it is a regular file. Embedded GPS and the DJI
 // metadata track are read by the video readers.
 struct ApplyServices {
-    std::function<Result<VideoPlayer>(const ClipOpenRequest&)> open_clip;
+    ClipOpener open_clip;
     std::function<std::optional<project::conversions::EmbeddedGps>(const Path&)> extract_embedded_gps;
     // The DJI metadata stream of a video; none when it holds nothing usable.
     std::function<std::optional<DjiProbeOutcome>(const Path&)> probe_dji_mp4;
@@ -41,6 +57,9 @@ struct ApplyServices {
     // Tracks already restored off the UI thread, one per stored track of the multi-track section
     // (File > Open restores them as it reads the file): taken instead of being restored again.
     std::shared_ptr<std::vector<std::optional<telemetry::TelemetryTrackEntry>>> restored_tracks;
+    // The clips already checked off the UI thread, one per clip of the project in its order;
+    // without them each clip is checked while the project is applied.
+    std::shared_ptr<const std::vector<ClipCheck>> clip_checks;
 
     [[nodiscard]] static ApplyServices defaults();
 };

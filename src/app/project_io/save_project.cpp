@@ -1,6 +1,7 @@
 #include "app/project_io/save_project.h"
 
 #include <mutex>
+#include <sys/stat.h>
 #include <system_error>
 
 #include "app/project_io/apply_project.h"
@@ -8,9 +9,23 @@
 #include "app/project_io/handler_calls.h"
 #include "app/state/project_lifecycle_state.h"
 #include "core/text_helpers.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "preferences/preferences_file.h"
 
 namespace corvanta::app::project_io {
+
+namespace {
+
+// An autosave holds the project's work: it is as open as the project's file, and private while
+// the project has none.
+unsigned autosave_mode(const std::optional<Path>& project) {
+    struct stat st {};
+    if (project && ::stat(project->c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0666;
+    return 0600;
+}
+
+}  // namespace
 
 SaveJob make_save_job(AppState& state, SaveKind kind, Path path, bool continues) {
     auto& queue = save_queue();
@@ -29,18 +44,21 @@ SaveJob make_save_job(AppState& state, SaveKind kind, Path path, bool continues)
     job.requested = state.now();
     job.owner = &state;
     job.continues = continues;
+    if (kind == SaveKind::Autosave) job.file_mode = autosave_mode(state.lifecycle.project_path);
     return job;
 }
 
 std::optional<std::string> write_save(const SaveJob& job) {
     if (job.kind == SaveKind::Autosave) {
-        std::error_code ec;
-        std::filesystem::create_directories(job.path.parent_path(), ec);
-        if (ec) return "cannot create the autosave folder: " + ec.message();
+        // The user's work: folders only they open, never reached through a link out of their data folder.
+        if (auto made = platform::make_private_folders(job.path.parent_path(), platform::local_data_dir()); !made)
+            return "cannot use the autosave folder: " + made.error().message;
     }
     project::Project record = *job.snapshot;  // the save stamps its record
     if (job.samples) fill_samples(record, *job.samples);
-    if (auto saved = record.save(job.path); !saved) return saved.error().display();
+    const json::DateTime now = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+    const auto saved = job.kind == SaveKind::Autosave ? record.save(job.path, now, job.file_mode) : record.save(job.path, now);
+    if (!saved) return saved.error().display();
     if (job.kind == SaveKind::Autosave) {
         std::lock_guard lock(job.outcome->mutex);
         if (job.outcome->discarded) {

@@ -1,6 +1,7 @@
 #include "app/segments/segment_tracking.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
@@ -127,7 +128,17 @@ void enter_segment(AppState& state, std::size_t index) {
     entry.has_kom_rank = s.kom_rank.has_value();
     entry.has_valid_ghost = ghost_data;
     entry.climb_category = s.climb_category;
-    state.segment_overlay.start_segment(std::move(entry), state.playhead_time);
+    // The rider entered at the segment's start. A playhead that lands inside (a seek, a scrub, a
+    // paused edit) replays the updates playback would have made since, so the overlays stand as an
+    // export that ran through the start draws them there, not as a fade from zero.
+    const double entered = std::fmin(state.playhead_time, entry.start_time);
+    auto& overlay = state.segment_overlay;
+    overlay.start_segment(std::move(entry), entered);
+    using compositor::segment_overlay::state::duration_or_zero;
+    const float banner =
+        duration_or_zero(overlay.theme.banner.duration_in) + duration_or_zero(overlay.theme.banner.duration_hold);
+    const double banner_end = entered + static_cast<double>(banner);
+    if (entered < state.playhead_time && banner_end <= state.playhead_time) overlay.advance(banner_end);
 }
 
 void exit_segment(AppState& state, std::size_t index) {

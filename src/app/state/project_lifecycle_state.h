@@ -68,6 +68,7 @@ struct ProjectLifecycleState {
     bool show_crash_notice = false;
     std::optional<std::filesystem::path> recovered_autosave;             // removed after the first save of the restored work
     std::optional<std::chrono::steady_clock::time_point> last_autosave;  // of the last successful autosave
+    bool autosave_failure_told = false;  // the window said autosaves fail; again only after one works
     // The file this session autosaves to, chosen at its first autosave under the project's
     // autosave name (`named`): that name, or a numbered one when a file of that name already holds
     // another session's work (a crash copy not taken up), which this session must not write over.

@@ -13,6 +13,11 @@ const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const Do
     return tm.entries.empty() ? nullptr : &tm.entries.front();
 }
 
+std::optional<double> ride_length_m(const Document& document) {
+    const auto* primary = effective_primary_entry(document);
+    return primary ? primary->track.total_distance_m : std::nullopt;
+}
+
 }  // namespace corvanta::app::handlers
 
 namespace corvanta::app::handlers::telemetry {

@@ -11,6 +11,10 @@ namespace corvanta::app::handlers {
 // The effective primary track: the entry named primary, else the first; none without entries.
 [[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const Document& document);
 
+// The length the rider's progress is counted over, in the preview and the export alike: the
+// effective primary track's total distance; none without one.
+[[nodiscard]] std::optional<double> ride_length_m(const Document& document);
+
 }  // namespace corvanta::app::handlers
 
 namespace corvanta::app::handlers::telemetry {

@@ -164,13 +164,22 @@ drawing::RectF kept_window(const drawing::RectF& video, float target, drawing::P
 
 // The export lays the elements out in its own frame, of the chosen aspect: the editor places them
 // in the window of the video it keeps, the dialog's preview in a frame of that aspect.
-drawing::RectF OverlayCanvas::layout_rect(float width, float height, float aspect) const {
-    const auto out = output_aspect(aspect_ratio);
-    if (export_preview && out) return fitted(*out, width, height);
-    const float a = (std::isfinite(aspect) && aspect > 0.0f) ? aspect : kDefaultVideoAspect;
+drawing::RectF LayoutFraming::rect(float width, float height) const {
+    if (export_preview && output) return fitted(*output, width, height);
+    const float a = (std::isfinite(video_aspect) && video_aspect > 0.0f) ? video_aspect : kDefaultVideoAspect;
     const drawing::RectF video = fitted(a, width, height);
-    if (out) return kept_window(video, *out, crop_focus);
+    if (output) return kept_window(video, *output, focus);
     return video;
+}
+
+LayoutFraming layout_framing(const OverlayCanvas& canvas) {
+    return {canvas.video_aspect_or_default(), output_aspect(canvas.aspect_ratio), canvas.crop_focus, canvas.export_preview};
+}
+
+drawing::RectF OverlayCanvas::layout_rect(float width, float height, float aspect) const {
+    LayoutFraming framing = layout_framing(*this);
+    framing.video_aspect = aspect;
+    return framing.rect(width, height);
 }
 
 drawing::RectF OverlayCanvas::layout_rect(float width, float height) const {

@@ -58,6 +58,17 @@ void draw_centered_text(drawing::DrawTarget& frame, drawing::PointF at, std::str
 void draw_aspect_mask(const OverlayCanvas& canvas, drawing::DrawTarget& frame, const drawing::RectF& video_rect);
 // The output aspect of an aspect choice (none for 0, as recorded).
 [[nodiscard]] std::optional<float> output_aspect(std::uint8_t choice);
+// What the canvas lays the elements out in (`OverlayCanvas::layout_rect`), kept apart from it: the
+// GPU layers, placed later at their widget's size, use the frame the 2-D widgets use.
+struct LayoutFraming {
+    float video_aspect = 16.0f / 9.0f;
+    std::optional<float> output;
+    drawing::PointF focus{0.5f, 0.5f};
+    bool export_preview = false;
+    // The frame in a W x H box, from its top-left corner.
+    [[nodiscard]] drawing::RectF rect(float width, float height) const;
+};
+[[nodiscard]] LayoutFraming layout_framing(const OverlayCanvas& canvas);
 
 // The process-wide count of visible elements skipped for having no opacity.
 [[nodiscard]] std::uint64_t render_skip_count();

@@ -19,10 +19,19 @@ drawing::RectF physical(const gpu::GpuViewport& vp) {
 std::uint32_t side(int v) { return v > 0 ? static_cast<std::uint32_t>(v) : 0u; }
 
 // The element's clip placement on the fitted picture, in the viewport's physical pixels.
-std::optional<ClipPlacement> element_placement(const gpu::GpuViewport& vp, const layout::OverlayElement& e, float aspect) {
+std::optional<ClipPlacement> element_placement(const gpu::GpuViewport& vp, const layout::OverlayElement& e, float aspect,
+                                               const LayoutFrame& frame) {
     const auto bounds = physical(vp);
     if (!(bounds.w >= 1.0f) || !(bounds.h >= 1.0f)) return std::nullopt;
-    const auto rect = letterboxed_element_rect(e, bounds, aspect);
+    drawing::RectF rect;
+    if (frame) {
+        const auto f = frame(bounds);
+        rect = e.pixel_rect(f.w, f.h, std::nullopt, std::nullopt);
+        rect.x += f.x;
+        rect.y += f.y;
+    } else {
+        rect = letterboxed_element_rect(e, bounds, aspect);
+    }
     return clip_placement(rect, side(vp.target_width), side(vp.target_height), 1.0f);
 }
 
@@ -58,7 +67,7 @@ SpeedTrailPipeline* window_trail_pipeline(gpu::GpuPipelineStore& pipelines) {
 void AngularSideGaugePrimitive::prepare(const gpu::GpuViewport& vp, gpu::GpuPipelineStore& pipelines) {
     pipeline_ = nullptr;
     if (!(draw_.frame.opacity > 0.0f)) return;
-    const auto placement = element_placement(vp, draw_.element, draw_.video_aspect);
+    const auto placement = element_placement(vp, draw_.element, draw_.video_aspect, draw_.layout_frame);
     if (!placement) return;
     pipeline_ = window_gauge_pipeline(pipelines);
     if (!pipeline_) return;
@@ -80,7 +89,7 @@ void AngularSideGaugePrunePrimitive::prepare(const gpu::GpuViewport& vp, gpu::Gp
 void SpeedTrailPrimitive::prepare(const gpu::GpuViewport& vp, gpu::GpuPipelineStore& pipelines) {
     pipeline_ = nullptr;
     if (!(draw_.opacity > 0.0f)) return;
-    const auto placement = element_placement(vp, draw_.element, draw_.video_aspect);
+    const auto placement = element_placement(vp, draw_.element, draw_.video_aspect, draw_.layout_frame);
     if (!placement) return;
     pipeline_ = window_trail_pipeline(pipelines);
     if (!pipeline_) return;

@@ -3,6 +3,7 @@
 // its element on the fitted video picture and hands the pipeline kept by the renderer its target
 // size and clip rectangle; the blit follows in draw order.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,9 @@
 
 namespace corvanta::compositor::gpu_effects {
 
+// The frame the elements are laid out in, for a widget box (physical pixels, absolute).
+using LayoutFrame = std::function<drawing::RectF(const drawing::RectF& box)>;
+
 class AngularSideGaugePrimitive final : public gpu::PipelinePrimitive {
 public:
     struct Draw {
@@ -21,6 +25,9 @@ public:
         FrameCtx ctx;
         float video_aspect = 16.0f / 9.0f;
         std::uint8_t slot = kEditorSlot;
+        // The frame the elements are laid out in within the widget's box, in place of the fitted
+        // video picture (at an output aspect, the part of it the export keeps).
+        LayoutFrame layout_frame;
     };
     explicit AngularSideGaugePrimitive(Draw draw) : draw_(std::move(draw)) {}
     void prepare(const gpu::GpuViewport& viewport, gpu::GpuPipelineStore& pipelines) override;
@@ -53,6 +60,7 @@ public:
         float intensity = 0.0f;
         float opacity = 1.0f;
         float video_aspect = 16.0f / 9.0f;
+        LayoutFrame layout_frame;  // as the gauge's
     };
     explicit SpeedTrailPrimitive(Draw draw) : draw_(std::move(draw)) {}
     void prepare(const gpu::GpuViewport& viewport, gpu::GpuPipelineStore& pipelines) override;

@@ -94,14 +94,18 @@ struct RideSeries {
     std::shared_ptr<const telemetry::HeartRateSparkline> heart_rate;
     std::shared_ptr<const telemetry::SpeedSparkline> speed;
     std::vector<ComparedRider> riders;
-    // The part of the route inside the export range, when the range is set: the track map's route.
-    std::shared_ptr<const overlay::profiles::RouteProfile> export_range_route{};
+    // The lap's outline, which the track map draws in place of the route; as the preview's canvas
+    // holds it. A track map is never trimmed to the export range.
+    std::shared_ptr<const overlay::profiles::RouteProfile> track_outline{};
 };
 
 struct DrawingInputs {
     style::OverlayStyles styles;
     bool imperial = false;
-    telemetry::SportType sport = telemetry::SportType::Cycling;
+    telemetry::SportType sport = telemetry::SportType::Cycling;  // the ride's
+    // The activity's sport, which sets the speed gauge's and speed bars' default maxima; the
+    // ride's when unset.
+    std::optional<telemetry::SportType> project_sport;
     std::optional<ReferenceViewport> reference_viewport;
     // The layout's text context; elements start from a copy of it.
     drawing::ElementStyleContext default_text_context = drawing::ElementStyleContext::default_context();

@@ -97,7 +97,7 @@ renders::ReadoutInputs readout_inputs(const ElementContext& c) {
     r.styles = &L;
     r.imperial = in.imperial;
     r.sport = in.sport;
-    r.project_sport = in.sport;
+    r.project_sport = in.project_sport ? in.project_sport : std::optional(in.sport);
     r.current_sample = f.sample ? &*f.sample : nullptr;
     r.rider_samples = &c.state.frame_samples;
     r.telemetry_time = f.timeline_time;
@@ -280,7 +280,7 @@ renders::GraphInputs graph_inputs(const ElementContext& c) {
     g.heart_rate = s.heart_rate.get();
     g.speed = s.speed.get();
     g.route = s.route.get();
-    g.track_outline = s.export_range_route.get();
+    g.track_outline = s.track_outline.get();
     const auto& L = c.inputs.styles;
     auto colour = [](const std::optional<std::string>& t) { return t ? minimal_text::parse_hex_color(*t) : std::nullopt; };
     g.route_colours = {colour(L.minimap_dot_color), colour(L.minimap_base_color), colour(L.minimap_progress_color)};

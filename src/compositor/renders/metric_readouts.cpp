@@ -61,7 +61,12 @@ bool icon_of(const ReadoutInputs& in, const OverlayElement& e) {
 
 namespace {
 
-std::string signed_one(double v) { return (v >= 0.0 ? "+" : "") + fixed(v, 1); }
+// A value that rounds to zero is zero, whatever side it came from: never "-0.0".
+std::string signed_one(double v) {
+    std::string text = fixed(v, 1);
+    if (text == "-0.0") text = "0.0";
+    return (text.front() == '-' ? "" : "+") + text;
+}
 std::string whole(double v) { return std::to_string(round_half_away_i32(v)); }
 float capped(double v) { return static_cast<float>(std::min(v, 1.0)); }
 float clamped01(double v) { return std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 0.0f; }

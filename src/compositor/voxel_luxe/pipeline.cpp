@@ -14,6 +14,7 @@
 #include "compositor/voxel_luxe/glb_scene.h"
 #include "core/log.h"
 #include "core/panic.h"
+#include "gpu/redraw_request.h"
 #include "kelvo/instruments/apex_renderer.h"
 #include "kelvo/instruments/holographic_hud.h"
 
@@ -143,6 +144,10 @@ bool VoxelLuxePipeline::prepare_locked(PrepareRequest& r, bool& good) {
         }
         e.render_key.reset();
         e.good_frame = false;
+    } else if (e.pending.pending) {
+        // The old targets are stretched over the new size until the resize lands: a paused
+        // preview draws the frames that complete the wait, not only a playing one.
+        gpu::request_redraw();
     }
     if (!render_dedicated(e, r, good)) render_voxel(e, r, good);
     update_binding(e, r);

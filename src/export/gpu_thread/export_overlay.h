@@ -63,6 +63,8 @@ struct ExportOverlay {
     std::vector<project::AnimationTrack> animation_tracks;
     std::vector<AnimationSource> animation_sources;
     std::vector<WarmupMoment> gauge_warmup;
+    // The job's tile state; the frames name the entry they fall back to.
+    std::vector<compositor::drawing::tilemap::ComposedTileMap> tile_state;
 };
 
 using SharedOverlay = std::shared_ptr<const ExportOverlay>;
@@ -70,7 +72,7 @@ using SharedOverlay = std::shared_ptr<const ExportOverlay>;
 [[nodiscard]] inline SharedOverlay overlay_from_job(const ExportJob& job) {
     return std::make_shared<const ExportOverlay>(ExportOverlay{
         job.overlay_elements, job.overlay_drawing, job.async_sdr, job.segments, job.segment_theme, job.animation_tracks,
-        job.animation_sources, gauge_warmup(job, job.clips.empty() ? 0.0 : job.clips.front().timeline_start)});
+        job.animation_sources, gauge_warmup(job, job.clips.empty() ? 0.0 : job.clips.front().timeline_start), job.tile_state});
 }
 
 }  // namespace corvanta::export_::gpu_thread

@@ -146,6 +146,8 @@ public:
             !(renderer_ && renderer_->has_lottie_cache()))
             workers_.emplace(renderer_ ? renderer_->drawing_inputs() : in_.overlay->drawing, in_.output_width, in_.output_height,
                              color_matrix(), count, &in_.timings->render_ns, &in_.timings->encode_idle_ns);
+        // The export starts on the first tile state.
+        if (in_.overlay && !in_.overlay->tile_state.empty()) apply_tile_state(0);
     }
 
     void run();
@@ -161,6 +163,8 @@ private:
     [[nodiscard]] bool cpu_can_take(const PipelineMessage::VideoFrame& f) const;
     [[nodiscard]] bool looks_showing(const PipelineMessage::VideoFrame& f) const;
     bool forward_or_hold(PipelineMessage msg, std::string_view refused_text);
+    // A fresh copy of the job's tile state i for the renderer (or for it to take when made).
+    void apply_tile_state(std::size_t i);
     bool drain(std::string_view failure_log);
     bool wait_while_paused() const;
     // The drawing workers' path: every message leaves through their queue, in order.
@@ -186,6 +190,7 @@ private:
     bool async_;
     CompositePath path_;
     std::optional<std::int32_t> last_rotation_;
+    std::optional<std::size_t> last_tile_;
     std::optional<service::segment_tracker::SegmentTracker> tracker_;
     std::optional<OverlayWorkers> workers_;
     // Kept here while there is no renderer, handed to it when it is made.
@@ -204,8 +209,18 @@ bool GpuLoop::ensure_renderer() {
                {{"adapter", renderer_->adapter().name}});
     if (in_.adapter_name.empty()) (void)in_.events.send(service::ExportEvent::GpuInfo{renderer_->adapter().name, "Gl"});
     renderer_->set_frame_samples(frame_state_.frame_samples);
+    if (frame_state_.tile_state) renderer_->set_frame_state(std::move(frame_state_.tile_state));
     if (last_rotation_) renderer_->set_rotation(*last_rotation_);
     return true;
+}
+
+void GpuLoop::apply_tile_state(std::size_t i) {
+    auto state = compositor::drawing::tilemap::fresh_copy_with_empty_buffers(in_.overlay->tile_state[i]);
+    if (renderer_)
+        renderer_->set_frame_state(std::move(state));
+    else
+        frame_state_.tile_state = std::move(state);
+    last_tile_ = i;
 }
 
 // Sends the finished messages at the head of the queue; with `wait`, until at most `keep` remain.
@@ -405,6 +420,9 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
         else
             frame_state_.frame_samples = std::move(*f.track_samples);
     }
+    // Only a change of map reaches the renderer: the tiles it decoded stay with the one in use.
+    if (in_.overlay && f.tile_index && *f.tile_index < in_.overlay->tile_state.size() && f.tile_index != last_tile_)
+        apply_tile_state(*f.tile_index);
     if (!last_rotation_ || *last_rotation_ != f.rotation) {
         if (renderer_) renderer_->set_rotation(f.rotation);
         last_rotation_ = f.rotation;

@@ -21,7 +21,9 @@ extern "C" {
 #include "core/log.h"
 #include "export/ffmpeg/input.h"
 #include "export/job/sampling.h"
+#include "export/service/tiles/tile_prefetch.h"
 #include "export/service/utils/rotation.h"
+#include "telemetry/ride_progress.h"
 
 namespace corvanta::export_::job {
 
@@ -322,9 +324,14 @@ ExportOutcome<DecodeStepOutcome> send_video_frame(DecodeContext& ctx, double t) 
     vf.track_time = times.track_time;
     vf.entry_track_time = times.entry_track_time;
     if (const auto* active = job.tracks.active_entry()) vf.heading = active->track.heading_at(vf.track_time, 2.0);
-    if (vf.sample && vf.sample->distance_m && ctx.route_length_m && *ctx.route_length_m > 0)
-        vf.route_progress = static_cast<float>(std::clamp(*vf.sample->distance_m / *ctx.route_length_m, 0.0, 1.0));
+    vf.route_progress = telemetry::ride_progress(vf.sample ? &*vf.sample : nullptr, ctx.route_length_m).value_or(0.0f);
     vf.rotation = ctx.rotation;
+    // The map the tile maps fall back to: the current one while the rider stays inside its view.
+    if (ctx.tile_index && !job.tile_state.empty() && vf.sample && vf.sample->latitude && vf.sample->longitude) {
+        *ctx.tile_index =
+            service::tiles::nearest_tile_map(job.tile_state, *ctx.tile_index, *vf.sample->longitude, *vf.sample->latitude);
+        vf.tile_index = *ctx.tile_index;
+    }
     // The riders at the clip's own time, as the preview places them.
     if (ctx.rider_samples) vf.track_samples = sampling::track_samples_at(job, a);
 

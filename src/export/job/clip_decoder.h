@@ -109,7 +109,8 @@ struct DecodeContext {
     ConverterKey* converter_key = nullptr;
     std::uint64_t* output_frames = nullptr;
     std::optional<double> route_length_m;
-    bool rider_samples = false;  // the overlay compares riders: every frame carries their samples
+    bool rider_samples = false;         // the overlay compares riders: every frame carries their samples
+    std::size_t* tile_index = nullptr;  // the tile state in use, kept across clips
     const service::PipelineSender* frame_tx = nullptr;
     service::Receiver<service::PlaneBuffers>* plane_return = nullptr;
     service::PipelineStatCounters* timings = nullptr;

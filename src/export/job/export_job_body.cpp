@@ -100,6 +100,7 @@ struct ScopeState {
     bool gpu_transform = true;  // false: the filter graph rotates, flips, crops and scales
     std::optional<double> route_length_m;
     bool rider_samples = false;
+    std::size_t tile_index = 0;  // of the job's tile state the frames last picked; the renderer starts on 0
     std::uint64_t output_frames = 0;
     double cumulative = 0;
     // The continuous audio track, when the export uses one.
@@ -300,6 +301,7 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     ctx.output_frames = &s.output_frames;
     ctx.route_length_m = s.route_length_m;
     ctx.rider_samples = s.rider_samples;
+    ctx.tile_index = &s.tile_index;
     ctx.frame_tx = s.frame_tx;
     ctx.plane_return = s.plane_return;
     ctx.timings = s.timings.get();
@@ -545,6 +547,14 @@ void prefetch_job_tiles(ExportJob& job, const EventSender& events, const SharedF
     service::tiles::TileBackend& backend = options.tile_backend ? *options.tile_backend : raster;
     auto maps = service::tiles::prefetch_tile_composites(job.overlay_elements, job.overlay_drawing.styles, *track, start, end,
                                                          job.telemetry_offset, backend, events, cancel_flag, options.tile_limits);
+    // The first view in layout order that got maps gives the frames' fallback list.
+    std::optional<service::tiles::TimelineRange> range;
+    if (start && end) range = service::tiles::TimelineRange{*start, *end};
+    for (const auto& v : service::tiles::tile_map_views(job.overlay_elements, job.overlay_drawing.styles, range))
+        if (const auto it = maps.find({v.width, v.height, v.zoom_offset, v.style}); it != maps.end()) {
+            job.tile_state = it->second;
+            break;
+        }
     for (auto& [key, list] : maps) job.overlay_drawing.tile_composites[key] = std::move(list);
 }
 

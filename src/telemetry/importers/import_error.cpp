@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "telemetry/importers/file_read.h"
+
 namespace corvanta::telemetry {
 
 std::string TelemetryImportError::display() const {
@@ -39,6 +41,10 @@ namespace corvanta::telemetry {
 std::string import_error_message(const TelemetryImportError& error) {
     switch (error.kind) {
         case TelemetryImportError::Kind::ReadError:
+            // The file is there but holds another encoding (a sheet saved as UTF-16): asking
+            // whether it still exists would send the user looking for the wrong fault.
+            if (error.payload.ends_with(kNotUtf8))
+                return "Couldn't read this telemetry file: it is not UTF-8 text. Save it as UTF-8 and try again.";
             return "Couldn't read this telemetry file. Check that it still exists and try again.";
         case TelemetryImportError::Kind::ParseError: return error.payload;
         case TelemetryImportError::Kind::UnsupportedFormat:

@@ -256,6 +256,13 @@ ImportResult<TelemetryTrack> parse_racebox_text(std::string_view text, const std
     while (lines.next(line, number)) {
         if (text::trim(line).empty()) continue;
         cells = split_row(line);
+        // More filled cells than the header names: a decimal comma ("36,00") split a value, and
+        // every cell after it would be read as the next column's.
+        if (cells.size() > header.size() && std::any_of(cells.begin() + static_cast<std::ptrdiff_t>(header.size()), cells.end(),
+                                                        [](std::string_view c) { return !c.empty(); })) {
+            ++dropped;
+            continue;
+        }
         auto p = parse_data_row(cells, *columns, number);
         if (!p) return import_fail(p.error());
         if (!*p) {

@@ -15,15 +15,24 @@ namespace {
 using spreadsheet::Cell;
 using spreadsheet::CellKind;
 
+// A number typed as text, also with a decimal comma ("5,5" from a sheet kept in such a locale):
+// a cell is a field of its own, so its one comma separates nothing else.
+std::optional<double> text_number(std::string_view written) {
+    if (const auto v = numbers::parse_float(written)) return *v;
+    const std::string_view t = text::trim(written);
+    if (std::count(t.begin(), t.end(), ',') != 1 || t.find('.') != std::string_view::npos) return std::nullopt;
+    std::string dotted(t);
+    dotted[dotted.find(',')] = '.';
+    const auto v = numbers::parse_float(dotted);
+    return v ? std::optional<double>(*v) : std::nullopt;
+}
+
 std::optional<double> cell_number(const Cell& c) {
     switch (c.kind) {
         case CellKind::Int: return static_cast<double>(c.integer);
         case CellKind::Float: return c.number;
         case CellKind::Bool: return c.boolean ? 1.0 : 0.0;
-        case CellKind::Text: {
-            const auto v = numbers::parse_float(c.text.str());
-            return v ? std::optional<double>(*v) : std::nullopt;
-        }
+        case CellKind::Text: return text_number(c.text.str());
         default: return std::nullopt;
     }
 }

@@ -616,7 +616,7 @@ CursorShape TimelineCanvas::mouse_interaction(const TimelineInteraction& in, Vie
     if (!cursor) return CursorShape::Default;
     const float x = cursor->x - bounds.x, y = cursor->y - bounds.y;
     if (x < 0 || y < 0 || x >= bounds.width || y >= bounds.height) return CursorShape::Default;
-    if (auto t = hit::camera_lane(*this, x, y)) {
+    if (auto t = hit::camera_lane(*this, x, y, hit::LaneSearch::FirstHandle)) {
         using Kind = hit::CameraLaneTarget::Kind;
         switch (t->kind) {
             case Kind::ShotKey: return t->key == ShotKey::Body ? CursorShape::Grab : CursorShape::ResizeHorizontal;

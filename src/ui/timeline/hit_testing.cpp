@@ -30,12 +30,28 @@ bool is_selected_shot(const TimelineCanvas& c, const CameraShotRow& row) {
 // The graph rows of the expanded lane: the lane's dots, whose top is 116.
 constexpr float k_graph_lane_top = 116.0f;
 
-std::optional<CameraLaneTarget> graph_key(const TimelineCanvas& c, float x, float y) {
+// The selected Shot's dots come first, so a Shot lying over it does not take its keys away; the
+// press takes the nearest dot, the pointer's shape any dot with a handle.
+std::optional<hit_testing::LaneHit> graph_hit(const TimelineCanvas& c, std::span<const hit_testing::LaneShot> shots,
+                                              const hit_testing::LaneGeometry& g, float x, float y, LaneSearch search) {
+    const bool nearest = search == LaneSearch::Nearest;
+    for (std::size_t s = 0; s < shots.size(); ++s) {
+        if (!is_selected_shot(c, c.camera_shots[s])) continue;
+        auto hit =
+            nearest ? hit_testing::nearest_key_in_shot(shots[s], g, x, y) : hit_testing::first_key_in_shot(shots[s], g, x, y);
+        if (!hit) break;
+        hit->shot_index = s;
+        return hit;
+    }
+    return nearest ? hit_testing::nearest_key(shots, g, x, y) : hit_testing::first_key(shots, g, x, y);
+}
+
+std::optional<CameraLaneTarget> graph_key(const TimelineCanvas& c, float x, float y, LaneSearch search) {
     const Graph graph = y < 172 ? Graph::Pan : Graph::Zoom;
     const hit_testing::LaneGeometry g{c.scroll_offset, c.pixels_per_second, k_graph_lane_top,
                                       graph == Graph::Pan ? hit_testing::CurveMode::Yaw : hit_testing::CurveMode::FieldOfView};
     const auto shots = hit_testing::lane_shots(c.camera_shots);
-    if (const auto hit = hit_testing::nearest_key(shots, g, x, y))
+    if (const auto hit = graph_hit(c, shots, g, x, y, search))
         return CameraLaneTarget{CameraLaneTarget::Kind::GraphKey, hit->shot_index, hit->shot, hit->handle, hit->stop, graph, 0};
     return CameraLaneTarget{CameraLaneTarget::Kind::EmptyLane, 0, {}, ShotKey::Body, 0, Graph::Pan, c.time_at(x)};
 }
@@ -122,7 +138,7 @@ float zoom_y(double hfov) {
     return hit_testing::key_dot_y({0, 0, k_graph_lane_top, hit_testing::CurveMode::FieldOfView}, k);
 }
 
-std::optional<CameraLaneTarget> camera_lane(const TimelineCanvas& c, float x, float y) {
+std::optional<CameraLaneTarget> camera_lane(const TimelineCanvas& c, float x, float y, LaneSearch search) {
     if (!c.has_camera_lane) return std::nullopt;
     const float bottom = c.camera_lane_expanded ? 212.0f : 116.0f;
     if (!(y >= 68 && y < bottom)) return std::nullopt;
@@ -131,7 +147,7 @@ std::optional<CameraLaneTarget> camera_lane(const TimelineCanvas& c, float x, fl
             return CameraLaneTarget{CameraLaneTarget::Kind::AddShotButton, 0, {}, ShotKey::Body, 0, Graph::Pan, 0};
         return std::nullopt;
     }
-    if (c.camera_lane_expanded) return y >= 116 ? graph_key(c, x, y) : shot_row_expanded(c, x, y);
+    if (c.camera_lane_expanded) return y >= 116 ? graph_key(c, x, y, search) : shot_row_expanded(c, x, y);
     return shot_row_collapsed(c, x, y);
 }
 

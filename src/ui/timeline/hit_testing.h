@@ -49,7 +49,10 @@ struct AnimationClipHit {
 float pan_y(double yaw);
 float zoom_y(double hfov);
 
-std::optional<CameraLaneTarget> camera_lane(const TimelineCanvas& c, float x, float y);
+// What the camera lane holds at the point. On the graph rows a press takes the nearest dot and the
+// pointer's shape asks for any dot with a handle; the selected Shot's dots come first.
+enum class LaneSearch : std::uint8_t { Nearest, FirstHandle };
+std::optional<CameraLaneTarget> camera_lane(const TimelineCanvas& c, float x, float y, LaneSearch search = LaneSearch::Nearest);
 std::optional<Side> export_range_handle(const TimelineCanvas& c, float x, float y);
 std::optional<TrimHandle> trim_handle(const TimelineCanvas& c, float x, float y);
 bool legacy_telemetry_body(const TimelineCanvas& c, float x, float y);

@@ -39,6 +39,22 @@ std::optional<LaneHit> nearest_key(std::span<const LaneShot> shots, const LaneGe
     return best;
 }
 
+std::optional<LaneHit> nearest_key_in_shot(const LaneShot& shot, const LaneGeometry& g, float x, float y) {
+    return nearest_key(std::span<const LaneShot>(&shot, 1), g, x, y);
+}
+
+std::optional<LaneHit> first_key(std::span<const LaneShot> shots, const LaneGeometry& g, float x, float y) {
+    for (std::size_t s = 0; s < shots.size(); ++s)
+        for (const auto& k : shots[s].keys)
+            if (k.handle != ShotKey::Body)
+                if (const auto d = distance_to(k, g, x, y)) return LaneHit{s, shots[s].shot, *d, k.handle, k.stop};
+    return std::nullopt;
+}
+
+std::optional<LaneHit> first_key_in_shot(const LaneShot& shot, const LaneGeometry& g, float x, float y) {
+    return first_key(std::span<const LaneShot>(&shot, 1), g, x, y);
+}
+
 std::vector<LaneShot> lane_shots(std::span<const CameraShotRow> rows) {
     std::vector<LaneShot> out;
     out.reserve(rows.size());

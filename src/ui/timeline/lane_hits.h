@@ -48,8 +48,12 @@ struct LaneHit {
 [[nodiscard]] float key_dot_x(const LaneGeometry& g, double time);
 [[nodiscard]] float key_dot_y(const LaneGeometry& g, const LaneKeyPoint& key);
 
-// Within the reach, the closest dot (the earlier one on a tie).
+// Within the reach, the closest dot (the earlier one on a tie), in one Shot or in all; and the
+// first dot with a handle, in one Shot or in all. A search of one Shot answers shot index 0.
+[[nodiscard]] std::optional<LaneHit> nearest_key_in_shot(const LaneShot& shot, const LaneGeometry& g, float x, float y);
 [[nodiscard]] std::optional<LaneHit> nearest_key(std::span<const LaneShot> shots, const LaneGeometry& g, float x, float y);
+[[nodiscard]] std::optional<LaneHit> first_key_in_shot(const LaneShot& shot, const LaneGeometry& g, float x, float y);
+[[nodiscard]] std::optional<LaneHit> first_key(std::span<const LaneShot> shots, const LaneGeometry& g, float x, float y);
 
 // The lane's key points of the canvas's Shot rows: a dot for each key that holds a view.
 [[nodiscard]] std::vector<LaneShot> lane_shots(std::span<const CameraShotRow> rows);

@@ -118,6 +118,9 @@ Result<std::unique_ptr<MpvVideo>> MpvVideo::open(std::unique_ptr<RenderBackend> 
         return fail((software ? "Failed to pre-pause software video before load: " : "Failed to pre-pause video before load: ") +
                     s.error().message);
     const std::string graph = lavfi_complex_for(path);
+    // The lenses are stacked by the graph: without two of them mpv only says "loading failed".
+    if (!graph.empty())
+        if (auto problem = lens_streams_problem(path)) return fail(std::move(*problem));
     if (int rc = mpv_set_property_string(h, "lavfi-complex", graph.c_str()); rc < 0)
         return fail("Failed to set mpv lavfi-complex: " + mpv_error_text(rc));
     // libmpv would wait on a pipe for good, and size its index by the counts the file declares.

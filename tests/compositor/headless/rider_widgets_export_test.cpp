@@ -159,14 +159,16 @@ TEST(RiderWidgetsExport, RiderSamplesAreReadOnlyWhenSomethingComparesOrFollowsAR
     EXPECT_TRUE(needs_rider_samples(in, std::vector<OverlayElement>{followed})) << "one track followed";
 }
 
-TEST(RiderWidgetsExport, TrackMapUsesTheExportRangeRouteAndTheRidersPlace) {
+TEST(RiderWidgetsExport, TrackMapUsesTheLapOutlineWholeAndTheRidersPlace) {
     auto track = telemetry::racebox_csv_parser::parse_racebox_text(racebox_recording(), "/x/session.csv");
     ASSERT_TRUE(track) << track.error().display();
     auto route = overlay::profiles::RouteProfile::build(track->points, track->gaps);
     ASSERT_TRUE(route);
     ExportScene s;
     s.inputs.series.route = std::make_shared<const overlay::profiles::RouteProfile>(*route);
-    s.inputs.series.export_range_route = std::make_shared<const overlay::profiles::RouteProfile>(*route->sub_path(0.25f, 0.75f));
+    // An outline of the lap's middle, so that its own progress tells it from the route's.
+    s.inputs.series.track_outline = std::make_shared<const overlay::profiles::RouteProfile>(*route->sub_path(0.25f, 0.75f));
+    s.inputs.export_range = std::pair{0.5f, 0.6f};  // a track map is never trimmed to it
     auto e = placed(OverlayType::TrackMap, 0.1f, 0.1f);
     e.style.minimap_rotation = -30.0f;
     e.style.minimap_dot_scale = 2.0f;
@@ -176,11 +178,11 @@ TEST(RiderWidgetsExport, TrackMapUsesTheExportRangeRouteAndTheRidersPlace) {
     const ElementContext c{s.inputs, s.state, s.frame, e, e.style, {0, 0, 300, 300}, 1.0f, s.inputs.default_text_context};
     const auto g = graph_inputs(c);
     const auto args = renders::resolve_track_map(g, e, c.rect, 1.0f, c.text);
-    EXPECT_EQ(args.route, s.inputs.series.export_range_route.get());
+    EXPECT_EQ(args.route, s.inputs.series.track_outline.get());
     EXPECT_FLOAT_EQ(args.rotation, 330.0f);
     EXPECT_FLOAT_EQ(args.dot_scale, 1.4f);
     EXPECT_TRUE(args.has_position);
-    EXPECT_NEAR(args.progress, 0.5f, 0.05f) << "half way along the export range's part of the route";
+    EXPECT_NEAR(args.progress, 0.5f, 0.05f) << "half way along the outline";
     EXPECT_FALSE(s.draw().ops().empty());
 }
 

@@ -67,6 +67,19 @@ TEST(MetricTexts, HeartRateColoursByZoneOrFixedBands) {
     EXPECT_EQ(f.text(OverlayType::HeartRate).colour, c.secondary_text_color);
 }
 
+// A signed one-decimal value that rounds to nothing reads as zero, with the plus zero has.
+TEST(MetricTexts, ASignedValueThatRoundsToZeroReadsPlusZero) {
+    Fixture f;
+    const std::pair<double, const char*> grades[] = {{-0.04, "+0.0"}, {-0.0, "+0.0"},  {0.04, "+0.0"},
+                                                     {-0.06, "-0.1"}, {-2.26, "-2.3"}, {3.4, "+3.4"}};
+    for (const auto& [grade, text] : grades) {
+        f.sample.gradient_pct = grade;
+        EXPECT_EQ(f.text(OverlayType::Gradient).value, text) << grade;
+    }
+    f.sample.vertical_speed_mps = -0.01;
+    EXPECT_EQ(f.text(OverlayType::VerticalSpeed).value, "+0.0");
+}
+
 TEST(MetricTexts, AveragedHeartRateStaysInsideTheExportRange) {
     Fixture f;
     telemetry::display_averaging::DisplayAveragingSeries series;

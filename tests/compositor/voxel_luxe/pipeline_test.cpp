@@ -14,6 +14,7 @@
 #include "core/panic.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
+#include "gpu/redraw_request.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -404,13 +405,22 @@ TEST_F(VoxelLuxePipelineTest, PreviewResizeWaitsForTheThirdPrepare) {
     ASSERT_TRUE(p);
     auto r = metric("42");
     r.force = false;
+    (void)gpu::take_redraw_request();
     p->prepare(r);
+    EXPECT_FALSE(gpu::take_redraw_request());
     r.content_size = {200, 100};
-    p->prepare(r);
-    p->prepare(r);
+    // Each prepare the resize waits through asks the window for the next one: a paused preview
+    // draws no frames of its own and would keep the old targets stretched over the new size.
+    for (int i = 0; i < 2; ++i) {
+        p->prepare(r);
+        EXPECT_TRUE(gpu::take_redraw_request()) << i;
+    }
     EXPECT_EQ(p->target_size(id_), (Size2{600, 300}));
     p->prepare(r);
     EXPECT_EQ(p->target_size(id_), (Size2{400, 200}));
+    EXPECT_FALSE(gpu::take_redraw_request());
+    p->prepare(r);
+    EXPECT_FALSE(gpu::take_redraw_request());
 }
 
 TEST_F(VoxelLuxePipelineTest, PoisonedEffectLockStopsTheProgram) {

@@ -24,6 +24,8 @@ TEST(TelemetryImportError, UserSentences) {
     };
     const Case cases[] = {
         {E::read_error("No such file"), "Couldn't read this telemetry file. Check that it still exists and try again."},
+        {E::read_error("Failed to read RaceBox CSV file: stream did not contain valid UTF-8"),
+         "Couldn't read this telemetry file: it is not UTF-8 text. Save it as UTF-8 and try again."},
         {E::parse_error("Row 4 has no time"), "Row 4 has no time"},
         {E::parse_error(""), ""},
         {E::unsupported_format(".tcx"),

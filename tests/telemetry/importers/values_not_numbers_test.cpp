@@ -1,5 +1,6 @@
 // Every text reader keeps only points whose numbers are numbers and whose position is on the
-// globe; the points left out are counted in the import's warning.
+// globe; the points left out are counted in the import's warning. A decimal comma is read where
+// the file's cells allow it (a spreadsheet's own cell), and refused where it would split a cell.
 #include <gtest/gtest.h>
 
 #include "spreadsheet_fixtures.h"
@@ -58,6 +59,8 @@ TEST(ValuesThatAreNotNumbers, RaceBoxRowsAreLeftOut) {
         {"latitude 99999999", "2,1714551331,1,36,99999999,5.9,400\r\n"},
         {"longitude -180.5", "2,1714551331,1,36,50.1,-180.5,400\r\n"},
         {"nan altitude", "2,1714551331,1,36,50.1,5.9,nan\r\n"},
+        // Decimal commas in a file whose cells are cut at commas: the cells would shift.
+        {"decimal commas", "2,1714551331,1,36,00,50,1,5,9,400\r\n"},
     };
     for (const Case& c : cases)
         expect_one_left_out(racebox_csv_parser::parse_racebox_text(head + c.bad_row + tail, "s.csv"), c.name);
@@ -94,6 +97,14 @@ TEST(ValuesThatAreNotNumbers, SpreadsheetRowsAreLeftOut) {
     ASSERT_TRUE(fast);
     EXPECT_EQ(fast->points.size(), 2u);
     EXPECT_TRUE(fast->import_warnings.empty());
+    // A speed typed as text with a decimal comma is read as the number it writes.
+    test::write_xlsx(dir.path() / "ride.xlsx", {{"s:Time (s)", "s:Speed (m/s)"}, {"0", "t:5,5"}, {"1", "s: 6,25 "}});
+    auto commas = xlsx_parser::parse_xlsx_file(dir.path() / "ride.xlsx");
+    ASSERT_TRUE(commas);
+    ASSERT_EQ(commas->points.size(), 2u);
+    EXPECT_EQ(commas->points[0].speed_mps, 5.5);
+    EXPECT_EQ(commas->points[1].speed_mps, 6.25);
+    EXPECT_TRUE(commas->import_warnings.empty());
     // Every row left out: no data, not an empty track.
     test::write_xlsx(dir.path() / "ride.xlsx", {{"s:Time (s)", "s:Speed (m/s)"}, {"t:nan", "5"}});
     auto none = xlsx_parser::parse_xlsx_file(dir.path() / "ride.xlsx");

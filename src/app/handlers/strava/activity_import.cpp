@@ -108,7 +108,10 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     if (!streams.time || streams.time->empty()) return drop_activity(state);
     auto track = cs::streams_to_telemetry_track(streams, activity);
     if (track.points.empty()) return drop_activity(state);
-    const bool keep_layout = state.keep_project_layout || state.strava.project_load;
+    // The activity the project already holds, fetched again (a reconnect): the user's choices of
+    // overlays stay as they are.
+    const bool same_activity = state.document.telemetry_source.strava_activity_id == activity.id;
+    const bool keep_layout = state.keep_project_layout || state.strava.project_load || same_activity;
 
     // The activity replaces every track, file tracks included: the user can take that back.
     if (!state.document.track_manager.entries.empty())

@@ -28,6 +28,10 @@ void refresh_after_primary_change(AppState& state) {
     install_primary_copies(state);
     refresh_all_derived_profiles(state);
     refresh_timeline_rows(state);
+    // The route maps' part under the clips is a part of the primary ride's span.
+    refresh_export_range(state);
+    // The readouts at the playhead read the rides as they now are, as a seek would.
+    refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
 void refresh_averaged_readouts(AppState& state) {

@@ -151,6 +151,7 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
             compositor::layout::overlay_layout::enable_telemetry_overlays(state.document.overlay.layout,
                                                                           state.document.project_sport_type);
         sync::auto_sync_on_import(state);
+        refresh_overlay_canvas_at(state, state.playhead_time);  // the new ride fills what the others lack
         // Part of the file was left out: that outweighs how the clips synced.
         if (partial_notice) notices::set_notice(state, *partial_notice, NoticeKind::Warning);
     } catch (const std::exception& e) {
@@ -222,11 +223,27 @@ void toggle_track_id_in_set(EditorViewState& editor, TelemetryTrackId id) {
 // place and the timeline's span follow the clips.
 void auto_sort_by_time(AppState& state) {
     const bool merged = state.document.tracks_merged && state.document.pre_merge_snapshot;
-    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::sort_by_time(edit); })) return;
+    // The rides beside the merged ride are switched off among the tracks before the merge (so the
+    // merge leaves them out): the merge made again takes back how they were shown.
+    std::vector<Entry> beside;
     if (merged)
+        for (const auto& e : state.document.track_manager.entries)
+            if (state.document.pre_merge_snapshot->find(e.id)) beside.push_back(e);
+    if (!edit_document(state, [&](edits::DocumentEdit& edit) { return edits::sort_by_time(edit); })) return;
+    if (merged) {
         merge_tracks(state, false);
-    else
+        for (auto& e : state.document.track_manager.entries)
+            for (const auto& shown : beside)
+                if (shown.id == e.id) {
+                    e.enabled = shown.enabled;
+                    e.name = shown.name;
+                    e.color = shown.color;
+                    e.rider_id = shown.rider_id;
+                }
+        refresh_timeline_rows(state);
+    } else {
         refresh_after_primary_change(state);
+    }
     if (state.document.active_clip && state.playback.player)
         if (const timeline::Clip* clip = state.find_clip(*state.document.active_clip))
             state.playhead_time =

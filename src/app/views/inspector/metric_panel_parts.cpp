@@ -53,12 +53,6 @@ ui::Element animated_choice(const EditorViewState& editor, std::span<const Segme
     return segmented_control(options, selected, editor.ui_animations.value_or(key, static_cast<float>(selected)));
 }
 
-ui::Element range_section(const PanelContext& ctx, CumulativeScope scope, const std::function<Message(std::uint8_t)>& make) {
-    const SegmentedOption options[] = {{"Whole Ride", make(0)}, {"Clip Range", make(1)}};
-    return titled_section(
-        "RANGE", animated_choice(ctx.state.editor, options, static_cast<std::size_t>(scope), option_key(ctx.kind, "scope")));
-}
-
 ui::Element assemble_panel(const PanelContext& ctx, std::vector<ui::Element> sections, PanelTail tail) {
     auto items = panel_head(ctx);
     for (auto& s : sections) items.push_back(std::move(s));

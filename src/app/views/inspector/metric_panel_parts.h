@@ -28,8 +28,6 @@ ui::Element icon_labels_toggle(const PanelContext& ctx);
 ui::Element dark_background_toggle(const PanelContext& ctx);
 ui::Element display_section(std::vector<ui::Element> rows);
 
-// "Whole Ride" / "Clip Range", animated by the kind's `scope` option.
-ui::Element range_section(const PanelContext& ctx, CumulativeScope scope, const std::function<Message(std::uint8_t)>& make);
 // A segmented control whose marker follows `key`, else sits on the selected item.
 ui::Element animated_choice(const EditorViewState& editor, std::span<const SegmentedOption> options, std::size_t selected,
                             std::string_view key);

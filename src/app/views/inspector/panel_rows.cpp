@@ -194,13 +194,4 @@ ThemeType segment_theme(const Document& document, OverlayType kind) {
     return document.segment_theme.theme_type;
 }
 
-ui::Element segment_theme_picker(const AppState& state, OverlayType kind) {
-    const std::string key = option_key(kind, "theme");
-    auto items = member_options(state, key);
-    // The theme is kept on the first element of the kind: with none there is nowhere to store it.
-    if (!first_of_kind(state.document, kind))
-        for (auto& item : items) item.enabled = false;
-    return style_picker(std::move(items), state.editor.ui_animations.value(key));
-}
-
 }  // namespace corvanta::app::views::inspector

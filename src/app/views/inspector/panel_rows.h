@@ -68,7 +68,5 @@ ui::Element rotation_row(const EditorViewState& editor);
 inline constexpr float kHoldPresets[] = {3.0f, 5.0f, 10.0f};
 // The theme of a segment kind: the first element's theme override, else the layout's theme.
 [[nodiscard]] compositor::segment_overlay::ThemeType segment_theme(const Document& document, OverlayType kind);
-// The THEME picker; with no element of the kind its options are disabled.
-ui::Element segment_theme_picker(const AppState& state, OverlayType kind);
 
 }  // namespace corvanta::app::views::inspector

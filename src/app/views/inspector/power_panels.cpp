@@ -30,8 +30,6 @@ using telemetry::DisplayAveragingWindow;
 
 namespace {
 
-constexpr float kLbPerKg = 2.20462f;
-
 PanelContext context(const AppState& state, OverlayType kind) {
     return PanelContext{state, kind, inspected_element(state, kind, ElementPolicy::SelectedOrFirst)};
 }
@@ -94,10 +92,6 @@ std::size_t cp_preset_index(std::optional<std::uint16_t> cp) {
 std::size_t w_prime_preset_index(std::optional<std::uint32_t> w) {
     if (!w) return 1;
     return *w < 17500 ? 0 : *w < 22500 ? 1 : *w < 27500 ? 2 : 3;
-}
-
-std::string rider_weight_text(float kg, bool imperial) {
-    return fmt::format("{:.1f}", static_cast<double>(imperial ? kg * kLbPerKg : kg));
 }
 
 ui::Element power_panel(const AppState& state) {

@@ -27,7 +27,5 @@ ui::Element time_in_zones_panel(const AppState& state);
 // The preset a CP (200..350 W) or W' (15..30 kJ) is closest to, ties going up; 1 when unset.
 [[nodiscard]] std::size_t cp_preset_index(std::optional<std::uint16_t> cp);
 [[nodiscard]] std::size_t w_prime_preset_index(std::optional<std::uint32_t> w_prime);
-// The rider weight with one decimal, in pounds when imperial.
-[[nodiscard]] std::string rider_weight_text(float kg, bool imperial);
 
 }  // namespace corvanta::app::views::inspector

@@ -41,6 +41,34 @@ ui::Element clear_button(Message m) {
                          std::move(m));
 }
 
+// The kind's own style message.
+std::function<Message(MetricStyle)> style_message(OverlayType kind) {
+    switch (kind) {
+        case K::HeartRate: return [](M s) { return Message{style_choice(StyleChoice::ChangeHeartRateStyle, s)}; };
+        case K::HeartRateZone: return [](M s) { return Message{style_choice(StyleChoice::ChangeHeartRateZoneStyle, s)}; };
+        case K::Cadence: return [](M s) { return Message{style_choice(StyleChoice::ChangeCadenceStyle, s)}; };
+        case K::Temperature: return [](M s) { return Message{style_choice(StyleChoice::ChangeTemperatureStyle, s)}; };
+        case K::Elevation: return [](M s) { return Message{style_choice(StyleChoice::ChangeElevationStyle, s)}; };
+        case K::SectionAvgGrade:
+        case K::Gradient: return [](M s) { return Message{style_choice(StyleChoice::ChangeGradeStyle, s)}; };
+        case K::DistanceLeft: return [](M s) { return Message{style_choice(StyleChoice::ChangeDistanceStyle, s)}; };
+        case K::RideDuration: return [](M s) { return Message{style_choice(StyleChoice::ChangeTimerStyle, s)}; };
+        case K::FinishProjection: return [](M s) { return Message{style_choice(StyleChoice::ChangeFinishProjectionStyle, s)}; };
+        case K::PaceVsTarget: return [](M s) { return Message{style_choice(StyleChoice::ChangePaceVsTargetStyle, s)}; };
+        case K::Pace: return [](M s) { return Message{style_choice(StyleChoice::ChangePaceStyle, s)}; };
+        case K::AveragePace: return [](M s) { return Message{style_choice(StyleChoice::ChangeAvgPaceStyle, s)}; };
+        case K::GradeAdjustedPace: return [](M s) { return Message{style_choice(StyleChoice::ChangeGradeAdjustedPaceStyle, s)}; };
+        default: return [kind](M s) { return Message{StyleMessage::ChangeOverlayStyle{kind, s}}; };
+    }
+}
+
+std::vector<ui::Element> label_rows(const PanelContext& ctx) {
+    std::vector<ui::Element> rows;
+    rows.push_back(bold_labels_toggle(ctx));
+    rows.push_back(icon_labels_toggle(ctx));
+    return rows;
+}
+
 ui::Element averaging_section(const PanelContext& ctx) {
     const auto* e = ctx.element;
     const auto& styles = ctx.state.document.overlay.styles;
@@ -80,9 +108,63 @@ ui::Element heart_rate_family_panel(const AppState& state, OverlayType kind) {
     return assemble_panel(ctx, std::move(sections), PanelTail{false, true});
 }
 
-// The kind options under STYLE (the look, the distance and timer modes, the label toggles and the
-// fonts), the grade's section window, the distance's own units and the colours.
+namespace {
+
+// Distance and timer: the element's own mode switches, which the kind options' layout-wide Mode
+// rows would contradict, under DISPLAY beside the look list.
+ui::Element mode_readout_panel(const AppState& state, OverlayType kind) {
+    const auto ctx = context(state, kind);
+    const auto* e = ctx.element;
+    const auto& styles = state.document.overlay.styles;
+    std::vector<ui::Element> sections;
+    sections.push_back(style_section(ctx, style_message(kind), views::icons::clapperboard()));
+    if (kind == K::SectionAvgGrade) {
+        const SegmentedOption options[] = {{"Auto", Message{StyleMessage::SetSectionWindow{0}}},
+                                           {"0.1 km", Message{StyleMessage::SetSectionWindow{1}}},
+                                           {"0.1 mi", Message{StyleMessage::SetSectionWindow{2}}}};
+        sections.push_back(titled_section(
+            "SECTION",
+            animated_choice(state.editor, options, static_cast<std::size_t>(styles.section_window_unit), "avg_speed.scope")));
+    }
+    std::vector<ui::Element> rows;
+    if (kind == K::DistanceLeft) {
+        const bool remaining =
+            e && e->style.distance_show_remaining ? *e->style.distance_show_remaining : styles.distance_show_remaining;
+        const SegmentedOption modes[] = {{"Remaining", Message{StyleMessage::SetDistanceMode{true}}},
+                                         {"Traveled", Message{StyleMessage::SetDistanceMode{false}}}};
+        rows.push_back(animated_choice(state.editor, modes, remaining ? 0 : 1, "distance.mode"));
+    }
+    if (kind == K::RideDuration) {
+        const bool remaining =
+            e && e->style.duration_show_remaining ? *e->style.duration_show_remaining : styles.duration_show_remaining;
+        const bool millis = e && e->style.duration_show_millis ? *e->style.duration_show_millis : styles.duration_show_millis;
+        const SegmentedOption modes[] = {{"Elapsed", Message{StyleMessage::SetDurationMode{false}}},
+                                         {"Remaining", Message{StyleMessage::SetDurationMode{true}}}};
+        rows.push_back(animated_choice(state.editor, modes, remaining ? 1 : 0, "timer.mode"));
+        rows.push_back(option_toggle(ctx, "Milliseconds", "milliseconds", millis,
+                                     Message{StyleMessage::Toggle{StyleToggle::ToggleDurationMilliseconds}}));
+    }
+    for (auto& r : label_rows(ctx)) rows.push_back(std::move(r));
+    if (supports_theme_background(state, kind)) rows.push_back(dark_background_toggle(ctx));
+    sections.push_back(display_section(std::move(rows)));
+    if (kind == K::DistanceLeft && e) {
+        // 0 follows the project's units, 1 metric, 2 imperial.
+        const SegmentedOption units[] = {{"Auto", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 0}}},
+                                         {"Metric", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 1}}},
+                                         {"Imperial", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 2}}}};
+        const std::size_t selected =
+            e->style.distance_unit_system ? static_cast<std::size_t>(*e->style.distance_unit_system) + 1 : 0;
+        sections.push_back(titled_section("UNITS", segmented_control(units, selected, static_cast<float>(selected))));
+    }
+    return assemble_panel(ctx, std::move(sections));
+}
+
+}  // namespace
+
+// The kind options under STYLE (the look, the label toggles and the fonts), the grade's section
+// window and the colours; distance and timer keep their own mode rows.
 ui::Element readout_panel(const AppState& state, OverlayType kind) {
+    if (kind == K::DistanceLeft || kind == K::RideDuration) return mode_readout_panel(state, kind);
     const auto ctx = context(state, kind);
     const auto* e = ctx.element;
     const auto& styles = state.document.overlay.styles;

@@ -33,7 +33,10 @@ const telemetry::TelemetryTrack* loaded_track(const Document& document) {
 Message track_message(TrackMessage m) { return Message{Message::Track{std::move(m)}}; }
 
 ui::Element header(const Document& document, const telemetry::TelemetryTrack& track) {
-    const std::string title = track.source_name ? display_text(*track.source_name) : std::string("Unknown");
+    // A ride read from no one file (a merge of several) goes by its own name.
+    const std::string title = track.source_name ? display_text(*track.source_name)
+                              : track.name      ? display_text(*track.name)
+                                                : std::string("Unknown");
     const bool strava = document.telemetry_source.strava_activity_id.has_value();
     auto row = centred_row({svg_icon(icons::line_chart(), 20, bs::ACCENT), hgap(8), label(title, 14, bs::TEXT)});
     return column({row, gap(4), caption(strava ? "Telemetry \xE2\x80\xA2 Strava Activity" : "Telemetry \xE2\x80\xA2 File")}, 0);

@@ -119,7 +119,9 @@ ui::Element connected_view(const AppState& state) {
             ui::row({look::icon(look::Icon::Recover, 14, kStravaOrange), hgap(4), label("Loading telemetry...", 10, kDim)});
         status.align_y(ui::Align::Center);
         column.push_back(std::move(status));
-    } else if (c.kind == StravaConnectionKind::Connected && !c.activities.empty()) {
+    } else if (c.kind == StravaConnectionKind::Connected && !c.activities.empty() &&
+               !state.document.telemetry_source.strava_activity_id) {
+        // Once the project holds an activity the hint has done its work.
         column.push_back(vgap(8));
         auto hint = ui::container(label("Select an activity to load telemetry", 10, kMutedText));
         hint.padding(ui::Padding(8, 16, 8, 16)).width(Length::fill()).align_x(ui::Align::Center);

@@ -32,6 +32,18 @@ float element_opacity(const compositor::overlay::OverlayCanvas& canvas, const Ov
 
 float aspect_of(const compositor::overlay::OverlayCanvas& canvas) { return canvas.video_aspect.value_or(16.0f / 9.0f); }
 
+// The frame the 2-D widgets lay the elements out in, for the layer's box: at an output aspect the
+// part of the picture the export keeps, so a GPU look sits where the export draws it.
+fx::LayoutFrame layout_frame(const compositor::overlay::OverlayCanvas& canvas) {
+    return [framing = compositor::overlay::layout_framing(canvas)](const compositor::drawing::RectF& box) {
+        auto f = framing.rect(box.w, box.h);
+        f.x += box.x;
+        f.y += box.y;
+        return f;
+    };
+}
+float aspect_of(const compositor::drawing::RectF& frame) { return frame.h > 0.0f ? frame.w / frame.h : 16.0f / 9.0f; }
+
 compositor::headless::GpuLookSource look_source(const compositor::overlay::OverlayCanvas& canvas) {
     compositor::headless::GpuLookSource s;
     s.sample = canvas.current_sample ? &*canvas.current_sample : nullptr;
@@ -84,7 +96,11 @@ std::shared_ptr<ui::GpuPrimitive> voxel_luxe_speed(const compositor::overlay::Ov
     owned->id = key;
     vl::VoxelLuxeSpeedWidget widget{std::move(display), owned.get(), {ctx, opacity, aspect_of(canvas)}, look->intensities, style};
     return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(
-        [owned, widget](const compositor::drawing::RectF& layout) { return vl::widget_primitive(widget, layout); });
+        [owned, widget, frame = layout_frame(canvas)](const compositor::drawing::RectF& box) mutable {
+            const auto f = frame(box);
+            widget.common.aspect = aspect_of(f);
+            return vl::widget_primitive(widget, f);
+        });
 }
 
 // A single metric in the voxel-luxe or retro-pixel look: the readout the 2-D looks would show.
@@ -105,7 +121,11 @@ std::shared_ptr<ui::GpuPrimitive> voxel_luxe_metric(const compositor::overlay::O
                                      {ctx, opacity, aspect_of(canvas)},
                                      look->pack};
     return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(
-        [owned, widget](const compositor::drawing::RectF& layout) { return vl::widget_primitive(widget, layout); });
+        [owned, widget, frame = layout_frame(canvas)](const compositor::drawing::RectF& box) mutable {
+            const auto f = frame(box);
+            widget.common.aspect = aspect_of(f);
+            return vl::widget_primitive(widget, f);
+        });
 }
 
 // A look placed over the element's rectangle in the letterboxed video of the widget's bounds.
@@ -113,10 +133,10 @@ std::shared_ptr<ui::GpuPrimitive> placed_look(const compositor::overlay::Overlay
                                               compositor::headless::VoxelLuxeLook look, const telemetry::Uuid& id, float opacity,
                                               const fx::FrameCtx& ctx, std::optional<compositor::style::MetricStyle> rect_style) {
     namespace vl = compositor::voxel_luxe;
-    const float aspect = aspect_of(canvas);
-    auto make = [e, look = std::move(look), id, opacity, ctx, aspect,
-                 rect_style](const compositor::drawing::RectF& bounds) -> std::optional<vl::WidgetPrimitive> {
-        auto placed = compositor::headless::place_look_in_video(look, id, e, bounds, aspect, rect_style, opacity, ctx);
+    auto make = [e, look = std::move(look), id, opacity, ctx, frame = layout_frame(canvas),
+                 rect_style](const compositor::drawing::RectF& box) -> std::optional<vl::WidgetPrimitive> {
+        const auto f = frame(box);
+        auto placed = compositor::headless::place_look_in_video(look, id, e, f, aspect_of(f), rect_style, opacity, ctx);
         if (!placed) return std::nullopt;
         return vl::WidgetPrimitive{std::move(placed->data), placed->rect};
     };
@@ -165,8 +185,12 @@ std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanv
     const auto key = instance_id(e.id, slot);
     const auto ctx = fx::frame_ctx_at(canvas.current_time);
     if (kind == render_plan::kAngularSideGauge) {
-        fx::AngularSideGaugePrimitive::Draw d{compositor::headless::angular_side_gauge_frame(e, opacity, look_source(canvas)), e,
-                                              ctx, aspect_of(canvas), slot};
+        fx::AngularSideGaugePrimitive::Draw d{compositor::headless::angular_side_gauge_frame(e, opacity, look_source(canvas)),
+                                              e,
+                                              ctx,
+                                              aspect_of(canvas),
+                                              slot,
+                                              layout_frame(canvas)};
         return full(std::make_shared<fx::AngularSideGaugePrimitive>(std::move(d)), layer_id(slot, "gauge", e.id));
     }
     if (kind == render_plan::kSpeedTrail) {
@@ -174,7 +198,7 @@ std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanv
         if (!ratio) return std::nullopt;
         OverlayElement keyed = e;
         keyed.id = key;
-        fx::SpeedTrailPrimitive::Draw d{std::move(keyed), ctx, *ratio, *ratio, opacity, aspect_of(canvas)};
+        fx::SpeedTrailPrimitive::Draw d{std::move(keyed), ctx, *ratio, *ratio, opacity, aspect_of(canvas), layout_frame(canvas)};
         return full(std::make_shared<fx::SpeedTrailPrimitive>(std::move(d)), layer_id(slot, "trail", e.id));
     }
     if (kind == render_plan::kVoxelLuxeSpeedometer) {

@@ -31,7 +31,9 @@ extern "C" {
 #include "export/service/output_checks.h"
 #include "export/service/pipeline_stats.h"
 #include "export/service/segment_tracker/segment_tracker.h"
+#include "export/service/tiles/tile_prefetch.h"
 #include "export/size_estimate.h"
+#include "telemetry/ride_progress.h"
 
 namespace corvanta::export_::service::export_thread::overlay {
 
@@ -180,6 +182,7 @@ ExportOutcome<ProResWriter> open_prores(const std::filesystem::path& path, std::
 struct FrameExtras {
     std::optional<segment_tracker::SegmentTracker> segments;
     bool rider_samples = false;
+    std::size_t tile_index = 0;  // of the job's tile state; the renderer starts on the first
 
     explicit FrameExtras(const ExportJob& job)
         : rider_samples(compositor::headless::needs_rider_samples(job.overlay_drawing, job.overlay_elements)) {
@@ -209,9 +212,7 @@ compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, con
     const double a = sampling::telemetry_time_at(job, t);
     in.timing_time = a;
     in.profile_time = a;
-    const auto& route_length = job.total_distance_m;
-    if (in.sample && in.sample->distance_m && route_length && *route_length > 0)
-        in.ride_progress = static_cast<float>(std::clamp(*in.sample->distance_m / *route_length, 0.0, 1.0));
+    in.ride_progress = telemetry::ride_progress(in.sample ? &*in.sample : nullptr, job.total_distance_m).value_or(0.0f);
     // The entry applies its own drift and offset to t; a already holds them.
     if (const auto* active = job.tracks.active_entry()) in.heading = active->heading_at(t, 2.0);
     // As the full export's frame loop: every frame advances the segments and samples the riders.
@@ -221,6 +222,14 @@ compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, con
         in.segment_state = compositor::headless::SegmentStateRef{s.active.size(), s.completed.size(), s.enabled, &s};
     }
     if (extras.rider_samples) r.set_frame_samples(sampling::track_samples_at(job, t));
+    // The map the tile maps fall back to changes only when the rider leaves the current one's view.
+    if (!job.tile_state.empty() && in.sample && in.sample->latitude && in.sample->longitude) {
+        const auto i = tiles::nearest_tile_map(job.tile_state, extras.tile_index, *in.sample->longitude, *in.sample->latitude);
+        if (i != extras.tile_index) {
+            extras.tile_index = i;
+            r.set_frame_state(compositor::drawing::tilemap::fresh_copy_with_empty_buffers(job.tile_state[i]));
+        }
+    }
     return in;
 }
 
@@ -451,6 +460,8 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
     auto renderer = compositor::headless::create_headless_renderer(settings, std::move(drawing));
     if (!renderer) return encoding_fail("Failed to create GPU renderer: " + renderer.error().message);
     auto& r = **renderer;
+    if (!job.tile_state.empty())
+        r.set_frame_state(compositor::drawing::tilemap::fresh_copy_with_empty_buffers(job.tile_state.front()));
     const auto& adapter = r.adapter();
     if (auto unsupported = compositor::headless::check_gpu_effect_support(
             r.drawing_inputs(), job.overlay_elements, adapter.name, adapter.backend,

@@ -161,7 +161,10 @@ std::vector<ComposedMap> prefetch_tiles(std::span<const PrefetchPoint> points, T
     return maps;
 }
 
-std::size_t nearest_tile_map(std::span<const ComposedMap> maps, std::size_t hint, double lon, double lat) {
+namespace {
+
+template <class Map>
+std::size_t nearest_of(std::span<const Map> maps, std::size_t hint, double lon, double lat) {
     if (maps.empty()) return 0;
     if (hint < maps.size()) {
         const auto& m = maps[hint];
@@ -184,6 +187,17 @@ std::size_t nearest_tile_map(std::span<const ComposedMap> maps, std::size_t hint
         }
     }
     return best;
+}
+
+}  // namespace
+
+std::size_t nearest_tile_map(std::span<const ComposedMap> maps, std::size_t hint, double lon, double lat) {
+    return nearest_of(maps, hint, lon, lat);
+}
+
+std::size_t nearest_tile_map(std::span<const compositor::drawing::tilemap::ComposedTileMap> maps, std::size_t hint, double lon,
+                             double lat) {
+    return nearest_of(maps, hint, lon, lat);
 }
 
 }  // namespace corvanta::export_::service::tiles

@@ -133,5 +133,7 @@ struct PrefetchLimits {
 // Index of the map to draw at a position: the hint while the position stays in its inner view,
 // else the nearest centre (the earlier on a tie); 0 without maps.
 [[nodiscard]] std::size_t nearest_tile_map(std::span<const ComposedMap> maps, std::size_t hint, double lon, double lat);
+[[nodiscard]] std::size_t nearest_tile_map(std::span<const compositor::drawing::tilemap::ComposedTileMap> maps, std::size_t hint,
+                                           double lon, double lat);
 
 }  // namespace corvanta::export_::service::tiles

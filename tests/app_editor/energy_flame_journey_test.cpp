@@ -94,13 +94,8 @@ TEST_F(EnergyFlameJourney, SwitchedOnInTheInspectorItBurnsInThePreviewAndTheExpo
     d.click(*one_second);
 
     // The speed gauge, chosen in the Overlays tab and given the 3D Digital look in its inspector.
-    ASSERT_TRUE(d.click("rail_Overlays"));
-    ElementId id;
-    for (const auto& e : d.state().document.overlay.layout.elements)
-        if (e.overlay_type == OverlayType::SpeedGauge && e.visible) id = e.id;
-    ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
-    ASSERT_TRUE(scroll_into_view(d, "3D Digital"));
-    ASSERT_TRUE(d.click("3D Digital"));
+    const ElementId id = speed_gauge_in_look(d);
+    ASSERT_FALSE(id == ElementId{});
     ASSERT_EQ(d.state().overlay_canvas.element_speedometer_style(*element_of(d.state(), id)),
               compositor::style::SpeedometerStyle::VoxelLuxe);
     const std::string unlit = preview_picture(d, id);
@@ -159,13 +154,8 @@ TEST_F(EnergyFlameJourney, APausedPreviewShowsTheFlameOnceItIsReady) {
     ASSERT_TRUE(at);
     d.click(*at);
 
-    ASSERT_TRUE(d.click("rail_Overlays"));
-    ElementId id;
-    for (const auto& e : d.state().document.overlay.layout.elements)
-        if (e.overlay_type == OverlayType::SpeedGauge && e.visible) id = e.id;
-    ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
-    ASSERT_TRUE(scroll_into_view(d, "3D Digital"));
-    ASSERT_TRUE(d.click("3D Digital"));
+    const ElementId id = speed_gauge_in_look(d);
+    ASSERT_FALSE(id == ElementId{});
     WindowPainter window("preview.voxel_luxe." + id.to_string());
     const std::string unlit = window.run(d, 500ms);
     ASSERT_FALSE(unlit.empty());

@@ -56,13 +56,8 @@ TEST_F(ExportDialogLooks, TheDialogsPreviewDrawsTheSpeedGaugeWhereTheExportDoes)
     ASSERT_TRUE(one_second);
     d.click(*one_second);
 
-    ASSERT_TRUE(d.click("rail_Overlays"));
-    ElementId id;
-    for (const auto& e : d.state().document.overlay.layout.elements)
-        if (e.overlay_type == OverlayType::SpeedGauge && e.visible) id = e.id;
-    ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
-    ASSERT_TRUE(scroll_into_view(d, "3D Digital"));
-    ASSERT_TRUE(d.click("3D Digital"));
+    const ElementId id = speed_gauge_in_look(d);
+    ASSERT_FALSE(id == ElementId{});
     d.advance(200ms, 10ms);
 
     ASSERT_TRUE(click_menu(d, "File", "Export Video..."));

@@ -15,6 +15,7 @@
 #include "gpu/context.h"
 #include "gpu/pipelines.h"
 #include "gpu/redraw_request.h"
+#include "journey_steps.h"
 
 namespace corvanta::app::editor_testing {
 
@@ -31,6 +32,17 @@ protected:
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
     FakeZenity zenity;
 };
+
+// The layout's speed gauge selected from its row in the Overlays tab and given the look shown as
+// `look` in its inspector; its id, or an empty id when a step could not be taken.
+inline compositor::layout::ElementId speed_gauge_in_look(Driver& d, std::string_view look = "3D Digital") {
+    compositor::layout::ElementId id;
+    if (!d.click("rail_Overlays")) return {};
+    for (const auto& e : d.state().document.overlay.layout.elements)
+        if (e.overlay_type == compositor::layout::OverlayType::SpeedGauge && e.visible) id = e.id;
+    if (!d.click("overlay_row." + id.to_string()) || !scroll_into_view(d, look) || !d.click(look)) return {};
+    return id;
+}
 
 // `scissor` (window pixels, top-left origin) is the area the renderer repaints; none: the whole window.
 inline std::string gpu_layer_picture(Driver& d, std::string_view node_id, std::optional<Region> scissor = std::nullopt) {

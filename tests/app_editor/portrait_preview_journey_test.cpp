@@ -145,13 +145,8 @@ TEST_F(PortraitGpuLayerJourney, TheSpeedGaugesThreeDLookSitsInThePortraitFrame) 
     JourneyDriver d(journey_editor(opener));
     open_clip_and_ride(d, zenity, clip, make_gpx("portrait_gpu.gpx", 60));
 
-    ASSERT_TRUE(d.click("rail_Overlays"));
-    compositor::layout::ElementId id;
-    for (const auto& e : d.state().document.overlay.layout.elements)
-        if (e.overlay_type == compositor::layout::OverlayType::SpeedGauge && e.visible) id = e.id;
-    ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
-    ASSERT_TRUE(scroll_into_view(d, "3D Digital"));
-    ASSERT_TRUE(d.click("3D Digital"));
+    const compositor::layout::ElementId id = speed_gauge_in_look(d);
+    ASSERT_FALSE(id == compositor::layout::ElementId{});
     ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait"));
     d.pump();
 

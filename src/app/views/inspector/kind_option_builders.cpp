@@ -543,7 +543,7 @@ ui::Element time_in_zones_options(const AppState& state, bool synced) {
     auto items = metric_head(state, K::TimeInZones, synced, 7, 8);
     items.push_back(gap(16));
     items.push_back(caption("FTP (THRESHOLD POWER)"));
-    items.push_back(ftp_rows(state, "Required to show power zones"));
+    items.push_back(ftp_section(state, "Required to show power zones"));
     items.push_back(gap(16));
     items.push_back(
         about_block("Time in Zones shows accumulated time in each power zone during playback. Requires FTP to be set for "
@@ -563,7 +563,7 @@ ui::Element power_zones_options(const AppState& state, bool synced) {
     auto items = metric_head(state, K::PowerZones, synced, 7, 8);
     items.push_back(gap(16));
     items.push_back(caption("FTP (THRESHOLD POWER)"));
-    items.push_back(ftp_rows(state, "Required to show power zones"));
+    items.push_back(ftp_section(state, "Required to show power zones"));
     return column(std::move(items), 4);
 }
 

@@ -100,7 +100,7 @@ ui::Color ftp_status_colour(std::string_view status) {
     return status.find("set to") != std::string_view::npos ? bs::GREEN : bs::TEXT_DISABLED;
 }
 
-ui::Element ftp_rows(const AppState& state, std::string_view missing_hint) {
+ui::Element ftp_section(const AppState& state, std::string_view missing_hint) {
     const auto& ftp = state.document.overlay.ftp;
     std::vector<ui::Element> items;
     items.push_back(inline_editor(state, inline_editor_spec(InlineSetting::Ftp),
@@ -112,10 +112,6 @@ ui::Element ftp_rows(const AppState& state, std::string_view missing_hint) {
     if (state.editor.ftp_sync_status)
         items.push_back(label(display_text(*state.editor.ftp_sync_status), 10, ftp_status_colour(*state.editor.ftp_sync_status)));
     return column(std::move(items), 4);
-}
-
-ui::Element ftp_section(const AppState& state, std::string_view missing_hint) {
-    return titled_section("FTP", ftp_rows(state, missing_hint));
 }
 
 }  // namespace corvanta::app::views::inspector

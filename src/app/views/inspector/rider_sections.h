@@ -24,11 +24,10 @@ ui::Element max_hr_section(const AppState& state);
 // The gauge maximum row or editor and the note that it only scales the dial.
 ui::Element power_gauge_scale_section(const AppState& state, std::string_view label = "Gauge Max");
 
-// The titled "FTP" section: the FTP row, "Configure FTP" with `missing_hint`, or the editor;
-// "Sync from Strava" while signed in; the last sync status (green once an FTP was set).
+// The FTP section, placed under its caller's own caption: the FTP row, "Configure FTP" with
+// `missing_hint`, or the editor; "Sync from Strava" while signed in; the last sync status (green
+// once an FTP was set).
 ui::Element ftp_section(const AppState& state, std::string_view missing_hint);
-// The same rows without the title, for a caller that names the section itself.
-ui::Element ftp_rows(const AppState& state, std::string_view missing_hint);
 [[nodiscard]] ui::Color ftp_status_colour(std::string_view status);
 
 }  // namespace corvanta::app::views::inspector

@@ -91,6 +91,15 @@ ui::Element averaging_section(const PanelContext& ctx) {
     return titled_section("AVERAGING", column(std::move(items), 4));
 }
 
+// The distance-left element's own units: 0 follows the project's, 1 metric, 2 imperial.
+ui::Element distance_units_section(const compositor::layout::OverlayElement& e) {
+    const SegmentedOption units[] = {{"Auto", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e.id, 0}}},
+                                     {"Metric", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e.id, 1}}},
+                                     {"Imperial", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e.id, 2}}}};
+    const std::size_t selected = e.style.distance_unit_system ? static_cast<std::size_t>(*e.style.distance_unit_system) + 1 : 0;
+    return titled_section("UNITS", segmented_control(units, selected, static_cast<float>(selected)));
+}
+
 std::string distance_in_unit(double metres, bool imperial) {
     return fmt::format("{:.2f} {}", metres / (imperial ? kMile : 1000.0), imperial ? "mi" : "km");
 }
@@ -147,15 +156,7 @@ ui::Element mode_readout_panel(const AppState& state, OverlayType kind) {
     for (auto& r : label_rows(ctx)) rows.push_back(std::move(r));
     if (supports_theme_background(state, kind)) rows.push_back(dark_background_toggle(ctx));
     sections.push_back(display_section(std::move(rows)));
-    if (kind == K::DistanceLeft && e) {
-        // 0 follows the project's units, 1 metric, 2 imperial.
-        const SegmentedOption units[] = {{"Auto", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 0}}},
-                                         {"Metric", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 1}}},
-                                         {"Imperial", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 2}}}};
-        const std::size_t selected =
-            e->style.distance_unit_system ? static_cast<std::size_t>(*e->style.distance_unit_system) + 1 : 0;
-        sections.push_back(titled_section("UNITS", segmented_control(units, selected, static_cast<float>(selected))));
-    }
+    if (kind == K::DistanceLeft && e) sections.push_back(distance_units_section(*e));
     return assemble_panel(ctx, std::move(sections));
 }
 
@@ -178,15 +179,7 @@ ui::Element readout_panel(const AppState& state, OverlayType kind) {
             "SECTION",
             animated_choice(state.editor, options, static_cast<std::size_t>(styles.section_window_unit), "avg_speed.scope")));
     }
-    if (kind == K::DistanceLeft && e) {
-        // 0 follows the project's units, 1 metric, 2 imperial.
-        const SegmentedOption units[] = {{"Auto", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 0}}},
-                                         {"Metric", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 1}}},
-                                         {"Imperial", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 2}}}};
-        const std::size_t selected =
-            e->style.distance_unit_system ? static_cast<std::size_t>(*e->style.distance_unit_system) + 1 : 0;
-        sections.push_back(titled_section("UNITS", segmented_control(units, selected, static_cast<float>(selected))));
-    }
+    if (kind == K::DistanceLeft && e) sections.push_back(distance_units_section(*e));
     return assemble_panel(ctx, std::move(sections), PanelTail{false, true});
 }
 

@@ -170,7 +170,7 @@ void Router::canvas_event(const RouteContext& ctx, const std::vector<Placed>& ch
 
 void Router::hover(const RouteContext& ctx, std::vector<std::any>& out) {
     std::vector<Placed> chain;
-    if (pointer_) chain = hit_test(*ctx.root, *pointer_, *ctx.store, ctx.screen);
+    if (pointer_) chain = hover_chain(*ctx.root, *pointer_, *ctx.store, ctx.screen);
     std::vector<std::string> now;
     for (const auto& p : chain) now.push_back(p.node->path);
 
@@ -218,7 +218,7 @@ bool Router::handle(const RouteContext& ctx, const InputEvent& event, std::vecto
     if (const auto* p = std::get_if<PointerPressed>(&event)) {
         pointer_ = p->position;
         // A press answers the tip: it goes, so it covers nothing the press opened beside it.
-        for (const auto& placed : hit_test(*ctx.root, p->position, *ctx.store, ctx.screen))
+        for (const auto& placed : hover_chain(*ctx.root, p->position, *ctx.store, ctx.screen))
             if (placed.node->kind == Kind::Tooltip) ctx.store->get(*placed.node).tip_dismissed = true;
         press(ctx, p->position, p->button, out);
         return false;

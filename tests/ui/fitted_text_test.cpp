@@ -55,6 +55,15 @@ TEST(FittedText, AWholeTextShowsNoTip) {
     EXPECT_EQ(h.hover_tip("Elevation Profile"), std::nullopt);
 }
 
+TEST(FittedText, InsideAButtonThePressIsTheButtonsAndTheTipStillShows) {
+    auto b = button(name_in_row(65));
+    b.on_press(7);
+    testing::ViewHarness h(row({b}));
+    EXPECT_EQ(h.hover_tip("Elevation Profile"), "Elevation Profile");
+    EXPECT_EQ(h.click<int>("Elevation Profile"), std::vector<int>{7});
+    EXPECT_EQ(h.hover_tip("Elevation Profile"), std::nullopt) << "a press answers the tip";
+}
+
 TEST(FittedText, APlainTooltipShowsWhateverItsContentDraws) {
     auto t = tooltip(text("Save").size(10), text("Save the project").size(10), TooltipSide::Bottom);
     testing::ViewHarness h(row({t}).width(200));

@@ -286,7 +286,7 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
 
 LoadOutcome load_activity_with_efforts(std::int64_t activity_id, const TokenResponse& tokens, const LoadContext& ctx) {
     const StravaClient client(tokens.access_token);
-    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}};
+    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}, {}};
     log::event(log::Level::Info, kTarget, "[STRAVA LOAD] Starting activity load", {{"activity_id", activity_id}});
     auto detail = client::activities::get_activity_with_efforts(client, activity_id);
     if (!detail) {
@@ -295,20 +295,20 @@ LoadOutcome load_activity_with_efforts(std::int64_t activity_id, const TokenResp
             "[STRAVA LOAD] get_activity_with_efforts failed. A 404 here typically means the activity belongs to a "
             "different Strava account, was deleted, or was made private.",
             {{"activity_id", activity_id}, {"connected_athlete_id", tokens.athlete.id}, {"error", detail.error().display()}});
-        if (is_token_expired(detail.error())) return {LoadOutcome::Kind::TokenExpired, {}};
-        return {LoadOutcome::Kind::Failed, "Failed to load activity: " + detail.error().display()};
+        if (is_token_expired(detail.error())) return {LoadOutcome::Kind::TokenExpired, {}, detail.error()};
+        return {LoadOutcome::Kind::Failed, "Failed to load activity: " + detail.error().display(), detail.error()};
     }
     ctx.send(event::ActivityLoadStarted{detail->name, activity_id});
-    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}};
+    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}, {}};
     auto streams = client::activities::get_activity_streams(client, activity_id);
     if (!streams) {
-        if (is_token_expired(streams.error())) return {LoadOutcome::Kind::TokenExpired, {}};
-        return {LoadOutcome::Kind::Failed, "Failed to load streams: " + streams.error().display()};
+        if (is_token_expired(streams.error())) return {LoadOutcome::Kind::TokenExpired, {}, streams.error()};
+        return {LoadOutcome::Kind::Failed, "Failed to load streams: " + streams.error().display(), streams.error()};
     }
     const ActivityResponse summary{detail->id,       detail->name,        detail->sport_type,          detail->start_date,
                                    detail->distance, detail->moving_time, detail->total_elevation_gain};
     ctx.send(event::ActivityLoaded{summary, *streams});
-    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}};
+    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}, {}};
 
     const std::vector<activities::EffortResponse> efforts =
         detail->segment_efforts.value_or(std::vector<activities::EffortResponse>{});
@@ -321,18 +321,18 @@ LoadOutcome load_activity_with_efforts(std::int64_t activity_id, const TokenResp
                 {"segment_api_calls", 2 * n},
                 {"total_api_calls", 2 * n + 2}});
     ctx.send(event::SegmentsFound{efforts, streams->time, streams->distance, n});
-    if (!run_batches(ctx, client, activity_id, efforts, 8, &*streams, true)) return {LoadOutcome::Kind::Cancelled, {}};
+    if (!run_batches(ctx, client, activity_id, efforts, 8, &*streams, true)) return {LoadOutcome::Kind::Cancelled, {}, {}};
     const RateSnapshot s = StravaRateLimit::shared().snapshot();
     log::event(log::Level::Info, kTarget, "[STRAVA LOAD] Activity load complete",
                {{"activity_id", activity_id}, {"segment_count", n}, {"rate_15m", s.short_window()}, {"rate_daily", s.daily()}});
     ctx.send(event::SegmentsComplete{activity_id, n});
-    return {LoadOutcome::Kind::Completed, {}};
+    return {LoadOutcome::Kind::Completed, {}, {}};
 }
 
 LoadOutcome enrich_project_segments(std::int64_t activity_id, const std::vector<activities::EffortResponse>& segments,
                                     const TokenResponse& tokens, const LoadContext& ctx) {
     const StravaClient client(tokens.access_token);
-    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}};
+    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}, {}};
     const std::size_t n = segments.size();
     log::event(log::Level::Info, kTarget, fmt::format("[PROJECT LOAD] Starting segment enrichment for {} segments", n),
                {{"activity_id", activity_id}, {"segment_count", n}});
@@ -356,12 +356,12 @@ LoadOutcome enrich_project_segments(std::int64_t activity_id, const std::vector<
         }
     }
     if (!run_batches(ctx, client, activity_id, segments, 4, streams ? &*streams : nullptr, false))
-        return {LoadOutcome::Kind::Cancelled, {}};
+        return {LoadOutcome::Kind::Cancelled, {}, {}};
     const RateSnapshot s = StravaRateLimit::shared().snapshot();
     log::event(log::Level::Info, kTarget, "[PROJECT LOAD] Segment enrichment complete",
                {{"activity_id", activity_id}, {"segment_count", n}, {"rate_15m", s.short_window()}, {"rate_daily", s.daily()}});
     ctx.send(event::SegmentsComplete{activity_id, n});
-    return {LoadOutcome::Kind::Completed, {}};
+    return {LoadOutcome::Kind::Completed, {}, {}};
 }
 
 }  // namespace corvanta::strava::service::background

@@ -11,6 +11,7 @@
 #include "app/state/strava_session_state.h"
 #include "core/log.h"
 #include "strava/analytics.h"
+#include "strava/failure_words.h"
 #include "strava/service/service.h"
 #include "strava/token_store.h"
 
@@ -56,18 +57,30 @@ void on_oauth(AppState& state, ev::OAuthCompleted& e) {
                    "[OAUTH] Refetching previously-loaded activity after connect. If this 404s, the activity likely "
                    "belongs to a different Strava account or was deleted/privatized.",
                    {{"activity_id", *id}, {"athlete_id", tokens.athlete.id}});
-        if (state.strava.service && *id <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
-            state.strava.service->load_activity(static_cast<std::int64_t>(*id), tokens)) {
-            state.strava.loading = true;
-            if (!state.document.segment_theme.progress.show_ghost_bar) {
-                state.document.segment_theme.progress.show_ghost_bar = true;
-            }
-        }
+        (void)activities::fetch_project_activity_again(state, *id);
     } else {
         log::info(kTarget, "[OAUTH] No previously-loaded activity to refetch");
     }
     activities::load_activities_for_month(state.strava);
     sync::request_athlete_sync(state.strava);
+}
+
+// Only a sign-in that cannot be renewed ends the connection; any other failure keeps it, says
+// in words what went wrong and leaves the load to be asked again.
+void on_load_failed(AppState& state, const ev::ActivityLoadFailed& e) {
+    report_api_error(state.strava, state.export_session, StravaEndpoint::Unknown, e.message);
+    auto& c = state.strava.connection;
+    const bool picked = c.kind == StravaConnectionKind::LoadingActivity;
+    end_activity_load(state);
+    if (e.request_error && c.connected() && e.activity_id > 0) {
+        log::event(log::Level::Warn, kTarget, "[STRAVA] Activity detail load failed", {{"error", e.message}});
+        c.kind = StravaConnectionKind::Connected;
+        c.failed_load = StravaConnection::FailedLoad{static_cast<std::uint64_t>(e.activity_id), cs::in_words(*e.request_error),
+                                                     picked};
+        return;
+    }
+    c.kind = StravaConnectionKind::Error;
+    c.error = e.message;
 }
 
 void on_first_page(StravaSessionState& strava, ev::ActivitiesLoaded& e) {
@@ -191,10 +204,7 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::SegmentWarning>) {
                 on_segment_warning(state.strava, state.export_session, e);
             } else if constexpr (std::is_same_v<E, ev::ActivityLoadFailed>) {
-                report_api_error(state.strava, state.export_session, StravaEndpoint::Unknown, e.message);
-                end_activity_load(state);
-                state.strava.connection.kind = StravaConnectionKind::Error;
-                state.strava.connection.error = e.message;
+                on_load_failed(state, e);
             } else if constexpr (std::is_same_v<E, ev::ActivityLoadCancelled>) {
                 end_activity_load(state);
                 if (state.strava.connection.kind == StravaConnectionKind::LoadingActivity)

@@ -82,7 +82,12 @@ ui::Element connected_view(const AppState& state) {
                            ui::horizontal_space(), std::move(next)});
     months.align_y(ui::Align::Center).width(Length::fill());
 
-    std::vector<ui::Element> column{std::move(athlete), vgap(8), std::move(months), vgap(8)};
+    std::vector<ui::Element> column{std::move(athlete)};
+    if (c.signed_in_for_this_run_only)
+        column.push_back(label("No keyring could keep this sign-in: it lasts until Corvanta closes.", 10, kDim).wrap(true));
+    column.push_back(vgap(8));
+    column.push_back(std::move(months));
+    column.push_back(vgap(8));
     const bool failed = state.strava.activities_error && !c.loading_activities;
     if (failed) {
         auto retry = ui::button(label("Retry", 10, kStravaOrange));
@@ -113,7 +118,23 @@ ui::Element connected_view(const AppState& state) {
         scroller.height(250).width(Length::fill());
         column.push_back(std::move(scroller));
     }
-    if (c.kind == StravaConnectionKind::LoadingActivity) {
+    if (c.kind == StravaConnectionKind::Connected && c.failed_load) {
+        // The sign-in holds: the failed load is asked again as it was, no new sign-in.
+        column.push_back(vgap(8));
+        auto heading = ui::row({look::icon(look::Icon::Warning, 14, kErrorRed), hgap(4),
+                                label("Couldn't load the activity", 10, kErrorRed), ui::horizontal_space(),
+                                [] {
+                                    auto retry = ui::button(label("Retry", 10, kStravaOrange));
+                                    retry.padding(ui::Padding(4, 8))
+                                        .style(ui::ButtonStyleFn(look::secondary_button))
+                                        .id("strava_retry_activity");
+                                    retry.on_press(strava(StravaMessage::RetryActivity{}));
+                                    return retry;
+                                }()});
+        heading.align_y(ui::Align::Center).width(Length::fill());
+        column.push_back(std::move(heading));
+        column.push_back(label(c.failed_load->reason, 10, kBright).wrap(true));
+    } else if (c.kind == StravaConnectionKind::LoadingActivity) {
         column.push_back(vgap(8));
         auto status =
             ui::row({look::icon(look::Icon::Recover, 14, kStravaOrange), hgap(4), label("Loading telemetry...", 10, kDim)});

@@ -5,6 +5,7 @@
 #include "app/handlers/strava.h"
 #include "app/handlers/strava/strava_internal.h"
 #include "app/handlers/styles.h"
+#include "app/project_io/document.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
@@ -156,8 +157,11 @@ void on_profile(AppState& state, const ev::AthleteFtpLoaded& e) {
 void on_zones(AppState& state, const ev::MaxHeartRateLoaded& e) {
     state.strava.zones_pending = false;
     if (!e.max_hr || state.document.overlay.max_hr_source == kMaxHrManual) return;
-    state.document.overlay.max_hr = *e.max_hr;
-    state.document.overlay.max_hr_source = kMaxHrFromStrava;
+    // The athlete's own figure, not the user's edit: a sign-in alone leaves the project unchanged.
+    project_io::change_outside_edits(state, [&] {
+        state.document.overlay.max_hr = *e.max_hr;
+        state.document.overlay.max_hr_source = kMaxHrFromStrava;
+    });
     refresh_heart_rate_sparkline(state);  // its zone threshold follows max_hr
     refresh_speed_summary(state);
     refresh_overlay_canvas_at(state, state.playhead_time);

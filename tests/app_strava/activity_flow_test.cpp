@@ -288,5 +288,24 @@ TEST_F(StravaFlow, ARefusedRefreshEndsTheSignInAndRetrySignsInAgain) {
     EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Connecting);
 }
 
+// Both segments' records were ridden on one earlier ride: its streams, which draw both ghosts,
+// are asked for once.
+TEST_F(StravaFlow, SegmentsWhoseRecordsShareARideFetchItsStreamsOnce) {
+    efforts_body = R"([{"id": 1, "activity": {"id": 100}, "elapsed_time": 20, "start_date": "2024-03-05T07:13:00Z"},
+                       {"id": 2, "activity": {"id": 200}, "elapsed_time": 15, "start_date": "2024-02-01T07:20:00Z",
+                        "start_index": 5, "end_index": 15}])";
+    JourneyDriver d(application(connected_with(real_service())));
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
+    const auto& segments = d.state().document.segments;
+    ASSERT_EQ(segments.size(), 2u);
+    for (const auto& s : segments) EXPECT_TRUE(s.ghost_track) << s.name;
+    std::size_t asked = 0;
+    for (const auto& r : server.requests()) asked += r.path == "/activities/200/streams";
+    EXPECT_EQ(asked, 1u);
+}
+
 }  // namespace
 }  // namespace corvanta::app

@@ -84,6 +84,27 @@ TEST_F(StravaFlow, ASignInAloneLeavesTheProjectUnchanged) {
     }
 }
 
+// With no keyring to keep it, the sign-in lasts until the editor closes, and the panel says so.
+TEST_F(StravaFlow, WithoutAKeyringThePanelSaysTheSignInLastsForThisRunOnly) {
+    constexpr std::string_view kNote = "No keyring could keep this sign-in: it lasts until Corvanta closes.";
+    for (const bool keyring : {true, false}) {
+        SCOPED_TRACE(keyring);
+        if (keyring) {
+            cs::token_store::set_credential_store(store);
+        } else {
+            auto none = std::make_shared<platform::MemoryCredentialStore>();
+            none->fail_with(std::string(platform::kStoreUnavailable) + "no session bus");
+            cs::token_store::set_credential_store(std::make_shared<cs::token_store::SessionFallbackStore>(none));
+        }
+        JourneyDriver d(application(state_with(real_service())));
+        ASSERT_TRUE(click_in_strava_tab(d, "strava_connect"));
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava.connection.connected() && !s.strava.zones_pending; }));
+        d.pump();
+        EXPECT_TRUE(d.find("Ana Ruiz"));
+        EXPECT_EQ(d.find(kNote) != nullptr, !keyring);
+    }
+}
+
 TEST_F(StravaFlow, ConnectWithoutAClientIdExplainsWhatIsMissingAndSendsNothing) {
     ::unsetenv(cs::settings::kClientIdVariable);
     AppState start = state_with(nullptr);

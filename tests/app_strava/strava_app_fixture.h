@@ -151,7 +151,8 @@ protected:
             }
             if (r.path == fmt::format("/activities/{}/streams", id)) return {200, streams_json(100), {}};
         }
-        if (r.path.ends_with("/all_efforts")) return {200, "[]", {}};
+        if (r.path.ends_with("/all_efforts")) return {200, efforts_body, {}};
+        if (r.path == "/activities/200/streams") return {200, streams_json(100), {}};  // an earlier ride
         if (r.path == "/athlete/zones") return {200, fixture("zones.json"), {}};
         if (r.path == "/athlete") return {200, fixture("athlete.json"), {}};
         return {404, "{}", {}};
@@ -202,6 +203,7 @@ protected:
     std::chrono::milliseconds detail_delay{0};
     std::optional<test::LoopbackServer::Reply> detail_failure;  // the answer to every activity's details
     int broker_status = 200;
+    std::string efforts_body = "[]";  // every segment's efforts
 };
 
 }  // namespace corvanta::app::strava_testing

@@ -1,5 +1,6 @@
 #include "strava/service/background.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -215,6 +216,7 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
     };
     std::vector<GhostFetch> ghost_fetches;
     std::vector<std::string> ghost_endpoints;
+    std::vector<std::int64_t> ghost_rides;  // the ride of each endpoint: one request a ride
     for (Task& t : tasks) {
         const auto& seg = t.effort->segment;
         if (t.streams_cached || t.efforts_cached) {
@@ -247,30 +249,36 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
             if (cached) {
                 log::event(log::Level::Info, kTarget, "[GHOST TRACK] Activity streams loaded from cache",
                            {{"activity_id", ride}});
-            } else {
+            } else if (std::find(ghost_rides.begin(), ghost_rides.end(), ride) == ghost_rides.end()) {
                 log::event(log::Level::Info, kTarget, "[GHOST TRACK] Fetching activity streams from API",
                            {{"activity_id", ride}});
                 ghost_endpoints.push_back(client::activities::streams_endpoint(ride));
+                ghost_rides.push_back(ride);
             }
             ghost_fetches.push_back({results.size(), ride, std::move(cached)});
         }
         results.push_back(std::move(r));
     }
 
-    // The previous records' rides that no cache holds, fetched together.
+    // The previous records' rides that no cache holds, fetched together, each once: several
+    // segments often share the ride of their records.
     auto ghost_bodies = client.get_bodies(ghost_endpoints);
-    std::size_t next_body = 0;
+    std::vector<std::optional<StravaResult<ActivityStreams>>> ghost_streams(ghost_bodies.size());
     for (auto& [ri, ride, ride_streams] : ghost_fetches) {
         SegmentLoadResult& r = results[ri];
         if (!ride_streams) {
-            auto& body = ghost_bodies[next_body++];
-            auto parsed = body ? client::activities::read_activity_streams_body(*body, ride) : tl::unexpected(body.error());
+            const auto k = static_cast<std::size_t>(std::find(ghost_rides.begin(), ghost_rides.end(), ride) - ghost_rides.begin());
+            auto& parsed = ghost_streams[k];
             if (!parsed) {
-                r.ghost_error = parsed.error().display();
+                const auto& body = ghost_bodies[k];
+                parsed = body ? client::activities::read_activity_streams_body(*body, ride) : tl::unexpected(body.error());
+                if (*parsed) activity_cache.store(ride, **parsed);
+            }
+            if (!*parsed) {
+                r.ghost_error = parsed->error().display();
                 continue;
             }
-            activity_cache.store(ride, *parsed);
-            ride_streams = std::move(*parsed);
+            ride_streams = **parsed;
         }
         if (!ride_streams->time || ride_streams->time->empty() || !ride_streams->distance || ride_streams->distance->empty()) {
             r.ghost_error = "Empty time/distance streams";

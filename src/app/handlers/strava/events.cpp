@@ -45,12 +45,14 @@ void on_oauth(AppState& state, ev::OAuthCompleted& e) {
         return;
     }
     const auto tokens = std::get<cs::TokenResponse>(std::move(e.result));
-    (void)cs::token_store::save_tokens(tokens);  // a refusing store keeps the sign-in for this run only
+    // A refusing store, or none at all, keeps the sign-in for this run only: the panel says so.
+    const bool kept = cs::token_store::save_tokens(tokens) && !cs::token_store::kept_for_this_run_only();
     if (state.export_session.analytics) state.export_session.analytics->track("strava_connected", json::Value::object());
     const auto pending = state.strava.last_activity_id ? fmt::format("{}", *state.strava.last_activity_id) : "none";
     log::event(log::Level::Info, kTarget, "[OAUTH] Connection complete",
                {{"athlete_id", tokens.athlete.id}, {"pending_activity_id", pending}});
     state.strava.connection = connected_panel(tokens);
+    state.strava.connection.signed_in_for_this_run_only = !kept;
     clear_segment_selection(state);
 
     if (const auto id = state.strava.last_activity_id) {

@@ -8,6 +8,7 @@
 #include "app/state/strava_session_state.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/look.h"
+#include "app/views/look/sidebar_icons.h"
 #include "app/views/look/spacing.h"
 #include "app/views/strava_activity_rows.h"
 
@@ -20,14 +21,6 @@ using ui::Length;
 constexpr ui::Color kBright{0.95f, 0.95f, 0.96f, 1}, kMutedText{0.65f, 0.65f, 0.68f, 1}, kDim{0.45f, 0.45f, 0.48f, 1},
     kErrorRed{0.95f, 0.35f, 0.40f, 1}, kStravaOrange{0.99f, 0.32f, 0.0f, 1}, kSurface{0.14f, 0.14f, 0.16f, 1};
 
-// The connect button's artwork in its own colours.
-constexpr std::string_view kConnectButton =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="237" height="48" viewBox="0 0 237 48">)"
-    R"(<rect width="237" height="48" rx="6" fill="#FC5200"/>)"
-    R"(<path d="M24 12l-8 16h5l3-6 3 6h5z M30 28l-2.5 5-2.5-5h-3.5l6 11 6-11z" fill="#FFFFFF"/>)"
-    R"(<text x="132" y="30" text-anchor="middle" font-family="sans-serif" font-size="15" font-weight="bold" )"
-    R"(fill="#FFFFFF">Connect with Strava</text></svg>)";
-
 constexpr std::string_view kStravaMark =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 256 256">)"
     R"(<path d="M104 24l-64 128h40l24-48 24 48h40z M152 152l-20 40-20-40h-28l48 88 48-88z" fill="currentColor"/></svg>)";
@@ -37,7 +30,7 @@ Message strava(StravaMessage m) { return Message{Message::Strava{std::move(m)}};
 ui::Element label(std::string s, float size, ui::Color colour) { return ui::text(std::move(s)).size(size).color(colour); }
 
 ui::Element connect_screen() {
-    auto button = ui::mouse_area(ui::container(svg_icon_sized(kConnectButton, 193, 48)).width(193).height(48));
+    auto button = ui::mouse_area(ui::container(svg_icon_sized(sidebar_icons::strava_connect_button(), 193, 48)).width(193).height(48));
     button.id("strava_connect").on_press(strava(StravaMessage::Connect{}));
     return ui::column({vgap(16), std::move(button), vgap(16),
                        label("Connect your Strava account to import activities and telemetry data.", 10, kDim).wrap(true)});

@@ -267,7 +267,8 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
     for (auto& [ri, ride, ride_streams] : ghost_fetches) {
         SegmentLoadResult& r = results[ri];
         if (!ride_streams) {
-            const auto k = static_cast<std::size_t>(std::find(ghost_rides.begin(), ghost_rides.end(), ride) - ghost_rides.begin());
+            const auto k =
+                static_cast<std::size_t>(std::find(ghost_rides.begin(), ghost_rides.end(), ride) - ghost_rides.begin());
             auto& parsed = ghost_streams[k];
             if (!parsed) {
                 const auto& body = ghost_bodies[k];

@@ -199,7 +199,7 @@ using StravaEvent =
 struct LoadOutcome {
     enum class Kind : std::uint8_t { Completed, Cancelled, TokenExpired, Failed };
     Kind kind = Kind::Completed;
-    std::string message;                // Failed
+    std::string message;               // Failed
     std::optional<StravaError> error;  // Failed and TokenExpired: the request's failure
     bool operator==(const LoadOutcome&) const = default;
 };

@@ -73,9 +73,9 @@ struct Worker {
         // Without a refresh the sign-in is over; so it is when the broker refuses one (its 401). A
         // broker out of reach or at fault ends nothing: the load can be asked again.
         if (!config)
-            return send(event::ActivityLoadFailed{
-                "Cannot refresh tokens - Strava configuration not available. Please reconnect Strava.", std::nullopt,
-                c.activity_id});
+            return send(
+                event::ActivityLoadFailed{"Cannot refresh tokens - Strava configuration not available. Please reconnect Strava.",
+                                          std::nullopt, c.activity_id});
         auto fresh = refresh(c.tokens);
         if (!fresh) {
             const bool refused = fresh.error().kind == StravaError::Kind::TokenExpired;

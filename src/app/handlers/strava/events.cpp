@@ -78,8 +78,8 @@ void on_load_failed(AppState& state, const ev::ActivityLoadFailed& e) {
     if (e.request_error && c.connected() && e.activity_id > 0) {
         log::event(log::Level::Warn, kTarget, "[STRAVA] Activity detail load failed", {{"error", e.message}});
         c.kind = StravaConnectionKind::Connected;
-        c.failed_load = StravaConnection::FailedLoad{static_cast<std::uint64_t>(e.activity_id), cs::in_words(*e.request_error),
-                                                     picked};
+        c.failed_load =
+            StravaConnection::FailedLoad{static_cast<std::uint64_t>(e.activity_id), cs::in_words(*e.request_error), picked};
         return;
     }
     c.kind = StravaConnectionKind::Error;

@@ -30,7 +30,8 @@ Message strava(StravaMessage m) { return Message{Message::Strava{std::move(m)}};
 ui::Element label(std::string s, float size, ui::Color colour) { return ui::text(std::move(s)).size(size).color(colour); }
 
 ui::Element connect_screen() {
-    auto button = ui::mouse_area(ui::container(svg_icon_sized(sidebar_icons::strava_connect_button(), 193, 48)).width(193).height(48));
+    auto button =
+        ui::mouse_area(ui::container(svg_icon_sized(sidebar_icons::strava_connect_button(), 193, 48)).width(193).height(48));
     button.id("strava_connect").on_press(strava(StravaMessage::Connect{}));
     return ui::column({vgap(16), std::move(button), vgap(16),
                        label("Connect your Strava account to import activities and telemetry data.", 10, kDim).wrap(true)});
@@ -114,16 +115,11 @@ ui::Element connected_view(const AppState& state) {
     if (c.kind == StravaConnectionKind::Connected && c.failed_load) {
         // The sign-in holds: the failed load is asked again as it was, no new sign-in.
         column.push_back(vgap(8));
+        auto retry = ui::button(label("Retry", 10, kStravaOrange));
+        retry.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(look::secondary_button)).id("strava_retry_activity");
+        retry.on_press(strava(StravaMessage::RetryActivity{}));
         auto heading = ui::row({look::icon(look::Icon::Warning, 14, kErrorRed), hgap(4),
-                                label("Couldn't load the activity", 10, kErrorRed), ui::horizontal_space(),
-                                [] {
-                                    auto retry = ui::button(label("Retry", 10, kStravaOrange));
-                                    retry.padding(ui::Padding(4, 8))
-                                        .style(ui::ButtonStyleFn(look::secondary_button))
-                                        .id("strava_retry_activity");
-                                    retry.on_press(strava(StravaMessage::RetryActivity{}));
-                                    return retry;
-                                }()});
+                                label("Couldn't load the activity", 10, kErrorRed), ui::horizontal_space(), std::move(retry)});
         heading.align_y(ui::Align::Center).width(Length::fill());
         column.push_back(std::move(heading));
         column.push_back(label(c.failed_load->reason, 10, kBright).wrap(true));

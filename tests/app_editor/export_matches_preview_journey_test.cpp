@@ -10,6 +10,7 @@
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
+#include "journey_steps.h"
 #include "preview_pictures.h"
 
 namespace corvanta::app {
@@ -26,6 +27,10 @@ struct Case {
     std::array<int, 3> frames = {15, 60, 105};  // 0.5 s, 2.0 s and 3.5 s
     // Two clips grouped, the group's telemetry moved by this many seconds (0: one clip alone).
     double group_offset = 0;
+    // Presses of the timeline's Sync Offset "+1s" (above 0) or "-1s" (below) moving the ride.
+    int ride_nudges = 0;
+    // Overlays added from the Add Overlay drawer after the ride is in.
+    std::vector<const char*> added = {};
 };
 
 class ExportMatchesPreview : public ::testing::TestWithParam<Case> {
@@ -72,6 +77,11 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         group_clips_and_drag_offset(d, c.group_offset);
         ASSERT_NEAR(d.state().document.timeline.groups.at(0).telemetry_offset_seconds, c.group_offset, 0.3);
     }
+    if (!c.added.empty()) {
+        ASSERT_TRUE(d.click("rail_Overlays"));
+    }
+    for (const char* kind : c.added) ASSERT_TRUE(add_from_drawer(d, kind)) << kind;
+    for (int i = 0; i < std::abs(c.ride_nudges); ++i) ASSERT_TRUE(d.click(c.ride_nudges > 0 ? "timeline.nudge.+1.0" : "timeline.nudge.-1.0"));
     const auto elements = shown_elements(d.state());
     // The sport's default layout shows its route map; without a ride no map shows.
     const char* map = !c.ride ? nullptr : *c.ride == telemetry::SportType::Motorsport ? "Track Map" : "Route Map";
@@ -142,7 +152,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // Two clips whose group's telemetry runs 2.5 s ahead of the timeline.
                       Case{"cycling_grouped_earlier", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 150, 225}, -2.5},
                       Case{"cycling_grouped_earlier_prores_4444", telemetry::SportType::Cycling,
-                           "Overlay Only - ProRes 4444 (Alpha)", std::nullopt, {15, 150, 225}, -2.5}),
+                           "Overlay Only - ProRes 4444 (Alpha)", std::nullopt, {15, 150, 225}, -2.5},
+                      // The ride moved 2 s against the clip with the Sync Offset buttons.
+                      Case{"cycling_ride_nudged", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 60, 105}, 0, -2},
+                      Case{"motorsport_ride_nudged", telemetry::SportType::Motorsport, nullptr, std::nullopt, {15, 60, 105}, 0, -2},
+                      // The readouts of the ride's profiles: zones, training load, pace, splits, laps.
+                      Case{"profiles_grouped_earlier", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 150, 225}, -2.5, 0,
+                           {"Time in Zones", "TSS", "W'bal", "Normalized Power", "Timer", "Section Avg Grade"}},
+                      Case{"profiles_ride_nudged", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 60, 105}, 0, -2,
+                           {"Time in Zones", "TSS", "W'bal", "Normalized Power", "Timer", "Section Avg Grade"}},
+                      Case{"running_grouped_earlier", telemetry::SportType::Running, nullptr, std::nullopt, {15, 150, 225}, -2.5, 0,
+                           {"Pace", "Splits", "Avg Pace"}},
+                      Case{"running_ride_nudged", telemetry::SportType::Running, nullptr, std::nullopt, {15, 60, 105}, 0, -2,
+                           {"Pace", "Splits", "Avg Pace"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

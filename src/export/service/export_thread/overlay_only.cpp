@@ -214,9 +214,10 @@ compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, con
     in.timeline_time = t;
     in.timing_time = a;
     in.profile_time = a;
+    const auto times = sampling::frame_track_times(job, a);
+    in.track_time = times.track_time;
     in.ride_progress = telemetry::ride_progress(in.sample ? &*in.sample : nullptr, job.total_distance_m).value_or(0.0f);
-    if (const auto* active = job.tracks.active_entry())
-        in.heading = active->track.heading_at(sampling::frame_track_times(job, a).track_time, 2.0);
+    if (const auto* active = job.tracks.active_entry()) in.heading = active->track.heading_at(times.track_time, 2.0);
     // As the full export's frame loop: every frame advances the segments and samples the riders.
     if (extras.segments) {
         extras.segments->update(a);

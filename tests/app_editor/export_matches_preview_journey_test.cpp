@@ -31,6 +31,9 @@ struct Case {
     int ride_nudges = 0;
     // Overlays added from the Add Overlay drawer after the ride is in.
     std::vector<const char*> added = {};
+    // The dialog's SPEED and its factor: frame n of the file shows the timeline n x factor / 30 s in.
+    const char* speed = nullptr;
+    double speed_factor = 1;
 };
 
 class ExportMatchesPreview : public ::testing::TestWithParam<Case> {
@@ -102,7 +105,7 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
 
     std::vector<Picture> previews;
     for (const int n : c.frames) {
-        set_playhead(d, start_at + double(n) / kFps);
+        set_playhead(d, start_at + double(n) * c.speed_factor / kFps);
         auto p = preview_picture(d);
         ASSERT_TRUE(p) << "the preview has no canvas layer";
         previews.push_back(std::move(*p));
@@ -120,6 +123,9 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
     if (c.overlay_format) {
         ASSERT_TRUE(choose(d, "export_format", c.overlay_format));
+    }
+    if (c.speed) {
+        ASSERT_TRUE(choose(d, "export_speed", c.speed));
     }
     ASSERT_TRUE(d.state().export_session.dialog);
     EXPECT_EQ(d.state().export_session.dialog->use_trim_points, c.in_out.has_value()) << "the dialog exports the range";
@@ -164,7 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"running_grouped_earlier", telemetry::SportType::Running, nullptr, std::nullopt, {15, 150, 225}, -2.5, 0,
                            {"Pace", "Splits", "Avg Pace"}},
                       Case{"running_ride_nudged", telemetry::SportType::Running, nullptr, std::nullopt, {15, 60, 105}, 0, -2,
-                           {"Pace", "Splits", "Avg Pace"}}),
+                           {"Pace", "Splits", "Avg Pace"}},
+                      // Exported at twice the speed: the file's frames step two frames of the clip.
+                      Case{"cycling_twice_the_speed", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 30, 52}, 0, 0, {}, "2x", 2},
+                      Case{"cycling_twice_the_speed_prores_4444", telemetry::SportType::Cycling, "Overlay Only - ProRes 4444 (Alpha)",
+                           std::nullopt, {15, 30, 52}, 0, 0, {}, "2x", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

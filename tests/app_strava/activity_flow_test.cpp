@@ -271,6 +271,26 @@ TEST_F(StravaFlow, AFailedActivityLoadSaysWhatFailedAndRetryLoadsItWithoutSignin
     }
 }
 
+// The project's activity fetched again after a sign-in fails the same way: Retry fetches it again.
+TEST_F(StravaFlow, AFailedFetchAfterSignInIsAskedAgainByRetry) {
+    AppState start = state_with(real_service());
+    start.strava.last_activity_id = 100;
+    detail_failure = test::LoopbackServer::Reply{503, R"({"message": "busy"})", {}};
+    JourneyDriver d(application(std::move(start)));
+    ASSERT_TRUE(click_in_strava_tab(d, "strava_connect"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) {
+        return s.strava.connection.connected() && !s.strava.loading && !s.strava.connection.loading_activities;
+    }));
+    d.pump();
+    EXPECT_TRUE(d.find("Strava did not answer (server error 503); try again"));
+    detail_failure.reset();
+    ASSERT_TRUE(d.click("strava_retry_activity"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
+    EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Connected);
+    EXPECT_EQ(d.state().document.telemetry_source.strava_activity_id, 100);
+    EXPECT_EQ(logs.with_message("[OAUTH] Connection complete").size(), 1u) << "Retry signed in again";
+}
+
 // A refresh the broker refuses is the one failure that ends the sign-in: Retry signs in anew.
 TEST_F(StravaFlow, ARefusedRefreshEndsTheSignInAndRetrySignsInAgain) {
     JourneyDriver d(application(connected_with(real_service())));

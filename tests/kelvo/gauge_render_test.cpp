@@ -535,8 +535,8 @@ TEST_F(KelvoGaugeRender, TheScaleLabelsKeepClearOfTheFrame) {
                 const double outer = std::min(seg(px, py, p1x, bottom, p2x, mid), seg(px, py, p2x, mid, p3x, top));
                 if (outer < tick_reach) continue;  // a tick, not a label
                 ++label_pixels;
-                const double inner = std::min(seg(px, py, p3x + shift, top, p2x + shift, mid),
-                                              seg(px, py, p2x + shift, mid, p1x + shift, bottom));
+                const double inner =
+                    std::min(seg(px, py, p3x + shift, top, p2x + shift, mid), seg(px, py, p2x + shift, mid, p1x + shift, bottom));
                 const double ends = std::min(seg(px, py, p3x, top, p4x, top), seg(px, py, p1x, bottom, p4x, bottom));
                 nearest = std::min({nearest, inner, ends});
             }

@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     std::filesystem::path out;
     bool quick = false, widgets_only = false, pixel_segment_only = false;
     std::string_view only_look, only_widget;
-    constexpr const char* kUsage = "usage: look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME] [--pixel-segment]\n";
+    constexpr const char* kUsage =
+        "usage: look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME] [--pixel-segment]\n";
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--quick")

@@ -4,6 +4,7 @@
 // a clip of the ride is taken only where it was cut.
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "speed_rides.h"
 #include "video/embedded_gps/cross_correlation.h"
@@ -55,6 +56,52 @@ TEST(SpeedSyncSweep, ClipsOfAnotherRiderAreNeverTakenAndClipsOfTheRideOnlyWhereT
                 for (std::size_t k = 0; k < other.size(); ++k)
                     EXPECT_LE(other[k].confidence, kThreshold / 2) << "another rider's clip " << k;
             }
+    }
+}
+
+// Single clips of the sweep at its own seeds: one rider's clips cut every minute, synced against
+// the rider's own recording or the other rider's of the pair.
+TEST(SpeedSyncSweep, ClipsOnTheEdgeOfTheScore) {
+    struct Case {
+        const char* what;
+        std::size_t error_case, rider, partner;  // the partner's recording is synced against
+        double length;
+        std::size_t clip;  // cut at 0.37 s + a minute for each
+        bool taken;
+    };
+    const Case cases[] = {
+        // A stop and the start after it, matched as closely as the bike's own noise allows.
+        {"half a minute of the ride, one stop", 0, 0, 0, 30, 154, true},
+        {"a minute of the ride, one stop", 0, 0, 0, 60, 180, true},
+        // Much like a stop of the other ride, and standing clear of the rest of it.
+        {"half a minute of another ride, one stop", 0, 4, 5, 30, 190, false},
+        // The camera's slow error swings the speed as a change of pace would.
+        {"two minutes of another ride, a camera with a slow error", 5, 4, 5, 120, 32, false},
+    };
+    std::map<std::size_t, std::pair<sr::Ride, telemetry::TelemetryTrack>> riders;
+    const auto rider = [&](std::size_t r) -> const std::pair<sr::Ride, telemetry::TelemetryTrack>& {
+        if (!riders.count(r)) {
+            sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[r]);
+            auto bike = sr::bike_recording(ride, sr::kRiders[r] + 1000);
+            riders.emplace(r, std::pair{std::move(ride), std::move(bike)});
+        }
+        return riders.at(r);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto k = static_cast<unsigned>(c.clip);
+        const unsigned seed = sr::kRiders[c.rider] * 31 + static_cast<unsigned>(c.error_case) + (c.rider == c.partner ? 0 : 3);
+        auto clip = sr::clip_recording(rider(c.rider).first, 0.37 + 60.0 * c.clip, c.length, sr::kSweepErrors[c.error_case].error,
+                                       seed + 7 * k);
+        clip.start_time_unknown = true;
+        const auto a = align_speed(clip, rider(c.partner).second, 120);
+        ASSERT_TRUE(a);
+        if (c.taken) {
+            EXPECT_GT(a->confidence, kThreshold);
+            EXPECT_NEAR(a->offset, 0.37 + 60.0 * c.clip, 1.5);
+        } else {
+            EXPECT_LE(a->confidence, kThreshold / 2);
+        }
     }
 }
 

@@ -105,5 +105,31 @@ TEST(SpeedSyncSweep, ClipsOnTheEdgeOfTheScore) {
     }
 }
 
+// Clips of a camera sampling 18 times a second, both clocks on UTC, hanging a tenth to two fifths
+// of their length past the start or the end of each rider's ride: the part within the ride times
+// a clip less surely, and one that is taken is within 0.2 s.
+TEST(SpeedSyncSweep, ClipsHangingPastTheRidesEndsAreTakenOnlyWhereWellTimed) {
+    const sr::ErrorCase& e = sr::kSweepErrors[1];
+    std::size_t taken = 0;
+    for (std::size_t r = 0; r < std::size(sr::kRiders); ++r) {
+        const sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[r]);
+        const auto bike = sr::bike_recording(ride, sr::kRiders[r] + 1000);
+        for (const double length : {60.0, 120.0, 300.0})
+            for (const double outside : {0.1, 0.2, 0.3, 0.4})
+                for (const bool at_start : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << "rider " << r << ", " << length << " s, " << outside * 100
+                                                    << " % past the " << (at_start ? "start" : "end"));
+                    const double from = at_start ? -outside * length + 0.37 : ride.seconds() - (1 - outside) * length + 0.61;
+                    const auto clip = sr::clip_recording(ride, from, length, e.error, 11 * static_cast<unsigned>(r) + 3);
+                    const auto a = align_speed(clip, bike, 120);
+                    if (!a || a->confidence <= kThreshold) continue;
+                    ++taken;
+                    EXPECT_NEAR(a->offset, std::chrono::duration<double>(*clip.start_time - sr::epoch()).count(), 0.2)
+                        << "score " << a->confidence;
+                }
+    }
+    EXPECT_GE(taken, 100u);
+}
+
 }  // namespace
 }  // namespace corvanta::video::embedded_gps::cross_correlation

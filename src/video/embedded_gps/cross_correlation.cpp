@@ -184,6 +184,8 @@ struct FineMatch {
     // The smaller of the two recordings' speed variances over the overlap: how much the
     // matched stretch can tell (none for a stop, however well two stops agree).
     double variance = 0;
+    // Of the difference over the lag, per s^2, where it was timed in steps (none: not known).
+    double curvature = 0;
 };
 
 // A straight line through the samples near t, weighted by a Gaussian of `sigma` seconds, read
@@ -234,8 +236,10 @@ constexpr double kMaxBikeGap = 2.5;
 // the seconds of them a fitted noise model needs (a camera's slow error remembers 10 to 30 s).
 constexpr double kDenseVideoRate = 2.0;
 constexpr double kModelSpan = 45.0;
-// Seconds of a likelihood timing's spread below which a clip's timing is as sure as it needs to be.
-constexpr double kSureTiming = 0.08;
+// Seconds of a likelihood timing's spread below which a clip's timing is as sure as it needs to be;
+// timed on the camera's own samples between the bike's, its residual is whitened less well, and
+// the spread tells it surer than it is.
+constexpr double kSureTiming = 0.08, kSureSampledTiming = 0.05;
 
 // Both recordings read at the sparser one's sample times, the video `lead` seconds off.
 class FineReader {
@@ -381,6 +385,7 @@ public:
         const double d = scc > 1e-12 ? (syc - scale * sxc) / scc : 0.0;
         const double rss = syy + scale * scale * sxx + d * d * scc - 2 * scale * sxy - 2 * d * syc + 2 * scale * d * sxc;
         out.msd = std::fmax(0.0, rss) / n;
+        out.readings = n;
         out.variance = std::fmax(0.0, std::fmin(all.cuu(), all.cww()) / all.n);
         return out;
     }
@@ -477,14 +482,16 @@ std::optional<FineMatch> best_of_steps(const Cost& cost, double base, double cen
         if (std::isfinite(e.back().msd) && (!best || e.back().msd < e[*best].msd)) best = e.size() - 1;
     }
     if (!best) return std::nullopt;
-    double delta = 0;
+    double delta = 0, curvature = 0;
     if (*best > 0 && *best + 1 < e.size()) {
         const double l = e[*best - 1].msd, p = e[*best].msd, r = e[*best + 1].msd;
         const double d = l - 2 * p + r;
-        if (std::isfinite(l) && std::isfinite(r) && d > 1e-12) delta = std::clamp(0.5 * (l - r) / d, -0.5, 0.5);
+        if (std::isfinite(l) && std::isfinite(r) && d > 1e-12)
+            delta = std::clamp(0.5 * (l - r) / d, -0.5, 0.5), curvature = d / (step * step);
     }
     FineMatch out = e[*best];
     out.lag = centre + (static_cast<double>(*best) - half_count + delta) * step;
+    out.curvature = curvature;
     return out;
 }
 
@@ -833,6 +840,7 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     if (video_rate >= kDenseVideoRate && span >= kModelSpan)
         modelled = speed_likelihood::time_clip(vp, bp, base - lag, kRawReach);
     if (modelled) lag = base - modelled->lead;
+    double spread = modelled ? modelled->spread : std::numeric_limits<double>::infinity();
     // A match as close as the bike's noise allows needs to stand less clear of the rest of the
     // ride, where its timing is sure: a camera sampling as seldom as the bike is timed to the
     // bike's seconds anyway; a denser one only as well as its likelihood's curvature tells.
@@ -863,9 +871,17 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
             if (!(noise.wandering > noise.white)) break;
         }
         const auto likelihood = [&](double lead) { return reader.gls_at(lead, noise, fine_overlap); };
-        if (const auto timed = best_of_steps(likelihood, base, lag, 0.05, static_cast<int>(std::lround(kRawReach / 0.05))))
+        if (const auto timed = best_of_steps(likelihood, base, lag, 0.05, static_cast<int>(std::lround(kRawReach / 0.05)))) {
             lag = timed->lag;
+            // The difference is a mean of whitened residuals: the log-likelihood is -n/2 of it.
+            spread = timed->curvature > 0 ? 1.0 / std::sqrt(0.5 * timed->readings * timed->curvature)
+                                          : std::numeric_limits<double>::infinity();
+        }
     }
+    // A clip hanging past the ride's start or end is timed on the part within it, and that only
+    // as surely as the timing's spread tells.
+    if (std::isfinite(within_ride))
+        confidence *= std::fmin(1.0, std::pow((modelled ? kSureTiming : kSureSampledTiming) / spread, 2));
 
     // Video sample q + lag matches bike sample q: the video's first pair falls at the bike's first
     // pair minus the lag; each series starts at its first speed pair, not at its track's start.

@@ -54,7 +54,7 @@ TEST(SpeedSyncSweep, ClipsOfAnotherRiderAreNeverTakenAndClipsOfTheRideOnlyWhereT
                 }
                 const auto other = sr::sweep_clips(riders[r].ride, riders[1 - r].bike, e.error, length, 60, seed + 3, align, 4);
                 for (std::size_t k = 0; k < other.size(); ++k)
-                    EXPECT_LE(other[k].confidence, kThreshold / 2) << "another rider's clip " << k;
+                    EXPECT_LE(other[k].confidence, kThreshold / 4) << "another rider's clip " << k;
             }
     }
 }

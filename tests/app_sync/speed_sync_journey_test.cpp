@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "app/state/auto_sync_runs.h"
 #include "app/state/editor_view_state.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"
@@ -82,22 +83,40 @@ std::optional<ui::Rect> rect_of(Driver& d, ui::Node* n) {
     return chain.back().rect;
 }
 
-// "Auto Sync This Clip" from the menu of the clip under timeline time t.
-// The rows settle as the ride's derived work lands: a press that met no clip is made again.
-bool auto_sync_clip_at(Driver& d, double t) {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        d.pump();
-        const auto widget = rect_of(d, d.find("timeline.widget"));
-        if (!widget) return false;
-        d.click({widget->x + d.state().editor.timeline_canvas.x_of(t), widget->y + 48}, ui::MouseButton::Right);
-        if (d.state().editor.timeline_context_menu) {
-            d.pump();
-            return d.click("Auto Sync This Clip");
-        }
-        d.advance(std::chrono::milliseconds(50), std::chrono::milliseconds(10));
-    }
-    return false;
+// The timeline's menu is open on `clip`.
+bool menu_is_for(const AppState& s, timeline::ClipId clip) {
+    const auto& menu = s.editor.timeline_context_menu;
+    return menu && std::any_of(menu->entries.begin(), menu->entries.end(), [&](const ui::timeline::TimelineMenuEntry& e) {
+               const auto* a = std::get_if<ui::timeline::menu_entry::AutoSyncClip>(&e.value);
+               return a && a->clip == clip;
+           });
 }
+
+// "Auto Sync This Clip" from the menu of `clip`, right-clicked in the middle of where the timeline
+// draws it now. The press that meets the zoom-to-fit an import asked for is used up by it: a
+// press that opened no menu for the clip is made again.
+bool auto_sync_clip(Driver& d, timeline::ClipId clip) {
+    for (int attempt = 0; attempt < 40 && !menu_is_for(d.state(), clip); ++attempt) {
+        d.settle(20ms);
+        const auto widget = rect_of(d, d.find("timeline.widget"));
+        const timeline::Clip* c = d.state().find_clip(clip);
+        if (!widget || !c) return false;
+        const auto& tc = d.state().editor.timeline_canvas;
+        d.click({widget->x + tc.x_of(c->timeline_start + 0.5 * c->duration), widget->y + 48}, ui::MouseButton::Right);
+    }
+    if (!menu_is_for(d.state(), clip)) return false;
+    d.pump();
+    return d.click("Auto Sync This Clip");
+}
+
+// The run for `clip` has answered: the clip has a sync status and nothing waits.
+auto synced_or_not(timeline::ClipId clip) {
+    return [clip](const AppState& s) { return s.auto_sync.idle() && s.document.clip_sync_status.count(clip) > 0; };
+}
+
+// A four-hour ride, two clips of 300 and 30 s of subtitles, and matching on a busy machine:
+// waits are for conditions, with room to spare.
+constexpr auto kPatience = 120s;
 
 class SpeedSyncJourney : public ::testing::Test {
 protected:
@@ -122,18 +141,26 @@ TEST_F(SpeedSyncJourney, AClipOfAnotherRideIsNotPlacedBySpeed) {
     const test::LogCapture logs;
     JourneyDriver d(journey_editor(opener));
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) {
-        return s.document.timeline.clips.size() == 2 && s.document.embedded_gps_tracks.size() == 2;
-    }));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.document.timeline.clips.size() == 2 && s.document.embedded_gps_tracks.size() == 2; },
+        kPatience));
     const timeline::ClipId right_id = d.state().document.timeline.clips[0].id, wrong_id = d.state().document.timeline.clips[1].id;
+    // The clips' own GPS are rides of the project already; the imported ride replaces them.
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
-    d.advance(200ms, 10ms);  // the timeline makes room for the ride's row
+    ASSERT_TRUE(run_until(
+        d,
+        [](const AppState& s) {
+            const auto& entries = s.document.track_manager.entries;
+            return entries.size() == 1 &&
+                   std::holds_alternative<telemetry::ProjectTelemetryTrackSource::File>(entries[0].source.kind) &&
+                   s.auto_sync.idle();
+        },
+        kPatience));
 
     // The other rider's clip, the second on the timeline: not placed by its speed, and with
     // nothing else to go by the window says so.
-    ASSERT_TRUE(auto_sync_clip_at(d, 15.0));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.editor.status_notice.has_value(); }));
+    ASSERT_TRUE(auto_sync_clip(d, wrong_id));
+    ASSERT_TRUE(run_until(d, synced_or_not(wrong_id), kPatience));
     EXPECT_TRUE(d.find("Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment"));
     const timeline::Clip* left = d.state().find_clip(wrong_id);
     ASSERT_TRUE(left);
@@ -141,11 +168,11 @@ TEST_F(SpeedSyncJourney, AClipOfAnotherRideIsNotPlacedBySpeed) {
     EXPECT_FALSE(logs.starting_with(fmt::format("  Clip {}: embedded GPS cross-correlation too weak", wrong_id)).empty());
 
     // The ride's own clip, by its speed where it was filmed.
-    ASSERT_TRUE(auto_sync_clip_at(d, 5.0));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) {
-        const auto& n = s.editor.status_notice;
-        return n && n->text.starts_with("Auto-synced");
-    }));
+    ASSERT_TRUE(auto_sync_clip(d, right_id));
+    ASSERT_TRUE(run_until(d, synced_or_not(right_id), kPatience));
+    const auto& notice = d.state().editor.status_notice;
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->text.starts_with("Auto-synced")) << notice->text;
     const timeline::Clip* placed = d.state().find_clip(right_id);
     ASSERT_TRUE(placed && placed->telemetry_sync_time);
     EXPECT_NEAR(*placed->telemetry_sync_time, 5000.37, 0.5);

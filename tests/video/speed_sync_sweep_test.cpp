@@ -4,6 +4,7 @@
 // a clip of the ride is taken only where it was cut.
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "speed_rides.h"
 #include "video/embedded_gps/cross_correlation.h"
@@ -53,9 +54,81 @@ TEST(SpeedSyncSweep, ClipsOfAnotherRiderAreNeverTakenAndClipsOfTheRideOnlyWhereT
                 }
                 const auto other = sr::sweep_clips(riders[r].ride, riders[1 - r].bike, e.error, length, 60, seed + 3, align, 4);
                 for (std::size_t k = 0; k < other.size(); ++k)
-                    EXPECT_LE(other[k].confidence, kThreshold / 2) << "another rider's clip " << k;
+                    EXPECT_LE(other[k].confidence, kThreshold / 4) << "another rider's clip " << k;
             }
     }
+}
+
+// Single clips of the sweep at its own seeds: one rider's clips cut every minute, synced against
+// the rider's own recording or the other rider's of the pair.
+TEST(SpeedSyncSweep, ClipsOnTheEdgeOfTheScore) {
+    struct Case {
+        const char* what;
+        std::size_t error_case, rider, partner;  // the partner's recording is synced against
+        double length;
+        std::size_t clip;  // cut at 0.37 s + a minute for each
+        bool taken;
+    };
+    const Case cases[] = {
+        // A stop and the start after it, matched as closely as the bike's own noise allows.
+        {"half a minute of the ride, one stop", 0, 0, 0, 30, 154, true},
+        {"a minute of the ride, one stop", 0, 0, 0, 60, 180, true},
+        // Much like a stop of the other ride, and standing clear of the rest of it.
+        {"half a minute of another ride, one stop", 0, 4, 5, 30, 190, false},
+        // The camera's slow error swings the speed as a change of pace would.
+        {"two minutes of another ride, a camera with a slow error", 5, 4, 5, 120, 32, false},
+    };
+    std::map<std::size_t, std::pair<sr::Ride, telemetry::TelemetryTrack>> riders;
+    const auto rider = [&](std::size_t r) -> const std::pair<sr::Ride, telemetry::TelemetryTrack>& {
+        if (!riders.count(r)) {
+            sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[r]);
+            auto bike = sr::bike_recording(ride, sr::kRiders[r] + 1000);
+            riders.emplace(r, std::pair{std::move(ride), std::move(bike)});
+        }
+        return riders.at(r);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto k = static_cast<unsigned>(c.clip);
+        const unsigned seed = sr::kRiders[c.rider] * 31 + static_cast<unsigned>(c.error_case) + (c.rider == c.partner ? 0 : 3);
+        auto clip = sr::clip_recording(rider(c.rider).first, 0.37 + 60.0 * c.clip, c.length, sr::kSweepErrors[c.error_case].error,
+                                       seed + 7 * k);
+        clip.start_time_unknown = true;
+        const auto a = align_speed(clip, rider(c.partner).second, 120);
+        ASSERT_TRUE(a);
+        if (c.taken) {
+            EXPECT_GT(a->confidence, kThreshold);
+            EXPECT_NEAR(a->offset, 0.37 + 60.0 * c.clip, 1.5);
+        } else {
+            EXPECT_LE(a->confidence, kThreshold / 2);
+        }
+    }
+}
+
+// Clips of a camera sampling 18 times a second, both clocks on UTC, hanging a tenth to two fifths
+// of their length past the start or the end of each rider's ride: the part within the ride times
+// a clip less surely, and one that is taken is within 0.2 s.
+TEST(SpeedSyncSweep, ClipsHangingPastTheRidesEndsAreTakenOnlyWhereWellTimed) {
+    const sr::ErrorCase& e = sr::kSweepErrors[1];
+    std::size_t taken = 0;
+    for (std::size_t r = 0; r < std::size(sr::kRiders); ++r) {
+        const sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[r]);
+        const auto bike = sr::bike_recording(ride, sr::kRiders[r] + 1000);
+        for (const double length : {60.0, 120.0, 300.0})
+            for (const double outside : {0.1, 0.2, 0.3, 0.4})
+                for (const bool at_start : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << "rider " << r << ", " << length << " s, " << outside * 100
+                                                    << " % past the " << (at_start ? "start" : "end"));
+                    const double from = at_start ? -outside * length + 0.37 : ride.seconds() - (1 - outside) * length + 0.61;
+                    const auto clip = sr::clip_recording(ride, from, length, e.error, 11 * static_cast<unsigned>(r) + 3);
+                    const auto a = align_speed(clip, bike, 120);
+                    if (!a || a->confidence <= kThreshold) continue;
+                    ++taken;
+                    EXPECT_NEAR(a->offset, std::chrono::duration<double>(*clip.start_time - sr::epoch()).count(), 0.2)
+                        << "score " << a->confidence;
+                }
+    }
+    EXPECT_GE(taken, 100u);
 }
 
 }  // namespace

@@ -184,6 +184,8 @@ struct FineMatch {
     // The smaller of the two recordings' speed variances over the overlap: how much the
     // matched stretch can tell (none for a stop, however well two stops agree).
     double variance = 0;
+    // Of the difference over the lag, per s^2, where it was timed in steps (none: not known).
+    double curvature = 0;
 };
 
 // A straight line through the samples near t, weighted by a Gaussian of `sigma` seconds, read
@@ -234,6 +236,10 @@ constexpr double kMaxBikeGap = 2.5;
 // the seconds of them a fitted noise model needs (a camera's slow error remembers 10 to 30 s).
 constexpr double kDenseVideoRate = 2.0;
 constexpr double kModelSpan = 45.0;
+// Seconds of a likelihood timing's spread below which a clip's timing is as sure as it needs to be;
+// timed on the camera's own samples between the bike's, its residual is whitened less well, and
+// the spread tells it surer than it is.
+constexpr double kSureTiming = 0.08, kSureSampledTiming = 0.05;
 
 // Both recordings read at the sparser one's sample times, the video `lead` seconds off.
 class FineReader {
@@ -267,6 +273,21 @@ public:
     // quarter second off). Each residual is weighed by half of that dip: weighed out whole, clips
     // on the bike's seconds are timed closest but clips between them spread wider; half holds both.
     void set_bike_noise(double variance) { bike_noise_ = variance; }
+
+    // The share of the variance of noise new at every bike sample that the bike's reading keeps:
+    // the Gaussian of the reading over samples a second apart (or the bike's own spacing).
+    [[nodiscard]] double bike_noise_kept() const {
+        const std::vector<SpeedPair>& b = *bike_;
+        const double spacing = (b.back().time - b.front().time) / static_cast<double>(std::max<std::size_t>(b.size() - 1, 1));
+        double sum = 0, squares = 0;
+        for (int k = -64; k <= 64; ++k) {
+            const double dt = k * spacing;
+            if (std::fabs(dt) > 3.0 * sigma_) continue;
+            const double w = std::exp(-0.5 * (dt / sigma_) * (dt / sigma_));
+            sum += w, squares += w * w;
+        }
+        return sum > 0 ? squares / (sum * sum) : 1.0;
+    }
     // The camera's own samples, each with the straight line between the two bike samples around
     // it; bike gaps over kMaxBikeGap give nothing.
     [[nodiscard]] std::vector<Paired> paired_at(double lead) const {
@@ -364,6 +385,7 @@ public:
         const double d = scc > 1e-12 ? (syc - scale * sxc) / scc : 0.0;
         const double rss = syy + scale * scale * sxx + d * d * scc - 2 * scale * sxy - 2 * d * syc + 2 * scale * d * sxc;
         out.msd = std::fmax(0.0, rss) / n;
+        out.readings = n;
         out.variance = std::fmax(0.0, std::fmin(all.cuu(), all.cww()) / all.n);
         return out;
     }
@@ -460,14 +482,16 @@ std::optional<FineMatch> best_of_steps(const Cost& cost, double base, double cen
         if (std::isfinite(e.back().msd) && (!best || e.back().msd < e[*best].msd)) best = e.size() - 1;
     }
     if (!best) return std::nullopt;
-    double delta = 0;
+    double delta = 0, curvature = 0;
     if (*best > 0 && *best + 1 < e.size()) {
         const double l = e[*best - 1].msd, p = e[*best].msd, r = e[*best + 1].msd;
         const double d = l - 2 * p + r;
-        if (std::isfinite(l) && std::isfinite(r) && d > 1e-12) delta = std::clamp(0.5 * (l - r) / d, -0.5, 0.5);
+        if (std::isfinite(l) && std::isfinite(r) && d > 1e-12)
+            delta = std::clamp(0.5 * (l - r) / d, -0.5, 0.5), curvature = d / (step * step);
     }
     FineMatch out = e[*best];
     out.lag = centre + (static_cast<double>(*best) - half_count + delta) * step;
+    out.curvature = curvature;
     return out;
 }
 
@@ -515,6 +539,7 @@ struct Search {
     std::vector<FineMatch> matches;
     std::size_t chosen = 0;
     double confidence = 0;
+    double unheld = 0;  // the confidence before the whole search was weighed
     std::size_t video_samples = 0, bike_samples = 0;
     // The best place that shares no stretch of the ride with the chosen one, read as it is.
     std::optional<FineMatch> apart;
@@ -522,13 +547,15 @@ struct Search {
     std::size_t events = 0;  // what the clip holds
 };
 
-// Swings of the speed (m/s) that make an event of the clip's.
-constexpr double kSwing = 0.5;
+// Swings of the speed (m/s) that make an event of the clip's, and how many times the two
+// recordings' difference at the match a swing must be beside that: a swing no larger than what
+// the recordings disagree by is told by neither.
+constexpr double kSwing = 0.5, kSwingOverDifference = 3.0;
 
-// The events a speed curve holds: its turning points between swings of at least kSwing, a curve
+// The events a speed curve holds: its turning points between swings of at least `swing`, a curve
 // that swings once without turning holding one. A stop and the start after it are one event, a
 // dip in the pace another, a cruise as steady as GPS can tell none.
-std::size_t events_of(const std::vector<double>& v) {
+std::size_t events_of(const std::vector<double>& v, double swing = kSwing) {
     if (v.empty()) return 0;
     double low = v.front(), high = v.front();
     int direction = 0;  // +1 rising from `low`, -1 falling from `high`
@@ -537,9 +564,9 @@ std::size_t events_of(const std::vector<double>& v) {
     for (const double x : v) {
         if (direction >= 0 && x > high) high = x;
         if (direction <= 0 && x < low) low = x;
-        if (direction >= 0 && high - x >= kSwing) {
+        if (direction >= 0 && high - x >= swing) {
             turns += direction > 0 ? 1 : 0, swung = true, direction = -1, low = x;
-        } else if (direction <= 0 && x - low >= kSwing) {
+        } else if (direction <= 0 && x - low >= swing) {
             turns += direction < 0 ? 1 : 0, swung = true, direction = 1, high = x;
         }
     }
@@ -559,16 +586,23 @@ double ratio_needed(std::size_t events, double places) {
     return std::exp(share * (0.5 + 4.6 / std::sqrt(static_cast<double>(std::max<std::size_t>(events, 1)))));
 }
 
+// A match within this many times the difference the bike's own noise leaves (`floor`) needs to
+// stand less clear of the rest, down to this share: a stretch of another ride that stands clear
+// of the rest of the ride still misses by its shape, several times what that noise leaves; a
+// match of the ride misses by that noise and the camera's.
+constexpr double kNearFloor = 6.0, kLeastNeeded = 0.2;
+
 // The confidence the whole search allows: none above the threshold unless the best place stands
-// clear of every place apart from it, by as much as the clip's events need; falling with the
-// square of the ratio below that. A search with no place apart (the clocks' window holds one)
-// allows any.
-double standing_clear(const Search& s) {
+// clear of every place apart from it, by as much as the clip's events need (less for a match as
+// close as the bike's noise allows, `floor` in (m/s)^2); falling with the square of the ratio
+// below that. A search with no place apart (the clocks' window holds one) allows any.
+double standing_clear(const Search& s, double floor = 0) {
     if (!s.apart || s.matches.empty()) return std::numeric_limits<double>::infinity();
     const double best = effective_error(s.matches[s.chosen]), other = effective_error(*s.apart);
     if (!std::isfinite(best) || !std::isfinite(other)) return std::numeric_limits<double>::infinity();
     const double ratio = other / std::fmax(best, 1e-3);
-    return s.confidence * std::fmin(1.0, std::pow(ratio / ratio_needed(s.events, s.places), 2));
+    const double near_floor = floor > 0 ? std::clamp(best / (kNearFloor * floor), kLeastNeeded, 1.0) : 1.0;
+    return s.unheld * std::fmin(1.0, std::pow(ratio / (near_floor * ratio_needed(s.events, s.places)), 2));
 }
 
 // With `place` (a lag as on the series' grid) the search judges that place: it is read with the
@@ -732,7 +766,16 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
             if (!std::isfinite(f.msd)) f = {static_cast<double>(*best), msd[static_cast<std::size_t>(*best - first)], 0.0};
             out.apart = f;
         }
-        out.events = events_of(v);
+        // What the clip holds, as both recordings tell it: a camera's slow error swings its speed
+        // as a change of pace does, and the stretch of the ride it is matched with does not share
+        // those swings.
+        const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(-chosen_lag, 0, nb);
+        const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(nv - chosen_lag, from, nb);
+        const std::vector<double> matched(b.begin() + from, b.begin() + to);
+        const double difference = effective_error(out.matches[out.chosen]);
+        const double swing = std::fmax(kSwing, kSwingOverDifference * std::sqrt(std::isfinite(difference) ? difference : 0.0));
+        out.events = std::min(events_of(v, swing), events_of(matched, swing));
+        out.unheld = out.confidence;
         out.confidence = std::fmin(out.confidence, standing_clear(out));
     }
     return out;
@@ -757,9 +800,20 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     double confidence = found->confidence;
     const double base = bp.front().time - vp.front().time;
     double lag = matches[chosen].lag;
+    const double span = vp.back().time - vp.front().time;
+    // The bike's noise from its own samples around the clip, with room for the filter to settle;
+    // twenty minutes of them tell it as well as a whole ride.
+    double bike_noise = 0;
+    {
+        constexpr double kBikeMargin = 100, kBikeStretch = 1200;
+        const double middle = 0.5 * (vp.front().time + vp.back().time) + base - lag;
+        const double half = std::fmin(0.5 * span + kBikeMargin, 0.5 * kBikeStretch);
+        bike_noise = std::pow(speed_likelihood::bike_model(bp, middle - half, middle + half).bike_noise, 2);
+    }
     // A clip whose place runs past the ride's start or end is only as sure as the stretch that
     // lies within the ride, judged as a clip of its own: a part of a clip fits more places than
     // the whole, and the other places were judged on the whole.
+    double within_ride = std::numeric_limits<double>::infinity();
     {
         const double length = vp.back().time - vp.front().time, start = bp.front().time - lag, end = start + length;
         const double slack = std::fmax(kCutSlack, kCutShare * length);
@@ -771,7 +825,7 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
             if (covered.size() >= k_min_pairs)
                 part = search(FineReader(covered, bp), covered, bp, utc, max_lag_seconds,
                               lag - (covered.front().time - vp.front().time));
-            confidence = part && !part->matches.empty() ? std::fmin(confidence, part->confidence) : 0.0;
+            within_ride = part && !part->matches.empty() ? part->confidence : 0.0;
         }
     }
     const double fine_overlap =
@@ -781,12 +835,23 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     // A camera that samples often enough, for long enough, traces the speed between the bike's
     // samples: both are then readings of one curve, timed by their likelihood with a noise model
     // of each fitted to them.
-    const double span = vp.back().time - vp.front().time;
     const double video_rate = static_cast<double>(vp.size() - 1) / std::fmax(span, 1e-9);
     std::optional<speed_likelihood::Timing> modelled;
     if (video_rate >= kDenseVideoRate && span >= kModelSpan)
         modelled = speed_likelihood::time_clip(vp, bp, base - lag, kRawReach);
     if (modelled) lag = base - modelled->lead;
+    double spread = modelled ? modelled->spread : std::numeric_limits<double>::infinity();
+    // A match as close as the bike's noise allows needs to stand less clear of the rest of the
+    // ride, where its timing is sure: a camera sampling as seldom as the bike is timed to the
+    // bike's seconds anyway; a denser one only as well as its likelihood's curvature tells.
+    {
+        const double floor = bike_noise * reader.bike_noise_kept();
+        const double timed = video_rate < kDenseVideoRate ? 1.0
+                             : modelled                   ? std::fmin(1.0, std::pow(kSureTiming / modelled->spread, 2))
+                                                          : 0.0;
+        confidence = std::fmax(confidence, timed * std::fmin(found->unheld, standing_clear(*found, floor)));
+    }
+    confidence = std::fmin(confidence, within_ride);
     // Otherwise the camera's samples are timed against the bike's straight line between its
     // samples, the residual weighed as its noise has it, so that neither the phase of the samples
     // nor a camera's slowly wandering error pulls the lag along with it: first as if the camera's
@@ -794,12 +859,7 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     FineReader::NoiseModel noise;
     if (!modelled) {
         const double lead = base - lag;
-        // The bike's noise from its own samples around the clip, with room for the filter to settle;
-        // twenty minutes of them tell it as well as a whole ride.
-        constexpr double kBikeMargin = 100, kBikeStretch = 1200;
-        const double middle = 0.5 * (vp.front().time + vp.back().time) + lead;
-        const double half = std::fmin(0.5 * span + kBikeMargin, 0.5 * kBikeStretch);
-        reader.set_bike_noise(std::pow(speed_likelihood::bike_model(bp, middle - half, middle + half).bike_noise, 2));
+        reader.set_bike_noise(bike_noise);
         noise = reader.noise_at(lead);
         noise = {0.0, 0.0, noise.white + noise.wandering};
     }
@@ -811,9 +871,17 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
             if (!(noise.wandering > noise.white)) break;
         }
         const auto likelihood = [&](double lead) { return reader.gls_at(lead, noise, fine_overlap); };
-        if (const auto timed = best_of_steps(likelihood, base, lag, 0.05, static_cast<int>(std::lround(kRawReach / 0.05))))
+        if (const auto timed = best_of_steps(likelihood, base, lag, 0.05, static_cast<int>(std::lround(kRawReach / 0.05)))) {
             lag = timed->lag;
+            // The difference is a mean of whitened residuals: the log-likelihood is -n/2 of it.
+            spread = timed->curvature > 0 ? 1.0 / std::sqrt(0.5 * timed->readings * timed->curvature)
+                                          : std::numeric_limits<double>::infinity();
+        }
     }
+    // A clip hanging past the ride's start or end is timed on the part within it, and that only
+    // as surely as the timing's spread tells.
+    if (std::isfinite(within_ride))
+        confidence *= std::fmin(1.0, std::pow((modelled ? kSureTiming : kSureSampledTiming) / spread, 2));
 
     // Video sample q + lag matches bike sample q: the video's first pair falls at the bike's first
     // pair minus the lag; each series starts at its first speed pair, not at its track's start.

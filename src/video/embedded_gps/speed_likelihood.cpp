@@ -247,7 +247,11 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
         lead = likeliest_lead(camera, bike, m, lead, span);
         span = kSecondReach;
     }
-    return Timing{lead, m};
+    const double h = 0.1, at = log_likelihood(camera, bike, lead, m);
+    const double curvature =
+        (log_likelihood(camera, bike, lead - h, m) - 2 * at + log_likelihood(camera, bike, lead + h, m)) / (h * h);
+    const double spread = curvature < 0 ? 1.0 / std::sqrt(-curvature) : std::numeric_limits<double>::infinity();
+    return Timing{lead, m, spread};
 }
 
 }  // namespace corvanta::video::embedded_gps::speed_likelihood

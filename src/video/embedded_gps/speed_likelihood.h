@@ -42,6 +42,8 @@ struct Model {
 struct Timing {
     double lead = 0;  // seconds: camera time t falls at bike time t + lead
     Model model;      // the noise fitted at the guess
+    // Seconds the lead is known to: one over the root of the likelihood's curvature there.
+    double spread = 0;
 };
 
 // The lead within `reach` seconds of `guess` at which both recordings are likeliest, with the

@@ -12,6 +12,11 @@ void set_notice(AppState& state, std::string text, NoticeKind kind) {
     state.editor.status_notice = std::move(notice);
 }
 
+void set_lasting_notice(AppState& state, std::string text, NoticeKind kind) {
+    set_notice(state, std::move(text), kind);
+    state.editor.status_notice->stays = true;
+}
+
 void set_notice_with_action(AppState& state, std::string text, NoticeKind kind, std::string label, Message action) {
     set_notice(state, std::move(text), kind);
     state.editor.status_notice->action_label = std::move(label);

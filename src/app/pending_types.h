@@ -144,6 +144,7 @@ struct StatusNotice {
     std::shared_ptr<const Message> action_message{};
     NoticeKind kind = NoticeKind::Success;
     std::uint64_t sequence = 0;  // restarts the expiry timer for every new notice
+    bool stays = false;          // shown until dismissed: what is wrong with a file the user must see
 };
 
 }  // namespace corvanta::app

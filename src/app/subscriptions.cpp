@@ -289,7 +289,7 @@ Subscription build_subscriptions(const AppState& s) {
     subs.push_back(Subscription::close_requests([](std::uint32_t id) -> Message { return Message::CloseRequested{id}; }));
     subs.push_back(Subscription::resizes([](float w, float h) -> Message { return Message::WindowResized{w, h}; }));
 
-    if (s.editor.status_notice)
+    if (s.editor.status_notice && !s.editor.status_notice->stays)
         // Keyed by the notice's number: a new notice starts a fresh timer.
         subs.push_back(Subscription::every(s.editor.status_notice->action_message ? 8000ms : 3000ms, Message::NoticeExpired{},
                                            fmt::format("notice#{}", s.editor.status_notice->sequence)));

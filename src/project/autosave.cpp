@@ -1,9 +1,13 @@
 #include "project/autosave.h"
 
 #include <array>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
+#include <utility>
 
 #include "platform/folders.h"
 #include "telemetry/importers/text.h"
@@ -47,7 +51,70 @@ std::optional<std::string> text_for(const struct timespec& t) {
     return format_last_saved(local);
 }
 
+fs::path lock_path_of(const fs::path& autosave) { return autosave.parent_path() / ("." + autosave.filename().native() + ".lock"); }
+
+// The descriptor of a locked lock file that is still the one at `lock` (another editor may have
+// removed it between our open and our lock), or -1.
+int lock_file(const fs::path& lock) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::stat(lock.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
 }  // namespace
+
+AutosaveClaim::AutosaveClaim(fs::path autosave, fs::path lock, int fd)
+    : autosave_(std::move(autosave)), lock_(std::move(lock)), fd_(fd) {}
+
+AutosaveClaim::AutosaveClaim(AutosaveClaim&& o) noexcept
+    : autosave_(std::move(o.autosave_)), lock_(std::move(o.lock_)), fd_(std::exchange(o.fd_, -1)) {}
+
+AutosaveClaim& AutosaveClaim::operator=(AutosaveClaim&& o) noexcept {
+    if (this != &o) {
+        release();
+        autosave_ = std::move(o.autosave_);
+        lock_ = std::move(o.lock_);
+        fd_ = std::exchange(o.fd_, -1);
+    }
+    return *this;
+}
+
+AutosaveClaim::~AutosaveClaim() { release(); }
+
+void AutosaveClaim::release() {
+    if (fd_ < 0) return;
+    // Removed while still locked, so no other editor is left holding a lock on a name that is gone.
+    ::unlink(lock_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+}
+
+std::optional<AutosaveClaim> AutosaveClaim::take(const fs::path& autosave) {
+    const fs::path lock = lock_path_of(autosave);
+    const int fd = lock_file(lock);
+    if (fd < 0) return std::nullopt;
+    return AutosaveClaim(autosave, lock, fd);
+}
+
+bool autosave_is_held(const fs::path& autosave) {
+    const fs::path lock = lock_path_of(autosave);
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return busy;
+}
 
 std::optional<fs::path> autosave_folder() {
     auto base = known_folder(platform::local_data_dir());
@@ -89,6 +156,8 @@ std::optional<RecoveryOffer> find_recoverable_autosave_in(const fs::path& folder
         if (ec) break;
         const fs::path& p = it->path();
         if (!is_autosave_name(p.filename().native())) continue;
+        // Another running editor's work in progress, not a crash's leftover.
+        if (autosave_is_held(p)) continue;
         auto t = modified_time(p);
         if (!t) continue;
         if (!best || later(*t, best_time)) {
@@ -110,7 +179,7 @@ std::optional<RecoveryOffer> find_recoverable_autosave() {
 
 std::optional<RecoveryOffer> newer_autosave_for(const fs::path& project_path) {
     auto autosave = autosave_file_path(project_path);
-    if (!autosave) return std::nullopt;
+    if (!autosave || autosave_is_held(*autosave)) return std::nullopt;
     auto saved = modified_time(*autosave);
     auto project = modified_time(project_path);
     if (!saved || (project && !later(*saved, *project))) return std::nullopt;

@@ -19,6 +19,31 @@ namespace corvanta::project {
 // that has no file (or whose name has no stem).
 [[nodiscard]] std::optional<std::filesystem::path> autosave_file_path(const std::optional<std::filesystem::path>& project_path);
 
+// A running editor's hold on one autosave file: a lock on the hidden ".<name>.lock" beside it,
+// which the system drops with the process however it ends. Another editor neither writes to a
+// held autosave nor offers it back, so two editors never share one; a killed editor's autosave is
+// free again and offered at the next start. Move-only.
+class AutosaveClaim {
+public:
+    // Nothing when another running editor holds it (or its lock cannot be made).
+    [[nodiscard]] static std::optional<AutosaveClaim> take(const std::filesystem::path& autosave);
+    AutosaveClaim(AutosaveClaim&& o) noexcept;
+    AutosaveClaim& operator=(AutosaveClaim&& o) noexcept;
+    AutosaveClaim(const AutosaveClaim&) = delete;
+    AutosaveClaim& operator=(const AutosaveClaim&) = delete;
+    ~AutosaveClaim();
+    [[nodiscard]] const std::filesystem::path& autosave() const { return autosave_; }
+
+private:
+    AutosaveClaim(std::filesystem::path autosave, std::filesystem::path lock, int fd);
+    void release();
+    std::filesystem::path autosave_, lock_;
+    int fd_ = -1;
+};
+
+// Whether a running editor (this one included) holds the autosave.
+[[nodiscard]] bool autosave_is_held(const std::filesystem::path& autosave);
+
 struct RecoveryOffer {
     std::filesystem::path path;
     std::string text;  // "Last saved: March 05, 2025 at  3:07 PM"
@@ -26,11 +51,12 @@ struct RecoveryOffer {
 };
 
 // The autosave to offer at start-up: among the files named "<something>.autosave" in the
-// autosave folder, the one written last.
+// autosave folder that no running editor holds, the one written last.
 [[nodiscard]] std::optional<RecoveryOffer> find_recoverable_autosave();
 [[nodiscard]] std::optional<RecoveryOffer> find_recoverable_autosave_in(const std::filesystem::path& folder);
 
-// The autosave of a saved project when it was written after the project file itself.
+// The autosave of a saved project when it was written after the project file itself and no
+// running editor holds it.
 [[nodiscard]] std::optional<RecoveryOffer> newer_autosave_for(const std::filesystem::path& project_path);
 
 // "Last saved: " and the local time as "%B %d, %Y at %l:%M %p", always in English.

@@ -23,13 +23,9 @@ inline std::string offset_v3_of_lens_size(double L) {
     return out;
 }
 
-// `seconds` of coded video renamed as a camera recording, with the camera's records appended when asked.
-inline fs::path camera_recording(const std::string& name, bool with_trailer, double seconds = 1) {
+// Appends the camera's records (lens calibration, motion, exposures) to a recording.
+inline void append_camera_trailer(const fs::path& out) {
     namespace tw = test::insv_trailer;
-    const fs::path clip = make_clip(fmt::format("camera_source_{}s.mp4", seconds), seconds);
-    const fs::path out = test_home() / name;
-    fs::copy_file(clip, out, fs::copy_options::overwrite_existing);
-    if (!with_trailer) return out;
     const std::string list = offset_v3_of_lens_size(240);
     std::vector<tw::Motion> motion;
     for (std::uint64_t ms = 0; ms < 1200; ++ms) motion.push_back({ms, {0, 0, 1}, {0, 0, 0}});
@@ -39,6 +35,14 @@ inline fs::path camera_recording(const std::string& name, bool with_trailer, dou
                                                           R"("first_gps_timestamp":1717236900123}})",
                                                           list)),
                                  tw::inertial(motion), tw::exposures(frames)}));
+}
+
+// `seconds` of coded video renamed as a camera recording, with the camera's records appended when asked.
+inline fs::path camera_recording(const std::string& name, bool with_trailer, double seconds = 1) {
+    const fs::path clip = make_clip(fmt::format("camera_source_{}s.mp4", seconds), seconds);
+    const fs::path out = test_home() / name;
+    fs::copy_file(clip, out, fs::copy_options::overwrite_existing);
+    if (with_trailer) append_camera_trailer(out);
     return out;
 }
 

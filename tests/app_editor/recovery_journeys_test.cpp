@@ -182,6 +182,39 @@ TEST_F(RecoveryJourney, ANewSessionsAutosaveDoesNotWriteOverTheCrashCopy) {
     EXPECT_EQ(d.state().document.timeline.clips[0].path, killed_clip);
 }
 
+// Two editors at once: the second neither offers the running one's autosave back (whose Recover
+// and save would then remove it) nor autosaves over it; once the first is gone as after a kill,
+// the next start offers its work.
+TEST_F(RecoveryJourney, TwoRunningEditorsKeepTheirAutosavesApart) {
+    const fs::path first_clip = make_clip("recovery.mp4", 20), second_clip = make_clip("later.mp4", 10);
+    auto first = std::make_unique<JourneyDriver>(menu_application(opener, [](AppState&) {}));
+    zenity.answer_video(first_clip);
+    ASSERT_TRUE(first->click("Open Video"));
+    ASSERT_TRUE(run_until(*first, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+    autosave(*first);
+    const auto firsts = autosave_files();
+    ASSERT_EQ(firsts.size(), 1u);
+
+    JourneyDriver second(menu_application(opener, [](AppState&) {}));
+    EXPECT_FALSE(second.find("Recover Unsaved Work")) << "the running editor's work was offered as a crash's";
+    zenity.answer_video(second_clip);
+    ASSERT_TRUE(second.click("Open Video"));
+    ASSERT_TRUE(run_until(second, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+    autosave(second);
+    ASSERT_EQ(autosave_files().size(), 2u) << names(autosave_files());
+    const fs::path folder = *corvanta::project::autosave_folder();
+    const auto first_work = corvanta::project::Project::load(folder / firsts[0]);
+    ASSERT_TRUE(first_work);
+    ASSERT_EQ(first_work->project.timeline.clips.size(), 1u);
+    EXPECT_EQ(first_work->project.timeline.clips[0].path, first_clip) << "the second editor wrote over the first's autosave";
+
+    first.reset();  // gone without closing
+    JourneyDriver next(menu_application(opener, [](AppState&) {}));
+    ASSERT_TRUE(next.click("Recover Unsaved Work"));
+    ASSERT_TRUE(run_until(next, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+    EXPECT_EQ(next.state().document.timeline.clips[0].path, first_clip) << "the running second editor's work was offered";
+}
+
 // Don't Save or a quit can come while a worker writes an autosave: the write then removes itself.
 TEST(AutosaveWrite, AnAutosaveLetGoWhileBeingWrittenRemovesItsFile) {
     AppState s = editor_state();

@@ -4,7 +4,10 @@
 #include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/json/date_time.h"
 #include "project/project.h"
@@ -93,6 +96,61 @@ TEST_F(AutosaveTest, OfferPicksOnlyAutosaveNamesAndTheNewest) {
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->path, folder() / "new.autosave");
     EXPECT_EQ(offer->text, "Last saved: March 05, 2025 at  3:07 PM");
+}
+
+// A child process that claims an autosave and writes it, as a running editor does, then waits to
+// be killed.
+pid_t editor_autosaving_to(const fs::path& autosave) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        auto claim = AutosaveClaim::take(autosave);
+        if (claim) write_bytes(autosave, "{}");
+        (void)!::write(ready[1], claim ? "y" : "n", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    (void)!::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return c == 'y' ? pid : -1;
+}
+
+// An autosave a running editor holds is neither offered back nor claimed by another; once that
+// editor is killed its work is offered at the next start, and this run can claim the name.
+TEST_F(AutosaveTest, ARunningEditorsAutosaveIsNeitherOfferedNorClaimedUntilItIsKilled) {
+    const fs::path untitled = *autosave_file_path(std::nullopt);
+    fs::create_directories(untitled.parent_path());
+    const fs::path project_file = dir_ / "Ride.cvproj";
+    write_bytes(project_file, "{}");
+    set_mtime(project_file, 1'700'000'000);
+    const fs::path named = *autosave_file_path(project_file);
+    for (const fs::path& autosave : {untitled, named}) {
+        SCOPED_TRACE(autosave.filename().string());
+        const pid_t running = editor_autosaving_to(autosave);
+        ASSERT_GT(running, 0);
+        EXPECT_TRUE(autosave_is_held(autosave));
+        EXPECT_FALSE(find_recoverable_autosave()) << "a running editor's work offered as a crash's";
+        EXPECT_FALSE(newer_autosave_for(project_file));
+        EXPECT_FALSE(AutosaveClaim::take(autosave)) << "two editors writing one autosave";
+
+        ::kill(running, SIGKILL);
+        int status = 0;
+        ::waitpid(running, &status, 0);
+        EXPECT_FALSE(autosave_is_held(autosave));
+        auto offer = find_recoverable_autosave();
+        ASSERT_TRUE(offer);
+        EXPECT_EQ(offer->path, autosave);
+        auto claim = AutosaveClaim::take(autosave);
+        ASSERT_TRUE(claim);
+        EXPECT_TRUE(autosave_is_held(autosave));
+        claim.reset();  // a clean close leaves no lock behind
+        EXPECT_FALSE(autosave_is_held(autosave));
+        EXPECT_EQ(std::distance(fs::directory_iterator(untitled.parent_path()), fs::directory_iterator()), 1);
+        fs::remove(autosave);
+    }
 }
 
 TEST_F(AutosaveTest, RecoverAProjectWhoseAutosaveIsNewer) {

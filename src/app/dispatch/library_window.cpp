@@ -72,9 +72,17 @@ ArmResult on_menu_event(AppState& state, Message::MenuEvent&& m) {
     return ArmResult::returns(handlers::handle_menu_event(state, std::move(m.item_id)));
 }
 
-void on_dismiss_notice(EditorViewState& editor) { editor.status_notice.reset(); }
+namespace {
+// The notice goes; a lasting one it covered comes back.
+void close_notice(EditorViewState& editor) {
+    editor.status_notice = std::move(editor.notice_behind);
+    editor.notice_behind.reset();
+}
+}  // namespace
 
-void on_notice_expired(EditorViewState& editor) { editor.status_notice.reset(); }
+void on_dismiss_notice(EditorViewState& editor) { close_notice(editor); }
+
+void on_notice_expired(EditorViewState& editor) { close_notice(editor); }
 
 void on_dismiss_auto_sync_hint(EditorViewState& editor) { editor.show_auto_sync_hint = false; }
 

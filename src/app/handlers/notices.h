@@ -9,6 +9,8 @@ namespace corvanta::app::handlers::notices {
 
 // Replaces the pending notice; each new notice gets the next sequence number.
 void set_notice(AppState& state, std::string text, NoticeKind kind);
+// A notice shown until the user dismisses it.
+void set_lasting_notice(AppState& state, std::string text, NoticeKind kind);
 void set_notice_with_action(AppState& state, std::string text, NoticeKind kind, std::string label, Message action);
 
 }  // namespace corvanta::app::handlers::notices

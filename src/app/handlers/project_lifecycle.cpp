@@ -30,6 +30,8 @@
 #include "app/tasks/file_dialogs.h"
 #include "compositor/overlay_records/kelvo_records.h"  // the document is replaced whole
 #include "core/log.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "preferences/preferences_file.h"
 #include "project/autosave.h"
 #include "project/paths.h"
@@ -78,18 +80,30 @@ std::optional<std::filesystem::path> session_autosave_path(const ProjectLifecycl
     return slot && slot->named == *named ? slot->path : *named;
 }
 
-// Chosen at the first autosave under a name: a file already there is another session's work.
+// Chosen at the first autosave under a name and held for the session: a file already there is a
+// crash copy not taken up, a held one another running editor's work.
 std::optional<std::filesystem::path> choose_autosave_path(ProjectLifecycleState& lifecycle) {
     auto named = corvanta::project::autosave_file_path(lifecycle.project_path);
     if (!named) return std::nullopt;
     auto& slot = lifecycle.autosave_slot;
     if (slot && slot->named == *named) return slot->path;
-    std::filesystem::path chosen = *named;
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(chosen, ec) && n < 1000; ++n)
-        chosen = named->parent_path() / fmt::format("{} ({}).autosave", named->stem().string(), n);
-    slot = ProjectLifecycleState::AutosaveSlot{*named, chosen};
-    return chosen;
+    slot.reset();  // the claim on the last name goes with it
+    // Locks go only into a folder that is the user's alone; one that cannot be made so is left to
+    // the write, which says why.
+    if (!platform::make_private_folders(named->parent_path(), platform::local_data_dir())) return *named;
+    for (int n = 1; n < 1000; ++n) {
+        const std::filesystem::path chosen =
+            n == 1 ? *named : named->parent_path() / fmt::format("{} ({}).autosave", named->stem().string(), n);
+        auto claim = corvanta::project::AutosaveClaim::take(chosen);
+        if (!claim && corvanta::project::autosave_is_held(chosen)) continue;
+        std::error_code ec;
+        if (std::filesystem::exists(chosen, ec)) continue;
+        // A lock that cannot be made at all (a read-only folder) leaves the name unclaimed.
+        slot = ProjectLifecycleState::AutosaveSlot{
+            *named, chosen, claim ? std::make_shared<corvanta::project::AutosaveClaim>(std::move(*claim)) : nullptr};
+        return chosen;
+    }
+    return std::nullopt;
 }
 
 // A restored autosave stays on disk until the restored work is safely written somewhere.
@@ -98,6 +112,7 @@ void drop_recovered_autosave(ProjectLifecycleState& lifecycle) {
     std::error_code ec;
     std::filesystem::remove(*lifecycle.recovered_autosave, ec);
     lifecycle.recovered_autosave.reset();
+    lifecycle.recovery_claim.reset();
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             if (*video.opened) {
                 video.metadata = video::metadata::extract_video_metadata(path.string());
                 video.hdr = player::probe_is_hdr(path);
+                video.lens_problem = probe_lens_problem(path);
             }
         }
         auto& opened = *video.opened;
@@ -178,8 +179,13 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
                 crash::report_pipeline_failure(report, error);
             else
                 crash::report_import_failure(report, error);
-            handlers::notices::set_notice(state, failure_notice(first_clip, readable_open_failure(path, error)),
-                                          NoticeKind::Error);
+            // A 360 recording that cannot be shown says what is wrong with the file until dismissed.
+            if (tasks::path_has_extension(path, "insv"))
+                handlers::notices::set_lasting_notice(state, failure_notice(first_clip, readable_open_failure(path, error)),
+                                                      NoticeKind::Error);
+            else
+                handlers::notices::set_notice(state, failure_notice(first_clip, readable_open_failure(path, error)),
+                                              NoticeKind::Error);
             continue;
         }
         const auto id = register_clip(state.document, path, *opened, rotation);
@@ -207,6 +213,8 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             release_player_in_background(spare);
         }
         added = true;
+        if (video.lens_problem)
+            handlers::notices::set_lasting_notice(state, lens_problem_notice(path, *video.lens_problem), NoticeKind::Warning);
         gps_probes.push_back(embedded_gps_probe(path, id));
         log::info(kTarget, "[VIDEO-OPEN] import end total_ms={}", elapsed_ms(started));
     }

@@ -5,6 +5,7 @@
 #include "app/player/media_probe.h"
 #include "app/tasks/reframe.h"
 #include "project/paths.h"
+#include "video/mpv/lens_levels.h"
 #include "video_diagnostics/file_fingerprint.h"
 
 namespace corvanta::app::video_loading {
@@ -83,6 +84,7 @@ ProbedVideos probe_videos(std::vector<std::filesystem::path> picked, const Playe
             first_clip = false;
             v.metadata = video::metadata::extract_video_metadata(path.string());
             v.hdr = player::probe_is_hdr(path);
+            v.lens_problem = probe_lens_problem(path);
         }
         out.videos.push_back(std::move(v));
     }
@@ -96,6 +98,15 @@ std::string quoted_name(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::optional<std::string> probe_lens_problem(const std::filesystem::path& path) {
+    if (!tasks::path_has_extension(path, "insv")) return std::nullopt;
+    return video::mpv::lens_decode_problem(path);
+}
+
+std::string lens_problem_notice(const std::filesystem::path& path, const std::string& problem) {
+    return quoted_name(path) + ": " + problem + ", so the preview shows grey in its place from there.";
+}
 
 std::string no_length_reason(const std::filesystem::path& path) {
     return quoted_name(path) + " has no length to play: it is a still image or an empty video, not a clip.";

@@ -146,7 +146,7 @@ ApplyServices ApplyServices::defaults() {
     s.open_clip = open_regular_file;
     s.extract_embedded_gps = [](const Path& path) -> std::optional<project::conversions::EmbeddedGps> {
         auto found = video::embedded_gps::extract_embedded_gps(path.string());
-        if (!found) return std::nullopt;
+        if (!found || found->points.empty()) return std::nullopt;
         using Source = project::conversions::EmbeddedGps::Source;
         const auto source = found->source == telemetry::EmbeddedTelemetrySource::DjiSrt ? Source::DjiSrt : Source::GoproGpmf;
         return project::conversions::EmbeddedGps{std::move(found->points), source};

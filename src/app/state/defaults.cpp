@@ -1,4 +1,5 @@
 #include "app/state/defaults.h"
+#include "project/autosave.h"
 
 #include <algorithm>
 
@@ -132,6 +133,9 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     s.overlay_canvas.show_settings(s.document.overlay);
 
     s.lifecycle.pending_autosave_recovery = project_io::find_autosave();
+    if (s.lifecycle.pending_autosave_recovery)
+        if (auto claim = corvanta::project::AutosaveClaim::take(s.lifecycle.pending_autosave_recovery->path))
+            s.lifecycle.recovery_claim = std::make_shared<corvanta::project::AutosaveClaim>(std::move(*claim));
     s.lifecycle.show_recovery_prompt = s.lifecycle.pending_autosave_recovery.has_value();
     s.lifecycle.show_crash_notice = crashed && !s.lifecycle.pending_autosave_recovery;
 

@@ -17,6 +17,10 @@ namespace corvanta::app::project_io {
 struct SavedDocument;
 }
 
+namespace corvanta::project {
+class AutosaveClaim;
+}
+
 namespace corvanta::app {
 
 // The autosave found at start: its path and a text that begins "Last saved: ".
@@ -72,10 +76,15 @@ struct ProjectLifecycleState {
     // The file this session autosaves to, chosen at its first autosave under the project's
     // autosave name (`named`): that name, or a numbered one when a file of that name already holds
     // another session's work (a crash copy not taken up), which this session must not write over.
+    // The claim keeps other running editors off that file for as long as this session holds it.
     struct AutosaveSlot {
         std::filesystem::path named, path;
+        std::shared_ptr<corvanta::project::AutosaveClaim> claim;
     };
     std::optional<AutosaveSlot> autosave_slot;
+    // The crash copy this session offers or restored, held so that an editor started beside it
+    // does not offer (and then remove) the same work.
+    std::shared_ptr<corvanta::project::AutosaveClaim> recovery_claim;
     // Close flow: the unsaved-changes dialog and the window waiting for it.
     bool show_unsaved_dialog = false;
     std::optional<std::uint64_t> pending_close_window;

@@ -131,7 +131,7 @@ ui::Element editor_header(const AppState& state) {
     auto logo = ui::container(look::icon(Icon::Logo, 22, look::kAccent));
     logo.padding(ui::Padding(2, 4));
     auto left = ui::row({logo, hgap(4), name, hgap(24), aspect_group(state.document), hgap(8), sport_group(state.document)});
-    left.align_y(ui::Align::Center);
+    left.align_y(ui::Align::Center).width(ui::Length::fill_portion(1)).clip(true);
 
     const bool playing = state.is_playing();
     auto transport = ui::row({
@@ -142,10 +142,12 @@ ui::Element editor_header(const AppState& state) {
         transport_button(Icon::CaretRight, 16, PlaybackMessage::JumpToEnd{}, "transport.end"),
     });
     transport.spacing(4).align_y(ui::Align::Center);
-    auto centre = ui::row({transport, time_group(state), range_group(state)});
-    centre.align_y(ui::Align::Center);
+    // The transport stands at the bar's middle between two equal halves, so a longer clip name,
+    // time or In/Out range never moves a button from under the pointer.
+    auto readouts = ui::row({time_group(state), range_group(state)});
+    readouts.align_y(ui::Align::Center).width(ui::Length::fill_portion(1)).clip(true);
 
-    auto row = ui::row({left, ui::horizontal_space(), centre, ui::horizontal_space()});
+    auto row = ui::row({left, transport, readouts});
     row.padding(ui::Padding(8, 16)).align_y(ui::Align::Center).width(ui::Length::fill());
     auto bar = ui::container(row);
     bar.width(ui::Length::fill()).background(look::kPanel);

@@ -15,6 +15,7 @@ std::optional<EmbeddedGpsData> extract_embedded_gps(const std::string& path) {
         return EmbeddedGpsData{std::move(gpmf->points), gpmf->first_gps_time, EmbeddedTelemetrySource::GoproGpmf};
     if (auto srt = telemetry::dji_srt::parse_dji_srt(fs::path(path)); srt && !srt->points.empty())
         return EmbeddedGpsData{std::move(srt->points), std::nullopt, EmbeddedTelemetrySource::DjiSrt, std::move(srt->warnings)};
+    if (gpmf::has_gpmf_stream(path)) return EmbeddedGpsData{{}, std::nullopt, EmbeddedTelemetrySource::GoproGpmf};
     return std::nullopt;
 }
 

@@ -326,16 +326,24 @@ ClockedGps time_by_clock(std::vector<ClockedPayload> payloads) {
     return result;
 }
 
+namespace {
+int gpmf_stream_index(const AVFormatContext* ctx) {
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        if (ctx->streams[i]->codecpar->codec_tag == MKTAG('g', 'p', 'm', 'd')) return static_cast<int>(i);
+    return -1;
+}
+}  // namespace
+
+bool has_gpmf_stream(const std::string& path) {
+    auto input = open_media_input(path);
+    return input && gpmf_stream_index(input->get()) >= 0;
+}
+
 std::optional<GpmfGps> extract_gpmf_gps(const std::string& path) {
     auto input = open_media_input(path);
     if (!input) return std::nullopt;
     AVFormatContext* ctx = input->get();
-    int index = -1;
-    for (unsigned i = 0; i < ctx->nb_streams; ++i)
-        if (ctx->streams[i]->codecpar->codec_tag == MKTAG('g', 'p', 'm', 'd')) {
-            index = static_cast<int>(i);
-            break;
-        }
+    const int index = gpmf_stream_index(ctx);
     if (index < 0) return std::nullopt;
     log::debug(k_log, "Found GPMF stream at index {} in {}", index, path);
     ctx->streams[index]->discard = AVDISCARD_NONE;

@@ -56,6 +56,9 @@ struct GpmfGps {
     std::optional<UtcTime> first_gps_time;
 };
 
+// Whether the file opens and carries a "gpmd" metadata stream (a GoPro recording).
+[[nodiscard]] bool has_gpmf_stream(const std::string& path);
+
 // Nothing when the file cannot be opened, has no "gpmd" stream or yields no usable point.
 [[nodiscard]] std::optional<GpmfGps> extract_gpmf_gps(const std::string& path);
 

@@ -27,6 +27,11 @@ using Source = telemetry::ProjectTelemetryTrackSource;
 
 std::string file_name(const Path& path) { return corvanta::project::paths::display_text(path.filename()); }
 
+std::string gopro_without_position_text(const Path& path) {
+    return fmt::format("“{}” holds no GPS position (the camera's GPS was off or had no fix), so no ride comes with it.",
+                       file_name(path));
+}
+
 std::string source_text(EmbeddedTelemetrySource s) {
     return std::string(telemetry::kEmbeddedTelemetrySourceTexts[static_cast<std::size_t>(s)]);
 }
@@ -104,6 +109,12 @@ Task handle_embedded_gps_result(AppState& state, ClipId clip_id, const Path& pat
                 if (!outcome) return Message(Message::Noop{});
                 return Message(Message::DjiMp4Probed{std::move(*outcome), p, id});
             });
+    }
+    if (decoded->points.empty()) {
+        // A GoPro file recorded without GPS: said once, as it arrives, so an empty map is explained.
+        log::event(log::Level::Info, kTarget, "GoPro recording without GPS", {{"path", file_name(path)}});
+        handlers::notices::set_notice(state, gopro_without_position_text(path), NoticeKind::Warning);
+        return Task::none();
     }
     auto track = telemetry::TelemetryTrack::from_points(std::move(decoded->points));
     track.recording_start = decoded->recording_start;

@@ -1,8 +1,10 @@
 // The gradient-ring metric look: an open ring filled towards the accent gradient, the value in
 // its middle, label and unit to its right.
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
+#include "compositor/drawing/fitted_text.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/text/text_layout.h"
 #include "compositor/palettes/accent_palette.h"
@@ -22,9 +24,32 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     constexpr float start = 3.0f * std::numbers::pi_v<float> / 4.0f;
     constexpr float sweep = 3.0f * std::numbers::pi_v<float> / 2.0f;
     const AccentPalette palette = AccentPalette::from_accent(context.gradient_accent_color);
-    const PointF c{r.x + r.w / 2.0f, r.y + r.h / 2.0f};
-    const float big_r = 0.45f * std::min(0.4f * r.w, r.h);
+    const PointF part_c{r.x + r.w / 2.0f, r.y + r.h / 2.0f};
+    const float part_r = 0.45f * std::min(0.4f * r.w, r.h);
+    const float side_x = r.x + 0.75f * r.w;
+
+    // Bold Labels raises the style's font (or takes Inter bold); otherwise the font is used as set.
+    const Font font = bold_labels ? label_font(context, true) : plain_font(context);
+    const bool has_unit = !unit.empty();
+    float size = (has_unit ? 0.6f : 0.45f) * part_r;
+    if (value.size() > 3) size *= std::max(3.5f / static_cast<float>(value.size()), 0.5f);
+    const float value_dy = (has_unit ? 0.05f : 0.08f) * part_r;
+    // A small readout draws its value larger than the ring was sized for: the ring widens to hold
+    // it, its disc kept clear of the label beside and growing to the left within the readout; a
+    // value wider still is fitted inside. The arc runs at 0.75 of the radius, 0.15 of it wide.
+    constexpr float kInnerEdge = 0.75f - 0.5f * 0.15f;
+    const float drawn = readable_size(size, font);
+    const float half_h = 0.5f * text::cap_height_em(font) * drawn + value_dy;
+    const float margin = std::fmax(2.0f, 0.06f * part_r);
+    const float needed = (std::hypot(0.5f * text_width(value, drawn, font), half_h) + margin) / kInnerEdge;
+    const float widest = 0.5f * (side_x - margin - r.x);
+    const float big_r = std::fmax(part_r, std::fmin(needed, widest));
+    const PointF c{std::fmin(part_c.x, side_x - margin - big_r), part_c.y};
     const float width = 0.15f * big_r;
+    const float inner = kInnerEdge * big_r - margin;
+    const FittedText fitted = needed <= big_r
+                                  ? FittedText{std::string(value), size}
+                                  : fit_text(value, size, 2.0f * std::sqrt(std::fmax(0.0f, inner * inner - half_h * half_h)), font);
 
     if (dark_background) frame.fill(Path::circle(c, big_r), {0.0f, 0.0f, 0.0f, 0.6f * op});
     frame.stroke(ring_track_arc_path(c, big_r, start, sweep), Stroke({1, 1, 1, 0.15f * op}, width, LineCap::Butt));
@@ -34,15 +59,9 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
                      Stroke(mix_rgb(palette.accent, palette.accent_secondary, u, op), width, LineCap::Round));
     }
 
-    // Bold Labels raises the style's font (or takes Inter bold); otherwise the font is used as set.
-    const Font font = bold_labels ? label_font(context, true) : plain_font(context);
-    const bool has_unit = !unit.empty();
-    float size = (has_unit ? 0.6f : 0.45f) * big_r;
-    if (value.size() > 3) size *= std::max(3.5f / static_cast<float>(value.size()), 0.5f);
-    const float value_y = c.y - (has_unit ? 0.05f : 0.08f) * big_r;
-    draw_run(frame, make_run(std::string(value), {c.x, value_y}, {1, 1, 1, op}, size, font, HAlign::Center), op, bold_labels);
+    draw_run(frame, make_run(fitted.text, {c.x, c.y - value_dy}, {1, 1, 1, op}, fitted.size, font, HAlign::Center), op,
+             bold_labels);
 
-    const float side_x = r.x + 0.75f * r.w;
     // The label and unit beside the ring lie straight over the footage.
     const Backing beside = over_footage(bold_labels);
     const Rgba label_colour{1, 1, 1, (bold_labels ? 0.9f : 0.7f) * op};

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/text_runs.h"
@@ -146,16 +148,28 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& r, std::string_vi
 
     const float sw = 0.075f * r.w;
     const float gap = 0.012f * r.w;
-    const float sh = 0.35f * r.h;
+    const float unit_y = r.y + 0.85f * r.h;
+    // A small readout draws its texts larger than their share of the height: the cells keep to
+    // the room the texts leave between them.
+    const float em = text::cap_height_em(font);
+    const float clear = std::fmax(2.0f, 0.04f * r.h);
+    const float top_text = icon_labels ? std::fmax(0.1f * r.h, 0.5f * em * readable_size(0.2f * r.h, font))
+                                       : 0.5f * em * std::fmax(readable_size(0.15f * r.h, font), readable_size(0.2f * r.h, font));
+    const float cells_top = std::fmax(r.y + 0.55f * r.h - 0.175f * r.h, line_y + top_text + clear);
+    const float cells_bottom =
+        std::fmin(r.y + 0.55f * r.h + 0.175f * r.h,
+                  unit.empty() ? r.y + r.h - clear
+                               : unit_y - 0.5f * text::cap_height_em(plain_font(context)) * readable_size(0.13f * r.h, plain_font(context)) - clear);
+    const float sh = std::fmax(cells_bottom - cells_top, 1.0f);
     const float x0 = r.x + (r.w - (9.0f * gap + 10.0f * sw)) / 2.0f;
     const float radius = std::min({0.5f * sw, 3.0f, 0.5f * sh});
     const int lit = std::clamp(ceil_sat_i32(std::ceil(10.0f * level)), 0, 10);
     for (int i = 0; i < 10; ++i) {
         const Rgba c = i < lit ? times_alpha(accent, opacity) : Rgba{0.2f, 0.2f, 0.22f, 0.4f * opacity};
-        frame.fill(rounded_rect_path(x0 + static_cast<float>(i) * (sw + gap), r.y + 0.55f * r.h - 0.5f * sh, sw, sh, radius), c);
+        frame.fill(rounded_rect_path(x0 + static_cast<float>(i) * (sw + gap), cells_top, sw, sh, radius), c);
     }
-    frame.fill_text(make_run(std::string(unit), {r.x + 0.5f * r.w, r.y + 0.85f * r.h}, {0.6f, 0.65f, 0.6f, 0.8f * opacity},
-                             0.13f * r.h, plain_font(context), HAlign::Center));
+    frame.fill_text(make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {0.6f, 0.65f, 0.6f, 0.8f * opacity}, 0.13f * r.h,
+                             plain_font(context), HAlign::Center));
 }
 
 }  // namespace corvanta::compositor::drawing

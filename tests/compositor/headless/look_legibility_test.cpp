@@ -117,6 +117,14 @@ TEST_P(LegibilityTest, EveryTextIsTallEnoughAndEveryMarkStandsOut) {
                     EXPECT_FALSE(measures::texts_meet(words[i], words[j], shape.width))
                         << layout::display_name(e.overlay_type) << ": " << measures::describe(words[i], shape.width) << " meets "
                         << measures::describe(words[j], shape.width);
+            // Nor does a text touch a bar, needle or rail.
+            for (const auto& w : words)
+                for (const auto& op : ops) {
+                    if (!op.mark || op.run || (op.kind != K::Fill && op.kind != K::Stroke)) continue;
+                    EXPECT_FALSE(measures::texts_meet(w, op, shape.width))
+                        << layout::display_name(e.overlay_type) << ": " << measures::describe(w, shape.width) << " touches "
+                        << measures::describe(op, shape.width);
+                }
             // A segment card keeps its texts, whatever the name's length, on its plate: the
             // largest shape it fills.
             const measures::OpInk* card = nullptr;

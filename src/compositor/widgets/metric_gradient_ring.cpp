@@ -35,21 +35,19 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     if (value.size() > 3) size *= std::max(3.5f / static_cast<float>(value.size()), 0.5f);
     const float value_dy = (has_unit ? 0.05f : 0.08f) * part_r;
     // A small readout draws its value larger than the ring was sized for: the ring widens to hold
-    // it, its disc kept clear of the label beside and growing to the left within the readout; a
-    // value wider still is fitted inside. The arc runs at 0.75 of the radius, 0.15 of it wide.
+    // it, its disc kept clear of the label beside and growing to the left no further than the
+    // readout's first quarter, where a neighbour's label may reach. A value the ring cannot hold
+    // stays whole: a number cut short reads as another. The arc runs at 0.75 of the radius, 0.15
+    // of it wide.
     constexpr float kInnerEdge = 0.75f - 0.5f * 0.15f;
     const float drawn = readable_size(size, font);
     const float half_h = 0.5f * text::cap_height_em(font) * drawn + value_dy;
-    const float margin = std::fmax(2.0f, 0.06f * part_r);
+    const float margin = std::fmax(1.5f, 0.06f * part_r);
     const float needed = (std::hypot(0.5f * text_width(value, drawn, font), half_h) + margin) / kInnerEdge;
-    const float widest = 0.5f * (side_x - margin - r.x);
+    const float widest = 0.5f * (side_x - margin - (r.x + 0.25f * r.w));
     const float big_r = std::fmax(part_r, std::fmin(needed, widest));
     const PointF c{std::fmin(part_c.x, side_x - margin - big_r), part_c.y};
     const float width = 0.15f * big_r;
-    const float inner = kInnerEdge * big_r - margin;
-    const FittedText fitted = needed <= big_r
-                                  ? FittedText{std::string(value), size}
-                                  : fit_text(value, size, 2.0f * std::sqrt(std::fmax(0.0f, inner * inner - half_h * half_h)), font);
 
     if (dark_background) frame.fill(Path::circle(c, big_r), {0.0f, 0.0f, 0.0f, 0.6f * op});
     frame.stroke(ring_track_arc_path(c, big_r, start, sweep), Stroke({1, 1, 1, 0.15f * op}, width, LineCap::Butt));
@@ -59,7 +57,7 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
                      Stroke(mix_rgb(palette.accent, palette.accent_secondary, u, op), width, LineCap::Round));
     }
 
-    draw_run(frame, make_run(fitted.text, {c.x, c.y - value_dy}, {1, 1, 1, op}, fitted.size, font, HAlign::Center), op,
+    draw_run(frame, make_run(std::string(value), {c.x, c.y - value_dy}, {1, 1, 1, op}, size, font, HAlign::Center), op,
              bold_labels);
 
     // The label and unit beside the ring lie straight over the footage.

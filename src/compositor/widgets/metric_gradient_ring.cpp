@@ -45,7 +45,7 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     const float margin = std::fmax(1.5f, 0.06f * part_r);
     const float needed = (std::hypot(0.5f * text_width(value, drawn, font), half_h) + margin) / kInnerEdge;
     const float widest = 0.5f * (side_x - margin - (r.x + 0.25f * r.w));
-    const float big_r = std::fmax(part_r, std::fmin(needed, widest));
+    const float big_r = drawn > size ? std::fmax(part_r, std::fmin(needed, widest)) : part_r;
     const PointF c{std::fmin(part_c.x, side_x - margin - big_r), part_c.y};
     const float width = 0.15f * big_r;
 

@@ -228,6 +228,14 @@ void refresh_canvas(AppState& state, double t, bool playing) {
             batch.section_stats = std::move(stats);
     batch.lap_time = track_t;
     batch.lap_state = d.laps ? d.laps->state_at(track_t) : std::nullopt;
+    std::optional<LapSample> lap;
+    if (*batch.lap_state) lap = lap_sample_of(**batch.lap_state, track_t);
+    if (playing) {
+        record_lap_transition(state, std::move(lap));
+    } else {
+        // A jump starts the comparison afresh, so it never raises a lap event.
+        state.derived_profiles.lap_memory = LapMemory{std::move(lap), std::nullopt, std::nullopt};
+    }
     batch.elevation_summary_sample = d.elevation_summary ? d.elevation_summary->sample_at(profile_t) : std::nullopt;
     // Segments entered or left at this playhead come first; the canvas then draws a copy of the
     // editor's segment state, with the playhead time it belongs to.

@@ -123,6 +123,15 @@ struct StravaConnection {
     bool has_more = false;
     // The activity picked for loading (LoadingActivity: the one being loaded).
     std::optional<std::uint64_t> selected_activity;
+    // An activity load that failed while the sign-in holds: the panel says why and Retry asks again.
+    struct FailedLoad {
+        std::uint64_t activity_id = 0;
+        std::string reason;   // in words
+        bool picked = false;  // picked in the list (else fetched again for the project)
+    };
+    std::optional<FailedLoad> failed_load;
+    // No keyring kept the sign-in: it lasts until the editor closes.
+    bool signed_in_for_this_run_only = false;
     bool connected() const { return kind == StravaConnectionKind::Connected || kind == StravaConnectionKind::LoadingActivity; }
 };
 

@@ -23,4 +23,12 @@ std::string MapError::display() const {
     return std::visit(Text{}, value);
 }
 
+bool MapError::passing() const {
+    if (std::holds_alternative<HttpRequest>(value) || std::holds_alternative<InvalidResponse>(value) ||
+        std::holds_alternative<RateLimited>(value))
+        return true;
+    if (const auto* e = std::get_if<ServerError>(&value)) return e->status >= 500;
+    return false;
+}
+
 }  // namespace corvanta::maps

@@ -40,6 +40,10 @@ struct MapError {
     std::variant<Configuration, HttpRequest, RateLimited, InvalidApiKey, ServerError, InvalidResponse, ServiceInit> value;
 
     [[nodiscard]] std::string display() const;
+    // A failure that may not happen again: a time-out or a dropped connection, a body that is
+    // not a whole image, a server that is overloaded or busy. A refused key, a missing tile or a
+    // broken set-up stay as they are.
+    [[nodiscard]] bool passing() const;
 };
 
 }  // namespace corvanta::maps

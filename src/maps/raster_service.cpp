@@ -123,7 +123,7 @@ private:
         log::event(log::Level::Warn, k_target,
                    fmt::format("raster tile fetch failed z={} ({}, {}): {}", key.zoom, key.x, key.y, text),
                    {{"style", style_text(key.style)}});
-        results_->try_send(result_for(key, RasterTileResult::Failure{text}));
+        results_->try_send(result_for(key, RasterTileResult::Failure{text, tile.error().passing()}));
     }
 
     struct InFlight {

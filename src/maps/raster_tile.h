@@ -52,8 +52,9 @@ struct RasterTileResult {
         TileBytes bytes;
     };
     struct Failure {
-        std::string message;
-    };  // the display text of the error
+        std::string message;  // the display text of the error
+        bool passing = false;  // asking again later may bring the tile (see MapError::passing)
+    };
     std::variant<Tile, Failure> outcome;
     std::uint8_t zoom = 0;
     std::uint32_t x = 0;

@@ -22,6 +22,8 @@ public:
     [[nodiscard]] virtual Status write(const std::string& service, const std::string& account, const std::string& secret) = 0;
     // Deletes the entry; a missing entry is no error.
     [[nodiscard]] virtual Status remove(const std::string& service, const std::string& account) = 0;
+    // Whether what it holds is gone when the process ends (no keyring took it).
+    [[nodiscard]] virtual bool keeps_for_this_run_only() const { return false; }
 };
 
 // An error of a store that is not there at all (no Secret Service on the session bus, no session

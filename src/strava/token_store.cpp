@@ -74,6 +74,8 @@ bool has_stored_tokens() {
     return secret && secret->has_value();
 }
 
+bool kept_for_this_run_only() { return credential_store()->keeps_for_this_run_only(); }
+
 Result<std::optional<std::string>> SessionFallbackStore::read(const std::string& service, const std::string& account) {
     if (in_session_) return session_.read(service, account);
     return primary_->read(service, account);

@@ -29,6 +29,8 @@ void set_credential_store(std::shared_ptr<platform::CredentialStore> store);
 [[nodiscard]] StravaResult<std::optional<TokenResponse>> load_tokens();
 [[nodiscard]] StravaResult<void> delete_tokens();
 [[nodiscard]] bool has_stored_tokens();
+// Whether a sign-in saved now lasts only until the editor closes (no keyring keeps it).
+[[nodiscard]] bool kept_for_this_run_only();
 
 // A store that falls back to process memory when its primary store fails to save.
 class SessionFallbackStore final : public platform::CredentialStore {
@@ -37,6 +39,7 @@ public:
     Result<std::optional<std::string>> read(const std::string& service, const std::string& account) override;
     Status write(const std::string& service, const std::string& account, const std::string& secret) override;
     Status remove(const std::string& service, const std::string& account) override;
+    bool keeps_for_this_run_only() const override { return in_session_; }
 
 private:
     std::shared_ptr<platform::CredentialStore> primary_;

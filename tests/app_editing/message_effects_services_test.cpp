@@ -98,6 +98,7 @@ TEST(MessageEffects, PlaybackExportProjectAndServices) {
         {"Strava(LoadActivity)", "no Strava service runs without a sign-in configured: nothing is requested"},
         {"Strava(LoadMore)", "no Strava service runs without a sign-in configured: nothing is requested"},
         {"Strava(RetryActivities)", "no listing failed: there is nothing to ask again"},
+        {"Strava(RetryActivity)", "no activity load failed: there is nothing to ask again"},
         {"Strava(SyncFtp)", "no Strava service runs without a sign-in configured: nothing is requested"},
         {"Strava(Tick)", "no Strava service runs: no events to drain"},
         {"Strava(Cancel)", "no Strava request is pending"},

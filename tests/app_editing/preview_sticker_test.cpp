@@ -14,6 +14,7 @@
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"
+#include "app_editor/preview_pictures.h"
 #include "common/review_png.h"
 #include "common/tone_clip.h"
 #include "compositor/canvas/animation_clips.h"
@@ -30,25 +31,8 @@ namespace {
 using namespace editor_testing;
 using namespace std::chrono_literals;
 
-constexpr int kW = 1280, kH = 720;  // the export's size
-constexpr std::uint8_t kGrey = 0x40;
-
-// A flat grey clip with sound: what is not grey in an exported frame is drawn over it.
-fs::path grey_clip() {
-    const fs::path out = test_home() / "sticker_grey.mp4";
-    if (fs::exists(out)) return out;
-    auto r = platform::run_process(corvanta::testing::tone_clip_command("color=c=0x404040:size=640x360:rate=30", 4, out));
-    return r && r->exit_code == 0 ? out : fs::path{};
-}
-
-// RGB rows, top first.
-struct Picture {
-    std::vector<std::uint8_t> rgb;
-    const std::uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * kW + x) * 3]; }
-};
-
 // What the preview's top layer paints now, at the export's size, laid over the clip's grey.
-std::optional<Picture> preview_picture(Driver& d) {
+std::optional<Picture> top_layer_picture(Driver& d) {
     ui::Node* layer = d.find("preview.animations");
     if (!layer || !layer->canvas) return std::nullopt;
     std::vector<std::uint8_t> px(std::size_t(kW) * kH * 4);  // premultiplied B, G, R, A
@@ -72,25 +56,11 @@ Picture frame_at(const fs::path& file, double t) {
     return p;
 }
 
-struct Region {
-    int x0, y0, x1, y1;
-};
-
 // The sticker's square in a kW x kH frame, with a margin.
 Region sticker_square(const project::AnimationClip& clip) {
     const auto sq = compositor::overlay::animation_clip_square(clip, {0, 0, float(kW), float(kH)});
     return {std::max(0, int(sq.x) - 4), std::max(0, int(sq.y) - 4), std::min(kW, int(sq.x + sq.w) + 4),
             std::min(kH, int(sq.y + sq.h) + 4)};
-}
-
-int drawn_pixels(const Picture& p, Region r) {
-    int n = 0;
-    for (int y = r.y0; y < r.y1; ++y)
-        for (int x = r.x0; x < r.x1; ++x) {
-            const auto* q = p.at(x, y);
-            n += std::abs(q[0] - kGrey) + std::abs(q[1] - kGrey) + std::abs(q[2] - kGrey) > 60;
-        }
-    return n;
 }
 
 // Mean difference of the colour bytes over the pixels either picture draws inside the region.
@@ -110,28 +80,6 @@ double difference(const Picture& a, const Picture& b, Region r) {
     return n ? sum / (3.0 * n) : 0;
 }
 
-// Both pictures side by side, for a person to look at (only with CORVANTA_TEST_PNG_DIR set).
-void review(std::string_view name, const Picture& left, const Picture& right) {
-    const auto path = corvanta::testing::review_png_path(name);
-    if (!path || left.rgb.size() != right.rgb.size()) return;
-    const int w = 2 * kW + 16;
-    std::vector<std::uint8_t> rgba(std::size_t(w) * kH * 4, 255);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            for (int c = 0; c < 3; ++c) {
-                rgba[(std::size_t(y) * w + x) * 4 + c] = left.at(x, y)[c];
-                rgba[(std::size_t(y) * w + kW + 16 + x) * 4 + c] = right.at(x, y)[c];
-            }
-    corvanta::testing::write_premultiplied_png(*path, rgba, w, kH);
-}
-
-// The overlays follow the player at most every 66 ms of the wall clock: the next poll of the player
-// after that (every 100 ms while paused) brings the canvas to the playhead.
-void let_overlays_follow(Driver& d) {
-    std::this_thread::sleep_for(80ms);
-    d.advance(120ms, 20ms);
-}
-
 void set_playhead(Driver& d, const std::string& timecode) {
     ASSERT_TRUE(d.click("header.playhead"));
     ASSERT_TRUE(d.click("header.timecode_input"));
@@ -149,7 +97,7 @@ protected:
         compositor::renders::register_readout_renders();
         compositor::renders::register_canvas_editing_routines();
         compositor::lottie::register_lottie_player();
-        const fs::path clip = grey_clip();
+        const fs::path clip = grey_clip("sticker_grey.mp4", 4);
         ASSERT_FALSE(clip.empty());
         opener->duration = 4;
         opener->width = 640, opener->height = 360;
@@ -198,11 +146,11 @@ TEST_F(PreviewSticker, AStickerShowsInThePreviewAsTheExportDrawsIt) {
     set_playhead(d, "1.0");
     ASSERT_NEAR(d.state().playhead_time, 1.0, 1e-9);
     ASSERT_NEAR(d.state().overlay_canvas.current_time, 1.0, 1e-9);
-    const auto paused = preview_picture(d);
+    const auto paused = top_layer_picture(d);
     ASSERT_TRUE(paused) << "the preview has no layer for the animation clips";
-    EXPECT_GT(drawn_pixels(*paused, square), 800) << "the sticker is not drawn";
+    EXPECT_GT(drawn(*paused, square), 800) << "the sticker is not drawn";
     // Outside the square it draws nothing.
-    EXPECT_EQ(drawn_pixels(*paused, {0, 0, kW, square.y0}), 0);
+    EXPECT_EQ(drawn(*paused, {0, 0, kW, square.y0}), 0);
 
     // Playing on inside the clip: each picture shows the sticker at the canvas's time.
     d.key(ui::keys::Space);
@@ -214,7 +162,7 @@ TEST_F(PreviewSticker, AStickerShowsInThePreviewAsTheExportDrawsIt) {
         if (i % 4 != 3) continue;
         let_overlays_follow(d);
         ASSERT_NEAR(d.state().overlay_canvas.current_time, d.state().playhead_time, 1e-9);
-        const auto shown = preview_picture(d);
+        const auto shown = top_layer_picture(d);
         ASSERT_TRUE(shown);
         playing.emplace_back(d.state().overlay_canvas.current_time, *shown);
     }
@@ -228,14 +176,14 @@ TEST_F(PreviewSticker, AStickerShowsInThePreviewAsTheExportDrawsIt) {
     const Picture exported = frame_at(file, 1.0);
     ASSERT_EQ(exported.rgb.size(), std::size_t(kW) * kH * 3);
     review("sticker_paused_preview_and_export.png", *paused, exported);
-    EXPECT_GT(drawn_pixels(exported, square), 800);
+    EXPECT_GT(drawn(exported, square), 800);
     EXPECT_LT(difference(*paused, exported, square), 20.0);
     ASSERT_FALSE(playing.empty());
     for (const auto& [t, shown] : playing) {
         SCOPED_TRACE(t);
         const double frame_time = std::round(t * 30) / 30;
         ASSERT_NEAR(t, frame_time, 1e-6);  // the canvas shows the player's frame times
-        EXPECT_GT(drawn_pixels(shown, square), 800);
+        EXPECT_GT(drawn(shown, square), 800);
         EXPECT_LT(difference(shown, frame_at(file, frame_time), square), 20.0);
     }
 }
@@ -251,9 +199,9 @@ TEST_F(PreviewSticker, AStickerShowsAgainInARecoveredAndInAReopenedProject) {
     const project::AnimationClip sticker = d->state().document.animation_tracks.tracks.at(0).clips.at(0);
     const Region square = sticker_square(sticker);
     set_playhead(*d, "1.0");
-    const auto placed = preview_picture(*d);
+    const auto placed = top_layer_picture(*d);
     ASSERT_TRUE(placed);
-    ASSERT_GT(drawn_pixels(*placed, square), 800);
+    ASSERT_GT(drawn(*placed, square), 800);
     const auto shows_as_placed = [&](Driver& now, std::string_view after) {
         SCOPED_TRACE(after);
         const auto& tracks = now.state().document.animation_tracks.tracks;
@@ -263,9 +211,9 @@ TEST_F(PreviewSticker, AStickerShowsAgainInARecoveredAndInAReopenedProject) {
         ASSERT_NEAR(now.state().playhead_time, 1.0, 1e-9);
         let_overlays_follow(now);
         ASSERT_NEAR(now.state().overlay_canvas.current_time, 1.0, 1e-9);
-        const auto shown = preview_picture(now);
+        const auto shown = top_layer_picture(now);
         ASSERT_TRUE(shown);
-        EXPECT_GT(drawn_pixels(*shown, square), 800) << "the sticker is not drawn";
+        EXPECT_GT(drawn(*shown, square), 800) << "the sticker is not drawn";
         EXPECT_LT(difference(*placed, *shown, square), 5.0);
     };
 

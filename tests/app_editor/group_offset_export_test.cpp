@@ -2,7 +2,6 @@
 // the grouped clips the export's frame sample is the one the preview shows. Two clips and a ride
 // come through the dialogs, the group through the clip menu, the offset through its badge and the
 // export through Ctrl+E and the dialog's Export button; the export service records the job.
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -10,8 +9,7 @@
 #include "app/state/export_session_state.h"
 #include "export/job/sampling.h"
 #include "export/service/export_service.h"
-#include "menu_driving.h"
-#include "ui/tree_query.h"
+#include "preview_pictures.h"
 
 namespace corvanta::app {
 namespace {
@@ -41,21 +39,6 @@ ExportServiceHandle recording_service(std::shared_ptr<JobLog> log) {
     auto s = export_::service::ExportService::spawn(std::move(o));
     return ExportServiceHandle(s ? s->release() : nullptr);
 }
-
-// A point of the timeline widget, in window coordinates, from its own local coordinates.
-std::optional<ui::Point> on_timeline(Driver& d, float x, float y) {
-    ui::Node* widget = d.find("timeline.widget");
-    if (!widget) return std::nullopt;
-    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    if (chain.empty()) return std::nullopt;
-    return ui::Point{chain.back().rect.x + x, chain.back().rect.y + y};
-}
-
-// The timeline reads Shift from the keyboard's state, as while the user holds it.
-struct HeldShift {
-    HeldShift() { SDL_SetModState(KMOD_LSHIFT); }
-    ~HeldShift() { SDL_SetModState(KMOD_NONE); }
-};
 
 // The menu bar this editor installs is left for no test after it.
 class GroupOffsetExport : public ::testing::Test {
@@ -88,32 +71,9 @@ TEST_F(GroupOffsetExport, TheExportSamplesAGroupedClipAsThePreviewShowsIt) {
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
     for (const auto& c : d.state().document.timeline.clips) ASSERT_FALSE(c.telemetry_sync_time) << "no sync time hides the group";
 
-    // Both clips selected (a click, then Shift and a click), grouped from the clip menu.
+    // Both clips grouped, the group's badge dragged 2.5 s to the right.
+    group_clips_and_drag_offset(d, 2.5);
     const auto& canvas = d.state().editor.timeline_canvas;
-    const auto clip_point = [&](std::size_t i) {
-        const auto& c = d.state().document.timeline.clips.at(i);
-        return on_timeline(d, canvas.x_of(c.timeline_start + c.duration / 2), 48);
-    };
-    ASSERT_TRUE(clip_point(0));
-    d.click(*clip_point(0));
-    {
-        HeldShift shift;
-        d.click(*clip_point(1));
-    }
-    d.click(*clip_point(1), ui::MouseButton::Right);
-    ASSERT_TRUE(d.click("Group Selected Clips"));
-    ASSERT_EQ(d.state().document.timeline.groups.size(), 1u);
-
-    // The group's badge, at the right end of its bar, dragged 2.5 s to the right.
-    const double group_end = d.state().document.timeline.clips.back().end();
-    const float badge_x = canvas.x_of(group_end) - 8;
-    const auto from = on_timeline(d, badge_x, 27);
-    ASSERT_TRUE(from);
-    const float dx = canvas.x_of(2.5) - canvas.x_of(0);
-    d.move(*from);
-    d.input(ui::PointerPressed{*from, ui::MouseButton::Left});
-    for (int i = 1; i <= 8; ++i) d.move({from->x + dx * static_cast<float>(i) / 8, from->y});
-    d.input(ui::PointerReleased{{from->x + dx, from->y}, ui::MouseButton::Left});
     const double offset = d.state().document.timeline.groups.at(0).telemetry_offset_seconds;
     ASSERT_GT(offset, 1.0);
 

@@ -215,3 +215,117 @@ TEST_F(StravaFlow, AReconnectFetchesTheActivityAgainAndKeepsTheUsersOverlays) {
 
 }  // namespace
 }  // namespace corvanta::app
+
+namespace corvanta::app {
+namespace {
+
+using namespace strava_testing;
+
+// A failed activity load keeps the sign-in unless the refresh was refused: the panel says in words
+// what failed, and Retry asks for the activity again, with no new browser sign-in.
+TEST_F(StravaFlow, AFailedActivityLoadSaysWhatFailedAndRetryLoadsItWithoutSigningInAgain) {
+    using Reply = test::LoopbackServer::Reply;
+    struct Case {
+        const char* name;
+        Reply failure;
+        std::string_view words;
+    };
+    const Case cases[] = {
+        {"server error", {500, R"({"message": "oops"})", {}}, "Strava did not answer (server error 500); try again"},
+        {"rate limit",
+         {429, R"({"message": "Rate Limit Exceeded"})", {{"Retry-After", "30"}}},
+         "Strava is taking no more requests for now (rate limit); try again in 30 seconds"},
+        {"malformed answer", {200, R"({"id": 100, "name": )", {}}, "Strava's answer could not be read; try again"},
+        {"401 after a refresh that worked",
+         {401, R"({"message": "Authorization Error"})", {}},
+         "Strava turned the request away (error 401) although the sign-in was just renewed; try again, or log out and "
+         "connect again"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        cs::clear_all_caches();
+        JourneyDriver d(application(connected_with(real_service())));
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) {
+            return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty();
+        }));
+        detail_failure = k.failure;
+        ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
+        d.pump();
+        EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Connected);
+        EXPECT_FALSE(d.find("Connection Error"));
+        EXPECT_TRUE(d.find("Couldn't load the activity"));
+        EXPECT_TRUE(d.find(k.words)) << d.state().strava.connection.error;
+        EXPECT_TRUE(d.find("Morning Ride")) << "the month's list stays";
+        EXPECT_TRUE(d.state().document.track_manager.entries.empty());
+
+        detail_failure.reset();
+        ASSERT_TRUE(d.click("strava_retry_activity"));
+        EXPECT_NE(d.state().strava.connection.kind, StravaConnectionKind::Connecting) << "Retry asked for a new sign-in";
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
+        d.pump();
+        ASSERT_EQ(d.state().document.track_manager.entries.size(), 1u);
+        EXPECT_EQ(d.state().document.telemetry_source.strava_activity_id, 100);
+        EXPECT_FALSE(d.find("Couldn't load the activity"));
+        EXPECT_FALSE(d.find(k.words));
+    }
+}
+
+// The project's activity fetched again after a sign-in fails the same way: Retry fetches it again.
+TEST_F(StravaFlow, AFailedFetchAfterSignInIsAskedAgainByRetry) {
+    AppState start = state_with(real_service());
+    start.strava.last_activity_id = 100;
+    detail_failure = test::LoopbackServer::Reply{503, R"({"message": "busy"})", {}};
+    JourneyDriver d(application(std::move(start)));
+    ASSERT_TRUE(click_in_strava_tab(d, "strava_connect"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) {
+        return s.strava.connection.connected() && !s.strava.loading && !s.strava.connection.loading_activities;
+    }));
+    d.pump();
+    EXPECT_TRUE(d.find("Strava did not answer (server error 503); try again"));
+    detail_failure.reset();
+    ASSERT_TRUE(d.click("strava_retry_activity"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
+    EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Connected);
+    EXPECT_EQ(d.state().document.telemetry_source.strava_activity_id, 100);
+    EXPECT_EQ(logs.with_message("[OAUTH] Connection complete").size(), 1u) << "Retry signed in again";
+}
+
+// A refresh the broker refuses is the one failure that ends the sign-in: Retry signs in anew.
+TEST_F(StravaFlow, ARefusedRefreshEndsTheSignInAndRetrySignsInAgain) {
+    JourneyDriver d(application(connected_with(real_service())));
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
+    detail_failure = test::LoopbackServer::Reply{401, R"({"message": "Authorization Error"})", {}};
+    broker_status = 401;
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
+    d.pump();
+    EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Error);
+    EXPECT_TRUE(d.find("Connection Error"));
+    EXPECT_TRUE(d.state().strava.connection.error.starts_with("Token refresh failed: "));
+    ASSERT_TRUE(d.click("Retry"));
+    EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Connecting);
+}
+
+// Both segments' records were ridden on one earlier ride: its streams, which draw both ghosts,
+// are asked for once.
+TEST_F(StravaFlow, SegmentsWhoseRecordsShareARideFetchItsStreamsOnce) {
+    efforts_body = R"([{"id": 1, "activity": {"id": 100}, "elapsed_time": 20, "start_date": "2024-03-05T07:13:00Z"},
+                       {"id": 2, "activity": {"id": 200}, "elapsed_time": 15, "start_date": "2024-02-01T07:20:00Z",
+                        "start_index": 5, "end_index": 15}])";
+    JourneyDriver d(application(connected_with(real_service())));
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
+    const auto& segments = d.state().document.segments;
+    ASSERT_EQ(segments.size(), 2u);
+    for (const auto& s : segments) EXPECT_TRUE(s.ghost_track) << s.name;
+    std::size_t asked = 0;
+    for (const auto& r : server.requests()) asked += r.path == "/activities/200/streams";
+    EXPECT_EQ(asked, 1u);
+}
+
+}  // namespace
+}  // namespace corvanta::app

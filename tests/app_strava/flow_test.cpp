@@ -1,7 +1,9 @@
 // The Strava panel driven through the editor's views against a loopback Strava: the poll
 // subscription drains the real service thread's answers. Signing in and importing.
 #include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/state/strava_session_state.h"
+#include "app_editor/editor_gestures.h"
 #include "strava_flow_fixture.h"
 
 namespace corvanta::app {
@@ -50,15 +52,57 @@ TEST_F(StravaFlow, ImportFromStravaOpensTheStravaTabAndSignsInOrLists) {
     EXPECT_EQ(d.state().editor.left_panel, 3);
     EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Connecting);
     ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava.connection.connected() && !s.strava.zones_pending; }));
-    // Signed in, back on the welcome screen, it lists the month again.
+    // Signed in, back on the welcome screen, it lists the month again. The sign-in's maximum
+    // heart rate is no edit of the project: there is nothing to ask.
     ASSERT_TRUE(editor_testing::click_menu(d, "File", "New Project"));
-    // The sign-in brought the maximum heart rate into the project: it asks first.
-    ASSERT_TRUE(d.click("Don't Save"));
+    EXPECT_FALSE(d.find("Don't Save"));
     ASSERT_EQ(d.state().screen, Screen::Welcome);
     ASSERT_TRUE(d.click("Import from Strava"));
     EXPECT_TRUE(d.state().strava.connection.loading_activities);
     ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.connection.loading_activities; }));
     EXPECT_EQ(d.state().strava.connection.activities.size(), 2u);
+}
+
+// The athlete's maximum heart rate comes with the sign-in and is used at once, but an untouched
+// project stays untouched: Quit asks nothing. Work left unsaved stays unsaved.
+TEST_F(StravaFlow, ASignInAloneLeavesTheProjectUnchanged) {
+    for (const bool unsaved_work : {false, true}) {
+        SCOPED_TRACE(unsaved_work);
+        AppState start = state_with(real_service());
+        start.lifecycle.has_unsaved_changes = unsaved_work;
+        JourneyDriver d(application(std::move(start)));
+        ASSERT_TRUE(click_in_strava_tab(d, "strava_connect"));
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) {
+            return s.strava.connection.connected() && !s.strava.connection.loading_activities && !s.strava.zones_pending;
+        }));
+        EXPECT_EQ(d.state().document.overlay.max_hr, 184);
+        EXPECT_EQ(d.state().lifecycle.has_unsaved_changes, unsaved_work);
+        editor_testing::press(d, 'q', /*ctrl=*/true);
+        EXPECT_EQ(d.state().lifecycle.show_unsaved_dialog, unsaved_work);
+        d.advance(200ms, 10ms);
+        EXPECT_EQ(d.runtime().close_asked(), !unsaved_work);
+    }
+}
+
+// With no keyring to keep it, the sign-in lasts until the editor closes, and the panel says so.
+TEST_F(StravaFlow, WithoutAKeyringThePanelSaysTheSignInLastsForThisRunOnly) {
+    constexpr std::string_view kNote = "No keyring could keep this sign-in: it lasts until Corvanta closes.";
+    for (const bool keyring : {true, false}) {
+        SCOPED_TRACE(keyring);
+        if (keyring) {
+            cs::token_store::set_credential_store(store);
+        } else {
+            auto none = std::make_shared<platform::MemoryCredentialStore>();
+            none->fail_with(std::string(platform::kStoreUnavailable) + "no session bus");
+            cs::token_store::set_credential_store(std::make_shared<cs::token_store::SessionFallbackStore>(none));
+        }
+        JourneyDriver d(application(state_with(real_service())));
+        ASSERT_TRUE(click_in_strava_tab(d, "strava_connect"));
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava.connection.connected() && !s.strava.zones_pending; }));
+        d.pump();
+        EXPECT_TRUE(d.find("Ana Ruiz"));
+        EXPECT_EQ(d.find(kNote) != nullptr, !keyring);
+    }
 }
 
 TEST_F(StravaFlow, ConnectWithoutAClientIdExplainsWhatIsMissingAndSendsNothing) {

@@ -3,7 +3,9 @@
 #include "app/message_access.h"
 #include "app/state/strava_session_state.h"
 #include "app/views/sidebars/strava_panel.h"
+#include "app/views/sidebars/strava_segments_panel.h"
 #include "strava_app_fixture.h"
+#include "ui/svg_raster.h"
 #include "ui/testing/harness.h"
 
 namespace corvanta::app {
@@ -115,6 +117,37 @@ TEST(StravaPanelMonth, LabelsUseShortNamesAndLeaveUnknownMonthsBlank) {
     EXPECT_EQ(sp::month_label(2023, 12), "Dec 2023");
     EXPECT_EQ(sp::month_label(2024, 13), " 2024");
     EXPECT_EQ(sp::month_label(2024, 0), " 2024");
+}
+
+// Beside cached segments the way back to Strava is its connect badge with its lettering, as in
+// the Strava tab, not a bar standing in for the words; it starts the sign-in.
+TEST_F(StravaPanel, TheConnectBadgeBesideCachedSegmentsDrawsItsWords) {
+    s.strava.connection = StravaConnection{};
+    s.document.telemetry_source.strava_activity_id = 100;
+    s.document.segments.emplace_back().name = "Kept";
+    ViewHarness h(views::strava_segments_panel(s), {320, 900});
+    ASSERT_TRUE(h.exists("Viewing cached segments from last sync"));
+    ui::Node* badge = h.find("segments_connect");
+    ASSERT_TRUE(badge);
+    ASSERT_EQ(badge->children.size(), 1u);
+    const auto* art = badge->children[0].node().svg.get();
+    ASSERT_TRUE(art);
+    constexpr int kW = 193, kH = 48;
+    const auto px = ui::rasterize_svg(art->text, kW, kH, std::nullopt);
+    // Across the lettering, right of the mark: the strokes of letters, where a bar is one stretch.
+    int strokes = 0;
+    bool inside = false;
+    for (int x = 45; x < kW; ++x) {
+        const std::uint8_t* p = &px[(static_cast<std::size_t>(25) * kW + x) * 4];
+        const bool white = p[0] > 200 && p[1] > 200 && p[2] > 200 && p[3] > 200;
+        strokes += white && !inside;
+        inside = white;
+    }
+    EXPECT_GE(strokes, 10);
+    std::vector<StravaMessage> sent;
+    for (const auto& m : h.click<Message>("segments_connect"))
+        if (const auto* st = get_if<Message::Strava>(&m)) sent.push_back(st->message);
+    EXPECT_TRUE(is<StravaMessage::Connect>(sent));
 }
 
 }  // namespace

@@ -134,7 +134,10 @@ protected:
     }
 
     test::LoopbackServer::Reply api(const test::LoopbackServer::Seen& r) {
-        if (r.method == "POST") return {200, fixture("broker_tokens.json"), {}};
+        if (r.method == "POST") {
+            if (broker_status != 200) return {broker_status, R"({"message": "refused"})", {}};
+            return {200, fixture("broker_tokens.json"), {}};
+        }
         if (r.path == "/athlete/activities") {
             if (listing_status != 200) return {listing_status, R"({"message": "failed"})", {{"Retry-After", "30"}}};
             if (listing_size > 0) return {200, rides_page(listing_size), {}};
@@ -143,11 +146,13 @@ protected:
         for (const std::int64_t id : {100, 101}) {
             if (r.path == fmt::format("/activities/{}", id)) {
                 if (detail_delay.count()) std::this_thread::sleep_for(detail_delay);
+                if (detail_failure) return *detail_failure;
                 return {200, activity_json(id), {}};
             }
             if (r.path == fmt::format("/activities/{}/streams", id)) return {200, streams_json(100), {}};
         }
-        if (r.path.ends_with("/all_efforts")) return {200, "[]", {}};
+        if (r.path.ends_with("/all_efforts")) return {200, efforts_body, {}};
+        if (r.path == "/activities/200/streams") return {200, streams_json(100), {}};  // an earlier ride
         if (r.path == "/athlete/zones") return {200, fixture("zones.json"), {}};
         if (r.path == "/athlete") return {200, fixture("athlete.json"), {}};
         return {404, "{}", {}};
@@ -196,6 +201,9 @@ protected:
     int listing_status = 200;
     int listing_size = 0;  // above 0: each listed page holds this many rides, else the fixture's page
     std::chrono::milliseconds detail_delay{0};
+    std::optional<test::LoopbackServer::Reply> detail_failure;  // the answer to every activity's details
+    int broker_status = 200;
+    std::string efforts_body = "[]";  // every segment's efforts
 };
 
 }  // namespace corvanta::app::strava_testing

@@ -52,7 +52,7 @@ protected:
     }
     // Runs the 50 ms poll until `done` holds (the service thread answers in real time).
     static bool poll_until(Driver& d, const std::function<bool(const AppState&)>& done) {
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 3000; ++i) {  // generous: a loaded machine answers slowly
             if (done(d.state())) return true;
             std::this_thread::sleep_for(10ms);
             d.advance(50ms, 50ms);

@@ -54,9 +54,10 @@ public:
         service().results->try_send(
             maps::RasterTileResult{maps::RasterTileResult::Tile{small_png_tile()}, k.zoom, k.x, k.y, k.style});
     }
-    void fail(const maps::RasterTileKey& k) const {
-        service().results->try_send(
-            maps::RasterTileResult{maps::RasterTileResult::Failure{"HTTP request failed: 404"}, k.zoom, k.x, k.y, k.style});
+    // A failure for good (a missing tile) or, `passing`, one that asking again may cure (a time-out).
+    void fail(const maps::RasterTileKey& k, bool passing = false) const {
+        maps::RasterTileResult::Failure f{passing ? "HTTP request failed: Timeout was reached" : "Server error: 404", passing};
+        service().results->try_send(maps::RasterTileResult{std::move(f), k.zoom, k.x, k.y, k.style});
     }
     void cache(const maps::RasterTileKey& k) const { service().cache->put(k, small_png_tile()); }
 

@@ -399,7 +399,7 @@ TEST_F(SyncToMap, WithoutTilesTheReasonIsGivenAndLoadingEnds) {
     EXPECT_FALSE(s.sync_view.map_loading);
     ASSERT_TRUE(s.sync_view.map_unavailable);
     EXPECT_EQ(*s.sync_view.map_unavailable,
-              "No map: the map tiles could not be loaded (HTTP request failed: 404). The route is shown without tiles.");
+              "No map: the map tiles could not be loaded (Server error: 404). The route is shown without tiles.");
 
     // A service that ended (it found no map key) answers nothing: the poll stops waiting for it.
     clock.advance(std::chrono::seconds(1));

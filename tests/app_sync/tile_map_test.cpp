@@ -1,5 +1,6 @@
 // The tile-map overlays' map views: their sizes and zoom, when a new view is asked for, and the
 // poll that hands composed maps to the overlay canvas.
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
@@ -188,6 +189,51 @@ TEST(TileMapRequests, AFailedTileEndsTheWaitUntilTheRiderMovesOn) {
     request_tiles(s);
     EXPECT_TRUE(tiles.drain().requests.empty());
     move_rider_to(s, 140.0);
+    request_tiles(s);
+    EXPECT_FALSE(tiles.drain().requests.empty());
+}
+
+// A tile that failed for now (a time-out, a broken body) keeps its map waiting and is asked
+// again after 1, 2, 4, 8 and 16 s of the 50 ms poll; a sixth failure gives the map up. While it
+// waits, a rider who has moved on is not held back.
+TEST(TileMapRequests, ATileThatFailedForNowIsAskedAgainLaterAndLaterThenGivenUp) {
+    FakeTileService tiles;
+    AppState s = map_state({tile_map(0.25f)});
+    request_tiles(s);
+    const auto sent = tiles.drain();
+    ASSERT_GT(sent.requests.size(), 1u);
+    const auto key = sent.requests[0];
+    for (std::size_t i = 1; i < sent.requests.size(); ++i) tiles.answer(sent.requests[i]);
+    // Poll ticks from the failure until the tile is asked for again (0: never within 400).
+    const auto ticks_until_asked_again = [&] {
+        for (int tick = 1; tick <= 400; ++tick) {
+            handle_tile_result(s);
+            const auto asked = tiles.drain().requests;
+            if (std::find(asked.begin(), asked.end(), key) != asked.end()) return tick;
+        }
+        return 0;
+    };
+    for (const int wait : {20, 40, 80, 160, 320}) {
+        tiles.fail(key, true);
+        EXPECT_EQ(ticks_until_asked_again(), wait);
+        EXPECT_TRUE(s.tile_map.requests_pending);
+        EXPECT_TRUE(s.overlay_canvas.tile_cache.empty());
+    }
+    tiles.fail(key, true);
+    handle_tile_result(s);
+    EXPECT_TRUE(s.tile_map.pending.empty());
+    EXPECT_FALSE(s.tile_map.requests_pending);
+
+    // Waiting to ask again, the map gives way to a new view when the rider moves on.
+    move_rider_to(s, 140.0);
+    request_tiles(s);
+    const auto again = tiles.drain();
+    ASSERT_GT(again.requests.size(), 1u);
+    for (std::size_t i = 1; i < again.requests.size(); ++i) tiles.answer(again.requests[i]);
+    tiles.fail(again.requests[0], true);
+    handle_tile_result(s);
+    ASSERT_TRUE(s.tile_map.requests_pending);
+    move_rider_to(s, 180.0);
     request_tiles(s);
     EXPECT_FALSE(tiles.drain().requests.empty());
 }

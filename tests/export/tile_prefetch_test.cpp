@@ -108,12 +108,13 @@ struct FakeSession : TileSession {
     std::size_t tiles = 2;
     bool answer = true;
     std::optional<std::string> error;
+    std::size_t answered_before_error = 0;  // requests answered with a tile before `error` applies
     std::deque<TileAnswer> queue;
     std::size_t requests = 0;
     std::optional<std::vector<std::uint8_t>> cached(const TileKey&) override { return std::nullopt; }
     void request(const TileKey& key) override {
         ++requests;
-        if (error)
+        if (error && requests > answered_before_error)
             queue.push_back(tl::unexpected(*error));
         else if (answer)
             queue.push_back(FetchedTile{key, {1, 2, 3}});
@@ -186,7 +187,10 @@ TEST(TilePrefetch, SilentServerEndsAfterFiveFailedPoints) {
     b.session = &s;
     const auto run = prefetch(b, 8);
     EXPECT_TRUE(run.maps.empty());
-    ASSERT_EQ(run.events.size(), 6u);  // five progress events, then done
+    ASSERT_EQ(run.events.size(), 7u);  // five progress events, the warning, then done
+    const auto* warning = run.events[5].get_if<ExportEvent::Warning>();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->message, "The map was drawn without tiles: the tile server did not answer in time");
     const auto* done = run.events.back().get_if<ExportEvent::TilePrefetchDone>();
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(done->requested, 8u);
@@ -208,6 +212,43 @@ TEST(TilePrefetch, RejectedKeyWarnsOnceWithoutDone) {
     s.error = "Server error: 503";
     const auto other = prefetch(b, 2);
     EXPECT_TRUE(other.events.back().is<ExportEvent::TilePrefetchDone>());
+}
+
+// Points without a map are drawn "Offline" in the video: the warning says whether that is the
+// whole map or a part, and the last reason a tile did not come.
+TEST(TilePrefetch, PointsWithoutAMapWarnWithTheReason) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> error;
+        std::size_t points_answered;  // the first points get their tiles
+        std::optional<std::string> warning;
+    };
+    const Case cases[] = {
+        {"every tile missing", "Server error: 404", 0, "The map was drawn without tiles: Server error: 404"},
+        {"a later stretch missing", "Server error: 404", 1, "Part of the map was drawn without tiles: Server error: 404"},
+        {"every point composed", std::nullopt, 3, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSession s;
+        s.error = c.error;
+        s.answered_before_error = c.points_answered * s.tiles;
+        FakeBackend b;
+        b.session = &s;
+        auto [tx, rx] = make_pipe<ExportEvent>(1000);
+        const auto maps = prefetch_tiles(std::vector<PrefetchPoint>{{7.0, 45.0, 15}, {7.1, 45.0, 15}, {7.2, 45.0, 15}},
+                                         TileMapStyle::Streets, 300, 200, b, tx, nullptr,
+                                         PrefetchLimits{.wait_per_point = 20ms, .poll = 1ms});
+        EXPECT_EQ(maps.size(), c.points_answered);
+        std::vector<std::string> warnings;
+        bool done_last = false;
+        while (auto e = rx.try_recv()) {
+            if (const auto* w = e->get_if<ExportEvent::Warning>()) warnings.push_back(w->message);
+            done_last = e->is<ExportEvent::TilePrefetchDone>();
+        }
+        EXPECT_TRUE(done_last);
+        EXPECT_EQ(warnings, c.warning ? std::vector<std::string>{*c.warning} : std::vector<std::string>{});
+    }
 }
 
 TEST(TilePrefetch, SetupFailuresAreWarnings) {

@@ -124,14 +124,16 @@ TEST(RasterTileService, FailuresReachOnlyTheRequesterAndAreNeverCached) {
         int status;
         std::string body;
         std::string message;
+        bool passing;  // asking again later may bring the tile
     };
     const Case cases[] = {
-        {200, "<html><body>Service page</body></html>", "Invalid response: raster tile response is neither PNG nor JPEG"},
+        {200, "<html><body>Service page</body></html>", "Invalid response: raster tile response is neither PNG nor JPEG", true},
         // The signature of a PNG and no picture after it: cut short on the wire, or broken.
-        {200, png.substr(0, 40), "Invalid response: raster tile does not decode: "},
-        {401, "{}", "Invalid API key"},
-        {429, "{}", "Rate limited - too many requests"},
-        {500, "{}", "Server error: 500"},
+        {200, png.substr(0, 40), "Invalid response: raster tile does not decode: ", true},
+        {401, "{}", "Invalid API key", false},
+        {404, "{}", "Server error: 404", false},
+        {429, "{}", "Rate limited - too many requests", true},
+        {500, "{}", "Server error: 500", true},
     };
     for (const Case& c : cases) {
         TileServer tiles([&](const LoopbackServer::Seen&) { return LoopbackServer::Reply{c.status, c.body, {}, "text/html"}; });
@@ -143,6 +145,7 @@ TEST(RasterTileService, FailuresReachOnlyTheRequesterAndAreNeverCached) {
         const auto r = next_result(*s);
         ASSERT_TRUE(r && r->failure()) << c.status;
         EXPECT_TRUE(r->failure()->message.starts_with(c.message)) << r->failure()->message;
+        EXPECT_EQ(r->failure()->passing, c.passing) << c.status;
         EXPECT_EQ(r->x, 9u);
         EXPECT_EQ(s->cached_tile(5, 9, 11, TileMapStyle::Streets, false), nullptr);
         EXPECT_EQ(s->cached_tile(5, 1, 1, TileMapStyle::Streets, false), nullptr);

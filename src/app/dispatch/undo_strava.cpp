@@ -43,6 +43,8 @@ void on_strava(AppState& state, Message::Strava&& s) {
                 strava::activities::load_more_activities(state.strava);
             else if constexpr (std::is_same_v<T, S::RetryActivities>)
                 strava::activities::retry_activities(state.strava);
+            else if constexpr (std::is_same_v<T, S::RetryActivity>)
+                strava::activities::retry_activity(state);
             else if constexpr (std::is_same_v<T, S::SyncFtp>)
                 strava::sync::sync_ftp_from_strava(state);
             else if constexpr (std::is_same_v<T, S::Tick>)

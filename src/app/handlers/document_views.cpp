@@ -5,6 +5,7 @@
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/overlay_rows.h"
+#include "app/handlers/refresh.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/app_shell_state.h"
 #include "app/state/editor_view_state.h"
@@ -118,6 +119,9 @@ void show_preview(AppState& state) {
         canvas.track_sport = ride_sport;
         canvas.invalidate();
     }
+    // The route maps' trim and the Exported Range scopes follow the clips, groups and offsets under
+    // the In/Out range, whichever edit moved them, as the export reads them.
+    refresh_export_range(state);
 }
 
 }  // namespace

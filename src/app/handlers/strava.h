@@ -18,6 +18,8 @@ void next_month(StravaSessionState& strava);
 void load_more_activities(StravaSessionState& strava);
 void load_activities_for_month(StravaSessionState& strava);
 void retry_activities(StravaSessionState& strava);
+// The activity load that failed while signed in, asked again as it was asked.
+void retry_activity(AppState& state);
 }  // namespace activities
 namespace sync {
 void sync_ftp_from_strava(AppState& state);

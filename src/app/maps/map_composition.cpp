@@ -16,6 +16,11 @@ bool PendingMapComposition::complete() const {
     return std::all_of(needed.begin(), needed.end(), [&](const TileXY& xy) { return tiles.contains(xy); });
 }
 
+bool PendingMapComposition::fetching() const {
+    return std::any_of(needed.begin(), needed.end(),
+                       [&](const TileXY& xy) { return !tiles.contains(xy) && !retry_waits.contains(xy); });
+}
+
 std::optional<compositor::drawing::tilemap::ComposedTileMap> compose_map(const PendingMapComposition& pending) {
     maps::RasterComposer composer = pending.view;
     composer.tiles.clear();

@@ -23,11 +23,17 @@ struct PendingMapComposition {
     std::vector<TileXY> needed;
     std::map<TileXY, maps::TileBytes> tiles;
     std::uint64_t generation = 0;  // tells a fresh composition from an older one of the same map
+    // Tiles whose fetch failed for a passing reason: how often each failed, and the poll ticks
+    // left before those not yet asked again are.
+    std::map<TileXY, std::uint32_t> failures;
+    std::map<TileXY, std::uint32_t> retry_waits;
     // Set once every tile is at hand: the composition running on its worker.
     std::future<std::optional<compositor::drawing::tilemap::ComposedTileMap>> composing;
 
     [[nodiscard]] bool needs(TileXY xy) const;
     [[nodiscard]] bool complete() const;
+    // A tile is on its way: neither at hand nor waiting to be asked again.
+    [[nodiscard]] bool fetching() const;
 };
 
 // Decodes the tiles into the view and pastes them: the composed map, or none when nothing could be

@@ -174,4 +174,11 @@ void refresh_unsaved_mark(AppState& state) {
     set_mark(state);
 }
 
+void change_outside_edits(AppState& state, const std::function<void()>& change) {
+    const auto& saved = state.lifecycle.saved_document;
+    const bool as_saved = state.lifecycle.saved_document_taken && saved && writes_same(*saved, state);
+    change();
+    if (as_saved) mark_document_saved(state);
+}
+
 }  // namespace corvanta::app::project_io

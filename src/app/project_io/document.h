@@ -4,6 +4,7 @@
 // undo step whose gesture left the document as it was is no step. Both compare the project record a
 // save would write with the other one through the records' field tables, and the tracks' samples by
 // identity first; the undo step also compares what it takes back that no file holds.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,5 +60,9 @@ void mark_document_unsaved(AppState& state);
 void take_first_baseline(AppState& state);
 // Sets the unsaved mark from the document.
 void refresh_unsaved_mark(AppState& state);
+
+// Makes a change that is no edit of the user's (a value a service fetched): a document as it was
+// saved or opened stays so, with the change; one holding unsaved work keeps its mark.
+void change_outside_edits(AppState& state, const std::function<void()>& change);
 
 }  // namespace corvanta::app::project_io

@@ -278,7 +278,7 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     }
     if (kind == plan::kThreeDDigitalSplits) {
         std::optional<drawing::SplitsView> view;
-        if (inputs.profiles.splits) view = renders::recent_splits_at(*inputs.profiles.splits, frame.timing_time, inputs.imperial);
+        if (inputs.profiles.splits) view = renders::recent_splits_at(*inputs.profiles.splits, frame.ride_clock(), inputs.imperial);
         rect = export_element_rect(inputs, e, w, h, std::nullopt, std::nullopt);
         return blit(splits_panel_look(view, e), e.id, opacity);
     }

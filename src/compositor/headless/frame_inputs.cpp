@@ -32,6 +32,7 @@ OverlayCacheKey build_overlay_cache_key(std::optional<double> overlay_time_overr
     key.timing_ms = key_millis(inputs.timing_time);
     key.overlay_ms = key_millis(overlay_time_override.value_or(inputs.timeline_time));
     key.profile_ms = key_millis(inputs.profile_time);
+    key.track_ms = key_millis(inputs.ride_clock());
     key.progress_thousandths = key_thousandths(inputs.ride_progress);
     return key;
 }

@@ -35,10 +35,16 @@ struct FrameInputs {
     std::optional<double> heading;
     std::optional<SegmentStateRef> segment_state;
     double timeline_time = 0.0;             // visibility windows
-    double timing_time = 0.0;               // laps, sectors, splits, pace, sections
+    double timing_time = 0.0;               // the telemetry clock: segments, the GPU looks
     double profile_time = 0.0;              // ride profiles
+    // The active ride's own clock (its offset and drift applied), which its laps, sectors,
+    // splits, pace, sections and grade are counted in, as the preview reads them.
+    std::optional<double> track_time;
     const void* animation_input = nullptr;  // handed to the animation clips, none when null
     std::span<const void* const> animation_clips;
+
+    // The ride's own clock, else the telemetry clock.
+    [[nodiscard]] double ride_clock() const { return track_time.value_or(timing_time); }
 };
 
 struct OverlayCacheKey {
@@ -50,6 +56,7 @@ struct OverlayCacheKey {
     std::int64_t timing_ms = 0;
     std::int64_t overlay_ms = 0;  // the overlay-time override when set, else the timeline time
     std::int64_t profile_ms = 0;
+    std::int64_t track_ms = 0;
     std::uint32_t progress_thousandths = 0;
     bool operator==(const OverlayCacheKey&) const = default;
 };

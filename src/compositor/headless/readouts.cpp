@@ -130,10 +130,10 @@ renders::ReadoutInputs readout_inputs(const ElementContext& c) {
     if (p.elevation_summary) r.elevation_summary = p.elevation_summary->sample_at(f.profile_time);
     if (p.section_stats)
         r.section_stats =
-            p.section_stats->stats_at(f.timing_time, static_cast<std::uint8_t>(L.section_window_unit), in.imperial ? 1 : 0);
-    if (p.pace) r.pace = p.pace->sample_at(f.timing_time);
-    if (p.grade) r.grade = p.grade->sample_at(f.timing_time);
-    if (p.laps) r.lap_state = p.laps->state_at(f.timing_time);
+            p.section_stats->stats_at(f.ride_clock(), static_cast<std::uint8_t>(L.section_window_unit), in.imperial ? 1 : 0);
+    if (p.pace) r.pace = p.pace->sample_at(f.ride_clock());
+    if (p.grade) r.grade = p.grade->sample_at(f.ride_clock());
+    if (p.laps) r.lap_state = p.laps->state_at(f.ride_clock());
     if (r.lap_state) r.total_laps = r.lap_state->valid_lap_count;
     auto work = [&](const std::shared_ptr<const telemetry::TrainingStressProfile>& profile) -> std::optional<float> {
         if (!profile) return std::nullopt;
@@ -340,13 +340,13 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
         const auto& in = c.inputs;
         std::optional<telemetry::LapState> lap;
         if (in.profiles.laps && (e.overlay_type == LapTimer || e.overlay_type == LapTimes || e.overlay_type == SectorTimes))
-            lap = in.profiles.laps->state_at(c.frame.timing_time);
+            lap = in.profiles.laps->state_at(c.frame.ride_clock());
         renders::MotorsportInputs m;
         m.styles = &in.styles;
         m.sample = c.frame.sample ? &*c.frame.sample : nullptr;
         m.lap_state = lap ? &*lap : nullptr;
         m.splits = in.profiles.splits.get();
-        m.telemetry_time = c.frame.timing_time;
+        m.telemetry_time = c.frame.ride_clock();
         m.imperial = in.imperial;
         m.max_abs_lean_angle = in.max_abs_lean_angle;
         if (renders::render_motorsport_element(target, m, e, c.rect, c.alpha, c.kind_text)) return;

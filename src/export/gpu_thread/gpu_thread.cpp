@@ -68,6 +68,7 @@ compositor::headless::FrameInputs frame_inputs(const ExportOverlay& overlay, con
     in.timeline_time = f.timeline_time;
     in.timing_time = f.telemetry_time;
     in.profile_time = f.telemetry_time;
+    in.track_time = f.track_time;
     return in;
 }
 

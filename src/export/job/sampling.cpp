@@ -94,10 +94,7 @@ Sample frame_sample_with_lead_in_at(const ExportJob& job, double x) {
 }
 
 TrackTimes frame_track_times(const ExportJob& job, double a) {
-    const auto* active = job.tracks.active_entry();
-    if (!active) return {a - job.telemetry_offset, a};
-    const double track_time = a + drift_at(*active, a) - active->offset_seconds;
-    return {track_time, active->drift_correction ? track_time : a};
+    return {telemetry_time_at(job, a), track_time_at(job, a)};
 }
 
 std::vector<double> effect_warmup_times(double s) {

@@ -1,5 +1,6 @@
 #include "strava/service/background.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -215,6 +216,7 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
     };
     std::vector<GhostFetch> ghost_fetches;
     std::vector<std::string> ghost_endpoints;
+    std::vector<std::int64_t> ghost_rides;  // the ride of each endpoint: one request a ride
     for (Task& t : tasks) {
         const auto& seg = t.effort->segment;
         if (t.streams_cached || t.efforts_cached) {
@@ -247,30 +249,37 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
             if (cached) {
                 log::event(log::Level::Info, kTarget, "[GHOST TRACK] Activity streams loaded from cache",
                            {{"activity_id", ride}});
-            } else {
+            } else if (std::find(ghost_rides.begin(), ghost_rides.end(), ride) == ghost_rides.end()) {
                 log::event(log::Level::Info, kTarget, "[GHOST TRACK] Fetching activity streams from API",
                            {{"activity_id", ride}});
                 ghost_endpoints.push_back(client::activities::streams_endpoint(ride));
+                ghost_rides.push_back(ride);
             }
             ghost_fetches.push_back({results.size(), ride, std::move(cached)});
         }
         results.push_back(std::move(r));
     }
 
-    // The previous records' rides that no cache holds, fetched together.
+    // The previous records' rides that no cache holds, fetched together, each once: several
+    // segments often share the ride of their records.
     auto ghost_bodies = client.get_bodies(ghost_endpoints);
-    std::size_t next_body = 0;
+    std::vector<std::optional<StravaResult<ActivityStreams>>> ghost_streams(ghost_bodies.size());
     for (auto& [ri, ride, ride_streams] : ghost_fetches) {
         SegmentLoadResult& r = results[ri];
         if (!ride_streams) {
-            auto& body = ghost_bodies[next_body++];
-            auto parsed = body ? client::activities::read_activity_streams_body(*body, ride) : tl::unexpected(body.error());
+            const auto k =
+                static_cast<std::size_t>(std::find(ghost_rides.begin(), ghost_rides.end(), ride) - ghost_rides.begin());
+            auto& parsed = ghost_streams[k];
             if (!parsed) {
-                r.ghost_error = parsed.error().display();
+                const auto& body = ghost_bodies[k];
+                parsed = body ? client::activities::read_activity_streams_body(*body, ride) : tl::unexpected(body.error());
+                if (*parsed) activity_cache.store(ride, **parsed);
+            }
+            if (!*parsed) {
+                r.ghost_error = parsed->error().display();
                 continue;
             }
-            activity_cache.store(ride, *parsed);
-            ride_streams = std::move(*parsed);
+            ride_streams = **parsed;
         }
         if (!ride_streams->time || ride_streams->time->empty() || !ride_streams->distance || ride_streams->distance->empty()) {
             r.ghost_error = "Empty time/distance streams";
@@ -286,7 +295,7 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
 
 LoadOutcome load_activity_with_efforts(std::int64_t activity_id, const TokenResponse& tokens, const LoadContext& ctx) {
     const StravaClient client(tokens.access_token);
-    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}};
+    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}, {}};
     log::event(log::Level::Info, kTarget, "[STRAVA LOAD] Starting activity load", {{"activity_id", activity_id}});
     auto detail = client::activities::get_activity_with_efforts(client, activity_id);
     if (!detail) {
@@ -295,20 +304,20 @@ LoadOutcome load_activity_with_efforts(std::int64_t activity_id, const TokenResp
             "[STRAVA LOAD] get_activity_with_efforts failed. A 404 here typically means the activity belongs to a "
             "different Strava account, was deleted, or was made private.",
             {{"activity_id", activity_id}, {"connected_athlete_id", tokens.athlete.id}, {"error", detail.error().display()}});
-        if (is_token_expired(detail.error())) return {LoadOutcome::Kind::TokenExpired, {}};
-        return {LoadOutcome::Kind::Failed, "Failed to load activity: " + detail.error().display()};
+        if (is_token_expired(detail.error())) return {LoadOutcome::Kind::TokenExpired, {}, detail.error()};
+        return {LoadOutcome::Kind::Failed, "Failed to load activity: " + detail.error().display(), detail.error()};
     }
     ctx.send(event::ActivityLoadStarted{detail->name, activity_id});
-    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}};
+    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}, {}};
     auto streams = client::activities::get_activity_streams(client, activity_id);
     if (!streams) {
-        if (is_token_expired(streams.error())) return {LoadOutcome::Kind::TokenExpired, {}};
-        return {LoadOutcome::Kind::Failed, "Failed to load streams: " + streams.error().display()};
+        if (is_token_expired(streams.error())) return {LoadOutcome::Kind::TokenExpired, {}, streams.error()};
+        return {LoadOutcome::Kind::Failed, "Failed to load streams: " + streams.error().display(), streams.error()};
     }
     const ActivityResponse summary{detail->id,       detail->name,        detail->sport_type,          detail->start_date,
                                    detail->distance, detail->moving_time, detail->total_elevation_gain};
     ctx.send(event::ActivityLoaded{summary, *streams});
-    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}};
+    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}, {}};
 
     const std::vector<activities::EffortResponse> efforts =
         detail->segment_efforts.value_or(std::vector<activities::EffortResponse>{});
@@ -321,18 +330,18 @@ LoadOutcome load_activity_with_efforts(std::int64_t activity_id, const TokenResp
                 {"segment_api_calls", 2 * n},
                 {"total_api_calls", 2 * n + 2}});
     ctx.send(event::SegmentsFound{efforts, streams->time, streams->distance, n});
-    if (!run_batches(ctx, client, activity_id, efforts, 8, &*streams, true)) return {LoadOutcome::Kind::Cancelled, {}};
+    if (!run_batches(ctx, client, activity_id, efforts, 8, &*streams, true)) return {LoadOutcome::Kind::Cancelled, {}, {}};
     const RateSnapshot s = StravaRateLimit::shared().snapshot();
     log::event(log::Level::Info, kTarget, "[STRAVA LOAD] Activity load complete",
                {{"activity_id", activity_id}, {"segment_count", n}, {"rate_15m", s.short_window()}, {"rate_daily", s.daily()}});
     ctx.send(event::SegmentsComplete{activity_id, n});
-    return {LoadOutcome::Kind::Completed, {}};
+    return {LoadOutcome::Kind::Completed, {}, {}};
 }
 
 LoadOutcome enrich_project_segments(std::int64_t activity_id, const std::vector<activities::EffortResponse>& segments,
                                     const TokenResponse& tokens, const LoadContext& ctx) {
     const StravaClient client(tokens.access_token);
-    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}};
+    if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}, {}};
     const std::size_t n = segments.size();
     log::event(log::Level::Info, kTarget, fmt::format("[PROJECT LOAD] Starting segment enrichment for {} segments", n),
                {{"activity_id", activity_id}, {"segment_count", n}});
@@ -356,12 +365,12 @@ LoadOutcome enrich_project_segments(std::int64_t activity_id, const std::vector<
         }
     }
     if (!run_batches(ctx, client, activity_id, segments, 4, streams ? &*streams : nullptr, false))
-        return {LoadOutcome::Kind::Cancelled, {}};
+        return {LoadOutcome::Kind::Cancelled, {}, {}};
     const RateSnapshot s = StravaRateLimit::shared().snapshot();
     log::event(log::Level::Info, kTarget, "[PROJECT LOAD] Segment enrichment complete",
                {{"activity_id", activity_id}, {"segment_count", n}, {"rate_15m", s.short_window()}, {"rate_daily", s.daily()}});
     ctx.send(event::SegmentsComplete{activity_id, n});
-    return {LoadOutcome::Kind::Completed, {}};
+    return {LoadOutcome::Kind::Completed, {}, {}};
 }
 
 }  // namespace corvanta::strava::service::background

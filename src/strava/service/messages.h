@@ -149,6 +149,10 @@ struct SegmentWarning {
 };
 struct ActivityLoadFailed {
     std::string message;
+    // The request's own failure while the sign-in still holds (the load can be asked again as it
+    // is); none when only a new sign-in helps (the refresh was refused or cannot be made).
+    std::optional<StravaError> request_error;
+    std::int64_t activity_id = 0;
 };
 struct ActivityLoadCancelled {};
 struct TokensRefreshed {
@@ -195,7 +199,8 @@ using StravaEvent =
 struct LoadOutcome {
     enum class Kind : std::uint8_t { Completed, Cancelled, TokenExpired, Failed };
     Kind kind = Kind::Completed;
-    std::string message;  // Failed
+    std::string message;               // Failed
+    std::optional<StravaError> error;  // Failed and TokenExpired: the request's failure
     bool operator==(const LoadOutcome&) const = default;
 };
 

@@ -27,13 +27,17 @@ struct Worker {
         return background::LoadContext{shared.events, shared.cancel, shared.running, shared.waker, options.sleep};
     }
 
-    // Refreshes, saves and announces new tokens; the failure text otherwise.
-    tl::expected<TokenResponse, std::string> refresh(const TokenResponse& tokens) {
+    // Refreshes, saves and announces new tokens.
+    StravaResult<TokenResponse> refresh(const TokenResponse& tokens) {
         auto fresh = oauth::refresh_tokens(*config, tokens.refresh_token);
-        if (!fresh) return tl::unexpected("Token refresh failed: " + fresh.error().display() + ". Please reconnect Strava.");
+        if (!fresh) return fresh;
         (void)token_store::save_tokens(*fresh);
         send(event::TokensRefreshed{*fresh});
         return std::move(*fresh);
+    }
+
+    static std::string refresh_failed(const StravaError& e) {
+        return "Token refresh failed: " + e.display() + ". Please reconnect Strava.";
     }
 
     void listing(const command::LoadActivities& c, bool more) {
@@ -46,7 +50,7 @@ struct Worker {
         if (!page && page.error().kind == StravaError::Kind::TokenExpired) {
             if (!config) return failed("Token expired. Please reconnect Strava.");
             auto fresh = refresh(c.tokens);
-            if (!fresh) return failed(fresh.error());
+            if (!fresh) return failed(refresh_failed(fresh.error()));
             page = fetch(*fresh);
         }
         if (!page) return failed(page.error().display());
@@ -56,24 +60,34 @@ struct Worker {
             send(event::ActivitiesLoaded{std::move(*page), c.year, c.month});
     }
 
-    void report(const LoadOutcome& outcome) {
+    void report(const LoadOutcome& outcome, std::int64_t activity_id) {
         if (outcome.kind == LoadOutcome::Kind::Cancelled) send(event::ActivityLoadCancelled{});
-        if (outcome.kind == LoadOutcome::Kind::Failed) send(event::ActivityLoadFailed{outcome.message});
+        if (outcome.kind == LoadOutcome::Kind::Failed)
+            send(event::ActivityLoadFailed{outcome.message, outcome.error, activity_id});
     }
 
     void load_activity(const command::LoadActivity& c) {
         shared.cancel.exchange(false);
         const auto outcome = background::load_activity_with_efforts(c.activity_id, c.tokens, context());
-        if (outcome.kind != LoadOutcome::Kind::TokenExpired) return report(outcome);
+        if (outcome.kind != LoadOutcome::Kind::TokenExpired) return report(outcome, c.activity_id);
+        // Without a refresh the sign-in is over; so it is when the broker refuses one (its 401). A
+        // broker out of reach or at fault ends nothing: the load can be asked again.
         if (!config)
-            return send(event::ActivityLoadFailed{
-                "Cannot refresh tokens - Strava configuration not available. Please reconnect Strava."});
+            return send(
+                event::ActivityLoadFailed{"Cannot refresh tokens - Strava configuration not available. Please reconnect Strava.",
+                                          std::nullopt, c.activity_id});
         auto fresh = refresh(c.tokens);
-        if (!fresh) return send(event::ActivityLoadFailed{fresh.error()});
+        if (!fresh) {
+            const bool refused = fresh.error().kind == StravaError::Kind::TokenExpired;
+            return send(event::ActivityLoadFailed{refresh_failed(fresh.error()),
+                                                  refused ? std::nullopt : std::optional(fresh.error()), c.activity_id});
+        }
         const auto again = background::load_activity_with_efforts(c.activity_id, *fresh, context());
+        // The new token was just granted: Strava turning it away is about this activity, not the sign-in.
         if (again.kind == LoadOutcome::Kind::TokenExpired)
-            return send(event::ActivityLoadFailed{"Token expired immediately after refresh. Please reconnect Strava."});
-        report(again);
+            return send(event::ActivityLoadFailed{"Token expired immediately after refresh. Please reconnect Strava.",
+                                                  again.error, c.activity_id});
+        report(again, c.activity_id);
     }
 
     void run(StravaCommand command) {
@@ -113,7 +127,7 @@ struct Worker {
                     load_activity(c);
                 } else if constexpr (std::is_same_v<C, command::EnrichProjectSegments>) {
                     shared.cancel.exchange(false);
-                    report(background::enrich_project_segments(c.activity_id, c.segments, c.tokens, context()));
+                    report(background::enrich_project_segments(c.activity_id, c.segments, c.tokens, context()), c.activity_id);
                 }
             },
             command);

@@ -4,7 +4,7 @@
 // "gpu-looks" a power gauge in the angular side gauge look and a speed trail join the layout once
 // the ride is in; with "voxel-luxe" a speed gauge in the voxel-luxe look; with "instruments" an
 // Apex power gauge, an anime heart-rate instrument, the 3D Digital splits and a voxel-luxe
-// elevation graph.
+// elevation graph; with "map" a Map overlay (tiles from MAPBOX_API_HOST).
 #include <chrono>
 #include <cstdio>
 #include <string_view>
@@ -36,12 +36,13 @@ int main(int argc, char** argv) {
     const bool gpu_looks = argc > 3 && std::string_view(argv[3]) == "gpu-looks";
     const bool voxel_luxe = argc > 3 && std::string_view(argv[3]) == "voxel-luxe";
     const bool instruments = argc > 3 && std::string_view(argv[3]) == "instruments";
+    const bool map = argc > 3 && std::string_view(argv[3]) == "map";
     compositor::renders::register_readout_renders();
     auto application = testing::editor_application();
-    application.boot = [clip, gpx, export_running, gpu_looks, voxel_luxe, instruments] {
+    application.boot = [clip, gpx, export_running, gpu_looks, voxel_luxe, instruments, map] {
         auto state = app::state::defaults::build_initial_state(false);
         state.shell.show_legal_dialog = false;
-        if (gpu_looks || voxel_luxe || instruments)
+        if (gpu_looks || voxel_luxe || instruments || map)
             state.editor.tour_manager.mark_completed("editor");  // keep the preview in sight
         if (export_running) {
             state.export_session.status = app::ExportRunStatus::Running{std::nullopt, 120, 600};
@@ -121,6 +122,21 @@ int main(int argc, char** argv) {
                 elevation.style.elevation_graph_style = style::ElevationGraphStyle::VoxelLuxe;
                 auto& elements = state.document.overlay.layout.elements;
                 for (auto* e : {&power, &heart, &splits, &elevation}) elements.push_back(std::move(*e));
+                added = true;
+            }
+            return task;
+        };
+    }
+    if (map) {
+        application.update = [added = false](app::AppState& state, app::Message message) mutable {
+            auto task = app::update_dispatch(state, std::move(message));
+            state.shell.show_legal_dialog = false;
+            if (!added && state.overlay_canvas.current_sample) {
+                namespace layout = compositor::layout;
+                auto tiles = layout::OverlayElement::create(layout::OverlayType::TileMap);
+                tiles.position = {0.6f, 0.1f};
+                tiles.size = {0.3f, std::nullopt};
+                state.document.overlay.layout.elements.push_back(std::move(tiles));
                 added = true;
             }
             return task;

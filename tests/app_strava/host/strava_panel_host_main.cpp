@@ -1,6 +1,8 @@
 // The left column on the Strava tab. With no argument the athlete is signed in and the month is
 // fetched from a loopback Strava through the real service; "connect" and "error" show those
-// screens instead; "segments" shows the segment list while its third segment is fetched.
+// screens instead; "segments" shows the segment list while its third segment is fetched, "cached"
+// the list signed out; "failed" picks a ride whose load the server fails; "this-run" is signed
+// in with no keyring to keep it.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     test::LoopbackServer server([](const test::LoopbackServer::Seen& r) -> test::LoopbackServer::Reply {
         if (r.path == "/athlete/activities") return {200, fixture("activities_page.json"), {}};
         if (r.path == "/athlete/zones") return {200, fixture("zones.json"), {}};
+        if (r.path == "/activities/100") return {500, R"({"message": "Internal Server Error"})", {}};
         return {404, "{}", {}};
     });
     ::setenv(strava::settings::kApiRootVariable, server.base().c_str(), 1);
@@ -56,8 +59,10 @@ int main(int argc, char** argv) {
         s.shell.show_legal_dialog = false;
         s.shell.native_menu_installed = true;
         if (mode == "connect") return std::pair{std::move(s), ui::Task<Message>::none()};
-        if (mode == "segments") {
-            s.strava.connection.kind = app::StravaConnectionKind::Connected;
+        if (mode == "segments" || mode == "cached") {
+            s.strava.connection.kind =
+                mode == "cached" ? app::StravaConnectionKind::Disconnected : app::StravaConnectionKind::Connected;
+            s.document.telemetry_source.strava_activity_id = 100;
             for (int i = 0; i < 4; ++i) {
                 app::strava_types::StravaSegment seg;
                 seg.segment_id = 100 + i;
@@ -69,6 +74,7 @@ int main(int argc, char** argv) {
                 seg.load_index = static_cast<std::size_t>(3 - i);
                 s.document.segments.push_back(std::move(seg));
             }
+            if (mode == "cached") return std::pair{std::move(s), ui::Task<Message>::none()};
             s.strava.loading = true;
             s.strava.segment_total = 4;
             s.strava.segment_progress = std::pair{std::uint64_t{1}, std::string("Climb 2")};
@@ -83,12 +89,14 @@ int main(int argc, char** argv) {
             s.strava,
             strava::TokenResponse{"host-access", "host-refresh", 4'000'000'000, strava::Athlete{42, "Ana", "Ruiz", {}, {}, {}}},
             std::chrono::system_clock::now());
+        s.strava.connection.signed_in_for_this_run_only = mode == "this-run";
         app::handlers::strava::activities::load_activities_for_month(s.strava);
+        if (mode == "failed") app::handlers::strava::activities::load_activity(s, 100);
         return std::pair{std::move(s), ui::Task<Message>::none()};
     };
     host.update = app::update_dispatch;
     host.view = [mode](const app::AppState& s) {
-        if (mode == "segments") {
+        if (mode == "segments" || mode == "cached") {
             auto panel = ui::container(app::views::strava_segments_panel(s));
             panel.width(320.0f).padding(ui::Padding(12));
             return ui::row({ui::Element(std::move(panel)), ui::horizontal_space()});

@@ -285,6 +285,7 @@ void load_activity(AppState& state, std::uint64_t activity_id) {
         return;
     }
     c.selected_activity = activity_id;
+    c.failed_load.reset();
     c.kind = StravaConnectionKind::LoadingActivity;
     state.strava.last_activity_id = activity_id;
     const auto fail = [&](std::optional<std::string> error) {
@@ -299,6 +300,26 @@ void load_activity(AppState& state, std::uint64_t activity_id) {
     if (auto sent = state.strava.service->load_activity(static_cast<std::int64_t>(activity_id), *c.tokens); !sent)
         return fail(sent.error().display());
     state.strava.loading = true;
+}
+
+bool fetch_project_activity_again(AppState& state, std::uint64_t activity_id) {
+    auto& c = state.strava.connection;
+    if (!c.connected() || !c.tokens || !state.strava.service) return false;
+    if (activity_id > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+    if (!state.strava.service->load_activity(static_cast<std::int64_t>(activity_id), *c.tokens)) return false;
+    c.failed_load.reset();
+    state.strava.loading = true;
+    state.document.segment_theme.progress.show_ghost_bar = true;
+    return true;
+}
+
+void retry_activity(AppState& state) {
+    const auto failed = state.strava.connection.failed_load;
+    if (!failed || state.strava.loading) return;
+    if (failed->picked)
+        load_activity(state, failed->activity_id);
+    else
+        (void)fetch_project_activity_again(state, failed->activity_id);
 }
 
 }  // namespace activities

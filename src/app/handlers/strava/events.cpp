@@ -5,12 +5,14 @@
 #include "app/handlers/strava.h"
 #include "app/handlers/strava/strava_internal.h"
 #include "app/handlers/styles.h"
+#include "app/project_io/document.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
 #include "app/state/strava_session_state.h"
 #include "core/log.h"
 #include "strava/analytics.h"
+#include "strava/failure_words.h"
 #include "strava/service/service.h"
 #include "strava/token_store.h"
 
@@ -43,12 +45,14 @@ void on_oauth(AppState& state, ev::OAuthCompleted& e) {
         return;
     }
     const auto tokens = std::get<cs::TokenResponse>(std::move(e.result));
-    (void)cs::token_store::save_tokens(tokens);  // a refusing store keeps the sign-in for this run only
+    // A refusing store, or none at all, keeps the sign-in for this run only: the panel says so.
+    const bool kept = cs::token_store::save_tokens(tokens) && !cs::token_store::kept_for_this_run_only();
     if (state.export_session.analytics) state.export_session.analytics->track("strava_connected", json::Value::object());
     const auto pending = state.strava.last_activity_id ? fmt::format("{}", *state.strava.last_activity_id) : "none";
     log::event(log::Level::Info, kTarget, "[OAUTH] Connection complete",
                {{"athlete_id", tokens.athlete.id}, {"pending_activity_id", pending}});
     state.strava.connection = connected_panel(tokens);
+    state.strava.connection.signed_in_for_this_run_only = !kept;
     clear_segment_selection(state);
 
     if (const auto id = state.strava.last_activity_id) {
@@ -56,18 +60,30 @@ void on_oauth(AppState& state, ev::OAuthCompleted& e) {
                    "[OAUTH] Refetching previously-loaded activity after connect. If this 404s, the activity likely "
                    "belongs to a different Strava account or was deleted/privatized.",
                    {{"activity_id", *id}, {"athlete_id", tokens.athlete.id}});
-        if (state.strava.service && *id <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
-            state.strava.service->load_activity(static_cast<std::int64_t>(*id), tokens)) {
-            state.strava.loading = true;
-            if (!state.document.segment_theme.progress.show_ghost_bar) {
-                state.document.segment_theme.progress.show_ghost_bar = true;
-            }
-        }
+        (void)activities::fetch_project_activity_again(state, *id);
     } else {
         log::info(kTarget, "[OAUTH] No previously-loaded activity to refetch");
     }
     activities::load_activities_for_month(state.strava);
     sync::request_athlete_sync(state.strava);
+}
+
+// Only a sign-in that cannot be renewed ends the connection; any other failure keeps it, says
+// in words what went wrong and leaves the load to be asked again.
+void on_load_failed(AppState& state, const ev::ActivityLoadFailed& e) {
+    report_api_error(state.strava, state.export_session, StravaEndpoint::Unknown, e.message);
+    auto& c = state.strava.connection;
+    const bool picked = c.kind == StravaConnectionKind::LoadingActivity;
+    end_activity_load(state);
+    if (e.request_error && c.connected() && e.activity_id > 0) {
+        log::event(log::Level::Warn, kTarget, "[STRAVA] Activity detail load failed", {{"error", e.message}});
+        c.kind = StravaConnectionKind::Connected;
+        c.failed_load =
+            StravaConnection::FailedLoad{static_cast<std::uint64_t>(e.activity_id), cs::in_words(*e.request_error), picked};
+        return;
+    }
+    c.kind = StravaConnectionKind::Error;
+    c.error = e.message;
 }
 
 void on_first_page(StravaSessionState& strava, ev::ActivitiesLoaded& e) {
@@ -143,8 +159,11 @@ void on_profile(AppState& state, const ev::AthleteFtpLoaded& e) {
 void on_zones(AppState& state, const ev::MaxHeartRateLoaded& e) {
     state.strava.zones_pending = false;
     if (!e.max_hr || state.document.overlay.max_hr_source == kMaxHrManual) return;
-    state.document.overlay.max_hr = *e.max_hr;
-    state.document.overlay.max_hr_source = kMaxHrFromStrava;
+    // The athlete's own figure, not the user's edit: a sign-in alone leaves the project unchanged.
+    project_io::change_outside_edits(state, [&] {
+        state.document.overlay.max_hr = *e.max_hr;
+        state.document.overlay.max_hr_source = kMaxHrFromStrava;
+    });
     refresh_heart_rate_sparkline(state);  // its zone threshold follows max_hr
     refresh_speed_summary(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
@@ -191,10 +210,7 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::SegmentWarning>) {
                 on_segment_warning(state.strava, state.export_session, e);
             } else if constexpr (std::is_same_v<E, ev::ActivityLoadFailed>) {
-                report_api_error(state.strava, state.export_session, StravaEndpoint::Unknown, e.message);
-                end_activity_load(state);
-                state.strava.connection.kind = StravaConnectionKind::Error;
-                state.strava.connection.error = e.message;
+                on_load_failed(state, e);
             } else if constexpr (std::is_same_v<E, ev::ActivityLoadCancelled>) {
                 end_activity_load(state);
                 if (state.strava.connection.kind == StravaConnectionKind::LoadingActivity)

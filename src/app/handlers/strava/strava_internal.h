@@ -36,7 +36,10 @@ void clear_segment_selection(AppState& state);
 
 namespace activities {
 void show_month(StravaSessionState& strava, std::int32_t year, std::uint32_t month);
-}
+// The project's activity asked again with the panel's tokens (after a sign-in, or a Retry of that
+// fetch); false when nothing was sent.
+bool fetch_project_activity_again(AppState& state, std::uint64_t activity_id);
+}  // namespace activities
 namespace progress {
 void handle_strava_event(AppState& state, ::corvanta::strava::StravaEvent event);
 }

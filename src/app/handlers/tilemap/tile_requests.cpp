@@ -21,6 +21,10 @@ using maps::RasterTileCommand;
 using maps::RasterTileKey;
 
 constexpr double kLookAheadSeconds = 3.0;
+// A tile that failed for a passing reason is asked again after 1 s at the 50 ms poll, then 2, 4,
+// 8 and 16 s; after that its map is given up.
+constexpr std::uint32_t kFirstRetryTicks = 20;
+constexpr std::uint32_t kTileRetries = 5;
 
 std::uint32_t view_side(double pixels) {
     const auto v = saturating_cast<std::int64_t>(pixels);  // NaN and negatives give 0
@@ -49,6 +53,51 @@ bool composed(const PendingMapComposition& pending) {
 }
 
 void update_poll_flags(TileMapState& maps) { maps.requests_pending = !maps.pending.empty(); }
+
+// A map whose tiles are on their way, or being composed, holds new requests back; one that only
+// waits to ask again for failed tiles gives way to a rider who has moved on.
+bool busy(const TileMapState& maps) {
+    return std::any_of(maps.pending.begin(), maps.pending.end(),
+                       [](const auto& kv) { return kv.second.composing.valid() || kv.second.fetching(); });
+}
+
+// Keeps the maps that need a failed tile waiting to ask for it again, or gives them up (the last
+// image stays) when the failure is for good or has come too often.
+void tile_failed(TileMapState& maps, const maps::RasterTileResult& result, const maps::RasterTileResult::Failure& failure) {
+    const TileXY xy{result.x, result.y};
+    for (auto it = maps.pending.begin(); it != maps.pending.end();) {
+        auto& p = it->second;
+        if (p.composing.valid() || p.view.zoom != result.zoom || p.view.style != result.style || !p.needs(xy) ||
+            p.tiles.contains(xy) || p.retry_waits.contains(xy)) {
+            ++it;
+            continue;
+        }
+        const std::uint32_t failed = ++p.failures[xy];
+        if (!failure.passing || failed > kTileRetries) {
+            it = maps.pending.erase(it);
+            continue;
+        }
+        p.retry_waits[xy] = kFirstRetryTicks << (failed - 1);
+        log::debug(kTarget, "raster tile z={} ({}, {}) asked again in {} s", result.zoom, result.x, result.y,
+                   (kFirstRetryTicks << (failed - 1)) / 20);
+        ++it;
+    }
+}
+
+// One poll tick of the waits: a tile whose wait is over is asked for again.
+void ask_again_when_due(const maps::RasterTileService& service, PendingMapComposition& p) {
+    for (auto w = p.retry_waits.begin(); w != p.retry_waits.end();) {
+        if (p.tiles.contains(w->first)) {
+            w = p.retry_waits.erase(w);
+        } else if (w->second > 1) {
+            --w->second;
+            ++w;
+        } else {
+            send(service, false, {p.view.zoom, w->first.first, w->first.second, p.view.style, false});
+            w = p.retry_waits.erase(w);
+        }
+    }
+}
 }  // namespace
 
 TileServiceSpawner& tile_service_spawner() {
@@ -89,7 +138,7 @@ std::vector<TileMapRequest> tile_map_requests(const AppState& state) {
 }
 
 void request_tiles(AppState& state) {
-    if (state.tile_map.requests_pending) return;
+    if (busy(state.tile_map)) return;
     const auto requests = tile_map_requests(state);
     const auto& sample = state.overlay_canvas.current_sample;
     if (requests.empty() || !sample || !sample->latitude || !sample->longitude) return;
@@ -176,16 +225,7 @@ void handle_tile_result(AppState& state) {
         if (const auto* failure = result->failure()) {
             log::warn(kTarget, "raster tile fetch failed z={} ({}, {}): {}", result->zoom, result->x, result->y,
                       failure->message);
-            // A tile that fails for good drops the maps that need it: the last image stays, and the
-            // view is asked for again once the rider has moved on.
-            for (auto it = state.tile_map.pending.begin(); it != state.tile_map.pending.end();) {
-                const auto& p = it->second;
-                if (!p.composing.valid() && p.view.zoom == result->zoom && p.view.style == result->style &&
-                    p.needs({result->x, result->y}))
-                    it = state.tile_map.pending.erase(it);
-                else
-                    ++it;
-            }
+            tile_failed(state.tile_map, *result, *failure);
             continue;
         }
         const auto* tile = result->tile();
@@ -202,6 +242,7 @@ void handle_tile_result(AppState& state) {
                 if (!p.tiles.contains(xy))
                     if (auto bytes = service.cached_tile(p.view.zoom, xy.first, xy.second, p.view.style, false))
                         p.tiles.emplace(xy, std::move(bytes));
+            ask_again_when_due(service, p);
             if (p.complete()) start_composing(p);
             ++it;
             continue;

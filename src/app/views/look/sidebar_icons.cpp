@@ -94,4 +94,12 @@ std::string_view info() {
 
 #undef CV_ICON
 
+std::string_view strava_connect_button() {
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width="237" height="48" viewBox="0 0 237 48">)"
+           R"(<rect width="237" height="48" rx="6" fill="#FC5200"/>)"
+           R"(<path d="M24 12l-8 16h5l3-6 3 6h5z M30 28l-2.5 5-2.5-5h-3.5l6 11 6-11z" fill="#FFFFFF"/>)"
+           R"(<text x="132" y="30" text-anchor="middle" font-family="sans-serif" font-size="15" font-weight="bold" )"
+           R"(fill="#FFFFFF">Connect with Strava</text></svg>)";
+}
+
 }  // namespace corvanta::app::views::sidebar_icons

@@ -29,4 +29,6 @@ std::string_view left_right();
 
 namespace corvanta::app::views::sidebar_icons {
 std::string_view info();
+// The Strava connect badge in its own colours, lettering included: 237 x 48 units.
+std::string_view strava_connect_button();
 }  // namespace corvanta::app::views::sidebar_icons

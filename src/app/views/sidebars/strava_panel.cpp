@@ -8,6 +8,7 @@
 #include "app/state/strava_session_state.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/look.h"
+#include "app/views/look/sidebar_icons.h"
 #include "app/views/look/spacing.h"
 #include "app/views/strava_activity_rows.h"
 
@@ -20,14 +21,6 @@ using ui::Length;
 constexpr ui::Color kBright{0.95f, 0.95f, 0.96f, 1}, kMutedText{0.65f, 0.65f, 0.68f, 1}, kDim{0.45f, 0.45f, 0.48f, 1},
     kErrorRed{0.95f, 0.35f, 0.40f, 1}, kStravaOrange{0.99f, 0.32f, 0.0f, 1}, kSurface{0.14f, 0.14f, 0.16f, 1};
 
-// The connect button's artwork in its own colours.
-constexpr std::string_view kConnectButton =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="237" height="48" viewBox="0 0 237 48">)"
-    R"(<rect width="237" height="48" rx="6" fill="#FC5200"/>)"
-    R"(<path d="M24 12l-8 16h5l3-6 3 6h5z M30 28l-2.5 5-2.5-5h-3.5l6 11 6-11z" fill="#FFFFFF"/>)"
-    R"(<text x="132" y="30" text-anchor="middle" font-family="sans-serif" font-size="15" font-weight="bold" )"
-    R"(fill="#FFFFFF">Connect with Strava</text></svg>)";
-
 constexpr std::string_view kStravaMark =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 256 256">)"
     R"(<path d="M104 24l-64 128h40l24-48 24 48h40z M152 152l-20 40-20-40h-28l48 88 48-88z" fill="currentColor"/></svg>)";
@@ -37,7 +30,8 @@ Message strava(StravaMessage m) { return Message{Message::Strava{std::move(m)}};
 ui::Element label(std::string s, float size, ui::Color colour) { return ui::text(std::move(s)).size(size).color(colour); }
 
 ui::Element connect_screen() {
-    auto button = ui::mouse_area(ui::container(svg_icon_sized(kConnectButton, 193, 48)).width(193).height(48));
+    auto button =
+        ui::mouse_area(ui::container(svg_icon_sized(sidebar_icons::strava_connect_button(), 193, 48)).width(193).height(48));
     button.id("strava_connect").on_press(strava(StravaMessage::Connect{}));
     return ui::column({vgap(16), std::move(button), vgap(16),
                        label("Connect your Strava account to import activities and telemetry data.", 10, kDim).wrap(true)});
@@ -82,7 +76,12 @@ ui::Element connected_view(const AppState& state) {
                            ui::horizontal_space(), std::move(next)});
     months.align_y(ui::Align::Center).width(Length::fill());
 
-    std::vector<ui::Element> column{std::move(athlete), vgap(8), std::move(months), vgap(8)};
+    std::vector<ui::Element> column{std::move(athlete)};
+    if (c.signed_in_for_this_run_only)
+        column.push_back(label("No keyring could keep this sign-in: it lasts until Corvanta closes.", 10, kDim).wrap(true));
+    column.push_back(vgap(8));
+    column.push_back(std::move(months));
+    column.push_back(vgap(8));
     const bool failed = state.strava.activities_error && !c.loading_activities;
     if (failed) {
         auto retry = ui::button(label("Retry", 10, kStravaOrange));
@@ -113,7 +112,18 @@ ui::Element connected_view(const AppState& state) {
         scroller.height(250).width(Length::fill());
         column.push_back(std::move(scroller));
     }
-    if (c.kind == StravaConnectionKind::LoadingActivity) {
+    if (c.kind == StravaConnectionKind::Connected && c.failed_load) {
+        // The sign-in holds: the failed load is asked again as it was, no new sign-in.
+        column.push_back(vgap(8));
+        auto retry = ui::button(label("Retry", 10, kStravaOrange));
+        retry.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(look::secondary_button)).id("strava_retry_activity");
+        retry.on_press(strava(StravaMessage::RetryActivity{}));
+        auto heading = ui::row({look::icon(look::Icon::Warning, 14, kErrorRed), hgap(4),
+                                label("Couldn't load the activity", 10, kErrorRed), ui::horizontal_space(), std::move(retry)});
+        heading.align_y(ui::Align::Center).width(Length::fill());
+        column.push_back(std::move(heading));
+        column.push_back(label(c.failed_load->reason, 10, kBright).wrap(true));
+    } else if (c.kind == StravaConnectionKind::LoadingActivity) {
         column.push_back(vgap(8));
         auto status =
             ui::row({look::icon(look::Icon::Recover, 14, kStravaOrange), hgap(4), label("Loading telemetry...", 10, kDim)});

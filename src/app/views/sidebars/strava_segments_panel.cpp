@@ -9,6 +9,7 @@
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/inspector_icons.h"
+#include "app/views/look/sidebar_icons.h"
 #include "text_format/time_text.h"
 
 namespace corvanta::app::views {
@@ -41,9 +42,6 @@ constexpr std::string_view kHalfCircle =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 256 256"><circle cx="128" cy="128" r="104" fill="none" stroke="currentColor" stroke-width="24"/><path fill="currentColor" d="M128 24a104 104 0 0 0 0 208z"/></svg>)";
 constexpr std::string_view kSpinner =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 256 256"><path fill="none" stroke="currentColor" stroke-width="24" stroke-linecap="round" d="M128 24a104 104 0 1 1-104 104"/></svg>)";
-// A neutral stand-in for the service's connect badge: 237 x 48 units.
-constexpr std::string_view kConnectBadge =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 237 48"><rect width="237" height="48" rx="6" fill="#FC5200"/><path fill="#FFFFFF" d="M24 34l8-20 8 20h-5l-3-8-3 8z M40 34l4-10 4 10h-3l-1-3-1 3z"/><rect x="64" y="21" width="150" height="6" rx="3" fill="#FFFFFF"/></svg>)";
 
 // Characters of UTF-8 text, cut after `keep` of them.
 std::size_t char_count(std::string_view s) {
@@ -80,8 +78,9 @@ ui::Element connection_badge(bool connected) {
 }
 
 ui::Element connect_image() {
-    auto area = ui::mouse_area(svg_icon_sized(kConnectBadge, 193, 48));
+    auto area = ui::mouse_area(svg_icon_sized(sidebar_icons::strava_connect_button(), 193, 48));
     area.on_press(strava_message(StravaMessage{StravaMessage::Connect{}})).interaction(ui::CursorShape::Pointer);
+    area.id("segments_connect");
     return area;
 }
 

@@ -207,21 +207,24 @@ compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, con
     const double t = timing.start_seconds + static_cast<double>(i) * timing.speed / timing.fps;
     compositor::headless::FrameInputs in;
     in.elements = job.overlay_elements;
-    in.sample = sampling::merged_sample_at(job, t);
+    // As the clip frames of a full export: a clip's own sync and its group's offset say which moment
+    // of the ride a frame shows.
+    auto [a, sample] = sampling::frame_sample_with_lead_in_at(job, t);
+    in.sample = std::move(sample);
     in.timeline_time = t;
-    const double a = sampling::telemetry_time_at(job, t);
     in.timing_time = a;
     in.profile_time = a;
+    const auto times = sampling::frame_track_times(job, a);
+    in.track_time = times.track_time;
     in.ride_progress = telemetry::ride_progress(in.sample ? &*in.sample : nullptr, job.total_distance_m).value_or(0.0f);
-    // The entry applies its own drift and offset to t; a already holds them.
-    if (const auto* active = job.tracks.active_entry()) in.heading = active->heading_at(t, 2.0);
+    if (const auto* active = job.tracks.active_entry()) in.heading = active->track.heading_at(times.track_time, 2.0);
     // As the full export's frame loop: every frame advances the segments and samples the riders.
     if (extras.segments) {
         extras.segments->update(a);
         const auto& s = extras.segments->state();
         in.segment_state = compositor::headless::SegmentStateRef{s.active.size(), s.completed.size(), s.enabled, &s};
     }
-    if (extras.rider_samples) r.set_frame_samples(sampling::track_samples_at(job, t));
+    if (extras.rider_samples) r.set_frame_samples(sampling::track_samples_at(job, a));
     // The map the tile maps fall back to changes only when the rider leaves the current one's view.
     if (!job.tile_state.empty() && in.sample && in.sample->latitude && in.sample->longitude) {
         const auto i = tiles::nearest_tile_map(job.tile_state, extras.tile_index, *in.sample->longitude, *in.sample->latitude);

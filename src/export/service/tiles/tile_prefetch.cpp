@@ -110,6 +110,7 @@ std::vector<ComposedMap> prefetch_tiles(std::span<const PrefetchPoint> points, T
     const std::uint64_t total = points.size();
     std::uint64_t failed = 0;
     std::uint32_t consecutive = 0;
+    std::string last_failure;  // why the last tile did not come
     std::uint64_t n = 0;
     for (; n < total; ++n) {
         if (cancelled()) break;
@@ -130,7 +131,10 @@ std::vector<ComposedMap> prefetch_tiles(std::span<const PrefetchPoint> points, T
         }
         const auto deadline = std::chrono::steady_clock::now() + limits.wait_per_point;
         while (pending > 0 && !composition->complete() && !cancelled()) {
-            if (std::chrono::steady_clock::now() >= deadline) break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                last_failure = "the tile server did not answer in time";
+                break;
+            }
             auto answer = session.try_receive();
             if (!answer) {
                 std::this_thread::sleep_for(limits.poll);
@@ -141,6 +145,7 @@ std::vector<ComposedMap> prefetch_tiles(std::span<const PrefetchPoint> points, T
                     send(events, ExportEvent::Warning{"Invalid Mapbox API key"});
                     return maps;
                 }
+                last_failure = answer->error();
                 --pending;
                 continue;
             }
@@ -156,6 +161,13 @@ std::vector<ComposedMap> prefetch_tiles(std::span<const PrefetchPoint> points, T
             ++failed;
             ++consecutive;
         }
+    }
+    // The video shows the "Offline" map there: the completion says so, and why.
+    if (failed > 0 && !cancelled()) {
+        if (last_failure.empty()) last_failure = "no tile arrived";
+        send(events, ExportEvent::Warning{(maps.empty() ? "The map was drawn without tiles: "
+                                                        : "Part of the map was drawn without tiles: ") +
+                                          last_failure});
     }
     send(events, ExportEvent::TilePrefetchDone{total, maps.size(), failed});
     return maps;

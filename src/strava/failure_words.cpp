@@ -1,0 +1,58 @@
+#include "strava/failure_words.h"
+
+#include <fmt/format.h>
+#include <optional>
+#include <string_view>
+
+#include "strava/analytics.h"
+
+namespace corvanta::strava {
+namespace {
+
+// The status of the broker's "(500 Internal Server Error)".
+std::optional<unsigned> status_in(std::string_view text) {
+    for (std::size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', at + 1)) {
+        unsigned value = 0;
+        std::size_t i = at + 1;
+        for (; i < text.size() && i < at + 4 && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+        if (i == at + 4 && value >= 100 && (i == text.size() || text[i] == ' ' || text[i] == ')')) return value;
+    }
+    return std::nullopt;
+}
+
+std::string wait_text(std::uint32_t seconds) {
+    if (seconds < 120) return fmt::format("{} second{}", seconds, seconds == 1 ? "" : "s");
+    return fmt::format("{} minutes", (seconds + 59) / 60);
+}
+
+std::string by_status(unsigned status) {
+    if (status == 404) return "Strava has no such activity for this account (error 404); it may be private or deleted";
+    if (status == 401 || status == 403)
+        return fmt::format("Strava refused access to this activity (error {}); try again, or log out and connect again", status);
+    if (status == 429) return "Strava is taking no more requests for now (rate limit); try again later";
+    if (status >= 500) return fmt::format("Strava did not answer (server error {}); try again", status);
+    return fmt::format("Strava refused the request (error {}); try again", status);
+}
+
+}  // namespace
+
+std::string in_words(const StravaError& e) {
+    switch (e.kind) {
+        case StravaError::Kind::RateLimited:
+            return "Strava is taking no more requests for now (rate limit); try again in " + wait_text(e.retry_after);
+        case StravaError::Kind::TokenExpired:
+            return "Strava turned the request away (error 401) although the sign-in was just renewed; try again, or log out "
+                   "and connect again";
+        case StravaError::Kind::AuthenticationFailed:
+            if (const auto status = status_in(e.text); status && *status >= 500)
+                return fmt::format("The sign-in could not be renewed (server error {}); try again", *status);
+            return "The sign-in could not be renewed; try again, or log out and connect again";
+        case StravaError::Kind::Api:
+        case StravaError::Kind::ServiceInit: break;
+    }
+    if (const auto status = analytics::api_error_status(e.text)) return by_status(*status);
+    if (e.text.find("Failed to parse") != std::string::npos) return "Strava's answer could not be read; try again";
+    return "Strava could not be reached; check the connection and try again";
+}
+
+}  // namespace corvanta::strava

@@ -1,0 +1,248 @@
+#pragma once
+// The preview's canvas and an exported file's frames as pictures of one size, and the counts that
+// set them side by side: what a pixel's shift in scaling and the encoder's blur leave out, a moved
+// marker, a longer trail or another digit do not.
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "app/state/editor_view_state.h"
+#include "common/review_png.h"
+#include "export_driving.h"
+#include "menu_driving.h"
+#include "ui/tree_query.h"
+
+namespace corvanta::app::editor_testing {
+
+constexpr int kW = 1280, kH = 720;  // the export's size (720p)
+constexpr int kSeconds = 4;
+constexpr int kFps = 30;
+constexpr std::uint8_t kGrey = 0x40;
+
+// RGB rows, top first.
+struct Picture {
+    std::vector<std::uint8_t> rgb;
+    const std::uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * kW + x) * 3]; }
+};
+
+// A ride that speeds up from 4 m/s by 2 m/s every second along a quarter circle, its heart rate,
+// power, cadence and height rising with it: every readout and marker moves from frame to frame.
+inline fs::path moving_ride(const std::string& name, std::optional<telemetry::SportType> sport) {
+    std::vector<telemetry::TelemetryPoint> points;
+    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000));
+    constexpr double kRadius = 120.0, kMetresPerDegree = 111'320.0;
+    for (int i = 0; i <= 12; ++i) {
+        const double t = i, d = 4 * t + t * t, angle = d / kRadius;
+        telemetry::TelemetryPoint p;
+        p.timestamp = start + std::chrono::seconds(i);
+        p.latitude = 46.0 + kRadius * (1 - std::cos(angle)) / kMetresPerDegree;
+        p.longitude = 7.0 + kRadius * std::sin(angle) / (kMetresPerDegree * std::cos(46.0 * M_PI / 180));
+        p.elevation_m = 500.0 + d / 4;
+        p.speed_mps = 4 + 2 * t;
+        p.heart_rate_bpm = static_cast<std::uint8_t>(100 + 6 * i);
+        p.power_w = static_cast<std::uint16_t>(150 + 25 * i);
+        p.cadence_rpm = static_cast<std::uint8_t>(70 + 3 * i);
+        points.push_back(p);
+    }
+    auto track = telemetry::TelemetryTrack::from_points(std::move(points));
+    track.sport = sport;
+    auto text = telemetry::export_::write_gpx(track);
+    const fs::path out = test_home() / name;
+    std::ofstream(out) << *text;
+    return out;
+}
+
+// What the preview's canvas layers paint now, drawn at the export's size over the clip's grey.
+inline std::optional<Picture> preview_picture(Driver& d) {
+    std::vector<float> rgb(std::size_t(kW) * kH * 3, float(kGrey));
+    int layers = 0;
+    const auto lay_over = [&](std::string_view id) {
+        ui::Node* layer = d.find(id);
+        if (!layer || !layer->canvas) return false;
+        std::vector<std::uint8_t> px(std::size_t(kW) * kH * 4);  // premultiplied B, G, R, A
+        ui::PixelBuffer buf{px.data(), kW, kH, kW * 4, 1};
+        layer->canvas->draw(layer->canvas->create_state(), buf, {float(kW), float(kH)}, std::nullopt, ui::Theme{});
+        for (std::size_t i = 0; i < std::size_t(kW) * kH; ++i) {
+            const float a = px[i * 4 + 3] / 255.0f;
+            for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = px[i * 4 + 2 - c] + rgb[i * 3 + c] * (1 - a);
+        }
+        ++layers;
+        return true;
+    };
+    for (int run = 0; lay_over(fmt::format("preview.run.{}", run)); ++run) {}
+    lay_over("preview.animations");
+    if (layers == 0) return std::nullopt;
+    Picture p;
+    p.rgb.resize(rgb.size());
+    for (std::size_t i = 0; i < rgb.size(); ++i) p.rgb[i] = std::uint8_t(std::clamp(std::lround(rgb[i]), 0L, 255L));
+    return p;
+}
+
+// Frame n of the written file (or of the folder of pictures) at the export's size; an overlay-only
+// frame laid over the grey.
+inline Picture exported_frame(const fs::path& file, int n, bool alpha) {
+    fs::path input = file;
+    if (fs::is_directory(file)) {
+        std::vector<fs::path> pictures;
+        for (const auto& e : fs::directory_iterator(file))
+            if (e.path().extension() == ".png") pictures.push_back(e.path());
+        std::sort(pictures.begin(), pictures.end());
+        if (std::size_t(n) >= pictures.size()) return {};
+        input = pictures[std::size_t(n)];
+        n = 0;
+    }
+    auto r = platform::run_process({"ffmpeg", "-v", "error", "-i", input.string(), "-vf",
+                                    fmt::format("select=eq(n\\,{}),scale={}:{}", n, kW, kH), "-frames:v", "1", "-f", "rawvideo",
+                                    "-pix_fmt", alpha ? "rgba" : "rgb24", "-"});
+    Picture p;
+    if (!r || r->exit_code != 0) return p;
+    const std::string& s = r->stdout_text;
+    if (!alpha) {
+        p.rgb.assign(s.begin(), s.end());
+        return p;
+    }
+    if (s.size() != std::size_t(kW) * kH * 4) return p;
+    p.rgb.resize(std::size_t(kW) * kH * 3);
+    for (std::size_t i = 0; i < std::size_t(kW) * kH; ++i) {
+        const int a = static_cast<unsigned char>(s[i * 4 + 3]);
+        for (int c = 0; c < 3; ++c)
+            p.rgb[i * 3 + c] = std::uint8_t((static_cast<unsigned char>(s[i * 4 + c]) * a + kGrey * (255 - a) + 127) / 255);
+    }
+    return p;
+}
+
+inline bool near_colour(const std::uint8_t* a, const std::uint8_t* b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 90;
+}
+
+// Pixels of the region in either picture with no pixel of a like colour within one step in the
+// other: what a pixel's shift in scaling and the encoder's blur leave out, a moved marker, a
+// longer trail or another digit do not.
+inline int unmatched(const Picture& a, const Picture& b, Region r) {
+    const auto one_way = [&](const Picture& p, const Picture& q) {
+        int n = 0;
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) {
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx) {
+                        const int u = std::clamp(x + dx, 0, kW - 1), v = std::clamp(y + dy, 0, kH - 1);
+                        found = near_colour(p.at(x, y), q.at(u, v));
+                    }
+                n += !found;
+            }
+        return n;
+    };
+    return one_way(a, b) + one_way(b, a);
+}
+
+// Pixels of the region that are not the clip's grey.
+inline int drawn(const Picture& p, Region r) {
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            const auto* q = p.at(x, y);
+            n += std::abs(q[0] - kGrey) + std::abs(q[1] - kGrey) + std::abs(q[2] - kGrey) > 60;
+        }
+    return n;
+}
+
+// Both pictures side by side, for a person to look at (only with CORVANTA_TEST_PNG_DIR set).
+inline void review(const std::string& name, const Picture& left, const Picture& right) {
+    const auto path = corvanta::testing::review_png_path(name);
+    if (!path || left.rgb.size() != right.rgb.size()) return;
+    const int w = 2 * kW + 16;
+    std::vector<std::uint8_t> rgba(std::size_t(w) * kH * 4, 255);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int c = 0; c < 3; ++c) {
+                rgba[(std::size_t(y) * w + x) * 4 + c] = left.at(x, y)[c];
+                rgba[(std::size_t(y) * w + kW + 16 + x) * 4 + c] = right.at(x, y)[c];
+            }
+    corvanta::testing::write_premultiplied_png(*path, rgba, w, kH);
+}
+
+struct Shown {
+    std::string name;
+    Region box;
+};
+
+// The visible elements of the document's layout in the export's frame.
+inline std::vector<Shown> shown_elements(const AppState& s) {
+    std::vector<Shown> out;
+    for (const auto& e : s.document.overlay.layout.elements) {
+        if (!e.visible || e.opacity <= 0) continue;
+        const auto rect = e.pixel_rect(kW, kH, std::nullopt, std::nullopt);
+        const Region r{std::max(0, int(rect.x) - 2), std::max(0, int(rect.y) - 2), std::min(kW, int(rect.x + rect.w) + 2),
+                       std::min(kH, int(rect.y + rect.h) + 2)};
+        if (r.x0 < r.x1 && r.y0 < r.y1) out.push_back({std::string(compositor::layout::display_name(e.overlay_type)), r});
+    }
+    return out;
+}
+
+// The overlays follow the player at most every 66 ms of the wall clock: the next poll of the player
+// after that brings the canvas to the playhead.
+inline void let_overlays_follow(Driver& d) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    d.advance(std::chrono::milliseconds(120), std::chrono::milliseconds(20));
+}
+
+inline void set_playhead(Driver& d, double t) {
+    ASSERT_TRUE(d.click("header.playhead"));
+    ASSERT_TRUE(d.click("header.timecode_input"));
+    for (int i = 0; i < 12; ++i) d.key(ui::keys::Backspace);  // the field opens with the playhead's time
+    d.type(fmt::format("{:.4f}", t));
+    d.key(ui::keys::Return);
+    let_overlays_follow(d);
+    ASSERT_NEAR(d.state().playhead_time, t, 1e-9);
+    ASSERT_NEAR(d.state().overlay_canvas.current_time, t, 1e-9);
+}
+
+// A point of the timeline widget, in window coordinates, from its own local coordinates.
+inline std::optional<ui::Point> on_timeline(Driver& d, float x, float y) {
+    ui::Node* widget = d.find("timeline.widget");
+    if (!widget) return std::nullopt;
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    if (chain.empty()) return std::nullopt;
+    return ui::Point{chain.back().rect.x + x, chain.back().rect.y + y};
+}
+
+// The timeline reads Shift from the keyboard's state, as while the user holds it.
+struct HeldShift {
+    HeldShift() { SDL_SetModState(KMOD_LSHIFT); }
+    ~HeldShift() { SDL_SetModState(KMOD_NONE); }
+};
+
+// Every clip selected (a click, then Shift and a click on each other), grouped from the clip menu,
+// and the group's badge at the right end of its bar dragged by `seconds` of the timeline: the
+// group's telemetry runs that much later (or, dragged left, earlier).
+inline void group_clips_and_drag_offset(Driver& d, double seconds) {
+    const auto& canvas = d.state().editor.timeline_canvas;
+    const auto clip_point = [&](std::size_t i) {
+        const auto& c = d.state().document.timeline.clips.at(i);
+        return on_timeline(d, canvas.x_of(c.timeline_start + c.duration / 2), 48);
+    };
+    ASSERT_TRUE(clip_point(0));
+    d.click(*clip_point(0));
+    {
+        HeldShift shift;
+        for (std::size_t i = 1; i < d.state().document.timeline.clips.size(); ++i) d.click(*clip_point(i));
+    }
+    d.click(*clip_point(d.state().document.timeline.clips.size() - 1), ui::MouseButton::Right);
+    ASSERT_TRUE(d.click("Group Selected Clips"));
+    ASSERT_EQ(d.state().document.timeline.groups.size(), 1u);
+    const double group_end = d.state().document.timeline.clips.back().end();
+    const auto from = on_timeline(d, canvas.x_of(group_end) - 8, 27);
+    ASSERT_TRUE(from);
+    const float dx = canvas.x_of(std::abs(seconds)) - canvas.x_of(0);
+    const float sign = seconds < 0 ? -1.0f : 1.0f;
+    d.move(*from);
+    d.input(ui::PointerPressed{*from, ui::MouseButton::Left});
+    for (int i = 1; i <= 8; ++i) d.move(ui::Point{from->x + sign * dx * static_cast<float>(i) / 8, from->y});
+    d.input(ui::PointerReleased{ui::Point{from->x + sign * dx, from->y}, ui::MouseButton::Left});
+}
+
+}  // namespace corvanta::app::editor_testing

@@ -47,8 +47,8 @@ struct Flat final : GaugeRenderer {
 
 void run(benchmark::State& state, GaugeRendererFactory renderers, bool moving, std::uint32_t gw = 600, std::uint32_t gh = 900) {
     bench::gl_context();
-    auto host = kelvo::gl_host_capabilities(cgpu::query_adapter());
-    auto pipeline = std::move(*AngularSideGaugePipeline::create(cgpu::Format::Rgba8Unorm, host, std::move(renderers)));
+    auto pipeline =
+        std::move(*AngularSideGaugePipeline::create(cgpu::Format::Rgba8Unorm, cgpu::query_adapter(), std::move(renderers)));
     auto frame = std::move(*make_offscreen_target(1920, 1080, "bench::frame"));
     const auto id = corvanta::telemetry::Uuid::new_v4();
     // a gw x gh gauge at the left edge of the frame

@@ -509,6 +509,23 @@ vec4 ticks_layer(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
         path_sample(r, pt, tn);
         vec2 n = inward_normal(r, tn);
         float len = major_len + (at_end ? end_ext : 0.0);
+        // The label keeps clear of the inner rail's casing: where the band is too narrow for
+        // tick, gap and label, the gap narrows first, then the tick, then the label.
+        NumberLayout nl = unpack_layout(v_layouts[k]);
+        float clear_in = SW + 6.0;
+        float room = 0.385 * W * abs(n.x) - clear_in - (RW + 1.5);
+        vec2 unit_hs = number_half_size(nl.slots, 1.0);
+        float unit_proj = abs(n.x) * unit_hs.x + abs(n.y) * unit_hs.y;
+        float gap = label_gap;
+        float spare = room - len - gap - 2.0 * unit_proj * lp;
+        gap -= clamp(-spare, 0.0, gap - 2.0);
+        spare = room - len - gap - 2.0 * unit_proj * lp;
+        len -= clamp(-spare, 0.0, len - 5.0);
+        spare = room - len - gap - 2.0 * unit_proj * lp;
+        float kl = spare < 0.0 ? max(8.5, (room - len - gap) / (2.0 * unit_proj) - 2.4) : l;
+        float klp = kl + 2.4;
+        // A label that still does not fit stands over its tick rather than on the inner rail.
+        float over = min(room - len - gap - 2.0 * unit_proj * klp, 0.0);
         if (near_ticks) {
             float hw = TW * (at_end ? 1.15 : 1.0);
             float d = seg_dist(f.c, pt + n * (RW + 1.5), pt + n * (RW + 1.5 + len));
@@ -517,15 +534,18 @@ vec4 ticks_layer(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
                 o = compose(o, tick_col, (at_end ? 1.0 : 0.92) * f.emphasis * line_cov(d, hw));
             }
         }
-        NumberLayout nl = unpack_layout(v_layouts[k]);
-        vec2 hs = number_half_size(nl.slots, lp);
+        vec2 hs = number_half_size(nl.slots, klp);
         float proj = abs(n.x) * hs.x + abs(n.y) * hs.y;
-        vec2 centre = pt + n * (RW + len + label_gap + proj);
+        vec2 centre = pt + n * (RW + len + gap + proj + over);
+        // Slid along the rails, off the rails across the frame's ends.
+        float lowest = P3.y + clear_in + hs.y, highest = P1.y - clear_in - hs.y;
+        if (centre.y < lowest) centre += (lowest - centre.y) * tn / min(tn.y, -0.05);
+        if (centre.y > highest) centre += (highest - centre.y) * tn / min(tn.y, -0.05);
         vec2 anchor = vec2(mirror_x(centre.x), centre.y);
         vec2 rel = abs(f.q - anchor);
         if (!EARLY_OUT_OFF && (rel.x > hs.x + 4.0 || rel.y > hs.y + 4.0)) continue;  // far from this label: no glyph work
-        o = compose(o, vec3(0.0), 0.78 * number_cov_at(f.q, anchor, lp, nl, 0.6));
-        o = compose(o, label_col, 0.88 * f.emphasis * number_cov_at(f.q, anchor, l, nl, 0.0));
+        o = compose(o, vec3(0.0), 0.78 * number_cov_at(f.q, anchor, klp, nl, 0.6));
+        o = compose(o, label_col, 0.88 * f.emphasis * number_cov_at(f.q, anchor, kl, nl, 0.0));
     }
     return o;
 }

@@ -119,9 +119,10 @@ std::pair<float, float> camera_fit(ApexInstrumentKind kind) {
 std::unique_ptr<render::MeshRenderPass> new_pass(scene::RenderableScene scene, const ApexOutput& output, std::uint32_t w,
                                                  std::uint32_t h, const ApexAssets& assets) {
     auto pass = std::make_unique<render::MeshRenderPass>(
-        std::move(scene), render::MeshPassTargets{output.color_format, output.depth_format, w, h, output.motion_vectors});
-    pass->set_lighting(assets.environment);
-    pass->set_occlusion(assets.occlusion);
+        render::MeshRenderPass(std::move(scene),
+                               render::MeshPassTargets{output.color_format, output.depth_format, w, h, output.motion_vectors})
+            .with_lighting(assets.environment)
+            .with_occlusion(assets.occlusion));
     for (const auto& [name, mesh] : assets.model.meshes) pass->set_uploaded_mesh(name, mesh);
     return pass;
 }

@@ -87,6 +87,16 @@ void MeshRenderPass::set_lighting(const environment::EnvironmentMap& environment
     lighting_sampler_ = environment.sampler;
 }
 
+MeshRenderPass&& MeshRenderPass::with_lighting(const environment::EnvironmentMap& environment) && {
+    set_lighting(environment);
+    return std::move(*this);
+}
+
+MeshRenderPass&& MeshRenderPass::with_occlusion(std::shared_ptr<const gpu::Texture> view) && {
+    occlusion_view_ = std::move(view);
+    return std::move(*this);
+}
+
 void MeshRenderPass::set_instance_overrides(std::vector<MeshInstanceOverride> overrides) {
     if (overrides.empty() && overrides_.empty()) return;
     overrides_ = std::move(overrides);

@@ -123,6 +123,13 @@ Element tooltip(Element content, Element tip, TooltipSide side) {
     return e;
 }
 
+Element fitted_text(Element text, Element tip, TooltipSide side) {
+    text.ellipsis();
+    Element e = tooltip(std::move(text), std::move(tip), side);
+    e.node().tip_when_cut = true;
+    return e;
+}
+
 Element scrollable(Element content) {
     Element e = with_children(Kind::Scrollable, {std::move(content)});
     e.node().width = Length::fill();

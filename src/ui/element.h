@@ -66,6 +66,7 @@ struct TextSpec {
     Align align_x = Align::Start;
     Align align_y = Align::Start;
     bool wrap = true;
+    bool ellipsis = false;  // one line: cut to its box's width, ending in "…"
     bool operator==(const TextSpec&) const = default;
 };
 
@@ -143,6 +144,7 @@ struct Node {
     ScrollDirection direction = ScrollDirection::Vertical;
     TooltipSide tooltip_side = TooltipSide::Top;
     float tooltip_gap = 4;
+    bool tip_when_cut = false;  // tooltip: shows its tip only while the ellipsised text inside is cut
     ImageHandle image;
     SvgHandle svg;
     std::optional<Color> tint;
@@ -267,6 +269,12 @@ public:
     }
     Element& wrap(bool on) {
         node_->text.wrap = on;
+        return *this;
+    }
+    // One line that ends in "…" when its box is narrower than the text.
+    Element& ellipsis(bool on = true) {
+        node_->text.ellipsis = on;
+        if (on) node_->text.wrap = false;
         return *this;
     }
 
@@ -470,6 +478,9 @@ Element pick_list(std::vector<std::string> options, std::optional<std::size_t> s
 Element checkbox(std::string label, bool checked);
 Element toggler(std::string label, bool on);
 Element tooltip(Element content, Element tip, TooltipSide side);
+// A text on one line that ends in "…" when its box is narrower than it, and then, only then, shows
+// `tip` (its whole text, styled by the caller) on hover.
+Element fitted_text(Element text, Element tip, TooltipSide side = TooltipSide::Top);
 Element scrollable(Element content);
 Element mouse_area(Element content);
 Element image(ImageHandle handle);

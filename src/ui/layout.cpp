@@ -183,7 +183,12 @@ private:
         Size cs{};
         if (!n.children.empty()) {
             Node& child = n.children[0].node();
-            cs = node(child, {{}, child_max});
+            // Content that fills is at least as large as the view, and scrolls when it is larger.
+            Size child_min{horizontal && child.width.is_fill() ? std::max(0.0f, in.width - (vertical ? lane : 0)) : 0,
+                           vertical && child.height.is_fill() ? std::max(0.0f, in.height - (horizontal ? lane : 0)) : 0};
+            if (!std::isfinite(child_min.width)) child_min.width = 0;
+            if (!std::isfinite(child_min.height)) child_min.height = 0;
+            cs = node(child, {child_min, child_max});
             child.bounds.x = n.padding.left;
             child.bounds.y = n.padding.top;
         }
@@ -247,6 +252,10 @@ private:
             cross_used = std::max(cross_used, cross_of(sizes[i]));
         }
         float remaining = std::max(0.0f, available - used);
+        // Unbounded (inside a scrollable) but asked to be at least so large: fill children share
+        // what is left of that.
+        const float floor_main = main_of(lim.min) - (horizontal ? pad.horizontal() : pad.vertical()) - spacing_total;
+        if (!std::isfinite(remaining) && main_len(n).is_fill() && floor_main > 0) remaining = std::max(0.0f, floor_main - used);
         for (std::size_t i = 0; i < count; ++i) {
             Node& c = n.children[i].node();
             if (!main_len(c).is_fill()) continue;

@@ -170,14 +170,14 @@ void Router::canvas_event(const RouteContext& ctx, const std::vector<Placed>& ch
 
 void Router::hover(const RouteContext& ctx, std::vector<std::any>& out) {
     std::vector<Placed> chain;
-    if (pointer_) chain = hit_test(*ctx.root, *pointer_, *ctx.store, ctx.screen);
+    if (pointer_) chain = hover_chain(*ctx.root, *pointer_, *ctx.store, ctx.screen);
     std::vector<std::string> now;
     for (const auto& p : chain) now.push_back(p.node->path);
 
     // Exits first (the old chain may be gone from the tree: only its state is touched), then enters.
     for (const auto& key : hovered_) {
         if (std::find(now.begin(), now.end(), key) != now.end()) continue;
-        if (WidgetState* st = ctx.store->find(key)) st->hovered = false;
+        if (WidgetState* st = ctx.store->find(key)) st->hovered = st->tip_dismissed = false;
         auto old = locate(*ctx.root, key, *ctx.store, ctx.screen);
         if (!old.empty() && old.back().node->on_exit) emit(old, old.size() - 1, *old.back().node->on_exit, out);
     }
@@ -217,6 +217,9 @@ bool Router::handle(const RouteContext& ctx, const InputEvent& event, std::vecto
     }
     if (const auto* p = std::get_if<PointerPressed>(&event)) {
         pointer_ = p->position;
+        // A press answers the tip: it goes, so it covers nothing the press opened beside it.
+        for (const auto& placed : hover_chain(*ctx.root, p->position, *ctx.store, ctx.screen))
+            if (placed.node->kind == Kind::Tooltip) ctx.store->get(*placed.node).tip_dismissed = true;
         press(ctx, p->position, p->button, out);
         return false;
     }

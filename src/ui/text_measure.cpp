@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ui/tree_query.h"
+
 namespace corvanta::ui {
 
 std::size_t utf8_length(std::string_view s) {
@@ -56,6 +58,49 @@ std::vector<TextLine> break_lines(const TextMeasurer& m, std::string_view text, 
         para = nl + 1;
     }
     return lines;
+}
+
+std::string ellipsised(const TextMeasurer& m, std::string_view text, const Font& font, float size, float max_width) {
+    constexpr std::string_view kEllipsis = "\u2026";
+    if (m.width(text, font, size) <= max_width + 0.01f) return std::string(text);
+    auto cut_at = [&](std::size_t chars) {
+        std::string_view head = text.substr(0, utf8_offset(text, chars));
+        while (!head.empty() && head.back() == ' ') head.remove_suffix(1);
+        return std::string(head) + std::string(kEllipsis);
+    };
+    // The longest head that fits with its ellipsis; widths grow with the head.
+    std::size_t lo = 0, hi = utf8_length(text);
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (m.width(cut_at(mid), font, size) <= max_width + 0.01f)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return cut_at(lo);
+}
+
+float text_pixels(const Node& text, float default_size) { return text.text.size > 0 ? text.text.size : default_size; }
+
+std::string drawn_line(const TextMeasurer& m, const Node& text, float default_size) {
+    if (!text.text.ellipsis) return text.text.content;
+    return ellipsised(m, text.text.content, text.text.font, text_pixels(text, default_size), text.bounds.width);
+}
+
+bool text_is_cut(const TextMeasurer& m, const Node& text, float default_size) {
+    return text.text.ellipsis &&
+           m.width(text.text.content, text.text.font, text_pixels(text, default_size)) > text.bounds.width + 0.01f;
+}
+
+bool tooltip_shows(const TextMeasurer& m, const Node& tooltip, float default_size) {
+    if (tooltip.children.size() < 2) return false;
+    if (!tooltip.tip_when_cut) return true;
+    bool cut = false;
+    visit(tooltip.children[0].node(), [&](Node& n) {
+        if (n.kind == Kind::Text && text_is_cut(m, n, default_size)) cut = true;
+        return !cut;
+    });
+    return cut;
 }
 
 }  // namespace corvanta::ui

@@ -35,6 +35,18 @@ struct TextLine {
 // than the line stays whole on a line of its own.
 std::vector<TextLine> break_lines(const TextMeasurer& m, std::string_view text, const Font& font, float size, float max_width);
 
+// One line of `text` that fits `max_width`: the whole text, else its first characters and "…".
+std::string ellipsised(const TextMeasurer& m, std::string_view text, const Font& font, float size, float max_width);
+
+// A text node's size in pixels (`default_size` when it names none).
+float text_pixels(const Node& text, float default_size);
+// The line an ellipsised text draws in its laid-out box; other texts draw their content.
+std::string drawn_line(const TextMeasurer& m, const Node& text, float default_size);
+// Whether an ellipsised text is narrower in its box than its whole content.
+bool text_is_cut(const TextMeasurer& m, const Node& text, float default_size);
+// Whether a hovered tooltip shows its tip: always, or while its text is cut for a fitted text.
+bool tooltip_shows(const TextMeasurer& m, const Node& tooltip, float default_size);
+
 std::size_t utf8_length(std::string_view s);
 // Byte offset of the character with index `chars` (clamped to the end).
 std::size_t utf8_offset(std::string_view s, std::size_t chars);

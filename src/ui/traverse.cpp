@@ -141,8 +141,15 @@ std::vector<Placed> hit_test(Node& root, Point p, const WidgetStore& store, Rect
             out.resize(i + 1);
             break;
         }
-        if (k != Kind::Container && k != Kind::Row && k != Kind::Column && k != Kind::Stack) break;
+        // A tooltip inside a button (a fitted label) is the button's too.
+        if (k != Kind::Container && k != Kind::Row && k != Kind::Column && k != Kind::Stack && k != Kind::Tooltip) break;
     }
+    return out;
+}
+
+std::vector<Placed> hover_chain(Node& root, Point p, const WidgetStore& store, Rect screen) {
+    std::vector<Placed> out;
+    if (!hit_impl(root, p, store, Transform{}, screen, out)) out.clear();
     return out;
 }
 

@@ -35,6 +35,9 @@ void visit_placed(Node& root, const WidgetStore& store, Rect screen, const std::
 // Pointer hit: the chain from the root to the deepest node that takes the pointer at `p`, or an
 // empty chain when every layer under `p` lets it through.
 std::vector<Placed> hit_test(Node& root, Point p, const WidgetStore& store, Rect screen);
+// The same chain before a button takes what lies inside it: what the pointer rests on, for hover
+// (a tip inside a button shows while the button takes the press).
+std::vector<Placed> hover_chain(Node& root, Point p, const WidgetStore& store, Rect screen);
 
 bool takes_pointer(const Node& n);
 

@@ -30,6 +30,7 @@ struct TextEditState {
 struct WidgetState {
     bool hovered = false;
     bool pressed = false;
+    bool tip_dismissed = false;    // tooltip: pressed while hovered; shows again after the pointer leaves
     bool dragging = false;         // slider handle or scrollbar
     float drag_grab = 0;           // scrollbar: pointer offset inside the scroller
     bool drag_horizontal = false;  // scrollbar: which one is dragged

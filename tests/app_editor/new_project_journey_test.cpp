@@ -204,6 +204,11 @@ TEST_F(NewProjectJourney, WhatIsSavedNextHoldsNothingOfTheProjectLeft) {
             ASSERT_NO_FATAL_FAILURE(open_project_to_leave(d));
             ASSERT_NO_FATAL_FAILURE(c.leave(d));
             ASSERT_NO_FATAL_FAILURE(c.next(d));
+            // The timeline started over: its one clip has the first id, as in a fresh editor.
+            ASSERT_EQ(d.state().document.timeline.clips.size(), 1u);
+            EXPECT_EQ(d.state().document.timeline.clips[0].id, 0u);
+            EXPECT_EQ(d.state().document.timeline.next_clip_id, 1u);
+            EXPECT_TRUE(d.state().document.timeline.groups.empty());
             ASSERT_NO_FATAL_FAILURE(save_as(d, after_leaving));
         }
         {

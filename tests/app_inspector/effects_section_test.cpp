@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/message/style_message.h"
+#include "kelvo/flame/volumetric_flame.h"
 #include "panel_test_support.h"
 
 namespace corvanta::app::views::inspector {
@@ -62,6 +63,44 @@ TEST(EffectsSection, SpeedGaugeIn3DDigitalShowsColoursAmountsEnergyFlameAndWindS
     EXPECT_TRUE(on.exists("Wind Color"));
     EXPECT_TRUE(on.exists("kn"));
     EXPECT_EQ(testing::placeholders(on.root()), std::vector<std::string>{"auto"});
+}
+
+// The swatch of a colour row: the first 16 px square after its name.
+std::optional<ui::Color> swatch_after(ui::Node& root, std::string_view name) {
+    bool seen = false;
+    std::optional<ui::Color> found;
+    ui::visit(root, [&](ui::Node& n) {
+        if (found) return false;
+        if (n.kind == ui::Kind::Text && n.text.content == name) seen = true;
+        if (seen && n.kind == ui::Kind::Container && n.container.border.width == 1 && n.container.background &&
+            n.bounds.width == 16 && n.bounds.height == 16)
+            found = n.container.background;
+        return true;
+    });
+    return found;
+}
+
+// Until a colour is chosen the swatch shows the colour the flame burns with, not the chooser's
+// starting colour; a chosen colour shows as chosen.
+TEST(EffectsSection, TheFlameSwatchShowsTheColourTheFlameBurns) {
+    auto e = gauge(SpeedometerStyle::VoxelLuxe);
+    e.style.voxel_luxe_flame_enabled = true;
+    auto s = state_with({e});
+    auto h = testing::harness(voxel_luxe_section(s, e));
+    const auto shown = swatch_after(h.root(), "Flame Color");
+    ASSERT_TRUE(shown);
+    // The flame's own palette is built from its colour k as a = 0.5 + 0.275 k.
+    const kelvo::flame::FlameTuning burning;
+    EXPECT_NEAR(shown->r, (burning.palette_a[0] - 0.5f) / 0.275f, 0.01f);
+    EXPECT_NEAR(shown->g, (burning.palette_a[1] - 0.5f) / 0.275f, 0.01f);
+    EXPECT_NEAR(shown->b, (burning.palette_a[2] - 0.5f) / 0.275f, 0.01f);
+
+    e.style.voxel_luxe_flame_color = "#33B2FF";
+    auto chosen = testing::harness(voxel_luxe_section(s, e));
+    const auto blue = swatch_after(chosen.root(), "Flame Color");
+    ASSERT_TRUE(blue);
+    EXPECT_NEAR(blue->b, 1.0f, 0.01f);
+    EXPECT_NEAR(blue->r, 0.2f, 0.01f);
 }
 
 TEST(EffectsSection, TypedThresholdsKeepOnlyPositiveWholeNumbers) {

@@ -170,18 +170,56 @@ TEST(PowerSummaryPanels, AveragePowerCarriesIncludeCoastingAndTheOthersDoNot) {
     }
 }
 
-TEST(WbalPanel, PresetsFollowTheNearestValueAndTextsTheRiderSettings) {
-    const std::pair<std::optional<std::uint16_t>, std::size_t> cps[] = {{std::nullopt, 1}, {100, 0}, {224, 0}, {225, 1},
-                                                                        {274, 1},          {275, 2}, {325, 3}, {500, 3}};
-    for (const auto& [cp, index] : cps) EXPECT_EQ(cp_preset_index(cp), index) << cp.value_or(0);
-    const std::pair<std::optional<std::uint32_t>, std::size_t> ws[] = {{std::nullopt, 1}, {14000, 0}, {17499, 0}, {17500, 1},
-                                                                       {22499, 1},        {22500, 2}, {27500, 3}};
-    for (const auto& [w, index] : ws) EXPECT_EQ(w_prime_preset_index(w), index) << w.value_or(0);
+// The POWER MODEL presets light the nearest preset, ties going up, and the unset value's default;
+// the values read what is stored. The STYLE section's rows read the same settings.
+TEST(WbalPanel, PowerModelPresetsFollowTheNearestValueAndTextsTheRiderSettings) {
+    struct Case {
+        std::optional<std::uint16_t> cp, ftp;
+        std::optional<std::uint32_t> w_prime;
+        const char *cp_text, *cp_preset, *w_text, *w_preset;
+    } cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt, "Not set", "250", "Not set", "20kJ"},
+        {std::nullopt, 280, 14000, "280 W from FTP", "250", "14 kJ", "15kJ"},
+        {224, std::nullopt, 17499, "224 W", "200", "17 kJ", "15kJ"},
+        {225, std::nullopt, 17500, "225 W", "250", "17 kJ", "20kJ"},
+        {274, std::nullopt, 22499, "274 W", "250", "22 kJ", "20kJ"},
+        {275, std::nullopt, 22500, "275 W", "300", "22 kJ", "25kJ"},
+        {326, std::nullopt, 27500, "326 W", "350", "27 kJ", "30kJ"},
+        {100, 280, 999, "100 W", "200", "0 kJ", "15kJ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cp_text);
+        auto s = state_with({element(OverlayType::WbalGauge)});
+        s.document.overlay.cp = c.cp;
+        s.document.overlay.ftp = c.ftp;
+        s.document.overlay.w_prime = c.w_prime;
+        auto h = testing::harness(wbal_panel(s));
+        EXPECT_TRUE(h.exists("POWER MODEL"));
+        EXPECT_TRUE(h.exists("Critical Power"));
+        EXPECT_TRUE(h.exists(c.cp_text));
+        EXPECT_TRUE(h.exists(c.w_text));
+        // None of these values is a preset, so the STYLE section's chips light nothing.
+        EXPECT_EQ(testing::picked(h.root(), {"200", "250", "300", "350"}), std::vector<std::string>{c.cp_preset});
+        EXPECT_EQ(testing::picked(h.root(), {"15kJ", "20kJ", "25kJ", "30kJ"}), std::vector<std::string>{c.w_preset});
+        EXPECT_EQ(h.exists("Use FTP"), c.cp.has_value());
+        EXPECT_EQ(h.exists("Clear W'"), c.w_prime.has_value());
+        if (c.cp) {
+            const auto use_ftp = first<StyleMessage::SetCP>(h.click<Message>("Use FTP"));
+            ASSERT_TRUE(use_ftp);
+            EXPECT_FALSE(use_ftp->cp.has_value());
+        }
+        if (c.w_prime) {
+            const auto clear = first<StyleMessage::SetWPrime>(h.click<Message>("Clear W'"));
+            ASSERT_TRUE(clear);
+            EXPECT_FALSE(clear->w_prime.has_value());
+        }
+    }
+}
 
+TEST(WbalPanel, StyleRowsTextTheRiderSettings) {
     auto s = state_with({element(OverlayType::WbalGauge)});
     {
         auto h = testing::harness(wbal_panel(s));
-        EXPECT_EQ(testing::count(h.root(), "Not set"), 1u);  // CP; W' shows its default
         EXPECT_TRUE(h.exists("(default)"));
         EXPECT_FALSE(h.exists("Clear"));
     }
@@ -190,7 +228,6 @@ TEST(WbalPanel, PresetsFollowTheNearestValueAndTextsTheRiderSettings) {
     auto h = testing::harness(wbal_panel(s));
     EXPECT_TRUE(h.exists("280W"));
     EXPECT_TRUE(h.exists("(using FTP)"));
-    EXPECT_TRUE(h.exists("22 kJ"));
     EXPECT_EQ(testing::count(h.root(), "Clear"), 1u);  // only W' is set
     const auto clear = first<StyleMessage::SetWPrime>(h.click<Message>("Clear"));
     ASSERT_TRUE(clear);

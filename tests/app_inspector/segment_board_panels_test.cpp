@@ -13,6 +13,7 @@
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/segment_panels.h"
 #include "inspector_test_support.h"
+#include "panel_test_support.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -34,12 +35,19 @@ std::vector<std::string> selected_labels(const std::vector<StyleOptionItem>& ite
     return out;
 }
 
-TEST(SegmentPanels, HoldPresetIsTheNearestWithTiesToTheShorter) {
+// DISPLAY's hold switch lights the preset nearest the stored hold, ties to the shorter; none of
+// these holds is a preset, so STYLE's hold chips light nothing.
+TEST(SegmentPanels, TheHoldSwitchLightsTheNearestPresetWithTiesToTheShorter) {
     struct Case {
         float hold;
-        std::size_t preset;
-    } cases[] = {{4.0f, 0}, {7.5f, 1}, {8.0f, 2}, {3.0f, 0}, {0.0f, 0}, {60.0f, 2}};
-    for (const auto& c : cases) EXPECT_EQ(nearest_hold_preset(c.hold), c.preset) << c.hold;
+        const char* preset;
+    } cases[] = {{4.0f, "3s"}, {7.5f, "5s"}, {8.0f, "10s"}, {0.0f, "3s"}, {60.0f, "10s"}, {5.2f, "5s"}};
+    for (const auto& c : cases) {
+        auto s = state_with({element(OverlayType::SegmentResult)});
+        s.document.segment_theme.result.duration_hold = c.hold;
+        auto h = panel(s);
+        EXPECT_EQ(testing::picked(h.root(), {"3s", "5s", "10s"}), std::vector<std::string>{c.preset}) << c.hold;
+    }
 }
 
 TEST(SegmentPanels, ResultAndProgressSections) {

@@ -85,9 +85,9 @@ std::vector<std::uint8_t> preview_render(const OverlayElement& gauge, const Over
     auto context = gpu::HeadlessContext::create();
     EXPECT_TRUE(context) << context.error().message;
     if (!context) return {};
-    const auto host = kelvo::gl_host_capabilities(gpu::query_adapter());
-    auto gauges = fx::AngularSideGaugePipeline::create(gpu::Format::Rgba8Unorm, host, fx::kelvo_gauge_renderers());
-    auto trails = fx::SpeedTrailPipeline::create(gpu::Format::Rgba8Unorm, host, fx::kelvo_trail_renderers());
+    const auto device = gpu::query_adapter();
+    auto gauges = fx::AngularSideGaugePipeline::create(gpu::Format::Rgba8Unorm, device, fx::kelvo_gauge_renderers());
+    auto trails = fx::SpeedTrailPipeline::create(gpu::Format::Rgba8Unorm, device, fx::kelvo_trail_renderers());
     auto window = fx::make_offscreen_target(kW, kH, "test::preview");
     EXPECT_TRUE(gauges && trails && window);
     if (!gauges || !trails || !window) return {};

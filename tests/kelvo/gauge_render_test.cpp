@@ -482,5 +482,68 @@ TEST_F(KelvoGaugeRender, SmallGaugeKeepsItsOnesApartFromTheirNeighbours) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(runs[i], centre_x + (i - 1.5) * advance, 1.5) << "digit " << i;
 }
 
+// The scale's labels stay inside the frame, clear of the inner rail and of the rails across its
+// ends, at a preview's size as at an export's: "1400" beside the rail read "400".
+TEST_F(KelvoGaugeRender, TheScaleLabelsKeepClearOfTheFrame) {
+    struct Size {
+        std::uint32_t w, h;
+    };
+    for (const Size s : {Size{110, 212}, Size{150, 288}, Size{192, 369}, Size{384, 738}}) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        const auto draw = [&](std::uint32_t tick_count) {
+            auto p = speed_gauge(1061, 0.75f);
+            p.metric = 1;
+            p.unit = 9;
+            p.display_max = 1400.0f;
+            p.major_tick_count = tick_count;
+            p.ticks = {0, 500, 1000, 1400, 0, 0, 0, 0};
+            AngularSideGauge gauge(p);
+            auto target = testing::make_target(s.w, s.h);
+            const EffectSlot slots[] = {{true, &gauge}};
+            engine_->invalidate();
+            EXPECT_TRUE(engine_->prepare(slots, {float(s.w), float(s.h)}));
+            FrameTarget f;
+            f.resolution = {float(s.w), float(s.h)};
+            f.viewport = {0, 0, float(s.w), float(s.h)};
+            f.clear_color = std::array<double, 4>{0, 0, 0, 0};
+            EXPECT_TRUE(engine_->run(slots, target.view(), {}, f));
+            return target.read();
+        };
+        const auto with = draw(4), without = draw(0);
+        corvanta::testing::write_review_png("gauge_labels_" + std::to_string(s.w) + ".png", with, int(s.w), int(s.h));
+        // The frame at this size: the outer rail P1-P2-P3 (ticks grow from it), the inner rail
+        // Q3-Q2-Q1 and the rails across the ends; each rail's dark casing reaches `casing` from its line.
+        const double W = s.w, H = s.h, M = std::min(W, H);
+        const double rw = std::max(2.5, 0.011 * M), casing = 0.5 * rw + 2.8;
+        const double p1x = 0.34 * W, p2x = 0.085 * W, p3x = 0.34 * W, p4x = 0.725 * W;
+        const double top = 0.080 * H, mid = 0.5025 * H, bottom = 0.925 * H, shift = 0.385 * W;
+        const double tick_reach = rw + 1.5 + std::max(13.0, 0.044 * M) + std::max(4.0, 0.014 * M) + 3.0;
+        const auto seg = [](double px, double py, double ax, double ay, double bx, double by) {
+            const double dx = bx - ax, dy = by - ay;
+            const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            return std::hypot(px - ax - t * dx, py - ay - t * dy);
+        };
+        int label_pixels = 0;
+        double nearest = 1e9;
+        for (std::uint32_t y = 0; y < s.h; ++y)
+            for (std::uint32_t x = 0; x < s.w; ++x) {
+                const std::size_t i = (std::size_t(y) * s.w + x) * 4;
+                bool differs = false;
+                for (int c = 0; c < 4; ++c) differs = differs || std::abs(int(with[i + c]) - int(without[i + c])) > 24;
+                if (!differs) continue;
+                const double px = x + 0.5, py = y + 0.5;
+                const double outer = std::min(seg(px, py, p1x, bottom, p2x, mid), seg(px, py, p2x, mid, p3x, top));
+                if (outer < tick_reach) continue;  // a tick, not a label
+                ++label_pixels;
+                const double inner =
+                    std::min(seg(px, py, p3x + shift, top, p2x + shift, mid), seg(px, py, p2x + shift, mid, p1x + shift, bottom));
+                const double ends = std::min(seg(px, py, p3x, top, p4x, top), seg(px, py, p1x, bottom, p4x, bottom));
+                nearest = std::min({nearest, inner, ends});
+            }
+        EXPECT_GT(label_pixels, 0) << "no label drawn";
+        EXPECT_GE(nearest, casing + 1.0);
+    }
+}
+
 }  // namespace
 }  // namespace kelvo

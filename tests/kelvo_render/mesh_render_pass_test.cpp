@@ -11,6 +11,7 @@
 #include "common/headless_gl_test.h"
 #include "common/review_png.h"
 #include "kelvo/engine/engine.h"
+#include "kelvo/environment/environment_map.h"
 #include "kelvo/gl_fixture.h"
 
 namespace kelvo::render {
@@ -282,6 +283,43 @@ TEST_F(MeshPassRender, PhysicalModelFollowsTheHostControls) {
     EXPECT_NEAR(centre.g, color[1], color[1] * 0.05 + 0.002);
     EXPECT_NEAR(centre.b, color[2], color[2] * 0.05 + 0.002);
     EXPECT_LT(centre.r, 1.0f / 0.35f) << "the highlight shoulder bounds the output";
+}
+
+// The occlusion and the environment given while the pass is built reach the physical model: its
+// ambient and reflection terms are scaled by the occlusion's red channel squared, and the
+// reflection samples the given cube.
+TEST_F(MeshPassRender, OcclusionAndLightingGivenAtBuildReachThePhysicalModel) {
+    const auto one_texel = [](std::uint8_t red) -> std::shared_ptr<const gpu::Texture> {
+        auto t = gpu::Texture::create_2d(1, 1, gpu::TextureFormat::Rgba8, "test_occlusion");
+        EXPECT_TRUE(t);
+        const std::uint8_t texel[4] = {red, 255, 255, 255};
+        EXPECT_TRUE(t->upload(texel));
+        return std::make_shared<const gpu::Texture>(std::move(*t));
+    };
+    environment::SkySettings bright;
+    bright.top_color = bright.bottom_color = {40.0f, 40.0f, 40.0f};
+    auto sky = environment::build_sky_environment(bright);
+    ASSERT_TRUE(sky) << sky.error().message;
+
+    const auto centre_red = [&](MeshRenderPass pass) {
+        pass.set_host_controls({{0, 0, 0, 0}, {1, 0, 0, 0}});
+        EXPECT_TRUE(prepare(pass));
+        frame(pass, 0);
+        return color_at(read("scene_color", GL_RGBA, 4), W / 2, H / 2).r;
+    };
+    const float plain = centre_red(MeshRenderPass(red_box_scene(), targets()));
+    const float white = centre_red(MeshRenderPass(red_box_scene(), targets()).with_occlusion(one_texel(255)));
+    const float black = centre_red(MeshRenderPass(red_box_scene(), targets()).with_occlusion(one_texel(0)));
+    const float lit = centre_red(MeshRenderPass(red_box_scene(), targets()).with_lighting(*sky));
+    const float lit_black =
+        centre_red(MeshRenderPass(red_box_scene(), targets()).with_lighting(*sky).with_occlusion(one_texel(0)));
+
+    EXPECT_NEAR(white, plain, 1e-4f);
+    // Occluded, the 0.12 x base ambient term leaves the face (about 0.12 before the shoulder).
+    EXPECT_LT(black, plain - 0.05f);
+    EXPECT_GT(black, 0.0f);  // the lights still reach it
+    EXPECT_GT(lit, plain + 0.05f);  // the bright sky's reflection
+    EXPECT_NEAR(lit_black, black, 0.01f);  // reflection is occluded too
 }
 
 TEST_F(MeshPassRender, OverridesMoveTheVisibleEntryByItsScenePosition) {

@@ -103,8 +103,8 @@ TEST(Alignment, SameResultOnOneThreadAndOnMany) {
     EXPECT_EQ(one, many);
 }
 
-// The search measures lens A once and turns only lens B: each candidate must cost exactly the mean
-// of every frame's seam measured from scratch.
+// The cost measures lens A once for all frames and turns only lens B: each candidate must cost
+// exactly the mean of every frame's seam measured from scratch.
 TEST(Alignment, ACandidateCostsTheMeanOfEachFramesSeam) {
     constexpr std::uint32_t L = 240;
     const auto rig = rig::Rig::build(scene::ideal_meta(L), {});

@@ -57,6 +57,27 @@ const Case kCases[] = {
      {100, 100},
      label_and_control,
      {{"row", {0, 0, 100, 34}}, {"label", {0, 0, 100, 10}}, {"ctl", {0, 14, 50, 20}}}},
+    // A page that fills its scrollable: as tall as the view when short, so its spacers still
+    // centre it; taller when its content is, and then it scrolls.
+    {"a filling column in a scrollable fills the view and its spacers share the rest",
+     {200, 100},
+     [] {
+         return scrollable(column({space(Length::shrink(), Length::fill()), t("txt", "ab"),
+                                   space(Length::shrink(), Length::fill_portion(2))})
+                               .height(Length::fill()))
+             .height(Length::fill());
+     },
+     {{"txt", {0, 30, 10, 10}}}},
+    {"a filling column in a scrollable grows past the view with its content",
+     {200, 100},
+     [] {
+         return scrollable(column({space(Length::shrink(), Length::fill()), space(Length::fixed(10), Length::fixed(300)),
+                                   t("txt", "ab"), space(Length::shrink(), Length::fill())})
+                               .height(Length::fill())
+                               .id("page"))
+             .height(Length::fill());
+     },
+     {{"txt", {0, 300, 10, 10}}}},
     {"shrink container wraps its child plus padding and aligns it",
      {400, 100},
      [] { return container(t("txt", "hello")).padding(Padding(4, 8)).id("box"); },

@@ -222,6 +222,55 @@ TEST(TimelineRows, CameraLaneNamesCurvesAndGraphs) {
     EXPECT_TRUE(find_text(texts, "wider \u2191"));
 }
 
+TEST(TimelineRows, TheBaseLooksNameStandsClearOfTheShots) {
+    tw::TimelineCanvas c = three_clips();
+    c.has_camera_lane = true;
+    const auto ahead_x = [&]() -> std::optional<float> {
+        const auto texts = record(c).ops_of<cd::TextOp>();
+        const cd::TextOp* t = find_text(texts, "Ahead");
+        if (!t) return std::nullopt;
+        return t->run.position.x;
+    };
+    const auto with_shot = [](double t0, double t3) {
+        tw::CameraShotRow row;
+        row.name = "Shot";
+        row.t0 = t0, row.t1 = t0 + 1, row.t2 = t3 - 1, row.t3 = t3;
+        row.lo = 0, row.hi = 90;
+        return row;
+    };
+    // 10 px a second from x 112; the name is 34 px wide.
+    EXPECT_EQ(ahead_x(), 118.0f) << "no Shot: at the lane's start";
+    c.camera_shots = {with_shot(1, 9)};  // x 122 .. 202
+    const auto past_first = ahead_x();
+    ASSERT_TRUE(past_first);
+    EXPECT_GE(*past_first, 202 + 4);
+    c.camera_shots = {with_shot(1, 9), with_shot(10, 30)};  // a 10 px gap, too narrow: past the second
+    ASSERT_TRUE(ahead_x());
+    EXPECT_GE(*ahead_x(), 412 + 4);
+    c.camera_shots = {with_shot(0, 90)};  // Shots over the whole lane: no room
+    EXPECT_EQ(ahead_x(), std::nullopt);
+}
+
+TEST(TimelineRows, AGroupsNameReadsOverTheExportRangeBar) {
+    tw::TimelineCanvas c = three_clips();
+    corvanta::timeline::ClipGroup g;
+    g.id = 1;
+    g.name = "Group 1";
+    g.clip_ids = {1, 2};  // x 112 .. 312
+    c.set_groups({g});
+    const auto f = record(c);
+    const auto texts = f.ops_of<cd::TextOp>();
+    const cd::TextOp* name = find_text(texts, "Group 1");
+    ASSERT_TRUE(name);
+    const cd::Rgba ink = name->run.colour;
+    EXPECT_GT(std::min({ink.r, ink.g, ink.b}), 0.9f) << "dim text";
+    // Under it a dark chip, not the range bar's orange.
+    const auto under = fills_at(f, 112 + 3, 13);
+    ASSERT_FALSE(under.empty());
+    EXPECT_LT(std::max({under.back().r, under.back().g, under.back().b}), 0.2f);
+    EXPECT_GT(under.back().a, 0.8f);
+}
+
 TEST(LeftRailLooks, StatesOfBothLooks) {
     using corvanta::ui::Color;
     using corvanta::ui::Status;

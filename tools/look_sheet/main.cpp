@@ -1,9 +1,9 @@
-// look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME]: every default layout in every look at
+// look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME] [--pixel-segment]: every default layout in every look at
 // 16:9, 9:16 and a 960x540 output with every element and segment card shown, the segment cards
 // with long names and in the Pixel Segment theme, and the GPU widgets at both shapes, each over a
 // dark ground, a mid grey and a bright scene, with one contact sheet per look.
 // --quick draws the first look and the widgets at 16:9, --look that look only, --widgets the
-// widgets only, --widget that widget only.
+// widgets only, --widget that widget only, --pixel-segment the Pixel Segment theme's cards only.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,15 +57,18 @@ struct Sheet {
 
 int main(int argc, char** argv) {
     std::filesystem::path out;
-    bool quick = false, widgets_only = false;
+    bool quick = false, widgets_only = false, pixel_segment_only = false;
     std::string_view only_look, only_widget;
-    constexpr const char* kUsage = "usage: look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME]\n";
+    constexpr const char* kUsage =
+        "usage: look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME] [--pixel-segment]\n";
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--quick")
             quick = true;
         else if (a == "--widgets")
             widgets_only = true;
+        else if (a == "--pixel-segment")
+            pixel_segment_only = true;
         else if (a == "--look" && i + 1 < argc)
             only_look = argv[++i];
         else if (a == "--widget" && i + 1 < argc)
@@ -93,7 +96,7 @@ int main(int argc, char** argv) {
     Sheet sheet{out};
     const std::uint8_t looks = quick ? 1 : ls::kLookCount;
     constexpr ls::Shape kSmall{960, 540};
-    for (std::uint8_t look = 0; look < looks && !widgets_only; ++look) {
+    for (std::uint8_t look = 0; look < looks && !widgets_only && !pixel_segment_only; ++look) {
         if (!only_look.empty() && only_look != ls::kLookNames[look]) continue;
         std::vector<ls::Picture> pictures;
         for (const auto layout : ls::kLayouts)
@@ -109,7 +112,7 @@ int main(int argc, char** argv) {
         for (const auto shape : ls::kShapes) sheet.keep(ls::render_segment_cards(0, shape, false, true), &pictures);
         sheet.contact("pixel_segment", pictures);
     }
-    if (only_look.empty()) {
+    if (only_look.empty() && !pixel_segment_only) {
         // The widgets at a 1080p export's size, the middle of each frame kept.
         for (const auto shape : ls::kShapes) {
             if (quick && shape.height > shape.width) continue;

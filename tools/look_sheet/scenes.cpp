@@ -187,6 +187,15 @@ compositor::overlay::OverlayCanvas canvas_for(std::vector<OverlayElement> elemen
     return canvas;
 }
 
+void use_pixel_segment_theme(compositor::overlay::OverlayCanvas& canvas) {
+    canvas.set_segment_theme_type(seg::ThemeType::RetroPixel);
+    for (auto& e : canvas.layout.elements) {
+        if (e.overlay_type != OverlayType::SegmentProgress) continue;
+        e.style_override = compositor::style::StyleOverride{seg::ThemeType::RetroPixel};
+        e.style.segment_panel_animations = false;
+    }
+}
+
 DrawingInputs drawing_inputs(const compositor::overlay::OverlayCanvas& canvas, const Ride& ride) {
     DrawingInputs in;
     in.styles = canvas.capture_styles();
@@ -307,15 +316,7 @@ Picture middle_of(const Picture& p, float fraction) {
 Result<Picture> render_segment_cards(std::uint8_t look, Shape shape, bool long_names, bool pixel_segment) {
     const Ride& ride = cycling_ride();
     auto canvas = canvas_for(shown_elements(Layout::NoTelemetry), look, ride, shape, long_names);
-    if (pixel_segment) {
-        // The cards in the Pixel Segment theme, its progress as the GPU panel at rest.
-        canvas.set_segment_theme_type(seg::ThemeType::RetroPixel);
-        for (auto& e : canvas.layout.elements) {
-            if (e.overlay_type != OverlayType::SegmentProgress) continue;
-            e.style_override = compositor::style::StyleOverride{seg::ThemeType::RetroPixel};
-            e.style.segment_panel_animations = false;
-        }
-    }
+    if (pixel_segment) use_pixel_segment_theme(canvas);
     return render(fmt::format("segments{}{}_{}_{}x{}", long_names ? "_long" : "", pixel_segment ? "_pixel_segment" : "",
                               kLookNames[look], shape.width, shape.height),
                   canvas, ride, shape);

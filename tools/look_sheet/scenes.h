@@ -85,6 +85,8 @@ struct Ride {
 [[nodiscard]] compositor::overlay::OverlayCanvas canvas_for(std::vector<compositor::layout::OverlayElement> elements,
                                                             std::uint8_t look, const Ride& ride, Shape shape,
                                                             bool long_names = false);
+// The segment cards in the Pixel Segment theme, its progress as the GPU panel at rest.
+void use_pixel_segment_theme(compositor::overlay::OverlayCanvas& canvas);
 // What the export draws from: the canvas's settings and the ride's profiles.
 [[nodiscard]] compositor::headless::DrawingInputs drawing_inputs(const compositor::overlay::OverlayCanvas& canvas,
                                                                  const Ride& ride);

@@ -272,6 +272,14 @@ Task handle_legal_action(AppState& state, LegalAction action) {
                 json::Value props = json::Value::object();
                 props.set("version", std::string(preferences::kLegalVersion));
                 track(state.export_session, "legal_accepted", std::move(props));
+                // The start's welcome tour waited for the terms: it runs now, in the run that
+                // accepted them, rather than at the next start.
+                const std::string welcome(tour::kWelcomeTourId);
+                auto& tours = state.editor.tour_manager;
+                if (state.screen == Screen::Welcome && !tours.active() && !tours.is_completed(welcome)) {
+                    (void)tours.start(welcome);
+                    return common_ending(state);
+                }
                 return Task::none();
             } else {
                 static_assert(kNoArmFor<T>, "every legal action needs its arm");

@@ -149,9 +149,10 @@ ui::Element welcome_screen(const AppState& state) {
     auto col =
         ui::column({ui::space(ui::Length::shrink(), ui::Length::fill_portion(1)), header(), vgap(48), cards(state.lifecycle),
                     vgap(48), recent_block(state), ui::space(ui::Length::shrink(), ui::Length::fill_portion(2))});
-    col.align_x(ui::Align::Center).height(ui::Length::fill());
-    auto page = ui::container(col);
-    page.width(ui::Length::fill()).height(ui::Length::fill()).align_x(ui::Align::Center).align_y(ui::Align::Start);
+    col.align_x(ui::Align::Center).width(ui::Length::fill()).height(ui::Length::fill());
+    // A window too short for the page scrolls it: the recent projects stay in reach.
+    auto page = ui::scrollable(col);
+    page.width(ui::Length::fill()).height(ui::Length::fill()).id("welcome.page");
     return page;
 }
 

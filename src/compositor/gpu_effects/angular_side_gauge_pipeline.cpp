@@ -57,23 +57,21 @@ GaugeRendererFactory kelvo_gauge_renderers() {
 }
 
 Result<std::unique_ptr<AngularSideGaugePipeline>> AngularSideGaugePipeline::create(gpu::Format output_format,
-                                                                                   kelvo::GpuCapabilities host,
+                                                                                   gpu::AdapterInfo device,
                                                                                    GaugeRendererFactory renderers) {
     auto blit = EffectBlit::create("kelvo::angular_side_gauge::blit", EffectBlit::Encoding::Unpremultiplied);
     if (!blit) return tl::unexpected(blit.error());
     return std::unique_ptr<AngularSideGaugePipeline>(
-        new AngularSideGaugePipeline(output_format, std::move(host), std::move(renderers), std::move(*blit)));
+        new AngularSideGaugePipeline(output_format, std::move(device), std::move(renderers), std::move(*blit)));
 }
 
-AngularSideGaugePipeline::AngularSideGaugePipeline(gpu::Format output_format, kelvo::GpuCapabilities host,
+AngularSideGaugePipeline::AngularSideGaugePipeline(gpu::Format output_format, gpu::AdapterInfo device,
                                                    GaugeRendererFactory renderers, EffectBlit blit)
     : output_format_(output_format),
-      host_(std::move(host)),
+      device_(std::move(device)),
       renderers_(std::move(renderers)),
       blit_(std::move(blit)),
-      owner_(std::this_thread::get_id()) {
-    host_.backend.reset();  // the recipe's backend list is not asked of a device
-}
+      owner_(std::this_thread::get_id()) {}
 
 void AngularSideGaugePipeline::check_thread() const {
     // GL objects belong to the context of the thread that made them.
@@ -94,9 +92,8 @@ void AngularSideGaugePipeline::prepare_instance(std::uint8_t slot, const telemet
     const std::uint32_t h = clamp_side(height);
     auto it = effects_.find(key);
     if (it == effects_.end()) {
-        auto host = host_;
-        host.target_format = gpu::Format::Rgba8Unorm;
-        if (auto problem = recipe_unsupported_message(kelvo::angular_side_gauge_manifest(), host)) {
+        if (auto problem =
+                recipe_unsupported_message_for_device(kelvo::angular_side_gauge_manifest(), device_, gpu::Format::Rgba8Unorm)) {
             auto& last = last_warnings_[key];
             if (last != *problem) {
                 log::event(log::Level::Warn, kTarget, "Kelvo effect unavailable; skipping GPU overlay",

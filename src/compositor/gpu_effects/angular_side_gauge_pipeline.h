@@ -17,6 +17,7 @@
 #include "compositor/gpu_effects/effect_blit.h"
 #include "compositor/gpu_effects/frame_ctx.h"
 #include "compositor/gpu_effects/offscreen_target.h"
+#include "gpu/adapter.h"
 #include "gpu/pipelines.h"
 #include "kelvo/capabilities/capabilities.h"
 #include "kelvo/recipes/angular_side_gauge_recipe.h"
@@ -55,9 +56,9 @@ struct GaugeKey {
 
 class AngularSideGaugePipeline final : public gpu::GpuPipeline {
 public:
-    // `host` is what the recipe check is run against; needs a current GL context.
+    // `device` is what the recipe check is run against; needs a current GL context.
     [[nodiscard]] static Result<std::unique_ptr<AngularSideGaugePipeline>> create(gpu::Format output_format,
-                                                                                  kelvo::GpuCapabilities host,
+                                                                                  gpu::AdapterInfo device,
                                                                                   GaugeRendererFactory renderers);
 
     // Renders the element's gauge when its inputs changed and binds it for the blit at the
@@ -93,12 +94,12 @@ private:
         drawing::PointF rect_min, rect_max;
     };
 
-    AngularSideGaugePipeline(gpu::Format output_format, kelvo::GpuCapabilities host, GaugeRendererFactory renderers,
+    AngularSideGaugePipeline(gpu::Format output_format, gpu::AdapterInfo device, GaugeRendererFactory renderers,
                              EffectBlit blit);
     void check_thread() const;
 
     gpu::Format output_format_;
-    kelvo::GpuCapabilities host_;
+    gpu::AdapterInfo device_;
     GaugeRendererFactory renderers_;
     EffectBlit blit_;
     std::thread::id owner_;

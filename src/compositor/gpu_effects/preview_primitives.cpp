@@ -38,13 +38,11 @@ std::optional<ClipPlacement> element_placement(const gpu::GpuViewport& vp, const
 // The blit places by clip rectangle over the whole drawable, clipped to the widget.
 void whole_drawable(const gpu::GpuViewport& vp) { glViewport(0, 0, vp.target_width, vp.target_height); }
 
-kelvo::GpuCapabilities window_host() { return kelvo::gl_host_capabilities(gpu::query_adapter()); }
-
 }  // namespace
 
 AngularSideGaugePipeline* window_gauge_pipeline(gpu::GpuPipelineStore& pipelines) {
     return pipelines.get_or_create<AngularSideGaugePipeline>([] {
-        auto p = AngularSideGaugePipeline::create(gpu::Format::Rgba8Unorm, window_host(), kelvo_gauge_renderers());
+        auto p = AngularSideGaugePipeline::create(gpu::Format::Rgba8Unorm, gpu::query_adapter(), kelvo_gauge_renderers());
         if (!p) {
             log::warn(kTarget, "angular side gauge pipeline unavailable: {}", p.error().message);
             return std::unique_ptr<AngularSideGaugePipeline>();
@@ -55,7 +53,7 @@ AngularSideGaugePipeline* window_gauge_pipeline(gpu::GpuPipelineStore& pipelines
 
 SpeedTrailPipeline* window_trail_pipeline(gpu::GpuPipelineStore& pipelines) {
     return pipelines.get_or_create<SpeedTrailPipeline>([] {
-        auto p = SpeedTrailPipeline::create(gpu::Format::Rgba8Unorm, window_host(), kelvo_trail_renderers());
+        auto p = SpeedTrailPipeline::create(gpu::Format::Rgba8Unorm, gpu::query_adapter(), kelvo_trail_renderers());
         if (!p) {
             log::warn(kTarget, "speed trail pipeline unavailable: {}", p.error().message);
             return std::unique_ptr<SpeedTrailPipeline>();

@@ -48,24 +48,21 @@ TrailRendererFactory kelvo_trail_renderers() {
     };
 }
 
-Result<std::unique_ptr<SpeedTrailPipeline>> SpeedTrailPipeline::create(gpu::Format output_format, kelvo::GpuCapabilities host,
+Result<std::unique_ptr<SpeedTrailPipeline>> SpeedTrailPipeline::create(gpu::Format output_format, gpu::AdapterInfo device,
                                                                        TrailRendererFactory renderers) {
     auto blit = EffectBlit::create("kelvo::speed_trail::blit", EffectBlit::Encoding::AsStored);
     if (!blit) return tl::unexpected(blit.error());
     return std::unique_ptr<SpeedTrailPipeline>(
-        new SpeedTrailPipeline(output_format, std::move(host), std::move(renderers), std::move(*blit)));
+        new SpeedTrailPipeline(output_format, std::move(device), std::move(renderers), std::move(*blit)));
 }
 
-SpeedTrailPipeline::SpeedTrailPipeline(gpu::Format output_format, kelvo::GpuCapabilities host, TrailRendererFactory renderers,
+SpeedTrailPipeline::SpeedTrailPipeline(gpu::Format output_format, gpu::AdapterInfo device, TrailRendererFactory renderers,
                                        EffectBlit blit)
     : output_format_(output_format),
       owner_(std::this_thread::get_id()),
-      host_(std::move(host)),
+      device_(std::move(device)),
       renderers_(std::move(renderers)),
-      blit_(std::move(blit)) {
-    host_.backend.reset();
-    host_.target_format = gpu::Format::Rgba8Unorm;
-}
+      blit_(std::move(blit)) {}
 
 void SpeedTrailPipeline::render(std::uint32_t width, std::uint32_t height, float speed_ratio, float intensity, float opacity,
                                 const FrameCtx& ctx, drawing::PointF rect_min, drawing::PointF rect_max) {
@@ -73,7 +70,7 @@ void SpeedTrailPipeline::render(std::uint32_t width, std::uint32_t height, float
     const std::uint32_t w = std::clamp(width, kTrailMinTarget, kTrailMaxTarget);
     const std::uint32_t h = std::clamp(height, kTrailMinTarget, kTrailMaxTarget);
     if (!effect_) {
-        if (auto problem = recipe_unsupported_message(kelvo::speed_trail_manifest(), host_)) {
+        if (auto problem = recipe_unsupported_message_for_device(kelvo::speed_trail_manifest(), device_, gpu::Format::Rgba8Unorm)) {
             if (last_warning_ != problem) {
                 log::event(log::Level::Warn, kTarget, "Kelvo effect unavailable; skipping GPU overlay",
                            {{"effect", std::string("Speed Trail")}, {"error", *problem}});

@@ -12,6 +12,7 @@
 #include "compositor/gpu_effects/effect_blit.h"
 #include "compositor/gpu_effects/frame_ctx.h"
 #include "compositor/gpu_effects/offscreen_target.h"
+#include "gpu/adapter.h"
 #include "gpu/pipelines.h"
 #include "kelvo/capabilities/capabilities.h"
 
@@ -34,8 +35,9 @@ inline constexpr std::uint32_t kTrailMaxTarget = 2048;
 
 class SpeedTrailPipeline final : public gpu::GpuPipeline {
 public:
+    // `device` is what the recipe check is run against; needs a current GL context.
     [[nodiscard]] static Result<std::unique_ptr<SpeedTrailPipeline>> create(gpu::Format output_format,
-                                                                            kelvo::GpuCapabilities host,
+                                                                            gpu::AdapterInfo device,
                                                                             TrailRendererFactory renderers);
 
     // Renders when the inputs changed and sets the blit's rectangle and opacity.
@@ -60,11 +62,11 @@ private:
         float speed_ratio = 0, intensity = 0;
         FrameCtx ctx;
     };
-    SpeedTrailPipeline(gpu::Format output_format, kelvo::GpuCapabilities host, TrailRendererFactory renderers, EffectBlit blit);
+    SpeedTrailPipeline(gpu::Format output_format, gpu::AdapterInfo device, TrailRendererFactory renderers, EffectBlit blit);
 
     gpu::Format output_format_;
     std::thread::id owner_;  // GL objects belong to the context of the thread that made them
-    kelvo::GpuCapabilities host_;
+    gpu::AdapterInfo device_;
     TrailRendererFactory renderers_;
     EffectBlit blit_;
     std::optional<std::string> last_warning_;

@@ -109,7 +109,7 @@ bool ExportLooks::any_voxel_luxe_showing(const DrawingInputs& inputs, const Fram
 
 fx::AngularSideGaugePipeline* ExportLooks::gauge() {
     if (gauge_ || gauge_failed_) return gauge_.get();
-    auto p = fx::AngularSideGaugePipeline::create(kOverlayFormat, host(), renderers_.gauges);
+    auto p = fx::AngularSideGaugePipeline::create(kOverlayFormat, gpu::query_adapter(), renderers_.gauges);
     if (!p) {
         log::warn(kTarget, "export angular side gauge pipeline unavailable: {}", p.error().message);
         gauge_failed_ = true;
@@ -121,7 +121,7 @@ fx::AngularSideGaugePipeline* ExportLooks::gauge() {
 
 fx::SpeedTrailPipeline* ExportLooks::trail() {
     if (trail_ || trail_failed_) return trail_.get();
-    auto p = fx::SpeedTrailPipeline::create(kOverlayFormat, host(), renderers_.trails);
+    auto p = fx::SpeedTrailPipeline::create(kOverlayFormat, gpu::query_adapter(), renderers_.trails);
     if (!p) {
         log::warn(kTarget, "export speed trail pipeline unavailable: {}", p.error().message);
         trail_failed_ = true;

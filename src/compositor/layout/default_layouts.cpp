@@ -76,7 +76,7 @@ OverlayLayout cycling_default_layout() {
                      {RideDuration, false, 0.237f, 0.02f, BottomLeft, 0.095f},
                      {SegmentBanner, true, 0.5f, 0.02f, TopCenter, 0.36f},
                      {SegmentProgress, true, 0.5f, 0.165f, TopCenter, 0.31f},
-                     {SegmentResult, true, 0.5f, 0.35f, TopCenter, 0.20f},
+                     {SegmentResult, true, 0.5f, 0.45f, TopCenter, 0.20f},
                      {Lottie, false, 0.165f, 0.2f, TopLeft, 0.075f},
                      {TimeInZones, false, 0.215f, 0.35f, TopLeft, 0.18f},
                  });

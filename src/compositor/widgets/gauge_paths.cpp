@@ -18,6 +18,10 @@ Path ring_value_arc_path(PointF c, float ring_radius, float a0, float sweep, flo
 
 Path speed_ring_arc_path(PointF c, float r, float a0, float sweep) { return PathBuilder().arc(c, r, a0, a0 + sweep).build(); }
 
+Path speed_ring_segment_path(PointF c, float r, float a0, float sweep, float f0, float f1) {
+    return PathBuilder().arc(c, r, a0 + sweep * f0, a0 + sweep * f1).build();
+}
+
 Path progress_arc_path(float cx, float cy, float r, float a0, float sweep) {
     PathBuilder b;
     b.move_to(on_circle(cx, cy, r, a0));

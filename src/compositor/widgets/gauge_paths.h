@@ -12,6 +12,8 @@ namespace corvanta::compositor::drawing {
 // Arc of radius 0.75 R from a0 to a0 + S * f (the ring's value).
 [[nodiscard]] Path ring_value_arc_path(PointF c, float ring_radius, float a0, float sweep, float f);
 [[nodiscard]] Path speed_ring_arc_path(PointF c, float r, float a0, float sweep);
+// Arc of radius r from a0 + S * f0 to a0 + S * f1: one piece of a gauge's value arc.
+[[nodiscard]] Path speed_ring_segment_path(PointF c, float r, float a0, float sweep, float f0, float f1);
 // 64-segment polyline arc.
 [[nodiscard]] Path progress_arc_path(float cx, float cy, float r, float a0, float sweep);
 // Closed annular sector with 16 segments per edge.

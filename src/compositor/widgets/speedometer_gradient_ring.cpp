@@ -14,24 +14,6 @@
 
 namespace corvanta::compositor::drawing::speedometer {
 
-namespace {
-
-// The ring sector between two angles, its edges flattened to chords of at most 3 degrees (about a
-// thirtieth of a pixel off the circle at a 100 px radius).
-Path ring_step_path(PointF c, float outer, float inner, float a0, float a1) {
-    constexpr float max_chord = 3.0f * std::numbers::pi_v<float> / 180.0f;
-    const int n = std::max(1, ceil_sat_i32((a1 - a0) / max_chord));
-    const float step = (a1 - a0) / static_cast<float>(n);
-    const auto at = [&](float r, float a) { return PointF{c.x + r * std::cos(a), c.y + r * std::sin(a)}; };
-    PathBuilder b;
-    b.move_to(at(outer, a0));
-    for (int k = 1; k <= n; ++k) b.line_to(at(outer, a0 + static_cast<float>(k) * step));
-    for (int k = n; k >= 0; --k) b.line_to(at(inner, a0 + static_cast<float>(k) * step));
-    return std::move(b.close()).build();
-}
-
-}  // namespace
-
 void draw_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit, float fraction,
                         float op, const ElementStyleContext& context, bool theme_background,
                         std::optional<std::string_view> secondary, bool bold_labels) {
@@ -58,10 +40,8 @@ void draw_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view v
             if (v <= from) break;
             // Each step runs 0.03 into the next so that no seam shows between them.
             const float to = std::min(static_cast<float>(i + 1) / steps + 0.03f, v);
-            // A butt-capped stroke of the arc covers exactly this ring sector; filling it is much
-            // cheaper than stroking fifty thick arcs.
-            frame.fill(ring_step_path(c, ring_r + width / 2.0f, ring_r - width / 2.0f, start + sweep * from, start + sweep * to),
-                       mix_rgb(a, b, (from + to) / 2.0f, op));
+            frame.stroke(speed_ring_segment_path(c, ring_r, start, sweep, from, to),
+                         Stroke(mix_rgb(a, b, (from + to) / 2.0f, op), width, LineCap::Butt));
         }
         const float cap_r = 0.11f * big_r;
         frame.fill(Path::circle({c.x - 0.70710677f * ring_r, c.y + 0.70710677f * ring_r}, cap_r), {a.r, a.g, a.b, a.a * op});

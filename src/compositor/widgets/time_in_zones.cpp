@@ -33,7 +33,28 @@ void put(DrawTarget& frame, std::string content, float x, float y, Rgba colour, 
     frame.fill_text(make_run(std::move(content), {x, y}, colour, size, font, h));
 }
 
-float row_y(const RectF& r, std::size_t i) { return r.y + 0.14f * r.h + static_cast<float>(i) * 0.12f * r.h; }
+// Where the title line and the seven rows stand. At the look's proportions: title at 0.065 h, rows
+// from 0.14 h every 0.12 h; a card small enough to draw its texts larger spaces the lines by the
+// sizes they are drawn at, within the card.
+struct Lines {
+    float title_y, first, pitch;
+    [[nodiscard]] float row_y(std::size_t i) const { return first + static_cast<float>(i) * pitch; }
+};
+
+Lines lines_of(const RectF& r, const Font& font) {
+    const float h = r.h;
+    const Lines kept{r.y + 0.065f * h, r.y + 0.14f * h, 0.12f * h};
+    const float title = readable_size(0.05f * h, font), row = readable_size(0.055f * h, font);
+    if (!(row > 0.055f * h) && !(title > 0.05f * h)) return kept;
+    const float gap = std::fmax(2.0f, 0.012f * h), pad = 0.03f * h;
+    Lines l;
+    l.title_y = r.y + std::fmax(0.065f * h, pad + 0.5f * title);
+    l.first = std::fmax(kept.first, l.title_y + 0.5f * title + gap + 0.5f * row);
+    l.pitch = std::fmax(kept.pitch, row + gap);
+    const float room = r.y + h - pad - 0.5f * row - l.first;
+    if (6.0f * l.pitch > room) l.pitch = std::fmax(room / 6.0f, row);
+    return l;
+}
 
 // Where a row's columns go. At the look's proportions: zone at 0.04 w, name at 0.11 w, bar from
 // 0.28 w for 0.44 w, time ending at 0.85 w, share at 0.96 w. A card small enough to draw its
@@ -62,7 +83,8 @@ Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, floa
     c.name_x = std::fmax(x + 0.11f * w, x + 0.04f * w + drawn_width("Z7", zone_size * h, font) + gap);
     c.time_x = std::fmin(x + 0.85f * w, x + 0.96f * w - share_w - gap);
     c.bar_x = std::fmax(x + 0.28f * w, c.name_x + name_w + gap);
-    c.bar_w = std::fmax(std::fmin(0.44f * w, c.time_x - time_w - gap - c.bar_x), 0.02f * w);
+    // The current zone's bar glows past its end: twice the gap keeps it off the time.
+    c.bar_w = std::fmax(std::fmin(0.44f * w, c.time_x - time_w - 2.0f * gap - c.bar_x), 0.02f * w);
     return c;
 }
 
@@ -76,10 +98,11 @@ void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op
                const AccentPalette* palette) {
     const float x = r.x, w = r.w, h = r.h;
     const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f);
+    const Lines lines = lines_of(r, font);
     const float bar_x = col.bar_x, bar_w = col.bar_w;
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
         const Rgba c = POWER_ZONES[i].colour;
-        const float yn = row_y(r, i);
+        const float yn = lines.row_y(i);
         const bool current = i + 1 == s.current_zone;
         const std::string label = fmt::format("Z{}", i + 1);
         Rgba fill = c;
@@ -151,8 +174,9 @@ void draw_time_in_zones_modern(DrawTarget& frame, const RectF& r, const ZoneRead
         frame.stroke(card, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
     }
     const Font font = plain_font(ctx);
-    put(frame, "TIME IN ZONES", x + 0.04f * w, y + 0.065f * h, scaled(kLabelGrey, op), 0.038f * h, font, HAlign::Left);
-    put(frame, format_duration_hms(s), x + 0.96f * w, y + 0.065f * h, {1, 1, 1, 0.55f * op}, 0.05f * h, font, HAlign::Right);
+    const float title_y = lines_of(r, font).title_y;
+    put(frame, "TIME IN ZONES", x + 0.04f * w, title_y, scaled(kLabelGrey, op), 0.038f * h, font, HAlign::Left);
+    put(frame, format_duration_hms(s), x + 0.96f * w, title_y, {1, 1, 1, 0.55f * op}, 0.05f * h, font, HAlign::Right);
     draw_rows(
         frame, r, s, op, font,
         {scaled(kLabelGrey, op), {1, 1, 1, 0.95f * op}, {1, 1, 1, 0.55f * op}, {1, 1, 1, 0.08f * op}, 0.028f, 0.006f, 0.35f},
@@ -171,12 +195,12 @@ void draw_time_in_zones_gradient_ring(DrawTarget& frame, const RectF& r, const Z
         frame.stroke(card, Stroke(scaled(p.border, op), 0.004f * h));
     }
     const Font font = plain_font(ctx);
-    put(frame, "TIME IN ZONES", x + 0.04f * w, y + 0.065f * h, scaled(p.text_muted, op), 0.038f * h, font, HAlign::Left);
+    const float title_y = lines_of(r, font).title_y;
+    put(frame, "TIME IN ZONES", x + 0.04f * w, title_y, scaled(p.text_muted, op), 0.038f * h, font, HAlign::Left);
     const std::string total = format_duration_hms(s);
     const float d = 0.008f * h;
-    put(frame, total, x + 0.96f * w + d, y + 0.065f * h + d, {0, 0, 0, 0.25f * op}, 0.05f * h, font, HAlign::Right);
-    put(frame, total, x + 0.96f * w, y + 0.065f * h, mix_rgb(p.accent, p.accent_secondary, 0.3f, op), 0.05f * h, font,
-        HAlign::Right);
+    put(frame, total, x + 0.96f * w + d, title_y + d, {0, 0, 0, 0.25f * op}, 0.05f * h, font, HAlign::Right);
+    put(frame, total, x + 0.96f * w, title_y, mix_rgb(p.accent, p.accent_secondary, 0.3f, op), 0.05f * h, font, HAlign::Right);
     draw_rows(
         frame, r, s, op, font,
         {scaled(p.text_muted, op), scaled(p.text, op), scaled(p.text_secondary, op), scaled(p.track, op), 0.032f, 0.008f, 0.4f},
@@ -201,15 +225,16 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
     frame.fill(panel, {0.08f, 0.08f, 0.1f, 0.85f * op});
     frame.stroke(panel, Stroke({0.3f, 0.3f, 0.32f, 0.6f * op}, std::fmax(0.003f * h, 1.0f)));
     const Font font = plain_font(ctx);
-    put(frame, "TIME IN ZONES", x + 0.04f * w, y + 0.065f * h, scaled(kTitle, op), 0.038f * h, font, HAlign::Left);
-    draw_led_glow_text(frame, format_duration_hms(s), x + 0.96f * w, y + 0.065f * h, kTotal, 0.05f * h, op, HAlign::Right, 0.5f,
+    const Lines lines = lines_of(r, font);
+    put(frame, "TIME IN ZONES", x + 0.04f * w, lines.title_y, scaled(kTitle, op), 0.038f * h, font, HAlign::Left);
+    draw_led_glow_text(frame, format_duration_hms(s), x + 0.96f * w, lines.title_y, kTotal, 0.05f * h, op, HAlign::Right, 0.5f,
                        font);
     const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f);
     const float L = col.bar_x, S = col.bar_w, gap = 0.015f * S, sw = (S - 9.0f * gap) / 10.0f, sh = 0.03f * h;
     const float corner = std::fmin(0.015f * h, 3.0f);
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
         const Rgba c = POWER_ZONES[i].colour;
-        const float yn = row_y(r, i);
+        const float yn = lines.row_y(i);
         const bool current = i + 1 == s.current_zone;
         const std::string label = fmt::format("Z{}", i + 1);
         if (current) {

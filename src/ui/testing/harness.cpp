@@ -4,6 +4,28 @@
 
 namespace corvanta::ui::testing {
 
+std::optional<std::string> shown_tip(Node& root, WidgetStore& store, const TextMeasurer& m, float default_size) {
+    std::optional<std::string> out;
+    visit(root, [&](Node& n) {
+        if (n.kind != Kind::Tooltip || out) return !out;
+        const WidgetState* st = store.find(n.path);
+        if (!st || !st->hovered || st->tip_dismissed || !tooltip_shows(m, n, default_size)) return true;
+        std::string texts;
+        visit(n.children[1].node(), [&](Node& t) {
+            if (t.kind == Kind::Text && !t.text.content.empty()) texts += (texts.empty() ? "" : " ") + t.text.content;
+            return true;
+        });
+        out = std::move(texts);
+        return false;
+    });
+    return out;
+}
+
+std::optional<std::string> drawn_text_of(Node* text, const TextMeasurer& m, float default_size) {
+    if (!text || text->kind != Kind::Text) return std::nullopt;
+    return drawn_line(m, *text, default_size);
+}
+
 ViewHarness::ViewHarness(Element root, Size window, float default_text_size)
     : root_(std::move(root)), window_(window), default_text_size_(default_text_size) {
     layout(root_.node(), window_, {text_, default_text_size_});
@@ -57,6 +79,16 @@ std::vector<std::any> ViewHarness::hover_any(std::string_view s) {
     auto r = rect(s);
     if (!r) return {};
     return input_any(PointerMoved{r->center()});
+}
+
+std::optional<std::string> ViewHarness::drawn_text(std::string_view s) {
+    return drawn_text_of(find(s), text_, default_text_size_);
+}
+
+std::optional<std::string> ViewHarness::hover_tip(std::string_view s) {
+    if (!rect(s)) return std::nullopt;
+    hover_any(s);
+    return shown_tip(root_.node(), store_, text_, default_text_size_);
 }
 
 std::vector<std::any> ViewHarness::click_any(std::string_view s, MouseButton b) {

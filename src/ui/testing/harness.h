@@ -28,6 +28,11 @@ std::vector<M> messages_of(const std::vector<std::any>& anys) {
     return out;
 }
 
+// The texts of the tip a hovered tooltip shows now (its text nodes, joined by spaces); empty when none shows.
+std::optional<std::string> shown_tip(Node& root, WidgetStore& store, const TextMeasurer& m, float default_size);
+// The line a text node draws: an ellipsised text cut to its box.
+std::optional<std::string> drawn_text_of(Node* text, const TextMeasurer& m, float default_size);
+
 class ViewHarness {
 public:
     explicit ViewHarness(Element root, Size window = {1400, 900}, float default_text_size = 16);
@@ -42,6 +47,9 @@ public:
     // Pointer input at the centre of the element; returns what the widgets sent.
     std::vector<std::any> click_any(std::string_view id_or_text, MouseButton button = MouseButton::Left);
     std::vector<std::any> hover_any(std::string_view id_or_text);
+    // What a text draws in its box, and the tip shown while the pointer rests on it.
+    std::optional<std::string> drawn_text(std::string_view id_or_text);
+    std::optional<std::string> hover_tip(std::string_view id_or_text);
     std::vector<std::any> input_any(const InputEvent& e);
     // Focuses a text input and types into it.
     std::vector<std::any> type_any(std::string_view id, std::string_view text);
@@ -132,6 +140,14 @@ public:
         return c.has_value();
     }
     void type(std::string_view text) { input(TextEntered{std::string(text)}); }
+    // What a text draws in its box, and the tip shown while the pointer rests on it.
+    std::optional<std::string> drawn_text(std::string_view id_or_text) { return drawn_text_of(find(id_or_text), text_, 16); }
+    std::optional<std::string> hover_tip(std::string_view id_or_text) {
+        auto c = centre(id_or_text);
+        if (!c) return std::nullopt;
+        move(*c);
+        return shown_tip(runtime_->tree(), runtime_->widgets(), text_, 16);
+    }
     void key(std::int32_t k, Modifiers m = {}) {
         input(KeyPressed{k, m});
         input(KeyReleased{k, m});

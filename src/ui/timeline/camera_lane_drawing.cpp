@@ -1,6 +1,10 @@
 // The 360 camera lane: Shots as trapezoids with their Stops and keys, the Shot about to be
 // added, and in the expanded lane the pan and zoom graphs.
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "compositor/drawing/path.h"
 #include "compositor/drawing/timeline_shapes.h"
@@ -46,6 +50,20 @@ struct Lane {
                                       x(clamp_to(row.t2, row.lo, row.hi)), x(clamp_to(row.t3, row.lo, row.hi))};
         if (xs[3] < content_origin || xs[0] > W) return std::nullopt;
         return xs;
+    }
+
+    // The first place from the lane's start where a label this wide lies clear of every Shot:
+    // the base look is named where it plays, never under a Shot.
+    std::optional<float> free_label_x(float width) const {
+        std::vector<std::pair<float, float>> spans;
+        for (const auto& row : c.camera_shots)
+            if (const auto xs = clamped(row)) spans.emplace_back((*xs)[0] - 4, (*xs)[3] + 4);
+        std::sort(spans.begin(), spans.end());
+        float at = content_origin + 6;
+        for (const auto& [a, b] : spans)
+            if (a < at + width && b > at) at = b + 2;
+        if (at + width > W) return std::nullopt;
+        return at;
     }
 
     void shot(const CameraShotRow& row) {
@@ -219,7 +237,7 @@ void draw_camera_lane(const TimelineCanvas& c, DrawTarget& f, float W) {
     Lane lane{c, f, W};
     paint::rect(f, 0, 68, W, 48, {0.105f, 0.105f, 0.115f, 1});
     paint::line(f, content_origin, 107, W, 107, {0.23f, 0.23f, 0.25f, 1}, 1);
-    paint::text(f, "Ahead", 118, 104, 10, k_dim_text, paint::HAlign::Left, paint::VAlign::Bottom);
+    if (const auto at = lane.free_label_x(34)) paint::text(f, "Ahead", *at, 104, 10, k_dim_text, paint::HAlign::Left, paint::VAlign::Bottom);
     for (const auto& row : c.camera_shots) lane.shot(row);
     if (c.pending_shot) lane.pending(*c.pending_shot);
     if (c.camera_lane_expanded) lane.graphs();

@@ -292,7 +292,12 @@ struct Painter {
             if (offset)
                 paint::text(f, paint::forced_sign_seconds(g.telemetry_offset_seconds), g1 - 38, 14, 9, k_label_text,
                             paint::HAlign::Right);
-            if (right - left > 60) paint::text(f, g.name, left + 6, 14, 10, k_label_text);
+            if (right - left > 60) {
+                // The name stands over the export range's orange bar: a dark chip keeps it legible.
+                const float w = std::fmin(6.0f * static_cast<float>(paint::char_count(g.name)) + 6, right - left - 6);
+                paint::rect(f, left + 3, 13, w, 12, k_group_chip);
+                paint::text(f, g.name, left + 6, 14, 10, k_group_name);
+            }
         }
     }
 

@@ -14,6 +14,8 @@ inline constexpr Rgba k_accent{1, 0.42f, 0.21f, 1};  // playhead, selection, exp
 inline constexpr Rgba k_rule{0.2f, 0.2f, 0.22f, 1};  // lines between bands
 inline constexpr Rgba k_dim_text{0.45f, 0.45f, 0.48f, 1};
 inline constexpr Rgba k_label_text{0.65f, 0.65f, 0.68f, 1};
+inline constexpr Rgba k_group_chip{0.09f, 0.09f, 0.10f, 0.9f};
+inline constexpr Rgba k_group_name{0.95f, 0.95f, 0.97f, 1};
 
 // A boundary handle of a marked range (the drift correction): drawn only for 0 <= x <= width.
 void draw_drift_marker(DrawTarget& f, float x, float top, float bottom, Rgba colour, float canvas_width);

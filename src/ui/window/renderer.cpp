@@ -193,14 +193,16 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
         float draw_size = size * scale;
         ImFont* font = fonts_.get(t.font, draw_size);
         if (!font) return;
-        auto lines = break_lines(fonts_, t.content, t.font, size, t.wrap ? area.width / scale + 0.01f : kInfinity);
+        const std::string fitted = t.ellipsis ? ellipsised(fonts_, t.content, t.font, size, area.width / scale) : std::string();
+        const std::string& content = t.ellipsis ? fitted : t.content;
+        auto lines = break_lines(fonts_, content, t.font, size, t.wrap ? area.width / scale + 0.01f : kInfinity);
         float line_h = size * t.line_height * scale;
         float y = area.y + align_in(t.align_y, area.height - line_h * static_cast<float>(lines.size()));
         ImU32 color = col(t.color.value_or(fallback));
         for (const auto& l : lines) {
             float x = area.x + align_in(t.align_x, area.width - l.width * scale);
             dl->AddText(font, draw_size, {std::round(x), std::round(y + (line_h - draw_size) / 2)}, color,
-                        t.content.data() + l.begin, t.content.data() + l.end);
+                        content.data() + l.begin, content.data() + l.end);
             y += line_h;
         }
     };
@@ -409,7 +411,7 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
         }
         case Kind::Tooltip: {
             children(text_color);
-            if (hovered && n.children.size() > 1) {
+            if (hovered && !st->tip_dismissed && tooltip_shows(fonts_, n, c.frame.default_text_size)) {
                 Node* tip = &n.children[1].node();
                 Rect anchor = r;
                 c.overlays.push_back([this, &c, tip, anchor, np = &n, text_color] {

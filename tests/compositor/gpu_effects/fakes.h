@@ -56,11 +56,15 @@ inline TrailRendererFactory fake_trails(std::shared_ptr<FakeLog> log) {
     return [log]() -> Result<std::unique_ptr<TrailRenderer>> { return std::make_unique<FakeTrail>(log); };
 }
 
-// Four bind groups, no features: what our GL host reports.
-inline kelvo::GpuCapabilities gl_host() {
-    kelvo::GpuCapabilities host;
-    host.max_bind_groups = 4;
-    return host;
+// A GL 4.5 device with room for four bind groups of every kind.
+inline gpu::AdapterInfo gl_device() {
+    gpu::AdapterInfo device;
+    device.major = 4;
+    device.minor = 5;
+    auto& l = device.limits;
+    l.max_uniform_buffer_bindings = l.max_storage_buffer_bindings = l.max_texture_units = l.max_image_units = 32;
+    l.max_vertex_storage_blocks = 8;
+    return device;
 }
 
 class GlTest : public corvanta::testing::HeadlessGlTest {

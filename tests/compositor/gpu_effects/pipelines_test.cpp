@@ -21,7 +21,7 @@ struct GaugeFixture : GlTest {
     telemetry::Uuid b = telemetry::Uuid::new_v4();
     void SetUp() override {
         GlTest::SetUp();
-        auto p = AngularSideGaugePipeline::create(gpu::Format::Rgba8UnormSrgb, testing::gl_host(), testing::fake_gauges(log));
+        auto p = AngularSideGaugePipeline::create(gpu::Format::Rgba8UnormSrgb, testing::gl_device(), testing::fake_gauges(log));
         ASSERT_TRUE(p) << p.error().message;
         pipeline = std::move(*p);
     }
@@ -89,16 +89,28 @@ TEST_F(GaugeFixture, FailuresHideTheElementForThatFrameOnly) {
     EXPECT_EQ(log->renders, 3);
 }
 
-TEST_F(GaugeFixture, UnsupportedHostCreatesNothing) {
-    auto host = testing::gl_host();
-    host.max_bind_groups = 1;
-    auto p = AngularSideGaugePipeline::create(gpu::Format::Rgba8UnormSrgb, host, testing::fake_gauges(log));
-    ASSERT_TRUE(p);
-    (*p)->prepare_instance(0, a, 10, 10, {}, frame_ctx_at(1), kTopLeft, kBottomRight);
-    (*p)->prepare_instance(0, a, 10, 10, {}, frame_ctx_at(2), kTopLeft, kBottomRight);
-    EXPECT_EQ((*p)->instance_count(), 0u);
-    EXPECT_FALSE((*p)->render(0, a));
-    EXPECT_EQ(log->renders, 0);
+// Devices the recipes cannot run on: the GPU effects build nothing and draw nothing there.
+std::vector<std::pair<const char*, gpu::AdapterInfo>> weak_devices() {
+    auto old_gl = testing::gl_device();
+    old_gl.minor = 3;
+    auto one_group = testing::gl_device();
+    one_group.limits.max_texture_units = 8;  // eight bindings: a single group
+    auto no_vertex_storage = testing::gl_device();
+    no_vertex_storage.limits.max_vertex_storage_blocks = 0;
+    return {{"OpenGL 4.3", old_gl}, {"one bind group", one_group}, {"no vertex storage", no_vertex_storage}};
+}
+
+TEST_F(GaugeFixture, AnUnsupportedDeviceCreatesNothing) {
+    for (const auto& [name, device] : weak_devices()) {
+        SCOPED_TRACE(name);
+        auto p = AngularSideGaugePipeline::create(gpu::Format::Rgba8UnormSrgb, device, testing::fake_gauges(log));
+        ASSERT_TRUE(p);
+        (*p)->prepare_instance(0, a, 10, 10, {}, frame_ctx_at(1), kTopLeft, kBottomRight);
+        (*p)->prepare_instance(0, a, 10, 10, {}, frame_ctx_at(2), kTopLeft, kBottomRight);
+        EXPECT_EQ((*p)->instance_count(), 0u);
+        EXPECT_FALSE((*p)->render(0, a));
+        EXPECT_EQ(log->renders, 0);
+    }
 }
 
 // Grey under the blit; the fake's premultiplied (0.25, 0.125, 0, 0.5) over it.
@@ -124,7 +136,7 @@ TEST_F(GaugeFixture, BlitAddsPremultipliedColourAndKeepsTheEdgeHue) {
     EXPECT_NEAR(plain[3], 1.0f, 1.0f / 255);
 
     // a linear output format: the straight colour (0.5, 0.25, 0) is encoded, then premultiplied
-    auto linear = AngularSideGaugePipeline::create(gpu::Format::Rgba8Unorm, testing::gl_host(), testing::fake_gauges(log));
+    auto linear = AngularSideGaugePipeline::create(gpu::Format::Rgba8Unorm, testing::gl_device(), testing::fake_gauges(log));
     ASSERT_TRUE(linear);
     (*linear)->prepare_instance(0, a, 4, 4, {}, frame_ctx_at(1), kTopLeft, kBottomRight);
     const auto encoded = blit_over_grey([&] { EXPECT_TRUE((*linear)->render(0, a)); });
@@ -138,7 +150,7 @@ struct TrailFixture : GlTest {
     std::unique_ptr<SpeedTrailPipeline> pipeline;
     void SetUp() override {
         GlTest::SetUp();
-        auto p = SpeedTrailPipeline::create(gpu::Format::Rgba8UnormSrgb, testing::gl_host(), testing::fake_trails(log));
+        auto p = SpeedTrailPipeline::create(gpu::Format::Rgba8UnormSrgb, testing::gl_device(), testing::fake_trails(log));
         ASSERT_TRUE(p) << p.error().message;
         pipeline = std::move(*p);
     }
@@ -146,6 +158,17 @@ struct TrailFixture : GlTest {
         pipeline->render(w, 40, ratio, ratio, 1.0f, frame_ctx_at(t), kTopLeft, kBottomRight);
     }
 };
+
+TEST_F(TrailFixture, AnUnsupportedDeviceDrawsNothing) {
+    for (const auto& [name, device] : weak_devices()) {
+        SCOPED_TRACE(name);
+        auto p = SpeedTrailPipeline::create(gpu::Format::Rgba8UnormSrgb, device, testing::fake_trails(log));
+        ASSERT_TRUE(p);
+        (*p)->render(100, 40, 0.5f, 0.5f, 1.0f, frame_ctx_at(1), kTopLeft, kBottomRight);
+        EXPECT_FALSE((*p)->blit());
+        EXPECT_EQ(log->renders, 0);
+    }
+}
 
 TEST_F(TrailFixture, ClampsRendersOnChangeAndRestartsHistoryGoingBack) {
     render(1.0, 5000);

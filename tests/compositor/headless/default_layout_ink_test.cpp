@@ -70,8 +70,10 @@ struct Ink {
     Box fallback;      // of a GPU element: what the canvas draws in its place without the GPU layer
 };
 
-Ink element_ink(const OverlayElement& element, std::uint8_t look, const ls::Ride& ride, ls::Shape shape, bool long_names) {
-    const auto canvas = ls::canvas_for({element}, look, ride, shape, long_names);
+Ink element_ink(const OverlayElement& element, std::uint8_t look, const ls::Ride& ride, ls::Shape shape, bool long_names,
+                bool pixel_segment = false) {
+    auto canvas = ls::canvas_for({element}, look, ride, shape, long_names);
+    if (pixel_segment) ls::use_pixel_segment_theme(canvas);
     const int W = shape.width, H = shape.height;
     Ink ink;
     const auto& placed = canvas.layout.elements.front();
@@ -103,7 +105,9 @@ Ink element_ink(const OverlayElement& element, std::uint8_t look, const ls::Ride
     return ink;
 }
 
-struct InkTest : ::testing::TestWithParam<std::tuple<ls::Layout, std::uint8_t, bool>> {
+// The export's renderer without a display, reading the built asset root.
+template <typename Param>
+struct ExportInkTest : ::testing::TestWithParam<Param> {
     void SetUp() override {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
@@ -111,6 +115,7 @@ struct InkTest : ::testing::TestWithParam<std::tuple<ls::Layout, std::uint8_t, b
     }
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
 };
+using InkTest = ExportInkTest<std::tuple<ls::Layout, std::uint8_t, bool>>;
 
 TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
     // As the editor does: the preview fits the lap list to its rows with the export's measure.
@@ -177,6 +182,37 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
                                                      picture->rgba, shape.width, shape.height, {77, 87, 82}));
     }
 }
+
+// The Pixel Segment theme draws the progress as a taller panel: the banner and the result card
+// keep clear of it, its ELAPSED and VS PR boxes included.
+using PixelSegmentInkTest = ExportInkTest<bool>;
+
+TEST_P(PixelSegmentInkTest, TheCardsKeepClearOfThePanel) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const ls::Shape shape = GetParam() ? ls::kPortrait : ls::kLandscape;
+    const ls::Ride& ride = ls::cycling_ride();
+    const auto elements = ls::shown_elements(ls::Layout::NoTelemetry);
+    std::vector<Box> boxes;
+    for (const auto& e : elements) {
+        Box both;
+        for (const bool long_names : {false, true}) {
+            const Ink ink = element_ink(e, 0, ride, shape, long_names, true);
+            EXPECT_FALSE(ink.preview.empty()) << layout::display_name(e.overlay_type) << " draws nothing";
+            both = {std::min(both.x0, ink.preview.x0), std::min(both.y0, ink.preview.y0), std::max(both.x1, ink.preview.x1),
+                    std::max(both.y1, ink.preview.y1)};
+        }
+        boxes.push_back(both);
+    }
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        for (std::size_t j = i + 1; j < elements.size(); ++j)
+            EXPECT_FALSE(boxes[i].meets(boxes[j]))
+                << layout::display_name(elements[i].overlay_type) << " " << describe(boxes[i]) << " meets "
+                << layout::display_name(elements[j].overlay_type) << " " << describe(boxes[j]);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, PixelSegmentInkTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "portrait" : "landscape"; });
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, InkTest,
                          ::testing::Combine(::testing::ValuesIn(ls::kLayouts), ::testing::Range<std::uint8_t>(0, ls::kLookCount),

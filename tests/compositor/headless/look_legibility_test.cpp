@@ -153,6 +153,84 @@ TEST_P(LegibilityTest, EveryTextIsTallEnoughAndEveryMarkStandsOut) {
         }
 }
 
+// The LED result card without statistics to show stands its lines in the middle of the room
+// above its band, not crowded at its top over an empty half.
+TEST(LedResultCard, WithoutStatisticsItsLinesStandInTheMiddle) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    for (const ls::Shape shape : ls::kShapes) {
+        SCOPED_TRACE(shape.width > shape.height ? "16:9" : "9:16");
+        const auto elements = ls::every_element(ls::Layout::NoTelemetry);
+        const auto result = std::find_if(elements.begin(), elements.end(),
+                                         [](const auto& e) { return e.overlay_type == OverlayType::SegmentResult; });
+        ASSERT_NE(result, elements.end());
+        const auto drawn = measures::draw_element(*result, 2, ls::cycling_ride(), shape);
+        ASSERT_TRUE(drawn);
+        const auto& ops = drawn->frame->ops();
+        const measures::OpInk* card = nullptr;
+        for (const auto& op : ops)
+            if (op.kind == K::Fill && !op.underlay && (!card || op.pixels.size() > card->pixels.size())) card = &op;
+        ASSERT_TRUE(card);
+        std::uint32_t first = ~0u, last = 0, band = 0;
+        for (const auto& w : measures::words(ops)) {
+            const auto b = measures::box_of(w, shape.width);
+            if (w.run && w.run->content == "PERSONAL BEST") {
+                band = b.y0;
+                continue;
+            }
+            first = std::min(first, b.y0), last = std::max(last, b.y1);
+        }
+        ASSERT_GT(band, last);
+        const double above = double(first) - measures::box_of(*card, shape.width).y0, below = double(band) - last;
+        EXPECT_LT(below, 2.0 * above + 10.0)
+            << "lines end " << below << " px above the band, start " << above << " px below the top";
+    }
+}
+
+// Time in Zones drawn larger to stay legible spaces its lines by the drawn sizes: the title clear
+// of the first row, the glowing bar of the current zone clear of its time.
+TEST(TimeInZonesCard, TheTitleAndTheCurrentBarKeepApartFromTheRows) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto zones =
+        std::find_if(elements.begin(), elements.end(), [](const auto& e) { return e.overlay_type == OverlayType::TimeInZones; });
+    ASSERT_NE(zones, elements.end());
+    for (const std::uint8_t look : {0, 1, 2})
+        for (const ls::Shape shape : ls::kShapes) {
+            SCOPED_TRACE(fmt::format("{} {}x{}", ls::kLookNames[look], shape.width, shape.height));
+            const auto drawn = measures::draw_element(*zones, look, ls::cycling_ride(), shape);
+            ASSERT_TRUE(drawn);
+            const auto& ops = drawn->frame->ops();
+            const auto words = measures::words(ops);
+            const auto word = [&](std::string_view content, bool last) {
+                const measures::OpInk* found = nullptr;
+                for (const auto& w : words)
+                    if (w.run && w.run->content == content && (last || !found)) found = &w;
+                return found;
+            };
+            const auto* title = word("TIME IN ZONES", false);
+            const auto* first_row = word("Z1", false);
+            ASSERT_TRUE(title && first_row);
+            EXPECT_LE(measures::box_of(*title, shape.width).y1 + 2, measures::box_of(*first_row, shape.width).y0)
+                << measures::describe(*title, shape.width) << " over " << measures::describe(*first_row, shape.width);
+            // The ride spends every second in Z7: its time is the total, drawn last.
+            const measures::OpInk* z7_time = nullptr;
+            for (const auto& w : words)
+                if (w.run && w.run->content.find(':') != std::string::npos) z7_time = &w;
+            ASSERT_TRUE(z7_time);
+            const auto t = measures::box_of(*z7_time, shape.width);
+            for (std::size_t i = 0; i < ops.size(); ++i) {
+                const auto& op = ops[i];
+                if (op.run || op.kind != K::Fill || op.pixels.empty()) continue;
+                const auto b = measures::box_of(op, shape.width);
+                if (b.y1 <= t.y0 || b.y0 >= t.y1 || b.x0 >= t.x0 || b.x1 > t.x1) continue;  // not beside it, or its plate
+                EXPECT_LE(b.x1 + 4, t.x0) << measures::describe(op, shape.width) << " meets "
+                                          << measures::describe(*z7_time, shape.width);
+            }
+        }
+}
+
 constexpr ls::Layout kMeasuredLayouts[] = {ls::Layout::Cycling, ls::Layout::Motorsport};
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, LegibilityTest,

@@ -193,50 +193,38 @@ TEST(SpeedGradientRing, RingGeometryAndValueSizes) {
 }
 
 constexpr PointF kRingCentre{100, 50};
-constexpr float kRingInner = 35.1f - 4.95f, kRingOuter = 35.1f + 4.95f;
+constexpr float kRingRadius = 35.1f, kRingWidth = 9.9f;
 
-// The gradient steps: ring sectors, every point on the inner or the outer edge of the ring.
-std::vector<FillOp> ring_steps(const RecordingFrame& f) {
-    return fills_where(f, [](const FillOp& o) {
-        return std::all_of(o.path.points().begin(), o.path.points().end(), [](PointF p) {
-            const float d = distance(p, kRingCentre);
-            return std::fabs(d - kRingInner) < 1e-3f || std::fabs(d - kRingOuter) < 1e-3f;
-        });
-    });
+// The gradient steps: butt-capped strokes of arcs on the ring (the track is the round-capped one).
+std::vector<StrokeOp> ring_steps(const RecordingFrame& f) {
+    return strokes_where(f, [](const StrokeOp& o) { return o.stroke.cap == LineCap::Butt; });
 }
 
 TEST(SpeedGradientRing, FiftyStepsCapsAndTipDot) {
     const auto full = gauge_ring("60", "km/h", 1.0f);
-    ASSERT_EQ(full.ops_of<StrokeOp>().size(), 1u);  // the track
     const PointF c = kRingCentre;
-    const float inner = kRingInner, outer = kRingOuter;
     const auto angle = [](float f) { return 0.75f * kPi + 1.5f * kPi * f; };
     const auto steps = ring_steps(full);
     ASSERT_EQ(steps.size(), 50u);  // the gradient is fifty steps, each its own colour
-    const auto step_from = [&](float f) -> const FillOp* {
-        const PointF start = on_circle(c, outer, angle(f));
-        for (const auto& s : steps)
-            if (distance(s.path.points().front(), start) < 1e-3f) return &s;
-        return nullptr;
-    };
-    // Each step is the ring sector a butt-capped stroke of its arc covers: step 1 runs from 1/50
-    // to 2/50 + 0.03 and is coloured at the mean of the two.
-    const FillOp* second = step_from(0.02f);
-    ASSERT_TRUE(second);
-    const auto& step1 = second->path.points();
-    EXPECT_NEAR(step1.front().x, on_circle(c, outer, angle(0.02f)).x, 1e-3f);
-    EXPECT_NEAR(step1.front().y, on_circle(c, outer, angle(0.02f)).y, 1e-3f);
-    EXPECT_NEAR(distance(step1[step1.size() / 2], c), inner, 1e-3f);
-    const PointF far = on_circle(c, outer, angle(0.07f));
-    EXPECT_TRUE(std::any_of(step1.begin(), step1.end(), [&](PointF p) { return distance(p, far) < 1e-3f; }));
+    ASSERT_EQ(full.ops_of<StrokeOp>().size(), 51u);  // and the track
     const auto palette = AccentPalette::from_accent(ElementStyleContext{}.gradient_accent_color);
-    expect_colour(second->colour, mix(palette.accent, palette.accent_secondary, 0.045f, 1.0f));
-    // The last step ends exactly at the full sweep.
-    const PointF tip_outer = on_circle(c, outer, angle(1.0f));
-    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [&](const FillOp& s) {
-        return std::any_of(s.path.points().begin(), s.path.points().end(),
-                           [&](PointF p) { return distance(p, tip_outer) < 1e-3f; });
-    }));
+    // Step i runs along the ring from i/50 to (i+1)/50 + 0.03 (no further than the value) and is
+    // coloured at the mean of the two.
+    struct Step {
+        std::size_t index;
+        float from, to;
+    };
+    for (const Step st : {Step{0, 0.0f, 0.05f}, Step{1, 0.02f, 0.07f}, Step{48, 0.96f, 1.0f}, Step{49, 0.98f, 1.0f}}) {
+        SCOPED_TRACE(st.index);
+        const auto& step = steps[st.index];
+        EXPECT_NEAR(step.stroke.width, kRingWidth, 1e-4f);
+        const PointF a = first_point(step.path), b = last_point(step.path);
+        EXPECT_NEAR(a.x, on_circle(c, kRingRadius, angle(st.from)).x, 1e-3f);
+        EXPECT_NEAR(a.y, on_circle(c, kRingRadius, angle(st.from)).y, 1e-3f);
+        EXPECT_NEAR(b.x, on_circle(c, kRingRadius, angle(st.to)).x, 1e-3f);
+        EXPECT_NEAR(b.y, on_circle(c, kRingRadius, angle(st.to)).y, 1e-3f);
+        expect_colour(step.stroke.colour, mix(palette.accent, palette.accent_secondary, (st.from + st.to) / 2.0f, 1.0f));
+    }
 
     // Round caps at both ends, the start one in the first accent; a white dot at the tip over the end cap.
     const PointF tip = on_circle(c, 35.1f, 2.25f * kPi);
@@ -256,7 +244,11 @@ TEST(SpeedGradientRing, FiftyStepsCapsAndTipDot) {
 
     // A small fraction stops after the steps it reaches, still capped and dotted at its tip.
     const auto small = gauge_ring("5", "km/h", 0.05f);
-    EXPECT_EQ(ring_steps(small).size(), 3u);
+    const auto small_steps = ring_steps(small);
+    ASSERT_EQ(small_steps.size(), 3u);
+    const PointF small_end = last_point(small_steps.back().path);
+    EXPECT_NEAR(small_end.x, on_circle(c, kRingRadius, angle(0.05f)).x, 1e-3f);
+    EXPECT_NEAR(small_end.y, on_circle(c, kRingRadius, angle(0.05f)).y, 1e-3f);
     const auto small_tip = fills_centred_at(small, on_circle(c, 35.1f, angle(0.05f)));
     ASSERT_EQ(small_tip.size(), 2u);
     EXPECT_EQ(small_tip.back().colour, (Rgba{1, 1, 1, 1}));

@@ -33,7 +33,8 @@ constexpr ui::Color kLabel{1.0f, 0.82f, 0.48f, 1.0f};
 constexpr ui::Color kCompleted{1.0f, 0.18f, 0.16f, 1.0f};
 constexpr ui::Color kSide{0.012f, 0.105f, 0.205f, 1.0f};
 constexpr ui::Color kRim{0.34f, 0.92f, 1.0f, 1.0f};
-constexpr ui::Color kFlame{0.2f, 0.7f, 1.0f, 1.0f};
+// Until a colour is chosen the flame burns fire orange: its swatch shows that.
+constexpr ui::Color kFlame{1.0f, 0.45f, 0.12f, 1.0f};
 constexpr ui::Color kWind{0.35f, 0.75f, 0.95f, 1.0f};
 constexpr ui::Color kStars{0.16f, 0.68f, 1.0f, 1.0f};
 constexpr ui::Color kFire{1.0f, 0.48f, 0.1f, 1.0f};

@@ -13,6 +13,7 @@
 #include "app/views/inspector/kind_options.h"
 #include "app/views/inspector/map_panels.h"
 #include "app/views/inspector/panel_rows.h"
+#include "app/views/inspector/power_panels.h"
 #include "app/views/inspector/readout_panels.h"
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/inspector/section_kit.h"
@@ -204,9 +205,7 @@ ui::Element np_gauge_max(const AppState& state) {
     if (custom) {
         value = std::to_string(*custom);
     } else {
-        // What Auto scales to: the FTP when set, else 400 W.
-        const auto ftp = state.document.overlay.ftp;
-        value = ftp && *ftp > 0 ? fmt::format("FTP {} W", *ftp) : std::string("Auto 400 W");
+        value = np_auto_text(state.document.overlay.ftp);
         spec.unit = spec.imperial_unit = "";
     }
     return column(

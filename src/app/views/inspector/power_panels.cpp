@@ -13,6 +13,7 @@
 #include "app/views/inspector/metric_panel_parts.h"
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/inspector/section_kit.h"
+#include "app/views/kit/controls.h"
 #include "app/views/kit/forms.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_options.h"
@@ -146,7 +147,59 @@ ui::Element power_analysis_panel(const AppState& state, OverlayType kind) {
 
 ui::Element normalized_power_panel(const AppState& state) { return power_analysis_panel(state, K::NormalizedPower); }
 ui::Element power_summary_panel(const AppState& state, OverlayType kind) { return power_analysis_panel(state, kind); }
-ui::Element wbal_panel(const AppState& state) { return power_analysis_panel(state, K::WbalGauge); }
+namespace {
+
+// A rider value with its preset row and, while it is set, the button that unsets it.
+ui::Element preset_block(const EditorViewState& editor, std::string_view name, std::string value, ui::Color value_colour,
+                         std::span<const SegmentedOption> presets, std::size_t selected, std::string_view key,
+                         std::optional<std::pair<std::string_view, Message>> reset) {
+    auto head = ui::row({label(name, 12, bs::TEXT), ui::horizontal_space(), label(value, 12, value_colour)});
+    head.align_y(ui::Align::Center).width(ui::Length::fill());
+    std::vector<ui::Element> items{
+        head, segmented_control(presets, selected, editor.ui_animations.value_or(key, static_cast<float>(selected)))};
+    if (reset)
+        items.push_back(padded_button(label(reset->first, 12, bs::TEXT), ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
+                                      std::move(reset->second)));
+    return column(std::move(items), 4);
+}
+
+ui::Element power_model_section(const AppState& state) {
+    const auto& overlay = state.document.overlay;
+    std::string cp_text = "Not set";
+    ui::Color cp_colour = bs::AMBER;
+    if (overlay.cp) {
+        cp_text = fmt::format("{} W", *overlay.cp);
+        cp_colour = bs::TEXT_MUTED;
+    } else if (overlay.ftp) {
+        cp_text = fmt::format("{} W from FTP", *overlay.ftp);
+    }
+    const SegmentedOption cps[] = {{"200", Message{StyleMessage::SetCP{std::uint16_t{200}}}},
+                                   {"250", Message{StyleMessage::SetCP{std::uint16_t{250}}}},
+                                   {"300", Message{StyleMessage::SetCP{std::uint16_t{300}}}},
+                                   {"350", Message{StyleMessage::SetCP{std::uint16_t{350}}}}};
+    std::optional<std::pair<std::string_view, Message>> use_ftp;
+    if (overlay.cp) use_ftp.emplace("Use FTP", Message{StyleMessage::SetCP{std::nullopt}});
+    auto cp_block = preset_block(state.editor, "Critical Power", cp_text, cp_colour, cps, cp_preset_index(overlay.cp), "wbal.cp",
+                                 std::move(use_ftp));
+    const SegmentedOption ws[] = {{"15kJ", Message{StyleMessage::SetWPrime{std::uint32_t{15000}}}},
+                                  {"20kJ", Message{StyleMessage::SetWPrime{std::uint32_t{20000}}}},
+                                  {"25kJ", Message{StyleMessage::SetWPrime{std::uint32_t{25000}}}},
+                                  {"30kJ", Message{StyleMessage::SetWPrime{std::uint32_t{30000}}}}};
+    std::optional<std::pair<std::string_view, Message>> clear_w;
+    if (overlay.w_prime) clear_w.emplace("Clear W'", Message{StyleMessage::SetWPrime{std::nullopt}});
+    auto w_block = preset_block(state.editor, "W' Capacity",
+                                overlay.w_prime ? fmt::format("{} kJ", *overlay.w_prime / 1000) : std::string("Not set"),
+                                overlay.w_prime ? bs::TEXT_MUTED : bs::AMBER, ws, w_prime_preset_index(overlay.w_prime),
+                                "wbal.w_prime", std::move(clear_w));
+    return titled_section("POWER MODEL", column({cp_block, gap(8), w_block}, 4));
+}
+
+}  // namespace
+
+ui::Element wbal_panel(const AppState& state) {
+    return assemble_panel(context(state, K::WbalGauge), {style_section_of(state, K::WbalGauge), power_model_section(state)},
+                          PanelTail{false, true});
+}
 ui::Element power_to_weight_panel(const AppState& state) { return power_analysis_panel(state, K::PowerToWeight); }
 ui::Element tss_panel(const AppState& state) { return power_analysis_panel(state, K::TrainingStress); }
 ui::Element time_in_zones_panel(const AppState& state) { return power_analysis_panel(state, K::TimeInZones); }

@@ -126,9 +126,15 @@ ui::Element segment_progress_panel(const AppState& state) {
 ui::Element segment_result_panel(const AppState& state) {
     const auto& result = state.document.segment_theme.result;
     const bool celebration = result.celebration.kind != compositor::segment_overlay::CelebrationMode::Kind::None;
-    auto display =
-        panel_toggle(state.editor, "Celebration Animation", "segment_result.celebration", celebration,
-                     Message{StyleMessage::ToggleCelebration{}}, "Uses the built-in success animation for PR/KOM results.");
+    const std::size_t hold = nearest_hold_preset(result.duration_hold);
+    const SegmentedOption holds[] = {{"3s", Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[0]}}},
+                                     {"5s", Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[1]}}},
+                                     {"10s", Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[2]}}}};
+    auto display = column(
+        {segmented_control(holds, hold, state.editor.ui_animations.value_or("segment_result.hold_duration", static_cast<float>(hold))),
+         panel_toggle(state.editor, "Celebration Animation", "segment_result.celebration", celebration,
+                      Message{StyleMessage::ToggleCelebration{}}, "Uses the built-in success animation for PR/KOM results.")},
+        8);
     std::vector<ui::Element> sections;
     sections.push_back(titled_section("DISPLAY", std::move(display)));
     sections.push_back(theme_section(state, K::SegmentResult));

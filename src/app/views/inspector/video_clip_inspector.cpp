@@ -9,6 +9,7 @@
 #include "app/state/track_queries.h"
 #include "app/views/inspector/camera_sections.h"
 #include "app/views/inspector/section_kit.h"
+#include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/rows.h"
 #include "app/views/look/button_style.h"
@@ -35,7 +36,7 @@ Message offset_message(double offset) {
 
 ui::Element header(const timeline::Clip& clip) {
     auto title =
-        centred_row({svg_icon(icons::clapperboard(), 20, bs::ACCENT), hgap(8), label(display_text(clip.filename), 14, bs::TEXT)});
+        centred_row({svg_icon(icons::clapperboard(), 20, bs::ACCENT), hgap(8), fitted_label(label(display_text(clip.filename), 14, bs::TEXT))});
     return column({title, gap(4), caption("Video Clip")}, 0);
 }
 

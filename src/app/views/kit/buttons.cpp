@@ -15,6 +15,12 @@ ui::Element tooltip_text(std::string_view text, float size) {
     return box;
 }
 
+ui::Element fitted_label(ui::Element text, ui::TooltipSide side) {
+    const std::string whole = text.node().text.content;
+    const float size = text.node().text.size;
+    return ui::fitted_text(std::move(text), tooltip_text(whole, size), side);
+}
+
 ui::Element tooltip_above(ui::Element anchor, ui::Element tip) {
     auto box = ui::container(std::move(tip));
     box.padding(ui::Padding(5))

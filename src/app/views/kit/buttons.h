@@ -24,6 +24,8 @@ ui::Element font_style_toggle(std::string_view letter, std::string_view tooltip,
 
 // A tooltip box (padding 5, tooltip look) holding `text` at `size` (0: the default size).
 ui::Element tooltip_text(std::string_view text, float size);
+// A one-line text that ends in "…" where its box is too narrow, and then shows whole on hover.
+ui::Element fitted_label(ui::Element text, ui::TooltipSide side = ui::TooltipSide::Top);
 // The editor bars' tooltip: `tip` above `anchor` with a 6 px gap, in a box of padding 5 on the
 // surface colour with a hairline border and radius 4.
 ui::Element tooltip_above(ui::Element anchor, ui::Element tip);

@@ -173,8 +173,7 @@ ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::s
     const bool menu_open = s.editor.expanded_overlay_entry == e.id;
     const bool dragged = d.drag && d.drag->moved && d.drag->start.id == e.id;
 
-    auto text = panel_text(label, 12, selected ? bs::TEXT : bs::TEXT_MUTED);
-    text.wrap(false);  // one line; a narrow column clips it
+    auto text = fitted_label(panel_text(label, 12, selected ? bs::TEXT : bs::TEXT_MUTED));
     auto main_content = ui::row({svg_icon(overlay_kind_icon(e.overlay_type), 16, bs::ACCENT), panel_gap_x(8), text});
     main_content.align_y(ui::Align::Center);
     auto main_box = ui::container(main_content);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/led_meter.h"
@@ -60,78 +61,95 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
     frame.stroke(body, drawing::Stroke(rgb(0.25f, 0.24f, 0.22f, 0.6f * a), 0.003f * h));
     frame.fill(drawing::rect_path(x + r0, y, w - 2.0f * r0, 1.0f), rgb(0.4f, 0.38f, 0.35f, 0.3f * a));
 
-    // 3. Headline.
-    const float yh = y + 0.048f * h;
-    const float s1 = 0.029f * h;
-    float head_size = s1;
-    if (badge) {
-        const float icon = r0 + 0.024f * h;
-        const auto fitted = fit_text(headline, s1, 0.92f * w - icon, regular);
-        head_size = fitted.size;
-        const float gw = icon + text_width(fitted.text, drawn(fitted.size, regular), regular);
-        const float gl = x + (w - gw) / 2.0f;
-        const drawing::PointF ic{gl + r0 / 2.0f, yh + 0.6f * drawn(head_size, regular)};
-        frame.fill(drawing::Path::circle(ic, 0.9f * r0), with_alpha(accent, 0.25f * a));
-        frame.fill(svg_icons::parse_path(r.is_kom ? kCrownIcon : kTrophyIcon, ic.x, ic.y, r0),
-                   r.is_kom ? with_alpha(accent, accent.a * a) : rgb(1.0f, 0.88f, 0.35f, a));
-        draw_glow_text(frame, fitted.text, gl + icon, yh, accent, fitted.size, a, HAlign::Left, regular, 1.0f);
-    } else {
-        const auto fitted = fit_text(headline, s1, 0.92f * w, regular);
-        head_size = fitted.size;
-        draw_glow_text(frame, fitted.text, x + w / 2.0f, yh, accent, fitted.size, a, HAlign::Center, regular, 0.5f);
-    }
-
-    // 4. Name, upper-cased in full and fitted inside the card.
-    const float yn = yh + std::fmax(drawn(head_size, regular), r0 / 2.0f + 0.6f * s1) + 0.036f * h;
-    const auto name = fit_text(upper_full(entry.name), 0.043f * h, 0.88f * w, bold);
-    draw_glow_text(frame, name.text, x + w / 2.0f, yn, kAmber, name.size, a, HAlign::Center, bold, 0.8f);
-
-    // 5. Time panel.
-    const float yt = yn + drawn(name.size, bold) + 0.036f * h;
-    const float s3 = 0.155f * h;
-    const auto time_panel = drawing::rounded_rect_clamped(x + 0.125f * w, yt - 0.15f * s3, 0.75f * w, 1.4f * s3, r0 / 2.0f);
-    frame.fill(time_panel, with_alpha(kPanel, 0.95f * a));
-    frame.stroke(time_panel, drawing::Stroke(rgb(0.15f, 0.14f, 0.12f, 0.5f * a), 1.0f));
-    draw_glow_text(frame, progress::elapsed_text(r.elapsed), x + w / 2.0f, yt, r.is_kom ? kGold : (r.is_pr ? kTeal : kAmber), s3,
-                   a, HAlign::Center, bold, badge ? 1.5f : 1.0f);
-    float top = yt - 0.15f * s3 + 1.4f * s3 + 0.036f * h;
-
-    // 7. Improvement pill.
-    if (const auto pill = config.show_improvement ? choose_pill(r) : std::nullopt) {
-        const float L = std::fmax(0.069f * h, 1.5f * drawn(0.036f * h, bold));
-        const float R = 0.04f * w;
-        // The pill is as wide as its texts are drawn, label and delta apart.
-        const std::string label = pill->label == "vs KOM" ? "VS KOM" : "VS PR";
-        const std::string delta = text_format::format_signed_delta(pill->delta);
-        const float texts = pill->kind == Pill::Kind::Delta
-                                ? text_width(label, drawn(0.029f * h, regular), regular) +
-                                      text_width(delta, drawn(0.036f * h, bold), bold) + 0.03f * w
-                                : 0.6f * L + R / 2.0f +
-                                      text_width(pill->kind == Pill::Kind::Matched ? "MATCHED PR!" : "FIRST ATTEMPT",
-                                                 drawn(0.036f * h, regular), regular);
-        const float M = std::fmin(std::fmax(0.35f * w, texts + 2.0f * R), 0.9f * w);
-        const float mw = pill->kind == Pill::Kind::Delta ? M : std::fmin(std::fmax(1.1f * 0.35f * w, texts + 2.0f * R), 0.9f * w);
-        const Rgba c = pill->kind == Pill::Kind::FirstAttempt                      ? kTeal
-                       : (pill->kind == Pill::Kind::Matched || pill->delta < 0.0f) ? kGreen
-                                                                                   : kRed;
-        const float g = x + (w - mw) / 2.0f;
-        fill_rounded(frame, g - 3.0f, top - 2.0f, mw + 6.0f, L + 4.0f, 2.0f + L / 2.0f, with_alpha(c, 0.2f * a));
-        fill_rounded(frame, g, top, mw, L, L / 2.0f, with_alpha(c, 0.15f * a));
-        if (pill->kind == Pill::Kind::Delta) {
-            plain(label, g + R, top + (L - drawn(0.029f * h, regular)) / 2.0f, with_alpha(c, 0.7f * a), 0.029f * h, HAlign::Left,
-                  regular);
-            draw_glow_text(frame, delta, g + M - R, top + (L - drawn(0.036f * h, bold)) / 2.0f, c, 0.036f * h, a, HAlign::Right,
-                           bold, 0.8f);
+    // 3-7. The lines from the headline to the pill, laid out from the card's top y0; returns where
+    // the statistics would start.
+    const auto plain_on = [&](DrawTarget& target, std::string_view s, float px, float py, const Rgba& c, float size, HAlign ha,
+                              const Font& f) { drawing::draw_text(target, s, px, py, c, size, f, ha, VAlign::Top); };
+    const auto lines = [&](DrawTarget& target, float y0) {
+        // 3. Headline.
+        const float yh = y0 + 0.048f * h;
+        const float s1 = 0.029f * h;
+        float head_size = s1;
+        if (badge) {
+            const float icon = r0 + 0.024f * h;
+            const auto fitted = fit_text(headline, s1, 0.92f * w - icon, regular);
+            head_size = fitted.size;
+            const float gw = icon + text_width(fitted.text, drawn(fitted.size, regular), regular);
+            const float gl = x + (w - gw) / 2.0f;
+            const drawing::PointF ic{gl + r0 / 2.0f, yh + 0.6f * drawn(head_size, regular)};
+            target.fill(drawing::Path::circle(ic, 0.9f * r0), with_alpha(accent, 0.25f * a));
+            target.fill(svg_icons::parse_path(r.is_kom ? kCrownIcon : kTrophyIcon, ic.x, ic.y, r0),
+                        r.is_kom ? with_alpha(accent, accent.a * a) : rgb(1.0f, 0.88f, 0.35f, a));
+            draw_glow_text(target, fitted.text, gl + icon, yh, accent, fitted.size, a, HAlign::Left, regular, 1.0f);
         } else {
-            const bool matched = pill->kind == Pill::Kind::Matched;
-            const float q = 0.6f * L;
-            frame.fill(svg_icons::parse_path(matched ? kTargetIcon : kRocketIcon, g + R + q / 2.0f, top + L / 2.0f, q),
-                       with_alpha(c, a));
-            draw_glow_text(frame, matched ? "MATCHED PR!" : "FIRST ATTEMPT", g + R + q + R / 2.0f,
-                           top + (L - drawn(0.036f * h, regular)) / 2.0f, c, 0.036f * h, a, HAlign::Left, regular, 0.8f);
+            const auto fitted = fit_text(headline, s1, 0.92f * w, regular);
+            head_size = fitted.size;
+            draw_glow_text(target, fitted.text, x + w / 2.0f, yh, accent, fitted.size, a, HAlign::Center, regular, 0.5f);
         }
-        top += L + 1.2f * 0.036f * h;
+
+        // 4. Name, upper-cased in full and fitted inside the card.
+        const float yn = yh + std::fmax(drawn(head_size, regular), r0 / 2.0f + 0.6f * s1) + 0.036f * h;
+        const auto name = fit_text(upper_full(entry.name), 0.043f * h, 0.88f * w, bold);
+        draw_glow_text(target, name.text, x + w / 2.0f, yn, kAmber, name.size, a, HAlign::Center, bold, 0.8f);
+
+        // 5. Time panel.
+        const float yt = yn + drawn(name.size, bold) + 0.036f * h;
+        const float s3 = 0.155f * h;
+        const auto time_panel = drawing::rounded_rect_clamped(x + 0.125f * w, yt - 0.15f * s3, 0.75f * w, 1.4f * s3, r0 / 2.0f);
+        target.fill(time_panel, with_alpha(kPanel, 0.95f * a));
+        target.stroke(time_panel, drawing::Stroke(rgb(0.15f, 0.14f, 0.12f, 0.5f * a), 1.0f));
+        draw_glow_text(target, progress::elapsed_text(r.elapsed), x + w / 2.0f, yt, r.is_kom ? kGold : (r.is_pr ? kTeal : kAmber),
+                       s3, a, HAlign::Center, bold, badge ? 1.5f : 1.0f);
+        float top = yt - 0.15f * s3 + 1.4f * s3 + 0.036f * h;
+
+        // 7. Improvement pill.
+        if (const auto pill = config.show_improvement ? choose_pill(r) : std::nullopt) {
+            const float L = std::fmax(0.069f * h, 1.5f * drawn(0.036f * h, bold));
+            const float R = 0.04f * w;
+            // The pill is as wide as its texts are drawn, label and delta apart.
+            const std::string label = pill->label == "vs KOM" ? "VS KOM" : "VS PR";
+            const std::string delta = text_format::format_signed_delta(pill->delta);
+            const float texts = pill->kind == Pill::Kind::Delta
+                                    ? text_width(label, drawn(0.029f * h, regular), regular) +
+                                          text_width(delta, drawn(0.036f * h, bold), bold) + 0.03f * w
+                                    : 0.6f * L + R / 2.0f +
+                                          text_width(pill->kind == Pill::Kind::Matched ? "MATCHED PR!" : "FIRST ATTEMPT",
+                                                     drawn(0.036f * h, regular), regular);
+            const float M = std::fmin(std::fmax(0.35f * w, texts + 2.0f * R), 0.9f * w);
+            const float mw =
+                pill->kind == Pill::Kind::Delta ? M : std::fmin(std::fmax(1.1f * 0.35f * w, texts + 2.0f * R), 0.9f * w);
+            const Rgba c = pill->kind == Pill::Kind::FirstAttempt                      ? kTeal
+                           : (pill->kind == Pill::Kind::Matched || pill->delta < 0.0f) ? kGreen
+                                                                                       : kRed;
+            const float g = x + (w - mw) / 2.0f;
+            fill_rounded(target, g - 3.0f, top - 2.0f, mw + 6.0f, L + 4.0f, 2.0f + L / 2.0f, with_alpha(c, 0.2f * a));
+            fill_rounded(target, g, top, mw, L, L / 2.0f, with_alpha(c, 0.15f * a));
+            if (pill->kind == Pill::Kind::Delta) {
+                plain_on(target, label, g + R, top + (L - drawn(0.029f * h, regular)) / 2.0f, with_alpha(c, 0.7f * a), 0.029f * h,
+                         HAlign::Left, regular);
+                draw_glow_text(target, delta, g + M - R, top + (L - drawn(0.036f * h, bold)) / 2.0f, c, 0.036f * h, a,
+                               HAlign::Right, bold, 0.8f);
+            } else {
+                const bool matched = pill->kind == Pill::Kind::Matched;
+                const float q = 0.6f * L;
+                target.fill(svg_icons::parse_path(matched ? kTargetIcon : kRocketIcon, g + R + q / 2.0f, top + L / 2.0f, q),
+                            with_alpha(c, a));
+                draw_glow_text(target, matched ? "MATCHED PR!" : "FIRST ATTEMPT", g + R + q + R / 2.0f,
+                               top + (L - drawn(0.036f * h, regular)) / 2.0f, c, 0.036f * h, a, HAlign::Left, regular, 0.8f);
+            }
+            top += L + 1.2f * 0.036f * h;
+        }
+        return top;
+    };
+    // Without statistics the lines stand in the middle of the room above the band, not at its top.
+    float shift = 0.0f;
+    if (!r.comparison) {
+        drawing::RecordingFrame scratch(frame.size());
+        const float last = lines(scratch, y) - 1.2f * 0.036f * h;
+        const float first = y + 0.048f * h;
+        shift = std::fmax(0.0f, ((y + y + h - bh) - (first + last)) / 2.0f);
     }
+    float top = lines(frame, y + shift);
 
     // 8. Statistics.
     if (r.comparison) {

@@ -343,18 +343,23 @@ ExportOutcome<std::unique_ptr<Lens360>> set_up_lenses(AVFormatContext& input, Le
             video.push_back(static_cast<int>(i));
     }
     if (video.size() != 2) return setup_fail("reading the recording", "it doesn't have two lens streams");
-    for (std::size_t lens = 0; lens < 2; ++lens) {
-        auto dec = open_lens_decoder(*input.streams[video[lens]], setup.hw_device);
+    std::vector<av::CodecContextPtr> opened;
+    for (const int stream : video) {
+        auto dec = open_lens_decoder(*input.streams[stream], setup.hw_device);
         if (!dec) return tl::unexpected(dec.error());
-        state->decoders[lens] = std::move(*dec);
-        state->streams[lens] = video[lens];
+        opened.push_back(std::move(*dec));
     }
-    const int S = state->decoders[0]->width;
-    for (const auto& dec : state->decoders)
+    const int S = opened.front()->width;
+    for (const auto& dec : opened)
         if (dec->width != S || dec->height != S)
             return setup_fail("reading the recording", "its lens streams aren't the same square size");
     state->lens_size = static_cast<std::uint32_t>(S);
     if (auto made = make_stitcher(*state, setup); !made) return tl::unexpected(made.error());
+    if (opened.size() != state->decoders.size()) return tl::unexpected(lens_decoder_count_error());
+    for (std::size_t lens = 0; lens < opened.size(); ++lens) {
+        state->decoders[lens] = std::move(opened[lens]);
+        state->streams[lens] = video[lens];
+    }
 
     const AVStream* lens0 = input.streams[video[0]];
     state->time_base = {lens0->time_base.num, lens0->time_base.den};

@@ -46,7 +46,8 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
     const auto plain = [&](std::string_view s, float x, float y, const Rgba& c, float size, HAlign h, const Font& f) {
         drawing::draw_text(frame, s, x, y, c, size, f, h, VAlign::Top);
     };
-    const auto [x, y, w, h] = card;
+    // Plain names, not a structured binding: the lambdas below capture them.
+    const float x = card.x, y = card.y, w = card.w, h = card.h;
     const float r0 = 0.052f * h;
     const bool badge = r.is_pr || r.is_kom;
     // Sizes as drawn: a small card raises its texts to stay legible, and lays them out as raised.

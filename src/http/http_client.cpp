@@ -102,9 +102,18 @@ Error transfer_error(const Transfer& t, CURLcode code) {
 
 }  // namespace
 
+using MultiHandle = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
+
+// Connections are never shared between multi handles: a request of one multi that waits for a
+// free connection to its host is only woken by its own multi, so connections held by another
+// caller's multi would leave it waiting for ever. Each caller borrows a multi (and with it that
+// multi's own connection cache) for the length of its call; only DNS and TLS sessions are shared.
 struct Client::Pool {
     CURLSH* share = nullptr;
     std::mutex locks[CURL_LOCK_DATA_LAST];
+    std::mutex idle_mutex;
+    std::vector<MultiHandle> idle;  // guarded by idle_mutex
+    static constexpr std::size_t kMaxIdle = 8;
 
     Pool() {
         global_init();  // before any other libcurl call, the share's included
@@ -113,12 +122,33 @@ struct Client::Pool {
         curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Pool::lock);
         curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Pool::unlock);
         curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
     ~Pool() {
+        idle.clear();  // their cached connections go before the share they used
         if (share) curl_share_cleanup(share);
+    }
+
+    MultiHandle take() {
+        {
+            std::lock_guard lock(idle_mutex);
+            if (!idle.empty()) {
+                MultiHandle m = std::move(idle.back());
+                idle.pop_back();
+                return m;
+            }
+        }
+        MultiHandle m(curl_multi_init(), &curl_multi_cleanup);
+        // At most six connections to one host, as browsers do; the rest wait their turn in the multi.
+        if (m) curl_multi_setopt(m.get(), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+        return m;
+    }
+    // Back with no transfer left in it; its idle connections serve the next caller.
+    void give_back(MultiHandle m) {
+        if (!m) return;
+        std::lock_guard lock(idle_mutex);
+        if (idle.size() < kMaxIdle) idle.push_back(std::move(m));
     }
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) { static_cast<Pool*>(user)->locks[data].lock(); }
     static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<Pool*>(user)->locks[data].unlock(); }
@@ -182,9 +212,7 @@ Result<Response> Client::perform(const Request& request) const {
 
 std::vector<Result<Response>> Client::perform_all(std::span<const Request> requests) const {
     std::vector<Transfer> transfers(requests.size());
-    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
-    // At most six connections to one host, as browsers do; the rest wait their turn in the multi.
-    if (multi) curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    MultiHandle multi = pool_->take();
     for (std::size_t i = 0; i < requests.size(); ++i) {
         pool_->prepare(options_, requests[i], transfers[i]);
         if (!transfers[i].setup_error && (!multi || curl_multi_add_handle(multi.get(), transfers[i].easy.get()) != CURLM_OK))
@@ -221,12 +249,13 @@ std::vector<Result<Response>> Client::perform_all(std::span<const Request> reque
         curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &t.response.status);
         out.push_back(std::move(t.response));
     }
+    pool_->give_back(std::move(multi));
     return out;
 }
 
 struct MultiSession::State {
     const Client& client;
-    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi{curl_multi_init(), &curl_multi_cleanup};
+    MultiHandle multi{curl_multi_init(), &curl_multi_cleanup};  // its own connections
     struct Entry {
         std::uint64_t id = 0;
         Transfer transfer;

@@ -1,6 +1,7 @@
 #pragma once
-// A pooled HTTP client over libcurl. Each client keeps its own connection cache (shared by every
-// request it runs) and its own time-outs. TLS is always verified against the system CA store;
+// A pooled HTTP client over libcurl. Each client keeps its own idle connections, DNS and TLS
+// session caches and its own time-outs; callers on several threads at once each use connections
+// of their own, and a later call reuses the idle ones. TLS is always verified against the system CA store;
 // only https is allowed, plain http only for loopback hosts; redirects are never followed;
 // proxies come from the environment and are never used for loopback. Nothing is logged here:
 // request headers may carry credentials.

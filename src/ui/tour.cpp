@@ -107,22 +107,26 @@ Rect TourManager::card_rect(TourPlacement placement, std::optional<Rect> a, Size
     return r;
 }
 
-Element TourManager::view_any(const std::function<std::any(TourAction)>& on_action, Size window, Clock::time_point now) const {
+Element TourManager::view_any(const std::function<std::any(TourAction)>& on_action, Size window, Clock::time_point now,
+                              const TourButtonLooks& looks) const {
     const TourStep* s = current();
     if (!s) return space(Length::shrink(), Length::shrink());
     float t = std::clamp(std::chrono::duration<float>(now - changed_at_).count() / std::chrono::duration<float>(kFade).count(),
                          0.0f, 1.0f);
 
-    auto action_button = [&](const char* label, TourAction a, bool primary) {
+    auto action_button = [&](const char* label, TourAction a, bool primary, const ButtonStyleFn& look) {
         Element b = button(text(label).size(14));
         b.node().on_press = on_action(a);
-        b.style(primary ? ButtonStyleFn(styles::button_primary) : ButtonStyleFn(styles::button_text));
+        if (look)
+            b.style(look);
+        else
+            b.style(primary ? ButtonStyleFn(styles::button_primary) : ButtonStyleFn(styles::button_text));
         return b;
     };
     std::size_t count = step_count();
-    std::vector<Element> buttons{action_button("Skip tour", TourAction::Skip, false), horizontal_space()};
-    if (step_ > 0) buttons.push_back(action_button("Back", TourAction::Back, false));
-    buttons.push_back(action_button(step_ + 1 >= count ? "Finish" : "Next", TourAction::Next, true));
+    std::vector<Element> buttons{action_button("Skip tour", TourAction::Skip, false, {}), horizontal_space()};
+    if (step_ > 0) buttons.push_back(action_button("Back", TourAction::Back, false, looks.back));
+    buttons.push_back(action_button(step_ + 1 >= count ? "Finish" : "Next", TourAction::Next, true, looks.next));
 
     Element card =
         container(column({row({text(s->title).size(18).weight(700), horizontal_space(),

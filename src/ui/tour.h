@@ -41,6 +41,12 @@ struct TourEvent {
     bool operator==(const TourEvent&) const = default;
 };
 
+// The looks of the step card's buttons, when the program gives its own.
+struct TourButtonLooks {
+    ButtonStyleFn next;  // Next and Finish
+    ButtonStyleFn back;
+};
+
 class TourManager {
 public:
     // Registers or replaces a tour's steps (an active tour being replaced ends without events).
@@ -79,12 +85,13 @@ public:
     }
 
     // The tour layer (an empty space when no tour is active): dims the window except the highlighted
-    // widget, which stays clickable, and shows the step card.
+    // widget, which stays clickable, and shows the step card. `looks` styles the card's Next/Finish
+    // and Back buttons; the toolkit's own when absent.
     Element view_any(const std::function<std::any(TourAction)>& on_action, Size window,
-                     Clock::time_point now = Clock::now()) const;
+                     Clock::time_point now = Clock::now(), const TourButtonLooks& looks = {}) const;
     template <class M, class F>
-    Element view(F f, Size window, Clock::time_point now = Clock::now()) const {
-        return view_any([f](TourAction a) { return std::any(M(f(a))); }, window, now);
+    Element view(F f, Size window, Clock::time_point now = Clock::now(), const TourButtonLooks& looks = {}) const {
+        return view_any([f](TourAction a) { return std::any(M(f(a))); }, window, now, looks);
     }
 
     // Where the card goes for a step (exposed for tests).

@@ -221,7 +221,9 @@ TEST_F(Offsets, SelectingATrackRowMakesItPrimaryAndTheInspectorsTarget) {
     send(s, T::ToggleClipSelection{id(0)});
     send(s, T::SelectTelemetryTrack{other()});
     EXPECT_EQ(s.document.track_manager.primary_track_id, other());
-    EXPECT_FALSE(s.editor.timeline_canvas.telemetry_tracks[0].selected);
+    // The rows mark the selected track and the active one, which the selection leaves as it was.
+    EXPECT_EQ(s.document.track_manager.active_track_id, s.document.track_manager.entries[0].id);
+    EXPECT_TRUE(s.editor.timeline_canvas.telemetry_tracks[0].selected);
     EXPECT_TRUE(s.editor.timeline_canvas.telemetry_tracks[1].selected);
     EXPECT_TRUE(s.editor.timeline_canvas.selection.clips.empty());
     EXPECT_EQ(s.editor.selected_telemetry_track, other());

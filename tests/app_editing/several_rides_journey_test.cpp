@@ -9,6 +9,7 @@
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app_editor/menu_driving.h"
+#include "compositor/drawing/recording_frame.h"
 #include "core/json/value.h"
 #include "telemetry/importers/export.h"
 #include "ui/timeline/canvas.h"
@@ -208,6 +209,53 @@ TEST_F(SeveralRides, AClickOnARideNameShowsThatRideEverywhere) {
     ASSERT_TRUE(run_until(
         d, [](const AppState& s) { return !s.derived_profiles.builds.deferring; }, 5s));
     ASSERT_NO_FATAL_FAILURE(expect_phone_shown(d.state()));
+}
+
+// The timeline draws the rows as the window shows them: marks and drift labels come from the rows.
+std::vector<std::string> timeline_texts(const AppState& s) {
+    compositor::drawing::RecordingFrame f({1600, 400});
+    s.editor.timeline_canvas.draw(f, {1600, 400}, {});
+    std::vector<std::string> out;
+    for (const auto& op : f.ops_of<compositor::drawing::TextOp>()) out.push_back(op.run.content);
+    return out;
+}
+
+bool row_marked(const AppState& s, std::string_view name) {
+    for (const auto& r : s.editor.timeline_canvas.telemetry_tracks)
+        if (r.name == name) return r.selected;
+    throw std::runtime_error("no row " + std::string(name));
+}
+
+// The timeline marks the ride the readouts show and the one selected, and a ride's drift
+// correction set in the inspector is drawn on its row with its labels.
+TEST_F(SeveralRides, TheTimelineMarksTheShownRideAndDrawsItsDrift) {
+    JourneyDriver d(application());
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_two_rides(d));
+    EXPECT_TRUE(row_marked(d.state(), "own_ride.gpx"));  // the first ride is the one shown
+    EXPECT_FALSE(row_marked(d.state(), "phone_ride.gpx"));
+
+    ASSERT_TRUE(d.click("rail_Files"));
+    ASSERT_TRUE(d.click("phone_ride.gpx"));
+    EXPECT_TRUE(row_marked(d.state(), "phone_ride.gpx"));
+    EXPECT_FALSE(row_marked(d.state(), "own_ride.gpx"));
+
+    // A press on the other ride's row selects it: both rows are marked.
+    ASSERT_NO_FATAL_FAILURE(click_row(d, "own_ride.gpx"));
+    EXPECT_TRUE(row_marked(d.state(), "own_ride.gpx"));
+    EXPECT_TRUE(row_marked(d.state(), "phone_ride.gpx"));
+
+    ASSERT_NO_FATAL_FAILURE(click_row(d, "phone_ride.gpx"));
+    ASSERT_TRUE(d.click("DRIFT CORRECTION"));
+    ASSERT_TRUE(d.click("Set Start Drift"));
+    for (int i = 0; i < 5; ++i) press(d, ui::keys::Right);
+    ASSERT_TRUE(d.click("Set End Drift"));
+    ASSERT_TRUE(d.click("+1s"));
+    const auto& phone = ride_named(d.state(), "phone_ride.gpx");
+    ASSERT_TRUE(phone.drift_correction);
+    EXPECT_EQ(phone.drift_correction->end_adjustment_seconds, 1.0);
+    const auto texts = timeline_texts(d.state());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Start Drift"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "End Drift +1.0s"), texts.end());
 }
 
 // Two rides of different years merged on one timeline: each channel one of them holds is in the

@@ -63,6 +63,12 @@ bool has_action(const Task& t, Kind kind) {
     return false;
 }
 
+bool emits_show_editor_tour(const Task& t) {
+    for (const auto& a : t.actions())
+        if (const auto* m = std::any_cast<Message>(&a.message); m && get_if<Message::ShowEditorTour>(&*m)) return true;
+    return false;
+}
+
 bool emits_close_request(const Task& t) {
     for (const auto& a : t.actions())
         if (const auto* m = std::any_cast<Message>(&a.message); m && get_if<Message::CloseRequested>(&*m)) return true;
@@ -129,8 +135,8 @@ TEST_F(MenuActions, EveryItemOfTheBarReachesItsAction) {
         {"What's New...",
          {none, [](const AppState& s, const Task&) { return s.shell.show_whats_new && s.shell.whats_new_version == "1.7.12"; }}},
         {"Keyboard Shortcuts...", {none, [](const AppState& s, const Task&) { return s.editor.keyboard_shortcuts_visible; }}},
-        // The editor tour was finished: Show Tour runs it again.
-        {"Show Tour", {none, [](const AppState& s, const Task&) { return s.editor.tour_manager.active_tour() == "editor"; }}},
+        // In the editor, Show Tour asks for the editor's tour (ShowTour.* shows it running).
+        {"Show Tour", {none, [](const AppState&, const Task& t) { return emits_show_editor_tour(t); }}},
         {"Copy Diagnostic Info",
          {none,
           [](const AppState& s, const Task& t) {

@@ -471,6 +471,67 @@ TEST(LapOutline, TheTrackMapDrawsTheChosenLapsRoute) {
     EXPECT_TRUE(track_map) << "the motorsport layout shows the track map";
 }
 
+// The lap widgets hear of a lap completed only when playing crosses its end: jumps over lap ends,
+// forward or back, raise nothing.
+TEST(LapEvents, OnlyPlayingAcrossALapEndRaisesOne) {
+    auto clock = std::make_shared<MonoClock::time_point>(MonoClock::now());
+    editor_testing::JourneyStart start;
+    start.seed = [clock](AppState& s) { s.now = [clock] { return *clock; }; };
+    editor_testing::JourneyDriver d(editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>(), start));
+    editor_testing::FakeZenity zenity;
+    // The second lap's time (58 s from its first row at 60 s) ends it at 118 s; the third lap's rows
+    // begin at 120 s.
+    zenity.answer_telemetry(ring_session());
+    ASSERT_TRUE(d.click("Import Telemetry"));
+    ASSERT_TRUE(editor_testing::run_until(d, [](const AppState& s) { return s.derived_profiles.laps != nullptr; }));
+    const auto& memory = d.state().derived_profiles.lap_memory;
+    // What each tick left for the lap widgets; a frame that did not move the playhead shows the
+    // same event again, which is no new one.
+    std::vector<LapEvent> events;
+    std::vector<double> lap_changes;
+    const auto play_for = [&](std::chrono::milliseconds total) {
+        for (auto t = 0ms; t < total; t += 33ms) {
+            *clock += 33ms;
+            d.advance(33ms, 33ms);
+            if (const auto& e = memory.lap_event; e && (events.empty() || events.back().time != e->time)) events.push_back(*e);
+            if (const auto& c = memory.lap_change; c && (lap_changes.empty() || lap_changes.back() != c->time))
+                lap_changes.push_back(c->time);
+        }
+    };
+
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(d.click("transport.forward"));  // to 100 s, past the first lap's end
+    EXPECT_NEAR(d.state().playhead_time, 100.0, 1e-6);
+    EXPECT_FALSE(memory.lap_event);
+    EXPECT_FALSE(memory.lap_change);
+    ASSERT_TRUE(memory.previous);
+    EXPECT_EQ(memory.previous->completed_laps, std::optional<std::size_t>(1));
+
+    d.key(' ');
+    ASSERT_TRUE(d.state().is_playing());
+    play_for(25s);
+    ASSERT_EQ(events.size(), 1u) << "one event, on the tick that crossed 118 s";
+    EXPECT_EQ(events[0].kind, LapEvent::Kind::Completed);
+    EXPECT_GE(events[0].time, 118.0);
+    EXPECT_LT(events[0].time, 118.5);
+    EXPECT_EQ(events[0].previous_completed, 1u);
+    EXPECT_EQ(events[0].completed, std::optional<std::size_t>(2));
+    ASSERT_EQ(lap_changes.size(), 1u) << "the next lap under the playhead, once";
+    EXPECT_GE(lap_changes[0], 120.0);
+    EXPECT_LT(lap_changes[0], 120.5);
+
+    // Back across the lap's end while playing: the jump raises nothing, playing across it again does.
+    events.clear();
+    lap_changes.clear();
+    ASSERT_TRUE(d.click("transport.back"));
+    EXPECT_LT(d.state().playhead_time, 118.0);
+    EXPECT_FALSE(memory.lap_event);
+    play_for(12s);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, LapEvent::Kind::Completed);
+    EXPECT_GE(events[0].time, 118.0);
+    EXPECT_EQ(lap_changes.size(), 1u);
+}
+
 // A marker size picked once the undo history is full still pops its picker: the step it takes
 // drops the oldest one, so the history's depth stays where it was.
 TEST(TileMapMarker, APickPopsItsRowWithAFullUndoHistory) {

@@ -1,7 +1,11 @@
 // The pooled client against a loopback server: limits, redirects, order, address rules.
 #include "http/http_client.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 #include "common/loopback_server.h"
@@ -58,6 +62,49 @@ TEST(HttpAddresses, HttpsAnywhereHttpOnlyOnLoopback) {
     EXPECT_EQ(percent_encode("a-b.c_d~e f"), "a-b.c_d~e%20f");
     EXPECT_EQ(status_text(502), "502 Bad Gateway");
     EXPECT_EQ(status_text(299), "299 <unknown status code>");
+}
+
+// Callers on several threads at once, as the segment loader issues them: more requests to one
+// host are open together than one caller's connection cap allows. Each caller must get its answers
+// even though the other callers hold connections to the same host.
+TEST(HttpClient, CallersOnSeveralThreadsAllGetTheirAnswers) {
+    constexpr int kThreads = 8, kPerThread = 2;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int seen = 0;
+    // Each answer waits (with a generous limit) until more requests are open than one caller's cap
+    // of six: those connections to the host exist together. (The server has at least 8 workers.)
+    LoopbackServer server([&](const LoopbackServer::Seen& r) {
+        std::unique_lock lock(mutex);
+        ++seen;
+        arrived.notify_all();
+        arrived.wait_for(lock, std::chrono::seconds(5), [&] { return seen >= 7; });
+        return LoopbackServer::Reply{200, r.path, {}};
+    });
+    const Client client(ClientOptions{});
+    for (int round = 0; round < 3; ++round) {
+        {
+            std::lock_guard lock(mutex);
+            seen = 0;
+        }
+        std::vector<std::future<std::vector<Result<Response>>>> callers;
+        for (int t = 0; t < kThreads; ++t)
+            callers.push_back(std::async(std::launch::async, [&, t] {
+                std::vector<Request> requests;
+                for (int k = 0; k < kPerThread; ++k)
+                    requests.push_back({"GET", server.base() + "/r" + std::to_string(t) + "-" + std::to_string(k), {}, {}});
+                return client.perform_all(requests);
+            }));
+        for (int t = 0; t < kThreads; ++t) {
+            auto answers = callers[static_cast<std::size_t>(t)].get();
+            ASSERT_EQ(answers.size(), static_cast<std::size_t>(kPerThread));
+            for (int k = 0; k < kPerThread; ++k) {
+                const auto& a = answers[static_cast<std::size_t>(k)];
+                ASSERT_TRUE(a) << a.error().message;
+                EXPECT_EQ(a->body, "/r" + std::to_string(t) + "-" + std::to_string(k));
+            }
+        }
+    }
 }
 
 // A slow server behind a cap on connections: a request's time-out counts from its start on the

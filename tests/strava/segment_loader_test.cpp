@@ -1,7 +1,9 @@
 // The per-segment pieces: gradient profiles, efforts summaries, the loader's cache use, ghosts.
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <mutex>
 
 #include "common/log_capture.h"
 #include "common/loopback_server.h"
@@ -114,6 +116,43 @@ TEST(SegmentBatch, CacheHitsAndDerivedGradientsSaveRequests) {
     EXPECT_FALSE(missed[0].gradient);  // the answer "[]" holds no streams object
     EXPECT_TRUE(missed[0].gradient_error);
     EXPECT_TRUE(SegmentEffortsCache::instance().get(73));
+}
+
+// The segments of a batch load side by side: more of their requests are open together than one
+// caller's six connections to a host, and each segment's streams and efforts come back whole.
+TEST(SegmentBatch, TheSegmentsOfABatchLoadAtOnce) {
+    StravaRateLimit::shared().reset();
+    clear_all_caches();
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int open = 0;
+    // An answer waits (with a generous limit) until seven requests are open; a server that never
+    // sees them together answers 503. (The stand-in server has at least 8 workers.)
+    test::LoopbackServer server([&](const test::LoopbackServer::Seen& r) {
+        std::unique_lock lock(mutex);
+        ++open;
+        arrived.notify_all();
+        if (!arrived.wait_for(lock, seconds(20), [&] { return open >= 7; })) return test::LoopbackServer::Reply{503, "{}", {}};
+        if (r.path.ends_with("/streams")) return test::LoopbackServer::Reply{200, R"({"altitude": {"data": [100, 101, 102]}})", {}};
+        return test::LoopbackServer::Reply{200, "[]", {}};
+    });
+    const StravaClient client("t", server.base());
+    std::vector<activities::EffortResponse> efforts(8);
+    std::vector<BatchItem> batch;
+    for (std::size_t i = 0; i < efforts.size(); ++i) {
+        efforts[i].segment.id = 200 + static_cast<std::int64_t>(i);
+        efforts[i].segment.name = "S" + std::to_string(i);
+        batch.emplace_back(i, &efforts[i]);
+    }
+    auto results = load_segment_batch_parallel(client, 100, batch, nullptr);
+    ASSERT_EQ(results.size(), 8u);
+    EXPECT_EQ(server.requests().size(), 16u);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].index, i);
+        EXPECT_EQ(results[i].segment_id, 200 + static_cast<std::int64_t>(i));
+        EXPECT_TRUE(results[i].efforts) << results[i].efforts_error.value_or("");
+        EXPECT_EQ(results[i].gradient, (std::vector<float>{100, 101, 102})) << results[i].gradient_error.value_or("");
+    }
 }
 
 TEST(GhostSeries, RelativeSamplesInDistanceOrder) {

@@ -48,6 +48,10 @@ void on_dismiss_auto_sync_failure_hint(EditorViewState& editor);
 void on_never_show_auto_sync_failure_hint(AppState& state);
 void on_set_keyboard_shortcuts_hidden(EditorViewState& editor, Message::SetKeyboardShortcutsHidden&& payload);
 void on_tour_anchor_bounds(EditorViewState& editor, Message::TourAnchorBounds&& payload);
+// A tour asked for again starts from its first step, even when it was finished before; the
+// preferences keep their record of the finished tours.
+void on_show_welcome_tour(EditorViewState& editor);
+void on_show_editor_tour(EditorViewState& editor);
 // The comparison rows of their own: a rider shown or hidden, the riders list unfolded or folded.
 void toggle_athlete_visibility(Document& document, TelemetryTrackId track_id);
 void toggle_athletes_expanded(EditorViewState& editor);

@@ -97,6 +97,19 @@ void on_tour_anchor_bounds(EditorViewState& editor, Message::TourAnchorBounds&& 
         editor.tour_manager.set_anchor_bounds(ui::Rect{b.x, b.y, b.width, b.height});
 }
 
+void on_show_welcome_tour(EditorViewState& editor) {
+    auto& tours = editor.tour_manager;
+    const std::string id(tour::kWelcomeTourId);
+    tours.forget_completion(id);
+    tours.register_tour(id, tour::welcome_tour_steps());
+    (void)tours.start(id);  // ends a tour that runs; the common ending measures the new anchor
+}
+
+void on_show_editor_tour(EditorViewState& editor) {
+    editor.tour_manager.forget_completion(std::string(tour::kEditorTourId));
+    start_editor_tour(editor);
+}
+
 // Reads nothing: the tick only wakes the loop, and the common ending shows the state as it is.
 void on_refresh_tick(const AppState&) {}
 

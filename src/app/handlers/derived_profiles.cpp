@@ -363,6 +363,41 @@ void refresh_speed_summary(AppState& state) {
     speed_summary_from(state, prints);
 }
 
+LapSample lap_sample_of(const tm::LapState& lap, double track_time) {
+    LapSample s;
+    s.lap_number = lap.lap_number;
+    s.completed_laps = lap.completed_laps.size();
+    s.lap_start = track_time - lap.elapsed_in_lap;
+    return s;
+}
+
+void record_lap_transition(AppState& state, std::optional<LapSample> sample) {
+    auto& m = state.derived_profiles.lap_memory;
+    if (!sample) {
+        m = {};
+        return;
+    }
+    const double now = state.playhead_time;
+    if (m.previous && m.previous->completed_laps) {
+        const std::size_t before = *m.previous->completed_laps;
+        if (!sample->completed_laps)
+            m.lap_event = LapEvent{LapEvent::Kind::Cleared, now, before, std::nullopt};
+        else if (*sample->completed_laps > before)
+            m.lap_event = LapEvent{LapEvent::Kind::Completed, now, before, sample->completed_laps};
+        else
+            m.lap_event.reset();
+    }
+    // Starts are taken as the sample time less the time into the lap: equal within rounding.
+    const auto same_start = [](const std::optional<double>& a, const std::optional<double>& b) {
+        return a && b && std::fabs(*a - *b) <= 1e-6;
+    };
+    if (!m.previous || (sample->lap_number && same_start(sample->lap_start, m.previous->lap_start)))
+        m.lap_change.reset();
+    else
+        m.lap_change = LapChangeMarker{sample->lap_number.has_value(), sample->lap_start, m.previous->lap_start, now, *sample};
+    m.previous = std::move(sample);
+}
+
 void refresh_all_derived_profiles(AppState& state) {
     // Each track's print is taken once; every profile whose inputs are unchanged is reused.
     TrackPrints prints;

@@ -9,6 +9,7 @@
 
 #include "app/profiles/athlete_profiles.h"
 #include "app/state/app_state.h"
+#include "app/state/derived_profiles.h"
 #include "compositor/canvas/canvas_records.h"
 #include "compositor/widgets/splits.h"
 
@@ -47,6 +48,12 @@ void refresh_athlete_entries(const Document& document, DerivedProfiles& derived,
 // (from files or Strava, switched on) and a multi-rider widget in the layout, every rider takes
 // part and the canvas gets the rider rows, their routes and the climb line; otherwise those go.
 void refresh_overlay_rider_samples(AppState& state, double telemetry_time);
+
+// The lap sample of a lap state at the track time it was taken.
+[[nodiscard]] LapSample lap_sample_of(const corvanta::telemetry::LapState& lap, double track_time);
+// Compares a sample taken while playing with the remembered one and raises the lap-completed event
+// and the lap-change marker; no sample forgets everything.
+void record_lap_transition(AppState& state, std::optional<LapSample> sample);
 
 // Fills the Kelvo inspector's field texts with every parameter's value in force, keyed by
 // overlay id, U+001F and the parameter's override key; overlays whose configuration does not

@@ -85,6 +85,17 @@ void show_rows(AppState& state) {
         tc.set_overlay_bars(std::move(bars));
     animation_tracks::rebuild_animation_rows(state.editor, doc);
     segment_tracking::sync_segments_to_timeline(state);
+    // The telemetry rows mark the active ride and the selected one, whichever handler changed
+    // either; the rows themselves are rebuilt only when the tracks change.
+    const auto& active = doc.track_manager.active_track_id;
+    const auto& selected = state.editor.selected_telemetry_track;
+    bool marks_changed = false;
+    for (auto& row : tc.telemetry_tracks) {
+        const bool marked = (active && row.id == *active) || (selected && row.id == *selected);
+        marks_changed |= row.selected != marked;
+        row.selected = marked;
+    }
+    if (marks_changed) tc.clear_cache();
 }
 
 // The sport the primary ride's file names: a ride has its own, apart from the project's choice.

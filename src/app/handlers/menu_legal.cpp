@@ -52,13 +52,10 @@ Task show_tour(AppState& s) {
     const std::string id(s.sync_view.modal_open       ? tour::kSyncTourId
                          : s.screen == Screen::Editor ? tour::kEditorTourId
                                                       : tour::kWelcomeTourId);
+    if (id == tour::kEditorTourId) return Task::done(Message::ShowEditorTour{});
+    if (id == tour::kWelcomeTourId) return Task::done(Message::ShowWelcomeTour{});
     s.editor.tour_manager.forget_completion(id);
-    if (id == tour::kEditorTourId) {
-        start_editor_tour(s.editor);
-    } else {
-        if (id == tour::kWelcomeTourId) s.editor.tour_manager.register_tour(id, tour::welcome_tour_steps());
-        (void)s.editor.tour_manager.start(id);
-    }
+    (void)s.editor.tour_manager.start(id);
     // The new step's highlighted widget is measured like after any other message.
     return common_ending(s);
 }

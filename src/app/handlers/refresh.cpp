@@ -10,6 +10,7 @@
 #include "app/handlers/tilemap.h"
 #include "app/handlers/undo.h"
 #include "app/profiles/track_fingerprint.h"
+#include "app/state/athlete_rows.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/playback_session.h"
 #include "app/steps/np_calculator.h"
@@ -108,31 +109,14 @@ void refresh_timeline_rows(AppState& state) {
     }
     if (!state.document.track_manager.entries.empty()) {
         const auto shared = undo::shared_tracks(state);
-        for (std::size_t i = 0; i < shared->entries.size(); ++i) {
-            const auto& e = shared->entries[i];
-            ui::timeline::TelemetryTrackRow row;
-            row.track = std::shared_ptr<const corvanta::telemetry::TelemetryTrack>(shared, &e.track);
-            row.id = e.id;
-            row.duration = e.track.duration_seconds().value_or(0.0);
-            row.offset = e.offset_seconds;
-            // The same colour the tracks panel shows for this track.
-            const ui::Color c = views::track_display_colour(e, i);
-            row.colour = {c.r, c.g, c.b, c.a};
-            row.trim_end = row.duration;
-            if (e.trim) {
-                // A stored trim is shown limited to the track's length.
-                row.trim_start = std::fmin(std::fmax(e.trim->start, 0.0), row.duration);
-                row.trim_end = std::fmin(std::fmax(e.trim->end, row.trim_start), row.duration);
-            }
-            row.enabled = e.enabled;
-            row.name = e.name;
+        rows = athlete_rows_from_tracks(shared, 0, shared->active_track_id, state.editor.selected_telemetry_track);
+        for (auto& row : rows) {
             // A row showing the very same copy keeps its summary: the copy never changes, and the
             // old row holds it, so no other track can sit at that address.
             for (const auto& old : tc.telemetry_tracks)
                 if (old.track.get() == row.track.get() && old.summary) row.summary = old.summary;
             if (std::isfinite(row.duration))
                 telemetry_end = std::fmax(telemetry_end.value_or(0.0), std::fmax(row.offset, 0.0) + row.duration);
-            rows.push_back(std::move(row));
         }
         // The widget's telemetry span reaches the end of the last track.
         tc.telemetry_duration = telemetry_end;
@@ -247,6 +231,14 @@ void refresh_canvas(AppState& state, double t, bool playing) {
             batch.section_stats = std::move(stats);
     batch.lap_time = track_t;
     batch.lap_state = d.laps ? d.laps->state_at(track_t) : std::nullopt;
+    std::optional<LapSample> lap;
+    if (*batch.lap_state) lap = lap_sample_of(**batch.lap_state, track_t);
+    if (playing) {
+        record_lap_transition(state, std::move(lap));
+    } else {
+        // A jump starts the comparison afresh, so it never raises a lap event.
+        state.derived_profiles.lap_memory = LapMemory{std::move(lap), std::nullopt, std::nullopt};
+    }
     batch.elevation_summary_sample = d.elevation_summary ? d.elevation_summary->sample_at(profile_t) : std::nullopt;
     // Segments entered or left at this playhead come first; the canvas then draws a copy of the
     // editor's segment state, with the playhead time it belongs to.

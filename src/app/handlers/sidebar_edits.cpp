@@ -179,8 +179,8 @@ void toggle_category_collapsed(EditorViewState& editor, std::uint8_t category) {
 
 void toggle_inspector_section(EditorViewState& editor, std::uint8_t set_selector, std::string key) {
     // Selector 0 is the video clip inspector's set, any other the telemetry clip inspector's.
-    auto& open = set_selector == 0 ? editor.inspector_open_sections.video_clip : editor.inspector_open_sections.telemetry_clip;
-    if (!open.erase(key)) open.insert(std::move(key));
+    using Kind = InspectorSectionSets::Kind;
+    editor.inspector_open_sections.toggle(set_selector == 0 ? Kind::VideoClip : Kind::TelemetryClip, std::move(key));
 }
 
 void select_video_clip(AppState& state, ClipId clip) {

@@ -118,7 +118,6 @@ bool is_primary(const Document& document, const TelemetryTrackId& id) { return d
 // Whole state: the document's primary track changes, and the canvas drops its other selections.
 void select_track(AppState& state, TelemetryTrackId track) {
     state.document.track_manager.primary_track_id = track;
-    for (auto& r : state.editor.timeline_canvas.telemetry_tracks) r.selected = r.id == track;
     auto& tc = state.editor.timeline_canvas;
     tc.clear_cache();
     selection::clear_overlay_and_animation_selection(state);

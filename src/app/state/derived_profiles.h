@@ -81,6 +81,39 @@ struct ProfileBuildQueue {
     std::shared_ptr<ProfileAnswers> answers;
 };
 
+// The lap at one playhead position: its number, the laps completed so far and its start (track
+// seconds); each absent before the first lap.
+struct LapSample {
+    std::optional<std::uint16_t> lap_number;
+    std::optional<std::size_t> completed_laps;
+    std::optional<double> lap_start;
+    bool operator==(const LapSample&) const = default;
+};
+
+// Raised while playing when the completed-lap count grows, or cleared when it disappears.
+struct LapEvent {
+    enum class Kind : std::uint8_t { Completed, Cleared };
+    Kind kind = Kind::Completed;
+    double time = 0.0;  // the playhead
+    std::size_t previous_completed = 0;
+    std::optional<std::size_t> completed;
+};
+
+// Raised while playing when the lap under the playhead changes.
+struct LapChangeMarker {
+    bool has_lap = false;
+    std::optional<double> lap_start, previous_lap_start;
+    double time = 0.0;  // the playhead
+    LapSample lap;
+};
+
+// The last lap sample and the events the lap widgets have not taken yet.
+struct LapMemory {
+    std::optional<LapSample> previous;
+    std::optional<LapEvent> lap_event;
+    std::optional<LapChangeMarker> lap_change;
+};
+
 struct DerivedProfiles {
     std::shared_ptr<const telemetry::display_averaging::DisplayAveragingSeries> averaging;
     std::shared_ptr<const telemetry::ZoneProfile> zones;
@@ -94,6 +127,7 @@ struct DerivedProfiles {
     std::shared_ptr<const telemetry::SplitsProfile> splits;
     std::shared_ptr<const telemetry::LapProfile> laps;
     std::optional<double> max_lean_angle;
+    LapMemory lap_memory;
     // One profile set per track, for the overlays bound to that athlete.
     std::map<telemetry::TelemetryTrackId, std::shared_ptr<const handlers::compare::AthleteProfiles>> athletes;
     // What the slots above were built from, for reuse while it is unchanged.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,8 +25,18 @@ namespace corvanta::app {
 
 // The open sections of the clip inspectors, by key; not saved with the project.
 struct InspectorSectionSets {
+    enum class Kind : std::uint8_t { VideoClip = 0, TelemetryClip = 1 };
     std::set<std::string> video_clip;
     std::set<std::string> telemetry_clip;
+
+    [[nodiscard]] bool is_open(Kind kind, std::string_view name) const {
+        return (kind == Kind::VideoClip ? video_clip : telemetry_clip).contains(std::string(name));
+    }
+    // Closes an open section, opens a closed one.
+    void toggle(Kind kind, std::string name) {
+        auto& set = kind == Kind::VideoClip ? video_clip : telemetry_clip;
+        if (!set.erase(name)) set.insert(std::move(name));
+    }
 };
 
 enum class SidebarSide : std::uint8_t { Left, Right };

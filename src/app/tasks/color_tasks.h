@@ -26,6 +26,15 @@ std::optional<std::string> picked_color_text(const std::optional<ui::Rgb8>& pick
 // Colour form: components divided by 255, alpha 1.
 std::optional<ui::Color> picked_color(const std::optional<ui::Rgb8>& picked);
 
+// The text-form message of the chooser's outcome: `make("#RRGGBB")`, or none for a cancel, so that
+// closing the chooser never resets a colour.
+template <class M, class F>
+std::optional<M> picked_color_text_message(const F& make, const std::optional<ui::Rgb8>& picked) {
+    auto text = picked_color_text(picked);
+    if (!text) return std::nullopt;
+    return M(make(std::move(*text)));
+}
+
 // Colour form task: `wrap(std::optional<ui::Color>)`; a cancel delivers the empty optional (its
 // handler leaves the colour alone) with the captured context values.
 template <class M, class F>
@@ -55,9 +64,7 @@ ui::Task<M> color_text_task(std::string title, std::string default_hex, F wrap, 
         } catch (...) {
             picked.reset();
         }
-        auto text = picked_color_text(picked);
-        if (!text) return std::nullopt;
-        return M(wrap(std::move(*text)));
+        return picked_color_text_message<M>(wrap, picked);
     });
     return std::move(task).holding_window();  // a chooser of its own: the window waits for it
 }

@@ -2,6 +2,7 @@
 
 #include "app/state/app_shell_state.h"
 #include "app/state/editor_view_state.h"
+#include "app/views/look/button_style.h"
 #include "app/views/modal_keys.h"
 #include "menu/native_menu.h"
 #include "ui/style.h"
@@ -24,9 +25,12 @@ ui::Element menu_bar_row(const AppState& state) {
 }
 
 ui::Element tour_layer(const AppState& state) {
+    // The card's actions in the editor's accent; Back in the card's body text colour.
+    static const ui::TourButtonLooks looks{button_style::filled(button_style::ACCENT),
+                                           button_style::colored_text(ui::Color{0.78f, 0.78f, 0.82f, 1.0f})};
     return state.editor.tour_manager.view<Message>(
         [](ui::TourAction a) { return Message::TourAction{static_cast<std::uint8_t>(a)}; },
-        ui::Size{state.shell.window_width, state.shell.window_height});
+        ui::Size{state.shell.window_width, state.shell.window_height}, ui::Clock::now(), looks);
 }
 
 ui::Element about_dialog(const EditorViewState& editor) {

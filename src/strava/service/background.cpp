@@ -1,6 +1,7 @@
 #include "strava/service/background.h"
 
 #include <algorithm>
+#include <future>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -89,6 +90,74 @@ struct Task {
     std::optional<std::string> efforts_error;
 };
 
+// One segment's task: the gradient from the activity when it can, the caches, then whatever is
+// still missing from the service, the streams and the efforts in flight together.
+Task load_segment(const StravaClient& client, std::size_t index, const activities::EffortResponse& effort,
+                  const ActivityStreams* streams) {
+    const auto& streams_cache = SegmentStreamsCache::instance();
+    const auto& efforts_cache = SegmentEffortsCache::instance();
+    Task t;
+    t.effort = &effort;
+    t.index = index;
+    const std::int64_t id = effort.segment.id;
+    log::event(log::Level::Info, kTarget, "[SERVICE] Processing segment in load_segment_batch_parallel",
+               {{"segment_id", id}, {"segment_name", effort.segment.name}});
+    if (streams) {
+        if (auto cut = segment_streams_from_activity(*streams, effort.start_index, effort.end_index))
+            t.derived = gradient_profile_from_streams(*cut);
+        if (t.derived)
+            log::event(log::Level::Info, kTarget, "[GRADIENT] Derived from activity streams (0 API calls)",
+                       {{"segment_id", id},
+                        {"segment_name", effort.segment.name},
+                        {"start_index", effort.start_index},
+                        {"end_index", effort.end_index}});
+    }
+    if (!t.derived) {
+        t.streams = streams_cache.get(id);
+        t.streams_cached = t.streams.has_value();
+    }
+    t.efforts = efforts_cache.get(id);
+    t.efforts_cached = t.efforts.has_value();
+    if (!t.derived)
+        log::event(log::Level::Info, kTarget, "[SERVICE] Cache check complete (gradient not derived)",
+                   {{"segment_id", id}, {"streams_cached", t.streams_cached}, {"efforts_cached", t.efforts_cached}});
+
+    std::future<StravaResult<SegmentStreams>> fetched_streams;
+    if (!t.derived && !t.streams_cached) {
+        log::event(log::Level::Info, kTarget, "[GRADIENT] Fetching from Strava API (cache miss)", {{"segment_id", id}});
+        fetched_streams = std::async(std::launch::async, [&client, id] { return client::segments::get_segment_streams(client, id); });
+    }
+    if (!t.efforts_cached) {
+        auto e = client::segments::get_segment_efforts(client, id);
+        if (e) {
+            efforts_cache.store(id, *e);
+            t.efforts = std::move(*e);
+        } else {
+            t.efforts_error = e.error().display();
+        }
+    }
+    if (fetched_streams.valid()) {
+        auto s = fetched_streams.get();
+        if (s) {
+            streams_cache.store(id, *s);
+            t.streams = std::move(*s);
+        } else {
+            t.streams_error = s.error().display();
+        }
+    }
+
+    if (t.streams_cached || t.efforts_cached) {
+        const int saved = (t.streams_cached ? 1 : 0) + (t.derived ? 1 : 0) + (t.efforts_cached ? 1 : 0);
+        log::event(log::Level::Info, kTarget, fmt::format("[STRAVA LOAD] Segment data loaded (saved {} API call(s))", saved),
+                   {{"segment_id", id},
+                    {"segment_name", effort.segment.name},
+                    {"streams_cached", t.streams_cached},
+                    {"efforts_cached", t.efforts_cached},
+                    {"gradient_derived", t.derived.has_value()}});
+    }
+    return t;
+}
+
 }  // namespace
 
 void LoadContext::pause(std::chrono::seconds s) const {
@@ -139,74 +208,18 @@ std::optional<std::vector<float>> gradient_profile_from_streams(const SegmentStr
 
 std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& client, std::int64_t activity_id,
                                                            std::span<const BatchItem> batch, const ActivityStreams* streams) {
-    const auto& streams_cache = SegmentStreamsCache::instance();
-    const auto& efforts_cache = SegmentEffortsCache::instance();
     const auto& activity_cache = ActivityStreamsCache::instance();
 
+    // One task per segment, all at once; each runs its own missing requests side by side.
+    std::vector<std::future<Task>> running;
+    running.reserve(batch.size());
+    for (const auto& [index, effort] : batch)
+        running.push_back(std::async(std::launch::async, [&client, streams, index = index, effort = effort] {
+            return load_segment(client, index, *effort, streams);
+        }));
     std::vector<Task> tasks;
-    std::vector<std::string> endpoints;
-    std::vector<std::pair<std::size_t, bool>> owners;  // task, true for a streams request
-    for (const auto& [index, effort] : batch) {
-        Task t;
-        t.effort = effort;
-        t.index = index;
-        const std::int64_t id = effort->segment.id;
-        log::event(log::Level::Info, kTarget, "[SERVICE] Processing segment in load_segment_batch_parallel",
-                   {{"segment_id", id}, {"segment_name", effort->segment.name}});
-        if (streams) {
-            if (auto cut = segment_streams_from_activity(*streams, effort->start_index, effort->end_index))
-                t.derived = gradient_profile_from_streams(*cut);
-            if (t.derived)
-                log::event(log::Level::Info, kTarget, "[GRADIENT] Derived from activity streams (0 API calls)",
-                           {{"segment_id", id},
-                            {"segment_name", effort->segment.name},
-                            {"start_index", effort->start_index},
-                            {"end_index", effort->end_index}});
-        }
-        if (!t.derived) {
-            t.streams = streams_cache.get(id);
-            t.streams_cached = t.streams.has_value();
-        }
-        t.efforts = efforts_cache.get(id);
-        t.efforts_cached = t.efforts.has_value();
-        if (!t.derived)
-            log::event(log::Level::Info, kTarget, "[SERVICE] Cache check complete (gradient not derived)",
-                       {{"segment_id", id}, {"streams_cached", t.streams_cached}, {"efforts_cached", t.efforts_cached}});
-        if (!t.derived && !t.streams_cached) {
-            log::event(log::Level::Info, kTarget, "[GRADIENT] Fetching from Strava API (cache miss)", {{"segment_id", id}});
-            endpoints.push_back(client::segments::streams_endpoint(id));
-            owners.emplace_back(tasks.size(), true);
-        }
-        if (!t.efforts_cached) {
-            endpoints.push_back(client::segments::efforts_endpoint(id));
-            owners.emplace_back(tasks.size(), false);
-        }
-        tasks.push_back(std::move(t));
-    }
-
-    // Every segment's missing requests in flight at once.
-    auto bodies = client.get_bodies(endpoints);
-    for (std::size_t k = 0; k < bodies.size(); ++k) {
-        Task& t = tasks[owners[k].first];
-        const std::int64_t id = t.effort->segment.id;
-        if (owners[k].second) {
-            auto s = bodies[k] ? client::segments::read_streams_body(*bodies[k]) : tl::unexpected(bodies[k].error());
-            if (s) {
-                streams_cache.store(id, *s);
-                t.streams = std::move(*s);
-            } else {
-                t.streams_error = s.error().display();
-            }
-        } else {
-            auto e = bodies[k] ? client::segments::read_efforts_body(*bodies[k]) : tl::unexpected(bodies[k].error());
-            if (e) {
-                efforts_cache.store(id, *e);
-                t.efforts = std::move(*e);
-            } else {
-                t.efforts_error = e.error().display();
-            }
-        }
-    }
+    tasks.reserve(running.size());
+    for (auto& f : running) tasks.push_back(f.get());
 
     std::vector<SegmentLoadResult> results;
     struct GhostFetch {
@@ -219,15 +232,6 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
     std::vector<std::int64_t> ghost_rides;  // the ride of each endpoint: one request a ride
     for (Task& t : tasks) {
         const auto& seg = t.effort->segment;
-        if (t.streams_cached || t.efforts_cached) {
-            const int saved = (t.streams_cached ? 1 : 0) + (t.derived ? 1 : 0) + (t.efforts_cached ? 1 : 0);
-            log::event(log::Level::Info, kTarget, fmt::format("[STRAVA LOAD] Segment data loaded (saved {} API call(s))", saved),
-                       {{"segment_id", seg.id},
-                        {"segment_name", seg.name},
-                        {"streams_cached", t.streams_cached},
-                        {"efforts_cached", t.efforts_cached},
-                        {"gradient_derived", t.derived.has_value()}});
-        }
         SegmentLoadResult r;
         r.name = seg.name;
         r.index = t.index;

@@ -48,11 +48,7 @@ void StravaService::cancel() {
     (void)send(command::Cancel{});
 }
 
-std::vector<StravaEvent> StravaService::drain_events() {
-    std::vector<StravaEvent> out;
-    while (auto e = shared_->events.try_recv()) out.push_back(std::move(*e));
-    return out;
-}
+std::optional<StravaEvent> StravaService::try_recv_event() { return shared_->events.try_recv(); }
 
 std::optional<StravaEvent> StravaService::next_event(std::chrono::milliseconds timeout) {
     return shared_->events.recv_timeout(timeout);

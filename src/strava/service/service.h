@@ -50,8 +50,8 @@ public:
                                                              TokenResponse tokens);
     void cancel();
 
-    // Every event queued now, in the order sent.
-    [[nodiscard]] std::vector<StravaEvent> drain_events();
+    // The next event when one is waiting; none when the queue is empty or closed. Never waits.
+    [[nodiscard]] std::optional<StravaEvent> try_recv_event();
     // Waits up to `timeout` for the next event (tests and the headless harness).
     [[nodiscard]] std::optional<StravaEvent> next_event(std::chrono::milliseconds timeout);
 

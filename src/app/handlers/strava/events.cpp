@@ -242,8 +242,10 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
 // Whole state: the answers fill the document, the editor and the session.
 void poll_strava_events(AppState& state) {
     if (!state.strava.service) return;
-    // The service may be dropped by a handler below; the drained batch is ours.
-    auto events = state.strava.service->drain_events();
+    // Everything waiting now is taken first, in arrival order: a handler below may drop the
+    // service, and the batch it was part of is still ours.
+    std::vector<cs::StravaEvent> events;
+    while (auto e = state.strava.service->try_recv_event()) events.push_back(std::move(*e));
     for (auto& e : events) handle_strava_event(state, std::move(e));
 }
 

@@ -103,9 +103,9 @@ ui::Element telemetry_clip_inspector(const AppState& state) {
     const auto* track = loaded_track(state.document);
     if (!track) return column({label("No telemetry loaded", 12, bs::TEXT_DISABLED)}, 0);
 
-    const auto& open = state.editor.inspector_open_sections.telemetry_clip;
     const auto section = [&](std::string_view key, std::string_view title, ui::Element content) {
-        return collapsible_section(key, title, open.contains(std::string(key)), SectionSet::TelemetryClip, std::move(content));
+        const bool open = state.editor.inspector_open_sections.is_open(InspectorSectionSets::Kind::TelemetryClip, key);
+        return collapsible_section(key, title, open, SectionSet::TelemetryClip, std::move(content));
     };
     const auto summary = track->summary();
     const bool imperial = state.document.overlay.unit_system == 1;  // the units the editor draws with

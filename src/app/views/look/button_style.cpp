@@ -156,6 +156,14 @@ ButtonStyle danger(const Theme&, Status s) {
     return make(l);
 }
 
+ui::ButtonStyleFn filled(Color colour) {
+    return [colour](const Theme&, Status) { return make({colour, WHITE, kClear, 0, 6}); };
+}
+
+ui::ButtonStyleFn colored_text(Color colour) {
+    return [colour](const Theme&, Status) { return make({std::nullopt, colour, kClear, 0, 0}); };
+}
+
 ui::ButtonStyleFn outlined_card(Color border) {
     return [border](const Theme&, Status s) { return card_with(s, 8, border); };
 }

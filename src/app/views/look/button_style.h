@@ -64,6 +64,10 @@ ButtonStyle danger(const Theme&, Status);
 
 // ---- styles built per button from a value --------------------------------------------------
 ui::ButtonStyleFn outlined_card(Color border);
+// A button filled with `colour` under white text, the same in every state.
+ui::ButtonStyleFn filled(Color colour);
+// Text in `colour` on no background, the same in every state.
+ui::ButtonStyleFn colored_text(Color colour);
 ui::ButtonStyleFn selectable_chip(bool selected);
 ui::ButtonStyleFn selectable_row(bool selected);
 ui::ButtonStyleFn selectable_swatch(bool selected);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <tbb/parallel_for.h>
 #include <vector>
 
 #include "core/log.h"
@@ -471,16 +472,16 @@ private:
 };
 
 // The best of `count` lags `centre` + (i - count / 2) * step, with the parabola through it and
-// its neighbours; none when no lag gives a difference.
+// its neighbours; none when no lag gives a difference. The lags are read side by side.
 template <typename Cost>
 std::optional<FineMatch> best_of_steps(const Cost& cost, double base, double centre, double step, int half_count) {
-    std::vector<FineMatch> e;
+    std::vector<FineMatch> e(static_cast<std::size_t>(2 * half_count + 1));
+    // Lag m pairs video time t with bike time t + base - m.
+    tbb::parallel_for(std::size_t{0}, e.size(),
+                      [&](std::size_t k) { e[k] = cost(base - (centre + (static_cast<int>(k) - half_count) * step)); });
     std::optional<std::size_t> best;
-    for (int i = -half_count; i <= half_count; ++i) {
-        // Lag m pairs video time t with bike time t + base - m.
-        e.push_back(cost(base - (centre + i * step)));
-        if (std::isfinite(e.back().msd) && (!best || e.back().msd < e[*best].msd)) best = e.size() - 1;
-    }
+    for (std::size_t k = 0; k < e.size(); ++k)
+        if (std::isfinite(e[k].msd) && (!best || e[k].msd < e[*best].msd)) best = k;
     if (!best) return std::nullopt;
     double delta = 0, curvature = 0;
     if (*best > 0 && *best + 1 < e.size()) {
@@ -704,7 +705,9 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
         }
     }
     const double fine_overlap = static_cast<double>(min_overlap) - 1.0;
-    for (std::size_t i = 0; i < lags.size(); ++i) {
+    out.matches.resize(lags.size());
+    // Each place is read on its own.
+    tbb::parallel_for(std::size_t{0}, lags.size(), [&](std::size_t i) {
         const std::ptrdiff_t m = lags[i];
         const double e = msd[static_cast<std::size_t>(m - first)];
         double delta = 0;
@@ -720,8 +723,8 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
             near_clock && i == *near_clock ? std::fmin(fine_overlap, static_cast<double>(overlap_at(m)) - 2.0) : fine_overlap;
         FineMatch f = refine_lag(reader, bp.front().time - vp.front().time, static_cast<double>(m) + delta, overlap);
         if (!std::isfinite(f.msd)) f = {static_cast<double>(m) + delta, e, 0.0};
-        out.matches.push_back(f);
-    }
+        out.matches[i] = f;
+    });
     const std::vector<FineMatch>& matches = out.matches;
     // How sure the match is: the next-best place's difference and the speed variation the match
     // accounts for, the smaller of the two, against the match's own difference (plus a floor, so

@@ -6,6 +6,9 @@
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
+#include <utility>
 
 namespace corvanta::video::embedded_gps::speed_likelihood {
 
@@ -53,9 +56,9 @@ public:
         p_[3][3] = kConstantPrior * kConstantPrior;
     }
 
-    void advance(double dt) {
+    // `phi` is the wandering part's memory over dt: exp(-dt / wander_seconds), or 0 without one.
+    void advance(double dt, double phi) {
         if (!(dt > 0)) return;
-        const double phi = m_.camera_wander > 0 ? std::exp(-dt / m_.wander_seconds) : 0.0;
         x_[0] += x_[1] * dt;
         x_[2] *= phi;
         // P = F P F' with F = [[1 dt 0 0] [0 1 0 0] [0 0 phi 0] [0 0 0 1]].
@@ -71,21 +74,28 @@ public:
         p_[2][2] += m_.camera_wander * m_.camera_wander * (1.0 - phi * phi);
     }
 
-    // Takes reading z = h . state + noise of variance r; returns its log-likelihood.
-    double take(const Vec& h, double z, double r) {
-        Vec ph{};
-        for (std::size_t i = 0; i < kStates; ++i)
-            for (std::size_t j = 0; j < kStates; ++j) ph[i] += p_[i][j] * h[j];
-        double s = r, predicted = 0;
-        for (std::size_t i = 0; i < kStates; ++i) s += h[i] * ph[i], predicted += h[i] * x_[i];
-        const double innovation = z - predicted;
-        for (std::size_t i = 0; i < kStates; ++i) x_[i] += ph[i] / s * innovation;
-        for (std::size_t i = 0; i < kStates; ++i)
-            for (std::size_t j = 0; j < kStates; ++j) p_[i][j] -= ph[i] * ph[j] / s;
-        return -0.5 * (std::log(2.0 * std::numbers::pi * s) + innovation * innovation / s);
+    // The bike reads the true speed alone, h = (1 0 0 0); the camera reads it scaled with both its
+    // errors, h = (scale 0 1 1). The products with h's zeros add nothing and are left out; P stays
+    // symmetric, so its update is computed once per pair.
+    double take_bike(double z, double r) {
+        Vec ph;
+        for (std::size_t i = 0; i < kStates; ++i) ph[i] = p_[i][0];
+        return update(ph, r + ph[0], z - x_[0]);
+    }
+    double take_camera(double scale, double z, double r) {
+        Vec ph;
+        for (std::size_t i = 0; i < kStates; ++i) ph[i] = p_[i][0] * scale + p_[i][2] + p_[i][3];
+        return update(ph, r + scale * ph[0] + ph[2] + ph[3], z - (scale * x_[0] + x_[2] + x_[3]));
     }
 
 private:
+    double update(const Vec& ph, double s, double innovation) {
+        for (std::size_t i = 0; i < kStates; ++i) x_[i] += ph[i] / s * innovation;
+        for (std::size_t i = 0; i < kStates; ++i)
+            for (std::size_t j = i; j < kStates; ++j) p_[j][i] = p_[i][j] -= ph[i] * ph[j] / s;
+        return -0.5 * (std::log(2.0 * std::numbers::pi * s) + innovation * innovation / s);
+    }
+
     Model m_;
     Vec x_{};
     Mat p_{};
@@ -93,23 +103,67 @@ private:
 
 }  // namespace
 
-double log_likelihood(const std::vector<Reading>& camera, const std::vector<Reading>& bike, double lead, const Model& m) {
-    if (bike.empty() && camera.empty()) return 0.0;
-    Filter filter(bike.empty() ? camera.front().speed / m.scale : bike.front().speed, m);
-    const Vec bike_h{1, 0, 0, 0}, camera_h{m.scale, 0, 1, 1};
-    const double bike_r = m.bike_noise * m.bike_noise, camera_r = m.camera_white * m.camera_white;
-    double total = 0;
-    double now = -std::numeric_limits<double>::infinity();
-    std::size_t b = 0, c = 0;
-    while (b < bike.size() || c < camera.size()) {
-        const bool take_bike = c == camera.size() || (b < bike.size() && bike[b].time <= camera[c].time + lead);
-        const Reading& r = take_bike ? bike[b++] : camera[c++];
-        const double t = take_bike ? r.time : r.time + lead;
-        if (std::isfinite(now)) filter.advance(t - now);
-        now = t;
-        total += take_bike ? filter.take(bike_h, r.speed, bike_r / r.count) : filter.take(camera_h, r.speed, camera_r / r.count);
+namespace {
+
+// The filter's way through both recordings at one lead: the readings in the order it takes them
+// and the time from each to the next. Every model tried at that lead goes the same way, so the
+// way and the wandering part's memory over each step are worked out once.
+class Pass {
+public:
+    Pass(const std::vector<Reading>& camera, const std::vector<Reading>& bike, double lead) : camera_(&camera), bike_(&bike) {
+        steps_.reserve(camera.size() + bike.size());
+        double now = -std::numeric_limits<double>::infinity();
+        std::size_t b = 0, c = 0;
+        while (b < bike.size() || c < camera.size()) {
+            const bool take_bike = c == camera.size() || (b < bike.size() && bike[b].time <= camera[c].time + lead);
+            const Reading& r = take_bike ? bike[b++] : camera[c++];
+            const double t = take_bike ? r.time : r.time + lead;
+            steps_.push_back({std::isfinite(now) ? t - now : 0.0, r.speed, r.count, take_bike});
+            now = t;
+        }
     }
-    return total;
+
+    // Memories kept for a wander of `seconds`, for the models to come.
+    void remember(double seconds) {
+        std::vector<double> phi(steps_.size());
+        for (std::size_t i = 0; i < steps_.size(); ++i)
+            if (steps_[i].dt > 0) phi[i] = std::exp(-steps_[i].dt / seconds);
+        memories_.emplace_back(seconds, std::move(phi));
+    }
+
+    [[nodiscard]] double log_likelihood(const Model& m) const {
+        if (bike_->empty() && camera_->empty()) return 0.0;
+        Filter filter(bike_->empty() ? camera_->front().speed / m.scale : bike_->front().speed, m);
+        const double bike_r = m.bike_noise * m.bike_noise, camera_r = m.camera_white * m.camera_white;
+        const std::vector<double>* kept = nullptr;
+        for (const auto& [seconds, phi] : memories_)
+            if (seconds == m.wander_seconds) kept = &phi;
+        double total = 0;
+        for (std::size_t i = 0; i < steps_.size(); ++i) {
+            const Step& s = steps_[i];
+            if (i > 0 && s.dt > 0)
+                filter.advance(s.dt, !(m.camera_wander > 0) ? 0.0 : kept ? (*kept)[i] : std::exp(-s.dt / m.wander_seconds));
+            total += s.bike ? filter.take_bike(s.speed, bike_r / s.count) : filter.take_camera(m.scale, s.speed, camera_r / s.count);
+        }
+        return total;
+    }
+
+private:
+    struct Step {
+        double dt = 0;  // since the reading before
+        double speed = 0, count = 1;
+        bool bike = false;
+    };
+    const std::vector<Reading>* camera_;
+    const std::vector<Reading>* bike_;
+    std::vector<Step> steps_;
+    std::vector<std::pair<double, std::vector<double>>> memories_;
+};
+
+}  // namespace
+
+double log_likelihood(const std::vector<Reading>& camera, const std::vector<Reading>& bike, double lead, const Model& m) {
+    return Pass(camera, bike, lead).log_likelihood(m);
 }
 
 namespace {
@@ -148,16 +202,19 @@ constexpr std::initializer_list<double> kJerks{0.01, 0.03, 0.1, 0.3, 1.0, 3.0}, 
     kBikeNoises{0.03, 0.05, 0.08, 0.12, 0.18, 0.27, 0.4}, kWhites{0.02, 0.04, 0.07, 0.1, 0.15, 0.22, 0.33, 0.5, 0.75},
     kWanders{0.0, 0.05, 0.1, 0.18, 0.3, 0.5}, kWanderSeconds{10.0, 30.0};
 
-// Each value of `values` in turn for one member of the model, keeping the likeliest.
+// Each value of `values` for one member of the model, keeping the likeliest (the first of equals).
+// The trials are scored side by side: each is a filter run of its own.
 template <typename Set, typename Score>
 void fit(Model& m, std::initializer_list<double> values, const Set& set, const Score& score) {
+    std::vector<Model> trials(values.size(), m);
+    std::size_t k = 0;
+    for (const double v : values) set(trials[k++], v);
+    std::vector<double> scores(trials.size());
+    tbb::parallel_for(std::size_t{0}, trials.size(), [&](std::size_t i) { scores[i] = score(trials[i]); });
     double best = -std::numeric_limits<double>::infinity();
     Model kept = m;
-    for (const double v : values) {
-        Model trial = m;
-        set(trial, v);
-        if (const double s = score(trial); s > best) best = s, kept = trial;
-    }
+    for (std::size_t i = 0; i < trials.size(); ++i)
+        if (scores[i] > best) best = scores[i], kept = trials[i];
     m = kept;
 }
 
@@ -167,10 +224,15 @@ double likeliest_lead(const std::vector<Reading>& camera, const std::vector<Read
                       double reach) {
     const auto at = [&](double lead) { return log_likelihood(camera, bike, lead, m); };
     const int steps = static_cast<int>(std::ceil(reach / 0.1));
+    std::vector<double> scores(static_cast<std::size_t>(2 * steps + 1));
+    tbb::parallel_for(std::size_t{0}, scores.size(), [&](std::size_t k) {
+        scores[k] = at(centre + 0.1 * (static_cast<int>(k) - steps));
+    });
     double best_lead = centre, best = -std::numeric_limits<double>::infinity();
     for (int i = -steps; i <= steps; ++i)
-        if (const double lead = centre + 0.1 * i, l = at(lead); l > best) best = l, best_lead = lead;
-    const double l = at(best_lead - 0.05), r = at(best_lead + 0.05);
+        if (const double lead = centre + 0.1 * i, l = scores[static_cast<std::size_t>(i + steps)]; l > best) best = l, best_lead = lead;
+    double l = 0, r = 0;
+    tbb::parallel_invoke([&] { l = at(best_lead - 0.05); }, [&] { r = at(best_lead + 0.05); });
     const double d = l - 2 * best + r;
     if (d < -1e-12) best_lead += std::clamp(0.5 * (l - r) / d, -1.0, 1.0) * 0.05;
     return best_lead;
@@ -193,7 +255,9 @@ std::vector<SpeedPair> pairs_between(const std::vector<SpeedPair>& pairs, double
 
 // The bike's members of the model, fitted to `bike` alone.
 void fit_bike(Model& m, const std::vector<Reading>& bike, int rounds) {
-    const auto bike_only = [&](const Model& t) { return log_likelihood({}, bike, 0, t); };
+    const std::vector<Reading> none;
+    const Pass way(none, bike, 0);
+    const auto bike_only = [&](const Model& t) { return way.log_likelihood(t); };
     for (int round = 0; round < rounds; ++round) {
         fit(m, kJerks, set_jerk, bike_only);
         fit(m, kWalks, set_walk, bike_only);
@@ -233,7 +297,9 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
     double lead = guess, span = reach;
     for (int pass = 0; pass < 2; ++pass) {
         m.scale = fitted_scale(camera, bike, lead);
-        const auto both = [&](const Model& t) { return log_likelihood(camera, bike, lead, t); };
+        Pass way(camera, bike, lead);
+        for (const double seconds : kWanderSeconds) way.remember(seconds);
+        const auto both = [&](const Model& t) { return way.log_likelihood(t); };
         fit(m, kWhites, set_white, both);
         fit(m, kWanders, set_wander, both);
         // A memory of a few seconds would be a stretch of the speed itself (a ramp read a little late).
@@ -247,9 +313,12 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
         lead = likeliest_lead(camera, bike, m, lead, span);
         span = kSecondReach;
     }
-    const double h = 0.1, at = log_likelihood(camera, bike, lead, m);
-    const double curvature =
-        (log_likelihood(camera, bike, lead - h, m) - 2 * at + log_likelihood(camera, bike, lead + h, m)) / (h * h);
+    const double h = 0.1;
+    double before = 0, at = 0, after = 0;
+    tbb::parallel_invoke([&] { before = log_likelihood(camera, bike, lead - h, m); },
+                         [&] { at = log_likelihood(camera, bike, lead, m); },
+                         [&] { after = log_likelihood(camera, bike, lead + h, m); });
+    const double curvature = (before - 2 * at + after) / (h * h);
     const double spread = curvature < 0 ? 1.0 / std::sqrt(-curvature) : std::numeric_limits<double>::infinity();
     return Timing{lead, m, spread};
 }

@@ -87,12 +87,12 @@ void MeshRenderPass::set_lighting(const environment::EnvironmentMap& environment
     lighting_sampler_ = environment.sampler;
 }
 
-MeshRenderPass&& MeshRenderPass::with_lighting(const environment::EnvironmentMap& environment) && {
+MeshRenderPass MeshRenderPass::with_lighting(const environment::EnvironmentMap& environment) && {
     set_lighting(environment);
     return std::move(*this);
 }
 
-MeshRenderPass&& MeshRenderPass::with_occlusion(std::shared_ptr<const gpu::Texture> view) && {
+MeshRenderPass MeshRenderPass::with_occlusion(std::shared_ptr<const gpu::Texture> view) && {
     occlusion_view_ = std::move(view);
     return std::move(*this);
 }

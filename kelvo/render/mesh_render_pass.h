@@ -62,9 +62,9 @@ public:
     void set_uploaded_mesh(const std::string& name, std::shared_ptr<const mesh::GpuMesh> mesh);
     // Lighting and occlusion reach the shaders only when given before the first preparation.
     void set_lighting(const environment::EnvironmentMap& environment);
-    MeshRenderPass&& with_lighting(const environment::EnvironmentMap& environment) &&;
+    MeshRenderPass with_lighting(const environment::EnvironmentMap& environment) &&;
     // An RGBA texture whose red channel is the ambient occlusion.
-    MeshRenderPass&& with_occlusion(std::shared_ptr<const gpu::Texture> view) &&;
+    MeshRenderPass with_occlusion(std::shared_ptr<const gpu::Texture> view) &&;
     void set_instance_overrides(std::vector<MeshInstanceOverride> overrides);
     // Uploaded every frame; zero selects the simple shading.
     void set_host_controls(const MeshHostControls& controls) { host_controls_ = controls; }

@@ -57,9 +57,9 @@ SeamStats stats_of(const std::vector<Row>& rows) {
     return st;
 }
 
-// The grid's directions lens A sees and A's luma there are taken once for all frames, then each
-// direction is projected into the turned lens B once. Gives the same numbers as measuring every
-// frame with seam_stats.
+// A search turns lens B only: the grid's directions lens A sees and A's luma there are taken once,
+// and each candidate projects a direction into lens B once for all frames. Gives the same numbers
+// as measuring every frame with seam_stats.
 class SeamCost {
 public:
     SeamCost(const rig::Rig& rig, const std::vector<FramePair>& frames, const Vec3& forward) : frames_(frames) {
@@ -187,7 +187,8 @@ std::optional<AlignmentRefinement> search(const CostFn& cost, const std::functio
 std::optional<AlignmentRefinement> refine_alignment(const rig::Rig& rig, const std::vector<FramePair>& frames,
                                                     const Vec3& forward, const std::function<bool()>& cancelled) {
     if (frames.empty()) return std::nullopt;
-    return search([&](const Mat3& c) { return alignment_cost(rig, frames, forward, c); }, cancelled);
+    const SeamCost cost(rig, frames, forward);
+    return search([&](const Mat3& c) { return cost(c); }, cancelled);
 }
 
 }  // namespace panoweld::align

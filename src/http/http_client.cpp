@@ -113,7 +113,7 @@ struct Client::Pool {
     std::mutex locks[CURL_LOCK_DATA_LAST];
     std::mutex idle_mutex;
     std::vector<MultiHandle> idle;  // guarded by idle_mutex
-    static constexpr std::size_t kMaxIdle = 8;
+    static constexpr std::size_t kMaxIdle = 16;  // a segment batch of eight asks two endpoints each at once
 
     Pool() {
         global_init();  // before any other libcurl call, the share's included

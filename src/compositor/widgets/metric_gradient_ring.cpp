@@ -41,11 +41,14 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     // of it wide.
     constexpr float kInnerEdge = 0.75f - 0.5f * 0.15f;
     const float drawn = readable_size(size, font);
-    const float half_h = 0.5f * text::cap_height_em(font) * drawn + value_dy;
     const float margin = std::fmax(1.5f, 0.06f * part_r);
-    const float needed = (std::hypot(0.5f * text_width(value, drawn, font), half_h) + margin) / kInnerEdge;
-    const float widest = 0.5f * (side_x - margin - (r.x + 0.25f * r.w));
-    const float big_r = drawn > size ? std::fmax(part_r, std::fmin(needed, widest)) : part_r;
+    float big_r = part_r;
+    if (drawn > size) {  // only then is the value measured
+        const float half_h = 0.5f * text::cap_height_em(font) * drawn + value_dy;
+        const float needed = (std::hypot(0.5f * text_width(value, drawn, font), half_h) + margin) / kInnerEdge;
+        const float widest = 0.5f * (side_x - margin - (r.x + 0.25f * r.w));
+        big_r = std::fmax(part_r, std::fmin(needed, widest));
+    }
     const PointF c{std::fmin(part_c.x, side_x - margin - big_r), part_c.y};
     const float width = 0.15f * big_r;
 

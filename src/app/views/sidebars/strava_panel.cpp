@@ -29,6 +29,14 @@ Message strava(StravaMessage m) { return Message{Message::Strava{std::move(m)}};
 
 ui::Element label(std::string s, float size, ui::Color colour) { return ui::text(std::move(s)).size(size).color(colour); }
 
+// A small Retry in the Strava orange that sends the message.
+ui::Element retry_button(std::string id, StravaMessage message) {
+    auto retry = ui::button(label("Retry", 10, kStravaOrange));
+    retry.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(look::secondary_button)).id(std::move(id));
+    retry.on_press(strava(std::move(message)));
+    return retry;
+}
+
 ui::Element connect_screen() {
     auto button =
         ui::mouse_area(ui::container(svg_icon_sized(sidebar_icons::strava_connect_button(), 193, 48)).width(193).height(48));
@@ -84,10 +92,8 @@ ui::Element connected_view(const AppState& state) {
     column.push_back(vgap(8));
     const bool failed = state.strava.activities_error && !c.loading_activities;
     if (failed) {
-        auto retry = ui::button(label("Retry", 10, kStravaOrange));
-        retry.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(look::secondary_button)).id("strava_retry_activities");
-        retry.on_press(strava(StravaMessage::RetryActivities{}));
-        auto row = ui::row({label(*state.strava.activities_error, 10, kBright), ui::horizontal_space(), std::move(retry)});
+        auto row = ui::row({label(*state.strava.activities_error, 10, kBright), ui::horizontal_space(),
+                            retry_button("strava_retry_activities", StravaMessage::RetryActivities{})});
         row.align_y(ui::Align::Center).width(Length::fill());
         column.push_back(std::move(row));
     }
@@ -115,11 +121,9 @@ ui::Element connected_view(const AppState& state) {
     if (c.kind == StravaConnectionKind::Connected && c.failed_load) {
         // The sign-in holds: the failed load is asked again as it was, no new sign-in.
         column.push_back(vgap(8));
-        auto retry = ui::button(label("Retry", 10, kStravaOrange));
-        retry.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(look::secondary_button)).id("strava_retry_activity");
-        retry.on_press(strava(StravaMessage::RetryActivity{}));
         auto heading = ui::row({look::icon(look::Icon::Warning, 14, kErrorRed), hgap(4),
-                                label("Couldn't load the activity", 10, kErrorRed), ui::horizontal_space(), std::move(retry)});
+                                label("Couldn't load the activity", 10, kErrorRed), ui::horizontal_space(),
+                                retry_button("strava_retry_activity", StravaMessage::RetryActivity{})});
         heading.align_y(ui::Align::Center).width(Length::fill());
         column.push_back(std::move(heading));
         column.push_back(label(c.failed_load->reason, 10, kBright).wrap(true));

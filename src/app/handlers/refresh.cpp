@@ -80,14 +80,11 @@ std::optional<compositor::overlay::ExportRangeStart> export_range_start(const Do
 }
 
 void refresh_export_range(AppState& state) {
-    auto& canvas = state.overlay_canvas;
     const auto range = route_range_for_span(state.document, state.document.in_point, state.document.out_point);
-    // Unchanged, the canvas keeps its drawings: this runs after every message.
-    if (canvas.export_range_fraction != compositor::overlay::ExportRangeFraction{range.valid, range.start, range.end})
-        canvas.set_export_range_track_span(range.valid, range.start, range.end);
+    state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
     // The Exported Range scopes count from the In point's values, in the preview and the export.
-    const auto start = range.valid ? export_range_start(state.document, state.document.in_point) : std::nullopt;
-    if (canvas.export_range_start != start) canvas.set_export_range_start(start);
+    state.overlay_canvas.set_export_range_start(range.valid ? export_range_start(state.document, state.document.in_point)
+                                                            : std::nullopt);
 }
 
 void refresh_timeline_rows(AppState& state) {

@@ -147,12 +147,14 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
         PlayerOpenRequest request{path.string(), rotation, first_clip && state.playback.software_decode};
         if (!video.opened || video.request.software_decode != request.software_decode) {
             // Read for another editor state (the preview changed meanwhile): opened again as now asked.
-            if (video.opened && *video.opened) {
+            // What the reading worker learnt of the file stays; only the player is opened again.
+            const bool probed = video.opened && *video.opened;
+            if (probed) {
                 std::optional<VideoPlayer> spare(std::move(**video.opened));
                 release_player_in_background(spare);
             }
             video.opened = state.playback.open_player(request);
-            if (*video.opened) {
+            if (*video.opened && !probed) {
                 video.metadata = video::metadata::extract_video_metadata(path.string());
                 video.hdr = player::probe_is_hdr(path);
                 video.lens_problem = probe_lens_problem(path);
@@ -180,12 +182,9 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             else
                 crash::report_import_failure(report, error);
             // A 360 recording that cannot be shown says what is wrong with the file until dismissed.
-            if (tasks::path_has_extension(path, "insv"))
-                handlers::notices::set_lasting_notice(state, failure_notice(first_clip, readable_open_failure(path, error)),
-                                                      NoticeKind::Error);
-            else
-                handlers::notices::set_notice(state, failure_notice(first_clip, readable_open_failure(path, error)),
-                                              NoticeKind::Error);
+            const auto notice = tasks::path_has_extension(path, "insv") ? handlers::notices::set_lasting_notice
+                                                                         : handlers::notices::set_notice;
+            notice(state, failure_notice(first_clip, readable_open_failure(path, error)), NoticeKind::Error);
             continue;
         }
         const auto id = register_clip(state.document, path, *opened, rotation);

@@ -139,11 +139,14 @@ void OverlayCanvas::set_total_distance(std::optional<double> metres) {
 }
 
 void OverlayCanvas::set_export_range_track_span(bool valid, float start, float end) {
-    export_range_fraction = {valid, start, end};
+    const ExportRangeFraction fraction{valid, start, end};
+    if (export_range_fraction == fraction) return;  // asked after every message: the drawings stay
+    export_range_fraction = fraction;
     caches.clear_all();
 }
 
 void OverlayCanvas::set_export_range_start(std::optional<ExportRangeStart> start) {
+    if (export_range_start == start) return;
     export_range_start = start;
     caches.clear_all();
 }

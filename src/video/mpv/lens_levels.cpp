@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
-#include "text_format/time_text.h"
 #include "video/metadata/media_input.h"
 
 #include <cmath>
@@ -139,6 +138,13 @@ std::optional<std::size_t> first_bad_keyframe(LensProbe& probe, const std::vecto
     return std::nullopt;
 }
 
+// The short clock text of the shared formats, which this layer may not include.
+std::string clock_text(double seconds) {
+    const auto s = static_cast<long long>(std::floor(std::max(0.0, seconds)));
+    if (s < 3600) return fmt::format("{}:{:02}", s / 60, s % 60);
+    return fmt::format("{}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60);
+}
+
 }  // namespace
 
 std::optional<std::string> lens_decode_problem(const std::filesystem::path& path) {
@@ -162,7 +168,7 @@ std::optional<std::string> lens_decode_problem(const std::filesystem::path& path
         if (!bad) continue;
         const std::int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
         const double at = static_cast<double>(keys[*bad] - start) * av_q2d(st->time_base);
-        return fmt::format("the {} lens cannot be decoded from {}", kNames[lens], text_format::format_short_clock(at));
+        return fmt::format("the {} lens cannot be decoded from {}", kNames[lens], clock_text(at));
     }
     return std::nullopt;
 }

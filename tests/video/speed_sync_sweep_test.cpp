@@ -131,5 +131,53 @@ TEST(SpeedSyncSweep, ClipsHangingPastTheRidesEndsAreTakenOnlyWhereWellTimed) {
     EXPECT_GE(taken, 100u);
 }
 
+// Clips of a camera sampling 18 times a second whose timing the ride's recording tells only
+// loosely (the bike's readings lean one way over a stretch, so the likelihood looks surer than it
+// is): each is taken within 0.2 s of where it was cut, or not taken. Clips whose speed tells their
+// timing well are still taken.
+TEST(SpeedSyncSweep, EighteenHertzClipsAreTakenOnlyWhereTimedWithinAFifthOfASecond) {
+    struct Case {
+        const char* what;
+        std::size_t error_case, rider;
+        double length;
+        std::size_t clip;  // cut at 0.37 s + a minute for each
+        bool taken;        // must be taken
+    };
+    const Case cases[] = {
+        {"two minutes, a clean camera", 1, 3, 120, 182, false},
+        {"five minutes, a clean camera", 1, 3, 300, 179, false},
+        {"five minutes, white noise", 3, 1, 300, 173, false},
+        {"two minutes, white noise", 3, 3, 120, 233, false},
+        {"five minutes, a camera with a slow error", 5, 0, 300, 232, false},
+        // Speed that changes enough to tell the timing.
+        {"a minute of the ride, clean", 1, 1, 60, 220, true},
+        {"two minutes of the ride, clean", 1, 2, 120, 71, true},
+        {"five minutes of the ride, white noise", 3, 1, 300, 220, true},
+    };
+    std::map<std::size_t, std::pair<sr::Ride, telemetry::TelemetryTrack>> riders;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!riders.count(c.rider)) {
+            sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[c.rider]);
+            auto bike = sr::bike_recording(ride, sr::kRiders[c.rider] + 1000);
+            riders.emplace(c.rider, std::pair{std::move(ride), std::move(bike)});
+        }
+        const auto& [ride, bike] = riders.at(c.rider);
+        const auto k = static_cast<unsigned>(c.clip);
+        const unsigned seed = sr::kRiders[c.rider] * 31 + static_cast<unsigned>(c.error_case);
+        auto clip = sr::clip_recording(ride, 0.37 + 60.0 * c.clip, c.length, sr::kSweepErrors[c.error_case].error, seed + 7 * k);
+        clip.start_time_unknown = true;
+        const auto a = align_speed(clip, bike, 120);
+        ASSERT_TRUE(a);
+        if (c.taken) {
+            EXPECT_GT(a->confidence, kThreshold);
+        }
+        if (a->confidence > kThreshold) {
+            EXPECT_NEAR(a->offset, std::chrono::duration<double>(*clip.start_time - sr::epoch()).count(), 0.2)
+                << "score " << a->confidence;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::video::embedded_gps::cross_correlation

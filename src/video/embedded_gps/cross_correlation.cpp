@@ -241,6 +241,8 @@ constexpr double kModelSpan = 45.0;
 // timed on the camera's own samples between the bike's, its residual is whitened less well, and
 // the spread tells it surer than it is.
 constexpr double kSureTiming = 0.08, kSureSampledTiming = 0.05;
+// Seconds of a likelihood timing's spread past which its clip's confidence falls steeply.
+constexpr double kToldTiming = 0.1;
 
 // Both recordings read at the sparser one's sample times, the video `lead` seconds off.
 class FineReader {
@@ -885,6 +887,9 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     // as surely as the timing's spread tells.
     if (std::isfinite(within_ride))
         confidence *= std::fmin(1.0, std::pow((modelled ? kSureTiming : kSureSampledTiming) / spread, 2));
+    // A timing known more loosely than that may lie a fifth of a second off, however well the
+    // place stands out.
+    if (modelled) confidence *= std::fmin(1.0, std::pow(kToldTiming / modelled->spread, 6));
 
     // Video sample q + lag matches bike sample q: the video's first pair falls at the bike's first
     // pair minus the lag; each series starts at its first speed pair, not at its track's start.

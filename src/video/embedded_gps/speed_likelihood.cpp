@@ -116,9 +116,10 @@ public:
         std::size_t b = 0, c = 0;
         while (b < bike.size() || c < camera.size()) {
             const bool take_bike = c == camera.size() || (b < bike.size() && bike[b].time <= camera[c].time + lead);
+            const std::size_t index = take_bike ? b : bike.size() + c;
             const Reading& r = take_bike ? bike[b++] : camera[c++];
             const double t = take_bike ? r.time : r.time + lead;
-            steps_.push_back({std::isfinite(now) ? t - now : 0.0, r.speed, r.count, take_bike});
+            steps_.push_back({std::isfinite(now) ? t - now : 0.0, r.speed, r.count, take_bike, index});
             now = t;
         }
     }
@@ -131,7 +132,10 @@ public:
         memories_.emplace_back(seconds, std::move(phi));
     }
 
-    [[nodiscard]] double log_likelihood(const Model& m) const {
+    // With `terms`, each reading's share of the total is left at its place: the bike's readings
+    // first, then the camera's.
+    [[nodiscard]] double log_likelihood(const Model& m, std::vector<double>* terms = nullptr) const {
+        if (terms) terms->assign(steps_.size(), 0.0);
         if (bike_->empty() && camera_->empty()) return 0.0;
         Filter filter(bike_->empty() ? camera_->front().speed / m.scale : bike_->front().speed, m);
         const double bike_r = m.bike_noise * m.bike_noise, camera_r = m.camera_white * m.camera_white;
@@ -143,7 +147,10 @@ public:
             const Step& s = steps_[i];
             if (i > 0 && s.dt > 0)
                 filter.advance(s.dt, !(m.camera_wander > 0) ? 0.0 : kept ? (*kept)[i] : std::exp(-s.dt / m.wander_seconds));
-            total += s.bike ? filter.take_bike(s.speed, bike_r / s.count) : filter.take_camera(m.scale, s.speed, camera_r / s.count);
+            const double term =
+                s.bike ? filter.take_bike(s.speed, bike_r / s.count) : filter.take_camera(m.scale, s.speed, camera_r / s.count);
+            total += term;
+            if (terms) (*terms)[s.index] = term;
         }
         return total;
     }
@@ -153,6 +160,7 @@ private:
         double dt = 0;  // since the reading before
         double speed = 0, count = 1;
         bool bike = false;
+        std::size_t index = 0;  // the reading's place among the bike's, then the camera's
     };
     const std::vector<Reading>* camera_;
     const std::vector<Reading>* bike_;
@@ -176,6 +184,9 @@ constexpr std::size_t kMinReadings = 10;
 constexpr double kMinScale = 0.95, kMaxScale = 1.05;
 // Seconds searched again around the first timing once the model is fitted there.
 constexpr double kSecondReach = 0.3;
+// Seconds of readings whose shares of the likelihood's slope are summed before their spread is
+// taken: longer than the memory of either receiver's slow error.
+constexpr double kStretch = 10.0;
 
 // The bike's speed read at t by a straight line between its readings (for the scale's first guess).
 double bike_at(const std::vector<Reading>& bike, double t) {
@@ -315,11 +326,29 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
     }
     const double h = 0.1;
     double before = 0, at = 0, after = 0;
-    tbb::parallel_invoke([&] { before = log_likelihood(camera, bike, lead - h, m); },
+    std::vector<double> early, late;
+    tbb::parallel_invoke([&] { before = Pass(camera, bike, lead - h).log_likelihood(m, &early); },
                          [&] { at = log_likelihood(camera, bike, lead, m); },
-                         [&] { after = log_likelihood(camera, bike, lead + h, m); });
+                         [&] { after = Pass(camera, bike, lead + h).log_likelihood(m, &late); });
     const double curvature = (before - 2 * at + after) / (h * h);
-    const double spread = curvature < 0 ? 1.0 / std::sqrt(-curvature) : std::numeric_limits<double>::infinity();
+    double spread = std::numeric_limits<double>::infinity();
+    if (curvature < 0) {
+        // The curvature is the lead's information only where the readings' shares of the slope are
+        // independent, as the model has them. An error it does not hold (the bike's own slow
+        // error) makes neighbours lean the same way; summed over stretches, the slope's shares
+        // tell how far the lead truly wanders, and the wider of the two spreads is kept.
+        std::vector<double> stretches;
+        const double origin = std::fmin(bike.front().time, camera.front().time + lead);
+        for (std::size_t i = 0; i < early.size(); ++i) {
+            const double t = i < bike.size() ? bike[i].time : camera[i - bike.size()].time + lead;
+            const auto k = static_cast<std::size_t>(std::fmax(0.0, (t - origin) / kStretch));
+            if (k >= stretches.size()) stretches.resize(k + 1, 0.0);
+            stretches[k] += (late[i] - early[i]) / (2 * h);
+        }
+        double sum = 0;
+        for (const double d : stretches) sum += d * d;
+        spread = std::fmax(1.0 / std::sqrt(-curvature), std::sqrt(sum) / -curvature);
+    }
     return Timing{lead, m, spread};
 }
 

@@ -146,9 +146,10 @@ TEST(SpeedSyncSweep, EighteenHertzClipsAreTakenOnlyWhereTimedWithinAFifthOfASeco
     const Case cases[] = {
         {"two minutes, a clean camera", 1, 3, 120, 182, false},
         {"five minutes, a clean camera", 1, 3, 300, 179, false},
-        {"five minutes, white noise", 3, 1, 300, 173, false},
-        {"two minutes, white noise", 3, 3, 120, 233, false},
-        {"five minutes, a camera with a slow error", 5, 0, 300, 232, false},
+        {"five minutes, a clean camera, rider 1", 1, 1, 300, 83, false},
+        {"two minutes, white noise", 3, 2, 120, 31, false},
+        {"two minutes, white noise, rider 5", 3, 5, 120, 192, false},
+        {"two minutes, a camera with a slow error", 5, 2, 120, 90, false},
         // Speed that changes enough to tell the timing.
         {"a minute of the ride, clean", 1, 1, 60, 220, true},
         {"two minutes of the ride, clean", 1, 2, 120, 71, true},

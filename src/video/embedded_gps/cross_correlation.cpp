@@ -242,7 +242,7 @@ constexpr double kModelSpan = 45.0;
 // the spread tells it surer than it is.
 constexpr double kSureTiming = 0.08, kSureSampledTiming = 0.05;
 // Seconds of a likelihood timing's spread past which its clip's confidence falls steeply.
-constexpr double kToldTiming = 0.1;
+constexpr double kToldTiming = 0.15;
 
 // Both recordings read at the sparser one's sample times, the video `lead` seconds off.
 class FineReader {

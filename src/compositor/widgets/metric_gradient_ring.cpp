@@ -37,9 +37,9 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     // A small readout draws its texts larger than it was sized for. Its label and unit, raised,
     // keep inside the readout where they can, so as not to reach into the readout beside it. The
     // ring widens to hold a raised value whole (a number cut short reads as another), pushing the
-    // texts right where it must; it grows to the left no further than the readout's edge. Both
-    // places follow the value's width smoothly, so a changing value moves nothing by jumps. The
-    // arc runs at 0.75 of the radius, 0.15 of it wide.
+    // texts right where it must; it grows to the left no further than the readout's edge. The
+    // label's own place does not hang on the value, so a changing value moves the texts only as
+    // far as its ring widens. The arc runs at 0.75 of the radius, 0.15 of it wide.
     constexpr float kInnerEdge = 0.75f - 0.5f * 0.15f;
     const float label_size = 0.22f * r.h, unit_size = 0.18f * r.h;
     const float drawn = readable_size(size, font);

@@ -75,17 +75,19 @@ NumberLayout layout_number(float value, uint requested) {
     return nl;
 }
 
-// A number's layout packed for a flat varying: (scaled, decimals, integer digits + 256 x negative, slots).
-uvec4 pack_layout(NumberLayout nl) {
-    return uvec4(nl.scaled, uint(nl.decimals), uint(nl.int_digits) + (nl.negative ? 256u : 0u), uint(nl.slots));
+// A number's layout packed in two words for a flat varying, two numbers to a vector (varyings
+// are few): (scaled + decimals << 24 + negative << 27, integer digits + slots << 8). The scaled
+// value has at most seven digits, under 2^24.
+uvec2 pack_layout(NumberLayout nl) {
+    return uvec2(nl.scaled | (uint(nl.decimals) << 24) | (nl.negative ? 1u << 27 : 0u), uint(nl.int_digits) | (uint(nl.slots) << 8));
 }
-NumberLayout unpack_layout(uvec4 v) {
+NumberLayout unpack_layout(uvec2 v) {
     NumberLayout nl;
-    nl.scaled = v.x;
-    nl.decimals = int(v.y);
-    nl.int_digits = int(v.z & 255u);
-    nl.negative = (v.z & 256u) != 0u;
-    nl.slots = int(v.w);
+    nl.scaled = v.x & 0xFFFFFFu;
+    nl.decimals = int((v.x >> 24) & 7u);
+    nl.negative = (v.x & (1u << 27)) != 0u;
+    nl.int_digits = int(v.y & 255u);
+    nl.slots = int(v.y >> 8);
     return nl;
 }
 
@@ -240,7 +242,7 @@ vec4 fit_tick_label(uint k, NumberLayout nl) {
 }
 
 // The minor ticks (bit i - 1 for tick i of 11) hidden near a major tick's label.
-uint hidden_minor_ticks(uvec4 layouts[9]) {
+uint hidden_minor_ticks(NumberLayout layouts[9]) {
     uint count = min(u.format.y, 8u);
     float maxv = max(u.values.y, 0.0001);
     float lp = label_height() + 2.4;
@@ -254,7 +256,7 @@ uint hidden_minor_ticks(uvec4 layouts[9]) {
             float rk = clamp(v / maxv, 0.0, 1.0);
             vec2 kpt, ktn;
             path_sample(rk, kpt, ktn);
-            vec2 hs = number_half_size(int(layouts[k].w), lp);
+            vec2 hs = number_half_size(layouts[k].slots, lp);
             float tangential = abs(ktn.x) * hs.x + abs(ktn.y) * hs.y;
             if (abs(x - rk) * L < tangential + gapm) hidden |= 1u << uint(i - 1);
         }
@@ -278,33 +280,39 @@ float value_height(NumberLayout nl) {
 layout(location = 0) out vec2 v_uv;
 // The layouts of the eight tick labels and of the value, the fitting of the labels to the band
 // and of the value to the pocket are the same for every pixel: worked out once per vertex instead
-// of once per pixel.
-layout(location = 1) flat out uvec4 v_layouts[9];
-layout(location = 10) flat out vec4 v_labels[8];
+// of once per pixel. Fifteen vectors in all, as many as any GL 4.5 driver passes.
+layout(location = 1) flat out uvec4 v_layouts[5];  // tick k in [k / 2].xy or .zw, the value in [4].xy
+layout(location = 6) flat out vec4 v_labels[8];
 // x: the hidden minor ticks; y: the value's digit height (float bits).
-layout(location = 18) flat out uvec4 v_fit;
+layout(location = 14) flat out uvec4 v_fit;
 void main() {
     // One triangle covering the viewport.
     vec2 pos = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 0 ? -3.0 : 1.0);
     v_uv = pos * 0.5 + 0.5;
     gl_Position = vec4(pos, 0.0, 1.0);
-    uvec4 layouts[9];
+    NumberLayout layouts[9];
     for (int k = 0; k < 8; ++k) {
         float v = k < 4 ? u.ticks_0_3[k] : u.ticks_4_7[k - 4];
-        layouts[k] = pack_layout(layout_number(v, u.format.z));
+        layouts[k] = layout_number(v, u.format.z);
     }
-    layouts[8] = pack_layout(layout_number(u.values.x, u.format.x));
+    layouts[8] = layout_number(u.values.x, u.format.x);
     setup_geometry(design_size());
     RIGHT = u.kinds.y == 1u;
     uint count = min(u.format.y, 8u);
-    for (uint k = 0u; k < 8u; ++k) v_labels[k] = k < count ? fit_tick_label(k, unpack_layout(layouts[k])) : vec4(0.0);
-    v_fit = uvec4(hidden_minor_ticks(layouts), floatBitsToUint(value_height(unpack_layout(layouts[8]))), 0u, 0u);
-    for (int k = 0; k < 9; ++k) v_layouts[k] = layouts[k];
+    for (uint k = 0u; k < 8u; ++k) v_labels[k] = k < count ? fit_tick_label(k, layouts[k]) : vec4(0.0);
+    v_fit = uvec4(hidden_minor_ticks(layouts), floatBitsToUint(value_height(layouts[8])), 0u, 0u);
+    for (int k = 0; k < 4; ++k) v_layouts[k] = uvec4(pack_layout(layouts[2 * k]), pack_layout(layouts[2 * k + 1]));
+    v_layouts[4] = uvec4(pack_layout(layouts[8]), 0u, 0u);
 }
 #else
-layout(location = 1) flat in uvec4 v_layouts[9];
-layout(location = 10) flat in vec4 v_labels[8];
-layout(location = 18) flat in uvec4 v_fit;
+layout(location = 1) flat in uvec4 v_layouts[5];
+layout(location = 6) flat in vec4 v_labels[8];
+layout(location = 14) flat in uvec4 v_fit;
+// The layout of tick k's label, or of the value for k = 8.
+NumberLayout layout_of(uint k) {
+    uvec4 w = v_layouts[k / 2u];
+    return unpack_layout((k & 1u) == 0u ? w.xy : w.zw);
+}
 
 layout(location = 0) in vec2 v_uv;
 layout(location = 0) out vec4 out_color;
@@ -607,7 +615,7 @@ vec4 ticks_layer(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
                 o = compose(o, tick_col, (at_end ? 1.0 : 0.92) * f.emphasis * line_cov(d, hw));
             }
         }
-        NumberLayout nl = unpack_layout(v_layouts[k]);
+        NumberLayout nl = layout_of(k);
         float klp = kl + 2.4;
         vec2 hs = number_half_size(nl.slots, klp);
         vec2 anchor = v_labels[k].xy;
@@ -825,7 +833,7 @@ vec4 readout_layer(vec4 o, Frame f, vec3 title_col, vec3 value_col, float value_
     float th = title_height();
     o = compose(o, title_col, title_alpha * word_cov(f.q, centre + vec2(0.0, -0.58 * POCKET_HH), th,
                                                      power ? pack_word(29, 28, 32, 23, 30) : pack_word(31, 29, 23, 23, 22), 5));
-    NumberLayout nl = unpack_layout(v_layouts[8]);
+    NumberLayout nl = layout_of(8u);
     float uh = unit_height();
     float vh = uintBitsToFloat(v_fit.y);
     vec2 va = centre + vec2(0.0, -0.02 * POCKET_HH);

@@ -147,21 +147,22 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& r, std::string_vi
     // then not hold both: the value takes a row of its own under the label rather than run into
     // it, keeping its right edge. The cells keep to the room the texts leave, and keep the height
     // they have beside a shared row: what the readout cannot spare it grows down by.
-    const bool stacked = value_left - label_right < clear;
+    const bool stacked = (icon_labels || !label.empty()) && value_left - label_right < clear;
     const float value_y = stacked ? line_y + label_half + clear + value_half : line_y;
     const float text_bottom = stacked ? value_y + value_half : line_y + std::fmax(label_half, value_half);
     const float row_top = std::fmax(r.y + 0.375f * r.h, line_y + std::fmax(label_half, value_half) + clear);
     const float cells_top = std::fmax(r.y + 0.375f * r.h, text_bottom + clear);
     const float drop = cells_top - row_top;
     const float unit_y = r.y + 0.85f * r.h + drop;
+    const float unit_half = 0.5f * text::cap_height_em(unit_font) * readable_size(0.13f * r.h, unit_font);
     const float cells_bottom =
-        std::fmin(r.y + 0.725f * r.h + drop,
-                  unit.empty() ? r.y + r.h + drop - clear
-                               : unit_y - 0.5f * text::cap_height_em(unit_font) * readable_size(0.13f * r.h, unit_font) - clear);
+        std::fmin(r.y + 0.725f * r.h + drop, unit.empty() ? r.y + r.h + drop - clear : unit_y - unit_half - clear);
+    // A raised unit keeps on the card too.
+    const float card_h = unit.empty() ? r.h + drop : std::fmax(r.h + drop, unit_y + unit_half + 0.5f * clear - r.y);
 
     const float radius_box = std::min({0.08f * r.h, 0.5f * r.w, 0.5f * r.h});
-    frame.fill(rounded_rect_path(r.x, r.y, r.w, r.h + drop, radius_box), {0.08f, 0.08f, 0.1f, 0.85f * opacity});
-    frame.stroke(rounded_rect_path(r.x, r.y, r.w, r.h + drop, radius_box), Stroke({0.3f, 0.3f, 0.32f, 0.6f * opacity}, 1.0f));
+    frame.fill(rounded_rect_path(r.x, r.y, r.w, card_h, radius_box), {0.08f, 0.08f, 0.1f, 0.85f * opacity});
+    frame.stroke(rounded_rect_path(r.x, r.y, r.w, card_h, radius_box), Stroke({0.3f, 0.3f, 0.32f, 0.6f * opacity}, 1.0f));
     if (icon_labels) {
         svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), r.x + 0.04f * r.w + 0.1f * r.h, line_y, 0.2f * r.h, text,
                              opacity, bold_labels);

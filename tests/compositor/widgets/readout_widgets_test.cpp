@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/text/text_layout.h"
 #include "compositor/widgets/average_metric.h"
 #include "compositor/widgets/clock.h"
@@ -256,6 +257,44 @@ TEST(SegmentedLed, AValueTheTopRowCannotHoldTakesARowUnderItsLabel) {
                 EXPECT_NEAR(narrow.unit_y, wide.unit_y + drop, 1e-3f);
             }
         }
+    // Without a label the value has nothing to run into and keeps the top row.
+    RecordingFrame f;
+    draw_metric_segmented_led(f, {10, 20, 90, 100}, "", "1:06:40", "h", {0, 1, 0, 1}, 1.0f, 0.5f, {}, false, false);
+    EXPECT_FLOAT_EQ(run_of(f, "1:06:40").position.y, 20.0f + 25.0f);
+    EXPECT_FLOAT_EQ(testing::bounds(f.ops_of<FillOp>().front().path).h, 100.0f);
+}
+
+// A small readout of a tall export, its texts raised to the least readable size: a long value
+// clear of its label, and every text on the card.
+TEST(SegmentedLed, RaisedTextsKeepApartAndOnTheCard) {
+    const RectF r{100, 200, 65, 27};
+    for (const char* value : {"5.6", "100.0"}) {
+        SCOPED_TRACE(value);
+        RecordingFrame f;
+        Legibility tall;
+        tall.least_cap_height = 9.0f;
+        draw_legibly(f, tall, [&](DrawTarget& t) {
+            draw_metric_segmented_led(t, r, "HOME", value, "km", {0, 1, 0, 1}, 1.0f, 0.5f, {}, false, false);
+        });
+        const auto card = testing::bounds(f.ops_of<FillOp>().front().path);
+        const auto box = [&](const char* content) {
+            const auto run = run_of(f, content);
+            const auto laid = text::layout_text(run);
+            const float half = 0.5f * text::cap_height_em(run.font) * run.size;
+            EXPECT_GE(2.0f * half, 9.0f - 1e-3f) << content;
+            return RectF{laid->left, run.position.y - half, laid->width, 2.0f * half};
+        };
+        const RectF label = box("HOME"), v = box(value), unit = box("km");
+        for (const RectF& t : {label, v, unit}) {
+            EXPECT_GE(t.x, card.x);
+            EXPECT_LE(t.x + t.w, card.x + card.w);
+            EXPECT_GE(t.y, card.y);
+            EXPECT_LE(t.y + t.h, card.y + card.h);
+        }
+        const bool apart = label.x + label.w + 2.0f <= v.x || label.y + label.h + 2.0f <= v.y;
+        EXPECT_TRUE(apart) << "label ends at " << label.x + label.w << ", " << label.y + label.h << "; value starts at " << v.x
+                           << ", " << v.y;
+    }
 }
 
 TEST(Speedometer, DispatchDrawsNothingForTheGpuLooks) {

@@ -626,8 +626,8 @@ constexpr double kNearFloor = 5.0, kLeastNeeded = 0.01;
 // the noise allows, a few times better than the next one at most.
 constexpr double kLeastRatio = 6.0;
 // The camera's noise is read from its own samples, less surely than the bike's from a long stretch
-// of the ride (the bends of two rides' speeds differ too): half of it counts.
-constexpr double kCameraNoiseShare = 0.5;
+// of the ride (the bends of two rides' speeds differ too): a quarter of it counts.
+constexpr double kCameraNoiseShare = 0.25;
 
 // What the camera's noise adds to the difference of a true match, (m/s)^2 as read: from the second
 // differences of its samples, less the speed's own bends as the bike's samples over the matched
@@ -647,12 +647,13 @@ double standing_clear(const Search& s, double floor = 0) {
     const double best = effective_error(s.matches[s.chosen]), other = effective_error(*s.apart);
     if (!std::isfinite(best) || !std::isfinite(other)) return std::numeric_limits<double>::infinity();
     const double ratio = other / std::fmax(best, 1e-3);
-    const double full = ratio_needed(s.events, s.places);
+    // Readings where both stand are left out of the difference, so a clip that mostly stands is
+    // matched on its few moving seconds, and those agree with some stretch of a long ride now and
+    // then: it needs to stand as much clearer as it stands, and its nearness counts as far as it moves.
+    const double full = ratio_needed(s.events, s.places) / std::fmax(s.moving, 0.05);
     double needed = full;
     if (floor > 0) {
         const double noise = floor + kCameraNoiseShare * camera_floor(s, floor);
-        // Readings where both stand are left out of the difference, so a clip that mostly stands
-        // is matched on its few moving seconds: the nearness counts as far as the clip moves.
         const double near_floor =
             std::pow(std::clamp(std::pow(best / (kNearFloor * noise), 3), kLeastNeeded, 1.0), s.moving);
         needed = std::fmax(near_floor * full, std::fmin(full, kLeastRatio));

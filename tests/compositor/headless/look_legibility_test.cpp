@@ -3,7 +3,6 @@
 // draws it; a text's capital is at least 9 px tall, and each text and mark keeps a contrast of
 // 3:1 or more against the pixels just around it over dark, mid-grey and bright footage.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -175,17 +174,13 @@ TEST_P(LegibilityTest, EveryTextIsTallEnoughAndEveryMarkStandsOut) {
 }
 
 // Far into a long ride the distance and time readouts show values of more characters than the
-// sample ride's; the ring look widens its ring for them at both shapes, the value whole, tall
-// enough and clear of the arcs, the label and unit clear of both.
-TEST(RingReadouts, LongerValuesStayWholeTallEnoughAndClearOfTheirMarks) {
+// sample ride's; every look holds them at both shapes, the value whole, tall enough and clear of
+// its marks (the ring look widening its ring), the label and unit clear of both (the LED look
+// standing a value its top row cannot hold under the label).
+TEST(LongRideReadouts, LongerValuesStayWholeTallEnoughAndClearOfTheirMarks) {
     renders::register_readout_renders();
     renders::register_canvas_editing_routines();
-    ls::Ride ride = ls::cycling_ride();
-    ride.track.points.mut().back().distance_m = 105000.0;
-    ride.sample.distance_m = 5000.0;
-    ride.sample.distance_home_m = 100000.0;
-    ride.sample.timestamp = *ride.track.points.front().timestamp + std::chrono::seconds(4000);
-    ride.time = 4000.0;
+    const ls::Ride& ride = ls::long_ride();
     struct Case {
         OverlayType type;
         const char* value;
@@ -195,20 +190,20 @@ TEST(RingReadouts, LongerValuesStayWholeTallEnoughAndClearOfTheirMarks) {
         {OverlayType::DistanceHome, "100.0"},
         {OverlayType::RideDuration, "1:06:40"},
     };
-    const auto ring = static_cast<std::uint8_t>(
-        std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("gradient_ring")) -
-        std::begin(ls::kLookNames));
-    ASSERT_LT(ring, ls::kLookCount);
     const auto elements = ls::every_element(ls::Layout::Cycling);
-    for (const auto& c : kCases) {
-        const auto e = std::find_if(elements.begin(), elements.end(), [&](const auto& x) { return x.overlay_type == c.type; });
-        ASSERT_NE(e, elements.end());
-        for (const ls::Shape shape : ls::kShapes) {
-            SCOPED_TRACE(fmt::format("{} {}x{}", layout::display_name(c.type), shape.width, shape.height));
-            const auto texts = expect_legible(*e, ring, ride, shape, false);
-            EXPECT_NE(std::find(texts.begin(), texts.end(), c.value), texts.end()) << fmt::format("{}", fmt::join(texts, " | "));
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+        for (const auto& c : kCases) {
+            const auto e =
+                std::find_if(elements.begin(), elements.end(), [&](const auto& x) { return x.overlay_type == c.type; });
+            ASSERT_NE(e, elements.end());
+            for (const ls::Shape shape : ls::kShapes) {
+                SCOPED_TRACE(
+                    fmt::format("{} {} {}x{}", ls::kLookNames[look], layout::display_name(c.type), shape.width, shape.height));
+                const auto texts = expect_legible(*e, look, ride, shape, false);
+                EXPECT_NE(std::find(texts.begin(), texts.end(), c.value), texts.end())
+                    << fmt::format("{}", fmt::join(texts, " | "));
+            }
         }
-    }
 }
 
 // The LED result card without statistics to show stands its lines in the middle of the room

@@ -73,6 +73,11 @@ TEST(SpeedSyncSweep, ClipsOnTheEdgeOfTheScore) {
         // A stop and the start after it, matched as closely as the bike's own noise allows.
         {"half a minute of the ride, one stop", 0, 0, 0, 30, 154, true},
         {"a minute of the ride, one stop", 0, 0, 0, 60, 180, true},
+        {"a minute of the ride, one change of pace, as close as the bike's noise allows", 0, 0, 0, 60, 29, true},
+        // A camera's own noise makes a true match miss by more than the bike's noise alone.
+        {"half a minute of the ride, a camera with white noise", 2, 0, 0, 30, 108, true},
+        {"a minute of the ride, a camera with white noise", 2, 0, 0, 60, 67, true},
+        {"a minute of the ride, a camera with white noise, two events", 2, 0, 0, 60, 46, true},
         // Much like a stop of the other ride, and standing clear of the rest of it.
         {"half a minute of another ride, one stop", 0, 4, 5, 30, 190, false},
         // The camera's slow error swings the speed as a change of pace would.

@@ -279,18 +279,12 @@ public:
 
     // The share of the variance of noise new at every bike sample that the bike's reading keeps:
     // the Gaussian of the reading over samples a second apart (or the bike's own spacing).
-    [[nodiscard]] double bike_noise_kept() const {
-        const std::vector<SpeedPair>& b = *bike_;
-        const double spacing = (b.back().time - b.front().time) / static_cast<double>(std::max<std::size_t>(b.size() - 1, 1));
-        double sum = 0, squares = 0;
-        for (int k = -64; k <= 64; ++k) {
-            const double dt = k * spacing;
-            if (std::fabs(dt) > 3.0 * sigma_) continue;
-            const double w = std::exp(-0.5 * (dt / sigma_) * (dt / sigma_));
-            sum += w, squares += w * w;
-        }
-        return sum > 0 ? squares / (sum * sum) : 1.0;
-    }
+    [[nodiscard]] double bike_noise_kept() const { return noise_kept(*bike_); }
+    // The same for the camera's samples.
+    [[nodiscard]] double camera_noise_kept() const { return noise_kept(*video_); }
+    // Whether the camera samples so much more often than the bike that the speed's own bends
+    // between two of its samples are lost in their noise.
+    [[nodiscard]] bool camera_much_denser() const { return spacing_of(*video_) * 4.0 < spacing_of(*bike_); }
     // The camera's own samples, each with the straight line between the two bike samples around
     // it; bike gaps over kMaxBikeGap give nothing.
     [[nodiscard]] std::vector<Paired> paired_at(double lead) const {
@@ -463,6 +457,21 @@ public:
     }
 
 private:
+    static double spacing_of(const std::vector<SpeedPair>& p) {
+        return (p.back().time - p.front().time) / static_cast<double>(std::max<std::size_t>(p.size() - 1, 1));
+    }
+    [[nodiscard]] double noise_kept(const std::vector<SpeedPair>& p) const {
+        const double spacing = spacing_of(p);
+        double sum = 0, squares = 0;
+        for (int k = -64; k <= 64; ++k) {
+            const double dt = k * spacing;
+            if (std::fabs(dt) > 3.0 * sigma_) continue;
+            const double w = std::exp(-0.5 * (dt / sigma_) * (dt / sigma_));
+            sum += w, squares += w * w;
+        }
+        return sum > 0 ? squares / (sum * sum) : 1.0;
+    }
+
     const std::vector<SpeedPair>* video_ = nullptr;
     const std::vector<SpeedPair>* bike_ = nullptr;
     bool video_dense_ = true;
@@ -548,7 +557,28 @@ struct Search {
     std::optional<FineMatch> apart;
     double places = 0;       // independent places searched: lags over the clip's length
     std::size_t events = 0;  // what the clip holds
+    // The mean squared second difference of the camera's samples and of the bike's over the
+    // matched stretch ((m/s)^2), the share of the camera's noise its reading keeps, and whether
+    // the camera samples so densely that its second differences are its noise alone.
+    double clip_roughness = 0, ride_roughness = 0, camera_kept = 0;
+    bool camera_dense = false;
+    double moving = 1;  // the share of the clip's seconds not standing still
 };
+
+// The mean squared second difference of the samples between `from` and `to`, over evenly spaced
+// triples (a dropout breaks none into one): noise new at every sample adds 1.5 times its variance,
+// the speed's own bends the rest.
+double roughness(const std::vector<SpeedPair>& p, double from, double to) {
+    double sum = 0, n = 0;
+    for (std::size_t i = 1; i + 1 < p.size(); ++i) {
+        if (p[i].time < from || p[i].time > to) continue;
+        const double before = p[i].time - p[i - 1].time, after = p[i + 1].time - p[i].time;
+        if (!(before > 0) || std::fabs(before - after) > 0.01 * before || before > kMaxBikeGap) continue;
+        const double e = plausible(p[i].speed) - 0.5 * (plausible(p[i - 1].speed) + plausible(p[i + 1].speed));
+        sum += e * e, n += 1;
+    }
+    return n > 0 ? sum / n : 0.0;
+}
 
 // Swings of the speed (m/s) that make an event of the clip's, and how many times the two
 // recordings' difference at the match a swing must be beside that: a swing no larger than what
@@ -586,26 +616,51 @@ std::size_t events_of(const std::vector<double>& v, double swing = kSwing) {
 double ratio_needed(std::size_t events, double places) {
     constexpr double kManyPlaces = 240;  // a minute's clip in four hours
     const double share = std::clamp(std::log1p(places) / std::log1p(kManyPlaces), 0.3, 1.0);
-    return std::exp(share * (0.5 + 4.6 / std::sqrt(static_cast<double>(std::max<std::size_t>(events, 1)))));
+    return std::exp(share * 5.0 / std::sqrt(static_cast<double>(std::max<std::size_t>(events, 1))));
 }
 
-// A match within this many times the difference the bike's own noise leaves (`floor`) needs to
-// stand less clear of the rest, down to this share: a stretch of another ride that stands clear
-// of the rest of the ride still misses by its shape, several times what that noise leaves; a
-// match of the ride misses by that noise and the camera's.
-constexpr double kNearFloor = 6.0, kLeastNeeded = 0.2;
+// A match within this many times the difference the two recordings' own noise leaves needs to
+// stand less clear of the rest, as the cube of how close it comes, down to this share: a stretch
+// of another ride that stands clear of the rest of the ride still misses by its shape, several
+// times what that noise leaves; a match of the ride misses by that noise alone.
+constexpr double kNearFloor = 5.0, kLeastNeeded = 0.01;
+// Nor below this ratio: a cruise as steady as GPS can tell matches every such cruise as closely as
+// the noise allows, a few times better than the next one at most.
+constexpr double kLeastRatio = 6.0;
+// The camera's noise is read from its own samples, less surely than the bike's from a long stretch
+// of the ride (the bends of two rides' speeds differ too): a quarter of it counts.
+constexpr double kCameraNoiseShare = 0.25;
+
+// What the camera's noise adds to the difference of a true match, (m/s)^2 as read: from the second
+// differences of its samples, less the speed's own bends as the bike's samples over the matched
+// stretch show them where the camera samples as seldom (`floor`: what the bike's noise leaves).
+double camera_floor(const Search& s, double floor) {
+    if (s.camera_dense) return s.camera_kept * s.clip_roughness / 1.5;
+    return std::fmax(0.0, s.camera_kept * (s.clip_roughness - s.ride_roughness) / 1.5 + floor);
+}
 
 // The confidence the whole search allows: none above the threshold unless the best place stands
 // clear of every place apart from it, by as much as the clip's events need (less for a match as
-// close as the bike's noise allows, `floor` in (m/s)^2); falling with the square of the ratio
-// below that. A search with no place apart (the clocks' window holds one) allows any.
+// close as the recordings' noise allows, `floor` the bike's share of it in (m/s)^2); falling with
+// the square of the ratio below that. A search with no place apart (the clocks' window holds one)
+// allows any.
 double standing_clear(const Search& s, double floor = 0) {
     if (!s.apart || s.matches.empty()) return std::numeric_limits<double>::infinity();
     const double best = effective_error(s.matches[s.chosen]), other = effective_error(*s.apart);
     if (!std::isfinite(best) || !std::isfinite(other)) return std::numeric_limits<double>::infinity();
     const double ratio = other / std::fmax(best, 1e-3);
-    const double near_floor = floor > 0 ? std::clamp(best / (kNearFloor * floor), kLeastNeeded, 1.0) : 1.0;
-    return s.unheld * std::fmin(1.0, std::pow(ratio / (near_floor * ratio_needed(s.events, s.places)), 2));
+    // Readings where both stand are left out of the difference, so a clip that mostly stands is
+    // matched on its few moving seconds, and those agree with some stretch of a long ride now and
+    // then: it needs to stand as much clearer as it stands, and its nearness counts as far as it moves.
+    const double full = ratio_needed(s.events, s.places) / std::fmax(s.moving, 0.05);
+    double needed = full;
+    if (floor > 0) {
+        const double noise = floor + kCameraNoiseShare * camera_floor(s, floor);
+        const double near_floor =
+            std::pow(std::clamp(std::pow(best / (kNearFloor * noise), 3), kLeastNeeded, 1.0), s.moving);
+        needed = std::fmax(near_floor * full, std::fmin(full, kLeastRatio));
+    }
+    return s.unheld * std::fmin(1.0, std::pow(ratio / needed, 2));
 }
 
 // With `place` (a lag as on the series' grid) the search judges that place: it is read with the
@@ -780,6 +835,13 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
         const double difference = effective_error(out.matches[out.chosen]);
         const double swing = std::fmax(kSwing, kSwingOverDifference * std::sqrt(std::isfinite(difference) ? difference : 0.0));
         out.events = std::min(events_of(v, swing), events_of(matched, swing));
+        const double ride_from = bp.front().time - static_cast<double>(chosen_lag);
+        out.clip_roughness = roughness(vp, vp.front().time, vp.back().time);
+        out.ride_roughness = roughness(bp, ride_from, ride_from + (vp.back().time - vp.front().time));
+        out.camera_kept = reader.camera_noise_kept();
+        out.camera_dense = reader.camera_much_denser();
+        out.moving = static_cast<double>(std::count_if(v.begin(), v.end(), [](double x) { return x >= kStill; })) /
+                     static_cast<double>(std::max<std::ptrdiff_t>(nv, 1));
         out.unheld = out.confidence;
         out.confidence = std::fmin(out.confidence, standing_clear(out));
     }

@@ -23,8 +23,9 @@ struct Alignment {
     double offset = 0;
     // The smaller of the next-best place's and the clip's own speed variance, each over the
     // match's mean squared speed difference, held down unless the match stands clear of the best
-    // place apart from it by as much as the clip's events need among so many places: above 5 the
-    // match can be taken as a sync.
+    // place apart from it by as much as the clip's events need among so many places (less for a
+    // moving clip matched as closely as both recordings' own noise allows): above 5 the match can
+    // be taken as a sync.
     double confidence = 0;
 };
 

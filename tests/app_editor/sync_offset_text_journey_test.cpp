@@ -52,7 +52,8 @@ TEST_F(SyncOffsetText, NudgesThereAndBackReadZeroWithoutASign) {
     const auto widget = placed_and_shown(d, "timeline.widget");
     ASSERT_TRUE(widget);
     const auto& clip = d.state().document.timeline.clips.at(0);
-    d.click({widget->first.x + d.state().editor.timeline_canvas.x_of(clip.timeline_start + clip.duration / 2), widget->first.y + 48});
+    d.click(
+        {widget->first.x + d.state().editor.timeline_canvas.x_of(clip.timeline_start + clip.duration / 2), widget->first.y + 48});
     ui::Node* inspector = d.find("tour_right_sidebar");
     ASSERT_TRUE(inspector && ui::find_by_text(*inspector, "Telemetry Offset")) << "the clip's inspector";
     EXPECT_TRUE(ui::find_by_text(*inspector, "+0.0s"));

@@ -25,7 +25,8 @@ std::vector<std::string> texts_in(JourneyDriver& d, std::string_view id) {
 }
 
 bool says_it_cannot_be_undone(const std::vector<std::string>& texts) {
-    return std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.find("cannot be undone") != std::string::npos; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [](const std::string& t) { return t.find("cannot be undone") != std::string::npos; });
 }
 
 // A click on the clip's bar in the timeline.

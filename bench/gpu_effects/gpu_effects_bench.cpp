@@ -45,7 +45,8 @@ struct Flat final : GaugeRenderer {
     }
 };
 
-void run(benchmark::State& state, GaugeRendererFactory renderers, bool moving, std::uint32_t gw = 600, std::uint32_t gh = 900) {
+void run(benchmark::State& state, GaugeRendererFactory renderers, bool moving, std::uint32_t gw = 600, std::uint32_t gh = 900,
+         bool rescaling = false) {
     bench::gl_context();
     auto pipeline =
         std::move(*AngularSideGaugePipeline::create(cgpu::Format::Rgba8Unorm, cgpu::query_adapter(), std::move(renderers)));
@@ -59,13 +60,19 @@ void run(benchmark::State& state, GaugeRendererFactory renderers, bool moving, s
     g.valid = true;
     g.maximum = 80.0f;
     double t = 1.0;
+    int frame_index = 0;
+    const double cpu0 = process_cpu_ms();
     for (auto _ : state) {
         if (moving) t += 1.0 / 60.0;
+        // A new scale every frame: the ticks and their labels are fitted and drawn again.
+        if (rescaling) g.maximum = 60.0f + static_cast<float>(frame_index++ % 40);
         pipeline->prepare_instance(2, id, gw, gh, g, frame_ctx_at(t), min, max);
         frame.framebuffer.bind();
         pipeline->render(2, id);
         glFinish();
     }
+    // The software rasteriser's work whatever else the machine runs beside it.
+    state.counters["process_cpu_ms"] = (process_cpu_ms() - cpu0) / static_cast<double>(state.iterations());
     state.counters["recipe_renders"] = static_cast<double>(pipeline->recipe_renders());
 }
 
@@ -94,6 +101,14 @@ void BM_PlayingGaugeKelvoRecipe(benchmark::State& state) {
         static_cast<std::uint32_t>(state.range(1)));
 }
 BENCHMARK(BM_PlayingGaugeKelvoRecipe)->Args({600, 900})->Args({288, 162})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same gauge playing while its scale changes every frame (a gauge whose maximum follows the
+// ride), so that its ticks and labels are drawn again each frame.
+void BM_RescalingGaugeKelvoRecipe(benchmark::State& state) {
+    run(state, kelvo_gauge_renderers(), true, static_cast<std::uint32_t>(state.range(0)),
+        static_cast<std::uint32_t>(state.range(1)), true);
+}
+BENCHMARK(BM_RescalingGaugeKelvoRecipe)->Args({600, 900})->Args({288, 162})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The full-frame copy the looks are measured against: a 1080p texture copied into another.
 void BM_FullFrameCopy(benchmark::State& state) {

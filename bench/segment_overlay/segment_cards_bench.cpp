@@ -11,6 +11,9 @@
 // by whole pixels, in each frame's colours). The moving cases restart their opacities on each
 // timing run, so now and then one repeats and is put back from the cache.
 // BM_MeasureShapes times measuring a card's shapes, once on the first frame of a fade.
+// `led_plain` is the LED card of a result without statistics, whose lines are centred in the
+// card; BM_LedCardLines records that card's drawing alone (no pixels), the part of a frame that
+// lays its lines out.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <fstream>
@@ -59,6 +62,13 @@ so::state::SegmentResult result() {
     return r;
 }
 
+// A result without the power / heart rate / cadence comparison.
+so::state::SegmentResult plain_result() {
+    auto r = result();
+    r.comparison.reset();
+    return r;
+}
+
 enum class Case { Held, Over, Moving, Entering };
 
 // The opacity of iteration i: constant unless moving, where no value repeats within 1,000 frames.
@@ -93,9 +103,11 @@ void BM_FrameClear(benchmark::State& bench) {
 BENCHMARK(BM_FrameClear)->Unit(benchmark::kMicrosecond);
 
 // The look's result card filling its 1248 x 1026 rectangle, at a scale and an opacity.
-void draw_card(dr::DrawTarget& frame, so::ThemeType type, float scale, float opacity) {
+void draw_card(dr::DrawTarget& frame, so::ThemeType type, float scale, float opacity, bool stats = true) {
     static const auto e = entry();
-    static const auto r = result();
+    static const auto with_stats = result();
+    static const auto without_stats = plain_result();
+    const auto& r = stats ? with_stats : without_stats;
     auto config = so::theme_preset(type).result;
     config.width_fraction = 1.0f;
     config.height_fraction = 1.0f;
@@ -104,12 +116,12 @@ void draw_card(dr::DrawTarget& frame, so::ThemeType type, float scale, float opa
                                   nullptr, 1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
 }
 
-void BM_ResultCard(benchmark::State& bench, so::ThemeType type, Case mode) {
+void BM_ResultCard(benchmark::State& bench, so::ThemeType type, Case mode, bool stats = true) {
     auto frame = dr::ExportFrame::create(1920, 1080);
     int i = 0;
     for (auto _ : bench) {
         draw_other_element(*frame, mode);
-        draw_card(*frame, type, entrance_at(mode, i), opacity_at(mode, i));
+        draw_card(*frame, type, entrance_at(mode, i), opacity_at(mode, i), stats);
         ++i;
         clear_untimed(bench, *frame);
     }
@@ -123,6 +135,21 @@ CARD_CASES(modern, so::ThemeType::Modern);
 CARD_CASES(gradient, so::ThemeType::Gradient);
 CARD_CASES(led, so::ThemeType::LED);
 CARD_CASES(cyberpunk, so::ThemeType::Cyberpunk);
+BENCHMARK_CAPTURE(BM_ResultCard, led_plain_held, so::ThemeType::LED, Case::Held, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ResultCard, led_plain_moving, so::ThemeType::LED, Case::Moving, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ResultCard, led_plain_entering, so::ThemeType::LED, Case::Entering, false)->Unit(benchmark::kMicrosecond);
+
+// The LED card's drawing recorded, without and with statistics.
+void BM_LedCardLines(benchmark::State& bench, bool stats) {
+    dr::RecordingFrame recording({1920, 1080});
+    int i = 0;
+    for (auto _ : bench) {
+        draw_card(recording, so::ThemeType::LED, 1.0f, opacity_at(Case::Moving, i++), stats);
+        benchmark::DoNotOptimize(recording.take_ops());
+    }
+}
+BENCHMARK_CAPTURE(BM_LedCardLines, plain, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LedCardLines, stats, true)->Unit(benchmark::kMicrosecond);
 
 void BM_Banner(benchmark::State& bench, so::ThemeType type, Case mode) {
     auto frame = dr::ExportFrame::create(1920, 1080);

@@ -75,42 +75,21 @@ NumberLayout layout_number(float value, uint requested) {
     return nl;
 }
 
-// A number's layout packed for a flat varying: (scaled, decimals, integer digits + 256 x negative, slots).
-uvec4 pack_layout(NumberLayout nl) {
-    return uvec4(nl.scaled, uint(nl.decimals), uint(nl.int_digits) + (nl.negative ? 256u : 0u), uint(nl.slots));
+// A number's layout packed in two words for a flat varying, two numbers to a vector (varyings
+// are few): (scaled + decimals << 24 + negative << 27, integer digits + slots << 8). The scaled
+// value has at most seven digits, under 2^24.
+uvec2 pack_layout(NumberLayout nl) {
+    return uvec2(nl.scaled | (uint(nl.decimals) << 24) | (nl.negative ? 1u << 27 : 0u), uint(nl.int_digits) | (uint(nl.slots) << 8));
 }
-NumberLayout unpack_layout(uvec4 v) {
+NumberLayout unpack_layout(uvec2 v) {
     NumberLayout nl;
-    nl.scaled = v.x;
-    nl.decimals = int(v.y);
-    nl.int_digits = int(v.z & 255u);
-    nl.negative = (v.z & 256u) != 0u;
-    nl.slots = int(v.w);
+    nl.scaled = v.x & 0xFFFFFFu;
+    nl.decimals = int((v.x >> 24) & 7u);
+    nl.negative = (v.x & (1u << 27)) != 0u;
+    nl.int_digits = int(v.y & 255u);
+    nl.slots = int(v.y >> 8);
     return nl;
 }
-
-#ifdef KELVO_VERTEX_STAGE
-layout(location = 0) out vec2 v_uv;
-// The layouts of the eight tick labels and of the value are the same for every pixel: worked out
-// once per vertex instead of once per pixel.
-layout(location = 1) flat out uvec4 v_layouts[9];
-void main() {
-    // One triangle covering the viewport.
-    vec2 pos = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 0 ? -3.0 : 1.0);
-    v_uv = pos * 0.5 + 0.5;
-    gl_Position = vec4(pos, 0.0, 1.0);
-    for (int k = 0; k < 8; ++k) {
-        float v = k < 4 ? u.ticks_0_3[k] : u.ticks_4_7[k - 4];
-        v_layouts[k] = pack_layout(layout_number(v, u.format.z));
-    }
-    v_layouts[8] = pack_layout(layout_number(u.values.x, u.format.x));
-}
-#else
-layout(location = 1) flat in uvec4 v_layouts[9];
-
-
-layout(location = 0) in vec2 v_uv;
-layout(location = 0) out vec4 out_color;
 
 const float PI = 3.14159265;
 
@@ -201,6 +180,142 @@ float body_ratio(vec2 c) {
     if (c.y >= P2.y) return clamp((P1.y - c.y) / (P1.y - P2.y), 0.0, 1.0) * L1 / L;
     return (L1 + clamp((P2.y - c.y) / (P2.y - P3.y), 0.0, 1.0) * L2) / L;
 }
+
+
+vec2 number_half_size(int slots, float h) { return vec2(h * (0.34 * float(slots - 1) + 0.31), 0.45 * h); }
+float mirror_x(float x) { return RIGHT ? W - x : x; }
+
+// The size the gauge is laid out at: its design size, else the viewport's.
+vec2 design_size() {
+    vec2 V = max(fx_globals.viewport.zw, vec2(1.0));
+    return (u.visual.z > 0.0 && u.visual.w > 0.0) ? u.visual.zw : V;
+}
+
+// ---- layouts the same for every pixel -------------------------------------------------------
+// Label sizes at the geometry's scale: digits stand 0.81 of their height, and at least 11.5 px
+// keeps them 9 px tall and open under their outline.
+float label_height() { return max(11.5, min(0.031 * H, 0.092 * W)); }
+float major_tick_length() { return max(13.0, 0.044 * M); }
+float end_tick_extension() { return max(4.0, 0.014 * M); }
+float minor_tick_gap() { return max(4.0, 0.014 * M); }
+
+// Major tick k fitted to the band between the rails: (label anchor x, y, label height, tick
+// length). Where the band is too narrow for tick, gap and label, the gap narrows first, then the
+// tick, then the label.
+vec4 fit_tick_label(uint k, NumberLayout nl) {
+    float maxv = max(u.values.y, 0.0001);
+    float l = label_height();
+    float major_len = major_tick_length();
+    float end_ext = end_tick_extension();
+    float label_gap = max(5.0, 0.016 * M);
+    float v = k < 4u ? u.ticks_0_3[k] : u.ticks_4_7[k - 4u];
+    float r = clamp(v / maxv, 0.0, 1.0);
+    bool at_end = r <= 0.0001 || r >= 0.9999;
+    vec2 pt, tn;
+    path_sample(r, pt, tn);
+    vec2 n = inward_normal(r, tn);
+    float len = major_len + (at_end ? end_ext : 0.0);
+    // The label keeps clear of the inner rail's casing.
+    float clear_in = SW + 6.0;
+    float room = 0.385 * W * abs(n.x) - clear_in - (RW + 1.5);
+    vec2 unit_hs = number_half_size(nl.slots, 1.0);
+    float unit_proj = abs(n.x) * unit_hs.x + abs(n.y) * unit_hs.y;
+    float lp = l + 2.4;
+    float gap = label_gap;
+    float spare = room - len - gap - 2.0 * unit_proj * lp;
+    gap -= clamp(-spare, 0.0, gap - 2.0);
+    spare = room - len - gap - 2.0 * unit_proj * lp;
+    len -= clamp(-spare, 0.0, len - 5.0);
+    spare = room - len - gap - 2.0 * unit_proj * lp;
+    float kl = spare < 0.0 ? max(8.5, (room - len - gap) / (2.0 * unit_proj) - 2.4) : l;
+    float klp = kl + 2.4;
+    // A label that still does not fit stands over its tick rather than on the inner rail.
+    float over = min(room - len - gap - 2.0 * unit_proj * klp, 0.0);
+    vec2 hs = number_half_size(nl.slots, klp);
+    float proj = abs(n.x) * hs.x + abs(n.y) * hs.y;
+    vec2 centre = pt + n * (RW + len + gap + proj + over);
+    // Slid along the rails, off the rails across the frame's ends.
+    float lowest = P3.y + clear_in + hs.y, highest = P1.y - clear_in - hs.y;
+    if (centre.y < lowest) centre += (lowest - centre.y) * tn / min(tn.y, -0.05);
+    if (centre.y > highest) centre += (highest - centre.y) * tn / min(tn.y, -0.05);
+    return vec4(mirror_x(centre.x), centre.y, kl, len);
+}
+
+// The minor ticks (bit i - 1 for tick i of 11) hidden near a major tick's label.
+uint hidden_minor_ticks(NumberLayout layouts[9]) {
+    uint count = min(u.format.y, 8u);
+    float maxv = max(u.values.y, 0.0001);
+    float lp = label_height() + 2.4;
+    float gapm = minor_tick_gap();
+    uint hidden = 0u;
+    for (int i = 1; i <= 11; ++i) {
+        float x = float(i) / 12.0;
+        for (uint k = 0u; k < 8u; ++k) {
+            if (k >= count) break;
+            float v = k < 4u ? u.ticks_0_3[k] : u.ticks_4_7[k - 4u];
+            float rk = clamp(v / maxv, 0.0, 1.0);
+            vec2 kpt, ktn;
+            path_sample(rk, kpt, ktn);
+            vec2 hs = number_half_size(layouts[k].slots, lp);
+            float tangential = abs(ktn.x) * hs.x + abs(ktn.y) * hs.y;
+            if (abs(x - rk) * L < tangential + gapm) hidden |= 1u << uint(i - 1);
+        }
+    }
+    return hidden;
+}
+
+// Heights of the readout's title and unit letters.
+float title_height() { return max(11.5, min(0.021 * H, 0.055 * W)); }
+float unit_height() { return max(11.5, min(0.022 * H, 0.058 * W)); }
+// The value's digit height: as large as the pocket holds, clear of the title above it and the
+// unit below it.
+float value_height(NumberLayout nl) {
+    float th = title_height();
+    float uh = unit_height();
+    float vh = max(14.0, min(min(0.086 * H, 0.185 * W), 1.66 * POCKET_HW / (0.68 * float(nl.slots))));
+    return min(vh, max(14.0, 2.0 * min(0.58 * POCKET_HH - 0.5 * th, 0.62 * POCKET_HH - 0.5 * uh) - 4.0));
+}
+
+#ifdef KELVO_VERTEX_STAGE
+layout(location = 0) out vec2 v_uv;
+// The layouts of the eight tick labels and of the value, the fitting of the labels to the band
+// and of the value to the pocket are the same for every pixel: worked out once per vertex instead
+// of once per pixel. Fifteen vectors in all, as many as any GL 4.5 driver passes.
+layout(location = 1) flat out uvec4 v_layouts[5];  // tick k in [k / 2].xy or .zw, the value in [4].xy
+layout(location = 6) flat out vec4 v_labels[8];
+// x: the hidden minor ticks; y: the value's digit height (float bits).
+layout(location = 14) flat out uvec4 v_fit;
+void main() {
+    // One triangle covering the viewport.
+    vec2 pos = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 0 ? -3.0 : 1.0);
+    v_uv = pos * 0.5 + 0.5;
+    gl_Position = vec4(pos, 0.0, 1.0);
+    NumberLayout layouts[9];
+    for (int k = 0; k < 8; ++k) {
+        float v = k < 4 ? u.ticks_0_3[k] : u.ticks_4_7[k - 4];
+        layouts[k] = layout_number(v, u.format.z);
+    }
+    layouts[8] = layout_number(u.values.x, u.format.x);
+    setup_geometry(design_size());
+    RIGHT = u.kinds.y == 1u;
+    uint count = min(u.format.y, 8u);
+    for (uint k = 0u; k < 8u; ++k) v_labels[k] = k < count ? fit_tick_label(k, layouts[k]) : vec4(0.0);
+    v_fit = uvec4(hidden_minor_ticks(layouts), floatBitsToUint(value_height(layouts[8])), 0u, 0u);
+    for (int k = 0; k < 4; ++k) v_layouts[k] = uvec4(pack_layout(layouts[2 * k]), pack_layout(layouts[2 * k + 1]));
+    v_layouts[4] = uvec4(pack_layout(layouts[8]), 0u, 0u);
+}
+#else
+layout(location = 1) flat in uvec4 v_layouts[5];
+layout(location = 6) flat in vec4 v_labels[8];
+layout(location = 14) flat in uvec4 v_fit;
+// The layout of tick k's label, or of the value for k = 8.
+NumberLayout layout_of(uint k) {
+    uvec4 w = v_layouts[k / 2u];
+    return unpack_layout((k & 1u) == 0u ? w.xy : w.zw);
+}
+
+layout(location = 0) in vec2 v_uv;
+layout(location = 0) out vec4 out_color;
 
 // Perimeter of the closed border: the outer rail P0..P4, then the inner border P3'..P1'.
 float LO, LI;
@@ -372,7 +487,6 @@ float number_cov_at(vec2 p, vec2 anchor, float h, NumberLayout nl, float extra) 
 }
 
 // Half size of a number box of `slots` glyphs at height h.
-vec2 number_half_size(int slots, float h) { return vec2(h * (0.34 * float(slots - 1) + 0.31), 0.45 * h); }
 
 // ---- colours --------------------------------------------------------------------------------
 vec3 progress_colour(float r, bool power) {
@@ -452,18 +566,12 @@ struct Frame {
     uint flags;
 };
 
-float mirror_x(float x) { return RIGHT ? W - x : x; }
-
 vec4 ticks_layer(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
     uint count = min(u.format.y, 8u);
     float maxv = max(u.values.y, 0.0001);
-    // Digits stand 0.81 of their height: at least 11.5 px keeps them 9 px tall and open under
-    // their outline.
-    float l = max(11.5, min(0.031 * H, 0.092 * W));
-    float lp = l + 2.4;
-    float major_len = max(13.0, 0.044 * M);
-    float end_ext = max(4.0, 0.014 * M);
-    float gapm = max(4.0, 0.014 * M);
+    float lp = label_height() + 2.4;
+    float major_len = major_tick_length();
+    float end_ext = end_tick_extension();
     float label_gap = max(5.0, 0.016 * M);
     // Bands around the value path beyond which minor ticks, major ticks and labels cannot reach:
     // pixels outside skip that work (conservative, no pixel changes).
@@ -472,7 +580,7 @@ vec4 ticks_layer(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
 #ifndef ANGULAR_NO_EARLY_OUT
     if (path_dist > RW + 1.5 + major_len + end_ext + label_gap + 2.0 * widest + 8.0) return o;
 #endif
-    // Minor ticks, hidden near a major tick's label; the hiding test runs only where a tick is near.
+    // Minor ticks, hidden near a major tick's label.
     float minor_len = max(8.0, 0.027 * M);
     if (EARLY_OUT_OFF || path_dist < RW + minor_len + 0.55 * TW + 4.0) {
         for (int i = 1; i <= 11; ++i) {
@@ -482,51 +590,24 @@ vec4 ticks_layer(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
             vec2 n = inward_normal(x, tn);
             float d = seg_dist(f.c, pt + n * (RW + 2.0), pt + n * (RW + minor_len));
             if (!EARLY_OUT_OFF && d > 0.55 * TW + 3.5) continue;
-            bool hidden = false;
-            for (uint k = 0u; k < 8u; ++k) {
-                if (k >= count) break;
-                float v = k < 4u ? u.ticks_0_3[k] : u.ticks_4_7[k - 4u];
-                float rk = clamp(v / maxv, 0.0, 1.0);
-                vec2 kpt, ktn;
-                path_sample(rk, kpt, ktn);
-                vec2 hs = number_half_size(int(v_layouts[k].w), lp);
-                float tangential = abs(ktn.x) * hs.x + abs(ktn.y) * hs.y;
-                if (abs(x - rk) * L < tangential + gapm) hidden = true;
-            }
-            if (hidden) continue;
+            if ((v_fit.x & (1u << uint(i - 1))) != 0u) continue;
             o = compose(o, vec3(0.0), 0.30 * line_cov(d, 0.55 * TW + 1.15));
             o = compose(o, tick_col, 0.52 * f.emphasis * line_cov(d, 0.55 * TW));
         }
     }
-    // Major ticks and their labels.
+    // Major ticks and their labels, as fitted to the band.
     bool near_ticks = EARLY_OUT_OFF || path_dist < RW + 1.5 + major_len + end_ext + 1.15 * TW + 6.0;
     for (uint k = 0u; k < 8u; ++k) {
         if (k >= count) break;
         float v = k < 4u ? u.ticks_0_3[k] : u.ticks_4_7[k - 4u];
         float r = clamp(v / maxv, 0.0, 1.0);
         bool at_end = r <= 0.0001 || r >= 0.9999;
-        vec2 pt, tn;
-        path_sample(r, pt, tn);
-        vec2 n = inward_normal(r, tn);
-        float len = major_len + (at_end ? end_ext : 0.0);
-        // The label keeps clear of the inner rail's casing: where the band is too narrow for
-        // tick, gap and label, the gap narrows first, then the tick, then the label.
-        NumberLayout nl = unpack_layout(v_layouts[k]);
-        float clear_in = SW + 6.0;
-        float room = 0.385 * W * abs(n.x) - clear_in - (RW + 1.5);
-        vec2 unit_hs = number_half_size(nl.slots, 1.0);
-        float unit_proj = abs(n.x) * unit_hs.x + abs(n.y) * unit_hs.y;
-        float gap = label_gap;
-        float spare = room - len - gap - 2.0 * unit_proj * lp;
-        gap -= clamp(-spare, 0.0, gap - 2.0);
-        spare = room - len - gap - 2.0 * unit_proj * lp;
-        len -= clamp(-spare, 0.0, len - 5.0);
-        spare = room - len - gap - 2.0 * unit_proj * lp;
-        float kl = spare < 0.0 ? max(8.5, (room - len - gap) / (2.0 * unit_proj) - 2.4) : l;
-        float klp = kl + 2.4;
-        // A label that still does not fit stands over its tick rather than on the inner rail.
-        float over = min(room - len - gap - 2.0 * unit_proj * klp, 0.0);
+        float len = v_labels[k].w;
+        float kl = v_labels[k].z;
         if (near_ticks) {
+            vec2 pt, tn;
+            path_sample(r, pt, tn);
+            vec2 n = inward_normal(r, tn);
             float hw = TW * (at_end ? 1.15 : 1.0);
             float d = seg_dist(f.c, pt + n * (RW + 1.5), pt + n * (RW + 1.5 + len));
             if (EARLY_OUT_OFF || d < hw + 4.0) {
@@ -534,14 +615,10 @@ vec4 ticks_layer(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
                 o = compose(o, tick_col, (at_end ? 1.0 : 0.92) * f.emphasis * line_cov(d, hw));
             }
         }
+        NumberLayout nl = layout_of(k);
+        float klp = kl + 2.4;
         vec2 hs = number_half_size(nl.slots, klp);
-        float proj = abs(n.x) * hs.x + abs(n.y) * hs.y;
-        vec2 centre = pt + n * (RW + len + gap + proj + over);
-        // Slid along the rails, off the rails across the frame's ends.
-        float lowest = P3.y + clear_in + hs.y, highest = P1.y - clear_in - hs.y;
-        if (centre.y < lowest) centre += (lowest - centre.y) * tn / min(tn.y, -0.05);
-        if (centre.y > highest) centre += (highest - centre.y) * tn / min(tn.y, -0.05);
-        vec2 anchor = vec2(mirror_x(centre.x), centre.y);
+        vec2 anchor = v_labels[k].xy;
         vec2 rel = abs(f.q - anchor);
         if (!EARLY_OUT_OFF && (rel.x > hs.x + 4.0 || rel.y > hs.y + 4.0)) continue;  // far from this label: no glyph work
         o = compose(o, vec3(0.0), 0.78 * number_cov_at(f.q, anchor, klp, nl, 0.6));
@@ -753,15 +830,12 @@ vec4 readout_layer(vec4 o, Frame f, vec3 title_col, vec3 value_col, float value_
     // Nothing of the readout lies outside the pocket's box.
     if (!EARLY_OUT_OFF && (abs(f.q.x - centre.x) > POCKET_HW + 8.0 || abs(f.q.y - centre.y) > POCKET_HH + 8.0)) return o;
     bool power = u.kinds.x != 0u;
-    // Letters stand 0.81 of their height: at least 11.5 px keeps their capitals 9 px tall.
-    float th = max(11.5, min(0.021 * H, 0.055 * W));
+    float th = title_height();
     o = compose(o, title_col, title_alpha * word_cov(f.q, centre + vec2(0.0, -0.58 * POCKET_HH), th,
                                                      power ? pack_word(29, 28, 32, 23, 30) : pack_word(31, 29, 23, 23, 22), 5));
-    NumberLayout nl = unpack_layout(v_layouts[8]);
-    float uh = max(11.5, min(0.022 * H, 0.058 * W));
-    float vh = max(14.0, min(min(0.086 * H, 0.185 * W), 1.66 * POCKET_HW / (0.68 * float(nl.slots))));
-    // The value keeps clear of the title above it and the unit below it.
-    vh = min(vh, max(14.0, 2.0 * min(0.58 * POCKET_HH - 0.5 * th, 0.62 * POCKET_HH - 0.5 * uh) - 4.0));
+    NumberLayout nl = layout_of(8u);
+    float uh = unit_height();
+    float vh = uintBitsToFloat(v_fit.y);
     vec2 va = centre + vec2(0.0, -0.02 * POCKET_HH);
     if (f.valid) {
         o = compose(o, value_col, value_alpha * number_cov_at(f.q, va, vh, nl, 0.0));
@@ -777,7 +851,7 @@ vec4 readout_layer(vec4 o, Frame f, vec3 title_col, vec3 value_col, float value_
 
 Frame make_frame() {
     vec2 V = max(fx_globals.viewport.zw, vec2(1.0));
-    vec2 D = (u.visual.z > 0.0 && u.visual.w > 0.0) ? u.visual.zw : V;
+    vec2 D = design_size();
     setup_geometry(D);
     LO = length(P1 - P0) + L1 + L2 + length(P4 - P3);
     LI = length(Q2 - Q3) + length(Q1 - Q2);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compositor/headless/drawing_inputs.h"
+#include "compositor/headless/track_inputs.h"
 #include "compositor/layout/overlay_element.h"
 #include "compositor/segment_overlay/state.h"
 #include "project/animation_tracks.h"
@@ -162,6 +163,9 @@ struct ExportJob {
     // for the whole export (styles, per-kind colours, text context, ride figures, profiles).
     std::vector<compositor::layout::OverlayElement> overlay_elements;
     compositor::headless::DrawingInputs overlay_drawing;
+    // Each compared rider's route and length (riders listed in `overlay_drawing.athletes`): the
+    // mini map draws the riders beside the main one from them.
+    compositor::headless::TrackLookup rider_tracks;
     std::vector<project::AnimationTrack> animation_tracks;
     // The Lottie documents the clips name, loaded again on the GPU thread for its own cache.
     std::vector<AnimationSource> animation_sources;

@@ -1,5 +1,6 @@
 #include "project/autosave.h"
 
+#include <algorithm>
 #include <array>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/folders.h"
 #include "telemetry/importers/text.h"
@@ -144,37 +146,38 @@ std::optional<std::string> last_saved_text(const fs::path& file) {
     return text_for(*t);
 }
 
-std::optional<RecoveryOffer> find_recoverable_autosave_in(const fs::path& folder) {
+std::optional<ClaimedRecovery> claim_recoverable_autosave_in(const fs::path& folder) {
     std::error_code ec;
     if (!fs::exists(folder, ec)) return std::nullopt;
     fs::directory_iterator it(folder, ec);
     if (ec) return std::nullopt;
-    // The listing order is arbitrary; the newest autosave is the one worth offering.
-    std::optional<fs::path> best;
-    struct timespec best_time {};
+    std::vector<std::pair<struct timespec, fs::path>> found;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         const fs::path& p = it->path();
         if (!is_autosave_name(p.filename().native())) continue;
-        // Another running editor's work in progress, not a crash's leftover.
-        if (autosave_is_held(p)) continue;
+        if (auto t = modified_time(p)) found.emplace_back(*t, p);
+    }
+    // The listing order is arbitrary; the newest autosave is the one worth offering.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return later(a.first, b.first); });
+    for (const auto& [listed, p] : found) {
+        // Another running editor's work in progress, not a crash's leftover, or one no editor can hold.
+        auto claim = AutosaveClaim::take(p);
+        if (!claim) continue;
+        // Read again under the claim: an editor that held it until now may have removed or rewritten it.
         auto t = modified_time(p);
         if (!t) continue;
-        if (!best || later(*t, best_time)) {
-            best = p;
-            best_time = *t;
-        }
+        auto text = text_for(*t);
+        if (!text) continue;
+        return ClaimedRecovery{RecoveryOffer{p, std::move(*text)}, std::move(*claim)};
     }
-    if (!best) return std::nullopt;
-    auto text = text_for(best_time);
-    if (!text) return std::nullopt;
-    return RecoveryOffer{*best, std::move(*text)};
+    return std::nullopt;
 }
 
-std::optional<RecoveryOffer> find_recoverable_autosave() {
+std::optional<ClaimedRecovery> claim_recoverable_autosave() {
     auto folder = autosave_folder();
     if (!folder) return std::nullopt;
-    return find_recoverable_autosave_in(*folder);
+    return claim_recoverable_autosave_in(*folder);
 }
 
 std::optional<RecoveryOffer> newer_autosave_for(const fs::path& project_path) {

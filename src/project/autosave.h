@@ -50,10 +50,18 @@ struct RecoveryOffer {
     bool operator==(const RecoveryOffer&) const = default;
 };
 
+// The autosave a starting editor offers back, with that editor's claim on it.
+struct ClaimedRecovery {
+    RecoveryOffer offer;
+    AutosaveClaim claim;
+};
+
 // The autosave to offer at start-up: among the files named "<something>.autosave" in the
-// autosave folder that no running editor holds, the one written last.
-[[nodiscard]] std::optional<RecoveryOffer> find_recoverable_autosave();
-[[nodiscard]] std::optional<RecoveryOffer> find_recoverable_autosave_in(const std::filesystem::path& folder);
+// autosave folder, the one written last that this editor can claim. The claim is taken before the
+// copy is offered, so of two editors starting together only one offers it; a copy held by another
+// running editor, or whose lock cannot be made, is passed over for the next.
+[[nodiscard]] std::optional<ClaimedRecovery> claim_recoverable_autosave();
+[[nodiscard]] std::optional<ClaimedRecovery> claim_recoverable_autosave_in(const std::filesystem::path& folder);
 
 // The autosave of a saved project when it was written after the project file itself and no
 // running editor holds it.

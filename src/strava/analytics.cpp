@@ -4,11 +4,10 @@
 
 namespace corvanta::strava::analytics {
 
-std::optional<std::uint16_t> api_error_status(std::string_view message) {
-    constexpr std::string_view kMarker = "API error (";
-    const auto at = message.find(kMarker);
+std::optional<std::uint16_t> status_after(std::string_view message, std::string_view opening) {
+    const auto at = message.find(opening);
     if (at == std::string_view::npos) return std::nullopt;
-    std::size_t i = at + kMarker.size();
+    std::size_t i = at + opening.size();
     std::uint32_t value = 0;
     std::size_t digits = 0;
     while (i < message.size() && message[i] >= '0' && message[i] <= '9') {
@@ -20,6 +19,8 @@ std::optional<std::uint16_t> api_error_status(std::string_view message) {
     if (digits == 0) return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
+
+std::optional<std::uint16_t> api_error_status(std::string_view message) { return status_after(message, "API error ("); }
 
 bool classify_network_error(std::string_view message) {
     std::string m(message);

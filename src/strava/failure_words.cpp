@@ -9,17 +9,6 @@
 namespace corvanta::strava {
 namespace {
 
-// The status of the broker's "(500 Internal Server Error)".
-std::optional<unsigned> status_in(std::string_view text) {
-    for (std::size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', at + 1)) {
-        unsigned value = 0;
-        std::size_t i = at + 1;
-        for (; i < text.size() && i < at + 4 && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
-        if (i == at + 4 && value >= 100 && (i == text.size() || text[i] == ' ' || text[i] == ')')) return value;
-    }
-    return std::nullopt;
-}
-
 std::string wait_text(std::uint32_t seconds) {
     if (seconds < 120) return fmt::format("{} second{}", seconds, seconds == 1 ? "" : "s");
     return fmt::format("{} minutes", (seconds + 59) / 60);
@@ -44,7 +33,8 @@ std::string in_words(const StravaError& e) {
             return "Strava turned the request away (error 401) although the sign-in was just renewed; try again, or log out "
                    "and connect again";
         case StravaError::Kind::AuthenticationFailed:
-            if (const auto status = status_in(e.text); status && *status >= 500)
+            // The token broker's refusal reads "Token refresh failed (500 Internal Server Error): ...".
+            if (const auto status = analytics::status_after(e.text, " ("); status && *status >= 500 && *status <= 599)
                 return fmt::format("The sign-in could not be renewed (server error {}); try again", *status);
             return "The sign-in could not be renewed; try again, or log out and connect again";
         case StravaError::Kind::Api:

@@ -30,18 +30,19 @@ struct Picture {
 
 // A ride that speeds up from 4 m/s by 2 m/s every second along a quarter circle, its heart rate,
 // power, cadence and height rising with it: every readout and marker moves from frame to frame.
-inline fs::path moving_ride(const std::string& name, std::optional<telemetry::SportType> sport) {
+// With `steady_mps` it keeps that speed along the same circle instead.
+inline fs::path moving_ride(const std::string& name, std::optional<telemetry::SportType> sport, double steady_mps = 0) {
     std::vector<telemetry::TelemetryPoint> points;
     const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000));
     constexpr double kRadius = 120.0, kMetresPerDegree = 111'320.0;
     for (int i = 0; i <= 12; ++i) {
-        const double t = i, d = 4 * t + t * t, angle = d / kRadius;
+        const double t = i, d = steady_mps > 0 ? steady_mps * t : 4 * t + t * t, angle = d / kRadius;
         telemetry::TelemetryPoint p;
         p.timestamp = start + std::chrono::seconds(i);
         p.latitude = 46.0 + kRadius * (1 - std::cos(angle)) / kMetresPerDegree;
         p.longitude = 7.0 + kRadius * std::sin(angle) / (kMetresPerDegree * std::cos(46.0 * M_PI / 180));
         p.elevation_m = 500.0 + d / 4;
-        p.speed_mps = 4 + 2 * t;
+        p.speed_mps = steady_mps > 0 ? steady_mps : 4 + 2 * t;
         p.heart_rate_bpm = static_cast<std::uint8_t>(100 + 6 * i);
         p.power_w = static_cast<std::uint16_t>(150 + 25 * i);
         p.cadence_rpm = static_cast<std::uint8_t>(70 + 3 * i);

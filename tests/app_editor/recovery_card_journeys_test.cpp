@@ -168,6 +168,40 @@ TEST_F(RecoveryCard, ACrashCopyThatCannotBeReadStaysAndIsReported) {
     }
 }
 
+// Editors started over one home while the others still run: each offers a crash copy only when it
+// holds it, so no two offer the same work; one that finds none left tells of the crash as a start
+// without a copy does. A copy whose lock cannot be made is offered by none.
+TEST_F(RecoveryCard, EditorsStartedTogetherNeverOfferTheSameCopy) {
+    const fs::path folder = *corvanta::project::autosave_folder();
+    fs::create_directories(folder);
+    const auto copy_written = [&](const char* name, std::chrono::hours ago) {
+        const fs::path p = folder / name;
+        std::ofstream(p, std::ios::binary) << "{}";
+        fs::last_write_time(p, fs::file_time_type::clock::now() - ago);
+        return p;
+    };
+    const fs::path older = copy_written("Older.autosave", 30h);
+    const fs::path newer = copy_written("Newer.autosave", 20h);
+    const fs::path stuck = copy_written("Stuck.autosave", 10h);
+    fs::create_directories(folder / ".Stuck.autosave.lock");  // in the way of its lock
+    const auto saved_text = [](const fs::path& p) { return corvanta::project::last_saved_text(p).value_or("?"); };
+
+    JourneyDriver first(journey_editor(opener, {.crashed = true}));
+    ASSERT_TRUE(first.find("Recover Unsaved Work"));
+    EXPECT_TRUE(first.find(saved_text(newer)));
+    EXPECT_FALSE(first.find(saved_text(stuck)));
+    EXPECT_FALSE(first.find("crash_notice.card"));
+
+    JourneyDriver second(journey_editor(opener, {.crashed = true}));
+    ASSERT_TRUE(second.find("Recover Unsaved Work"));
+    EXPECT_TRUE(second.find(saved_text(older)));
+    EXPECT_FALSE(second.find(saved_text(newer))) << "the copy the first editor offers";
+
+    JourneyDriver third(journey_editor(opener, {.crashed = true}));
+    EXPECT_FALSE(third.find("Recover Unsaved Work"));
+    EXPECT_TRUE(third.find("crash_notice.card"));
+}
+
 // A project saved under a name, changed and autosaved, then killed: the recovered work is an
 // untitled project with unsaved changes, so a save asks where and never writes over the file the
 // killed session had saved.

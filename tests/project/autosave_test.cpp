@@ -84,18 +84,44 @@ TEST(LastSavedText, EnglishTwelveHourClockWithPaddedHour) {
 }
 
 TEST_F(AutosaveTest, OfferPicksOnlyAutosaveNamesAndTheNewest) {
-    EXPECT_FALSE(find_recoverable_autosave());  // no folder yet
+    EXPECT_FALSE(claim_recoverable_autosave());  // no folder yet
     for (const char* name : {".autosave", "x.AUTOSAVE", "x.autosave.bak"}) write_bytes(folder() / name, "{}");
-    EXPECT_FALSE(find_recoverable_autosave());
+    EXPECT_FALSE(claim_recoverable_autosave());
 
     write_bytes(folder() / "old.autosave", "{}");
     write_bytes(folder() / "new.autosave", "{}");
     set_mtime(folder() / "old.autosave", 1'700'000'000);
     set_mtime(folder() / "new.autosave", 1'741'187'220);  // 2025-03-05 15:07 UTC
-    auto offer = find_recoverable_autosave();
-    ASSERT_TRUE(offer);
-    EXPECT_EQ(offer->path, folder() / "new.autosave");
-    EXPECT_EQ(offer->text, "Last saved: March 05, 2025 at  3:07 PM");
+    auto offered = claim_recoverable_autosave();
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->offer.path, folder() / "new.autosave");
+    EXPECT_EQ(offered->offer.text, "Last saved: March 05, 2025 at  3:07 PM");
+    EXPECT_TRUE(autosave_is_held(folder() / "new.autosave"));
+}
+
+// Each start claims the copy it offers, so a second start offers the next copy, and a copy no
+// editor can claim (its lock cannot be made) is never offered.
+TEST_F(AutosaveTest, EachStartOffersOnlyACopyItCouldClaim) {
+    write_bytes(folder() / "old.autosave", "{}");
+    write_bytes(folder() / "new.autosave", "{}");
+    write_bytes(folder() / "newest.autosave", "{}");
+    set_mtime(folder() / "old.autosave", 1'700'000'000);
+    set_mtime(folder() / "new.autosave", 1'741'187'220);
+    set_mtime(folder() / "newest.autosave", 1'741'190'000);
+    fs::create_directories(folder() / ".newest.autosave.lock");  // in the way of its lock
+
+    auto first = claim_recoverable_autosave();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->offer.path, folder() / "new.autosave");
+    auto second = claim_recoverable_autosave();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->offer.path, folder() / "old.autosave");
+    EXPECT_FALSE(claim_recoverable_autosave()) << "a copy offered by two starts at once";
+
+    first.reset();  // that editor closed without taking the copy up
+    auto third = claim_recoverable_autosave();
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->offer.path, folder() / "new.autosave");
 }
 
 // A child process that claims an autosave and writes it, as a running editor does, then waits to
@@ -132,7 +158,7 @@ TEST_F(AutosaveTest, ARunningEditorsAutosaveIsNeitherOfferedNorClaimedUntilItIsK
         const pid_t running = editor_autosaving_to(autosave);
         ASSERT_GT(running, 0);
         EXPECT_TRUE(autosave_is_held(autosave));
-        EXPECT_FALSE(find_recoverable_autosave()) << "a running editor's work offered as a crash's";
+        EXPECT_FALSE(claim_recoverable_autosave()) << "a running editor's work offered as a crash's";
         EXPECT_FALSE(newer_autosave_for(project_file));
         EXPECT_FALSE(AutosaveClaim::take(autosave)) << "two editors writing one autosave";
 
@@ -140,13 +166,15 @@ TEST_F(AutosaveTest, ARunningEditorsAutosaveIsNeitherOfferedNorClaimedUntilItIsK
         int status = 0;
         ::waitpid(running, &status, 0);
         EXPECT_FALSE(autosave_is_held(autosave));
-        auto offer = find_recoverable_autosave();
-        ASSERT_TRUE(offer);
-        EXPECT_EQ(offer->path, autosave);
+        auto offered = claim_recoverable_autosave();
+        ASSERT_TRUE(offered);
+        EXPECT_EQ(offered->offer.path, autosave);
+        EXPECT_TRUE(autosave_is_held(autosave));
+        offered.reset();  // a clean close leaves no lock behind
         auto claim = AutosaveClaim::take(autosave);
         ASSERT_TRUE(claim);
         EXPECT_TRUE(autosave_is_held(autosave));
-        claim.reset();  // a clean close leaves no lock behind
+        claim.reset();
         EXPECT_FALSE(autosave_is_held(autosave));
         EXPECT_EQ(std::distance(fs::directory_iterator(untitled.parent_path()), fs::directory_iterator()), 1);
         fs::remove(autosave);
@@ -175,7 +203,11 @@ TEST_F(AutosaveTest, RecoverAProjectWhoseAutosaveIsNewer) {
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->path, folder() / "Morning loop.autosave");
     EXPECT_EQ(offer->text, "Last saved: March 05, 2025 at  3:07 PM");
-    EXPECT_EQ(find_recoverable_autosave(), offer);
+    if (auto offered = claim_recoverable_autosave()) {
+        EXPECT_EQ(offered->offer, *offer);
+    } else {
+        ADD_FAILURE() << "the newer autosave is not offered at start";
+    }
     auto recovered = Project::load(offer->path);
     ASSERT_TRUE(recovered) << recovered.error().display();
     EXPECT_EQ(recovered->project.name, "Morning loop (edited)");

@@ -9,6 +9,7 @@
 #include "strava/client/athlete.h"
 #include "strava/client/strava_client.h"
 #include "strava/clock.h"
+#include "strava/failure_words.h"
 
 namespace corvanta::strava {
 namespace {
@@ -209,6 +210,23 @@ TEST(ApiErrorClassifiers, StatusAndNetworkTexts) {
         {"Failed to parse response: expected value", false},
     };
     for (const auto& [text, is_network] : network) EXPECT_EQ(analytics::classify_network_error(text), is_network) << text;
+}
+
+// A renewal the token broker refused with a server error says so with its status; any other
+// failure of the sign-in asks for a new connection.
+TEST(FailureWords, SignInRenewalTellsAServerErrorApart) {
+    constexpr const char* kReconnect = "The sign-in could not be renewed; try again, or log out and connect again";
+    const std::pair<std::string, std::string> cases[] = {
+        {"Token refresh failed (500 Internal Server Error): cannot use [redacted]",
+         "The sign-in could not be renewed (server error 500); try again"},
+        {"Token exchange failed (502 Bad Gateway): bad gateway", "The sign-in could not be renewed (server error 502); try again"},
+        {"Token refresh failed (400 Bad Request): {}", kReconnect},
+        {"Token refresh failed (5000 x)", kReconnect},
+        {"Timeout waiting for authorization. Please try again.", kReconnect},
+    };
+    for (const auto& [text, words] : cases) EXPECT_EQ(in_words(StravaError::authentication_failed(text)), words) << text;
+    EXPECT_EQ(in_words(StravaError::api("API error: API error (503 Service Unavailable): x")),
+              "Strava did not answer (server error 503); try again");
 }
 
 }  // namespace

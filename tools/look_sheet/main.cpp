@@ -1,7 +1,8 @@
 // look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME] [--pixel-segment]: every default layout in every look at
-// 16:9, 9:16 and a 960x540 output with every element and segment card shown, the segment cards
-// with long names and in the Pixel Segment theme, and the GPU widgets at both shapes, each over a
-// dark ground, a mid grey and a bright scene, with one contact sheet per look.
+// 16:9, 9:16 and a 960x540 output with every element and segment card shown, the cycling layout far
+// into a long ride at both shapes, the segment cards with long names and in the Pixel Segment theme,
+// and the GPU widgets at both shapes, each over a dark ground, a mid grey and a bright scene, with
+// one contact sheet per look.
 // --quick draws the first look and the widgets at 16:9, --look that look only, --widgets the
 // widgets only, --widget that widget only, --pixel-segment the Pixel Segment theme's cards only.
 #include <cstdio>
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
         for (const auto layout : ls::kLayouts)
             for (const auto shape : ls::kShapes) sheet.keep(ls::render_layout(layout, look, shape), &pictures);
         sheet.keep(ls::render_layout(ls::Layout::Cycling, look, kSmall), &pictures);
+        for (const auto shape : ls::kShapes) sheet.keep(ls::render_long_ride(look, shape), &pictures);
         sheet.keep(ls::render_segment_cards(look, ls::kLandscape, true, false), &pictures);
         sheet.keep(ls::render_segment_cards(look, ls::kPortrait, true, false), &pictures);
         sheet.contact(ls::kLookNames[look], pictures);

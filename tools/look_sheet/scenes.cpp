@@ -107,6 +107,19 @@ const Ride& cycling_ride() {
     return ride;
 }
 
+const Ride& long_ride() {
+    static const Ride ride = [] {
+        Ride r = cycling_ride();
+        r.track.points.mut().back().distance_m = 105000.0;
+        r.sample.distance_m = 5000.0;
+        r.sample.distance_home_m = 100000.0;
+        r.sample.timestamp = *r.track.points.front().timestamp + std::chrono::seconds(4000);
+        r.time = 4000.0;
+        return r;
+    }();
+    return ride;
+}
+
 const Ride& motorsport_ride() {
     static const Ride ride = build_motorsport_ride();
     return ride;
@@ -244,6 +257,12 @@ Result<Picture> render_layout(Layout l, std::uint8_t look, Shape shape) {
     const auto canvas = canvas_for(shown_elements(l), look, ride, shape);
     return render(fmt::format("{}_{}_{}x{}", kLayoutNames[std::size_t(l)], kLookNames[look], shape.width, shape.height), canvas,
                   ride, shape);
+}
+
+Result<Picture> render_long_ride(std::uint8_t look, Shape shape) {
+    const Ride& ride = long_ride();
+    const auto canvas = canvas_for(shown_elements(Layout::Cycling), look, ride, shape);
+    return render(fmt::format("cycling_long_ride_{}_{}x{}", kLookNames[look], shape.width, shape.height), canvas, ride, shape);
 }
 
 std::vector<Widget> gpu_widgets() {

@@ -66,6 +66,9 @@ struct Ride {
 // A 20 km alpine ride at a hard moment (four-digit power, high heart rate, a steep descent at
 // speed), and four laps of a ring at 108 km/h leaning hard left. Built once.
 [[nodiscard]] const Ride& cycling_ride();
+// The alpine ride far on into a long day: 100 km from home with 100 km left, 1:06:40 ridden,
+// values of more characters than the sample moment's.
+[[nodiscard]] const Ride& long_ride();
 [[nodiscard]] const Ride& motorsport_ride();
 [[nodiscard]] const Ride& ride_of(Layout layout);
 
@@ -101,6 +104,9 @@ void use_pixel_segment_theme(compositor::overlay::OverlayCanvas& canvas);
 
 // A default layout with everything shown, in the look, at that size.
 [[nodiscard]] Result<Picture> render_layout(Layout layout, std::uint8_t look, Shape shape);
+
+// The cycling layout with everything shown at the long ride's moment.
+[[nodiscard]] Result<Picture> render_long_ride(std::uint8_t look, Shape shape);
 
 // A widget drawn alone in the middle of the frame at its default size.
 struct Widget {

@@ -18,16 +18,13 @@ void show_first(Document& document, OverlayType kind) {
     }
 }
 
-float cp_position(std::optional<std::uint16_t> cp) {
-    if (!cp) return 1;
-    const double v = *cp;
-    return v < 225 ? 0 : v < 275 ? 1 : v < 325 ? 2 : 3;
-}
-
-float w_prime_position(std::optional<std::uint32_t> w) {
-    if (!w) return 1;
-    const double v = *w;
-    return v < 17500 ? 0 : v < 22500 ? 1 : v < 27500 ? 2 : 3;
+// The preset nearest the value, ties going up: past the midpoint between two presets is the upper one.
+template <class T, std::size_t N>
+std::size_t nearest_preset(std::optional<T> value, const std::array<T, N>& presets) {
+    if (!value) return 1;
+    std::size_t i = 0;
+    while (i + 1 < N && 2 * std::uint64_t{*value} >= std::uint64_t{presets[i]} + presets[i + 1]) ++i;
+    return i;
 }
 
 // The selected overlay when it is a speed overlay.
@@ -66,6 +63,9 @@ bool clear_scale_max(DocumentEdit& edit, OverlayElement* e, OwnValue<T> own, Lay
 
 }  // namespace
 
+std::size_t cp_preset_index(std::optional<std::uint16_t> cp) { return nearest_preset(cp, kCpPresets); }
+std::size_t w_prime_preset_index(std::optional<std::uint32_t> w_prime) { return nearest_preset(w_prime, kWPrimePresets); }
+
 float distance_position(std::optional<double> metres) {
     if (!metres) return 4;
     constexpr double presets[] = {5000, 10000, 21097.5, 42195};
@@ -87,20 +87,20 @@ void change_ftp(DocumentEdit& edit, std::optional<std::uint16_t> ftp) {
 }
 
 void change_cp(DocumentEdit& edit, std::optional<std::uint16_t> cp) {
-    const float from = cp_position(edit.document.overlay.cp);
+    const float from = static_cast<float>(cp_preset_index(edit.document.overlay.cp));
     edit.record("Set CP");
     edit.document.overlay.cp = cp;
     edit.refresh(Refresh::DerivedProfiles);
     if (cp) show_first(edit.document, OverlayType::WbalGauge);
-    edit.spring_to("wbal.cp", cp_position(cp), from);
+    edit.spring_to("wbal.cp", static_cast<float>(cp_preset_index(cp)), from);
 }
 
 void change_w_prime(DocumentEdit& edit, std::optional<std::uint32_t> w_prime) {
-    const float from = w_prime_position(edit.document.overlay.w_prime);
+    const float from = static_cast<float>(w_prime_preset_index(edit.document.overlay.w_prime));
     edit.record("Set W'");
     edit.document.overlay.w_prime = w_prime;
     edit.refresh(Refresh::DerivedProfiles);
-    edit.spring_to("wbal.w_prime", w_prime_position(w_prime), from);
+    edit.spring_to("wbal.w_prime", static_cast<float>(w_prime_preset_index(w_prime)), from);
 }
 
 // ---- weight and maximum heart rate ----------------------------------------------------------------

@@ -2,6 +2,8 @@
 // The document's side of the rider's physiology and goals (FTP, CP, W', weight, maximum heart
 // rate, race goal) and of the gauge scales: each stores a value the editor has read from its entry
 // field or the inspector, and takes its undo step first.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -39,6 +41,13 @@ void clear_max_speed(DocumentEdit& edit);
 void change_race_goal_time(DocumentEdit& edit, std::optional<std::uint32_t> seconds);
 // False, and nothing stored, for a distance that is not a number.
 bool change_race_distance(DocumentEdit& edit, std::optional<double> metres);
+// The CP (W) and W' (J) presets the inspector offers as chips.
+inline constexpr std::array<std::uint16_t, 4> kCpPresets{200, 250, 300, 350};
+inline constexpr std::array<std::uint32_t, 4> kWPrimePresets{15000, 20000, 25000, 30000};
+// The preset a CP or W' is closest to, ties going up; 1 when unset.
+[[nodiscard]] std::size_t cp_preset_index(std::optional<std::uint16_t> cp);
+[[nodiscard]] std::size_t w_prime_preset_index(std::optional<std::uint32_t> w_prime);
+
 // The race distance row's position: the four presets (5 km to the marathon) 0..3, any other
 // distance or none 4.
 [[nodiscard]] float distance_position(std::optional<double> metres);

@@ -8,6 +8,7 @@
 #include "app/handlers/refresh.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/app_shell_state.h"
+#include "app/state/athlete_rows.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/track_queries.h"
 #include "timeline/camera_lane_rows.h"
@@ -87,15 +88,8 @@ void show_rows(AppState& state) {
     segment_tracking::sync_segments_to_timeline(state);
     // The telemetry rows mark the active ride and the selected one, whichever handler changed
     // either; the rows themselves are rebuilt only when the tracks change.
-    const auto& active = doc.track_manager.active_track_id;
-    const auto& selected = state.editor.selected_telemetry_track;
-    bool marks_changed = false;
-    for (auto& row : tc.telemetry_tracks) {
-        const bool marked = (active && row.id == *active) || (selected && row.id == *selected);
-        marks_changed |= row.selected != marked;
-        row.selected = marked;
-    }
-    if (marks_changed) tc.clear_cache();
+    if (mark_athlete_rows(tc.telemetry_tracks, doc.track_manager.active_track_id, state.editor.selected_telemetry_track))
+        tc.clear_cache();
 }
 
 // The sport the primary ride's file names: a ride has its own, apart from the project's choice.

@@ -300,21 +300,15 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     if (canvas.export_range_start)
         draw.export_start = compositor::headless::ExportStartReference{canvas.export_range_start->elapsed_s,
                                                                        canvas.export_range_start->distance_m};
-    draw.series = {canvas.route_series,      canvas.elevation_series, canvas.power_series,
-                   canvas.heart_rate_series, canvas.speed_series,     {}};
+    draw.series = {canvas.route_series, canvas.elevation_series, canvas.power_series, canvas.heart_rate_series,
+                   canvas.speed_series};
     draw.series.track_outline = canvas.track_outline;
     draw.athletes = canvas.athlete_rows;
     draw.climb_profile_points = canvas.climb_profile_points;
     draw.max_abs_lean_angle = canvas.max_abs_lean_angle;
-    for (const auto& row : canvas.athlete_rows) {
-        auto& rider = draw.series.riders.emplace_back();
-        rider.track_id = row.track_id;
-        rider.colour = row.colour;
-        if (auto it = canvas.rider_routes.find(row.track_id); it != canvas.rider_routes.end()) {
-            rider.route = it->second.route;
-            rider.total_distance_m = it->second.total_distance_m;
-        }
-    }
+    for (const auto& row : canvas.athlete_rows)
+        if (auto it = canvas.rider_routes.find(row.track_id); it != canvas.rider_routes.end())
+            job.rider_tracks[row.track_id] = {it->second.route, it->second.total_distance_m};
     constexpr std::uint8_t kManualSource = 2;
     const bool manual = state.document.overlay.max_hr_source == kManualSource && state.document.overlay.max_hr;
     draw.max_heart_rate =

@@ -5,10 +5,11 @@
 
 namespace corvanta::app::project_io {
 
-std::optional<AutosaveRecovery> find_autosave() {
-    auto offer = corvanta::project::find_recoverable_autosave();
-    if (!offer) return std::nullopt;
-    return AutosaveRecovery{std::move(offer->path), std::move(offer->text)};
+std::optional<FoundAutosave> find_autosave() {
+    auto found = corvanta::project::claim_recoverable_autosave();
+    if (!found) return std::nullopt;
+    return FoundAutosave{AutosaveRecovery{std::move(found->offer.path), std::move(found->offer.text)},
+                         std::make_shared<corvanta::project::AutosaveClaim>(std::move(found->claim))};
 }
 
 }  // namespace corvanta::app::project_io

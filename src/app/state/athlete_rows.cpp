@@ -30,12 +30,23 @@ std::vector<ui::timeline::TelemetryTrackRow> athlete_rows_from_tracks(
             row.trim_end = std::fmin(std::fmax(e.trim->end, row.trim_start), row.duration);
         }
         row.enabled = e.enabled;
-        row.selected = (primary && e.id == *primary) || (active_rider && e.id == *active_rider);
         if (const auto& d = e.drift_correction)
             row.drift = ui::timeline::DriftSpan{d->start_timeline_seconds, d->end_timeline_seconds, d->end_adjustment_seconds};
         rows.push_back(std::move(row));
     }
+    mark_athlete_rows(rows, primary, active_rider);
     return rows;
+}
+
+bool mark_athlete_rows(std::vector<ui::timeline::TelemetryTrackRow>& rows, std::optional<telemetry::TelemetryTrackId> primary,
+                       std::optional<telemetry::TelemetryTrackId> active_rider) {
+    bool changed = false;
+    for (auto& row : rows) {
+        const bool marked = (primary && row.id == *primary) || (active_rider && row.id == *active_rider);
+        changed |= row.selected != marked;
+        row.selected = marked;
+    }
+    return changed;
 }
 
 }  // namespace corvanta::app

@@ -19,4 +19,9 @@ namespace corvanta::app {
     const std::shared_ptr<const telemetry::TrackManager>& tracks, std::size_t first_position,
     std::optional<telemetry::TelemetryTrackId> primary, std::optional<telemetry::TelemetryTrackId> active_rider);
 
+// Marks the rows of the primary track and of the active rider and unmarks the others; true when a
+// mark changed.
+bool mark_athlete_rows(std::vector<ui::timeline::TelemetryTrackRow>& rows, std::optional<telemetry::TelemetryTrackId> primary,
+                       std::optional<telemetry::TelemetryTrackId> active_rider);
+
 }  // namespace corvanta::app

@@ -132,10 +132,10 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     s.document.overlay = fresh_overlay_settings(prefs);
     s.overlay_canvas.show_settings(s.document.overlay);
 
-    s.lifecycle.pending_autosave_recovery = project_io::find_autosave();
-    if (s.lifecycle.pending_autosave_recovery)
-        if (auto claim = corvanta::project::AutosaveClaim::take(s.lifecycle.pending_autosave_recovery->path))
-            s.lifecycle.recovery_claim = std::make_shared<corvanta::project::AutosaveClaim>(std::move(*claim));
+    if (auto found = project_io::find_autosave()) {
+        s.lifecycle.pending_autosave_recovery = std::move(found->recovery);
+        s.lifecycle.recovery_claim = std::move(found->claim);
+    }
     s.lifecycle.show_recovery_prompt = s.lifecycle.pending_autosave_recovery.has_value();
     s.lifecycle.show_crash_notice = crashed && !s.lifecycle.pending_autosave_recovery;
 

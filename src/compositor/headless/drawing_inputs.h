@@ -78,14 +78,6 @@ struct RideProfiles {
     std::shared_ptr<const telemetry::ZoneProfile> zones;
 };
 
-// A rider compared on the route maps, in display order; the route is optional.
-struct ComparedRider {
-    telemetry::TelemetryTrackId track_id;
-    drawing::Rgba colour;
-    std::shared_ptr<const overlay::profiles::RouteProfile> route;
-    double total_distance_m = 0.0;
-};
-
 // The whole-ride series the graphs and maps draw; each optional.
 struct RideSeries {
     std::shared_ptr<const overlay::profiles::RouteProfile> route;
@@ -93,7 +85,6 @@ struct RideSeries {
     std::shared_ptr<const telemetry::PowerSparkline> power;
     std::shared_ptr<const telemetry::HeartRateSparkline> heart_rate;
     std::shared_ptr<const telemetry::SpeedSparkline> speed;
-    std::vector<ComparedRider> riders;
     // The lap's outline, which the track map draws in place of the route; as the preview's canvas
     // holds it. A track map is never trimmed to the export range.
     std::shared_ptr<const overlay::profiles::RouteProfile> track_outline{};

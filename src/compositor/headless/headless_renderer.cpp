@@ -288,6 +288,13 @@ void HeadlessRenderer::set_rotation(std::int32_t degrees) {
     write_transform();
 }
 
+void HeadlessRenderer::set_tracks(std::vector<overlay::AthleteRow> tracks, std::vector<overlay::ClimbProfilePoint> companion,
+                                  TrackLookup lookup) {
+    frame_state_.tracks =
+        std::make_shared<const TrackInputs>(TrackInputs{std::move(tracks), std::move(companion), std::move(lookup)});
+    overlay_cache_key_.reset();
+}
+
 void HeadlessRenderer::set_frame_samples(std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> samples) {
     frame_state_.frame_samples = std::move(samples);
     overlay_cache_key_.reset();

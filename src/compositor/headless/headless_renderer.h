@@ -194,6 +194,10 @@ public:
 
     // ---- inputs that outlive one frame --------------------------------------------------------
     void set_overlay_time_override(std::optional<double> seconds) { frame_state_.overlay_time_override = seconds; }
+    // The riders' tracks a multi-rider mini map draws, the climb profile points beside them, and
+    // each track's route; replaces what was set before.
+    void set_tracks(std::vector<overlay::AthleteRow> tracks, std::vector<overlay::ClimbProfilePoint> companion,
+                    TrackLookup lookup);
     void set_frame_samples(std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> samples);
     void set_frame_state(std::optional<TileMapComposite> state);
     // The animation-track clips drawn over the overlay, with the renderer's own Lottie cache.

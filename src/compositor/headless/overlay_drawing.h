@@ -15,6 +15,7 @@
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/headless/drawing_inputs.h"
 #include "compositor/headless/frame_inputs.h"
+#include "compositor/headless/track_inputs.h"
 #include "compositor/layout/overlay_element.h"
 #include "compositor/segment_overlay/components/celebration.h"
 #include "telemetry/track_id.h"
@@ -26,6 +27,8 @@ struct OverlayFrameState {
     std::optional<double> overlay_time_override;
     std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> frame_samples;
     std::optional<TileMapComposite> tile_state;
+    // Shared, so the drawing workers' per-frame copies of this state stay cheap; null until set.
+    std::shared_ptr<const TrackInputs> tracks;
 };
 
 // The composite paths draw lap lists at their stored size; the read-back paths measure them.

@@ -34,22 +34,30 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     float size = (has_unit ? 0.6f : 0.45f) * part_r;
     if (value.size() > 3) size *= std::max(3.5f / static_cast<float>(value.size()), 0.5f);
     const float value_dy = (has_unit ? 0.05f : 0.08f) * part_r;
-    // A small readout draws its value larger than the ring was sized for: the ring widens to hold
-    // it, its disc kept clear of the label beside and growing to the left no further than the
-    // readout's first quarter, where a neighbour's label may reach. A value the ring cannot hold
-    // stays whole: a number cut short reads as another. The arc runs at 0.75 of the radius, 0.15
-    // of it wide.
+    // A small readout draws its texts larger than it was sized for. Its label and unit, raised,
+    // keep inside the readout where they can, so as not to reach into the readout beside it. The
+    // ring widens to hold a raised value whole (a number cut short reads as another), pushing the
+    // texts right where it must; it grows to the left no further than the readout's edge. The
+    // label's own place does not hang on the value, so a changing value moves the texts only as
+    // far as its ring widens. The arc runs at 0.75 of the radius, 0.15 of it wide.
     constexpr float kInnerEdge = 0.75f - 0.5f * 0.15f;
+    const float label_size = 0.22f * r.h, unit_size = 0.18f * r.h;
     const float drawn = readable_size(size, font);
+    const float label_drawn = readable_size(label_size, font), unit_drawn = readable_size(unit_size, font);
     const float margin = std::fmax(1.5f, 0.06f * part_r);
-    float big_r = part_r;
-    if (drawn > size) {  // only then is the value measured
-        const float half_h = 0.5f * text::cap_height_em(font) * drawn + value_dy;
-        const float needed = (std::hypot(0.5f * text_width(value, drawn, font), half_h) + margin) / kInnerEdge;
-        const float widest = 0.5f * (side_x - margin - (r.x + 0.25f * r.w));
-        big_r = std::fmax(part_r, std::fmin(needed, widest));
+    float text_x = side_x;
+    if ((!icon_labels && label_drawn > label_size) || (has_unit && unit_drawn > unit_size)) {
+        float column = icon_labels ? 0.26f * r.h : text_width(label, label_drawn, font);
+        if (has_unit) column = std::fmax(column, text_width(unit, unit_drawn, font));
+        text_x = std::fmin(side_x, r.x + r.w - column);
     }
-    const PointF c{std::fmin(part_c.x, side_x - margin - big_r), part_c.y};
+    float big_r = part_r;
+    if (drawn > size) {  // a value at its own size keeps the ring's own size
+        const float half_h = 0.5f * text::cap_height_em(font) * drawn + value_dy;
+        big_r = std::fmax(part_r, (std::hypot(0.5f * text_width(value, drawn, font), half_h) + margin) / kInnerEdge);
+    }
+    text_x = std::fmax(text_x, r.x + 2.0f * big_r + margin);
+    const PointF c{std::fmin(part_c.x, text_x - margin - big_r), part_c.y};
     const float width = 0.15f * big_r;
 
     if (dark_background) frame.fill(Path::circle(c, big_r), {0.0f, 0.0f, 0.0f, 0.6f * op});
@@ -67,10 +75,10 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     const Backing beside = over_footage(bold_labels);
     const Rgba label_colour{1, 1, 1, (bold_labels ? 0.9f : 0.7f) * op};
     if (icon_labels) {
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), side_x + 0.13f * r.h, r.y + 0.35f * r.h, 0.26f * r.h,
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), text_x + 0.13f * r.h, r.y + 0.35f * r.h, 0.26f * r.h,
                              label_colour, op, bold_labels);
     } else {
-        draw_run(frame, make_run(std::string(label), {side_x, r.y + 0.35f * r.h}, label_colour, 0.22f * r.h, font, HAlign::Left),
+        draw_run(frame, make_run(std::string(label), {text_x, r.y + 0.35f * r.h}, label_colour, label_size, font, HAlign::Left),
                  op, beside);
     }
     if (has_unit) {
@@ -78,13 +86,11 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
         float unit_y = r.y + 0.6f * r.h;
         if (!icon_labels) {
             const float em = text::cap_height_em(font);
-            unit_y = std::fmax(unit_y, r.y + 0.35f * r.h +
-                                           0.5f * em * (readable_size(0.22f * r.h, font) + readable_size(0.18f * r.h, font)) +
-                                           std::fmax(2.0f, 0.04f * r.h));
+            unit_y = std::fmax(unit_y, r.y + 0.35f * r.h + 0.5f * em * (label_drawn + unit_drawn) + std::fmax(2.0f, 0.04f * r.h));
         }
         draw_run(frame,
-                 make_run(std::string(unit), {side_x, unit_y}, mix_rgb(palette.accent, palette.accent_secondary, 0.3f, 0.8f * op),
-                          0.18f * r.h, font, HAlign::Left),
+                 make_run(std::string(unit), {text_x, unit_y}, mix_rgb(palette.accent, palette.accent_secondary, 0.3f, 0.8f * op),
+                          unit_size, font, HAlign::Left),
                  op, beside);
     }
 }

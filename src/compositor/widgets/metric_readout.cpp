@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/drawing/fitted_text.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text/text_layout.h"
@@ -130,36 +131,48 @@ void draw_metric(DrawTarget& frame, const RectF& rect, OverlayType kind, std::st
 void draw_metric_segmented_led(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value,
                                std::string_view unit, Rgba accent, float opacity, float level, const ElementStyleContext& context,
                                bool bold_labels, bool icon_labels) {
-    frame.fill(rounded_rect_path(r.x, r.y, r.w, r.h, std::min({0.08f * r.h, 0.5f * r.w, 0.5f * r.h})),
-               {0.08f, 0.08f, 0.1f, 0.85f * opacity});
-    frame.stroke(rounded_rect_path(r.x, r.y, r.w, r.h, std::min({0.08f * r.h, 0.5f * r.w, 0.5f * r.h})),
-                 Stroke({0.3f, 0.3f, 0.32f, 0.6f * opacity}, 1.0f));
-
     const Rgba text{0.9f, 0.95f, 0.9f, opacity};
     const Font font = bold_labels ? label_font(context, true) : plain_font(context);
+    const Font unit_font = plain_font(context);
+    const float em = text::cap_height_em(font);
+    const float clear = std::fmax(2.0f, 0.04f * r.h);
     const float line_y = r.y + 0.25f * r.h;
+    const float label_size = 0.15f * r.h, value_size = 0.2f * r.h;
+    const float label_drawn = readable_size(label_size, font), value_drawn = readable_size(value_size, font);
+    const float label_half = icon_labels ? 0.1f * r.h : 0.5f * em * label_drawn;
+    const float value_half = 0.5f * em * value_drawn;
+    const float label_right = r.x + 0.04f * r.w + (icon_labels ? 0.2f * r.h : text_width(label, label_drawn, font));
+    const float value_left = r.x + 0.96f * r.w - text_width(value, value_drawn, font);
+    // A small readout draws its texts larger than their share of the height, and its top row may
+    // then not hold both: the value takes a row of its own under the label rather than run into
+    // it, keeping its right edge. The cells keep to the room the texts leave, and keep the height
+    // they have beside a shared row: what the readout cannot spare it grows down by.
+    const bool stacked = (icon_labels || !label.empty()) && value_left - label_right < clear;
+    const float value_y = stacked ? line_y + label_half + clear + value_half : line_y;
+    const float text_bottom = stacked ? value_y + value_half : line_y + std::fmax(label_half, value_half);
+    const float row_top = std::fmax(r.y + 0.375f * r.h, line_y + std::fmax(label_half, value_half) + clear);
+    const float cells_top = std::fmax(r.y + 0.375f * r.h, text_bottom + clear);
+    const float drop = cells_top - row_top;
+    const float unit_y = r.y + 0.85f * r.h + drop;
+    const float unit_half = 0.5f * text::cap_height_em(unit_font) * readable_size(0.13f * r.h, unit_font);
+    const float cells_bottom =
+        std::fmin(r.y + 0.725f * r.h + drop, unit.empty() ? r.y + r.h + drop - clear : unit_y - unit_half - clear);
+    // A raised unit keeps on the card too.
+    const float card_h = unit.empty() ? r.h + drop : std::fmax(r.h + drop, unit_y + unit_half + 0.5f * clear - r.y);
+
+    const float radius_box = std::min({0.08f * r.h, 0.5f * r.w, 0.5f * r.h});
+    frame.fill(rounded_rect_path(r.x, r.y, r.w, card_h, radius_box), {0.08f, 0.08f, 0.1f, 0.85f * opacity});
+    frame.stroke(rounded_rect_path(r.x, r.y, r.w, card_h, radius_box), Stroke({0.3f, 0.3f, 0.32f, 0.6f * opacity}, 1.0f));
     if (icon_labels) {
         svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), r.x + 0.04f * r.w + 0.1f * r.h, line_y, 0.2f * r.h, text,
                              opacity, bold_labels);
     } else {
-        frame.fill_text(make_run(std::string(label), {r.x + 0.04f * r.w, line_y}, text, 0.15f * r.h, font, HAlign::Left));
+        frame.fill_text(make_run(std::string(label), {r.x + 0.04f * r.w, line_y}, text, label_size, font, HAlign::Left));
     }
-    frame.fill_text(make_run(std::string(value), {r.x + 0.96f * r.w, line_y}, text, 0.2f * r.h, font, HAlign::Right));
+    frame.fill_text(make_run(std::string(value), {r.x + 0.96f * r.w, value_y}, text, value_size, font, HAlign::Right));
 
     const float sw = 0.075f * r.w;
     const float gap = 0.012f * r.w;
-    const float unit_y = r.y + 0.85f * r.h;
-    // A small readout draws its texts larger than their share of the height: the cells keep to
-    // the room the texts leave between them.
-    const float em = text::cap_height_em(font);
-    const float clear = std::fmax(2.0f, 0.04f * r.h);
-    const float top_text = icon_labels ? std::fmax(0.1f * r.h, 0.5f * em * readable_size(0.2f * r.h, font))
-                                       : 0.5f * em * std::fmax(readable_size(0.15f * r.h, font), readable_size(0.2f * r.h, font));
-    const float cells_top = std::fmax(r.y + 0.55f * r.h - 0.175f * r.h, line_y + top_text + clear);
-    const float cells_bottom =
-        std::fmin(r.y + 0.55f * r.h + 0.175f * r.h,
-                  unit.empty() ? r.y + r.h - clear
-                               : unit_y - 0.5f * text::cap_height_em(plain_font(context)) * readable_size(0.13f * r.h, plain_font(context)) - clear);
     const float sh = std::fmax(cells_bottom - cells_top, 1.0f);
     const float x0 = r.x + (r.w - (9.0f * gap + 10.0f * sw)) / 2.0f;
     const float radius = std::min({0.5f * sw, 3.0f, 0.5f * sh});
@@ -169,7 +182,7 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& r, std::string_vi
         frame.fill(rounded_rect_path(x0 + static_cast<float>(i) * (sw + gap), cells_top, sw, sh, radius), c);
     }
     frame.fill_text(make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {0.6f, 0.65f, 0.6f, 0.8f * opacity}, 0.13f * r.h,
-                             plain_font(context), HAlign::Center));
+                             unit_font, HAlign::Center));
 }
 
 }  // namespace corvanta::compositor::drawing

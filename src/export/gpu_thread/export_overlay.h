@@ -10,6 +10,7 @@
 #include "compositor/headless/drawing_inputs.h"
 #include "compositor/headless/frame_inputs.h"
 #include "compositor/headless/gpu_look_inputs.h"
+#include "compositor/headless/track_inputs.h"
 #include "compositor/layout/overlay_element.h"
 #include "export/export_job.h"
 #include "export/job/sampling.h"
@@ -51,6 +52,14 @@ struct WarmupMoment {
     return out;
 }
 
+// The riders' tracks the renderer gets once for the whole export (the companion list empty): only
+// with two riders or more and a mini map showing; null otherwise.
+[[nodiscard]] inline std::shared_ptr<const compositor::headless::TrackInputs> rider_track_inputs(const ExportJob& job) {
+    if (!compositor::headless::draws_rider_tracks(job.overlay_drawing.athletes.size(), job.overlay_elements)) return nullptr;
+    return std::make_shared<const compositor::headless::TrackInputs>(
+        compositor::headless::TrackInputs{job.overlay_drawing.athletes, {}, job.rider_tracks});
+}
+
 struct ExportOverlay {
     std::vector<compositor::layout::OverlayElement> elements;  // drawing order
     compositor::headless::DrawingInputs drawing;
@@ -65,6 +74,7 @@ struct ExportOverlay {
     std::vector<WarmupMoment> gauge_warmup;
     // The job's tile state; the frames name the entry they fall back to.
     std::vector<compositor::drawing::tilemap::ComposedTileMap> tile_state;
+    std::shared_ptr<const compositor::headless::TrackInputs> tracks;  // see rider_track_inputs
 };
 
 using SharedOverlay = std::shared_ptr<const ExportOverlay>;
@@ -72,7 +82,8 @@ using SharedOverlay = std::shared_ptr<const ExportOverlay>;
 [[nodiscard]] inline SharedOverlay overlay_from_job(const ExportJob& job) {
     return std::make_shared<const ExportOverlay>(ExportOverlay{
         job.overlay_elements, job.overlay_drawing, job.async_sdr, job.segments, job.segment_theme, job.animation_tracks,
-        job.animation_sources, gauge_warmup(job, job.clips.empty() ? 0.0 : job.clips.front().timeline_start), job.tile_state});
+        job.animation_sources, gauge_warmup(job, job.clips.empty() ? 0.0 : job.clips.front().timeline_start), job.tile_state,
+        rider_track_inputs(job)});
 }
 
 }  // namespace corvanta::export_::gpu_thread

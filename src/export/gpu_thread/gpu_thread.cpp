@@ -132,6 +132,10 @@ Result<bool> dispatch_scheduled_item(SchedulerOutput item, HeadlessRenderer& ren
     return false;
 }
 
+void set_tracks_of(HeadlessRenderer& r, const compositor::headless::TrackInputs& t) {
+    r.set_tracks(t.tracks, t.companion, t.lookup);
+}
+
 // The per-run state of the thread's message loop.
 class GpuLoop {
 public:
@@ -149,6 +153,13 @@ public:
                              color_matrix(), count, &in_.timings->render_ns, &in_.timings->encode_idle_ns);
         // The export starts on the first tile state.
         if (in_.overlay && !in_.overlay->tile_state.empty()) apply_tile_state(0);
+        // The riders' tracks, once for the whole export; their places come with every frame.
+        if (in_.overlay && in_.overlay->tracks) {
+            if (renderer_)
+                set_tracks_of(*renderer_, *in_.overlay->tracks);
+            else
+                frame_state_.tracks = in_.overlay->tracks;
+        }
     }
 
     void run();
@@ -209,6 +220,7 @@ bool GpuLoop::ensure_renderer() {
     log::event(log::Level::Info, kTarget, "GPU renderer made for a frame the CPU paths cannot take",
                {{"adapter", renderer_->adapter().name}});
     if (in_.adapter_name.empty()) (void)in_.events.send(service::ExportEvent::GpuInfo{renderer_->adapter().name, "Gl"});
+    if (frame_state_.tracks) set_tracks_of(*renderer_, *frame_state_.tracks);
     renderer_->set_frame_samples(frame_state_.frame_samples);
     if (frame_state_.tile_state) renderer_->set_frame_state(std::move(frame_state_.tile_state));
     if (last_rotation_) renderer_->set_rotation(*last_rotation_);

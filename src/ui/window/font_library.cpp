@@ -35,6 +35,7 @@ FontLibrary::~FontLibrary() = default;
 void FontLibrary::set_pixel_scale(float s) {
     if (s == pixel_scale_) return;
     pixel_scale_ = s;
+    ++generation_;
     std::map<Key, ImFont*> keep;
     for (auto& [k, f] : baked_) keep[k] = nullptr;
     baked_ = std::move(keep);
@@ -97,6 +98,7 @@ float FontLibrary::width(std::string_view text, const Font& font, float size) co
 bool FontLibrary::rebuild_if_needed() {
     if (!dirty_) return false;
     dirty_ = false;
+    ++generation_;
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     atlas->Clear();
     const std::string fallback = fallback_font_file();

@@ -2,6 +2,7 @@
 // Fonts for the window: ImGui bakes each face per pixel size, so faces are baked on demand, keyed by
 // (face, size), and the atlas is rebuilt between frames when a new size is asked for. Until then
 // the nearest baked size of the face is scaled.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@ public:
     bool rebuild_if_needed();
     bool needs_rebuild() const { return dirty_; }
     void set_pixel_scale(float s);
+    // Changes whenever widths measured before may differ now (atlas rebuilt or pixel scale changed).
+    [[nodiscard]] std::uint64_t generation() const { return generation_; }
 
 private:
     struct Key {
@@ -44,6 +47,7 @@ private:
     float pixel_scale_;
     mutable std::map<Key, ImFont*> baked_;
     mutable bool dirty_ = true;
+    std::uint64_t generation_ = 0;
     mutable std::map<std::string, std::vector<char>> files_;
     mutable std::map<std::tuple<std::string, int, int>, int> face_cache_;
 };

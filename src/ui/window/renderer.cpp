@@ -149,11 +149,16 @@ void Renderer::draw(Node& root, WidgetStore& store, const Theme& theme, const Fr
     // The end of the previous frame (it has been drawn): pipelines drop what it did not ask for.
     pipelines_.trim();
     calls_.clear();
+    if (fonts_.generation() != cuts_fonts_) {
+        cuts_.clear();
+        cuts_fonts_ = fonts_.generation();
+    }
     Ctx c{dl, store, theme, frame, {}};
     dl->PushClipRect(v({frame.screen.x, frame.screen.y}), v({frame.screen.right(), frame.screen.bottom()}));
     node(c, root, Transform{}, frame.screen, theme.palette.text);
     for (auto& o : c.overlays) o();
     dl->PopClipRect();
+    cuts_.end_frame();
     for (auto& call : calls_) {
         if (auto* p = dynamic_cast<gpu::PipelinePrimitive*>(call->primitive.get()))
             p->prepare(call->viewport, pipelines_);
@@ -193,8 +198,7 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
         float draw_size = size * scale;
         ImFont* font = fonts_.get(t.font, draw_size);
         if (!font) return;
-        const std::string fitted = t.ellipsis ? ellipsised(fonts_, t.content, t.font, size, area.width / scale) : std::string();
-        const std::string& content = t.ellipsis ? fitted : t.content;
+        const std::string& content = t.ellipsis ? cuts_.cut(fonts_, t.content, t.font, size, area.width / scale) : t.content;
         auto lines = break_lines(fonts_, content, t.font, size, t.wrap ? area.width / scale + 0.01f : kInfinity);
         float line_h = size * t.line_height * scale;
         float y = area.y + align_in(t.align_y, area.height - line_h * static_cast<float>(lines.size()));

@@ -12,6 +12,7 @@
 #include "gpu/pipelines.h"
 #include "ui/canvas.h"
 #include "ui/element.h"
+#include "ui/text_cuts.h"
 #include "ui/theme.h"
 #include "ui/widget_store.h"
 #include "ui/window/covered_draws.h"
@@ -60,6 +61,9 @@ private:
     void overlays(Ctx& c);
 
     FontLibrary& fonts_;
+    // The cuts of the ellipsised texts, for the fonts of `cuts_fonts_`.
+    TextCuts cuts_;
+    std::uint64_t cuts_fonts_ = 0;
     TextureCache& textures_;
     struct CanvasBuffer {
         std::vector<std::uint8_t> pixels;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
@@ -87,22 +88,70 @@ const Kept* kept(std::string_view look, std::string_view element, const measures
     return nullptr;
 }
 
-// Values a readout at 9:16 cannot hold inside its ring at a legible size without its ring reaching
-// the label of the readout beside it or the value being cut: drawn whole, touching the ring.
-struct Touching {
-    const char* look;
-    const char* element;
-    const char* text;
-};
-constexpr Touching kTouching[] = {
-    {"gradient_ring", "Distance", "10.0"},
-    {"gradient_ring", "Timer", "16:40"},
-};
+bool segment_card(OverlayType t) {
+    return t == OverlayType::SegmentBanner || t == OverlayType::SegmentProgress || t == OverlayType::SegmentResult;
+}
 
-bool may_touch(std::string_view look, std::string_view element, const measures::OpInk& text, bool portrait) {
-    return portrait && text.run && std::any_of(std::begin(kTouching), std::end(kTouching), [&](const Touching& t) {
-               return look == t.look && element == t.element && text.run->content == t.text;
-           });
+// Draws the element alone and holds every text and mark of it to the rules above; gives the texts
+// it drew.
+std::vector<std::string> expect_legible(const layout::OverlayElement& e, std::uint8_t look, const ls::Ride& ride, ls::Shape shape,
+                                        bool long_names) {
+    std::vector<std::string> texts;
+    const auto drawn = measures::draw_element(e, look, ride, shape, long_names);
+    if (!drawn) return texts;
+    const auto& ops = drawn->frame->ops();
+    // No two texts run into each other, those of one row included; the letters of a word set one by
+    // one may touch.
+    const auto words = measures::words(ops);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        for (std::size_t j = i + 1; j < words.size(); ++j)
+            EXPECT_FALSE(measures::texts_meet(words[i], words[j], shape.width))
+                << layout::display_name(e.overlay_type) << ": " << measures::describe(words[i], shape.width) << " meets "
+                << measures::describe(words[j], shape.width);
+    // Nor does a text touch a bar, needle or rail.
+    for (const auto& w : words) {
+        if (w.run) texts.push_back(w.run->content);
+        for (const auto& op : ops) {
+            if (!op.mark || op.run || (op.kind != K::Fill && op.kind != K::Stroke)) continue;
+            EXPECT_FALSE(measures::texts_meet(w, op, shape.width))
+                << layout::display_name(e.overlay_type) << ": " << measures::describe(w, shape.width) << " touches "
+                << measures::describe(op, shape.width);
+        }
+    }
+    // A segment card keeps its texts, whatever the name's length, on its plate: the largest shape
+    // it fills.
+    const measures::OpInk* card = nullptr;
+    if (segment_card(e.overlay_type))
+        for (const auto& op : ops)
+            if (op.kind == K::Fill && !op.underlay && (!card || op.pixels.size() > card->pixels.size())) card = &op;
+    if (card) {
+        const auto c = measures::box_of(*card, shape.width);
+        for (const auto& w : words) {
+            const auto b = measures::box_of(w, shape.width);
+            EXPECT_TRUE(b.x0 + 1 >= c.x0 && b.x1 <= c.x1 + 1 && b.y0 + 1 >= c.y0 && b.y1 <= c.y1 + 1)
+                << layout::display_name(e.overlay_type) << ": " << measures::describe(w, shape.width) << " runs out of its card "
+                << measures::describe(*card, shape.width);
+        }
+    }
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const auto& op = ops[i];
+        if (!op.mark) continue;
+        if (op.run) {
+            const float cap = measures::cap_height(*op.run);
+            EXPECT_GE(cap, kLeastCapHeight) << layout::display_name(e.overlay_type) << ": " << measures::describe(op, shape.width)
+                                            << " size " << op.run->size;
+        }
+        if (op.group != i) continue;
+        const Kept* k = kept(ls::kLookNames[look], layout::display_name(e.overlay_type), op);
+        for (const auto b : ls::kBackdrops) {
+            const auto c = measures::mark_contrast(drawn->rgba, shape.width, shape.height, ops, i, b);
+            if (!c) continue;
+            EXPECT_GE(*c, k ? k->least : kLeastContrast)
+                << layout::display_name(e.overlay_type) << ": " << measures::describe(op, shape.width) << " over "
+                << ls::kBackdropNames[std::size_t(b)];
+        }
+    }
+    return texts;
 }
 
 struct LegibilityTest : ::testing::TestWithParam<std::tuple<ls::Layout, std::uint8_t, bool>> {
@@ -115,67 +164,44 @@ struct LegibilityTest : ::testing::TestWithParam<std::tuple<ls::Layout, std::uin
 TEST_P(LegibilityTest, EveryTextIsTallEnoughAndEveryMarkStandsOut) {
     const auto& [which, look, portrait] = GetParam();
     const ls::Shape shape = portrait ? ls::kPortrait : ls::kLandscape;
-    const ls::Ride& ride = ls::ride_of(which);
-    const auto segment_card = [](OverlayType t) {
-        return t == OverlayType::SegmentBanner || t == OverlayType::SegmentProgress || t == OverlayType::SegmentResult;
-    };
     for (const auto& e : ls::every_element(which))
         for (const bool long_names : {false, true}) {
             // A segment's name comes from the user's ride and may be of any length.
             if (long_names && !segment_card(e.overlay_type)) continue;
             SCOPED_TRACE(long_names ? "long segment names" : "short segment names");
-            const auto drawn = measures::draw_element(e, look, ride, shape, long_names);
-            if (!drawn) continue;
-            const auto& ops = drawn->frame->ops();
-            // No two texts run into each other, those of one row included; the letters of a word set
-            // one by one may touch.
-            const auto words = measures::words(ops);
-            for (std::size_t i = 0; i < words.size(); ++i)
-                for (std::size_t j = i + 1; j < words.size(); ++j)
-                    EXPECT_FALSE(measures::texts_meet(words[i], words[j], shape.width))
-                        << layout::display_name(e.overlay_type) << ": " << measures::describe(words[i], shape.width) << " meets "
-                        << measures::describe(words[j], shape.width);
-            // Nor does a text touch a bar, needle or rail.
-            for (const auto& w : words)
-                for (const auto& op : ops) {
-                    if (!op.mark || op.run || (op.kind != K::Fill && op.kind != K::Stroke)) continue;
-                    if (may_touch(ls::kLookNames[look], layout::display_name(e.overlay_type), w, portrait)) continue;
-                    EXPECT_FALSE(measures::texts_meet(w, op, shape.width))
-                        << layout::display_name(e.overlay_type) << ": " << measures::describe(w, shape.width) << " touches "
-                        << measures::describe(op, shape.width);
-                }
-            // A segment card keeps its texts, whatever the name's length, on its plate: the
-            // largest shape it fills.
-            const measures::OpInk* card = nullptr;
-            if (segment_card(e.overlay_type))
-                for (const auto& op : ops)
-                    if (op.kind == K::Fill && !op.underlay && (!card || op.pixels.size() > card->pixels.size())) card = &op;
-            if (card) {
-                const auto c = measures::box_of(*card, shape.width);
-                for (const auto& w : words) {
-                    const auto b = measures::box_of(w, shape.width);
-                    EXPECT_TRUE(b.x0 + 1 >= c.x0 && b.x1 <= c.x1 + 1 && b.y0 + 1 >= c.y0 && b.y1 <= c.y1 + 1)
-                        << layout::display_name(e.overlay_type) << ": " << measures::describe(w, shape.width)
-                        << " runs out of its card " << measures::describe(*card, shape.width);
-                }
-            }
-            for (std::size_t i = 0; i < ops.size(); ++i) {
-                const auto& op = ops[i];
-                if (!op.mark) continue;
-                if (op.run) {
-                    const float cap = measures::cap_height(*op.run);
-                    EXPECT_GE(cap, kLeastCapHeight) << layout::display_name(e.overlay_type) << ": "
-                                                    << measures::describe(op, shape.width) << " size " << op.run->size;
-                }
-                if (op.group != i) continue;
-                const Kept* k = kept(ls::kLookNames[look], layout::display_name(e.overlay_type), op);
-                for (const auto b : ls::kBackdrops) {
-                    const auto c = measures::mark_contrast(drawn->rgba, shape.width, shape.height, ops, i, b);
-                    if (!c) continue;
-                    EXPECT_GE(*c, k ? k->least : kLeastContrast)
-                        << layout::display_name(e.overlay_type) << ": " << measures::describe(op, shape.width) << " over "
-                        << ls::kBackdropNames[std::size_t(b)];
-                }
+            expect_legible(e, look, ls::ride_of(which), shape, long_names);
+        }
+}
+
+// Far into a long ride the distance and time readouts show values of more characters than the
+// sample ride's; every look holds them at both shapes, the value whole, tall enough and clear of
+// its marks (the ring look widening its ring), the label and unit clear of both (the LED look
+// standing a value its top row cannot hold under the label).
+TEST(LongRideReadouts, LongerValuesStayWholeTallEnoughAndClearOfTheirMarks) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const ls::Ride& ride = ls::long_ride();
+    struct Case {
+        OverlayType type;
+        const char* value;
+    };
+    constexpr Case kCases[] = {
+        {OverlayType::DistanceLeft, "100.0"},
+        {OverlayType::DistanceHome, "100.0"},
+        {OverlayType::RideDuration, "1:06:40"},
+    };
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+        for (const auto& c : kCases) {
+            const auto e =
+                std::find_if(elements.begin(), elements.end(), [&](const auto& x) { return x.overlay_type == c.type; });
+            ASSERT_NE(e, elements.end());
+            for (const ls::Shape shape : ls::kShapes) {
+                SCOPED_TRACE(
+                    fmt::format("{} {} {}x{}", ls::kLookNames[look], layout::display_name(c.type), shape.width, shape.height));
+                const auto texts = expect_legible(*e, look, ride, shape, false);
+                EXPECT_NE(std::find(texts.begin(), texts.end(), c.value), texts.end())
+                    << fmt::format("{}", fmt::join(texts, " | "));
             }
         }
 }

@@ -125,9 +125,13 @@ TEST_F(RendererTest, EqualKeysReuseTheOverlayAndSettersClearTheKey) {
     EXPECT_FALSE(r->overlay_cache_key().has_value());
     submit();
     EXPECT_EQ(counter_->metric_calls, 3);
+    r->set_tracks({}, {}, {});
+    EXPECT_FALSE(r->overlay_cache_key().has_value());
+    submit();
+    EXPECT_EQ(counter_->metric_calls, 4);
     // The read-backs always draw.
     ASSERT_TRUE(r->render_frame_to_rgba(in));
-    EXPECT_EQ(counter_->metric_calls, 4);
+    EXPECT_EQ(counter_->metric_calls, 5);
 }
 
 TEST_F(RendererTest, AsyncQueueHoldsThreeFramesAndRetiresInOrder) {

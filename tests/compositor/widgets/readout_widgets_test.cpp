@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/text/text_layout.h"
 #include "compositor/widgets/average_metric.h"
 #include "compositor/widgets/clock.h"
@@ -194,6 +195,106 @@ TEST(SegmentedLed, LitCountGeometryAndFonts) {
     EXPECT_EQ(run_of(f, "90").font.weight, FontWeight::Bold);
     EXPECT_EQ(run_of(f, "rpm").font.weight, FontWeight::Normal);
     EXPECT_FLOAT_EQ(run_of(f, "rpm").colour.a, 0.0f);  // drawn even at opacity 0
+}
+
+// A readout too narrow for its label and value side by side stands the value, whole and at its
+// right edge, on a row under the label, the cells under both at the height they have beside a
+// shared row; the card grows down to hold them. A wide readout keeps one row.
+TEST(SegmentedLed, AValueTheTopRowCannotHoldTakesARowUnderItsLabel) {
+    const Rgba ink{0.9f, 0.95f, 0.9f, 1.0f};
+    struct Drawn {
+        RectF card, label, cells;
+        TextRun value;
+        float unit_y;
+    };
+    const auto draw = [&](float width, bool icons, const char* unit) {
+        RecordingFrame f;
+        const RectF r{10, 20, width, 100};
+        draw_metric_segmented_led(f, r, "ELAPSED", "1:06:40", unit, {0, 1, 0, 1}, 1.0f, 0.5f, {}, false, icons);
+        Drawn d{};
+        const auto fills = f.ops_of<FillOp>();
+        d.card = testing::bounds(fills.front().path);
+        d.cells = testing::bounds(fills.back().path);
+        const float em = text::cap_height_em(Font{});
+        if (icons) {
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (const auto& o : fills)
+                if (o.colour == ink) {
+                    const auto b = testing::bounds(o.path);
+                    x0 = std::min(x0, b.x), y0 = std::min(y0, b.y), x1 = std::max(x1, b.x + b.w), y1 = std::max(y1, b.y + b.h);
+                }
+            d.label = {x0, y0, x1 - x0, y1 - y0};
+        } else {
+            const auto l = run_of(f, "ELAPSED");
+            const auto laid = text::layout_text(l);
+            d.label = {laid->left, l.position.y - 0.5f * em * l.size, laid->width, em * l.size};
+        }
+        d.value = run_of(f, "1:06:40");
+        d.unit_y = std::string_view(unit).empty() ? 0.0f : run_of(f, unit).position.y;
+        return d;
+    };
+    const float em = text::cap_height_em(Font{});
+    for (const bool icons : {false, true})
+        for (const char* unit : {"", "h"}) {
+            SCOPED_TRACE(::testing::Message() << (icons ? "icon" : "text") << " label, unit \"" << unit << "\"");
+            const Drawn wide = draw(300, icons, unit), narrow = draw(90, icons, unit);
+            EXPECT_NEAR(wide.value.position.y, wide.label.y + 0.5f * wide.label.h, 1.0f);  // one row
+            EXPECT_FLOAT_EQ(wide.card.h, 100.0f);
+
+            const auto laid = text::layout_text(narrow.value);
+            ASSERT_TRUE(laid);
+            EXPECT_FLOAT_EQ(laid->left + laid->width, 10.0f + 0.96f * 90.0f);
+            EXPECT_GE(laid->left, 10.0f);
+            const float value_top = narrow.value.position.y - 0.5f * em * narrow.value.size;
+            const float value_bottom = narrow.value.position.y + 0.5f * em * narrow.value.size;
+            EXPECT_GE(value_top, narrow.label.y + narrow.label.h + 2.0f);
+            EXPECT_GE(narrow.cells.y, value_bottom + 2.0f);
+            EXPECT_NEAR(narrow.cells.h, wide.cells.h, 1e-3f);
+            const float drop = narrow.cells.y - wide.cells.y;
+            EXPECT_GT(drop, 0.0f);
+            EXPECT_NEAR(narrow.card.h, 100.0f + drop, 1e-3f);
+            if (*unit) {
+                EXPECT_NEAR(narrow.unit_y, wide.unit_y + drop, 1e-3f);
+            }
+        }
+    // Without a label the value has nothing to run into and keeps the top row.
+    RecordingFrame f;
+    draw_metric_segmented_led(f, {10, 20, 90, 100}, "", "1:06:40", "h", {0, 1, 0, 1}, 1.0f, 0.5f, {}, false, false);
+    EXPECT_FLOAT_EQ(run_of(f, "1:06:40").position.y, 20.0f + 25.0f);
+    EXPECT_FLOAT_EQ(testing::bounds(f.ops_of<FillOp>().front().path).h, 100.0f);
+}
+
+// A small readout of a tall export, its texts raised to the least readable size: a long value
+// clear of its label, and every text on the card.
+TEST(SegmentedLed, RaisedTextsKeepApartAndOnTheCard) {
+    const RectF r{100, 200, 65, 27};
+    for (const char* value : {"5.6", "100.0"}) {
+        SCOPED_TRACE(value);
+        RecordingFrame f;
+        Legibility tall;
+        tall.least_cap_height = 9.0f;
+        draw_legibly(f, tall, [&](DrawTarget& t) {
+            draw_metric_segmented_led(t, r, "HOME", value, "km", {0, 1, 0, 1}, 1.0f, 0.5f, {}, false, false);
+        });
+        const auto card = testing::bounds(f.ops_of<FillOp>().front().path);
+        const auto box = [&](const char* content) {
+            const auto run = run_of(f, content);
+            const auto laid = text::layout_text(run);
+            const float half = 0.5f * text::cap_height_em(run.font) * run.size;
+            EXPECT_GE(2.0f * half, 9.0f - 1e-3f) << content;
+            return RectF{laid->left, run.position.y - half, laid->width, 2.0f * half};
+        };
+        const RectF label = box("HOME"), v = box(value), unit = box("km");
+        for (const RectF& t : {label, v, unit}) {
+            EXPECT_GE(t.x, card.x);
+            EXPECT_LE(t.x + t.w, card.x + card.w);
+            EXPECT_GE(t.y, card.y);
+            EXPECT_LE(t.y + t.h, card.y + card.h);
+        }
+        const bool apart = label.x + label.w + 2.0f <= v.x || label.y + label.h + 2.0f <= v.y;
+        EXPECT_TRUE(apart) << "label ends at " << label.x + label.w << ", " << label.y + label.h << "; value starts at " << v.x
+                           << ", " << v.y;
+    }
 }
 
 TEST(Speedometer, DispatchDrawsNothingForTheGpuLooks) {

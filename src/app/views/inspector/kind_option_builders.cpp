@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "app/edits/rider_settings.h"
 #include "app/message/style_message.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
@@ -514,7 +515,7 @@ ui::Element wbal_gauge_options(const AppState& state, bool synced) {
         items.push_back(setting_row("CP:", {label("Not set", 12, bs::AMBER)}));
     const auto effective_cp = state.document.overlay.cp ? state.document.overlay.cp : state.document.overlay.ftp;
     std::vector<ui::Element> cp_chips;
-    for (std::uint16_t w : {200, 250, 300, 350})
+    for (const std::uint16_t w : edits::kCpPresets)
         cp_chips.push_back(chip(std::to_string(w), effective_cp == w, Message{StyleMessage::SetCP{w}}));
     items.push_back(chip_row(std::move(cp_chips)));
     items.push_back(gap(8));
@@ -526,10 +527,10 @@ ui::Element wbal_gauge_options(const AppState& state, bool synced) {
         items.push_back(
             setting_row("W':", {label("20 kJ", 12, bs::TEXT_DISABLED), hgap(4), label("(default)", 10, bs::TEXT_DISABLED)}));
     std::vector<ui::Element> w_chips;
-    for (std::uint32_t kj : {15u, 20u, 25u, 30u})
-        w_chips.push_back(chip(fmt::format("{}kJ", kj),
-                               state.document.overlay.w_prime && *state.document.overlay.w_prime / 1000 == kj,
-                               Message{StyleMessage::SetWPrime{kj * 1000}}));
+    for (const std::uint32_t j : edits::kWPrimePresets)
+        w_chips.push_back(chip(fmt::format("{}kJ", j / 1000),
+                               state.document.overlay.w_prime && *state.document.overlay.w_prime / 1000 == j / 1000,
+                               Message{StyleMessage::SetWPrime{j}}));
     items.push_back(chip_row(std::move(w_chips)));
     items.push_back(gap(16));
     items.push_back(

@@ -1,8 +1,10 @@
 #include "app/views/inspector/power_panels.h"
 
+#include <array>
 #include <cmath>
 #include <fmt/format.h>
 
+#include "app/edits/rider_settings.h"
 #include "app/message/style_message.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/kind_table.h"
@@ -85,16 +87,6 @@ std::string np_auto_text(std::optional<std::uint16_t> ftp) {
     return "Auto 400 W";
 }
 
-std::size_t cp_preset_index(std::optional<std::uint16_t> cp) {
-    if (!cp) return 1;
-    return *cp < 225 ? 0 : *cp < 275 ? 1 : *cp < 325 ? 2 : 3;
-}
-
-std::size_t w_prime_preset_index(std::optional<std::uint32_t> w) {
-    if (!w) return 1;
-    return *w < 17500 ? 0 : *w < 22500 ? 1 : *w < 27500 ? 2 : 3;
-}
-
 ui::Element power_panel(const AppState& state) {
     const auto ctx = context(state, K::Power);
     const auto* e = ctx.element;
@@ -173,23 +165,27 @@ ui::Element power_model_section(const AppState& state) {
     } else if (overlay.ftp) {
         cp_text = fmt::format("{} W from FTP", *overlay.ftp);
     }
-    const SegmentedOption cps[] = {{"200", Message{StyleMessage::SetCP{std::uint16_t{200}}}},
-                                   {"250", Message{StyleMessage::SetCP{std::uint16_t{250}}}},
-                                   {"300", Message{StyleMessage::SetCP{std::uint16_t{300}}}},
-                                   {"350", Message{StyleMessage::SetCP{std::uint16_t{350}}}}};
+    std::array<std::string, edits::kCpPresets.size()> cp_labels;  // the options hold views of them
+    std::vector<SegmentedOption> cps;
+    for (std::size_t i = 0; i < cp_labels.size(); ++i) {
+        cp_labels[i] = std::to_string(edits::kCpPresets[i]);
+        cps.push_back({cp_labels[i], Message{StyleMessage::SetCP{edits::kCpPresets[i]}}});
+    }
     std::optional<std::pair<std::string_view, Message>> use_ftp;
     if (overlay.cp) use_ftp.emplace("Use FTP", Message{StyleMessage::SetCP{std::nullopt}});
-    auto cp_block = preset_block(state.editor, "Critical Power", cp_text, cp_colour, cps, cp_preset_index(overlay.cp), "wbal.cp",
+    auto cp_block = preset_block(state.editor, "Critical Power", cp_text, cp_colour, cps, edits::cp_preset_index(overlay.cp), "wbal.cp",
                                  std::move(use_ftp));
-    const SegmentedOption ws[] = {{"15kJ", Message{StyleMessage::SetWPrime{std::uint32_t{15000}}}},
-                                  {"20kJ", Message{StyleMessage::SetWPrime{std::uint32_t{20000}}}},
-                                  {"25kJ", Message{StyleMessage::SetWPrime{std::uint32_t{25000}}}},
-                                  {"30kJ", Message{StyleMessage::SetWPrime{std::uint32_t{30000}}}}};
+    std::array<std::string, edits::kWPrimePresets.size()> w_labels;
+    std::vector<SegmentedOption> ws;
+    for (std::size_t i = 0; i < w_labels.size(); ++i) {
+        w_labels[i] = fmt::format("{}kJ", edits::kWPrimePresets[i] / 1000);
+        ws.push_back({w_labels[i], Message{StyleMessage::SetWPrime{edits::kWPrimePresets[i]}}});
+    }
     std::optional<std::pair<std::string_view, Message>> clear_w;
     if (overlay.w_prime) clear_w.emplace("Clear W'", Message{StyleMessage::SetWPrime{std::nullopt}});
     auto w_block = preset_block(state.editor, "W' Capacity",
                                 overlay.w_prime ? fmt::format("{} kJ", *overlay.w_prime / 1000) : std::string("Not set"),
-                                overlay.w_prime ? bs::TEXT_MUTED : bs::AMBER, ws, w_prime_preset_index(overlay.w_prime),
+                                overlay.w_prime ? bs::TEXT_MUTED : bs::AMBER, ws, edits::w_prime_preset_index(overlay.w_prime),
                                 "wbal.w_prime", std::move(clear_w));
     return titled_section("POWER MODEL", column({cp_block, gap(8), w_block}, 4));
 }

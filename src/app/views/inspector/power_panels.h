@@ -24,8 +24,5 @@ ui::Element time_in_zones_panel(const AppState& state);
 
 // The NP gauge's Auto row: "FTP 250 W" with an FTP above 0, else "Auto 400 W".
 [[nodiscard]] std::string np_auto_text(std::optional<std::uint16_t> ftp);
-// The preset a CP (200..350 W) or W' (15..30 kJ) is closest to, ties going up; 1 when unset.
-[[nodiscard]] std::size_t cp_preset_index(std::optional<std::uint16_t> cp);
-[[nodiscard]] std::size_t w_prime_preset_index(std::optional<std::uint32_t> w_prime);
 
 }  // namespace corvanta::app::views::inspector

@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "compositor/drawing/legible_frame.h"
-#include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/led_meter.h"
@@ -62,51 +61,61 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
     frame.stroke(body, drawing::Stroke(rgb(0.25f, 0.24f, 0.22f, 0.6f * a), 0.003f * h));
     frame.fill(drawing::rect_path(x + r0, y, w - 2.0f * r0, 1.0f), rgb(0.4f, 0.38f, 0.35f, 0.3f * a));
 
-    // 3-7. The lines from the headline to the pill, laid out from the card's top y0; returns where
-    // the statistics would start.
+    // 3-7. The lines from the headline to the pill. Their texts are fitted once; only where they
+    // stand depends on the top y0 they are laid out from.
     const auto plain_on = [&](DrawTarget& target, std::string_view s, float px, float py, const Rgba& c, float size, HAlign ha,
                               const Font& f) { drawing::draw_text(target, s, px, py, c, size, f, ha, VAlign::Top); };
-    const auto lines = [&](DrawTarget& target, float y0) {
+    const float s1 = 0.029f * h;
+    const float icon = r0 + 0.024f * h;
+    const auto head = fit_text(headline, s1, badge ? 0.92f * w - icon : 0.92f * w, regular);
+    const float head_size = head.size;
+    const auto name = fit_text(upper_full(entry.name), 0.043f * h, 0.88f * w, bold);
+    const float s3 = 0.155f * h;
+    const auto pill = config.show_improvement ? choose_pill(r) : std::nullopt;
+    const float L = std::fmax(0.069f * h, 1.5f * drawn(0.036f * h, bold));
+    const float R = 0.04f * w;
+    struct Rows {
+        float yh, yn, yt, pill, top;  // headline, name, time, pill; where the statistics would start
+    };
+    const auto place = [&](float y0) {
+        Rows p{};
+        p.yh = y0 + 0.048f * h;
+        p.yn = p.yh + std::fmax(drawn(head_size, regular), r0 / 2.0f + 0.6f * s1) + 0.036f * h;
+        p.yt = p.yn + drawn(name.size, bold) + 0.036f * h;
+        p.top = p.yt - 0.15f * s3 + 1.4f * s3 + 0.036f * h;
+        p.pill = p.top;
+        if (pill) p.top += L + 1.2f * 0.036f * h;
+        return p;
+    };
+    const auto lines = [&](DrawTarget& target, const Rows& p) {
         // 3. Headline.
-        const float yh = y0 + 0.048f * h;
-        const float s1 = 0.029f * h;
-        float head_size = s1;
+        const float yh = p.yh;
         if (badge) {
-            const float icon = r0 + 0.024f * h;
-            const auto fitted = fit_text(headline, s1, 0.92f * w - icon, regular);
-            head_size = fitted.size;
-            const float gw = icon + text_width(fitted.text, drawn(fitted.size, regular), regular);
+            const float gw = icon + text_width(head.text, drawn(head.size, regular), regular);
             const float gl = x + (w - gw) / 2.0f;
             const drawing::PointF ic{gl + r0 / 2.0f, yh + 0.6f * drawn(head_size, regular)};
             target.fill(drawing::Path::circle(ic, 0.9f * r0), with_alpha(accent, 0.25f * a));
             target.fill(svg_icons::parse_path(r.is_kom ? kCrownIcon : kTrophyIcon, ic.x, ic.y, r0),
                         r.is_kom ? with_alpha(accent, accent.a * a) : rgb(1.0f, 0.88f, 0.35f, a));
-            draw_glow_text(target, fitted.text, gl + icon, yh, accent, fitted.size, a, HAlign::Left, regular, 1.0f);
+            draw_glow_text(target, head.text, gl + icon, yh, accent, head.size, a, HAlign::Left, regular, 1.0f);
         } else {
-            const auto fitted = fit_text(headline, s1, 0.92f * w, regular);
-            head_size = fitted.size;
-            draw_glow_text(target, fitted.text, x + w / 2.0f, yh, accent, fitted.size, a, HAlign::Center, regular, 0.5f);
+            draw_glow_text(target, head.text, x + w / 2.0f, yh, accent, head.size, a, HAlign::Center, regular, 0.5f);
         }
 
         // 4. Name, upper-cased in full and fitted inside the card.
-        const float yn = yh + std::fmax(drawn(head_size, regular), r0 / 2.0f + 0.6f * s1) + 0.036f * h;
-        const auto name = fit_text(upper_full(entry.name), 0.043f * h, 0.88f * w, bold);
-        draw_glow_text(target, name.text, x + w / 2.0f, yn, kAmber, name.size, a, HAlign::Center, bold, 0.8f);
+        draw_glow_text(target, name.text, x + w / 2.0f, p.yn, kAmber, name.size, a, HAlign::Center, bold, 0.8f);
 
         // 5. Time panel.
-        const float yt = yn + drawn(name.size, bold) + 0.036f * h;
-        const float s3 = 0.155f * h;
+        const float yt = p.yt;
         const auto time_panel = drawing::rounded_rect_clamped(x + 0.125f * w, yt - 0.15f * s3, 0.75f * w, 1.4f * s3, r0 / 2.0f);
         target.fill(time_panel, with_alpha(kPanel, 0.95f * a));
         target.stroke(time_panel, drawing::Stroke(rgb(0.15f, 0.14f, 0.12f, 0.5f * a), 1.0f));
         draw_glow_text(target, progress::elapsed_text(r.elapsed), x + w / 2.0f, yt, r.is_kom ? kGold : (r.is_pr ? kTeal : kAmber),
                        s3, a, HAlign::Center, bold, badge ? 1.5f : 1.0f);
-        float top = yt - 0.15f * s3 + 1.4f * s3 + 0.036f * h;
 
         // 7. Improvement pill.
-        if (const auto pill = config.show_improvement ? choose_pill(r) : std::nullopt) {
-            const float L = std::fmax(0.069f * h, 1.5f * drawn(0.036f * h, bold));
-            const float R = 0.04f * w;
+        if (pill) {
+            const float top = p.pill;
             // The pill is as wide as its texts are drawn, label and delta apart.
             const std::string label = pill->label == "vs KOM" ? "VS KOM" : "VS PR";
             const std::string delta = text_format::format_signed_delta(pill->delta);
@@ -138,19 +147,18 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
                 draw_glow_text(target, matched ? "MATCHED PR!" : "FIRST ATTEMPT", g + R + q + R / 2.0f,
                                top + (L - drawn(0.036f * h, regular)) / 2.0f, c, 0.036f * h, a, HAlign::Left, regular, 0.8f);
             }
-            top += L + 1.2f * 0.036f * h;
         }
-        return top;
     };
     // Without statistics the lines stand in the middle of the room above the band, not at its top.
     float shift = 0.0f;
     if (!r.comparison) {
-        drawing::RecordingFrame scratch(frame.size());
-        const float last = lines(scratch, y) - 1.2f * 0.036f * h;
+        const float last = place(y).top - 1.2f * 0.036f * h;
         const float first = y + 0.048f * h;
         shift = std::fmax(0.0f, ((y + y + h - bh) - (first + last)) / 2.0f);
     }
-    float top = lines(frame, y + shift);
+    const Rows placed = place(y + shift);
+    lines(frame, placed);
+    float top = placed.top;
 
     // 8. Statistics.
     if (r.comparison) {

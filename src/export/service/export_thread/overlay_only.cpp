@@ -465,6 +465,8 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
     auto& r = **renderer;
     if (!job.tile_state.empty())
         r.set_frame_state(compositor::drawing::tilemap::fresh_copy_with_empty_buffers(job.tile_state.front()));
+    // The riders' tracks, once for the pass; their places come with every frame.
+    if (auto tracks = gpu_thread::rider_track_inputs(job)) r.set_tracks(tracks->tracks, tracks->companion, tracks->lookup);
     const auto& adapter = r.adapter();
     if (auto unsupported = compositor::headless::check_gpu_effect_support(
             r.drawing_inputs(), job.overlay_elements, adapter.name, adapter.backend,

@@ -1,0 +1,183 @@
+// Two riders on the route map, in the export as in the preview. A grey clip, a ride through File >
+// Import Telemetry... and a second rider through Compare > Add Athletes; the default layout's
+// route map draws both riders' routes and places. The preview is drawn at three playheads, the file
+// written through File > Export Video..., and at the same instants each rider's marker in the file
+// sits where the preview puts it.
+#include <gtest/gtest.h>
+
+#include "app/state/export_session_state.h"
+#include "compositor/lottie/canvas_player.h"
+#include "compositor/renders/canvas_editing.h"
+#include "compositor/renders/canvas_registration.h"
+#include "journey_steps.h"
+#include "preview_pictures.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+
+struct Spot {
+    double x = 0, y = 0;
+    int pixels = 0;
+};
+
+// The markers' white centres in the region: groups of near-white pixels, each at its middle.
+std::vector<Spot> marker_centres(const Picture& p, Region r, int level) {
+    std::vector<std::pair<int, int>> white;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            const auto* q = p.at(x, y);
+            if (q[0] >= level && q[1] >= level && q[2] >= level) white.emplace_back(x, y);
+        }
+    std::vector<std::vector<std::pair<int, int>>> groups;
+    for (const auto& w : white) {
+        auto near = std::find_if(groups.begin(), groups.end(), [&](const auto& g) {
+            return std::any_of(g.begin(), g.end(),
+                               [&](const auto& o) { return std::abs(o.first - w.first) <= 2 && std::abs(o.second - w.second) <= 2; });
+        });
+        if (near == groups.end())
+            groups.push_back({w});
+        else
+            near->push_back(w);
+    }
+    std::vector<Spot> out;
+    for (const auto& g : groups) {
+        if (g.size() < 3) continue;  // a stray pixel of a line's edge
+        Spot s;
+        for (const auto& [x, y] : g) s.x += x, s.y += y;
+        s.pixels = int(g.size());
+        s.x /= s.pixels, s.y /= s.pixels;
+        out.push_back(s);
+    }
+    return out;
+}
+
+struct Match {
+    int dx = 0, dy = 0;
+    double difference = 0;  // mean over the patch's pixels and channels
+};
+
+// Where the patch of `a` around `at` lies in `b`, searched up to `reach` pixels off: the offset of
+// the least difference.
+Match find_patch(const Picture& a, const Picture& b, const Spot& at, int half, int reach) {
+    const int cx = int(std::lround(at.x)), cy = int(std::lround(at.y));
+    Match best{0, 0, 1e9};
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            double sum = 0;
+            int n = 0;
+            for (int y = cy - half; y <= cy + half; ++y)
+                for (int x = cx - half; x <= cx + half; ++x) {
+                    const int u = x + dx, v = y + dy;
+                    if (x < 0 || y < 0 || x >= kW || y >= kH || u < 0 || v < 0 || u >= kW || v >= kH) continue;
+                    for (int c = 0; c < 3; ++c) sum += std::abs(a.at(x, y)[c] - b.at(u, v)[c]);
+                    n += 3;
+                }
+            const double mean = n ? sum / n : 1e9;
+            if (mean < best.difference) best = {dx, dy, mean};
+        }
+    return best;
+}
+
+struct Case {
+    const char* name;
+    const char* overlay_format = nullptr;  // the overlay-only format picked in the dialog
+};
+
+class ExportRidersMatchPreview : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        menu::reset_menu_slots_for_test();
+        compositor::renders::register_readout_renders();
+        compositor::renders::register_canvas_editing_routines();
+        compositor::lottie::register_lottie_player();
+    }
+    void TearDown() override { menu::reset_menu_slots_for_test(); }
+
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
+};
+
+TEST_P(ExportRidersMatchPreview, BothRidersMarkersAreWhereThePreviewPutsThem) {
+    const Case& c = GetParam();
+    const fs::path clip = grey_clip("export_matches_preview.mp4", kSeconds);
+    ASSERT_FALSE(clip.empty());
+    opener->duration = kSeconds;
+    opener->width = 640, opener->height = 360;
+    opener->log->media_time = 0.0;
+    JourneyStart start;
+    const fs::path folder = test_home() / fmt::format("riders_match_preview_{}", c.name);
+    fs::remove_all(folder);
+    start.preferences = [folder](preferences::AppPreferences& p) {
+        remember_quick_export(p, folder);
+        p.export_.last_settings->quality_level = ExportQualityLevel::Maximum;
+        p.labs.multi_track_telemetry = true;  // other riders need the multi-athlete option
+    };
+    JourneyDriver d(journey_editor(opener, start));
+    zenity.answer_video(clip.string());
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+    zenity.answer_telemetry(moving_ride(fmt::format("riders_{}_own.gpx", c.name), telemetry::SportType::Cycling));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
+    // The other rider keeps 8 m/s: ahead of the first at every frame looked at.
+    zenity.answer_telemetry(moving_ride(fmt::format("riders_{}_other.gpx", c.name), telemetry::SportType::Cycling, 8));
+    ASSERT_TRUE(d.click("rail_Compare"));
+    ASSERT_TRUE(d.click("Add Athletes"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) {
+        return s.document.track_manager.entries.size() == 2 && s.overlay_canvas.rider_routes.size() == 2;
+    }));
+
+    const auto elements = shown_elements(d.state());
+    const auto map = std::find_if(elements.begin(), elements.end(), [](const Shown& e) { return e.name == "Route Map"; });
+    ASSERT_NE(map, elements.end()) << "the default layout shows its route map";
+
+    const std::array<int, 3> frames = {15, 60, 105};  // 0.5 s, 2.0 s and 3.5 s
+    std::vector<Picture> previews;
+    for (const int n : frames) {
+        set_playhead(d, double(n) / kFps);
+        auto p = preview_picture(d);
+        ASSERT_TRUE(p) << "the preview has no canvas layer";
+        previews.push_back(std::move(*p));
+    }
+
+    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
+    if (c.overlay_format) {
+        ASSERT_TRUE(choose(d, "export_format", c.overlay_format));
+    }
+    const fs::path file = export_from_dialog(d);
+    ASSERT_FALSE(file.empty());
+
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(fmt::format("frame {}", frames[i]));
+        const Picture exported = exported_frame(file, frames[i], c.overlay_format != nullptr);
+        ASSERT_EQ(exported.rgb.size(), std::size_t(kW) * kH * 3);
+        review(fmt::format("riders_match_preview_{}_{}.png", c.name, frames[i]), previews[i], exported);
+        const auto shown = marker_centres(previews[i], map->box, 240);
+        // The preview shows both riders apart: the one who keeps 8 m/s is ahead.
+        ASSERT_GE(shown.size(), 2u);
+        double apart = 0;
+        for (const auto& a : shown)
+            for (const auto& b : shown) apart = std::max(apart, std::hypot(a.x - b.x, a.y - b.y));
+        EXPECT_GT(apart, 8.0) << "the riders' markers overlap in the preview";
+        // Each marker of the preview, with what lies around it, is found in the file where it is.
+        for (const auto& m : shown) {
+            const auto found = find_patch(previews[i], exported, m, 7, 10);
+            EXPECT_LE(std::abs(found.dx) + std::abs(found.dy), 1) << "the marker at " << m.x << "," << m.y << " moved";
+            // The encoder's blur leaves about 10 of 255 over a patch; a marker missing from it, above 30.
+            EXPECT_LT(found.difference, 20.0) << "the marker at " << m.x << "," << m.y << " is not in the file";
+        }
+        const auto& b = map->box;
+        const int area = (b.x1 - b.x0) * (b.y1 - b.y0);
+        EXPECT_LE(unmatched(previews[i], exported, b), 12 + area / 200);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoRiders, ExportRidersMatchPreview,
+                         ::testing::Values(Case{"mp4"}, Case{"prores_4444", "Overlay Only - ProRes 4444 (Alpha)"},
+                                           Case{"png_sequence", "Overlay Only - PNG Sequence (Alpha)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace corvanta::app

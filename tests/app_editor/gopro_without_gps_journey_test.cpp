@@ -3,36 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "app/state/editor_view_state.h"
+#include "app_editor/gopro_clips.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/journey_steps.h"
-#include "video/data_track_mp4.h"
-#include "video/gpmf_builder.h"
 
 namespace corvanta::app {
 namespace {
 
 using namespace editor_testing;
-namespace g = test::gpmf;
-
-// A picture with a GoPro metadata track beside it: one payload a second, with or without GPS5.
-fs::path gopro_clip(const std::string& name, bool with_gps) {
-    const fs::path picture = make_clip(name + ".picture.mp4", 3);
-    const fs::path metadata = test_home() / (name + ".gpmd.mp4");
-    const fs::path out = test_home() / name;
-    if (picture.empty()) return {};
-    std::vector<std::vector<std::uint8_t>> packets;
-    for (int s = 0; s < 3; ++s) {
-        const g::Bytes accel = g::klv("ACCL", 's', 6, 1, {0, 1, 0, 2, 0, 3});
-        packets.push_back(with_gps ? g::nest("DEVC", {g::nest("STRM", {accel}),
-                                                      g::nest("STRM", {g::gps5_scale(), g::gpsf(3),
-                                                                       g::gpsu("250716101530.000"), g::gps5(18, 46.5 + s * 1e-3, 7.5)})})
-                                   : g::nest("DEVC", {g::nest("STRM", {accel})}));
-    }
-    if (!test::write_data_tracks(metadata, {test::DataTrack{"gpmd", "GoPro MET", packets}}, "mp4").empty()) return {};
-    const std::string cmd = "ffmpeg -v error -y -i '" + picture.string() + "' -i '" + metadata.string() +
-                            "' -map 0:v -map 1:d -c copy -tag:d gpmd '" + out.string() + "' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 ? out : fs::path{};
-}
 
 TEST(GoproWithoutGpsJourney, AClipWithoutPositionsSaysSoAndOneWithThemBringsItsRide) {
     struct Case {

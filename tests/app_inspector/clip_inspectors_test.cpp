@@ -155,7 +155,7 @@ TEST(VideoClipInspector, ActionsAndSyncToMap) {
     auto h = harness(video_clip_inspector(s, 7));
     EXPECT_EQ(timeline_sent<TimelineMessage::AskRemoveClip>(h.click<Message>("Remove"))->clip, 7u);
     EXPECT_EQ(timeline_sent<TimelineMessage::ReplaceClip>(h.click<Message>("Replace"))->clip, 7u);
-    EXPECT_TRUE(h.exists("Remove cannot be undone."));
+    EXPECT_TRUE(h.exists("Edit > Undo brings a removed clip back."));
     // Without telemetry "Sync to Map" sends nothing.
     EXPECT_TRUE(h.click<Message>("Sync to Map").empty());
 

@@ -16,6 +16,15 @@ TelemetryTrackEntry* entry_with(Document& document, const TelemetryTrackId& id) 
     return nullptr;
 }
 
+// A nudged time, on a microsecond grid: nudges that cancel out (three tenths down, three up) come
+// back to exactly where they started, so the offset reads +0.0s and not -0.0s.
+double nudged(double value, double step) {
+    const double sum = value + step;
+    if (!(std::fabs(sum) < 1e9)) return sum;
+    const double snapped = std::round(sum * 1e6) / 1e6;
+    return snapped == 0.0 ? 0.0 : snapped;  // folds -0 into +0
+}
+
 }  // namespace
 
 void change_offset(DocumentEdit& edit, double seconds) {
@@ -59,7 +68,7 @@ void trim_track(DocumentEdit& edit, TelemetryTrackId track, std::optional<std::p
 void nudge_clip_sync(DocumentEdit& edit, ClipId id, double seconds) {
     auto* clip = corvanta::timeline::find_clip(edit.document.timeline, id);
     if (!clip || !clip->telemetry_sync_time) return;
-    const double sync = std::fmax(0.0, *clip->telemetry_sync_time + seconds);
+    const double sync = std::fmax(0.0, nudged(*clip->telemetry_sync_time, seconds));
     edit.record("Nudge clip sync");
     clip = corvanta::timeline::find_clip(edit.document.timeline, id);
     clip->telemetry_sync_time = sync;
@@ -70,13 +79,14 @@ bool nudge_track_offset(DocumentEdit& edit, std::optional<TelemetryTrackId> targ
     auto& document = edit.document;
     auto* entry = target ? entry_with(document, *target) : nullptr;
     if (!entry) {
-        document.telemetry_offset += seconds;
+        document.telemetry_offset = nudged(document.telemetry_offset, seconds);
         return true;
     }
     // The entry's offset is what the preview, the export and the saved project read; the project
     // offset mirrors the primary track's, as a dragged track row does.
-    entry->offset_seconds += seconds;
-    move_pre_merge_tracks(document, entry->id, seconds);
+    const double before = entry->offset_seconds;
+    entry->offset_seconds = nudged(before, seconds);
+    move_pre_merge_tracks(document, entry->id, entry->offset_seconds - before);
     if (!target_is_primary) return false;
     document.telemetry_offset = entry->offset_seconds;
     return true;

@@ -26,4 +26,11 @@ void set_notice_with_action(AppState& state, std::string text, NoticeKind kind, 
     state.editor.status_notice->action_message = std::make_shared<const Message>(std::move(action));
 }
 
+void close_passing_notice(AppState& state) {
+    auto& editor = state.editor;
+    if (!editor.status_notice || editor.status_notice->stays) return;
+    editor.status_notice = std::move(editor.notice_behind);
+    editor.notice_behind.reset();
+}
+
 }  // namespace corvanta::app::handlers::notices

@@ -9,6 +9,7 @@
 #include "app/handlers/camera.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/document_views.h"
+#include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry/primary_track.h"
@@ -234,6 +235,8 @@ void step(AppState& state, const std::string& label, Step&& take) {
     if (!restored) return;
     if (restored->document) restore_with(state, *restored->document, before);
     camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
+    // A passing notice tells of the edit just taken back (or of the state before it).
+    notices::close_passing_notice(state);
     show_document(state);
 }
 

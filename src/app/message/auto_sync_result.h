@@ -14,6 +14,7 @@ struct AutoSyncPlacement {
     timeline::ClipId clip = 0;
     std::optional<double> sync_time;  // ride time at the clip's first frame; none: no method placed it
     timeline::SyncConfidence confidence = timeline::SyncConfidence::Unsynced;
+    bool by_gps = false;  // placed by the clip's own GPS (its speed against the ride's)
     bool operator==(const AutoSyncPlacement&) const = default;
 };
 

@@ -214,6 +214,11 @@ void finish_import(AppState& state, const AutoSyncRequest& r, const AutoSyncResu
     if (counts.synced == 0 && !state.preferences.ui.auto_sync_failure_hint_seen) state.editor.show_auto_sync_failure_hint = true;
 }
 
+bool placed_by_gps(const AutoSyncResult& result, ClipId clip) {
+    return std::any_of(result.placements.begin(), result.placements.end(),
+                       [&](const AutoSyncPlacement& p) { return p.clip == clip && p.by_gps; });
+}
+
 void finish_one_clip(AppState& state, ClipId clip_id, const AutoSyncResult& result) {
     undo::push_undo_snapshot(state, "Auto sync clip");
     state.document.clip_sync_status.erase(clip_id);
@@ -245,7 +250,9 @@ void finish_one_clip(AppState& state, ClipId clip_id, const AutoSyncResult& resu
                                   parts)
                            : "Synced by matching the camera's turns to your ride";
     else if (status != state.document.clip_sync_status.end() && status->second == SyncConfidence::Medium)
-        text = "Auto-synced via timestamps \u2014 nudge with [ ] if needed";
+        // A weaker match of the clip's own GPS is Medium too: it was not its timestamps that placed it.
+        text = placed_by_gps(result, clip_id) ? "Auto-synced via GPS \u2014 nudge with [ ] if needed"
+                                              : "Auto-synced via timestamps \u2014 nudge with [ ] if needed";
     notices::set_notice(state, std::move(text), NoticeKind::Success);
 }
 

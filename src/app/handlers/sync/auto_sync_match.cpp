@@ -139,6 +139,7 @@ AutoSyncResult match_clips(const AutoSyncInputs& inputs, const AutoSyncMatchers&
         log::info(kTarget, "  Clip {}: metadata={}", cand.id, metadata_text(cand.metadata));
         const auto recording = cand.metadata ? cand.metadata->recording_time : std::optional<UtcTime>{};
         std::optional<std::pair<double, SyncConfidence>> found;
+        bool by_gps = false;
 
         // a. the turns of a 360 recording
         if (cand.reframe && cand.has_rig) {
@@ -162,6 +163,7 @@ AutoSyncResult match_clips(const AutoSyncInputs& inputs, const AutoSyncMatchers&
                               "score={})",
                               cand.id, t, confidence_text(c), alignment->confidence);
                     found.emplace(t, c);
+                    by_gps = true;
                 } else {
                     log::debug(kTarget, "  Clip {}: embedded GPS cross-correlation too weak (confidence={}), falling through",
                                cand.id, alignment->confidence);
@@ -219,7 +221,7 @@ AutoSyncResult match_clips(const AutoSyncInputs& inputs, const AutoSyncMatchers&
             result.placements.push_back({cand.id, std::nullopt, SyncConfidence::Unsynced});
             continue;
         }
-        result.placements.push_back({cand.id, found->first, found->second});
+        result.placements.push_back({cand.id, found->first, found->second, by_gps});
         if (!anchor && recording) anchor = Anchor{*recording, found->first};
     }
     return result;

@@ -8,7 +8,7 @@ namespace corvanta::app::views {
 ui::Element remove_clip_dialog(const EditorViewState& editor) {
     const auto& pending = *editor.pending_clip_removal;
     auto card = ui::container(confirm_dialog("Remove Clip", "Remove \"" + pending.filename + "\" from the timeline?",
-                                             std::string("This action cannot be undone."), "Cancel", "Remove",
+                                             std::string("Edit > Undo brings it back."), "Cancel", "Remove",
                                              Message::Timeline{TimelineMessage{TimelineMessage::CancelRemoveClip{}}},
                                              Message::Timeline{TimelineMessage{TimelineMessage::RemoveClip{pending.clip}}}));
     card.width(420).id("remove_clip.card");

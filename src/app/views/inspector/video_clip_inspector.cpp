@@ -170,7 +170,7 @@ ui::Element actions_section(ClipId id) {
                             action_button(icons::trash(), bs::DANGER, "Remove", timeline_message(T{T::AskRemoveClip{id}}))});
     buttons.spacing(8).width(Length::fill());
     return column({buttons, gap(8),
-                   column({caption("Replace keeps timeline position and settings."), caption("Remove cannot be undone.")}, 4)},
+                   column({caption("Replace keeps timeline position and settings."), caption("Edit > Undo brings a removed clip back.")}, 4)},
                   0);
 }
 

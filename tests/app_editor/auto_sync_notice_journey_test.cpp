@@ -1,0 +1,78 @@
+// "Auto Sync This Clip" on a GoPro clip that carries its own GPS: the notice names the way the clip
+// was placed, its GPS, whether the speed match was strong (High) or weaker (Medium).
+#include <gtest/gtest.h>
+
+#include "app/handlers/sync.h"
+#include "app/state/auto_sync_runs.h"
+#include "app/state/editor_view_state.h"
+#include "app_editor/gopro_clips.h"
+#include "app_editor/journey_steps.h"
+#include "app_editor/menu_driving.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+namespace xc = video::embedded_gps::cross_correlation;
+
+// The speed match scores what the case says; the program's matcher comes back afterwards.
+struct ScoredSpeedMatch {
+    explicit ScoredSpeedMatch(double score) {
+        handlers::sync::auto_sync_matchers().align_speed = [score](const auto&, const auto&, double) {
+            return std::optional<xc::Alignment>(xc::Alignment{5.0, score});
+        };
+    }
+    ~ScoredSpeedMatch() { handlers::sync::auto_sync_matchers() = saved; }
+    handlers::sync::AutoSyncMatchers saved = handlers::sync::auto_sync_matchers();
+};
+
+TEST(AutoSyncNotice, AClipPlacedByItsOwnGpsSaysSoWhateverTheScore) {
+    const fs::path gopro = gopro_clip("GX010003.MP4", true);
+    ASSERT_FALSE(gopro.empty());
+    // No GPS of its own, recorded 30 s into the ride.
+    const fs::path timed = make_clip("timed.mp4", 3, "-metadata creation_time=2023-11-14T22:13:50Z");
+    ASSERT_FALSE(timed.empty());
+    const fs::path ride = make_gpx("gopro_ride.gpx", 120);
+    struct Case {
+        const fs::path& clip;
+        double score;  // of the speed match
+        const char* said;
+    };
+    for (const Case c : {Case{gopro, 12.0, "Auto-synced via GPS \u2014 nudge with [ ] if needed"},
+                         Case{gopro, 7.0, "Auto-synced via GPS \u2014 nudge with [ ] if needed"},
+                         Case{timed, 7.0, "Auto-synced via timestamps \u2014 nudge with [ ] if needed"}}) {
+        SCOPED_TRACE(c.clip.filename().string() + " " + std::to_string(c.score));
+        const bool own_gps = c.clip == gopro;
+        ScoredSpeedMatch match(c.score);
+        auto opener = std::make_shared<ScriptedOpener>();
+        opener->duration = 3;
+        FakeZenity zenity;
+        JourneyDriver d(journey_editor(opener));
+        zenity.answer_video(c.clip);
+        zenity.answer_telemetry(ride);
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) {
+            return !s.document.timeline.clips.empty() && (!own_gps || !s.document.track_manager.entries.empty());
+        })) << "the clip, with its own ride when it has GPS";
+        ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) {
+            const auto* active = s.document.track_manager.active_entry();
+            return active && active->name == "gopro_ride.gpx" && s.auto_sync.idle();
+        }));
+
+        const auto widget = placed_and_shown(d, "timeline.widget");
+        ASSERT_TRUE(widget);
+        const auto& placed = d.state().document.timeline.clips.at(0);
+        d.click({widget->first.x + d.state().editor.timeline_canvas.x_of(placed.timeline_start + placed.duration / 2),
+                 widget->first.y + 48},
+                ui::MouseButton::Right);
+        ASSERT_TRUE(d.click("Auto Sync This Clip"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) {
+            return s.auto_sync.idle() && s.editor.status_notice && s.editor.status_notice->text.starts_with("Auto-synced");
+        }));
+        EXPECT_TRUE(d.find(c.said)) << d.state().editor.status_notice->text;
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::app

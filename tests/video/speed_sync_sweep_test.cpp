@@ -64,30 +64,36 @@ TEST(SpeedSyncSweep, ClipsOfAnotherRiderAreNeverTakenAndClipsOfTheRideOnlyWhereT
 TEST(SpeedSyncSweep, ClipsOnTheEdgeOfTheScore) {
     struct Case {
         const char* what;
-        std::size_t error_case, rider, partner;  // the partner's recording is synced against
+        std::size_t error_case;
+        unsigned rider, partner;  // the riders' seeds; the partner's recording is synced against
         double length;
         std::size_t clip;  // cut at 0.37 s + a minute for each
         bool taken;
     };
     const Case cases[] = {
         // A stop and the start after it, matched as closely as the bike's own noise allows.
-        {"half a minute of the ride, one stop", 0, 0, 0, 30, 154, true},
-        {"a minute of the ride, one stop", 0, 0, 0, 60, 180, true},
-        {"a minute of the ride, one change of pace, as close as the bike's noise allows", 0, 0, 0, 60, 29, true},
+        {"half a minute of the ride, one stop", 0, 501, 501, 30, 154, true},
+        {"a minute of the ride, one stop", 0, 501, 501, 60, 180, true},
+        {"a minute of the ride, one change of pace, as close as the bike's noise allows", 0, 501, 501, 60, 29, true},
         // A camera's own noise makes a true match miss by more than the bike's noise alone.
-        {"half a minute of the ride, a camera with white noise", 2, 0, 0, 30, 108, true},
-        {"a minute of the ride, a camera with white noise", 2, 0, 0, 60, 67, true},
-        {"a minute of the ride, a camera with white noise, two events", 2, 0, 0, 60, 46, true},
+        {"half a minute of the ride, a camera with white noise", 2, 501, 501, 30, 108, true},
+        {"a minute of the ride, a camera with white noise", 2, 501, 501, 60, 67, true},
+        {"a minute of the ride, a camera with white noise, two events", 2, 501, 501, 60, 46, true},
         // Much like a stop of the other ride, and standing clear of the rest of it.
-        {"half a minute of another ride, one stop", 0, 4, 5, 30, 190, false},
+        {"half a minute of another ride, one stop", 0, 505, 506, 30, 190, false},
         // The camera's slow error swings the speed as a change of pace would.
-        {"two minutes of another ride, a camera with a slow error", 5, 4, 5, 120, 32, false},
+        {"two minutes of another ride, a camera with a slow error", 5, 505, 506, 120, 32, false},
+        // A clip of the ride that mostly stands where the bike paused, so its own place cannot be
+        // read: a place far off agrees as closely as the noise allows on the few moving seconds,
+        // and another place apart agrees nearly as well once the camera's scale and drift are allowed.
+        {"half a minute of the ride, mostly standing where the bike paused, a camera with white noise", 2, 603, 603, 30, 187,
+         false},
     };
-    std::map<std::size_t, std::pair<sr::Ride, telemetry::TelemetryTrack>> riders;
-    const auto rider = [&](std::size_t r) -> const std::pair<sr::Ride, telemetry::TelemetryTrack>& {
+    std::map<unsigned, std::pair<sr::Ride, telemetry::TelemetryTrack>> riders;
+    const auto rider = [&](unsigned r) -> const std::pair<sr::Ride, telemetry::TelemetryTrack>& {
         if (!riders.count(r)) {
-            sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[r]);
-            auto bike = sr::bike_recording(ride, sr::kRiders[r] + 1000);
+            sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, r);
+            auto bike = sr::bike_recording(ride, r + 1000);
             riders.emplace(r, std::pair{std::move(ride), std::move(bike)});
         }
         return riders.at(r);
@@ -95,7 +101,7 @@ TEST(SpeedSyncSweep, ClipsOnTheEdgeOfTheScore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto k = static_cast<unsigned>(c.clip);
-        const unsigned seed = sr::kRiders[c.rider] * 31 + static_cast<unsigned>(c.error_case) + (c.rider == c.partner ? 0 : 3);
+        const unsigned seed = c.rider * 31 + static_cast<unsigned>(c.error_case) + (c.rider == c.partner ? 0 : 3);
         auto clip = sr::clip_recording(rider(c.rider).first, 0.37 + 60.0 * c.clip, c.length, sr::kSweepErrors[c.error_case].error,
                                        seed + 7 * k);
         clip.start_time_unknown = true;

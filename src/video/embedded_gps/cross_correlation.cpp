@@ -826,6 +826,14 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
             if (!std::isfinite(f.msd)) f = {static_cast<double>(*best), msd[static_cast<std::size_t>(*best - first)], 0.0};
             out.apart = f;
         }
+        // The places read again that lie apart from the chosen one count too: the coarse grid
+        // ranks a place before its scale and drift are allowed, and one it ranks lower may agree
+        // more closely once they are.
+        for (std::size_t i = 0; i < out.matches.size(); ++i) {
+            const FineMatch& f = out.matches[i];
+            if (i == out.chosen || !std::isfinite(f.msd) || std::abs(lags[i] - chosen_lag) < apart) continue;
+            if (!out.apart || !std::isfinite(out.apart->msd) || effective_error(f) < effective_error(*out.apart)) out.apart = f;
+        }
         // What the clip holds, as both recordings tell it: a camera's slow error swings its speed
         // as a change of pace does, and the stretch of the ride it is matched with does not share
         // those swings.

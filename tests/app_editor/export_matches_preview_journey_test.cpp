@@ -36,36 +36,14 @@ struct Case {
     double speed_factor = 1;
 };
 
-class ExportMatchesPreview : public ::testing::TestWithParam<Case> {
-protected:
-    void SetUp() override {
-        menu::reset_menu_slots_for_test();
-        // As the program's start does.
-        compositor::renders::register_readout_renders();
-        compositor::renders::register_canvas_editing_routines();
-        compositor::lottie::register_lottie_player();
-    }
-    void TearDown() override { menu::reset_menu_slots_for_test(); }
-
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-    FakeZenity zenity;
-};
+class ExportMatchesPreview : public ExportJourney<Case> {};
 
 TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     const Case& c = GetParam();
     const fs::path clip = grey_clip("export_matches_preview.mp4", kSeconds);
     ASSERT_FALSE(clip.empty());
     const fs::path second = c.group_offset != 0 ? grey_clip("export_matches_preview_second.mp4", kSeconds) : fs::path{};
-    opener->duration = kSeconds;
-    opener->width = 640, opener->height = 360;
-    opener->log->media_time = 0.0;
-    JourneyStart start;
-    const fs::path folder = test_home() / fmt::format("matches_preview_{}", c.name);
-    fs::remove_all(folder);
-    start.preferences = [folder](preferences::AppPreferences& p) {
-        remember_quick_export(p, folder);
-        p.export_.last_settings->quality_level = ExportQualityLevel::Maximum;  // sharp digits
-    };
+    JourneyStart start = export_start(kSeconds, test_home() / fmt::format("matches_preview_{}", c.name));
     JourneyDriver d(journey_editor(opener, start));
     zenity.answer_video(second.empty() ? clip.string() : clip.string() + "\x1e" + second.string());
     ASSERT_TRUE(d.click("Open Video"));

@@ -85,35 +85,15 @@ struct Case {
     const char* overlay_format = nullptr;  // the overlay-only format picked in the dialog
 };
 
-class ExportRidersMatchPreview : public ::testing::TestWithParam<Case> {
-protected:
-    void SetUp() override {
-        menu::reset_menu_slots_for_test();
-        compositor::renders::register_readout_renders();
-        compositor::renders::register_canvas_editing_routines();
-        compositor::lottie::register_lottie_player();
-    }
-    void TearDown() override { menu::reset_menu_slots_for_test(); }
-
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-    FakeZenity zenity;
-};
+class ExportRidersMatchPreview : public ExportJourney<Case> {};
 
 TEST_P(ExportRidersMatchPreview, BothRidersMarkersAreWhereThePreviewPutsThem) {
     const Case& c = GetParam();
     const fs::path clip = grey_clip("export_matches_preview.mp4", kSeconds);
     ASSERT_FALSE(clip.empty());
-    opener->duration = kSeconds;
-    opener->width = 640, opener->height = 360;
-    opener->log->media_time = 0.0;
-    JourneyStart start;
-    const fs::path folder = test_home() / fmt::format("riders_match_preview_{}", c.name);
-    fs::remove_all(folder);
-    start.preferences = [folder](preferences::AppPreferences& p) {
-        remember_quick_export(p, folder);
-        p.export_.last_settings->quality_level = ExportQualityLevel::Maximum;
-        p.labs.multi_track_telemetry = true;  // other riders need the multi-athlete option
-    };
+    // Other riders need the multi-athlete option.
+    JourneyStart start = export_start(kSeconds, test_home() / fmt::format("riders_match_preview_{}", c.name),
+                                      [](preferences::AppPreferences& p) { p.labs.multi_track_telemetry = true; });
     JourneyDriver d(journey_editor(opener, start));
     zenity.answer_video(clip.string());
     ASSERT_TRUE(d.click("Open Video"));

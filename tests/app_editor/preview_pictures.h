@@ -10,6 +10,9 @@
 #include <thread>
 
 #include "app/state/editor_view_state.h"
+#include "compositor/lottie/canvas_player.h"
+#include "compositor/renders/canvas_editing.h"
+#include "compositor/renders/canvas_registration.h"
 #include "common/review_png.h"
 #include "export_driving.h"
 #include "menu_driving.h"
@@ -245,5 +248,39 @@ inline void group_clips_and_drag_offset(Driver& d, double seconds) {
     for (int i = 1; i <= 8; ++i) d.move(ui::Point{from->x + sign * dx * static_cast<float>(i) / 8, from->y});
     d.input(ui::PointerReleased{ui::Point{from->x + sign * dx, from->y}, ui::MouseButton::Left});
 }
+
+// An export journey set up as the program starts: the readouts, editing routines and animation
+// player registered, the menu slots fresh; the scripted opener plays a grey 640x360 clip.
+template <class Param>
+class ExportJourney : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override {
+        menu::reset_menu_slots_for_test();
+        compositor::renders::register_readout_renders();
+        compositor::renders::register_canvas_editing_routines();
+        compositor::lottie::register_lottie_player();
+    }
+    void TearDown() override { menu::reset_menu_slots_for_test(); }
+
+    // The editor's start with the clip of `seconds` and quick exports written to `folder` (emptied
+    // first) at the sharpest quality, so that digits compare; `more` sets further preferences.
+    JourneyStart export_start(double seconds, const fs::path& folder,
+                              std::function<void(preferences::AppPreferences&)> more = {}) {
+        opener->duration = seconds;
+        opener->width = 640, opener->height = 360;
+        opener->log->media_time = 0.0;
+        fs::remove_all(folder);
+        JourneyStart start;
+        start.preferences = [folder, more = std::move(more)](preferences::AppPreferences& p) {
+            remember_quick_export(p, folder);
+            p.export_.last_settings->quality_level = ExportQualityLevel::Maximum;
+            if (more) more(p);
+        };
+        return start;
+    }
+
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
+};
 
 }  // namespace corvanta::app::editor_testing

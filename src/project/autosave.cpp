@@ -146,7 +146,7 @@ std::optional<std::string> last_saved_text(const fs::path& file) {
     return text_for(*t);
 }
 
-std::optional<ClaimedRecovery> claim_recoverable_autosave_in(const fs::path& folder) {
+std::optional<ClaimedRecovery> find_recoverable_autosave_in(const fs::path& folder) {
     std::error_code ec;
     if (!fs::exists(folder, ec)) return std::nullopt;
     fs::directory_iterator it(folder, ec);
@@ -174,10 +174,10 @@ std::optional<ClaimedRecovery> claim_recoverable_autosave_in(const fs::path& fol
     return std::nullopt;
 }
 
-std::optional<ClaimedRecovery> claim_recoverable_autosave() {
+std::optional<ClaimedRecovery> find_recoverable_autosave() {
     auto folder = autosave_folder();
     if (!folder) return std::nullopt;
-    return claim_recoverable_autosave_in(*folder);
+    return find_recoverable_autosave_in(*folder);
 }
 
 std::optional<RecoveryOffer> newer_autosave_for(const fs::path& project_path) {

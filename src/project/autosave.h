@@ -60,8 +60,8 @@ struct ClaimedRecovery {
 // autosave folder, the one written last that this editor can claim. The claim is taken before the
 // copy is offered, so of two editors starting together only one offers it; a copy held by another
 // running editor, or whose lock cannot be made, is passed over for the next.
-[[nodiscard]] std::optional<ClaimedRecovery> claim_recoverable_autosave();
-[[nodiscard]] std::optional<ClaimedRecovery> claim_recoverable_autosave_in(const std::filesystem::path& folder);
+[[nodiscard]] std::optional<ClaimedRecovery> find_recoverable_autosave();
+[[nodiscard]] std::optional<ClaimedRecovery> find_recoverable_autosave_in(const std::filesystem::path& folder);
 
 // The autosave of a saved project when it was written after the project file itself and no
 // running editor holds it.

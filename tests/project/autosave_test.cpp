@@ -84,15 +84,15 @@ TEST(LastSavedText, EnglishTwelveHourClockWithPaddedHour) {
 }
 
 TEST_F(AutosaveTest, OfferPicksOnlyAutosaveNamesAndTheNewest) {
-    EXPECT_FALSE(claim_recoverable_autosave());  // no folder yet
+    EXPECT_FALSE(find_recoverable_autosave());  // no folder yet
     for (const char* name : {".autosave", "x.AUTOSAVE", "x.autosave.bak"}) write_bytes(folder() / name, "{}");
-    EXPECT_FALSE(claim_recoverable_autosave());
+    EXPECT_FALSE(find_recoverable_autosave());
 
     write_bytes(folder() / "old.autosave", "{}");
     write_bytes(folder() / "new.autosave", "{}");
     set_mtime(folder() / "old.autosave", 1'700'000'000);
     set_mtime(folder() / "new.autosave", 1'741'187'220);  // 2025-03-05 15:07 UTC
-    auto offered = claim_recoverable_autosave();
+    auto offered = find_recoverable_autosave();
     ASSERT_TRUE(offered);
     EXPECT_EQ(offered->offer.path, folder() / "new.autosave");
     EXPECT_EQ(offered->offer.text, "Last saved: March 05, 2025 at  3:07 PM");
@@ -110,16 +110,16 @@ TEST_F(AutosaveTest, EachStartOffersOnlyACopyItCouldClaim) {
     set_mtime(folder() / "newest.autosave", 1'741'190'000);
     fs::create_directories(folder() / ".newest.autosave.lock");  // in the way of its lock
 
-    auto first = claim_recoverable_autosave();
+    auto first = find_recoverable_autosave();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->offer.path, folder() / "new.autosave");
-    auto second = claim_recoverable_autosave();
+    auto second = find_recoverable_autosave();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->offer.path, folder() / "old.autosave");
-    EXPECT_FALSE(claim_recoverable_autosave()) << "a copy offered by two starts at once";
+    EXPECT_FALSE(find_recoverable_autosave()) << "a copy offered by two starts at once";
 
     first.reset();  // that editor closed without taking the copy up
-    auto third = claim_recoverable_autosave();
+    auto third = find_recoverable_autosave();
     ASSERT_TRUE(third);
     EXPECT_EQ(third->offer.path, folder() / "new.autosave");
 }
@@ -158,7 +158,7 @@ TEST_F(AutosaveTest, ARunningEditorsAutosaveIsNeitherOfferedNorClaimedUntilItIsK
         const pid_t running = editor_autosaving_to(autosave);
         ASSERT_GT(running, 0);
         EXPECT_TRUE(autosave_is_held(autosave));
-        EXPECT_FALSE(claim_recoverable_autosave()) << "a running editor's work offered as a crash's";
+        EXPECT_FALSE(find_recoverable_autosave()) << "a running editor's work offered as a crash's";
         EXPECT_FALSE(newer_autosave_for(project_file));
         EXPECT_FALSE(AutosaveClaim::take(autosave)) << "two editors writing one autosave";
 
@@ -166,7 +166,7 @@ TEST_F(AutosaveTest, ARunningEditorsAutosaveIsNeitherOfferedNorClaimedUntilItIsK
         int status = 0;
         ::waitpid(running, &status, 0);
         EXPECT_FALSE(autosave_is_held(autosave));
-        auto offered = claim_recoverable_autosave();
+        auto offered = find_recoverable_autosave();
         ASSERT_TRUE(offered);
         EXPECT_EQ(offered->offer.path, autosave);
         EXPECT_TRUE(autosave_is_held(autosave));
@@ -203,7 +203,7 @@ TEST_F(AutosaveTest, RecoverAProjectWhoseAutosaveIsNewer) {
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->path, folder() / "Morning loop.autosave");
     EXPECT_EQ(offer->text, "Last saved: March 05, 2025 at  3:07 PM");
-    if (auto offered = claim_recoverable_autosave()) {
+    if (auto offered = find_recoverable_autosave()) {
         EXPECT_EQ(offered->offer, *offer);
     } else {
         ADD_FAILURE() << "the newer autosave is not offered at start";

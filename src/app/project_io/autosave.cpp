@@ -6,7 +6,7 @@
 namespace corvanta::app::project_io {
 
 std::optional<FoundAutosave> find_autosave() {
-    auto found = corvanta::project::claim_recoverable_autosave();
+    auto found = corvanta::project::find_recoverable_autosave();
     if (!found) return std::nullopt;
     return FoundAutosave{AutosaveRecovery{std::move(found->offer.path), std::move(found->offer.text)},
                          std::make_shared<corvanta::project::AutosaveClaim>(std::move(found->claim))};

@@ -486,8 +486,6 @@ float number_cov_at(vec2 p, vec2 anchor, float h, NumberLayout nl, float extra) 
     return line_cov(seg_glyph_dist(lp, h, digit_mask(digit)), half_stroke);
 }
 
-// Half size of a number box of `slots` glyphs at height h.
-
 // ---- colours --------------------------------------------------------------------------------
 vec3 progress_colour(float r, bool power) {
     if (!power) return mix(vec3(0.30, 0.86, 1.00), vec3(0.96, 0.99, 1.00), r);

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <functional>
+#include <utility>
 
 namespace corvanta::ui {
 
@@ -28,8 +29,9 @@ const std::string& TextCuts::cut(const TextMeasurer& m, std::string_view text, c
 }
 
 void TextCuts::end_frame() {
-    previous_ = std::move(current_);
-    current_ = Map{};
+    // Swapped, not moved: the cleared map keeps its buckets for the next frame.
+    std::swap(previous_, current_);
+    current_.clear();
 }
 
 void TextCuts::clear() {

@@ -2,6 +2,7 @@
 // hints.
 #include "app/dispatch/handlers.h"
 #include "app/handlers/menu_events.h"
+#include "app/handlers/notices.h"
 #include "app/handlers/styles.h"
 #include "app/state/app_shell_state.h"
 #include "app/state/editor_view_state.h"
@@ -72,17 +73,9 @@ ArmResult on_menu_event(AppState& state, Message::MenuEvent&& m) {
     return ArmResult::returns(handlers::handle_menu_event(state, std::move(m.item_id)));
 }
 
-namespace {
-// The notice goes; a lasting one it covered comes back.
-void close_notice(EditorViewState& editor) {
-    editor.status_notice = std::move(editor.notice_behind);
-    editor.notice_behind.reset();
-}
-}  // namespace
+void on_dismiss_notice(EditorViewState& editor) { handlers::notices::close_notice(editor); }
 
-void on_dismiss_notice(EditorViewState& editor) { close_notice(editor); }
-
-void on_notice_expired(EditorViewState& editor) { close_notice(editor); }
+void on_notice_expired(EditorViewState& editor) { handlers::notices::close_notice(editor); }
 
 void on_dismiss_auto_sync_hint(EditorViewState& editor) { editor.show_auto_sync_hint = false; }
 

@@ -26,11 +26,13 @@ void set_notice_with_action(AppState& state, std::string text, NoticeKind kind, 
     state.editor.status_notice->action_message = std::make_shared<const Message>(std::move(action));
 }
 
-void close_passing_notice(AppState& state) {
-    auto& editor = state.editor;
-    if (!editor.status_notice || editor.status_notice->stays) return;
+void close_notice(EditorViewState& editor) {
     editor.status_notice = std::move(editor.notice_behind);
     editor.notice_behind.reset();
+}
+
+void close_passing_notice(AppState& state) {
+    if (state.editor.status_notice && !state.editor.status_notice->stays) close_notice(state.editor);
 }
 
 }  // namespace corvanta::app::handlers::notices

@@ -8,6 +8,7 @@
 
 #include "app/state/editor_view_state.h"
 #include "app/views/editor_views.h"
+#include "app/views/inspector/video_clip_inspector.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/zoom_control.h"
@@ -86,7 +87,7 @@ ui::Element zoom_strip(const EditorViewState& editor) {
 
 ui::Element sync_offset_row(const Document& document) {
     const double offset = document.telemetry_offset;
-    auto value = look::label(fmt::format("{:+.1f}s", offset), 12, std::fabs(offset) < 0.05 ? look::kSecondary : look::kAccent);
+    auto value = look::label(inspector::format_offset_seconds(offset), 12, std::fabs(offset) < 0.05 ? look::kSecondary : look::kAccent);
     value.id("timeline.offset");
     auto row = ui::row({look::label("Sync Offset:", 10, look::kMuted), hgap(8), nudge("-1s", -1.0), nudge("-0.1s", -0.1), hgap(4),
                         value, hgap(4), nudge("+0.1s", 0.1), nudge("+1s", 1.0)});

@@ -60,12 +60,9 @@ TEST(AutoSyncNotice, AClipPlacedByItsOwnGpsSaysSoWhateverTheScore) {
             return active && active->name == "gopro_ride.gpx" && s.auto_sync.idle();
         }));
 
-        const auto widget = placed_and_shown(d, "timeline.widget");
-        ASSERT_TRUE(widget);
-        const auto& placed = d.state().document.timeline.clips.at(0);
-        d.click({widget->first.x + d.state().editor.timeline_canvas.x_of(placed.timeline_start + placed.duration / 2),
-                 widget->first.y + 48},
-                ui::MouseButton::Right);
+        const auto clip = clip_bar_point(d, 0);
+        ASSERT_TRUE(clip);
+        d.click(*clip, ui::MouseButton::Right);
         ASSERT_TRUE(d.click("Auto Sync This Clip"));
         ASSERT_TRUE(run_until(d, [](const AppState& s) {
             return s.auto_sync.idle() && s.editor.status_notice && s.editor.status_notice->text.starts_with("Auto-synced");

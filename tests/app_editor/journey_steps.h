@@ -22,6 +22,16 @@ inline std::optional<std::pair<ui::Rect, ui::Rect>> placed_and_shown(Driver& d, 
     return std::pair{chain.back().rect, chain.back().clip};
 }
 
+// The middle of clip i's bar on the timeline, where a click picks the clip; nullopt without a
+// shown timeline or that clip.
+inline std::optional<ui::Point> clip_bar_point(Driver& d, std::size_t i) {
+    const auto widget = placed_and_shown(d, "timeline.widget");
+    const auto& clips = d.state().document.timeline.clips;
+    if (!widget || i >= clips.size()) return std::nullopt;
+    const double middle = clips[i].timeline_start + clips[i].duration / 2;
+    return ui::Point{widget->first.x + d.state().editor.timeline_canvas.x_of(middle), widget->first.y + 48};
+}
+
 // Wheels over the panel until the element lies inside what it shows; false when it is not there
 // or never comes into view.
 inline bool scroll_into_view(Driver& d, std::string_view id) {

@@ -49,11 +49,9 @@ TEST_F(SyncOffsetText, NudgesThereAndBackReadZeroWithoutASign) {
     EXPECT_EQ(text_of(d, "timeline.offset"), "+0.0s");
 
     // The clip's inspector reads the same.
-    const auto widget = placed_and_shown(d, "timeline.widget");
-    ASSERT_TRUE(widget);
-    const auto& clip = d.state().document.timeline.clips.at(0);
-    d.click(
-        {widget->first.x + d.state().editor.timeline_canvas.x_of(clip.timeline_start + clip.duration / 2), widget->first.y + 48});
+    const auto clip = clip_bar_point(d, 0);
+    ASSERT_TRUE(clip);
+    d.click(*clip);
     ui::Node* inspector = d.find("tour_right_sidebar");
     ASSERT_TRUE(inspector && ui::find_by_text(*inspector, "Telemetry Offset")) << "the clip's inspector";
     EXPECT_TRUE(ui::find_by_text(*inspector, "+0.0s"));

@@ -31,12 +31,12 @@ bool says_it_cannot_be_undone(const std::vector<std::string>& texts) {
 
 // A click on the clip's bar in the timeline.
 bool click_clip(JourneyDriver& d, std::size_t i) {
-    const auto widget = placed_and_shown(d, "timeline.widget");
-    if (!widget || i >= d.state().document.timeline.clips.size()) return false;
-    const auto& c = d.state().document.timeline.clips[i];
-    d.click({widget->first.x + d.state().editor.timeline_canvas.x_of(c.timeline_start + c.duration / 2), widget->first.y + 48});
+    const auto point = clip_bar_point(d, i);
+    if (!point) return false;
+    const timeline::ClipId id = d.state().document.timeline.clips[i].id;
+    d.click(*point);
     const auto& s = d.state().editor.selected_clip;
-    return s && s->kind == SelectedClip::Kind::Video && s->id == c.id;
+    return s && s->kind == SelectedClip::Kind::Video && s->id == id;
 }
 
 // The press of a button showing `text` inside the element with the id, wheeled into view first.

@@ -154,11 +154,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
                 release_player_in_background(spare);
             }
             video.opened = state.playback.open_player(request);
-            if (*video.opened && !probed) {
-                video.metadata = video::metadata::extract_video_metadata(path.string());
-                video.hdr = player::probe_is_hdr(path);
-                video.lens_problem = probe_lens_problem(path);
-            }
+            if (*video.opened && !probed) read_video_details(video, path);
         }
         auto& opened = *video.opened;
         // A still image under a video's name opens as a picture of no length: it cannot be a clip.

@@ -82,9 +82,7 @@ ProbedVideos probe_videos(std::vector<std::filesystem::path> picked, const Playe
         v.opened = open(v.request);
         if (*v.opened) {
             first_clip = false;
-            v.metadata = video::metadata::extract_video_metadata(path.string());
-            v.hdr = player::probe_is_hdr(path);
-            v.lens_problem = probe_lens_problem(path);
+            read_video_details(v, path);
         }
         out.videos.push_back(std::move(v));
     }
@@ -102,6 +100,12 @@ std::string quoted_name(const std::filesystem::path& path) {
 std::optional<std::string> probe_lens_problem(const std::filesystem::path& path) {
     if (!tasks::path_has_extension(path, "insv")) return std::nullopt;
     return video::mpv::lens_decode_problem(path);
+}
+
+void read_video_details(ProbedVideo& v, const std::filesystem::path& path) {
+    v.metadata = video::metadata::extract_video_metadata(path.string());
+    v.hdr = player::probe_is_hdr(path);
+    v.lens_problem = probe_lens_problem(path);
 }
 
 std::string lens_problem_notice(const std::filesystem::path& path, const std::string& problem) {

@@ -54,6 +54,8 @@ void drop_probed_videos();
 [[nodiscard]] std::string lens_problem_notice(const std::filesystem::path& path, const std::string& problem);
 // The lens problem of an opened 360 recording, none for other files. Blocking.
 [[nodiscard]] std::optional<std::string> probe_lens_problem(const std::filesystem::path& path);
+// What an opened video tells beyond its player: its metadata, whether it is HDR, a lens problem.
+void read_video_details(ProbedVideo& v, const std::filesystem::path& path);
 // A player's failure as the notice shows it: libmpv's wrapper and error number stay in the log.
 [[nodiscard]] std::string readable_open_failure(const std::filesystem::path& path, const std::string& error);
 

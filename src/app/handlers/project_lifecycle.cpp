@@ -560,10 +560,7 @@ void new_project(AppState& state) {
     // The whole document at once, so that nothing of the closed project (its clips' records, the
     // clips' own GPS, merged rides, rider values, Kelvo overlays...) is saved into the next one;
     // the timeline is emptied in place, its clip and group counters starting over.
-    auto timeline = std::move(state.document.timeline);
-    timeline::operations::clear_timeline(timeline);
-    state.document = state::defaults::fresh_document();
-    state.document.timeline = std::move(timeline);
+    state::defaults::renew_document(state.document);
     state.document.overlay = state::defaults::fresh_overlay_settings(state.preferences);
     state.lifecycle.demo_opening.reset();
     state.active_segment_indices.clear();

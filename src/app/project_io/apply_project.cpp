@@ -211,12 +211,9 @@ void reset_project_state(AppState& state) {
     // settings stay until the project's own are restored over them.
     auto segment_theme = std::move(state.document.segment_theme);
     auto overlay = std::move(state.document.overlay);
-    auto timeline = std::move(state.document.timeline);
-    timeline::operations::clear_timeline(timeline);  // before the project's clips are placed
-    state.document = state::defaults::fresh_document();
+    state::defaults::renew_document(state.document);  // the timeline emptied before the project's clips are placed
     state.document.segment_theme = std::move(segment_theme);
     state.document.overlay = std::move(overlay);
-    state.document.timeline = std::move(timeline);
     state.active_segment_indices.clear();
     state.segment_overlay.clear();
     state.pending_segment_visibility.reset();

@@ -1,4 +1,5 @@
 #include "app/state/defaults.h"
+
 #include "project/autosave.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "strava/oauth/config.h"
 #include "strava/token_store.h"
 #include "text_format/value_text.h"
+#include "timeline/operations.h"
 
 namespace corvanta::app::state {
 
@@ -86,6 +88,13 @@ Document fresh_document() {
     Document d;
     d.segment_theme = compositor::overlay::segment_theme_preset(compositor::segment_overlay::ThemeType::Modern);
     return d;
+}
+
+void renew_document(Document& document) {
+    auto timeline = std::move(document.timeline);
+    timeline::operations::clear_timeline(timeline);
+    document = fresh_document();
+    document.timeline = std::move(timeline);
 }
 
 compositor::layout::OverlaySettings fresh_overlay_settings(const preferences::AppPreferences& prefs) {

@@ -29,6 +29,10 @@ AppState build_initial_state(bool crashed);
 // own, and the built-in segment theme (the overlay settings are fresh_overlay_settings').
 Document fresh_document();
 
+// The document replaced by a fresh one whose timeline is the old timeline object, emptied in place
+// (its clip and group counters start over).
+void renew_document(Document& document);
+
 // The overlay settings of a new project: the No Telemetry layout with the units, rider values and
 // accent colours of the preferences.
 compositor::layout::OverlaySettings fresh_overlay_settings(const preferences::AppPreferences& prefs);

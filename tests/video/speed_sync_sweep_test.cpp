@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 #include "speed_rides.h"
 #include "video/embedded_gps/cross_correlation.h"
@@ -188,6 +189,52 @@ TEST(SpeedSyncSweep, EighteenHertzClipsAreTakenOnlyWhereTimedWithinAFifthOfASeco
             EXPECT_NEAR(a->offset, std::chrono::duration<double>(*clip.start_time - sr::epoch()).count(), 0.2)
                 << "score " << a->confidence;
         }
+    }
+}
+
+// A camera sampling 18 times a second holds at least what its samples kept once a second hold:
+// clips whose every eighteenth sample alone is taken where it was cut are taken too, within 0.2 s,
+// though their own samples stand less clear of the rest of the ride.
+TEST(SpeedSyncSweep, EighteenHertzClipsAreTakenWhereTheirSamplesOnceASecondAre) {
+    struct Case {
+        const char* what;
+        std::size_t error_case, rider;
+        double length;
+        std::size_t clip;  // cut at 0.37 s + a minute for each
+    };
+    const Case cases[] = {
+        {"half a minute, a clean camera", 1, 4, 30, 8},
+        {"half a minute, a clean camera, rider 5", 1, 5, 30, 203},
+        {"a minute, a clean camera", 1, 3, 60, 115},
+        {"half a minute, white noise", 3, 0, 30, 139},
+        {"half a minute, white noise, rider 1", 3, 1, 30, 129},
+    };
+    std::map<std::size_t, std::pair<sr::Ride, telemetry::TelemetryTrack>> riders;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!riders.count(c.rider)) {
+            sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[c.rider]);
+            auto bike = sr::bike_recording(ride, sr::kRiders[c.rider] + 1000);
+            riders.emplace(c.rider, std::pair{std::move(ride), std::move(bike)});
+        }
+        const auto& [ride, bike] = riders.at(c.rider);
+        const auto k = static_cast<unsigned>(c.clip);
+        const unsigned seed = sr::kRiders[c.rider] * 31 + static_cast<unsigned>(c.error_case);
+        auto clip = sr::clip_recording(ride, 0.37 + 60.0 * c.clip, c.length, sr::kSweepErrors[c.error_case].error, seed + 7 * k);
+        clip.start_time_unknown = true;
+        std::vector<telemetry::TelemetryPoint> kept;
+        for (std::size_t i = 0; i < clip.points.size(); i += 18) kept.push_back(clip.points[i]);
+        auto once = telemetry::TelemetryTrack::from_points(std::move(kept));
+        once.start_time_unknown = true;
+        const double cut = std::chrono::duration<double>(*clip.start_time - sr::epoch()).count();
+        const auto seldom = align_speed(once, bike, 120);
+        ASSERT_TRUE(seldom);
+        ASSERT_GT(seldom->confidence, kThreshold);
+        ASSERT_NEAR(seldom->offset, cut, 1.5);
+        const auto a = align_speed(clip, bike, 120);
+        ASSERT_TRUE(a);
+        EXPECT_GT(a->confidence, kThreshold);
+        EXPECT_NEAR(a->offset, cut, 0.2);
     }
 }
 

@@ -243,6 +243,11 @@ constexpr double kModelSpan = 45.0;
 constexpr double kSureTiming = 0.08, kSureSampledTiming = 0.05;
 // Seconds of a likelihood timing's spread past which its clip's confidence falls steeply.
 constexpr double kToldTiming = 0.15;
+// What a dense camera's clip proves of its place as read once a second counts where its own
+// samples time it as surely as this (seconds of spread: between the bike's samples they share the
+// bike's noise, so the spread tells them surer than they are) and that reading times it within
+// kTimingsAgree of them.
+constexpr double kSureDenseTiming = 0.03, kTimingsAgree = 0.1;
 
 // Both recordings read at the sparser one's sample times, the video `lead` seconds off.
 class FineReader {
@@ -856,20 +861,44 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
     return out;
 }
 
-}  // namespace
-
-std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, const telemetry::TelemetryTrack& bike,
-                                     double max_lag_seconds) {
-    const auto vp = speed_pairs(video), bp = speed_pairs(bike);
-    if (vp.size() < k_min_pairs || bp.size() < k_min_pairs) {
-        log::debug(k_log, "Insufficient speed data: video={}, bike={}", vp.size(), bp.size());
-        return std::nullopt;
+// A dense camera's samples read once a second: the mean of each second's samples at their mean
+// time, what a camera sampling as seldom as the bike would give, its noise averaged down.
+std::vector<SpeedPair> once_a_second(const std::vector<SpeedPair>& vp) {
+    std::vector<SpeedPair> out;
+    const double origin = vp.front().time;
+    double slot = -1, n = 0, st = 0, sv = 0;
+    const auto flush = [&] {
+        if (n > 0) out.push_back({st / n, sv / n});
+        n = 0, st = 0, sv = 0;
+    };
+    for (const SpeedPair& p : vp) {
+        const double k = std::floor(p.time - origin);
+        if (k != slot) flush(), slot = k;
+        n += 1, st += p.time, sv += plausible(p.speed);
     }
-    const bool utc = on_utc(video, vp) && on_utc(bike, bp);
+    flush();
+    return out;
+}
+
+// Where a clip's speed puts it in the ride and how sure that is.
+struct Place {
+    // Seconds by which the camera's first sample falls before the bike's first sample on the ride.
+    double lag = 0;
+    double confidence = 0;
+    // Whether any lag overlapped: without one the clip has no place.
+    bool overlapped = false;
+    // Seconds the timing is known to (unbounded: not told), and whether it was timed by the
+    // likelihood of both recordings.
+    double spread = std::numeric_limits<double>::infinity();
+    bool modelled = false;
+};
+
+std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std::vector<SpeedPair>& bp, bool utc,
+                                    double max_lag_seconds) {
     FineReader reader(vp, bp);
     const auto found = search(reader, vp, bp, utc, max_lag_seconds);
     if (!found) return std::nullopt;
-    if (found->matches.empty()) return Alignment{0.0, 0.0};
+    if (found->matches.empty()) return Place{};
     const std::vector<FineMatch>& matches = found->matches;
     const std::size_t chosen = found->chosen;
     double confidence = found->confidence;
@@ -960,14 +989,46 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     // A timing known more loosely than that may lie a fifth of a second off, however well the
     // place stands out.
     if (modelled) confidence *= std::fmin(1.0, std::pow(kToldTiming / modelled->spread, 6));
+    log::debug(k_log, "Cross-correlation: lag={:.2f}s, confidence={:.1f}, video_len={}, bike_len={}", lag, confidence,
+               found->video_samples, found->bike_samples);
+    return Place{lag, confidence, true, spread, modelled.has_value()};
+}
 
+}  // namespace
+
+std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, const telemetry::TelemetryTrack& bike,
+                                     double max_lag_seconds) {
+    const auto vp = speed_pairs(video), bp = speed_pairs(bike);
+    if (vp.size() < k_min_pairs || bp.size() < k_min_pairs) {
+        log::debug(k_log, "Insufficient speed data: video={}, bike={}", vp.size(), bp.size());
+        return std::nullopt;
+    }
+    const bool utc = on_utc(video, vp) && on_utc(bike, bp);
+    const auto place = place_by_speed(vp, bp, utc, max_lag_seconds);
+    if (!place) return std::nullopt;
+    if (!place->overlapped) return Alignment{0.0, 0.0};
+    double confidence = place->confidence;
+    // A camera sampling densely proves its place at least as well as its reading once a second
+    // would, as far as its own samples time the clip surely and where that reading times it too.
+    const double rate = static_cast<double>(vp.size() - 1) / std::fmax(vp.back().time - vp.front().time, 1e-9);
+    if (rate >= kDenseVideoRate) {
+        const std::vector<SpeedPair> once = once_a_second(vp);
+        if (once.size() >= k_min_pairs)
+            if (const auto seldom = place_by_speed(once, bp, utc, max_lag_seconds); seldom && seldom->overlapped) {
+                const double sure = place->modelled ? kSureTiming : kSureDenseTiming;
+                double timed = std::fmin(1.0, std::pow(sure / place->spread, 8));
+                if (place->modelled) timed *= std::fmin(1.0, std::pow(kToldTiming / place->spread, 6));
+                // Each lag counts from its own first sample.
+                const double apart = std::fabs(seldom->lag - place->lag - (vp.front().time - once.front().time));
+                if (apart > kTimingsAgree) timed *= std::pow(kTimingsAgree / apart, 4);
+                confidence = std::fmax(confidence, timed * seldom->confidence);
+            }
+    }
     // Video sample q + lag matches bike sample q: the video's first pair falls at the bike's first
     // pair minus the lag; each series starts at its first speed pair, not at its track's start.
     const double bike_lead = bp.front().time - (bike.start_time ? unix_seconds(*bike.start_time) : bp.front().time);
     const double video_lead = vp.front().time - (video.start_time ? unix_seconds(*video.start_time) : vp.front().time);
-    const double offset = bike_lead - lag - video_lead;
-    log::debug(k_log, "Cross-correlation: offset={:.2f}s, confidence={:.1f}, video_len={}, bike_len={}", offset, confidence,
-               found->video_samples, found->bike_samples);
+    const double offset = bike_lead - place->lag - video_lead;
     return Alignment{offset, confidence};
 }
 

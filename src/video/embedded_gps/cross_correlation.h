@@ -49,7 +49,8 @@ struct Alignment {
 // and more by the likelihood of both recordings as readings of one speed curve (a Kalman filter
 // with a noise model of each fitted to them), a sparser or shorter one on its own samples against
 // the bike's between its own, weighing the residual by the noise fitted to it (a slowly wandering
-// part and a part new at every sample).
+// part and a part new at every sample). A camera sampling densely is as sure of its place as its
+// samples read once a second would be, where its own samples time it surely and alike.
 [[nodiscard]] std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, const telemetry::TelemetryTrack& bike,
                                                    double max_lag_seconds);
 

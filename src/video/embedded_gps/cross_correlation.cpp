@@ -21,8 +21,8 @@ namespace {
 constexpr std::string_view k_log = "corvanta::video::embedded_gps::cross_correlation";
 constexpr std::size_t k_min_pairs = 30;
 constexpr std::size_t k_min_samples = 10;
-// A confidence above this is a match by itself (the cascade's threshold).
-constexpr double kClearMatch = 5.0;
+// A confidence above this is a match by itself (the cascade's threshold), above the second a sure one.
+constexpr double kClearMatch = 5.0, kSureMatch = 10.0;
 // Seconds by which two GPS clocks may disagree, resampling included.
 constexpr std::ptrdiff_t kClockAgreement = 2;
 // Places read again on the recorded samples.
@@ -1010,8 +1010,9 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     double confidence = place->confidence;
     // A camera sampling densely proves its place at least as well as its reading once a second
     // would, as far as its own samples time the clip surely and where that reading times it too.
+    // A place already sure beyond the cascade's high mark needs no second reading.
     const double rate = static_cast<double>(vp.size() - 1) / std::fmax(vp.back().time - vp.front().time, 1e-9);
-    if (rate >= kDenseVideoRate) {
+    if (rate >= kDenseVideoRate && confidence <= kSureMatch) {
         const std::vector<SpeedPair> once = once_a_second(vp);
         if (once.size() >= k_min_pairs)
             if (const auto seldom = place_by_speed(once, bp, utc, max_lag_seconds); seldom && seldom->overlapped) {

@@ -29,6 +29,31 @@ struct ScoredSpeedMatch {
     handlers::sync::AutoSyncMatchers saved = handlers::sync::auto_sync_matchers();
 };
 
+// File > Import Telemetry... with the ride the stand-in dialog answers, until it is the shown ride.
+::testing::AssertionResult import_ride(JourneyDriver& d, const std::string& name) {
+    if (!click_menu(d, "File", "Import Telemetry...")) return ::testing::AssertionFailure() << "no Import Telemetry...";
+    if (!run_until(d, [&](const AppState& s) {
+            const auto* active = s.document.track_manager.active_entry();
+            return active && active->name == name && s.auto_sync.idle();
+        }))
+        return ::testing::AssertionFailure() << name << " was not imported";
+    return ::testing::AssertionSuccess();
+}
+
+// "Auto Sync This Clip" from the first clip's menu, until the run's notice, which begins with `said`
+// (any notice for an empty `said`).
+::testing::AssertionResult auto_sync_first_clip(JourneyDriver& d, std::string_view said) {
+    const auto clip = clip_bar_point(d, 0);
+    if (!clip) return ::testing::AssertionFailure() << "no clip on the timeline";
+    d.click(*clip, ui::MouseButton::Right);
+    if (!d.click("Auto Sync This Clip")) return ::testing::AssertionFailure() << "no Auto Sync This Clip";
+    if (!run_until(d, [&](const AppState& s) {
+            return s.auto_sync.idle() && s.editor.status_notice && s.editor.status_notice->text.starts_with(said);
+        }))
+        return ::testing::AssertionFailure() << "no notice beginning \"" << said << "\"";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(AutoSyncNotice, AClipPlacedByItsOwnGpsSaysSoWhateverTheScore) {
     const fs::path gopro = gopro_clip("GX010003.MP4", true);
     ASSERT_FALSE(gopro.empty());
@@ -57,19 +82,8 @@ TEST(AutoSyncNotice, AClipPlacedByItsOwnGpsSaysSoWhateverTheScore) {
         ASSERT_TRUE(run_until(d, [&](const AppState& s) {
             return !s.document.timeline.clips.empty() && (!own_gps || !s.document.track_manager.entries.empty());
         })) << "the clip, with its own ride when it has GPS";
-        ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) {
-            const auto* active = s.document.track_manager.active_entry();
-            return active && active->name == "gopro_ride.gpx" && s.auto_sync.idle();
-        }));
-
-        const auto clip = clip_bar_point(d, 0);
-        ASSERT_TRUE(clip);
-        d.click(*clip, ui::MouseButton::Right);
-        ASSERT_TRUE(d.click("Auto Sync This Clip"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) {
-            return s.auto_sync.idle() && s.editor.status_notice && s.editor.status_notice->text.starts_with("Auto-synced");
-        }));
+        ASSERT_TRUE(import_ride(d, "gopro_ride.gpx"));
+        ASSERT_TRUE(auto_sync_first_clip(d, "Auto-synced"));
         EXPECT_TRUE(d.find(c.said)) << d.state().editor.status_notice->text;
     }
 }
@@ -109,17 +123,8 @@ TEST(AutoSyncNotice, A360ClipIsLookedForByItsCamerasFirstGpsFix) {
     ASSERT_TRUE(run_until(d, [&](const AppState& s) {
         return !s.document.timeline.clips.empty() && s.camera.rigs.count(recording);
     })) << "the clip, with its camera data read";
-    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) {
-        const auto* active = s.document.track_manager.active_entry();
-        return active && active->name == "camera_ride.gpx" && s.auto_sync.idle();
-    }));
-
-    const auto clip = clip_bar_point(d, 0);
-    ASSERT_TRUE(clip);
-    d.click(*clip, ui::MouseButton::Right);
-    ASSERT_TRUE(d.click("Auto Sync This Clip"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.auto_sync.idle() && s.editor.status_notice; }));
+    ASSERT_TRUE(import_ride(d, "camera_ride.gpx"));
+    ASSERT_TRUE(auto_sync_first_clip(d, ""));
     EXPECT_TRUE(d.find("Synced by matching the camera's turns to your ride")) << d.state().editor.status_notice->text;
     const auto& placed = d.state().document.timeline.clips.at(0);
     EXPECT_NEAR(placed.telemetry_sync_time.value_or(-1.0), 100.123, 1e-6);

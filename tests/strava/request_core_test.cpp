@@ -212,16 +212,18 @@ TEST(ApiErrorClassifiers, StatusAndNetworkTexts) {
     for (const auto& [text, is_network] : network) EXPECT_EQ(analytics::classify_network_error(text), is_network) << text;
 }
 
+// An error's text and status, and the words the user reads for it.
+struct WordsCase {
+    std::string text;
+    std::optional<std::uint16_t> status;
+    std::string words;
+};
+
 // A renewal the token broker refused with a server error says so with its status; any other
 // failure of the sign-in asks for a new connection.
 TEST(FailureWords, SignInRenewalTellsAServerErrorApart) {
     constexpr const char* kReconnect = "The sign-in could not be renewed; try again, or log out and connect again";
-    struct Case {
-        std::string text;
-        std::optional<std::uint16_t> status;
-        std::string words;
-    };
-    const Case cases[] = {
+    const WordsCase cases[] = {
         {"Token refresh failed (500 Internal Server Error): cannot use [redacted]", 500,
          "The sign-in could not be renewed (server error 500); try again"},
         {"Token exchange failed (502 Bad Gateway): bad gateway", 502,
@@ -239,12 +241,7 @@ TEST(FailureWords, SignInRenewalTellsAServerErrorApart) {
 // A refused request is worded by the status Strava answered with; an error with no answer read
 // is a transport or parse failure whatever its text quotes.
 TEST(FailureWords, ARefusedRequestIsWordedByItsStatusNotItsText) {
-    struct Case {
-        std::string text;
-        std::optional<std::uint16_t> status;
-        std::string words;
-    };
-    const Case cases[] = {
+    const WordsCase cases[] = {
         {"API error (500 Internal Server Error): {\"message\":\"API error (401 Unauthorized)\"}", 500,
          "Strava did not answer (server error 500); try again"},
         {"API error (401 Unauthorized) in upstream", 500, "Strava did not answer (server error 500); try again"},

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 #include <vector>
 
 #include "core/log.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr std::string_view k_log = "corvanta::video::embedded_gps::cross_correlation";
 constexpr std::size_t k_min_pairs = 30;
 constexpr std::size_t k_min_samples = 10;
-// A confidence above this is a match by itself (the cascade's threshold), above the second a sure one.
-constexpr double kClearMatch = 5.0, kSureMatch = 10.0;
+// A confidence above this is a match by itself (the cascade's threshold).
+constexpr double kClearMatch = 5.0;
 // Seconds by which two GPS clocks may disagree, resampling included.
 constexpr std::ptrdiff_t kClockAgreement = 2;
 // Places read again on the recorded samples.
@@ -1004,26 +1005,27 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
         return std::nullopt;
     }
     const bool utc = on_utc(video, vp) && on_utc(bike, bp);
-    const auto place = place_by_speed(vp, bp, utc, max_lag_seconds);
+    // A camera sampling densely proves its place at least as well as its reading once a second
+    // would, as far as its own samples time the clip surely and where that reading times it too.
+    // The two readings are placed side by side.
+    const double rate = static_cast<double>(vp.size() - 1) / std::fmax(vp.back().time - vp.front().time, 1e-9);
+    const std::vector<SpeedPair> once = rate >= kDenseVideoRate ? once_a_second(vp) : std::vector<SpeedPair>{};
+    std::optional<Place> place, seldom;
+    tbb::parallel_invoke([&] { place = place_by_speed(vp, bp, utc, max_lag_seconds); },
+                         [&] {
+                             if (once.size() >= k_min_pairs) seldom = place_by_speed(once, bp, utc, max_lag_seconds);
+                         });
     if (!place) return std::nullopt;
     if (!place->overlapped) return Alignment{0.0, 0.0};
     double confidence = place->confidence;
-    // A camera sampling densely proves its place at least as well as its reading once a second
-    // would, as far as its own samples time the clip surely and where that reading times it too.
-    // A place already sure beyond the cascade's high mark needs no second reading.
-    const double rate = static_cast<double>(vp.size() - 1) / std::fmax(vp.back().time - vp.front().time, 1e-9);
-    if (rate >= kDenseVideoRate && confidence <= kSureMatch) {
-        const std::vector<SpeedPair> once = once_a_second(vp);
-        if (once.size() >= k_min_pairs)
-            if (const auto seldom = place_by_speed(once, bp, utc, max_lag_seconds); seldom && seldom->overlapped) {
-                const double sure = place->modelled ? kSureTiming : kSureDenseTiming;
-                double timed = std::fmin(1.0, std::pow(sure / place->spread, 8));
-                if (place->modelled) timed *= std::fmin(1.0, std::pow(kToldTiming / place->spread, 6));
-                // Each lag counts from its own first sample.
-                const double apart = std::fabs(seldom->lag - place->lag - (vp.front().time - once.front().time));
-                if (apart > kTimingsAgree) timed *= std::pow(kTimingsAgree / apart, 4);
-                confidence = std::fmax(confidence, timed * seldom->confidence);
-            }
+    if (seldom && seldom->overlapped) {
+        const double sure = place->modelled ? kSureTiming : kSureDenseTiming;
+        double timed = std::fmin(1.0, std::pow(sure / place->spread, 8));
+        if (place->modelled) timed *= std::fmin(1.0, std::pow(kToldTiming / place->spread, 6));
+        // Each lag counts from its own first sample.
+        const double apart = std::fabs(seldom->lag - place->lag - (vp.front().time - once.front().time));
+        if (apart > kTimingsAgree) timed *= std::pow(kTimingsAgree / apart, 4);
+        confidence = std::fmax(confidence, timed * seldom->confidence);
     }
     // Video sample q + lag matches bike sample q: the video's first pair falls at the bike's first
     // pair minus the lag; each series starts at its first speed pair, not at its track's start.

@@ -59,6 +59,20 @@ float readable_width(const TextRun& run) {
     return layout ? layout->width : 0.0f;
 }
 
+RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font) {
+    if (!(least_size > 0.0f) || !std::isfinite(least_size)) return rect;
+    const float grow = readable_size(least_size, font) / least_size;
+    if (!(grow > 1.0f) || !std::isfinite(grow)) return rect;
+    RectF out{rect.x + rect.w / 2.0f * (1.0f - grow), rect.y + rect.h / 2.0f * (1.0f - grow), rect.w * grow, rect.h * grow};
+    const SizeF room = frame.size();
+    const auto inside = [](float at, float extent, float limit) {
+        return extent <= limit ? std::clamp(at, 0.0f, limit - extent) : at;
+    };
+    if (std::isfinite(room.w) && room.w > 0.0f) out.x = inside(out.x, out.w, room.w);
+    if (std::isfinite(room.h) && room.h > 0.0f) out.y = inside(out.y, out.h, room.h);
+    return out;
+}
+
 TextRun LegibleFrame::readable(const TextRun& run) const {
     TextRun out = run;
     out.size = at_least(run.size, run.font, legibility_.least_cap_height);

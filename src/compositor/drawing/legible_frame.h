@@ -65,6 +65,12 @@ private:
 // The shaped width of the run drawn at its readable size.
 [[nodiscard]] float readable_width(const TextRun& run);
 
+// The rectangle a widget lays itself out in when its smallest text, `least_size` px tall as laid
+// out in `rect`, would be drawn larger to stay legible: `rect` grown about its centre by as much,
+// so that every text keeps its room among the others and no text is raised, then moved back inside
+// the frame where it fits. `rect` itself when nothing would be raised.
+[[nodiscard]] RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font);
+
 // Whether the target is the casing pass of draw_legibly: a routine that counts or caches its
 // calls has nothing of its own to do there.
 [[nodiscard]] bool casing_pass(const DrawTarget& frame);

@@ -59,9 +59,7 @@ float readable_width(const TextRun& run) {
     return layout ? layout->width : 0.0f;
 }
 
-RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font) {
-    if (!(least_size > 0.0f) || !std::isfinite(least_size)) return rect;
-    const float grow = readable_size(least_size, font) / least_size;
+RectF grown_within(const DrawTarget& frame, const RectF& rect, float grow) {
     if (!(grow > 1.0f) || !std::isfinite(grow)) return rect;
     RectF out{rect.x + rect.w / 2.0f * (1.0f - grow), rect.y + rect.h / 2.0f * (1.0f - grow), rect.w * grow, rect.h * grow};
     const SizeF room = frame.size();
@@ -71,6 +69,11 @@ RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_siz
     if (std::isfinite(room.w) && room.w > 0.0f) out.x = inside(out.x, out.w, room.w);
     if (std::isfinite(room.h) && room.h > 0.0f) out.y = inside(out.y, out.h, room.h);
     return out;
+}
+
+RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font) {
+    if (!(least_size > 0.0f) || !std::isfinite(least_size)) return rect;
+    return grown_within(frame, rect, readable_size(least_size, font) / least_size);
 }
 
 TextRun LegibleFrame::readable(const TextRun& run) const {

@@ -70,6 +70,9 @@ private:
 // so that every text keeps its room among the others and no text is raised, then moved back inside
 // the frame where it fits. `rect` itself when nothing would be raised.
 [[nodiscard]] RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font);
+// `rect` grown about its centre by `grow` (none below 1), then moved back inside the frame where it
+// fits.
+[[nodiscard]] RectF grown_within(const DrawTarget& frame, const RectF& rect, float grow);
 
 // Whether the target is the casing pass of draw_legibly: a routine that counts or caches its
 // calls has nothing of its own to do there.

@@ -61,14 +61,16 @@ float readable_width(const TextRun& run) {
 
 RectF grown_within(const DrawTarget& frame, const RectF& rect, float grow) {
     if (!(grow > 1.0f) || !std::isfinite(grow)) return rect;
-    RectF out{rect.x + rect.w / 2.0f * (1.0f - grow), rect.y + rect.h / 2.0f * (1.0f - grow), rect.w * grow, rect.h * grow};
     const SizeF room = frame.size();
-    const auto inside = [](float at, float extent, float limit) {
-        return extent <= limit ? std::clamp(at, 0.0f, limit - extent) : at;
+    // Each side keeps its share of the room the rect leaves beside it in the frame: a rect in a
+    // corner stays in that corner, a centred one grows about its centre.
+    const auto place = [grow](float at, float extent, float limit) {
+        const float grown = extent * grow, centred = at + 0.5f * (extent - grown);
+        const float free = limit - extent;
+        if (!std::isfinite(limit) || !(limit > 0.0f) || !(free > 0.0f) || grown > limit) return centred;
+        return at / free * (limit - grown);
     };
-    if (std::isfinite(room.w) && room.w > 0.0f) out.x = inside(out.x, out.w, room.w);
-    if (std::isfinite(room.h) && room.h > 0.0f) out.y = inside(out.y, out.h, room.h);
-    return out;
+    return {place(rect.x, rect.w, room.w), place(rect.y, rect.h, room.h), rect.w * grow, rect.h * grow};
 }
 
 RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/widgets/lap_formats.h"
@@ -20,15 +21,18 @@ std::string lap_text(const std::optional<telemetry::LapState>& state, const std:
 void draw_lap_timer(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state, float opacity,
                     const ElementStyleContext& style, bool show_panel, bool outline) {
     if (!visible_opacity(opacity)) return;
-    const auto [x, y, w, h] = rect;
     const Font font = plain_font(style);
+    // A timer too small for its texts to stay legible grows instead of running them into its bar
+    // and each other; the column labels are its smallest.
+    const RectF r = legible_layout(frame, rect, 0.074f * rect.h, font);
+    const auto [x, y, w, h] = r;
     const Rgba accent = times_alpha(style.accent_color, opacity);
     const auto white = [&](float a) { return Rgba{1, 1, 1, a * opacity}; };
     const auto text = [&](std::string_view content, float tx, float ty, float size, Rgba colour, HAlign align) {
         draw_text(frame, content, tx, ty, colour, size, font, align, VAlign::Center);
     };
 
-    draw_table_panel(frame, rect, 0.12f * h, opacity, show_panel, outline);
+    draw_table_panel(frame, r, 0.12f * h, opacity, show_panel, outline);
     frame.fill(rect_path(x + 0.07f * w, y + 0.075f * h, w - 0.14f * w, std::fmax(0.026f * h, 2.0f)), accent);
 
     const auto lap = current_lap_number(state);

@@ -368,7 +368,7 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
     if (!(ftp > 0.0f))
         return draw_time_in_zones_placeholder(frame, rect, opacity, "Set FTP in Inspector", look.message_colour, ctx);
     if (!sample) return draw_time_in_zones_placeholder(frame, rect, opacity, "--", look.message_colour, ctx);
-    // A card too small for its texts to stay legible and apart grows about its centre.
+    // A card too small for its texts to stay legible and apart grows where it stands.
     const RectF r = look.style == MetricStyle::Cyberpunk
                         ? legible_layout(frame, rect, 0.85f * 0.072f * rect.h, cyberpunk_font(ctx))
                         : grown_within(frame, rect, rows_growth(rect, *sample, plain_font(ctx)));

@@ -168,7 +168,7 @@ void card_texts(DrawTarget& frame, const RectF& r, const ZoneCard& card, const C
 
 void draw_zone_card_modern(DrawTarget& frame, const RectF& rect, const ZoneCard& card, float op, const ElementStyleContext& ctx,
                            bool dark_background, bool bold, bool icons) {
-    // A card too small for its labels to stay legible and apart grows about its centre.
+    // A card too small for its labels to stay legible and apart grows where it stands.
     const RectF r = grown_within(frame, rect, card_growth(rect, card, label_font(ctx, bold), kCardLines));
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     if (dark_background) {

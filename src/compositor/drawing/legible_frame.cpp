@@ -52,6 +52,8 @@ bool takes_casing(const Rgba& colour, float opacity) {
 
 float readable_size(float size, const Font& font) { return current ? at_least(size, font, current->least_cap_height) : size; }
 
+float readable_cap_height(float size, const Font& font) { return readable_size(size, font) * text::cap_height_em(font); }
+
 float readable_width(const TextRun& run) {
     TextRun r = run;
     r.size = readable_size(run.size, run.font);

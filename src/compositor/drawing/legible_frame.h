@@ -62,6 +62,8 @@ private:
 // (draw_legibly): widgets that place characters or rows themselves lay them out at this size.
 // The size itself outside draw_legibly.
 [[nodiscard]] float readable_size(float size, const Font& font);
+// The height of a capital the font draws at the readable size of `size`.
+[[nodiscard]] float readable_cap_height(float size, const Font& font);
 // The shaped width of the run drawn at its readable size.
 [[nodiscard]] float readable_width(const TextRun& run);
 

@@ -170,6 +170,17 @@ float rows_growth(const RectF& r, const ZoneReading& s, const Font& font) {
     return grow;
 }
 
+// How much the segmented card too small for its zone labels at the size they are drawn at grows:
+// enough for the labels' capitals to stand apart row from row and for each label to stay left of
+// its bar. 1 when the look's proportions hold them.
+float cyberpunk_growth(const RectF& r, const Font& font) {
+    const float size = 0.85f * 0.072f * r.h;
+    if (!(readable_size(size, font) > size)) return 1.0f;
+    const float tall = (readable_cap_height(size, font) + 1.0f) / 0.1f;
+    const float wide = (drawn_width("Z7", size, font) + 1.5f) / (0.11f - 0.03f);
+    return std::fmax(1.0f, std::fmax(tall / r.h, wide / r.w));
+}
+
 }  // namespace
 
 float zone_bar_fraction(const ZoneReading& s, std::size_t i) {
@@ -370,7 +381,7 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
     if (!sample) return draw_time_in_zones_placeholder(frame, rect, opacity, "--", look.message_colour, ctx);
     // A card too small for its texts to stay legible and apart grows where it stands.
     const RectF r = look.style == MetricStyle::Cyberpunk
-                        ? legible_layout(frame, rect, 0.85f * 0.072f * rect.h, cyberpunk_font(ctx))
+                        ? grown_within(frame, rect, cyberpunk_growth(rect, cyberpunk_font(ctx)))
                         : grown_within(frame, rect, rows_growth(rect, *sample, plain_font(ctx)));
     switch (look.style) {
         case MetricStyle::GradientRing:

@@ -107,30 +107,31 @@ float drawn_width(std::string_view content, float size, const Font& font) {
 }
 
 // How much a card too small for its labels at the sizes they are drawn at grows: enough for the
-// labels to stand one above another over the bar, and each beside the figure of its line. 1 when
-// the look's proportions hold them.
+// labels' capitals to stand a pixel apart one above another and over the bar, and each label
+// beside the figure of its line. 1 when the look's proportions hold them.
 float card_growth(const RectF& r, const ZoneCard& card, const Font& font, const CardLines& l) {
     float grow = 1.0f;
     // Twice: a card grown far enough draws its texts larger again.
     for (int pass = 0; pass < 2; ++pass) {
         const float h = r.h * grow;
-        const auto drawn = [&](float share) { return readable_size(share * h, font); };
-        if (!(drawn(l.name) > l.name * h) && !(drawn(l.title) > l.title * h)) break;
+        const auto cap = [&](float share) { return readable_cap_height(share * h, font); };
+        if (!(readable_size(l.name * h, font) > l.name * h) && !(readable_size(l.title * h, font) > l.title * h)) break;
         const struct {
-            float y, size;
-        } rows[] = {{l.title_y, drawn(l.title)}, {l.unit_y, drawn(l.unit)}, {l.zone_y, drawn(l.zone)}, {l.name_y, drawn(l.name)}};
-        constexpr float kGap = 2.0f;
-        float tall = (0.5f * rows[0].size + kGap) / rows[0].y;
+            float y, cap;
+        } rows[] = {{l.title_y, cap(l.title)}, {l.unit_y, cap(l.unit)}, {l.zone_y, cap(l.zone)}, {l.name_y, cap(l.name)}};
+        constexpr float kGap = 1.0f;
+        float tall = (0.5f * rows[0].cap + kGap) / rows[0].y;
         for (std::size_t i = 1; i < std::size(rows); ++i)
-            tall = std::fmax(tall, (0.5f * (rows[i - 1].size + rows[i].size) + kGap) / (rows[i].y - rows[i - 1].y));
-        tall = std::fmax(tall, (0.5f * rows[3].size + kGap) / (l.bar_y - l.name_y));
+            tall = std::fmax(tall, (0.5f * (rows[i - 1].cap + rows[i].cap) + kGap) / (rows[i].y - rows[i - 1].y));
+        // The name's letters may reach below its capitals, by a quarter of them.
+        tall = std::fmax(tall, (0.75f * rows[3].cap + kGap) / (l.bar_y - l.name_y));
         const Font figures = default_font();
         const float value = drawn_width(card.value, l.value * h, figures), gap = 0.04f * r.w * grow;
         const float wide = std::max({drawn_width(card.title, l.title * h, font) + value,
-                                      drawn_width(card.unit, l.unit * h, font) + value,
-                                      drawn_width(fmt::format("Zone {}", card.zone), l.zone * h, font) +
-                                          drawn_width(card.percent, l.percent * h, figures),
-                                      drawn_width(card.zone_name, l.name * h, font) + drawn_width(card.threshold, l.name * h, font)}) +
+                                     drawn_width(card.unit, l.unit * h, font) + value,
+                                     drawn_width(fmt::format("Zone {}", card.zone), l.zone * h, font) +
+                                         drawn_width(card.percent, l.percent * h, figures),
+                                     drawn_width(card.zone_name, l.name * h, font) + drawn_width(card.threshold, l.name * h, font)}) +
                            gap;
         grow = std::fmax(grow, std::fmax(tall / r.h, wide / ((l.right - l.left) * r.w)));
     }

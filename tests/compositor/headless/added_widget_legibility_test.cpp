@@ -44,11 +44,14 @@ struct Case {
     const char* values;  // texts that must be drawn whole, in every look that draws them
 };
 
+// The segment cards carry the long names a user's segments may have.
 constexpr Case kCases[] = {
     {OverlayType::SectorTimes, true, "19.6|20.1|+0.50|19.8"},
     {OverlayType::LapTimer, true, "0:30.0|0:59.0|0:58.7"},
     {OverlayType::TimeInZones, false, ""},
     {OverlayType::PowerZones, false, "1061"},
+    {OverlayType::SegmentProgress, false, "4.0 km|Col du"},
+    {OverlayType::SegmentBanner, false, "4.0 km|Mont"},
 };
 
 std::vector<std::string> split(std::string_view values) {
@@ -75,7 +78,7 @@ TEST_P(AddedWidgetLegibility, EveryTextStaysWholeApartOnItsPanelAndTallEnough) {
         for (const ls::Shape shape : kAddedShapes) {
             SCOPED_TRACE(fmt::format("{} {}x{}", layout::display_name(c.kind), shape.width, shape.height));
             const auto drawn =
-                measures::draw_element(element, look, c.motorsport ? ls::motorsport_ride() : ls::long_ride(), shape);
+                measures::draw_element(element, look, c.motorsport ? ls::motorsport_ride() : ls::long_ride(), shape, true);
             ASSERT_TRUE(drawn);
             const auto& ops = drawn->frame->ops();
             const auto words = measures::words(ops);

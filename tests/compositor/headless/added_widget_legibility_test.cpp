@@ -52,6 +52,8 @@ constexpr Case kCases[] = {
     {OverlayType::PowerZones, false, "1061"},
     {OverlayType::SegmentProgress, false, "4.0 km|Col du"},
     {OverlayType::SegmentBanner, false, "4.0 km|Mont"},
+    // The rider has not set a critical power yet: the gauge asks for it.
+    {OverlayType::WbalGauge, false, ""},
 };
 
 std::vector<std::string> split(std::string_view values) {

@@ -211,7 +211,8 @@ double fitted_scale(const std::vector<Reading>& camera, const std::vector<Readin
 // The values each member of the model is fitted from.
 constexpr std::initializer_list<double> kJerks{0.01, 0.03, 0.1, 0.3, 1.0, 3.0}, kWalks{0.0, 0.003, 0.01, 0.02, 0.04},
     kBikeNoises{0.03, 0.05, 0.08, 0.12, 0.18, 0.27, 0.4}, kWhites{0.02, 0.04, 0.07, 0.1, 0.15, 0.22, 0.33, 0.5, 0.75},
-    kWanders{0.0, 0.05, 0.1, 0.18, 0.3, 0.5}, kWanderSeconds{10.0, 30.0};
+    kWanders{0.0, 0.05, 0.1, 0.18, 0.3, 0.5}, kWanderSeconds{10.0, 30.0},
+    kScales{0.95, 0.96, 0.97, 0.98, 0.99, 1.0, 1.01, 1.02, 1.03, 1.04, 1.05};
 
 // Each value of `values` for one member of the model, keeping the likeliest (the first of equals).
 // The trials are scored side by side: each is a filter run of its own.
@@ -251,6 +252,7 @@ double likeliest_lead(const std::vector<Reading>& camera, const std::vector<Read
 
 // The model's members the fits set.
 void set_jerk(Model& t, double v) { t.jerk = v; }
+void set_scale(Model& t, double v) { t.scale = v; }
 void set_walk(Model& t, double v) { t.speed_walk = v; }
 void set_bike_noise(Model& t, double v) { t.bike_noise = v; }
 void set_white(Model& t, double v) { t.camera_white = v; }
@@ -321,6 +323,10 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
             fit(m, kBikeNoises, set_bike_noise, both);
             fit(m, kWhites, set_white, both);
         }
+        // The straight line's scale only starts the fit: a GPS reads no speed below zero, so at a
+        // standstill its noise lifts the bike's readings and steepens the line, and a scale off by
+        // a few percent moves a long ramp by tenths of a second.
+        fit(m, kScales, set_scale, both);
         lead = likeliest_lead(camera, bike, m, lead, span);
         span = kSecondReach;
     }

@@ -230,6 +230,25 @@ void fit(Model& m, std::initializer_list<double> values, const Set& set, const S
     m = kept;
 }
 
+// The scale at every value of `kScales`, then the parabola through the likeliest and its
+// neighbours: a camera's scale is off by fractions of a percent, and a ramp read at the grid's
+// step would still move by hundredths of a second.
+template <typename Score>
+void fit_scale(Model& m, const Score& score) {
+    const std::vector<double> values(kScales);
+    std::vector<Model> trials(values.size(), m);
+    for (std::size_t i = 0; i < values.size(); ++i) trials[i].scale = values[i];
+    std::vector<double> scores(trials.size());
+    tbb::parallel_for(std::size_t{0}, trials.size(), [&](std::size_t i) { scores[i] = score(trials[i]); });
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < scores.size(); ++i)
+        if (scores[i] > scores[best]) best = i;
+    m.scale = values[best];
+    if (best == 0 || best + 1 == values.size()) return;
+    const double l = scores[best - 1], c = scores[best], r = scores[best + 1], d = l - 2 * c + r;
+    if (d < -1e-12) m.scale += std::clamp(0.5 * (l - r) / d, -0.5, 0.5) * (values[best + 1] - values[best]);
+}
+
 // Every 0.1 s within reach of `centre`, then the parabola through the best and its neighbours
 // 50 ms away.
 double likeliest_lead(const std::vector<Reading>& camera, const std::vector<Reading>& bike, const Model& m, double centre,
@@ -252,7 +271,6 @@ double likeliest_lead(const std::vector<Reading>& camera, const std::vector<Read
 
 // The model's members the fits set.
 void set_jerk(Model& t, double v) { t.jerk = v; }
-void set_scale(Model& t, double v) { t.scale = v; }
 void set_walk(Model& t, double v) { t.speed_walk = v; }
 void set_bike_noise(Model& t, double v) { t.bike_noise = v; }
 void set_white(Model& t, double v) { t.camera_white = v; }
@@ -326,7 +344,7 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
         // The straight line's scale only starts the fit: a GPS reads no speed below zero, so at a
         // standstill its noise lifts the bike's readings and steepens the line, and a scale off by
         // a few percent moves a long ramp by tenths of a second.
-        fit(m, kScales, set_scale, both);
+        fit_scale(m, both);
         lead = likeliest_lead(camera, bike, m, lead, span);
         span = kSecondReach;
     }

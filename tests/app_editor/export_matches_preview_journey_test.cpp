@@ -130,19 +130,22 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     }
 
     std::vector<Picture> previews;
-    // Where no clip covers the instant the frame shows black under the overlays.
-    const auto under_at = [&](double t) {
-        if (c.overlay_format) return kGrey;
-        const auto& clips = d.state().document.timeline.clips;
-        const bool covered = std::any_of(clips.begin(), clips.end(), [t](const auto& k) { return t >= k.timeline_start && t < k.end(); });
-        return covered ? kGrey : std::uint8_t(0);
+    // The timeline's instant of a time of the file: a video file plays its clips one after another
+    // (the timeline's empty stretches are not in it), an overlay-only file the whole range.
+    const auto timeline_at = [&](double file_time) {
+        if (c.overlay_format) return start_at + file_time;
+        double left = file_time;
+        for (const auto& k : d.state().document.timeline.clips) {
+            const double from = std::max(k.timeline_start, start_at);
+            if (k.end() <= from) continue;
+            if (left < k.end() - from) return from + left;
+            left -= k.end() - from;
+        }
+        return start_at + file_time;
     };
-    std::vector<std::uint8_t> unders;
     for (const int n : c.frames) {
-        const double t = start_at + double(n) * c.speed_factor / c.file_fps;
-        set_playhead(d, t);
-        unders.push_back(under_at(t));
-        auto p = preview_picture(d, width, height, unders.back());
+        set_playhead(d, timeline_at(double(n) * c.speed_factor / c.file_fps));
+        auto p = preview_picture(d, width, height);
         ASSERT_TRUE(p) << "the preview has no canvas layer";
         previews.push_back(std::move(*p));
     }
@@ -181,8 +184,7 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         review(fmt::format("matches_preview_{}_{}.png", c.name, c.frames[i]), previews[i], exported);
         // Nothing drawn in one that the other leaves grey, anywhere in the frame.
         const Region whole{0, 0, width, height};
-        EXPECT_LT(std::abs(drawn(previews[i], whole, unders[i]) - drawn(exported, whole, unders[i])),
-                  std::max(200, drawn(previews[i], whole, unders[i]) / 20));
+        EXPECT_LT(std::abs(drawn(previews[i], whole) - drawn(exported, whole)), std::max(200, drawn(previews[i], whole) / 20));
         for (const auto& e : elements) {
             const int area = (e.box.x1 - e.box.x0) * (e.box.y1 - e.box.y0);
             EXPECT_LE(unmatched(previews[i], exported, e.box), 12 + area / 200) << e.name;
@@ -229,8 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "cycling_1080p_clip", .ride = telemetry::SportType::Cycling, .clip_size = {1920, 1080}},
                       // The clip's first second cut off: the file starts one second into the recording.
                       Case{.name = "cycling_trimmed_start", .ride = telemetry::SportType::Cycling, .frames = {15, 45, 75}, .trim_start = 1.0},
-                      // Two clips two seconds apart: the middle frame falls between them.
-                      Case{.name = "cycling_gap", .ride = telemetry::SportType::Cycling, .frames = {60, 150, 225}, .gap = 2.0},
+                      // Two clips two seconds apart: the video file goes on with the second clip's first
+                      // frame, the overlay-only file keeps the empty stretch between them.
+                      Case{.name = "cycling_gap", .ride = telemetry::SportType::Cycling, .frames = {60, 120, 195}, .gap = 2.0},
+                      Case{.name = "cycling_gap_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {60, 180, 255}, .gap = 2.0},
                       // A 25 fps clip, and 60 fps overlays over a 30 fps clip: the file's frames count their own rate.
                       Case{.name = "cycling_clip_25fps", .ride = telemetry::SportType::Cycling, .frames = {12, 50, 87}, .clip_fps = 25,
                            .file_fps = 25},
@@ -238,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {30, 120, 210}, .overlay_fps = "60 fps",
                            .file_fps = 60},
                       // The ride moved 2 s later: no data for the first frames, then its start.
-                      Case{.name = "cycling_ride_later", .ride = telemetry::SportType::Cycling, .ride_nudges = 2},
+                      Case{.name = "cycling_ride_later", .ride = telemetry::SportType::Cycling, .frames = {15, 75, 105}, .ride_nudges = 2},
                       // The ride moved 6 s earlier: the marker is far along the route at every instant.
                       Case{.name = "cycling_mid_ride", .ride = telemetry::SportType::Cycling, .ride_nudges = -6},
                       Case{.name = "motorsport_mid_ride", .ride = telemetry::SportType::Motorsport, .ride_nudges = -6}),

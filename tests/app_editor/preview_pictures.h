@@ -61,10 +61,10 @@ inline fs::path moving_ride(const std::string& name, std::optional<telemetry::Sp
 }
 
 // What the preview's canvas layers paint now in the frame the export keeps, at width x height over
-// the clip's grey (or over `under`, where no clip shows). That frame is the canvas's layout
+// the clip's grey. That frame is the canvas's layout
 // rectangle (at another aspect than the video's, the window of the video the export keeps): the
 // canvas is drawn at the size that makes it width x height, and the rectangle is cut out.
-inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int height = kH, std::uint8_t under = kGrey) {
+inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int height = kH) {
     const auto& canvas = d.state().overlay_canvas;
     int canvas_w = width, canvas_h = height, left = 0, top = 0;
     const auto laid = canvas.layout_rect(float(width), float(height));
@@ -74,7 +74,7 @@ inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int hei
         const auto frame = canvas.layout_rect(float(canvas_w), float(canvas_h));
         left = int(std::lround(frame.x)), top = int(std::lround(frame.y));
     }
-    std::vector<float> rgb(std::size_t(width) * height * 3, float(under));
+    std::vector<float> rgb(std::size_t(width) * height * 3, float(kGrey));
     int layers = 0;
     const auto lay_over = [&](std::string_view id) {
         ui::Node* layer = d.find(id);
@@ -161,13 +161,13 @@ inline int unmatched(const Picture& a, const Picture& b, Region r) {
     return one_way(a, b) + one_way(b, a);
 }
 
-// Pixels of the region that are not the clip's grey (or the `under` a frame shows without a clip).
-inline int drawn(const Picture& p, Region r, std::uint8_t under = kGrey) {
+// Pixels of the region that are not the clip's grey.
+inline int drawn(const Picture& p, Region r) {
     int n = 0;
     for (int y = r.y0; y < r.y1; ++y)
         for (int x = r.x0; x < r.x1; ++x) {
             const auto* q = p.at(x, y);
-            n += std::abs(q[0] - under) + std::abs(q[1] - under) + std::abs(q[2] - under) > 60;
+            n += std::abs(q[0] - kGrey) + std::abs(q[1] - kGrey) + std::abs(q[2] - kGrey) > 60;
         }
     return n;
 }

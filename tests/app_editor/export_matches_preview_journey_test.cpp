@@ -220,11 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"cycling_twice_the_speed", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 30, 52}, 0, 0, {}, "2x", 2},
                       Case{"cycling_twice_the_speed_prores_4444", telemetry::SportType::Cycling, "Overlay Only - ProRes 4444 (Alpha)",
                            std::nullopt, {15, 30, 52}, 0, 0, {}, "2x", 2},
-                      // A portrait project: the frame is 720 x 1280 and the layout placed in it.
-                      Case{.name = "cycling_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
-                           .frame_size = {720, 1280}},
+                      // A portrait project: the layout is placed in the 9:16 frame, 720 x 1280 at 720p and
+                      // 1080 x 1920 at 1080p. Lossless files: the small coloured units of a 4:2:0 file's
+                      // readouts blur past what these counts allow at this size.
                       Case{.name = "cycling_portrait_prores_4444", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .aspect = "9:16 Portrait", .frame_size = {720, 1280}},
+                      Case{.name = "cycling_portrait_png_sequence_1080p", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "9:16 Portrait",
+                           .resolution = "Medium (1080p)", .frame_size = {1080, 1920}},
                       // Exported larger than the clip, and a 1080p clip exported at 720p: the overlays scale with the frame.
                       Case{.name = "cycling_1080p_file", .ride = telemetry::SportType::Cycling, .resolution = "Medium (1080p)",
                            .frame_size = {1920, 1080}},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/state/export_session_state.h"
+#include "compositor/canvas/animation_clips.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
@@ -49,6 +50,8 @@ struct Case {
     double trim_start = 0;
     // A second clip dragged this many seconds past the first's end, leaving the timeline empty there.
     double gap = 0;
+    // A sticker (the Animations tab's Trophy) placed at this playhead (none below 0).
+    double sticker_at = -1;
 };
 
 class ExportMatchesPreview : public ExportJourney<Case> {};
@@ -111,7 +114,24 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     }
     for (const char* kind : c.added) ASSERT_TRUE(add_from_drawer(d, kind)) << kind;
     for (int i = 0; i < std::abs(c.ride_nudges); ++i) ASSERT_TRUE(d.click(c.ride_nudges > 0 ? "timeline.nudge.+1.0" : "timeline.nudge.-1.0"));
-    const auto elements = shown_elements(d.state(), width, height);
+    if (c.sticker_at >= 0) {
+        set_playhead(d, c.sticker_at);
+        ASSERT_TRUE(d.click("rail_Animations"));
+        ASSERT_TRUE(d.click("Add Track"));
+        ASSERT_TRUE(d.click("Add Animation"));
+        ASSERT_TRUE(d.click("Trophy"));
+        ASSERT_TRUE(d.click("Apply"));
+        ASSERT_EQ(d.state().document.animation_tracks.tracks.size(), 1u);
+        ASSERT_EQ(d.state().document.animation_tracks.tracks[0].clips.size(), 1u);
+    }
+    auto elements = shown_elements(d.state(), width, height);
+    if (c.sticker_at >= 0) {
+        // The sticker's square is set beside the other's as an element is.
+        const auto sq = compositor::overlay::animation_clip_square(d.state().document.animation_tracks.tracks[0].clips[0],
+                                                                  {0, 0, float(width), float(height)});
+        elements.push_back({"Sticker", {std::max(0, int(sq.x) - 2), std::max(0, int(sq.y) - 2), std::min(width, int(sq.x + sq.w) + 2),
+                                        std::min(height, int(sq.y + sq.h) + 2)}});
+    }
     // The sport's default layout shows its route map; without a ride no map shows.
     const char* map = !c.ride ? nullptr : *c.ride == telemetry::SportType::Motorsport ? "Track Map" : "Route Map";
     for (const char* kind : {"Route Map", "Track Map"}) {
@@ -221,8 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"cycling_twice_the_speed_prores_4444", telemetry::SportType::Cycling, "Overlay Only - ProRes 4444 (Alpha)",
                            std::nullopt, {15, 30, 52}, 0, 0, {}, "2x", 2},
                       // A portrait project: the layout is placed in the 9:16 frame, 720 x 1280 at 720p and
-                      // 1080 x 1920 at 1080p. Lossless files: the small coloured units of a 4:2:0 file's
-                      // readouts blur past what these counts allow at this size.
+                      // 1080 x 1920 at 1080p (a lossless file there: a 4:2:0 file's halved colour blurs the
+                      // readouts' small coloured units past what these counts allow).
+                      Case{.name = "cycling_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}},
                       Case{.name = "cycling_portrait_prores_4444", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .aspect = "9:16 Portrait", .frame_size = {720, 1280}},
                       Case{.name = "cycling_portrait_png_sequence_1080p", .ride = telemetry::SportType::Cycling,
@@ -249,7 +271,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "cycling_ride_later", .ride = telemetry::SportType::Cycling, .frames = {15, 75, 105}, .ride_nudges = 2},
                       // The ride moved 6 s earlier: the marker is far along the route at every instant.
                       Case{.name = "cycling_mid_ride", .ride = telemetry::SportType::Cycling, .ride_nudges = -6},
-                      Case{.name = "motorsport_mid_ride", .ride = telemetry::SportType::Motorsport, .ride_nudges = -6}),
+                      Case{.name = "motorsport_mid_ride", .ride = telemetry::SportType::Motorsport, .ride_nudges = -6},
+                      // A sticker over the readouts: in a range that starts after it, and in a portrait frame.
+                      Case{.name = "cycling_sticker_in_out", .ride = telemetry::SportType::Cycling, .in_out = std::pair{1.0, 3.0},
+                           .frames = {6, 30, 45}, .sticker_at = 0.8},
+                      Case{.name = "cycling_portrait_sticker_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {15, 30, 60}, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}, .sticker_at = 0.3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -71,16 +71,17 @@ inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int hei
     if (laid.w > 0 && laid.h > 0 && (std::abs(laid.w - float(width)) > 0.5f || std::abs(laid.h - float(height)) > 0.5f)) {
         const float scale = std::max(float(width) / laid.w, float(height) / laid.h);
         canvas_w = int(std::lround(float(width) * scale)), canvas_h = int(std::lround(float(height) * scale));
-        // A size a pixel or two larger where the frame starts on a whole pixel, so that nothing is
-        // shifted by half of one against the file.
-        const auto offset = [&](int w, int h) {
+        // A size a few pixels off where the frame is exactly width x height and starts on a whole
+        // pixel, so that nothing is shifted or scaled by a part of one against the file.
+        const auto misfit = [&](int w, int h) {
             const auto f = canvas.layout_rect(float(w), float(h));
-            return std::abs(f.x - std::round(f.x)) + std::abs(f.y - std::round(f.y));
+            return std::abs(f.x - std::round(f.x)) + std::abs(f.y - std::round(f.y)) +
+                   10 * (std::abs(f.w - float(width)) + std::abs(f.h - float(height)));
         };
         int best_w = canvas_w, best_h = canvas_h;
-        for (int dw = 0; dw <= 3; ++dw)
-            for (int dh = 0; dh <= 3; ++dh)
-                if (offset(canvas_w + dw, canvas_h + dh) < offset(best_w, best_h)) best_w = canvas_w + dw, best_h = canvas_h + dh;
+        for (int dw = -3; dw <= 3; ++dw)
+            for (int dh = -3; dh <= 3; ++dh)
+                if (misfit(canvas_w + dw, canvas_h + dh) < misfit(best_w, best_h)) best_w = canvas_w + dw, best_h = canvas_h + dh;
         canvas_w = best_w, canvas_h = best_h;
         const auto frame = canvas.layout_rect(float(canvas_w), float(canvas_h));
         left = int(std::lround(frame.x)), top = int(std::lround(frame.y));

@@ -32,7 +32,7 @@ struct Case {
     int ride_nudges = 0;
     // Overlays added from the Add Overlay drawer after the ride is in.
     std::vector<const char*> added = {};
-    // The dialog's SPEED and its factor: frame n of the file shows the timeline n x factor / 30 s in.
+    // The dialog's SPEED and its factor: frame n of the file shows the timeline n x factor / fps s in.
     const char* speed = nullptr;
     double speed_factor = 1;
     // The project's aspect picked in the header, the dialog's RESOLUTION, and the file's frame size
@@ -126,7 +126,7 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     }
     auto elements = shown_elements(d.state(), width, height);
     if (c.sticker_at >= 0) {
-        // The sticker's square is set beside the other's as an element is.
+        // The sticker's square is compared as an element's is.
         const auto sq = compositor::overlay::animation_clip_square(d.state().document.animation_tracks.tracks[0].clips[0],
                                                                   {0, 0, float(width), float(height)});
         elements.push_back({"Sticker", {std::max(0, int(sq.x) - 2), std::max(0, int(sq.y) - 2), std::min(width, int(sq.x + sq.w) + 2),

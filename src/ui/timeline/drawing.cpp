@@ -14,7 +14,6 @@
 namespace corvanta::ui::timeline {
 
 using compositor::drawing::Path;
-using compositor::drawing::PathBuilder;
 using compositor::drawing::SizeF;
 using compositor::drawing::Stroke;
 
@@ -120,9 +119,8 @@ struct Painter {
     void range_handle(float hx, bool end, Rgba colour) {
         paint::rect(f, end ? hx - 4 : hx, 16, 4, 11, colour);
         using compositor::drawing::HandleSide;
-        const float s = end ? -1.0f : 1.0f;
         const Path chevron =
-            PathBuilder().move_to({hx + 5 * s, 19}).line_to({hx + 7 * s, 21.5f}).line_to({hx + 5 * s, 24}).build();
+            compositor::drawing::range_handle_chevron_path(end ? HandleSide::End : HandleSide::Start, hx, 4, 21.5f, 2.5f, 2);
         f.stroke(chevron, Stroke(colour, 1));
     }
 

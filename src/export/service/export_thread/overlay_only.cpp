@@ -20,6 +20,7 @@ extern "C" {
 #include "compositor/headless/headless_renderer.h"
 #include "compositor/headless/kelvo_bridge.h"
 #include "compositor/headless/readouts.h"
+#include "compositor/layout/overlay_layout.h"
 #include "core/log.h"
 #include "core/numeric.h"
 #include "export/ffmpeg/av_ptr.h"
@@ -561,9 +562,11 @@ ExportResult run_overlay_only_export(ExportJob& job, const EventSender& events, 
 
     std::vector<compositor::layout::OverlayElement> comparison;
     if (two) {
-        for (const auto& e : job.overlay_elements)
-            if (compositor::layout::is_comparison(e.overlay_type)) comparison.push_back(e);
-        std::erase_if(job.overlay_elements, [](const auto& e) { return compositor::layout::is_comparison(e.overlay_type); });
+        namespace ol = compositor::layout::overlay_layout;
+        auto all = compositor::layout::OverlayLayout::empty();
+        all.elements = std::move(job.overlay_elements);
+        comparison = ol::layout_for_comparison_pass(all, true).elements;
+        job.overlay_elements = ol::layout_for_comparison_pass(all, false).elements;
     }
     auto first = export_overlay_only(job, *timing, {0, total, started}, events, cancel, pause);
     if (!first) return fail_with(first.error());

@@ -280,11 +280,11 @@ float value_height(NumberLayout nl) {
 layout(location = 0) out vec2 v_uv;
 // The layouts of the eight tick labels and of the value, the fitting of the labels to the band
 // and of the value to the pocket are the same for every pixel: worked out once per vertex instead
-// of once per pixel. Fifteen vectors in all, as many as any GL 4.5 driver passes.
-layout(location = 1) flat out uvec4 v_layouts[5];  // tick k in [k / 2].xy or .zw, the value in [4].xy
+// of once per pixel. Fourteen vectors in all, within what any GL 4.5 driver passes.
+// Tick k in [k / 2].xy or .zw; the value in [4].xy, the hidden minor ticks in [4].z and the
+// value's digit height (float bits) in [4].w.
+layout(location = 1) flat out uvec4 v_layouts[5];
 layout(location = 6) flat out vec4 v_labels[8];
-// x: the hidden minor ticks; y: the value's digit height (float bits).
-layout(location = 14) flat out uvec4 v_fit;
 void main() {
     // One triangle covering the viewport.
     vec2 pos = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 0 ? -3.0 : 1.0);
@@ -300,14 +300,12 @@ void main() {
     RIGHT = u.kinds.y == 1u;
     uint count = min(u.format.y, 8u);
     for (uint k = 0u; k < 8u; ++k) v_labels[k] = k < count ? fit_tick_label(k, layouts[k]) : vec4(0.0);
-    v_fit = uvec4(hidden_minor_ticks(layouts), floatBitsToUint(value_height(layouts[8])), 0u, 0u);
     for (int k = 0; k < 4; ++k) v_layouts[k] = uvec4(pack_layout(layouts[2 * k]), pack_layout(layouts[2 * k + 1]));
-    v_layouts[4] = uvec4(pack_layout(layouts[8]), 0u, 0u);
+    v_layouts[4] = uvec4(pack_layout(layouts[8]), hidden_minor_ticks(layouts), floatBitsToUint(value_height(layouts[8])));
 }
 #else
 layout(location = 1) flat in uvec4 v_layouts[5];
 layout(location = 6) flat in vec4 v_labels[8];
-layout(location = 14) flat in uvec4 v_fit;
 // The layout of tick k's label, or of the value for k = 8.
 NumberLayout layout_of(uint k) {
     uvec4 w = v_layouts[k / 2u];
@@ -588,7 +586,7 @@ vec4 ticks_layer(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
             vec2 n = inward_normal(x, tn);
             float d = seg_dist(f.c, pt + n * (RW + 2.0), pt + n * (RW + minor_len));
             if (!EARLY_OUT_OFF && d > 0.55 * TW + 3.5) continue;
-            if ((v_fit.x & (1u << uint(i - 1))) != 0u) continue;
+            if ((v_layouts[4].z & (1u << uint(i - 1))) != 0u) continue;
             o = compose(o, vec3(0.0), 0.30 * line_cov(d, 0.55 * TW + 1.15));
             o = compose(o, tick_col, 0.52 * f.emphasis * line_cov(d, 0.55 * TW));
         }
@@ -833,7 +831,7 @@ vec4 readout_layer(vec4 o, Frame f, vec3 title_col, vec3 value_col, float value_
                                                      power ? pack_word(29, 28, 32, 23, 30) : pack_word(31, 29, 23, 23, 22), 5));
     NumberLayout nl = layout_of(8u);
     float uh = unit_height();
-    float vh = uintBitsToFloat(v_fit.y);
+    float vh = uintBitsToFloat(v_layouts[4].w);
     vec2 va = centre + vec2(0.0, -0.02 * POCKET_HH);
     if (f.valid) {
         o = compose(o, value_col, value_alpha * number_cov_at(f.q, va, vh, nl, 0.0));

@@ -3,7 +3,9 @@
 #include <string>
 
 namespace corvanta::strava::analytics {
+namespace {
 
+// The decimal digits right after the first `opening`, when there is at least one and they form a u16.
 std::optional<std::uint16_t> status_after(std::string_view message, std::string_view opening) {
     const auto at = message.find(opening);
     if (at == std::string_view::npos) return std::nullopt;
@@ -19,6 +21,8 @@ std::optional<std::uint16_t> status_after(std::string_view message, std::string_
     if (digits == 0) return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
+
+}  // namespace
 
 std::optional<std::uint16_t> api_error_status(std::string_view message) { return status_after(message, "API error ("); }
 

@@ -1,10 +1,7 @@
 #include "strava/failure_words.h"
 
 #include <fmt/format.h>
-#include <optional>
 #include <string_view>
-
-#include "strava/analytics.h"
 
 namespace corvanta::strava {
 namespace {
@@ -33,14 +30,13 @@ std::string in_words(const StravaError& e) {
             return "Strava turned the request away (error 401) although the sign-in was just renewed; try again, or log out "
                    "and connect again";
         case StravaError::Kind::AuthenticationFailed:
-            // The token broker's refusal reads "Token refresh failed (500 Internal Server Error): ...".
-            if (const auto status = analytics::status_after(e.text, " ("); status && *status >= 500 && *status <= 599)
-                return fmt::format("The sign-in could not be renewed (server error {}); try again", *status);
+            if (e.status && *e.status >= 500 && *e.status <= 599)
+                return fmt::format("The sign-in could not be renewed (server error {}); try again", *e.status);
             return "The sign-in could not be renewed; try again, or log out and connect again";
         case StravaError::Kind::Api:
         case StravaError::Kind::ServiceInit: break;
     }
-    if (const auto status = analytics::api_error_status(e.text)) return by_status(*status);
+    if (e.status) return by_status(*e.status);
     if (e.text.find("Failed to parse") != std::string::npos) return "Strava's answer could not be read; try again";
     return "Strava could not be reached; check the connection and try again";
 }

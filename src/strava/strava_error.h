@@ -2,6 +2,7 @@
 // The error of every Strava operation, with its fixed display texts, and the error of forming the
 // sign-in configuration. No text built here holds a token: callers redact what they insert.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tl/expected.hpp>
 
@@ -12,12 +13,19 @@ struct StravaError {
     Kind kind = Kind::Api;
     std::string text;               // all kinds but RateLimited
     std::uint32_t retry_after = 0;  // RateLimited: seconds
+    // The HTTP status of the answer that was refused; none when no answer was read (transport,
+    // parse and channel failures).
+    std::optional<std::uint16_t> status;
 
-    static StravaError authentication_failed(std::string t) { return {Kind::AuthenticationFailed, std::move(t), 0}; }
-    static StravaError api(std::string t) { return {Kind::Api, std::move(t), 0}; }
-    static StravaError rate_limited(std::uint32_t seconds) { return {Kind::RateLimited, {}, seconds}; }
-    static StravaError token_expired(std::string t) { return {Kind::TokenExpired, std::move(t), 0}; }
-    static StravaError service_init(std::string t) { return {Kind::ServiceInit, std::move(t), 0}; }
+    static StravaError authentication_failed(std::string t, std::optional<std::uint16_t> status = std::nullopt) {
+        return {Kind::AuthenticationFailed, std::move(t), 0, status};
+    }
+    static StravaError api(std::string t, std::optional<std::uint16_t> status = std::nullopt) {
+        return {Kind::Api, std::move(t), 0, status};
+    }
+    static StravaError rate_limited(std::uint32_t seconds) { return {Kind::RateLimited, {}, seconds, std::nullopt}; }
+    static StravaError token_expired(std::string t) { return {Kind::TokenExpired, std::move(t), 0, std::nullopt}; }
+    static StravaError service_init(std::string t) { return {Kind::ServiceInit, std::move(t), 0, std::nullopt}; }
 
     [[nodiscard]] std::string display() const;
     bool operator==(const StravaError&) const = default;

@@ -236,6 +236,9 @@ TEST_F(StravaFlow, AFailedActivityLoadSaysWhatFailedAndRetryLoadsItWithoutSignin
          {429, R"({"message": "Rate Limit Exceeded"})", {{"Retry-After", "30"}}},
          "Strava is taking no more requests for now (rate limit); try again in 30 seconds"},
         {"malformed answer", {200, R"({"id": 100, "name": )", {}}, "Strava's answer could not be read; try again"},
+        {"an unreadable answer quoting a refusal",
+         {200, R"j({"id": "API error (401 Unauthorized)"})j", {}},
+         "Strava's answer could not be read; try again"},
         {"401 after a refresh that worked",
          {401, R"({"message": "Authorization Error"})", {}},
          "Strava turned the request away (error 401) although the sign-in was just renewed; try again, or log out and "

@@ -212,21 +212,65 @@ TEST(ApiErrorClassifiers, StatusAndNetworkTexts) {
     for (const auto& [text, is_network] : network) EXPECT_EQ(analytics::classify_network_error(text), is_network) << text;
 }
 
+// An error's text and status, and the words the user reads for it.
+struct WordsCase {
+    std::string text;
+    std::optional<std::uint16_t> status;
+    std::string words;
+};
+
 // A renewal the token broker refused with a server error says so with its status; any other
 // failure of the sign-in asks for a new connection.
 TEST(FailureWords, SignInRenewalTellsAServerErrorApart) {
     constexpr const char* kReconnect = "The sign-in could not be renewed; try again, or log out and connect again";
-    const std::pair<std::string, std::string> cases[] = {
-        {"Token refresh failed (500 Internal Server Error): cannot use [redacted]",
+    const WordsCase cases[] = {
+        {"Token refresh failed (500 Internal Server Error): cannot use [redacted]", 500,
          "The sign-in could not be renewed (server error 500); try again"},
-        {"Token exchange failed (502 Bad Gateway): bad gateway", "The sign-in could not be renewed (server error 502); try again"},
-        {"Token refresh failed (400 Bad Request): {}", kReconnect},
-        {"Token refresh failed (5000 x)", kReconnect},
-        {"Timeout waiting for authorization. Please try again.", kReconnect},
+        {"Token exchange failed (502 Bad Gateway): bad gateway", 502,
+         "The sign-in could not be renewed (server error 502); try again"},
+        {"Token refresh failed (400 Bad Request): {}", 400, kReconnect},
+        {"Timeout waiting for authorization. Please try again.", std::nullopt, kReconnect},
+        // The words follow the status the broker answered with, never a number in the text.
+        {"Token refresh failed (400 Bad Request): upstream said (503 Service Unavailable)", 400, kReconnect},
+        {"Callback error (500): access_denied", std::nullopt, kReconnect},
     };
-    for (const auto& [text, words] : cases) EXPECT_EQ(in_words(StravaError::authentication_failed(text)), words) << text;
-    EXPECT_EQ(in_words(StravaError::api("API error: API error (503 Service Unavailable): x")),
-              "Strava did not answer (server error 503); try again");
+    for (const auto& c : cases)
+        EXPECT_EQ(in_words(StravaError::authentication_failed(c.text, c.status)), c.words) << c.text;
+}
+
+// A refused request is worded by the status Strava answered with; an error with no answer read
+// is a transport or parse failure whatever its text quotes.
+TEST(FailureWords, ARefusedRequestIsWordedByItsStatusNotItsText) {
+    const WordsCase cases[] = {
+        {"API error (500 Internal Server Error): {\"message\":\"API error (401 Unauthorized)\"}", 500,
+         "Strava did not answer (server error 500); try again"},
+        {"API error (401 Unauthorized) in upstream", 500, "Strava did not answer (server error 500); try again"},
+        {"API error (404 Not Found): {}", 404,
+         "Strava has no such activity for this account (error 404); it may be private or deleted"},
+        {"API error (403 Forbidden): {}", 403,
+         "Strava refused access to this activity (error 403); try again, or log out and connect again"},
+        {"API error (418 I'm a teapot): {}", 418, "Strava refused the request (error 418); try again"},
+        {"Failed to parse response: invalid type: string \"API error (401\", expected u64", std::nullopt,
+         "Strava's answer could not be read; try again"},
+        {"Request failed: proxy said API error (401)", std::nullopt,
+         "Strava could not be reached; check the connection and try again"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(in_words(StravaError::api(c.text, c.status)), c.words) << c.text;
+}
+
+// The status is taken where the answer is read, so the words hold for what Strava really said.
+TEST_F(RequestCore, ARefusedAnswerCarriesItsStatus) {
+    const std::pair<int, std::optional<std::uint16_t>> cases[] = {{503, 503}, {404, 404}, {599, 599}, {200, std::nullopt}};
+    for (const auto& [status, carried] : cases) {
+        answer(status, status == 200 ? R"j({"id": "API error (401 Unauthorized)"})j" : "401 Unauthorized upstream");
+        auto r = client::athlete::get_athlete(client());
+        ASSERT_FALSE(r) << status;
+        EXPECT_EQ(r.error().status, carried) << status;
+    }
+    answer(503, "API error (401 Unauthorized)");
+    auto busy = client().get_body("/athlete");
+    ASSERT_FALSE(busy);
+    EXPECT_EQ(in_words(busy.error()), "Strava did not answer (server error 503); try again");
 }
 
 }  // namespace

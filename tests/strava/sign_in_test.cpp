@@ -234,14 +234,17 @@ TEST_F(SignIn, BrokerFailuresKeepOurSecretsOutOfTheirTexts) {
         std::string body;
         StravaError::Kind kind;
         std::string display;
+        std::optional<std::uint16_t> carried;  // the refused answer's status on the error
     };
     const Case cases[] = {
         {401, "refresh-xyz is bad", StravaError::Kind::TokenExpired,
-         "Token expired: Refresh token is invalid. Please reconnect Strava."},
+         "Token expired: Refresh token is invalid. Please reconnect Strava.", std::nullopt},
         {500, "cannot use refresh-xyz", StravaError::Kind::AuthenticationFailed,
-         "Authentication failed: Token refresh failed (500 Internal Server Error): cannot use [redacted]"},
+         "Authentication failed: Token refresh failed (500 Internal Server Error): cannot use [redacted]", 500},
+        {400, "(503 upstream)", StravaError::Kind::AuthenticationFailed,
+         "Authentication failed: Token refresh failed (400 Bad Request): (503 upstream)", 400},
         {200, R"({"access_token":"a","refresh_token":"r","expires_at":1})", StravaError::Kind::Api,
-         "API error: Failed to parse refresh response: missing field `athlete`"},
+         "API error: Failed to parse refresh response: missing field `athlete`", std::nullopt},
     };
     for (const auto& c : cases) {
         broker.respond([&](const LoopbackServer::Seen&) { return LoopbackServer::Reply{c.status, c.body, {}}; });
@@ -249,6 +252,7 @@ TEST_F(SignIn, BrokerFailuresKeepOurSecretsOutOfTheirTexts) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind, c.kind);
         EXPECT_EQ(r.error().display().rfind(c.display, 0), 0u) << r.error().display();
+        EXPECT_EQ(r.error().status, c.carried) << c.status;
     }
     EXPECT_EQ(broker.requests().back().body, R"({"refresh_token":"refresh-xyz","grant_type":"refresh_token"})");
 }

@@ -306,9 +306,8 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     draw.athletes = canvas.athlete_rows;
     draw.climb_profile_points = canvas.climb_profile_points;
     draw.max_abs_lean_angle = canvas.max_abs_lean_angle;
-    for (const auto& row : canvas.athlete_rows)
-        if (auto it = canvas.rider_routes.find(row.track_id); it != canvas.rider_routes.end())
-            job.rider_tracks[row.track_id] = {it->second.route, it->second.total_distance_m};
+    for (const auto& [row, r] : compositor::overlay::listed_rider_routes(canvas.athlete_rows, canvas.rider_routes))
+        job.rider_tracks[row->track_id] = *r;
     constexpr std::uint8_t kManualSource = 2;
     const bool manual = state.document.overlay.max_hr_source == kManualSource && state.document.overlay.max_hr;
     draw.max_heart_rate =

@@ -20,6 +20,7 @@
 #include "compositor/canvas/canvas_records.h"
 #include "compositor/canvas/lottie_cache.h"
 #include "compositor/canvas/playback_batch.h"
+#include "compositor/canvas/rider_routes.h"
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/layout/layout_preset.h"
 #include "compositor/layout/overlay_layout.h"
@@ -61,12 +62,6 @@ struct DefaultCanvasContext {
     bool animation_edit_mode = false;
 };
 [[nodiscard]] DefaultCanvasContext default_text_context();
-
-// The route of a compared rider.
-struct RiderRoute {
-    std::shared_ptr<const RouteProfile> route;
-    double total_distance_m = 0.0;
-};
 
 // The settings drawn (layout, styles, aspect_ratio, unit_system and the rider's settings) are the
 // base; the colour fields below are their drawn form.
@@ -136,7 +131,7 @@ public:
     std::shared_ptr<const telemetry::SpeedSparkline> speed_series;
     std::vector<AthleteRow> athlete_rows;
     std::vector<ClimbProfilePoint> climb_profile_points;
-    std::map<telemetry::RiderId, RiderRoute> rider_routes;
+    RiderRoutes rider_routes;
     std::optional<ComposedTileMap> tile_map_image;
     std::map<TileKey, ComposedTileMap> tile_cache;
 

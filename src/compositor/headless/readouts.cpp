@@ -307,9 +307,8 @@ renders::GraphInputs graph_inputs(const ElementContext& c) {
     // The other riders on the mini map: the tracks the export handed over, in their order.
     if (const auto& t = c.state.tracks) {
         g.compared_riders = t->tracks.size();
-        for (const auto& row : t->tracks)
-            if (const auto it = t->lookup.find(row.track_id); it != t->lookup.end() && it->second.route)
-                g.compared_routes.push_back({row.track_id, row.colour, it->second.route.get(), it->second.total_distance_m});
+        for (const auto& [row, r] : overlay::listed_rider_routes(t->tracks, t->lookup))
+            g.compared_routes.push_back({row->track_id, row->colour, r->route.get(), r->total_distance_m});
     }
     return g;
 }

@@ -7,19 +7,14 @@
 #include <vector>
 
 #include "compositor/canvas/canvas_records.h"
+#include "compositor/canvas/rider_routes.h"
 #include "compositor/layout/overlay_element.h"
 #include "compositor/layout/route_profile.h"
 #include "telemetry/track_id.h"
 
 namespace corvanta::compositor::headless {
 
-// What the map draws of one track: its route, and its length for the rider's place on it.
-struct TrackData {
-    std::shared_ptr<const overlay::profiles::RouteProfile> route;
-    double total_distance_m = 0.0;
-};
-
-using TrackLookup = std::map<telemetry::TelemetryTrackId, TrackData>;
+using TrackLookup = overlay::RiderRoutes;
 
 struct TrackInputs {
     std::vector<overlay::AthleteRow> tracks;                 // in display order

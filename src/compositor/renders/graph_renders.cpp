@@ -334,9 +334,8 @@ GraphInputs canvas_graph_inputs(const overlay::OverlayCanvas& c) {
         if (const auto it = c.tile_cache.find(key); it != c.tile_cache.end()) return &it->second;
         return c.tile_map_image ? &*c.tile_map_image : nullptr;
     };
-    for (const auto& row : c.athlete_rows)
-        if (auto it = c.rider_routes.find(row.track_id); it != c.rider_routes.end())
-            in.compared_routes.push_back({row.track_id, row.colour, it->second.route.get(), it->second.total_distance_m});
+    for (const auto& [row, r] : overlay::listed_rider_routes(c.athlete_rows, c.rider_routes))
+        in.compared_routes.push_back({row->track_id, row->colour, r->route.get(), r->total_distance_m});
     return in;
 }
 

@@ -37,7 +37,8 @@ StravaResult<std::string> finish(const http::Response& response, std::string_vie
     if (response.status == 401) return tl::unexpected(StravaError::token_expired("Access token is invalid or expired"));
     if (response.status < 200 || response.status > 299)
         return tl::unexpected(
-            StravaError::api(fmt::format("API error ({}): {}", http::status_text(response.status), response.body)));
+            StravaError::api(fmt::format("API error ({}): {}", http::status_text(response.status), response.body),
+                             static_cast<std::uint16_t>(response.status)));
     return response.body;
 }
 

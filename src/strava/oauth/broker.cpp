@@ -39,7 +39,8 @@ StravaResult<TokenResponse> post(const StravaOAuthConfig& config, std::string_vi
     if (expired_on_401 && response->status == 401)
         return tl::unexpected(StravaError::token_expired("Refresh token is invalid. Please reconnect Strava."));
     return tl::unexpected(StravaError::authentication_failed(
-        fmt::format("{} ({}): {}", texts.refused, http::status_text(response->status), redact(response->body, secret))));
+        fmt::format("{} ({}): {}", texts.refused, http::status_text(response->status), redact(response->body, secret)),
+        static_cast<std::uint16_t>(response->status)));
 }
 
 }  // namespace

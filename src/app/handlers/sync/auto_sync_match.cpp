@@ -9,6 +9,7 @@
 #include "app/state/auto_sync_runs.h"
 #include "app/state/camera_edit_state.h"
 #include "core/log.h"
+#include "panoweld/rig/rig.h"
 #include "telemetry/geo.h"
 #include "telemetry/nearest_fix.h"
 #include "telemetry/time_math.h"
@@ -64,6 +65,14 @@ constexpr double kOutsideRideMargin = 3600.0;
 
 bool placement_within_ride(double sync_time, double ride_duration) {
     return std::isfinite(sync_time) && sync_time >= -kOutsideRideMargin && sync_time <= ride_duration + kOutsideRideMargin;
+}
+
+// Where the camera's turns are looked for first: its first GPS fix against the ride's start.
+std::optional<double> turns_hint(const SharedRecording360& rig, const std::optional<UtcTime>& track_start) {
+    if (!rig || !rig->meta.first_gps_timestamp || !track_start) return std::nullopt;
+    const auto start_ms = std::chrono::floor<std::chrono::milliseconds>(*track_start).time_since_epoch().count();
+    // In doubles: a fix far from any ride must not overflow the difference.
+    return (static_cast<double>(*rig->meta.first_gps_timestamp) - static_cast<double>(start_ms)) / 1000.0;
 }
 
 bool same_track(const corvanta::telemetry::TelemetryTrack& a, const corvanta::telemetry::TelemetryTrack& b) {
@@ -144,8 +153,7 @@ AutoSyncResult match_clips(const AutoSyncInputs& inputs, const AutoSyncMatchers&
         // a. the turns of a 360 recording
         if (cand.reframe && cand.has_rig) {
             std::optional<double> t;
-            if (recording && track_start)
-                t = matchers.match_turns(cand.rig, track, seconds_between(*track_start, *recording), 60.0);
+            if (const auto hint = turns_hint(cand.rig, track_start)) t = matchers.match_turns(cand.rig, track, hint, 60.0);
             if (!t) t = matchers.match_turns(cand.rig, track, std::nullopt, 60.0);
             if (t) {
                 log::info(kTarget, "  Clip {}: \u2713 synced by its turns at {}s (High confidence)", cand.id, *t);

@@ -11,8 +11,6 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
-#include <malloc.h>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +28,9 @@
 #include "compositor/renders/canvas_registration.h"
 #include "core/allocator_tuning.h"
 #include "core/json/enum_table.h"
+#include "gpu/present_hook.h"
 #include "preferences/export_preferences.h"
 #include "project/export_enums.h"
-#include "gpu/present_hook.h"
 #include "telemetry/importers/export.h"
 #include "telemetry/track.h"
 #include "video/clips.h"
@@ -86,8 +84,8 @@ struct Step {
 
 // The export ends when the export does; the step after it, 3 s later.
 const Step kSteps[] = {
-    {"empty editor", 0ms},   {"open clip and ride", 300ms}, {"play 6 s", 4000ms},       {"scrub 3 s", 10000ms},
-    {"map and graphs", 13000ms}, {"export dialog", 18000ms}, {"export", 20000ms}, {"3 s after the export", 0ms},
+    {"empty editor", 0ms},       {"open clip and ride", 300ms}, {"play 6 s", 4000ms}, {"scrub 3 s", 10000ms},
+    {"map and graphs", 13000ms}, {"export dialog", 18000ms},    {"export", 20000ms},  {"3 s after the export", 0ms},
 };
 constexpr std::size_t kStepCount = std::size(kSteps);
 
@@ -172,8 +170,7 @@ Status run_editor(const fs::path& clip, const fs::path& ride, std::optional<proj
             ++step;
             const std::string_view name = kSteps[step].name;
             if (name == "map and graphs") add_map_and_graphs(state);
-            if (name == "export dialog")
-                app::handlers::export_::dialog::open_export_dialog(state, {"20240601", out_dir});
+            if (name == "export dialog") app::handlers::export_::dialog::open_export_dialog(state, {"20240601", out_dir});
             if (name == "export") {
                 exporting = true;
                 task = app::Task::batch(
@@ -183,7 +180,6 @@ Status run_editor(const fs::path& clip, const fs::path& ride, std::optional<proj
         if (step + 2 == kStepCount && !exporting && !f.export_end.empty()) {
             if (Clock::now() < export_ended + 3s) return task;
             step = kStepCount - 1;
-            if (std::getenv("CV_TRIM")) malloc_trim(0);
             close_step();
             return app::Task::close_window();
         }
@@ -192,8 +188,8 @@ Status run_editor(const fs::path& clip, const fs::path& ride, std::optional<proj
             const bool ended = status.is<app::export_status::Completed>() || status.is<app::export_status::Failed>();
             if (ended || now > 600s) {
                 f.export_end = status.is<app::export_status::Completed>() ? "completed"
-                               : ended                                     ? "failed"
-                                                                           : "still running after 10 minutes";
+                               : ended                                    ? "failed"
+                                                                          : "still running after 10 minutes";
                 exporting = false;
                 close_step();
                 export_ended = Clock::now();

@@ -93,8 +93,10 @@ TEST(DisplaySize, NoBufferKeepsTheSourceSizeOnceThePictureIsShownSmaller) {
                 auto f = video.render_frame();
                 ASSERT_TRUE(f) << f.error().message;
                 (void)video.poll_events();
-                if (*f) frame = *f;
-                else std::this_thread::sleep_for(2ms);
+                if (*f)
+                    frame = *f;
+                else
+                    std::this_thread::sleep_for(2ms);
             }
             ASSERT_TRUE(frame) << "no frame after a seek to " << first_ms + 100 * i << " ms";
             EXPECT_EQ(frame->size(), shown_bytes);

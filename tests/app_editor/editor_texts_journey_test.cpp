@@ -152,5 +152,51 @@ TEST(WelcomePageJourney, AShortWindowScrollsTheRecentProjectsIntoReach) {
     EXPECT_TRUE(std::none_of(recent.begin(), recent.end(), [](const auto& r) { return r.name == "Ride 0"; }));
 }
 
+// The zone of this process for one test; the one before comes back after it.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~LocalZone() {
+        if (old_)
+            ::setenv("TZ", old_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+TEST(WelcomePageJourney, AnOldRecentProjectShowsTheDayItWasOpenedWhereTheUserIs) {
+    using namespace std::chrono;
+    const LocalZone west("XST+10");  // ten hours behind UTC, no zone files needed
+    // 05:00 UTC forty days ago is 19:00 of the day before here.
+    const auto opened = floor<days>(system_clock::now()) - days{40} + hours{5};
+    const year_month_day local_day{floor<days>(opened - hours{10})};
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::string date = fmt::format("{} {:02}, {}", kMonths[static_cast<unsigned>(local_day.month()) - 1],
+                                         static_cast<unsigned>(local_day.day()), static_cast<int>(local_day.year()));
+
+    const fs::path dir = test_home() / "recent_dates";
+    fs::create_directories(dir);
+    JourneyStart start;
+    start.preferences = [dir, opened](preferences::AppPreferences& p) {
+        p.recent_projects.clear();
+        std::ofstream(dir / "coast.cvproj") << "{}";
+        p.recent_projects.push_back({dir / "coast.cvproj", "Coast Ride", time_point_cast<nanoseconds>(opened)});
+    };
+    JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>(), start));
+    ASSERT_TRUE(d.find("Coast Ride")) << "the recent list does not hold the project";
+    EXPECT_TRUE(d.find("recent_dates \u2022 " + date)) << "expected the local day " << date;
+}
+
 }  // namespace
 }  // namespace corvanta::app

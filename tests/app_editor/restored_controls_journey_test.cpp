@@ -254,5 +254,27 @@ TEST_F(RestoredControlsJourney, TheInspectorsPresetPanelAppliesSavesAndOffersEac
     EXPECT_TRUE(d.find("All Overlays"));
 }
 
+TEST_F(RestoredControlsJourney, ExportingAPresetProposesAFileNameOfPlainCharacters) {
+    JourneyDriver d(journey_editor(opener));
+    open_two_clips_and_a_ride(d);
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    ASSERT_TRUE(d.click("Layout Presets"));
+    ASSERT_TRUE(d.click("Save Layout"));
+    ASSERT_TRUE(d.click("save_preset.name"));
+    d.key('a', ui::Modifiers{false, true, false, false});
+    d.type("Race: Day 1/2");
+    ASSERT_TRUE(d.click("save_preset.save"));
+    const auto& presets = d.state().editor.presets.user_presets;
+    const auto saved = std::find_if(presets.begin(), presets.end(), [](const auto& p) { return p.name == "Race: Day 1/2"; });
+    ASSERT_NE(saved, presets.end());
+
+    ASSERT_TRUE(d.click("preset_panel.more." + saved->id));
+    ASSERT_TRUE(d.click("preset_panel.menu.Export..."));
+    ASSERT_TRUE(run_until(
+        d, [&](const AppState&) { return zenity.calls().find("--save") != std::string::npos; }, 60s));
+    // The colon and the slash each become one "_"; the name stays readable.
+    EXPECT_NE(zenity.calls().find("--filename=Race_ Day 1_2.cvlayout"), std::string::npos) << zenity.calls();
+}
+
 }  // namespace
 }  // namespace corvanta::app

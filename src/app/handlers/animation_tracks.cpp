@@ -10,6 +10,7 @@
 #include "app/edits/animation_track_edits.h"
 #include "app/handlers/document_edit_calls.h"
 #include "app/handlers/sidebar.h"
+#include "app/steps/animation_rows.h"
 #include "app/state/editor_view_state.h"
 
 namespace corvanta::app::handlers::animation_tracks {
@@ -24,28 +25,19 @@ std::optional<std::uint64_t> selected_clip_id(const EditorViewState& editor) {
 }  // namespace
 
 std::vector<ui::timeline::AnimationTrackRow> animation_track_rows(const Document& document, const EditorViewState& editor) {
-    const auto selected = selected_clip_id(editor);
-    std::vector<ui::timeline::AnimationTrackRow> rows;
-    for (const auto& t : document.animation_tracks.tracks) {
-        ui::timeline::AnimationTrackRow row;
-        row.name = t.name;
-        row.id = t.id;
-        row.colour = {t.color.r, t.color.g, t.color.b, 1.0f};
-        row.locked = t.locked;
-        for (const auto& c : t.clips) {
-            ui::timeline::AnimationClipRow clip;
-            const auto* entry = animation_library::find(animation_library::catalogue(), c.animation_id);
-            clip.name = entry ? std::string(entry->name) : c.animation_id;
-            clip.id = c.id;
-            clip.start = c.start_time;
-            clip.end = c.start_time + c.duration;
-            clip.fade_in = c.fade_in;
-            clip.fade_out = c.fade_out;
-            clip.selected = selected == c.id;
-            row.clips.push_back(std::move(clip));
+    static const std::vector<timeline_rows::KnownAnimation> known = [] {
+        std::vector<timeline_rows::KnownAnimation> names;
+        for (const auto& entry : animation_library::catalogue()) names.push_back({std::string(entry.id), std::string(entry.name)});
+        return names;
+    }();
+    const auto& tracks = document.animation_tracks.tracks;
+    auto rows = timeline_rows::animation_rows(tracks, known, selected_clip_id(editor));
+    // The lanes also draw each clip's fades beside its bar.
+    for (std::size_t t = 0; t < rows.size(); ++t)
+        for (std::size_t c = 0; c < rows[t].clips.size(); ++c) {
+            rows[t].clips[c].fade_in = tracks[t].clips[c].fade_in;
+            rows[t].clips[c].fade_out = tracks[t].clips[c].fade_out;
         }
-        rows.push_back(std::move(row));
-    }
     return rows;
 }
 

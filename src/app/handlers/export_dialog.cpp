@@ -129,8 +129,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     refresh_overlay_canvas_at(state, state.playhead_time);
 
     // 9. The preview copy; the canvas keeps the editor's state.
-    state.export_session.preview_canvas = state.overlay_canvas;
-    state.export_session.preview_canvas->export_preview = true;
+    state.export_session.preview_canvas = state.overlay_canvas.export_preview_copy();
     state.export_session.dialog = std::move(d);
 }
 

@@ -21,6 +21,7 @@
 #include "app/state/layout_access.h"
 #include "app/state/playback_session.h"
 #include "app/state/track_queries.h"
+#include "compositor/layout/overlay_layout.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
 #include "crash/diagnostics.h"
@@ -253,7 +254,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.telemetry_offset = state.document.telemetry_offset;
     // The rider's progress is counted over the length the preview counts it over.
     job.total_distance_m = ride_length_m(state.document);
-    job.overlay_elements = elements;
+    job.overlay_elements = compositor::layout::overlay_layout::layout_for_export(state.document.overlay.layout).elements;
     job.animation_tracks = state.document.animation_tracks.tracks;
     job.animation_sources = export_animation_sources(job.animation_tracks, job.segment_theme.result.celebration);
     // The document's overlay settings (the colours as the texts a save writes) with what the canvas

@@ -184,7 +184,8 @@ std::optional<LayoutPreset> user_preset_for_export(AppState& state, const std::s
 }
 
 Task export_dialog(const LayoutPreset& preset) {
-    return tasks::dialog_task<Message>(tasks::export_layout_preset_dialog(preset.name),
+    // Only ASCII letters, digits, brackets, spaces and dashes stay: the file travels between systems.
+    return tasks::dialog_task<Message>(tasks::export_layout_preset_dialog(storage::preset_file_stem(preset.name)),
                                        [id = preset.id](std::optional<Path> path) {
                                            return Message::Preset{PresetMessage{M::ExportPathChosen{id, std::move(path)}}};
                                        });

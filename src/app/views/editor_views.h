@@ -22,8 +22,6 @@ ui::Element export_running_question(const ProjectLifecycleState& lifecycle);
 // Nothing without a pending notice.
 std::optional<ui::Element> toast(const EditorViewState& editor);
 
-// "Just now", "3 minutes ago", "Yesterday", "2 weeks ago", "Mar 05, 2025" ...
-std::string relative_date_text(std::chrono::system_clock::time_point when, std::chrono::system_clock::time_point now);
 // "m:ss", or "h:mm:ss" from an hour up; negative and NaN give 0:00.
 std::string time_text(double seconds);
 

@@ -1,37 +1,12 @@
 // The start page: logo and wordmark, the four start actions, recovery and the recent projects.
-#include <ctime>
-#include <fmt/format.h>
-
 #include "app/state/app_shell_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/views/editor_views.h"
+#include "app/views/kit/formatters.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/look.h"
 #include "app/views/look/spacing.h"
 #include "project/paths.h"
-
-namespace corvanta::app::views {
-
-std::string relative_date_text(std::chrono::system_clock::time_point when, std::chrono::system_clock::time_point now) {
-    const auto s = std::chrono::duration_cast<std::chrono::seconds>(now - when).count();
-    if (s < 60) return "Just now";
-    if (s < 120) return "1 minute ago";
-    if (s < 3600) return fmt::format("{} minutes ago", s / 60);
-    if (s < 7200) return "1 hour ago";
-    if (s < 86400) return fmt::format("{} hours ago", s / 3600);
-    if (s < 2 * 86400) return "Yesterday";
-    if (s < 7 * 86400) return fmt::format("{} days ago", s / 86400);
-    if (s < 14 * 86400) return "1 week ago";
-    if (s < 30 * 86400) return fmt::format("{} weeks ago", s / 604800);
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char buf[32];
-    const std::size_t n = std::strftime(buf, sizeof buf, "%b %d, %Y", &utc);
-    return std::string(buf, n);
-}
-
-}  // namespace corvanta::app::views
 
 namespace corvanta::app::views::welcome {
 
@@ -133,7 +108,7 @@ ui::Element recent_block(const AppState& state) {
 ui::Element recent_project_row(const preferences::RecentProject& project) {
     const auto parent = project.path.parent_path();
     const std::string folder = parent.has_filename() ? project::paths::display_text(parent.filename()) : std::string();
-    const std::string detail = folder + " \u2022 " + relative_date_text(project.last_opened, std::chrono::system_clock::now());
+    const std::string detail = folder + " \u2022 " + format_relative_date(project.last_opened);
     auto texts = ui::column({look::label(project.name, 12, look::kBright), look::label(detail, 10, look::kMuted)});
     texts.spacing(2);
     auto row = ui::row({look::icon(Icon::Folder, 20, look::kMuted), hgap(8), texts, ui::horizontal_space()});

@@ -52,11 +52,32 @@ bool takes_casing(const Rgba& colour, float opacity) {
 
 float readable_size(float size, const Font& font) { return current ? at_least(size, font, current->least_cap_height) : size; }
 
+float readable_cap_height(float size, const Font& font) { return readable_size(size, font) * text::cap_height_em(font); }
+
 float readable_width(const TextRun& run) {
     TextRun r = run;
     r.size = readable_size(run.size, run.font);
     const auto layout = text::layout_text(r);
     return layout ? layout->width : 0.0f;
+}
+
+RectF grown_within(const DrawTarget& frame, const RectF& rect, float grow) {
+    if (!(grow > 1.0f) || !std::isfinite(grow)) return rect;
+    const SizeF room = frame.size();
+    // Each side keeps its share of the room the rect leaves beside it in the frame: a rect in a
+    // corner stays in that corner, a centred one grows about its centre.
+    const auto place = [grow](float at, float extent, float limit) {
+        const float grown = extent * grow, centred = at + 0.5f * (extent - grown);
+        const float free = limit - extent;
+        if (!std::isfinite(limit) || !(limit > 0.0f) || !(free > 0.0f) || grown > limit) return centred;
+        return at / free * (limit - grown);
+    };
+    return {place(rect.x, rect.w, room.w), place(rect.y, rect.h, room.h), rect.w * grow, rect.h * grow};
+}
+
+RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font) {
+    if (!(least_size > 0.0f) || !std::isfinite(least_size)) return rect;
+    return grown_within(frame, rect, readable_size(least_size, font) / least_size);
 }
 
 TextRun LegibleFrame::readable(const TextRun& run) const {

@@ -62,8 +62,20 @@ private:
 // (draw_legibly): widgets that place characters or rows themselves lay them out at this size.
 // The size itself outside draw_legibly.
 [[nodiscard]] float readable_size(float size, const Font& font);
+// The height of a capital the font draws at the readable size of `size`.
+[[nodiscard]] float readable_cap_height(float size, const Font& font);
 // The shaped width of the run drawn at its readable size.
 [[nodiscard]] float readable_width(const TextRun& run);
+
+// The rectangle a widget lays itself out in when its smallest text, `least_size` px tall as laid
+// out in `rect`, would be drawn larger to stay legible: `rect` grown by as much (grown_within), so
+// that every text keeps its room among the others and none is raised. `rect` itself when nothing
+// would be raised.
+[[nodiscard]] RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font);
+// `rect` grown by `grow` (none below 1), keeping its place in the frame: the room left on either
+// side of it keeps its share, so a rect inside the frame stays inside, one in a corner stays there
+// and a centred one grows about its centre.
+[[nodiscard]] RectF grown_within(const DrawTarget& frame, const RectF& rect, float grow);
 
 // Whether the target is the casing pass of draw_legibly: a routine that counts or caches its
 // calls has nothing of its own to do there.

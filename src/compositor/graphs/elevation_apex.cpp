@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "compositor/graphs/elevation_windowing.h"
+#include "compositor/layout/route_mapping.h"
 
 namespace corvanta::compositor::drawing::elevation::apex {
 
@@ -20,11 +20,6 @@ double window_metres(style::ElevationViewRange range) {
         case style::ElevationViewRange::Window10km: return 10000.0;
         default: return 2000.0;
     }
-}
-
-std::string distance_label(double d) {
-    if (std::fabs(d - std::round(d)) <= 0.005) return fmt::format("{:.0f}", std::round(d));
-    return fmt::format("{:.1f}", d);
 }
 
 bool is_gap(const telemetry::ElevationSparkline& line, std::size_t i) {
@@ -102,14 +97,7 @@ ApexElevationFrame instrument_input(const std::optional<telemetry::ElevationSpar
     }
     f.elevation_unit = imperial ? "FT" : "M";
     f.distance_unit = imperial ? "MI" : "KM";
-    for (std::size_t i = 0; i < label_count; ++i) {
-        if (L <= 0.0) {
-            f.axis_labels.emplace_back("--");
-            continue;
-        }
-        const double d = (L * static_cast<double>(i) * 0.25 + S) / (imperial ? kMetresPerMile : 1000.0);
-        f.axis_labels.push_back(distance_label(d));
-    }
+    f.axis_labels = scale_labels(L, S, imperial ? kMetresPerMile : 1000.0, 0, static_cast<int>(label_count) - 1);
     if (std::isfinite(playhead) && !in_gap && f.points.size() > 1) f.position = h;
     f.progress = h;
     f.marker_height = std::isfinite(y_play) ? std::clamp(y_play, 0.0f, 1.0f) : 0.0f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/layout/route_mapping.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::drawing::elevation::windowing {
@@ -107,15 +108,12 @@ std::optional<WindowedSparkline> window_profile_at(const telemetry::ElevationSpa
 telemetry::ElevationSparkline downsample_profile(const telemetry::ElevationSparkline& line) {
     const std::size_t n = line.points.size();
     if (n < 8) return line;
-    const std::size_t r = n < 20 ? 1 : std::min<std::size_t>(n / 20, 6);
+    std::vector<voxel_luxe::ProfilePoint> profile;
+    profile.reserve(n);
+    for (const auto& p : line.points) profile.push_back({p.x, p.y});
+    const auto averaged = voxel_luxe::moving_average(profile, voxel_luxe::smoothing_half_window(n));
     telemetry::ElevationSparkline smooth = line;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t a = i >= r ? i - r : 0;
-        const std::size_t b = std::min(n - 1, i + r);
-        float sum = 0.0f;
-        for (std::size_t k = a; k <= b; ++k) sum += line.points[k].y;
-        smooth.points[i].y = sum / static_cast<float>(b - a + 1);
-    }
+    for (std::size_t i = 0; i < n; ++i) smooth.points[i].y = averaged[i].y;
     const std::size_t m = std::min<std::size_t>(n, 56);
     telemetry::ElevationSparkline out;
     out.min_value = line.min_value;

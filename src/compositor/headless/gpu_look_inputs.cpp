@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/canvas/canvas_records.h"
 #include "compositor/headless/effect_inputs.h"
 
 namespace corvanta::compositor::headless {
@@ -50,8 +51,18 @@ gpu_effects::GaugeFrame angular_side_gauge_frame(const OverlayElement& e, float 
     f.variant = static_cast<std::uint8_t>(config.variant);
     f.opacity = opacity;
     const double to_unit = imperial ? 2.2369362920544 : 3.6;
+    std::optional<float> power_fraction;
     if (power) {
-        f.maximum = static_cast<float>(source.max_power_display);
+        // The element's own Gauge Max leads, as on every other power look.
+        overlay::PowerSideGaugeInput in;
+        in.element = &e;
+        in.opacity = opacity;
+        in.gauge_max = source.max_power_display;
+        in.instant_power = sample ? sample->power_w : std::nullopt;
+        in.displayed_power = in.instant_power;
+        const auto gauge = overlay::headless_power_side_gauge_config(in);
+        f.maximum = gauge.gauge_max;
+        power_fraction = gauge.value;
         if (sample && sample->power_w) {
             f.value = static_cast<float>(*sample->power_w);
             f.power_w = *f.value;
@@ -64,7 +75,10 @@ gpu_effects::GaugeFrame angular_side_gauge_frame(const OverlayElement& e, float 
         }
     }
     f.valid = f.value.has_value();
-    if (f.value && f.maximum > 0.0f) f.ratio = std::clamp(*f.value / f.maximum, 0.0f, 1.0f);
+    if (power_fraction)
+        f.ratio = *power_fraction;
+    else if (f.value && f.maximum > 0.0f)
+        f.ratio = std::clamp(*f.value / f.maximum, 0.0f, 1.0f);
     if (sample) {
         f.sample_time = source.telemetry_time;
         f.distance_m = sample->distance_m;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <memory>
 
+#include "compositor/canvas/render_pass.h"
 #include "compositor/layout/element_speedometer_style.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/palettes/palette_table.h"
@@ -401,7 +402,7 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
             if (d < 500.0) return m;
             const auto f = estimate_finish(d, *in.total_distance_m, in.pace->average_speed_mps);
             if (!f) return m;
-            m.value = format_elapsed_seconds(saturating_cast<std::uint64_t>(std::round(f->first)));
+            m.value = overlay::format_whole_seconds(f->first);
             if (in.target_finish_seconds) m.value += " (goal " + format_elapsed_seconds(*in.target_finish_seconds) + ")";
             return m;
         }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/segment_overlay/components/progress.h"
 #include "compositor/segment_overlay/easing.h"
 #include "compositor/segment_overlay/theme_presets.h"
@@ -52,13 +53,16 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
                          float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style) {
     if (!state.enabled) return;
     const auto& theme = segment_draw_theme(state, theme_choice);
+    // A banner too small for its smallest text, about a ninth of its height, to stay legible grows
+    // where it stands.
+    const RectF banner = legible_layout(frame, rect, 0.115f * rect.h, style.text_font.value_or(drawing::Font{}));
     for (const auto& entry : state.active) {
         const auto anim = banner_animation(entry, state.theme.banner, t);
         if (!anim) continue;
         const float m = anim->progress;
         const float alpha = anim->alpha * opacity;
         if (!(alpha > 0.0f) || !(m > 0.0f)) continue;
-        draw_segment_banner_theme(frame, entry, theme.banner, theme.colors, rect, m, alpha, metric, theme.theme_type,
+        draw_segment_banner_theme(frame, entry, theme.banner, theme.colors, banner, m, alpha, metric, theme.theme_type,
                                   style.accent, style.gradient_accent, style.text_font);
     }
 }
@@ -69,6 +73,9 @@ void draw_segment_progress(DrawTarget& frame, const so::state::SegmentOverlaySta
     if (!state.enabled) return;
     const auto& theme = segment_draw_theme(state, theme_choice);
     if (theme.theme_type == so::ThemeType::RetroPixel) return;
+    // A card too small for its texts, about a tenth of its height, to stay legible grows where it
+    // stands instead of running name, distance and time together.
+    const RectF card = legible_layout(frame, rect, 0.11f * rect.h, style.text_font.value_or(drawing::Font{}));
     for (const auto& entry : state.active) {
         if (entry.completed()) continue;
         const auto [fade, p] = state.progress(entry, t, current_distance);
@@ -86,9 +93,9 @@ void draw_segment_progress(DrawTarget& frame, const so::state::SegmentOverlaySta
         v.ghost = state.ghost_progress(entry, t);
         if (theme.progress.style == so::ProgressStyle::DualBar) {
             if (v.ghost && entry.pr_time_seconds) v.ghost_time = *entry.pr_time_seconds * *v.ghost;
-            so::components::progress::draw_dual_bar_progress(frame, entry, theme.progress, rect, v, style.accent);
+            so::components::progress::draw_dual_bar_progress(frame, entry, theme.progress, card, v, style.accent);
         } else {
-            so::components::progress::draw_progress(frame, entry, theme.progress, theme.colors, rect, v, theme.theme_type,
+            so::components::progress::draw_progress(frame, entry, theme.progress, theme.colors, card, v, theme.theme_type,
                                                     style.accent, style.gradient_accent, style.text_font);
         }
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/look_support.h"
@@ -48,9 +49,16 @@ void readout(const Ctx& c, std::string_view value, std::string_view unit, Rgba c
 
 Rgba accent_at(const ElementStyleContext& s, float k) { return with_alpha(s.accent_color, s.accent_color.a * k); }
 
-void draw_status(const Ctx& c, std::string_view status, std::optional<float> average) {
+void draw_status(const Ctx& given, std::string_view status, std::optional<float> average) {
+    const auto& look = given.look;
+    // The card's status line under its title: a card too small for its smallest line to stay
+    // legible grows where it stands instead of running the lines together.
+    const RectF grown =
+        look.style == MetricStyle::Modern
+            ? legible_layout(given.frame, given.r, (average ? 0.1f : 0.12f) * given.r.h, default_font())
+            : given.r;
+    const Ctx c{given.frame, grown, given.op, look, given.style};
     const RectF& r = c.r;
-    const auto& look = c.look;
     if (look.style == MetricStyle::Modern) {
         card(c);
         const Font plain = default_font();

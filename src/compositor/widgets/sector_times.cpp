@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/widgets/look_support.h"
@@ -69,19 +70,23 @@ bool sector_hold_mode(const std::optional<SectorLists>& lists, float hold_second
 void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional<SectorLists>& lists, float opacity,
                        const ElementStyleContext& style, const SectorTimesOptions& o) {
     if (!visible_opacity(opacity)) return;
-    const auto [X, Y, Wd, Ht] = rect;
+    const Font font = plain_font(style);
+    // The columns hold their texts at the sizes laid out for them: a table too small for its
+    // texts to stay legible grows instead of letting them run into each other.
+    const std::size_t rows = sector_row_count(lists);
+    const auto [X, Y, Wd, Ht] =
+        legible_layout(frame, rect, std::fmin(0.075f, 0.34f * 0.64f / static_cast<float>(rows)) * rect.h, font);
     const float I = X + 0.08f * Wd;
     const float w = Wd - 2 * 0.08f * Wd;
     const float prev_edge = I + (o.show_delta ? 0.5f : 0.58f) * w;
     const float cur_edge = I + (o.show_delta ? 0.78f : 1.0f) * w;
     const float delta_edge = I + w;
-    const Font font = plain_font(style);
     const auto white = [&](float a) { return Rgba{1, 1, 1, a * opacity}; };
     const auto text = [&](std::string_view s, float x, float y, float size, Rgba c, HAlign h) {
         draw_text(frame, s, x, y, c, size, font, h, VAlign::Center);
     };
 
-    draw_table_panel(frame, rect, 0.075f * Ht, opacity, o.show_panel, o.outline);
+    draw_table_panel(frame, RectF{X, Y, Wd, Ht}, 0.075f * Ht, opacity, o.show_panel, o.outline);
     const float header_y = Y + 0.14f * Ht;
     const float header_size = 0.075f * Ht;
     text("SECTORS", I, header_y, header_size, white(0.58f), HAlign::Left);
@@ -90,7 +95,7 @@ void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional
     if (o.show_delta) text(o.reference_last ? "LAST" : "BEST", delta_edge, header_y, header_size, white(0.58f), HAlign::Right);
 
     const bool hold = sector_hold_mode(lists, std::fmin(o.hold_seconds, 10.0f));
-    const std::size_t n = sector_row_count(lists);
+    const std::size_t n = rows;
     const float h = 0.64f * Ht / static_cast<float>(n);
     static const Times kNone;
     const Times& current = lists ? lists->current : kNone;

@@ -143,6 +143,44 @@ void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op
     }
 }
 
+// How much a card too small for its rows at the sizes they are drawn at grows: enough for the
+// title and seven rows one above another, and for each row's zone, name, a short bar, time and
+// share side by side. 1 when the look's proportions hold them.
+float rows_growth(const RectF& r, const ZoneReading& s, const Font& font) {
+    float grow = 1.0f;
+    // Twice: a card grown far enough draws its texts larger again.
+    for (int pass = 0; pass < 2; ++pass) {
+        const float h = r.h * grow;
+        const float title = readable_size(0.05f * h, font), row = readable_size(0.055f * h, font);
+        if (!(row > 0.055f * h) && !(title > 0.05f * h) && !(readable_size(0.038f * h, font) > 0.038f * h)) break;
+        // Pads of 0.03 h above and below and gaps of 0.012 h between the lines.
+        const float tall = (title + 7.0f * row) / (1.0f - 0.06f - 0.084f);
+        float name_w = 0.0f, time_w = 0.0f, share_w = 0.0f;
+        for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
+            name_w = std::fmax(name_w, drawn_width(std::string(POWER_ZONES[i].name), 0.038f * h, font));
+            time_w = std::fmax(time_w, drawn_width(format_duration_hms(s.zone_seconds[i]), 0.052f * h, font));
+            share_w = std::fmax(share_w, drawn_width(zone_share_text(s.zone_seconds[i], s.total_seconds), 0.042f * h, font));
+        }
+        // Margins of 0.04 w, five gaps of 0.015 w (two before the time) and a bar of 0.08 w.
+        const float texts = drawn_width("Z7", 0.055f * h, font) + name_w + time_w + share_w;
+        const float heading = drawn_width("TIME IN ZONES", 0.038f * h, font) + drawn_width(format_duration_hms(s), 0.05f * h, font);
+        const float wide = std::fmax(texts / (1.0f - 0.08f - 0.075f - 0.08f), heading / (1.0f - 0.08f - 0.015f));
+        grow = std::fmax(grow, std::fmax(tall / r.h, wide / r.w));
+    }
+    return grow;
+}
+
+// How much the segmented card too small for its zone labels at the size they are drawn at grows:
+// enough for the labels' capitals to stand apart row from row and for each label to stay left of
+// its bar. 1 when the look's proportions hold them.
+float cyberpunk_growth(const RectF& r, const Font& font) {
+    const float size = 0.85f * 0.072f * r.h;
+    if (!(readable_size(size, font) > size)) return 1.0f;
+    const float tall = (readable_cap_height(size, font) + 1.0f) / 0.1f;
+    const float wide = (drawn_width("Z7", size, font) + 1.5f) / (0.11f - 0.03f);
+    return std::fmax(1.0f, std::fmax(tall / r.h, wide / r.w));
+}
+
 }  // namespace
 
 float zone_bar_fraction(const ZoneReading& s, std::size_t i) {
@@ -341,16 +379,20 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
     if (!(ftp > 0.0f))
         return draw_time_in_zones_placeholder(frame, rect, opacity, "Set FTP in Inspector", look.message_colour, ctx);
     if (!sample) return draw_time_in_zones_placeholder(frame, rect, opacity, "--", look.message_colour, ctx);
+    // A card too small for its texts to stay legible and apart grows where it stands.
+    const RectF r = look.style == MetricStyle::Cyberpunk
+                        ? grown_within(frame, rect, cyberpunk_growth(rect, cyberpunk_font(ctx)))
+                        : grown_within(frame, rect, rows_growth(rect, *sample, plain_font(ctx)));
     switch (look.style) {
         case MetricStyle::GradientRing:
-            return draw_time_in_zones_gradient_ring(frame, rect, *sample, opacity, look.dark_background, ctx);
-        case MetricStyle::SegmentedLed: return draw_time_in_zones_segmented_led(frame, rect, *sample, opacity, ctx);
+            return draw_time_in_zones_gradient_ring(frame, r, *sample, opacity, look.dark_background, ctx);
+        case MetricStyle::SegmentedLed: return draw_time_in_zones_segmented_led(frame, r, *sample, opacity, ctx);
         case MetricStyle::Cyberpunk:
-            return draw_time_in_zones_cyberpunk(frame, rect, *sample, opacity, look.dark_background, ctx);
+            return draw_time_in_zones_cyberpunk(frame, r, *sample, opacity, look.dark_background, ctx);
         case MetricStyle::Modern:
         case MetricStyle::Apex:
-        case MetricStyle::Anime: return draw_time_in_zones_modern(frame, rect, *sample, opacity, look.dark_background, ctx);
-        default: return draw_time_in_zones_modern(frame, rect, *sample, opacity, false, ctx);
+        case MetricStyle::Anime: return draw_time_in_zones_modern(frame, r, *sample, opacity, look.dark_background, ctx);
+        default: return draw_time_in_zones_modern(frame, r, *sample, opacity, false, ctx);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
@@ -83,11 +84,15 @@ Rgba wbal_zone_colour(float f) {
     return {0.2f, 0.8f, 0.4f, 1.0f};
 }
 
-void draw_wbal_gauge(DrawTarget& frame, const RectF& rect, const std::optional<WbalReading>& sample, float opacity,
+void draw_wbal_gauge(DrawTarget& frame, const RectF& area, const std::optional<WbalReading>& sample, float opacity,
                      const WbalLook& look) {
     if (!visible_opacity(opacity)) return;
     const ElementStyleContext fallback = ElementStyleContext::default_context();
     const ElementStyleContext& ctx = look.context ? *look.context : fallback;
+    // Without a reading the gauge says why under its title; a gauge too small for that message, an
+    // eighth of its height, to stay legible grows where it stands instead of running the two
+    // together.
+    const RectF rect = sample ? area : legible_layout(frame, area, 0.12f * std::fmin(area.w, area.h), default_font());
     switch (look.style) {
         case MetricStyle::Modern:
         case MetricStyle::Apex:

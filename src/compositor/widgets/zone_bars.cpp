@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/text_runs.h"
@@ -52,8 +53,23 @@ float unit_text_x(const RectF& r, float pad, float value_centre_x, std::string_v
     return want;
 }
 
-void draw_zone_bars(DrawTarget& frame, const RectF& r, const ZoneReadout& z, float op, const ElementStyleContext& context) {
+void draw_zone_bars(DrawTarget& frame, const RectF& rect, const ZoneReadout& z, float op, const ElementStyleContext& context) {
     const auto st = style_for(context, z.kind);
+    const std::string percent = fmt::format("{}% {}", round_half_away_i32(z.percent), z.reference);
+    const std::string zone = fmt::format("Z{} {}", z.zone, z.zone_name);
+    // A readout too narrow for the zone and its percentage side by side, once they are drawn larger
+    // to stay legible, grows where it stands.
+    float grow = 1.0f;
+    for (int pass = 0; pass < 2; ++pass) {  // twice: a readout grown far enough draws them larger
+        const float w = rect.w * grow, h = rect.h * grow;
+        const float zone_size = std::max(0.115f * h, 10.0f);
+        if (!(readable_size(zone_size, st.label_font) > zone_size)) break;
+        const float wide = readable_width(make_run(percent, {0, 0}, {}, std::max(0.13f * h, 10.0f), st.unit_font, HAlign::Right)) +
+                           readable_width(make_run(zone, {0, 0}, {}, zone_size, st.label_font, HAlign::Left)) +
+                           0.5f * std::max(0.15f * h, 10.0f) + 2.0f * std::max(0.055f * w, 6.0f);
+        grow = std::fmax(grow, wide / rect.w);
+    }
+    const RectF r = grown_within(frame, rect, grow);
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     const float pad = pad_of(r);
     const float S = x + pad, U = x + w - pad;
@@ -83,9 +99,9 @@ void draw_zone_bars(DrawTarget& frame, const RectF& r, const ZoneReadout& z, flo
     }
     // The percentage shares the zone line's row, right-aligned against the zone at the left: a row
     // higher it touched the value and its unit above.
-    draw(make_run(fmt::format("{}% {}", round_half_away_i32(z.percent), z.reference), {U, y + 0.64f * h},
+    draw(make_run(percent, {U, y + 0.64f * h},
                   times_alpha(st.unit_color, 0.92f * op), std::max(0.13f * h, 10.0f), st.unit_font, HAlign::Right));
-    draw(make_run(fmt::format("Z{} {}", z.zone, z.zone_name), {S, y + 0.64f * h}, times_alpha(z.zone_colour, op),
+    draw(make_run(zone, {S, y + 0.64f * h}, times_alpha(z.zone_colour, op),
                   std::max(0.115f * h, 10.0f), st.label_font, HAlign::Left));
 
     const std::size_t n = z.zone_colours.size();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
@@ -88,36 +89,88 @@ struct CardColours {
     Rgba title, unit, zone_name, value, percent, threshold;
 };
 
+// Where a card's texts stand, as shares of its width (the columns' edges) and height (each line's
+// middle and size): four labels on the left, the figure and its percentage on the right, the
+// threshold label on the zone name's line, the zone bar under them.
+struct CardLines {
+    float left, right;
+    float title_y, title, unit_y, unit, zone_y, zone, name_y, name;
+    float value_y, value, percent_y, percent, bar_y;
+};
+constexpr CardLines kCardLines{0.07f, 0.93f, 0.18f, 0.105f, 0.32f, 0.09f, 0.5f, 0.09f, 0.62f, 0.078f,
+                               0.25f, 0.325f, 0.5f, 0.14f, 0.78f};
+constexpr CardLines kLedLines{0.05f, 0.95f, 0.16f, 0.1f, 0.3f, 0.085f, 0.48f, 0.085f, 0.6f, 0.075f,
+                              0.22f, 0.3f, 0.48f, 0.13f, 0.76f};
+
+float drawn_width(std::string_view content, float size, const Font& font) {
+    return readable_width(make_run(std::string(content), {0, 0}, {1, 1, 1, 1}, size, font, HAlign::Left));
+}
+
+// How much a card too small for its labels at the sizes they are drawn at grows: enough for the
+// labels' capitals to stand a pixel apart one above another and over the bar, and each label
+// beside the figure of its line. 1 when the look's proportions hold them.
+float card_growth(const RectF& r, const ZoneCard& card, const Font& font, const CardLines& l) {
+    float grow = 1.0f;
+    // Twice: a card grown far enough draws its texts larger again.
+    for (int pass = 0; pass < 2; ++pass) {
+        const float h = r.h * grow;
+        const auto cap = [&](float share) { return readable_cap_height(share * h, font); };
+        if (!(readable_size(l.name * h, font) > l.name * h) && !(readable_size(l.title * h, font) > l.title * h)) break;
+        const struct {
+            float y, cap;
+        } rows[] = {{l.title_y, cap(l.title)}, {l.unit_y, cap(l.unit)}, {l.zone_y, cap(l.zone)}, {l.name_y, cap(l.name)}};
+        constexpr float kGap = 1.0f;
+        float tall = (0.5f * rows[0].cap + kGap) / rows[0].y;
+        for (std::size_t i = 1; i < std::size(rows); ++i)
+            tall = std::fmax(tall, (0.5f * (rows[i - 1].cap + rows[i].cap) + kGap) / (rows[i].y - rows[i - 1].y));
+        // The name's letters may reach below its capitals, by a quarter of them.
+        tall = std::fmax(tall, (0.75f * rows[3].cap + kGap) / (l.bar_y - l.name_y));
+        const Font figures = default_font();
+        const float value = drawn_width(card.value, l.value * h, figures), gap = 0.04f * r.w * grow;
+        const float wide = std::max({drawn_width(card.title, l.title * h, font) + value,
+                                     drawn_width(card.unit, l.unit * h, font) + value,
+                                     drawn_width(fmt::format("Zone {}", card.zone), l.zone * h, font) +
+                                         drawn_width(card.percent, l.percent * h, figures),
+                                     drawn_width(card.zone_name, l.name * h, font) + drawn_width(card.threshold, l.name * h, font)}) +
+                           gap;
+        grow = std::fmax(grow, std::fmax(tall / r.h, wide / ((l.right - l.left) * r.w)));
+    }
+    return grow;
+}
+
 // The label column, both figures and the threshold label, placed alike in the modern and gradient looks.
 void card_texts(DrawTarget& frame, const RectF& r, const ZoneCard& card, const CardColours& c, float op,
                 const ElementStyleContext& ctx, bool bold, bool icons, float value_shadow) {
-    const float x = r.x, y = r.y, w = r.w, h = r.h, lx = x + 0.07f * w, rx = x + 0.93f * w;
+    const CardLines& l = kCardLines;
+    const float x = r.x, y = r.y, w = r.w, h = r.h, lx = x + l.left * w, rx = x + l.right * w;
     const Font font = label_font(ctx, bold);
     if (icons)
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(card.title), lx + 0.065625f * h, y + 0.18f * h, 0.13125f * h,
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(card.title), lx + 0.065625f * h, y + l.title_y * h, 0.13125f * h,
                              c.title, op, bold);
     else
-        label(frame, std::string(card.title), lx, y + 0.18f * h, c.title, 0.105f * h, font, HAlign::Left, op, bold);
-    label(frame, std::string(card.unit), lx, y + 0.32f * h, c.unit, 0.09f * h, font, HAlign::Left, op, bold);
+        label(frame, std::string(card.title), lx, y + l.title_y * h, c.title, l.title * h, font, HAlign::Left, op, bold);
+    label(frame, std::string(card.unit), lx, y + l.unit_y * h, c.unit, l.unit * h, font, HAlign::Left, op, bold);
     const Rgba zone_colour = card.colours[card.zone - 1];
-    label(frame, fmt::format("Zone {}", card.zone), lx, y + 0.5f * h, scaled_alpha(zone_colour, op), 0.09f * h, font,
+    label(frame, fmt::format("Zone {}", card.zone), lx, y + l.zone_y * h, scaled_alpha(zone_colour, op), l.zone * h, font,
           HAlign::Left, op, bold);
-    label(frame, card.zone_name, lx, y + 0.62f * h, c.zone_name, 0.078f * h, font, HAlign::Left, op, bold);
+    label(frame, card.zone_name, lx, y + l.name_y * h, c.zone_name, l.name * h, font, HAlign::Left, op, bold);
     if (value_shadow > 0.0f)
-        frame.fill_text(make_run(card.value, {rx + value_shadow, y + 0.25f * h + value_shadow}, {0, 0, 0, 0.3f * op}, 0.325f * h,
+        frame.fill_text(make_run(card.value, {rx + value_shadow, y + l.value_y * h + value_shadow}, {0, 0, 0, 0.3f * op}, l.value * h,
                                  default_font(), HAlign::Right));
-    frame.fill_text(make_run(card.value, {rx, y + 0.25f * h}, c.value, 0.325f * h, default_font(), HAlign::Right));
-    frame.fill_text(make_run(card.percent, {rx, y + 0.5f * h}, c.percent, 0.14f * h, default_font(), HAlign::Right));
+    frame.fill_text(make_run(card.value, {rx, y + l.value_y * h}, c.value, l.value * h, default_font(), HAlign::Right));
+    frame.fill_text(make_run(card.percent, {rx, y + l.percent_y * h}, c.percent, l.percent * h, default_font(), HAlign::Right));
     if (icons)
-        svg_icons::fill_icon(frame, card.threshold_icon, rx - 0.04875f * h, y + 0.62f * h, 0.0975f * h, c.threshold, op, bold);
+        svg_icons::fill_icon(frame, card.threshold_icon, rx - 0.04875f * h, y + l.name_y * h, 0.0975f * h, c.threshold, op, bold);
     else
-        label(frame, std::string(card.threshold), rx, y + 0.62f * h, c.threshold, 0.078f * h, font, HAlign::Right, op, bold);
+        label(frame, std::string(card.threshold), rx, y + l.name_y * h, c.threshold, l.name * h, font, HAlign::Right, op, bold);
 }
 
 }  // namespace
 
-void draw_zone_card_modern(DrawTarget& frame, const RectF& r, const ZoneCard& card, float op, const ElementStyleContext& ctx,
+void draw_zone_card_modern(DrawTarget& frame, const RectF& rect, const ZoneCard& card, float op, const ElementStyleContext& ctx,
                            bool dark_background, bool bold, bool icons) {
+    // A card too small for its labels to stay legible and apart grows where it stands.
+    const RectF r = grown_within(frame, rect, card_growth(rect, card, label_font(ctx, bold), kCardLines));
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     if (dark_background) {
         const Path panel = rounded_rect_path(x, y, w, h, std::fmin(0.5f * h, std::fmin(0.5f * w, 0.12f * h)));
@@ -129,7 +182,7 @@ void draw_zone_card_modern(DrawTarget& frame, const RectF& r, const ZoneCard& ca
                bold, icons, 0.0f);
 
     const auto n = static_cast<float>(card.colours.size());
-    const float lx = x + 0.07f * w, gap = 0.01f * h, by = y + 0.78f * h, bh = 0.045f * h;
+    const float lx = x + 0.07f * w, gap = 0.01f * h, by = y + kCardLines.bar_y * h, bh = 0.045f * h;
     const float sw = (0.86f * w - (n - 1.0f) * gap) / n, radius = std::fmin(0.0225f * h, 0.5f * sw);
     for (std::size_t i = 0; i < card.colours.size(); ++i) {
         const Rgba zi = card.colours[i];
@@ -145,9 +198,10 @@ void draw_zone_card_modern(DrawTarget& frame, const RectF& r, const ZoneCard& ca
     }
 }
 
-void draw_zone_card_gradient_ring(DrawTarget& frame, const RectF& r, const ZoneCard& card, float op,
+void draw_zone_card_gradient_ring(DrawTarget& frame, const RectF& rect, const ZoneCard& card, float op,
                                   const ElementStyleContext& ctx, bool dark_background, Rgba accent_source, bool bold,
                                   bool icons) {
+    const RectF r = grown_within(frame, rect, card_growth(rect, card, label_font(ctx, bold), kCardLines));
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     const AccentPalette p = AccentPalette::from_accent(accent_source);
     const float bw = 0.012f * h;
@@ -165,7 +219,7 @@ void draw_zone_card_gradient_ring(DrawTarget& frame, const RectF& r, const ZoneC
         op, ctx, bold, icons, bw);
 
     const auto n = static_cast<float>(card.colours.size());
-    const float D = 0.86f * w, bx = x + 0.07f * w, by = y + 0.78f * h, C = 0.05f * h;
+    const float D = 0.86f * w, bx = x + 0.07f * w, by = y + kCardLines.bar_y * h, C = 0.05f * h;
     frame.fill(rounded_rect_path(bx, by, D, C, std::fmin(D / 2.0f, C / 2.0f)), scaled_alpha(p.track, op));
     const float sw = (D - (n - 1.0f) * bw) / n, radius = std::fmin(sw / 2.0f, C / 2.0f);
     for (std::size_t i = 0; i < card.colours.size(); ++i) {
@@ -183,8 +237,9 @@ void draw_zone_card_gradient_ring(DrawTarget& frame, const RectF& r, const ZoneC
     }
 }
 
-void draw_zone_card_led(DrawTarget& frame, const RectF& r, const ZoneCard& card, float op, const ElementStyleContext& ctx,
+void draw_zone_card_led(DrawTarget& frame, const RectF& rect, const ZoneCard& card, float op, const ElementStyleContext& ctx,
                         bool bold, bool icons) {
+    const RectF r = grown_within(frame, rect, card_growth(rect, card, label_font(ctx, bold), kLedLines));
     constexpr Rgba kPanel{0.08f, 0.08f, 0.10f, 1}, kOutline{0.30f, 0.30f, 0.32f, 1}, kLabel{0.60f, 0.65f, 0.60f, 1},
         kUnit{1.0f, 0.78f, 0.30f, 1}, kValue{0.90f, 0.95f, 0.90f, 1}, kUnlit{0.20f, 0.20f, 0.22f, 1};
     const float x = r.x, y = r.y, w = r.w, h = r.h;
@@ -194,24 +249,25 @@ void draw_zone_card_led(DrawTarget& frame, const RectF& r, const ZoneCard& card,
     const Font font = label_font(ctx, bold);
     const Rgba lc = with_alpha(kLabel, 0.8f * op);
     const Rgba zone_colour = scaled_alpha(card.colours[card.zone - 1], op);
-    const float lx = x + 0.05f * w, rx = x + 0.95f * w;
+    const CardLines& l = kLedLines;
+    const float lx = x + l.left * w, rx = x + l.right * w;
     if (icons)
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(card.title), lx + 0.0625f * h, y + 0.16f * h, 0.125f * h, lc, op,
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(card.title), lx + 0.0625f * h, y + l.title_y * h, 0.125f * h, lc, op,
                              bold);
     else
-        label(frame, std::string(card.title), lx, y + 0.16f * h, lc, 0.1f * h, font, HAlign::Left, op, bold);
-    label(frame, std::string(card.unit), lx, y + 0.3f * h, with_alpha(kUnit, op), 0.085f * h, font, HAlign::Left, op, bold);
-    label(frame, fmt::format("Zone {}", card.zone), lx, y + 0.48f * h, zone_colour, 0.085f * h, font, HAlign::Left, op, bold);
-    label(frame, card.zone_name, lx, y + 0.6f * h, lc, 0.075f * h, font, HAlign::Left, op, bold);
-    frame.fill_text(make_run(card.value, {rx, y + 0.22f * h}, with_alpha(kValue, op), 0.3f * h, default_font(), HAlign::Right));
-    frame.fill_text(make_run(card.percent, {rx, y + 0.48f * h}, zone_colour, 0.13f * h, default_font(), HAlign::Right));
+        label(frame, std::string(card.title), lx, y + l.title_y * h, lc, l.title * h, font, HAlign::Left, op, bold);
+    label(frame, std::string(card.unit), lx, y + l.unit_y * h, with_alpha(kUnit, op), l.unit * h, font, HAlign::Left, op, bold);
+    label(frame, fmt::format("Zone {}", card.zone), lx, y + l.zone_y * h, zone_colour, l.zone * h, font, HAlign::Left, op, bold);
+    label(frame, card.zone_name, lx, y + l.name_y * h, lc, l.name * h, font, HAlign::Left, op, bold);
+    frame.fill_text(make_run(card.value, {rx, y + l.value_y * h}, with_alpha(kValue, op), l.value * h, default_font(), HAlign::Right));
+    frame.fill_text(make_run(card.percent, {rx, y + l.percent_y * h}, zone_colour, l.percent * h, default_font(), HAlign::Right));
     if (icons)
-        svg_icons::fill_icon(frame, card.threshold_icon, rx - 0.046875f * h, y + 0.6f * h, 0.09375f * h, lc, op, bold);
+        svg_icons::fill_icon(frame, card.threshold_icon, rx - 0.046875f * h, y + l.name_y * h, 0.09375f * h, lc, op, bold);
     else
-        label(frame, std::string(card.threshold), rx, y + 0.6f * h, lc, 0.075f * h, font, HAlign::Right, op, bold);
+        label(frame, std::string(card.threshold), rx, y + l.name_y * h, lc, l.name * h, font, HAlign::Right, op, bold);
 
     const auto n = static_cast<float>(card.colours.size());
-    const float gap = 0.015f * w, lw = (0.9f * w - (n - 1.0f) * gap) / n, ly = y + 0.76f * h, lh = 0.12f * h;
+    const float gap = 0.015f * w, lw = (0.9f * w - (n - 1.0f) * gap) / n, ly = y + l.bar_y * h, lh = 0.12f * h;
     const float lamp_r = std::fmin(0.06f * h, std::fmin(4.0f, lw / 2.0f));
     for (std::size_t i = 0; i < card.colours.size(); ++i) {
         const Rgba zi = card.colours[i];

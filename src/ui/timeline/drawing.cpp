@@ -9,13 +9,11 @@
 #include "compositor/drawing/timeline_shapes.h"
 #include "core/log.h"
 #include "core/numeric.h"
-#include "text_format/time_text.h"
 #include "ui/timeline/paint.h"
 
 namespace corvanta::ui::timeline {
 
 using compositor::drawing::Path;
-using compositor::drawing::PathBuilder;
 using compositor::drawing::SizeF;
 using compositor::drawing::Stroke;
 
@@ -121,9 +119,8 @@ struct Painter {
     void range_handle(float hx, bool end, Rgba colour) {
         paint::rect(f, end ? hx - 4 : hx, 16, 4, 11, colour);
         using compositor::drawing::HandleSide;
-        const float s = end ? -1.0f : 1.0f;
         const Path chevron =
-            PathBuilder().move_to({hx + 5 * s, 19}).line_to({hx + 7 * s, 21.5f}).line_to({hx + 5 * s, 24}).build();
+            compositor::drawing::range_handle_chevron_path(end ? HandleSide::End : HandleSide::Start, hx, 4, 21.5f, 2.5f, 2);
         f.stroke(chevron, Stroke(colour, 1));
     }
 
@@ -329,8 +326,7 @@ struct Painter {
             return;
         }
         paint::line(f, xp, 0, xp, b.B, k_accent, 2);
-        const std::string label =
-            c.playhead_centiseconds ? text_format::format_timecode_centiseconds(c.position) : paint::short_time(c.position);
+        const std::string label = c.playhead_text(c.position);
         const float p = 6.0f * static_cast<float>(paint::char_count(label)) + 16;
         const float left = clamp_to(xp - p / 2, content_origin, std::fmax(W - p, content_origin));
         paint::rect(f, left + 8, 0, p - 16, 16, k_accent);

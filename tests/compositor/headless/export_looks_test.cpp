@@ -30,6 +30,7 @@ using testing::Frame420;
 struct Counts {
     int gauge_renders = 0;
     int trail_renders = 0;
+    std::optional<gpu_effects::GaugeFrame> last_gauge;
 };
 
 // Premultiplied (0.25, 0.125, 0, 0.5): half-transparent orange once un-premultiplied.
@@ -41,8 +42,9 @@ struct FakeGauge final : gpu_effects::GaugeRenderer {
     std::shared_ptr<Counts> counts;
     explicit FakeGauge(std::shared_ptr<Counts> c) : counts(std::move(c)) {}
     tl::expected<void, std::string> render(const kelvo::TargetView& t, const gpu_effects::FrameCtx&,
-                                           const gpu_effects::GaugeFrame&) override {
+                                           const gpu_effects::GaugeFrame& frame) override {
         ++counts->gauge_renders;
+        counts->last_gauge = frame;
         fill(t);
         return {};
     }
@@ -165,6 +167,48 @@ TEST_F(ExportLooksTest, GaugeIsLaidOverTheCanvasInDrawOrderOnEveryReadBack) {
     EXPECT_EQ(planes->y[8 * 64 + 50], 16);
     // unchanged inputs: the recipe rendered the gauge once for all of it
     EXPECT_EQ(counts_->gauge_renders, 1);
+}
+
+TEST_F(ExportLooksTest, APowerGaugeScalesToItsOwnGaugeMax) {
+    // (own Gauge Max, layout-wide maximum, power) -> (scale top, needle fraction)
+    const struct Case {
+        std::optional<std::uint16_t> own;
+        std::uint16_t layout_wide;
+        std::uint16_t watts;
+        float top, fraction;
+    } cases[] = {
+        {500, 1400, 250, 500.0f, 0.5f},   // the element's own maximum leads
+        {std::nullopt, 1000, 250, 1000.0f, 0.25f},
+        {600, 1400, 900, 600.0f, 1.0f},   // past the top: held at the end
+        {std::nullopt, 0, 250, 1.0f, 1.0f},  // no maximum counts as one watt
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "own " << c.own.value_or(0) << " layout " << c.layout_wide << " watts " << c.watts);
+        RendererSettings settings;
+        settings.output_width = settings.source_width = 64;
+        settings.output_height = settings.source_height = 32;
+        auto inputs = testing::white_square_inputs(counter_);
+        inputs.styles.max_power_display = c.layout_wide;
+        auto made = create_headless_renderer(settings, std::move(inputs));
+        ASSERT_TRUE(made) << made.error().message;
+        auto& r = *made;
+        r->set_look_renderers(fakes(counts_));
+        auto power = at(OverlayType::Power, 8, 16);
+        power.style_override = style::StyleOverride{style::AngularSideGaugeLook{}};
+        power.style.power_gauge_max = c.own;
+        const std::vector<OverlayElement> elements{power};
+        FrameInputs in;
+        in.elements = elements;
+        in.timeline_time = 1.0;
+        in.sample.emplace();
+        in.sample->power_w = c.watts;
+        counts_->last_gauge.reset();
+        ASSERT_TRUE(r->render_frame_to_rgba(in));
+        ASSERT_TRUE(counts_->last_gauge);
+        EXPECT_FLOAT_EQ(counts_->last_gauge->maximum, c.top);
+        ASSERT_TRUE(counts_->last_gauge->ratio);
+        EXPECT_FLOAT_EQ(*counts_->last_gauge->ratio, c.fraction);
+    }
 }
 
 TEST_F(ExportLooksTest, TrailNeedsASpeedAndKeepsItsPremultipliedColour) {

@@ -35,7 +35,7 @@ double nudged_offset(const AppState& state) {
     return e ? e->offset_seconds : state.document.telemetry_offset;
 }
 
-const timeline::Clip* nudged_clip(const AppState& state) {
+const corvanta::timeline::Clip* nudged_clip(const AppState& state) {
     const auto& sel = state.editor.selected_clip;
     if (!sel || sel->kind != SelectedClip::Kind::Video) return nullptr;
     for (const auto& c : state.document.timeline.clips)

@@ -28,7 +28,7 @@ namespace corvanta::app::handlers::telemetry {
 
 // The selected video clip when it is synced to the ride by a time of its own: a nudge moves that
 // time instead of any track's offset. Null otherwise.
-[[nodiscard]] const timeline::Clip* nudged_clip(const AppState& state);
+[[nodiscard]] const corvanta::timeline::Clip* nudged_clip(const AppState& state);
 
 }  // namespace corvanta::app::handlers::telemetry
 

@@ -8,7 +8,6 @@
 #include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
-#include "app/state/track_queries.h"
 #include "app/views/inspector/video_clip_inspector.h"
 #include "app_editor/menu_driving.h"
 #include "compositor/drawing/recording_frame.h"
@@ -260,34 +259,37 @@ TEST_F(SeveralRides, TheTimelineMarksTheShownRideAndDrawsItsDrift) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "End Drift +1.0s"), texts.end());
 }
 
-// With another ride than the primary selected, the timeline's nudges move that ride, and the value
-// beside them is that ride's offset, not the primary's.
-TEST_F(SeveralRides, TheTimelineOffsetIsTheSelectedRides) {
+// A ride picked on its row after the other was nudged: the timeline's value is the picked ride's
+// offset, the one its nudges and ] move, not the one nudged before.
+TEST_F(SeveralRides, TheTimelineOffsetIsThePickedRides) {
     JourneyDriver d(application());
     ASSERT_NO_FATAL_FAILURE(open_clip_and_two_rides(d));
-    const auto* primary = handlers::effective_primary_entry(d.state().document);
-    ASSERT_TRUE(primary);
-    const std::string primary_name = primary->name;
-    const std::string other = primary_name == "own_ride.gpx" ? "phone_ride.gpx" : "own_ride.gpx";
-    ASSERT_NO_FATAL_FAILURE(click_row(d, other));
-    const double primary_offset = ride_named(d.state(), primary_name).offset_seconds;
     const auto offset_text = [&] {
         ui::Node* n = d.find("timeline.offset");
         return n ? n->text.content : std::string("(not shown)");
     };
-    const auto other_text = [&] { return views::inspector::format_offset_seconds(ride_named(d.state(), other).offset_seconds); };
-    EXPECT_EQ(offset_text(), other_text());
+    const auto offset_of = [&](std::string_view name) { return ride_named(d.state(), name).offset_seconds; };
+    const auto text_of_ride = [&](std::string_view name) { return views::inspector::format_offset_seconds(offset_of(name)); };
+
+    ASSERT_NO_FATAL_FAILURE(click_row(d, "own_ride.gpx"));
+    ASSERT_TRUE(d.click("timeline.nudge.+1.0"));
+    EXPECT_EQ(offset_text(), text_of_ride("own_ride.gpx"));
+    const double own = offset_of("own_ride.gpx");
+
+    ASSERT_NO_FATAL_FAILURE(click_row(d, "phone_ride.gpx"));
+    ASSERT_NE(text_of_ride("phone_ride.gpx"), text_of_ride("own_ride.gpx"));
+    EXPECT_EQ(offset_text(), text_of_ride("phone_ride.gpx"));
     for (int i = 0; i < 3; ++i) {
         const std::string before = offset_text();
         ASSERT_TRUE(d.click("timeline.nudge.+0.1"));
         EXPECT_NE(offset_text(), before) << "press " << i;
-        EXPECT_EQ(offset_text(), other_text()) << "press " << i;
+        EXPECT_EQ(offset_text(), text_of_ride("phone_ride.gpx")) << "press " << i;
     }
     const std::string before_key = offset_text();
     press(d, ']');
     EXPECT_NE(offset_text(), before_key) << "]";
-    EXPECT_EQ(offset_text(), other_text());
-    EXPECT_EQ(ride_named(d.state(), primary_name).offset_seconds, primary_offset) << "the primary ride stays put";
+    EXPECT_EQ(offset_text(), text_of_ride("phone_ride.gpx"));
+    EXPECT_EQ(offset_of("own_ride.gpx"), own) << "the ride nudged before stays put";
 }
 
 // Two rides of different years merged on one timeline: each channel one of them holds is in the

@@ -8,6 +8,7 @@
 #include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
+#include "app/views/inspector/video_clip_inspector.h"
 #include "app_editor/menu_driving.h"
 #include "compositor/drawing/recording_frame.h"
 #include "core/json/value.h"
@@ -256,6 +257,39 @@ TEST_F(SeveralRides, TheTimelineMarksTheShownRideAndDrawsItsDrift) {
     const auto texts = timeline_texts(d.state());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Start Drift"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "End Drift +1.0s"), texts.end());
+}
+
+// A ride picked on its row after the other was nudged: the timeline's value is the picked ride's
+// offset, the one its nudges and ] move, not the one nudged before.
+TEST_F(SeveralRides, TheTimelineOffsetIsThePickedRides) {
+    JourneyDriver d(application());
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_two_rides(d));
+    const auto offset_text = [&] {
+        ui::Node* n = d.find("timeline.offset");
+        return n ? n->text.content : std::string("(not shown)");
+    };
+    const auto offset_of = [&](std::string_view name) { return ride_named(d.state(), name).offset_seconds; };
+    const auto text_of_ride = [&](std::string_view name) { return views::inspector::format_offset_seconds(offset_of(name)); };
+
+    ASSERT_NO_FATAL_FAILURE(click_row(d, "own_ride.gpx"));
+    ASSERT_TRUE(d.click("timeline.nudge.+1.0"));
+    EXPECT_EQ(offset_text(), text_of_ride("own_ride.gpx"));
+    const double own = offset_of("own_ride.gpx");
+
+    ASSERT_NO_FATAL_FAILURE(click_row(d, "phone_ride.gpx"));
+    ASSERT_NE(text_of_ride("phone_ride.gpx"), text_of_ride("own_ride.gpx"));
+    EXPECT_EQ(offset_text(), text_of_ride("phone_ride.gpx"));
+    for (int i = 0; i < 3; ++i) {
+        const std::string before = offset_text();
+        ASSERT_TRUE(d.click("timeline.nudge.+0.1"));
+        EXPECT_NE(offset_text(), before) << "press " << i;
+        EXPECT_EQ(offset_text(), text_of_ride("phone_ride.gpx")) << "press " << i;
+    }
+    const std::string before_key = offset_text();
+    press(d, ']');
+    EXPECT_NE(offset_text(), before_key) << "]";
+    EXPECT_EQ(offset_text(), text_of_ride("phone_ride.gpx"));
+    EXPECT_EQ(offset_of("own_ride.gpx"), own) << "the ride nudged before stays put";
 }
 
 // Two rides of different years merged on one timeline: each channel one of them holds is in the

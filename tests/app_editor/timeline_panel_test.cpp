@@ -182,7 +182,10 @@ TEST(TimelineSyncOffset, ValueSignSizeAndColour) {
     };
     for (const auto& c : cases) {
         AppState s = editor_state();
-        s.document.track_manager.add_track(telemetry::TelemetryTrackEntry{});
+        // The project offset mirrors the primary track's, which is what a nudge moves.
+        telemetry::TelemetryTrackEntry ride;
+        ride.offset_seconds = c.offset;
+        s.document.track_manager.add_track(std::move(ride));
         s.document.telemetry_offset = c.offset;
         ViewHarness h(views::timeline_panel(s));
         const ui::Node* value = h.find("timeline.offset");

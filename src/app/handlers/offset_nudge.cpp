@@ -14,15 +14,6 @@ namespace corvanta::app::handlers::telemetry {
 
 namespace {
 
-// The clip the inspector shows when it is synced to the ride by a time of its own.
-const timeline::Clip* synced_selected_clip(const EditorViewState& editor, const Document& document) {
-    const auto& sel = editor.selected_clip;
-    if (!sel || sel->kind != SelectedClip::Kind::Video) return nullptr;
-    for (const auto& c : document.timeline.clips)
-        if (c.id == sel->id) return c.telemetry_sync_time ? &c : nullptr;
-    return nullptr;
-}
-
 void refresh_after(AppState& state) {
     refresh_export_range(state);
     rebuild_route_map_paths(state);
@@ -86,7 +77,7 @@ void nudge_track_offset(AppState& state, double seconds) {
 // Whole state: a synced clip's nudge moves the playhead and may switch the preview's player.
 void nudge_offset(AppState& state, double seconds) {
     if (!std::isfinite(seconds)) return;  // the offset is stored in the project and must read back
-    if (const auto* clip = synced_selected_clip(state.editor, state.document)) return nudge_clip_sync(state, clip->id, seconds);
+    if (const auto* clip = nudged_clip(state)) return nudge_clip_sync(state, clip->id, seconds);
     nudge_track_offset(state, seconds);
 }
 

@@ -35,6 +35,14 @@ double nudged_offset(const AppState& state) {
     return e ? e->offset_seconds : state.document.telemetry_offset;
 }
 
+const corvanta::timeline::Clip* nudged_clip(const AppState& state) {
+    const auto& sel = state.editor.selected_clip;
+    if (!sel || sel->kind != SelectedClip::Kind::Video) return nullptr;
+    for (const auto& c : state.document.timeline.clips)
+        if (c.id == sel->id) return c.telemetry_sync_time ? &c : nullptr;
+    return nullptr;
+}
+
 }  // namespace corvanta::app::handlers::telemetry
 
 namespace corvanta::app::views {

@@ -26,6 +26,10 @@ namespace corvanta::app::handlers::telemetry {
 // The offset a nudge starts from: the target track's, else the project's telemetry offset.
 [[nodiscard]] double nudged_offset(const AppState& state);
 
+// The selected video clip when it is synced to the ride by a time of its own: a nudge moves that
+// time instead of any track's offset. Null otherwise.
+[[nodiscard]] const corvanta::timeline::Clip* nudged_clip(const AppState& state);
+
 }  // namespace corvanta::app::handlers::telemetry
 
 namespace corvanta::app::views {

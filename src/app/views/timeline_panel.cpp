@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/state/editor_view_state.h"
+#include "app/state/track_queries.h"
 #include "app/views/editor_views.h"
 #include "app/views/inspector/video_clip_inspector.h"
 #include "app/views/kit/buttons.h"
@@ -85,8 +86,11 @@ ui::Element zoom_strip(const EditorViewState& editor) {
     return zone;
 }
 
-ui::Element sync_offset_row(const Document& document) {
-    const double offset = document.telemetry_offset;
+// The value is what the nudges beside it move: the selected synced clip's own sync time, else the
+// offset of the track a nudge targets.
+ui::Element sync_offset_row(const AppState& state) {
+    const auto* clip = handlers::telemetry::nudged_clip(state);
+    const double offset = clip ? *clip->telemetry_sync_time : handlers::telemetry::nudged_offset(state);
     auto value = look::label(inspector::format_offset_seconds(offset), 12, std::fabs(offset) < 0.05 ? look::kSecondary : look::kAccent);
     value.id("timeline.offset");
     auto row = ui::row({look::label("Sync Offset:", 10, look::kMuted), hgap(8), nudge("-1s", -1.0), nudge("-0.1s", -0.1), hgap(4),
@@ -106,7 +110,7 @@ ui::Element toolbar(const AppState& state) {
     auto left = ui::container(left_row);
     left.width(ui::Length::fill());
 
-    auto right = ui::container(shows_sync_offset(state.document) ? sync_offset_row(state.document) : hgap(0));
+    auto right = ui::container(shows_sync_offset(state.document) ? sync_offset_row(state) : hgap(0));
     right.width(ui::Length::fill()).align_x(ui::Align::End);
 
     auto row = ui::row({left, zoom_strip(state.editor), right});

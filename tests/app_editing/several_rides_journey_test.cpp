@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/export_state/export_state.h"
+#include "app/handlers/export_start.h"
 #include "app/project_io/apply_project.h"
 #include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
@@ -89,9 +91,11 @@ void click_row(Driver& d, std::string_view name) {
     const auto& rows = tc.telemetry_tracks;
     const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.name == name; });
     ASSERT_NE(it, rows.end());
+    // A pick can build the rows again: keep what the check needs before the click.
+    const auto id = it->id;
     d.click({r.x + tc.x_of(it->offset + it->trim_start) + 30,
              r.y + tc.bands().T + 40.0f * static_cast<float>(it - rows.begin()) + 20});
-    ASSERT_EQ(d.state().editor.selected_telemetry_track, it->id);
+    ASSERT_EQ(d.state().editor.selected_telemetry_track, id);
 }
 
 class SeveralRides : public ScriptedPlayersJourney {
@@ -290,6 +294,24 @@ TEST_F(SeveralRides, TheTimelineOffsetIsThePickedRides) {
     EXPECT_NE(offset_text(), before_key) << "]";
     EXPECT_EQ(offset_text(), text_of_ride("phone_ride.gpx"));
     EXPECT_EQ(offset_of("own_ride.gpx"), own) << "the ride nudged before stays put";
+}
+
+// A ride picked on its row is the one the preview and the export read, at its own offset: the
+// ride nudged before it keeps its offset to itself.
+TEST_F(SeveralRides, APickedRideIsReadAtItsOwnOffsetByThePreviewAndTheExport) {
+    JourneyDriver d(application());
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_two_rides(d));
+    ASSERT_NO_FATAL_FAILURE(click_row(d, "own_ride.gpx"));
+    ASSERT_TRUE(d.click("timeline.nudge.+1.0"));
+    ASSERT_NO_FATAL_FAILURE(click_row(d, "phone_ride.gpx"));
+    const auto& picked = ride_named(d.state(), "phone_ride.gpx");
+    ASSERT_NE(picked.offset_seconds, ride_named(d.state(), "own_ride.gpx").offset_seconds);
+    EXPECT_EQ(d.state().document.primary_telemetry_name, std::optional<std::string>("phone_ride.gpx"));
+    EXPECT_DOUBLE_EQ(d.state().document.telemetry_offset, picked.offset_seconds);
+    ASSERT_TRUE(d.state().document.telemetry_track);
+    EXPECT_EQ(d.state().document.telemetry_track->points.size(), picked.track.points.size());
+    const auto job = handlers::export_::execution::build_export_job(d.state(), ExportDialogState{}, 0, 5);
+    EXPECT_DOUBLE_EQ(job.telemetry_offset, picked.offset_seconds);
 }
 
 // Two rides of different years merged on one timeline: each channel one of them holds is in the

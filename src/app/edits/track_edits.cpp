@@ -49,6 +49,8 @@ void copy_primary_track(Document& document, const Entry* primary) {
         return;
     }
     document.telemetry_track = primary->track;
+    // The project offset mirrors the primary ride's, whichever ride that is now.
+    document.telemetry_offset = primary->offset_seconds;
     const auto* file = std::get_if<Source::File>(&primary->source.kind);
     const auto* strava = std::get_if<Source::Strava>(&primary->source.kind);
     document.primary_telemetry_file = file ? std::optional<Path>(Path(file->path)) : std::nullopt;

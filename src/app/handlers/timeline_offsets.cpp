@@ -5,6 +5,7 @@
 #include "app/handlers/document_edit_calls.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/refresh.h"
+#include "app/handlers/telemetry/primary_track.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
@@ -117,8 +118,14 @@ bool is_primary(const Document& document, const TelemetryTrackId& id) { return d
 // A selection of the editor's: the track becomes the primary one (no undo step) and the inspector's.
 // Whole state: the document's primary track changes, and the canvas drops its other selections.
 void select_track(AppState& state, TelemetryTrackId track) {
+    const bool changes = state.document.track_manager.primary_track_id != track;
     state.document.track_manager.primary_track_id = track;
     auto& tc = state.editor.timeline_canvas;
+    // The picked ride is the one the readouts, the project offset and the export read from now on.
+    if (changes) {
+        handlers::telemetry::tracks::refresh_after_primary_change(state);
+        tc.set_legacy_telemetry_offset(state.document.telemetry_offset);
+    }
     tc.clear_cache();
     selection::clear_overlay_and_animation_selection(state);
     tc.selection.clear();

@@ -58,6 +58,8 @@ constexpr Case kCases[] = {
     // The metric readouts in their own looks: label, unit and delta raised beside the value.
     {OverlayType::AverageSpeed, false, ""},
     {OverlayType::SectionAvgSpeed, false, "", "modern|gradient_ring|segmented_led|cyberpunk|minimal|editorial"},
+    // A ride without power: the card says so beside its title.
+    {OverlayType::NormalizedPower, false, ""},
 };
 
 std::vector<std::string> split(std::string_view values) {

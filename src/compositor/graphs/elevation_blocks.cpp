@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/elevation_graph.h"
@@ -24,7 +25,11 @@ Rgba cyberpunk_colour(const ElementStyleContext& context, float t, Rgba for_defa
     return palette.color_at(t, 1.0f);
 }
 
-void draw_cyberpunk(DrawTarget& frame, const ElevationLook& a) {
+void draw_cyberpunk(DrawTarget& frame, const ElevationLook& given) {
+    // Too small for its captions to stay legible, the profile grows where it stands so the raised
+    // value and caption keep apart and off the bars.
+    ElevationLook a = given;
+    a.rect = legible_layout(frame, given.rect, 0.1f * given.rect.h, cyberpunk_font(*given.context));
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
     if (a.dark_background) frame.fill(Path::rectangle(a.rect), {0, 0, 0, 0.55f * o});
@@ -66,11 +71,13 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& a) {
         make_run("ELEVATION", {x + 0.97f * w, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Right));
 }
 
-void draw_segmented_led(DrawTarget& frame, const ElevationLook& a) {
+void draw_segmented_led(DrawTarget& frame, const ElevationLook& given) {
+    const Font mono{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal};
+    ElevationLook a = given;
+    a.rect = legible_layout(frame, given.rect, 0.1f * given.rect.h, mono);
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity, pad = 0.06f * w;
     draw_led_panel(frame, a.rect, o);
-    const Font mono{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal};
     frame.fill_text(
         make_run("ELEV", {x + pad, y + 0.8f * pad}, {0.7f, 0.7f, 0.7f, o}, 0.1f * h, mono, HAlign::Left, VAlign::Top));
     if (!a.line || a.line->points.size() < 2) return draw_centered_message(frame, a.rect, "NO DATA", o, *a.context);

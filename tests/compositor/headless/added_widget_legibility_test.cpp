@@ -60,6 +60,8 @@ constexpr Case kCases[] = {
     {OverlayType::SectionAvgSpeed, false, "", "modern|gradient_ring|segmented_led|cyberpunk|minimal|editorial"},
     // A ride without power: the card says so beside its title.
     {OverlayType::NormalizedPower, false, ""},
+    // The blocky profiles, whose height caption sits beside or above the bars.
+    {OverlayType::ElevationGraph, false, "1207", "segmented_led|cyberpunk"},
 };
 
 std::vector<std::string> split(std::string_view values) {

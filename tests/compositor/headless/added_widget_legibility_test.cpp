@@ -62,6 +62,10 @@ constexpr Case kCases[] = {
     {OverlayType::NormalizedPower, false, ""},
     // The blocky profiles, whose height caption sits beside or above the bars.
     {OverlayType::ElevationGraph, false, "1207", "segmented_led|cyberpunk"},
+    {OverlayType::Clock, false, ""},
+    // The LED graphs' titles above their cells, beside the reading.
+    {OverlayType::HeartRateGraph, false, "", "segmented_led|gradient_ring|cyberpunk"},
+    {OverlayType::PowerGraph, false, ""},
 };
 
 std::vector<std::string> split(std::string_view values) {

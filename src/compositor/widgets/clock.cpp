@@ -90,11 +90,8 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
                      op, bold_labels);
             return;
         case MetricStyle::GradientRing: {
-            // Its caption under the time: too small for it to stay legible, the clock grows where
-            // it stands so the raised time and caption keep apart.
-            const RectF g = legible_layout(frame, r, 0.16f * r.h, default_font());
-            const PointF c{g.x + 0.32f * g.w, g.y + 0.5f * g.h};
-            const float radius = 0.42f * std::min(0.4f * g.w, g.h);
+            const PointF c{r.x + 0.32f * r.w, r.y + 0.5f * r.h};
+            const float radius = 0.42f * std::min(0.4f * r.w, r.h);
             if (dark_background) frame.fill(Path::circle(c, radius), {0, 0, 0, 0.6f * op});
             frame.stroke(ring_track_arc_path(c, radius, k_ring_start, k_ring_sweep),
                          Stroke({1, 1, 1, 0.15f * op}, 0.15f * radius));
@@ -103,17 +100,20 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
                              Stroke({0.4f, 0.75f, 0.95f, op}, 0.15f * radius, LineCap::Round));
             }
             draw_run(frame,
-                     make_run(t, {g.x + 0.62f * g.w, g.y + 0.38f * g.h}, {1, 1, 1, op}, 0.3f * g.h, default_font(), HAlign::Left),
+                     make_run(t, {r.x + 0.62f * r.w, r.y + 0.38f * r.h}, {1, 1, 1, op}, 0.3f * r.h, default_font(), HAlign::Left),
                      op, bold_labels);
             const float la = (bold_labels ? 0.85f : 0.7f) * op;
             if (icon_labels) {
-                const float q = 0.26f * g.h;
-                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME"), g.x + 0.75f * g.w + 0.5f * q, g.y + 0.35f * g.h, q,
+                const float q = 0.26f * r.h;
+                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME"), r.x + 0.75f * r.w + 0.5f * q, r.y + 0.35f * r.h, q,
                                      {1, 1, 1, la}, op, bold_labels);
             } else {
-                draw_run(frame,
-                         make_run("TIME", {g.x + 0.62f * g.w, g.y + 0.62f * g.h}, {1, 1, 1, la}, 0.16f * g.h, default_font(),
-                                  HAlign::Left),
+                // A caption drawn larger to stay legible moves down clear of the time above it.
+                const float caption = 0.16f * r.h;
+                const float line = readable_size(caption, default_font()) > caption
+                                       ? std::fmax(0.62f * r.h, 0.38f * r.h + 2.0f + readable_cap_height(caption, default_font()))
+                                       : 0.62f * r.h;
+                draw_run(frame, make_run("TIME", {r.x + 0.62f * r.w, r.y + line}, {1, 1, 1, la}, caption, default_font(), HAlign::Left),
                          op, bold_labels);
             }
             return;

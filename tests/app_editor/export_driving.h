@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "common/tone_clip.h"
 #include "dialog_export.h"
 #include "journey_editor.h"
@@ -12,11 +14,13 @@
 
 namespace corvanta::app::editor_testing {
 
-// A flat grey 640 x 360 clip with sound: everything that is not grey in an exported frame is overlay.
-inline fs::path grey_clip(const std::string& name, int seconds) {
+// A flat grey clip with sound (640 x 360 at 30 fps unless told): everything that is not grey in an
+// exported frame is overlay.
+inline fs::path grey_clip(const std::string& name, int seconds, int width = 640, int height = 360, int fps = 30) {
     const fs::path out = test_home() / name;
     if (fs::exists(out)) return out;
-    auto r = platform::run_process(corvanta::testing::tone_clip_command("color=c=0x404040:size=640x360:rate=30", seconds, out));
+    auto r = platform::run_process(corvanta::testing::tone_clip_command(
+        fmt::format("color=c=0x404040:size={}x{}:rate={}", width, height, fps), seconds, out));
     return r && r->exit_code == 0 ? out : fs::path{};
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/state/export_session_state.h"
+#include "compositor/canvas/animation_clips.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
@@ -31,19 +32,42 @@ struct Case {
     int ride_nudges = 0;
     // Overlays added from the Add Overlay drawer after the ride is in.
     std::vector<const char*> added = {};
-    // The dialog's SPEED and its factor: frame n of the file shows the timeline n x factor / 30 s in.
+    // The dialog's SPEED and its factor: frame n of the file shows the timeline n x factor / fps s in.
     const char* speed = nullptr;
     double speed_factor = 1;
+    // The project's aspect picked in the header, the dialog's RESOLUTION, and the file's frame size
+    // the two pictures are compared at.
+    const char* aspect = nullptr;
+    const char* resolution = nullptr;
+    std::pair<int, int> frame_size = {kW, kH};
+    // The clip's size and frame rate; the dialog's FRAME RATE for an overlay-only file, and the
+    // file's frame rate that counts its frames.
+    std::pair<int, int> clip_size = {640, 360};
+    int clip_fps = kFps;
+    const char* overlay_fps = nullptr;
+    int file_fps = kFps;
+    // The clip split this many seconds in (B) and its first piece deleted from the clip menu.
+    double trim_start = 0;
+    // A second clip dragged this many seconds past the first's end, leaving the timeline empty there.
+    double gap = 0;
+    // A sticker (the Animations tab's Trophy) placed at this playhead (none below 0).
+    double sticker_at = -1;
 };
 
 class ExportMatchesPreview : public ExportJourney<Case> {};
 
 TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     const Case& c = GetParam();
-    const fs::path clip = grey_clip("export_matches_preview.mp4", kSeconds);
+    const auto [width, height] = c.frame_size;
+    const auto [clip_w, clip_h] = c.clip_size;
+    const auto grey = [&](const char* name) {
+        return grey_clip(fmt::format("{}_{}x{}_{}.mp4", name, clip_w, clip_h, c.clip_fps), kSeconds, clip_w, clip_h, c.clip_fps);
+    };
+    const fs::path clip = grey("export_matches_preview");
     ASSERT_FALSE(clip.empty());
-    const fs::path second = c.group_offset != 0 ? grey_clip("export_matches_preview_second.mp4", kSeconds) : fs::path{};
+    const fs::path second = c.group_offset != 0 || c.gap > 0 ? grey("export_matches_preview_second") : fs::path{};
     JourneyStart start = export_start(kSeconds, test_home() / fmt::format("matches_preview_{}", c.name));
+    opener->width = std::uint32_t(clip_w), opener->height = std::uint32_t(clip_h), opener->fps = c.clip_fps;
     JourneyDriver d(journey_editor(opener, start));
     zenity.answer_video(second.empty() ? clip.string() : clip.string() + "\x1e" + second.string());
     ASSERT_TRUE(d.click("Open Video"));
@@ -54,6 +78,33 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
     }
+    if (c.trim_start > 0) {
+        set_playhead(d, c.trim_start);
+        ASSERT_TRUE(d.click("timeline.split"));
+        ASSERT_EQ(d.state().document.timeline.clips.size(), 2u);
+        d.click(*clip_bar_point(d, 0), ui::MouseButton::Right);
+        ASSERT_TRUE(d.click("Delete Clip"));
+        ASSERT_TRUE(d.click("Remove"));
+        const auto& left = d.state().document.timeline.clips;
+        ASSERT_EQ(left.size(), 1u);
+        ASSERT_NEAR(left[0].source_in_or_zero(), c.trim_start, 1e-6);
+        ASSERT_NEAR(left[0].timeline_start, 0, 1e-6);
+    }
+    if (c.gap > 0) {
+        // The second clip's bar pressed and dragged to the right.
+        const auto from = clip_bar_point(d, 1);
+        ASSERT_TRUE(from);
+        const auto& canvas = d.state().editor.timeline_canvas;
+        const float dx = canvas.x_of(c.gap) - canvas.x_of(0);
+        d.move(*from);
+        d.input(ui::PointerPressed{*from, ui::MouseButton::Left});
+        for (int i = 1; i <= 8; ++i) d.move(ui::Point{from->x + dx * static_cast<float>(i) / 8, from->y});
+        d.input(ui::PointerReleased{ui::Point{from->x + dx, from->y}, ui::MouseButton::Left});
+        ASSERT_NEAR(d.state().document.timeline.clips.at(1).gap_before, c.gap, 0.2);
+    }
+    if (c.aspect) {
+        ASSERT_TRUE(choose(d, "header.aspect", c.aspect));
+    }
     if (c.group_offset != 0) {
         group_clips_and_drag_offset(d, c.group_offset);
         ASSERT_NEAR(d.state().document.timeline.groups.at(0).telemetry_offset_seconds, c.group_offset, 0.3);
@@ -63,7 +114,24 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     }
     for (const char* kind : c.added) ASSERT_TRUE(add_from_drawer(d, kind)) << kind;
     for (int i = 0; i < std::abs(c.ride_nudges); ++i) ASSERT_TRUE(d.click(c.ride_nudges > 0 ? "timeline.nudge.+1.0" : "timeline.nudge.-1.0"));
-    const auto elements = shown_elements(d.state());
+    if (c.sticker_at >= 0) {
+        set_playhead(d, c.sticker_at);
+        ASSERT_TRUE(d.click("rail_Animations"));
+        ASSERT_TRUE(d.click("Add Track"));
+        ASSERT_TRUE(d.click("Add Animation"));
+        ASSERT_TRUE(d.click("Trophy"));
+        ASSERT_TRUE(d.click("Apply"));
+        ASSERT_EQ(d.state().document.animation_tracks.tracks.size(), 1u);
+        ASSERT_EQ(d.state().document.animation_tracks.tracks[0].clips.size(), 1u);
+    }
+    auto elements = shown_elements(d.state(), width, height);
+    if (c.sticker_at >= 0) {
+        // The sticker's square is compared as an element's is.
+        const auto sq = compositor::overlay::animation_clip_square(d.state().document.animation_tracks.tracks[0].clips[0],
+                                                                  {0, 0, float(width), float(height)});
+        elements.push_back({"Sticker", {std::max(0, int(sq.x) - 2), std::max(0, int(sq.y) - 2), std::min(width, int(sq.x + sq.w) + 2),
+                                        std::min(height, int(sq.y + sq.h) + 2)}});
+    }
     // The sport's default layout shows its route map; without a ride no map shows.
     const char* map = !c.ride ? nullptr : *c.ride == telemetry::SportType::Motorsport ? "Track Map" : "Route Map";
     for (const char* kind : {"Route Map", "Track Map"}) {
@@ -82,9 +150,22 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     }
 
     std::vector<Picture> previews;
+    // The timeline's instant of a time of the file: a video file plays its clips one after another
+    // (the timeline's empty stretches are not in it), an overlay-only file the whole range.
+    const auto timeline_at = [&](double file_time) {
+        if (c.overlay_format) return start_at + file_time;
+        double left = file_time;
+        for (const auto& k : d.state().document.timeline.clips) {
+            const double from = std::max(k.timeline_start, start_at);
+            if (k.end() <= from) continue;
+            if (left < k.end() - from) return from + left;
+            left -= k.end() - from;
+        }
+        return start_at + file_time;
+    };
     for (const int n : c.frames) {
-        set_playhead(d, start_at + double(n) * c.speed_factor / kFps);
-        auto p = preview_picture(d);
+        set_playhead(d, timeline_at(double(n) * c.speed_factor / c.file_fps));
+        auto p = preview_picture(d, width, height);
         ASSERT_TRUE(p) << "the preview has no canvas layer";
         previews.push_back(std::move(*p));
     }
@@ -105,6 +186,12 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     if (c.speed) {
         ASSERT_TRUE(choose(d, "export_speed", c.speed));
     }
+    if (c.resolution) {
+        ASSERT_TRUE(choose(d, "export_quality", c.resolution));
+    }
+    if (c.overlay_fps) {
+        ASSERT_TRUE(choose(d, "export_fps", c.overlay_fps));
+    }
     ASSERT_TRUE(d.state().export_session.dialog);
     EXPECT_EQ(d.state().export_session.dialog->use_trim_points, c.in_out.has_value()) << "the dialog exports the range";
     const fs::path file = export_from_dialog(d);
@@ -112,12 +199,12 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
 
     for (std::size_t i = 0; i < c.frames.size(); ++i) {
         SCOPED_TRACE(fmt::format("frame {}", c.frames[i]));
-        const Picture exported = exported_frame(file, c.frames[i], c.overlay_format != nullptr);
-        ASSERT_EQ(exported.rgb.size(), std::size_t(kW) * kH * 3);
+        const Picture exported = exported_frame(file, c.frames[i], c.overlay_format != nullptr, width, height);
+        ASSERT_EQ(exported.rgb.size(), std::size_t(width) * height * 3);
         review(fmt::format("matches_preview_{}_{}.png", c.name, c.frames[i]), previews[i], exported);
         // Nothing drawn in one that the other leaves grey, anywhere in the frame.
-        EXPECT_LT(std::abs(drawn(previews[i], {0, 0, kW, kH}) - drawn(exported, {0, 0, kW, kH})),
-                  std::max(200, drawn(previews[i], {0, 0, kW, kH}) / 20));
+        const Region whole{0, 0, width, height};
+        EXPECT_LT(std::abs(drawn(previews[i], whole) - drawn(exported, whole)), std::max(200, drawn(previews[i], whole) / 20));
         for (const auto& e : elements) {
             const int area = (e.box.x1 - e.box.x0) * (e.box.y1 - e.box.y0);
             EXPECT_LE(unmatched(previews[i], exported, e.box), 12 + area / 200) << e.name;
@@ -152,7 +239,45 @@ INSTANTIATE_TEST_SUITE_P(
                       // Exported at twice the speed: the file's frames step two frames of the clip.
                       Case{"cycling_twice_the_speed", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 30, 52}, 0, 0, {}, "2x", 2},
                       Case{"cycling_twice_the_speed_prores_4444", telemetry::SportType::Cycling, "Overlay Only - ProRes 4444 (Alpha)",
-                           std::nullopt, {15, 30, 52}, 0, 0, {}, "2x", 2}),
+                           std::nullopt, {15, 30, 52}, 0, 0, {}, "2x", 2},
+                      // A portrait project: the layout is placed in the 9:16 frame, 720 x 1280 at 720p and
+                      // 1080 x 1920 at 1080p (a lossless file there: a 4:2:0 file's halved colour blurs the
+                      // readouts' small coloured units past what these counts allow).
+                      Case{.name = "cycling_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}},
+                      Case{.name = "cycling_portrait_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .aspect = "9:16 Portrait", .frame_size = {720, 1280}},
+                      Case{.name = "cycling_portrait_png_sequence_1080p", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "9:16 Portrait",
+                           .resolution = "Medium (1080p)", .frame_size = {1080, 1920}},
+                      // Exported larger than the clip, and a 1080p clip exported at 720p: the overlays scale with the frame.
+                      Case{.name = "cycling_1080p_file", .ride = telemetry::SportType::Cycling, .resolution = "Medium (1080p)",
+                           .frame_size = {1920, 1080}},
+                      Case{.name = "cycling_1080p_clip", .ride = telemetry::SportType::Cycling, .clip_size = {1920, 1080}},
+                      // The clip's first second cut off: the file starts one second into the recording.
+                      Case{.name = "cycling_trimmed_start", .ride = telemetry::SportType::Cycling, .frames = {15, 45, 75}, .trim_start = 1.0},
+                      // Two clips two seconds apart: the video file goes on with the second clip's first
+                      // frame, the overlay-only file keeps the empty stretch between them.
+                      Case{.name = "cycling_gap", .ride = telemetry::SportType::Cycling, .frames = {60, 120, 195}, .gap = 2.0},
+                      Case{.name = "cycling_gap_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {60, 180, 255}, .gap = 2.0},
+                      // A 25 fps clip, and 60 fps overlays over a 30 fps clip: the file's frames count their own rate.
+                      Case{.name = "cycling_clip_25fps", .ride = telemetry::SportType::Cycling, .frames = {12, 50, 87}, .clip_fps = 25,
+                           .file_fps = 25},
+                      Case{.name = "cycling_prores_4444_60fps", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {30, 120, 210}, .overlay_fps = "60 fps",
+                           .file_fps = 60},
+                      // The ride moved 2 s later: no data for the first frames, then its start.
+                      Case{.name = "cycling_ride_later", .ride = telemetry::SportType::Cycling, .frames = {15, 75, 105}, .ride_nudges = 2},
+                      // The ride moved 6 s earlier: the marker is far along the route at every instant.
+                      Case{.name = "cycling_mid_ride", .ride = telemetry::SportType::Cycling, .ride_nudges = -6},
+                      Case{.name = "motorsport_mid_ride", .ride = telemetry::SportType::Motorsport, .ride_nudges = -6},
+                      // A sticker over the readouts: in a range that starts after it, and in a portrait frame.
+                      Case{.name = "cycling_sticker_in_out", .ride = telemetry::SportType::Cycling, .in_out = std::pair{1.0, 3.0},
+                           .frames = {6, 30, 45}, .sticker_at = 0.8},
+                      Case{.name = "cycling_portrait_sticker_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {15, 30, 60}, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}, .sticker_at = 0.3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

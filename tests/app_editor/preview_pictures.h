@@ -20,7 +20,7 @@
 
 namespace corvanta::app::editor_testing {
 
-constexpr int kW = 1280, kH = 720;  // the export's size (720p)
+constexpr int kW = 1280, kH = 720;  // the export's size (720p) unless a picture says otherwise
 constexpr int kSeconds = 4;
 constexpr int kFps = 30;
 constexpr std::uint8_t kGrey = 0x40;
@@ -28,7 +28,8 @@ constexpr std::uint8_t kGrey = 0x40;
 // RGB rows, top first.
 struct Picture {
     std::vector<std::uint8_t> rgb;
-    const std::uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * kW + x) * 3]; }
+    int w = kW, h = kH;
+    const std::uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * w + x) * 3]; }
 };
 
 // A ride that speeds up from 4 m/s by 2 m/s every second along a quarter circle, its heart rate,
@@ -59,20 +60,47 @@ inline fs::path moving_ride(const std::string& name, std::optional<telemetry::Sp
     return out;
 }
 
-// What the preview's canvas layers paint now, drawn at the export's size over the clip's grey.
-inline std::optional<Picture> preview_picture(Driver& d) {
-    std::vector<float> rgb(std::size_t(kW) * kH * 3, float(kGrey));
+// What the preview's canvas layers paint now in the frame the export keeps, at width x height over
+// the clip's grey. That frame is the canvas's layout
+// rectangle (at another aspect than the video's, the window of the video the export keeps): the
+// canvas is drawn at the size that makes it width x height, and the rectangle is cut out.
+inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int height = kH) {
+    const auto& canvas = d.state().overlay_canvas;
+    int canvas_w = width, canvas_h = height, left = 0, top = 0;
+    const auto laid = canvas.layout_rect(float(width), float(height));
+    if (laid.w > 0 && laid.h > 0 && (std::abs(laid.w - float(width)) > 0.5f || std::abs(laid.h - float(height)) > 0.5f)) {
+        const float scale = std::max(float(width) / laid.w, float(height) / laid.h);
+        canvas_w = int(std::lround(float(width) * scale)), canvas_h = int(std::lround(float(height) * scale));
+        // A size a few pixels off where the frame is exactly width x height and starts on a whole
+        // pixel, so that nothing is shifted or scaled by a part of one against the file.
+        const auto misfit = [&](int w, int h) {
+            const auto f = canvas.layout_rect(float(w), float(h));
+            return std::abs(f.x - std::round(f.x)) + std::abs(f.y - std::round(f.y)) +
+                   10 * (std::abs(f.w - float(width)) + std::abs(f.h - float(height)));
+        };
+        int best_w = canvas_w, best_h = canvas_h;
+        for (int dw = -3; dw <= 3; ++dw)
+            for (int dh = -3; dh <= 3; ++dh)
+                if (misfit(canvas_w + dw, canvas_h + dh) < misfit(best_w, best_h)) best_w = canvas_w + dw, best_h = canvas_h + dh;
+        canvas_w = best_w, canvas_h = best_h;
+        const auto frame = canvas.layout_rect(float(canvas_w), float(canvas_h));
+        left = int(std::lround(frame.x)), top = int(std::lround(frame.y));
+    }
+    std::vector<float> rgb(std::size_t(width) * height * 3, float(kGrey));
     int layers = 0;
     const auto lay_over = [&](std::string_view id) {
         ui::Node* layer = d.find(id);
         if (!layer || !layer->canvas) return false;
-        std::vector<std::uint8_t> px(std::size_t(kW) * kH * 4);  // premultiplied B, G, R, A
-        ui::PixelBuffer buf{px.data(), kW, kH, kW * 4, 1};
-        layer->canvas->draw(layer->canvas->create_state(), buf, {float(kW), float(kH)}, std::nullopt, ui::Theme{});
-        for (std::size_t i = 0; i < std::size_t(kW) * kH; ++i) {
-            const float a = px[i * 4 + 3] / 255.0f;
-            for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = px[i * 4 + 2 - c] + rgb[i * 3 + c] * (1 - a);
-        }
+        std::vector<std::uint8_t> px(std::size_t(canvas_w) * canvas_h * 4);  // premultiplied B, G, R, A
+        ui::PixelBuffer buf{px.data(), canvas_w, canvas_h, canvas_w * 4, 1};
+        layer->canvas->draw(layer->canvas->create_state(), buf, {float(canvas_w), float(canvas_h)}, std::nullopt, ui::Theme{});
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t i = std::size_t(y) * width + x;
+                const std::size_t j = std::size_t(std::clamp(y + top, 0, canvas_h - 1)) * canvas_w + std::clamp(x + left, 0, canvas_w - 1);
+                const float a = px[j * 4 + 3] / 255.0f;
+                for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = px[j * 4 + 2 - c] + rgb[i * 3 + c] * (1 - a);
+            }
         ++layers;
         return true;
     };
@@ -80,14 +108,15 @@ inline std::optional<Picture> preview_picture(Driver& d) {
     lay_over("preview.animations");
     if (layers == 0) return std::nullopt;
     Picture p;
+    p.w = width, p.h = height;
     p.rgb.resize(rgb.size());
     for (std::size_t i = 0; i < rgb.size(); ++i) p.rgb[i] = std::uint8_t(std::clamp(std::lround(rgb[i]), 0L, 255L));
     return p;
 }
 
-// Frame n of the written file (or of the folder of pictures) at the export's size; an overlay-only
+// Frame n of the written file (or of the folder of pictures) scaled to width x height; an overlay-only
 // frame laid over the grey.
-inline Picture exported_frame(const fs::path& file, int n, bool alpha) {
+inline Picture exported_frame(const fs::path& file, int n, bool alpha, int width = kW, int height = kH) {
     fs::path input = file;
     if (fs::is_directory(file)) {
         std::vector<fs::path> pictures;
@@ -99,18 +128,19 @@ inline Picture exported_frame(const fs::path& file, int n, bool alpha) {
         n = 0;
     }
     auto r = platform::run_process({"ffmpeg", "-v", "error", "-i", input.string(), "-vf",
-                                    fmt::format("select=eq(n\\,{}),scale={}:{}", n, kW, kH), "-frames:v", "1", "-f", "rawvideo",
+                                    fmt::format("select=eq(n\\,{}),scale={}:{}", n, width, height), "-frames:v", "1", "-f", "rawvideo",
                                     "-pix_fmt", alpha ? "rgba" : "rgb24", "-"});
     Picture p;
+    p.w = width, p.h = height;
     if (!r || r->exit_code != 0) return p;
     const std::string& s = r->stdout_text;
     if (!alpha) {
         p.rgb.assign(s.begin(), s.end());
         return p;
     }
-    if (s.size() != std::size_t(kW) * kH * 4) return p;
-    p.rgb.resize(std::size_t(kW) * kH * 3);
-    for (std::size_t i = 0; i < std::size_t(kW) * kH; ++i) {
+    if (s.size() != std::size_t(width) * height * 4) return p;
+    p.rgb.resize(std::size_t(width) * height * 3);
+    for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
         const int a = static_cast<unsigned char>(s[i * 4 + 3]);
         for (int c = 0; c < 3; ++c)
             p.rgb[i * 3 + c] = std::uint8_t((static_cast<unsigned char>(s[i * 4 + c]) * a + kGrey * (255 - a) + 127) / 255);
@@ -133,7 +163,7 @@ inline int unmatched(const Picture& a, const Picture& b, Region r) {
                 bool found = false;
                 for (int dy = -1; dy <= 1 && !found; ++dy)
                     for (int dx = -1; dx <= 1 && !found; ++dx) {
-                        const int u = std::clamp(x + dx, 0, kW - 1), v = std::clamp(y + dy, 0, kH - 1);
+                        const int u = std::clamp(x + dx, 0, q.w - 1), v = std::clamp(y + dy, 0, q.h - 1);
                         found = near_colour(p.at(x, y), q.at(u, v));
                     }
                 n += !found;
@@ -158,15 +188,16 @@ inline int drawn(const Picture& p, Region r) {
 inline void review(const std::string& name, const Picture& left, const Picture& right) {
     const auto path = corvanta::testing::review_png_path(name);
     if (!path || left.rgb.size() != right.rgb.size()) return;
-    const int w = 2 * kW + 16;
-    std::vector<std::uint8_t> rgba(std::size_t(w) * kH * 4, 255);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
+    const int width = left.w, height = left.h;
+    const int w = 2 * width + 16;
+    std::vector<std::uint8_t> rgba(std::size_t(w) * height * 4, 255);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
             for (int c = 0; c < 3; ++c) {
                 rgba[(std::size_t(y) * w + x) * 4 + c] = left.at(x, y)[c];
-                rgba[(std::size_t(y) * w + kW + 16 + x) * 4 + c] = right.at(x, y)[c];
+                rgba[(std::size_t(y) * w + width + 16 + x) * 4 + c] = right.at(x, y)[c];
             }
-    corvanta::testing::write_premultiplied_png(*path, rgba, w, kH);
+    corvanta::testing::write_premultiplied_png(*path, rgba, w, height);
 }
 
 struct Shown {
@@ -175,13 +206,13 @@ struct Shown {
 };
 
 // The visible elements of the document's layout in the export's frame.
-inline std::vector<Shown> shown_elements(const AppState& s) {
+inline std::vector<Shown> shown_elements(const AppState& s, int width = kW, int height = kH) {
     std::vector<Shown> out;
     for (const auto& e : s.document.overlay.layout.elements) {
         if (!e.visible || e.opacity <= 0) continue;
-        const auto rect = e.pixel_rect(kW, kH, std::nullopt, std::nullopt);
-        const Region r{std::max(0, int(rect.x) - 2), std::max(0, int(rect.y) - 2), std::min(kW, int(rect.x + rect.w) + 2),
-                       std::min(kH, int(rect.y + rect.h) + 2)};
+        const auto rect = e.pixel_rect(width, height, std::nullopt, std::nullopt);
+        const Region r{std::max(0, int(rect.x) - 2), std::max(0, int(rect.y) - 2), std::min(width, int(rect.x + rect.w) + 2),
+                       std::min(height, int(rect.y + rect.h) + 2)};
         if (r.x0 < r.x1 && r.y0 < r.y1) out.push_back({std::string(compositor::layout::display_name(e.overlay_type)), r});
     }
     return out;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
 
 #include "speed_rides.h"
 #include "video/embedded_gps/cross_correlation.h"
@@ -188,6 +189,32 @@ TEST(SpeedSyncSweep, EighteenHertzClipsAreTakenOnlyWhereTimedWithinAFifthOfASeco
             EXPECT_NEAR(a->offset, std::chrono::duration<double>(*clip.start_time - sr::epoch()).count(), 0.2)
                 << "score " << a->confidence;
         }
+    }
+}
+
+// Clips that start braking hard from 15 m/s to a standstill of half a minute: the standstill's
+// readings, lifted by the bike's noise (no speed reads below zero), steepen the straight line
+// between the recordings, and a scale read off it would move the long ramp by a fifth of a second.
+TEST(SpeedSyncSweep, EighteenHertzClipsOfABrakingToAStandstillAreTimedWithinAFifthOfASecond) {
+    constexpr std::size_t kRider = 5, kClip = 62;  // cut at 0.37 s + 62 minutes
+    const sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[kRider]);
+    const auto bike = sr::bike_recording(ride, sr::kRiders[kRider] + 1000);
+    struct Case {
+        std::size_t error_case;
+        double length;
+    };
+    const Case cases[] = {{1, 60}, {1, 120}, {1, 300}, {3, 120}};
+    for (const Case& c : cases) {
+        const sr::ErrorCase& e = sr::kSweepErrors[c.error_case];
+        SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(static_cast<int>(c.length)) + " s");
+        const unsigned seed = sr::kRiders[kRider] * 31 + static_cast<unsigned>(c.error_case);
+        auto clip = sr::clip_recording(ride, 0.37 + 60.0 * kClip, c.length, e.error, seed + 7 * static_cast<unsigned>(kClip));
+        clip.start_time_unknown = true;
+        const auto a = align_speed(clip, bike, 120);
+        ASSERT_TRUE(a);
+        EXPECT_GT(a->confidence, kThreshold);
+        EXPECT_NEAR(a->offset, std::chrono::duration<double>(*clip.start_time - sr::epoch()).count(), 0.2)
+            << "score " << a->confidence;
     }
 }
 

@@ -250,6 +250,9 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
                 chrome_deferred = true;
     }
     if (!range && !canvas.export_preview && canvas.aspect_ratio != 0) draw_aspect_mask(canvas, frame, video);
+    // Texts keep to the least size of the frame the export writes, so a portrait window of the
+    // video raises them as its file does.
+    const drawing::RectF kept = canvas.layout_rect(W, H);
 
     const auto& routines = overlay_routines();
     const auto& elements = canvas.layout.elements;
@@ -267,7 +270,7 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
         }
         const ElementVisibility v = element_visibility(canvas, e, W, H, cull);
         if (!v.drawn) continue;
-        drawing::draw_legibly(frame, drawing::overlay_legibility({video.w, video.h}, v.opacity),
+        drawing::draw_legibly(frame, drawing::overlay_legibility({kept.w, kept.h}, v.opacity),
                               [&](drawing::DrawTarget& f) { render_element(canvas, f, e, v.rect, v.opacity, context); });
         if (canvas.overlay_edit_mode && !chrome_deferred && routines.render_selection_decoration)
             routines.render_selection_decoration(canvas, frame, v.rect, e.id, e.locked, interaction, context);
@@ -296,8 +299,8 @@ void render_lifted_overlay(const OverlayCanvas& canvas, drawing::DrawTarget& fra
         if (e.id != *canvas.lifted_overlay) continue;
         const ElementVisibility v = element_visibility(canvas, e, W, H, cull);
         if (!v.drawn) return;
-        const drawing::RectF video = canvas.video_rect(W, H);
-        drawing::draw_legibly(frame, drawing::overlay_legibility({video.w, video.h}, v.opacity),
+        const drawing::RectF kept = canvas.layout_rect(W, H);
+        drawing::draw_legibly(frame, drawing::overlay_legibility({kept.w, kept.h}, v.opacity),
                               [&](drawing::DrawTarget& f) { render_element(canvas, f, e, v.rect, v.opacity, context); });
         return;
     }

@@ -211,7 +211,8 @@ double fitted_scale(const std::vector<Reading>& camera, const std::vector<Readin
 // The values each member of the model is fitted from.
 constexpr std::initializer_list<double> kJerks{0.01, 0.03, 0.1, 0.3, 1.0, 3.0}, kWalks{0.0, 0.003, 0.01, 0.02, 0.04},
     kBikeNoises{0.03, 0.05, 0.08, 0.12, 0.18, 0.27, 0.4}, kWhites{0.02, 0.04, 0.07, 0.1, 0.15, 0.22, 0.33, 0.5, 0.75},
-    kWanders{0.0, 0.05, 0.1, 0.18, 0.3, 0.5}, kWanderSeconds{10.0, 30.0};
+    kWanders{0.0, 0.05, 0.1, 0.18, 0.3, 0.5}, kWanderSeconds{10.0, 30.0},
+    kScales{0.95, 0.96, 0.97, 0.98, 0.99, 1.0, 1.01, 1.02, 1.03, 1.04, 1.05};
 
 // Each value of `values` for one member of the model, keeping the likeliest (the first of equals).
 // The trials are scored side by side: each is a filter run of its own.
@@ -227,6 +228,25 @@ void fit(Model& m, std::initializer_list<double> values, const Set& set, const S
     for (std::size_t i = 0; i < trials.size(); ++i)
         if (scores[i] > best) best = scores[i], kept = trials[i];
     m = kept;
+}
+
+// The scale at every value of `kScales`, then the parabola through the likeliest and its
+// neighbours: a camera's scale is off by fractions of a percent, and a ramp read at the grid's
+// step would still move by hundredths of a second.
+template <typename Score>
+void fit_scale(Model& m, const Score& score) {
+    const std::vector<double> values(kScales);
+    std::vector<Model> trials(values.size(), m);
+    for (std::size_t i = 0; i < values.size(); ++i) trials[i].scale = values[i];
+    std::vector<double> scores(trials.size());
+    tbb::parallel_for(std::size_t{0}, trials.size(), [&](std::size_t i) { scores[i] = score(trials[i]); });
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < scores.size(); ++i)
+        if (scores[i] > scores[best]) best = i;
+    m.scale = values[best];
+    if (best == 0 || best + 1 == values.size()) return;
+    const double l = scores[best - 1], c = scores[best], r = scores[best + 1], d = l - 2 * c + r;
+    if (d < -1e-12) m.scale += std::clamp(0.5 * (l - r) / d, -0.5, 0.5) * (values[best + 1] - values[best]);
 }
 
 // Every 0.1 s within reach of `centre`, then the parabola through the best and its neighbours
@@ -321,6 +341,10 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
             fit(m, kBikeNoises, set_bike_noise, both);
             fit(m, kWhites, set_white, both);
         }
+        // The straight line's scale only starts the fit: a GPS reads no speed below zero, so at a
+        // standstill its noise lifts the bike's readings and steepens the line, and a scale off by
+        // a few percent moves a long ramp by tenths of a second.
+        fit_scale(m, both);
         lead = likeliest_lead(camera, bike, m, lead, span);
         span = kSecondReach;
     }

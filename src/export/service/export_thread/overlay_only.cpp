@@ -58,33 +58,6 @@ void send_progress(const EventSender& events, const ProgressBase& base, std::uin
     send(events, p);
 }
 
-// The reframing window of a cropped aspect, as the full export places the overlays over it.
-std::optional<compositor::headless::ReferenceViewport> reframe_window(const ExportJob& job) {
-    if (job.aspect_ratio == ExportAspectRatio::Original) return std::nullopt;
-    float target = 1.7777778f;
-    switch (job.aspect_ratio) {
-        case ExportAspectRatio::Portrait9x16: target = 0.5625f; break;
-        case ExportAspectRatio::Square1x1: target = 1.0f; break;
-        case ExportAspectRatio::Portrait4x5: target = 0.8f; break;
-        default: break;
-    }
-    std::uint32_t sw = 1920, sh = 1080;
-    if (!job.clips.empty() && job.clips.front().output_width > 0 && job.clips.front().output_height > 0) {
-        sw = job.clips.front().output_width;
-        sh = job.clips.front().output_height;
-    }
-    const float s = static_cast<float>(sw) / static_cast<float>(sh);
-    compositor::headless::ReferenceViewport v{sw, sh, 0.0f, 0.0f, 1.0f, 1.0f};
-    if (s > target) {
-        v.extent_x = target / s;
-        v.origin_x = job.reframe_x * (1.0f - v.extent_x);
-    } else if (s < target) {
-        v.extent_y = s / target;
-        v.origin_y = job.reframe_y * (1.0f - v.extent_y);
-    }
-    return v;
-}
-
 std::uint64_t file_size_or_zero(const std::filesystem::path& p) {
     std::error_code ec;
     const auto n = std::filesystem::file_size(p, ec);
@@ -459,9 +432,10 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
     settings.output_height = H;
     settings.source_width = W;
     settings.source_height = H;
-    compositor::headless::DrawingInputs drawing = job.overlay_drawing;
-    if (auto v = reframe_window(job)) drawing.reference_viewport = v;
-    auto renderer = compositor::headless::create_headless_renderer(settings, std::move(drawing));
+    // The layout is laid out in this file's own frame, as the full export lays it out in its
+    // cropped one and the preview in the window of the video it keeps: a window of the source
+    // would leave the elements outside it off the picture at 9:16.
+    auto renderer = compositor::headless::create_headless_renderer(settings, job.overlay_drawing);
     if (!renderer) return encoding_fail("Failed to create GPU renderer: " + renderer.error().message);
     auto& r = **renderer;
     if (!job.tile_state.empty())

@@ -1,8 +1,10 @@
 // The cyberpunk and segmented-LED elevation looks: bars and LED cells sampled across the view.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/elevation_graph.h"
@@ -31,17 +33,21 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& a) {
     const float bw = std::fmax(0.05f * h, 2.0f), pitch = bw + std::fmax(0.035f * h, 1.5f);
     const float q = 0.94f * w / pitch;
     const int n = std::max(1, std::isnan(q) || q < 0.0f ? 0 : saturating_cast<std::int32_t>(std::floor(q)));
-    const float base = y + 0.78f * h, x0 = x + 0.03f * w, g = 0.06f * h;
+    const Font font = cyberpunk_font(*a.context);
+    // The bars stand above the caption row; a value drawn larger to stay legible lifts their foot
+    // rather than being drawn over them.
+    const float caption = 0.15f * h, raised = readable_size(caption, font);
+    const float foot = raised > caption ? std::fmin(0.78f * h, 0.92f * h - readable_cap_height(caption, font) - 2.0f) : 0.78f * h;
+    const float base = y + foot, span = raised > caption ? foot - 0.13f * h : 0.65f * h, x0 = x + 0.03f * w, g = 0.06f * h;
     const Rgba played = cyberpunk_colour(*a.context, 0.25f, {0.722f, 0.714f, 0.69f, 1.0f});
     const Rgba current = cyberpunk_colour(*a.context, 0.85f, {0.769f, 0.314f, 0.188f, 1.0f});
-    const Font font = cyberpunk_font(*a.context);
     if (a.line && a.line->points.size() >= 2) {
         const float pivot = windowing::sample_at(*a.line, a.playhead);
         const float kf = std::floor(a.playhead * static_cast<float>(n));
         const std::int32_t k = kf < 0.0f ? 0 : saturating_cast<std::int32_t>(kf);
         for (int i = 0; i < n; ++i) {
             const float v = windowing::sample_at(*a.line, static_cast<float>(i) / static_cast<float>(n));
-            const float bar = std::fmax(g + scaled_height(v, pivot, a.scale) * (0.65f * h - g), g);
+            const float bar = std::fmax(g + scaled_height(v, pivot, a.scale) * (span - g), g);
             Rgba c{1, 1, 1, 0.15f};
             if (a.playhead > 0.0f) c = i < k ? played : (i == k ? current : c);
             c.a *= o;
@@ -71,11 +77,27 @@ void draw_segmented_led(DrawTarget& frame, const ElevationLook& a) {
     const float o = a.opacity, pad = 0.06f * w;
     draw_led_panel(frame, a.rect, o);
     const Font mono{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal};
-    frame.fill_text(
-        make_run("ELEV", {x + pad, y + 0.8f * pad}, {0.7f, 0.7f, 0.7f, o}, 0.1f * h, mono, HAlign::Left, VAlign::Top));
-    if (!a.line || a.line->points.size() < 2) return draw_centered_message(frame, a.rect, "NO DATA", o, *a.context);
+    const TextRun title = make_run("ELEV", {x + pad, y + 0.8f * pad}, {0.7f, 0.7f, 0.7f, o}, 0.1f * h, mono, HAlign::Left, VAlign::Top);
+    if (!a.line || a.line->points.size() < 2) {
+        frame.fill_text(title);
+        return draw_centered_message(frame, a.rect, "NO DATA", o, *a.context);
+    }
+    std::optional<TextRun> reading;
+    if (a.playhead > 0.0f && a.sample && a.sample->elevation_m) {
+        const double shown = *a.sample->elevation_m * (a.imperial ? 3.28084 : 1.0);
+        reading = make_run(fixed(shown, 0) + (a.imperial ? "ft" : "m"), {x + w - pad, y + 0.8f * pad}, {1, 1, 1, o}, 0.12f * h,
+                           mono, HAlign::Right, VAlign::Top);
+    }
     const float cur = windowing::sample_at(*a.line, a.playhead);
-    const float A = (h - 1.5f * pad) / 8.0f, c = (w - 2.0f * pad) / 30.0f;
+    // The cells stand below the caption row; a caption drawn larger to stay legible pushes them
+    // down rather than being drawn over them, and when title and reading no longer fit side by side
+    // the reading keeps the row.
+    const float caption = 0.12f * h, raised = readable_size(caption, mono);
+    const float head = raised > caption ? std::fmax(1.5f * pad, 0.8f * pad + 1.15f * raised) : 1.5f * pad;
+    const bool crowded = raised > caption && reading &&
+                         readable_width(title) + readable_width(*reading) + 0.5f * raised > w - 2.0f * pad;
+    if (!crowded) frame.fill_text(title);
+    const float A = (h - head) / 8.0f, c = (w - 2.0f * pad) / 30.0f;
     std::optional<std::int32_t> current;
     if (a.playhead > 0.0f) current = floor_sat_i32(30.0f * a.playhead);
     const float C = 0.008f * h;
@@ -103,11 +125,7 @@ void draw_segmented_led(DrawTarget& frame, const ElevationLook& a) {
             frame.fill(Path::rectangle(cell), colour);
         }
     }
-    if (a.playhead > 0.0f && a.sample && a.sample->elevation_m) {
-        const double shown = *a.sample->elevation_m * (a.imperial ? 3.28084 : 1.0);
-        frame.fill_text(make_run(fixed(shown, 0) + (a.imperial ? "ft" : "m"), {x + w - pad, y + 0.8f * pad}, {1, 1, 1, o},
-                                 0.12f * h, mono, HAlign::Right, VAlign::Top));
-    }
+    if (reading) frame.fill_text(*reading);
 }
 
 }  // namespace corvanta::compositor::drawing::elevation

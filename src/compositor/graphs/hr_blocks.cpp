@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <string>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/graphs/cyberpunk_bars.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/graphs/hr_graph.h"
@@ -30,12 +31,16 @@ Font bold_or(const ElementStyleContext& c, Font fallback) {
 
 }  // namespace
 
-void draw_hr_graph_segmented_led(DrawTarget& frame, const HrGraphArgs& a) {
+void draw_hr_graph_segmented_led(DrawTarget& frame, const HrGraphArgs& given) {
+    const Font font = bold_or(*given.context, Font{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal});
+    // Too small for its title to stay legible, the graph grows where it stands so the raised title
+    // keeps off the reading beside it and inside the panel.
+    HrGraphArgs a = given;
+    a.rect = legible_layout(frame, given.rect, 0.095f * given.rect.h, font);
     const auto [X, Y, W, H] = a.rect;
     const float o = a.opacity;
     draw_led_panel(frame, a.rect, o);
     const float m = 0.03f * W, T = 0.18f * H;
-    const Font font = bold_or(*a.context, Font{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal});
     frame.fill_text(make_run("HR", {X + m, Y + 0.35f * T}, {0.7f, 0.7f, 0.7f, o}, 0.095f * H, font, HAlign::Left));
     const bool has_line = a.series && a.series->points.size() >= 2;
     const auto max_hr = a.series ? max_hr_of(*a.series) : std::nullopt;

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <string>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/cyberpunk_bars.h"
@@ -32,12 +33,16 @@ Rgba rgb(const Rgba& c, float alpha) { return {c.r, c.g, c.b, alpha}; }
 
 }  // namespace
 
-void draw_segmented_led(DrawTarget& frame, const PowerGraphArgs& a) {
+void draw_segmented_led(DrawTarget& frame, const PowerGraphArgs& given) {
+    const Font mono{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal};
+    // Too small for its title to stay legible, the graph grows where it stands so the raised title
+    // keeps off the cells and inside the panel.
+    PowerGraphArgs a = given;
+    a.rect = legible_layout(frame, given.rect, 0.095f * given.rect.h, mono);
     const auto [x, y, W, H] = a.rect;
     const float o = a.opacity;
     draw_led_panel(frame, a.rect, o);
     const float margin = 0.03f * W, header = 0.18f * H;
-    const Font mono{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal};
     frame.fill_text(make_run("PWR", {x + margin, y + 0.35f * header}, {0.7f, 0.7f, 0.7f, o}, 0.095f * H, mono, HAlign::Left));
     if (!has_line(frame, a)) return;
     const auto& pts = a.series->points;

@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
@@ -225,7 +228,23 @@ void draw_average_metric(DrawTarget& frame, const RectF& rect, const AverageMetr
                          const std::optional<VoxelLuxeControls>& controls) {
     const std::string v = format_average_value(m.has_value, m.value, o.decimal);
     const bool delta_shown = o.show_delta && std::fabs(m.delta) > 0.05;
-    const Ctx c{frame, rect, m, opacity, context, o, v, delta_shown};
+    // The smallest text each own look draws, as a share of the height: a readout too small for it
+    // to stay legible grows where it stands, so the raised label, unit and delta keep apart.
+    const auto least = [&]() -> std::optional<std::pair<float, Font>> {
+        switch (style) {
+            case MetricStyle::Modern:
+            case MetricStyle::Apex:
+            case MetricStyle::Anime:
+                return std::pair{(delta_shown ? 0.18f : 0.23f) * rect.h, label_font(context, o.bold_labels)};
+            case MetricStyle::GradientRing:
+                return std::pair{(delta_shown ? 0.16f : 0.18f) * rect.h, label_font(context, o.bold_labels)};
+            case MetricStyle::SegmentedLed: return std::pair{0.13f * rect.h, plain_font(context)};
+            case MetricStyle::Cyberpunk: return std::pair{0.12f * rect.h, cyberpunk_font(context)};
+            default: return std::nullopt;
+        }
+    }();
+    const RectF grown = least ? legible_layout(frame, rect, least->first, least->second) : rect;
+    const Ctx c{frame, grown, m, opacity, context, o, v, delta_shown};
     switch (style) {
         case MetricStyle::Modern:
         case MetricStyle::Apex:

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <numbers>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/gauge_paths.h"
@@ -107,9 +108,12 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
                 svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME"), r.x + 0.75f * r.w + 0.5f * q, r.y + 0.35f * r.h, q,
                                      {1, 1, 1, la}, op, bold_labels);
             } else {
-                draw_run(frame,
-                         make_run("TIME", {r.x + 0.62f * r.w, r.y + 0.62f * r.h}, {1, 1, 1, la}, 0.16f * r.h, default_font(),
-                                  HAlign::Left),
+                // A caption drawn larger to stay legible moves down clear of the time above it.
+                const float caption = 0.16f * r.h;
+                const float line = readable_size(caption, default_font()) > caption
+                                       ? std::fmax(0.62f * r.h, 0.38f * r.h + 2.0f + readable_cap_height(caption, default_font()))
+                                       : 0.62f * r.h;
+                draw_run(frame, make_run("TIME", {r.x + 0.62f * r.w, r.y + line}, {1, 1, 1, la}, caption, default_font(), HAlign::Left),
                          op, bold_labels);
             }
             return;

@@ -53,10 +53,14 @@ void draw_status(const Ctx& given, std::string_view status, std::optional<float>
     const auto& look = given.look;
     // The card's status line under its title: a card too small for its smallest line to stay
     // legible grows where it stands instead of running the lines together.
+    Font status_font = label_font(given.style, look.bold_labels);
+    if (!look.bold_labels)
+        status_font = look.style == MetricStyle::Cyberpunk ? cyberpunk_font(given.style) : plain_font(given.style);
     const RectF grown =
         look.style == MetricStyle::Modern
             ? legible_layout(given.frame, given.r, (average ? 0.1f : 0.12f) * given.r.h, default_font())
-            : given.r;
+        : look.style == MetricStyle::SegmentedLed ? given.r
+        : legible_layout(given.frame, given.r, (look.style == MetricStyle::Cyberpunk ? 0.1f : 0.11f) * given.r.h, status_font);
     const Ctx c{given.frame, grown, given.op, look, given.style};
     const RectF& r = c.r;
     if (look.style == MetricStyle::Modern) {
@@ -75,8 +79,7 @@ void draw_status(const Ctx& given, std::string_view status, std::optional<float>
     const bool led = look.style == MetricStyle::SegmentedLed;
     readout(c, "--", led ? full : "", kStatusBlue, 0.0f, look.style, look.dark_background, true);
     if (led) return;
-    Font font = label_font(c.style, look.bold_labels);
-    if (!look.bold_labels) font = look.style == MetricStyle::Cyberpunk ? cyberpunk_font(c.style) : plain_font(c.style);
+    const Font font = status_font;
     const Rgba colour = accent_at(c.style, 0.9f * c.op);
     if (look.style == MetricStyle::GradientRing)
         text(c, full, r.x + 0.75f * r.w, r.y + 0.78f * r.h, colour, 0.11f * r.h, font, HAlign::Left, look.bold_labels);

@@ -42,6 +42,7 @@ struct Case {
     OverlayType kind;
     bool motorsport;     // drawn from the four laps of the ring, else the long cycling ride
     const char* values;  // texts that must be drawn whole, in every look that draws them
+    const char* looks = "";  // the looks it is drawn in, when not every look
 };
 
 // The segment cards carry the long names a user's segments may have.
@@ -54,6 +55,17 @@ constexpr Case kCases[] = {
     {OverlayType::SegmentBanner, false, "4.0 km|Mont"},
     // The rider has not set a critical power yet: the gauge asks for it.
     {OverlayType::WbalGauge, false, ""},
+    // The metric readouts in their own looks: label, unit and delta raised beside the value.
+    {OverlayType::AverageSpeed, false, ""},
+    {OverlayType::SectionAvgSpeed, false, "", "modern|gradient_ring|segmented_led|cyberpunk|minimal|editorial"},
+    // A ride without power: the card says so beside its title.
+    {OverlayType::NormalizedPower, false, ""},
+    // The blocky profiles, whose height caption sits beside or above the bars.
+    {OverlayType::ElevationGraph, false, "1207", "segmented_led"},
+    {OverlayType::Clock, false, ""},
+    // The LED graphs' titles above their cells, beside the reading.
+    {OverlayType::HeartRateGraph, false, "", "segmented_led|gradient_ring|cyberpunk"},
+    {OverlayType::PowerGraph, false, ""},
 };
 
 std::vector<std::string> split(std::string_view values) {
@@ -76,6 +88,10 @@ struct AddedWidgetLegibility : ::testing::TestWithParam<std::uint8_t> {
 TEST_P(AddedWidgetLegibility, EveryTextStaysWholeApartOnItsPanelAndTallEnough) {
     const std::uint8_t look = GetParam();
     for (const auto& c : kCases) {
+        if (*c.looks) {
+            const auto looks = split(c.looks);
+            if (std::find(looks.begin(), looks.end(), ls::kLookNames[look]) == looks.end()) continue;
+        }
         const auto element = added(c.kind);
         for (const ls::Shape shape : kAddedShapes) {
             SCOPED_TRACE(fmt::format("{} {}x{}", layout::display_name(c.kind), shape.width, shape.height));

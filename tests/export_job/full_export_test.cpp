@@ -321,7 +321,16 @@ TEST_F(FullExportTest, OnlyAnExportTheAdapterCanChangeProbesIt) {
             const auto [mean, most] = difference(frame, canvas_frame);
             EXPECT_GT(most, 64) << "the GPU look is missing from the file";
         } else if (!c.flip && !c.hardware_decode && !legacy) {
-            EXPECT_EQ(frame, canvas_frame) << "the canvas layout comes out the same with or without the adapter";
+            // The pictures handed to the encoder are the same bytes, but x264's frame threads and
+            // lookahead may decide a little differently on a busy machine (an average quantiser of
+            // 24.02 against 23.98 seen): the file is compared within that noise. A missing, stale
+            // or half-drawn overlay moves hundreds of values by far more.
+            const auto [mean, most] = difference(frame, canvas_frame);
+            std::size_t far = 0;
+            for (std::size_t i = 0; i < frame.size() && frame.size() == canvas_frame.size(); ++i)
+                far += std::abs(int(frame[i]) - int(canvas_frame[i])) > 64 ? 1 : 0;
+            EXPECT_LT(mean, 1.0) << "the canvas layout comes out the same with or without the adapter; largest " << most;
+            EXPECT_LE(far, 16u) << "the canvas layout comes out the same with or without the adapter; largest " << most;
         }
     }
 }

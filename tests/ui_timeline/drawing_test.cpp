@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "common/log_capture.h"
@@ -94,6 +95,18 @@ TEST(TimelineDrawing, ExportRangeHintAndDurationPill) {
     EXPECT_FALSE(has_text(record(c), "Export: 0:09"));
     c.set_export_range(2, 11.5);
     EXPECT_TRUE(has_text(record(c), "Export: 0:09"));
+}
+
+// Without a ride the telemetry row says how to import one, and promises no drop the window never takes.
+TEST(TimelineDrawing, AnEmptyTelemetryRowNamesTheImportMenuItem) {
+    tw::TimelineCanvas c = three_clips();
+    const auto all = texts(record(c));
+    EXPECT_TRUE(has_text(record(c), "Import a GPX/FIT file with File > Import Telemetry..."));
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const std::string& t) { return t.find("Drop") != std::string::npos; }));
+    c.set_video_duration(30);
+    c.telemetry_duration = 40.0;
+    c.clear_cache();
+    EXPECT_FALSE(has_text(record(c), "Import a GPX/FIT file with File > Import Telemetry..."));
 }
 
 TEST(TimelineDrawing, GapsSelectionAndBadge) {

@@ -87,6 +87,39 @@ TEST(TimelineGeometry, LanePacking) {
     EXPECT_EQ(canvas.segment_lanes().count, 1u);
 }
 
+// At a tenth of a pixel per second the playhead crosses seconds without moving a pixel: the
+// drawing is kept only while its badge still reads the playhead's time.
+TEST(TimelineGeometry, PlayheadUnderOnePixelRedrawsWhenItsBadgeReadsAnotherTime) {
+    struct Case {
+        const char* name;
+        bool centiseconds;
+        double from, to;
+        bool redraws;
+    } cases[] = {
+        {"same second", false, 3.5, 3.99, false},
+        {"next second", false, 3.97, 4.0, true},
+        {"same centisecond", true, 3.97, 3.974, false},
+        {"next centisecond", true, 3.97, 3.98, true},
+        {"back a second", false, 4.2, 3.9, true},
+    };
+    const tw::TimelineInteraction idle;
+    for (const Case& c : cases) {
+        tw::TimelineCanvas canvas = three_clips();
+        canvas.set_zoom(0.1f);
+        canvas.set_playhead_centiseconds(c.centiseconds);
+        canvas.set_playhead(c.from);
+        ASSERT_TRUE(tw::ensure_drawn(canvas, idle, 1000, 300, 1)) << c.name;
+        canvas.set_playhead(c.to);
+        EXPECT_EQ(tw::ensure_drawn(canvas, idle, 1000, 300, 1), c.redraws) << c.name;
+        EXPECT_EQ(canvas.cache.fills(), c.redraws ? 2u : 1u) << c.name;
+        if (!c.redraws) continue;
+        // what is shown is the drawing of the playhead where it is now
+        tw::TimelineCanvas fresh = canvas;
+        ASSERT_TRUE(tw::ensure_drawn(fresh, idle, 1000, 300, 1)) << c.name;
+        EXPECT_TRUE(tw::cached_pixels(canvas) == tw::cached_pixels(fresh)) << c.name;
+    }
+}
+
 TEST(TimelineGeometry, PlayheadUnderOnePixelKeepsTheDrawing) {
     tw::TimelineCanvas canvas = three_clips();
     const tw::TimelineInteraction idle;

@@ -75,5 +75,45 @@ TEST(DisplaySize, TheSoftwareRendererDrawsAtTheShownSize) {
     EXPECT_EQ(video.frame_size(), std::make_pair(1280u, 720u));
 }
 
+// The player's frames go around a small pool of buffers: once the preview shows the picture
+// smaller, none of them may keep room for the source's own size (33 MB each for a 4K clip).
+TEST(DisplaySize, NoBufferKeepsTheSourceSizeOnceThePictureIsShownSmaller) {
+    const auto clip = test::generated_clip(1280, 720, 2);
+    ASSERT_FALSE(clip.empty());
+    auto v = MpvVideo::open_clip_software(clip, false, false, 0, PlayerOptions{"null"});
+    ASSERT_TRUE(v) << v.error().message;
+    MpvVideo& video = **v;
+    const std::size_t shown_bytes = std::size_t{640} * 360 * 4;
+    const auto frames_hold_only_the_shown_picture = [&](int first_ms) {
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_TRUE(video.seek(std::chrono::milliseconds(first_ms + 100 * i)));
+            const auto until = std::chrono::steady_clock::now() + 10s;
+            FrameBytes frame;
+            while (!frame && std::chrono::steady_clock::now() < until) {
+                auto f = video.render_frame();
+                ASSERT_TRUE(f) << f.error().message;
+                (void)video.poll_events();
+                if (*f)
+                    frame = *f;
+                else
+                    std::this_thread::sleep_for(2ms);
+            }
+            ASSERT_TRUE(frame) << "no frame after a seek to " << first_ms + 100 * i << " ms";
+            EXPECT_EQ(frame->size(), shown_bytes);
+            EXPECT_LE(frame->capacity(), shown_bytes) << "frame " << i;
+        }
+    };
+
+    note_preview_display_size(DisplaySize{640, 400});
+    frames_hold_only_the_shown_picture(100);
+
+    note_preview_display_size(std::nullopt);  // every pixel again, then smaller once more
+    ASSERT_TRUE(video.seek(std::chrono::milliseconds(1500)));
+    ASSERT_TRUE(render_one(video));
+    note_preview_display_size(DisplaySize{640, 400});
+    frames_hold_only_the_shown_picture(900);
+    note_preview_display_size(std::nullopt);
+}
+
 }  // namespace
 }  // namespace corvanta::video::mpv

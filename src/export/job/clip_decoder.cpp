@@ -18,6 +18,7 @@ extern "C" {
 
 #include <fmt/format.h>
 
+#include "core/decoder_threads.h"
 #include "core/log.h"
 #include "export/ffmpeg/input.h"
 #include "export/job/sampling.h"
@@ -90,7 +91,7 @@ Result<Opened> open_decoder(const std::filesystem::path& path, std::string_view 
     if (int rc = avcodec_parameters_to_context(o.decoder.get(), st->codecpar); rc < 0)
         return fail(std::string(ctx_prefix) + av::error_text(rc));
     o.decoder->pkt_timebase = st->time_base;
-    o.decoder->thread_count = 0;
+    o.decoder->thread_count = decoder_threads();
     o.decoder->thread_type = FF_THREAD_FRAME;
     if (int rc = avcodec_open2(o.decoder.get(), codec, nullptr); rc < 0)
         return fail(std::string(open_fail_prefix) + av::error_text(rc));
@@ -166,7 +167,7 @@ ExportOutcome<OpenedClip> open_clip(const std::filesystem::path& path, std::size
         int rc = ctx ? avcodec_parameters_to_context(ctx.get(), st->codecpar) : AVERROR(ENOMEM);
         if (rc < 0) return encoding_fail(fmt::format("Failed to create decoder for clip {}: {}", clip_index, av::error_text(rc)));
         ctx->pkt_timebase = st->time_base;
-        ctx->thread_count = 0;
+        ctx->thread_count = decoder_threads();
         ctx->thread_type = FF_THREAD_FRAME;
         return ctx;
     };

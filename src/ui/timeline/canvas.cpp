@@ -5,6 +5,8 @@
 
 #include "core/log.h"
 #include "core/numeric.h"
+#include "text_format/time_text.h"
+#include "ui/timeline/paint.h"
 
 namespace corvanta::ui::timeline {
 namespace {
@@ -140,7 +142,14 @@ void TimelineCanvas::set_playhead(double t) {
     if (std::fabs(static_cast<double>(pixels_per_second) * (t - last_drawn_position)) >= 1.0) {
         last_drawn_position = t;
         cache.clear();
+    } else if (cache.valid_ && playhead_text(t) != cache.playhead_text_) {
+        // the badge would read another time than the playhead's (at low zoom, seconds pass within a pixel)
+        cache.clear();
     }
+}
+
+std::string TimelineCanvas::playhead_text(double t) const {
+    return playhead_centiseconds ? text_format::format_timecode_centiseconds(t) : paint::short_time(t);
 }
 
 std::vector<TimelineClipRow> video_clip_rows(const std::vector<corvanta::timeline::Clip>& clips,

@@ -123,6 +123,7 @@ private:
     int width_ = 0, height_ = 0;
     float scale_ = 1;
     std::uint64_t hover_key_ = 0;
+    std::string playhead_text_;         // the playhead's time as the drawing shows it
     std::vector<std::uint8_t> pixels_;  // premultiplied ARGB32, width * 4 per row
 };
 
@@ -185,6 +186,8 @@ public:
     // Track-area width W: the largest scroll offset at zoom z, and the smallest zoom.
     [[nodiscard]] double max_scroll(float track_width, float zoom) const;
     [[nodiscard]] float min_zoom(float track_width) const;
+    // The playhead's time as its badge reads it: "1:05", or "1:05.40" with centiseconds.
+    [[nodiscard]] std::string playhead_text(double t) const;
 
     // ---- drawing, events ----
     void draw(compositor::drawing::DrawTarget& frame, compositor::drawing::SizeF size,

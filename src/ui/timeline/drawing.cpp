@@ -9,7 +9,6 @@
 #include "compositor/drawing/timeline_shapes.h"
 #include "core/log.h"
 #include "core/numeric.h"
-#include "text_format/time_text.h"
 #include "ui/timeline/paint.h"
 
 namespace corvanta::ui::timeline {
@@ -327,8 +326,7 @@ struct Painter {
             return;
         }
         paint::line(f, xp, 0, xp, b.B, k_accent, 2);
-        const std::string label =
-            c.playhead_centiseconds ? text_format::format_timecode_centiseconds(c.position) : paint::short_time(c.position);
+        const std::string label = c.playhead_text(c.position);
         const float p = 6.0f * static_cast<float>(paint::char_count(label)) + 16;
         const float left = clamp_to(xp - p / 2, content_origin, std::fmax(W - p, content_origin));
         paint::rect(f, left + 8, 0, p - 16, 16, k_accent);

@@ -148,7 +148,9 @@ void legacy_row(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineI
     const float T = c.bands().T;
     paint::rect(f, 0, T, W, 40, k_band);
     if (!c.telemetry_duration) {
-        paint::text(f, "Drop GPX/FIT file or click Import", W / 2, T + 15, 11, {1, 1, 1, 0.3f}, paint::HAlign::Center);
+        // The window takes no dropped files and the row no clicks: the hint names the menu item that imports.
+        paint::text(f, "Import a GPX/FIT file with File > Import Telemetry...", W / 2, T + 15, 11, {1, 1, 1, 0.3f},
+                    paint::HAlign::Center);
         return;
     }
     const double L = *c.telemetry_duration, o = c.telemetry_offset, p = c.telemetry_trim_start, q = c.telemetry_trim_end;

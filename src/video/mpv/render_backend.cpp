@@ -2,6 +2,7 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include "core/decoder_threads.h"
 #include "core/log.h"
 #include "video/mpv/renderer.h"
 
@@ -45,6 +46,7 @@ Result<MpvHandlePtr> init_mpv_player(bool hwdec_off, const PlayerOptions& option
     Status s = set_str("ao", options.audio_output)
                    .and_then([&] { return set_str("hwdec", hwdec_off ? "no" : "auto-copy"); })
                    .and_then([&] { return set_int("osd-level", 0); })
+                   .and_then([&] { return set_int("vd-lavc-threads", decoder_threads()); })
                    .and_then([&] { return set_str("vo", "libmpv"); })
                    // The preview picks a target of the picture's own shape (to a pixel): stretch
                    // into it rather than leave a line of bars.

@@ -41,9 +41,11 @@ Result<std::unique_ptr<SoftwareRenderer>> SoftwareRenderer::create(std::uint32_t
 void SoftwareRenderer::allocate_target(std::uint32_t width, std::uint32_t height) {
     frame_width_ = width;
     frame_height_ = height;
-    frame_.assign(static_cast<std::size_t>(width) * 4 * height, 0);
+    // Fresh buffers: the first picture is drawn at the size the preview shows, and buffers
+    // assigned in place would keep the source's size (33 MB each for 4K) for the player's life.
+    frame_ = std::vector<std::uint8_t>(static_cast<std::size_t>(width) * 4 * height);
     stride_ = software_stride(width);
-    target_.assign(static_cast<std::size_t>(height) * stride_ + 64, 0);
+    target_ = std::vector<std::uint8_t>(static_cast<std::size_t>(height) * stride_ + 64);
     const auto addr = reinterpret_cast<std::uintptr_t>(target_.data());
     target_offset_ = addr % 64 == 0 ? 0 : 64 - addr % 64;
 }
@@ -95,7 +97,10 @@ Result<bool> SoftwareRenderer::render() {
 
 void SoftwareRenderer::take_frame(std::vector<std::uint8_t>& out) {
     frame_.swap(out);
-    frame_.resize(static_cast<std::size_t>(frame_width_) * 4 * frame_height_, 0);
+    // A buffer back from the pool may be of a larger picture than is drawn now.
+    const std::size_t size = static_cast<std::size_t>(frame_width_) * 4 * frame_height_;
+    if (frame_.capacity() > size) frame_ = std::vector<std::uint8_t>(size);
+    frame_.resize(size, 0);
 }
 
 Status SoftwareRenderer::resize(std::uint32_t width, std::uint32_t height) {

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/handlers/exhaustive.h"
+#include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/scrub.h"
@@ -320,7 +321,9 @@ std::uint8_t overview_zoom(double min_lon, double max_lon, double min_lat, doubl
 // Whole state: pauses the player, keeps the playhead to go back to and starts the sync tour.
 Task enter_sync_mode(AppState& state, ClipId clip) {
     if (state.document.track_manager.entries.empty()) {
+        // The clip menu offers Sync to Map before a ride is in: the press says why nothing opens.
         log::debug(kTarget, "Cannot enter sync mode: no telemetry loaded");
+        notices::set_notice(state, "Cannot enter sync mode: no telemetry loaded", NoticeKind::Warning);
         return Task::none();
     }
     state.sync_view.saved_playhead = state.playhead_time;

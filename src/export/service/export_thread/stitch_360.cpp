@@ -10,6 +10,7 @@ extern "C" {
 
 #include <cstring>
 
+#include "core/decoder_threads.h"
 #include "core/log.h"
 #include "export/job/hw_decode.h"
 #include "export/service/export_thread/output_geometry.h"
@@ -48,7 +49,7 @@ ExportOutcome<av::CodecContextPtr> open_lens_decoder(const AVStream& stream, AVB
         const int rc = ctx ? avcodec_parameters_to_context(ctx.get(), stream.codecpar) : AVERROR(ENOMEM);
         if (rc < 0) return setup_fail("decoding", av::error_text(rc));
         ctx->pkt_timebase = stream.time_base;
-        ctx->thread_count = 0;
+        ctx->thread_count = decoder_threads();
         return ctx;
     };
     auto ctx = make();

@@ -26,6 +26,38 @@ layout::OverlayElement* find_element(layout::OverlayLayout& l, const ElementId& 
     return nullptr;
 }
 
+// Stores `value` when it differs; says whether it did.
+template <class T, class U>
+bool take(T& field, U&& value) {
+    if (field == value) return false;
+    field = std::forward<U>(value);
+    return true;
+}
+
+// The members the canvas's setters own keep their drawn values in `given`; the setters move them.
+void keep_setter_members(style::OverlayStyles& given, const style::OverlayStyles& drawn) {
+    given.compass_style = drawn.compass_style;
+    given.elevation_scale = drawn.elevation_scale;
+    given.elevation_view_range = drawn.elevation_view_range;
+    given.minimap_rotation = drawn.minimap_rotation;
+    given.minimap_trim_to_clip = drawn.minimap_trim_to_clip;
+    given.minimap_show_trail = drawn.minimap_show_trail;
+    given.minimap_route_width = drawn.minimap_route_width;
+    given.minimap_dot_scale = drawn.minimap_dot_scale;
+    given.tilemap_style = drawn.tilemap_style;
+    given.tilemap_zoom_offset = drawn.tilemap_zoom_offset;
+    given.tilemap_marker_scale = drawn.tilemap_marker_scale;
+    given.tilemap_opacity = drawn.tilemap_opacity;
+    given.max_power_display = drawn.max_power_display;
+    given.normalized_power_gauge_max = drawn.normalized_power_gauge_max;
+    given.speed_gauge_max_mps = drawn.speed_gauge_max_mps;
+    given.power_display_average_window = drawn.power_display_average_window;
+    given.power_display_average_scope = drawn.power_display_average_scope;
+    given.heart_rate_display_average_window = drawn.heart_rate_display_average_window;
+    given.heart_rate_display_average_scope = drawn.heart_rate_display_average_scope;
+    given.cyberpunk_palette_overrides = drawn.cyberpunk_palette_overrides;
+}
+
 }  // namespace
 
 void OverlayCanvas::show_settings(const layout::OverlaySettings& settings, bool font_installed) {
@@ -37,13 +69,88 @@ void OverlayCanvas::show_settings(const layout::OverlaySettings& settings, bool 
                 if (e.id == *lifted_overlay) mine->position = e.position;
     const bool font_missing = settings.styles.custom_font_family && !font_installed;
     if (drawn == settings && font_missing == custom_font_missing) return;
-    const bool compass_changed = styles.compass_style != settings.styles.compass_style;
-    drawn = settings;
-    draw_colours_of(styles);
-    custom_font_missing = font_missing;
-    if (compass_changed) compass_animation.last_update.reset();
+
+    // Members with a setter of their own go through it (its range, its side effects, a redraw only
+    // when the drawn value moves); the rest are taken as given.
+    style::OverlayStyles given = settings.styles;
+    keep_setter_members(given, styles);
+    if (take(styles, std::move(given))) caches.clear_all();
+    if (take(layout, settings.layout)) caches.clear_all();
+    bool rider_changed = take(ftp, settings.ftp);
+    rider_changed |= take(cp, settings.cp);
+    rider_changed |= take(w_prime, settings.w_prime);
+    rider_changed |= take(max_hr, settings.max_hr);
+    rider_changed |= take(max_hr_source, settings.max_hr_source);
+    rider_changed |= take(max_hr_offset, settings.max_hr_offset);
+    rider_changed |= take(rider_weight_kg, settings.rider_weight_kg);
+    rider_changed |= take(target_finish_seconds, settings.target_finish_seconds);
+    rider_changed |= take(target_distance_m, settings.target_distance_m);
+    if (take(custom_font_missing, font_missing)) rider_changed = true;
+    if (rider_changed) caches.clear_all();
+
+    set_aspect_ratio(settings.aspect_ratio);
+    set_units(settings.unit_system);
+    show_colours(settings.styles);
+    const style::OverlayStyles& s = settings.styles;
+    set_compass_style(s.compass_style);
+    set_elevation_scale(s.elevation_scale);
+    set_elevation_view_range(s.elevation_view_range);
+    set_route_map_rotation(s.minimap_rotation);
+    set_route_map_trim_to_clip(s.minimap_trim_to_clip);
+    set_route_map_show_trail(s.minimap_show_trail);
+    set_route_map_route_width(s.minimap_route_width);
+    set_route_map_dot_size(s.minimap_dot_scale);
+    set_tile_map_style(s.tilemap_style);
+    set_tile_map_zoom_offset(s.tilemap_zoom_offset);
+    set_tile_map_marker_size(s.tilemap_marker_scale);
+    set_tile_map_opacity(s.tilemap_opacity);
+    set_power_gauge_max(s.max_power_display);
+    set_np_gauge_scale(s.normalized_power_gauge_max);
+    set_max_speed(s.speed_gauge_max_mps);
+    set_power_averaging(s.power_display_average_window);
+    set_power_averaging_scope(s.power_display_average_scope);
+    set_heart_rate_averaging(s.heart_rate_display_average_window);
+    set_heart_rate_averaging_scope(s.heart_rate_display_average_scope);
+    show_palettes(s.cyberpunk_palette_overrides);
     fit_lap_times_element_height();
-    caches.clear_all();
+}
+
+void OverlayCanvas::show_colours(const style::OverlayStyles& in) {
+    using canvas::styles_state::parse_hex_color;
+    const auto colour = [](const std::optional<std::string>& text) {
+        return text ? parse_hex_color(*text) : std::optional<drawing::Rgba>{};
+    };
+    // A picked colour sets the accent in effect too; the accent's own text follows it.
+    if (const auto custom = colour(in.custom_accent_color); custom != custom_accent_color) {
+        if (custom)
+            set_accent_color_override(*custom);
+        else if (take(custom_accent_color, std::optional<drawing::Rgba>{}))
+            caches.clear_all();
+    }
+    set_accent_color(colour(in.accent_color).value_or(kDefaultAccent));
+    if (const auto custom = colour(in.custom_gradient_accent_color); custom != custom_gradient_accent_color) {
+        if (custom)
+            set_gradient_accent_color_override(*custom);
+        else if (take(custom_gradient_accent_color, std::optional<drawing::Rgba>{}))
+            caches.clear_all();
+    }
+    set_gradient_accent_color(colour(in.gradient_accent_color).value_or(kDefaultGradientAccent));
+    set_route_map_dot_color(colour(in.minimap_dot_color));
+    set_route_map_base_color(colour(in.minimap_base_color));
+    set_route_map_progress_color(colour(in.minimap_progress_color));
+    std::map<OverlayType, drawing::Rgba> overrides;
+    for (const auto& [kind, text] : in.overlay_gradient_accent_overrides)
+        if (const auto c = parse_hex_color(text)) overrides.emplace(kind, *c);
+    if (take(overlay_gradient_accent_overrides, std::move(overrides))) caches.clear_all();
+}
+
+void OverlayCanvas::show_palettes(const std::map<OverlayType, std::string>& wanted) {
+    if (styles.cyberpunk_palette_overrides == wanted) return;
+    std::vector<OverlayType> dropped;
+    for (const auto& [kind, id] : styles.cyberpunk_palette_overrides)
+        if (!wanted.contains(kind)) dropped.push_back(kind);
+    for (OverlayType kind : dropped) reset_cyberpunk_palette_override(kind);
+    for (const auto& [kind, id] : wanted) set_cyberpunk_palette_override(kind, id);
 }
 
 layout::OverlayLayout& OverlayCanvas::layout_mut() {
@@ -173,17 +280,18 @@ void OverlayCanvas::set_splits(std::shared_ptr<const telemetry::SplitsProfile> s
 }
 
 void OverlayCanvas::set_units(std::uint8_t units) {
-    unit_system = units;
-    caches.clear_all();
+    if (take(unit_system, units)) caches.clear_all();
 }
 
 void OverlayCanvas::set_accent_color(drawing::Rgba colour) {
+    if (accent_color == colour && text_context.accent_color == colour) return;
     accent_color = colour;
     text_context.accent_color = colour;
     caches.clear_all();
 }
 
 void OverlayCanvas::set_accent_color_override(drawing::Rgba colour) {
+    if (custom_accent_color == colour && accent_color == colour && text_context.accent_color == colour) return;
     custom_accent_color = colour;
     accent_color = colour;
     text_context.accent_color = colour;
@@ -191,12 +299,16 @@ void OverlayCanvas::set_accent_color_override(drawing::Rgba colour) {
 }
 
 void OverlayCanvas::set_gradient_accent_color(drawing::Rgba colour) {
+    if (gradient_accent_color == colour && text_context.gradient_accent_color == colour) return;
     gradient_accent_color = colour;
     text_context.gradient_accent_color = colour;
     caches.clear_all();
 }
 
 void OverlayCanvas::set_gradient_accent_color_override(drawing::Rgba colour) {
+    if (custom_gradient_accent_color == colour && gradient_accent_color == colour &&
+        text_context.gradient_accent_color == colour)
+        return;
     custom_gradient_accent_color = colour;
     gradient_accent_color = colour;
     text_context.gradient_accent_color = colour;
@@ -211,108 +323,87 @@ void OverlayCanvas::set_compass_style(style::CompassStyle s) {
 }
 
 void OverlayCanvas::set_elevation_scale(float scale) {
-    styles.elevation_scale = clamp_to(scale, 0.25f, 2.0f);
-    caches.clear_all();
+    if (take(styles.elevation_scale, clamp_to(scale, 0.25f, 2.0f))) caches.clear_all();
 }
 
 void OverlayCanvas::set_elevation_view_range(style::ElevationViewRange range) {
-    styles.elevation_view_range = range;
-    caches.clear_all();
+    if (take(styles.elevation_view_range, range)) caches.clear_all();
 }
 
 void OverlayCanvas::set_route_map_rotation(float degrees) {
-    styles.minimap_rotation = std::fmod(degrees, 360.0f);
-    caches.clear_all();
+    if (take(styles.minimap_rotation, std::fmod(degrees, 360.0f))) caches.clear_all();
 }
 
 void OverlayCanvas::set_route_map_trim_to_clip(bool on) {
-    styles.minimap_trim_to_clip = on;
-    caches.clear_all();
+    if (take(styles.minimap_trim_to_clip, on)) caches.clear_all();
 }
 
 void OverlayCanvas::set_route_map_show_trail(bool on) {
-    styles.minimap_show_trail = on;
-    caches.clear_all();
+    if (take(styles.minimap_show_trail, on)) caches.clear_all();
 }
 
 void OverlayCanvas::set_route_map_route_width(style::MiniMapRouteWidth width) {
-    styles.minimap_route_width = width;
-    caches.clear_all();
+    if (take(styles.minimap_route_width, width)) caches.clear_all();
 }
 
 void OverlayCanvas::set_route_map_dot_size(float scale) {
-    styles.minimap_dot_scale = scale;
-    caches.clear_all();
+    if (take(styles.minimap_dot_scale, scale)) caches.clear_all();
 }
 
 void OverlayCanvas::set_route_map_dot_color(std::optional<drawing::Rgba> colour) {
-    minimap_dot_color = colour;
-    caches.clear_all();
+    if (take(minimap_dot_color, colour)) caches.clear_all();
 }
 
 void OverlayCanvas::set_route_map_base_color(std::optional<drawing::Rgba> colour) {
-    minimap_base_color = colour;
-    caches.clear_all();
+    if (take(minimap_base_color, colour)) caches.clear_all();
 }
 
 void OverlayCanvas::set_route_map_progress_color(std::optional<drawing::Rgba> colour) {
-    minimap_progress_color = colour;
-    caches.clear_all();
+    if (take(minimap_progress_color, colour)) caches.clear_all();
 }
 
 void OverlayCanvas::set_tile_map_style(style::TileMapStyle s) {
-    styles.tilemap_style = s;
-    caches.clear_all();
+    if (take(styles.tilemap_style, s)) caches.clear_all();
 }
 
 void OverlayCanvas::set_tile_map_zoom_offset(std::int8_t offset) {
-    styles.tilemap_zoom_offset = clamp_to<std::int8_t>(offset, -5, 5);
-    caches.clear_all();
+    if (take(styles.tilemap_zoom_offset, clamp_to<std::int8_t>(offset, -5, 5))) caches.clear_all();
 }
 
 void OverlayCanvas::set_tile_map_marker_size(float scale) {
-    styles.tilemap_marker_scale = scale;
-    caches.clear_all();
+    if (take(styles.tilemap_marker_scale, scale)) caches.clear_all();
 }
 
 void OverlayCanvas::set_tile_map_opacity(float opacity) {
-    styles.tilemap_opacity = clamp_to(opacity, 0.0f, 1.0f);
-    caches.clear_all();
+    if (take(styles.tilemap_opacity, clamp_to(opacity, 0.0f, 1.0f))) caches.clear_all();
 }
 
 void OverlayCanvas::set_power_gauge_max(std::uint16_t watts) {
-    styles.max_power_display = watts;
-    caches.clear_all();
+    if (take(styles.max_power_display, watts)) caches.clear_all();
 }
 
 void OverlayCanvas::set_np_gauge_scale(std::optional<std::uint16_t> watts) {
-    styles.normalized_power_gauge_max = watts;
-    caches.clear_all();
+    if (take(styles.normalized_power_gauge_max, watts)) caches.clear_all();
 }
 
 void OverlayCanvas::set_max_speed(std::optional<double> mps) {
-    styles.speed_gauge_max_mps = mps;
-    caches.clear_all();
+    if (take(styles.speed_gauge_max_mps, mps)) caches.clear_all();
 }
 
 void OverlayCanvas::set_power_averaging(telemetry::DisplayAveragingWindow window) {
-    styles.power_display_average_window = window;
-    caches.clear_all();
+    if (take(styles.power_display_average_window, window)) caches.clear_all();
 }
 
 void OverlayCanvas::set_power_averaging_scope(telemetry::DisplayAveragingScope scope) {
-    styles.power_display_average_scope = scope;
-    caches.clear_all();
+    if (take(styles.power_display_average_scope, scope)) caches.clear_all();
 }
 
 void OverlayCanvas::set_heart_rate_averaging(telemetry::DisplayAveragingWindow window) {
-    styles.heart_rate_display_average_window = window;
-    caches.clear_all();
+    if (take(styles.heart_rate_display_average_window, window)) caches.clear_all();
 }
 
 void OverlayCanvas::set_heart_rate_averaging_scope(telemetry::DisplayAveragingScope scope) {
-    styles.heart_rate_display_average_scope = scope;
-    caches.clear_all();
+    if (take(styles.heart_rate_display_average_scope, scope)) caches.clear_all();
 }
 
 // ---- tile map ------------------------------------------------------------------------------

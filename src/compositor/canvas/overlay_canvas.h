@@ -162,9 +162,11 @@ public:
     OverlayCanvasCaches caches;
 
     // ---- construction, access and invalidation ------------------------------------------
-    // Takes the settings to draw when they are not the ones drawn already (then the colours'
-    // drawn forms follow their texts and the caches are cleared); a lifted element takes its new
-    // place without a redraw of the runs. `font_installed`: whether the styles' custom family is.
+    // Takes the settings to draw when they are not the ones drawn already: what a setter below
+    // owns goes through it (its range and side effects hold, so a drawn value may differ from the
+    // given one), the colours' drawn forms follow their texts, and the caches are cleared when a
+    // drawn value moved; a lifted element takes its new place without a redraw of the runs.
+    // `font_installed`: whether the styles' custom family is.
     void show_settings(const layout::OverlaySettings& settings, bool font_installed = true);
     // Clears the caches and hands out the layout for editing.
     layout::OverlayLayout& layout_mut();
@@ -347,6 +349,9 @@ public:
 private:
     // The colour fields as the texts of `styles` give them.
     void draw_colours_of(const style::OverlayStyles& styles);
+    // show_settings's colours and palettes, each through its setter.
+    void show_colours(const style::OverlayStyles& styles);
+    void show_palettes(const std::map<OverlayType, std::string>& wanted);
 };
 
 }  // namespace corvanta::compositor::overlay

@@ -325,13 +325,13 @@ bool OverlayCanvas::toggle_icon_labels(OverlayType kind) {
 }
 
 void OverlayCanvas::set_cyberpunk_palette_override(OverlayType kind, std::string palette_id) {
+    const auto before = styles.cyberpunk_palette_overrides;
     overlay::set_cyberpunk_palette_override(styles, kind, std::move(palette_id));
-    caches.clear_all();
+    if (styles.cyberpunk_palette_overrides != before) caches.clear_all();
 }
 
 void OverlayCanvas::reset_cyberpunk_palette_override(OverlayType kind) {
-    styles.cyberpunk_palette_overrides.erase(kind);
-    caches.clear_all();
+    if (styles.cyberpunk_palette_overrides.erase(kind) > 0) caches.clear_all();
 }
 
 void OverlayCanvas::draw_colours_of(const style::OverlayStyles& in) {

@@ -10,6 +10,7 @@
 #include "compositor/drawing/polyline.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text_panels.h"
+#include "compositor/layout/route_mapping.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
 #include "core/numeric.h"
@@ -196,19 +197,20 @@ std::shared_ptr<const Image> render_visible_map(const ComposedTileMap& map, cons
 
     if (r.route && r.route->points.size() >= 2) {
         const auto proj = tile_map_projection(map);
-        const float k = r.scale;
+        const tilemap::RouteProjection project(
+            {r.route->min_lat, r.route->max_lat, r.route->min_lon, r.route->max_lon},
+            {proj.world_size, proj.centre_world_x, proj.centre_world_y, proj.rotation, proj.pixel_scale,
+             static_cast<float>(proj.image_width), static_cast<float>(proj.image_height)},
+            {r.origin.x, r.origin.y, r.scale, r.draw.x, r.draw.y, step_x, step_y});
         std::vector<TrackPoint> pts;
         pts.reserve(r.route->points.size());
         bool gap = false;
         for (std::size_t i = 0; i < r.route->points.size(); ++i) {
             const auto& q = r.route->points[i];
             gap = gap || std::binary_search(r.route->breaks.begin(), r.route->breaks.end(), i);
-            const auto [lon, lat] = place_of(*r.route, q);
-            const auto m = proj.pixel_of(lon, lat);
-            if (!m) continue;  // a NaN place is left out
-            pts.push_back({{(r.origin.x + k * m->x - r.draw.x) / step_x, (r.origin.y + k * m->y - r.draw.y) / step_y},
-                           q.progress,
-                           gap && !pts.empty()});
+            const overlay::RoutePoint m = project(q);
+            if (!std::isfinite(m.x) || !std::isfinite(m.y)) continue;  // a NaN place is left out
+            pts.push_back({{m.x, m.y}, q.progress, gap && !pts.empty()});
             gap = false;
         }
         draw_track(*out, pts, r.progress, r.opacity, r.accent);

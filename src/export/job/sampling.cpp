@@ -13,8 +13,7 @@ std::optional<telemetry::TelemetryPoint> single_track_sample(const ExportJob& jo
 }
 
 Sample fallback_sample(const ExportJob& job, double x) {
-    if (!job.tracks.entries.empty()) return {x, job.tracks.merged_point_at(x)};
-    return {x, single_track_sample(job, x)};
+    return {x, merged_sample_at(job, x)};
 }
 
 bool span_holds(const ExportClip& clip, double x) {

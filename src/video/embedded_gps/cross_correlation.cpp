@@ -36,6 +36,8 @@ constexpr double kNoiseFloor = 0.005, kFewReadings = 60;
 // recordings of one ride differ by a few hundredths once the camera's scale and drift are allowed,
 // so a match a tenth off scores 5 at most, however much it stands out from the other places.
 constexpr double kSureError = 0.5;
+// The highest confidence a match can read: the surest error over the noise floor.
+constexpr double kSurestMatch = kSureError / kNoiseFloor;
 // How far a clip may reach past the ride's ends and still count as lying within it: a second, or
 // a twentieth of the clip.
 constexpr double kCutSlack = 1.0, kCutShare = 0.05;
@@ -866,18 +868,7 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
 // time, what a camera sampling as seldom as the bike would give, its noise averaged down.
 std::vector<SpeedPair> once_a_second(const std::vector<SpeedPair>& vp) {
     std::vector<SpeedPair> out;
-    const double origin = vp.front().time;
-    double slot = -1, n = 0, st = 0, sv = 0;
-    const auto flush = [&] {
-        if (n > 0) out.push_back({st / n, sv / n});
-        n = 0, st = 0, sv = 0;
-    };
-    for (const SpeedPair& p : vp) {
-        const double k = std::floor(p.time - origin);
-        if (k != slot) flush(), slot = k;
-        n += 1, st += p.time, sv += plausible(p.speed);
-    }
-    flush();
+    for (const speed_likelihood::Reading& r : speed_likelihood::readings(vp, 1.0)) out.push_back({r.time, r.speed});
     return out;
 }
 
@@ -892,6 +883,9 @@ struct Place {
     // likelihood of both recordings.
     double spread = std::numeric_limits<double>::infinity();
     bool modelled = false;
+    // The camera's samples a second, and what a loosely told timing leaves of a sure place.
+    double rate = 0;
+    double told = 1;
 };
 
 std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std::vector<SpeedPair>& bp, bool utc,
@@ -989,10 +983,11 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
         confidence *= std::fmin(1.0, std::pow((modelled ? kSureTiming : kSureSampledTiming) / spread, 2));
     // A timing known more loosely than that may lie a fifth of a second off, however well the
     // place stands out.
-    if (modelled) confidence *= std::fmin(1.0, std::pow(kToldTiming / modelled->spread, 6));
+    const double told = modelled ? std::fmin(1.0, std::pow(kToldTiming / modelled->spread, 6)) : 1.0;
+    confidence *= told;
     log::debug(k_log, "Cross-correlation: lag={:.2f}s, confidence={:.1f}, video_len={}, bike_len={}", lag, confidence,
                found->video_samples, found->bike_samples);
-    return Place{lag, confidence, true, spread, modelled.has_value()};
+    return Place{lag, confidence, true, spread, modelled.has_value(), video_rate, told};
 }
 
 }  // namespace
@@ -1008,24 +1003,23 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     // A camera sampling densely proves its place at least as well as its reading once a second
     // would, as far as its own samples time the clip surely and where that reading times it too.
     // The two readings are placed side by side.
-    const double rate = static_cast<double>(vp.size() - 1) / std::fmax(vp.back().time - vp.front().time, 1e-9);
-    const std::vector<SpeedPair> once = rate >= kDenseVideoRate ? once_a_second(vp) : std::vector<SpeedPair>{};
-    std::optional<Place> place, seldom;
-    tbb::parallel_invoke([&] { place = place_by_speed(vp, bp, utc, max_lag_seconds); },
-                         [&] {
-                             if (once.size() >= k_min_pairs) seldom = place_by_speed(once, bp, utc, max_lag_seconds);
-                         });
+    const std::optional<Place> place = place_by_speed(vp, bp, utc, max_lag_seconds);
     if (!place) return std::nullopt;
     if (!place->overlapped) return Alignment{0.0, 0.0};
     double confidence = place->confidence;
-    if (seldom && seldom->overlapped) {
-        const double sure = place->modelled ? kSureTiming : kSureDenseTiming;
-        double timed = std::fmin(1.0, std::pow(sure / place->spread, 8));
-        if (place->modelled) timed *= std::fmin(1.0, std::pow(kToldTiming / place->spread, 6));
-        // Each lag counts from its own first sample.
-        const double apart = std::fabs(seldom->lag - place->lag - (vp.front().time - once.front().time));
-        if (apart > kTimingsAgree) timed *= std::pow(kTimingsAgree / apart, 4);
-        confidence = std::fmax(confidence, timed * seldom->confidence);
+    // The once-a-second reading is searched only where it could raise the confidence: its own
+    // can be no more than the surest a match reads.
+    const double sure = place->modelled ? kSureTiming : kSureDenseTiming;
+    const double timed = std::fmin(1.0, std::pow(sure / place->spread, 8)) * place->told;
+    if (place->rate >= kDenseVideoRate && timed > 0 && timed * kSurestMatch > confidence) {
+        const std::vector<SpeedPair> once = once_a_second(vp);
+        if (once.size() >= k_min_pairs)
+            if (const auto seldom = place_by_speed(once, bp, utc, max_lag_seconds); seldom && seldom->overlapped) {
+                // Each lag counts from its own first sample.
+                const double apart = std::fabs(seldom->lag - place->lag - (vp.front().time - once.front().time));
+                const double agreed = apart > kTimingsAgree ? timed * std::pow(kTimingsAgree / apart, 4) : timed;
+                confidence = std::fmax(confidence, agreed * seldom->confidence);
+            }
     }
     // Video sample q + lag matches bike sample q: the video's first pair falls at the bike's first
     // pair minus the lag; each series starts at its first speed pair, not at its track's start.

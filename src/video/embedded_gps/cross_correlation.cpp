@@ -14,6 +14,7 @@
 
 #include "core/log.h"
 #include "core/numeric.h"
+#include "video/embedded_gps/parabola.h"
 #include "video/embedded_gps/speed_likelihood.h"
 
 namespace corvanta::video::embedded_gps::cross_correlation {
@@ -505,9 +506,8 @@ std::optional<FineMatch> best_of_steps(const Cost& cost, double base, double cen
     double delta = 0, curvature = 0;
     if (*best > 0 && *best + 1 < e.size()) {
         const double l = e[*best - 1].msd, p = e[*best].msd, r = e[*best + 1].msd;
-        const double d = l - 2 * p + r;
-        if (std::isfinite(l) && std::isfinite(r) && d > 1e-12)
-            delta = std::clamp(0.5 * (l - r) / d, -0.5, 0.5), curvature = d / (step * step);
+        if (const auto lowest = parabola_step(-l, -p, -r); std::isfinite(l) && std::isfinite(r) && lowest)
+            delta = std::clamp(*lowest, -0.5, 0.5), curvature = (l - 2 * p + r) / (step * step);
     }
     FineMatch out = e[*best];
     out.lag = centre + (static_cast<double>(*best) - half_count + delta) * step;
@@ -780,8 +780,7 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
         if (judged && i == *judged) {
             delta = *place - static_cast<double>(m);
         } else if (const double l = at(m - 1), r = at(m + 1); std::isfinite(l) && std::isfinite(r)) {
-            const double d = l - 2 * e + r;
-            if (d > 1e-12) delta = std::clamp(0.5 * (l - r) / d, -0.5, 0.5);
+            if (const auto lowest = parabola_step(-l, -e, -r)) delta = std::clamp(*lowest, -0.5, 0.5);
         }
         // The clocks' place may hold less than half the clip: it is read on what lies within the ride.
         const double overlap =

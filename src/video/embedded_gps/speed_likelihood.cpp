@@ -10,6 +10,8 @@
 #include <tbb/parallel_invoke.h>
 #include <utility>
 
+#include "video/embedded_gps/parabola.h"
+
 namespace corvanta::video::embedded_gps::speed_likelihood {
 
 using cross_correlation::SpeedPair;
@@ -216,13 +218,20 @@ constexpr std::initializer_list<double> kJerks{0.01, 0.03, 0.1, 0.3, 1.0, 3.0}, 
 
 // Each value of `values` for one member of the model, keeping the likeliest (the first of equals).
 // The trials are scored side by side: each is a filter run of its own.
-template <typename Set, typename Score>
-void fit(Model& m, std::initializer_list<double> values, const Set& set, const Score& score) {
-    std::vector<Model> trials(values.size(), m);
+template <typename Values, typename Set, typename Score>
+std::pair<std::vector<Model>, std::vector<double>> trials_of(const Model& m, const Values& values, const Set& set,
+                                                             const Score& score) {
+    std::vector<Model> trials(std::size(values), m);
     std::size_t k = 0;
     for (const double v : values) set(trials[k++], v);
     std::vector<double> scores(trials.size());
     tbb::parallel_for(std::size_t{0}, trials.size(), [&](std::size_t i) { scores[i] = score(trials[i]); });
+    return {std::move(trials), std::move(scores)};
+}
+
+template <typename Set, typename Score>
+void fit(Model& m, std::initializer_list<double> values, const Set& set, const Score& score) {
+    const auto [trials, scores] = trials_of(m, values, set, score);
     double best = -std::numeric_limits<double>::infinity();
     Model kept = m;
     for (std::size_t i = 0; i < trials.size(); ++i)
@@ -236,17 +245,14 @@ void fit(Model& m, std::initializer_list<double> values, const Set& set, const S
 template <typename Score>
 void fit_scale(Model& m, const Score& score) {
     const std::vector<double> values(kScales);
-    std::vector<Model> trials(values.size(), m);
-    for (std::size_t i = 0; i < values.size(); ++i) trials[i].scale = values[i];
-    std::vector<double> scores(trials.size());
-    tbb::parallel_for(std::size_t{0}, trials.size(), [&](std::size_t i) { scores[i] = score(trials[i]); });
+    const std::vector<double> scores = trials_of(m, values, [](Model& t, double v) { t.scale = v; }, score).second;
     std::size_t best = 0;
     for (std::size_t i = 1; i < scores.size(); ++i)
         if (scores[i] > scores[best]) best = i;
     m.scale = values[best];
     if (best == 0 || best + 1 == values.size()) return;
-    const double l = scores[best - 1], c = scores[best], r = scores[best + 1], d = l - 2 * c + r;
-    if (d < -1e-12) m.scale += std::clamp(0.5 * (l - r) / d, -0.5, 0.5) * (values[best + 1] - values[best]);
+    if (const auto step = parabola_step(scores[best - 1], scores[best], scores[best + 1]))
+        m.scale += std::clamp(*step, -0.5, 0.5) * (values[best + 1] - values[best]);
 }
 
 // Every 0.1 s within reach of `centre`, then the parabola through the best and its neighbours
@@ -264,8 +270,7 @@ double likeliest_lead(const std::vector<Reading>& camera, const std::vector<Read
         if (const double lead = centre + 0.1 * i, l = scores[static_cast<std::size_t>(i + steps)]; l > best) best = l, best_lead = lead;
     double l = 0, r = 0;
     tbb::parallel_invoke([&] { l = at(best_lead - 0.05); }, [&] { r = at(best_lead + 0.05); });
-    const double d = l - 2 * best + r;
-    if (d < -1e-12) best_lead += std::clamp(0.5 * (l - r) / d, -1.0, 1.0) * 0.05;
+    if (const auto step = parabola_step(l, best, r)) best_lead += std::clamp(*step, -1.0, 1.0) * 0.05;
     return best_lead;
 }
 

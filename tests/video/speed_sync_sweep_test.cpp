@@ -18,6 +18,31 @@ namespace sr = test::speed_rides;
 
 constexpr double kThreshold = 5.0;  // the cascade's acceptance
 
+// Each rider's ride and bike recording, made once for all the cases that share the rider.
+class Riders {
+public:
+    const std::pair<sr::Ride, telemetry::TelemetryTrack>& operator()(unsigned seed) {
+        if (!made_.count(seed)) {
+            sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, seed);
+            auto bike = sr::bike_recording(ride, seed + 1000);
+            made_.emplace(seed, std::pair{std::move(ride), std::move(bike)});
+        }
+        return made_.at(seed);
+    }
+
+private:
+    std::map<unsigned, std::pair<sr::Ride, telemetry::TelemetryTrack>> made_;
+};
+
+// The clip cut from `ride` at 0.37 s + `minute` minutes, its clock off UTC.
+telemetry::TelemetryTrack cut_clip(const sr::Ride& ride, std::size_t error_case, double length, std::size_t minute,
+                                   unsigned seed) {
+    auto clip = sr::clip_recording(ride, 0.37 + 60.0 * static_cast<double>(minute), length, sr::kSweepErrors[error_case].error,
+                                   seed + 7 * static_cast<unsigned>(minute));
+    clip.start_time_unknown = true;
+    return clip;
+}
+
 TEST(SpeedSyncSweep, ClipsOfAnotherRiderAreNeverTakenAndClipsOfTheRideOnlyWhereTheyWereCut) {
     const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
         return align_speed(clip, bike, 120);
@@ -91,22 +116,11 @@ TEST(SpeedSyncSweep, ClipsOnTheEdgeOfTheScore) {
         {"half a minute of the ride, mostly standing where the bike paused, a camera with white noise", 2, 603, 603, 30, 187,
          false},
     };
-    std::map<unsigned, std::pair<sr::Ride, telemetry::TelemetryTrack>> riders;
-    const auto rider = [&](unsigned r) -> const std::pair<sr::Ride, telemetry::TelemetryTrack>& {
-        if (!riders.count(r)) {
-            sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, r);
-            auto bike = sr::bike_recording(ride, r + 1000);
-            riders.emplace(r, std::pair{std::move(ride), std::move(bike)});
-        }
-        return riders.at(r);
-    };
+    Riders rider;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto k = static_cast<unsigned>(c.clip);
         const unsigned seed = c.rider * 31 + static_cast<unsigned>(c.error_case) + (c.rider == c.partner ? 0 : 3);
-        auto clip = sr::clip_recording(rider(c.rider).first, 0.37 + 60.0 * c.clip, c.length, sr::kSweepErrors[c.error_case].error,
-                                       seed + 7 * k);
-        clip.start_time_unknown = true;
+        const auto clip = cut_clip(rider(c.rider).first, c.error_case, c.length, c.clip, seed);
         const auto a = align_speed(clip, rider(c.partner).second, 120);
         ASSERT_TRUE(a);
         if (c.taken) {
@@ -168,19 +182,12 @@ TEST(SpeedSyncSweep, EighteenHertzClipsAreTakenOnlyWhereTimedWithinAFifthOfASeco
         {"two minutes of the ride, clean", 1, 2, 120, 71, true},
         {"five minutes of the ride, white noise", 3, 1, 300, 220, true},
     };
-    std::map<std::size_t, std::pair<sr::Ride, telemetry::TelemetryTrack>> riders;
+    Riders riders;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!riders.count(c.rider)) {
-            sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[c.rider]);
-            auto bike = sr::bike_recording(ride, sr::kRiders[c.rider] + 1000);
-            riders.emplace(c.rider, std::pair{std::move(ride), std::move(bike)});
-        }
-        const auto& [ride, bike] = riders.at(c.rider);
-        const auto k = static_cast<unsigned>(c.clip);
+        const auto& [ride, bike] = riders(sr::kRiders[c.rider]);
         const unsigned seed = sr::kRiders[c.rider] * 31 + static_cast<unsigned>(c.error_case);
-        auto clip = sr::clip_recording(ride, 0.37 + 60.0 * c.clip, c.length, sr::kSweepErrors[c.error_case].error, seed + 7 * k);
-        clip.start_time_unknown = true;
+        const auto clip = cut_clip(ride, c.error_case, c.length, c.clip, seed);
         const auto a = align_speed(clip, bike, 120);
         ASSERT_TRUE(a);
         if (c.taken) {
@@ -209,8 +216,7 @@ TEST(SpeedSyncSweep, EighteenHertzClipsOfABrakingToAStandstillAreTimedWithinAFif
         const sr::ErrorCase& e = sr::kSweepErrors[c.error_case];
         SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(static_cast<int>(c.length)) + " s");
         const unsigned seed = sr::kRiders[kRider] * 31 + static_cast<unsigned>(c.error_case);
-        auto clip = sr::clip_recording(ride, 0.37 + 60.0 * kClip, c.length, e.error, seed + 7 * static_cast<unsigned>(kClip));
-        clip.start_time_unknown = true;
+        const auto clip = cut_clip(ride, c.error_case, c.length, kClip, seed);
         const auto a = align_speed(clip, bike, 120);
         ASSERT_TRUE(a);
         EXPECT_GT(a->confidence, kThreshold);
@@ -236,19 +242,12 @@ TEST(SpeedSyncSweep, EighteenHertzClipsAreTakenWhereTheirSamplesOnceASecondAre) 
         {"half a minute, white noise", 3, 0, 30, 139},
         {"half a minute, white noise, rider 1", 3, 1, 30, 129},
     };
-    std::map<std::size_t, std::pair<sr::Ride, telemetry::TelemetryTrack>> riders;
+    Riders riders;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!riders.count(c.rider)) {
-            sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[c.rider]);
-            auto bike = sr::bike_recording(ride, sr::kRiders[c.rider] + 1000);
-            riders.emplace(c.rider, std::pair{std::move(ride), std::move(bike)});
-        }
-        const auto& [ride, bike] = riders.at(c.rider);
-        const auto k = static_cast<unsigned>(c.clip);
+        const auto& [ride, bike] = riders(sr::kRiders[c.rider]);
         const unsigned seed = sr::kRiders[c.rider] * 31 + static_cast<unsigned>(c.error_case);
-        auto clip = sr::clip_recording(ride, 0.37 + 60.0 * c.clip, c.length, sr::kSweepErrors[c.error_case].error, seed + 7 * k);
-        clip.start_time_unknown = true;
+        const auto clip = cut_clip(ride, c.error_case, c.length, c.clip, seed);
         std::vector<telemetry::TelemetryPoint> kept;
         for (std::size_t i = 0; i < clip.points.size(); i += 18) kept.push_back(clip.points[i]);
         auto once = telemetry::TelemetryTrack::from_points(std::move(kept));

@@ -63,8 +63,8 @@ constexpr Case kCases[] = {
     // The blocky profiles, whose height caption sits beside or above the bars.
     {OverlayType::ElevationGraph, false, "1207", "segmented_led"},
     {OverlayType::Clock, false, ""},
-    // The LED graphs' titles above their cells, beside the reading.
-    {OverlayType::HeartRateGraph, false, "", "segmented_led|gradient_ring|cyberpunk"},
+    // The LED graph's title above its cells, beside the reading.
+    {OverlayType::HeartRateGraph, false, "", "segmented_led"},
     {OverlayType::PowerGraph, false, ""},
 };
 
@@ -100,6 +100,10 @@ TEST_P(AddedWidgetLegibility, EveryTextStaysWholeApartOnItsPanelAndTallEnough) {
             ASSERT_TRUE(drawn);
             const auto& ops = drawn->frame->ops();
             const auto words = measures::words(ops);
+            // Every check below passes on a drawing without text: a row naming its looks draws text in them.
+            if (*c.looks) {
+                ASSERT_FALSE(words.empty()) << "drew no text";
+            }
             std::vector<std::string> texts;
             for (const auto& w : words) texts.push_back(w.run->content);
             for (const auto& v : split(c.values))

@@ -61,7 +61,7 @@ constexpr Case kCases[] = {
     // A ride without power: the card says so beside its title.
     {OverlayType::NormalizedPower, false, ""},
     // The blocky profiles, whose height caption sits beside or above the bars.
-    {OverlayType::ElevationGraph, false, "1207", "segmented_led|gradient_ring"},
+    {OverlayType::ElevationGraph, false, "1207", "segmented_led|gradient_ring|cyberpunk"},
     {OverlayType::Clock, false, ""},
     // The LED graphs' titles above their cells, beside the reading.
     {OverlayType::HeartRateGraph, false, "", "segmented_led|gradient_ring|cyberpunk"},

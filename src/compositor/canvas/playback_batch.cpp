@@ -84,7 +84,7 @@ bool same(const TrainingValue& a, const TrainingValue& b) {
 
 // Stores a given value that differs; true when it did.
 template <class T>
-bool take(GivenOrEmpty<T>& given, std::optional<T>& field) {
+bool take_given(GivenOrEmpty<T>& given, std::optional<T>& field) {
     if (!given || same(*given, field)) return false;
     field = std::move(*given);
     return true;
@@ -112,7 +112,7 @@ void OverlayCanvas::batch_update_playback(PlaybackBatch batch) {
     }
     if (batch.telemetry_time) telemetry_time = *batch.telemetry_time;
     if (batch.lap_time) lap_time = *batch.lap_time;
-    changed |= take(batch.in_point_telemetry_time, in_point_telemetry_time);
+    changed |= take_given(batch.in_point_telemetry_time, in_point_telemetry_time);
     for (auto [given, field] : {std::pair{&batch.training_stress_value, &training_stress_value},
                                 std::pair{&batch.second_training_value, &second_training_value}}) {
         if (*given && !same(**given, *field)) {
@@ -120,10 +120,10 @@ void OverlayCanvas::batch_update_playback(PlaybackBatch batch) {
             changed = true;
         }
     }
-    for (std::size_t i = 0; i < training_samples.size(); ++i) changed |= take(batch.training_samples[i], training_samples[i]);
-    changed |= take(batch.wbal_sample, wbal_sample);
-    changed |= take(batch.zone_sample, zone_sample);
-    changed |= take(batch.pace_sample, pace_sample);
+    for (std::size_t i = 0; i < training_samples.size(); ++i) changed |= take_given(batch.training_samples[i], training_samples[i]);
+    changed |= take_given(batch.wbal_sample, wbal_sample);
+    changed |= take_given(batch.zone_sample, zone_sample);
+    changed |= take_given(batch.pace_sample, pace_sample);
     if (batch.splits) {
         std::shared_ptr<const telemetry::SplitsProfile> given = batch.splits->value_or(nullptr);
         if (!same(given, splits)) {
@@ -131,13 +131,13 @@ void OverlayCanvas::batch_update_playback(PlaybackBatch batch) {
             changed = true;
         }
     }
-    changed |= take(batch.section_stats, section_stats);
-    if (take(batch.lap_state, lap_state)) {
+    changed |= take_given(batch.section_stats, section_stats);
+    if (take_given(batch.lap_state, lap_state)) {
         fit_lap_times_element_height();
         changed = true;
     }
-    changed |= take(batch.grade_sample, grade_sample);
-    changed |= take(batch.elevation_summary_sample, elevation_summary_sample);
+    changed |= take_given(batch.grade_sample, grade_sample);
+    changed |= take_given(batch.elevation_summary_sample, elevation_summary_sample);
     if (batch.ride_progress) {
         const float p = clamp_to(*batch.ride_progress, 0.0f, 1.0f);
         if (!(p == ride_progress)) {

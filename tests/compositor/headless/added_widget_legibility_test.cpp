@@ -57,11 +57,11 @@ constexpr Case kCases[] = {
     {OverlayType::WbalGauge, false, ""},
     // The metric readouts in their own looks: label, unit and delta raised beside the value.
     {OverlayType::AverageSpeed, false, ""},
-    {OverlayType::SectionAvgSpeed, false, "", "modern|gradient_ring|segmented_led|cyberpunk|minimal|editorial"},
+    {OverlayType::SectionAvgSpeed, false, "", "modern|gradient_ring|segmented_led|cyberpunk|minimal|editorial|race_broadcast"},
     // A ride without power: the card says so beside its title.
     {OverlayType::NormalizedPower, false, ""},
     // The blocky profiles, whose height caption sits beside or above the bars.
-    {OverlayType::ElevationGraph, false, "1207", "segmented_led"},
+    {OverlayType::ElevationGraph, false, "1207", "segmented_led|gradient_ring|cyberpunk"},
     {OverlayType::Clock, false, ""},
     // The LED graphs' titles above their cells, beside the reading.
     {OverlayType::HeartRateGraph, false, "", "segmented_led|gradient_ring|cyberpunk"},

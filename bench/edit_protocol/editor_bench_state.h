@@ -37,26 +37,6 @@ inline fs::path bench_home() {
     return app::editor_testing::test_home();
 }
 
-inline fs::path ride_gpx() {
-    std::vector<telemetry::TelemetryPoint> points;
-    points.reserve(kRideSeconds * 10);
-    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000));
-    for (int i = 0; i < kRideSeconds * 10; ++i) {
-        telemetry::TelemetryPoint p;
-        p.timestamp = start + std::chrono::milliseconds(i * 100);
-        p.latitude = 46.0 + i * 0.000009;
-        p.longitude = 7.0 + 0.01 * std::sin(i * 0.0001);
-        p.elevation_m = 500.0 + 100.0 * std::sin(i * 0.00005);
-        p.heart_rate_bpm = static_cast<std::uint8_t>(120 + i / 10 % 40);
-        p.cadence_rpm = static_cast<std::uint8_t>(80 + i / 10 % 15);
-        p.power_w = static_cast<std::uint16_t>(180 + i / 10 % 90);
-        points.push_back(p);
-    }
-    const fs::path out = bench_home() / "ride.gpx";
-    std::ofstream(out) << *telemetry::export_::write_gpx(telemetry::TelemetryTrack::from_points(std::move(points)));
-    return out;
-}
-
 // Built once per process (the state cannot be copied: it owns the player and the services).
 inline app::AppState& editor_bench_state() {
     static app::AppState s = [] {
@@ -73,7 +53,8 @@ inline app::AppState& editor_bench_state() {
             clips.push_back(copy);
         }
         app::video_loading::handle_video_files_selected(s, clips);
-        corvanta::testing::import_ride(s, ride_gpx());
+        corvanta::testing::import_ride(
+            s, app::editor_testing::make_gpx(bench_home() / "ride.gpx", kRideSeconds, {.per_second = 10, .winding = true, .power = true}));
         // The import keeps the layout the state started with; the benchmarks want the full one.
         s.document.overlay.layout = compositor::layout::overlay_layout::cycling_default_layout();
         if (s.screen != app::Screen::Editor || s.document.timeline.clips.size() != kClips ||

@@ -22,6 +22,7 @@
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
 #include "app/state/playback_session.h"
+#include "app_editor/editor_fixtures.h"
 #include "common/editor_window.h"
 #include "common/loopback_server.h"
 #include "common/png_fixture.h"
@@ -55,27 +56,8 @@ double status_mb(const char* field) {
 // Starts a new peak: the high-water mark drops to what is resident now.
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// A ride of `seconds` at 1 Hz starting at the clip's creation time, written with our own writer.
-fs::path ride_gpx(const fs::path& dir, int seconds) {
-    const auto out = dir / fmt::format("ride_{}s.gpx", seconds);
-    std::vector<telemetry::TelemetryPoint> points;
-    const auto start = telemetry::UtcTime(std::chrono::seconds(1'717'228'800));
-    for (int i = 0; i < seconds; ++i) {
-        telemetry::TelemetryPoint p;
-        p.timestamp = start + std::chrono::seconds(i);
-        p.latitude = 46.0 + i * 0.00009;
-        p.longitude = 7.0 + 0.0001 * (i % 17);
-        p.elevation_m = 500.0 + i % 120;
-        p.heart_rate_bpm = static_cast<std::uint8_t>(120 + i % 30);
-        p.power_w = 150 + i % 90;
-        p.cadence_rpm = 85;
-        points.push_back(p);
-    }
-    auto text = telemetry::export_::write_gpx(telemetry::TelemetryTrack::from_points(std::move(points)));
-    if (!text) return {};
-    std::ofstream(out) << *text;
-    return out;
-}
+// Ten minutes of riding from the clip's creation time, with power and cadence for the graphs.
+const app::editor_testing::RideShape kRide{.later = 1'717'228'800 - 1'700'000'000, .winding = true, .power = true};
 
 struct Step {
     const char* name;
@@ -225,7 +207,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const fs::path ride = argc > 2 && *argv[2] ? fs::path(argv[2]) : ride_gpx(dir, 600);
+    const fs::path ride = argc > 2 && *argv[2] ? fs::path(argv[2]) : app::editor_testing::make_gpx(dir / "ride_600s.gpx", 600, kRide);
     std::optional<project::ExportQuality> quality;
     if (argc > 3 && !(quality = json::from_text<project::ExportQuality>(argv[3]))) {
         std::fprintf(stderr, "unknown export quality %s\n", argv[3]);

@@ -32,6 +32,7 @@
 #include "app/state/defaults.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/playback_session.h"
+#include "app_editor/editor_fixtures.h"
 #include "bench/machine_load.h"
 #include "common/coded_clip.h"
 #include "common/editor_window.h"
@@ -61,26 +62,6 @@ double process_cpu_seconds() {
     unsigned long long user = 0, system = 0;
     fields >> user >> system;
     return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-// A ride of `seconds` at 1 Hz with heart rate, written with our own writer.
-std::string ride_gpx(int seconds) {
-    const auto out = test::scratch_dir() / fmt::format("ride_{}s.gpx", seconds);
-    std::vector<telemetry::TelemetryPoint> points;
-    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000));
-    for (int i = 0; i < seconds; ++i) {
-        telemetry::TelemetryPoint p;
-        p.timestamp = start + std::chrono::seconds(i);
-        p.latitude = 46.0 + i * 0.00009;
-        p.longitude = 7.0 + 0.0001 * (i % 17);
-        p.elevation_m = 500.0 + i;
-        p.heart_rate_bpm = static_cast<std::uint8_t>(120 + i % 30);
-        points.push_back(p);
-    }
-    auto text = telemetry::export_::write_gpx(telemetry::TelemetryTrack::from_points(std::move(points)));
-    if (!text) std::abort();
-    std::ofstream(out) << *text;
-    return out.string();
 }
 
 // What the window plays: the flat clip, one whose pictures carry their frame numbers, or a
@@ -176,8 +157,10 @@ Status run_editor(const Case& c, std::chrono::milliseconds settle, std::chrono::
     const std::string clip = dual_fisheye              ? recording_360(source == Source::TurningFisheyes)
                              : source == Source::Coded ? coded_clip()
                                                        : flat;
-    static const std::string gpx = ride_gpx(120);
+    static const std::string gpx =
+        app::editor_testing::make_gpx(test::scratch_dir() / "ride_120s.gpx", 120, {.winding = true}).string();
     if (clip.empty()) return fail("ffmpeg could not make the clip");
+    if (gpx.empty()) return fail("the ride could not be written");
     compositor::renders::register_readout_renders();
     auto application = testing::editor_application();
     application.boot = [c, play, settle, span, clip] {

@@ -8,10 +8,13 @@
 
 namespace corvanta::text_format {
 
-std::string format_timecode_centiseconds(double seconds) {
+std::uint64_t timecode_centiseconds(double seconds) {
     // fmax drops a NaN operand, so NaN counts as 0.
-    const double clamped = std::fmax(seconds, 0.0);
-    const auto count = saturating_cast<std::uint64_t>(std::round(clamped * 100.0));
+    return saturating_cast<std::uint64_t>(std::round(std::fmax(seconds, 0.0) * 100.0));
+}
+
+std::string format_timecode_centiseconds(double seconds) {
+    const std::uint64_t count = timecode_centiseconds(seconds);
     const std::uint64_t hundredths = count % 100;
     const std::uint64_t total_seconds = count / 100;
     const std::uint64_t minutes = (total_seconds % 3600) / 60;

@@ -1,6 +1,7 @@
 #pragma once
 // Short texts shared by the timeline, the editor views and the overlay widgets.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,8 @@ namespace corvanta::text_format {
 
 // "m:ss.cc" under an hour, "h:mm:ss.cc" from an hour on. Negative and NaN times show as 0.
 [[nodiscard]] std::string format_timecode_centiseconds(double seconds);
+// The hundredths of a second format_timecode_centiseconds shows: one text per count.
+[[nodiscard]] std::uint64_t timecode_centiseconds(double seconds);
 
 // "+m:ss" or "-m:ss", rounded to whole seconds (halves away from zero). Only values below zero
 // get the minus sign, so -0.0 and NaN read "+0:00" while -0.2 reads "-0:00".

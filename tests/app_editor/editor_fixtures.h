@@ -46,24 +46,44 @@ inline fs::path make_clip(const std::string& name, double seconds, const std::st
     return out;
 }
 
-// A ride of `seconds` at 1 Hz heading north at 10 m/s with heart rate, written with our writer;
-// `later` seconds after the others.
-inline fs::path make_gpx(const std::string& name, int seconds, int later = 0) {
+// What a ride carries beyond the plain one. A winding course keeps the map from simplifying the
+// trace to a straight line; benchmarks want that, and a rider's power and cadence.
+struct RideShape {
+    int later = 0;       // seconds after the others
+    int per_second = 1;  // points a second
+    bool winding = false;
+    bool power = false;  // power and cadence beside heart rate
+};
+
+// A ride of `seconds` heading north at 10 m/s with heart rate, written to `out` with our writer.
+inline fs::path make_gpx(const fs::path& out, int seconds, const RideShape& shape) {
     std::vector<telemetry::TelemetryPoint> points;
-    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000 + later));
-    for (int i = 0; i < seconds; ++i) {
+    const int count = seconds * shape.per_second;
+    points.reserve(static_cast<std::size_t>(count));
+    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000 + shape.later));
+    for (int i = 0; i < count; ++i) {
+        const int second = i / shape.per_second;
         telemetry::TelemetryPoint p;
-        p.timestamp = start + std::chrono::seconds(i);
-        p.latitude = 46.0 + i * 0.00009;
-        p.longitude = 7.0;
-        p.elevation_m = 500.0 + i;
-        p.heart_rate_bpm = static_cast<std::uint8_t>(120 + i % 30);
+        p.timestamp = start + std::chrono::milliseconds(i * 1000LL / shape.per_second);
+        p.latitude = 46.0 + i * 0.00009 / shape.per_second;
+        p.longitude = 7.0 + (shape.winding ? 0.0001 * (i % 17) : 0.0);
+        p.elevation_m = 500.0 + second;
+        p.heart_rate_bpm = static_cast<std::uint8_t>(120 + second % 30);
+        if (shape.power) {
+            p.power_w = static_cast<std::uint16_t>(150 + second % 90);
+            p.cadence_rpm = static_cast<std::uint8_t>(80 + second % 15);
+        }
         points.push_back(p);
     }
     auto text = telemetry::export_::write_gpx(telemetry::TelemetryTrack::from_points(std::move(points)));
-    const fs::path out = test_home() / name;
+    if (!text) return {};
     std::ofstream(out) << *text;
     return out;
+}
+
+// A plain 1 Hz ride in the test's home; `later` seconds after the others.
+inline fs::path make_gpx(const std::string& name, int seconds, int later = 0) {
+    return make_gpx(test_home() / name, seconds, RideShape{.later = later});
 }
 
 inline fs::path write_text(const std::string& name, const std::string& text) {

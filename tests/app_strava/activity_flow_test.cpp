@@ -330,5 +330,29 @@ TEST_F(StravaFlow, SegmentsWhoseRecordsShareARideFetchItsStreamsOnce) {
     EXPECT_EQ(asked, 1u);
 }
 
+// A refused segment request is reported with the answer's own status, whatever its text quotes:
+// a climb its riders named after an error code is no sign-in failure.
+TEST_F(StravaFlow, ARefusedSegmentRequestIsReportedWithTheAnswersStatus) {
+    late_segment_name = "API error (401) Wall";
+    efforts_status = 500;
+    efforts_body = R"({"message": "failed"})";
+    JourneyDriver d(application(connected_with(real_service())));
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
+    ASSERT_EQ(d.state().document.segments.size(), 2u);
+
+    std::size_t reports = 0;
+    for (const auto& e : analytics->events) {
+        if (e.name != "strava_api_error" || *e.properties.find("endpoint") != json::Value(std::string("segment"))) continue;
+        ++reports;
+        EXPECT_EQ(*e.properties.find("http_status"), json::Value(std::uint64_t{500}));
+        EXPECT_EQ(*e.properties.find("is_auth_error"), json::Value(false));
+    }
+    EXPECT_EQ(reports, 2u);  // each segment's efforts
+    EXPECT_EQ(logs.with_message("[STRAVA] Segment warning suppressed from PostHog").size(), 0u);
+}
+
 }  // namespace
 }  // namespace corvanta::app

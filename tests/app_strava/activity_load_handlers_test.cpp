@@ -27,7 +27,7 @@ TEST_F(StravaHandlers, AnActivityWithoutTimesChangesNothingButTheLoadingState) {
 TEST_F(StravaHandlers, EndsOfALoadLowerTheBusyFlag) {
     for (cs::StravaEvent end :
          {cs::StravaEvent{ev::SegmentsComplete{100, 2}}, cs::StravaEvent{ev::ActivityLoadCancelled{}},
-          cs::StravaEvent{ev::ActivityLoadFailed{"Token expired. Please reconnect Strava.", std::nullopt, 100}}}) {
+          cs::StravaEvent{ev::ActivityLoadFailed{"Token expired. Please reconnect Strava.", std::nullopt, 100, std::nullopt}}}) {
         s.strava.connection.kind = StravaConnectionKind::LoadingActivity;
         handle(ev::ActivityLoadStarted{"Morning Ride", 100});
         handle(ev::SegmentLoading{"Climb", 3});

@@ -126,7 +126,7 @@ TEST_F(StravaHandlers, OnlyAnswersForTheShownMonthCount) {
     EXPECT_TRUE(c.activities.empty());
     EXPECT_TRUE(c.loading_activities);  // February's request is still out
     EXPECT_EQ(logs.with_message("[STRAVA] Discarding stale activities (requested 2024/1, now viewing 2024/2)").size(), 1u);
-    handle(ev::ActivitiesLoadFailed{"API error (500)", 2024, 1});
+    handle(ev::ActivitiesLoadFailed{"API error (500)", 2024, 1, 500});
     EXPECT_TRUE(c.loading_activities);
     EXPECT_EQ(s.strava.api_error_count, 0u);
 
@@ -149,7 +149,7 @@ TEST_F(StravaHandlers, OnlyAnswersForTheShownMonthCount) {
     for (const auto& [page, after] : {std::pair{1u, 1u}, std::pair{3u, 2u}}) {
         c.page = page;
         c.loading_activities = true;
-        handle(ev::ActivitiesLoadFailed{"connection refused", 2024, 2});
+        handle(ev::ActivitiesLoadFailed{"connection refused", 2024, 2, std::nullopt});
         EXPECT_EQ(c.page, after);
         EXPECT_FALSE(c.loading_activities);
         EXPECT_EQ(c.kind, StravaConnectionKind::Connected);
@@ -168,7 +168,7 @@ TEST_F(StravaHandlers, ASignInWithARememberedActivityLoadsItAgainThenTheMonthAnd
     s.strava.connection = StravaConnection{};
     s.strava.connection.kind = StravaConnectionKind::Connecting;
     s.strava.last_activity_id = 100;
-    handle(ev::OAuthCompleted{tokens()});
+    handle(ev::OAuthCompleted{tokens(), std::nullopt});
     EXPECT_TRUE(s.strava.connection.connected());
     EXPECT_TRUE(s.segment_overlay.theme.progress.show_ghost_bar);
     EXPECT_TRUE(s.strava.loading);
@@ -178,7 +178,7 @@ TEST_F(StravaHandlers, ASignInWithARememberedActivityLoadsItAgainThenTheMonthAnd
     EXPECT_EQ(kinds, (std::vector<std::size_t>{5, 1, 4}));  // LoadActivity, LoadActivities, SyncAthleteProfile
     EXPECT_EQ(logs.with_message("[OAUTH] Connection complete").at(0).field("pending_activity_id"), "100");
 
-    handle(ev::OAuthCompleted{std::string("Authentication failed: access denied")});
+    handle(ev::OAuthCompleted{std::string("Authentication failed: access denied"), std::nullopt});
     EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Error);
     EXPECT_EQ(s.strava.connection.error, "Authentication failed: access denied");
 }
@@ -186,20 +186,24 @@ TEST_F(StravaHandlers, ASignInWithARememberedActivityLoadsItAgainThenTheMonthAnd
 TEST_F(StravaHandlers, FailureReportsCarryTheStatusAndTheNetworkFlag) {
     struct Case {
         std::string text;
+        std::optional<std::uint16_t> carried;
         json::Value status;
         bool rate, network, auth;
     };
     const Case cases[] = {
-        {"API error (429): slow down", json::Value(std::uint64_t{429}), true, false, false},
-        {"Token expired: API error (401)", json::Value(std::uint64_t{401}), false, false, true},
-        {"API error (403)", json::Value(std::uint64_t{403}), false, false, true},
-        {"Request failed: Connection refused", json::Value(), false, true, false},
-        {"Segment 12 has no streams", json::Value(), false, false, false},
+        {"API error (429): slow down", 429, json::Value(std::uint64_t{429}), true, false, false},
+        {"Token expired: API error (401)", 401, json::Value(std::uint64_t{401}), false, false, true},
+        {"API error (403)", 403, json::Value(std::uint64_t{403}), false, false, true},
+        // The answer's own status counts, not a number its text quotes.
+        {"Segment API error (401) Wall: API error (500)", 500, json::Value(std::uint64_t{500}), false, false, false},
+        {"API error (404): timeout in body", 404, json::Value(std::uint64_t{404}), false, false, false},
+        {"Request failed: Connection refused", std::nullopt, json::Value(), false, true, false},
+        {"Segment 12 has no streams", std::nullopt, json::Value(), false, false, false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text);
         analytics->events.clear();
-        hs::report_api_error(s.strava, s.export_session, hs::StravaEndpoint::Activities, k.text);
+        hs::report_api_error(s.strava, s.export_session, hs::StravaEndpoint::Activities, k.text, k.carried);
         ASSERT_EQ(analytics->events.size(), 1u);
         const auto& [name, p] = analytics->events[0];
         EXPECT_EQ(name, "strava_api_error");
@@ -211,13 +215,13 @@ TEST_F(StravaHandlers, FailureReportsCarryTheStatusAndTheNetworkFlag) {
     }
     s.strava.api_error_count = std::numeric_limits<std::uint32_t>::max();
     analytics->events.clear();
-    hs::report_api_error(s.strava, s.export_session, hs::StravaEndpoint::Segment, "x");
+    hs::report_api_error(s.strava, s.export_session, hs::StravaEndpoint::Segment, "x", std::nullopt);
     EXPECT_EQ(s.strava.api_error_count, std::numeric_limits<std::uint32_t>::max());
     EXPECT_EQ(*analytics->events[0].properties.find("session_error_count"), json::Value(std::uint64_t{4'294'967'295}));
 
     // A segment warning without a status or a network phrase is only logged.
     analytics->events.clear();
-    handle(ev::SegmentWarning{"Segment 12 has no streams"});
+    handle(ev::SegmentWarning{"Segment 12 has no streams", std::nullopt});
     EXPECT_TRUE(analytics->events.empty());
     EXPECT_EQ(logs.with_message("[STRAVA] Segment warning suppressed from PostHog").size(), 1u);
 }
@@ -241,10 +245,10 @@ TEST_F(StravaHandlers, TheAthleteProfileSetsFtpAndOnlyAMissingWeight) {
     EXPECT_EQ(s.document.overlay.rider_weight_kg, 61.5f);
 
     s.editor.ftp_sync_status = "FTP set to 240W";
-    handle(ev::AthleteFtpFailed{"API error (500)"});
+    handle(ev::AthleteFtpFailed{"API error (500)", 500});
     EXPECT_EQ(s.editor.ftp_sync_status, "FTP set to 240W");
     s.editor.ftp_sync_status = "Syncing from Strava...";
-    handle(ev::AthleteFtpFailed{"API error (500)"});
+    handle(ev::AthleteFtpFailed{"API error (500)", 500});
     EXPECT_EQ(s.editor.ftp_sync_status, "Failed to fetch from Strava");
 }
 

@@ -51,15 +51,15 @@ inline std::chrono::system_clock::time_point march_8_2024() {
 
 // Activity 100: two segment efforts, the second starting earlier; streams of `samples` seconds
 // with positions, altitude and power.
-inline std::string activity_json(std::int64_t id) {
+inline std::string activity_json(std::int64_t id, std::string_view late_name = "Late Climb") {
     return fmt::format(R"({{"id": {}, "name": "Morning Ride", "sport_type": "Ride", "start_date": "2024-03-05T07:12:00Z",
         "distance": 990.0, "moving_time": 99, "total_elevation_gain": 12.0,
         "segment_efforts": [
-          {{"segment": {{"id": 7001, "name": "Late Climb", "distance": 200.0, "average_grade": 4.5, "climb_category": 1}},
+          {{"segment": {{"id": 7001, "name": "{}", "distance": 200.0, "average_grade": 4.5, "climb_category": 1}},
             "start_index": 60, "end_index": 80, "elapsed_time": 20, "start_date": "2024-03-05T07:13:00Z"}},
           {{"segment": {{"id": 7002, "name": "Early Sprint", "distance": 100.0, "average_grade": 0.5}},
             "start_index": 10, "end_index": 20, "elapsed_time": 10, "start_date": "2024-03-05T07:12:10Z"}}]}})",
-                       id);
+                       id, late_name);
 }
 
 inline std::string streams_json(int samples) {
@@ -147,11 +147,11 @@ protected:
             if (r.path == fmt::format("/activities/{}", id)) {
                 if (detail_delay.count()) std::this_thread::sleep_for(detail_delay);
                 if (detail_failure) return *detail_failure;
-                return {200, activity_json(id), {}};
+                return {200, activity_json(id, late_segment_name), {}};
             }
             if (r.path == fmt::format("/activities/{}/streams", id)) return {200, streams_json(100), {}};
         }
-        if (r.path.ends_with("/all_efforts")) return {200, efforts_body, {}};
+        if (r.path.ends_with("/all_efforts")) return {efforts_status, efforts_body, {}};
         if (r.path == "/activities/200/streams") return {200, streams_json(100), {}};  // an earlier ride
         if (r.path == "/athlete/zones") return {200, fixture("zones.json"), {}};
         if (r.path == "/athlete") return {200, fixture("athlete.json"), {}};
@@ -204,6 +204,8 @@ protected:
     std::optional<test::LoopbackServer::Reply> detail_failure;  // the answer to every activity's details
     int broker_status = 200;
     std::string efforts_body = "[]";  // every segment's efforts
+    int efforts_status = 200;
+    std::string late_segment_name = "Late Climb";  // the name riders gave activity 100's climb
 };
 
 }  // namespace corvanta::app::strava_testing

@@ -344,7 +344,7 @@ TEST(Describe, TokensNeverAppear) {
     const TokenResponse t = tokens("acc-secret");
     const std::string texts[] = {fmt::format("{}", t), describe(StravaCommand{command::LoadActivity{17, t}}),
                                  describe(StravaEvent{event::TokensRefreshed{t}}),
-                                 describe(StravaEvent{event::OAuthCompleted{t}})};
+                                 describe(StravaEvent{event::OAuthCompleted{t, std::nullopt}})};
     for (const auto& s : texts) {
         EXPECT_EQ(s.find("acc-secret"), std::string::npos) << s;
         EXPECT_EQ(s.find("ref-1"), std::string::npos) << s;

@@ -34,30 +34,6 @@ bool take(T& field, U&& value) {
     return true;
 }
 
-// The members the canvas's setters own keep their drawn values in `given`; the setters move them.
-void keep_setter_members(style::OverlayStyles& given, const style::OverlayStyles& drawn) {
-    given.compass_style = drawn.compass_style;
-    given.elevation_scale = drawn.elevation_scale;
-    given.elevation_view_range = drawn.elevation_view_range;
-    given.minimap_rotation = drawn.minimap_rotation;
-    given.minimap_trim_to_clip = drawn.minimap_trim_to_clip;
-    given.minimap_show_trail = drawn.minimap_show_trail;
-    given.minimap_route_width = drawn.minimap_route_width;
-    given.minimap_dot_scale = drawn.minimap_dot_scale;
-    given.tilemap_style = drawn.tilemap_style;
-    given.tilemap_zoom_offset = drawn.tilemap_zoom_offset;
-    given.tilemap_marker_scale = drawn.tilemap_marker_scale;
-    given.tilemap_opacity = drawn.tilemap_opacity;
-    given.max_power_display = drawn.max_power_display;
-    given.normalized_power_gauge_max = drawn.normalized_power_gauge_max;
-    given.speed_gauge_max_mps = drawn.speed_gauge_max_mps;
-    given.power_display_average_window = drawn.power_display_average_window;
-    given.power_display_average_scope = drawn.power_display_average_scope;
-    given.heart_rate_display_average_window = drawn.heart_rate_display_average_window;
-    given.heart_rate_display_average_scope = drawn.heart_rate_display_average_scope;
-    given.cyberpunk_palette_overrides = drawn.cyberpunk_palette_overrides;
-}
-
 }  // namespace
 
 void OverlayCanvas::show_settings(const layout::OverlaySettings& settings, bool font_installed) {
@@ -68,12 +44,46 @@ void OverlayCanvas::show_settings(const layout::OverlaySettings& settings, bool 
             for (const auto& e : settings.layout.elements)
                 if (e.id == *lifted_overlay) mine->position = e.position;
     const bool font_missing = settings.styles.custom_font_family && !font_installed;
-    if (drawn == settings && font_missing == custom_font_missing) return;
+    if (font_missing == custom_font_missing) {
+        if (last_given_settings && *last_given_settings == settings && drawn == drawn_after_given) return;
+        if (drawn == settings) return;
+    }
+    show_given_settings(settings, font_missing);
+    last_given_settings = settings;
+    drawn_after_given = drawn;
+}
+
+void OverlayCanvas::show_given_settings(const layout::OverlaySettings& settings, bool font_missing) {
+    // The style members with a setter of their own, each with it.
+    const auto each_setter_member = [](const auto& visit) {
+        using S = style::OverlayStyles;
+        using C = OverlayCanvas;
+        visit(&S::compass_style, &C::set_compass_style);
+        visit(&S::elevation_scale, &C::set_elevation_scale);
+        visit(&S::elevation_view_range, &C::set_elevation_view_range);
+        visit(&S::minimap_rotation, &C::set_route_map_rotation);
+        visit(&S::minimap_trim_to_clip, &C::set_route_map_trim_to_clip);
+        visit(&S::minimap_show_trail, &C::set_route_map_show_trail);
+        visit(&S::minimap_route_width, &C::set_route_map_route_width);
+        visit(&S::minimap_dot_scale, &C::set_route_map_dot_size);
+        visit(&S::tilemap_style, &C::set_tile_map_style);
+        visit(&S::tilemap_zoom_offset, &C::set_tile_map_zoom_offset);
+        visit(&S::tilemap_marker_scale, &C::set_tile_map_marker_size);
+        visit(&S::tilemap_opacity, &C::set_tile_map_opacity);
+        visit(&S::max_power_display, &C::set_power_gauge_max);
+        visit(&S::normalized_power_gauge_max, &C::set_np_gauge_scale);
+        visit(&S::speed_gauge_max_mps, &C::set_max_speed);
+        visit(&S::power_display_average_window, &C::set_power_averaging);
+        visit(&S::power_display_average_scope, &C::set_power_averaging_scope);
+        visit(&S::heart_rate_display_average_window, &C::set_heart_rate_averaging);
+        visit(&S::heart_rate_display_average_scope, &C::set_heart_rate_averaging_scope);
+        visit(&S::cyberpunk_palette_overrides, &C::show_palettes);
+    };
 
     // Members with a setter of their own go through it (its range, its side effects, a redraw only
-    // when the drawn value moves); the rest are taken as given.
+    // when the drawn value moves), so they keep their drawn values here; the rest are taken as given.
     style::OverlayStyles given = settings.styles;
-    keep_setter_members(given, styles);
+    each_setter_member([&](auto member, auto) { given.*member = styles.*member; });
     if (take(styles, std::move(given))) caches.clear_all();
     if (take(layout, settings.layout)) caches.clear_all();
     bool rider_changed = take(ftp, settings.ftp);
@@ -91,53 +101,34 @@ void OverlayCanvas::show_settings(const layout::OverlaySettings& settings, bool 
     set_aspect_ratio(settings.aspect_ratio);
     set_units(settings.unit_system);
     show_colours(settings.styles);
-    const style::OverlayStyles& s = settings.styles;
-    set_compass_style(s.compass_style);
-    set_elevation_scale(s.elevation_scale);
-    set_elevation_view_range(s.elevation_view_range);
-    set_route_map_rotation(s.minimap_rotation);
-    set_route_map_trim_to_clip(s.minimap_trim_to_clip);
-    set_route_map_show_trail(s.minimap_show_trail);
-    set_route_map_route_width(s.minimap_route_width);
-    set_route_map_dot_size(s.minimap_dot_scale);
-    set_tile_map_style(s.tilemap_style);
-    set_tile_map_zoom_offset(s.tilemap_zoom_offset);
-    set_tile_map_marker_size(s.tilemap_marker_scale);
-    set_tile_map_opacity(s.tilemap_opacity);
-    set_power_gauge_max(s.max_power_display);
-    set_np_gauge_scale(s.normalized_power_gauge_max);
-    set_max_speed(s.speed_gauge_max_mps);
-    set_power_averaging(s.power_display_average_window);
-    set_power_averaging_scope(s.power_display_average_scope);
-    set_heart_rate_averaging(s.heart_rate_display_average_window);
-    set_heart_rate_averaging_scope(s.heart_rate_display_average_scope);
-    show_palettes(s.cyberpunk_palette_overrides);
+    each_setter_member([&](auto member, auto setter) { (this->*setter)(settings.styles.*member); });
     fit_lap_times_element_height();
 }
 
 void OverlayCanvas::show_colours(const style::OverlayStyles& in) {
+    using canvas::styles_state::optional_colour;
     using canvas::styles_state::parse_hex_color;
-    const auto colour = [](const std::optional<std::string>& text) {
-        return text ? parse_hex_color(*text) : std::optional<drawing::Rgba>{};
-    };
     // A picked colour sets the accent in effect too; the accent's own text follows it.
-    if (const auto custom = colour(in.custom_accent_color); custom != custom_accent_color) {
-        if (custom)
-            set_accent_color_override(*custom);
-        else if (take(custom_accent_color, std::optional<drawing::Rgba>{}))
-            caches.clear_all();
-    }
-    set_accent_color(colour(in.accent_color).value_or(kDefaultAccent));
-    if (const auto custom = colour(in.custom_gradient_accent_color); custom != custom_gradient_accent_color) {
-        if (custom)
-            set_gradient_accent_color_override(*custom);
-        else if (take(custom_gradient_accent_color, std::optional<drawing::Rgba>{}))
-            caches.clear_all();
-    }
-    set_gradient_accent_color(colour(in.gradient_accent_color).value_or(kDefaultGradientAccent));
-    set_route_map_dot_color(colour(in.minimap_dot_color));
-    set_route_map_base_color(colour(in.minimap_base_color));
-    set_route_map_progress_color(colour(in.minimap_progress_color));
+    const auto show_accent = [&](const std::optional<std::string>& custom_text, std::optional<drawing::Rgba>& drawn_custom,
+                                 void (OverlayCanvas::*set_override)(drawing::Rgba),
+                                 const std::optional<std::string>& accent_text,
+                                 void (OverlayCanvas::*set_accent)(drawing::Rgba), drawing::Rgba fallback) {
+        if (const auto custom = optional_colour(custom_text); custom != drawn_custom) {
+            if (custom)
+                (this->*set_override)(*custom);
+            else if (take(drawn_custom, std::optional<drawing::Rgba>{}))
+                caches.clear_all();
+        }
+        (this->*set_accent)(optional_colour(accent_text).value_or(fallback));
+    };
+    show_accent(in.custom_accent_color, custom_accent_color, &OverlayCanvas::set_accent_color_override,
+                in.accent_color, &OverlayCanvas::set_accent_color, kDefaultAccent);
+    show_accent(in.custom_gradient_accent_color, custom_gradient_accent_color,
+                &OverlayCanvas::set_gradient_accent_color_override, in.gradient_accent_color,
+                &OverlayCanvas::set_gradient_accent_color, kDefaultGradientAccent);
+    set_route_map_dot_color(optional_colour(in.minimap_dot_color));
+    set_route_map_base_color(optional_colour(in.minimap_base_color));
+    set_route_map_progress_color(optional_colour(in.minimap_progress_color));
     std::map<OverlayType, drawing::Rgba> overrides;
     for (const auto& [kind, text] : in.overlay_gradient_accent_overrides)
         if (const auto c = parse_hex_color(text)) overrides.emplace(kind, *c);

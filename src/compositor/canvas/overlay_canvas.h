@@ -349,9 +349,16 @@ public:
 private:
     // The colour fields as the texts of `styles` give them.
     void draw_colours_of(const style::OverlayStyles& styles);
+    // show_settings's work once the given settings differ from the drawn ones.
+    void show_given_settings(const layout::OverlaySettings& settings, bool font_missing);
     // show_settings's colours and palettes, each through its setter.
     void show_colours(const style::OverlayStyles& styles);
     void show_palettes(const std::map<OverlayType, std::string>& wanted);
+
+    // The settings last given to show_settings and what was drawn after them: a setter may store a
+    // given value normalised, so the drawn settings alone never match such a document again.
+    std::optional<layout::OverlaySettings> last_given_settings;
+    layout::OverlaySettings drawn_after_given;
 };
 
 }  // namespace corvanta::compositor::overlay
@@ -359,6 +366,8 @@ private:
 namespace corvanta::compositor::overlay::canvas::styles_state {
 // "#RRGGBB" after any number of leading '#', digits of either case; anything else is none.
 [[nodiscard]] std::optional<drawing::Rgba> parse_hex_color(std::string_view text);
+// A colour text parsed as parse_hex_color does; none when there is no text.
+[[nodiscard]] std::optional<drawing::Rgba> optional_colour(const std::optional<std::string>& text);
 // "#RRGGBB" in upper-case digits, each channel times 255 clamped and cut to an integer.
 [[nodiscard]] std::string format_hex_color(const drawing::Rgba& colour);
 }  // namespace corvanta::compositor::overlay::canvas::styles_state

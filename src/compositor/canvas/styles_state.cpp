@@ -27,9 +27,15 @@ std::string format_hex_color(const drawing::Rgba& c) {
     return fmt::format("#{:02X}{:02X}{:02X}", channel(c.r), channel(c.g), channel(c.b));
 }
 
+std::optional<drawing::Rgba> optional_colour(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return parse_hex_color(*text);
+}
+
 }  // namespace canvas::styles_state
 
 using canvas::styles_state::format_hex_color;
+using canvas::styles_state::optional_colour;
 using canvas::styles_state::parse_hex_color;
 
 namespace {
@@ -41,11 +47,6 @@ bool differs_from(const drawing::Rgba& c, const drawing::Rgba& d) {
 std::optional<std::string> optional_text(const std::optional<drawing::Rgba>& c) {
     if (!c) return std::nullopt;
     return format_hex_color(*c);
-}
-
-std::optional<drawing::Rgba> optional_colour(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    return parse_hex_color(*text);
 }
 
 layout::OverlayElement* first_of_kind(layout::OverlayLayout& l, OverlayType kind) {

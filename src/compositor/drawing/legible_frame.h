@@ -3,6 +3,7 @@
 // are shorter than a viewer reads at the output's size, and a dark casing under every opaque light
 // text and mark, drawn for the whole element before its ink so that neighbouring marks never
 // shade each other. The layer cache records through it, so what it keeps holds the casing too.
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -76,6 +77,20 @@ private:
 // side of it keeps its share, so a rect inside the frame stays inside, one in a corner stays there
 // and a centred one grows about its centre.
 [[nodiscard]] RectF grown_within(const DrawTarget& frame, const RectF& rect, float grow);
+
+// The growth a widget lays itself out at: `needed(g)` is the growth its texts want when it is laid
+// out grown by `g` (1 or less when they fit). A widget grown far enough draws its texts larger
+// again, so it is asked twice, or once when its growth does not move.
+template <class Needed>
+[[nodiscard]] float settled_growth(const Needed& needed) {
+    float grow = 1.0f;
+    for (int pass = 0; pass < 2; ++pass) {
+        const float next = std::fmax(grow, static_cast<float>(needed(grow)));
+        if (next == grow) break;
+        grow = next;
+    }
+    return grow;
+}
 
 // Whether the target is the casing pass of draw_legibly: a routine that counts or caches its
 // calls has nothing of its own to do there.

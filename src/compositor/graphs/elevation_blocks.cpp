@@ -41,6 +41,7 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& a) {
     const float base = y + foot, span = raised > caption ? foot - 0.13f * h : 0.65f * h, x0 = x + 0.03f * w, g = 0.06f * h;
     const Rgba played = cyberpunk_colour(*a.context, 0.25f, {0.722f, 0.714f, 0.69f, 1.0f});
     const Rgba current = cyberpunk_colour(*a.context, 0.85f, {0.769f, 0.314f, 0.188f, 1.0f});
+    std::optional<float> reading_right;
     if (a.line && a.line->points.size() >= 2) {
         const float pivot = windowing::sample_at(*a.line, a.playhead);
         const float kf = std::floor(a.playhead * static_cast<float>(n));
@@ -58,18 +59,29 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& a) {
             const double v = *a.sample->elevation_m * (a.imperial ? 3.28084 : 1.0);
             const std::string number = std::to_string(round_half_away_i64(v));
             const float s1 = 0.15f * h;
-            frame.fill_text(make_run(number, {x0, y + 0.92f * h}, {1, 1, 1, o}, s1, font, HAlign::Left));
-            frame.fill_text(
-                make_run(a.imperial ? "ft" : "m",
-                         {x0 + static_cast<float>(utf8_scalar_count(number)) * 0.52f * s1 + 0.15f * s1, y + 0.92f * h},
-                         {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Left));
+            const TextRun value = make_run(number, {x0, y + 0.92f * h}, {1, 1, 1, o}, s1, font, HAlign::Left);
+            float unit_x = x0 + static_cast<float>(utf8_scalar_count(number)) * 0.52f * s1 + 0.15f * s1;
+            // A value drawn larger to stay legible pushes its unit along rather than under it.
+            if (raised > caption) unit_x = std::fmax(unit_x, x0 + readable_width(value) + 0.15f * raised);
+            const TextRun unit =
+                make_run(a.imperial ? "ft" : "m", {unit_x, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Left);
+            frame.fill_text(value);
+            frame.fill_text(unit);
+            reading_right = unit_x + readable_width(unit);
         }
     } else {
         static const ElementStyleContext builtin = make_default_named_config().context;
         draw_centered_message(frame, a.rect, "NO DATA", o, builtin);
     }
-    frame.fill_text(
-        make_run("ELEVATION", {x + 0.97f * w, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Right));
+    // Beside a reading drawn larger to stay legible the title shortens, and where even the short
+    // one would run into it the reading keeps the row.
+    for (const char* title : {"ELEVATION", "ELEV"}) {
+        const TextRun run =
+            make_run(title, {x + 0.97f * w, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Right);
+        if (reading_right && x + 0.97f * w - readable_width(run) < *reading_right + std::fmax(2.0f, 0.3f * raised)) continue;
+        frame.fill_text(run);
+        break;
+    }
 }
 
 void draw_segmented_led(DrawTarget& frame, const ElevationLook& a) {

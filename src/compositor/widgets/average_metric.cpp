@@ -256,10 +256,21 @@ void draw_average_metric(DrawTarget& frame, const RectF& rect, const AverageMetr
             draw_metric_minimal(frame, rect, m.kind, m.title, v, m.unit, std::nullopt, opacity, context);
             return;
         case MetricStyle::Editorial:
-        case MetricStyle::RaceBroadcast:
             draw_metric(frame, rect, m.kind, m.title, v, m.unit, {1, 1, 1, 1}, opacity, m.fraction, style, context,
                         o.dark_background, o.bold_labels, o.icon_labels, std::nullopt);
             return;
+        case MetricStyle::RaceBroadcast: {
+            // A card too narrow for the full title names the reading by its short label instead of
+            // running the caption off its edges.
+            std::string title(m.title);
+            for (const std::string& shorter : {std::string(m.label) + " SPEED", std::string(m.label)}) {
+                if (broadcast_caption_fits(rect, title)) break;
+                title = shorter;
+            }
+            draw_metric(frame, rect, m.kind, title, v, m.unit, {1, 1, 1, 1}, opacity, m.fraction, style, context,
+                        o.dark_background, o.bold_labels, o.icon_labels, std::nullopt);
+            return;
+        }
         case MetricStyle::VoxelLuxe:
         case MetricStyle::RetroPixel:
             // retro_pixel is drawn exactly as voxel_luxe here.

@@ -23,11 +23,9 @@ std::string lap_text(const std::optional<telemetry::LapState>& state, const std:
 // lines beside them, and for the three columns' times to stand apart. 1 when the look's
 // proportions hold them.
 float timer_growth(const RectF& r, const std::optional<telemetry::LapState>& state, const Font& font) {
-    float grow = 1.0f;
-    // Twice: a timer grown far enough draws its texts larger again.
-    for (int pass = 0; pass < 2; ++pass) {
+    return settled_growth([&](float grow) {
         const float h = r.h * grow, w = r.w * grow;
-        if (!(readable_size(0.074f * h, font) > 0.074f * h)) break;
+        if (!(readable_size(0.074f * h, font) > 0.074f * h)) return 0.0f;
         const auto cap = [&](float share) { return readable_cap_height(share * h, font); };
         const float top = cap(0.105f), big = cap(0.285f), label = cap(0.074f), value = cap(0.108f);
         constexpr float kClear = 4.0f;  // px: two casings and a pixel between them
@@ -42,9 +40,8 @@ float timer_growth(const RectF& r, const std::optional<telemetry::LapState>& sta
         for (const auto& t : {state ? state->previous_lap_time : std::nullopt, state ? state->best_lap_time : std::nullopt,
                               state ? state->optimal_lap_time : std::nullopt})
             wide = std::fmax(wide, (width(lap_text(state, t), 0.108f) + 0.04f * w) / 0.33f);
-        grow = std::fmax(grow, std::fmax(tall / r.h, wide / r.w));
-    }
-    return grow;
+        return std::fmax(tall / r.h, wide / r.w);
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/metric_readout.h"
@@ -63,7 +64,19 @@ float outline_width(const minimal_text::ResolvedMinimalTextStyle& st, float h) {
     return std::max(st.outline_width * h / 156.0f, 0.5f);
 }
 
+bool compact_card(const RectF& r) { return r.h < 110.0f || r.w < 84.0f; }
+
+TextRun caption_run(const RectF& r, std::string caption, Rgba colour) {
+    const float size = std::max((compact_card(r) ? 0.105f : 0.122f) * r.h, 8.0f);
+    return make_run(std::move(caption), {r.x + r.w / 2.0f, r.y + 0.12f * r.h}, colour, size, kFont, HAlign::Center);
+}
+
 }  // namespace
+
+bool broadcast_caption_fits(const RectF& r, std::string_view label) {
+    // Inside the card's rounded corners and the caption's outline.
+    return readable_width(caption_run(r, upper_full(label), {1, 1, 1, 1})) <= 0.88f * r.w;
+}
 
 float broadcast_advance(std::string_view ch) {
     if (ch.size() == 1) {
@@ -109,7 +122,7 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
     const auto st = text_theme_of(context).resolve_overlay_style(kind, std::nullopt, true);
     const OutlinedText draw(frame, st, outline_width(st, r.h), op);
     const float c = std::fmin(r.w / 120.0f, r.h / 156.0f);
-    const bool compact = r.h < 110.0f || r.w < 84.0f;
+    const bool compact = compact_card(r);
     const float cx = r.x + r.w / 2.0f;
     const float line = std::max(c, 1.0f);
 
@@ -119,8 +132,7 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
 
     const std::string caption = kind == OverlayType::HeartRate ? std::string("HEART RATE") : upper_full(label);
     if (!caption.empty() && st.show_label) {
-        const float size = std::max((compact ? 0.105f : 0.122f) * r.h, 8.0f);
-        draw(make_run(caption, {cx, r.y + 0.12f * r.h}, times_alpha(st.label_color, op), size, kFont, HAlign::Center));
+        draw(caption_run(r, caption, times_alpha(st.label_color, op)));
     }
     if (!compact) {
         frame.stroke(line_path({r.x + 0.075f * r.w, r.y + 0.25f * r.h}, {r.x + r.w - 0.075f * r.w, r.y + 0.25f * r.h}),

@@ -65,6 +65,8 @@ void draw_tracked_caps(DrawTarget& frame, std::string_view text, float x, float 
 void draw_metric_race_broadcast(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label,
                                 std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
                                 float opacity, float level, const ElementStyleContext& context);
+// Whether the caption the card draws for `label` keeps within the card's width.
+[[nodiscard]] bool broadcast_caption_fits(const RectF& rect, std::string_view label);
 // Each character centred in a cell as wide as its advance class times the size, the first cell's
 // left edge at x, vertically centred on y, in the style's number colour.
 void draw_broadcast_glyphs(DrawTarget& frame, std::string_view text, float x, float y, float size,

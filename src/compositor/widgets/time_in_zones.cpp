@@ -147,12 +147,10 @@ void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op
 // title and seven rows one above another, and for each row's zone, name, a short bar, time and
 // share side by side. 1 when the look's proportions hold them.
 float rows_growth(const RectF& r, const ZoneReading& s, const Font& font) {
-    float grow = 1.0f;
-    // Twice: a card grown far enough draws its texts larger again.
-    for (int pass = 0; pass < 2; ++pass) {
+    return settled_growth([&](float grow) {
         const float h = r.h * grow;
         const float title = readable_size(0.05f * h, font), row = readable_size(0.055f * h, font);
-        if (!(row > 0.055f * h) && !(title > 0.05f * h) && !(readable_size(0.038f * h, font) > 0.038f * h)) break;
+        if (!(row > 0.055f * h) && !(title > 0.05f * h) && !(readable_size(0.038f * h, font) > 0.038f * h)) return 0.0f;
         // Pads of 0.03 h above and below and gaps of 0.012 h between the lines.
         const float tall = (title + 7.0f * row) / (1.0f - 0.06f - 0.084f);
         float name_w = 0.0f, time_w = 0.0f, share_w = 0.0f;
@@ -165,9 +163,8 @@ float rows_growth(const RectF& r, const ZoneReading& s, const Font& font) {
         const float texts = drawn_width("Z7", 0.055f * h, font) + name_w + time_w + share_w;
         const float heading = drawn_width("TIME IN ZONES", 0.038f * h, font) + drawn_width(format_duration_hms(s), 0.05f * h, font);
         const float wide = std::fmax(texts / (1.0f - 0.08f - 0.075f - 0.08f), heading / (1.0f - 0.08f - 0.015f));
-        grow = std::fmax(grow, std::fmax(tall / r.h, wide / r.w));
-    }
-    return grow;
+        return std::fmax(tall / r.h, wide / r.w);
+    });
 }
 
 // How much the segmented card too small for its zone labels at the size they are drawn at grows:

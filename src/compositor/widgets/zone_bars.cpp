@@ -59,16 +59,15 @@ void draw_zone_bars(DrawTarget& frame, const RectF& rect, const ZoneReadout& z, 
     const std::string zone = fmt::format("Z{} {}", z.zone, z.zone_name);
     // A readout too narrow for the zone and its percentage side by side, once they are drawn larger
     // to stay legible, grows where it stands.
-    float grow = 1.0f;
-    for (int pass = 0; pass < 2; ++pass) {  // twice: a readout grown far enough draws them larger
-        const float w = rect.w * grow, h = rect.h * grow;
+    const float grow = settled_growth([&](float g) {
+        const float w = rect.w * g, h = rect.h * g;
         const float zone_size = std::max(0.115f * h, 10.0f);
-        if (!(readable_size(zone_size, st.label_font) > zone_size)) break;
+        if (!(readable_size(zone_size, st.label_font) > zone_size)) return 0.0f;
         const float wide = readable_width(make_run(percent, {0, 0}, {}, std::max(0.13f * h, 10.0f), st.unit_font, HAlign::Right)) +
                            readable_width(make_run(zone, {0, 0}, {}, zone_size, st.label_font, HAlign::Left)) +
                            0.5f * std::max(0.15f * h, 10.0f) + 2.0f * std::max(0.055f * w, 6.0f);
-        grow = std::fmax(grow, wide / rect.w);
-    }
+        return wide / rect.w;
+    });
     const RectF r = grown_within(frame, rect, grow);
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     const float pad = pad_of(r);

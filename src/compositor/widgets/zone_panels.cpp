@@ -110,12 +110,10 @@ float drawn_width(std::string_view content, float size, const Font& font) {
 // labels' capitals to stand a pixel apart one above another and over the bar, and each label
 // beside the figure of its line. 1 when the look's proportions hold them.
 float card_growth(const RectF& r, const ZoneCard& card, const Font& font, const CardLines& l) {
-    float grow = 1.0f;
-    // Twice: a card grown far enough draws its texts larger again.
-    for (int pass = 0; pass < 2; ++pass) {
+    return settled_growth([&](float grow) {
         const float h = r.h * grow;
         const auto cap = [&](float share) { return readable_cap_height(share * h, font); };
-        if (!(readable_size(l.name * h, font) > l.name * h) && !(readable_size(l.title * h, font) > l.title * h)) break;
+        if (!(readable_size(l.name * h, font) > l.name * h) && !(readable_size(l.title * h, font) > l.title * h)) return 0.0f;
         const struct {
             float y, cap;
         } rows[] = {{l.title_y, cap(l.title)}, {l.unit_y, cap(l.unit)}, {l.zone_y, cap(l.zone)}, {l.name_y, cap(l.name)}};
@@ -133,9 +131,8 @@ float card_growth(const RectF& r, const ZoneCard& card, const Font& font, const 
                                          drawn_width(card.percent, l.percent * h, figures),
                                      drawn_width(card.zone_name, l.name * h, font) + drawn_width(card.threshold, l.name * h, font)}) +
                            gap;
-        grow = std::fmax(grow, std::fmax(tall / r.h, wide / ((l.right - l.left) * r.w)));
-    }
-    return grow;
+        return std::fmax(tall / r.h, wide / ((l.right - l.left) * r.w));
+    });
 }
 
 // The label column, both figures and the threshold label, placed alike in the modern and gradient looks.

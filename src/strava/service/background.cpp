@@ -30,7 +30,8 @@ bool pace(const LoadContext& ctx) {
     if (s.remaining_15min() >= 60 && s.remaining_daily() >= 300) return true;
     const std::uint32_t wait = seconds_until_rate_limit_reset();
     ctx.send(event::SegmentWarning{
-        fmt::format("Pausing {} seconds to avoid Strava rate limit ({}/{} requests used)", wait, s.usage_15min, s.limit_15min)});
+        fmt::format("Pausing {} seconds to avoid Strava rate limit ({}/{} requests used)", wait, s.usage_15min, s.limit_15min),
+        std::nullopt});
     ctx.pause(std::chrono::seconds(wait));
     return !ctx.stopping();
 }
@@ -41,15 +42,17 @@ void report(const LoadContext& ctx, SegmentLoadResult r) {
         ctx.send(event::SegmentEffortsLoaded{std::move(*r.efforts), r.index, r.segment_id});
     else
         ctx.send(event::SegmentWarning{
-            fmt::format("Failed to load efforts for segment {}: {}", r.name, r.efforts_error.value_or(""))});
+            fmt::format("Failed to load efforts for segment {}: {}", r.name, r.efforts_error.value_or("")), r.efforts_status});
     if (r.gradient)
         ctx.send(event::SegmentGradientLoaded{std::move(*r.gradient), r.index, r.segment_id});
     else if (r.gradient_error)
-        ctx.send(event::SegmentWarning{fmt::format("Failed to load gradient for segment {}: {}", r.name, *r.gradient_error)});
+        ctx.send(event::SegmentWarning{fmt::format("Failed to load gradient for segment {}: {}", r.name, *r.gradient_error),
+                                       r.gradient_status});
     if (r.ghost)
         ctx.send(event::SegmentGhostLoaded{std::move(*r.ghost), r.index, r.segment_id});
     else if (r.ghost_error)
-        ctx.send(event::SegmentWarning{fmt::format("Failed to load ghost track for segment {}: {}", r.name, *r.ghost_error)});
+        ctx.send(event::SegmentWarning{fmt::format("Failed to load ghost track for segment {}: {}", r.name, *r.ghost_error),
+                                       r.ghost_status});
     ctx.send(event::SegmentLoaded{r.name, r.index});
 }
 
@@ -87,7 +90,9 @@ struct Task {
     std::optional<std::vector<SegmentEffortSummary>> efforts;
     bool efforts_cached = false;
     std::optional<std::string> streams_error;
+    std::optional<std::uint16_t> streams_status;
     std::optional<std::string> efforts_error;
+    std::optional<std::uint16_t> efforts_status;
 };
 
 // One segment's task: the gradient from the activity when it can, the caches, then whatever is
@@ -134,6 +139,7 @@ Task load_segment(const StravaClient& client, std::size_t index, const activitie
             t.efforts = std::move(*e);
         } else {
             t.efforts_error = e.error().display();
+            t.efforts_status = e.error().status;
         }
     }
     if (fetched_streams.valid()) {
@@ -143,6 +149,7 @@ Task load_segment(const StravaClient& client, std::size_t index, const activitie
             t.streams = std::move(*s);
         } else {
             t.streams_error = s.error().display();
+            t.streams_status = s.error().status;
         }
     }
 
@@ -238,14 +245,18 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
         r.segment_id = seg.id;
         if (t.efforts)
             r.efforts = summarize_segment_efforts(*t.efforts, activity_id, t.effort->start_date);
-        else
+        else {
             r.efforts_error = t.efforts_error.value_or("");
+            r.efforts_status = t.efforts_status;
+        }
         if (t.derived)
             r.gradient = std::move(t.derived);
         else if (t.streams)
             r.gradient = gradient_profile_from_streams(*t.streams);
-        else
+        else {
             r.gradient_error = t.streams_error;
+            r.gradient_status = t.streams_status;
+        }
         const PreviousRecord* pr = r.efforts && r.efforts->previous_record ? &*r.efforts->previous_record : nullptr;
         if (pr && pr->activity_id && pr->start_index && pr->end_index) {
             const std::int64_t ride = *pr->activity_id;
@@ -281,6 +292,7 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
             }
             if (!*parsed) {
                 r.ghost_error = parsed->error().display();
+                r.ghost_status = parsed->error().status;
                 continue;
             }
             ride_streams = **parsed;

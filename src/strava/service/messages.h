@@ -94,10 +94,13 @@ struct SegmentLoadResult {
     std::optional<SegmentEffortsSummary> efforts;  // absent: failed
     std::string name;
     std::optional<std::string> efforts_error;
+    std::optional<std::uint16_t> efforts_status;  // of the refused answer, when one was read
     std::optional<std::vector<float>> gradient;
     std::optional<std::string> gradient_error;
+    std::optional<std::uint16_t> gradient_status;
     std::optional<GhostTrack> ghost;
     std::optional<std::string> ghost_error;
+    std::optional<std::uint16_t> ghost_status;
     std::size_t index = 0;
     std::int64_t segment_id = 0;
 };
@@ -146,6 +149,7 @@ struct SegmentsComplete {
 };
 struct SegmentWarning {
     std::string message;
+    std::optional<std::uint16_t> status;  // the refused answer's HTTP status; none for a pause or a local failure
 };
 struct ActivityLoadFailed {
     std::string message;
@@ -153,6 +157,7 @@ struct ActivityLoadFailed {
     // is); none when only a new sign-in helps (the refresh was refused or cannot be made).
     std::optional<StravaError> request_error;
     std::int64_t activity_id = 0;
+    std::optional<std::uint16_t> status;  // the refused answer's HTTP status
 };
 struct ActivityLoadCancelled {};
 struct TokensRefreshed {
@@ -160,6 +165,7 @@ struct TokensRefreshed {
 };
 struct OAuthCompleted {
     std::variant<TokenResponse, std::string> result;  // the tokens or the error text
+    std::optional<std::uint16_t> status;                                // the refused answer's HTTP status
 };
 struct ActivitiesLoaded {
     std::vector<ActivityResponse> activities;
@@ -183,9 +189,11 @@ struct ActivitiesLoadFailed {
     std::string message;
     std::int32_t year = 0;
     std::uint32_t month = 1;
+    std::optional<std::uint16_t> status;  // the refused answer's HTTP status
 };
 struct AthleteFtpFailed {
     std::string message;
+    std::optional<std::uint16_t> status;  // the refused answer's HTTP status
 };
 }  // namespace event
 

@@ -45,15 +45,17 @@ struct Worker {
             return client::activities::list_athlete_activities(StravaClient(t.access_token), c.page, c.per_page, c.after,
                                                                c.before);
         };
-        auto failed = [&](std::string message) { send(event::ActivitiesLoadFailed{std::move(message), c.year, c.month}); };
+        auto failed = [&](std::string message, std::optional<std::uint16_t> status = std::nullopt) {
+            send(event::ActivitiesLoadFailed{std::move(message), c.year, c.month, status});
+        };
         auto page = fetch(c.tokens);
         if (!page && page.error().kind == StravaError::Kind::TokenExpired) {
             if (!config) return failed("Token expired. Please reconnect Strava.");
             auto fresh = refresh(c.tokens);
-            if (!fresh) return failed(refresh_failed(fresh.error()));
+            if (!fresh) return failed(refresh_failed(fresh.error()), fresh.error().status);
             page = fetch(*fresh);
         }
-        if (!page) return failed(page.error().display());
+        if (!page) return failed(page.error().display(), page.error().status);
         if (more)
             send(event::ActivitiesPageLoaded{std::move(*page), c.page, c.year, c.month});
         else
@@ -63,7 +65,8 @@ struct Worker {
     void report(const LoadOutcome& outcome, std::int64_t activity_id) {
         if (outcome.kind == LoadOutcome::Kind::Cancelled) send(event::ActivityLoadCancelled{});
         if (outcome.kind == LoadOutcome::Kind::Failed)
-            send(event::ActivityLoadFailed{outcome.message, outcome.error, activity_id});
+            send(event::ActivityLoadFailed{outcome.message, outcome.error, activity_id,
+                                           outcome.error ? outcome.error->status : std::nullopt});
     }
 
     void load_activity(const command::LoadActivity& c) {
@@ -75,18 +78,19 @@ struct Worker {
         if (!config)
             return send(
                 event::ActivityLoadFailed{"Cannot refresh tokens - Strava configuration not available. Please reconnect Strava.",
-                                          std::nullopt, c.activity_id});
+                                          std::nullopt, c.activity_id, std::nullopt});
         auto fresh = refresh(c.tokens);
         if (!fresh) {
             const bool refused = fresh.error().kind == StravaError::Kind::TokenExpired;
             return send(event::ActivityLoadFailed{refresh_failed(fresh.error()),
-                                                  refused ? std::nullopt : std::optional(fresh.error()), c.activity_id});
+                                                  refused ? std::nullopt : std::optional(fresh.error()), c.activity_id,
+                                                  fresh.error().status});
         }
         const auto again = background::load_activity_with_efforts(c.activity_id, *fresh, context());
         // The new token was just granted: Strava turning it away is about this activity, not the sign-in.
         if (again.kind == LoadOutcome::Kind::TokenExpired)
             return send(event::ActivityLoadFailed{"Token expired immediately after refresh. Please reconnect Strava.",
-                                                  again.error, c.activity_id});
+                                                  again.error, c.activity_id, std::nullopt});
         report(again, c.activity_id);
     }
 
@@ -102,9 +106,9 @@ struct Worker {
                     hooks.stopped = [this] { return !shared.running.load(); };
                     auto tokens = oauth::authorize_in_browser(c.config, hooks);
                     if (tokens)
-                        send(event::OAuthCompleted{std::move(*tokens)});
+                        send(event::OAuthCompleted{std::move(*tokens), std::nullopt});
                     else
-                        send(event::OAuthCompleted{tokens.error().display()});
+                        send(event::OAuthCompleted{tokens.error().display(), tokens.error().status});
                 } else if constexpr (std::is_same_v<C, command::LoadMoreActivities>) {
                     listing(c, true);
                 } else if constexpr (std::is_same_v<C, command::LoadActivities>) {
@@ -114,7 +118,7 @@ struct Worker {
                     if (athlete)
                         send(event::AthleteFtpLoaded{athlete->weight, athlete->ftp});
                     else
-                        send(event::AthleteFtpFailed{"Failed to sync athlete profile: " + athlete.error().display()});
+                        send(event::AthleteFtpFailed{"Failed to sync athlete profile: " + athlete.error().display(), athlete.error().status});
                 } else if constexpr (std::is_same_v<C, command::SyncAthleteProfile>) {
                     auto zones = client::athlete::get_athlete_zones(StravaClient(c.tokens.access_token));
                     if (!zones) {

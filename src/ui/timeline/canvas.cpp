@@ -142,10 +142,15 @@ void TimelineCanvas::set_playhead(double t) {
     if (std::fabs(static_cast<double>(pixels_per_second) * (t - last_drawn_position)) >= 1.0) {
         last_drawn_position = t;
         cache.clear();
-    } else if (cache.valid_ && playhead_text(t) != cache.playhead_text_) {
+    } else if (cache.valid_ && playhead_count(t) != cache.playhead_count_) {
         // the badge would read another time than the playhead's (at low zoom, seconds pass within a pixel)
         cache.clear();
     }
+}
+
+std::int64_t TimelineCanvas::playhead_count(double t) const {
+    return playhead_centiseconds ? saturating_cast<std::int64_t>(text_format::timecode_centiseconds(t))
+                                 : paint::short_time_seconds(t);
 }
 
 std::string TimelineCanvas::playhead_text(double t) const {

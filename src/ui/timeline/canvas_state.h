@@ -123,7 +123,7 @@ private:
     int width_ = 0, height_ = 0;
     float scale_ = 1;
     std::uint64_t hover_key_ = 0;
-    std::string playhead_text_;         // the playhead's time as the drawing shows it
+    std::int64_t playhead_count_ = 0;   // the playhead's time in the units its badge shows
     std::vector<std::uint8_t> pixels_;  // premultiplied ARGB32, width * 4 per row
 };
 
@@ -188,6 +188,8 @@ public:
     [[nodiscard]] float min_zoom(float track_width) const;
     // The playhead's time as its badge reads it: "1:05", or "1:05.40" with centiseconds.
     [[nodiscard]] std::string playhead_text(double t) const;
+    // The badge's time as a number, one per text: its hundredths or whole seconds.
+    [[nodiscard]] std::int64_t playhead_count(double t) const;
 
     // ---- drawing, events ----
     void draw(compositor::drawing::DrawTarget& frame, compositor::drawing::SizeF size,

@@ -37,8 +37,12 @@ void text(DrawTarget& f, std::string content, float x, float y, float size, Rgba
     f.fill_text(run);
 }
 
+std::int64_t short_time_seconds(double seconds) {
+    return std::max<std::int64_t>(0, saturating_cast<std::int64_t>(seconds));
+}
+
 std::string short_time(double seconds) {
-    const std::int64_t s = std::max<std::int64_t>(0, saturating_cast<std::int64_t>(seconds));
+    const std::int64_t s = short_time_seconds(seconds);
     if (s < 3600) return fmt::format("{}:{:02}", s / 60, s % 60);
     return fmt::format("{}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small drawing helpers of the timeline: rectangles, lines and texts in canvas pixels, and the
 // number formats of its labels.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ void text(DrawTarget& f, std::string content, float x, float y, float size, Rgba
 
 // Whole seconds, truncated, negatives as 0: "m:ss" below an hour, "h:mm:ss" from an hour on.
 std::string short_time(double seconds);
+// The whole seconds short_time shows: one text per count.
+std::int64_t short_time_seconds(double seconds);
 // "+1.5s" for positive values, "-0.3s" and "0.0s" otherwise.
 std::string signed_seconds(double v);
 // "+0.0s", "+1.5s", "-0.3s": always a sign (ASCII).

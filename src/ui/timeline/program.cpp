@@ -53,7 +53,7 @@ bool ensure_drawn(const TimelineCanvas& canvas, const TimelineInteraction& in, i
     cache.height_ = height;
     cache.scale_ = scale;
     cache.hover_key_ = hover;
-    cache.playhead_text_ = canvas.playhead_text(canvas.position);
+    cache.playhead_count_ = canvas.playhead_count(canvas.position);
     cache.valid_ = true;
     ++cache.fills_;
     return true;

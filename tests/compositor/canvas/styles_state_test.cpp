@@ -122,6 +122,27 @@ TEST(StylesState, ApplyDropsUnreadableColoursAndCaptureKeepsAFontNotInstalled) {
     EXPECT_EQ(c.capture_styles().custom_font_family, "Missing Sans");
 }
 
+// Shown once, a document whose values the setters store normalised is not shown again, yet one
+// the canvas has since moved away from is.
+TEST(StylesState, ADocumentStoredNormalisedIsShownAgainOnlyWhenTheCanvasMoved) {
+    OverlayCanvas c(layout::OverlayLayout::empty());
+    layout::OverlaySettings shown;
+    shown.layout = layout::OverlayLayout::empty();
+    shown.styles.elevation_scale = 3.0f;
+    shown.styles.minimap_rotation = 400.0f;
+    c.show_settings(shown);
+    EXPECT_FLOAT_EQ(c.styles.elevation_scale, 2.0f);
+    EXPECT_FLOAT_EQ(c.styles.minimap_rotation, 40.0f);
+    c.show_settings(shown);
+    EXPECT_FLOAT_EQ(c.styles.elevation_scale, 2.0f);
+    c.set_elevation_scale(1.0f);
+    c.show_settings(shown);
+    EXPECT_FLOAT_EQ(c.styles.elevation_scale, 2.0f);
+    shown.styles.elevation_scale = 0.5f;
+    c.show_settings(shown);
+    EXPECT_FLOAT_EQ(c.styles.elevation_scale, 0.5f);
+}
+
 TEST(StylesState, PalettesAndKindContexts) {
     OverlayCanvas c(layout::OverlayLayout::empty());
     c.set_cyberpunk_palette_override(OverlayType::Compass, "ice");

@@ -57,14 +57,14 @@ constexpr Case kCases[] = {
     {OverlayType::WbalGauge, false, ""},
     // The metric readouts in their own looks: label, unit and delta raised beside the value.
     {OverlayType::AverageSpeed, false, ""},
-    {OverlayType::SectionAvgSpeed, false, "", "modern|gradient_ring|segmented_led|cyberpunk|minimal|editorial"},
+    {OverlayType::SectionAvgSpeed, false, "", "modern|gradient_ring|segmented_led|cyberpunk|minimal|editorial|race_broadcast"},
     // A ride without power: the card says so beside its title.
     {OverlayType::NormalizedPower, false, ""},
     // The blocky profiles, whose height caption sits beside or above the bars.
-    {OverlayType::ElevationGraph, false, "1207", "segmented_led"},
+    {OverlayType::ElevationGraph, false, "1207", "segmented_led|gradient_ring|cyberpunk"},
     {OverlayType::Clock, false, ""},
-    // The LED graphs' titles above their cells, beside the reading.
-    {OverlayType::HeartRateGraph, false, "", "segmented_led|gradient_ring|cyberpunk"},
+    // The LED graph's title above its cells, beside the reading.
+    {OverlayType::HeartRateGraph, false, "", "segmented_led"},
     {OverlayType::PowerGraph, false, ""},
 };
 
@@ -100,6 +100,10 @@ TEST_P(AddedWidgetLegibility, EveryTextStaysWholeApartOnItsPanelAndTallEnough) {
             ASSERT_TRUE(drawn);
             const auto& ops = drawn->frame->ops();
             const auto words = measures::words(ops);
+            // Every check below passes on a drawing without text: a row naming its looks draws text in them.
+            if (*c.looks) {
+                ASSERT_FALSE(words.empty()) << "drew no text";
+            }
             std::vector<std::string> texts;
             for (const auto& w : words) texts.push_back(w.run->content);
             for (const auto& v : split(c.values))

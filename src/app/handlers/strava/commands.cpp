@@ -65,10 +65,9 @@ std::string_view endpoint_text(StravaEndpoint endpoint) {
 }
 
 void report_api_error(StravaSessionState& strava, const ExportSessionState& export_session, StravaEndpoint endpoint,
-                      std::string_view message) {
+                      std::string_view message, std::optional<std::uint16_t> status) {
     if (strava.api_error_count < std::numeric_limits<std::uint32_t>::max()) ++strava.api_error_count;
     if (!export_session.analytics) return;
-    const auto status = cs::analytics::api_error_status(message);
     json::Value props = json::Value::object();
     props.set("endpoint", std::string(endpoint_text(endpoint)));
     props.set("http_status", status ? json::Value(static_cast<std::uint64_t>(*status)) : json::Value());

@@ -38,7 +38,7 @@ void end_activity_load(AppState& state) {
 
 void on_oauth(AppState& state, ev::OAuthCompleted& e) {
     if (auto* error = std::get_if<std::string>(&e.result)) {
-        report_api_error(state.strava, state.export_session, StravaEndpoint::OAuth, *error);
+        report_api_error(state.strava, state.export_session, StravaEndpoint::OAuth, *error, e.status);
         state.strava.connection = StravaConnection{};
         state.strava.connection.kind = StravaConnectionKind::Error;
         state.strava.connection.error = std::move(*error);
@@ -71,7 +71,7 @@ void on_oauth(AppState& state, ev::OAuthCompleted& e) {
 // Only a sign-in that cannot be renewed ends the connection; any other failure keeps it, says
 // in words what went wrong and leaves the load to be asked again.
 void on_load_failed(AppState& state, const ev::ActivityLoadFailed& e) {
-    report_api_error(state.strava, state.export_session, StravaEndpoint::Unknown, e.message);
+    report_api_error(state.strava, state.export_session, StravaEndpoint::Unknown, e.message, e.status);
     auto& c = state.strava.connection;
     const bool picked = c.kind == StravaConnectionKind::LoadingActivity;
     end_activity_load(state);
@@ -134,7 +134,7 @@ void on_page_failed(StravaSessionState& strava, const ExportSessionState& export
         return;
     }
     log::event(log::Level::Error, kTarget, "[STRAVA] Activity load failed", {{"error", e.message}});
-    report_api_error(strava, export_session, StravaEndpoint::Activities, e.message);
+    report_api_error(strava, export_session, StravaEndpoint::Activities, e.message, e.status);
     if (!c.connected()) return;
     if (c.page > 1) --c.page;
     c.loading_activities = false;
@@ -170,9 +170,8 @@ void on_zones(AppState& state, const ev::MaxHeartRateLoaded& e) {
 }
 
 void on_segment_warning(StravaSessionState& strava, const ExportSessionState& export_session, const ev::SegmentWarning& e) {
-    const bool http = cs::analytics::api_error_status(e.message).has_value();
-    if (http || cs::analytics::classify_network_error(e.message)) {
-        report_api_error(strava, export_session, StravaEndpoint::Segment, e.message);
+    if (e.status || cs::analytics::classify_network_error(e.message)) {
+        report_api_error(strava, export_session, StravaEndpoint::Segment, e.message, e.status);
         return;
     }
     log::event(log::Level::Warn, kTarget, "[STRAVA] Segment warning suppressed from PostHog", {{"message", e.message}});
@@ -231,7 +230,7 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
                 on_page_failed(state.strava, state.export_session, e);
             } else if constexpr (std::is_same_v<E, ev::AthleteFtpFailed>) {
                 log::event(log::Level::Error, kTarget, "[STRAVA] Athlete FTP load failed", {{"error", e.message}});
-                report_api_error(state.strava, state.export_session, StravaEndpoint::Athlete, e.message);
+                report_api_error(state.strava, state.export_session, StravaEndpoint::Athlete, e.message, e.status);
                 if (state.editor.ftp_sync_status == "Syncing from Strava...")
                     state.editor.ftp_sync_status = "Failed to fetch from Strava";
             }

@@ -19,7 +19,7 @@ enum class StravaEndpoint : std::uint8_t { Activities, ActivityDetail, Segment, 
 
 // Counts the failure (saturating) and, with analytics on, sends "strava_api_error".
 void report_api_error(StravaSessionState& strava, const ExportSessionState& export_session, StravaEndpoint endpoint,
-                      std::string_view message);
+                      std::string_view message, std::optional<std::uint16_t> status);
 
 // The service handle, started when absent; false when it cannot be started (logged).
 [[nodiscard]] bool ensure_service(StravaSessionState& strava);

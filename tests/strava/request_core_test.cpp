@@ -145,6 +145,7 @@ TEST_F(RequestCore, StatusesGiveTheirErrors) {
     }
     EXPECT_EQ(logs.with_message("Strava API returned 429 Too Many Requests").at(0).field("retry_after"), "120");
     const std::string not_found = R"(API error: API error (404 Not Found): {})";
+    EXPECT_EQ(analytics::api_error_status(not_found), 404);
     EXPECT_FALSE(analytics::classify_network_error(not_found));
 }
 
@@ -193,7 +194,15 @@ TEST_F(RequestCore, ListingPathAndBearerHeader) {
               "/athlete/activities?page=1&per_page=200&before=1711929600");
 }
 
-TEST(ApiErrorClassifiers, NetworkTexts) {
+TEST(ApiErrorClassifiers, StatusAndNetworkTexts) {
+    const std::pair<std::string, std::optional<std::uint16_t>> statuses[] = {
+        {"API error: API error (404 Not Found): x", 404},
+        {"API error (abc)", std::nullopt},
+        {"no marker 404", std::nullopt},
+        {"API error (70000 x)", std::nullopt},
+        {"API error (65535)", 65535},
+    };
+    for (const auto& [text, status] : statuses) EXPECT_EQ(analytics::api_error_status(text), status) << text;
     const std::pair<std::string, bool> network[] = {
         {"Request failed: CONNECTION REFUSED", true},
         {"Operation Timeout after 10000 ms", true},

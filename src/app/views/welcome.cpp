@@ -108,7 +108,7 @@ ui::Element recent_block(const AppState& state) {
 ui::Element recent_project_row(const preferences::RecentProject& project) {
     const auto parent = project.path.parent_path();
     const std::string folder = parent.has_filename() ? project::paths::display_text(parent.filename()) : std::string();
-    const std::string detail = folder + " \u2022 " + format_relative_date(project.last_opened);
+    const std::string detail = folder + " \u2022 " + relative_date_text(project.last_opened);
     auto texts = ui::column({look::label(project.name, 12, look::kBright), look::label(detail, 10, look::kMuted)});
     texts.spacing(2);
     auto row = ui::row({look::icon(Icon::Folder, 20, look::kMuted), hgap(8), texts, ui::horizontal_space()});

@@ -65,7 +65,9 @@ std::string_view endpoint_text(StravaEndpoint endpoint) {
 }
 
 void report_api_error(StravaSessionState& strava, const ExportSessionState& export_session, StravaEndpoint endpoint,
-                      std::string_view message, std::optional<std::uint16_t> status) {
+                      std::string_view message, std::optional<std::uint16_t> answered) {
+    // The refused answer's own status where the failure carries it; else the status its text names.
+    const auto status = answered ? answered : cs::analytics::api_error_status(message);
     if (strava.api_error_count < std::numeric_limits<std::uint32_t>::max()) ++strava.api_error_count;
     if (!export_session.analytics) return;
     json::Value props = json::Value::object();

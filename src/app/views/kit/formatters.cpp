@@ -8,6 +8,8 @@ std::string format_relative_date(std::chrono::system_clock::time_point when) {
     return text_format::format_relative_date(when, std::chrono::system_clock::now());
 }
 
+std::string relative_date_text(std::chrono::system_clock::time_point when) { return format_relative_date(when); }
+
 std::string inspector::format_clip_time(double seconds) { return text_format::format_clip_time(seconds); }
 
 std::string inspector::kelvo::format_number(double value) { return text_format::format_number(value); }

@@ -11,6 +11,8 @@ namespace corvanta::app::views {
 
 // The age of a recent project, against the current time.
 [[nodiscard]] std::string format_relative_date(std::chrono::system_clock::time_point when);
+// The recent-projects row's name for the same text.
+[[nodiscard]] std::string relative_date_text(std::chrono::system_clock::time_point when);
 
 namespace inspector {
 [[nodiscard]] std::string format_clip_time(double seconds);

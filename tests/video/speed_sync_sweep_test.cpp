@@ -43,6 +43,12 @@ telemetry::TelemetryTrack cut_clip(const sr::Ride& ride, std::size_t error_case,
     return clip;
 }
 
+// The clip of the rider whose ride is `ride`, cut with that rider's own seed for the error case.
+telemetry::TelemetryTrack rider_clip(const sr::Ride& ride, std::size_t rider, std::size_t error_case, double length,
+                                     std::size_t minute) {
+    return cut_clip(ride, error_case, length, minute, sr::kRiders[rider] * 31 + static_cast<unsigned>(error_case));
+}
+
 TEST(SpeedSyncSweep, ClipsOfAnotherRiderAreNeverTakenAndClipsOfTheRideOnlyWhereTheyWereCut) {
     const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
         return align_speed(clip, bike, 120);
@@ -186,8 +192,7 @@ TEST(SpeedSyncSweep, EighteenHertzClipsAreTakenOnlyWhereTimedWithinAFifthOfASeco
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto& [ride, bike] = riders(sr::kRiders[c.rider]);
-        const unsigned seed = sr::kRiders[c.rider] * 31 + static_cast<unsigned>(c.error_case);
-        const auto clip = cut_clip(ride, c.error_case, c.length, c.clip, seed);
+        const auto clip = rider_clip(ride, c.rider, c.error_case, c.length, c.clip);
         const auto a = align_speed(clip, bike, 120);
         ASSERT_TRUE(a);
         if (c.taken) {
@@ -215,8 +220,7 @@ TEST(SpeedSyncSweep, EighteenHertzClipsOfABrakingToAStandstillAreTimedWithinAFif
     for (const Case& c : cases) {
         const sr::ErrorCase& e = sr::kSweepErrors[c.error_case];
         SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(static_cast<int>(c.length)) + " s");
-        const unsigned seed = sr::kRiders[kRider] * 31 + static_cast<unsigned>(c.error_case);
-        const auto clip = cut_clip(ride, c.error_case, c.length, kClip, seed);
+        const auto clip = rider_clip(ride, kRider, c.error_case, c.length, kClip);
         const auto a = align_speed(clip, bike, 120);
         ASSERT_TRUE(a);
         EXPECT_GT(a->confidence, kThreshold);
@@ -246,8 +250,7 @@ TEST(SpeedSyncSweep, EighteenHertzClipsAreTakenWhereTheirSamplesOnceASecondAre) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto& [ride, bike] = riders(sr::kRiders[c.rider]);
-        const unsigned seed = sr::kRiders[c.rider] * 31 + static_cast<unsigned>(c.error_case);
-        const auto clip = cut_clip(ride, c.error_case, c.length, c.clip, seed);
+        const auto clip = rider_clip(ride, c.rider, c.error_case, c.length, c.clip);
         std::vector<telemetry::TelemetryPoint> kept;
         for (std::size_t i = 0; i < clip.points.size(); i += 18) kept.push_back(clip.points[i]);
         auto once = telemetry::TelemetryTrack::from_points(std::move(kept));

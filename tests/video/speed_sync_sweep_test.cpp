@@ -187,6 +187,10 @@ TEST(SpeedSyncSweep, EighteenHertzClipsAreTakenOnlyWhereTimedWithinAFifthOfASeco
         {"a minute of the ride, clean", 1, 1, 60, 220, true},
         {"two minutes of the ride, clean", 1, 2, 120, 71, true},
         {"five minutes of the ride, white noise", 3, 1, 300, 220, true},
+        // Slow, steady stretches at 4-5 m/s, where a scale read from how steady the camera's own
+        // curve is leaned the timing past a fifth of a second.
+        {"a minute of a slow, steady stretch, clean", 1, 0, 60, 155, true},
+        {"two minutes of a slow, steady stretch, clean", 1, 0, 120, 38, true},
     };
     Riders riders;
     for (const Case& c : cases) {

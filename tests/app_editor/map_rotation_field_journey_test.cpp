@@ -107,7 +107,8 @@ protected:
 TEST_F(MapRotationFieldJourney, TheFieldReadsTheMapsAngleAfterUndoRedoAndAnotherPick) {
     open_clip_and_ride(d, zenity, make_clip("rotation.mp4", 2), make_gpx("rotation.gpx", 60));
     const auto& elements = d.state().document.overlay.layout.elements;
-    auto map = std::find_if(elements.begin(), elements.end(), [](const auto& e) { return e.overlay_type == OverlayType::MiniMap; });
+    auto map =
+        std::find_if(elements.begin(), elements.end(), [](const auto& e) { return e.overlay_type == OverlayType::MiniMap; });
     ASSERT_NE(map, elements.end());
     const auto first = map->id;
     select_overlay(first);

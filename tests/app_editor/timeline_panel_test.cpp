@@ -117,7 +117,8 @@ TEST(TimelineSplit, EnabledOnlyInsideAClip) {
     struct Case {
         double playhead;
         bool enabled;
-    } cases[] = {{0.0, false}, {0.001, true}, {3.999, true}, {4.0, false}, {5.0, false}, {6.0, false}, {6.5, true}, {-1.0, false}};
+    } cases[] = {{0.0, false}, {0.001, true}, {3.999, true}, {4.0, false},
+                 {5.0, false}, {6.0, false},  {6.5, true},   {-1.0, false}};
     for (const auto& c : cases) {
         AppState s = editor_state();
         s.document.timeline.clips = {clip_at(1, 0, 4), clip_at(2, 6, 2)};

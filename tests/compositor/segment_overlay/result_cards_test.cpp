@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/segment_overlay/components/result.h"
@@ -198,6 +199,70 @@ TEST(ResultCard, ModernTrophyKeepsFullAlphaUnderAHalfAlphaAccent) {
     ASSERT_FALSE(ribbon.empty());
     EXPECT_EQ(ribbon.back().colour, (Rgba{0.2f, 0.4f, 1.0f, 0.4f}));  // the topmost fill under it
     EXPECT_LT(drawing::testing::draw_index(f, ribbon.back()), drawing::testing::draw_index(f, *label));
+}
+
+constexpr ThemeType kThemeTypes[] = {ThemeType::Modern,    ThemeType::Gradient, ThemeType::LED,
+                                     ThemeType::Cyberpunk, ThemeType::Minimal,  ThemeType::RetroPixel};
+
+// A 9:16 frame with a card in its lower left, its texts raised to `least_cap_height`.
+RecordingFrame portrait_card(ThemeType type, const SegmentResult& r, float least_cap_height) {
+    RecordingFrame f({1080, 1920});
+    ResultConfig c;
+    c.width_fraction = 0.9f;
+    c.height_fraction = 0.9f;
+    drawing::Legibility legibility;
+    legibility.least_cap_height = least_cap_height;
+    drawing::draw_legibly(f, legibility, [&](drawing::DrawTarget& target) {
+        drawing::draw_segment_result_theme(target, test::segments::entry(), r, c, {}, {40, 1400, 400, 300}, 1.0f, 1.0f, type,
+                                           nullptr, 0.0, kAccent, {0, 1, 0, 1}, std::nullopt);
+    });
+    return f;
+}
+
+// The card's body: its widest fill.
+drawing::RectF body_of(const RecordingFrame& f) {
+    drawing::RectF body{};
+    for (const auto& op : f.ops_of<FillOp>())
+        if (const auto b = drawing::testing::bounds(op.path); b.w > body.w) body = b;
+    return body;
+}
+
+// Texts raised so far that they fit no card the frame could hold: the card grows as far as the
+// frame allows and no further. The cyberpunk card counts only its figures, which fit longer.
+TEST(ResultDispatch, CardWhoseTextsNeverFitStaysInsideTheFrame) {
+    for (const ThemeType type : kThemeTypes) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const auto f = portrait_card(type, result(true, true), type == ThemeType::Cyberpunk ? 250.0f : 100.0f);
+        const auto body = body_of(f);
+        EXPECT_GE(body.x, 0.0f);
+        EXPECT_GE(body.y, 0.0f);
+        EXPECT_LE(body.x + body.w, 1080.0f);
+        EXPECT_LE(body.y + body.h, 1920.0f);
+        EXPECT_GT(body.w, 0.99f * 0.9f * 1080.0f * 0.9f) << "grown to the frame's width";
+    }
+}
+
+// The growth a thread keeps follows what the card shows and how large its texts are drawn: a card
+// drawn again after others is drawn as it was the first time.
+TEST(ResultDispatch, CardDrawnAgainAfterOthersIsDrawnTheSame) {
+    auto long_time = result(true, false);
+    long_time.elapsed = 35999.0f;
+    long_time.delta_vs_previous_pr = -1234.5f;
+    struct Step {
+        const SegmentResult* result;
+        float least_cap_height;
+    };
+    const auto plain = result(false, false);
+    const Step steps[] = {{&plain, 0.0f}, {&plain, 30.0f}, {&long_time, 30.0f},
+                          {&plain, 0.0f}, {&plain, 30.0f}, {&long_time, 30.0f}};
+    for (const ThemeType type : kThemeTypes) {
+        SCOPED_TRACE(static_cast<int>(type));
+        std::vector<std::vector<drawing::DrawOp>> drawn;
+        for (const auto& step : steps) drawn.push_back(portrait_card(type, *step.result, step.least_cap_height).ops());
+        EXPECT_NE(body_of(portrait_card(type, plain, 0.0f)), body_of(portrait_card(type, plain, 30.0f)))
+            << "raised texts grow the card";
+        for (std::size_t i = 3; i < std::size(steps); ++i) EXPECT_TRUE(drawn[i] == drawn[i - 3]) << "step " << i;
+    }
 }
 
 TEST(ResultDispatch, ScaledCardInTheThemeLook) {

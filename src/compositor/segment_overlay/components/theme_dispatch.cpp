@@ -1,5 +1,10 @@
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <utility>
+
 #include "compositor/drawing/layer_cache.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/segment_overlay/components/banner.h"
@@ -34,8 +39,8 @@ public:
         const float w = readable_width(run);
         const float left = run.h_align == HAlign::Center ? run.position.x - 0.5f * w
                                                          : (run.h_align == HAlign::Right ? run.position.x - w : run.position.x);
-        const bool cut = run.content.ends_with("\u2026") &&
-                         (!figures_only || run.content.find_first_of("0123456789") != std::string::npos);
+        const bool cut =
+            run.content.ends_with("\u2026") && (!figures_only || run.content.find_first_of("0123456789") != std::string::npos);
         short_of_room = short_of_room || cut || left < card_.x - 0.5f || left + w > card_.x + card_.w + 0.5f;
     }
     void stroke_text_outlines(const TextRun&, const Stroke&) override {}
@@ -47,6 +52,63 @@ private:
     SizeF size_;
     RectF card_;
 };
+
+// What the growth of a result card depends on. A font names its family by a view: the key keeps
+// the name itself.
+struct GrowthKey {
+    segment_overlay::ThemeType type{};
+    segment_overlay::ResultConfig config;
+    RectF rect;
+    SizeF frame;
+    segment_overlay::state::SegmentOverlayEntry entry;
+    segment_overlay::state::SegmentResult result;
+    std::optional<std::tuple<std::size_t, GenericFamily, std::string, FontWeight, FontStyle>> font;
+    float least_size = 0.0f;  // the size the thread raises the smallest texts to
+    bool operator==(const GrowthKey&) const = default;
+};
+
+std::optional<std::tuple<std::size_t, GenericFamily, std::string, FontWeight, FontStyle>> font_key(
+    const std::optional<Font>& font) {
+    if (!font) return std::nullopt;
+    const auto* generic = std::get_if<GenericFamily>(&font->family);
+    const auto* named = std::get_if<std::string_view>(&font->family);
+    return std::tuple{font->family.index(), generic ? *generic : GenericFamily{}, named ? std::string(*named) : std::string(),
+                      font->weight, font->style};
+}
+
+// The growth at which the card's texts fit, found by drawing it on a probe. Drawing it is costly
+// and the answer holds while the card does, so each drawing thread keeps its last one. The card
+// never grows past the frame: texts that do not fit even then are cut as on any card.
+template <class DrawCard>
+float card_growth(const DrawTarget& frame, const RectF& rect, segment_overlay::ThemeType type,
+                  const segment_overlay::ResultConfig& config, const segment_overlay::state::SegmentOverlayEntry& entry,
+                  const segment_overlay::state::SegmentResult& result, const std::optional<Font>& text_font,
+                  const DrawCard& draw_card) {
+    struct Kept {
+        GrowthKey key;
+        float grow = 1.0f;
+    };
+    thread_local std::optional<Kept> kept;
+    GrowthKey key{
+        type, config, rect, frame.size(), entry, result, font_key(text_font), readable_size(0.0f, text_font.value_or(Font{}))};
+    if (kept && kept->key == key) return kept->grow;
+
+    const SizeF room = frame.size();
+    float most = std::fmin(room.w / rect.w, room.h / rect.h);
+    if (!std::isfinite(most) || !(most > 1.0f)) most = 1.0f;
+    while (most > 1.0f && (rect.w * most > room.w || rect.h * most > room.h)) most = std::nextafter(most, 1.0f);
+    float grow = 1.0f;
+    for (int step = 0; step < 40; ++step) {
+        const auto trial = result_card_rect(grown_within(frame, rect, grow), config, 1.0f);
+        ShortOfRoom probe(room, trial);
+        probe.figures_only = type == segment_overlay::ThemeType::Cyberpunk;
+        draw_card(probe, trial);
+        if (!probe.short_of_room || grow >= most) break;
+        grow = std::fmin(grow * 1.05f, most);
+    }
+    kept = Kept{std::move(key), grow};
+    return grow;
+}
 
 }  // namespace
 
@@ -108,20 +170,23 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
                                const Rgba& accent, const Rgba& gradient_accent, const std::optional<Font>& text_font) {
     namespace looks = segment_overlay::components::result;
     if (!(alpha > 0.0f)) return;
-    const auto draw_card = [&](DrawTarget& target, const segment_overlay::state::SegmentOverlayEntry& entry, const RectF& card) {
+    const auto draw_card = [&](DrawTarget& target, const segment_overlay::state::SegmentOverlayEntry& entry, const RectF& card,
+                               float opacity) {
         switch (type) {
             case segment_overlay::ThemeType::Gradient:
-                looks::draw_gradient_result(target, entry, result, config, card, alpha, AccentPalette::from_accent(gradient_accent),
-                                            text_font);
+                looks::draw_gradient_result(target, entry, result, config, card, opacity,
+                                            AccentPalette::from_accent(gradient_accent), text_font);
                 return;
             case segment_overlay::ThemeType::Cyberpunk:
-                looks::cyberpunk::draw_cyberpunk_result(target, entry, result, card, alpha, text_font);
+                looks::cyberpunk::draw_cyberpunk_result(target, entry, result, card, opacity, text_font);
                 return;
-            case segment_overlay::ThemeType::LED: looks::draw_led_result(target, entry, result, config, card, alpha, text_font); return;
+            case segment_overlay::ThemeType::LED:
+                looks::draw_led_result(target, entry, result, config, card, opacity, text_font);
+                return;
             case segment_overlay::ThemeType::Modern:
             case segment_overlay::ThemeType::Minimal:
             case segment_overlay::ThemeType::RetroPixel:
-                looks::draw_modern_result(target, entry, result, config, card, alpha, accent, text_font);
+                looks::draw_modern_result(target, entry, result, config, card, opacity, accent, text_font);
                 return;
         }
     };
@@ -131,17 +196,10 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
     // cyberpunk card's stat labels, which it shortens to its columns at every size.
     auto fixed_texts = segment;
     fixed_texts.name = "N";
-    float grow = 1.0f;
-    for (int step = 0; step < 40; ++step) {
-        const auto trial = result_card_rect(grown_within(frame, rect, grow), config, 1.0f);
-        ShortOfRoom probe(frame.size(), trial);
-        probe.figures_only = type == segment_overlay::ThemeType::Cyberpunk;
-        draw_card(probe, fixed_texts, trial);
-        if (!probe.short_of_room) break;
-        grow *= 1.05f;
-    }
+    const float grow = card_growth(frame, rect, type, config, fixed_texts, result, text_font,
+                                   [&](DrawTarget& target, const RectF& card) { draw_card(target, fixed_texts, card, 1.0f); });
     const auto card = result_card_rect(grow > 1.0f ? grown_within(frame, rect, grow) : rect, config, scale);
-    card_layers().draw(frame, [&](DrawTarget& target) { draw_card(target, segment, card); });
+    card_layers().draw(frame, [&](DrawTarget& target) { draw_card(target, segment, card, alpha); });
     segment_overlay::components::result::celebration::draw_celebration(frame, result, card, alpha, celebration, since_finish);
 }
 

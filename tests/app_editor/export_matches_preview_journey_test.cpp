@@ -325,6 +325,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // readouts' small coloured units past what these counts allow).
                       Case{.name = "cycling_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}},
+                      // The graphs and the training card added from the drawer to a portrait project,
+                      // grown where they stand to keep their raised readouts apart.
+                      Case{.name = "cycling_portrait_added_graphs", .ride = telemetry::SportType::Cycling,
+                           .added = {"Heart Rate Graph", "Power Graph", "Speed Graph", "TSS"}, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}},
                       Case{.name = "cycling_portrait_prores_4444", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .aspect = "9:16 Portrait", .frame_size = {720, 1280}},
                       Case{.name = "cycling_portrait_png_sequence_1080p", .ride = telemetry::SportType::Cycling,

@@ -16,6 +16,12 @@ bool SaveQueue::busy_for(const AppState* owner) const {
     return false;
 }
 
+void forget_saves_of(const AppState* owner) {
+    auto& queue = save_queue();
+    if (queue.running && queue.running->owner == owner) queue.running.reset();  // its write finishes on its own
+    std::erase_if(queue.waiting, [&](const SaveJob& j) { return j.owner == owner; });
+}
+
 SaveQueue& save_queue() {
     static SaveQueue queue;
     return queue;

@@ -69,4 +69,8 @@ struct SaveQueue {
 // The editor's save queue (UI thread only).
 SaveQueue& save_queue();
 
+// An editor that is gone leaves nothing queued or running under its address, so one made later at
+// the same address does not wait on, or take the answer of, a save that was never its own.
+void forget_saves_of(const AppState* owner);
+
 }  // namespace corvanta::app::project_io

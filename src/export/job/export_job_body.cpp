@@ -798,6 +798,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     enc.timings = timings;
     enc.source_diagnostics = job.source_diagnostics;
     enc.plane_return = ch.plane_return_tx;
+    enc.encoder_input = options.encoder_input;
     const av::Rational encoder_frame_rate = encoder->frame_rate;
     enc.primary_encoder = std::move(encoder->context);
     enc.output = std::move(*guard);

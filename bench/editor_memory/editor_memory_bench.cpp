@@ -71,10 +71,12 @@ struct Step {
     std::chrono::milliseconds starts;  // from the boot
 };
 
-// The export ends when the export does; the step after it, 3 s later.
+// The export ends when the export does; the step after it, 3 s later. The map and graphs stay on
+// past the first autosave (30 s after the clip made the project dirty), so the autosave is among
+// what the session writes.
 const Step kSteps[] = {
     {"empty editor", 0ms},       {"open clip and ride", 300ms}, {"play 6 s", 4000ms}, {"scrub 3 s", 10000ms},
-    {"map and graphs", 13000ms}, {"export dialog", 18000ms},    {"export", 20000ms},  {"3 s after the export", 0ms},
+    {"map and graphs", 13000ms}, {"export dialog", 33000ms},    {"export", 35000ms},  {"3 s after the export", 0ms},
 };
 constexpr std::size_t kStepCount = std::size(kSteps);
 

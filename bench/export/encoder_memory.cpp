@@ -6,7 +6,8 @@
 // leftovers. Prints per run and, at the end, the median over the rounds with the machine's load.
 // The luma PSNR (from the encoder's own closing summary) and the bit rate show the quality stays the
 // same kind.
-// Usage: bench_encoder_memory rounds [h264|h265|both] [work folder]
+// Usage: bench_encoder_memory rounds [h264|h265|both|h264-pair] [work folder] ("h264-pair": ours and
+// the settings before, for many rounds)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -238,14 +239,20 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<Variant> variants;
+    // "threads" 0 is x264's own choice (three per two cores); "=" replaces our parameter string.
+    const Variant before{"x264 before: own threads, lookahead 50", "libx264", "0", "=lookahead-threads=4"};
     if (which == "h264" || which == "both") {
         variants.push_back({"x264 ours", "libx264", "", ""});
-        variants.push_back({"x264 threads 12", "libx264", "12", ""});
-        variants.push_back({"x264 threads 8", "libx264", "8", ""});
-        variants.push_back({"x264 rc-lookahead 20", "libx264", "", "rc-lookahead=20"});
-        variants.push_back({"x264 sync-lookahead 0", "libx264", "", "sync-lookahead=0"});
-        variants.push_back({"x264 threads 12, rc-lookahead 20", "libx264", "12", "rc-lookahead=20"});
-        variants.push_back({"x264 threads 16, rc-lookahead 20", "libx264", "16", "rc-lookahead=20"});
+        variants.push_back(before);
+        variants.push_back({"x264 own threads, lookahead 20", "libx264", "0", ""});
+        variants.push_back({"x264 threads 12, lookahead 50", "libx264", "", "=lookahead-threads=4"});
+        variants.push_back({"x264 threads 8, lookahead 20", "libx264", "8", ""});
+        variants.push_back({"x264 threads 16, lookahead 20", "libx264", "16", ""});
+        variants.push_back({"x264 ours, sync-lookahead 0", "libx264", "", "sync-lookahead=0"});
+    }
+    if (which == "h264-pair") {
+        variants.push_back({"x264 ours", "libx264", "", ""});
+        variants.push_back(before);
     }
     if (which == "h265" || which == "both") {
         variants.push_back({"x265 ours", "libx265", "", ""});
@@ -253,7 +260,7 @@ int main(int argc, char** argv) {
         variants.push_back({"x265 rc-lookahead 15", "libx265", "", "rc-lookahead=15"});
     }
     if (variants.empty()) {
-        std::fprintf(stderr, "usage: bench_encoder_memory rounds [h264|h265|both] [work folder]\n");
+        std::fprintf(stderr, "usage: bench_encoder_memory rounds [h264|h265|both|h264-pair] [work folder]\n");
         return 2;
     }
     std::printf("clip %s, %d cores, %d rounds\n", clip.filename().c_str(), static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)),

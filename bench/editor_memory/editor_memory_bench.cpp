@@ -27,6 +27,7 @@
 #include "app/state/export_session_state.h"
 #include "app/state/playback_session.h"
 #include "app_editor/editor_fixtures.h"
+#include "bench/machine_load.h"
 #include "common/editor_window.h"
 #include "common/loopback_server.h"
 #include "common/png_fixture.h"
@@ -85,6 +86,7 @@ struct Figures {
     double resident_mb[kStepCount] = {};
     std::size_t reached = 0;
     std::string export_end;
+    double export_seconds = 0;  // as the export reports it
     std::uint64_t pictures_played = 0;  // distinct video pictures presented in the play step
 };
 
@@ -178,6 +180,7 @@ Status run_editor(const fs::path& clip, const fs::path& ride, std::optional<proj
             const auto& status = state.export_session.status;
             const bool ended = status.is<app::export_status::Completed>() || status.is<app::export_status::Failed>();
             if (ended || now > 600s) {
+                if (const auto* done = status.get_if<app::export_status::Completed>()) f.export_seconds = done->elapsed_seconds;
                 f.export_end = status.is<app::export_status::Completed>() ? "completed"
                                : ended                                    ? "failed"
                                                                           : "still running after 10 minutes";
@@ -268,8 +271,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < f.reached; ++i)
         std::printf("%-20s %12.0f %14.0f\n", kSteps[i].name, f.peak_mb[i], f.resident_mb[i]);
     std::printf("pictures shown while playing: %.1f a second\n", static_cast<double>(f.pictures_played) / 6.0);
-    std::printf("export: %s; tiles asked: %zu\n", f.export_end.empty() ? "not reached" : f.export_end.c_str(),
-                tiles.requests().size());
+    std::printf("export: %s in %.1f s (load %s); tiles asked: %zu\n", f.export_end.empty() ? "not reached" : f.export_end.c_str(),
+                f.export_seconds, bench::load_average().c_str(), tiles.requests().size());
     *log_guard = logging::LogGuard{};  // the log's last lines reach its file
     std::uintmax_t written = 0;
     const auto files = files_under(dir, {clip, ride, out_dir});

@@ -78,7 +78,7 @@ TEST(HeaderSport, PickedSportFiltersTheCanvasAndIsSaved) {
     JourneyDriver d(program_editor());
     open_clip(d, zenity, clip);
     EXPECT_FALSE(d.state().document.project_sport_type);
-    EXPECT_EQ(d.find("header.sport")->value, "Cycling");  // no sport yet reads as Cycling
+    EXPECT_EQ(d.find("header.sport")->value, "");
 
     ASSERT_TRUE(choose(d, "header.sport", "Motorsport"));
     EXPECT_EQ(d.state().document.project_sport_type, SportType::Motorsport);
@@ -98,6 +98,42 @@ TEST(HeaderSport, PickedSportFiltersTheCanvasAndIsSaved) {
     EXPECT_EQ(saved->project.sport, SportType::Motorsport);
 }
 
+// The drawer offers every kind to a project without a sport, so the header must not name one; once
+// a sport is picked both agree, and a project saved without one stays without one.
+TEST(HeaderSport, WithoutASportThePickerNamesNoneAndTheDrawerOffersAsForNone) {
+    const fs::path clip = make_clip("header_no_sport.mp4", 1);
+    ASSERT_FALSE(clip.empty());
+    const fs::path file = test_home() / "NoSport.cvproj";
+    FakeZenity zenity;
+    JourneyDriver d(program_editor());
+    open_clip(d, zenity, clip);
+    ASSERT_FALSE(d.state().document.project_sport_type);
+    const ui::Node* picker = d.find("header.sport");
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->value, "");
+    EXPECT_EQ(picker->placeholder, "No sport");
+    EXPECT_FALSE(picker->selected);
+    EXPECT_FALSE(d.find("Cycling"));  // nowhere on screen until the list is opened
+
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    ASSERT_TRUE(d.click("Add Overlay"));
+    ASSERT_TRUE(d.find("add_overlay_drawer"));
+    // Kinds a Cycling project would not be offered.
+    EXPECT_TRUE(d.find("add_overlay.Pace"));
+    EXPECT_TRUE(d.find("add_overlay.G-Force"));
+
+    save_as(d, zenity, file);
+    auto saved = project::Project::load(file);
+    ASSERT_TRUE(saved) << saved.error().display();
+    EXPECT_FALSE(saved->project.sport);
+
+    ASSERT_TRUE(choose(d, "header.sport", "Cycling"));
+    EXPECT_EQ(d.find("header.sport")->value, "Cycling");
+    EXPECT_FALSE(d.find("add_overlay.Pace"));
+    EXPECT_FALSE(d.find("add_overlay.G-Force"));
+    EXPECT_TRUE(d.find("add_overlay.Power Zone"));
+}
+
 TEST(HeaderSport, ListOffersFiveSportsAndShowsOneItDoesNotOffer) {
     struct Case {
         std::optional<SportType> project;
@@ -105,7 +141,7 @@ TEST(HeaderSport, ListOffersFiveSportsAndShowsOneItDoesNotOffer) {
         std::optional<std::size_t> marked;
         SportType icon;
     } cases[] = {
-        {std::nullopt, "Cycling", 0, SportType::Cycling},
+        {std::nullopt, "", std::nullopt, SportType::Other},
         {SportType::Walking, "Walking", std::nullopt, SportType::Walking},
         {SportType::Swimming, "Swimming", std::nullopt, SportType::Swimming},
         {SportType::Drone, "Drone", 3, SportType::Drone},

@@ -83,11 +83,42 @@ TEST(TimelineSplit, ButtonSplitsTheClipUnderThePlayheadAsOneUndoStep) {
     EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth);
 }
 
+// Where the split cannot be made (the clip's first frame, the one the editor opens at and the one
+// a split leaves the playhead on) the button is dim and sends nothing, and the clip stays whole.
+TEST(TimelineSplit, TheButtonIsDimAtAClipsFirstFrame) {
+    const fs::path clip = make_clip("panel_split_start.mp4", 4);
+    ASSERT_FALSE(clip.empty());
+    FakeZenity zenity;
+    JourneyDriver d(menu_application(std::make_shared<ScriptedOpener>(), [](AppState&) {}));
+    open_clip(d, zenity, clip);
+    ASSERT_EQ(d.state().playhead_time, 0.0);
+    ASSERT_TRUE(d.find("timeline.split"));
+    EXPECT_FALSE(d.find("timeline.split")->on_press) << "the split is offered at the clip's first frame";
+    ASSERT_TRUE(d.click("timeline.split"));
+    EXPECT_EQ(d.state().document.timeline.clips.size(), 1u);
+
+    ASSERT_TRUE(d.click("header.playhead"));
+    ASSERT_TRUE(d.click("header.timecode_input"));
+    d.type("0:02");
+    d.key(ui::keys::Return);
+    ASSERT_TRUE(d.find("timeline.split")->on_press);
+    ASSERT_TRUE(d.click("timeline.split"));
+    ASSERT_EQ(d.state().document.timeline.clips.size(), 2u);
+    // The playhead now stands on the second piece's first frame.
+    ASSERT_NEAR(d.state().document.timeline.clips[1].timeline_start, d.state().playhead_time, 1e-9);
+    EXPECT_FALSE(d.find("timeline.split")->on_press) << "the split is offered where the pieces meet";
+    const auto depth = d.state().lifecycle.undo_manager.undo_depth();
+    ASSERT_TRUE(d.click("timeline.split"));
+    EXPECT_EQ(d.state().document.timeline.clips.size(), 2u);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth);
+}
+
 TEST(TimelineSplit, EnabledOnlyInsideAClip) {
     struct Case {
         double playhead;
         bool enabled;
-    } cases[] = {{0.0, true}, {3.999, true}, {4.0, false}, {5.0, false}, {6.0, true}, {-1.0, false}};
+    } cases[] = {{0.0, false}, {0.001, true}, {3.999, true}, {4.0, false},
+                 {5.0, false}, {6.0, false},  {6.5, true},   {-1.0, false}};
     for (const auto& c : cases) {
         AppState s = editor_state();
         s.document.timeline.clips = {clip_at(1, 0, 4), clip_at(2, 6, 2)};

@@ -36,12 +36,18 @@ TEST(TimelineMenus, ClipMenus) {
     three.toggle(2);
     three.toggle(3);
     c.set_selection(three);
+    // Clips 2 and 3 are grouped already: no new group can be made of the three.
     const auto grouped = c.clip_menu(2);
-    EXPECT_EQ(labels(grouped),
-              (std::vector<std::string>{"Auto Sync This Clip", "Sync to Map", "Delete Clip", "", "Group Selected Clips", "",
-                                        "Select Entire Group", "Remove from Group", "Ungroup"}));
+    EXPECT_EQ(labels(grouped), (std::vector<std::string>{"Auto Sync This Clip", "Sync to Map", "Delete Clip", "",
+                                                         "Select Entire Group", "Remove from Group", "Ungroup"}));
     EXPECT_EQ(std::get<tw::menu_entry::Ungroup>(grouped.back().value).group, 4u);
     EXPECT_TRUE(grouped[3].is_separator());
+
+    c.set_groups({group(5, "Climb", {})});
+    const auto ungrouped = c.clip_menu(2);
+    EXPECT_EQ(labels(ungrouped), (std::vector<std::string>{"Auto Sync This Clip", "Sync to Map", "Delete Clip", "",
+                                                           "Group Selected Clips", "", "Add to \"Climb\""}));
+    EXPECT_TRUE(ungrouped[5].is_separator());
 }
 
 TEST(TimelineMenus, ShotStopAndAddShotMenus) {

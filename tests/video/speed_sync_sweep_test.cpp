@@ -112,6 +112,12 @@ TEST(SpeedSyncSweep, ClipsOnTheEdgeOfTheScore) {
         {"half a minute of the ride, a camera with white noise", 2, 501, 501, 30, 108, true},
         {"a minute of the ride, a camera with white noise", 2, 501, 501, 60, 67, true},
         {"a minute of the ride, a camera with white noise, two events", 2, 501, 501, 60, 46, true},
+        // One change of pace matched three to four times the bike's noise away, and every other place
+        // of the ride misses by 10 to 30 times as much.
+        {"half a minute of the ride, one change of pace, four times the bike's noise away", 0, 501, 501, 30, 57, true},
+        {"a minute of the ride, one change of pace, three times the bike's noise away", 0, 502, 502, 60, 180, true},
+        {"two minutes of the ride, one stop, three times the bike's noise away", 0, 501, 501, 120, 17, true},
+        {"a minute of the ride, a camera with white noise, one change of pace", 2, 501, 501, 60, 55, true},
         // Much like a stop of the other ride, and standing clear of the rest of it.
         {"half a minute of another ride, one stop", 0, 505, 506, 30, 190, false},
         // The camera's slow error swings the speed as a change of pace would.
@@ -187,6 +193,10 @@ TEST(SpeedSyncSweep, EighteenHertzClipsAreTakenOnlyWhereTimedWithinAFifthOfASeco
         {"a minute of the ride, clean", 1, 1, 60, 220, true},
         {"two minutes of the ride, clean", 1, 2, 120, 71, true},
         {"five minutes of the ride, white noise", 3, 1, 300, 220, true},
+        // Slow, steady stretches at 4-5 m/s, where a scale read from how steady the camera's own
+        // curve is leaned the timing past a fifth of a second.
+        {"a minute of a slow, steady stretch, clean", 1, 0, 60, 155, true},
+        {"two minutes of a slow, steady stretch, clean", 1, 0, 120, 38, true},
     };
     Riders riders;
     for (const Case& c : cases) {

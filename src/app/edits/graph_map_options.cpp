@@ -58,10 +58,7 @@ float reduce_degrees(float v) {
     return r;
 }
 
-float current_rotation(DocumentEdit& edit) {
-    return reduce_degrees(current_map_value(edit, OverlayType::MiniMap, &st::InstanceStyle::minimap_rotation,
-                                            edit.document.overlay.styles.minimap_rotation));
-}
+float current_rotation(DocumentEdit& edit) { return mini_map_rotation_of(edit.document, edit.selected_overlay); }
 
 // A continuous value kept in [lo, hi]: the target's own value, compared within `threshold`.
 // Returns false when nothing changes.
@@ -194,6 +191,21 @@ float store_rotation(DocumentEdit& edit, float degrees) {
 }  // namespace
 
 float mini_map_rotation(DocumentEdit& edit) { return current_rotation(edit); }
+
+float mini_map_rotation_of(const Document& document, const std::optional<ElementId>& selected) {
+    const auto& elements = document.overlay.layout.elements;
+    const auto is = [](const ElementId& id) { return [&id](const OverlayElement& e) { return e.id == id; }; };
+    const OverlayElement* e = nullptr;
+    if (selected)
+        if (auto it = std::find_if(elements.begin(), elements.end(), is(*selected)); it != elements.end())
+            if (it->overlay_type == OverlayType::MiniMap || it->overlay_type == OverlayType::TrackMap) e = &*it;
+    if (!e)
+        if (auto it = std::find_if(elements.begin(), elements.end(),
+                                   [](const OverlayElement& x) { return x.overlay_type == OverlayType::MiniMap; });
+            it != elements.end())
+            e = &*it;
+    return reduce_degrees(e && e->style.minimap_rotation ? *e->style.minimap_rotation : document.overlay.styles.minimap_rotation);
+}
 
 std::optional<float> rotate_mini_map_by(DocumentEdit& edit, float delta) {
     if (!std::isfinite(delta)) return std::nullopt;

@@ -35,6 +35,8 @@ void set_elevation_range(DocumentEdit& edit, ElementId id, bool on);
 // ---- route maps -------------------------------------------------------------------------------
 // The angle, within 0..360, the selected map (else the first mini map, else the layout) is turned.
 [[nodiscard]] float mini_map_rotation(DocumentEdit& edit);
+// The same angle read from the document with `selected` the selected overlay.
+[[nodiscard]] float mini_map_rotation_of(const Document& document, const std::optional<ElementId>& selected);
 // Turns the mini map by `delta` degrees from where it stands; answers the angle stored, none for a
 // delta that is not a number.
 std::optional<float> rotate_mini_map_by(DocumentEdit& edit, float delta);

@@ -6,6 +6,7 @@
 #include "app/handlers/menu_events.h"
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/refresh.h"
+#include "app/handlers/styles.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/app_shell_state.h"
 #include "app/state/athlete_rows.h"
@@ -76,7 +77,7 @@ void show_rows(AppState& state) {
     const auto& doc = state.document;
     const auto& clips = doc.timeline.clips;
     const auto lane = corvanta::timeline::camera::build_camera_lane_rows(clips);
-    if (ui::timeline::video_clip_rows(clips, &doc.clip_sync_status) != tc.clip_rows || lane.shots != tc.camera_shots ||
+    if (corvanta::ui::timeline::video_clip_rows(clips, &doc.clip_sync_status) != tc.clip_rows || lane.shots != tc.camera_shots ||
         lane.clips != tc.camera_clips)
         tc.set_clips(clips, &doc.clip_sync_status);
     if (tc.groups != doc.timeline.groups) tc.set_groups(doc.timeline.groups);
@@ -134,6 +135,7 @@ void show_document(AppState& state) {
     segment_tracking::show_segment_theme(state);
     drop_gone_selections(state);  // first: the rows mark what is selected
     show_rows(state);
+    handlers::ui::styles::show_mini_map_rotation(state);
 }
 
 }  // namespace corvanta::app::handlers

@@ -74,6 +74,7 @@ void restore_styles(AppState& state, const compositor::overlay_records::ProjectO
     ov::take_styles(saved, styles);
     saved.snap_config.threshold = styles.snap_config.threshold;
     state.editor.mini_map_rotation_input = rotation_input_text(styles.minimap_rotation);
+    state.editor.mini_map_rotation_shown = styles.minimap_rotation;
     handlers::preset::apply_font_family(state, styles.custom_font_family, styles.custom_font_weight);
 
     // A colour the project leaves out is the preferences' one.

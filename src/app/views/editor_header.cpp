@@ -63,12 +63,13 @@ ui::Element aspect_group(const Document& document) {
 
 ui::Element sport_group(const Document& document) {
     const std::vector<SportType> options(std::begin(kOfferedSports), std::end(kOfferedSports));
-    const SportType shown = document.project_sport_type.value_or(SportType::Cycling);
-    auto picker = dark_pick_list(ui::pick_list_of(options, std::optional<SportType>(shown), sport_label, [](SportType s) {
-        return Message{Message::Project{ProjectMessage::SetSportType{s}}};
-    }));
+    // A project without a sport gets every overlay kind offered, so the picker must not claim one.
+    const std::optional<SportType> sport = document.project_sport_type;
+    auto picker = dark_pick_list(ui::pick_list_of(
+        options, sport, sport_label, [](SportType s) { return Message{Message::Project{ProjectMessage::SetSportType{s}}}; },
+        "No sport"));
     picker.id("header.sport");
-    auto sport_icon = svg_icon(sport_icon_svg(shown), 24, look::kBright);
+    auto sport_icon = svg_icon(sport_icon_svg(sport.value_or(SportType::Other)), 24, look::kBright);
     sport_icon.id("header.sport_icon");
     auto row = ui::row({hgap(8), sport_icon, hgap(4), picker});
     row.align_y(ui::Align::Center);

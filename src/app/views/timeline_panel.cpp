@@ -47,10 +47,11 @@ bool shows_sync_offset(const Document& document) {
     return false;
 }
 
+// Strictly inside a clip: at a clip's first frame the split would leave an empty piece and is refused.
 bool can_split(const AppState& state) {
     const double t = state.playhead_time;
     for (const auto& c : state.document.timeline.clips)
-        if (c.timeline_start <= t && t < c.timeline_start + c.duration) return true;
+        if (c.timeline_start <= t && t < c.timeline_start + c.duration) return t > c.timeline_start;
     return false;
 }
 

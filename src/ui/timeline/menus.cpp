@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fmt/format.h>
 
 #include "timeline/camera_names.h"
@@ -68,7 +69,14 @@ std::string TimelineMenuEntry::label() const {
 std::vector<TimelineMenuEntry> TimelineCanvas::clip_menu(ClipId c) const {
     std::vector<TimelineMenuEntry> out{
         {menu_entry::AutoSyncClip{c}}, {menu_entry::SyncToMap{c}}, {menu_entry::DeleteClip{c}}, separator()};
-    if (selection.clips.size() >= 2) {
+    // A clip already in a group cannot join a new one, so the entry would do nothing (the
+    // inspector's "Group Selected" is disabled for the same selection).
+    const auto grouped = [&](ClipId id) {
+        return std::any_of(groups.begin(), groups.end(), [id](const ClipGroup& g) {
+            return std::find(g.clip_ids.begin(), g.clip_ids.end(), id) != g.clip_ids.end();
+        });
+    };
+    if (selection.clips.size() >= 2 && std::none_of(selection.clips.begin(), selection.clips.end(), grouped)) {
         out.push_back({menu_entry::GroupSelectedClips{}});
         out.push_back(separator());
     }

@@ -627,11 +627,23 @@ double ratio_needed(std::size_t events, double places) {
     return std::exp(share * 5.0 / std::sqrt(static_cast<double>(std::max<std::size_t>(events, 1))));
 }
 
-// A match within this many times the difference the two recordings' own noise leaves needs to
-// stand less clear of the rest, as the cube of how close it comes, down to this share: a stretch
-// of another ride that stands clear of the rest of the ride still misses by its shape, several
-// times what that noise leaves; a match of the ride misses by that noise alone.
-constexpr double kNearFloor = 5.0, kLeastNeeded = 0.01;
+// A match within `from` times the difference the two recordings' own noise leaves needs to stand
+// less clear of the rest, as the `power` of how close it comes, down to the share `least`: a
+// stretch of another ride that stands clear of the rest of the ride still misses by its shape,
+// several times what that noise leaves; a match of the ride misses by that noise alone.
+struct Relief {
+    double from = 5.0;
+    double power = 3.0;
+    double least = 0.01;
+};
+// Where the camera samples as seldom as the bike, both recordings' noise is read at the same
+// instants and a true match misses by it alone, so how close a match comes tells sharply: a clip
+// of one event matched 3.5 to 4 times that noise away stands clear enough at a ratio of 10 to 22,
+// where look-alikes of another ride miss by five times it and more. The share stays larger for
+// a clip that mostly stands, whose few moving seconds can match a far place as closely. A denser
+// camera's timing, and its reading once a second, are told less surely than its place, so its
+// relief stays gentle.
+constexpr Relief kGentleRelief{5.0, 3.0, 0.01}, kSharpRelief{5.5, 6.0, 0.04};
 // Nor below this ratio: a cruise as steady as GPS can tell matches every such cruise as closely as
 // the noise allows, a few times better than the next one at most.
 constexpr double kLeastRatio = 6.0;
@@ -652,7 +664,7 @@ double camera_floor(const Search& s, double floor) {
 // close as the recordings' noise allows, `floor` the bike's share of it in (m/s)^2); falling with
 // the square of the ratio below that. A search with no place apart (the clocks' window holds one)
 // allows any.
-double standing_clear(const Search& s, double floor = 0) {
+double standing_clear(const Search& s, double floor = 0, Relief relief = kGentleRelief) {
     if (!s.apart || s.matches.empty()) return std::numeric_limits<double>::infinity();
     const double best = effective_error(s.matches[s.chosen]), other = effective_error(*s.apart);
     if (!std::isfinite(best) || !std::isfinite(other)) return std::numeric_limits<double>::infinity();
@@ -665,7 +677,7 @@ double standing_clear(const Search& s, double floor = 0) {
     if (floor > 0) {
         const double noise = floor + kCameraNoiseShare * camera_floor(s, floor);
         const double near_floor =
-            std::pow(std::clamp(std::pow(best / (kNearFloor * noise), 3), kLeastNeeded, 1.0), s.moving);
+            std::pow(std::clamp(std::pow(best / (relief.from * noise), relief.power), relief.least, 1.0), s.moving);
         needed = std::fmax(near_floor * full, std::fmin(full, kLeastRatio));
     }
     return s.unheld * std::fmin(1.0, std::pow(ratio / needed, 2));
@@ -887,8 +899,9 @@ struct Place {
     double told = 1;
 };
 
+// `own_samples`: `vp` are the camera's recorded samples, not a reading of them.
 std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std::vector<SpeedPair>& bp, bool utc,
-                                    double max_lag_seconds) {
+                                    double max_lag_seconds, bool own_samples) {
     FineReader reader(vp, bp);
     const auto found = search(reader, vp, bp, utc, max_lag_seconds);
     if (!found) return std::nullopt;
@@ -947,7 +960,8 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
         const double timed = video_rate < kDenseVideoRate ? 1.0
                              : modelled                   ? std::fmin(1.0, std::pow(kSureTiming / modelled->spread, 2))
                                                           : 0.0;
-        confidence = std::fmax(confidence, timed * std::fmin(found->unheld, standing_clear(*found, floor)));
+        const Relief relief = own_samples && video_rate < kDenseVideoRate ? kSharpRelief : kGentleRelief;
+        confidence = std::fmax(confidence, timed * std::fmin(found->unheld, standing_clear(*found, floor, relief)));
     }
     confidence = std::fmin(confidence, within_ride);
     // Otherwise the camera's samples are timed against the bike's straight line between its
@@ -1002,7 +1016,7 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     // A camera sampling densely proves its place at least as well as its reading once a second
     // would, as far as its own samples time the clip surely and where that reading times it too.
     // The two readings are placed side by side.
-    const std::optional<Place> place = place_by_speed(vp, bp, utc, max_lag_seconds);
+    const std::optional<Place> place = place_by_speed(vp, bp, utc, max_lag_seconds, true);
     if (!place) return std::nullopt;
     if (!place->overlapped) return Alignment{0.0, 0.0};
     double confidence = place->confidence;
@@ -1013,7 +1027,7 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     if (place->rate >= kDenseVideoRate && timed > 0 && timed * kSurestMatch > confidence) {
         const std::vector<SpeedPair> once = once_a_second(vp);
         if (once.size() >= k_min_pairs)
-            if (const auto seldom = place_by_speed(once, bp, utc, max_lag_seconds); seldom && seldom->overlapped) {
+            if (const auto seldom = place_by_speed(once, bp, utc, max_lag_seconds, false); seldom && seldom->overlapped) {
                 // Each lag counts from its own first sample.
                 const double apart = std::fabs(seldom->lag - place->lag - (vp.front().time - once.front().time));
                 const double agreed = apart > kTimingsAgree ? timed * std::pow(kTimingsAgree / apart, 4) : timed;

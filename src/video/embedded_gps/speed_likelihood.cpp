@@ -49,11 +49,14 @@ constexpr double kSpeedPrior = 5.0, kAccelerationPrior = 1.0, kConstantPrior = 0
 
 class Filter {
 public:
-    Filter(double first_speed, const Model& m) : m_(m) {
+    // The speed's movement (its priors and how fast it wanders) is the camera's: the camera's own
+    // curve must not tell its scale by moving more or less than the model expects, or a scale off by
+    // a few percent fits a model that holds the speed too steady and leans the timing.
+    Filter(double first_speed, const Model& m) : m_(m), movement_(1.0 / (m.scale * m.scale)) {
         x_ = {first_speed, 0, 0, 0};
         p_ = {};
-        p_[0][0] = kSpeedPrior * kSpeedPrior;
-        p_[1][1] = kAccelerationPrior * kAccelerationPrior;
+        p_[0][0] = kSpeedPrior * kSpeedPrior * movement_;
+        p_[1][1] = kAccelerationPrior * kAccelerationPrior * movement_;
         p_[2][2] = m.camera_wander * m.camera_wander;
         p_[3][3] = kConstantPrior * kConstantPrior;
     }
@@ -68,8 +71,8 @@ public:
         for (std::size_t i = 0; i < kStates; ++i) p_[i][0] += dt * p_[i][1];
         for (std::size_t j = 0; j < kStates; ++j) p_[2][j] *= phi;
         for (std::size_t i = 0; i < kStates; ++i) p_[i][2] *= phi;
-        const double q = m_.jerk;
-        p_[0][0] += q * dt * dt * dt / 3.0 + m_.speed_walk * dt;
+        const double q = m_.jerk * movement_;
+        p_[0][0] += q * dt * dt * dt / 3.0 + m_.speed_walk * movement_ * dt;
         p_[0][1] += q * dt * dt / 2.0;
         p_[1][0] += q * dt * dt / 2.0;
         p_[1][1] += q * dt;
@@ -99,6 +102,7 @@ private:
     }
 
     Model m_;
+    double movement_ = 1;  // the true speed's variance per the camera's
     Vec x_{};
     Mat p_{};
 };
@@ -262,12 +266,12 @@ double likeliest_lead(const std::vector<Reading>& camera, const std::vector<Read
     const auto at = [&](double lead) { return log_likelihood(camera, bike, lead, m); };
     const int steps = static_cast<int>(std::ceil(reach / 0.1));
     std::vector<double> scores(static_cast<std::size_t>(2 * steps + 1));
-    tbb::parallel_for(std::size_t{0}, scores.size(), [&](std::size_t k) {
-        scores[k] = at(centre + 0.1 * (static_cast<int>(k) - steps));
-    });
+    tbb::parallel_for(std::size_t{0}, scores.size(),
+                      [&](std::size_t k) { scores[k] = at(centre + 0.1 * (static_cast<int>(k) - steps)); });
     double best_lead = centre, best = -std::numeric_limits<double>::infinity();
     for (int i = -steps; i <= steps; ++i)
-        if (const double lead = centre + 0.1 * i, l = scores[static_cast<std::size_t>(i + steps)]; l > best) best = l, best_lead = lead;
+        if (const double lead = centre + 0.1 * i, l = scores[static_cast<std::size_t>(i + steps)]; l > best)
+            best = l, best_lead = lead;
     double l = 0, r = 0;
     tbb::parallel_invoke([&] { l = at(best_lead - 0.05); }, [&] { r = at(best_lead + 0.05); });
     if (const auto step = parabola_step(l, best, r)) best_lead += std::clamp(*step, -1.0, 1.0) * 0.05;

@@ -1,0 +1,149 @@
+// The Route Map's Rotation field says the angle the map is drawn at: after the plus button, after
+// Undo and Redo through the menu bar, and after another map is picked.
+#include <gtest/gtest.h>
+
+#include "app/state/editor_view_state.h"
+#include "journey_steps.h"
+#include "menu_driving.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using compositor::layout::OverlayType;
+
+class MapRotationFieldJourney : public ::testing::Test {
+protected:
+    void SetUp() override { opener->duration = 20; }
+
+    // The innermost row holding the "Rotation" label, its field and its buttons.
+    ui::Node* rotation_row() {
+        ui::Node* row = nullptr;
+        ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+            if (n.kind != ui::Kind::Row) return true;
+            bool labelled = false, field = false;
+            ui::visit(n, [&](ui::Node& inner) {
+                labelled |= inner.kind == ui::Kind::Text && inner.text.content == "Rotation";
+                field |= inner.kind == ui::Kind::TextInput;
+                return true;
+            });
+            if (labelled && field) row = &n;
+            return true;
+        });
+        return row;
+    }
+
+    std::string field_text() {
+        ui::Node* row = rotation_row();
+        if (!row) return "(no Rotation row)";
+        std::string text = "(no field)";
+        ui::visit(*row, [&](ui::Node& n) {
+            if (n.kind == ui::Kind::TextInput) text = n.value;
+            return true;
+        });
+        return text;
+    }
+
+    // The row's last button, its plus, wheeled into the inspector's view and pressed.
+    void press_plus() {
+        for (int i = 0; i < 200; ++i) {
+            ui::Node* row = rotation_row();
+            ASSERT_TRUE(row);
+            std::optional<std::pair<ui::Rect, ui::Rect>> plus;
+            ui::visit(*row, [&](ui::Node& n) {
+                if (n.kind == ui::Kind::Button) {
+                    const auto chain = ui::locate(d.runtime().tree(), n.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+                    if (!chain.empty()) plus = std::pair{chain.back().rect, chain.back().clip};
+                }
+                return true;
+            });
+            ASSERT_TRUE(plus);
+            const auto& [r, shown] = *plus;
+            if (shown.contains(r.center())) {
+                d.click(r.center());
+                return;
+            }
+            d.input(ui::WheelScrolled{shown.center(), 0, r.y > shown.y ? -1.0f : 1.0f});
+        }
+        FAIL() << "the Rotation row's plus never came into view";
+    }
+
+    void select_overlay(const compositor::layout::ElementId& id) {
+        if (!d.find("overlay_row." + id.to_string())) {
+            ASSERT_TRUE(d.click("rail_Overlays"));
+        }
+        ASSERT_TRUE(scroll_into_view(d, "overlay_row." + id.to_string()));
+        ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.editor.selected_overlay == id; }));
+    }
+
+    std::optional<float> own_rotation(const compositor::layout::ElementId& id) const {
+        const auto* e = element_of(d.state(), id);
+        return e ? e->style.minimap_rotation : std::nullopt;
+    }
+    // The third button of the overlay's row in the list: Duplicate.
+    void duplicate(const compositor::layout::ElementId& id) {
+        ui::Node* row = d.find("overlay_row." + id.to_string());
+        ASSERT_TRUE(row);
+        std::vector<ui::Point> buttons;
+        ui::visit(*row, [&](ui::Node& n) {
+            if (n.kind == ui::Kind::Button) {
+                const auto chain = ui::locate(d.runtime().tree(), n.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+                if (!chain.empty()) buttons.push_back(chain.back().rect.center());
+            }
+            return true;
+        });
+        ASSERT_EQ(buttons.size(), 4u);
+        d.click(buttons[2]);
+    }
+
+    float kind_rotation() const { return d.state().document.overlay.styles.minimap_rotation; }
+
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
+    JourneyDriver d{journey_editor(opener)};
+};
+
+TEST_F(MapRotationFieldJourney, TheFieldReadsTheMapsAngleAfterUndoRedoAndAnotherPick) {
+    open_clip_and_ride(d, zenity, make_clip("rotation.mp4", 2), make_gpx("rotation.gpx", 60));
+    const auto& elements = d.state().document.overlay.layout.elements;
+    auto map =
+        std::find_if(elements.begin(), elements.end(), [](const auto& e) { return e.overlay_type == OverlayType::MiniMap; });
+    ASSERT_NE(map, elements.end());
+    const auto first = map->id;
+    select_overlay(first);
+    ASSERT_EQ(field_text(), "0");
+
+    press_plus();
+    ASSERT_NEAR(kind_rotation() + own_rotation(first).value_or(0), 45, 1e-3);
+    EXPECT_EQ(field_text(), "45");
+    press_plus();
+    EXPECT_EQ(field_text(), "90");
+
+    ASSERT_EQ(shown_text(d, "edit.undo"), "Undo Rotate Mini Map");
+    ASSERT_TRUE(click_menu(d, "Edit", "Undo Rotate Mini Map"));
+    EXPECT_EQ(field_text(), "45") << "the map is back at 45 degrees";
+    ASSERT_TRUE(click_menu(d, "Edit", "Undo Rotate Mini Map"));
+    EXPECT_EQ(field_text(), "0") << "the map is back at 0 degrees";
+    ASSERT_TRUE(click_menu(d, "Edit", "Redo Rotate Mini Map"));
+    EXPECT_EQ(field_text(), "45");
+
+    // A copy of the map turned on by itself; then each map picked in the list.
+    const std::size_t before = elements.size();
+    duplicate(first);
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.document.overlay.layout.elements.size() == before + 1; }));
+    const auto copy = d.state().document.overlay.layout.elements.back().id;
+    ASSERT_EQ(d.state().document.overlay.layout.elements.back().overlay_type, OverlayType::MiniMap);
+    select_overlay(copy);
+    press_plus();
+    ASSERT_NEAR(own_rotation(copy).value_or(kind_rotation()), 90, 1e-3);
+    EXPECT_EQ(field_text(), "90");
+    select_overlay(first);
+    ASSERT_NEAR(own_rotation(first).value_or(kind_rotation()), 45, 1e-3);
+    EXPECT_EQ(field_text(), "45") << "the picked map is turned 45 degrees";
+    select_overlay(copy);
+    EXPECT_EQ(field_text(), "90");
+}
+
+}  // namespace
+}  // namespace corvanta::app

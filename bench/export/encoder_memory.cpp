@@ -245,9 +245,9 @@ int main(int argc, char** argv) {
         variants.push_back({"x264 ours", "libx264", "", ""});
         variants.push_back(before);
         variants.push_back({"x264 own threads, lookahead 20", "libx264", "0", ""});
-        variants.push_back({"x264 threads 12, lookahead 50", "libx264", "", "=lookahead-threads=4"});
+        variants.push_back({"x264 threads 16, lookahead 50", "libx264", "16", "=lookahead-threads=4"});
         variants.push_back({"x264 threads 8, lookahead 20", "libx264", "8", ""});
-        variants.push_back({"x264 threads 16, lookahead 20", "libx264", "16", ""});
+        variants.push_back({"x264 threads 12, lookahead 20", "libx264", "12", ""});
         variants.push_back({"x264 ours, sync-lookahead 0", "libx264", "", "sync-lookahead=0"});
     }
     if (which == "h264-pair") {

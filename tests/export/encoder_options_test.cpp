@@ -1,6 +1,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -62,7 +63,7 @@ TEST(EncoderOptionsTest, BitRatesAndFamilies) {
     OptionList x264 = encoder_option_list("libx264", job, encoder_settings("libx264", job, 1920, 1080, 30));
     const int threads = std::stoi(option(x264, "threads"));
     EXPECT_GE(threads, 1);
-    EXPECT_LE(threads, 12);
+    EXPECT_LE(threads, 16);
     std::erase_if(x264, [](const auto& o) { return o.first == "threads"; });
     EXPECT_EQ(x264, (OptionList{{"profile", "high"},
                                 {"level", "4.0"},
@@ -128,7 +129,7 @@ TEST(OutputContainerTest, HevcStreamIsTaggedHvc1AndTimeBaseFollowsFrameRate) {
     std::filesystem::remove_all(dir);
 }
 
-// The settings x264 itself reports in its first picture ("threads=12 ... rc_lookahead=20").
+// The settings x264 itself reports in its first picture ("threads=16 ... rc_lookahead=20").
 std::map<std::string, std::string> x264_reported_settings(const std::vector<std::uint8_t>& packet) {
     const std::string text(packet.begin(), packet.end());
     std::map<std::string, std::string> found;
@@ -178,7 +179,8 @@ TEST(OutputContainerTest, FourKX264RunsWithBoundedThreadsAndLookahead) {
     ASSERT_TRUE(settings.count("threads")) << "x264 wrote no settings text";
     const int threads = std::stoi(settings.at("threads"));
     EXPECT_GE(threads, 1);
-    EXPECT_LE(threads, 12);
+    EXPECT_LE(threads, static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u)));
+    EXPECT_LE(threads, 16);
     EXPECT_EQ(settings.at("rc_lookahead"), "20");
     EXPECT_EQ(settings.at("crf").substr(0, 5), "16.0");
     EXPECT_EQ(settings.at("bframes"), "0");

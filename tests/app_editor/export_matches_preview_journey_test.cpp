@@ -8,10 +8,13 @@
 
 #include "app/state/export_session_state.h"
 #include "compositor/canvas/animation_clips.h"
+#include "app/handlers/tilemap.h"
+#include "app/state/tile_map_state.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "journey_steps.h"
+#include "patterned_tile_server.h"
 #include "preview_pictures.h"
 
 namespace corvanta::app {
@@ -52,7 +55,51 @@ struct Case {
     double gap = 0;
     // A sticker (the Animations tab's Trophy) placed at this playhead (none below 0).
     double sticker_at = -1;
+    // A Map added from the drawer (its tiles from a stand-in server), its ZOOM offset stepped this
+    // many times in the inspector (minus below 0), its GPS Track switched on or not, and the
+    // export dialog's map Orientation picked (none: as the dialog opens).
+    bool map = false;
+    int map_zoom = 0;
+    bool map_track = false;
+    const char* orientation = nullptr;
 };
+
+// Presses the minus or the plus beside the value `shown` under the inspector's caption.
+bool press_stepper(Driver& d, std::string_view caption, std::string_view shown, bool plus) {
+    if (!scroll_into_view(d, caption)) return false;
+    ui::Node* title = d.find(caption);
+    const auto is = [](ui::Kind k) { return [k](const ui::Node& n) { return n.kind == k; }; };
+    ui::Node* section = title ? ui::find_ancestor(d.runtime().tree(), title, is(ui::Kind::Column)) : nullptr;
+    ui::Node* value = section ? ui::find_by_text(*section, shown) : nullptr;
+    ui::Node* line = value ? ui::find_ancestor(d.runtime().tree(), value, is(ui::Kind::Row)) : nullptr;
+    if (!line) return false;
+    std::vector<ui::Node*> buttons;
+    ui::visit(*line, [&](ui::Node& n) {
+        if (n.kind == ui::Kind::Button) buttons.push_back(&n);
+        return true;
+    });
+    if (buttons.size() != 2) return false;
+    const auto chain = ui::locate(d.runtime().tree(), buttons[plus ? 1 : 0]->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    if (chain.empty()) return false;
+    d.click(chain.back().rect.center());
+    return true;
+}
+
+// Every visible Map's view has its map in the preview: composed at the zoom the rider's speed asks
+// for, around the rider, and nothing more on its way.
+bool maps_composed(const AppState& s) {
+    const auto& sample = s.overlay_canvas.current_sample;
+    if (!sample || !sample->longitude || !sample->latitude || s.tile_map.requests_pending) return false;
+    for (const auto& r : handlers::tilemap::tile_map_requests(s)) {
+        const auto it = s.overlay_canvas.tile_cache.find(r.key);
+        if (it == s.overlay_canvas.tile_cache.end() || it->second.zoom != r.zoom) return false;
+        const double tile = 360.0 / std::ldexp(1.0, r.zoom);
+        if (std::abs(*sample->longitude - it->second.center_lon) > 0.7 * tile ||
+            std::abs(*sample->latitude - it->second.center_lat) > 0.7 * tile * std::cos(*sample->latitude * M_PI / 180))
+            return false;
+    }
+    return true;
+}
 
 class ExportMatchesPreview : public ExportJourney<Case> {};
 
@@ -66,6 +113,9 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     const fs::path clip = grey("export_matches_preview");
     ASSERT_FALSE(clip.empty());
     const fs::path second = c.group_offset != 0 || c.gap > 0 ? grey("export_matches_preview_second") : fs::path{};
+    // Up before the editor and down after it: the editor's tile service may still ask as it closes.
+    std::optional<PatternedTileServer> tiles;
+    if (c.map) tiles.emplace();
     JourneyStart start = export_start(kSeconds, test_home() / fmt::format("matches_preview_{}", c.name));
     opener->width = std::uint32_t(clip_w), opener->height = std::uint32_t(clip_h), opener->fps = c.clip_fps;
     JourneyDriver d(journey_editor(opener, start));
@@ -113,6 +163,27 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         ASSERT_TRUE(d.click("rail_Overlays"));
     }
     for (const char* kind : c.added) ASSERT_TRUE(add_from_drawer(d, kind)) << kind;
+    if (c.map) {
+        if (c.added.empty()) {
+            ASSERT_TRUE(d.click("rail_Overlays"));
+        }
+        ASSERT_TRUE(add_from_drawer(d, "Map"));
+        const auto id = d.state().editor.selected_overlay;
+        ASSERT_TRUE(id);
+        // The offset reads "Auto" until it is stepped, then "+1", "+2", ... or "-1", ...
+        const int step = c.map_zoom > 0 ? 1 : -1;
+        for (int k = 0; k != c.map_zoom; k += step)
+            ASSERT_TRUE(press_stepper(d, "ZOOM", k == 0 ? std::string("Auto") : fmt::format("{:+d}", k), c.map_zoom > 0)) << k;
+        if (c.map_track) {
+            ASSERT_TRUE(scroll_into_view(d, "GPS Track"));
+            ASSERT_TRUE(d.click("GPS Track"));
+        }
+        const auto* e = element_of(d.state(), *id);
+        ASSERT_TRUE(e);
+        ASSERT_EQ(e->overlay_type, compositor::layout::OverlayType::TileMap);
+        EXPECT_EQ(e->style.tilemap_zoom_offset.value_or(0), c.map_zoom);
+        EXPECT_EQ(e->style.tilemap_show_track.value_or(false), c.map_track);
+    }
     for (int i = 0; i < std::abs(c.ride_nudges); ++i) ASSERT_TRUE(d.click(c.ride_nudges > 0 ? "timeline.nudge.+1.0" : "timeline.nudge.-1.0"));
     if (c.sticker_at >= 0) {
         set_playhead(d, c.sticker_at);
@@ -165,13 +236,16 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     };
     for (const int n : c.frames) {
         set_playhead(d, timeline_at(double(n) * c.speed_factor / c.file_fps));
+        if (c.map) {
+            ASSERT_TRUE(run_until(d, maps_composed, std::chrono::seconds(60))) << "the preview's map has no tiles";
+        }
         auto p = preview_picture(d, width, height);
         ASSERT_TRUE(p) << "the preview has no canvas layer";
         previews.push_back(std::move(*p));
     }
     if (c.ride) {
         // The ride moves: its maps and its elevation profile change from the first picture to the last.
-        for (const char* kind : {"Route Map", "Elevation Profile", "Track Map"}) {
+        for (const char* kind : {"Route Map", "Elevation Profile", "Track Map", "Map"}) {
             for (const auto& e : elements) {
                 if (e.name != kind) continue;
                 EXPECT_GT(unmatched(previews[0], previews[2], e.box), 40) << kind << " does not move";
@@ -192,7 +266,13 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     if (c.overlay_fps) {
         ASSERT_TRUE(choose(d, "export_fps", c.overlay_fps));
     }
+    if (c.orientation) {
+        ASSERT_TRUE(choose(d, "export_orientation", c.orientation));
+    }
     ASSERT_TRUE(d.state().export_session.dialog);
+    if (c.map) {
+        EXPECT_TRUE(d.state().export_session.dialog->include_map);
+    }
     EXPECT_EQ(d.state().export_session.dialog->use_trim_points, c.in_out.has_value()) << "the dialog exports the range";
     const fs::path file = export_from_dialog(d);
     ASSERT_FALSE(file.empty());
@@ -245,6 +325,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // readouts' small coloured units past what these counts allow).
                       Case{.name = "cycling_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}},
+                      // The graphs and the training card added from the drawer to a portrait project,
+                      // grown where they stand to keep their raised readouts apart.
+                      Case{.name = "cycling_portrait_added_graphs", .ride = telemetry::SportType::Cycling,
+                           .added = {"Heart Rate Graph", "Power Graph", "Speed Graph", "TSS"}, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}},
                       Case{.name = "cycling_portrait_prores_4444", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .aspect = "9:16 Portrait", .frame_size = {720, 1280}},
                       Case{.name = "cycling_portrait_png_sequence_1080p", .ride = telemetry::SportType::Cycling,
@@ -277,7 +362,16 @@ INSTANTIATE_TEST_SUITE_P(
                            .frames = {6, 30, 45}, .sticker_at = 0.8},
                       Case{.name = "cycling_portrait_sticker_prores_4444", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {15, 30, 60}, .aspect = "9:16 Portrait",
-                           .frame_size = {720, 1280}, .sticker_at = 0.3}),
+                           .frame_size = {720, 1280}, .sticker_at = 0.3},
+                      // A Map following the rider far along the ride, drawn from the stand-in's tiles: at the
+                      // zoom it picks itself and zoomed in twice with its GPS Track on, in both kinds of file
+                      // (the overlay-only one with the dialog's map kept north up, as the map always is).
+                      Case{.name = "map_mid_ride", .ride = telemetry::SportType::Cycling, .ride_nudges = -6, .map = true},
+                      Case{.name = "map_zoomed_mid_ride", .ride = telemetry::SportType::Cycling, .ride_nudges = -6, .map = true,
+                           .map_zoom = 2, .map_track = true},
+                      Case{.name = "map_zoomed_mid_ride_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .ride_nudges = -6, .map = true, .map_zoom = 2,
+                           .map_track = true, .orientation = "North up"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/project_files/save_queue.h"
 #include "app/state/defaults.h"
 #include "app/update.h"
 #include "common/app_state_access.h"
@@ -74,13 +75,21 @@ inline ui::Application<AppState, Message> journey_editor(std::shared_ptr<Scripte
 // which is window state of the process: the next journey starts without it.
 class JourneyDriver : public Driver {
 public:
-    JourneyDriver(ui::Application<AppState, Message> app, ui::Size window = {1400, 900}) : Driver(std::move(app), window) {
+    JourneyDriver(ui::Application<AppState, Message> app, ui::Size window = {1400, 900})
+        : Driver(without_a_menu_bar_yet(std::move(app)), window) {}
+    ~JourneyDriver() {
         menu::reset_menu_slots_for_test();
-        pump();
+        project_io::forget_saves_of(&state());
     }
-    ~JourneyDriver() { menu::reset_menu_slots_for_test(); }
     JourneyDriver(const JourneyDriver&) = delete;
     JourneyDriver& operator=(const JourneyDriver&) = delete;
+
+private:
+    // The slots are emptied before the first frame, whose boot message installs this editor's bar.
+    static ui::Application<AppState, Message> without_a_menu_bar_yet(ui::Application<AppState, Message> app) {
+        menu::reset_menu_slots_for_test();
+        return app;
+    }
 };
 
 // A journey whose opened projects' clips play in scripted players of a minute, with the file

@@ -60,7 +60,8 @@ Prefetched prefetch(const std::vector<OverlayElement>& elements, const composito
     RasterTileBackend backend;
     auto [tx, rx] = make_pipe<ExportEvent>(1000);
     Prefetched p;
-    p.maps = prefetch_tile_composites(elements, styles, ride(), std::nullopt, std::nullopt, 0.0, backend, tx, nullptr,
+    const RideWindow whole[] = {RideWindow{}};
+    p.maps = prefetch_tile_composites(elements, styles, ride(), whole, backend, tx, nullptr,
                                       PrefetchLimits{.wait_per_point = 5000ms, .poll = 1ms});
     while (auto e = rx.try_recv()) p.events.push_back(std::move(*e));
     return p;

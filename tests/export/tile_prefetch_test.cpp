@@ -10,7 +10,8 @@ using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
 using namespace std::chrono_literals;
 
-telemetry::TelemetryTrack ride(std::size_t seconds, double speed_mps, double lon_step_per_s) {
+// A ride along a parallel, its speed growing by `speed_step` every second.
+telemetry::TelemetryTrack ride(std::size_t seconds, double speed_mps, double lon_step_per_s, double speed_step = 0.0) {
     std::vector<telemetry::TelemetryPoint> pts;
     const auto t0 = telemetry::UtcTime{std::chrono::seconds(1'700'000'000)};
     for (std::size_t i = 0; i <= seconds; ++i) {
@@ -18,7 +19,7 @@ telemetry::TelemetryTrack ride(std::size_t seconds, double speed_mps, double lon
         p.timestamp = t0 + std::chrono::seconds(i);
         p.latitude = 45.0;
         p.longitude = 7.0 + lon_step_per_s * static_cast<double>(i);
-        p.speed_mps = speed_mps;
+        p.speed_mps = speed_mps + speed_step * static_cast<double>(i);
         pts.push_back(p);
     }
     return telemetry::TelemetryTrack::from_points(std::move(pts));
@@ -67,24 +68,46 @@ TEST(TileViews, SizesStylesAndWhichMapsCount) {
     EXPECT_EQ(tile_map_views(later, styles, TimelineRange{10.0, 30.0}).size(), 1u);
 }
 
-TEST(TilePoints, ZoomFromAverageSpeedAndThinningByDistance) {
-    EXPECT_EQ(prefetch_zoom(ride(10, 50 / 3.6, 0), 2), 15);
-    EXPECT_EQ(prefetch_zoom(ride(10, 10 / 3.6, 0), -5), 10);
-    EXPECT_EQ(prefetch_zoom(ride(10, 30 / 3.6, 0), 0), 14);
+TEST(TilePoints, ZoomFromTheRidersSpeedAndThinningByDistance) {
+    // the zoom the preview shows the rider's speed at, moved by the map's offset
+    const struct {
+        double mps;
+        std::int8_t offset;
+        std::uint8_t zoom;
+    } zooms[] = {{50 / 3.6, 2, 18}, {10 / 3.6, -5, 11}, {20.0, 0, 15}, {35.0, 0, 14}, {60.0, -5, 10}, {60.0, 2, 15}};
+    for (const auto& z : zooms) {
+        const auto points = prefetch_points(ride(10, z.mps, 0.0), std::nullopt, std::nullopt, 0.0, z.offset);
+        ASSERT_EQ(points.size(), 1u) << z.mps;
+        EXPECT_EQ(points[0].zoom, z.zoom) << z.mps << " m/s";
+    }
 
     // a stationary rider: one point for the whole window, even when it starts before the track
     auto still = prefetch_points(ride(120, 0.0, 0.0), -30.0, std::nullopt, 0.0, 0);
     ASSERT_EQ(still.size(), 1u);
-    EXPECT_EQ(still[0].zoom, 15);
+    EXPECT_EQ(still[0].zoom, 16);
     EXPECT_TRUE(prefetch_points(ride(0, 5.0, 0.0), std::nullopt, std::nullopt, 0.0, 0).empty());
 
-    // zoom 15: a tile spans 360/32768 deg; moving a tile every 5 s keeps every sample
-    const double span = 360.0 / 32768.0;
+    // zoom 16: a tile spans 360/65536 deg; moving a tile every 5 s keeps every sample
+    const double span = 360.0 / 65536.0;
     auto moving = prefetch_points(ride(20, 5.0, span / 5.0), std::nullopt, std::nullopt, 0.0, 0);
     EXPECT_EQ(moving.size(), 5u);  // t = 0, 5, 10, 15, 20
     // half a tile per 5 s: every other sample
     moving = prefetch_points(ride(20, 5.0, span / 10.0), std::nullopt, std::nullopt, 0.0, 0);
     EXPECT_EQ(moving.size(), 3u);
+
+    // faster than 15 m/s from 6 s on: the map of zoom 15 starts there, not at the next 5 s step
+    const double step = span / 1000.0;
+    const auto speeding = prefetch_points(ride(12, 9.5, step, 1.0), std::nullopt, std::nullopt, 0.0, 0);
+    ASSERT_EQ(speeding.size(), 2u);
+    EXPECT_EQ(speeding[0].zoom, 16);
+    EXPECT_EQ(speeding[1].zoom, 15);
+    EXPECT_NEAR(speeding[1].longitude, 7.0 + 6 * step, step / 10);
+    // the window moved on by the offset: it starts at the track's 5 s
+    const auto later = prefetch_points(ride(12, 9.5, step, 1.0), 0.0, 6.0, 5.0, 0);
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_NEAR(later[0].longitude, 7.0 + 5 * step, step / 10);
+    EXPECT_EQ(later[1].zoom, 15);
+    EXPECT_NEAR(later[1].longitude, 7.0 + 6 * step, step / 10);
 }
 
 // Tile service stand-in: answers from a script, needs `tiles` per map.

@@ -1,6 +1,7 @@
 #pragma once
 // Tiny clips made with the ffmpeg program, a GPX ride written by hand, and helpers that run an
-// export and look at its output with ffprobe / ffmpeg.
+// export and look at its output with ffprobe / ffmpeg, or at the pictures it hands its encoder.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
@@ -8,6 +9,12 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
 
 #include "common/process_temp_dir.h"
 #include "common/tone_clip.h"
@@ -102,6 +109,55 @@ inline ExportRun run_export(ExportJob& job, FullExportOptions options = {},
     tx.reset();
     while (auto e = rx.try_recv()) r.events.push_back(std::move(*e));
     return r;
+}
+
+// A picture as the export handed it to its encoder: its time and its planes' rows, without padding.
+struct HandedPicture {
+    std::int64_t pts = 0;
+    int format = -1, width = 0, height = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+// `options` that also keep, in order, every picture the export hands its encoder. x264's frame
+// threads now and then encode the same pictures a little differently, so two exports are compared
+// here rather than in their files.
+inline FullExportOptions keeping_encoder_input(std::vector<HandedPicture>& into, FullExportOptions options = {}) {
+    options.encoder_input = [&into](const AVFrame& f) {
+        HandedPicture p{f.pts, f.format, f.width, f.height, {}};
+        const auto format = static_cast<AVPixelFormat>(f.format);
+        const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+        for (int plane = 0; d != nullptr && plane < AV_NUM_DATA_POINTERS && f.data[plane] != nullptr; ++plane) {
+            const int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(f.height, d->log2_chroma_h) : f.height;
+            const int row_bytes = av_image_get_linesize(format, f.width, plane);
+            for (int r = 0; r < rows && row_bytes > 0; ++r) {
+                const std::uint8_t* row = f.data[plane] + static_cast<std::ptrdiff_t>(r) * f.linesize[plane];
+                p.bytes.insert(p.bytes.end(), row, row + row_bytes);
+            }
+        }
+        into.push_back(std::move(p));
+    };
+    return options;
+}
+
+// Where two exports' encoder pictures first differ, in words; empty when they are the same.
+inline std::string first_difference(const std::vector<HandedPicture>& a, const std::vector<HandedPicture>& b) {
+    if (a.size() != b.size()) return fmt::format("{} pictures against {}", a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const HandedPicture &x = a[i], &y = b[i];
+        if (x.pts != y.pts) return fmt::format("picture {}: at {} against {}", i, x.pts, y.pts);
+        if (x.format != y.format || x.width != y.width || x.height != y.height || x.bytes.size() != y.bytes.size())
+            return fmt::format("picture {}: {}x{} format {} against {}x{} format {}", i, x.width, x.height, x.format, y.width,
+                               y.height, y.format);
+        std::size_t differing = 0;
+        int most = 0;
+        for (std::size_t k = 0; k < x.bytes.size(); ++k) {
+            const int d = std::abs(int(x.bytes[k]) - int(y.bytes[k]));
+            differing += d != 0 ? 1 : 0;
+            most = std::max(most, d);
+        }
+        if (differing != 0) return fmt::format("picture {}: {} values differ, by up to {}", i, differing, most);
+    }
+    return {};
 }
 
 // "key=value" lines of ffprobe for the first stream of a kind.

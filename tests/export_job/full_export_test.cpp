@@ -1,5 +1,4 @@
 #include <cmath>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -107,12 +106,8 @@ std::string built_chain(const corvanta::test::LogCapture& logs) {
     return built.empty() ? "<none>" : built.back().field("filter_spec");
 }
 
-std::string file_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-TEST_F(FullExportTest, AClipAlreadyAtTheOutputSizeIsNotResizedAndExportsTheSameBytes) {
+// Skipping the resize changes nothing the encoder is given.
+TEST_F(FullExportTest, AClipAlreadyAtTheOutputSizeIsNotResizedAndEncodesTheSamePictures) {
     struct KeptResize {
         KeptResize() { service::export_thread::job::set_same_size_resize_kept(true); }
         ~KeptResize() { service::export_thread::job::set_same_size_resize_kept(false); }
@@ -120,22 +115,23 @@ TEST_F(FullExportTest, AClipAlreadyAtTheOutputSizeIsNotResizedAndExportsTheSameB
     ExportJob skipped = job_with_track("same_size.mp4");
     ExportJob resized = job_with_track("same_size_resized.mp4");
     std::string skipped_chain, resized_chain;
+    std::vector<HandedPicture> skipped_pictures, resized_pictures;
     {
         corvanta::test::LogCapture logs;
-        ASSERT_TRUE(run_export(with_cycling(skipped)).result);
+        ASSERT_TRUE(run_export(with_cycling(skipped), keeping_encoder_input(skipped_pictures)).result);
         skipped_chain = built_chain(logs);
     }
     {
         corvanta::test::LogCapture logs;
         KeptResize kept;
-        ASSERT_TRUE(run_export(with_cycling(resized)).result);
+        ASSERT_TRUE(run_export(with_cycling(resized), keeping_encoder_input(resized_pictures)).result);
         resized_chain = built_chain(logs);
     }
     EXPECT_EQ(skipped_chain, "format=yuv420p");
     EXPECT_EQ(resized_chain.rfind("scale=192:108:flags=lanczos", 0), 0u) << resized_chain;
-    const std::string a = file_bytes(skipped.output_path), b = file_bytes(resized.output_path);
-    EXPECT_GT(a.size(), 1000u);
-    EXPECT_TRUE(a == b) << a.size() << " and " << b.size() << " bytes";
+    EXPECT_EQ(skipped_pictures.size(), 60u);
+    EXPECT_EQ(first_difference(skipped_pictures, resized_pictures), "");
+    EXPECT_EQ(probe(skipped.output_path, "v:0", "width,height,nb_read_frames"), "width=192\nheight=108\nnb_read_frames=60\n");
 
     // Another size is still resized.
     ExportJob larger = make_job({make_clip("clip_256x144.mp4", 256, 144, 1.0)}, 1.0, "from_larger.mp4");
@@ -158,15 +154,6 @@ TEST_F(FullExportTest, OverlayChangesOnlyPartOfTheFrame) {
     for (std::size_t i = 0; i < a.size(); ++i) changed += std::abs(int(a[i]) - int(b[i])) > 24 ? 1 : 0;
     EXPECT_GT(changed, a.size() / 200) << "the overlay left no visible mark";
     EXPECT_LT(changed, a.size() / 2) << "the overlay covered most of the frame";
-}
-
-TEST_F(FullExportTest, AsyncAndSynchronousCompositingGiveTheSameFrames) {
-    ExportJob async_job = job_with_track("async.mp4");
-    ASSERT_TRUE(run_export(with_cycling(async_job)).result);
-    ExportJob sync_job = job_with_track("sync.mp4");
-    sync_job.async_sdr = false;
-    ASSERT_TRUE(run_export(with_cycling(sync_job)).result);
-    EXPECT_EQ(frame_rgb(async_job.output_path, 1.5), frame_rgb(sync_job.output_path, 1.5));
 }
 
 // Mean and largest difference of two pictures of one size.
@@ -274,6 +261,7 @@ TEST_F(FullExportTest, OnlyAnExportTheAdapterCanChangeProbesIt) {
         {"GPU look", false, false, true, std::nullopt, 1, ""},
     };
     std::vector<std::uint8_t> canvas_frame;
+    std::vector<HandedPicture> canvas_pictures;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ExportJob job = job_with_track(fmt::format("adapter_{}.mp4", &c - cases));
@@ -297,7 +285,8 @@ TEST_F(FullExportTest, OnlyAnExportTheAdapterCanChangeProbesIt) {
             return real;
         };
         corvanta::testing::ScopedCapture capture;
-        ExportRun run = run_export(job, options);
+        std::vector<HandedPicture> pictures;
+        ExportRun run = run_export(job, keeping_encoder_input(pictures, options));
         ASSERT_TRUE(run.result) << run.result.error().display();
         EXPECT_EQ(probes, c.probes);
         std::vector<std::string> reported;
@@ -316,35 +305,31 @@ TEST_F(FullExportTest, OnlyAnExportTheAdapterCanChangeProbesIt) {
             << "the known name drives the legacy rule";
         EXPECT_EQ(probe(job.output_path, "v:0", "nb_read_frames"), "nb_read_frames=60\n");
         const auto frame = frame_rgb(job.output_path, 1.5);
-        if (&c == cases) canvas_frame = frame;
+        if (&c == cases) {
+            canvas_frame = frame;
+            canvas_pictures = pictures;
+        }
         if (c.gpu_look) {
             const auto [mean, most] = difference(frame, canvas_frame);
             EXPECT_GT(most, 64) << "the GPU look is missing from the file";
         } else if (!c.flip && !c.hardware_decode && !legacy) {
-            // The pictures handed to the encoder are the same bytes, but x264's frame threads and
-            // lookahead may decide a little differently on a busy machine (an average quantiser of
-            // 24.02 against 23.98 seen): the file is compared within that noise. A missing, stale
-            // or half-drawn overlay moves hundreds of values by far more.
-            const auto [mean, most] = difference(frame, canvas_frame);
-            std::size_t far = 0;
-            for (std::size_t i = 0; i < frame.size() && frame.size() == canvas_frame.size(); ++i)
-                far += std::abs(int(frame[i]) - int(canvas_frame[i])) > 64 ? 1 : 0;
-            EXPECT_LT(mean, 1.0) << "the canvas layout comes out the same with or without the adapter; largest " << most;
-            EXPECT_LE(far, 16u) << "the canvas layout comes out the same with or without the adapter; largest " << most;
+            // The canvas layout comes out the same with or without the adapter.
+            EXPECT_EQ(first_difference(pictures, canvas_pictures), "");
         }
     }
 }
 
-// On the GPU path, the asynchronous scheduler inside the GPU thread and the synchronous path give
-// the same frames.
-TEST_F(FullExportTest, GpuPathAsyncAndSynchronousGiveTheSameFrames) {
-    std::vector<std::vector<std::uint8_t>> frames;
+// The pictures the job hands its encoder with the GPU thread's asynchronous read-back and
+// without: the path and the scheduler each run took are checked by their log lines.
+std::vector<std::vector<HandedPicture>> async_and_sync_pictures(const ExportJob& job, const FullExportOptions& options) {
+    std::vector<std::vector<HandedPicture>> pictures(2);
     for (const bool async : {true, false}) {
-        ExportJob job = job_with_track(async ? "gpu_async.mp4" : "gpu_sync.mp4");
-        job.clips[0].flip_vertical = true;
-        job.async_sdr = async;
+        SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+        ExportJob run = job;
+        run.output_path = temp_dir() / fmt::format("{}_{}.mp4", job.output_path.stem().string(), async ? "async" : "sync");
+        run.async_sdr = async;
         corvanta::testing::ScopedCapture capture;
-        ASSERT_TRUE(run_export(with_cycling(job), pretend_adapter(false)).result);
+        EXPECT_TRUE(run_export(run, keeping_encoder_input(pictures[async ? 0 : 1], options)).result);
         bool gpu_path = false, async_logged = false;
         for (const auto& e : capture.events()) {
             if (e.message == "export compositing path chosen") gpu_path = e.field("path") == "gpu";
@@ -352,10 +337,27 @@ TEST_F(FullExportTest, GpuPathAsyncAndSynchronousGiveTheSameFrames) {
         }
         EXPECT_TRUE(gpu_path);
         EXPECT_EQ(async_logged, async);
-        frames.push_back(frame_rgb(job.output_path, 1.5));
+        EXPECT_EQ(pictures[async ? 0 : 1].size(), 60u);
     }
-    const auto [mean, most] = difference(frames[0], frames[1]);
-    EXPECT_LE(most, 1) << "mean " << mean;
+    return pictures;
+}
+
+// A clip larger than the output is scaled on the GPU of a hardware adapter; there the asynchronous
+// scheduler inside the GPU thread and the synchronous path give the same frames.
+TEST_F(FullExportTest, AsyncAndSynchronousCompositingGiveTheSameFrames) {
+    ExportJob job = make_job({make_clip("clip_256x144_2s.mp4", 256, 144, 2.0)}, 2.0, "larger.mp4");
+    job.tracks.add_track(telemetry::TelemetryTrackEntry::create(
+        track_, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{}}));
+    const auto pictures = async_and_sync_pictures(with_cycling(job), pretend_adapter(false));
+    EXPECT_EQ(first_difference(pictures[0], pictures[1]), "");
+}
+
+// The same with a flipped source.
+TEST_F(FullExportTest, GpuPathAsyncAndSynchronousGiveTheSameFrames) {
+    ExportJob job = job_with_track("gpu_flipped.mp4");
+    job.clips[0].flip_vertical = true;
+    const auto pictures = async_and_sync_pictures(with_cycling(job), pretend_adapter(false));
+    EXPECT_EQ(first_difference(pictures[0], pictures[1]), "");
 }
 
 TEST_F(FullExportTest, TwoClipsKeepFrameCountAndAudio) {

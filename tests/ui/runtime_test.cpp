@@ -209,5 +209,31 @@ TEST(Runtime, MeasureAndScrollTasksSeeTheNextLayout) {
     EXPECT_FLOAT_EQ(d.state().measured->y, 100 - 150);  // row 5 starts at 100, scrolled by 150
 }
 
+// The start's first message puts a bar above the button, as the editor's boot installs its menu
+// bar: a click by the button's text right after the start lands on the button the first frame shows.
+TEST(Runtime, TheDriverClicksWhatTheFirstFrameShows) {
+    struct ShowBar {};
+    struct Pressed {};
+    using M = std::variant<ShowBar, Pressed>;
+    struct S {
+        bool bar = false;
+        int presses = 0;
+    };
+    Application<S, M> app;
+    app.boot = [] { return std::pair{S{}, Task<M>::done(ShowBar{})}; };
+    app.update = [](S& s, M m) {
+        if (std::holds_alternative<ShowBar>(m)) s.bar = true;
+        if (std::holds_alternative<Pressed>(m)) ++s.presses;
+        return Task<M>::none();
+    };
+    app.view = [](const S& s) {
+        return column({space(Length::fill(), Length::fixed(s.bar ? 40.0f : 0.0f)), button(text("Go")).on_press(Pressed{})});
+    };
+    testing::AppDriver<S, M> d(std::move(app));
+    EXPECT_TRUE(d.state().bar);
+    ASSERT_TRUE(d.click("Go"));
+    EXPECT_EQ(d.state().presses, 1);
+}
+
 }  // namespace
 }  // namespace corvanta::ui

@@ -23,6 +23,8 @@ using compositor::layout::OverlayType;
 namespace seg = compositor::segment_overlay;
 
 constexpr double kFirstFix = 45.05;
+// The rider's maximum heart rate: the heart-rate graph shows its zones against it.
+constexpr std::uint8_t kMaxHeartRate = 195;
 
 Ride build_cycling_ride() {
     Ride r;
@@ -197,6 +199,13 @@ compositor::overlay::OverlayCanvas canvas_for(std::vector<OverlayElement> elemen
         canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(*route);
     if (auto elevation = ride.track.elevation_sparkline())
         canvas.elevation_series = std::make_shared<const telemetry::ElevationSparkline>(*elevation);
+    // The graphs draw their line and readouts from the ride's series, as the editor builds them.
+    if (auto power = ride.track.power_sparkline(canvas.ftp))
+        canvas.power_series = std::make_shared<const telemetry::PowerSparkline>(*power);
+    if (auto heart_rate = ride.track.heart_rate_sparkline(kMaxHeartRate))
+        canvas.heart_rate_series = std::make_shared<const telemetry::HeartRateSparkline>(*heart_rate);
+    if (auto speed = ride.track.speed_sparkline())
+        canvas.speed_series = std::make_shared<const telemetry::SpeedSparkline>(*speed);
     return canvas;
 }
 
@@ -219,6 +228,9 @@ DrawingInputs drawing_inputs(const compositor::overlay::OverlayCanvas& canvas, c
     in.max_abs_lean_angle = canvas.max_abs_lean_angle;
     in.series.route = canvas.route_series;
     in.series.elevation = canvas.elevation_series;
+    in.series.power = canvas.power_series;
+    in.series.heart_rate = canvas.heart_rate_series;
+    in.series.speed = canvas.speed_series;
     in.profiles.laps = ride.lap_profile;
     in.profiles.splits = ride.splits;
     in.profiles.zones = ride.zones;

@@ -241,6 +241,7 @@ void refresh_canvas(AppState& state, double t, bool playing) {
     // editor's segment state, with the playhead time it belongs to.
     if (t == state.playhead_time) segment_tracking::update_segment_tracking(state);
     batch.segment_frame = compositor::overlay::SegmentFrame{state.segment_overlay, t};
+    canvas.set_tile_map_glide(state.is_playing());
     canvas.batch_update_playback(std::move(batch));
 }
 
@@ -260,6 +261,8 @@ void show_playhead_moment(AppState& state) {
     if (canvas.current_time != t ||
         (!no_ride && canvas.telemetry_time != playback::telemetry::telemetry_time_at(state.document, t)))
         refresh_canvas(state, t, false);
+    // Paused where playback stopped: the map comes to rest where the rider is.
+    state.overlay_canvas.set_tile_map_glide(false);
     // A map overlay added, shown or moved while paused asks for its tiles now, not at the next play.
     tilemap::request_tiles(state);
 }

@@ -16,6 +16,10 @@ bool SaveQueue::busy_for(const AppState* owner) const {
     return false;
 }
 
+void forget_saves_of(const AppState* owner) {
+    drop_saves_if(save_queue(), [&](const SaveJob& j) { return j.owner == owner; });
+}
+
 SaveQueue& save_queue() {
     static SaveQueue queue;
     return queue;

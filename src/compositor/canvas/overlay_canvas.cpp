@@ -369,6 +369,10 @@ void OverlayCanvas::set_tile_map_opacity(float opacity) {
     if (take(styles.tilemap_opacity, clamp_to(opacity, 0.0f, 1.0f))) caches.clear_all();
 }
 
+void OverlayCanvas::set_tile_map_glide(bool on) {
+    if (take(tile_map_glide, on)) caches.clear_all();
+}
+
 void OverlayCanvas::set_power_gauge_max(std::uint16_t watts) {
     if (take(styles.max_power_display, watts)) caches.clear_all();
 }

@@ -134,6 +134,9 @@ public:
     RiderRoutes rider_routes;
     std::optional<ComposedTileMap> tile_map_image;
     std::map<TileKey, ComposedTileMap> tile_cache;
+    // The tile maps glide after the rider while the canvas follows playback; still, each drawing
+    // puts the map where the rider is, since a still canvas is drawn once and kept.
+    bool tile_map_glide = false;
 
     // ---- animation ----------------------------------------------------------------------
     std::vector<project::AnimationTrack> animation_tracks;
@@ -236,6 +239,7 @@ public:
 
     // ---- tile map -----------------------------------------------------------------------
     void store_tile_map_image(const TileKey& key, const ComposedTileMap& picture);
+    void set_tile_map_glide(bool on);  // compares
     void clear_tile_map();
 
     // ---- Lottie animations --------------------------------------------------------------

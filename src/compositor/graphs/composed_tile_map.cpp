@@ -1,5 +1,6 @@
 #include "compositor/graphs/composed_tile_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -117,6 +118,18 @@ std::shared_ptr<const DecodedMap> decoded_pixels(const ComposedTileMap& map) {
         return *slot;
     });
     return got ? *got : nullptr;
+}
+
+std::uint8_t base_zoom_for_speed(std::optional<double> speed_mps) {
+    if (!speed_mps || std::isnan(*speed_mps)) return 16;
+    if (*speed_mps > 50) return 13;
+    if (*speed_mps > 30) return 14;
+    if (*speed_mps > 15) return 15;
+    return 16;
+}
+
+std::uint8_t follow_zoom(std::optional<double> speed_mps, int zoom_offset) {
+    return static_cast<std::uint8_t>(std::clamp(base_zoom_for_speed(speed_mps) + zoom_offset, 10, 20));
 }
 
 }  // namespace corvanta::compositor::drawing::tilemap

@@ -78,6 +78,13 @@ using MapViewTransform = TileMapProjection;
 // record). None when decoding fails (logged; the next call tries again) or the slot is poisoned.
 [[nodiscard]] std::shared_ptr<const DecodedMap> decoded_pixels(const ComposedTileMap& map);
 
+// The zoom a tile map follows the rider at, before its offset: nearer the slower the rider goes
+// (speed in m/s; 16 without one).
+[[nodiscard]] std::uint8_t base_zoom_for_speed(std::optional<double> speed_mps);
+// The base zoom moved by the map's zoom offset, kept to 10..20. The preview composes its maps at
+// it and the export draws the maps of it, so both show the rider at one scale.
+[[nodiscard]] std::uint8_t follow_zoom(std::optional<double> speed_mps, int zoom_offset);
+
 // Decodes PNG bytes of the expected size into premultiplied pixels.
 [[nodiscard]] Result<DecodedMap> decode_map_png(const std::string& png, std::uint32_t width, std::uint32_t height);
 

@@ -33,10 +33,11 @@ Font bold_or(const ElementStyleContext& c, Font fallback) {
 
 void draw_hr_graph_segmented_led(DrawTarget& frame, const HrGraphArgs& given) {
     const Font font = bold_or(*given.context, Font{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal});
-    // Too small for its title to stay legible, the graph grows where it stands so the raised title
-    // keeps off the reading beside it and inside the panel.
+    // Too small for its texts to stay legible, the graph grows where it stands until none is
+    // raised: by its zone and share line, the smallest, so that the title, that line and the
+    // readout over the marked column keep apart and off the cells.
     HrGraphArgs a = given;
-    a.rect = legible_layout(frame, given.rect, 0.095f * given.rect.h, font);
+    a.rect = legible_layout(frame, given.rect, 0.065f * given.rect.h, font);
     const auto [X, Y, W, H] = a.rect;
     const float o = a.opacity;
     draw_led_panel(frame, a.rect, o);
@@ -100,7 +101,10 @@ void draw_hr_graph_segmented_led(DrawTarget& frame, const HrGraphArgs& given) {
                              {1.0f, 0.78f, 0.3f, o}, 0.065f * H, font, HAlign::Right));
 }
 
-void draw_hr_graph_cyberpunk(DrawTarget& frame, const HrGraphArgs& a) {
+void draw_hr_graph_cyberpunk(DrawTarget& frame, const HrGraphArgs& given) {
+    // Grown by its zone texts, the smallest, so that the raised readout, label and zone keep apart.
+    HrGraphArgs a = given;
+    a.rect = legible_layout(frame, given.rect, 0.065f * given.rect.h, cyberpunk_font(*given.context));
     const float o = a.opacity;
     if (a.dark_background) frame.fill(Path::rectangle(a.rect), {0, 0, 0, 0.55f * o});
     if (!a.series || a.series->points.size() < 2) return;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <optional>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/static_layers.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/palettes/accent_palette.h"
@@ -44,7 +45,11 @@ void draw_hr_graph(DrawTarget& frame, const HrGraphArgs& a) {
 
 namespace modern {
 
-void draw_modern(DrawTarget& frame, const HrGraphArgs& a) {
+void draw_modern(DrawTarget& frame, const HrGraphArgs& given) {
+    // Too small for its readout to stay legible, the graph grows where it stands so the raised
+    // readout keeps its room above the marker and the line.
+    HrGraphArgs a = given;
+    a.rect = legible_layout(frame, given.rect, 0.07f * given.rect.h, plain_font(*given.context));
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
     const float L = x + 0.05f * w, T = y + 0.15f * h, IW = 0.9f * w, IH = 0.85f * h, B = T + IH;
@@ -92,7 +97,10 @@ void draw_modern(DrawTarget& frame, const HrGraphArgs& a) {
 
 namespace gradient {
 
-void draw_gradient_fill(DrawTarget& frame, const HrGraphArgs& a) {
+void draw_gradient_fill(DrawTarget& frame, const HrGraphArgs& given) {
+    // Grown as the modern graph, by its smallest text: the share of the maximum under the zone.
+    HrGraphArgs a = given;
+    a.rect = legible_layout(frame, given.rect, 0.85f * 0.07f * given.rect.h, plain_font(*given.context));
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
     const auto pal = AccentPalette::from_accent(a.context->gradient_accent_color);

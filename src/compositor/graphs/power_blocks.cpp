@@ -35,10 +35,11 @@ Rgba rgb(const Rgba& c, float alpha) { return {c.r, c.g, c.b, alpha}; }
 
 void draw_segmented_led(DrawTarget& frame, const PowerGraphArgs& given) {
     const Font mono{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal};
-    // Too small for its title to stay legible, the graph grows where it stands so the raised title
-    // keeps off the cells and inside the panel.
+    // Too small for its texts to stay legible, the graph grows where it stands until none is
+    // raised: by its zone and share line, the smallest, so that the title, that line and the
+    // readout over the marked column keep apart and off the cells.
     PowerGraphArgs a = given;
-    a.rect = legible_layout(frame, given.rect, 0.095f * given.rect.h, mono);
+    a.rect = legible_layout(frame, given.rect, 0.065f * given.rect.h, mono);
     const auto [x, y, W, H] = a.rect;
     const float o = a.opacity;
     draw_led_panel(frame, a.rect, o);
@@ -106,7 +107,10 @@ void draw_segmented_led(DrawTarget& frame, const PowerGraphArgs& given) {
                              {1.0f, 0.78f, 0.3f, o}, 0.065f * H, mono, HAlign::Right));
 }
 
-void draw_power_graph_cyberpunk(DrawTarget& frame, const PowerGraphArgs& a) {
+void draw_power_graph_cyberpunk(DrawTarget& frame, const PowerGraphArgs& given) {
+    // Grown by its zone texts, the smallest, so that the raised readout, label and zone keep apart.
+    PowerGraphArgs a = given;
+    a.rect = legible_layout(frame, given.rect, 0.065f * given.rect.h, cyberpunk_font(*given.context));
     const float o = a.opacity;
     if (a.dark_background) frame.fill(Path::rectangle(a.rect), {0, 0, 0, 0.55f * o});
     const auto pal = cyberpunk_colours(*a.context);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <string>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/static_layers.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/graph_paths.h"
@@ -155,7 +156,11 @@ void draw_power_graph_modern(DrawTarget& frame, const PowerGraphArgs& a) {
     }
 }
 
-void draw_power_graph_gradient(DrawTarget& frame, const PowerGraphArgs& a) {
+void draw_power_graph_gradient(DrawTarget& frame, const PowerGraphArgs& given) {
+    // Too small for its readout and zone to stay legible, the graph grows where it stands so the
+    // raised texts keep apart and above the line.
+    PowerGraphArgs a = given;
+    a.rect = legible_layout(frame, given.rect, 0.07f * given.rect.h, default_font());
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
     if (a.dark_background) frame.fill(Path::rectangle(a.rect), {0, 0, 0, 0.55f * o});

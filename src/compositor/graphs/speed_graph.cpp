@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <optional>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/static_layers.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/layout/minimal_text_theme.h"
@@ -51,9 +52,14 @@ std::optional<Rgba> colour_of(const std::optional<std::string>& text) {
 
 }  // namespace
 
-void draw_speed_graph(DrawTarget& frame, const SpeedGraphArgs& a) {
+void draw_speed_graph(DrawTarget& frame, const SpeedGraphArgs& given) {
+    if (!given.series || !given.context || !(given.rect.w >= 1.0f && given.rect.h >= 1.0f) || given.series->points.size() < 2)
+        return;
+    // Too small for its texts to stay legible, the graph grows where it stands so the raised
+    // readout stays above the line and clear of the marker.
+    SpeedGraphArgs a = given;
+    a.rect = legible_layout(frame, given.rect, 0.07f * given.rect.h, plain_font(*given.context));
     const auto [X, Y, W, H] = a.rect;
-    if (!a.series || !a.context || !(W >= 1.0f && H >= 1.0f) || a.series->points.size() < 2) return;
     const auto& pts = a.series->points;
     const float o = a.opacity;
     const float L = X + 0.05f * W, PW = W - 2.0f * 0.05f * W, B = Y + H, PH = H - 0.15f * H;

@@ -341,7 +341,7 @@ void draw_tile_map(DrawTarget& frame, const TileMapArgs& a) {
         if (m.slots) {
             const auto placed = m.slots->placement.with([&](std::optional<PointF>& prev) {
                 PointF o2 = target;
-                if (prev && m.margin != 0)
+                if (prev && m.margin != 0 && a.glide)
                     o2 = {bound(prev->x + (target.x - prev->x) * 0.3f, lo_x, draw.x),
                           bound(prev->y + (target.y - prev->y) * 0.3f, lo_y, draw.y)};
                 prev = o2;

@@ -50,6 +50,9 @@ struct TileMapArgs {
     float marker_scale = 0.35f;  // 0.2..1.5
     float map_opacity = 1.0f;    // 0..1
     bool show_track = false;
+    // The map glides after the rider from the last frame's place; off, each frame puts it where
+    // the rider is (an exported frame, or a still preview, stands on its own).
+    bool glide = true;
 };
 
 void draw_tile_map(DrawTarget& frame, const TileMapArgs& args);

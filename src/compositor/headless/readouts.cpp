@@ -287,15 +287,24 @@ renders::GraphInputs graph_inputs(const ElementContext& c) {
     // The export turns the card to the measured heading: each frame stands on its own.
     g.heading = c.frame.heading;
     g.display_heading = c.frame.heading.value_or(0.0);
+    // Each exported frame puts its tile maps where the rider is: a glide from the frame before
+    // would leave the map behind the marker by what the rider covers in a few frames.
+    g.tile_map_glides = false;
     g.tile_map = [&c](const overlay::TileKey& key,
                       std::optional<std::pair<double, double>> place) -> const overlay::ComposedTileMap* {
         const auto& all = c.inputs.tile_composites;
         if (const auto it = all.find(key); it != all.end() && !it->second.empty()) {
             if (!place) return &it->second.front();
-            // The composite whose centre lies nearest the rider; the first of equals.
+            // The composite whose centre lies nearest the rider, of those at the zoom the preview
+            // shows this speed at (of all when none is); the first of equals.
+            const auto zoom = drawing::tilemap::follow_zoom(c.frame.sample ? c.frame.sample->speed_mps : std::nullopt,
+                                                            key.zoom_offset);
+            const bool zoom_held = std::any_of(it->second.begin(), it->second.end(),
+                                               [&](const overlay::ComposedTileMap& m) { return m.zoom == zoom; });
             const overlay::ComposedTileMap* best = nullptr;
             double best_d = 0.0;
             for (const auto& m : it->second) {
+                if (zoom_held && m.zoom != zoom) continue;
                 const double dx = m.center_lon - place->first, dy = m.center_lat - place->second;
                 const double d = dx * dx + dy * dy;
                 if (!best || d < best_d) best = &m, best_d = d;

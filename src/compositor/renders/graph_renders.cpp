@@ -163,6 +163,7 @@ drawing::tilemap::TileMapArgs resolve_tile_map(const GraphInputs& in, const Over
     a.marker_scale = clamped_or(e.style.tilemap_marker_scale.value_or(s.tilemap_marker_scale), 0.2f, 1.5f, 0.35f);
     a.map_opacity = clamped_or(e.style.tilemap_opacity.value_or(s.tilemap_opacity), 0.0f, 1.0f, 1.0f);
     a.show_track = e.style.tilemap_show_track.value_or(false);
+    a.glide = in.tile_map_glides;
     return a;
 }
 
@@ -330,6 +331,7 @@ GraphInputs canvas_graph_inputs(const overlay::OverlayCanvas& c) {
     in.track_outline = c.track_outline.get();
     in.route_colours = {c.minimap_dot_color, c.minimap_base_color, c.minimap_progress_color};
     if (!c.rider_routes.empty()) in.compared_riders = c.athlete_rows.size();
+    in.tile_map_glides = c.tile_map_glide;
     in.tile_map = [&c](const overlay::TileKey& key, std::optional<std::pair<double, double>>) -> const overlay::ComposedTileMap* {
         if (const auto it = c.tile_cache.find(key); it != c.tile_cache.end()) return &it->second;
         return c.tile_map_image ? &*c.tile_map_image : nullptr;

@@ -62,6 +62,9 @@ struct GraphInputs {
     double display_heading = 0.0;
     // The composed map for a tile key and the rider's place (longitude, latitude); null for none.
     std::function<const overlay::ComposedTileMap*(const overlay::TileKey&, std::optional<std::pair<double, double>>)> tile_map;
+    // Whether the tile maps glide after the rider from frame to frame (the preview while it plays)
+    // or stand where the rider is (a still preview, the export).
+    bool tile_map_glides = true;
 };
 
 // What the graphs read of the preview canvas; valid while the canvas lives unchanged.

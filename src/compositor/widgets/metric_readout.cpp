@@ -128,11 +128,17 @@ void draw_metric(DrawTarget& frame, const RectF& rect, OverlayType kind, std::st
     }
 }
 
-void draw_metric_segmented_led(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value,
+void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::string_view label, std::string_view value,
                                std::string_view unit, Rgba accent, float opacity, float level, const ElementStyleContext& context,
                                bool bold_labels, bool icon_labels) {
     const Rgba text{0.9f, 0.95f, 0.9f, opacity};
     const Font font = bold_labels ? label_font(context, true) : plain_font(context);
+    // A label drawn too wide for the card at the size that keeps it legible: the readout grows
+    // where it stands until the label fits between its margins.
+    const float grow = icon_labels || label.empty() ? 1.0f : settled_growth([&](float g) {
+        return text_width(label, readable_size(0.15f * g * given.h, font), font) / (0.92f * given.w);
+    });
+    const RectF r = grown_within(frame, given, grow);
     const Font unit_font = plain_font(context);
     const float em = text::cap_height_em(font);
     const float clear = std::fmax(2.0f, 0.04f * r.h);
@@ -157,8 +163,13 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& r, std::string_vi
     const float unit_half = 0.5f * text::cap_height_em(unit_font) * readable_size(0.13f * r.h, unit_font);
     const float cells_bottom =
         std::fmin(r.y + 0.725f * r.h + drop, unit.empty() ? r.y + r.h + drop - clear : unit_y - unit_half - clear);
-    // A raised unit keeps on the card too.
-    const float card_h = unit.empty() ? r.h + drop : std::fmax(r.h + drop, unit_y + unit_half + 0.5f * clear - r.y);
+    // A raised unit keeps on the card too, the descenders of "bpm" and "rpm" with it.
+    float unit_bottom = unit_y + unit_half + 0.5f * clear;
+    if (const float unit_drawn = readable_size(0.13f * r.h, unit_font); !unit.empty() && unit_drawn > 0.13f * r.h)
+        if (const auto l = text::layout_text(make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {}, unit_drawn, unit_font,
+                                                      HAlign::Center)))
+            unit_bottom = std::fmax(unit_bottom, l->baseline + l->descent);
+    const float card_h = unit.empty() ? r.h + drop : std::fmax(r.h + drop, unit_bottom - r.y);
 
     const float radius_box = std::min({0.08f * r.h, 0.5f * r.w, 0.5f * r.h});
     frame.fill(rounded_rect_path(r.x, r.y, r.w, card_h, radius_box), {0.08f, 0.08f, 0.1f, 0.85f * opacity});

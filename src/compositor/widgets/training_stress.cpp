@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/look_support.h"
@@ -281,7 +282,11 @@ void draw_training_stress_gradient_ring(DrawTarget& frame, const RectF& r, const
 
 void draw_training_stress_message(DrawTarget& frame, const RectF& r, float op, MetricStyle style, std::string_view title,
                                   std::string_view message, const ElementStyleContext& context) {
-    const float x = r.x, y = r.y, w = r.w, h = r.h;
+    const Font font = default_font();
+    // Too small for its texts to stay legible, the card grows where it stands so the raised title
+    // stays on it.
+    const RectF grown = legible_layout(frame, r, 0.11f * r.h, font);
+    const float x = grown.x, y = grown.y, w = grown.w, h = grown.h;
     float factor = 0.13f * h;
     Rgba fill{0.15f, 0.15f, 0.17f, 0.78f * op};
     bool outline = true;
@@ -297,7 +302,6 @@ void draw_training_stress_message(DrawTarget& frame, const RectF& r, float op, M
     const Path card = rounded_rect_path(x, y, w, h, std::fmin(factor, std::fmin(0.5f * w, 0.5f * h)));
     frame.fill(card, fill);
     if (outline) frame.stroke(card, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
-    const Font font = default_font();
     frame.fill_text(
         make_run(std::string(title), {x + 0.5f * w, y + 0.4f * h}, {1, 1, 1, 0.95f * op}, 0.16f * h, font, HAlign::Center));
     const Rgba colour =

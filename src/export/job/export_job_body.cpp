@@ -26,6 +26,7 @@ extern "C" {
 #include "crash/diagnostics.h"
 #include "export/job/adapter_probe.h"
 #include "export/job/clip_decoder.h"
+#include "export/job/sampling.h"
 #include "export/job/transform_placement.h"
 #include "export/service/continuous_audio/continuous_audio.h"
 #include "export/service/encode_thread/encode_thread.h"
@@ -533,20 +534,27 @@ std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_
 void prefetch_job_tiles(ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
                         const FullExportOptions& options) {
     if (!job.include_map) return;
-    const telemetry::TelemetryTrack* track = job.telemetry_track ? &*job.telemetry_track : nullptr;
-    if (!track)
-        if (const auto* active = job.tracks.active_entry()) track = &active->track;
+    // The track the frames sample: the selected ride's when the project holds rides, else the job's.
+    const telemetry::TelemetryTrack* track = nullptr;
+    if (const auto* active = job.tracks.active_entry()) track = &active->track;
+    if (!track && job.telemetry_track) track = &*job.telemetry_track;
     if (!track) return;
+    // Each clip shows the ride at its own sync: the seconds its frames run ahead of the timeline in
+    // that track's clock, read at the clip's start as the frames read them.
+    std::vector<service::tiles::RideWindow> windows;
     std::optional<double> start, end;
-    if (!job.clips.empty()) {
-        const auto& last = job.clips.back();
-        start = job.clips.front().timeline_start;
-        end = last.timeline_start + (last.source_end - last.source_start);
+    for (const auto& clip : job.clips) {
+        const double from = clip.timeline_start, to = clip.timeline_start + (clip.source_end - clip.source_start);
+        const double a = clip.telemetry_mapping ? clip.telemetry_mapping->telemetry_time_at(from) : from;
+        windows.push_back({from, to, sampling::telemetry_time_at(job, a) - from});
+        start = start ? std::fmin(*start, from) : from;
+        end = end ? std::fmax(*end, to) : to;
     }
+    if (windows.empty()) windows.push_back({std::nullopt, std::nullopt, 0.0});
     service::tiles::RasterTileBackend raster;
     service::tiles::TileBackend& backend = options.tile_backend ? *options.tile_backend : raster;
-    auto maps = service::tiles::prefetch_tile_composites(job.overlay_elements, job.overlay_drawing.styles, *track, start, end,
-                                                         job.telemetry_offset, backend, events, cancel_flag, options.tile_limits);
+    auto maps = service::tiles::prefetch_tile_composites(job.overlay_elements, job.overlay_drawing.styles, *track, windows,
+                                                         backend, events, cancel_flag, options.tile_limits);
     // The first view in layout order that got maps gives the frames' fallback list.
     std::optional<service::tiles::TimelineRange> range;
     if (start && end) range = service::tiles::TimelineRange{*start, *end};
@@ -790,6 +798,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     enc.timings = timings;
     enc.source_diagnostics = job.source_diagnostics;
     enc.plane_return = ch.plane_return_tx;
+    enc.encoder_input = options.encoder_input;
     const av::Rational encoder_frame_rate = encoder->frame_rate;
     enc.primary_encoder = std::move(encoder->context);
     enc.output = std::move(*guard);

@@ -18,6 +18,9 @@ struct FullExportOptions {
     AdapterProbe adapter_probe;                                 // empty: the GL adapter of the job's backend
     std::shared_ptr<service::tiles::TileBackend> tile_backend;  // empty: the raster tile service
     service::tiles::PrefetchLimits tile_limits;
+    // Tests: each picture as the encoder is handed it, on the encode thread, which has ended when
+    // the export returns.
+    std::function<void(const AVFrame&)> encoder_input;
 };
 
 // Before anything else, when the job wants map tiles: the composed maps of the layout's tile map

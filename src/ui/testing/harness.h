@@ -107,6 +107,9 @@ public:
         hooks.open_url = [this](const std::string& url) { opened_urls_.push_back(url); };
         runtime_ = std::make_unique<Runtime>(std::move(program), text_, hooks, 16, 2);
         runtime_->start(window);
+        // The window draws its first frame after running what its start queued, so nothing is
+        // found or clicked in a tree no frame showed.
+        pump();
     }
 
     const State& state() const { return program_->state(); }

@@ -1,8 +1,9 @@
 // A widget the user adds from the Add Overlay drawer comes at the drawer's own size: a small share
 // of the frame's width, so at 9:16 and 1:1 a table or card is only some 50-100 px tall and its texts
-// are drawn larger to stay legible. Drawn in every look at 16:9, 9:16 and 1:1 as the export draws
-// it, far into a long ride, each such widget keeps every value whole, no two texts running into each
-// other, none touching a bar, and every text on its panel and tall enough.
+// are drawn larger to stay legible. Every kind the drawer offers, drawn in every look at 16:9, 9:16
+// and 1:1 as the export draws it, far into a long ride, keeps every value whole, no two texts
+// running into each other, none touching a bar, and every text on its panel and tall enough; and
+// what it shows at 16:9 it still shows at 9:16 and 1:1.
 #include <algorithm>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/edits/overlay_edits.h"
+#include "app/steps/addable_kinds.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
@@ -38,35 +40,48 @@ layout::OverlayElement added(OverlayType kind) {
     return e != elements.end() ? *e : layout::OverlayElement::create(kind);
 }
 
+// Texts a kind must draw whole, in every look that draws them.
 struct Case {
     OverlayType kind;
-    bool motorsport;     // drawn from the four laps of the ring, else the long cycling ride
-    const char* values;  // texts that must be drawn whole, in every look that draws them
-    const char* looks = "";  // the looks it is drawn in, when not every look
+    const char* values;
+    const char* looks = "";  // the looks it draws text in for sure, when not every look
 };
 
 // The segment cards carry the long names a user's segments may have.
 constexpr Case kCases[] = {
-    {OverlayType::SectorTimes, true, "19.6|20.1|+0.50|19.8"},
-    {OverlayType::LapTimer, true, "0:30.0|0:59.0|0:58.7"},
-    {OverlayType::TimeInZones, false, ""},
-    {OverlayType::PowerZones, false, "1061"},
-    {OverlayType::SegmentProgress, false, "4.0 km|Col du"},
-    {OverlayType::SegmentBanner, false, "4.0 km|Mont"},
-    // The rider has not set a critical power yet: the gauge asks for it.
-    {OverlayType::WbalGauge, false, ""},
-    // The metric readouts in their own looks: label, unit and delta raised beside the value.
-    {OverlayType::AverageSpeed, false, ""},
-    {OverlayType::SectionAvgSpeed, false, "", "modern|gradient_ring|segmented_led|cyberpunk|minimal|editorial|race_broadcast"},
-    // A ride without power: the card says so beside its title.
-    {OverlayType::NormalizedPower, false, ""},
+    {OverlayType::SectorTimes, "19.6|20.1|+0.50|19.8"},
+    {OverlayType::LapTimer, "0:30.0|0:59.0|0:58.7"},
+    {OverlayType::PowerZones, "1061"},
+    {OverlayType::SegmentProgress, "4.0 km|Col du"},
+    {OverlayType::SegmentBanner, "4.0 km|Mont"},
+    {OverlayType::SectionAvgSpeed, "", "modern|gradient_ring|segmented_led|cyberpunk|minimal|editorial|race_broadcast"},
     // The blocky profiles, whose height caption sits beside or above the bars.
-    {OverlayType::ElevationGraph, false, "1207", "segmented_led|gradient_ring|cyberpunk"},
-    {OverlayType::Clock, false, ""},
-    // The LED graph's title above its cells, beside the reading.
-    {OverlayType::HeartRateGraph, false, "", "segmented_led"},
-    {OverlayType::PowerGraph, false, ""},
+    {OverlayType::ElevationGraph, "1207", "segmented_led|gradient_ring|cyberpunk"},
+    // The graphs read the ride's series: the readout over the marker in every look, the zone
+    // against the rider's maximum where the look shows it.
+    {OverlayType::HeartRateGraph, "180bpm"},
+    {OverlayType::HeartRateGraph, "Z5", "modern|gradient_ring|segmented_led|minimal|editorial|race_broadcast"},
+    {OverlayType::PowerGraph, "1061"},
+    {OverlayType::PowerGraph, "Z7", "gradient_ring|segmented_led|cyberpunk"},
+    {OverlayType::SpeedGraph, "km/h", "modern|gradient_ring|segmented_led|cyberpunk|minimal|race_broadcast"},
 };
+
+// Every kind the drawer offers some project: each category's kinds for any sport.
+std::vector<OverlayType> drawer_kinds() {
+    std::vector<OverlayType> out;
+    for (std::size_t i = 0; i < layout::kOverlayTypeCount; ++i)
+        if (const auto kind = layout::overlay_type_at(i); app::views::add_overlay::category_of(kind)) out.push_back(kind);
+    return out;
+}
+
+bool motorsport(OverlayType kind) {
+    return app::views::add_overlay::category_of(kind) == app::views::add_overlay::OverlayCategory::Motorsport;
+}
+
+// Values and words of a text, the ones a narrower card may not lose: a text with a digit, and any
+// word it draws whole at 16:9 (a name already cut there may be cut further).
+bool a_value(std::string_view t) { return t.find_first_of("0123456789") != std::string_view::npos; }
+bool cut(std::string_view t) { return t.ends_with("\u2026"); }
 
 std::vector<std::string> split(std::string_view values) {
     std::vector<std::string> out;
@@ -85,30 +100,58 @@ struct AddedWidgetLegibility : ::testing::TestWithParam<std::uint8_t> {
     }
 };
 
+bool in_looks(const char* looks, std::uint8_t look) {
+    if (!*looks) return true;
+    const auto names = split(looks);
+    return std::find(names.begin(), names.end(), ls::kLookNames[look]) != names.end();
+}
+
 TEST_P(AddedWidgetLegibility, EveryTextStaysWholeApartOnItsPanelAndTallEnough) {
     const std::uint8_t look = GetParam();
-    for (const auto& c : kCases) {
-        if (*c.looks) {
-            const auto looks = split(c.looks);
-            if (std::find(looks.begin(), looks.end(), ls::kLookNames[look]) == looks.end()) continue;
-        }
-        const auto element = added(c.kind);
+    for (const OverlayType kind : drawer_kinds()) {
+        const auto element = added(kind);
+        std::vector<std::string> landscape;
         for (const ls::Shape shape : kAddedShapes) {
-            SCOPED_TRACE(fmt::format("{} {}x{}", layout::display_name(c.kind), shape.width, shape.height));
+            SCOPED_TRACE(fmt::format("{} {}x{}", layout::display_name(kind), shape.width, shape.height));
             const auto drawn =
-                measures::draw_element(element, look, c.motorsport ? ls::motorsport_ride() : ls::long_ride(), shape, true);
-            ASSERT_TRUE(drawn);
+                measures::draw_element(element, look, motorsport(kind) ? ls::motorsport_ride() : ls::long_ride(), shape, true);
+            bool wants_text = false;
+            for (const auto& c : kCases) wants_text |= c.kind == kind && *c.looks && in_looks(c.looks, look);
+            // A kind that draws nothing without the data the scene lacks (other riders, a drone).
+            if (!drawn) {
+                EXPECT_FALSE(wants_text) << "drew nothing";
+                continue;
+            }
             const auto& ops = drawn->frame->ops();
             const auto words = measures::words(ops);
             // Every check below passes on a drawing without text: a row naming its looks draws text in them.
-            if (*c.looks) {
+            if (wants_text) {
                 ASSERT_FALSE(words.empty()) << "drew no text";
             }
             std::vector<std::string> texts;
             for (const auto& w : words) texts.push_back(w.run->content);
-            for (const auto& v : split(c.values))
-                EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.find(v) != std::string::npos; }))
-                    << v << " not drawn whole: " << fmt::format("{}", fmt::join(texts, " | "));
+            const auto drew = [&](std::string_view v) {
+                return std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.find(v) != std::string::npos; });
+            };
+            for (const auto& c : kCases) {
+                if (c.kind != kind || !in_looks(c.looks, look)) continue;
+                for (const auto& v : split(c.values))
+                    EXPECT_TRUE(drew(v)) << v << " not drawn whole: " << fmt::format("{}", fmt::join(texts, " | "));
+            }
+            // What 16:9 shows, the narrower shapes show: every value whole, no whole word cut.
+            if (shape.width == ls::kLandscape.width && shape.height == ls::kLandscape.height) {
+                landscape = texts;
+            } else {
+                for (const auto& t : landscape) {
+                    if (a_value(t)) {
+                        EXPECT_TRUE(drew(t)) << t << " drawn at 16:9, lost: " << fmt::format("{}", fmt::join(texts, " | "));
+                    }
+                    if (cut(t) || std::find(texts.begin(), texts.end(), t) != texts.end()) continue;
+                    for (const auto& now : texts)
+                        EXPECT_FALSE(cut(now) && now.size() > 3 && t.starts_with(now.substr(0, now.size() - 3)))
+                            << t << " drawn whole at 16:9, cut to " << now;
+                }
+            }
             for (std::size_t i = 0; i < words.size(); ++i) {
                 for (std::size_t j = i + 1; j < words.size(); ++j)
                     EXPECT_FALSE(measures::texts_meet(words[i], words[j], shape.width))

@@ -148,6 +148,13 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
                 fmt::print("INK {} {} export {} fallback {}\n", layout::display_name(e.overlay_type), describe(ink.preview),
                            describe(ink.exported), describe(ink.fallback));
             EXPECT_FALSE(ink.preview.empty()) << layout::display_name(e.overlay_type) << " draws nothing";
+            // At 9:16 wholly inside the frame: ink reaching an edge is ink the frame cuts off. (At
+            // 16:9 the Retro Pixel speed gauge's mirrored digits fade out at the bottom edge.)
+            if (portrait) {
+                EXPECT_TRUE(ink.preview.empty() || (ink.preview.x0 > 0 && ink.preview.y0 > 0 && ink.preview.x1 < shape.width &&
+                                                     ink.preview.y1 < shape.height))
+                    << layout::display_name(e.overlay_type) << " reaches the frame's edge " << describe(ink.preview);
+            }
             // Without the GPU layer the canvas's own drawing stands in: it must keep clear of the
             // others as well.
             if (ink.gpu && !ink.fallback.empty()) {

@@ -141,6 +141,11 @@ void AnalysedFrame::classify() {
         op.mark = !op.underlay && !shading[i] && op.kind != OpInk::Kind::TextOutline && op.kind != OpInk::Kind::Image &&
                   op.colour_alpha >= 0.45f && !op.core.empty() && (op.run || lum > 0.03);
         if (!op.mark) continue;
+        // A dark copy of the text drawn next, a pixel or two off: its drop shadow.
+        if (op.run && lum <= 0.03 && i + 1 < ops_.size() && ops_[i + 1].run && ops_[i + 1].run->content == op.run->content) {
+            op.mark = false;
+            continue;
+        }
         // The rim of a shape drawn before it: part of that plate.
         if (op.kind == OpInk::Kind::Stroke) {
             const auto b = box_of(op);

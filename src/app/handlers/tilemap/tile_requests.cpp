@@ -106,11 +106,7 @@ TileServiceSpawner& tile_service_spawner() {
 }
 
 std::uint8_t base_zoom_for_speed(std::optional<double> speed_mps) {
-    if (!speed_mps || std::isnan(*speed_mps)) return 16;
-    if (*speed_mps > 50) return 13;
-    if (*speed_mps > 30) return 14;
-    if (*speed_mps > 15) return 15;
-    return 16;
+    return compositor::drawing::tilemap::base_zoom_for_speed(speed_mps);
 }
 
 std::vector<TileMapRequest> tile_map_requests(const AppState& state) {
@@ -118,7 +114,6 @@ std::vector<TileMapRequest> tile_map_requests(const AppState& state) {
     const auto& styles = state.document.overlay.styles;
     const auto& sample = state.overlay_canvas.current_sample;
     const auto speed = sample ? sample->speed_mps : std::nullopt;
-    const int base = base_zoom_for_speed(speed);
     for (const auto& e : state.document.overlay.layout.elements) {
         if (e.overlay_type != OverlayType::TileMap || !e.visible) continue;
         const auto w_raw = std::max<std::int64_t>(0, saturating_cast<std::int64_t>(e.size.width * 1920.0));
@@ -131,7 +126,7 @@ std::vector<TileMapRequest> tile_map_requests(const AppState& state) {
         r.key.zoom_offset =
             static_cast<std::int8_t>(std::clamp<int>(e.style.tilemap_zoom_offset.value_or(styles.tilemap_zoom_offset), -5, 5));
         r.key.style = e.style.tilemap_style.value_or(styles.tilemap_style);
-        r.zoom = static_cast<std::uint8_t>(std::clamp(base + r.key.zoom_offset, 10, 20));
+        r.zoom = compositor::drawing::tilemap::follow_zoom(speed, r.key.zoom_offset);
         out.push_back(r);
     }
     return out;

@@ -1,6 +1,7 @@
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 
 #include "compositor/drawing/layer_cache.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/segment_overlay/components/banner.h"
 #include "compositor/segment_overlay/components/celebration.h"
 #include "compositor/segment_overlay/components/result.h"
@@ -20,6 +21,32 @@ LayerCache& card_layers() {
     thread_local LayerCache cache(3);
     return cache;
 }
+
+// Draws nothing; notes whether any text came out cut short with an ellipsis or, at the size it is
+// drawn at, reaches past the card's sides.
+class ShortOfRoom final : public DrawTarget {
+public:
+    ShortOfRoom(SizeF size, const RectF& card) : size_(size), card_(card) {}
+    [[nodiscard]] SizeF size() const override { return size_; }
+    void fill(const Path&, const Rgba&) override {}
+    void stroke(const Path&, const Stroke&) override {}
+    void fill_text(const TextRun& run) override {
+        const float w = readable_width(run);
+        const float left = run.h_align == HAlign::Center ? run.position.x - 0.5f * w
+                                                         : (run.h_align == HAlign::Right ? run.position.x - w : run.position.x);
+        const bool cut = run.content.ends_with("\u2026") &&
+                         (!figures_only || run.content.find_first_of("0123456789") != std::string::npos);
+        short_of_room = short_of_room || cut || left < card_.x - 0.5f || left + w > card_.x + card_.w + 0.5f;
+    }
+    void stroke_text_outlines(const TextRun&, const Stroke&) override {}
+    void draw_image(const ImageRef&, const RectF&, const ImageOptions&) override {}
+    bool figures_only = false;  // only a cut figure counts, not a cut label
+    bool short_of_room = false;
+
+private:
+    SizeF size_;
+    RectF card_;
+};
 
 }  // namespace
 
@@ -81,26 +108,40 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
                                const Rgba& accent, const Rgba& gradient_accent, const std::optional<Font>& text_font) {
     namespace looks = segment_overlay::components::result;
     if (!(alpha > 0.0f)) return;
-    const auto card = result_card_rect(rect, config, scale);
-    card_layers().draw(frame, [&](DrawTarget& target) {
+    const auto draw_card = [&](DrawTarget& target, const segment_overlay::state::SegmentOverlayEntry& entry, const RectF& card) {
         switch (type) {
             case segment_overlay::ThemeType::Gradient:
-                looks::draw_gradient_result(target, segment, result, config, card, alpha,
-                                            AccentPalette::from_accent(gradient_accent), text_font);
+                looks::draw_gradient_result(target, entry, result, config, card, alpha, AccentPalette::from_accent(gradient_accent),
+                                            text_font);
                 return;
             case segment_overlay::ThemeType::Cyberpunk:
-                looks::cyberpunk::draw_cyberpunk_result(target, segment, result, card, alpha, text_font);
+                looks::cyberpunk::draw_cyberpunk_result(target, entry, result, card, alpha, text_font);
                 return;
-            case segment_overlay::ThemeType::LED:
-                looks::draw_led_result(target, segment, result, config, card, alpha, text_font);
-                return;
+            case segment_overlay::ThemeType::LED: looks::draw_led_result(target, entry, result, config, card, alpha, text_font); return;
             case segment_overlay::ThemeType::Modern:
             case segment_overlay::ThemeType::Minimal:
             case segment_overlay::ThemeType::RetroPixel:
-                looks::draw_modern_result(target, segment, result, config, card, alpha, accent, text_font);
+                looks::draw_modern_result(target, entry, result, config, card, alpha, accent, text_font);
                 return;
         }
-    });
+    };
+    // A card whose texts are drawn larger to stay legible may no longer hold its headline, ribbon
+    // and figures across its width, and would cut them short: it grows where it stands until they
+    // fit. Only the segment's name, which may be of any length, is still cut to the card, and the
+    // cyberpunk card's stat labels, which it shortens to its columns at every size.
+    auto fixed_texts = segment;
+    fixed_texts.name = "N";
+    float grow = 1.0f;
+    for (int step = 0; step < 40; ++step) {
+        const auto trial = result_card_rect(grown_within(frame, rect, grow), config, 1.0f);
+        ShortOfRoom probe(frame.size(), trial);
+        probe.figures_only = type == segment_overlay::ThemeType::Cyberpunk;
+        draw_card(probe, fixed_texts, trial);
+        if (!probe.short_of_room) break;
+        grow *= 1.05f;
+    }
+    const auto card = result_card_rect(grow > 1.0f ? grown_within(frame, rect, grow) : rect, config, scale);
+    card_layers().draw(frame, [&](DrawTarget& target) { draw_card(target, segment, card); });
     segment_overlay::components::result::celebration::draw_celebration(frame, result, card, alpha, celebration, since_finish);
 }
 

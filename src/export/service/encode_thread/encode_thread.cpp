@@ -122,6 +122,7 @@ private:
 
     Status send_to_encoder(AVFrame* frame) {
         av::tag_as_encoder(frame, in_.primary_encoder.get());
+        if (in_.encoder_input) in_.encoder_input(*frame);
         if (int r = avcodec_send_frame(in_.primary_encoder.get(), frame); r < 0)
             return fail("Encode error: " + av::error_text(r));
         return ok();

@@ -56,6 +56,8 @@ struct EncodeThreadInputs {
     // Where the periodic free-space check measures (replaceable in tests).
     std::function<std::optional<DiskInfo>(const std::filesystem::path&)> disk_probe;
     std::chrono::milliseconds disk_check_interval{30'000};
+    // Tests: each picture as the encoder is handed it, on this thread.
+    std::function<void(const AVFrame&)> encoder_input;
 };
 
 // Runs until EndOfStream (success), cancellation or the first error.

@@ -1,5 +1,7 @@
 #include "export/service/tiles/raster_backend.h"
 
+#include <cmath>
+
 #include "maps/config.h"
 #include "maps/raster_compose.h"
 #include "maps/raster_service.h"
@@ -103,14 +105,25 @@ tl::expected<std::unique_ptr<TileSession>, TileSetupError> RasterTileBackend::op
 
 std::map<compositor::overlay::TileKey, std::vector<compositor::drawing::tilemap::ComposedTileMap>> prefetch_tile_composites(
     std::span<const compositor::layout::OverlayElement> elements, const compositor::style::OverlayStyles& styles,
-    const telemetry::TelemetryTrack& track, std::optional<double> window_start, std::optional<double> window_end, double offset,
-    TileBackend& backend, const Sender<ExportEvent>& events, const SharedFlag& cancel, const PrefetchLimits& limits) {
+    const telemetry::TelemetryTrack& track, std::span<const RideWindow> windows, TileBackend& backend,
+    const Sender<ExportEvent>& events, const SharedFlag& cancel, const PrefetchLimits& limits) {
     std::map<compositor::overlay::TileKey, std::vector<compositor::drawing::tilemap::ComposedTileMap>> out;
     std::optional<TimelineRange> range;
-    if (window_start && window_end) range = TimelineRange{*window_start, *window_end};
+    for (const auto& w : windows) {
+        if (!w.start || !w.end) {
+            range.reset();
+            break;
+        }
+        range = range ? TimelineRange{std::fmin(range->start, *w.start), std::fmax(range->end, *w.end)}
+                      : TimelineRange{*w.start, *w.end};
+    }
     for (const auto& view : tile_map_views(elements, styles, range)) {
         if (cancel && cancel->load()) break;
-        const auto points = prefetch_points(track, window_start, window_end, offset, view.zoom_offset);
+        std::vector<PrefetchPoint> points;
+        for (const auto& w : windows)
+            for (const auto& p : prefetch_points(track, w.start, w.end, w.offset, view.zoom_offset))
+                // a window that goes on where the last one ended needs no second map there
+                if (points.empty() || !(p == points.back())) points.push_back(p);
         auto maps = prefetch_tiles(points, view.style, view.width, view.height, backend, events, cancel, limits);
         std::vector<compositor::drawing::tilemap::ComposedTileMap> drawn;
         for (auto& m : maps)

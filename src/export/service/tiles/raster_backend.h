@@ -17,14 +17,21 @@ public:
     [[nodiscard]] tl::expected<std::unique_ptr<TileSession>, TileSetupError> open() override;
 };
 
-// The composed maps of every tile map view the layout shows between the window's ends (timeline
-// seconds; the track is sampled there plus the offset), by the key the drawing looks them up under.
-// Views without any map are left out; nothing fails.
+// A stretch of the export's timeline (seconds; none: the whole track) whose frames show the ride
+// `offset` seconds further on, at timeline + offset.
+struct RideWindow {
+    std::optional<double> start;
+    std::optional<double> end;
+    double offset = 0.0;
+};
+
+// The composed maps of every tile map view the layout shows in the windows, along the places the
+// track passes there, by the key the drawing looks them up under. Views without any map are left
+// out; nothing fails.
 [[nodiscard]] std::map<compositor::overlay::TileKey, std::vector<compositor::drawing::tilemap::ComposedTileMap>>
 prefetch_tile_composites(std::span<const compositor::layout::OverlayElement> elements,
                          const compositor::style::OverlayStyles& styles, const telemetry::TelemetryTrack& track,
-                         std::optional<double> window_start, std::optional<double> window_end, double offset,
-                         TileBackend& backend, const Sender<ExportEvent>& events, const SharedFlag& cancel,
-                         const PrefetchLimits& limits = {});
+                         std::span<const RideWindow> windows, TileBackend& backend, const Sender<ExportEvent>& events,
+                         const SharedFlag& cancel, const PrefetchLimits& limits = {});
 
 }  // namespace corvanta::export_::service::tiles

@@ -59,35 +59,37 @@ std::vector<TileMapView> tile_map_views(std::span<const OverlayElement> elements
     return views;
 }
 
-std::uint8_t prefetch_zoom(const telemetry::TelemetryTrack& track, std::int8_t zoom_offset) {
-    const double kmh = track.summary().avg_speed_kmh.value_or(20.0);
-    const int base = kmh > 40.0 ? 13 : kmh > 25.0 ? 14 : 15;
-    return static_cast<std::uint8_t>(std::clamp(base + zoom_offset, 10, 20));
-}
-
 std::vector<PrefetchPoint> prefetch_points(const telemetry::TelemetryTrack& track, std::optional<double> window_start,
                                            std::optional<double> window_end, double offset, std::int8_t zoom_offset) {
     std::vector<PrefetchPoint> points;
     const auto duration = track.duration_seconds();
     if (!duration || track.points.size() < 2) return points;
-    const std::uint8_t zoom = prefetch_zoom(track, zoom_offset);
     const double start = std::fmax(window_start.value_or(0.0) + offset, 0.0);
     const double end = window_end.value_or(*duration) + offset;
-    const double threshold = 0.7 * 360.0 / std::ldexp(1.0, zoom);
-    // steps counted, not accumulated, so long windows do not drift
-    for (std::uint64_t i = 0;; ++i) {
-        const double t = start + 5.0 * static_cast<double>(i);
-        if (!(t <= end)) break;
+    // A usable sample at t and its zoom.
+    const auto place_at = [&](double t) -> std::optional<PrefetchPoint> {
         const auto s = track.sample_at(t);
-        if (!s || !s->is_fix()) continue;
-        const double lon = *s->longitude;
-        const double lat = *s->latitude;
+        if (!s || !s->is_fix()) return std::nullopt;
+        return PrefetchPoint{*s->longitude, *s->latitude, compositor::drawing::tilemap::follow_zoom(s->speed_mps, zoom_offset)};
+    };
+    // Steps counted, not accumulated, so long windows do not drift. Places are thinned every 5 s;
+    // the zoom is looked at every second, so a map of a new zoom starts about where it is first shown.
+    for (std::uint64_t i = 0;; ++i) {
+        const double t = start + static_cast<double>(i);
+        if (!(t <= end)) break;
+        const auto p = place_at(t);
+        if (!p) continue;
         if (!points.empty()) {
             const auto& last = points.back();
-            const double lat_threshold = std::cos(lat * std::numbers::pi / 180.0) * threshold;
-            if (!(std::fabs(lon - last.longitude) > threshold || std::fabs(lat - last.latitude) > lat_threshold)) continue;
+            if (p->zoom == last.zoom) {
+                if (i % 5 != 0) continue;
+                const double threshold = 0.7 * 360.0 / std::ldexp(1.0, p->zoom);
+                const double lat_threshold = std::cos(p->latitude * std::numbers::pi / 180.0) * threshold;
+                if (!(std::fabs(p->longitude - last.longitude) > threshold || std::fabs(p->latitude - last.latitude) > lat_threshold))
+                    continue;
+            }
         }
-        points.push_back({lon, lat, zoom});
+        points.push_back(*p);
     }
     return points;
 }

@@ -112,9 +112,9 @@ struct TimelineRange {
                                                       const compositor::style::OverlayStyles& styles,
                                                       std::optional<TimelineRange> range = std::nullopt);
 
-// Zoom from the track's average speed plus the offset, clamped to 10..20.
-[[nodiscard]] std::uint8_t prefetch_zoom(const telemetry::TelemetryTrack& track, std::int8_t zoom_offset);
-
+// The places along the track (sampled at window + offset) that need a map of their own, each at
+// the zoom the preview shows the rider's speed there at: every 5 s a place far enough from the last
+// one kept, and the second the zoom changes.
 [[nodiscard]] std::vector<PrefetchPoint> prefetch_points(const telemetry::TelemetryTrack& track,
                                                          std::optional<double> window_start, std::optional<double> window_end,
                                                          double offset, std::int8_t zoom_offset);

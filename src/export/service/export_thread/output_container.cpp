@@ -151,8 +151,8 @@ OptionList encoder_option_list(std::string_view name, const ExportJob& job, cons
             // x264's own choice holds gigabytes at 4K: one and a half frame threads per core, each
             // with its pictures in flight, and preset slow's 50 pictures of lookahead. A thread per
             // core and 20 pictures take 40% less at the same crf for about a tenth more time; fewer
-            // threads leave cores idle and cost a third more. It also picks too many lookahead threads on many-core machines and
-            // runs slower for them.
+            // threads leave cores idle and cost a third more. Its own count of lookahead threads is
+            // too many on many-core machines and runs slower for them.
             o.emplace_back("threads", std::to_string(x264_threads()));
             o.emplace_back("x264-params", "lookahead-threads=4:rc-lookahead=20");
         }

@@ -161,7 +161,8 @@ TEST(TilePoints, WindowsShowingOneStretchShareItsMaps) {
     ASSERT_EQ(one_window.size(), 7u);
     // a second clip of the same stretch, from its middle, half a second out of step
     prefetch_points(points, sample, 10.5, 30.0, 0);
-    EXPECT_EQ(points, one_window);
+    EXPECT_EQ(points.size(), one_window.size());
+    EXPECT_TRUE(points == one_window);
     // a clip showing the ride somewhere else adds its own
     const auto elsewhere = ride(30, 5.0, -span16 / 5.0);
     prefetch_points(points, [&](double x) { return elsewhere.sample_at(x + 10.0); }, 0.0, 20.0, 0);

@@ -5,7 +5,11 @@
 // start of each step) and what stays resident at its end. The steps: the empty editor, opening the
 // clip and the ride, playing, scrubbing, adding a tile map, a mini map and three graphs (tiles from
 // a local server) and playing them, opening the export dialog, and the export. For inputs of a few
-// megabytes each step should stay within a few hundred megabytes.
+// megabytes each step should stay within a few hundred megabytes. The log file and the FFmpeg log
+// bridge are set up as the program's start does; at the end the bench lists what the session wrote
+// to disk besides the export (the per-user folders and the temporary folder, both private to the
+// run), which for inputs this small should stay within a few megabytes.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -23,13 +27,17 @@
 #include "app/state/export_session_state.h"
 #include "app/state/playback_session.h"
 #include "app_editor/editor_fixtures.h"
+#include "bench/machine_load.h"
 #include "common/editor_window.h"
 #include "common/loopback_server.h"
 #include "common/png_fixture.h"
 #include "compositor/renders/canvas_registration.h"
 #include "core/allocator_tuning.h"
 #include "core/json/enum_table.h"
+#include "crash/crash_marker.h"
 #include "gpu/present_hook.h"
+#include "logging/ffmpeg_bridge.h"
+#include "logging/init.h"
 #include "preferences/export_preferences.h"
 #include "project/export_enums.h"
 #include "telemetry/importers/export.h"
@@ -64,10 +72,12 @@ struct Step {
     std::chrono::milliseconds starts;  // from the boot
 };
 
-// The export ends when the export does; the step after it, 3 s later.
+// The export ends when the export does; the step after it, 3 s later. The map and graphs stay on
+// past the first autosave (30 s after the clip made the project dirty), so the autosave is among
+// what the session writes.
 const Step kSteps[] = {
     {"empty editor", 0ms},       {"open clip and ride", 300ms}, {"play 6 s", 4000ms}, {"scrub 3 s", 10000ms},
-    {"map and graphs", 13000ms}, {"export dialog", 18000ms},    {"export", 20000ms},  {"3 s after the export", 0ms},
+    {"map and graphs", 13000ms}, {"export dialog", 33000ms},    {"export", 35000ms},  {"3 s after the export", 0ms},
 };
 constexpr std::size_t kStepCount = std::size(kSteps);
 
@@ -76,6 +86,7 @@ struct Figures {
     double resident_mb[kStepCount] = {};
     std::size_t reached = 0;
     std::string export_end;
+    double export_seconds = 0;  // as the export reports it
     std::uint64_t pictures_played = 0;  // distinct video pictures presented in the play step
 };
 
@@ -169,6 +180,7 @@ Status run_editor(const fs::path& clip, const fs::path& ride, std::optional<proj
             const auto& status = state.export_session.status;
             const bool ended = status.is<app::export_status::Completed>() || status.is<app::export_status::Failed>();
             if (ended || now > 600s) {
+                if (const auto* done = status.get_if<app::export_status::Completed>()) f.export_seconds = done->elapsed_seconds;
                 f.export_end = status.is<app::export_status::Completed>() ? "completed"
                                : ended                                    ? "failed"
                                                                           : "still running after 10 minutes";
@@ -187,6 +199,21 @@ Status run_editor(const fs::path& clip, const fs::path& ride, std::optional<proj
     return result;
 }
 
+// Every file under `root` but those in `skip`, with its size, largest first.
+std::vector<std::pair<std::uintmax_t, fs::path>> files_under(const fs::path& root, const std::vector<fs::path>& skip) {
+    std::vector<std::pair<std::uintmax_t, fs::path>> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (std::find(skip.begin(), skip.end(), it->path()) != skip.end()) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file(ec)) found.emplace_back(it->file_size(ec), fs::relative(it->path(), root, ec));
+    }
+    std::sort(found.begin(), found.end(), std::greater<>());
+    return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +224,15 @@ int main(int argc, char** argv) {
         fs::create_directories(p);
         ::setenv(v, p.c_str(), 1);
     }
+    fs::create_directories(dir / "tmp");
+    ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    auto log_guard = logging::init_logging();
+    if (!log_guard) {
+        std::fprintf(stderr, "%s\n", log_guard.error().message.c_str());
+        return 1;
+    }
+    logging::install_ffmpeg_log_bridge();
+    crash::write_crash_lock();
     fs::path clip = argc > 1 && *argv[1] ? fs::path(argv[1]) : fs::path();
     if (clip.empty()) {
         clip = dir / "clip_720p30_10s.mp4";
@@ -235,7 +271,14 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < f.reached; ++i)
         std::printf("%-20s %12.0f %14.0f\n", kSteps[i].name, f.peak_mb[i], f.resident_mb[i]);
     std::printf("pictures shown while playing: %.1f a second\n", static_cast<double>(f.pictures_played) / 6.0);
-    std::printf("export: %s; tiles asked: %zu\n", f.export_end.empty() ? "not reached" : f.export_end.c_str(),
-                tiles.requests().size());
+    std::printf("export: %s in %.1f s (load %s); tiles asked: %zu\n", f.export_end.empty() ? "not reached" : f.export_end.c_str(),
+                f.export_seconds, bench::load_average().c_str(), tiles.requests().size());
+    *log_guard = logging::LogGuard{};  // the log's last lines reach its file
+    std::uintmax_t written = 0;
+    const auto files = files_under(dir, {clip, ride, out_dir});
+    for (const auto& [size, _] : files) written += size;
+    std::printf("written besides the export: %.2f MB in %zu files\n", static_cast<double>(written) / 1e6, files.size());
+    for (std::size_t i = 0; i < files.size() && i < 12; ++i)
+        std::printf("  %10.3f MB  %s\n", static_cast<double>(files[i].first) / 1e6, files[i].second.c_str());
     return f.reached == kStepCount && f.export_end == "completed" ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 namespace corvanta::timeline::groups {
 namespace {
 
-bool in_any_group(const Timeline& timeline, ClipId id) { return group_index_of_clip(timeline, id).has_value(); }
+bool in_any_group(const Timeline& timeline, ClipId id) { return group_of(timeline.groups, id) != nullptr; }
 
 std::string first_free_name(const Timeline& timeline) {
     for (std::uint64_t n = 1;; ++n) {

@@ -58,12 +58,19 @@ std::optional<Clip> remove_clip(Timeline& timeline, ClipId id) {
     return removed;
 }
 
+bool can_split_at(const Timeline& timeline, double t) noexcept {
+    const Clip* c = clip_at_time(timeline, t);
+    if (!c) return false;
+    const double x = t - c->timeline_start;
+    return x > 0.0 && x < c->duration;  // also refuses NaN
+}
+
 bool split_clip(Timeline& timeline, ClipId id, double t) {
+    if (!can_split_at(timeline, t) || clip_at_time(timeline, t)->id != id) return false;
     const auto index = index_of(timeline, id);
     if (!index) return false;
     Clip& first = timeline.clips[*index];
     const double x = t - first.timeline_start;
-    if (!(x > 0.0 && x < first.duration)) return false;  // also refuses NaN
     const double in = first.source_in_or_zero();
 
     Clip second;

@@ -22,6 +22,9 @@ ClipId timeline_append(Timeline& timeline, std::filesystem::path path, std::stri
 // Takes the clip out (leaving its group first); later clips close up by its gap and duration.
 std::optional<Clip> remove_clip(Timeline& timeline, ClipId id);
 
+// Whether t lies strictly inside the clip under it, so that a split there leaves two pieces.
+bool can_split_at(const Timeline& timeline, double t) noexcept;
+
 // Splits the clip at timeline time t, strictly inside it. The second part gets a new id, follows
 // the first, joins its group and starts without 360 settings.
 bool split_clip(Timeline& timeline, ClipId id, double t);

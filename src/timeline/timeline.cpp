@@ -14,12 +14,16 @@ Clip* find_clip(Timeline& timeline, ClipId id) noexcept {
     return const_cast<Clip*>(find_clip(static_cast<const Timeline&>(timeline), id));
 }
 
+const ClipGroup* group_of(std::span<const ClipGroup> groups, ClipId id) noexcept {
+    for (const ClipGroup& g : groups)
+        if (std::find(g.clip_ids.begin(), g.clip_ids.end(), id) != g.clip_ids.end()) return &g;
+    return nullptr;
+}
+
 std::optional<std::size_t> group_index_of_clip(const Timeline& timeline, ClipId id) noexcept {
-    for (std::size_t i = 0; i < timeline.groups.size(); ++i) {
-        const auto& ids = timeline.groups[i].clip_ids;
-        if (std::find(ids.begin(), ids.end(), id) != ids.end()) return i;
-    }
-    return std::nullopt;
+    const ClipGroup* g = group_of(timeline.groups, id);
+    if (!g) return std::nullopt;
+    return static_cast<std::size_t>(g - timeline.groups.data());
 }
 
 double video_duration(const Timeline& timeline) noexcept { return timeline.clips.empty() ? 0.0 : timeline.clips.back().end(); }

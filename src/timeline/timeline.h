@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct Timeline {
 // Linear lookups by id; nullptr when no clip has the id.
 const Clip* find_clip(const Timeline& timeline, ClipId id) noexcept;
 Clip* find_clip(Timeline& timeline, ClipId id) noexcept;
+
+// The first group that lists the clip, if any.
+const ClipGroup* group_of(std::span<const ClipGroup> groups, ClipId id) noexcept;
 
 // Index of the first group that lists the clip, if any.
 std::optional<std::size_t> group_index_of_clip(const Timeline& timeline, ClipId id) noexcept;

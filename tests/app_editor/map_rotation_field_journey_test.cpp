@@ -68,6 +68,38 @@ protected:
         FAIL() << "the Rotation row's plus never came into view";
     }
 
+    // The row's field wheeled into the inspector's view, clicked, and `text` typed over what it held.
+    void type_in_field(const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            ui::Node* row = rotation_row();
+            ASSERT_TRUE(row);
+            std::optional<std::pair<ui::Rect, ui::Rect>> field;
+            ui::visit(*row, [&](ui::Node& n) {
+                if (n.kind == ui::Kind::TextInput) {
+                    const auto chain = ui::locate(d.runtime().tree(), n.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+                    if (!chain.empty()) field = std::pair{chain.back().rect, chain.back().clip};
+                }
+                return true;
+            });
+            ASSERT_TRUE(field);
+            const auto& [r, shown] = *field;
+            if (shown.contains(r.center())) {
+                d.click(r.center());
+                d.key('a', ui::Modifiers{false, true, false, false});
+                d.type(text);
+                return;
+            }
+            d.input(ui::WheelScrolled{shown.center(), 0, r.y > shown.y ? -1.0f : 1.0f});
+        }
+        FAIL() << "the Rotation field never came into view";
+    }
+
+    const compositor::layout::ElementId* first_mini_map() const {
+        for (const auto& e : d.state().document.overlay.layout.elements)
+            if (e.overlay_type == OverlayType::MiniMap) return &e.id;
+        return nullptr;
+    }
+
     void select_overlay(const compositor::layout::ElementId& id) {
         if (!d.find("overlay_row." + id.to_string())) {
             ASSERT_TRUE(d.click("rail_Overlays"));
@@ -142,6 +174,46 @@ TEST_F(MapRotationFieldJourney, TheFieldReadsTheMapsAngleAfterUndoRedoAndAnother
     ASSERT_NEAR(own_rotation(first).value_or(kind_rotation()), 45, 1e-3);
     EXPECT_EQ(field_text(), "45") << "the picked map is turned 45 degrees";
     select_overlay(copy);
+    EXPECT_EQ(field_text(), "90");
+}
+
+// A text being typed stays while other messages pass, here a playhead moved from the header.
+TEST_F(MapRotationFieldJourney, ATextBeingTypedOutlastsAPlayheadMove) {
+    open_clip_and_ride(d, zenity, make_clip("rotation_typing.mp4", 2), make_gpx("rotation_typing.gpx", 60));
+    ASSERT_TRUE(first_mini_map());
+    select_overlay(*first_mini_map());
+    ASSERT_EQ(field_text(), "0");
+    type_in_field("12");
+    ASSERT_EQ(field_text(), "12");
+
+    ASSERT_TRUE(d.click("header.playhead"));
+    ASSERT_TRUE(d.click("header.timecode_input"));
+    d.type("0:01");
+    d.key(ui::keys::Return);
+    ASSERT_NEAR(d.state().playhead_time, 1.0, 1e-9);
+    EXPECT_EQ(field_text(), "12");
+}
+
+// A project whose first mini map is turned by itself opens with the field at that map's angle,
+// written as the field writes it everywhere.
+TEST_F(MapRotationFieldJourney, AnOpenedProjectShowsItsFirstMiniMapsOwnAngle) {
+    open_clip_and_ride(d, zenity, make_clip("rotation_project.mp4", 2), make_gpx("rotation_project.gpx", 60));
+    ASSERT_TRUE(first_mini_map());
+    const auto first = *first_mini_map();
+    select_overlay(first);
+    type_in_field("89.9996");
+    d.key(ui::keys::Return);
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return own_rotation(first).has_value(); }));
+    ASSERT_NEAR(*own_rotation(first), 89.9996f, 1e-4);
+    EXPECT_EQ(field_text(), "90");
+
+    save_as_and_reopen(d, zenity, test_home() / "Turned Map.cvproj");
+    ASSERT_TRUE(first_mini_map());
+    const auto reopened = *first_mini_map();
+    ASSERT_TRUE(own_rotation(reopened));
+    EXPECT_NEAR(*own_rotation(reopened), 89.9996f, 1e-4);
+    EXPECT_NEAR(kind_rotation(), 0.0f, 1e-6) << "the angle is the map's own, not the layout's";
+    select_overlay(reopened);
     EXPECT_EQ(field_text(), "90");
 }
 

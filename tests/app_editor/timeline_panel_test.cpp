@@ -118,10 +118,12 @@ TEST(TimelineSplit, EnabledOnlyInsideAClip) {
         double playhead;
         bool enabled;
     } cases[] = {{0.0, false}, {0.001, true}, {3.999, true}, {4.0, false},
-                 {5.0, false}, {6.0, false},  {6.5, true},   {-1.0, false}};
+                 {5.0, false}, {6.0, false},  {6.5, true},   {-1.0, false},
+                 // Before 8.1 + 16.9 by the clock, yet the piece after it would be empty.
+                 {std::nextafter(25.0, 0.0), false}};
     for (const auto& c : cases) {
         AppState s = editor_state();
-        s.document.timeline.clips = {clip_at(1, 0, 4), clip_at(2, 6, 2)};
+        s.document.timeline.clips = {clip_at(1, 0, 4), clip_at(2, 6, 2), clip_at(3, 8.1, 16.9)};
         s.playhead_time = c.playhead;
         ViewHarness h(views::timeline_panel(s));
         const auto sent = h.click<Message>("timeline.split");

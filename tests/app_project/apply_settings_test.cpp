@@ -75,7 +75,7 @@ TEST(ApplySettings, MinimapRotationText) {
     struct Row {
         float degrees;
         const char* text;
-    } rows[] = {{90.0004f, "90"}, {12.34f, "12.3"}, {-0.0002f, "0"}, {359.96f, "360.0"}};
+    } rows[] = {{90.0004f, "90"}, {12.34f, "12.3"}, {-0.0002f, "0"}, {359.9998f, "0"}, {359.96f, "360.0"}};
     for (const auto& r : rows) {
         EXPECT_EQ(project_io::rotation_input_text(r.degrees), r.text) << r.degrees;
         const auto s = applied(with_styles([&](auto& st) { st.minimap_rotation = r.degrees; }));

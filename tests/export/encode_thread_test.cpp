@@ -3,6 +3,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -197,6 +198,37 @@ TEST_F(EncodeThreadTest, APictureInItsOwnPlanesEncodesAsThePackedOne) {
     }
     EXPECT_FALSE(files[0].empty());
     EXPECT_TRUE(files[0] == files[1]);
+}
+
+// The threads of this process, as the kernel lists them.
+std::size_t process_threads() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// The encoder's threads and pictures are let go before the editor hears the export is done: an
+// encoder still open when the export reports its end holds gigabytes at 4K for a while after it.
+TEST_F(EncodeThreadTest, TheEncoderIsClosedWhenTheExportReportsItsEnd) {
+    const std::size_t before = process_threads();  // the encoder open, its threads running
+    ExportResult result;
+    std::thread t([&] { result = encode_thread::encode_thread_entry(std::move(in_)); });
+    for (std::int64_t n = 0; n < 3; ++n) tx_.send(frame(n));
+    tx_.send(PipelineMessage::EndOfStream{});
+    std::optional<std::size_t> at_completion;
+    while (auto e = events_.recv_timeout(120s)) {
+        if (e->get_if<ExportEvent::Completed>()) {
+            at_completion = process_threads();
+            break;
+        }
+    }
+    t.join();
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(at_completion.has_value());
+    const std::size_t after = process_threads();
+    ASSERT_GT(before, after) << "the encoder runs no threads of its own";
+    // At most the encode thread itself, on its way out, besides what is left once it has ended.
+    EXPECT_LE(*at_completion, after + 1);
 }
 
 TEST_F(EncodeThreadTest, FailureTexts) {

@@ -1,8 +1,13 @@
 #include <cstring>
+#include <map>
+#include <sstream>
+#include <thread>
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/frame.h>
 }
 
 #include "core/panic.h"
@@ -55,13 +60,17 @@ TEST(EncoderOptionsTest, BitRatesAndFamilies) {
     EXPECT_EQ(option(encoder_option_list("h264_nvenc", job, nv), "preset"), "p4");
 
     EXPECT_EQ(option(encoder_option_list("h264_mf", job, encoder_settings("h264_mf", job, 1920, 1080, 30)), "b"), "25000000");
-    const OptionList x264 = encoder_option_list("libx264", job, encoder_settings("libx264", job, 1920, 1080, 30));
+    OptionList x264 = encoder_option_list("libx264", job, encoder_settings("libx264", job, 1920, 1080, 30));
+    const int threads = std::stoi(option(x264, "threads"));
+    EXPECT_GE(threads, 1);
+    EXPECT_LE(threads, 16);
+    std::erase_if(x264, [](const auto& o) { return o.first == "threads"; });
     EXPECT_EQ(x264, (OptionList{{"profile", "high"},
                                 {"level", "4.0"},
                                 {"bf", "0"},
                                 {"preset", "slow"},
                                 {"crf", "16"},
-                                {"x264-params", "lookahead-threads=4"}}));
+                                {"x264-params", "lookahead-threads=4:rc-lookahead=20"}}));
     EXPECT_EQ(encoder_option_list("prores_ks", job, nv), (OptionList{{"profile", "3"}, {"vendor", "apl0"}, {"threads", "auto"}}));
 
     job.quality_tier = 1;
@@ -117,6 +126,66 @@ TEST(OutputContainerTest, HevcStreamIsTaggedHvc1AndTimeBaseFollowsFrameRate) {
 
     (void)guard->take();
     EXPECT_THROW((void)guard->take(), Panic);
+    std::filesystem::remove_all(dir);
+}
+
+// The settings x264 itself reports in its first picture ("threads=16 ... rc_lookahead=20").
+std::map<std::string, std::string> x264_reported_settings(const std::vector<std::uint8_t>& packet) {
+    const std::string text(packet.begin(), packet.end());
+    std::map<std::string, std::string> found;
+    const std::size_t start = text.find("x264 - core");
+    if (start == std::string::npos) return found;
+    std::istringstream in(text.substr(start, text.find('\0', start) - start));
+    for (std::string word; in >> word;)
+        if (const auto eq = word.find('='); eq != std::string::npos) found[word.substr(0, eq)] = word.substr(eq + 1);
+    return found;
+}
+
+// A first export is 4K at the top tier: x264 must run with its threads and lookahead bounded, as
+// its own choice holds gigabytes at that size on a many-core machine, and still code the crf asked.
+TEST(OutputContainerTest, FourKX264RunsWithBoundedThreadsAndLookahead) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cv_x264_4k_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto guard = create_output(dir / "x.mp4");
+    ASSERT_TRUE(guard);
+    ExportJob job;
+    job.resolution = ExportResolution::uhd2160();
+    job.quality_tier = 2;
+    auto enc = open_video_encoder(guard->get(), job, {"libx264"}, 3840, 2160, 30);
+    ASSERT_TRUE(enc) << enc.error().display();
+    AVCodecContext* ctx = enc->context.get();
+
+    AVFrame* frame = av_frame_alloc();
+    frame->format = ctx->pix_fmt;
+    frame->width = ctx->width;
+    frame->height = ctx->height;
+    ASSERT_EQ(av_frame_get_buffer(frame, 0), 0);
+    for (int p = 0; p < 3; ++p)
+        std::memset(frame->data[p], p == 0 ? 90 : 128, static_cast<std::size_t>(frame->linesize[p]) * (p == 0 ? 2160 : 1080));
+    frame->pts = 0;
+    ASSERT_EQ(avcodec_send_frame(ctx, frame), 0);
+    ASSERT_EQ(avcodec_send_frame(ctx, nullptr), 0);
+    av_frame_free(&frame);
+    AVPacket* pkt = av_packet_alloc();
+    std::vector<std::uint8_t> first;
+    while (avcodec_receive_packet(ctx, pkt) == 0) {
+        if (first.empty()) first.assign(pkt->data, pkt->data + pkt->size);
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    ASSERT_FALSE(first.empty());
+
+    const auto settings = x264_reported_settings(first);
+    ASSERT_TRUE(settings.count("threads")) << "x264 wrote no settings text";
+    const int threads = std::stoi(settings.at("threads"));
+    EXPECT_GE(threads, 1);
+    EXPECT_LE(threads, static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u)));
+    EXPECT_LE(threads, 16);
+    EXPECT_EQ(settings.at("rc_lookahead"), "20");
+    EXPECT_EQ(settings.at("crf").substr(0, 5), "16.0");
+    EXPECT_EQ(settings.at("bframes"), "0");
+    enc->context.reset();
+    (void)guard->take();
     std::filesystem::remove_all(dir);
 }
 

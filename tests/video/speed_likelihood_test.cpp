@@ -105,20 +105,24 @@ TEST(SpeedLikelihood, TooFewReadingsGiveNothing) {
 // times a second against the bike's 1 Hz recording with its own noise: the camera's curve is
 // smoother than any movement the model allows, and a scale that stretched it to fit that movement
 // would be read a few percent low. The scale is told by how the two recordings differ: 1.
+// A generated recording's speeds, timed in seconds from the rides' epoch.
+std::vector<SpeedPair> pairs_of(const telemetry::TelemetryTrack& track) {
+    std::vector<SpeedPair> out;
+    for (const auto& p : track.points)
+        out.push_back({std::chrono::duration<double>(*p.timestamp - test::speed_rides::epoch()).count(), *p.speed_mps});
+    return out;
+}
+
 TEST(SpeedLikelihood, AScaleIsReadFromTheBikeNotFromHowSteadyTheCamerasCurveIs) {
     namespace sr = test::speed_rides;
     const sr::Ride ride = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[0]);
-    std::vector<SpeedPair> bike;
-    for (const auto& p : sr::bike_recording(ride, sr::kRiders[0] + 1000).points)
-        bike.push_back({std::chrono::duration<double>(*p.timestamp - sr::epoch()).count(), *p.speed_mps});
+    const std::vector<SpeedPair> bike = pairs_of(sr::bike_recording(ride, sr::kRiders[0] + 1000));
     // Minutes of the ride where two-minute clips start.
     for (const int minute : {20, 58, 148, 214}) {
         SCOPED_TRACE(testing::Message() << "minute " << minute);
         const double from = 0.37 + 60.0 * minute;
         const auto clip = sr::clip_recording(ride, from, 120, sr::kSweepErrors[1].error, 7u * static_cast<unsigned>(minute));
-        std::vector<SpeedPair> camera;
-        for (const auto& p : clip.points)
-            camera.push_back({std::chrono::duration<double>(*p.timestamp - sr::epoch()).count(), *p.speed_mps});
+        const std::vector<SpeedPair> camera = pairs_of(clip);
         const auto timed = time_clip(camera, bike, 0.0, 1.0);
         ASSERT_TRUE(timed);
         EXPECT_NEAR(timed->model.scale, 1.0, 0.02);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "compositor/canvas/overlay_canvas.h"
 
@@ -13,17 +14,26 @@ OverlayElement* element_mut(Document& document, const ElementId& id) {
     return nullptr;
 }
 
+const OverlayElement* selected_of(const Document& document, const std::optional<ElementId>& selected,
+                                  std::initializer_list<OverlayType> kinds) {
+    if (!selected) return nullptr;
+    for (const auto& e : document.overlay.layout.elements)
+        if (e.id == *selected) return std::find(kinds.begin(), kinds.end(), e.overlay_type) == kinds.end() ? nullptr : &e;
+    return nullptr;
+}
+
 OverlayElement* selected_of(DocumentEdit& edit, std::initializer_list<OverlayType> kinds) {
-    if (!edit.selected_overlay) return nullptr;
-    OverlayElement* e = element_mut(edit.document, *edit.selected_overlay);
-    if (!e || std::find(kinds.begin(), kinds.end(), e->overlay_type) == kinds.end()) return nullptr;
-    return e;
+    return const_cast<OverlayElement*>(selected_of(std::as_const(edit.document), edit.selected_overlay, kinds));
+}
+
+const OverlayElement* first_of(const Document& document, OverlayType kind) {
+    for (const auto& e : document.overlay.layout.elements)
+        if (e.overlay_type == kind) return &e;
+    return nullptr;
 }
 
 OverlayElement* first_of(Document& document, OverlayType kind) {
-    for (auto& e : document.overlay.layout.elements)
-        if (e.overlay_type == kind) return &e;
-    return nullptr;
+    return const_cast<OverlayElement*>(first_of(std::as_const(document), kind));
 }
 
 OverlayElement* target_of(DocumentEdit& edit, OverlayType kind) {

@@ -19,7 +19,10 @@ using compositor::layout::OverlayType;
 [[nodiscard]] OverlayElement* element_mut(Document& document, const ElementId& id);
 // The selected overlay when it still exists and is one of `kinds`.
 [[nodiscard]] OverlayElement* selected_of(DocumentEdit& edit, std::initializer_list<OverlayType> kinds);
+[[nodiscard]] const OverlayElement* selected_of(const Document& document, const std::optional<ElementId>& selected,
+                                                std::initializer_list<OverlayType> kinds);
 [[nodiscard]] OverlayElement* first_of(Document& document, OverlayType kind);
+[[nodiscard]] const OverlayElement* first_of(const Document& document, OverlayType kind);
 // The selected overlay when it is of `kind`, else the first of the kind.
 [[nodiscard]] OverlayElement* target_of(DocumentEdit& edit, OverlayType kind);
 // The undo step under `label`, before the change.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "compositor/canvas/overlay_canvas.h"
 
@@ -38,15 +39,24 @@ void flip_position(DocumentEdit& edit, OverlayType kind, Global<T> global, Own<T
 
 // ---- map targets ----------------------------------------------------------------------------------
 
-OverlayElement* selected_map(DocumentEdit& edit) { return selected_of(edit, {OverlayType::MiniMap, OverlayType::TrackMap}); }
+constexpr std::initializer_list<OverlayType> kRouteMaps = {OverlayType::MiniMap, OverlayType::TrackMap};
+
+OverlayElement* selected_map(DocumentEdit& edit) { return selected_of(edit, kRouteMaps); }
 
 // The value a map option compares or flips: the selected map's, else the first mini map's, else
 // the layout-wide one.
 template <class T>
-T current_map_value(DocumentEdit& edit, OverlayType first_kind, Own<T> own, T global) {
-    OverlayElement* e = first_kind == OverlayType::TileMap ? selected_of(edit, {OverlayType::TileMap}) : selected_map(edit);
-    if (!e) e = first_of(edit.document, first_kind);
+T current_map_value(const Document& document, const std::optional<ElementId>& selected, OverlayType first_kind, Own<T> own,
+                    T global) {
+    const OverlayElement* e = first_kind == OverlayType::TileMap ? selected_of(document, selected, {OverlayType::TileMap})
+                                                                 : selected_of(document, selected, kRouteMaps);
+    if (!e) e = first_of(document, first_kind);
     return e && e->style.*own ? *(e->style.*own) : global;
+}
+
+template <class T>
+T current_map_value(DocumentEdit& edit, OverlayType first_kind, Own<T> own, T global) {
+    return current_map_value(std::as_const(edit.document), edit.selected_overlay, first_kind, own, global);
 }
 
 // The mini and track maps fit their paths again.
@@ -193,18 +203,8 @@ float store_rotation(DocumentEdit& edit, float degrees) {
 float mini_map_rotation(DocumentEdit& edit) { return current_rotation(edit); }
 
 float mini_map_rotation_of(const Document& document, const std::optional<ElementId>& selected) {
-    const auto& elements = document.overlay.layout.elements;
-    const auto is = [](const ElementId& id) { return [&id](const OverlayElement& e) { return e.id == id; }; };
-    const OverlayElement* e = nullptr;
-    if (selected)
-        if (auto it = std::find_if(elements.begin(), elements.end(), is(*selected)); it != elements.end())
-            if (it->overlay_type == OverlayType::MiniMap || it->overlay_type == OverlayType::TrackMap) e = &*it;
-    if (!e)
-        if (auto it = std::find_if(elements.begin(), elements.end(),
-                                   [](const OverlayElement& x) { return x.overlay_type == OverlayType::MiniMap; });
-            it != elements.end())
-            e = &*it;
-    return reduce_degrees(e && e->style.minimap_rotation ? *e->style.minimap_rotation : document.overlay.styles.minimap_rotation);
+    return reduce_degrees(current_map_value(document, selected, OverlayType::MiniMap, &st::InstanceStyle::minimap_rotation,
+                                            document.overlay.styles.minimap_rotation));
 }
 
 std::optional<float> rotate_mini_map_by(DocumentEdit& edit, float delta) {

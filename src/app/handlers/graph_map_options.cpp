@@ -5,18 +5,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "app/handlers/document_edit_calls.h"
 #include "app/handlers/styles.h"
+#include "app/project_io/apply_project.h"
 #include "app/state/editor_view_state.h"
 
 namespace corvanta::app::handlers::ui::styles {
-
-std::string mini_map_rotation_text(float angle) {
-    if (std::fabs(angle - std::trunc(angle)) <= 0.001f) return fmt::format("{:.0f}", std::trunc(angle));
-    return fmt::format("{:.1f}", angle);
-}
 
 void show_mini_map_rotation(AppState& state) {
     auto& editor = state.editor;
@@ -25,16 +20,13 @@ void show_mini_map_rotation(AppState& state) {
     // Angles a turn apart are one: -0.0002 written as "0" stands for 359.9998.
     const float apart = std::fmod(std::fabs(editor.mini_map_rotation_shown - angle), 360.0f);
     if (std::fmin(apart, 360.0f - apart) <= 0.001f) return;
-    editor.mini_map_rotation_input = mini_map_rotation_text(angle);
+    editor.mini_map_rotation_input = project_io::rotation_input_text(angle);
     editor.mini_map_rotation_shown = angle;
 }
 
-// Whole state: the editor's rotation field shows the angle the map was turned to.
+// The rotation field follows through show_mini_map_rotation, which runs after every message.
 void rotate_mini_map(AppState& state, float delta) {
-    const auto angle = edit_document(state, [&](edits::DocumentEdit& edit) { return edits::rotate_mini_map_by(edit, delta); });
-    if (!angle) return;
-    state.editor.mini_map_rotation_input = mini_map_rotation_text(*angle);
-    state.editor.mini_map_rotation_shown = *angle;
+    edit_document(state, [&](edits::DocumentEdit& edit) { return edits::rotate_mini_map_by(edit, delta); });
 }
 
 // Whole state: reads the editor's rotation field; a text that is not a number shows the angle again.
@@ -46,7 +38,7 @@ void set_mini_map_rotation(AppState& state) {
     const float angle = edit_document(state, [&](edits::DocumentEdit& edit) {
         return number ? edits::set_mini_map_rotation_to(edit, v) : edits::mini_map_rotation(edit);
     });
-    state.editor.mini_map_rotation_input = mini_map_rotation_text(angle);
+    state.editor.mini_map_rotation_input = project_io::rotation_input_text(angle);
     state.editor.mini_map_rotation_shown = angle;
 }
 

@@ -240,9 +240,8 @@ Task apply_answer(AppState& state, const project_io::SaveJob& job);
 
 Task queue_save(AppState& state, project_io::SaveJob job) {
     auto& queue = project_io::save_queue();
-    // Saves of another editor (one that is gone) hold up nobody: their writes finish on their own.
-    if (queue.running && queue.running->owner != job.owner) queue.running.reset();
-    std::erase_if(queue.waiting, [&](const auto& j) { return j.owner != job.owner; });
+    // Saves of another editor (one that is gone) hold up nobody.
+    project_io::drop_saves_if(queue, [&](const project_io::SaveJob& j) { return j.owner != job.owner; });
     Task earlier = Task::none();
     if (queue.running && answered(*queue.running)) {
         // Written, its answer still on the way: taken now, so the queue never waits on a tick.

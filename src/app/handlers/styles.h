@@ -32,8 +32,6 @@ void change_heart_rate_averaging(AppState& state, DisplayAveragingWindow value);
 void change_heart_rate_averaging_scope(AppState& state, DisplayAveragingScope value);
 void rotate_mini_map(AppState& state, float value);
 void set_mini_map_rotation(AppState& state);
-// The rotation field's text for an angle: a whole number when within 0.001 of one, else one decimal.
-[[nodiscard]] std::string mini_map_rotation_text(float angle);
 // Writes the rotation field again when the angle it would show is not the one it was written for
 // (an undo or redo, another map picked, a project opened); a text being typed is kept otherwise.
 void show_mini_map_rotation(AppState& state);

@@ -17,9 +17,7 @@ bool SaveQueue::busy_for(const AppState* owner) const {
 }
 
 void forget_saves_of(const AppState* owner) {
-    auto& queue = save_queue();
-    if (queue.running && queue.running->owner == owner) queue.running.reset();  // its write finishes on its own
-    std::erase_if(queue.waiting, [&](const SaveJob& j) { return j.owner == owner; });
+    drop_saves_if(save_queue(), [&](const SaveJob& j) { return j.owner == owner; });
 }
 
 SaveQueue& save_queue() {

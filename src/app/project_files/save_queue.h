@@ -69,6 +69,14 @@ struct SaveQueue {
 // The editor's save queue (UI thread only).
 SaveQueue& save_queue();
 
+// Drops from the queue every save, running or waiting, that `drop` picks: a running one's write
+// finishes on its own and its answer reaches nobody.
+template <class Drop>
+void drop_saves_if(SaveQueue& queue, Drop drop) {
+    if (queue.running && drop(*queue.running)) queue.running.reset();
+    std::erase_if(queue.waiting, drop);
+}
+
 // An editor that is gone leaves nothing queued or running under its address, so one made later at
 // the same address does not wait on, or take the answer of, a save that was never its own.
 void forget_saves_of(const AppState* owner);

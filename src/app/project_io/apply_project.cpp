@@ -119,8 +119,11 @@ std::optional<std::string> file_url(const Path& path) {
 
 std::string rotation_input_text(float degrees) {
     const double whole = std::round(static_cast<double>(degrees));
-    if (std::fabs(static_cast<double>(degrees) - whole) < 0.001 || std::isnan(degrees))
-        return std::to_string(saturating_cast<std::int32_t>(whole));
+    if (std::fabs(static_cast<double>(degrees) - whole) < 0.001 || std::isnan(degrees)) {
+        // Angles are kept within 0..360, so a hair under a full turn is no turn at all.
+        const std::int32_t turned = saturating_cast<std::int32_t>(whole);
+        return std::to_string(turned == 360 ? 0 : turned);
+    }
     return fmt::format("{:.1f}", degrees);
 }
 

@@ -120,8 +120,8 @@ void fill_samples(project::Project& record, const SaveSamples& samples);
 [[nodiscard]] std::optional<std::string> file_url(const Path& path);
 // Follows links; false for anything but a regular file (devices, pipes, folders).
 [[nodiscard]] bool is_plain_file(const Path& path);
-// The minimap rotation as its input text: a whole number when within 0.001 of one, else one
-// decimal.
+// The minimap rotation as its input text: a whole number when within 0.001 of one (a full turn
+// reads 0), else one decimal.
 [[nodiscard]] std::string rotation_input_text(float degrees);
 
 }  // namespace corvanta::app::project_io

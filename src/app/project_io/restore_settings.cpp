@@ -1,6 +1,7 @@
 // Steps 2 to 5 of applying a project: sport and display settings, styles, layout, segment theme.
 #include <cmath>
 
+#include "app/edits/graph_map_options.h"
 #include "app/handlers/overlay_rows.h"
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
@@ -73,8 +74,6 @@ void restore_styles(AppState& state, const compositor::overlay_records::ProjectO
     auto& saved = settings.styles;
     ov::take_styles(saved, styles);
     saved.snap_config.threshold = styles.snap_config.threshold;
-    state.editor.mini_map_rotation_input = rotation_input_text(styles.minimap_rotation);
-    state.editor.mini_map_rotation_shown = styles.minimap_rotation;
     handlers::preset::apply_font_family(state, styles.custom_font_family, styles.custom_font_weight);
 
     // A colour the project leaves out is the preferences' one.
@@ -123,6 +122,10 @@ void restore_settings(AppState& state, const project::Project& project) {
     restore_display(state, project);
     restore_styles(state, project.overlay);
     restore_layout(state, project.overlay);
+    // The rotation field starts over at the angle the opened layout's map stands at, whatever was typed.
+    const float rotation = edits::mini_map_rotation_of(state.document, state.editor.selected_overlay);
+    state.editor.mini_map_rotation_input = rotation_input_text(rotation);
+    state.editor.mini_map_rotation_shown = rotation;
     if (project.segment_overlay) restore_segment_theme(state, *project.segment_overlay);
     state.strava.project_load = true;
 }

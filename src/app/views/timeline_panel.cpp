@@ -19,6 +19,7 @@
 #include "app/views/look/spacing.h"
 #include "app/views/timeline_adapter.h"
 #include "app/views/timeline_panel_zoom.h"
+#include "timeline/operations.h"
 #include "ui/timeline/program.h"
 
 namespace corvanta::app::views {
@@ -47,12 +48,9 @@ bool shows_sync_offset(const Document& document) {
     return false;
 }
 
-// Strictly inside a clip: at a clip's first frame the split would leave an empty piece and is refused.
+// The split's own refusal rule, so the button never lights where the split would do nothing.
 bool can_split(const AppState& state) {
-    const double t = state.playhead_time;
-    for (const auto& c : state.document.timeline.clips)
-        if (c.timeline_start <= t && t < c.timeline_start + c.duration) return t > c.timeline_start;
-    return false;
+    return corvanta::timeline::operations::can_split_at(state.document.timeline, state.playhead_time);
 }
 
 ui::Element split_button(const AppState& state) {

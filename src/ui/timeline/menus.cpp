@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "timeline/camera_names.h"
+#include "timeline/timeline.h"
 #include "ui/timeline/canvas.h"
 
 namespace corvanta::ui::timeline {
@@ -71,22 +72,12 @@ std::vector<TimelineMenuEntry> TimelineCanvas::clip_menu(ClipId c) const {
         {menu_entry::AutoSyncClip{c}}, {menu_entry::SyncToMap{c}}, {menu_entry::DeleteClip{c}}, separator()};
     // A clip already in a group cannot join a new one, so the entry would do nothing (the
     // inspector's "Group Selected" is disabled for the same selection).
-    const auto grouped = [&](ClipId id) {
-        return std::any_of(groups.begin(), groups.end(), [id](const ClipGroup& g) {
-            return std::find(g.clip_ids.begin(), g.clip_ids.end(), id) != g.clip_ids.end();
-        });
-    };
+    const auto grouped = [&](ClipId id) { return corvanta::timeline::group_of(groups, id) != nullptr; };
     if (selection.clips.size() >= 2 && std::none_of(selection.clips.begin(), selection.clips.end(), grouped)) {
         out.push_back({menu_entry::GroupSelectedClips{}});
         out.push_back(separator());
     }
-    const ClipGroup* group = nullptr;
-    for (const auto& g : groups)
-        if (std::find(g.clip_ids.begin(), g.clip_ids.end(), c) != g.clip_ids.end()) {
-            group = &g;
-            break;
-        }
-    if (group) {
+    if (const ClipGroup* group = corvanta::timeline::group_of(groups, c)) {
         out.push_back({menu_entry::SelectEntireGroup{group->id}});
         out.push_back({menu_entry::RemoveFromGroup{c}});
         out.push_back({menu_entry::Ungroup{group->id}});

@@ -632,9 +632,9 @@ double ratio_needed(std::size_t events, double places) {
 // stretch of another ride that stands clear of the rest of the ride still misses by its shape,
 // several times what that noise leaves; a match of the ride misses by that noise alone.
 struct Relief {
-    double from = 5.0;
-    double power = 3.0;
-    double least = 0.01;
+    double from;
+    double power;
+    double least;
 };
 // Where the camera samples as seldom as the bike, both recordings' noise is read at the same
 // instants and a true match misses by it alone, so how close a match comes tells sharply: a clip
@@ -1016,7 +1016,7 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     // A camera sampling densely proves its place at least as well as its reading once a second
     // would, as far as its own samples time the clip surely and where that reading times it too.
     // The two readings are placed side by side.
-    const std::optional<Place> place = place_by_speed(vp, bp, utc, max_lag_seconds, true);
+    const std::optional<Place> place = place_by_speed(vp, bp, utc, max_lag_seconds, /*own_samples=*/true);
     if (!place) return std::nullopt;
     if (!place->overlapped) return Alignment{0.0, 0.0};
     double confidence = place->confidence;
@@ -1027,7 +1027,7 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     if (place->rate >= kDenseVideoRate && timed > 0 && timed * kSurestMatch > confidence) {
         const std::vector<SpeedPair> once = once_a_second(vp);
         if (once.size() >= k_min_pairs)
-            if (const auto seldom = place_by_speed(once, bp, utc, max_lag_seconds, false); seldom && seldom->overlapped) {
+            if (const auto seldom = place_by_speed(once, bp, utc, max_lag_seconds, /*own_samples=*/false); seldom && seldom->overlapped) {
                 // Each lag counts from its own first sample.
                 const double apart = std::fabs(seldom->lag - place->lag - (vp.front().time - once.front().time));
                 const double agreed = apart > kTimingsAgree ? timed * std::pow(kTimingsAgree / apart, 4) : timed;

@@ -52,11 +52,14 @@ public:
     // The speed's movement (its priors and how fast it wanders) is the camera's: the camera's own
     // curve must not tell its scale by moving more or less than the model expects, or a scale off by
     // a few percent fits a model that holds the speed too steady and leans the timing.
-    Filter(double first_speed, const Model& m) : m_(m), movement_(1.0 / (m.scale * m.scale)) {
+    Filter(double first_speed, const Model& m) : m_(m) {
+        const double movement = 1.0 / (m.scale * m.scale);  // the true speed's variance per the camera's
+        jerk_ = m.jerk * movement;
+        speed_walk_ = m.speed_walk * movement;
         x_ = {first_speed, 0, 0, 0};
         p_ = {};
-        p_[0][0] = kSpeedPrior * kSpeedPrior * movement_;
-        p_[1][1] = kAccelerationPrior * kAccelerationPrior * movement_;
+        p_[0][0] = kSpeedPrior * kSpeedPrior * movement;
+        p_[1][1] = kAccelerationPrior * kAccelerationPrior * movement;
         p_[2][2] = m.camera_wander * m.camera_wander;
         p_[3][3] = kConstantPrior * kConstantPrior;
     }
@@ -71,8 +74,8 @@ public:
         for (std::size_t i = 0; i < kStates; ++i) p_[i][0] += dt * p_[i][1];
         for (std::size_t j = 0; j < kStates; ++j) p_[2][j] *= phi;
         for (std::size_t i = 0; i < kStates; ++i) p_[i][2] *= phi;
-        const double q = m_.jerk * movement_;
-        p_[0][0] += q * dt * dt * dt / 3.0 + m_.speed_walk * movement_ * dt;
+        const double q = jerk_;
+        p_[0][0] += q * dt * dt * dt / 3.0 + speed_walk_ * dt;
         p_[0][1] += q * dt * dt / 2.0;
         p_[1][0] += q * dt * dt / 2.0;
         p_[1][1] += q * dt;
@@ -102,7 +105,9 @@ private:
     }
 
     Model m_;
-    double movement_ = 1;  // the true speed's variance per the camera's
+    // The model's jerk and speed walk in the camera's scale, folded once: advance() runs per sample.
+    double jerk_ = 0;
+    double speed_walk_ = 0;
     Vec x_{};
     Mat p_{};
 };

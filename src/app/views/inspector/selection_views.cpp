@@ -8,6 +8,7 @@
 #include "app/views/look/icons.h"
 #include "app/views/look/inspector_icons.h"
 #include "app/views/look/sidebar_texts.h"
+#include "timeline/timeline.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -35,10 +36,8 @@ ui::Element title_row(std::string_view icon, float icon_size, std::string title,
 }
 
 bool any_grouped(const Document& document, std::span<const ClipId> ids) {
-    for (const auto& g : document.timeline.groups)
-        for (ClipId id : ids)
-            if (std::find(g.clip_ids.begin(), g.clip_ids.end(), id) != g.clip_ids.end()) return true;
-    return false;
+    return std::any_of(ids.begin(), ids.end(),
+                       [&](ClipId id) { return corvanta::timeline::group_of(document.timeline.groups, id) != nullptr; });
 }
 
 ui::Element group_button(bool enabled) {

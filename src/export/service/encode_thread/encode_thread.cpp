@@ -353,6 +353,9 @@ private:
             auto written = write_encoded_packets(in_.primary_encoder.get(), in_.output.get(), in_.video_stream_index,
                                                  in_.encoder_time_base, in_.video_stream_time_base, in_.packet_duration);
             if (!written) return encoding_fail(written.error().message);
+            // Its lookahead and reference pictures (gigabytes at 4K) go back before the editor hears
+            // the export is done, not when this thread's inputs are dropped.
+            in_.primary_encoder.reset();
         } else {
             log::event(log::Level::Debug, kTarget, "Skipping primary encoder flush after native encoder activation",
                        {{"backend", native_backend_ ? native_encoder_kind_name(*native_backend_) : "none"}});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -32,6 +33,12 @@ bool ends_with(std::string_view s, std::string_view tail) {
 bool is_hardware(std::string_view name) { return contains(name, "nvenc") || contains(name, "amf") || contains(name, "qsv"); }
 // The software encoders that take the last-resort slot of the cascade on this platform.
 bool is_software_fallback(std::string_view name) { return name == "libx264" || name == "libx265"; }
+
+// One per core, at most sixteen (x264's own choice is three per two cores, without a bound).
+int x264_threads() {
+    constexpr unsigned kMost = 16;
+    return static_cast<int>(std::min(std::max(std::thread::hardware_concurrency(), 1u), kMost));
+}
 
 std::string format_label(ExportFormat f) { return std::string(project::kExportFormatTexts[static_cast<std::size_t>(f)]); }
 
@@ -140,8 +147,15 @@ OptionList encoder_option_list(std::string_view name, const ExportJob& job, cons
         o.emplace_back("bf", "0");
         o.emplace_back("preset", tier_pick(tier, "fast", "medium", "slow"));
         o.emplace_back("crf", tier_pick(tier, "24", "20", "16"));
-        // x264 picks too many lookahead threads on many-core machines and runs slower for it.
-        if (name == "libx264") o.emplace_back("x264-params", "lookahead-threads=4");
+        if (name == "libx264") {
+            // x264's own choice holds gigabytes at 4K: one and a half frame threads per core, each
+            // with its pictures in flight, and preset slow's 50 pictures of lookahead. A thread per
+            // core and 20 pictures take 40% less at the same crf for about a tenth more time; fewer
+            // threads leave cores idle and cost a third more. Its own count of lookahead threads is
+            // too many on many-core machines and runs slower for them.
+            o.emplace_back("threads", std::to_string(x264_threads()));
+            o.emplace_back("x264-params", "lookahead-threads=4:rc-lookahead=20");
+        }
     }
     return o;
 }

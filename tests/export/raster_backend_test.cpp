@@ -60,8 +60,9 @@ Prefetched prefetch(const std::vector<OverlayElement>& elements, const composito
     RasterTileBackend backend;
     auto [tx, rx] = make_pipe<ExportEvent>(1000);
     Prefetched p;
-    const RideWindow whole[] = {RideWindow{}};
-    p.maps = prefetch_tile_composites(elements, styles, ride(), whole, backend, tx, nullptr,
+    const auto track = ride();
+    const RideWindow whole[] = {{0.0, 20.0, [&track](double t) { return track.sample_at(t); }}};
+    p.maps = prefetch_tile_composites(elements, styles, whole, std::nullopt, backend, tx, nullptr,
                                       PrefetchLimits{.wait_per_point = 5000ms, .poll = 1ms});
     while (auto e = rx.try_recv()) p.events.push_back(std::move(*e));
     return p;

@@ -1,6 +1,9 @@
 #include "export/service/tiles/tile_prefetch.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace corvanta::export_::service::tiles {
@@ -10,8 +13,9 @@ using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
 using namespace std::chrono_literals;
 
-// A ride along a parallel, its speed growing by `speed_step` every second.
-telemetry::TelemetryTrack ride(std::size_t seconds, double speed_mps, double lon_step_per_s, double speed_step = 0.0) {
+// A ride along a parallel, its speed at each second given.
+telemetry::TelemetryTrack ride_at(std::size_t seconds, const std::function<double(std::size_t)>& speed_mps,
+                                  double lon_step_per_s) {
     std::vector<telemetry::TelemetryPoint> pts;
     const auto t0 = telemetry::UtcTime{std::chrono::seconds(1'700'000'000)};
     for (std::size_t i = 0; i <= seconds; ++i) {
@@ -19,10 +23,26 @@ telemetry::TelemetryTrack ride(std::size_t seconds, double speed_mps, double lon
         p.timestamp = t0 + std::chrono::seconds(i);
         p.latitude = 45.0;
         p.longitude = 7.0 + lon_step_per_s * static_cast<double>(i);
-        p.speed_mps = speed_mps + speed_step * static_cast<double>(i);
+        p.speed_mps = speed_mps(i);
         pts.push_back(p);
     }
     return telemetry::TelemetryTrack::from_points(std::move(pts));
+}
+
+// A ride along a parallel, its speed growing by `speed_step` every second.
+telemetry::TelemetryTrack ride(std::size_t seconds, double speed_mps, double lon_step_per_s, double speed_step = 0.0) {
+    return ride_at(
+        seconds, [=](std::size_t i) { return speed_mps + speed_step * static_cast<double>(i); }, lon_step_per_s);
+}
+
+// The points of the track's seconds start..end (its whole length by default), `lead` seconds on.
+std::vector<PrefetchPoint> points_of(const telemetry::TelemetryTrack& track, std::int8_t zoom_offset,
+                                     std::optional<double> start = std::nullopt, std::optional<double> end = std::nullopt,
+                                     double lead = 0.0) {
+    std::vector<PrefetchPoint> points;
+    prefetch_points(points, [&](double x) { return track.sample_at(x + lead); }, start.value_or(0.0),
+                    end.value_or(track.duration_seconds().value_or(0.0)), zoom_offset);
+    return points;
 }
 
 OverlayElement tile_map(float width, std::optional<float> height = std::nullopt) {
@@ -76,38 +96,77 @@ TEST(TilePoints, ZoomFromTheRidersSpeedAndThinningByDistance) {
         std::uint8_t zoom;
     } zooms[] = {{50 / 3.6, 2, 18}, {10 / 3.6, -5, 11}, {20.0, 0, 15}, {35.0, 0, 14}, {60.0, -5, 10}, {60.0, 2, 15}};
     for (const auto& z : zooms) {
-        const auto points = prefetch_points(ride(10, z.mps, 0.0), std::nullopt, std::nullopt, 0.0, z.offset);
+        const auto points = points_of(ride(10, z.mps, 0.0), z.offset);
         ASSERT_EQ(points.size(), 1u) << z.mps;
         EXPECT_EQ(points[0].zoom, z.zoom) << z.mps << " m/s";
     }
 
     // a stationary rider: one point for the whole window, even when it starts before the track
-    auto still = prefetch_points(ride(120, 0.0, 0.0), -30.0, std::nullopt, 0.0, 0);
+    auto still = points_of(ride(120, 0.0, 0.0), 0, -30.0);
     ASSERT_EQ(still.size(), 1u);
     EXPECT_EQ(still[0].zoom, 16);
-    EXPECT_TRUE(prefetch_points(ride(0, 5.0, 0.0), std::nullopt, std::nullopt, 0.0, 0).empty());
 
     // zoom 16: a tile spans 360/65536 deg; moving a tile every 5 s keeps every sample
     const double span = 360.0 / 65536.0;
-    auto moving = prefetch_points(ride(20, 5.0, span / 5.0), std::nullopt, std::nullopt, 0.0, 0);
+    auto moving = points_of(ride(20, 5.0, span / 5.0), 0);
     EXPECT_EQ(moving.size(), 5u);  // t = 0, 5, 10, 15, 20
     // half a tile per 5 s: every other sample
-    moving = prefetch_points(ride(20, 5.0, span / 10.0), std::nullopt, std::nullopt, 0.0, 0);
+    moving = points_of(ride(20, 5.0, span / 10.0), 0);
     EXPECT_EQ(moving.size(), 3u);
 
     // faster than 15 m/s from 6 s on: the map of zoom 15 starts there, not at the next 5 s step
     const double step = span / 1000.0;
-    const auto speeding = prefetch_points(ride(12, 9.5, step, 1.0), std::nullopt, std::nullopt, 0.0, 0);
+    const auto speeding = points_of(ride(12, 9.5, step, 1.0), 0);
     ASSERT_EQ(speeding.size(), 2u);
     EXPECT_EQ(speeding[0].zoom, 16);
     EXPECT_EQ(speeding[1].zoom, 15);
     EXPECT_NEAR(speeding[1].longitude, 7.0 + 6 * step, step / 10);
-    // the window moved on by the offset: it starts at the track's 5 s
-    const auto later = prefetch_points(ride(12, 9.5, step, 1.0), 0.0, 6.0, 5.0, 0);
+    // a window whose frames show the ride 5 s on: it starts at the track's 5 s
+    const auto later = points_of(ride(12, 9.5, step, 1.0), 0, 0.0, 6.0, 5.0);
     ASSERT_EQ(later.size(), 2u);
     EXPECT_NEAR(later[0].longitude, 7.0 + 5 * step, step / 10);
     EXPECT_EQ(later[1].zoom, 15);
     EXPECT_NEAR(later[1].longitude, 7.0 + 6 * step, step / 10);
+}
+
+TEST(TilePoints, ASpeedHoveringAtAZoomsEdgeGoesBackToTheMapsKept) {
+    // 14.5 and 15.5 m/s in turn: zoom 16 and 15 every other second for two minutes
+    const auto hovering = [](std::size_t i) { return i % 2 == 0 ? 14.5 : 15.5; };
+    const double span16 = 360.0 / 65536.0;
+    // barely moving: one map of each zoom
+    auto points = points_of(ride_at(120, hovering, span16 / 1000.0), 0);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].zoom, 16);
+    EXPECT_EQ(points[1].zoom, 15);
+
+    // a zoom-16 tile every 10 s: a map of a zoom only once the rider is out of reach of the last
+    // one of that zoom, so the count follows the distance, not the flips
+    points = points_of(ride_at(120, hovering, span16 / 10.0), 0);
+    const double travelled = 120.0 * span16 / 10.0;
+    for (const std::uint8_t zoom : {15, 16}) {
+        const double reach = 0.7 * 360.0 / std::ldexp(1.0, zoom);
+        const auto n = std::count_if(points.begin(), points.end(), [&](const PrefetchPoint& p) { return p.zoom == zoom; });
+        EXPECT_GE(n, 1) << int(zoom);
+        EXPECT_LE(static_cast<double>(n), 1.0 + std::ceil(travelled / reach)) << int(zoom);
+    }
+}
+
+TEST(TilePoints, WindowsShowingOneStretchShareItsMaps) {
+    const double span16 = 360.0 / 65536.0;
+    const auto track = ride(30, 5.0, span16 / 5.0);
+    const RideSampler sample = [&](double x) { return track.sample_at(x); };
+    std::vector<PrefetchPoint> points;
+    prefetch_points(points, sample, 0.0, 30.0, 0);
+    const auto one_window = points;
+    ASSERT_EQ(one_window.size(), 7u);
+    // a second clip of the same stretch, from its middle, half a second out of step
+    prefetch_points(points, sample, 10.5, 30.0, 0);
+    EXPECT_EQ(points.size(), one_window.size());
+    EXPECT_TRUE(points == one_window);
+    // a clip showing the ride somewhere else adds its own
+    const auto elsewhere = ride(30, 5.0, -span16 / 5.0);
+    prefetch_points(points, [&](double x) { return elsewhere.sample_at(x + 10.0); }, 0.0, 20.0, 0);
+    EXPECT_GT(points.size(), one_window.size());
 }
 
 // Tile service stand-in: answers from a script, needs `tiles` per map.

@@ -1,10 +1,13 @@
 // A full export of a layout with a tile map: the job fetches the tiles from a loopback tile
 // server before the first frame and the exported frames show the composed map.
+#include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <gtest/gtest.h>
 
 #include "common/loopback_server.h"
 #include "compositor/canvas/overlay_canvas.h"
+#include "export/job/sampling.h"
 #include "export_fixture.h"
 #include "maps/raster_compose.h"
 
@@ -120,6 +123,88 @@ TEST(TileMapExport, AMapWithoutTilesOfItsOwnShowsTheFramesMap) {
             map_pixels += std::abs(p[0] - 200) < 25 && std::abs(p[1] - 40) < 25 && std::abs(p[2] - 160) < 25;
         }
     EXPECT_GT(map_pixels, 5000) << "the satellite map shows the map the frames fall back to";
+}
+
+// Tile service stand-in that keeps where each map was asked for and composes it at once.
+struct RecordingBackend : service::tiles::TileBackend {
+    std::vector<service::tiles::PrefetchPoint> points;
+    struct Composition : service::tiles::MapComposition {
+        service::tiles::PrefetchPoint point;
+        std::vector<service::tiles::TileKey> tiles_needed() const override { return {}; }
+        void add_tile(const service::tiles::TileKey&, std::span<const std::uint8_t>) override {}
+        bool complete() const override { return true; }
+        std::optional<service::tiles::ComposedMap> compose() override {
+            return service::tiles::ComposedMap{{}, point.longitude, point.latitude, 1224, 1224, 512, point.zoom};
+        }
+    };
+    struct Session : service::tiles::TileSession {
+        RecordingBackend* owner = nullptr;
+        std::optional<std::vector<std::uint8_t>> cached(const service::tiles::TileKey&) override { return std::nullopt; }
+        void request(const service::tiles::TileKey&) override {}
+        std::optional<service::tiles::TileAnswer> try_receive() override { return std::nullopt; }
+        std::unique_ptr<service::tiles::MapComposition> start_composition(const service::tiles::PrefetchPoint& p, std::uint32_t,
+                                                                          std::uint32_t,
+                                                                          compositor::style::TileMapStyle) override {
+            owner->points.push_back(p);
+            auto c = std::make_unique<Composition>();
+            c->point = p;
+            return c;
+        }
+    };
+    tl::expected<std::unique_ptr<service::tiles::TileSession>, service::tiles::TileSetupError> open() override {
+        auto s = std::make_unique<Session>();
+        s->owner = this;
+        return s;
+    }
+};
+
+// A ride east at a zoom-16 tile every 2 s, shown by a 40 s clip through a drift correction that
+// brings its end 20 s further on: the maps are fetched where the frames sample the ride, the
+// clip's last seconds too, not where its start's sync alone would put them.
+TEST(TileMapExport, TheMapsAreFetchedWhereTheFramesSampleTheRide) {
+    const double span16 = 360.0 / 65536.0;
+    std::vector<telemetry::TelemetryPoint> pts;
+    for (int i = 0; i <= 120; ++i) {
+        telemetry::TelemetryPoint p;
+        p.timestamp = telemetry::UtcTime{std::chrono::seconds(1'700'000'000 + i)};
+        p.latitude = 45.0;
+        p.longitude = 7.0 + span16 / 2.0 * i;
+        p.speed_mps = 5.0;
+        pts.push_back(p);
+    }
+    ExportJob job;
+    telemetry::TelemetryTrackEntry entry;
+    entry.track = telemetry::TelemetryTrack::from_points(std::move(pts));
+    entry.drift_correction = telemetry::TelemetryDriftCorrection{0.0, 40.0, 20.0};
+    job.tracks.add_track(std::move(entry));
+    ExportClip clip;
+    clip.timeline_start = 0.0;
+    clip.source_start = 0.0;
+    clip.source_end = 40.0;
+    job.clips = {clip};
+    job.include_map = true;
+    job.overlay_elements = {tile_map()};
+    auto backend = std::make_shared<RecordingBackend>();
+    FullExportOptions options;
+    options.tile_backend = backend;
+    auto [tx, rx] = service::make_pipe<service::ExportEvent>(0);
+    prefetch_job_tiles(job, tx, std::make_shared<std::atomic<bool>>(false), options);
+
+    ASSERT_FALSE(backend->points.empty());
+    std::vector<telemetry::TelemetryPoint> frames;
+    for (int x = 0; x <= 40; ++x) {
+        const auto s = sampling::clip_sample_at(job, job.clips[0], x).second;
+        ASSERT_TRUE(s && s->longitude) << x;
+        frames.push_back(*s);
+    }
+    ASSERT_GT(*frames.back().longitude - *frames.front().longitude, 25 * span16) << "the drift carries the clip on";
+    for (const auto& p : backend->points)
+        EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const auto& f) { return *f.longitude == p.longitude; }))
+            << "a map at " << p.longitude << " where no frame samples the ride";
+    const auto& last = frames.back();
+    EXPECT_TRUE(std::any_of(backend->points.begin(), backend->points.end(), [&](const auto& p) {
+        return compositor::drawing::tilemap::within_map_reach(*last.longitude, *last.latitude, p.longitude, p.latitude, p.zoom);
+    })) << "no map reaches the clip's last frame";
 }
 
 }  // namespace

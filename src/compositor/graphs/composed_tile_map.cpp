@@ -132,4 +132,25 @@ std::uint8_t follow_zoom(std::optional<double> speed_mps, int zoom_offset) {
     return static_cast<std::uint8_t>(std::clamp(base_zoom_for_speed(speed_mps) + zoom_offset, 10, 20));
 }
 
+bool within_map_reach(double lon, double lat, double centre_lon, double centre_lat, std::uint8_t zoom) {
+    const double reach = 0.7 * 360.0 / std::ldexp(1.0, zoom);
+    const double lat_reach = std::cos(lat * std::numbers::pi / 180.0) * reach;
+    return std::fabs(lon - centre_lon) <= reach && std::fabs(lat - centre_lat) <= lat_reach;
+}
+
+const ComposedTileMap* map_for_rider(std::span<const ComposedTileMap> maps, std::uint8_t zoom, double lon, double lat) {
+    const bool zoom_held = std::any_of(maps.begin(), maps.end(), [&](const ComposedTileMap& m) {
+        return m.zoom == zoom && within_map_reach(lon, lat, m.center_lon, m.center_lat, zoom);
+    });
+    const ComposedTileMap* best = nullptr;
+    double best_d = 0.0;
+    for (const auto& m : maps) {
+        if (zoom_held && m.zoom != zoom) continue;
+        const double dx = m.center_lon - lon, dy = m.center_lat - lat;
+        const double d = dx * dx + dy * dy;
+        if (!best || d < best_d) best = &m, best_d = d;
+    }
+    return best;
+}
+
 }  // namespace corvanta::compositor::drawing::tilemap

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,15 @@ using MapViewTransform = TileMapProjection;
 // The base zoom moved by the map's zoom offset, kept to 10..20. The preview composes its maps at
 // it and the export draws the maps of it, so both show the rider at one scale.
 [[nodiscard]] std::uint8_t follow_zoom(std::optional<double> speed_mps, int zoom_offset);
+// Whether a map of this zoom centred at (centre_lon, centre_lat) still shows a rider at (lon, lat)
+// well inside its view: within 0.7 of a tile's width, the latitude reach narrowed by cos(lat).
+// The export keeps one map per such reach and draws the map that reaches the rider.
+[[nodiscard]] bool within_map_reach(double lon, double lat, double centre_lon, double centre_lat, std::uint8_t zoom);
+// The map to draw a rider at (lon, lat) at `zoom` from: the nearest centre among the maps of that
+// zoom that reach the rider, else among all (a map of the right zoom elsewhere on the ride would
+// show the wrong place); the first of equals; none without maps.
+[[nodiscard]] const ComposedTileMap* map_for_rider(std::span<const ComposedTileMap> maps, std::uint8_t zoom, double lon,
+                                                   double lat);
 
 // Decodes PNG bytes of the expected size into premultiplied pixels.
 [[nodiscard]] Result<DecodedMap> decode_map_png(const std::string& png, std::uint32_t width, std::uint32_t height);

@@ -295,21 +295,10 @@ renders::GraphInputs graph_inputs(const ElementContext& c) {
         const auto& all = c.inputs.tile_composites;
         if (const auto it = all.find(key); it != all.end() && !it->second.empty()) {
             if (!place) return &it->second.front();
-            // The composite whose centre lies nearest the rider, of those at the zoom the preview
-            // shows this speed at (of all when none is); the first of equals.
+            // the map of the zoom the preview shows this speed at, where one reaches the rider
             const auto zoom = drawing::tilemap::follow_zoom(c.frame.sample ? c.frame.sample->speed_mps : std::nullopt,
                                                             key.zoom_offset);
-            const bool zoom_held = std::any_of(it->second.begin(), it->second.end(),
-                                               [&](const overlay::ComposedTileMap& m) { return m.zoom == zoom; });
-            const overlay::ComposedTileMap* best = nullptr;
-            double best_d = 0.0;
-            for (const auto& m : it->second) {
-                if (zoom_held && m.zoom != zoom) continue;
-                const double dx = m.center_lon - place->first, dy = m.center_lat - place->second;
-                const double d = dx * dx + dy * dy;
-                if (!best || d < best_d) best = &m, best_d = d;
-            }
-            return best;
+            return drawing::tilemap::map_for_rider(it->second, zoom, place->first, place->second);
         }
         return c.state.tile_state ? &*c.state.tile_state : nullptr;
     };

@@ -539,25 +539,24 @@ void prefetch_job_tiles(ExportJob& job, const EventSender& events, const SharedF
     if (const auto* active = job.tracks.active_entry()) track = &active->track;
     if (!track && job.telemetry_track) track = &*job.telemetry_track;
     if (!track) return;
-    // Each clip shows the ride at its own sync: the seconds its frames run ahead of the timeline in
-    // that track's clock, read at the clip's start as the frames read them.
+    // Each clip's frames sample the ride as the clip does (its bound track, its sync, the drift at
+    // every frame): the maps are fetched along the same samples.
     std::vector<service::tiles::RideWindow> windows;
-    std::optional<double> start, end;
+    std::optional<service::tiles::TimelineRange> range;
     for (const auto& clip : job.clips) {
         const double from = clip.timeline_start, to = clip.timeline_start + (clip.source_end - clip.source_start);
-        const double a = clip.telemetry_mapping ? clip.telemetry_mapping->telemetry_time_at(from) : from;
-        windows.push_back({from, to, sampling::telemetry_time_at(job, a) - from});
-        start = start ? std::fmin(*start, from) : from;
-        end = end ? std::fmax(*end, to) : to;
+        windows.push_back({from, to, [&job, &clip](double x) { return sampling::clip_sample_at(job, clip, x).second; }});
+        range = range ? service::tiles::TimelineRange{std::fmin(range->start, from), std::fmax(range->end, to)}
+                      : service::tiles::TimelineRange{from, to};
     }
-    if (windows.empty()) windows.push_back({std::nullopt, std::nullopt, 0.0});
+    if (windows.empty() && track->points.size() >= 2)
+        if (const auto duration = track->duration_seconds())
+            windows.push_back({0.0, *duration, [track](double t) { return track->sample_at(t); }});
     service::tiles::RasterTileBackend raster;
     service::tiles::TileBackend& backend = options.tile_backend ? *options.tile_backend : raster;
-    auto maps = service::tiles::prefetch_tile_composites(job.overlay_elements, job.overlay_drawing.styles, *track, windows,
+    auto maps = service::tiles::prefetch_tile_composites(job.overlay_elements, job.overlay_drawing.styles, windows, range,
                                                          backend, events, cancel_flag, options.tile_limits);
     // The first view in layout order that got maps gives the frames' fallback list.
-    std::optional<service::tiles::TimelineRange> range;
-    if (start && end) range = service::tiles::TimelineRange{*start, *end};
     for (const auto& v : service::tiles::tile_map_views(job.overlay_elements, job.overlay_drawing.styles, range))
         if (const auto it = maps.find({v.width, v.height, v.zoom_offset, v.style}); it != maps.end()) {
             job.tile_state = it->second;

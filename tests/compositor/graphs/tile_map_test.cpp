@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 #include <cmath>
+#include <optional>
+#include <vector>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -73,6 +75,38 @@ TEST(ComposedTileMap, FailedDecodesRetryAndFreshCopiesDecodeOnTheirOwn) {
     good.slots->image.set(std::make_shared<int>(1));
     EXPECT_FALSE(good.slots->image.get());
     EXPECT_TRUE(decoded_pixels(fresh_copy_with_empty_buffers(good)));
+}
+
+TEST(ComposedTileMap, TheRiderGetsTheMapOfHisZoomOnlyWhereOneReachesHim) {
+    const auto at = [](std::uint8_t zoom, double lon) {
+        auto m = map_of("", 1448, 1448, 512);
+        m.zoom = zoom;
+        m.center_lon = lon;
+        return m;
+    };
+    // the rider at (7.0, 46.0); a zoom-16 map reaches 0.7 * 360 / 2^16 = 0.0038 degrees of longitude
+    const struct {
+        const char* what;
+        std::vector<ComposedTileMap> maps;
+        std::uint8_t zoom;
+        std::optional<std::size_t> chosen;
+    } cases[] = {
+        {"the only zoom-16 map is far down the ride", {at(15, 7.003), at(15, 7.001), at(16, 7.2)}, 16, 1},
+        {"a zoom-16 map reaches him", {at(15, 7.001), at(16, 7.003), at(16, 7.2)}, 16, 1},
+        {"the nearest of his zoom", {at(16, 7.0005), at(15, 7.002), at(15, 7.001)}, 15, 2},
+        {"no map of his zoom", {at(14, 7.002), at(13, 7.001)}, 16, 1},
+        {"the first of equals", {at(16, 7.001), at(16, 7.001)}, 16, 0},
+        {"no maps", {}, 16, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto* got = map_for_rider(c.maps, c.zoom, 7.0, 46.0);
+        if (!c.chosen) {
+            EXPECT_EQ(got, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(got, nullptr) << c.what;
+        EXPECT_EQ(got - c.maps.data(), static_cast<std::ptrdiff_t>(*c.chosen)) << c.what;
+    }
 }
 
 TEST(ComposedTileMap, ProjectionRoundTripsAndKeepsThePolesFinite) {

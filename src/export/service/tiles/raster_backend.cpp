@@ -105,25 +105,14 @@ tl::expected<std::unique_ptr<TileSession>, TileSetupError> RasterTileBackend::op
 
 std::map<compositor::overlay::TileKey, std::vector<compositor::drawing::tilemap::ComposedTileMap>> prefetch_tile_composites(
     std::span<const compositor::layout::OverlayElement> elements, const compositor::style::OverlayStyles& styles,
-    const telemetry::TelemetryTrack& track, std::span<const RideWindow> windows, TileBackend& backend,
+    std::span<const RideWindow> windows, std::optional<TimelineRange> range, TileBackend& backend,
     const Sender<ExportEvent>& events, const SharedFlag& cancel, const PrefetchLimits& limits) {
     std::map<compositor::overlay::TileKey, std::vector<compositor::drawing::tilemap::ComposedTileMap>> out;
-    std::optional<TimelineRange> range;
-    for (const auto& w : windows) {
-        if (!w.start || !w.end) {
-            range.reset();
-            break;
-        }
-        range = range ? TimelineRange{std::fmin(range->start, *w.start), std::fmax(range->end, *w.end)}
-                      : TimelineRange{*w.start, *w.end};
-    }
     for (const auto& view : tile_map_views(elements, styles, range)) {
         if (cancel && cancel->load()) break;
+        // one distance rule across the windows: clips that show the same stretch share its maps
         std::vector<PrefetchPoint> points;
-        for (const auto& w : windows)
-            for (const auto& p : prefetch_points(track, w.start, w.end, w.offset, view.zoom_offset))
-                // a window that goes on where the last one ended needs no second map there
-                if (points.empty() || !(p == points.back())) points.push_back(p);
+        for (const auto& w : windows) prefetch_points(points, w.sample, w.start, w.end, view.zoom_offset);
         auto maps = prefetch_tiles(points, view.style, view.width, view.height, backend, events, cancel, limits);
         std::vector<compositor::drawing::tilemap::ComposedTileMap> drawn;
         for (auto& m : maps)

@@ -17,21 +17,20 @@ public:
     [[nodiscard]] tl::expected<std::unique_ptr<TileSession>, TileSetupError> open() override;
 };
 
-// A stretch of the export's timeline (seconds; none: the whole track) whose frames show the ride
-// `offset` seconds further on, at timeline + offset.
+// A stretch of the export's timeline (seconds) and how its frames sample the ride there.
 struct RideWindow {
-    std::optional<double> start;
-    std::optional<double> end;
-    double offset = 0.0;
+    double start = 0.0;
+    double end = 0.0;
+    RideSampler sample;
 };
 
-// The composed maps of every tile map view the layout shows in the windows, along the places the
-// track passes there, by the key the drawing looks them up under. Views without any map are left
-// out; nothing fails.
+// The composed maps of every tile map view the layout shows in `range` (the whole timeline without
+// one), along the places the windows' samples pass, by the key the drawing looks them up under.
+// Views without any map are left out; nothing fails.
 [[nodiscard]] std::map<compositor::overlay::TileKey, std::vector<compositor::drawing::tilemap::ComposedTileMap>>
 prefetch_tile_composites(std::span<const compositor::layout::OverlayElement> elements,
-                         const compositor::style::OverlayStyles& styles, const telemetry::TelemetryTrack& track,
-                         std::span<const RideWindow> windows, TileBackend& backend, const Sender<ExportEvent>& events,
+                         const compositor::style::OverlayStyles& styles, std::span<const RideWindow> windows,
+                         std::optional<TimelineRange> range, TileBackend& backend, const Sender<ExportEvent>& events,
                          const SharedFlag& cancel, const PrefetchLimits& limits = {});
 
 }  // namespace corvanta::export_::service::tiles

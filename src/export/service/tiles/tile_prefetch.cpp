@@ -59,39 +59,35 @@ std::vector<TileMapView> tile_map_views(std::span<const OverlayElement> elements
     return views;
 }
 
-std::vector<PrefetchPoint> prefetch_points(const telemetry::TelemetryTrack& track, std::optional<double> window_start,
-                                           std::optional<double> window_end, double offset, std::int8_t zoom_offset) {
-    std::vector<PrefetchPoint> points;
-    const auto duration = track.duration_seconds();
-    if (!duration || track.points.size() < 2) return points;
-    const double start = std::fmax(window_start.value_or(0.0) + offset, 0.0);
-    const double end = window_end.value_or(*duration) + offset;
-    // A usable sample at t and its zoom.
-    const auto place_at = [&](double t) -> std::optional<PrefetchPoint> {
-        const auto s = track.sample_at(t);
+void prefetch_points(std::vector<PrefetchPoint>& points, const RideSampler& sample_at, double start, double end,
+                     std::int8_t zoom_offset) {
+    namespace tilemap = compositor::drawing::tilemap;
+    // A usable sample at x and its zoom.
+    const auto place_at = [&](double x) -> std::optional<PrefetchPoint> {
+        const auto s = sample_at(x);
         if (!s || !s->is_fix()) return std::nullopt;
-        return PrefetchPoint{*s->longitude, *s->latitude, compositor::drawing::tilemap::follow_zoom(s->speed_mps, zoom_offset)};
+        return PrefetchPoint{*s->longitude, *s->latitude, tilemap::follow_zoom(s->speed_mps, zoom_offset)};
+    };
+    // A map of this zoom already kept, of an earlier window too, that reaches the place: a rider
+    // whose speed hovers at a zoom's edge, or a clip showing a stretch another clip shows, goes back
+    // to it instead of adding one.
+    const auto reached = [&](const PrefetchPoint& p) {
+        return std::any_of(points.begin(), points.end(), [&](const PrefetchPoint& kept) {
+            return kept.zoom == p.zoom &&
+                   tilemap::within_map_reach(p.longitude, p.latitude, kept.longitude, kept.latitude, p.zoom);
+        });
     };
     // Steps counted, not accumulated, so long windows do not drift. Places are thinned every 5 s;
     // the zoom is looked at every second, so a map of a new zoom starts about where it is first shown.
     for (std::uint64_t i = 0;; ++i) {
-        const double t = start + static_cast<double>(i);
-        if (!(t <= end)) break;
-        const auto p = place_at(t);
+        const double x = start + static_cast<double>(i);
+        if (!(x <= end)) break;
+        const auto p = place_at(x);
         if (!p) continue;
-        if (!points.empty()) {
-            const auto& last = points.back();
-            if (p->zoom == last.zoom) {
-                if (i % 5 != 0) continue;
-                const double threshold = 0.7 * 360.0 / std::ldexp(1.0, p->zoom);
-                const double lat_threshold = std::cos(p->latitude * std::numbers::pi / 180.0) * threshold;
-                if (!(std::fabs(p->longitude - last.longitude) > threshold || std::fabs(p->latitude - last.latitude) > lat_threshold))
-                    continue;
-            }
-        }
+        if (!points.empty() && p->zoom == points.back().zoom && i % 5 != 0) continue;
+        if (reached(*p)) continue;
         points.push_back(*p);
     }
-    return points;
 }
 
 std::vector<ComposedMap> prefetch_tiles(std::span<const PrefetchPoint> points, TileMapStyle style, std::uint32_t width,

@@ -4,6 +4,7 @@
 // warnings and fewer maps.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -112,12 +113,15 @@ struct TimelineRange {
                                                       const compositor::style::OverlayStyles& styles,
                                                       std::optional<TimelineRange> range = std::nullopt);
 
-// The places along the track (sampled at window + offset) that need a map of their own, each at
-// the zoom the preview shows the rider's speed there at: every 5 s a place far enough from the last
-// one kept, and the second the zoom changes.
-[[nodiscard]] std::vector<PrefetchPoint> prefetch_points(const telemetry::TelemetryTrack& track,
-                                                         std::optional<double> window_start, std::optional<double> window_end,
-                                                         double offset, std::int8_t zoom_offset);
+// The ride's sample the frames show at a timeline time (none where there is no fix).
+using RideSampler = std::function<std::optional<telemetry::TelemetryPoint>(double)>;
+
+// Appends the places of timeline seconds start..end that need a map of their own, each at the zoom
+// the preview shows the rider's speed there at: every 5 s, and the second the zoom changes, a place
+// that no map of its zoom kept so far reaches. Points already in `points` count as kept, so
+// windows that overlap share their maps.
+void prefetch_points(std::vector<PrefetchPoint>& points, const RideSampler& sample_at, double start, double end,
+                     std::int8_t zoom_offset);
 
 struct PrefetchLimits {
     std::chrono::milliseconds wait_per_point{30000};

@@ -8,7 +8,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/project_files/save_queue.h"
 #include "app/state/defaults.h"
 #include "app/update.h"
 #include "common/app_state_access.h"
@@ -77,10 +76,7 @@ class JourneyDriver : public Driver {
 public:
     JourneyDriver(ui::Application<AppState, Message> app, ui::Size window = {1400, 900})
         : Driver(without_a_menu_bar_yet(std::move(app)), window) {}
-    ~JourneyDriver() {
-        menu::reset_menu_slots_for_test();
-        project_io::forget_saves_of(&state());
-    }
+    ~JourneyDriver() { menu::reset_menu_slots_for_test(); }
     JourneyDriver(const JourneyDriver&) = delete;
     JourneyDriver& operator=(const JourneyDriver&) = delete;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "app/project_files/save_queue.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "menu_driving.h"
@@ -78,7 +79,8 @@ TEST_F(PrivateAutosaveJourney, AnAutosaveTakesItsProjectsModeAndItsFolderIsPriva
 }
 
 // An autosave folder that cannot be used is said once, however many autosaves fail after it, and
-// nothing is written where a link leads out of the user's data folder.
+// nothing is written where a link leads out of the user's data folder. Each editor is quit as a
+// user leaves it.
 TEST_F(PrivateAutosaveJourney, AnAutosaveFolderThatCannotBeUsedIsSaidOnce) {
     const fs::path elsewhere = test_home() / "elsewhere";
     struct Case {
@@ -116,6 +118,13 @@ TEST_F(PrivateAutosaveJourney, AnAutosaveFolderThatCannotBeUsedIsSaidOnce) {
         EXPECT_EQ(d->state().notice_sequence, told);
         EXPECT_FALSE(d->state().lifecycle.last_autosave);
         EXPECT_TRUE(fs::is_empty(elsewhere, ec) || !fs::exists(elsewhere));
+        // The user quits without saving: the editor that goes leaves no save of its own in the
+        // queue, so the next one, made where it stood, autosaves on its own tick.
+        press(*d, 'q', true);
+        ASSERT_TRUE(d->state().lifecycle.show_unsaved_dialog);
+        ASSERT_TRUE(d->click("unsaved.dont_save"));
+        EXPECT_FALSE(d->state().lifecycle.show_unsaved_dialog);
+        EXPECT_FALSE(project_io::save_queue().busy_for(&d->state()));
         fs::remove(autosave_folder(), ec);
     }
 }

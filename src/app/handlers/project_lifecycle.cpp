@@ -132,6 +132,20 @@ void discard_autosaves(AppState& state) {
     state.lifecycle.last_autosave.reset();
 }
 
+namespace {
+
+// The window goes: its autosaves with it, and no save of this editor is left in the queue for the
+// answer of a worker that reaches nobody now.
+void close_editor(AppState& state, bool saved) {
+    discard_autosaves(state);
+    project_io::forget_saves_of(&state);
+    report_decode_errors(state);
+    send_app_closed(state.export_session, saved);
+    startup::remove_crash_lock();
+}
+
+}  // namespace
+
 Task save_project_as_impl(AppState& state);
 Task save_as_path_selected(AppState& state, std::optional<Path> path);
 
@@ -199,10 +213,7 @@ Task continue_pending_action(AppState& state, bool saved) {
         case UnsavedChangesAction::Kind::OpenProject:
             return action->project ? load::load_project_from_path(state.lifecycle, *action->project) : Task::none();
         case UnsavedChangesAction::Kind::CloseWindow: {
-            discard_autosaves(state);  // a clean quit: what is left unsaved was chosen so
-            report_decode_errors(state);
-            send_app_closed(state.export_session, saved);
-            startup::remove_crash_lock();
+            close_editor(state, saved);  // a clean quit: what is left unsaved was chosen so
             auto window = state.lifecycle.pending_close_window;
             state.lifecycle.pending_close_window.reset();
             return window ? Task::close_window() : Task::none();
@@ -485,10 +496,7 @@ Task handle_close_requested(AppState& state, std::uint64_t window_id) {
         show_unsaved_changes_dialog(state.lifecycle, {UnsavedChangesAction::Kind::CloseWindow, {}});
         return Task::none();
     }
-    discard_autosaves(state);
-    report_decode_errors(state);
-    send_app_closed(state.export_session, false);
-    startup::remove_crash_lock();
+    close_editor(state, false);
     log::info(kTarget, "Window closing");
     return Task::close_window();
 }

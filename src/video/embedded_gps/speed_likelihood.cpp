@@ -362,30 +362,46 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
         lead = likeliest_lead(camera, bike, m, lead, span);
         span = kSecondReach;
     }
-    const double h = 0.1;
-    double before = 0, at = 0, after = 0;
-    std::vector<double> early, late;
+    // The lead's spread is read with the scale left free about its fit: on a ramp a scale a
+    // percent off reads as a lead a few hundredths off, so the scale's own looseness is the lead's.
+    const double h = 0.1, ds = 0.01;
+    Model up = m, down = m;
+    up.scale += ds, down.scale -= ds;
+    double before = 0, at = 0, after = 0, higher = 0, lower = 0;
+    std::array<double, 4> corners{};  // (lead + h, up), (lead + h, down), (lead - h, up), (lead - h, down)
+    std::vector<double> early, late, scaled_up, scaled_down;
     tbb::parallel_invoke([&] { before = Pass(camera, bike, lead - h).log_likelihood(m, &early); },
                          [&] { at = log_likelihood(camera, bike, lead, m); },
-                         [&] { after = Pass(camera, bike, lead + h).log_likelihood(m, &late); });
-    const double curvature = (before - 2 * at + after) / (h * h);
+                         [&] { after = Pass(camera, bike, lead + h).log_likelihood(m, &late); },
+                         [&] { higher = Pass(camera, bike, lead).log_likelihood(up, &scaled_up); },
+                         [&] { lower = Pass(camera, bike, lead).log_likelihood(down, &scaled_down); });
+    tbb::parallel_for(std::size_t{0}, corners.size(), [&](std::size_t k) {
+        corners[k] = log_likelihood(camera, bike, lead + (k < 2 ? h : -h), k % 2 == 0 ? up : down);
+    });
+    // The log-likelihood's second derivatives in lead and scale.
+    const double lead_lead = (before - 2 * at + after) / (h * h), scale_scale = (higher - 2 * at + lower) / (ds * ds),
+                 lead_scale = (corners[0] - corners[1] - corners[2] + corners[3]) / (4 * h * ds);
+    const double det = lead_lead * scale_scale - lead_scale * lead_scale;
     double spread = std::numeric_limits<double>::infinity();
-    if (curvature < 0) {
+    if (lead_lead < 0 && scale_scale < 0 && det > 0) {
+        // The lead's row of the inverse of the information (minus the second derivatives).
+        const double of_lead = -scale_scale / det, of_scale = lead_scale / det;
         // The curvature is the lead's information only where the readings' shares of the slope are
         // independent, as the model has them. An error it does not hold (the bike's own slow
-        // error) makes neighbours lean the same way; summed over stretches, the slope's shares
+        // error) makes neighbours lean the same way; summed over stretches, the slopes' shares
         // tell how far the lead truly wanders, and the wider of the two spreads is kept.
-        std::vector<double> stretches;
+        std::vector<std::array<double, 2>> stretches;
         const double origin = std::fmin(bike.front().time, camera.front().time + lead);
         for (std::size_t i = 0; i < early.size(); ++i) {
             const double t = i < bike.size() ? bike[i].time : camera[i - bike.size()].time + lead;
             const auto k = static_cast<std::size_t>(std::fmax(0.0, (t - origin) / kStretch));
-            if (k >= stretches.size()) stretches.resize(k + 1, 0.0);
-            stretches[k] += (late[i] - early[i]) / (2 * h);
+            if (k >= stretches.size()) stretches.resize(k + 1, {0.0, 0.0});
+            stretches[k][0] += (late[i] - early[i]) / (2 * h);
+            stretches[k][1] += (scaled_up[i] - scaled_down[i]) / (2 * ds);
         }
         double sum = 0;
-        for (const double d : stretches) sum += d * d;
-        spread = std::fmax(1.0 / std::sqrt(-curvature), std::sqrt(sum) / -curvature);
+        for (const auto& [by_lead, by_scale] : stretches) sum += std::pow(of_lead * by_lead + of_scale * by_scale, 2);
+        spread = std::fmax(std::sqrt(of_lead), std::sqrt(sum));
     }
     return Timing{lead, m, spread};
 }

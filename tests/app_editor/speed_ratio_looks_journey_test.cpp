@@ -3,6 +3,8 @@
 // speed draw the same speed trail, a cyclist at the runner's pace a weaker one. A speedometer
 // whose look shows the speed as a readout leaves the frames without a speed; the dial looks draw.
 #include <algorithm>
+#include <cctype>
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include "app/state/export_session_state.h"
@@ -134,6 +136,66 @@ TEST_F(SpeedTrailRatio, ARunnerAtFullPaceDrawsTheTrailOfACyclistAtFullSpeed) {
         EXPECT_LT(lit_weak, lit / 2) << "the file draws a cyclist at running pace as a runner at full pace";
     }
 }
+
+// A speedometer look chosen in the inspector, over a ride moved 2 s later than the clip: the
+// first frames have no sample. The looks that show the speed as a readout leave those frames
+// alone; the dial looks draw their dial. Once the ride starts every look draws.
+struct WithoutSpeed {
+    const char* look;
+    bool draws_without_speed;
+};
+void PrintTo(const WithoutSpeed& c, std::ostream* os) { *os << c.look; }
+
+class SpeedometerWithoutSpeed : public GpuLayerJourney, public ::testing::WithParamInterface<WithoutSpeed> {};
+
+TEST_P(SpeedometerWithoutSpeed, OnlyTheDialLooksDrawBeforeTheRideStarts) {
+    const auto& c = GetParam();
+    const std::string name = c.look;
+    std::string slug;
+    for (const char ch : name) slug += ch == ' ' ? '_' : char(std::tolower(static_cast<unsigned char>(ch)));
+    constexpr int kSeconds = 3;
+    const fs::path clip = grey_clip("without_speed.mp4", kSeconds);
+    ASSERT_FALSE(clip.empty());
+    opener->duration = kSeconds;
+    opener->width = kW, opener->height = kH;
+    const fs::path folder = test_home() / ("without_speed_" + slug);
+    JourneyDriver d(journey_editor(opener, quick_exports_into(folder)));
+    open_clip_and_ride(d, zenity, clip, moving_ride("without_speed_" + slug + ".gpx", telemetry::SportType::Cycling, 8.0));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(d.click("timeline.nudge.+1.0"));
+
+    const ElementId id = speed_gauge_in_look(d, c.look);
+    ASSERT_FALSE(id == ElementId{}) << "no " << c.look << " look in the speed gauge's inspector";
+    const auto* e = element_of(d.state(), id);
+    ASSERT_TRUE(e);
+    // The readout looks draw beyond the element: wider for their glow, taller for the reflection.
+    const auto r = d.state().overlay_canvas.element_rect(*e, kW, kH, d.state().overlay_canvas.video_aspect_or_default());
+    const Region box{std::max(0, int(r.x - 0.18f * r.w) - 2), std::max(0, int(r.y) - 2),
+                     std::min(kW, int(r.x + 1.18f * r.w) + 2), std::min(kH, int(r.y + 1.3f * r.h) + 2)};
+    const fs::path file = export_video(d, folder / "speedometer.mp4");
+    ASSERT_FALSE(file.empty());
+
+    const std::string grey(std::size_t(kW * kH * 3), char(0x40));
+    const std::string before = frame_at(file, 0.5, kW, kH), riding = frame_at(file, 2.5, kW, kH);
+    ASSERT_EQ(before.size(), grey.size());
+    ASSERT_EQ(riding.size(), grey.size());
+    const int drawn_before = differing_pixels(before, grey, kW, 3, box), drawn_riding = differing_pixels(riding, grey, kW, 3, box);
+    std::printf("%s: %d pixels drawn before the ride, %d riding\n", c.look, drawn_before, drawn_riding);
+    EXPECT_GT(drawn_riding, 300) << "the look is missing once the ride has a speed";
+    if (c.draws_without_speed)
+        EXPECT_GT(drawn_before, 300) << "the dial is missing without a speed";
+    else
+        EXPECT_LT(drawn_before, 20) << "the readout look draws without a speed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, SpeedometerWithoutSpeed,
+                         ::testing::Values(WithoutSpeed{"3D Digital", false}, WithoutSpeed{"Retro Pixel", false},
+                                           WithoutSpeed{"Apex Chronograph", true}, WithoutSpeed{"Flight Corridor", true}),
+                         [](const auto& info) {
+                             std::string n;
+                             for (const char ch : std::string(info.param.look))
+                                 if (ch != ' ') n += ch;
+                             return n;
+                         });
 
 }  // namespace
 }  // namespace corvanta::app

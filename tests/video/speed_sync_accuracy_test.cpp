@@ -18,7 +18,7 @@ constexpr double kThreshold = 5.0;  // the cascade's acceptance
 struct Bounds {
     double long_clips;  // seconds, clips of 120 s and 300 s
     double minute;      // seconds, clips of 60 s
-    bool accepted;      // every clip of 300 s scores above the threshold
+    bool accepted;      // every clip of 120 s and more scores above the threshold
 };
 
 const auto kAlign = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
@@ -44,7 +44,7 @@ void check_table(sr::Shape shape, const Bounds (&bounds)[std::size(sr::kErrorCas
                     const sr::Found& f = found[k];
                     if (length >= 120) {
                         EXPECT_LE(std::fabs(f.error), bounds[c].long_clips) << "clip " << k;
-                        if (bounds[c].accepted && length >= 300) {
+                        if (bounds[c].accepted) {
                             EXPECT_GT(f.confidence, kThreshold) << "clip " << k;
                         }
                     } else if (length >= 60) {

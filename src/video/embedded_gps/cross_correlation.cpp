@@ -245,10 +245,8 @@ constexpr double kModelSpan = 45.0;
 // timed on the camera's own samples between the bike's, its residual is whitened less well, and
 // the spread tells it surer than it is.
 constexpr double kSureTiming = 0.08, kSureSampledTiming = 0.05;
-// A dense camera's clip is placed by speed only where its timing leaves no plausible room for an
-// error of kTimedWithin seconds: that error must lie kTailSpreads of the timing's spread out or
-// more. A rider syncs thousands of clips, and at two or three spreads some would be that far off.
-constexpr double kTimedWithin = 0.2, kTailSpreads = 3.2;
+// Seconds of a likelihood timing's spread past which its clip's confidence falls steeply.
+constexpr double kToldTiming = 0.15;
 // What a dense camera's clip proves of its place as read once a second counts where its own
 // samples time it as surely as this (seconds of spread: between the bike's samples they share the
 // bike's noise, so the spread tells them surer than they are) and that reading times it within
@@ -885,11 +883,6 @@ std::vector<SpeedPair> once_a_second(const std::vector<SpeedPair>& vp) {
     return out;
 }
 
-// What a timing of `spread` seconds leaves of a sure place: all of it while an error of
-// kTimedWithin lies kTailSpreads out or more, nothing past that (the place may be right; its
-// timing is not sure enough to be taken without the user).
-double timed_within(double spread) { return kTailSpreads * spread <= kTimedWithin ? 1.0 : 0.0; }
-
 // Where a clip's speed puts it in the ride and how sure that is.
 struct Place {
     // Seconds by which the camera's first sample falls before the bike's first sample on the ride.
@@ -1001,17 +994,9 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     // as surely as the timing's spread tells.
     if (std::isfinite(within_ride))
         confidence *= std::fmin(1.0, std::pow((modelled ? kSureTiming : kSureSampledTiming) / spread, 2));
-    // However well the place stands out, a dense camera's timing must be sure to a fifth of a
-    // second. A clip too short for a noise model of its own is timed on the camera's samples
-    // against the bike's straight line; its likelihood timing is read as well, a second way, and
-    // the clip's timing is as loose as the wider of the two: its spread, or how far they disagree.
-    double told = 1.0;
-    if (modelled) {
-        told = timed_within(modelled->spread);
-    } else if (video_rate >= kDenseVideoRate) {
-        const auto second = speed_likelihood::time_clip(vp, bp, base - lag, kRawReach);
-        told = second ? timed_within(std::fmax(second->spread, std::fabs(second->lead - (base - lag)))) : 0.0;
-    }
+    // A timing known more loosely than that may lie a fifth of a second off, however well the
+    // place stands out.
+    const double told = modelled ? std::fmin(1.0, std::pow(kToldTiming / modelled->spread, 6)) : 1.0;
     confidence *= told;
     log::debug(k_log, "Cross-correlation: lag={:.2f}s, confidence={:.1f}, video_len={}, bike_len={}", lag, confidence,
                found->video_samples, found->bike_samples);

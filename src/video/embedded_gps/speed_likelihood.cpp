@@ -362,46 +362,30 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
         lead = likeliest_lead(camera, bike, m, lead, span);
         span = kSecondReach;
     }
-    // The lead's spread is read with the scale left free about its fit: on a ramp a scale a
-    // percent off reads as a lead a few hundredths off, so the scale's own looseness is the lead's.
-    const double h = 0.1, ds = 0.01;
-    Model up = m, down = m;
-    up.scale += ds, down.scale -= ds;
-    double before = 0, at = 0, after = 0, higher = 0, lower = 0;
-    std::array<double, 4> corners{};  // (lead + h, up), (lead + h, down), (lead - h, up), (lead - h, down)
-    std::vector<double> early, late, scaled_up, scaled_down;
+    const double h = 0.1;
+    double before = 0, at = 0, after = 0;
+    std::vector<double> early, late;
     tbb::parallel_invoke([&] { before = Pass(camera, bike, lead - h).log_likelihood(m, &early); },
                          [&] { at = log_likelihood(camera, bike, lead, m); },
-                         [&] { after = Pass(camera, bike, lead + h).log_likelihood(m, &late); },
-                         [&] { higher = Pass(camera, bike, lead).log_likelihood(up, &scaled_up); },
-                         [&] { lower = Pass(camera, bike, lead).log_likelihood(down, &scaled_down); });
-    tbb::parallel_for(std::size_t{0}, corners.size(), [&](std::size_t k) {
-        corners[k] = log_likelihood(camera, bike, lead + (k < 2 ? h : -h), k % 2 == 0 ? up : down);
-    });
-    // The log-likelihood's second derivatives in lead and scale.
-    const double lead_lead = (before - 2 * at + after) / (h * h), scale_scale = (higher - 2 * at + lower) / (ds * ds),
-                 lead_scale = (corners[0] - corners[1] - corners[2] + corners[3]) / (4 * h * ds);
-    const double det = lead_lead * scale_scale - lead_scale * lead_scale;
+                         [&] { after = Pass(camera, bike, lead + h).log_likelihood(m, &late); });
+    const double curvature = (before - 2 * at + after) / (h * h);
     double spread = std::numeric_limits<double>::infinity();
-    if (lead_lead < 0 && scale_scale < 0 && det > 0) {
-        // The lead's row of the inverse of the information (minus the second derivatives).
-        const double of_lead = -scale_scale / det, of_scale = lead_scale / det;
+    if (curvature < 0) {
         // The curvature is the lead's information only where the readings' shares of the slope are
         // independent, as the model has them. An error it does not hold (the bike's own slow
-        // error) makes neighbours lean the same way; summed over stretches, the slopes' shares
+        // error) makes neighbours lean the same way; summed over stretches, the slope's shares
         // tell how far the lead truly wanders, and the wider of the two spreads is kept.
-        std::vector<std::array<double, 2>> stretches;
+        std::vector<double> stretches;
         const double origin = std::fmin(bike.front().time, camera.front().time + lead);
         for (std::size_t i = 0; i < early.size(); ++i) {
             const double t = i < bike.size() ? bike[i].time : camera[i - bike.size()].time + lead;
             const auto k = static_cast<std::size_t>(std::fmax(0.0, (t - origin) / kStretch));
-            if (k >= stretches.size()) stretches.resize(k + 1, {0.0, 0.0});
-            stretches[k][0] += (late[i] - early[i]) / (2 * h);
-            stretches[k][1] += (scaled_up[i] - scaled_down[i]) / (2 * ds);
+            if (k >= stretches.size()) stretches.resize(k + 1, 0.0);
+            stretches[k] += (late[i] - early[i]) / (2 * h);
         }
         double sum = 0;
-        for (const auto& [by_lead, by_scale] : stretches) sum += std::pow(of_lead * by_lead + of_scale * by_scale, 2);
-        spread = std::fmax(std::sqrt(of_lead), std::sqrt(sum));
+        for (const double d : stretches) sum += d * d;
+        spread = std::fmax(1.0 / std::sqrt(-curvature), std::sqrt(sum) / -curvature);
     }
     return Timing{lead, m, spread};
 }

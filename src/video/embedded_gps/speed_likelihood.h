@@ -42,9 +42,8 @@ struct Model {
 struct Timing {
     double lead = 0;  // seconds: camera time t falls at bike time t + lead
     Model model;      // the noise fitted at the guess
-    // Seconds the lead is known to, the camera's scale left free: from the likelihood's curvature
-    // there, or wider where the readings' shares of its slope vary together more than the model
-    // expects. Unbounded where the likelihood does not hold lead and scale at a peak.
+    // Seconds the lead is known to: one over the root of the likelihood's curvature there, or
+    // wider where the readings' shares of its slope vary together more than the model expects.
     double spread = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "app/state/export_session_state.h"
 #include "common/review_png.h"
@@ -160,27 +161,43 @@ TEST_F(AngularGaugeExport, ARunnersGaugeReadsToTheRunnersTopSpeedInTheFileAsOnTh
     EXPECT_LT(file.mean, 4.0) << "the file's gauge is not the preview's";
     EXPECT_LT(file.far, file.n / 100) << "the file's gauge is not the preview's";
 
-    // Max Speed set to 25 km/h by hand: the same gauge.
+    // Max Speed typed in by hand: 25 km/h draws that same gauge, 100 km/h another.
     ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
     ASSERT_TRUE(scroll_into_view(d, "Custom"));
     ASSERT_TRUE(d.click("Custom"));
-    ASSERT_TRUE(type_into(d, "inline_edit.Max Speed", "25"));
-    d.key(ui::keys::Return);
-    d.advance(200ms, 10ms);
-    e = element_of(d.state(), id);
-    ASSERT_TRUE(e);
-    const auto typed = e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps
-                                                    : d.state().document.overlay.styles.speed_gauge_max_mps;
-    ASSERT_TRUE(typed) << "Max Speed kept no top speed";
-    EXPECT_NEAR(*typed, 25 / 3.6, 1e-9);
-    const std::string set_by_hand = layer_at_export_size(d, layer);
-    ASSERT_EQ(set_by_hand.size(), preview.size());
-    corvanta::testing::write_review_png("angular_gauge_typed_top.png", {set_by_hand.begin(), set_by_hand.end()}, kW, kH);
-    const Apart tops = luma_apart(set_by_hand, 4, preview, 4, box);
-    std::printf("typed top against the runner's default: mean luma apart %.2f, %d of %d pixels far\n", tops.mean, tops.far,
-                tops.n);
-    EXPECT_LT(tops.mean, 0.5) << "the runner's gauge does not read to 25 km/h";
-    EXPECT_LE(tops.far, tops.n / 1000) << "the runner's gauge does not read to 25 km/h";
+    const auto typed_top = [&](const std::string& kmh) {
+        std::string shown;
+        EXPECT_TRUE(type_into(d, "inline_edit.Max Speed", kmh));
+        d.key(ui::keys::Return);
+        d.advance(200ms, 10ms);
+        const auto* g = element_of(d.state(), id);
+        EXPECT_TRUE(g);
+        if (!g) return shown;
+        const auto top = g->style.speed_gauge_max_mps ? g->style.speed_gauge_max_mps
+                                                      : d.state().document.overlay.styles.speed_gauge_max_mps;
+        EXPECT_TRUE(top) << "Max Speed kept no top speed";
+        if (top) {
+            EXPECT_NEAR(*top, std::stod(kmh) / 3.6, 1e-9);
+        }
+        shown = layer_at_export_size(d, layer);
+        corvanta::testing::write_review_png("angular_gauge_top_" + kmh + ".png", {shown.begin(), shown.end()}, kW, kH);
+        return shown;
+    };
+    const std::string to_25 = typed_top("25");
+    ASSERT_EQ(to_25.size(), preview.size());
+    const Apart same = luma_apart(to_25, 4, preview, 4, box);
+    std::printf("typed 25 km/h against the runner's default: mean luma apart %.2f, %d of %d pixels far\n", same.mean, same.far,
+                same.n);
+    EXPECT_LT(same.mean, 0.5) << "the runner's gauge does not read to 25 km/h";
+    EXPECT_LE(same.far, same.n / 1000) << "the runner's gauge does not read to 25 km/h";
+
+    ASSERT_TRUE(d.click("Custom"));
+    const std::string to_100 = typed_top("100");
+    ASSERT_EQ(to_100.size(), preview.size());
+    const Apart other = luma_apart(to_100, 4, preview, 4, box);
+    std::printf("typed 100 km/h against the runner's default: mean luma apart %.2f, %d of %d pixels far\n", other.mean,
+                other.far, other.n);
+    EXPECT_GT(other.far, other.n / 100) << "a gauge to 100 km/h looks like the runner's";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/state/export_session_state.h"
 #include "app/state/playback_session.h"
 #include "menu_driving.h"
+#include "preferences/preferences_file.h"
 #include "ui/tree_query.h"
 
 namespace corvanta::app {
@@ -23,6 +24,17 @@ std::optional<ui::Point> along(Driver& d, std::string_view id, float fraction) {
     return ui::Point{r.x + r.width * fraction, r.y + r.height / 2};
 }
 
+// The dialog remembers its sound with the last export's settings: a journey leaves none behind
+// for the next one in this process.
+struct ForgetsTheLastExport {
+    ~ForgetsTheLastExport() {
+        auto p = preferences::load_preferences();
+        if (!p) return;
+        p->export_.last_settings.reset();
+        (void)preferences::save_preferences(*p);
+    }
+};
+
 void open_a_clip(JourneyDriver& d, FakeZenity& zenity, const std::string& name) {
     zenity.answer_video(make_clip(name, 1));
     ASSERT_TRUE(d.click("Open Video"));
@@ -30,6 +42,7 @@ void open_a_clip(JourneyDriver& d, FakeZenity& zenity, const std::string& name) 
 }
 
 TEST(PreviewAudioJourney, TheDialogsMuteAndVolumeAreWhatThePreviewPlays) {
+    const ForgetsTheLastExport forget;
     auto opener = std::make_shared<ScriptedOpener>();
     FakeZenity zenity;
     JourneyDriver d(journey_editor(opener));
@@ -63,6 +76,7 @@ TEST(PreviewAudioJourney, TheDialogsMuteAndVolumeAreWhatThePreviewPlays) {
 }
 
 TEST(PreviewAudioJourney, TheLastExportsSoundComesBackToThePreviewWithTheDialog) {
+    const ForgetsTheLastExport forget;
     auto opener = std::make_shared<ScriptedOpener>();
     FakeZenity zenity;
     JourneyStart start;

@@ -36,7 +36,7 @@ TEST(Tours, WelcomeSteps) {
                  {{"Welcome to Corvanta", std::nullopt, TourPlacement::Centred,
                    "Let's take a quick tour to get you started. You can skip at any time."},
                   {"Open a Video", "tour_open_video", TourPlacement::Right,
-                   "Click here to browse for a cycling video. Most formats work — MP4, MOV, MKV."},
+                   "Drop a cycling video here or click to browse. Most formats work — MP4, MOV, MKV."},
                   {"Import Telemetry", "tour_import_telemetry", TourPlacement::Right,
                    "Import your GPX or FIT file to sync speed, power, heart rate, and GPS data with your video."},
                   {"Connect Strava", "tour_strava", TourPlacement::Right,

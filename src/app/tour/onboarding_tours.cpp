@@ -20,7 +20,7 @@ std::vector<ui::TourStep> welcome_tour_steps() {
     return {
         centred("Welcome to Corvanta", "Let's take a quick tour to get you started. You can skip at any time."),
         at("Open a Video", "tour_open_video", TourPlacement::Right,
-           "Click here to browse for a cycling video. Most formats work — MP4, MOV, MKV."),
+           "Drop a cycling video here or click to browse. Most formats work — MP4, MOV, MKV."),
         at("Import Telemetry", "tour_import_telemetry", TourPlacement::Right,
            "Import your GPX or FIT file to sync speed, power, heart rate, and GPS data with your video."),
         at("Connect Strava", "tour_strava", TourPlacement::Right,

@@ -31,11 +31,10 @@ ui::Element filled(ui::Element child) {
     return c;
 }
 
-// The window takes no dropped files, and the editor's button is "+ Load Video": the line names it.
 ui::Element empty_state() {
     auto col =
         ui::column({look::icon(Icon::FilmStrip, 64, look::kMuted), vgap(16), look::label("Video Preview", 16, look::kSecondary),
-                    look::label("Add a video with + Load Video in the Files tab", 13, look::kMuted)});
+                    look::label("Drop a video file or click Open Video", 13, look::kMuted)});
     col.align_x(ui::Align::Center);
     auto c = filled(col);
     c.center().background({0, 0, 0, 1});

@@ -30,7 +30,7 @@ namespace {
 
 // Growth a panel takes to fit its texts, never past the frame.
 float within_frame(const DrawTarget& frame, const RectF& rect, float grow) {
-    const SizeF room = frame.size();
+    const RectF room = layout_room(frame);
     const float most = std::fmin(room.w / rect.w, room.h / rect.h);
     return std::isfinite(most) && most > 1.0f ? std::fmin(grow, most) : 1.0f;
 }

@@ -262,7 +262,7 @@ void draw_average_metric(DrawTarget& frame, const RectF& rect, const AverageMetr
         case MetricStyle::RaceBroadcast: {
             // A card too narrow for its title, once drawn larger to stay legible, widens where it
             // stands, never past the frame, rather than cutting it.
-            const float most = std::fmax(frame.size().w / rect.w, 1.0f);
+            const float most = std::fmax(layout_room(frame).w / rect.w, 1.0f);
             RectF card = rect;
             for (float grow = 1.0f; grow < most && !broadcast_caption_fits(card, m.title);) {
                 grow = std::fmin(grow * 1.05f, most);

@@ -56,7 +56,7 @@ struct GrowthKey {
     segment_overlay::ThemeType type{};
     segment_overlay::ResultConfig config;
     RectF rect;
-    SizeF frame;
+    RectF room;
     segment_overlay::state::SegmentOverlayEntry entry;
     segment_overlay::state::SegmentResult result;
     std::optional<std::tuple<std::size_t, GenericFamily, std::string, FontWeight, FontStyle>> font;
@@ -87,17 +87,18 @@ float card_growth(const DrawTarget& frame, const RectF& rect, segment_overlay::T
     };
     thread_local std::optional<Kept> kept;
     GrowthKey key{
-        type, config, rect, frame.size(), entry, result, font_key(text_font), readable_size(0.0f, text_font.value_or(Font{}))};
+        type, config, rect, layout_room(frame), entry, result, font_key(text_font), readable_size(0.0f, text_font.value_or(Font{}))};
     if (kept && kept->key == key) return kept->grow;
 
-    const SizeF room = frame.size();
+    const RectF window = layout_room(frame);
+    const SizeF room{window.w, window.h};
     float most = std::fmin(room.w / rect.w, room.h / rect.h);
     if (!std::isfinite(most) || !(most > 1.0f)) most = 1.0f;
     while (most > 1.0f && (rect.w * most > room.w || rect.h * most > room.h)) most = std::nextafter(most, 1.0f);
     float grow = 1.0f;
     for (int step = 0; step < 100; ++step) {
         const auto trial = result_card_rect(grown_within(frame, rect, grow), config, 1.0f);
-        ShortOfRoom probe(room, trial);
+        ShortOfRoom probe(frame.size(), trial);
         draw_card(probe, trial);
         if (!probe.short_of_room || grow >= most) break;
         grow = std::fmin(grow * 1.02f, most);

@@ -33,7 +33,7 @@ struct Case {
     double group_offset = 0;
     // Presses of the timeline's Sync Offset "+1s" (above 0) or "-1s" (below) moving the ride.
     int ride_nudges = 0;
-    // Overlays added from the Add Overlay drawer after the ride is in.
+    // Overlays added from the Add Overlay drawer after the ride is in (added_style below).
     std::vector<const char*> added = {};
     // The dialog's SPEED and its factor: frame n of the file shows the timeline n x factor / fps s in.
     const char* speed = nullptr;
@@ -62,6 +62,8 @@ struct Case {
     int map_zoom = 0;
     bool map_track = false;
     const char* orientation = nullptr;
+    // The style picked in the inspector for each added overlay as it is added (none: as it comes).
+    const char* added_style = nullptr;
 };
 
 // Presses the minus or the plus beside the value `shown` under the inspector's caption.
@@ -162,7 +164,14 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     if (!c.added.empty()) {
         ASSERT_TRUE(d.click("rail_Overlays"));
     }
-    for (const char* kind : c.added) ASSERT_TRUE(add_from_drawer(d, kind)) << kind;
+    for (const char* kind : c.added) {
+        ASSERT_TRUE(add_from_drawer(d, kind)) << kind;
+        if (c.added_style) {
+            const auto before = d.state().document.overlay;
+            ASSERT_TRUE(scroll_into_view(d, c.added_style) && d.click(c.added_style)) << kind << " " << c.added_style;
+            EXPECT_NE(d.state().document.overlay, before) << kind << ": picking " << c.added_style << " changed nothing";
+        }
+    }
     if (c.map) {
         if (c.added.empty()) {
             ASSERT_TRUE(d.click("rail_Overlays"));
@@ -330,6 +339,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "cycling_portrait_added_graphs", .ride = telemetry::SportType::Cycling,
                            .added = {"Heart Rate Graph", "Power Graph", "Speed Graph", "TSS"}, .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}},
+                      // The section average added in the race-broadcast style, its card widened where
+                      // it stands to hold its title whole.
+                      Case{.name = "cycling_portrait_added_race_broadcast", .ride = telemetry::SportType::Cycling,
+                           .added = {"Section Avg Speed"}, .aspect = "9:16 Portrait", .frame_size = {720, 1280},
+                           .added_style = "Race Broadcast"},
                       Case{.name = "cycling_portrait_prores_4444", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .aspect = "9:16 Portrait", .frame_size = {720, 1280}},
                       Case{.name = "cycling_portrait_png_sequence_1080p", .ride = telemetry::SportType::Cycling,

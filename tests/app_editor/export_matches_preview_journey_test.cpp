@@ -411,12 +411,20 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         }
         return start_at + file_time;
     };
+    // The elements compared in each frame: where a clip of another shape shows between bars, as
+    // laid out in its picture.
+    std::vector<std::vector<Shown>> compared;
     for (const int n : c.frames) {
         set_playhead(d, timeline_at(double(n) * c.speed_factor / c.file_fps));
+        const auto& canvas = d.state().overlay_canvas;
+        const auto picture = canvas.video_rect(float(width), float(height));
+        const bool barred = !compositor::overlay::output_aspect(canvas.aspect_ratio) &&
+                            (picture.w < float(width) - 0.5f || picture.h < float(height) - 0.5f);
+        compared.push_back(barred ? shown_elements(d.state(), width, height, picture) : elements);
         if (c.map) {
             ASSERT_TRUE(run_until(d, maps_composed, std::chrono::seconds(60))) << "the preview's map has no tiles";
         }
-        auto p = preview_picture(d, width, height);
+        auto p = preview_picture(d, width, height, c.overlay_format == nullptr);
         ASSERT_TRUE(p) << "the preview has no canvas layer";
         previews.push_back(std::move(*p));
     }
@@ -466,7 +474,7 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         // Nothing drawn in one that the other leaves grey, anywhere in the frame.
         const Region whole{0, 0, width, height};
         EXPECT_LT(std::abs(drawn(previews[i], whole) - drawn(exported, whole)), std::max(200, drawn(previews[i], whole) / 20));
-        for (const auto& e : elements) {
+        for (const auto& e : compared[i]) {
             const int area = (e.box.x1 - e.box.x0) * (e.box.y1 - e.box.y0);
             EXPECT_LE(unmatched(previews[i], exported, e.box), 12 + area / 200) << e.name;
         }
@@ -554,11 +562,13 @@ INSTANTIATE_TEST_SUITE_P(
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .ride_nudges = -6, .map = true, .map_zoom = 2,
                            .map_track = true, .orientation = "North up"},
                       // Three cameras one after another: another size at another rate, then footage shot
-                      // upright, fitted into the frame; compared in the first two clips.
-                      Case{.name = "three_clip_sizes", .ride = telemetry::SportType::Cycling, .frames = {60, 150, 222},
-                           .more_clips = {{960, 540, 25}, {360, 640, 30}}},
+                      // upright, which the frame holds between bars with the overlays in its picture.
+                      // (At 1080p: the upright picture's readouts are small, and at 720p a 4:2:0 file's halved
+                      // colour blurs their edges past what these counts allow.)
+                      Case{.name = "three_clip_sizes", .ride = telemetry::SportType::Cycling, .frames = {60, 150, 300},
+                           .resolution = "Medium (1080p)", .frame_size = {1920, 1080}, .more_clips = {{960, 540, 25}, {360, 640, 30}}},
                       Case{.name = "three_clip_sizes_prores_4444", .ride = telemetry::SportType::Cycling,
-                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {60, 150, 222},
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {60, 150, 300},
                            .more_clips = {{960, 540, 25}, {360, 640, 30}}},
                       // Split in two with both pieces kept: the file runs on across the cut.
                       Case{.name = "cycling_split_kept", .ride = telemetry::SportType::Cycling, .frames = {45, 63, 105},

@@ -64,8 +64,12 @@ GpuLookSource look_source(const DrawingInputs& inputs, const FrameInputs& frame)
     s.sample = frame.sample ? &*frame.sample : nullptr;
     s.telemetry_time = frame.timing_time;
     s.imperial = inputs.imperial;
+    s.sport = inputs.sport;
     s.speed_max_mps = inputs.styles.speed_gauge_max_mps;
     s.max_power_display = inputs.styles.max_power_display;
+    s.ftp = inputs.ftp.value_or(0);
+    s.max_heart_rate = inputs.max_heart_rate;
+    if (inputs.profiles.wbal) s.wbal = inputs.profiles.wbal->sample_at(frame.profile_time);
     return s;
 }
 
@@ -298,10 +302,10 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     if (kind == plan::kVoxelLuxeSpeedometer) {
         using S = style::SpeedometerStyle;
         const auto s = effective_speedometer_style(inputs, e, style);
-        const auto ratio = speed_trail_ratio(look_source(inputs, frame));
+        const auto speed = look_effect_inputs(look_source(inputs, frame)).speed_ratio;
         // The readout looks show the frame's speed; the dial looks draw without one.
-        if ((s == S::VoxelLuxe || s == S::PixelGlow) && !ratio) return false;
-        look = voxel_luxe_speedometer_look(in, e, s, ratio.value_or(0.0f));
+        if ((s == S::VoxelLuxe || s == S::PixelGlow) && !speed.valid) return false;
+        look = voxel_luxe_speedometer_look(in, e, s, speed.value);
         rect = export_element_rect(inputs, frame, e, w, h, s, std::nullopt);
     } else {
         look = voxel_luxe_metric_look(in, e, metric_style_for(inputs, e, style), base);
@@ -329,11 +333,11 @@ bool ExportLooks::draw(const DrawingInputs& inputs, const OverlayFrameState& sta
         add_drawn(region_of(place->top_left, place->bottom_right, W, H, 1), W, H);
         return true;
     }
-    const auto ratio = speed_trail_ratio(source);
-    if (!ratio) return false;
+    const auto speed = look_effect_inputs(source).speed_ratio;
+    if (!speed.valid) return false;
     auto* p = trail();
     if (!p) return false;
-    p->render(place->width, place->height, *ratio, *ratio, opacity, ctx, place->top_left, place->bottom_right);
+    p->render(place->width, place->height, speed.value, speed.value, opacity, ctx, place->top_left, place->bottom_right);
     if (!p->blit()) return false;
     add_drawn(region_of(place->top_left, place->bottom_right, W, H, 1), W, H);
     return true;

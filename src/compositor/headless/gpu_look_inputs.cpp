@@ -100,10 +100,18 @@ gpu_effects::GaugeFrame angular_side_gauge_frame(const OverlayElement& e, float 
     return f;
 }
 
-std::optional<float> speed_trail_ratio(const GpuLookSource& source) {
-    const auto* s = source.sample;
-    if (!s || !s->speed_mps || !std::isfinite(*s->speed_mps)) return std::nullopt;
-    return static_cast<float>(std::clamp(*s->speed_mps / std::max(max_speed_mps(source), 0.1), 0.0, 1.0));
+TelemetryEffectInputs look_effect_inputs(const GpuLookSource& source) {
+    EffectInputSources in;
+    in.sample = source.sample;
+    if (source.sample) in.distance_m = source.sample->distance_m;
+    in.wbal = source.wbal;
+    in.t = source.telemetry_time;
+    in.max_heart_rate_known = source.max_heart_rate.has_value();
+    in.max_heart_rate = source.max_heart_rate.value_or(0);
+    in.ftp = source.ftp;
+    in.imperial = source.imperial;
+    in.sport = source.sport;
+    return telemetry_effect_inputs(in);
 }
 
 }  // namespace corvanta::compositor::headless

@@ -5,8 +5,11 @@
 #include <optional>
 
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
+#include "compositor/headless/effect_inputs.h"
 #include "compositor/layout/overlay_element.h"
 #include "telemetry/point.h"
+#include "telemetry/profiles/wbal_profile.h"
+#include "telemetry/sport_type.h"
 
 namespace corvanta::compositor::headless {
 
@@ -14,8 +17,13 @@ struct GpuLookSource {
     const telemetry::TelemetryPoint* sample = nullptr;
     double telemetry_time = 0.0;
     bool imperial = false;
-    std::optional<double> speed_max_mps;  // 100 km/h when none
+    // The ride's: it sets the top of the speed ratio and the cadence scale.
+    telemetry::SportType sport = telemetry::SportType::Cycling;
+    std::optional<double> speed_max_mps;  // the angular gauge's top, 100 km/h when none
     std::uint16_t max_power_display = 1400;
+    std::uint16_t ftp = 0;
+    std::optional<std::uint8_t> max_heart_rate;
+    std::optional<telemetry::WbalReading> wbal;
 };
 
 // A speed or power element drawn in the angular side gauge look.
@@ -29,7 +37,8 @@ struct GpuLookSource {
 [[nodiscard]] gpu_effects::GaugeFrame angular_side_gauge_frame(const layout::OverlayElement& e, float opacity,
                                                                const GpuLookSource& source);
 
-// The speed trail's speed ratio (0..1); none without a finite speed.
-[[nodiscard]] std::optional<float> speed_trail_ratio(const GpuLookSource& source);
+// The frame's normalised telemetry the looks react to (the speed trail's intensity, the
+// speedometers' effects and whether a readout look has a speed to show).
+[[nodiscard]] TelemetryEffectInputs look_effect_inputs(const GpuLookSource& source);
 
 }  // namespace corvanta::compositor::headless

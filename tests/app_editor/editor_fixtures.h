@@ -125,7 +125,8 @@ inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_
         if (r.path.find("broken") != std::string::npos) return fail("Invalid data found when processing input");
         ++opener->opened;
         const auto shape = opener->shape_of(r.path);
-        auto player = std::make_unique<testing::ScriptedPlayer>(opener->duration, shape.width, shape.height, shape.fps, opener->log);
+        auto player =
+            std::make_unique<testing::ScriptedPlayer>(opener->duration, shape.width, shape.height, shape.fps, opener->log);
         player->readable_end = opener->readable_end;
         player->stops_short_within = opener->stops_short_within;
         return VideoPlayer(std::move(player));

@@ -81,6 +81,7 @@ struct Case {
     const char* fade = "0.5s";
     // The ride's drift corrected: Set Start Drift at 0, Set End Drift at this playhead, then "+1s".
     double drift_end = 0;
+    const char* video_format = nullptr;  // another format with the video picked in the dialog
 };
 
 // Presses the minus or the plus beside the value `shown` under the inspector's caption.
@@ -213,7 +214,8 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     std::size_t clips = second.empty() ? 1 : 2;
     ASSERT_TRUE(run_until(d, [clips](const AppState& s) { return s.document.timeline.clips.size() == clips; }));
     for (const auto& shape : c.more_clips) {
-        const std::string key = fmt::format("export_matches_preview_more_{}_{}x{}_{}.mp4", clips, shape.width, shape.height, shape.fps);
+        const std::string key =
+            fmt::format("export_matches_preview_more_{}_{}x{}_{}.mp4", clips, shape.width, shape.height, shape.fps);
         const fs::path more = grey_clip(key, kSeconds, int(shape.width), int(shape.height), int(shape.fps));
         ASSERT_FALSE(more.empty());
         opener->shapes.emplace_back(key, shape);
@@ -369,9 +371,9 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         // Where the hidden overlay stood, nothing is drawn in either.
         const auto* e = element_of(d.state(), hidden_id);
         const auto rect = e->pixel_rect(width, height, std::nullopt, std::nullopt);
-        elements.push_back({std::string("hidden ") + c.hidden, {std::max(0, int(rect.x) - 2), std::max(0, int(rect.y) - 2),
-                                                              std::min(width, int(rect.x + rect.w) + 2),
-                                                              std::min(height, int(rect.y + rect.h) + 2)}});
+        elements.push_back({std::string("hidden ") + c.hidden,
+                            {std::max(0, int(rect.x) - 2), std::max(0, int(rect.y) - 2),
+                             std::min(width, int(rect.x + rect.w) + 2), std::min(height, int(rect.y + rect.h) + 2)}});
     }
     if (c.sticker_at >= 0) {
         // The sticker's square is compared as an element's is.
@@ -439,8 +441,8 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     }
 
     ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
-    if (c.overlay_format) {
-        ASSERT_TRUE(choose(d, "export_format", c.overlay_format));
+    if (c.overlay_format || c.video_format) {
+        ASSERT_TRUE(choose(d, "export_format", c.overlay_format ? c.overlay_format : c.video_format));
     }
     if (c.speed) {
         ASSERT_TRUE(choose(d, "export_speed", c.speed));
@@ -605,7 +607,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // 24 fps overlays over a 30 fps clip.
                       Case{.name = "cycling_prores_4444_24fps", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {12, 48, 84}, .overlay_fps = "24 fps",
-                           .file_fps = 24}),
+                           .file_fps = 24},
+                      // The H.265 file.
+                      Case{.name = "cycling_hevc", .ride = telemetry::SportType::Cycling, .video_format = "MP4 (H.265/HEVC)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

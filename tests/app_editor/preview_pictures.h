@@ -81,8 +81,7 @@ inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int hei
                 if (float(x) + 0.5f < picture.x || float(x) + 0.5f > picture.x + picture.w || float(y) + 0.5f < picture.y ||
                     float(y) + 0.5f > picture.y + picture.h)
                     for (int c = 0; c < 3; ++c) rgb[(std::size_t(y) * width + x) * 3 + c] = 0;
-    } else if (laid.w > 0 && laid.h > 0 &&
-               (std::abs(laid.w - float(width)) > 0.5f || std::abs(laid.h - float(height)) > 0.5f)) {
+    } else if (laid.w > 0 && laid.h > 0 && (std::abs(laid.w - float(width)) > 0.5f || std::abs(laid.h - float(height)) > 0.5f)) {
         const float scale = std::max(float(width) / laid.w, float(height) / laid.h);
         canvas_w = int(std::lround(float(width) * scale)), canvas_h = int(std::lround(float(height) * scale));
         // A size a few pixels off where the frame is exactly width x height and starts on a whole

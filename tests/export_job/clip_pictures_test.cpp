@@ -1,11 +1,11 @@
 // Where a clip's picture lies in the export's frame: the first clip's shape is the frame, a clip of
 // another shape sits centred in it at its own aspect, and a reframed export lays every clip out in
 // its window as before.
+#include "export/job/clip_pictures.h"
+
 #include <array>
 #include <gtest/gtest.h>
 #include <optional>
-
-#include "export/job/clip_pictures.h"
 
 namespace corvanta::export_::job {
 namespace {

@@ -34,7 +34,6 @@
 
 namespace corvanta::compositor::headless {
 
-
 // Elapsed time and distance of the ride at the export's first frame.
 struct ExportStartReference {
     double elapsed_s = 0.0;

@@ -231,7 +231,8 @@ void ExportLooks::warm_up(const DrawingInputs& inputs, const FrameInputs& frame,
         if (!is_reactive_gauge(e)) continue;
         const float opacity = shown_opacity(e, frame.timeline_time);
         if (!(opacity > 0.0f)) continue;
-        const auto place = effect_placement(export_element_rect(inputs, frame, e, static_cast<float>(W), static_cast<float>(H)), W, H);
+        const auto place =
+            effect_placement(export_element_rect(inputs, frame, e, static_cast<float>(W), static_cast<float>(H)), W, H);
         if (!place) continue;
         auto* p = gauge();
         if (!p) return;
@@ -320,7 +321,8 @@ bool ExportLooks::draw(const DrawingInputs& inputs, const OverlayFrameState& sta
     const float opacity = shown_opacity(e, frame.timeline_time);
     if (!(opacity > 0.0f) || !draws_kind(kind)) return false;
     if (is_voxel_luxe_kind(kind)) return draw_voxel_luxe(inputs, state, frame, kind, e, opacity, W, H);
-    const auto place = effect_placement(export_element_rect(inputs, frame, e, static_cast<float>(W), static_cast<float>(H)), W, H);
+    const auto place =
+        effect_placement(export_element_rect(inputs, frame, e, static_cast<float>(W), static_cast<float>(H)), W, H);
     if (!place) return false;
     const auto ctx = fx::frame_ctx_at(frame.timeline_time);
     const auto source = look_source(inputs, frame);

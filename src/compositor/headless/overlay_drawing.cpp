@@ -162,9 +162,8 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
     const double t = frame.timeline_time;
     const auto plan = export_render_plan(inputs, frame.elements);
     // The texts' least size follows the picture the overlays are laid out in, as in the preview.
-    const drawing::SizeF legible = frame.picture ? drawing::SizeF{W / std::max(frame.picture->extent_x, 1.0f),
-                                                                  H / std::max(frame.picture->extent_y, 1.0f)}
-                                                 : drawing::SizeF{W, H};
+    drawing::SizeF legible{W, H};
+    if (frame.picture) legible = {W / std::max(frame.picture->extent_x, 1.0f), H / std::max(frame.picture->extent_y, 1.0f)};
     for (const auto& step : plan) {
         if (step.tag == RenderPlanStep::Tag::Gpu) {
             if (gpu_step && *gpu_step) (*gpu_step)(step);

@@ -21,6 +21,6 @@ struct ClipPicture {
 [[nodiscard]] std::vector<ClipPicture> clip_pictures(const ExportJob& job);
 // The picture of the clip at timeline time t, none when the frame shows it whole or no clip is there.
 [[nodiscard]] std::optional<compositor::headless::ReferenceViewport> clip_picture_at(std::span<const ClipPicture> pictures,
-                                                                                       double t);
+                                                                                     double t);
 
 }  // namespace corvanta::export_::job

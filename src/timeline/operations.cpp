@@ -121,6 +121,13 @@ void move_clip_to_index(Timeline& timeline, ClipId id, std::size_t target) {
     recompute_positions(timeline);
 }
 
+bool move_to_time_changes(const Timeline& timeline, ClipId id, double t) {
+    // The move itself decides, so the answer cannot drift from what it does.
+    Timeline moved = timeline;
+    move_clip_to_time(moved, id, t);
+    return moved != timeline;
+}
+
 void move_clip_to_time(Timeline& timeline, ClipId id, double t) {
     const auto from_opt = index_of(timeline, id);
     if (!from_opt) return;

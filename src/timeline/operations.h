@@ -35,6 +35,9 @@ void move_clip_to_index(Timeline& timeline, ClipId id, std::size_t target);
 // Moves the clip to the slot of drop time t and starts it at t when t is not before the end of
 // the clips in front of it, else right after them.
 void move_clip_to_time(Timeline& timeline, ClipId id, double t);
+// Whether that move changes the timeline: a clip already starting at t, or one that cannot come
+// before the clip ahead of it, stays where it is.
+[[nodiscard]] bool move_to_time_changes(const Timeline& timeline, ClipId id, double t);
 
 // Empties clips and groups and restarts both id counters at 0.
 void clear_timeline(Timeline& timeline) noexcept;

@@ -75,11 +75,13 @@ TEST(SettingsDialog, ChoicesSendTheirValueEvenWhenSelected) {
     auto units = sent<SettingsMessage::SetUnitSystem, Message::Settings>(clicked(h, "Imperial"));
     ASSERT_TRUE(units);
     EXPECT_EQ(units->units, DisplayUnitSystem::Imperial);
-    auto backend = sent<SettingsMessage::SetExportGraphicsBackend, Message::Settings>(clicked(h, "Vulkan"));
+    auto backend = sent<SettingsMessage::SetExportGraphicsBackend, Message::Settings>(clicked(h, "Auto"));
     ASSERT_TRUE(backend);
-    EXPECT_EQ(backend->backend, ExportGraphicsBackend::Vulkan);
-    // DirectX 12 exists on Windows only: here it is shown and sends nothing.
+    EXPECT_EQ(backend->backend, ExportGraphicsBackend::Auto);
+    // DirectX 12 and Vulkan exports exist on Windows only: here they are shown and send nothing,
+    // a Vulkan kept from another system included.
     EXPECT_TRUE(clicked(h, "DirectX 12").empty());
+    EXPECT_TRUE(clicked(h, "Vulkan").empty());
     auto centis = sent<SettingsMessage::SetPlayheadCentiseconds, Message::Settings>(clicked(h, "Centiseconds"));
     ASSERT_TRUE(centis);
     EXPECT_TRUE(centis->on);

@@ -111,7 +111,7 @@ TEST_F(InspectorLabelsJourney, RowsReadWholeAtTheInspectorsDefaultAndNarrowestWi
         const auto on_gauge = broken_texts(d, *inspector);
         EXPECT_EQ(texts_among(on_gauge, {"Ground Shadow", "Reflection", "Full flame at", "Flame Color", "Full wind at",
                                          "Wind Color", "Face Color", "Rim Color", "Snap to Grid", "Lock Position", "Edit",
-                                         "Max Speed", "X", "Y", "Width", "3.0%", "18.0%"}),
+                                         "Max Speed", "X", "Y", "Bottom", "Width", "3.0%", "18.0%"}),
                   std::vector<std::string>{});
         ASSERT_TRUE(d.click("overlay_row." + map.to_string()));
         ASSERT_TRUE(d.find("BASE COLOR"));

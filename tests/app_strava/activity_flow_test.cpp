@@ -354,5 +354,49 @@ TEST_F(StravaFlow, ARefusedSegmentRequestIsReportedWithTheAnswersStatus) {
     EXPECT_EQ(logs.with_message("[STRAVA] Segment warning suppressed from PostHog").size(), 0u);
 }
 
+// The segment list's "All" and "Smart" chips are lit while the list shows what they name: "All"
+// shows every segment, "Smart" the climb alone, and Undo takes the list and the chips back.
+TEST_F(StravaFlow, TheSegmentChipsAreLitForWhatTheListShows) {
+    JourneyDriver d(application(connected_with(real_service())));
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
+    ui::Node* widget = d.find("timeline.widget");
+    ASSERT_TRUE(widget);
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    ASSERT_FALSE(chain.empty());
+    const auto& tc = d.state().editor.timeline_canvas;
+    ASSERT_EQ(tc.telemetry_tracks.size(), 1u);
+    const auto& row = tc.telemetry_tracks[0];
+    d.click({chain.back().rect.x + tc.x_of(row.offset + row.trim_start) + 30, chain.back().rect.y + tc.bands().T + 20});
+    ASSERT_TRUE(d.find("SEGMENTS"));
+
+    // A chip is lit when its label is drawn bright.
+    const auto lit = [&](std::string_view chip) {
+        ui::Node* n = d.find(chip);
+        return n && n->text.color && n->text.color->r > 0.9f;
+    };
+    struct Step {
+        const char* press;
+        const char* count;
+        bool all, smart;
+    };
+    for (const Step& step : {Step{"Show All", "2 of 2 visible", true, false},  // the sprint is no climb
+                             Step{"Smart", "1 of 2 visible", false, true},
+                             Step{"All", "2 of 2 visible", true, false}}) {
+        SCOPED_TRACE(step.press);
+        ASSERT_TRUE(scroll_into_view(d, step.press));
+        ASSERT_TRUE(d.click(step.press));
+        EXPECT_TRUE(d.find(step.count));
+        EXPECT_EQ(lit("All"), step.all);
+        EXPECT_EQ(lit("Smart"), step.smart);
+    }
+    editor_testing::press(d, 'z', /*ctrl=*/true);
+    EXPECT_TRUE(d.find("1 of 2 visible"));
+    EXPECT_FALSE(lit("All"));
+    EXPECT_TRUE(lit("Smart"));
+}
+
 }  // namespace
 }  // namespace corvanta::app

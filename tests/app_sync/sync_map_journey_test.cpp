@@ -303,5 +303,39 @@ TEST_F(SyncMapJourney, TheRideChartsMarkerAndLabelStandAtTheScrubbedPointOfTheRi
     }
 }
 
+// The texts the chart under the map draws, as the modal shows it now.
+std::vector<std::string> chart_texts(Driver& d) {
+    compositor::drawing::RecordingFrame frame;
+    views::sync_modal::ride_chart(d.state()).draw(frame, {600, 120});
+    std::vector<std::string> out;
+    for (const auto& t : frame.ops_of<compositor::drawing::TextOp>()) out.push_back(t.run.content);
+    return out;
+}
+
+TEST_F(SyncMapJourney, AMetricTheRideDidNotRecordIsChartedAsNoDataNotAsZero) {
+    const fs::path a = make_clip("sync_no_power.mp4", 1);
+    ASSERT_FALSE(a.empty());
+    zenity.answer_videos({a});
+    zenity.answer_telemetry(make_gpx("sync_no_power.gpx", 300));  // heart rate, no power
+    JourneyDriver d(journey_editor(opener));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    go_to(d, 5.0);
+    ASSERT_TRUE(open_sync_to_map(d, 5.0));
+
+    ASSERT_TRUE(click_in(d, "tour_sync_graph", "Power"));
+    ASSERT_EQ(d.state().sync_view.graph_metric, SyncGraphMetric::Power);
+    EXPECT_EQ(chart_texts(d), (std::vector<std::string>{"Power", "No data"}));
+
+    // A metric the ride has keeps its range.
+    ASSERT_TRUE(click_in(d, "tour_sync_graph", "Elevation"));
+    const auto shown = chart_texts(d);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "Elevation");
+    EXPECT_NE(shown[1], shown[2]) << "the ride climbs: its range has two ends";
+}
+
 }  // namespace
 }  // namespace corvanta::app

@@ -12,11 +12,6 @@ namespace corvanta::app::dispatch {
 
 namespace {
 
-ArmResult on_set_segment_filter(Document& document, SegmentMessage::SetSegmentFilter&& m) {
-    document.segment_filter = m.filter;  // a display choice: no undo step, visibility unchanged
-    return ArmResult::ending();
-}
-
 // Whole state: pauses the player and names the dialog after the project or its clip.
 ArmResult on_save_project_as(AppState& state, ProjectMessage::SaveProjectAs&&) {
     return ArmResult::returns(app::project_io::save_project_as_dialog(state));

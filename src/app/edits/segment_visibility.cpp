@@ -2,13 +2,9 @@
 
 namespace corvanta::app::edits {
 
-namespace {
-
 bool smart_visible(const strava_types::StravaSegment& s) {
     return s.pr_rank == 1u || s.kom_rank.has_value() || s.climb_category != 0;
 }
-
-}  // namespace
 
 void toggle_segment(DocumentEdit& edit, std::uint64_t index, std::optional<std::int64_t> segment_id) {
     auto& segments = edit.document.segments;
@@ -27,6 +23,14 @@ void toggle_all_segments(DocumentEdit& edit, bool shown) {
 void apply_smart_filter(DocumentEdit& edit) {
     edit.record("Apply Smart Filter");
     for (auto& s : edit.document.segments) s.visible = smart_visible(s);
+}
+
+void set_segment_filter(DocumentEdit& edit, project::SegmentFilter filter) {
+    edit.record("Toggle All Segments");
+    edit.document.segment_filter = filter;
+    // "All" says every segment shows: a chip that only changed its own colour left the list as it was.
+    if (filter == project::SegmentFilter::All)
+        for (auto& s : edit.document.segments) s.visible = true;
 }
 
 void toggle_segment_shown(Document& document, std::size_t index) {

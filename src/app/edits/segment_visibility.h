@@ -15,6 +15,11 @@ void toggle_segment(DocumentEdit& edit, std::uint64_t index, std::optional<std::
 void toggle_all_segments(DocumentEdit& edit, bool shown);
 // Shows the segments worth showing: a personal best, any KOM rank or a categorised climb.
 void apply_smart_filter(DocumentEdit& edit);
+// The segment list's "All": every segment shown, the filter kept with the project.
+void set_segment_filter(DocumentEdit& edit, project::SegmentFilter filter);
+
+// Whether the smart filter shows the segment.
+[[nodiscard]] bool smart_visible(const strava_types::StravaSegment& segment);
 
 // The timeline's segment marker at `index` flips between shown and hidden.
 void toggle_segment_shown(Document& document, std::size_t index);

@@ -8,6 +8,7 @@
 
 #include "app/export_state/export_options.h"
 #include "app/export_state/output_path.h"
+#include "app/handlers/audio.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/export.h"
 #include "app/project_io/handler_calls.h"
@@ -107,6 +108,8 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
         d.refresh_output_path();
         state.playback.audio_volume = clamped_volume(last.audio_volume);
         state.playback.audio_muted = last.audio_muted;
+        // The editor's speaker shows these too: the preview plays them from now on.
+        audio::apply_audio_to_player(state);
     }
 
     // 5. 360 clips gain nothing above 1080p.

@@ -5,6 +5,7 @@
 #include "app/export_state/export_options.h"
 #include "app/export_state/export_reveal.h"
 #include "app/export_state/output_path.h"
+#include "app/handlers/audio.h"
 #include "app/handlers/exhaustive.h"
 #include "app/handlers/export.h"
 #include "app/handlers/export_analytics.h"
@@ -147,9 +148,11 @@ Task handle_export_message(AppState& s, ExportMessage message) {
                 if (d) d->separate_comparison = !d->separate_comparison;
             } else if constexpr (std::is_same_v<T, M::SetAudioVolume>) {
                 s.playback.audio_volume = dialog::clamped_volume(m.volume);
+                audio::apply_audio_to_player(s);  // one sound: the preview plays what the dialog shows
                 remember_export_settings(s);
             } else if constexpr (std::is_same_v<T, M::ToggleAudioMuted>) {
                 s.playback.audio_muted = !s.playback.audio_muted;
+                audio::apply_audio_to_player(s);
                 remember_export_settings(s);
             } else if constexpr (std::is_same_v<T, M::ChooseOutputFolder>) {
                 if (!d) return Task::none();

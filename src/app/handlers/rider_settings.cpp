@@ -15,6 +15,7 @@
 #include "app/handlers/style_gauge.h"
 #include "app/handlers/styles.h"
 #include "app/state/editor_view_state.h"
+#include "app/state/kind_table.h"
 #include "compositor/renders/readout_formats.h"
 
 namespace corvanta::app::handlers::ui::styles {
@@ -190,9 +191,7 @@ void commit_max_hr_input(AppState& state) {
 
 // Whole state: opens the editor's entry field on the document's value.
 void edit_gauge_max(AppState& state) {
-    const OverlayElement* e = target_of(state, OverlayType::Power);
-    const auto max = e && e->style.power_gauge_max ? *e->style.power_gauge_max : state.document.overlay.styles.max_power_display;
-    open_editor(state.editor.gauge_max_input, std::to_string(max));
+    open_editor(state.editor.gauge_max_input, std::to_string(views::inspector::power_scale_in_effect(state)));
 }
 
 // Whole state: reads the text typed in the editor's entry field.

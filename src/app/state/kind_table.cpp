@@ -219,6 +219,14 @@ const OverlayElement* inspected_element(const AppState& state, OverlayType kind)
     return inspected_element(state, kind, kind_info(kind).policy);
 }
 
+std::uint16_t power_scale_in_effect(const AppState& state) {
+    // Only the selected gauge: another gauge's own maximum is not what the graph or a gauge
+    // without one is drawn to.
+    const auto* e = selected_of_kind(state, K::Power);
+    if (e && e->style.power_gauge_max) return *e->style.power_gauge_max;
+    return state.document.overlay.styles.max_power_display;
+}
+
 // ---- styles -----------------------------------------------------------------------------------
 
 std::uint8_t overlay_style_index(const OverlayStyles& styles, OverlayType kind) {

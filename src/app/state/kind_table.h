@@ -113,6 +113,9 @@ struct KindInfo {
 [[nodiscard]] const OverlayElement* inspected_element(const AppState& state, OverlayType kind, ElementPolicy policy);
 // With the kind's own policy.
 [[nodiscard]] const OverlayElement* inspected_element(const AppState& state, OverlayType kind);
+// The power scale the inspector shows and edits: the selected power gauge's own maximum, else the
+// layout-wide one, which the power graph is drawn to.
+[[nodiscard]] std::uint16_t power_scale_in_effect(const AppState& state);
 
 // An element's own value, else the kind-wide one, else the default; optionally kept in a range.
 template <class T>

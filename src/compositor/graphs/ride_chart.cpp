@@ -69,6 +69,11 @@ void RideChart::draw(DrawTarget& frame, SizeF size) const {
     }
 
     text(frame, title, 8, 2, 10, times_alpha(kWhite, 0.4f));
+    if (points.empty()) {
+        // A ride without this metric has no range: "0W" to "0W" would read as a ride at zero.
+        draw_text(frame, "No data", W / 2.0f, H / 2.0f, times_alpha(kWhite, 0.35f), 11, Font{}, HAlign::Center, VAlign::Center);
+        return;
+    }
     const std::string hi = value_text(max, unit);
     text(frame, hi, right_aligned_x(W, hi), 2, 10, times_alpha(kWhite, 0.35f));
     const std::string lo = value_text(min, unit);

@@ -7,6 +7,7 @@
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "compositor/headless/effect_inputs.h"
 #include "compositor/layout/overlay_element.h"
+#include "compositor/renders/readout_inputs.h"
 #include "telemetry/point.h"
 #include "telemetry/profiles/wbal_profile.h"
 #include "telemetry/sport_type.h"
@@ -19,9 +20,16 @@ struct GpuLookSource {
     bool imperial = false;
     // The ride's: it sets the top of the speed ratio and the cadence scale.
     telemetry::SportType sport = telemetry::SportType::Cycling;
-    std::optional<double> speed_max_mps;  // the angular gauge's top, 100 km/h when none
+    // The project's: it sets the angular gauge's default top speed, as the gauge's style edits
+    // read it; the ride's when unset.
+    std::optional<telemetry::SportType> project_sport;
+    std::optional<double> speed_max_mps;  // the layout's gauge top; none: the sport's
+    bool speed_decimal = false;           // the layout's
     std::uint16_t max_power_display = 1400;
     std::uint16_t ftp = 0;
+    // What the readouts read; a power gauge shows the power its readout shows, averaged as the
+    // element asks. None: the sample's power.
+    const renders::ReadoutInputs* readouts = nullptr;
     std::optional<std::uint8_t> max_heart_rate;
     std::optional<telemetry::WbalReading> wbal;
 };
@@ -33,9 +41,10 @@ struct GpuLookSource {
 // reactions are off, a power gauge with a positive power-surge threshold.
 [[nodiscard]] bool is_reactive_gauge(const layout::OverlayElement& e);
 
-// The gauge frame of an element at `opacity` (its fades included).
+// The gauge frame of an element at `opacity` (its fades included), in a rectangle of `size`
+// pixels: `angular_speed_params` or `angular_power_params` of the source's values.
 [[nodiscard]] gpu_effects::GaugeFrame angular_side_gauge_frame(const layout::OverlayElement& e, float opacity,
-                                                               const GpuLookSource& source);
+                                                               const GpuLookSource& source, std::array<float, 2> size = {});
 
 // The frame's normalised telemetry the looks react to (the speed trail's intensity, the
 // speedometers' effects and whether a readout look has a speed to show).

@@ -24,12 +24,17 @@ RideChart chart(std::vector<telemetry::SparkPoint> pts, float progress) {
 const std::vector<telemetry::SparkPoint> kRamp{{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 0.8f}};
 
 TEST(RideChart, FewerThanTwoPointsDrawsOnlyBackgroundAndLabels) {
-    for (const auto& pts : {std::vector<telemetry::SparkPoint>{}, std::vector<telemetry::SparkPoint>{{0.5f, 0.5f}}}) {
+    const struct {
+        std::vector<telemetry::SparkPoint> points;
+        std::vector<std::string> texts;
+    } cases[] = {{{}, {"Elevation", "No data"}},  // no line, so no range to state
+                 {{{0.5f, 0.5f}}, {"Elevation", "1100m", "100m"}}};
+    for (const auto& c : cases) {
         RecordingFrame f;
-        chart(pts, 0.5f).draw(f, {200, 100});
+        chart(c.points, 0.5f).draw(f, {200, 100});
         EXPECT_EQ(f.ops_of<FillOp>().size(), 1u);
         EXPECT_TRUE(f.ops_of<StrokeOp>().empty());
-        EXPECT_EQ(texts(f), (std::vector<std::string>{"Elevation", "1100m", "100m"}));
+        EXPECT_EQ(texts(f), c.texts);
     }
 }
 

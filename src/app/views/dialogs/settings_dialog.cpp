@@ -96,7 +96,8 @@ bool backend_available_here(ExportGraphicsBackend backend) {
     (void)backend;
     return true;
 #else
-    return backend != ExportGraphicsBackend::Dx12;
+    // Exports here draw with OpenGL whichever is chosen: a Vulkan choice would change nothing.
+    return backend == ExportGraphicsBackend::Auto;
 #endif
 }
 
@@ -113,7 +114,7 @@ ui::Element graphics_backend_option(ExportGraphicsBackend current, std::size_t i
     const bool selected = current == o.value;
     if (backend_available_here(o.value))
         return choice_button(o.label, selected, settings(SettingsMessage::SetExportGraphicsBackend{o.value}));
-    // DirectX 12 exists on Windows only: shown, but it cannot be chosen here.
+    // DirectX 12 and Vulkan export back-ends exist on Windows only: shown, but not chosen here.
     auto b = ui::button(text(std::string(o.label), 10, selected ? bs::WHITE : bs::TEXT_DISABLED));
     b.padding(ui::Padding(4, 16, 4, 16)).style(ui::ButtonStyleFn(selected ? bs::primary : bs::secondary));
     auto tip = ui::tooltip(b, tooltip_text("Not available on Linux", 10), ui::TooltipSide::Top);

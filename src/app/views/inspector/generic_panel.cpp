@@ -6,6 +6,7 @@
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/kind_options.h"
+#include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector/speed_panels.h"
 #include "app/views/inspector/timing.h"
@@ -41,7 +42,8 @@ ui::Element state_button(std::string_view icon, std::string_view text, bool acti
 }
 
 std::string position_text(const OverlayElement& e) {
-    return fmt::format("X: {:.1f}%  Y: {:.1f}%", static_cast<double>(e.position.x) * 100.0,
+    const auto labels = position_labels(e.anchor);
+    return fmt::format("{}: {:.1f}%  {}: {:.1f}%", labels.x, static_cast<double>(e.position.x) * 100.0, labels.y,
                        static_cast<double>(e.position.y) * 100.0);
 }
 

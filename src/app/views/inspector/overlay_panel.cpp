@@ -68,6 +68,15 @@ ui::Element toggle(const PanelContext& ctx, std::string_view name, std::string_v
 
 std::string percent_text(float fraction) { return fmt::format("{:.1f}%", static_cast<double>(fraction) * 100.0); }
 
+PositionLabels position_labels(project::Anchor anchor) {
+    // The layout places a right- or bottom-anchored element that far in from the right or bottom
+    // edge, and a centred one with its middle there: "X 2.0%" would put the right one at the left.
+    // Anchors run row by row: top left, top center, top right, center left, ...
+    const auto i = static_cast<std::size_t>(anchor);
+    constexpr std::string_view xs[] = {"X", "Center", "Right"}, ys[] = {"Y", "Middle", "Bottom"};
+    return {xs[i % 3], ys[(i / 3) % 3]};
+}
+
 std::vector<ui::Element> panel_head(const PanelContext& ctx, std::optional<Message> snap) {
     std::vector<ui::Element> items;
     items.push_back(inspector_header(svg_icon(overlay_kind_icon(ctx.kind), 16, bs::ACCENT),
@@ -75,8 +84,10 @@ std::vector<ui::Element> panel_head(const PanelContext& ctx, std::optional<Messa
                                      Message{Message::Sidebar{SidebarMessage{SidebarMessage::SelectOverlay{std::nullopt}}}}));
     if (!ctx.element) return items;
     const auto& e = *ctx.element;
+    const auto labels = position_labels(e.anchor);
     items.push_back(
-        titled_section("POSITION & SIZE", position_size_row({"X", percent_text(e.position.x)}, {"Y", percent_text(e.position.y)},
+        titled_section("POSITION & SIZE", position_size_row({labels.x, percent_text(e.position.x)},
+                                                            {labels.y, percent_text(e.position.y)},
                                                             {"Width", percent_text(e.size.width)})));
     items.push_back(snap_row(ctx, std::move(snap)));
     for (auto& r : visible_and_lock_rows(ctx)) items.push_back(std::move(r));

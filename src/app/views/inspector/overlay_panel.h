@@ -56,4 +56,11 @@ ui::Element metric_style_picker(const PanelContext& ctx, const std::function<Mes
 // "12.5%": the fraction times 100 with one decimal.
 [[nodiscard]] std::string percent_text(float fraction);
 
+// What an element's position figures measure, by its anchor: "X"/"Y" from the frame's left and
+// top, "Right"/"Bottom" from its right and bottom edges, "Center"/"Middle" for a centred element.
+struct PositionLabels {
+    std::string_view x, y;
+};
+[[nodiscard]] PositionLabels position_labels(project::Anchor anchor);
+
 }  // namespace corvanta::app::views::inspector

@@ -82,16 +82,10 @@ ui::Element max_hr_section(const AppState& state) {
     return column(std::move(items), 4);
 }
 
-std::uint16_t shown_power_gauge_max(const AppState& state) {
-    const auto* e = inspected_element(state, OverlayType::Power, ElementPolicy::SelectedOrFirst);
-    if (e && e->style.power_gauge_max) return *e->style.power_gauge_max;
-    return state.document.overlay.styles.max_power_display;
-}
-
 ui::Element power_gauge_scale_section(const AppState& state, std::string_view name) {
     auto spec = inline_editor_spec(InlineSetting::GaugeMax);
     spec.label = name;
-    return column({inline_editor(state, spec, std::to_string(shown_power_gauge_max(state))),
+    return column({inline_editor(state, spec, std::to_string(power_scale_in_effect(state))),
                    hint("Visual scale only \xE2\x80\x94 does not affect zones, NP, or TSS.")},
                   4);
 }

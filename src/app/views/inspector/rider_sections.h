@@ -19,8 +19,6 @@ namespace corvanta::app::views::inspector {
 // Max HR (from Strava, a FIT file) has an offset stepper between them.
 ui::Element max_hr_section(const AppState& state);
 
-// The inspected power element's own gauge maximum, else the layout-wide one.
-[[nodiscard]] std::uint16_t shown_power_gauge_max(const AppState& state);
 // The gauge maximum row or editor and the note that it only scales the dial.
 ui::Element power_gauge_scale_section(const AppState& state, std::string_view label = "Gauge Max");
 

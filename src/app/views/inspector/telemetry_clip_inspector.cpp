@@ -87,8 +87,10 @@ std::vector<SummaryRow> ride_summary_rows(const telemetry::TrackSummary& s, bool
     if (s.distance_km)
         out.push_back({"Distance", imperial ? fmt::format("{:.1f} mi", *s.distance_km * kMilesPerKm)
                                             : fmt::format("{:.1f} km", *s.distance_km)});
+    // Highest minus lowest point: a ride over several hills climbs more, and the Elevation Gain
+    // overlay shows that sum, so this row does not take its name.
     if (s.elevation_range_m)
-        out.push_back({"Elevation Gain", imperial ? fmt::format("{:.0f} ft", std::round(*s.elevation_range_m * kFeetPerMetre))
+        out.push_back({"Elevation Range", imperial ? fmt::format("{:.0f} ft", std::round(*s.elevation_range_m * kFeetPerMetre))
                                                   : fmt::format("{:.0f} m", std::round(*s.elevation_range_m))});
     if (s.avg_speed_kmh)
         out.push_back({"Avg Speed", imperial ? fmt::format("{:.1f} mph", *s.avg_speed_kmh * kMilesPerKm)

@@ -18,6 +18,7 @@
 #include "app/views/look/sidebar_icons.h"
 #include "text_format/time_text.h"
 #include "text_format/value_text.h"
+#include "timeline/operations.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -107,8 +108,11 @@ ui::Element move_row(const AppState& state, const timeline::Clip& clip) {
     std::optional<Message> earlier, later;
     if (index > 0 && index < clips.size()) earlier = timeline_message(T{T::ReorderClip{clip.id, index - 1}});
     if (index + 1 < clips.size()) later = timeline_message(T{T::ReorderClip{clip.id, index + 1}});
+    std::optional<Message> to_playhead;
+    if (corvanta::timeline::operations::move_to_time_changes(state.document.timeline, clip.id, state.playhead_time))
+        to_playhead = timeline_message(T{T::MoveClipToTime{clip.id, state.playhead_time}});
     auto row = centred_row({move_button("Earlier", std::move(earlier)), hgap(4), move_button("Later", std::move(later)), hgap(4),
-                            move_button("To Playhead", timeline_message(T{T::MoveClipToTime{clip.id, state.playhead_time}}))});
+                            move_button("To Playhead", std::move(to_playhead))});
     return row;
 }
 

@@ -63,6 +63,9 @@ ui::Element position_size_cell(std::string_view name, std::string value) {
 ui::Element position_size_row(PositionSizeReadout x, PositionSizeReadout y, PositionSizeReadout width) {
     auto upper = ui::row({position_size_cell(x.label, std::move(x.value)), position_size_cell(y.label, std::move(y.value))});
     upper.spacing(8);
+    // "X" and "Y" give way to their values in a narrow card; "Right" or "Bottom" cannot without
+    // being cut, so those two cells go one under the other when they do not fit side by side.
+    if (x.label.size() > 1 || y.label.size() > 1) upper.stack_when_narrow(8);
     auto col = ui::column({upper, position_size_cell(width.label, std::move(width.value))});
     col.spacing(8);
     auto card = ui::container(col);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "app/edits/segment_visibility.h"
 #include "app/state/strava_session_state.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/look/button_style.h"
@@ -244,11 +245,14 @@ ui::Element strava_segments_panel(const AppState& state) {
         items.push_back(column({caption("Viewing cached segments from last sync"), gap(4), connect_image()}, 0));
         items.push_back(gap(8));
     }
-    const auto filter = state.document.segment_filter;
-    auto filters = ui::row({chip("All", filter == project::SegmentFilter::All,
+    // Each chip is lit while the list shows what it names, whichever control last changed it.
+    const auto& segments = state.document.segments;
+    const bool all = std::all_of(segments.begin(), segments.end(), [](const auto& s) { return s.visible; });
+    const bool smart =
+        std::all_of(segments.begin(), segments.end(), [](const auto& s) { return s.visible == edits::smart_visible(s); });
+    auto filters = ui::row({chip("All", all,
                                  segments_message(SegmentMessage{SegmentMessage::SetSegmentFilter{project::SegmentFilter::All}})),
-                            chip("Smart", filter == project::SegmentFilter::Smart,
-                                 segments_message(SegmentMessage{SegmentMessage::ApplySmartFilter{}}))});
+                            chip("Smart", smart, segments_message(SegmentMessage{SegmentMessage::ApplySmartFilter{}}))});
     filters.spacing(4);
     auto show_hide =
         ui::row({padded_button(label("Show All", 10, bs::TEXT_MUTED), ui::Padding(2, 6), ui::ButtonStyleFn(bs::secondary),

@@ -51,7 +51,9 @@ compositor::headless::GpuLookSource look_source(const compositor::overlay::Overl
     s.imperial = canvas.unit_system == 1;
     // The ride's sport, as the export takes it.
     s.sport = corvanta::telemetry::sport_of_byte(canvas.track_sport).value_or(corvanta::telemetry::SportType::Cycling);
+    s.project_sport = corvanta::telemetry::sport_of_byte(canvas.activity_sport);
     s.speed_max_mps = canvas.styles.speed_gauge_max_mps;
+    s.speed_decimal = canvas.styles.speed_show_decimal;
     s.max_power_display = canvas.styles.max_power_display;
     s.ftp = canvas.ftp.value_or(0);
     s.max_heart_rate = canvas.max_hr;
@@ -190,7 +192,15 @@ std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanv
     const auto key = instance_id(e.id, slot);
     const auto ctx = fx::frame_ctx_at(canvas.current_time);
     if (kind == render_plan::kAngularSideGauge) {
-        fx::AngularSideGaugePrimitive::Draw d{compositor::headless::angular_side_gauge_frame(e, opacity, look_source(canvas)),
+        auto source = look_source(canvas);
+        // A power gauge shows the power the element's readout shows.
+        std::optional<compositor::renders::ReadoutInputs> readouts;
+        if (e.overlay_type == OverlayType::Power) {
+            readouts = compositor::renders::canvas_readout_inputs(canvas);
+            source.readouts = &*readouts;
+        }
+        // The pipeline sizes the gauge to the rectangle it is laid over.
+        fx::AngularSideGaugePrimitive::Draw d{compositor::headless::angular_side_gauge_frame(e, opacity, source),
                                               e,
                                               ctx,
                                               aspect_of(canvas),

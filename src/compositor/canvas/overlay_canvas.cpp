@@ -85,7 +85,7 @@ void OverlayCanvas::show_given_settings(const layout::OverlaySettings& settings,
     style::OverlayStyles given = settings.styles;
     each_setter_member([&](auto member, auto) { given.*member = styles.*member; });
     if (take(styles, std::move(given))) caches.clear_all();
-    if (take(layout, settings.layout)) caches.clear_all();
+    if (!(layout == settings.layout)) layout_mut() = settings.layout;
     bool rider_changed = take(ftp, settings.ftp);
     rider_changed |= take(cp, settings.cp);
     rider_changed |= take(w_prime, settings.w_prime);
@@ -211,8 +211,8 @@ void OverlayCanvas::set_current_time(double t) {
     caches.clear_all();
 }
 
-void OverlayCanvas::set_current_sample(const telemetry::TelemetryPoint& sample) {
-    current_sample = sample.clone();
+void OverlayCanvas::set_current_sample(std::optional<telemetry::TelemetryPoint> sample) {
+    current_sample = std::move(sample);
     caches.clear_all();
 }
 

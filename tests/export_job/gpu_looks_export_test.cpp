@@ -104,8 +104,8 @@ std::vector<std::uint8_t> preview_render(const OverlayElement& gauge, const Over
                                     compositor::headless::angular_side_gauge_frame(gauge, 1.0f, source), ctx,
                                     gauge_place.rect_min, gauge_place.rect_max);
         // Without a speed the trail is not drawn that frame, as in the export.
-        if (const auto ratio = compositor::headless::speed_trail_ratio(source))
-            (*trails)->render(trail_place.width, trail_place.height, *ratio, *ratio, 1.0f, ctx, trail_place.rect_min,
+        if (const auto speed = compositor::headless::look_effect_inputs(source).speed_ratio; speed.valid)
+            (*trails)->render(trail_place.width, trail_place.height, speed.value, speed.value, 1.0f, ctx, trail_place.rect_min,
                               trail_place.rect_max);
     }
     const float ground[4] = {0, 0, 0, over_black ? 1.0f : 0.0f};

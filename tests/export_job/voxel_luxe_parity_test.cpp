@@ -117,7 +117,7 @@ std::optional<vl::WidgetPrimitive> preview_primitive(const compositor::overlay::
         source.sample = canvas.current_sample ? &*canvas.current_sample : nullptr;
         source.telemetry_time = canvas.telemetry_time;
         source.speed_max_mps = canvas.styles.speed_gauge_max_mps;
-        const float ratio = compositor::headless::speed_trail_ratio(source).value_or(0.0f);
+        const float ratio = compositor::headless::look_effect_inputs(source).speed_ratio.value;
         auto l = compositor::headless::voxel_luxe_speedometer_look(compositor::renders::canvas_readout_inputs(canvas), e, style,
                                                                    ratio);
         if (!l) return std::nullopt;

@@ -91,7 +91,7 @@ SelectedStyle change_selected_style(DocumentEdit& edit, OverlayType kind, Metric
 std::optional<double> gauge_max_speed_mps(std::optional<double> top_mps, SpeedUnit unit, bool imperial,
                                           std::optional<SportType> sport, std::optional<double> altitude_m) {
     if (top_mps) return top_mps;
-    const double shown = compositor::drawing::default_max_speed(unit, imperial, sport.value_or(SportType::Cycling));
+    const double shown = compositor::drawing::default_max_speed(unit, imperial, sport);
     const double mps = unit_to_mps(unit, shown, imperial, compositor::drawing::speed_of_sound(altitude_m));
     if (!std::isfinite(mps)) return std::nullopt;
     return mps;

@@ -64,9 +64,30 @@ GpuLookSource look_source(const DrawingInputs& inputs, const FrameInputs& frame)
     s.sample = frame.sample ? &*frame.sample : nullptr;
     s.telemetry_time = frame.timing_time;
     s.imperial = inputs.imperial;
+    s.sport = inputs.sport;
+    s.project_sport = inputs.project_sport;
     s.speed_max_mps = inputs.styles.speed_gauge_max_mps;
+    s.speed_decimal = inputs.styles.speed_show_decimal;
     s.max_power_display = inputs.styles.max_power_display;
+    s.ftp = inputs.ftp.value_or(0);
+    s.max_heart_rate = inputs.max_heart_rate;
+    if (inputs.profiles.wbal) s.wbal = inputs.profiles.wbal->sample_at(frame.profile_time);
     return s;
+}
+
+// The gauge's parameters for the frame; a power gauge reads its power as the element's readout
+// does, at the effects' time.
+fx::GaugeFrame gauge_frame(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
+                           const layout::OverlayElement& e, float opacity, const EffectPlacement& place) {
+    auto source = look_source(inputs, frame);
+    std::optional<renders::ReadoutInputs> readouts;
+    if (e.overlay_type == layout::OverlayType::Power) {
+        const ElementContext c{inputs, state, frame, e, instance_style(e), {}, opacity, {}, {}, nullptr};
+        readouts = readout_inputs(c);
+        if (state.overlay_time_override) readouts->telemetry_time = *state.overlay_time_override;
+        source.readouts = &*readouts;
+    }
+    return angular_side_gauge_frame(e, opacity, source, {static_cast<float>(place.width), static_cast<float>(place.height)});
 }
 
 }  // namespace
@@ -222,7 +243,7 @@ void ExportLooks::begin_frame(std::span<const layout::OverlayElement> elements) 
 }
 
 void ExportLooks::warm_up(const DrawingInputs& inputs, const FrameInputs& frame, std::uint32_t W, std::uint32_t H) {
-    const auto source = look_source(inputs, frame);
+    const OverlayFrameState state;
     for (const auto& e : frame.elements) {
         if (!is_reactive_gauge(e)) continue;
         const float opacity = shown_opacity(e, frame.timeline_time);
@@ -231,7 +252,7 @@ void ExportLooks::warm_up(const DrawingInputs& inputs, const FrameInputs& frame,
         if (!place) continue;
         auto* p = gauge();
         if (!p) return;
-        p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height, angular_side_gauge_frame(e, opacity, source),
+        p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height, gauge_frame(inputs, state, frame, e, opacity, *place),
                             fx::frame_ctx_at(frame.timeline_time), place->top_left, place->bottom_right);
     }
 }
@@ -298,10 +319,10 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     if (kind == plan::kVoxelLuxeSpeedometer) {
         using S = style::SpeedometerStyle;
         const auto s = effective_speedometer_style(inputs, e, style);
-        const auto ratio = speed_trail_ratio(look_source(inputs, frame));
+        const auto speed = look_effect_inputs(look_source(inputs, frame)).speed_ratio;
         // The readout looks show the frame's speed; the dial looks draw without one.
-        if ((s == S::VoxelLuxe || s == S::PixelGlow) && !ratio) return false;
-        look = voxel_luxe_speedometer_look(in, e, s, ratio.value_or(0.0f));
+        if ((s == S::VoxelLuxe || s == S::PixelGlow) && !speed.valid) return false;
+        look = voxel_luxe_speedometer_look(in, e, s, speed.value);
         rect = export_element_rect(inputs, e, w, h, s, std::nullopt);
     } else {
         look = voxel_luxe_metric_look(in, e, metric_style_for(inputs, e, style), base);
@@ -323,17 +344,17 @@ bool ExportLooks::draw(const DrawingInputs& inputs, const OverlayFrameState& sta
     if (kind == plan::kAngularSideGauge) {
         auto* p = gauge();
         if (!p) return false;
-        p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height, angular_side_gauge_frame(e, opacity, source), ctx,
-                            place->top_left, place->bottom_right);
+        p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height,
+                            gauge_frame(inputs, state, frame, e, opacity, *place), ctx, place->top_left, place->bottom_right);
         if (!p->render(fx::kExportSlot, e.id)) return false;
         add_drawn(region_of(place->top_left, place->bottom_right, W, H, 1), W, H);
         return true;
     }
-    const auto ratio = speed_trail_ratio(source);
-    if (!ratio) return false;
+    const auto speed = look_effect_inputs(source).speed_ratio;
+    if (!speed.valid) return false;
     auto* p = trail();
     if (!p) return false;
-    p->render(place->width, place->height, *ratio, *ratio, opacity, ctx, place->top_left, place->bottom_right);
+    p->render(place->width, place->height, speed.value, speed.value, opacity, ctx, place->top_left, place->bottom_right);
     if (!p->blit()) return false;
     add_drawn(region_of(place->top_left, place->bottom_right, W, H, 1), W, H);
     return true;

@@ -37,8 +37,9 @@ double mach_top(SportType sport) {
 
 }  // namespace
 
-double default_max_speed(style::SpeedUnit unit, bool imperial, telemetry::SportType sport) {
+double default_max_speed(style::SpeedUnit unit, bool imperial, std::optional<telemetry::SportType> sport_set) {
     using style::SpeedUnit;
+    const SportType sport = sport_set.value_or(SportType::Cycling);
     switch (unit) {
         case SpeedUnit::Auto: return imperial ? mph_top(sport) : kmh_top(sport);
         case SpeedUnit::Kmh: return kmh_top(sport);

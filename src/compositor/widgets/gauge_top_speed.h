@@ -7,7 +7,8 @@
 
 namespace corvanta::compositor::drawing {
 
-// The top speed of a gauge showing `unit` (auto follows `imperial`) for the sport, in that unit.
-[[nodiscard]] double default_max_speed(style::SpeedUnit unit, bool imperial, telemetry::SportType sport);
+// The top speed of a gauge showing `unit` (auto follows `imperial`) for the sport, in that unit;
+// no sport counts as cycling.
+[[nodiscard]] double default_max_speed(style::SpeedUnit unit, bool imperial, std::optional<telemetry::SportType> sport);
 
 }  // namespace corvanta::compositor::drawing

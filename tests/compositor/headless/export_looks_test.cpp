@@ -211,6 +211,74 @@ TEST_F(ExportLooksTest, APowerGaugeScalesToItsOwnGaugeMax) {
     }
 }
 
+// The export's gauges read what the preview's do: a speed gauge without a top of its own reads
+// to the project's sport's top speed (the ride's when the project has none), a power gauge shows
+// the power its readout averages and the rider's FTP zones.
+TEST_F(ExportLooksTest, AGaugeTakesTheSportsTopSpeedAndTheReadoutsAveragedPower) {
+    const auto frame_of = [&](DrawingInputs inputs, const OverlayElement& e, const telemetry::TelemetryPoint& sample) {
+        RendererSettings settings;
+        settings.output_width = settings.source_width = 64;
+        settings.output_height = settings.source_height = 32;
+        auto made = create_headless_renderer(settings, std::move(inputs));
+        EXPECT_TRUE(made) << made.error().message;
+        std::optional<gpu_effects::GaugeFrame> frame;
+        if (!made) return frame;
+        (*made)->set_look_renderers(fakes(counts_));
+        const std::vector<OverlayElement> elements{e};
+        FrameInputs in;
+        in.elements = elements;
+        in.timeline_time = 30.0;
+        in.sample = sample;
+        counts_->last_gauge.reset();
+        EXPECT_TRUE((*made)->render_frame_to_rgba(in));
+        return counts_->last_gauge;
+    };
+    telemetry::TelemetryPoint riding;
+    riding.speed_mps = 12.5 / 3.6;
+    const struct {
+        std::optional<telemetry::SportType> project;
+        telemetry::SportType ride;
+        float top;
+    } sports[] = {{telemetry::SportType::Motorsport, telemetry::SportType::Cycling, 250.0f},
+                  {std::nullopt, telemetry::SportType::Running, 25.0f},
+                  {std::nullopt, telemetry::SportType::Cycling, 60.0f}};
+    for (const auto& c : sports) {
+        auto inputs = testing::white_square_inputs(counter_);
+        inputs.project_sport = c.project;
+        inputs.sport = c.ride;
+        const auto f = frame_of(std::move(inputs), gauge(8, 16), riding);
+        ASSERT_TRUE(f);
+        EXPECT_FLOAT_EQ(f->maximum, c.top);
+        ASSERT_TRUE(f->ratio);
+        EXPECT_NEAR(*f->ratio, 12.5f / c.top, 1e-5);
+    }
+
+    // A steady 200 W every second of the ride, and a sample of 420 W.
+    auto series = std::make_shared<telemetry::display_averaging::DisplayAveragingSeries>();
+    for (std::uint32_t s = 0; s <= 60; ++s) series->samples.push_back({s * 1000, 200u * (s + 1), 0, s + 1, 0});
+    auto inputs = testing::white_square_inputs(counter_);
+    inputs.profiles.averaging = series;
+    inputs.ftp = 250;
+    auto power = at(OverlayType::Power, 8, 16);
+    power.style_override = style::StyleOverride{style::AngularSideGaugeLook{}};
+    power.style.power_display_average_window = telemetry::DisplayAveragingWindow::Seconds10;
+    power.style.power_gauge_max = 500;
+    style::AngularSideGaugeConfig track;
+    track.variant = style::AngularSideGaugeVariant::GraphiteTrack;
+    power.style.angular_side_gauge = track;
+    telemetry::TelemetryPoint pushing;
+    pushing.power_w = 420;
+    const auto f = frame_of(std::move(inputs), power, pushing);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->value);
+    EXPECT_FLOAT_EQ(*f->value, 200.0f) << "the gauge shows the ten-second average, as the readout does";
+    EXPECT_FLOAT_EQ(*f->ratio, 0.4f);
+    EXPECT_FLOAT_EQ(f->power_w, 420.0f) << "the surge follows the sample";
+    ASSERT_TRUE(f->power_zones) << "no FTP zones on the track variant";
+    EXPECT_NEAR((*f->power_zones)[0], 0.275f, 1e-6);
+    EXPECT_NEAR((*f->power_zones)[5], 0.75f, 1e-6);
+}
+
 TEST_F(ExportLooksTest, TrailNeedsASpeedAndKeepsItsPremultipliedColour) {
     auto r = make_with_fakes();
     ASSERT_TRUE(r);

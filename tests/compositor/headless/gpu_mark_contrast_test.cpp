@@ -40,7 +40,7 @@ constexpr Kept kKept[] = {
     {"apex_chronograph", "bright", 0.00},
     {"apex_elevation", "grey", 0.00},
     {"apex_elevation", "bright", 0.05},
-    {"voxel_luxe_speed_flame", "grey", 0.57},
+    {"voxel_luxe_speed_flame", "grey", 0.56},
     {"voxel_luxe_speed_flame", "bright", 0.00},
     {"voxel_luxe_power", "grey", 0.69},
     {"voxel_luxe_power", "bright", 0.13},

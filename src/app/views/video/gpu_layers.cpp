@@ -49,8 +49,15 @@ compositor::headless::GpuLookSource look_source(const compositor::overlay::Overl
     s.sample = canvas.current_sample ? &*canvas.current_sample : nullptr;
     s.telemetry_time = canvas.telemetry_time;
     s.imperial = canvas.unit_system == 1;
+    // The ride's sport, as the export takes it.
+    s.sport = corvanta::telemetry::sport_of_byte(canvas.track_sport).value_or(corvanta::telemetry::SportType::Cycling);
+    s.project_sport = corvanta::telemetry::sport_of_byte(canvas.activity_sport);
     s.speed_max_mps = canvas.styles.speed_gauge_max_mps;
+    s.speed_decimal = canvas.styles.speed_show_decimal;
     s.max_power_display = canvas.styles.max_power_display;
+    s.ftp = canvas.ftp.value_or(0);
+    s.max_heart_rate = canvas.max_hr;
+    s.wbal = canvas.wbal_sample;
     return s;
 }
 
@@ -79,7 +86,7 @@ std::shared_ptr<ui::GpuPrimitive> voxel_luxe_speed(const compositor::overlay::Ov
                                                    const telemetry::Uuid& key, const fx::FrameCtx& ctx, float opacity) {
     namespace vl = compositor::voxel_luxe;
     const auto style = canvas.element_speedometer_style(e);
-    const float ratio = compositor::headless::speed_trail_ratio(look_source(canvas)).value_or(0.0f);
+    const float ratio = compositor::headless::look_effect_inputs(look_source(canvas)).speed_ratio.value;
     auto look =
         compositor::headless::voxel_luxe_speedometer_look(compositor::renders::canvas_readout_inputs(canvas), e, style, ratio);
     if (!look) return nullptr;
@@ -185,7 +192,15 @@ std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanv
     const auto key = instance_id(e.id, slot);
     const auto ctx = fx::frame_ctx_at(canvas.current_time);
     if (kind == render_plan::kAngularSideGauge) {
-        fx::AngularSideGaugePrimitive::Draw d{compositor::headless::angular_side_gauge_frame(e, opacity, look_source(canvas)),
+        auto source = look_source(canvas);
+        // A power gauge shows the power the element's readout shows.
+        std::optional<compositor::renders::ReadoutInputs> readouts;
+        if (e.overlay_type == OverlayType::Power) {
+            readouts = compositor::renders::canvas_readout_inputs(canvas);
+            source.readouts = &*readouts;
+        }
+        // The pipeline sizes the gauge to the rectangle it is laid over.
+        fx::AngularSideGaugePrimitive::Draw d{compositor::headless::angular_side_gauge_frame(e, opacity, source),
                                               e,
                                               ctx,
                                               aspect_of(canvas),
@@ -194,11 +209,12 @@ std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanv
         return full(std::make_shared<fx::AngularSideGaugePrimitive>(std::move(d)), layer_id(slot, "gauge", e.id));
     }
     if (kind == render_plan::kSpeedTrail) {
-        const auto ratio = compositor::headless::speed_trail_ratio(look_source(canvas));
-        if (!ratio) return std::nullopt;
+        const auto speed = compositor::headless::look_effect_inputs(look_source(canvas)).speed_ratio;
+        if (!speed.valid) return std::nullopt;
         OverlayElement keyed = e;
         keyed.id = key;
-        fx::SpeedTrailPrimitive::Draw d{std::move(keyed), ctx, *ratio, *ratio, opacity, aspect_of(canvas), layout_frame(canvas)};
+        fx::SpeedTrailPrimitive::Draw d{std::move(keyed), ctx, speed.value, speed.value, opacity, aspect_of(canvas),
+                                        layout_frame(canvas)};
         return full(std::make_shared<fx::SpeedTrailPrimitive>(std::move(d)), layer_id(slot, "trail", e.id));
     }
     if (kind == render_plan::kVoxelLuxeSpeedometer) {

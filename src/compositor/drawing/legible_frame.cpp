@@ -48,6 +48,12 @@ Legibility overlay_legibility(SizeF video, float opacity) {
     return l;
 }
 
+Legibility laid_out_legibility(const RectF& window, float opacity) {
+    Legibility l = overlay_legibility({window.w, window.h}, opacity);
+    l.room = window;
+    return l;
+}
+
 bool takes_casing(const Rgba& colour, float opacity) {
     const float relative = opacity > 0.0f ? colour.a / opacity : 0.0f;
     return relative >= kLeastOpaque && relative_luminance(colour) >= kLeastLuminance;
@@ -87,6 +93,17 @@ RectF grown_within(const DrawTarget& frame, const RectF& rect, float grow) {
         return origin + (at - origin) / free * (limit - grown);
     };
     return {place(rect.x, rect.w, room.x, room.w), place(rect.y, rect.h, room.y, room.h), rect.w * grow, rect.h * grow};
+}
+
+float growth_limit(const DrawTarget& frame, const RectF& rect, bool width_only) {
+    const RectF room = layout_room(frame);
+    const float wide = room.w / rect.w, tall = width_only ? wide : room.h / rect.h;
+    if (!std::isfinite(wide) || !std::isfinite(tall)) return 1.0f;
+    float most = std::fmin(wide, tall);
+    if (!(most > 1.0f)) return 1.0f;
+    // The quotient may round up: the grown rect keeps to the room exactly.
+    while (most > 1.0f && (rect.w * most > room.w || (!width_only && rect.h * most > room.h))) most = std::nextafter(most, 1.0f);
+    return most;
 }
 
 RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font) {

@@ -30,6 +30,9 @@ struct Legibility {
 // What every overlay element keeps to in a video of that size: capitals at least 9 px tall and a
 // casing reaching 1.75 px at 1080 lines, in proportion at other sizes.
 [[nodiscard]] Legibility overlay_legibility(SizeF video, float opacity);
+// The same for elements laid out in `window` of a larger frame (the picture a frame shows): the
+// least size follows the window, and a widget that grows keeps to it.
+[[nodiscard]] Legibility laid_out_legibility(const RectF& window, float opacity);
 
 // Whether a colour of an element at that opacity is opaque and light enough to carry a casing.
 [[nodiscard]] bool takes_casing(const Rgba& colour, float opacity);
@@ -86,6 +89,10 @@ private:
 // side of it keeps its share, so a rect inside the frame stays inside, one in a corner stays there
 // and a centred one grows about its centre.
 [[nodiscard]] RectF grown_within(const DrawTarget& frame, const RectF& rect, float grow);
+// The most `rect` grows by within the layout room: grown_within by it stays inside the room, along
+// the width alone when `width_only`. 1 when the rect cannot grow or has no size to grow from
+// (a zero or unknown extent).
+[[nodiscard]] float growth_limit(const DrawTarget& frame, const RectF& rect, bool width_only = false);
 
 // The growth a widget lays itself out at: `needed(g)` is the growth its texts want when it is laid
 // out grown by `g` (1 or less when they fit). A widget grown far enough draws its texts larger

@@ -30,9 +30,7 @@ namespace {
 
 // Growth a panel takes to fit its texts, never past the frame.
 float within_frame(const DrawTarget& frame, const RectF& rect, float grow) {
-    const RectF room = layout_room(frame);
-    const float most = std::fmin(room.w / rect.w, room.h / rect.h);
-    return std::isfinite(most) && most > 1.0f ? std::fmin(grow, most) : 1.0f;
+    return std::fmin(std::fmax(grow, 1.0f), growth_limit(frame, rect));
 }
 
 // The reading and the title at the foot of a cyberpunk panel laid out in `rect`.
@@ -77,7 +75,8 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& given) {
         const float need = row.reading_right + row.gap + readable_width(row.title) - (r.x + 0.03f * r.w);
         return g * need / (0.94f * r.w);
     });
-    a.rect = grown_within(frame, given.rect, within_frame(frame, given.rect, grow));
+    const float capped = within_frame(frame, given.rect, grow);
+    a.rect = grown_within(frame, given.rect, capped);
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
     if (a.dark_background) frame.fill(Path::rectangle(a.rect), {0, 0, 0, 0.55f * o});
@@ -91,7 +90,15 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& given) {
     const float base = y + foot, span = raised > caption ? foot - 0.13f * h : 0.65f * h, x0 = x + 0.03f * w, g = 0.06f * h;
     const Rgba played = cyberpunk_colour(*a.context, 0.25f, {0.722f, 0.714f, 0.69f, 1.0f});
     const Rgba current = cyberpunk_colour(*a.context, 0.85f, {0.769f, 0.314f, 0.188f, 1.0f});
-    const CaptionRow row = cyberpunk_caption_row(a, a.rect, font);
+    CaptionRow row = cyberpunk_caption_row(a, a.rect, font);
+    // A panel already as large as the frame allows keeps its reading whole: the title shortens,
+    // and gives way when even that would run over the reading.
+    std::optional<TextRun> title = row.title;
+    if (capped < grow && row.value) {
+        const auto clear = [&](const TextRun& t) { return row.reading_right + row.gap <= t.position.x - readable_width(t); };
+        if (!clear(*title)) title->content = "ELEV";
+        if (!clear(*title)) title.reset();
+    }
     if (a.line && a.line->points.size() >= 2) {
         const float pivot = windowing::sample_at(*a.line, a.playhead);
         const float kf = std::floor(a.playhead * static_cast<float>(n));
@@ -111,7 +118,7 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& given) {
         static const ElementStyleContext builtin = make_default_named_config().context;
         draw_centered_message(frame, a.rect, "NO DATA", o, builtin);
     }
-    frame.fill_text(row.title);
+    if (title) frame.fill_text(*title);
 }
 
 void draw_segmented_led(DrawTarget& frame, const ElevationLook& given) {
@@ -131,15 +138,18 @@ void draw_segmented_led(DrawTarget& frame, const ElevationLook& given) {
     // A panel too narrow for its title and reading side by side, once drawn larger to stay
     // legible, grows where it stands until both fit whole.
     ElevationLook a = given;
-    if (given.line && given.line->points.size() >= 2)
-        a.rect = grown_within(frame, given.rect, within_frame(frame, given.rect, settled_growth([&](float g) {
-                                  const RectF r = grown_within(frame, given.rect, g);
-                                  const auto reading = reading_at(r);
-                                  if (!reading) return 1.0f;
-                                  const float raised = readable_size(0.12f * r.h, mono);
-                                  return g * (readable_width(title_at(r)) + readable_width(*reading) + 0.5f * raised) /
-                                         (r.w - 0.12f * r.w);
-                              })));
+    float wanted = 1.0f, capped = 1.0f;
+    if (given.line && given.line->points.size() >= 2) {
+        wanted = settled_growth([&](float g) {
+            const RectF r = grown_within(frame, given.rect, g);
+            const auto reading = reading_at(r);
+            if (!reading) return 1.0f;
+            const float raised = readable_size(0.12f * r.h, mono);
+            return g * (readable_width(title_at(r)) + readable_width(*reading) + 0.5f * raised) / (r.w - 0.12f * r.w);
+        });
+        capped = within_frame(frame, given.rect, wanted);
+        a.rect = grown_within(frame, given.rect, capped);
+    }
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity, pad = 0.06f * w;
     draw_led_panel(frame, a.rect, o);
@@ -154,7 +164,11 @@ void draw_segmented_led(DrawTarget& frame, const ElevationLook& given) {
     // down rather than being drawn over them.
     const float caption = 0.12f * h, raised = readable_size(caption, mono);
     const float head = raised > caption ? std::fmax(1.5f * pad, 0.8f * pad + 1.15f * raised) : 1.5f * pad;
-    frame.fill_text(title);
+    // A panel already as large as the frame allows keeps its reading whole and leaves out the title
+    // it would run over.
+    const bool crowded = capped < wanted && reading &&
+                         title.position.x + readable_width(title) + 0.5f * raised > reading->position.x - readable_width(*reading);
+    if (!crowded) frame.fill_text(title);
     const float A = (h - head) / 8.0f, c = (w - 2.0f * pad) / 30.0f;
     std::optional<std::int32_t> current;
     if (a.playhead > 0.0f) current = floor_sat_i32(30.0f * a.playhead);

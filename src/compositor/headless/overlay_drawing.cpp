@@ -109,10 +109,16 @@ drawing::RectF export_element_rect(const DrawingInputs& inputs, const FrameInput
     if (!frame.picture) return rect_through(inputs.reference_viewport, e, width, height, speedometer, metric);
     // Laid out at the picture's own size in this frame, as the preview lays it in the picture it
     // shows: no rounding at another size scaled after.
+    const auto picture = *picture_rect(frame, width, height);
+    const auto r = e.pixel_rect(picture.w, picture.h, speedometer, metric);
+    return {r.x + picture.x, r.y + picture.y, r.w, r.h};
+}
+
+std::optional<drawing::RectF> picture_rect(const FrameInputs& frame, float width, float height) {
+    if (!frame.picture) return std::nullopt;
     const auto& p = *frame.picture;
     const float pw = width / std::max(p.extent_x, 1.0f), ph = height / std::max(p.extent_y, 1.0f);
-    const auto r = e.pixel_rect(pw, ph, speedometer, metric);
-    return {r.x - p.origin_x * pw, r.y - p.origin_y * ph, r.w, r.h};
+    return drawing::RectF{-p.origin_x * pw, -p.origin_y * ph, pw, ph};
 }
 
 drawing::ElementStyleContext element_text_context(const DrawingInputs& inputs, const drawing::ElementStyleContext& base,
@@ -161,9 +167,7 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
     const float W = size.w, H = size.h;
     const double t = frame.timeline_time;
     const auto plan = export_render_plan(inputs, frame.elements);
-    // The texts' least size follows the picture the overlays are laid out in, as in the preview.
-    drawing::SizeF legible{W, H};
-    if (frame.picture) legible = {W / std::max(frame.picture->extent_x, 1.0f), H / std::max(frame.picture->extent_y, 1.0f)};
+    const auto picture = picture_rect(frame, W, H);
     for (const auto& step : plan) {
         if (step.tag == RenderPlanStep::Tag::Gpu) {
             if (gpu_step && *gpu_step) (*gpu_step)(step);
@@ -186,7 +190,11 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
                                style,  export_element_rect(inputs, frame, *e, W, H),
                                alpha,  resolve_element_text_context(inputs, base, *e, style),
                                base,   celebration};
-            drawing::draw_legibly(target, drawing::overlay_legibility(legible, alpha),
+            // The texts' least size and a grown widget's room follow the picture the overlays are
+            // laid out in, as in the preview.
+            drawing::draw_legibly(target,
+                                  picture ? drawing::laid_out_legibility(*picture, alpha)
+                                          : drawing::overlay_legibility({W, H}, alpha),
                                   [&](drawing::DrawTarget& f) { draw_element(f, ctx); });
         }
     }

@@ -65,6 +65,8 @@ struct RenderPlanStep {
                                                  const layout::OverlayElement& element, float width, float height,
                                                  std::optional<style::SpeedometerStyle> speedometer,
                                                  std::optional<style::MetricStyle> metric);
+// The frame's clip picture in its W x H pixels, none when the frame shows it whole.
+[[nodiscard]] std::optional<drawing::RectF> picture_rect(const FrameInputs& frame, float width, float height);
 // What the frame's overlays are laid out in: its clip picture, else the inputs' viewport.
 [[nodiscard]] const std::optional<ReferenceViewport>& frame_viewport(const DrawingInputs& inputs, const FrameInputs& frame);
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "compositor/drawing/legible_frame.h"
@@ -210,6 +212,34 @@ void draw_cyberpunk(const Ctx& c) {
     }
 }
 
+// How much a race-broadcast card widens for its title, once drawn larger to stay legible, to fit
+// whole, never past the frame. Measuring is costly and the answer holds while the card does, so
+// each drawing thread keeps its last one.
+float broadcast_growth(const DrawTarget& frame, const RectF& rect, std::string_view title) {
+    struct Key {
+        RectF rect, room;
+        std::string title;
+        float least_size = 0.0f;  // the size the thread raises the smallest texts to
+        bool operator==(const Key&) const = default;
+    };
+    struct Kept {
+        Key key;
+        float grow = 1.0f;
+    };
+    thread_local std::optional<Kept> kept;
+    Key key{rect, layout_room(frame), std::string(title), readable_size(0.0f, Font{})};
+    if (kept && kept->key == key) return kept->grow;
+    const float most = growth_limit(frame, rect, true);
+    float grow = 1.0f;
+    for (RectF card = rect; grow < most && !broadcast_caption_fits(card, title);) {
+        grow = std::fmin(grow * 1.05f, most);
+        card = grown_within(frame, rect, grow);
+        card.y = rect.y, card.h = rect.h;
+    }
+    kept = Kept{std::move(key), grow};
+    return grow;
+}
+
 }  // namespace
 
 std::string format_average_value(bool has_value, double value, bool decimal) {
@@ -262,13 +292,8 @@ void draw_average_metric(DrawTarget& frame, const RectF& rect, const AverageMetr
         case MetricStyle::RaceBroadcast: {
             // A card too narrow for its title, once drawn larger to stay legible, widens where it
             // stands, never past the frame, rather than cutting it.
-            const float most = std::fmax(layout_room(frame).w / rect.w, 1.0f);
-            RectF card = rect;
-            for (float grow = 1.0f; grow < most && !broadcast_caption_fits(card, m.title);) {
-                grow = std::fmin(grow * 1.05f, most);
-                card = grown_within(frame, rect, grow);
-                card.y = rect.y, card.h = rect.h;
-            }
+            RectF card = grown_within(frame, rect, broadcast_growth(frame, rect, m.title));
+            card.y = rect.y, card.h = rect.h;
             draw_metric(frame, card, m.kind, m.title, v, m.unit, {1, 1, 1, 1}, opacity, m.fraction, style, context,
                         o.dark_background, o.bold_labels, o.icon_labels, std::nullopt);
             return;

@@ -4,7 +4,9 @@
 #include "compositor/drawing/path_support.h"
 #include "compositor/widgets/widget_test_support.h"
 #include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/recording_frame.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/elevation_profile.h"
 #include "compositor/graphs/elevation_windowing.h"
@@ -332,6 +334,52 @@ TEST(ElevationLooks, LedElevationTextInBothUnits) {
         RecordingFrame f;
         draw_segmented_led(f, l);
         EXPECT_EQ(testing::texts(f), (std::vector<std::string>{"ELEV", text}));
+    }
+}
+
+// A panel as wide as an upright frame cannot grow for its texts: the reading stays whole and the
+// title shortens or gives way rather than being drawn over it.
+TEST(ElevationLooks, APanelAsWideAsAnUprightFrameKeepsItsTitleOffTheReading) {
+    const auto line = ramp(11);
+    const ElementStyleContext ctx;
+    telemetry::TelemetryPoint sample;
+    sample.elevation_m = 1234.0;
+    const auto span = [](const TextRun& run) {
+        const auto laid = text::layout_text(run);
+        const float w = laid ? laid->width : 0.0f;
+        const float left = run.h_align == HAlign::Left ? run.position.x
+                           : run.h_align == HAlign::Right ? run.position.x - w
+                                                          : run.position.x - 0.5f * w;
+        return std::pair{left, left + w};
+    };
+    using Draw = void (*)(DrawTarget&, const ElevationLook&);
+    const struct {
+        const char* look;
+        Draw draw;
+        float height;
+        std::vector<std::string> texts;  // what stays of the title and the reading
+    } cases[] = {
+        {"cyberpunk", draw_cyberpunk, 400, {"1234", "m", "ELEVATION"}},
+        {"cyberpunk", draw_cyberpunk, 1300, {"1234", "m", "ELEV"}},
+        {"cyberpunk", draw_cyberpunk, 1600, {"1234", "m"}},
+        {"led", draw_segmented_led, 400, {"ELEV", "1234m"}},
+        {"led", draw_segmented_led, 1600, {"1234m"}},
+    };
+    for (const auto& c : cases) {
+        auto l = look_of(&line, 1080, c.height, 0.5f, ctx);
+        l.rect.y = 1900.0f - c.height;
+        l.sample = &sample;
+        RecordingFrame f({1080, 1920});
+        draw_legibly(f, overlay_legibility({1080, 1920}, 1.0f), [&](DrawTarget& t) { c.draw(t, l); });
+        EXPECT_EQ(testing::texts(f), c.texts) << c.look << " " << c.height;
+        const auto runs = f.ops_of<TextOp>();
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            for (std::size_t j = i + 1; j < runs.size(); ++j) {
+                const auto [a0, a1] = span(runs[i].run);
+                const auto [b0, b1] = span(runs[j].run);
+                EXPECT_TRUE(a1 <= b0 || b1 <= a0) << c.look << " " << c.height << ": " << runs[i].run.content << " over "
+                                                  << runs[j].run.content;
+            }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "compositor/drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/headless/readouts.h"
 #include "compositor/layout/overlay_layout.h"
@@ -416,6 +417,56 @@ TEST(ExportDrawing, CyclingDefaultShowsTheFrameValues) {
     drawing::RecordingFrame empty({1920, 1080});
     draw_export_overlays(r.inputs, r.state, r.frame, empty, OverlayPass::Composite);
     EXPECT_TRUE(empty.ops().empty());
+}
+
+// An upright clip in a landscape export: its picture is a 607.5 px wide column in the middle of
+// the frame. A small readout at the picture's left edge grows to stay legible and keeps to the
+// picture, as the preview keeps it to the picture it shows, never spreading into the bars.
+TEST(ExportDrawing, AGrownWidgetKeepsToTheClipPicture) {
+    Readouts r;
+    r.sample.speed_mps = 10.0;
+    ReferenceViewport upright;
+    upright.width = 1080;
+    upright.height = 1920;
+    upright.extent_x = 1920.0f / 607.5f;
+    upright.origin_x = -656.25f / 607.5f;
+    r.frame.picture = upright;
+    r.frame.sample = r.sample;
+    const auto picture = picture_rect(r.frame, 1920, 1080);
+    ASSERT_TRUE(picture);
+    EXPECT_NEAR(picture->x, 656.25f, 1e-2);
+    EXPECT_NEAR(picture->w, 607.5f, 1e-2);
+    const struct {
+        OverlayType kind;
+        style::SpeedometerStyle look;
+        float x;  // of the picture's width
+    } cases[] = {
+        {OverlayType::AverageSpeed, style::SpeedometerStyle::Modern, 0.0f},
+        {OverlayType::AverageSpeed, style::SpeedometerStyle::Modern, 0.94f},
+        {OverlayType::SectionAvgSpeed, style::SpeedometerStyle::RaceBroadcast, 0.0f},
+        {OverlayType::SectionAvgSpeed, style::SpeedometerStyle::RaceBroadcast, 0.94f},
+        {OverlayType::AverageSpeed, style::SpeedometerStyle::Cyberpunk, 0.0f},
+    };
+    for (const auto& c : cases) {
+        auto e = element(c.kind);
+        e.style_override = style::StyleOverride{c.look};
+        e.position = {c.x, 0.4f};
+        e.size = {0.03f, 0.01f};
+        const std::vector<OverlayElement> one{e};
+        r.frame.elements = one;
+        drawing::RecordingFrame target({1920, 1080});
+        draw_export_overlays(r.inputs, r.state, r.frame, target, OverlayPass::Composite);
+        // Every shape the widget fills: its plate, bars and marks.
+        float left = 1e9f, right = -1e9f;
+        for (const auto& op : target.ops_of<drawing::FillOp>()) {
+            const auto b = drawing::testing::bounds(op.path);
+            left = std::min(left, b.x);
+            right = std::max(right, b.x + b.w);
+        }
+        ASSERT_LE(left, right) << int(c.look) << " draws nothing";
+        EXPECT_GE(left, picture->x - 0.5f) << int(c.look) << " at " << c.x;
+        EXPECT_LE(right, picture->x + picture->w + 0.5f) << int(c.look) << " at " << c.x;
+    }
 }
 
 TEST(ExportDrawing, ElementTextContext) {

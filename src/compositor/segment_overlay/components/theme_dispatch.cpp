@@ -90,11 +90,7 @@ float card_growth(const DrawTarget& frame, const RectF& rect, segment_overlay::T
         type, config, rect, layout_room(frame), entry, result, font_key(text_font), readable_size(0.0f, text_font.value_or(Font{}))};
     if (kept && kept->key == key) return kept->grow;
 
-    const RectF window = layout_room(frame);
-    const SizeF room{window.w, window.h};
-    float most = std::fmin(room.w / rect.w, room.h / rect.h);
-    if (!std::isfinite(most) || !(most > 1.0f)) most = 1.0f;
-    while (most > 1.0f && (rect.w * most > room.w || rect.h * most > room.h)) most = std::nextafter(most, 1.0f);
+    const float most = growth_limit(frame, rect);
     float grow = 1.0f;
     for (int step = 0; step < 100; ++step) {
         const auto trial = result_card_rect(grown_within(frame, rect, grow), config, 1.0f);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "export/job/sampling.h"
+
 namespace corvanta::export_::job {
 
 std::vector<ClipPicture> clip_pictures(const ExportJob& job) {
@@ -26,7 +28,7 @@ std::vector<ClipPicture> clip_pictures(const ExportJob& job) {
         v.origin_y = float(-(1.0 - h) / 2.0 / h);
         v.extent_x = float(1.0 / w);
         v.extent_y = float(1.0 / h);
-        out.push_back({c.timeline_start, c.timeline_start + (c.source_end - c.source_start), v});
+        out.push_back({c.timeline_start, sampling::clip_timeline_end(c), v});
     }
     return out;
 }

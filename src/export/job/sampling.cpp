@@ -16,12 +16,13 @@ Sample fallback_sample(const ExportJob& job, double x) {
     return {x, merged_sample_at(job, x)};
 }
 
-bool span_holds(const ExportClip& clip, double x) {
-    const double length = std::max(0.0, clip.source_end - clip.source_start);
-    return x >= clip.timeline_start && x < clip.timeline_start + length;
-}
+bool span_holds(const ExportClip& clip, double x) { return x >= clip.timeline_start && x < clip_timeline_end(clip); }
 
 }  // namespace
+
+double clip_timeline_end(const ExportClip& clip) {
+    return clip.timeline_start + std::max(0.0, clip.source_end - clip.source_start);
+}
 
 double drift_at(const telemetry::TelemetryTrackEntry& entry, double x) {
     if (!entry.drift_correction) return 0.0;

@@ -11,6 +11,9 @@ namespace corvanta::export_::job::sampling {
 
 using Sample = std::pair<double, std::optional<telemetry::TelemetryPoint>>;
 
+// Where a clip's span on the timeline ends: its start plus its kept source length (none below 0).
+[[nodiscard]] double clip_timeline_end(const ExportClip& clip);
+
 // Drift of an entry at timeline time x (0 without a correction or with an empty ramp).
 [[nodiscard]] double drift_at(const telemetry::TelemetryTrackEntry& entry, double x);
 

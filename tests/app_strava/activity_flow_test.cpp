@@ -101,6 +101,18 @@ TEST_F(StravaFlow, AFailedFurtherPageRestoresThePageAndKeepsTheList) {
 
 // The segments panel offers Cancel while a load runs, once the project has segments: a second
 // ride's load, cancelled there, installs nothing of it.
+// Clicks the only ride's row in the timeline, which opens the ride's inspector.
+bool click_ride_row(JourneyDriver& d) {
+    ui::Node* widget = d.find("timeline.widget");
+    if (!widget) return false;
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    const auto& tc = d.state().editor.timeline_canvas;
+    if (chain.empty() || tc.telemetry_tracks.size() != 1) return false;
+    const auto& row = tc.telemetry_tracks[0];
+    d.click({chain.back().rect.x + tc.x_of(row.offset + row.trim_start) + 30, chain.back().rect.y + tc.bands().T + 20});
+    return true;
+}
+
 TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
     JourneyDriver d(application(connected_with(real_service())));
     ASSERT_TRUE(poll_until(
@@ -109,14 +121,7 @@ TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
     ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
     const auto track = d.state().document.track_manager.entries.at(0).id;
     // A click on the ride's row in the timeline opens its inspector, with its segments.
-    ui::Node* widget = d.find("timeline.widget");
-    ASSERT_TRUE(widget);
-    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    ASSERT_FALSE(chain.empty());
-    const auto& tc = d.state().editor.timeline_canvas;
-    ASSERT_EQ(tc.telemetry_tracks.size(), 1u);
-    const auto& row = tc.telemetry_tracks[0];
-    d.click({chain.back().rect.x + tc.x_of(row.offset + row.trim_start) + 30, chain.back().rect.y + tc.bands().T + 20});
+    ASSERT_TRUE(click_ride_row(d));
     ASSERT_EQ(d.state().editor.selected_telemetry_track, track);
     ASSERT_TRUE(d.find("SEGMENTS"));
 
@@ -362,14 +367,7 @@ TEST_F(StravaFlow, TheSegmentChipsAreLitForWhatTheListShows) {
         d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
     ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
     ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
-    ui::Node* widget = d.find("timeline.widget");
-    ASSERT_TRUE(widget);
-    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    ASSERT_FALSE(chain.empty());
-    const auto& tc = d.state().editor.timeline_canvas;
-    ASSERT_EQ(tc.telemetry_tracks.size(), 1u);
-    const auto& row = tc.telemetry_tracks[0];
-    d.click({chain.back().rect.x + tc.x_of(row.offset + row.trim_start) + 30, chain.back().rect.y + tc.bands().T + 20});
+    ASSERT_TRUE(click_ride_row(d));
     ASSERT_TRUE(d.find("SEGMENTS"));
 
     // A chip is lit when its label is drawn bright.

@@ -114,6 +114,18 @@ TEST_F(DroppedFilesJourney, ARideDroppedOnTheWelcomeScreenOpensTheEditor) {
     EXPECT_TRUE(d->state().document.timeline.clips.empty());
 }
 
+// A dialog over the window takes no drop, as it takes no click on what it covers.
+TEST_F(DroppedFilesJourney, ADropUnderADialogIsNotTaken) {
+    const fs::path clip = make_clip("dropped_under_dialog.mp4", 1);
+    ASSERT_FALSE(clip.empty());
+    ASSERT_TRUE(click_menu(*d, "Help", "About Corvanta"));
+    ASSERT_TRUE(d->state().editor.show_about_dialog);
+    d->drop({clip.string()});
+    EXPECT_TRUE(d->state().document.timeline.clips.empty());
+    EXPECT_EQ(d->state().screen, Screen::Welcome);
+    EXPECT_EQ(opener->opened, 0);
+}
+
 // Each refused drop's notice differs from the one before it, so each wait ends on its own answer.
 TEST_F(DroppedFilesJourney, ADroppedFileThatIsNoVideoIsRefusedWithItsReason) {
     struct Case {

@@ -61,12 +61,16 @@ GeoStep geo_step(const PreparedPosition& a, const PreparedPosition& b) noexcept 
     return GeoStep{arc_m(h), sin_dl * b.cos_lat, a.cos_lat * b.sin_lat - a.sin_lat * b.cos_lat * cos_dl};
 }
 
-double haversine_m(double lat1, double lon1, double lat2, double lon2) noexcept {
-    return haversine_m(PreparedPosition::from_degrees(lat1, lon1), PreparedPosition::from_degrees(lat2, lon2));
-}
-
 double initial_bearing_deg(double lat1, double lon1, double lat2, double lon2) noexcept {
     return initial_bearing_deg(PreparedPosition::from_degrees(lat1, lon1), PreparedPosition::from_degrees(lat2, lon2));
 }
 
 }  // namespace corvanta::telemetry::geo
+
+namespace corvanta::telemetry {
+
+double haversine_distance_m(double lat1, double lon1, double lat2, double lon2) noexcept {
+    return geo::haversine_m(geo::PreparedPosition::from_degrees(lat1, lon1), geo::PreparedPosition::from_degrees(lat2, lon2));
+}
+
+}  // namespace corvanta::telemetry

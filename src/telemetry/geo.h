@@ -7,9 +7,6 @@ inline constexpr double earth_radius_m = 6'371'000.0;
 inline constexpr double deg_to_rad = 0.017453292519943295;
 inline constexpr double rad_to_deg = 57.29577951308232;
 
-// Haversine distance in metres between two positions given in degrees.
-[[nodiscard]] double haversine_m(double lat1, double lon1, double lat2, double lon2) noexcept;
-
 // Initial bearing from the first position to the second, degrees in [0, 360); 0 when the
 // direction is undefined.
 [[nodiscard]] double initial_bearing_deg(double lat1, double lon1, double lat2, double lon2) noexcept;
@@ -42,7 +39,12 @@ struct GeoStep {
 
 namespace corvanta::telemetry {
 // Great-circle distance in metres between two positions in degrees (Earth radius 6,371,000 m).
-[[nodiscard]] inline double haversine_distance_m(double lat1, double lon1, double lat2, double lon2) noexcept {
-    return geo::haversine_m(lat1, lon1, lat2, lon2);
-}
+[[nodiscard]] double haversine_distance_m(double lat1, double lon1, double lat2, double lon2) noexcept;
 }  // namespace corvanta::telemetry
+
+namespace corvanta::telemetry::geo {
+// The embedded-GPS reader's name for haversine_distance_m.
+[[nodiscard]] inline double haversine_m(double lat1, double lon1, double lat2, double lon2) noexcept {
+    return haversine_distance_m(lat1, lon1, lat2, lon2);
+}
+}  // namespace corvanta::telemetry::geo

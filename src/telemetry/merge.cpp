@@ -115,7 +115,7 @@ void choose_positions(Ordered& sorted) {
                 if (!chosen) chosen = i;
                 continue;
             }
-            const double d = geo::haversine_m(last->lat, last->lon, *p.latitude, *p.longitude);
+            const double d = haversine_distance_m(last->lat, last->lon, *p.latitude, *p.longitude);
             if (!chosen || d < best) {
                 chosen = i;
                 best = d;
@@ -229,7 +229,7 @@ void remove_glitches(std::vector<TelemetryPoint>& points, const std::vector<UtcT
         const TelemetryPoint& ref = points[pos_ref];
         const double dt = seconds_between(recorded[pos_ref], recorded[i]);
         if (dt > 0.0 && p.speed_mps && *p.speed_mps <= glitch_own_speed_mps &&
-            geo::haversine_m(*ref.latitude, *ref.longitude, *p.latitude, *p.longitude) / dt > glitch_speed_mps) {
+            haversine_distance_m(*ref.latitude, *ref.longitude, *p.latitude, *p.longitude) / dt > glitch_speed_mps) {
             p.latitude.reset();
             p.longitude.reset();
             p.elevation_m.reset();
@@ -287,7 +287,7 @@ void recompute_distances(std::vector<TelemetryPoint>& points, const std::vector<
     const auto home = std::find_if(points.begin(), points.end(), [](const TelemetryPoint& p) { return p.is_fix(); });
     for (TelemetryPoint& p : points) {
         if (home != points.end() && p.is_fix()) {
-            p.distance_home_m = geo::haversine_m(*home->latitude, *home->longitude, *p.latitude, *p.longitude);
+            p.distance_home_m = haversine_distance_m(*home->latitude, *home->longitude, *p.latitude, *p.longitude);
         } else {
             p.distance_home_m.reset();
         }

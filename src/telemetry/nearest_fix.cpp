@@ -86,7 +86,7 @@ std::optional<NearestPoint> NearestFixFinder::nearest(double latitude, double lo
         for (std::uint32_t k = blocks_[b].begin; k < blocks_[b].end; ++k) {
             if (chord(qx, qy, qz, units_[k].x, units_[k].y, units_[k].z) > bar) continue;
             const auto& p = points[index_[k]];
-            const double d = geo::haversine_m(latitude, longitude, *p.latitude, *p.longitude);
+            const double d = haversine_distance_m(latitude, longitude, *p.latitude, *p.longitude);
             // Rounding past the antipode: the scan's own order of visits decides.
             if (std::isnan(d)) return track_.nearest_point_index(latitude, longitude);
             if (!best || d < best_d) {

@@ -232,7 +232,7 @@ std::optional<NearestPoint> TelemetryTrack::nearest_point_index(double latitude,
     for (std::size_t i = 0; i < points.size(); ++i) {
         const TelemetryPoint& p = points[i];
         if (!p.is_fix()) continue;
-        const double d = geo::haversine_m(latitude, longitude, *p.latitude, *p.longitude);
+        const double d = haversine_distance_m(latitude, longitude, *p.latitude, *p.longitude);
         if (!best || d < best_d) {
             best = i;
             best_d = d;

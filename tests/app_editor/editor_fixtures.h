@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "app/project_io/apply_project.h"
 #include "app/state/defaults.h"
@@ -102,6 +104,17 @@ struct ScriptedOpener {
     int opened = 0;
     std::optional<double> readable_end;  // the players' data ends there (a recording cut short)
     double stops_short_within = 0;       // a seek this little past that end stops on the last frame
+    // Files whose path holds the key play at that size and rate instead of the one above.
+    struct Shape {
+        std::uint32_t width, height;
+        double fps;
+    };
+    std::vector<std::pair<std::string, Shape>> shapes;
+    Shape shape_of(const std::string& path) const {
+        for (const auto& [key, shape] : shapes)
+            if (path.find(key) != std::string::npos) return shape;
+        return {width, height, fps};
+    }
 };
 
 inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>()) {
@@ -111,8 +124,9 @@ inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_
     ::corvanta::testing::player_opener(s) = [opener](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
         if (r.path.find("broken") != std::string::npos) return fail("Invalid data found when processing input");
         ++opener->opened;
+        const auto shape = opener->shape_of(r.path);
         auto player =
-            std::make_unique<testing::ScriptedPlayer>(opener->duration, opener->width, opener->height, opener->fps, opener->log);
+            std::make_unique<testing::ScriptedPlayer>(opener->duration, shape.width, shape.height, shape.fps, opener->log);
         player->readable_end = opener->readable_end;
         player->stops_short_within = opener->stops_short_within;
         return VideoPlayer(std::move(player));

@@ -33,7 +33,7 @@ struct Case {
     double group_offset = 0;
     // Presses of the timeline's Sync Offset "+1s" (above 0) or "-1s" (below) moving the ride.
     int ride_nudges = 0;
-    // Overlays added from the Add Overlay drawer after the ride is in.
+    // Overlays added from the Add Overlay drawer after the ride is in (added_style below).
     std::vector<const char*> added = {};
     // The dialog's SPEED and its factor: frame n of the file shows the timeline n x factor / fps s in.
     const char* speed = nullptr;
@@ -62,6 +62,28 @@ struct Case {
     int map_zoom = 0;
     bool map_track = false;
     const char* orientation = nullptr;
+    // The style picked in the inspector for each added overlay as it is added (none: as it comes).
+    const char* added_style = nullptr;
+    // Clips of their own size and frame rate added after the first with "+ Add Clip".
+    std::vector<ScriptedOpener::Shape> more_clips = {};
+    // The clip split this many seconds in with both pieces kept.
+    double split_at = 0;
+    // The clip's last this many seconds cut off (split there, the later piece deleted from the
+    // clip menu), then the clip's bar dragged this many seconds later.
+    double trim_end = 0;
+    double moved = 0;
+    // With the In/Out range set, the dialog's "Whole timeline" picked: the file is the whole timeline.
+    bool whole_timeline = false;
+    bool imperial = false;         // View > Toggle Units
+    const char* hidden = nullptr;  // an overlay hidden from its row's menu in the Overlays list
+    // An overlay made Timed in its inspector, shown from the first playhead to the second with
+    // both fades at the preset `fade`.
+    const char* timed = nullptr;
+    std::pair<double, double> window = {0.5, 2.5};
+    const char* fade = "0.5s";
+    // The ride's drift corrected: Set Start Drift at 0, Set End Drift at this playhead, then "+1s".
+    double drift_end = 0;
+    const char* video_format = nullptr;  // another format with the video picked in the dialog
 };
 
 // Presses the minus or the plus beside the value `shown` under the inspector's caption.
@@ -101,6 +123,76 @@ bool maps_composed(const AppState& s) {
     return true;
 }
 
+// The layout's first visible overlay shown under `name` in the Overlays list.
+const compositor::layout::OverlayElement* overlay_named(const AppState& s, std::string_view name) {
+    for (const auto& e : s.document.overlay.layout.elements)
+        if (e.visible && compositor::layout::display_name(e.overlay_type) == name) return &e;
+    return nullptr;
+}
+
+// Presses the choice `option` of the inspector's row headed `heading` ("Fade In", "Fade Out"),
+// wheeling the panel until the choice shows whole.
+bool press_choice(Driver& d, std::string_view heading, std::string_view option) {
+    if (!scroll_into_view(d, heading)) return false;
+    const auto choice = [&]() -> ui::Node* {
+        ui::Node* title = d.find(heading);
+        const auto is_column = [](const ui::Node& n) { return n.kind == ui::Kind::Column; };
+        ui::Node* group = title ? ui::find_ancestor(d.runtime().tree(), title, is_column) : nullptr;
+        return group ? ui::find_by_text(*group, option) : nullptr;
+    };
+    for (int i = 0; i < 200; ++i) {
+        ui::Node* n = choice();
+        if (!n) return false;
+        const auto chain = ui::locate(d.runtime().tree(), n->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        if (chain.empty()) return false;
+        const auto& r = chain.back().rect;
+        const auto& shown = chain.back().clip;
+        if (shown.contains({r.x + 1, r.y + 1}) && shown.contains({r.x + r.width - 1, r.y + r.height - 1})) {
+            d.click(r.center());
+            return true;
+        }
+        d.input(ui::WheelScrolled{shown.center(), 0, r.y + r.height > shown.y + shown.height ? -1.0f : 1.0f});
+    }
+    return false;
+}
+
+// A press on the ride's row of the timeline, which selects the ride for the inspector.
+void click_ride_row(Driver& d) {
+    const auto widget = placed_and_shown(d, "timeline.widget");
+    ASSERT_TRUE(widget);
+    const auto& tc = d.state().editor.timeline_canvas;
+    ASSERT_FALSE(tc.telemetry_tracks.empty());
+    const auto& row = tc.telemetry_tracks.front();
+    const auto id = row.id;
+    d.click({widget->first.x + tc.x_of(row.offset + row.trim_start) + 30, widget->first.y + tc.bands().T + 20});
+    ASSERT_EQ(d.state().editor.selected_telemetry_track, id);
+}
+
+// Clip i's bar pressed and dragged `seconds` of the timeline to the right.
+void drag_clip(Driver& d, std::size_t i, double seconds) {
+    const auto from = clip_bar_point(d, i);
+    ASSERT_TRUE(from);
+    const auto& canvas = d.state().editor.timeline_canvas;
+    const float dx = canvas.x_of(seconds) - canvas.x_of(0);
+    d.move(*from);
+    d.input(ui::PointerPressed{*from, ui::MouseButton::Left});
+    for (int k = 1; k <= 8; ++k) d.move(ui::Point{from->x + dx * static_cast<float>(k) / 8, from->y});
+    d.input(ui::PointerReleased{ui::Point{from->x + dx, from->y}, ui::MouseButton::Left});
+}
+
+// The clip split at the playhead `at` and the piece on the `later` side of the cut deleted from
+// its clip menu.
+void cut_off(Driver& d, double at, bool later) {
+    set_playhead(d, at);
+    const std::size_t before = d.state().document.timeline.clips.size();
+    ASSERT_TRUE(d.click("timeline.split"));
+    ASSERT_EQ(d.state().document.timeline.clips.size(), before + 1);
+    d.click(*clip_bar_point(d, later ? 1 : 0), ui::MouseButton::Right);
+    ASSERT_TRUE(d.click("Delete Clip"));
+    ASSERT_TRUE(d.click("Remove"));
+    ASSERT_EQ(d.state().document.timeline.clips.size(), before);
+}
+
 class ExportMatchesPreview : public ExportJourney<Case> {};
 
 TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
@@ -121,8 +213,19 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     JourneyDriver d(journey_editor(opener, start));
     zenity.answer_video(second.empty() ? clip.string() : clip.string() + "\x1e" + second.string());
     ASSERT_TRUE(d.click("Open Video"));
-    const std::size_t clips = second.empty() ? 1 : 2;
+    std::size_t clips = second.empty() ? 1 : 2;
     ASSERT_TRUE(run_until(d, [clips](const AppState& s) { return s.document.timeline.clips.size() == clips; }));
+    for (const auto& shape : c.more_clips) {
+        const std::string key =
+            fmt::format("export_matches_preview_more_{}_{}x{}_{}.mp4", clips, shape.width, shape.height, shape.fps);
+        const fs::path more = grey_clip(key, kSeconds, int(shape.width), int(shape.height), int(shape.fps));
+        ASSERT_FALSE(more.empty());
+        opener->shapes.emplace_back(key, shape);
+        zenity.answer_video(more.string());
+        ASSERT_TRUE(d.click("+ Add Clip"));
+        ++clips;
+        ASSERT_TRUE(run_until(d, [clips](const AppState& s) { return s.document.timeline.clips.size() == clips; }));
+    }
     if (c.ride) {
         zenity.answer_telemetry(moving_ride(fmt::format("matches_preview_{}.gpx", c.name), *c.ride));
         ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
@@ -139,6 +242,18 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         ASSERT_EQ(left.size(), 1u);
         ASSERT_NEAR(left[0].source_in_or_zero(), c.trim_start, 1e-6);
         ASSERT_NEAR(left[0].timeline_start, 0, 1e-6);
+    }
+    if (c.split_at > 0) {
+        set_playhead(d, c.split_at);
+        ASSERT_TRUE(d.click("timeline.split"));
+        ASSERT_EQ(d.state().document.timeline.clips.size(), 2u);
+    }
+    if (c.trim_end > 0) {
+        ASSERT_NO_FATAL_FAILURE(cut_off(d, d.state().document.timeline.clips.at(0).end() - c.trim_end, true));
+    }
+    if (c.moved > 0) {
+        ASSERT_NO_FATAL_FAILURE(drag_clip(d, 0, c.moved));
+        ASSERT_NEAR(d.state().document.timeline.clips.at(0).timeline_start, c.moved, 0.2);
     }
     if (c.gap > 0) {
         // The second clip's bar pressed and dragged to the right.
@@ -162,7 +277,14 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     if (!c.added.empty()) {
         ASSERT_TRUE(d.click("rail_Overlays"));
     }
-    for (const char* kind : c.added) ASSERT_TRUE(add_from_drawer(d, kind)) << kind;
+    for (const char* kind : c.added) {
+        ASSERT_TRUE(add_from_drawer(d, kind)) << kind;
+        if (c.added_style) {
+            const auto before = d.state().document.overlay;
+            ASSERT_TRUE(scroll_into_view(d, c.added_style) && d.click(c.added_style)) << kind << " " << c.added_style;
+            EXPECT_NE(d.state().document.overlay, before) << kind << ": picking " << c.added_style << " changed nothing";
+        }
+    }
     if (c.map) {
         if (c.added.empty()) {
             ASSERT_TRUE(d.click("rail_Overlays"));
@@ -184,6 +306,64 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         EXPECT_EQ(e->style.tilemap_zoom_offset.value_or(0), c.map_zoom);
         EXPECT_EQ(e->style.tilemap_show_track.value_or(false), c.map_track);
     }
+    if (c.imperial) {
+        const auto before = d.state().document.overlay.unit_system;
+        ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
+        ASSERT_NE(d.state().document.overlay.unit_system, before);
+    }
+    compositor::layout::ElementId hidden_id;
+    if (c.hidden) {
+        const auto* e = overlay_named(d.state(), c.hidden);
+        ASSERT_TRUE(e) << c.hidden;
+        const auto id = hidden_id = e->id;
+        ASSERT_TRUE(d.click("rail_Overlays"));
+        const std::string row = "overlay_row." + id.to_string();
+        ASSERT_TRUE(scroll_into_view(d, row));
+        const auto at = placed_and_shown(d, row);
+        d.click(at->first.center(), ui::MouseButton::Right);
+        ASSERT_TRUE(scroll_into_view(d, "overlay_menu.hide"));
+        ASSERT_TRUE(d.click("overlay_menu.hide"));
+        ASSERT_FALSE(element_of(d.state(), id)->visible);
+    }
+    if (c.timed) {
+        const auto* e = overlay_named(d.state(), c.timed);
+        ASSERT_TRUE(e) << c.timed;
+        const auto id = e->id;
+        ASSERT_TRUE(d.click("rail_Overlays"));
+        ASSERT_TRUE(scroll_into_view(d, "overlay_row." + id.to_string()));
+        ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
+        ASSERT_TRUE(scroll_into_view(d, "Timed"));
+        ASSERT_TRUE(d.click("Timed"));
+        set_playhead(d, c.window.first);
+        ASSERT_TRUE(scroll_into_view(d, "Start"));
+        ASSERT_TRUE(d.click("Start"));
+        set_playhead(d, c.window.second);
+        ASSERT_TRUE(scroll_into_view(d, "End"));
+        ASSERT_TRUE(d.click("End"));
+        ASSERT_TRUE(press_choice(d, "Fade In", c.fade));
+        ASSERT_TRUE(press_choice(d, "Fade Out", c.fade));
+        const auto* timed = element_of(d.state(), id);
+        ASSERT_EQ(timed->visibility_mode, compositor::layout::VisibilityMode::Timed);
+        ASSERT_TRUE(timed->visibility_window);
+        EXPECT_NEAR(timed->visibility_window->start, c.window.first, 1e-6);
+        EXPECT_NEAR(timed->visibility_window->end, c.window.second, 1e-6);
+        EXPECT_NEAR(timed->visibility_window->fade_in, std::stof(c.fade), 1e-6);
+        EXPECT_NEAR(timed->visibility_window->fade_out, std::stof(c.fade), 1e-6);
+    }
+    if (c.drift_end > 0) {
+        ASSERT_NO_FATAL_FAILURE(click_ride_row(d));
+        if (!d.find("Set Start Drift")) {
+            ASSERT_TRUE(d.click("DRIFT CORRECTION"));
+        }
+        set_playhead(d, 0);
+        ASSERT_TRUE(d.click("Set Start Drift"));
+        set_playhead(d, c.drift_end);
+        ASSERT_TRUE(d.click("Set End Drift"));
+        ASSERT_TRUE(d.click("+1s"));
+        const auto& ride = d.state().document.track_manager.entries.at(0);
+        ASSERT_TRUE(ride.drift_correction);
+        EXPECT_EQ(ride.drift_correction->end_adjustment_seconds, 1.0);
+    }
     for (int i = 0; i < std::abs(c.ride_nudges); ++i) ASSERT_TRUE(d.click(c.ride_nudges > 0 ? "timeline.nudge.+1.0" : "timeline.nudge.-1.0"));
     if (c.sticker_at >= 0) {
         set_playhead(d, c.sticker_at);
@@ -196,6 +376,14 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         ASSERT_EQ(d.state().document.animation_tracks.tracks[0].clips.size(), 1u);
     }
     auto elements = shown_elements(d.state(), width, height);
+    if (c.hidden) {
+        // Where the hidden overlay stood, nothing is drawn in either.
+        const auto* e = element_of(d.state(), hidden_id);
+        const auto rect = e->pixel_rect(width, height, std::nullopt, std::nullopt);
+        elements.push_back({std::string("hidden ") + c.hidden,
+                            {std::max(0, int(rect.x) - 2), std::max(0, int(rect.y) - 2),
+                             std::min(width, int(rect.x + rect.w) + 2), std::min(height, int(rect.y + rect.h) + 2)}});
+    }
     if (c.sticker_at >= 0) {
         // The sticker's square is compared as an element's is.
         const auto sq = compositor::overlay::animation_clip_square(d.state().document.animation_tracks.tracks[0].clips[0],
@@ -217,7 +405,7 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         press(d, 'o');
         ASSERT_NEAR(d.state().document.in_point, c.in_out->first, 1e-9);
         ASSERT_NEAR(d.state().document.out_point, c.in_out->second, 1e-9);
-        start_at = c.in_out->first;
+        if (!c.whole_timeline) start_at = c.in_out->first;
     }
 
     std::vector<Picture> previews;
@@ -234,12 +422,20 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         }
         return start_at + file_time;
     };
+    // The elements compared in each frame: where a clip of another shape shows between bars, as
+    // laid out in its picture.
+    std::vector<std::vector<Shown>> compared;
     for (const int n : c.frames) {
         set_playhead(d, timeline_at(double(n) * c.speed_factor / c.file_fps));
+        const auto& canvas = d.state().overlay_canvas;
+        const auto picture = canvas.video_rect(float(width), float(height));
+        const bool barred = !compositor::overlay::output_aspect(canvas.aspect_ratio) &&
+                            (picture.w < float(width) - 0.5f || picture.h < float(height) - 0.5f);
+        compared.push_back(barred ? shown_elements(d.state(), width, height, picture) : elements);
         if (c.map) {
             ASSERT_TRUE(run_until(d, maps_composed, std::chrono::seconds(60))) << "the preview's map has no tiles";
         }
-        auto p = preview_picture(d, width, height);
+        auto p = preview_picture(d, width, height, c.overlay_format == nullptr);
         ASSERT_TRUE(p) << "the preview has no canvas layer";
         previews.push_back(std::move(*p));
     }
@@ -254,8 +450,8 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     }
 
     ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
-    if (c.overlay_format) {
-        ASSERT_TRUE(choose(d, "export_format", c.overlay_format));
+    if (c.overlay_format || c.video_format) {
+        ASSERT_TRUE(choose(d, "export_format", c.overlay_format ? c.overlay_format : c.video_format));
     }
     if (c.speed) {
         ASSERT_TRUE(choose(d, "export_speed", c.speed));
@@ -269,11 +465,15 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     if (c.orientation) {
         ASSERT_TRUE(choose(d, "export_orientation", c.orientation));
     }
+    if (c.whole_timeline) {
+        ASSERT_TRUE(d.click("Whole timeline"));
+    }
     ASSERT_TRUE(d.state().export_session.dialog);
     if (c.map) {
         EXPECT_TRUE(d.state().export_session.dialog->include_map);
     }
-    EXPECT_EQ(d.state().export_session.dialog->use_trim_points, c.in_out.has_value()) << "the dialog exports the range";
+    EXPECT_EQ(d.state().export_session.dialog->use_trim_points, c.in_out.has_value() && !c.whole_timeline)
+        << "the dialog exports the range";
     const fs::path file = export_from_dialog(d);
     ASSERT_FALSE(file.empty());
 
@@ -285,7 +485,7 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         // Nothing drawn in one that the other leaves grey, anywhere in the frame.
         const Region whole{0, 0, width, height};
         EXPECT_LT(std::abs(drawn(previews[i], whole) - drawn(exported, whole)), std::max(200, drawn(previews[i], whole) / 20));
-        for (const auto& e : elements) {
+        for (const auto& e : compared[i]) {
             const int area = (e.box.x1 - e.box.x0) * (e.box.y1 - e.box.y0);
             EXPECT_LE(unmatched(previews[i], exported, e.box), 12 + area / 200) << e.name;
         }
@@ -330,6 +530,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "cycling_portrait_added_graphs", .ride = telemetry::SportType::Cycling,
                            .added = {"Heart Rate Graph", "Power Graph", "Speed Graph", "TSS"}, .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}},
+                      // The section average added in the race-broadcast style, its card widened where
+                      // it stands to hold its title whole.
+                      Case{.name = "cycling_portrait_added_race_broadcast", .ride = telemetry::SportType::Cycling,
+                           .added = {"Section Avg Speed"}, .aspect = "9:16 Portrait", .frame_size = {720, 1280},
+                           .added_style = "Race Broadcast"},
                       Case{.name = "cycling_portrait_prores_4444", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .aspect = "9:16 Portrait", .frame_size = {720, 1280}},
                       Case{.name = "cycling_portrait_png_sequence_1080p", .ride = telemetry::SportType::Cycling,
@@ -371,7 +576,54 @@ INSTANTIATE_TEST_SUITE_P(
                            .map_zoom = 2, .map_track = true},
                       Case{.name = "map_zoomed_mid_ride_prores_4444", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .ride_nudges = -6, .map = true, .map_zoom = 2,
-                           .map_track = true, .orientation = "North up"}),
+                           .map_track = true, .orientation = "North up"},
+                      // Three cameras one after another: another size at another rate, then footage shot
+                      // upright, which the frame holds between bars with the overlays in its picture.
+                      // (At 1080p: the upright picture's readouts are small, and at 720p a 4:2:0 file's halved
+                      // colour blurs their edges past what these counts allow.)
+                      Case{.name = "three_clip_sizes", .ride = telemetry::SportType::Cycling, .frames = {60, 150, 300},
+                           .resolution = "Medium (1080p)", .frame_size = {1920, 1080}, .more_clips = {{960, 540, 25}, {360, 640, 30}}},
+                      Case{.name = "three_clip_sizes_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {60, 150, 300},
+                           .more_clips = {{960, 540, 25}, {360, 640, 30}}},
+                      // Split in two with both pieces kept: the file runs on across the cut.
+                      Case{.name = "cycling_split_kept", .ride = telemetry::SportType::Cycling, .frames = {45, 63, 105},
+                           .split_at = 2.0},
+                      // A second cut from each end, then the clip dragged 1.5 s later: the video file
+                      // starts with the clip's first kept frame; the overlay-only file keeps the timeline's
+                      // clock, looked at where the playhead can stand (on the clip).
+                      Case{.name = "cycling_trimmed_both_ends_moved", .ride = telemetry::SportType::Cycling, .frames = {9, 30, 51},
+                           .trim_start = 1.0, .trim_end = 1.0, .moved = 1.5},
+                      Case{.name = "cycling_trimmed_both_ends_moved_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {54, 75, 99}, .trim_start = 1.0,
+                           .trim_end = 1.0, .moved = 1.5},
+                      // An In/Out range set, then "Whole timeline" picked in the dialog.
+                      Case{.name = "cycling_in_out_whole_timeline", .ride = telemetry::SportType::Cycling, .in_out = std::pair{1.0, 3.0},
+                           .whole_timeline = true},
+                      // Imperial units: mph, miles and feet in both.
+                      Case{.name = "cycling_imperial", .ride = telemetry::SportType::Cycling, .imperial = true},
+                      Case{.name = "running_imperial_prores_4444", .ride = telemetry::SportType::Running,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .added = {"Pace", "Splits", "Avg Pace"},
+                           .imperial = true},
+                      // The speed gauge hidden from the Overlays list; the heart rate shown from 0.5 s to 2.5 s
+                      // with half-second fades, looked at while it fades in, shown, and fading out.
+                      Case{.name = "cycling_hidden", .ride = telemetry::SportType::Cycling, .hidden = "Speed Gauge"},
+                      Case{.name = "cycling_timed_fades", .ride = telemetry::SportType::Cycling, .frames = {21, 60, 81},
+                           .timed = "Heart Rate"},
+                      Case{.name = "cycling_timed_fades_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {21, 60, 81}, .timed = "Heart Rate"},
+                      // The ride's clock corrected by a second over the clip: every readout runs faster.
+                      Case{.name = "cycling_drift", .ride = telemetry::SportType::Cycling, .ride_nudges = -2, .drift_end = 3.5},
+                      Case{.name = "profiles_drift_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .ride_nudges = -2,
+                           .added = {"Time in Zones", "TSS", "W'bal", "Normalized Power", "Timer", "Section Avg Grade"},
+                           .drift_end = 3.5},
+                      // 24 fps overlays over a 30 fps clip.
+                      Case{.name = "cycling_prores_4444_24fps", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {12, 48, 84}, .overlay_fps = "24 fps",
+                           .file_fps = 24},
+                      // The H.265 file.
+                      Case{.name = "cycling_hevc", .ride = telemetry::SportType::Cycling, .video_format = "MP4 (H.265/HEVC)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

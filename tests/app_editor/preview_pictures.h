@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/state/editor_view_state.h"
+#include "compositor/canvas/render_pass.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
@@ -64,11 +65,23 @@ inline fs::path moving_ride(const std::string& name, std::optional<telemetry::Sp
 // the clip's grey. That frame is the canvas's layout
 // rectangle (at another aspect than the video's, the window of the video the export keeps): the
 // canvas is drawn at the size that makes it width x height, and the rectangle is cut out.
-inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int height = kH) {
+// In the video's own aspect the export's frame has the first clip's shape, and a clip of another
+// shape shows inside it between black bars (`bars`; an overlay-only file has no video), the
+// layout in its picture.
+inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int height = kH, bool bars = true) {
     const auto& canvas = d.state().overlay_canvas;
     int canvas_w = width, canvas_h = height, left = 0, top = 0;
     const auto laid = canvas.layout_rect(float(width), float(height));
-    if (laid.w > 0 && laid.h > 0 && (std::abs(laid.w - float(width)) > 0.5f || std::abs(laid.h - float(height)) > 0.5f)) {
+    const bool reframed = compositor::overlay::output_aspect(canvas.aspect_ratio).has_value();
+    std::vector<float> rgb(std::size_t(width) * height * 3, float(kGrey));
+    if (!reframed) {
+        const auto picture = canvas.video_rect(float(width), float(height));
+        for (int y = 0; y < height && bars; ++y)
+            for (int x = 0; x < width; ++x)
+                if (float(x) + 0.5f < picture.x || float(x) + 0.5f > picture.x + picture.w || float(y) + 0.5f < picture.y ||
+                    float(y) + 0.5f > picture.y + picture.h)
+                    for (int c = 0; c < 3; ++c) rgb[(std::size_t(y) * width + x) * 3 + c] = 0;
+    } else if (laid.w > 0 && laid.h > 0 && (std::abs(laid.w - float(width)) > 0.5f || std::abs(laid.h - float(height)) > 0.5f)) {
         const float scale = std::max(float(width) / laid.w, float(height) / laid.h);
         canvas_w = int(std::lround(float(width) * scale)), canvas_h = int(std::lround(float(height) * scale));
         // A size a few pixels off where the frame is exactly width x height and starts on a whole
@@ -86,7 +99,6 @@ inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int hei
         const auto frame = canvas.layout_rect(float(canvas_w), float(canvas_h));
         left = int(std::lround(frame.x)), top = int(std::lround(frame.y));
     }
-    std::vector<float> rgb(std::size_t(width) * height * 3, float(kGrey));
     int layers = 0;
     const auto lay_over = [&](std::string_view id) {
         ui::Node* layer = d.find(id);
@@ -205,12 +217,16 @@ struct Shown {
     Region box;
 };
 
-// The visible elements of the document's layout in the export's frame.
-inline std::vector<Shown> shown_elements(const AppState& s, int width = kW, int height = kH) {
+// The visible elements of the document's layout in the export's frame, or laid out in the
+// `picture` of a clip the frame holds between bars.
+inline std::vector<Shown> shown_elements(const AppState& s, int width = kW, int height = kH,
+                                         std::optional<compositor::drawing::RectF> picture = std::nullopt) {
     std::vector<Shown> out;
+    const auto in = picture.value_or(compositor::drawing::RectF{0, 0, float(width), float(height)});
     for (const auto& e : s.document.overlay.layout.elements) {
         if (!e.visible || e.opacity <= 0) continue;
-        const auto rect = e.pixel_rect(width, height, std::nullopt, std::nullopt);
+        auto rect = e.pixel_rect(in.w, in.h, std::nullopt, std::nullopt);
+        rect.x += in.x, rect.y += in.y;
         const Region r{std::max(0, int(rect.x) - 2), std::max(0, int(rect.y) - 2), std::min(width, int(rect.x + rect.w) + 2),
                        std::min(height, int(rect.y + rect.h) + 2)};
         if (r.x0 < r.x1 && r.y0 < r.y1) out.push_back({std::string(compositor::layout::display_name(e.overlay_type)), r});

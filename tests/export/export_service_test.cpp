@@ -141,7 +141,7 @@ TEST(ExportServiceTest, CancelWhilePausedEndsJobQuicklyWithOneCancelledEvent) {
         std::ofstream(partial_output_path(job.output_path)) << "partial";
         job_started = true;
         while (true) {
-            if (auto r = export_thread::job::wait_while_paused(cancel, pause); !r) return r;
+            if (auto r = export_thread::job::wait_while_paused(*cancel, *pause); !r) return r;
             std::this_thread::sleep_for(1ms);
         }
     });

@@ -166,7 +166,7 @@ ExportResult run_synthetic_job(ExportJob& job, const EventSender& events, const 
     std::size_t next_audio = 0;
     bool downstream_closed = false;
     for (std::uint64_t n = 0; n < frames && !downstream_closed; ++n) {
-        if (export_thread::job::wait_while_paused(cancel, pause).has_value() == false) break;
+        if (export_thread::job::wait_while_paused(*cancel, *pause).has_value() == false) break;
         const std::int64_t frame_us = static_cast<std::int64_t>(double(n) / spec.fps * 1e6);
         while (next_audio < audio_packets.size()) {
             auto* ap = std::get_if<PipelineMessage::AudioPacket>(&audio_packets[next_audio].value);

@@ -75,10 +75,11 @@ TEST(PreviewFilters, FlipsFollowRotationAndKeepTheScaleEntry) {
 TEST(PreviewFilters, ScaledHeightTruncatesAndScaleKeepsFlips) {
     EXPECT_EQ(scaled_height(3840, 2160, 2560), 1440u);
     EXPECT_EQ(scaled_height(2704, 1520, 2560), 1439u);
-    EXPECT_EQ(scale_chain(2560, 1440, ""), "scale=2560:1440");
-    EXPECT_EQ(scale_chain(2560, 1440, "vflip"), "scale=2560:1440,vflip");
-    EXPECT_EQ(scale_chain(2560, 1439, "scale=1:1,hflip,vflip"), "scale=2560:1439,hflip,vflip");
-    EXPECT_EQ(scale_chain(2560, 1280, "format=colorlevels=full,scale=1:1"), "format=colorlevels=full,scale=2560:1280");
+    EXPECT_EQ(scale_chain(2560, 1440, "", flips_in("")), "scale=2560:1440");
+    EXPECT_EQ(scale_chain(2560, 1440, "vflip", flips_in("vflip")), "scale=2560:1440,vflip");
+    EXPECT_EQ(scale_chain(2560, 1439, "scale=1:1,hflip,vflip", flips_in("scale=1:1,hflip,vflip")), "scale=2560:1439,hflip,vflip");
+    EXPECT_EQ(scale_chain(2560, 1280, "format=colorlevels=full,scale=1:1", flips_in("format=colorlevels=full,scale=1:1")),
+              "format=colorlevels=full,scale=2560:1280");
 }
 
 TEST(PreviewFilters, SeekTextIsAPlainDecimal) {

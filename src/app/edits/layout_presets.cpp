@@ -25,7 +25,7 @@ bool apply_layout_preset(DocumentEdit& edit, const compositor::layout::LayoutPre
     edit.record("Apply Preset");
     compositor::layout::overlay_layout::merge_preset_into_layout(overlay.layout, preset.layout);
     if (!preset.styles) return false;
-    compositor::overlay::take_styles(overlay.styles, *preset.styles);
+    compositor::overlay::apply_styles(overlay.styles, *preset.styles);
     return set_theme_font(overlay.styles, preset.styles->custom_font_family, preset.styles->custom_font_weight, font_installed);
 }
 

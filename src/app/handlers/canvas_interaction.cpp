@@ -37,7 +37,7 @@ std::string overlay_type_event_name(OverlayType kind) {
 template <class Edit, class... Args>
 void edit_clip(AppState& state, Edit&& edit, Args&&... args) {
     const auto animation = edit_document(state, [&](edits::DocumentEdit& e) { return edit(e, std::forward<Args>(args)...); });
-    if (animation) state.overlay_canvas.lottie_cache.invalidate_cached_frame(*animation);
+    if (animation) state.overlay_canvas.evict_lottie_animation(*animation);
 }
 
 // One arm per alternative: a new alternative without its arm does not compile.

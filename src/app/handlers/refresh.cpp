@@ -175,7 +175,7 @@ void refresh_canvas(AppState& state, double t, bool playing) {
     auto& canvas = state.overlay_canvas;
     if (state.document.track_manager.entries.empty() && !state.document.telemetry_track) {
         // No ride, no sample: whatever took the tracks away (a removal, an undo, a redo).
-        canvas.current_sample.reset();
+        canvas.set_current_sample(std::nullopt);
         canvas.set_current_time(t);
         refresh_overlay_rider_samples(state, t);  // drops what the removed tracks left
         return;

@@ -197,7 +197,7 @@ void select_video_clip(AppState& state, ClipId clip) {
 void clear_selection(AppState& state) {
     timeline::selection::clear_other_selections(state);
     state.editor.expanded_overlay_entry.reset();
-    state.editor.timeline_canvas.selection.clear();
+    state.editor.timeline_canvas.clear_selection();
     state.editor.selected_clips.clear();
 }
 

@@ -92,27 +92,31 @@ float limited_zoom(const TimelineCanvas& tc, float z) {
     return std::fmin(std::fmax(z, tc.min_zoom(*w)), 100.0f);
 }
 
-double limited_scroll(const TimelineCanvas& tc, double s) {
+// The scroll offset kept within the track at a zoom.
+double limited_scroll(const TimelineCanvas& tc, double s, float zoom) {
     const auto w = usable_width(tc);
     const double low = std::fmax(s, 0.0);
     if (!w) return low;
-    return std::fmin(low, tc.max_scroll(*w, tc.pixels_per_second));
+    return std::fmin(low, tc.max_scroll(*w, zoom));
 }
+
+double limited_scroll(const TimelineCanvas& tc, double s) { return limited_scroll(tc, s, tc.pixels_per_second); }
 
 }  // namespace
 
 void set_zoom(EditorViewState& editor, float pixels_per_second) {
     auto& tc = editor.timeline_canvas;
-    tc.pixels_per_second = limited_zoom(tc, pixels_per_second);
-    if (usable_width(tc)) tc.scroll_offset = limited_scroll(tc, tc.scroll_offset);
-    tc.clear_cache();
+    const float zoom = limited_zoom(tc, pixels_per_second);
+    if (usable_width(tc))
+        tc.set_zoom_and_scroll(limited_scroll(tc, tc.scroll_offset, zoom), zoom);
+    else
+        tc.set_zoom(zoom);
 }
 
 void set_zoom_and_scroll(EditorViewState& editor, float pixels_per_second, double scroll) {
     auto& tc = editor.timeline_canvas;
-    tc.pixels_per_second = limited_zoom(tc, pixels_per_second);
-    tc.scroll_offset = limited_scroll(tc, scroll);
-    tc.clear_cache();
+    const float zoom = limited_zoom(tc, pixels_per_second);
+    tc.set_zoom_and_scroll(limited_scroll(tc, scroll, zoom), zoom);
 }
 
 void zoom_to_fit(EditorViewState& editor) {
@@ -131,8 +135,7 @@ void zoom_to_fit(EditorViewState& editor) {
 
 void set_scroll(EditorViewState& editor, double scroll) {
     auto& tc = editor.timeline_canvas;
-    tc.scroll_offset = limited_scroll(tc, scroll);
-    tc.clear_cache();
+    tc.set_scroll(limited_scroll(tc, scroll));
 }
 
 void scroll_to_fraction(EditorViewState& editor, float fraction) {

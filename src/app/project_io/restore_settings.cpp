@@ -72,7 +72,7 @@ void restore_styles(AppState& state, const compositor::overlay_records::ProjectO
     // so that a save writes back what was read.
     namespace ov = compositor::overlay;
     auto& saved = settings.styles;
-    ov::take_styles(saved, styles);
+    ov::apply_styles(saved, styles);
     saved.snap_config.threshold = styles.snap_config.threshold;
     handlers::preset::apply_font_family(state, styles.custom_font_family, styles.custom_font_weight);
 

@@ -85,7 +85,7 @@ void OverlayCanvas::show_given_settings(const layout::OverlaySettings& settings,
     style::OverlayStyles given = settings.styles;
     each_setter_member([&](auto member, auto) { given.*member = styles.*member; });
     if (take(styles, std::move(given))) caches.clear_all();
-    if (take(layout, settings.layout)) caches.clear_all();
+    if (!(layout == settings.layout)) layout_mut() = settings.layout;
     bool rider_changed = take(ftp, settings.ftp);
     rider_changed |= take(cp, settings.cp);
     rider_changed |= take(w_prime, settings.w_prime);
@@ -211,8 +211,11 @@ void OverlayCanvas::set_current_time(double t) {
     caches.clear_all();
 }
 
-void OverlayCanvas::set_current_sample(const telemetry::TelemetryPoint& sample) {
-    current_sample = sample.clone();
+void OverlayCanvas::set_current_sample(const std::optional<telemetry::TelemetryPoint>& sample) {
+    if (sample)
+        current_sample = sample->clone();
+    else
+        current_sample.reset();
     caches.clear_all();
 }
 
@@ -444,5 +447,7 @@ bool OverlayCanvas::contains_lottie_source(const std::string& key) const { retur
 std::optional<double> OverlayCanvas::lottie_duration(const std::string& key) const { return lottie_cache.duration(key); }
 
 void OverlayCanvas::unload_lottie_animation(const std::string& key) { lottie_cache.unload(key); }
+
+void OverlayCanvas::evict_lottie_animation(const std::string& key) { lottie_cache.invalidate_cached_frame(key); }
 
 }  // namespace corvanta::compositor::overlay

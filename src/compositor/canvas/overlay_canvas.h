@@ -189,7 +189,7 @@ public:
     // Keeps the caches when the aspect is unchanged; otherwise re-clamps every element.
     void set_video_dimensions(std::uint32_t width, std::uint32_t height);
     void set_current_time(double t);
-    void set_current_sample(const telemetry::TelemetryPoint& sample);
+    void set_current_sample(const std::optional<telemetry::TelemetryPoint>& sample);  // nothing: no ride
     void set_rider_samples(std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> samples);
     void set_averaged_values(std::optional<std::uint16_t> power_w, std::optional<std::uint8_t> heart_rate_bpm);
     void set_ride_progress(float progress);  // kept in 0..1
@@ -250,6 +250,8 @@ public:
     [[nodiscard]] bool contains_lottie_source(const std::string& key) const;
     [[nodiscard]] std::optional<double> lottie_duration(const std::string& key) const;
     void unload_lottie_animation(const std::string& key);
+    // Drops the drawn frame kept for the animation (a clip of it moved or changed size).
+    void evict_lottie_animation(const std::string& key);
 
     // ---- style state: queries -----------------------------------------------------------
     [[nodiscard]] style::MetricStyle resolve_element_style(const layout::OverlayElement& element) const;

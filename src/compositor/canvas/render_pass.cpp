@@ -134,6 +134,14 @@ std::optional<float> output_aspect(std::uint8_t choice) {
 
 namespace {
 
+// Texts keep to the least size of the frame the export writes, and a widget that grows keeps to
+// the window the export's frame shows, wherever that window sits in the canvas.
+drawing::Legibility laid_out_legibility(const drawing::RectF& kept, float opacity) {
+    drawing::Legibility l = drawing::overlay_legibility({kept.w, kept.h}, opacity);
+    l.room = kept;
+    return l;
+}
+
 // A picture of aspect a letterboxed in a W x H canvas.
 drawing::RectF fitted(float a, float width, float height) {
     const float w = non_negative(width);
@@ -270,7 +278,7 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
         }
         const ElementVisibility v = element_visibility(canvas, e, W, H, cull);
         if (!v.drawn) continue;
-        drawing::draw_legibly(frame, drawing::overlay_legibility({kept.w, kept.h}, v.opacity),
+        drawing::draw_legibly(frame, laid_out_legibility(kept, v.opacity),
                               [&](drawing::DrawTarget& f) { render_element(canvas, f, e, v.rect, v.opacity, context); });
         if (canvas.overlay_edit_mode && !chrome_deferred && routines.render_selection_decoration)
             routines.render_selection_decoration(canvas, frame, v.rect, e.id, e.locked, interaction, context);
@@ -300,7 +308,7 @@ void render_lifted_overlay(const OverlayCanvas& canvas, drawing::DrawTarget& fra
         const ElementVisibility v = element_visibility(canvas, e, W, H, cull);
         if (!v.drawn) return;
         const drawing::RectF kept = canvas.layout_rect(W, H);
-        drawing::draw_legibly(frame, drawing::overlay_legibility({kept.w, kept.h}, v.opacity),
+        drawing::draw_legibly(frame, laid_out_legibility(kept, v.opacity),
                               [&](drawing::DrawTarget& f) { render_element(canvas, f, e, v.rect, v.opacity, context); });
         return;
     }

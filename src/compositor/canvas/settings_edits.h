@@ -49,7 +49,7 @@ void set_cyberpunk_palette_override(style::OverlayStyles& styles, layout::Overla
 // `from` as the layout's styles (a preset's, a project's): every member, the colours in the texts
 // a save writes back (a colour the canvas cannot read goes), and of the snapping only the grid
 // size and whether it is on (the threshold and the guide snapping stay as they were).
-void take_styles(style::OverlayStyles& into, const style::OverlayStyles& from);
+void apply_styles(style::OverlayStyles& into, const style::OverlayStyles& from);
 
 // ---- colours, as the "#RRGGBB" texts a save writes ---------------------------------------------
 // The accent (gradient accent) in effect: none when it is within 0.001 of the default per channel.

@@ -249,7 +249,7 @@ void set_gradient_accent_color_override(style::OverlayStyles& styles, drawing::R
     set_gradient_accent_color(styles, c);
 }
 
-void take_styles(style::OverlayStyles& into, const style::OverlayStyles& from) {
+void apply_styles(style::OverlayStyles& into, const style::OverlayStyles& from) {
     const style::SnapConfig own_snap = into.snap_config;
     into = from;
     into.snap_config = own_snap;
@@ -351,11 +351,7 @@ void OverlayCanvas::draw_colours_of(const style::OverlayStyles& in) {
 }
 
 void OverlayCanvas::apply_styles(const style::OverlayStyles& in) {
-    const style::SnapConfig own_snap = styles.snap_config;
-    styles = in;
-    styles.snap_config = own_snap;
-    styles.snap_config.grid_size = in.snap_config.grid_size;
-    styles.snap_config.enabled = in.snap_config.enabled;
+    overlay::apply_styles(styles, in);
     draw_colours_of(in);
     custom_font_missing = false;
 

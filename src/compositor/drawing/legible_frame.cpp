@@ -18,6 +18,9 @@ constexpr double kLeastLuminance = 0.1;
 // The legibility of the element draw_legibly is drawing on this thread, if any.
 thread_local const Legibility* current = nullptr;
 
+// The least cap height at 1080 lines.
+constexpr float kLeastCapHeight = 9.0f;
+
 float at_least(float size, const Font& font, float least_cap_height) {
     if (!(least_cap_height > 0.0f)) return size;
     const float em = text::cap_height_em(font);
@@ -38,7 +41,7 @@ Legibility overlay_legibility(SizeF video, float opacity) {
     const float lines = std::fmin(video.w, video.h);
     const float scale = std::isfinite(lines) && lines > 0.0f ? lines / 1080.0f : 1.0f;
     Legibility l;
-    l.least_cap_height = 9.0f * scale;
+    l.least_cap_height = kLeastCapHeight * scale;
     l.casing = Casing{};
     l.casing->reach *= scale;
     l.opacity = opacity;
@@ -61,18 +64,29 @@ float readable_width(const TextRun& run) {
     return layout ? layout->width : 0.0f;
 }
 
+float legible_px(float at_1080) {
+    if (!current || !(current->least_cap_height > 0.0f)) return at_1080;
+    return at_1080 * current->least_cap_height / kLeastCapHeight;
+}
+
+RectF layout_room(const DrawTarget& frame) {
+    if (current && current->room) return *current->room;
+    const SizeF size = frame.size();
+    return {0.0f, 0.0f, size.w, size.h};
+}
+
 RectF grown_within(const DrawTarget& frame, const RectF& rect, float grow) {
     if (!(grow > 1.0f) || !std::isfinite(grow)) return rect;
-    const SizeF room = frame.size();
-    // Each side keeps its share of the room the rect leaves beside it in the frame: a rect in a
+    const RectF room = layout_room(frame);
+    // Each side keeps its share of the room the rect leaves beside it in the window: a rect in a
     // corner stays in that corner, a centred one grows about its centre.
-    const auto place = [grow](float at, float extent, float limit) {
+    const auto place = [grow](float at, float extent, float origin, float limit) {
         const float grown = extent * grow, centred = at + 0.5f * (extent - grown);
         const float free = limit - extent;
         if (!std::isfinite(limit) || !(limit > 0.0f) || !(free > 0.0f) || grown > limit) return centred;
-        return at / free * (limit - grown);
+        return origin + (at - origin) / free * (limit - grown);
     };
-    return {place(rect.x, rect.w, room.w), place(rect.y, rect.h, room.h), rect.w * grow, rect.h * grow};
+    return {place(rect.x, rect.w, room.x, room.w), place(rect.y, rect.h, room.y, room.h), rect.w * grow, rect.h * grow};
 }
 
 RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font) {

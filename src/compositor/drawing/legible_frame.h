@@ -21,6 +21,9 @@ struct Legibility {
     float least_cap_height = 0.0f;  // px; 0 keeps every size
     std::optional<Casing> casing;
     float opacity = 1.0f;  // the element's: its marks fade with it, and so do their casings
+    // The window of the frame the elements are laid out in, when not the whole frame (a portrait
+    // window of a landscape preview): a widget that grows keeps to it as the export's frame.
+    std::optional<RectF> room;
     bool operator==(const Legibility&) const = default;
 };
 
@@ -73,7 +76,13 @@ private:
 // that every text keeps its room among the others and none is raised. `rect` itself when nothing
 // would be raised.
 [[nodiscard]] RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font);
-// `rect` grown by `grow` (none below 1), keeping its place in the frame: the room left on either
+// A length given in pixels of a 1080-line frame, in proportion to the frame the element being
+// drawn on this thread is laid out for (draw_legibly); the length itself outside it.
+[[nodiscard]] float legible_px(float at_1080);
+// The window the element being drawn on this thread is laid out in (draw_legibly): its
+// legibility's room, else the whole frame.
+[[nodiscard]] RectF layout_room(const DrawTarget& frame);
+// `rect` grown by `grow` (none below 1), keeping its place in the layout room: the room left on either
 // side of it keeps its share, so a rect inside the frame stays inside, one in a corner stays there
 // and a centred one grows about its centre.
 [[nodiscard]] RectF grown_within(const DrawTarget& frame, const RectF& rect, float grow);

@@ -26,14 +26,64 @@ Rgba cyberpunk_colour(const ElementStyleContext& context, float t, Rgba for_defa
     return palette.color_at(t, 1.0f);
 }
 
-void draw_cyberpunk(DrawTarget& frame, const ElevationLook& a) {
+namespace {
+
+// Growth a panel takes to fit its texts, never past the frame.
+float within_frame(const DrawTarget& frame, const RectF& rect, float grow) {
+    const RectF room = layout_room(frame);
+    const float most = std::fmin(room.w / rect.w, room.h / rect.h);
+    return std::isfinite(most) && most > 1.0f ? std::fmin(grow, most) : 1.0f;
+}
+
+// The reading and the title at the foot of a cyberpunk panel laid out in `rect`.
+struct CaptionRow {
+    std::optional<TextRun> value, unit;
+    TextRun title;
+    float reading_right = 0.0f;  // where the reading ends, its unit included
+    float gap = 0.0f;            // the least room kept between reading and title
+    float raised = 0.0f;         // the caption size as drawn
+};
+
+CaptionRow cyberpunk_caption_row(const ElevationLook& a, const RectF& rect, const Font& font) {
+    const auto [x, y, w, h] = rect;
+    const float o = a.opacity, x0 = x + 0.03f * w;
+    const float caption = 0.15f * h, raised = readable_size(caption, font);
+    CaptionRow row{std::nullopt, std::nullopt,
+                   make_run("ELEVATION", {x + 0.97f * w, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Right),
+                   x0, std::fmax(2.0f, 0.3f * raised), raised};
+    if (!a.line || a.line->points.size() < 2 || !a.sample || !a.sample->elevation_m) return row;
+    const double v = *a.sample->elevation_m * (a.imperial ? 3.28084 : 1.0);
+    const std::string number = std::to_string(round_half_away_i64(v));
+    const float s1 = 0.15f * h;
+    row.value = make_run(number, {x0, y + 0.92f * h}, {1, 1, 1, o}, s1, font, HAlign::Left);
+    float unit_x = x0 + static_cast<float>(utf8_scalar_count(number)) * 0.52f * s1 + 0.15f * s1;
+    // A value drawn larger to stay legible pushes its unit along rather than under it.
+    if (raised > caption) unit_x = std::fmax(unit_x, x0 + readable_width(*row.value) + 0.15f * raised);
+    row.unit = make_run(a.imperial ? "ft" : "m", {unit_x, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Left);
+    row.reading_right = unit_x + readable_width(*row.unit);
+    return row;
+}
+
+}  // namespace
+
+void draw_cyberpunk(DrawTarget& frame, const ElevationLook& given) {
+    const Font font = cyberpunk_font(*given.context);
+    // A panel too narrow for its reading and title side by side, once drawn larger to stay
+    // legible, grows where it stands until both fit whole.
+    ElevationLook a = given;
+    const float grow = settled_growth([&](float g) {
+        const RectF r = grown_within(frame, given.rect, g);
+        const CaptionRow row = cyberpunk_caption_row(given, r, font);
+        const float need = row.reading_right + row.gap + readable_width(row.title) - (r.x + 0.03f * r.w);
+        return g * need / (0.94f * r.w);
+    });
+    a.rect = grown_within(frame, given.rect, within_frame(frame, given.rect, grow));
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
     if (a.dark_background) frame.fill(Path::rectangle(a.rect), {0, 0, 0, 0.55f * o});
     const float bw = std::fmax(0.05f * h, 2.0f), pitch = bw + std::fmax(0.035f * h, 1.5f);
     const float q = 0.94f * w / pitch;
     const int n = std::max(1, std::isnan(q) || q < 0.0f ? 0 : saturating_cast<std::int32_t>(std::floor(q)));
-    const Font font = cyberpunk_font(*a.context);
     // The bars stand above the caption row; a value drawn larger to stay legible lifts their foot
     // rather than being drawn over them.
     const float caption = 0.15f * h, raised = readable_size(caption, font);
@@ -41,7 +91,7 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& a) {
     const float base = y + foot, span = raised > caption ? foot - 0.13f * h : 0.65f * h, x0 = x + 0.03f * w, g = 0.06f * h;
     const Rgba played = cyberpunk_colour(*a.context, 0.25f, {0.722f, 0.714f, 0.69f, 1.0f});
     const Rgba current = cyberpunk_colour(*a.context, 0.85f, {0.769f, 0.314f, 0.188f, 1.0f});
-    std::optional<float> reading_right;
+    const CaptionRow row = cyberpunk_caption_row(a, a.rect, font);
     if (a.line && a.line->points.size() >= 2) {
         const float pivot = windowing::sample_at(*a.line, a.playhead);
         const float kf = std::floor(a.playhead * static_cast<float>(n));
@@ -55,60 +105,56 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& a) {
             const float left = x0 + static_cast<float>(i) * pitch;
             frame.fill(zone_bar_path(left, base - bar, bw, base), c);
         }
-        if (a.sample && a.sample->elevation_m) {
-            const double v = *a.sample->elevation_m * (a.imperial ? 3.28084 : 1.0);
-            const std::string number = std::to_string(round_half_away_i64(v));
-            const float s1 = 0.15f * h;
-            const TextRun value = make_run(number, {x0, y + 0.92f * h}, {1, 1, 1, o}, s1, font, HAlign::Left);
-            float unit_x = x0 + static_cast<float>(utf8_scalar_count(number)) * 0.52f * s1 + 0.15f * s1;
-            // A value drawn larger to stay legible pushes its unit along rather than under it.
-            if (raised > caption) unit_x = std::fmax(unit_x, x0 + readable_width(value) + 0.15f * raised);
-            const TextRun unit =
-                make_run(a.imperial ? "ft" : "m", {unit_x, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Left);
-            frame.fill_text(value);
-            frame.fill_text(unit);
-            reading_right = unit_x + readable_width(unit);
-        }
+        if (row.value) frame.fill_text(*row.value);
+        if (row.unit) frame.fill_text(*row.unit);
     } else {
         static const ElementStyleContext builtin = make_default_named_config().context;
         draw_centered_message(frame, a.rect, "NO DATA", o, builtin);
     }
-    // Beside a reading drawn larger to stay legible the title shortens, and where even the short
-    // one would run into it the reading keeps the row.
-    for (const char* title : {"ELEVATION", "ELEV"}) {
-        const TextRun run =
-            make_run(title, {x + 0.97f * w, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Right);
-        if (reading_right && x + 0.97f * w - readable_width(run) < *reading_right + std::fmax(2.0f, 0.3f * raised)) continue;
-        frame.fill_text(run);
-        break;
-    }
+    frame.fill_text(row.title);
 }
 
-void draw_segmented_led(DrawTarget& frame, const ElevationLook& a) {
+void draw_segmented_led(DrawTarget& frame, const ElevationLook& given) {
+    const Font mono{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal};
+    const auto title_at = [&](const RectF& r) {
+        const float pad = 0.06f * r.w;
+        return make_run("ELEV", {r.x + pad, r.y + 0.8f * pad}, {0.7f, 0.7f, 0.7f, given.opacity}, 0.1f * r.h, mono, HAlign::Left,
+                        VAlign::Top);
+    };
+    const auto reading_at = [&](const RectF& r) -> std::optional<TextRun> {
+        if (!(given.playhead > 0.0f) || !given.sample || !given.sample->elevation_m) return std::nullopt;
+        const float pad = 0.06f * r.w;
+        const double shown = *given.sample->elevation_m * (given.imperial ? 3.28084 : 1.0);
+        return make_run(fixed(shown, 0) + (given.imperial ? "ft" : "m"), {r.x + r.w - pad, r.y + 0.8f * pad},
+                        {1, 1, 1, given.opacity}, 0.12f * r.h, mono, HAlign::Right, VAlign::Top);
+    };
+    // A panel too narrow for its title and reading side by side, once drawn larger to stay
+    // legible, grows where it stands until both fit whole.
+    ElevationLook a = given;
+    if (given.line && given.line->points.size() >= 2)
+        a.rect = grown_within(frame, given.rect, within_frame(frame, given.rect, settled_growth([&](float g) {
+                                  const RectF r = grown_within(frame, given.rect, g);
+                                  const auto reading = reading_at(r);
+                                  if (!reading) return 1.0f;
+                                  const float raised = readable_size(0.12f * r.h, mono);
+                                  return g * (readable_width(title_at(r)) + readable_width(*reading) + 0.5f * raised) /
+                                         (r.w - 0.12f * r.w);
+                              })));
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity, pad = 0.06f * w;
     draw_led_panel(frame, a.rect, o);
-    const Font mono{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal};
-    const TextRun title = make_run("ELEV", {x + pad, y + 0.8f * pad}, {0.7f, 0.7f, 0.7f, o}, 0.1f * h, mono, HAlign::Left, VAlign::Top);
+    const TextRun title = title_at(a.rect);
     if (!a.line || a.line->points.size() < 2) {
         frame.fill_text(title);
         return draw_centered_message(frame, a.rect, "NO DATA", o, *a.context);
     }
-    std::optional<TextRun> reading;
-    if (a.playhead > 0.0f && a.sample && a.sample->elevation_m) {
-        const double shown = *a.sample->elevation_m * (a.imperial ? 3.28084 : 1.0);
-        reading = make_run(fixed(shown, 0) + (a.imperial ? "ft" : "m"), {x + w - pad, y + 0.8f * pad}, {1, 1, 1, o}, 0.12f * h,
-                           mono, HAlign::Right, VAlign::Top);
-    }
+    const std::optional<TextRun> reading = reading_at(a.rect);
     const float cur = windowing::sample_at(*a.line, a.playhead);
     // The cells stand below the caption row; a caption drawn larger to stay legible pushes them
-    // down rather than being drawn over them, and when title and reading no longer fit side by side
-    // the reading keeps the row.
+    // down rather than being drawn over them.
     const float caption = 0.12f * h, raised = readable_size(caption, mono);
     const float head = raised > caption ? std::fmax(1.5f * pad, 0.8f * pad + 1.15f * raised) : 1.5f * pad;
-    const bool crowded = raised > caption && reading &&
-                         readable_width(title) + readable_width(*reading) + 0.5f * raised > w - 2.0f * pad;
-    if (!crowded) frame.fill_text(title);
+    frame.fill_text(title);
     const float A = (h - head) / 8.0f, c = (w - 2.0f * pad) / 30.0f;
     std::optional<std::int32_t> current;
     if (a.playhead > 0.0f) current = floor_sat_i32(30.0f * a.playhead);

@@ -13,6 +13,7 @@
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/drawing/geometry.h"
 #include "compositor/headless/readout_routines.h"
+#include "compositor/headless/reference_viewport.h"
 #include "compositor/layout/overlay_type.h"
 #include "compositor/layout/route_profile.h"
 #include "compositor/style_records/overlay_styles.h"
@@ -32,16 +33,6 @@
 #include "telemetry/track_id.h"
 
 namespace corvanta::compositor::headless {
-
-// The part of a reference canvas the export frame shows: origin and extent as fractions of it.
-struct ReferenceViewport {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    float origin_x = 0.0f;
-    float origin_y = 0.0f;
-    float extent_x = 1.0f;
-    float extent_y = 1.0f;
-};
 
 // Elapsed time and distance of the ride at the export's first frame.
 struct ExportStartReference {

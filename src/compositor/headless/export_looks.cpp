@@ -248,7 +248,8 @@ void ExportLooks::warm_up(const DrawingInputs& inputs, const FrameInputs& frame,
         if (!is_reactive_gauge(e)) continue;
         const float opacity = shown_opacity(e, frame.timeline_time);
         if (!(opacity > 0.0f)) continue;
-        const auto place = effect_placement(export_element_rect(inputs, e, static_cast<float>(W), static_cast<float>(H)), W, H);
+        const auto place =
+            effect_placement(export_element_rect(inputs, frame, e, static_cast<float>(W), static_cast<float>(H)), W, H);
         if (!place) continue;
         auto* p = gauge();
         if (!p) return;
@@ -286,7 +287,7 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     if (kind == plan::kPixelSegmentPanel) {
         const auto& seg = frame.segment_state;
         if (!seg || !seg->display || !seg->state) return false;
-        rect = export_element_rect(inputs, e, w, h, std::nullopt, std::nullopt);
+        rect = export_element_rect(inputs, frame, e, w, h, std::nullopt, std::nullopt);
         std::optional<double> distance;
         if (frame.sample) distance = frame.sample->distance_m;
         // The tracker's entries are on the telemetry clock the frame's timing time uses.
@@ -300,12 +301,12 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     if (kind == plan::kThreeDDigitalSplits) {
         std::optional<drawing::SplitsView> view;
         if (inputs.profiles.splits) view = renders::recent_splits_at(*inputs.profiles.splits, frame.ride_clock(), inputs.imperial);
-        rect = export_element_rect(inputs, e, w, h, std::nullopt, std::nullopt);
+        rect = export_element_rect(inputs, frame, e, w, h, std::nullopt, std::nullopt);
         return blit(splits_panel_look(view, e), e.id, opacity);
     }
     if (kind == plan::kVoxelLuxeElevationGraph || kind == plan::kApexInstrument || kind == plan::kAnimeInstrument) {
         const auto graph = graph_inputs(c);
-        rect = export_element_rect(inputs, e, w, h, std::nullopt, instrument_rect_style(kind));
+        rect = export_element_rect(inputs, frame, e, w, h, std::nullopt, instrument_rect_style(kind));
         if (kind == plan::kApexInstrument)
             look = apex_instrument_look(graph, e);
         else if (kind == plan::kAnimeInstrument)
@@ -323,10 +324,10 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
         // The readout looks show the frame's speed; the dial looks draw without one.
         if ((s == S::VoxelLuxe || s == S::PixelGlow) && !speed.valid) return false;
         look = voxel_luxe_speedometer_look(in, e, s, speed.value);
-        rect = export_element_rect(inputs, e, w, h, s, std::nullopt);
+        rect = export_element_rect(inputs, frame, e, w, h, s, std::nullopt);
     } else {
         look = voxel_luxe_metric_look(in, e, metric_style_for(inputs, e, style), base);
-        rect = export_element_rect(inputs, e, w, h, std::nullopt, std::nullopt);
+        rect = export_element_rect(inputs, frame, e, w, h, std::nullopt, std::nullopt);
     }
     return look && blit(std::move(*look), e.id, opacity);
 }
@@ -337,7 +338,8 @@ bool ExportLooks::draw(const DrawingInputs& inputs, const OverlayFrameState& sta
     const float opacity = shown_opacity(e, frame.timeline_time);
     if (!(opacity > 0.0f) || !draws_kind(kind)) return false;
     if (is_voxel_luxe_kind(kind)) return draw_voxel_luxe(inputs, state, frame, kind, e, opacity, W, H);
-    const auto place = effect_placement(export_element_rect(inputs, e, static_cast<float>(W), static_cast<float>(H)), W, H);
+    const auto place =
+        effect_placement(export_element_rect(inputs, frame, e, static_cast<float>(W), static_cast<float>(H)), W, H);
     if (!place) return false;
     const auto ctx = fx::frame_ctx_at(frame.timeline_time);
     const auto source = look_source(inputs, frame);

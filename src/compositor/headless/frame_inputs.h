@@ -8,6 +8,7 @@
 #include <span>
 
 #include "compositor/graphs/composed_tile_map.h"
+#include "compositor/headless/reference_viewport.h"
 #include "compositor/layout/overlay_element.h"
 #include "compositor/style/style_enums.h"
 #include "telemetry/point.h"
@@ -42,6 +43,9 @@ struct FrameInputs {
     std::optional<double> track_time;
     const void* animation_input = nullptr;  // handed to the animation clips, none when null
     std::span<const void* const> animation_clips;
+    // A clip of another shape than the export's frame is fitted into it; the overlays are laid out
+    // in its picture, as the preview lays them in the picture it shows. None: the whole frame.
+    std::optional<ReferenceViewport> picture;
 
     // The ride's own clock, else the telemetry clock.
     [[nodiscard]] double ride_clock() const { return track_time.value_or(timing_time); }

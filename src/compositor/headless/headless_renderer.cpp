@@ -331,7 +331,7 @@ void HeadlessRenderer::draw_overlay_cpu(const FrameInputs& inputs, OverlayPass p
     // on top of every element
     if (!animation_tracks_.empty()) {
         draw_animation_clips(*overlay_frame_, animation_tracks_, inputs.timeline_time, lottie_cache_,
-                             drawing_.reference_viewport);
+                             frame_viewport(drawing_, inputs));
     }
     scene_color_ready_ = false;
 }

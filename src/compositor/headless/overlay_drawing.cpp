@@ -65,6 +65,22 @@ std::vector<RenderPlanStep> export_render_plan(const DrawingInputs& inputs, std:
 
 float visibility_factor(const OverlayElement& e, double t) { return overlay::visibility_factor(e, t); }
 
+namespace {
+
+drawing::RectF rect_through(const std::optional<ReferenceViewport>& viewport, const OverlayElement& e, float width, float height,
+                            std::optional<style::SpeedometerStyle> speedometer, std::optional<style::MetricStyle> metric) {
+    if (!viewport) return e.pixel_rect(width, height, speedometer, metric);
+    const auto& v = *viewport;
+    auto at_least_one = [](float x) { return std::isnan(x) ? 1.0f : std::max(x, 1.0f); };
+    const float rw = at_least_one(static_cast<float>(v.width)), rh = at_least_one(static_cast<float>(v.height));
+    const auto r = e.pixel_rect(rw, rh, speedometer, metric);
+    const float rx = width / std::max(rw * v.extent_x, 1.0f);
+    const float ry = height / std::max(rh * v.extent_y, 1.0f);
+    return {(r.x - v.origin_x * rw) * rx, (r.y - v.origin_y * rh) * ry, r.w * rx, r.h * ry};
+}
+
+}  // namespace
+
 drawing::RectF export_element_rect(const DrawingInputs& inputs, const OverlayElement& e, float width, float height) {
     const auto& style = instance_style(e);
     return export_element_rect(inputs, e, width, height, effective_speedometer_style(inputs, e, style),
@@ -73,14 +89,30 @@ drawing::RectF export_element_rect(const DrawingInputs& inputs, const OverlayEle
 
 drawing::RectF export_element_rect(const DrawingInputs& inputs, const OverlayElement& e, float width, float height,
                                    std::optional<style::SpeedometerStyle> speedometer, std::optional<style::MetricStyle> metric) {
-    if (!inputs.reference_viewport) return e.pixel_rect(width, height, speedometer, metric);
-    const auto& v = *inputs.reference_viewport;
-    auto at_least_one = [](float x) { return std::isnan(x) ? 1.0f : std::max(x, 1.0f); };
-    const float rw = at_least_one(static_cast<float>(v.width)), rh = at_least_one(static_cast<float>(v.height));
-    const auto r = e.pixel_rect(rw, rh, speedometer, metric);
-    const float rx = width / std::max(rw * v.extent_x, 1.0f);
-    const float ry = height / std::max(rh * v.extent_y, 1.0f);
-    return {(r.x - v.origin_x * rw) * rx, (r.y - v.origin_y * rh) * ry, r.w * rx, r.h * ry};
+    return rect_through(inputs.reference_viewport, e, width, height, speedometer, metric);
+}
+
+const std::optional<ReferenceViewport>& frame_viewport(const DrawingInputs& inputs, const FrameInputs& frame) {
+    return frame.picture ? frame.picture : inputs.reference_viewport;
+}
+
+drawing::RectF export_element_rect(const DrawingInputs& inputs, const FrameInputs& frame, const OverlayElement& e, float width,
+                                   float height) {
+    const auto& style = instance_style(e);
+    return export_element_rect(inputs, frame, e, width, height, effective_speedometer_style(inputs, e, style),
+                               metric_style_for(inputs, e, style));
+}
+
+drawing::RectF export_element_rect(const DrawingInputs& inputs, const FrameInputs& frame, const OverlayElement& e, float width,
+                                   float height, std::optional<style::SpeedometerStyle> speedometer,
+                                   std::optional<style::MetricStyle> metric) {
+    if (!frame.picture) return rect_through(inputs.reference_viewport, e, width, height, speedometer, metric);
+    // Laid out at the picture's own size in this frame, as the preview lays it in the picture it
+    // shows: no rounding at another size scaled after.
+    const auto& p = *frame.picture;
+    const float pw = width / std::max(p.extent_x, 1.0f), ph = height / std::max(p.extent_y, 1.0f);
+    const auto r = e.pixel_rect(pw, ph, speedometer, metric);
+    return {r.x - p.origin_x * pw, r.y - p.origin_y * ph, r.w, r.h};
 }
 
 drawing::ElementStyleContext element_text_context(const DrawingInputs& inputs, const drawing::ElementStyleContext& base,
@@ -129,6 +161,9 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
     const float W = size.w, H = size.h;
     const double t = frame.timeline_time;
     const auto plan = export_render_plan(inputs, frame.elements);
+    // The texts' least size follows the picture the overlays are laid out in, as in the preview.
+    drawing::SizeF legible{W, H};
+    if (frame.picture) legible = {W / std::max(frame.picture->extent_x, 1.0f), H / std::max(frame.picture->extent_y, 1.0f)};
     for (const auto& step : plan) {
         if (step.tag == RenderPlanStep::Tag::Gpu) {
             if (gpu_step && *gpu_step) (*gpu_step)(step);
@@ -148,10 +183,10 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
             const auto base = element_text_context(inputs, inputs.default_text_context, e->overlay_type);
             ElementContext ctx{inputs, state,
                                frame,  *e,
-                               style,  export_element_rect(inputs, *e, W, H),
+                               style,  export_element_rect(inputs, frame, *e, W, H),
                                alpha,  resolve_element_text_context(inputs, base, *e, style),
                                base,   celebration};
-            drawing::draw_legibly(target, drawing::overlay_legibility({W, H}, alpha),
+            drawing::draw_legibly(target, drawing::overlay_legibility(legible, alpha),
                                   [&](drawing::DrawTarget& f) { draw_element(f, ctx); });
         }
     }

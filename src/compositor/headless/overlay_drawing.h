@@ -58,6 +58,15 @@ struct RenderPlanStep {
 [[nodiscard]] drawing::RectF export_element_rect(const DrawingInputs& inputs, const layout::OverlayElement& element, float width,
                                                  float height, std::optional<style::SpeedometerStyle> speedometer,
                                                  std::optional<style::MetricStyle> metric);
+// The element's rectangle in this frame: in the frame's clip picture when it has one.
+[[nodiscard]] drawing::RectF export_element_rect(const DrawingInputs& inputs, const FrameInputs& frame,
+                                                 const layout::OverlayElement& element, float width, float height);
+[[nodiscard]] drawing::RectF export_element_rect(const DrawingInputs& inputs, const FrameInputs& frame,
+                                                 const layout::OverlayElement& element, float width, float height,
+                                                 std::optional<style::SpeedometerStyle> speedometer,
+                                                 std::optional<style::MetricStyle> metric);
+// What the frame's overlays are laid out in: its clip picture, else the inputs' viewport.
+[[nodiscard]] const std::optional<ReferenceViewport>& frame_viewport(const DrawingInputs& inputs, const FrameInputs& frame);
 
 // Copy of the default context with the kind's gradient accent and built-in cyberpunk palette.
 [[nodiscard]] drawing::ElementStyleContext element_text_context(const DrawingInputs& inputs,

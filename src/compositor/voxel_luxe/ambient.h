@@ -12,6 +12,7 @@
 
 #include "compositor/voxel_luxe/content.h"
 #include "compositor/voxel_luxe/sizing.h"
+#include "compositor/voxel_luxe/support.h"
 #include "core/result.h"
 #include "gpu/binding.h"
 #include "gpu/resources.h"
@@ -45,7 +46,7 @@ struct AmbientClock {
 
 struct VoxelLuxeAmbient {
     std::unique_ptr<kelvo::RibbonStrips> ribbons;
-    kelvo::recipes::WindRibbons wind = kelvo::recipes::new_wind_ribbons(64);
+    WindRibbonSim wind = new_wind_ribbon_sim();
     AmbientClock wind_clock;
     Size2 ribbons_size;
 

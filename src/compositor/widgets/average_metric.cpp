@@ -260,14 +260,16 @@ void draw_average_metric(DrawTarget& frame, const RectF& rect, const AverageMetr
                         o.dark_background, o.bold_labels, o.icon_labels, std::nullopt);
             return;
         case MetricStyle::RaceBroadcast: {
-            // A card too narrow for the full title names the reading by its short label instead of
-            // running the caption off its edges.
-            std::string title(m.title);
-            for (const std::string& shorter : {std::string(m.label) + " SPEED", std::string(m.label)}) {
-                if (broadcast_caption_fits(rect, title)) break;
-                title = shorter;
+            // A card too narrow for its title, once drawn larger to stay legible, widens where it
+            // stands, never past the frame, rather than cutting it.
+            const float most = std::fmax(layout_room(frame).w / rect.w, 1.0f);
+            RectF card = rect;
+            for (float grow = 1.0f; grow < most && !broadcast_caption_fits(card, m.title);) {
+                grow = std::fmin(grow * 1.05f, most);
+                card = grown_within(frame, rect, grow);
+                card.y = rect.y, card.h = rect.h;
             }
-            draw_metric(frame, rect, m.kind, title, v, m.unit, {1, 1, 1, 1}, opacity, m.fraction, style, context,
+            draw_metric(frame, card, m.kind, m.title, v, m.unit, {1, 1, 1, 1}, opacity, m.fraction, style, context,
                         o.dark_background, o.bold_labels, o.icon_labels, std::nullopt);
             return;
         }

@@ -28,10 +28,10 @@ float timer_growth(const RectF& r, const std::optional<telemetry::LapState>& sta
         if (!(readable_size(0.074f * h, font) > 0.074f * h)) return 0.0f;
         const auto cap = [&](float share) { return readable_cap_height(share * h, font); };
         const float top = cap(0.105f), big = cap(0.285f), label = cap(0.074f), value = cap(0.108f);
-        constexpr float kClear = 4.0f;  // px: two casings and a pixel between them
-        const auto apart = [](float a, float b, float share) { return (0.5f * (a + b) + kClear) / share; };
-        const float tall = std::max({(0.5f * top + kClear) / (0.17f - 0.101f), apart(top, big, 0.3f), apart(big, label, 0.27f),
-                                     apart(label, value, 0.13f), (0.5f * value + kClear) / 0.13f});
+        const float clear = legible_px(4.0f);  // two casings and a pixel between them
+        const auto apart = [clear](float a, float b, float share) { return (0.5f * (a + b) + clear) / share; };
+        const float tall = std::max({(0.5f * top + clear) / (0.17f - 0.101f), apart(top, big, 0.3f), apart(big, label, 0.27f),
+                                     apart(label, value, 0.13f), (0.5f * value + clear) / 0.13f});
         const auto width = [&](const std::string& content, float share) {
             return readable_width(make_run(content, {0, 0}, {}, share * h, font, HAlign::Left));
         };

@@ -13,6 +13,7 @@
 #include "compositor/headless/track_inputs.h"
 #include "compositor/layout/overlay_element.h"
 #include "export/export_job.h"
+#include "export/job/clip_pictures.h"
 #include "export/job/sampling.h"
 
 namespace corvanta::export_::gpu_thread {
@@ -75,6 +76,7 @@ struct ExportOverlay {
     // The job's tile state; the frames name the entry they fall back to.
     std::vector<compositor::drawing::tilemap::ComposedTileMap> tile_state;
     std::shared_ptr<const compositor::headless::TrackInputs> tracks;  // see rider_track_inputs
+    std::vector<job::ClipPicture> clip_pictures;                      // clips fitted into the frame
 };
 
 using SharedOverlay = std::shared_ptr<const ExportOverlay>;
@@ -83,7 +85,7 @@ using SharedOverlay = std::shared_ptr<const ExportOverlay>;
     return std::make_shared<const ExportOverlay>(ExportOverlay{
         job.overlay_elements, job.overlay_drawing, job.async_sdr, job.segments, job.segment_theme, job.animation_tracks,
         job.animation_sources, gauge_warmup(job, job.clips.empty() ? 0.0 : job.clips.front().timeline_start), job.tile_state,
-        rider_track_inputs(job)});
+        rider_track_inputs(job), job::clip_pictures(job)});
 }
 
 }  // namespace corvanta::export_::gpu_thread

@@ -155,12 +155,11 @@ std::uint32_t scaled_height(std::uint32_t width, std::uint32_t height, std::uint
     return saturating_cast<std::uint32_t>(h);
 }
 
-std::string scale_chain(std::uint32_t width, std::uint32_t height, std::string_view current_vf) {
+std::string scale_chain(std::uint32_t width, std::uint32_t height, std::string_view current_vf, std::pair<bool, bool> flips) {
     std::vector<std::string> parts = kept_entries(current_vf, false);
     parts.push_back(fmt::format("scale={}:{}", width, height));
-    auto [h, v] = flips_in(current_vf);
-    if (h) parts.emplace_back("hflip");
-    if (v) parts.emplace_back("vflip");
+    if (flips.first) parts.emplace_back("hflip");
+    if (flips.second) parts.emplace_back("vflip");
     return join(parts);
 }
 

@@ -39,8 +39,10 @@ namespace corvanta::video::mpv {
 // Height of a picture scaled to `max_width`, computed in single precision and truncated.
 [[nodiscard]] std::uint32_t scaled_height(std::uint32_t width, std::uint32_t height, std::uint32_t max_width);
 
-// The current chain's format entry, "scale=W:H", and the flips present in the current chain.
-[[nodiscard]] std::string scale_chain(std::uint32_t width, std::uint32_t height, std::string_view current_vf);
+// The current chain's format entry, "scale=W:H", then the flips (horizontal, vertical) the chain
+// holds, as MpvVideo::current_flips reads them.
+[[nodiscard]] std::string scale_chain(std::uint32_t width, std::uint32_t height, std::string_view current_vf,
+                                      std::pair<bool, bool> flips);
 
 // Seconds as the seek command wants them: shortest plain decimal, never an exponent ("12.5", "5").
 [[nodiscard]] std::string format_seek_seconds(double seconds);

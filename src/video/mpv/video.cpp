@@ -288,7 +288,7 @@ void MpvVideo::set_vf(const std::string& chain) {
 std::pair<std::uint32_t, std::uint32_t> MpvVideo::set_output_size(std::uint32_t max_width) {
     if (width_ <= max_width) return {width_, height_};
     const std::uint32_t new_height = scaled_height(width_, height_, max_width);
-    set_vf(scale_chain(max_width, new_height, read_vf()));
+    set_vf(scale_chain(max_width, new_height, read_vf(), current_flips()));
     if (auto s = renderer_->resize(max_width, new_height); !s) {
         log::event(log::Level::Warn, k_log, "MPV renderer resize failed, using original dimensions",
                    {{"error", s.error().message}, {"width", width_}, {"height", height_}});

@@ -27,6 +27,7 @@ struct Drawn {
     std::size_t index;
     drawing::RectF rect;
     float opacity;
+    drawing::RectF grown;  // the rect grown by half where it stands, as a widget too small for its texts grows
 };
 
 class RenderPassTest : public ::testing::Test {
@@ -43,7 +44,7 @@ protected:
                 if (drawing::casing_pass(a.frame)) return;
                 std::size_t index = 0;
                 while (&a.canvas.layout.elements[index] != &a.element) ++index;
-                drawn.push_back({index, a.rect, a.opacity});
+                drawn.push_back({index, a.rect, a.opacity, drawing::grown_within(a.frame, a.rect, 1.5f)});
                 a.frame.fill(drawing::PathBuilder{}
                                  .move_to({a.rect.x, a.rect.y})
                                  .line_to({a.rect.x + a.rect.w, a.rect.y})
@@ -299,6 +300,11 @@ TEST_F(RenderPassTest, AtAnOutputAspectTheElementsAreLaidOutInTheExportsFrame) {
             EXPECT_NEAR(drawn[i].rect.y, c.frame.y + in_export.y * k, 0.01f) << i;
             EXPECT_NEAR(drawn[i].rect.w, in_export.w * k, 0.01f) << i;
             EXPECT_NEAR(drawn[i].rect.h, in_export.h * k, 0.01f) << i;
+            // A widget that grows keeps its place in the export's frame, not in the canvas around it.
+            const auto grown = drawing::grown_within(RecordingFrame({1080, 1920}), in_export, 1.5f);
+            EXPECT_NEAR(drawn[i].grown.x, c.frame.x + grown.x * k, 0.01f) << i;
+            EXPECT_NEAR(drawn[i].grown.y, c.frame.y + grown.y * k, 0.01f) << i;
+            EXPECT_NEAR(drawn[i].grown.w, grown.w * k, 0.01f) << i;
         }
         EXPECT_EQ(canvas.layout_rect(c.w, c.h), c.frame);
     }
@@ -470,7 +476,7 @@ TEST_F(RenderPassTest, ARedrawRequestEmptiesEveryCacheAfterTheFrame) {
     register_element_render(OverlayType::Compass, [&](const ElementRenderArgs& a) {
         if (drawing::casing_pass(a.frame)) return;
         a.canvas.caches.redraw_requested = true;  // the needle still moves
-        drawn.push_back({0, a.rect, a.opacity});
+        drawn.push_back({0, a.rect, a.opacity, a.rect});
     });
     Pixels p(160, 90);
     EXPECT_EQ(draw_full_pass_layer(c, {}, p.target), LayerResult::Drawn);

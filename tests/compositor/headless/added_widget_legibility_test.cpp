@@ -9,6 +9,8 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "app/edits/overlay_edits.h"
@@ -57,6 +59,10 @@ constexpr Case kCases[] = {
     {OverlayType::SectionAvgSpeed, "", "modern|gradient_ring|segmented_led|cyberpunk|minimal|editorial|race_broadcast"},
     // The blocky profiles, whose height caption sits beside or above the bars.
     {OverlayType::ElevationGraph, "1207", "segmented_led|gradient_ring|cyberpunk"},
+    {OverlayType::ElevationGraph, "ELEVATION", "cyberpunk"},
+    {OverlayType::ElevationGraph, "ELEV", "segmented_led"},
+    {OverlayType::SectionAvgSpeed, "SECTION AVG SPEED", "race_broadcast"},
+    {OverlayType::SegmentResult, "SEGMENT COMPLETE|POWER|GRADIENT|ELEV GAIN|max: 13.0%", "cyberpunk"},
     // The graphs read the ride's series: the readout over the marker in every look, the zone
     // against the rider's maximum where the look shows it.
     {OverlayType::HeartRateGraph, "180bpm"},
@@ -78,10 +84,76 @@ bool motorsport(OverlayType kind) {
     return app::views::add_overlay::category_of(kind) == app::views::add_overlay::OverlayCategory::Motorsport;
 }
 
-// Values and words of a text, the ones a narrower card may not lose: a text with a digit, and any
-// word it draws whole at 16:9 (a name already cut there may be cut further).
-bool a_value(std::string_view t) { return t.find_first_of("0123456789") != std::string_view::npos; }
-bool cut(std::string_view t) { return t.ends_with("\u2026"); }
+std::string upper(std::string_view t) {
+    std::string out(t);
+    for (auto& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
+// A text cut with an ellipsis: only a segment's name, which the user's ride gives at any length, may
+// be; every label, value and unit the program writes shows whole.
+bool a_cut_name(std::string_view t) {
+    constexpr std::string_view kEllipsis = "\u2026";
+    if (!t.ends_with(kEllipsis)) return true;
+    t.remove_suffix(kEllipsis.size());
+    while (t.ends_with(' ')) t.remove_suffix(1);
+    if (t.empty()) return false;
+    for (const bool long_names : {false, true}) {
+        const auto cards = ls::segment_cards({}, ls::cycling_ride().time, long_names);
+        for (const auto* list : {&cards.active, &cards.completed})
+            for (const auto& entry : *list)
+                if (upper(entry.name).starts_with(upper(t))) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> cut_texts(const std::vector<std::string>& texts) {
+    std::vector<std::string> out;
+    for (const auto& t : texts)
+        if (!a_cut_name(t)) out.push_back(t);
+    return out;
+}
+
+// The words of a text, split at spaces.
+std::vector<std::string_view> words_of(std::string_view t) {
+    std::vector<std::string_view> out;
+    while (!t.empty()) {
+        const auto space = t.find(' ');
+        if (space != 0) out.push_back(t.substr(0, space));
+        t = space == std::string_view::npos ? std::string_view{} : t.substr(space + 1);
+    }
+    return out;
+}
+
+// The texts drawn at 16:9 that a narrower shape does not draw whole: a text is whole when drawn as
+// it is, or when each of its words is drawn as a word of its own (a text set on two lines).
+std::vector<std::string> lost_texts(const std::vector<std::string>& landscape, const std::vector<std::string>& texts) {
+    std::vector<std::string_view> drawn;
+    for (const auto& t : texts)
+        for (const auto w : words_of(t)) drawn.push_back(w);
+    std::vector<std::string> lost;
+    for (const auto& t : landscape) {
+        if (std::find(texts.begin(), texts.end(), t) != texts.end()) continue;
+        // A name already cut at 16:9 may be cut further.
+        if (t.ends_with("\u2026") && a_cut_name(t)) continue;
+        const auto ws = words_of(t);
+        if (!std::all_of(ws.begin(), ws.end(), [&](auto w) { return std::find(drawn.begin(), drawn.end(), w) != drawn.end(); }))
+            lost.push_back(t);
+    }
+    return lost;
+}
+
+// Every text a viewer can read: the words, and the faint captions drawn in any colour.
+std::vector<std::string> texts_of(const std::vector<measures::OpInk>& ops) {
+    std::vector<std::string> out;
+    for (const auto& w : measures::words(ops)) out.push_back(w.run->content);
+    for (const auto& op : ops)
+        if (op.run && op.kind == K::Text && !op.mark && !op.underlay && !op.core.empty() && op.run->content.size() > 1 &&
+            std::find(out.begin(), out.end(), op.run->content) == out.end())
+            out.push_back(op.run->content);
+    return out;
+}
 
 std::vector<std::string> split(std::string_view values) {
     std::vector<std::string> out;
@@ -128,8 +200,7 @@ TEST_P(AddedWidgetLegibility, EveryTextStaysWholeApartOnItsPanelAndTallEnough) {
             if (wants_text) {
                 ASSERT_FALSE(words.empty()) << "drew no text";
             }
-            std::vector<std::string> texts;
-            for (const auto& w : words) texts.push_back(w.run->content);
+            const auto texts = texts_of(ops);
             const auto drew = [&](std::string_view v) {
                 return std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.find(v) != std::string::npos; });
             };
@@ -138,19 +209,13 @@ TEST_P(AddedWidgetLegibility, EveryTextStaysWholeApartOnItsPanelAndTallEnough) {
                 for (const auto& v : split(c.values))
                     EXPECT_TRUE(drew(v)) << v << " not drawn whole: " << fmt::format("{}", fmt::join(texts, " | "));
             }
-            // What 16:9 shows, the narrower shapes show: every value whole, no whole word cut.
+            EXPECT_EQ(cut_texts(texts), std::vector<std::string>{}) << "cut: " << fmt::format("{}", fmt::join(texts, " | "));
+            // What 16:9 shows, the narrower shapes show: every label, value and unit whole.
             if (shape.width == ls::kLandscape.width && shape.height == ls::kLandscape.height) {
                 landscape = texts;
             } else {
-                for (const auto& t : landscape) {
-                    if (a_value(t)) {
-                        EXPECT_TRUE(drew(t)) << t << " drawn at 16:9, lost: " << fmt::format("{}", fmt::join(texts, " | "));
-                    }
-                    if (cut(t) || std::find(texts.begin(), texts.end(), t) != texts.end()) continue;
-                    for (const auto& now : texts)
-                        EXPECT_FALSE(cut(now) && now.size() > 3 && t.starts_with(now.substr(0, now.size() - 3)))
-                            << t << " drawn whole at 16:9, cut to " << now;
-                }
+                EXPECT_EQ(lost_texts(landscape, texts), std::vector<std::string>{})
+                    << "drawn at 16:9, not whole here: " << fmt::format("{}", fmt::join(texts, " | "));
             }
             for (std::size_t i = 0; i < words.size(); ++i) {
                 for (std::size_t j = i + 1; j < words.size(); ++j)
@@ -184,8 +249,51 @@ TEST_P(AddedWidgetLegibility, EveryTextStaysWholeApartOnItsPanelAndTallEnough) {
     }
 }
 
+// Every element of the default layouts, as the layout places it, shows at 9:16 and 1:1 every text
+// it shows at 16:9.
+struct DefaultLayoutTexts : ::testing::TestWithParam<std::tuple<ls::Layout, std::uint8_t>> {
+    void SetUp() override {
+        renders::register_readout_renders();
+        renders::register_canvas_editing_routines();
+    }
+};
+
+TEST_P(DefaultLayoutTexts, EveryTextDrawnAt16By9IsDrawnWholeAtEveryShape) {
+    const auto& [which, look] = GetParam();
+    for (const auto& e : ls::every_element(which))
+        for (const bool long_names : {false, true}) {
+            const auto t = e.overlay_type;
+            if (long_names && t != OverlayType::SegmentBanner && t != OverlayType::SegmentProgress && t != OverlayType::SegmentResult)
+                continue;
+            std::vector<std::string> landscape;
+            for (const ls::Shape shape : kAddedShapes) {
+                SCOPED_TRACE(fmt::format("{} {}x{}{}", layout::display_name(e.overlay_type), shape.width, shape.height,
+                                         long_names ? " long segment names" : ""));
+                const auto drawn = measures::draw_element(e, look, ls::ride_of(which), shape, long_names);
+                const auto texts = drawn ? texts_of(drawn->frame->ops()) : std::vector<std::string>{};
+                EXPECT_EQ(cut_texts(texts), std::vector<std::string>{}) << "cut: " << fmt::format("{}", fmt::join(texts, " | "));
+                if (shape.width == ls::kLandscape.width && shape.height == ls::kLandscape.height) {
+                    landscape = texts;
+                    continue;
+                }
+                EXPECT_EQ(lost_texts(landscape, texts), std::vector<std::string>{})
+                    << "drawn at 16:9, not whole here: " << fmt::format("{}", fmt::join(texts, " | "));
+            }
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLook, AddedWidgetLegibility, ::testing::Range<std::uint8_t>(0, ls::kLookCount),
                          [](const auto& info) { return std::string(ls::kLookNames[info.param]); });
+
+constexpr ls::Layout kMeasuredLayouts[] = {ls::Layout::Cycling, ls::Layout::Motorsport, ls::Layout::NoTelemetry};
+
+INSTANTIATE_TEST_SUITE_P(DefaultLayouts, DefaultLayoutTexts,
+                         ::testing::Combine(::testing::ValuesIn(kMeasuredLayouts),
+                                            ::testing::Range<std::uint8_t>(0, ls::kLookCount)),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}", ls::kLayoutNames[std::size_t(std::get<0>(info.param))],
+                                                ls::kLookNames[std::get<1>(info.param)]);
+                         });
 
 }  // namespace
 }  // namespace corvanta::compositor::headless

@@ -183,7 +183,7 @@ AutoSyncResult match_clips(const AutoSyncInputs& inputs, const AutoSyncMatchers&
             const auto [lat, lon] = *cand.metadata->location;
             if (auto nearest = nearest_fix->nearest(lat, lon)) {
                 const auto& p = track.points[nearest->index];
-                const double distance = corvanta::telemetry::geo::haversine_m(lat, lon, *p.latitude, *p.longitude);
+                const double distance = corvanta::telemetry::haversine_distance_m(lat, lon, *p.latitude, *p.longitude);
                 log::info(kTarget, "  Clip {}: GPS coord match \u2192 nearest point idx={}, offset={}s, distance={}m", cand.id,
                           nearest->index, nearest->seconds, distance);
                 found.emplace(nearest->seconds, SyncConfidence::High);

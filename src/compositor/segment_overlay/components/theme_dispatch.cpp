@@ -39,13 +39,10 @@ public:
         const float w = readable_width(run);
         const float left = run.h_align == HAlign::Center ? run.position.x - 0.5f * w
                                                          : (run.h_align == HAlign::Right ? run.position.x - w : run.position.x);
-        const bool cut =
-            run.content.ends_with("\u2026") && (!figures_only || run.content.find_first_of("0123456789") != std::string::npos);
-        short_of_room = short_of_room || cut || left < card_.x - 0.5f || left + w > card_.x + card_.w + 0.5f;
+        short_of_room = short_of_room || run.content.ends_with("\u2026") || left < card_.x - 0.5f || left + w > card_.x + card_.w + 0.5f;
     }
     void stroke_text_outlines(const TextRun&, const Stroke&) override {}
     void draw_image(const ImageRef&, const RectF&, const ImageOptions&) override {}
-    bool figures_only = false;  // only a cut figure counts, not a cut label
     bool short_of_room = false;
 
 private:
@@ -59,7 +56,7 @@ struct GrowthKey {
     segment_overlay::ThemeType type{};
     segment_overlay::ResultConfig config;
     RectF rect;
-    SizeF frame;
+    RectF room;
     segment_overlay::state::SegmentOverlayEntry entry;
     segment_overlay::state::SegmentResult result;
     std::optional<std::tuple<std::size_t, GenericFamily, std::string, FontWeight, FontStyle>> font;
@@ -90,21 +87,21 @@ float card_growth(const DrawTarget& frame, const RectF& rect, segment_overlay::T
     };
     thread_local std::optional<Kept> kept;
     GrowthKey key{
-        type, config, rect, frame.size(), entry, result, font_key(text_font), readable_size(0.0f, text_font.value_or(Font{}))};
+        type, config, rect, layout_room(frame), entry, result, font_key(text_font), readable_size(0.0f, text_font.value_or(Font{}))};
     if (kept && kept->key == key) return kept->grow;
 
-    const SizeF room = frame.size();
+    const RectF window = layout_room(frame);
+    const SizeF room{window.w, window.h};
     float most = std::fmin(room.w / rect.w, room.h / rect.h);
     if (!std::isfinite(most) || !(most > 1.0f)) most = 1.0f;
     while (most > 1.0f && (rect.w * most > room.w || rect.h * most > room.h)) most = std::nextafter(most, 1.0f);
     float grow = 1.0f;
-    for (int step = 0; step < 40; ++step) {
+    for (int step = 0; step < 100; ++step) {
         const auto trial = result_card_rect(grown_within(frame, rect, grow), config, 1.0f);
-        ShortOfRoom probe(room, trial);
-        probe.figures_only = type == segment_overlay::ThemeType::Cyberpunk;
+        ShortOfRoom probe(frame.size(), trial);
         draw_card(probe, trial);
         if (!probe.short_of_room || grow >= most) break;
-        grow = std::fmin(grow * 1.05f, most);
+        grow = std::fmin(grow * 1.02f, most);
     }
     kept = Kept{std::move(key), grow};
     return grow;
@@ -192,8 +189,7 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
     };
     // A card whose texts are drawn larger to stay legible may no longer hold its headline, ribbon
     // and figures across its width, and would cut them short: it grows where it stands until they
-    // fit. Only the segment's name, which may be of any length, is still cut to the card, and the
-    // cyberpunk card's stat labels, which it shortens to its columns at every size.
+    // fit. Only the segment's name, which may be of any length, is still cut to the card.
     auto fixed_texts = segment;
     fixed_texts.name = "N";
     const float grow = card_growth(frame, rect, type, config, fixed_texts, result, text_font,

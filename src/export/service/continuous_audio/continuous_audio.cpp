@@ -24,6 +24,7 @@ extern "C" {
 #include "core/log.h"
 #include "core/numeric.h"
 #include "export/ffmpeg/input.h"
+#include "export/service/export_thread/job.h"
 
 namespace corvanta::export_::service::continuous_audio {
 
@@ -46,12 +47,7 @@ std::int64_t round_i64(double v) {
 }
 
 bool cancelled(const std::atomic<bool>& cancel, const std::atomic<bool>& pause) {
-    if (cancel.load()) return true;
-    while (pause.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (cancel.load()) return true;
-    }
-    return false;
+    return !service::export_thread::job::wait_while_paused(cancel, pause);
 }
 
 std::string order_name(AVChannelOrder order) {

@@ -9,11 +9,11 @@
 
 namespace corvanta::export_::service::export_thread::job {
 
-ExportResult wait_while_paused(const SharedFlag& cancel_flag, const SharedFlag& pause_flag) {
-    if (cancel_flag->load()) return export_fail(ExportError::cancelled());
-    while (pause_flag->load()) {
+ExportResult wait_while_paused(const std::atomic<bool>& cancel_flag, const std::atomic<bool>& pause_flag) {
+    if (cancel_flag.load()) return export_fail(ExportError::cancelled());
+    while (pause_flag.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (cancel_flag->load()) return export_fail(ExportError::cancelled());
+        if (cancel_flag.load()) return export_fail(ExportError::cancelled());
     }
     return {};
 }

@@ -26,6 +26,7 @@ extern "C" {
 #include "export/ffmpeg/av_ptr.h"
 #include "export/ffmpeg/colour_tags.h"
 #include "export/gpu_thread/renderer_creation.h"
+#include "export/job/clip_pictures.h"
 #include "export/job/sampling.h"
 #include "export/service/export_thread/output_container.h"
 #include "export/service/export_thread/png_sequence.h"
@@ -157,9 +158,11 @@ struct FrameExtras {
     std::optional<segment_tracker::SegmentTracker> segments;
     bool rider_samples = false;
     std::size_t tile_index = 0;  // of the job's tile state; the renderer starts on the first
+    std::vector<::corvanta::export_::job::ClipPicture> clip_pictures;
 
     explicit FrameExtras(const ExportJob& job)
-        : rider_samples(compositor::headless::needs_rider_samples(job.overlay_drawing, job.overlay_elements)) {
+        : rider_samples(compositor::headless::needs_rider_samples(job.overlay_drawing, job.overlay_elements)),
+          clip_pictures(::corvanta::export_::job::clip_pictures(job)) {
         if (!job.segments.empty()) segments.emplace(job.segments, job.segment_theme);
     }
 };
@@ -188,6 +191,7 @@ compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, con
     in.timeline_time = t;
     in.timing_time = a;
     in.profile_time = a;
+    in.picture = ::corvanta::export_::job::clip_picture_at(extras.clip_pictures, t);
     const auto times = sampling::frame_track_times(job, a);
     in.track_time = times.track_time;
     in.ride_progress = telemetry::ride_progress(in.sample ? &*in.sample : nullptr, job.total_distance_m).value_or(0.0f);

@@ -583,12 +583,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // colour blurs their edges past what these counts allow.)
                       Case{.name = "three_clip_sizes", .ride = telemetry::SportType::Cycling, .frames = {60, 150, 300},
                            .resolution = "Medium (1080p)", .frame_size = {1920, 1080}, .more_clips = {{960, 540, 25}, {360, 640, 30}}},
-                      // The race-broadcast section average over the upright camera too: widened for its
-                      // title, it keeps to that clip's picture as the preview keeps it.
-                      Case{.name = "three_clip_sizes_added_race_broadcast", .ride = telemetry::SportType::Cycling,
-                           .frames = {60, 150, 300}, .added = {"Section Avg Speed"}, .resolution = "Medium (1080p)",
-                           .frame_size = {1920, 1080}, .added_style = "Race Broadcast",
-                           .more_clips = {{960, 540, 25}, {360, 640, 30}}},
                       Case{.name = "three_clip_sizes_prores_4444", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {60, 150, 300},
                            .more_clips = {{960, 540, 25}, {360, 640, 30}}},

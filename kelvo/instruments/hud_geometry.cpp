@@ -56,10 +56,10 @@ void HudGeometry::shape(HudPrimitiveKind kind, std::array<float, 4> bounds, floa
     instances.push_back({bounds, {width, glow, static_cast<float>(kind), s.fade ? 1.0f : 0.0f}, rgba(s), {0, 0, 0, 0}});
 }
 
-void HudGeometry::push_text(const HudFont& font, std::string_view text, float anchor_x, float anchor_y, float size,
-                            float max_width, Rgb color, float alpha, bool tabular, std::uint32_t min_cells) {
+float HudGeometry::push_text(const HudFont& font, std::string_view text, float anchor_x, float anchor_y, float size,
+                             float max_width, Rgb color, float alpha, bool tabular, std::uint32_t min_cells) {
     const auto chars = apex_instruments::code_points(text);
-    if (chars.empty()) return;
+    if (chars.empty()) return 0.0f;
     const auto* zero = glyph(font, U'0');
     const float h = zero ? -zero->offset[1] - font.sdf_range_px : 70.0f;
     // Raised to the least size, a text right of the middle (a unit after its value) keeps its left
@@ -104,7 +104,28 @@ void HudGeometry::push_text(const HudFont& font, std::string_view text, float an
                              {color[0], color[1], color[2], alpha},
                              {g->uv_min[0], g->uv_min[1], g->uv_max[0], g->uv_max[1]}});
     }
+    const float moved = keep_inside_canvas(first, font.sdf_range_px * sx);
     outline_small_text(first, size);
+    return moved;
+}
+
+float HudGeometry::keep_inside_canvas(std::size_t first, float inset) {
+    // A text raised to the least size grows past its anchor; near a side it would run off the
+    // picture and lose letters, so it moves back in whole. The letters' ink lies `inset` inside
+    // their quads: only the ink has to stay in.
+    if (first >= instances.size()) return 0.0f;
+    float lo = INFINITY, hi = -INFINITY;
+    for (std::size_t i = first; i < instances.size(); ++i) {
+        lo = std::min(lo, instances[i].bounds[0] + inset);
+        hi = std::max(hi, instances[i].bounds[2] - inset);
+    }
+    const float shift = lo < 0.0f ? -lo : hi > k_hud_canvas_width ? k_hud_canvas_width - hi : 0.0f;
+    if (shift == 0.0f) return 0.0f;
+    for (std::size_t i = first; i < instances.size(); ++i) {
+        instances[i].bounds[0] += shift;
+        instances[i].bounds[2] += shift;
+    }
+    return shift;
 }
 
 void HudGeometry::outline_small_text(std::size_t first, float size) {
@@ -419,8 +440,9 @@ void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
 void elevation_profile(HudGeometry& g, const HudFont& font, const ElevationProfileFrame& f) {
     auto X = [](float x) { return 55.0f + 890.0f * std::clamp(x, 0.0f, 1.0f); };
     auto H = [](float y) { return 24.0f + 194.0f * std::clamp(y, 0.0f, 1.0f); };
-    g.push_text(font, "ELEVATION PROFILE", 434, 79, 19, 350, HUD_CYAN, 1, false, 0);
-    g.segment(454, 73, 945, 73, st(0.75f, 2, HUD_CYAN, 1));
+    // A raised title moved in from the left edge pushes the rule after it along.
+    const float moved = g.push_text(font, "ELEVATION PROFILE", 434, 79, 19, 350, HUD_CYAN, 1, false, 0);
+    g.segment(454 + moved, 73, 945, 73, st(0.75f, 2, HUD_CYAN, 1));
     const Stroke corner = st(1.8f, 5, HUD_ORANGE, 1);
     for (const auto& s : {std::array<float, 4>{62, 73, 48, 73},
                           {48, 73, 32, 90},

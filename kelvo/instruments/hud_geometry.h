@@ -45,6 +45,9 @@ struct Stroke {
     bool fade = false;
 };
 
+// Both looks are laid out this many units wide, y down; texts stay within it.
+inline constexpr float k_hud_canvas_width = 1000.0f;
+
 struct HudGeometry {
     std::vector<HudInstance> instances;
     // No text is drawn with digits lower than this, in canvas units: an instrument drawn small
@@ -57,9 +60,13 @@ struct HudGeometry {
     void polyline(std::initializer_list<std::array<float, 2>> points, const Stroke& s);
     void arc(float cx, float cy, float rx, float ry, float start_rad, float end_rad, const Stroke& s);
     void shape(HudPrimitiveKind kind, std::array<float, 4> bounds, float width, float glow, const Stroke& s);
-    // Right-aligned at the anchor on the baseline; `size` is the digit height.
-    void push_text(const HudFont& font, std::string_view text, float anchor_x, float anchor_y, float size, float max_width,
-                   Rgb color, float alpha, bool tabular, std::uint32_t min_cells);
+    // Right-aligned at the anchor on the baseline; `size` is the digit height. Returns how far the
+    // text was moved sideways to keep it inside the canvas.
+    float push_text(const HudFont& font, std::string_view text, float anchor_x, float anchor_y, float size, float max_width,
+                    Rgb color, float alpha, bool tabular, std::uint32_t min_cells);
+    // Moves the glyphs from `first` on back inside the canvas's width when their ink, `inset`
+    // inside their quads, runs past a side.
+    float keep_inside_canvas(std::size_t first, float inset);
     // Lays dark copies of the text instances from `first` on under them when the text is small.
     void outline_small_text(std::size_t first, float size);
     // Centres the instances appended since `mark` on x = 500.

@@ -16,6 +16,7 @@
 #include "app/state/strava_session_state.h"
 #include "app/state/sync_view_state.h"
 #include "app/state/tile_map_state.h"
+#include "app/tasks/file_dialogs.h"
 #include "app/views/timeline_adapter.h"
 #include "core/numeric.h"
 #include "menu/native_menu.h"
@@ -196,6 +197,26 @@ std::optional<Message> map_sidebar_resize_input(const ui::InputEvent& event) {
     return Message::Noop{};
 }
 
+std::optional<Message> map_dropped_videos(const ui::InputEvent& event) {
+    const auto* drop = std::get_if<ui::FilesDropped>(&event);
+    if (!drop) return std::nullopt;
+    const auto rides = tasks::import_telemetry_dialog();
+    PathList videos;
+    for (const auto& p : drop->paths)
+        if (Path path(p); !tasks::dialog_lists(rides, path)) videos.push_back(std::move(path));
+    if (videos.empty()) return std::nullopt;
+    return Message::VideoFilesSelected{std::move(videos)};
+}
+
+std::optional<Message> map_dropped_ride(const ui::InputEvent& event) {
+    const auto* drop = std::get_if<ui::FilesDropped>(&event);
+    if (!drop) return std::nullopt;
+    const auto rides = tasks::import_telemetry_dialog();
+    for (const auto& p : drop->paths)
+        if (Path path(p); tasks::dialog_lists(rides, path)) return Message::TelemetryFileSelected{std::move(path)};
+    return std::nullopt;
+}
+
 bool list_autoscroll_active(const AppState& s) {
     if (!s.editor.list_drag || !s.editor.list_drag_x || !s.editor.list_drag_y || !s.editor.list_viewport) return false;
     const ListViewport& vp = *s.editor.list_viewport;
@@ -286,6 +307,11 @@ Subscription build_subscriptions(const AppState& s) {
     if (s.editor.list_drag) subs.push_back(Subscription::events(map_list_drag_input, "list_drag"));
     if (list_autoscroll_active(s))
         subs.push_back(Subscription::every(16ms, Message::Sidebar{SidebarMessage::ListAutoscrollTick{}}, "list_autoscroll"));
+    // A dialog over the window takes no drop, as it takes no click on what it covers.
+    if (!views::modal_keys(s)) {
+        subs.push_back(Subscription::events(map_dropped_videos, "dropped_videos"));
+        subs.push_back(Subscription::events(map_dropped_ride, "dropped_ride"));
+    }
     subs.push_back(Subscription::close_requests([](std::uint32_t id) -> Message { return Message::CloseRequested{id}; }));
     subs.push_back(Subscription::resizes([](float w, float h) -> Message { return Message::WindowResized{w, h}; }));
 

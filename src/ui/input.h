@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "ui/geometry.h"
 
@@ -56,8 +57,12 @@ struct TextEntered {
 };
 struct FocusLost {};
 struct FocusGained {};
+// Files dropped onto the window together, in the order the desktop gave them (UTF-8 paths).
+struct FilesDropped {
+    std::vector<std::string> paths;
+};
 
 using InputEvent = std::variant<PointerMoved, PointerPressed, PointerReleased, PointerLeft, WheelScrolled, KeyPressed,
-                                KeyReleased, TextEntered, FocusLost, FocusGained>;
+                                KeyReleased, TextEntered, FocusLost, FocusGained, FilesDropped>;
 
 }  // namespace corvanta::ui

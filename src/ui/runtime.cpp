@@ -31,7 +31,8 @@ std::string identity(const detail::SubRecipe& r, std::map<std::string, int>& see
 bool waits_for_dialog(const InputEvent& e) {
     return std::holds_alternative<PointerPressed>(e) || std::holds_alternative<PointerReleased>(e) ||
            std::holds_alternative<WheelScrolled>(e) || std::holds_alternative<KeyPressed>(e) ||
-           std::holds_alternative<KeyReleased>(e) || std::holds_alternative<TextEntered>(e);
+           std::holds_alternative<KeyReleased>(e) || std::holds_alternative<TextEntered>(e) ||
+           std::holds_alternative<FilesDropped>(e);
 }
 
 std::string printable_text(const KeyPressed& k) {

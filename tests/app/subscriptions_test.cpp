@@ -53,7 +53,8 @@ bool has(const std::vector<std::string>& set, const std::string& entry) {
 }
 
 TEST(Subscriptions, FreshStateHasOnlyTheAlwaysOnSources) {
-    EXPECT_EQ(describe_set(fresh()), (std::vector<std::string>{"keyboard:shortcuts", "close", "resize"}));
+    EXPECT_EQ(describe_set(fresh()), (std::vector<std::string>{"keyboard:shortcuts", "events:dropped_videos", "events:dropped_ride",
+                                                                "close", "resize"}));
 }
 
 TEST(Subscriptions, MenuPollRunsOnlyWhileMenuEventsWait) {

@@ -136,6 +136,55 @@ TEST_F(HudRender, EveryLookDrawsForLooking) {
     EXPECT_GT(lit, 1000u);
 }
 
+// Raised to the least size of a small widget, a text near a side of the picture stays whole: the
+// instrument is drawn onto a canvas 200 units wider each side, and no lit ink may land out there
+// (the dark rim under small letters may).
+TEST_F(HudRender, RaisedTextsStayInsideThePicture) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    PowerFrame power;
+    power.label = "POWER";
+    power.value = 1061.0f;
+    power.maximum = 1400.0f;
+    ElevationProfileFrame elevation;
+    for (int i = 0; i <= 40; ++i) elevation.points.push_back({float(i) / 40.0f, 0.5f + 0.4f * std::sin(float(i) * 0.3f)});
+    elevation.value = 1207.0f;
+    elevation.value_unit = "M";
+    elevation.distance_labels = {"0", "5", "10", "15", "20"};
+    elevation.distance_unit = "KM";
+    // Least sizes of a power widget a tenth of the frame wide and an elevation widget three tenths.
+    struct Case {
+        const char* shape;
+        AnimeInstrumentFrame frame;
+        float least;
+    };
+    const Case cases[] = {{"power 9:16", power, 83.4f},          {"power 1:1", power, 83.4f},
+                          {"power 16:9", power, 46.9f},          {"elevation 9:16", elevation, 27.8f},
+                          {"elevation 1:1", elevation, 27.8f},   {"elevation 16:9", elevation, 15.6f},
+                          {"power, tiny", power, 140.0f},        {"elevation, tiny", elevation, 45.0f}};
+    constexpr int kSide = 200, kWide = 1000 + 2 * kSide;
+    for (const auto& c : cases) {
+        HudGeometry g;
+        g.least_text_size = c.least;
+        anime_instrument(g, (*hud)->font(), c.frame);
+        for (auto& i : g.instances) {
+            i.bounds[0] += kSide;
+            i.bounds[2] += kSide;
+        }
+        (*hud)->draw_geometry({float(kWide), 667}, {float(kWide), 667}, g);
+        const auto px = read((*hud)->color());
+        int outside = 0, left = kWide, right = 0;
+        for (int y = 0; y < 667; ++y)
+            for (int x = 0; x < kWide; ++x)
+                if (const float* p = &px[(std::size_t(y) * kWide + x) * 4]; std::max({p[0], p[1], p[2]}) > 0.25f) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    outside += x < kSide || x >= kSide + 1000;
+                }
+        EXPECT_EQ(outside, 0) << c.shape << ": ink from x " << left - kSide << " to " << right - kSide;
+    }
+}
+
 TEST_F(HudRender, FontFailures) {
     auto missing = HolographicHud::create(root_ / "nowhere");
     ASSERT_FALSE(missing);

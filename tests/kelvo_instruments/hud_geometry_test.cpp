@@ -382,6 +382,35 @@ TEST(HudInstruments, ElevationEchoesGapsAndLabels) {
     }
 }
 
+// A title raised past the left edge moves in whole, and the rule after it starts past it; laid
+// out as drawn, the rule keeps its place.
+TEST(HudInstruments, ElevationRuleStartsAfterItsTitle) {
+    const SyntheticFont sf;
+    const auto title_and_rule = [&](float least) {
+        HudGeometry g;
+        g.least_text_size = least;
+        elevation_profile(g, sf.font(), ElevationProfileFrame{});
+        float title_left = 1e9f, title_right = -1e9f, rule = NAN;
+        for (const auto& i : letters_of(g))
+            if (i.style[2] == 1.0f && i.bounds[1] < 79.0f && i.color[2] == HUD_CYAN[2]) {
+                // The ink lies the 6-unit distance range inside each 50-unit letter's quad.
+                const float inset = 6.0f * (i.bounds[2] - i.bounds[0]) / 50.0f;
+                title_left = std::min(title_left, i.bounds[0] + inset);
+                title_right = std::max(title_right, i.bounds[2] - inset);
+            }
+        for (const auto& i : g.instances)
+            if (i.style[2] == 0.0f && i.bounds[1] == 73 && i.bounds[3] == 73 && i.bounds[2] == 945) rule = i.bounds[0];
+        return std::array<float, 3>{title_left, title_right, rule};
+    };
+    const auto as_laid_out = title_and_rule(0);
+    EXPECT_EQ(as_laid_out[2], 454.0f);
+    const auto raised = title_and_rule(40);
+    EXPECT_GT(raised[0], -0.01f) << "moved in from the left edge";
+    EXPECT_LT(raised[0], 1.0f) << "and no further";
+    EXPECT_GT(raised[1], 454.0f) << "wider than its room: the rule has to move";
+    EXPECT_GT(raised[2], raised[1]);
+}
+
 }  // namespace
 }  // namespace kelvo::holographic
 

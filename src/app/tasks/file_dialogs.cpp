@@ -1,5 +1,7 @@
 #include "app/tasks/file_dialogs.h"
 
+#include <cctype>
+
 namespace corvanta::app::tasks {
 namespace {
 using ui::DialogMode;
@@ -64,6 +66,17 @@ std::vector<FileFilter> telemetry_filters() {
 }
 
 DialogSpec import_video_dialog() { return make("import_video", DialogMode::OpenMany, {{"Video", kVideoExtensions}}); }
+
+bool dialog_lists(const DialogSpec& spec, const fs::path& path) {
+    std::string ext = path.extension().string();
+    if (ext.size() < 2) return false;
+    ext.erase(0, 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& filter : spec.dialog.filters)
+        for (const auto& e : filter.extensions)
+            if (e == ext) return true;
+    return false;
+}
 
 DialogSpec import_telemetry_dialog() { return make("import_telemetry", DialogMode::OpenOne, telemetry_filters()); }
 

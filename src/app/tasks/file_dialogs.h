@@ -38,6 +38,8 @@ std::string safe_file_name(std::string_view name, std::string_view fallback);
 std::vector<ui::FileFilter> telemetry_filters();
 
 DialogSpec import_video_dialog();
+// Whether one of the dialog's filters lists the file's extension (as the dialog would show it).
+bool dialog_lists(const DialogSpec& spec, const fs::path& path);
 DialogSpec import_telemetry_dialog();
 DialogSpec add_telemetry_track_dialog();
 // `merged`: the telemetry tracks have been merged.

@@ -143,6 +143,8 @@ public:
         return c.has_value();
     }
     void type(std::string_view text) { input(TextEntered{std::string(text)}); }
+    // Files dropped onto the window together, delivered as the window loop delivers a drop.
+    void drop(std::vector<std::string> paths) { input(FilesDropped{std::move(paths)}); }
     // What a text draws in its box, and the tip shown while the pointer rests on it.
     std::optional<std::string> drawn_text(std::string_view id_or_text) { return drawn_text_of(find(id_or_text), text_, 16); }
     std::optional<std::string> hover_tip(std::string_view id_or_text) {

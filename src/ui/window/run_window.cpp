@@ -280,6 +280,14 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
     bool redraw = true;
     std::vector<Rect> changed_areas;  // repaint only these when nothing else changed
     std::optional<Point> pointer;
+    // Files of one drop arrive one event each, between a begin and a complete.
+    std::vector<std::string> dropped;
+    bool drop_open = false;
+    const auto deliver_drop = [&] {
+        if (dropped.empty()) return;
+        runtime.input(FilesDropped{std::move(dropped)});
+        dropped.clear();
+    };
     while (running) {
         // Sleep until an event, the next timer, or (while a frame clock runs) the next frame.
         SDL_Event ev;
@@ -333,6 +341,21 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
                     break;
                 case SDL_KEYUP: runtime.input(KeyReleased{ev.key.keysym.sym, modifiers_of(ev.key.keysym.mod)}); break;
                 case SDL_TEXTINPUT: runtime.input(TextEntered{ev.text.text}); break;
+                case SDL_DROPBEGIN: drop_open = true; break;
+                case SDL_DROPFILE:
+                    if (ev.drop.file) {
+                        dropped.emplace_back(ev.drop.file);
+                        SDL_free(ev.drop.file);
+                    }
+                    break;
+                case SDL_DROPTEXT:
+                    SDL_free(ev.drop.file);  // text is not a file
+                    draws = false;
+                    break;
+                case SDL_DROPCOMPLETE:
+                    drop_open = false;
+                    deliver_drop();
+                    break;
                 default:
                     // Wakes (posted work) and events we do not handle: the view comparison after
                     // pumping decides.
@@ -342,6 +365,7 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
             redraw = redraw || draws;
             got = SDL_PollEvent(&ev);
         }
+        if (!drop_open) deliver_drop();  // a desktop that sends no begin and complete
         FrameTimes frame_times;
         const auto pumps_started = FrameTimes::Clock::now();
         for (int i = 0; i < 8 && runtime.pump(); ++i) {}

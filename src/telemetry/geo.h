@@ -41,10 +41,3 @@ namespace corvanta::telemetry {
 // Great-circle distance in metres between two positions in degrees (Earth radius 6,371,000 m).
 [[nodiscard]] double haversine_distance_m(double lat1, double lon1, double lat2, double lon2) noexcept;
 }  // namespace corvanta::telemetry
-
-namespace corvanta::telemetry::geo {
-// The embedded-GPS reader's name for haversine_distance_m.
-[[nodiscard]] inline double haversine_m(double lat1, double lon1, double lat2, double lon2) noexcept {
-    return haversine_distance_m(lat1, lon1, lat2, lon2);
-}
-}  // namespace corvanta::telemetry::geo

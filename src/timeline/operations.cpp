@@ -121,19 +121,15 @@ void move_clip_to_index(Timeline& timeline, ClipId id, std::size_t target) {
     recompute_positions(timeline);
 }
 
-bool move_to_time_changes(const Timeline& timeline, ClipId id, double t) {
-    // The move itself decides, so the answer cannot drift from what it does.
-    Timeline moved = timeline;
-    move_clip_to_time(moved, id, t);
-    return moved != timeline;
-}
+namespace {
 
-void move_clip_to_time(Timeline& timeline, ClipId id, double t) {
-    const auto from_opt = index_of(timeline, id);
-    if (!from_opt) return;
-    const std::size_t from = *from_opt;
-    auto& clips = timeline.clips;
+// Where a move to drop time t puts the clip at index `from`: its index once moved, and its gap.
+struct Landing {
+    std::size_t index;
+    double gap;
+};
 
+Landing landing_of(const std::vector<Clip>& clips, std::size_t from, double t) noexcept {
     // A NaN t is never below a midpoint, so it picks the last slot.
     std::size_t slot = clips.size();
     for (std::size_t j = 0; j < clips.size(); ++j) {
@@ -143,24 +139,42 @@ void move_clip_to_time(Timeline& timeline, ClipId id, double t) {
             break;
         }
     }
-    std::size_t insertion = slot > from ? slot - 1 : slot;
-    if (insertion == from) {
+    const std::size_t index = slot > from ? slot - 1 : slot;
+    // The clips in front of it once it is taken out: the same ones whether or not it moves.
+    double p = 0.0;
+    for (std::size_t i = 0, seen = 0; seen < index && i < clips.size(); ++i) {
+        if (i == from) continue;
+        p += clips[i].gap_before + clips[i].duration;
+        ++seen;
+    }
+    return {index, std::fmax(t - p, 0.0)};  // fmax: a NaN t gives 0
+}
+
+}  // namespace
+
+bool move_to_time_changes(const Timeline& timeline, ClipId id, double t) {
+    // Asked on every inspector build, so it works out the landing without copying the timeline.
+    const auto from = index_of(timeline, id);
+    if (!from) return false;
+    const Landing landing = landing_of(timeline.clips, *from, t);
+    return landing.index != *from || landing.gap != timeline.clips[*from].gap_before;
+}
+
+void move_clip_to_time(Timeline& timeline, ClipId id, double t) {
+    const auto from = index_of(timeline, id);
+    if (!from) return;
+    auto& clips = timeline.clips;
+    const Landing landing = landing_of(clips, *from, t);
+    if (landing.index == *from) {
         // Already in its place: only its gap changes (taking it out and back would move every
         // clip after it twice).
-        double p = 0.0;
-        for (std::size_t i = 0; i < from; ++i) p += clips[i].gap_before + clips[i].duration;
-        clips[from].gap_before = std::fmax(t - p, 0.0);  // fmax: a NaN t gives 0
-        recompute_positions(timeline);
-        return;
+        clips[*from].gap_before = landing.gap;
+    } else {
+        Clip moving = std::move(clips[*from]);
+        clips.erase(at(clips, *from));
+        moving.gap_before = landing.gap;
+        clips.insert(at(clips, landing.index), std::move(moving));
     }
-
-    Clip moving = std::move(clips[from]);
-    clips.erase(at(clips, from));
-    insertion = std::min(insertion, clips.size());
-    double p = 0.0;
-    for (std::size_t i = 0; i < insertion; ++i) p += clips[i].gap_before + clips[i].duration;
-    moving.gap_before = std::fmax(t - p, 0.0);  // fmax: a NaN t gives 0
-    clips.insert(at(clips, insertion), std::move(moving));
     recompute_positions(timeline);
 }
 

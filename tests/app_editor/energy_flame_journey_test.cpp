@@ -46,19 +46,6 @@ Region preview_box(Driver& d, const ElementId& id) {
     return flame_box(d.state(), id, area->width, area->height, area->x, area->y);
 }
 
-// File > Export Video..., started with the dialog's Export button; the file once written, moved to
-// `keep` so the next export does not meet it.
-fs::path export_video(Driver& d, const fs::path& keep) {
-    EXPECT_TRUE(click_menu(d, "File", "Export Video..."));
-    const fs::path written = export_from_dialog(d);
-    if (written.empty()) return {};
-    fs::rename(written, keep);
-    d.click("Done");
-    run_until(
-        d, [](const AppState& s) { return !s.export_session.dialog; }, 2s);
-    return keep;
-}
-
 // A ride at 1 Hz heading north, a metre a second faster every second from 5 m/s.
 fs::path speeding_gpx(const std::string& name, int seconds) {
     std::vector<telemetry::TelemetryPoint> points;

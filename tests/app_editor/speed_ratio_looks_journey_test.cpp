@@ -4,6 +4,7 @@
 // whose look shows the speed as a readout leaves the frames without a speed; the dial looks draw.
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <ostream>
 #include <gtest/gtest.h>
 
@@ -24,19 +25,6 @@ using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
 
 constexpr int kW = 640, kH = 360;
-
-// File > Export Video..., started with the dialog's Export button; the file once written, moved to
-// `keep`.
-fs::path export_video(Driver& d, const fs::path& keep) {
-    EXPECT_TRUE(click_menu(d, "File", "Export Video..."));
-    const fs::path written = export_from_dialog(d);
-    if (written.empty()) return {};
-    fs::rename(written, keep);
-    d.click("Done");
-    run_until(
-        d, [](const AppState& s) { return !s.export_session.dialog; }, 2s);
-    return keep;
-}
 
 Region region_of(const compositor::drawing::RectF& r, float x, float y, float w, float h) {
     return {std::max(0, int(x + r.x)), std::max(0, int(y + r.y)), std::min(int(x + w), int(x + r.x + r.w + 1)),
@@ -59,18 +47,33 @@ struct TrailShown {
     Region in_frame;
 };
 
-class SpeedTrailRatio : public GpuLayerJourney {
+// An editor over the kW x kH grey clip `clip_name` with a steady ride of the sport opened on it,
+// its exports going to `folder`; null when a step failed.
+class GreyRideJourney : public GpuLayerJourney {
+protected:
+    std::unique_ptr<JourneyDriver> open_ride(const std::string& clip_name, const std::string& slug, int seconds,
+                                             telemetry::SportType sport, double mps) {
+        const fs::path clip = grey_clip(clip_name, seconds);
+        EXPECT_FALSE(clip.empty());
+        if (clip.empty()) return nullptr;
+        opener->duration = seconds;
+        opener->width = kW, opener->height = kH;
+        folder = test_home() / slug;
+        auto d = std::make_unique<JourneyDriver>(journey_editor(opener, quick_exports_into(folder)));
+        open_clip_and_ride(*d, zenity, clip, moving_ride(slug + ".gpx", sport, mps));
+        if (::testing::Test::HasFatalFailure()) return nullptr;
+        return d;
+    }
+    fs::path folder;
+};
+
+class SpeedTrailRatio : public GreyRideJourney {
 protected:
     // Opens a clip and a steady ride of the sport and speed, adds a Speed Trail and exports.
     void show(const std::string& name, telemetry::SportType sport, double mps, TrailShown& out) {
-        constexpr int kSeconds = 2;
-        const fs::path clip = grey_clip("trail_ratio.mp4", kSeconds);
-        ASSERT_FALSE(clip.empty());
-        opener->duration = kSeconds;
-        opener->width = kW, opener->height = kH;
-        const fs::path folder = test_home() / ("trail_ratio_" + name);
-        JourneyDriver d(journey_editor(opener, quick_exports_into(folder)));
-        open_clip_and_ride(d, zenity, clip, moving_ride("trail_ratio_" + name + ".gpx", sport, mps));
+        const auto driver = open_ride("trail_ratio.mp4", "trail_ratio_" + name, 2, sport, mps);
+        ASSERT_TRUE(driver);
+        JourneyDriver& d = *driver;
         ASSERT_TRUE(d.click("rail_Overlays"));
         ASSERT_TRUE(add_from_drawer(d, "Speed Trail"));
         ElementId id;
@@ -146,21 +149,16 @@ struct WithoutSpeed {
 };
 void PrintTo(const WithoutSpeed& c, std::ostream* os) { *os << c.look; }
 
-class SpeedometerWithoutSpeed : public GpuLayerJourney, public ::testing::WithParamInterface<WithoutSpeed> {};
+class SpeedometerWithoutSpeed : public GreyRideJourney, public ::testing::WithParamInterface<WithoutSpeed> {};
 
 TEST_P(SpeedometerWithoutSpeed, OnlyTheDialLooksDrawBeforeTheRideStarts) {
     const auto& c = GetParam();
     const std::string name = c.look;
     std::string slug;
     for (const char ch : name) slug += ch == ' ' ? '_' : char(std::tolower(static_cast<unsigned char>(ch)));
-    constexpr int kSeconds = 3;
-    const fs::path clip = grey_clip("without_speed.mp4", kSeconds);
-    ASSERT_FALSE(clip.empty());
-    opener->duration = kSeconds;
-    opener->width = kW, opener->height = kH;
-    const fs::path folder = test_home() / ("without_speed_" + slug);
-    JourneyDriver d(journey_editor(opener, quick_exports_into(folder)));
-    open_clip_and_ride(d, zenity, clip, moving_ride("without_speed_" + slug + ".gpx", telemetry::SportType::Cycling, 8.0));
+    const auto driver = open_ride("without_speed.mp4", "without_speed_" + slug, 3, telemetry::SportType::Cycling, 8.0);
+    ASSERT_TRUE(driver);
+    JourneyDriver& d = *driver;
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(d.click("timeline.nudge.+1.0"));
 
     const ElementId id = speed_gauge_in_look(d, c.look);

@@ -5,6 +5,7 @@
 #include "app/state/strava_session_state.h"
 #include "app_editor/editor_gestures.h"
 #include "app_editor/journey_steps.h"
+#include "project/project.h"
 #include "strava_flow_fixture.h"
 #include "ui/tree_query.h"
 
@@ -394,6 +395,40 @@ TEST_F(StravaFlow, TheSegmentChipsAreLitForWhatTheListShows) {
     EXPECT_TRUE(d.find("1 of 2 visible"));
     EXPECT_FALSE(lit("All"));
     EXPECT_TRUE(lit("Smart"));
+}
+
+// "Smart" is the list's filter, kept by a save: the reopened project names it and lights its chip.
+TEST_F(StravaFlow, TheSmartFilterIsKeptByASave) {
+    JourneyDriver d(application(connected_with(real_service())));
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
+    ASSERT_TRUE(click_ride_row(d));
+    const auto lit = [&](std::string_view chip) {
+        ui::Node* n = d.find(chip);
+        return n && n->text.color && n->text.color->r > 0.9f;
+    };
+    ASSERT_TRUE(scroll_into_view(d, "Smart"));
+    ASSERT_TRUE(d.click("Smart"));
+    ASSERT_TRUE(d.find("1 of 2 visible"));
+    ASSERT_TRUE(lit("Smart"));
+
+    editor_testing::FakeZenity zenity;
+    const auto file = editor_testing::test_home() / "Smart Filter.cvproj";
+    editor_testing::save_as_and_reopen(d, zenity, file);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    auto saved = project::Project::load(file);
+    ASSERT_TRUE(saved) << saved.error().display();
+    ASSERT_TRUE(saved->project.strava);
+    EXPECT_EQ(saved->project.strava->segment_filter, project::SegmentFilter::Smart);
+    EXPECT_EQ(d.state().document.segment_filter, project::SegmentFilter::Smart);
+
+    ASSERT_TRUE(click_ride_row(d));
+    ASSERT_TRUE(scroll_into_view(d, "Smart"));
+    EXPECT_TRUE(d.find("1 of 2 visible"));
+    EXPECT_TRUE(lit("Smart"));
+    EXPECT_FALSE(lit("All"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/views/sync_modal/scrub_bar.h"
 #include "app/views/sync_modal/sync_modal.h"
 #include "app_editor/journey_editor.h"
+#include "app_editor/journey_steps.h"
 #include "app_editor/menu_driving.h"
 #include "common/run_until.h"
 #include "common/scripted_player.h"
@@ -269,13 +270,8 @@ fs::path make_accelerating_gpx(const std::string& name, int seconds) {
 TEST_F(SyncMapJourney, TheRideChartsMarkerAndLabelStandAtTheScrubbedPointOfTheRide) {
     const fs::path a = make_clip("sync_chart_a.mp4", 1);
     ASSERT_FALSE(a.empty());
-    zenity.answer_videos({a});
-    zenity.answer_telemetry(make_accelerating_gpx("sync_chart_ride.gpx", 600));
     JourneyDriver d(journey_editor(opener));
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
-    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_ride(d, zenity, a, make_accelerating_gpx("sync_chart_ride.gpx", 600)));
     go_to(d, 5.0);
     ASSERT_TRUE(open_sync_to_map(d, 5.0));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.sync_view.map_unavailable.has_value(); }));
@@ -315,13 +311,9 @@ std::vector<std::string> chart_texts(Driver& d) {
 TEST_F(SyncMapJourney, AMetricTheRideDidNotRecordIsChartedAsNoDataNotAsZero) {
     const fs::path a = make_clip("sync_no_power.mp4", 1);
     ASSERT_FALSE(a.empty());
-    zenity.answer_videos({a});
-    zenity.answer_telemetry(make_gpx("sync_no_power.gpx", 300));  // heart rate, no power
     JourneyDriver d(journey_editor(opener));
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
-    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    // heart rate, no power
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_ride(d, zenity, a, make_gpx("sync_no_power.gpx", 300)));
     go_to(d, 5.0);
     ASSERT_TRUE(open_sync_to_map(d, 5.0));
 

@@ -294,6 +294,46 @@ INSTANTIATE_TEST_SUITE_P(Table, MoveToTime,
                                            TimeCase{{{10, 0}, {5, 2}}, 0, nan_v, {{"B", 2, 2}, {"A", 7, 0}}},
                                            TimeCase{{{10, 0}, {5, 0}}, 9, 1.0, {{"A", 0, 0}, {"B", 10, 0}}}));
 
+namespace {
+
+struct ChangeCase {
+    ClipId id;
+    double t;
+    bool grouped;
+    bool changes;
+};
+
+}  // namespace
+
+class MoveToTimeChanges : public ::testing::TestWithParam<ChangeCase> {};
+
+// The check must agree with the move itself, with or without a group around the clips.
+TEST_P(MoveToTimeChanges, AgreesWithTheMove) {
+    Timeline tl = make({{10, 0}, {5, 2}, {4, 0}});  // A 0-10, B 12-17, C 17-21
+    if (GetParam().grouped) tl.groups.push_back({"Group 1", {0, 1}, std::nullopt, 0, 1.5});
+    Timeline moved = tl;
+    ops::move_clip_to_time(moved, GetParam().id, GetParam().t);
+    EXPECT_EQ(moved != tl, GetParam().changes);
+    EXPECT_EQ(ops::move_to_time_changes(tl, GetParam().id, GetParam().t), GetParam().changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MoveToTimeChanges,
+    ::testing::Values(
+        // at its own start: nothing to do
+        ChangeCase{1, 12.0, false, false}, ChangeCase{1, 12.0, true, false},
+        // same slot, another gap
+        ChangeCase{1, 11.0, false, true}, ChangeCase{1, 11.0, true, true},
+        // before the clip ahead of it, or after the one behind it
+        ChangeCase{1, 1.0, false, true}, ChangeCase{1, 1.0, true, true}, ChangeCase{1, 30.0, false, true},
+        ChangeCase{1, 30.0, true, true},
+        // the first clip asked to start earlier than 0 stays; later than its neighbour's middle moves
+        ChangeCase{0, -4.0, false, false}, ChangeCase{0, -4.0, true, false}, ChangeCase{0, 16.0, true, true},
+        // the last clip: straight after the others already, or past them
+        ChangeCase{2, 17.0, false, false}, ChangeCase{2, 25.0, true, true}, ChangeCase{2, 0.0, false, true},
+        // an unknown clip never moves
+        ChangeCase{9, 3.0, false, false}, ChangeCase{9, 3.0, true, false}));
+
 TEST(MoveClip, GroupsAreUntouched) {
     Timeline tl = make({{10, 0}, {5, 0}, {5, 0}});
     tl.groups.push_back({"Group 1", {2, 0}, std::nullopt, 0, 1.5});

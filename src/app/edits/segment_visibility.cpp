@@ -22,15 +22,17 @@ void toggle_all_segments(DocumentEdit& edit, bool shown) {
 
 void apply_smart_filter(DocumentEdit& edit) {
     edit.record("Apply Smart Filter");
+    edit.document.segment_filter = project::SegmentFilter::Smart;
     for (auto& s : edit.document.segments) s.visible = smart_visible(s);
 }
 
 void set_segment_filter(DocumentEdit& edit, project::SegmentFilter filter) {
-    edit.record("Toggle All Segments");
-    edit.document.segment_filter = filter;
     // "All" says every segment shows: a chip that only changed its own colour left the list as it was.
     if (filter == project::SegmentFilter::All)
-        for (auto& s : edit.document.segments) s.visible = true;
+        toggle_all_segments(edit, true);
+    else
+        edit.record("Toggle All Segments");
+    edit.document.segment_filter = filter;
 }
 
 void toggle_segment_shown(Document& document, std::size_t index) {

@@ -95,11 +95,8 @@ gpu_effects::GaugeFrame angular_speed_params(const OverlayElement& e, const Angu
     f.maximum = std::isfinite(maximum) ? to_f32(maximum) : 0.0f;
     if (f.valid && ratio && std::isfinite(*ratio)) f.ratio = to_f32(std::clamp(*ratio, 0.0, 1.0));
 
-    switch (unit) {
-        case SpeedUnit::Ms: f.precision = 1; break;
-        case SpeedUnit::Mach: f.precision = f.valid && *f.value >= 1.0f ? 2 : 4; break;
-        default: f.precision = e.style.show_decimal.value_or(in.layout_decimal) ? 1 : 0; break;
-    }
+    f.precision = static_cast<std::uint32_t>(
+        drawing::speed_decimals(unit, f.valid ? *value : 0.0, e.style.show_decimal.value_or(in.layout_decimal)));
 
     const double threshold = config.continuous_neon_threshold_mps.value_or(0.0);
     f.continuous_neon_enabled = config.continuous_neon_enabled.value_or(false) && positive_finite(threshold);

@@ -64,13 +64,18 @@ EffectValue EffectValue::of(double v) {
     return {f, true};
 }
 
+EffectValue speed_effect_ratio(const telemetry::TelemetryPoint* sample, SportType sport, bool imperial) {
+    if (!sample || !sample->speed_mps || !std::isfinite(*sample->speed_mps)) return {};
+    return ratio(std::fmax(*sample->speed_mps, 0.0), speed_max_mps(sport, imperial), 0.0, 1.0);
+}
+
 TelemetryEffectInputs telemetry_effect_inputs(const EffectInputSources& in) {
     TelemetryEffectInputs out;
     if (const auto* s = in.sample) {
         if (s->speed_mps && std::isfinite(*s->speed_mps)) {
             const double v = std::fmax(*s->speed_mps, 0.0);
             out.speed_mps = EffectValue::of(v);
-            out.speed_ratio = ratio(v, speed_max_mps(in.sport, in.imperial), 0.0, 1.0);
+            out.speed_ratio = speed_effect_ratio(s, in.sport, in.imperial);
             out.normalized_intensity = out.speed_ratio;
         }
         if (s->power_w) {

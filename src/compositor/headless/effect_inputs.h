@@ -65,6 +65,10 @@ struct EffectInputSources {
 
 [[nodiscard]] TelemetryEffectInputs telemetry_effect_inputs(const EffectInputSources& in);
 
+// The sample's speed over the top of the sport's speed scale, 0..1: `speed_ratio` of the inputs
+// above, for a look that reads nothing else.
+[[nodiscard]] EffectValue speed_effect_ratio(const telemetry::TelemetryPoint* sample, telemetry::SportType sport, bool imperial);
+
 // Speed of sound (m/s) at an elevation in metres (negative counts as 0).
 [[nodiscard]] double speed_of_sound_at(double elevation_m);
 

@@ -75,6 +75,11 @@ GpuLookSource look_source(const DrawingInputs& inputs, const FrameInputs& frame)
     return s;
 }
 
+// The speed looks read the frame's speed ratio alone: no W' bal or other inputs are sampled for them.
+EffectValue frame_speed_ratio(const DrawingInputs& inputs, const FrameInputs& frame) {
+    return speed_effect_ratio(frame.sample ? &*frame.sample : nullptr, inputs.sport, inputs.imperial);
+}
+
 // The gauge's parameters for the frame; a power gauge reads its power as the element's readout
 // does, at the effects' time.
 fx::GaugeFrame gauge_frame(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
@@ -320,7 +325,7 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     if (kind == plan::kVoxelLuxeSpeedometer) {
         using S = style::SpeedometerStyle;
         const auto s = effective_speedometer_style(inputs, e, style);
-        const auto speed = look_effect_inputs(look_source(inputs, frame)).speed_ratio;
+        const auto speed = frame_speed_ratio(inputs, frame);
         // The readout looks show the frame's speed; the dial looks draw without one.
         if ((s == S::VoxelLuxe || s == S::PixelGlow) && !speed.valid) return false;
         look = voxel_luxe_speedometer_look(in, e, s, speed.value);
@@ -342,7 +347,6 @@ bool ExportLooks::draw(const DrawingInputs& inputs, const OverlayFrameState& sta
         effect_placement(export_element_rect(inputs, frame, e, static_cast<float>(W), static_cast<float>(H)), W, H);
     if (!place) return false;
     const auto ctx = fx::frame_ctx_at(frame.timeline_time);
-    const auto source = look_source(inputs, frame);
     if (kind == plan::kAngularSideGauge) {
         auto* p = gauge();
         if (!p) return false;
@@ -352,7 +356,7 @@ bool ExportLooks::draw(const DrawingInputs& inputs, const OverlayFrameState& sta
         add_drawn(region_of(place->top_left, place->bottom_right, W, H, 1), W, H);
         return true;
     }
-    const auto speed = look_effect_inputs(source).speed_ratio;
+    const auto speed = frame_speed_ratio(inputs, frame);
     if (!speed.valid) return false;
     auto* p = trail();
     if (!p) return false;

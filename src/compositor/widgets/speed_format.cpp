@@ -46,12 +46,15 @@ std::pair<std::string, std::string_view> speed_unit_label(SpeedUnit unit, double
     const std::string_view label = speed_unit_text(unit, imperial);
     if (!std::isfinite(speed_mps)) return {"--", label};
     const double v = speed_in_unit(unit, speed_mps, altitude_m, imperial);
+    if (!std::isfinite(v)) return {"--", label};
+    return {fixed(v, speed_decimals(unit, v, one_decimal)), label};
+}
+
+int speed_decimals(SpeedUnit unit, double value, bool one_decimal) {
     switch (unit) {
-        case SpeedUnit::Ms: return {fixed(v, 1), label};
-        case SpeedUnit::Mach:
-            if (!std::isfinite(v)) return {"--", label};
-            return {fixed(v, std::fabs(v) < 1.0 ? 4 : 2), label};
-        default: return {fixed(v, one_decimal ? 1 : 0), label};
+        case SpeedUnit::Ms: return 1;
+        case SpeedUnit::Mach: return std::fabs(value) < 1.0 ? 4 : 2;
+        default: return one_decimal ? 1 : 0;
     }
 }
 

@@ -20,6 +20,10 @@ namespace corvanta::compositor::drawing {
 // The speed in the unit (auto: km/h, or mph when imperial; mach: divided by the speed of sound).
 [[nodiscard]] double speed_in_unit(style::SpeedUnit unit, double speed_mps, std::optional<double> altitude_m, bool imperial);
 
+// Decimals a speed already in `unit` is shown with: ms always one, Mach four while |Mach| < 1 and
+// two from 1, the others one with `one_decimal` and none without.
+[[nodiscard]] int speed_decimals(style::SpeedUnit unit, double value, bool one_decimal);
+
 // (value text, unit label) of a speed in m/s. "--" for a speed that is not finite.
 [[nodiscard]] std::pair<std::string, std::string_view> speed_unit_label(style::SpeedUnit unit, double speed_mps,
                                                                         std::optional<double> altitude_m, bool imperial,

@@ -281,7 +281,7 @@ std::vector<TelemetryPoint> clean_points(std::vector<TelemetryPoint> points) {
             double best = INFINITY;
             for (std::size_t j = i; j < end; ++j) {
                 if (!points[j].is_fix()) continue;
-                double d = telemetry::geo::haversine_m(last->first, last->second, *points[j].latitude, *points[j].longitude);
+                double d = telemetry::haversine_distance_m(last->first, last->second, *points[j].latitude, *points[j].longitude);
                 if (d < best) best = d, pick = j;
             }
         }

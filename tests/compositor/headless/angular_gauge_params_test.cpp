@@ -8,6 +8,7 @@
 #include <string>
 
 #include "compositor/widgets/gauge_top_speed.h"
+#include "compositor/widgets/speed_format.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -146,6 +147,10 @@ TEST(AngularSpeedParamsPresentation, DecimalsReactionsAlphaAndSize) {
     EXPECT_EQ(precision(SpeedUnit::Mach, true, true, 100), 4);                 // below Mach 1
     EXPECT_EQ(precision(SpeedUnit::Mach, false, false, 400, 0.0), 2);          // past it
     EXPECT_EQ(precision(SpeedUnit::Mach, false, false, kNaN), 4);              // no value
+    // Just below Mach 1, where a float reading of the value is already 1: the text's rule decides.
+    const double under_mach_1 = drawing::speed_of_sound(0.0) * (1.0 - 1e-9);
+    EXPECT_EQ(precision(SpeedUnit::Mach, false, false, under_mach_1, 0.0), 4);
+    EXPECT_EQ(drawing::speed_unit_label(SpeedUnit::Mach, under_mach_1, 0.0, false, false).first, "1.0000");
 
     e = gauge_of(OverlayType::SpeedGauge);
     auto f = angular_speed_params(e, {.speed_mps = 10.0, .distance_m = kNaN, .size = {-4.0f, float(kNaN)}, .alpha = float(kNaN)});

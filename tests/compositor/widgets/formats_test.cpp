@@ -37,6 +37,8 @@ TEST(SpeedUnitLabel, FormatsEveryUnit) {
         {SpeedUnit::Auto, nan, {}, true, false, "--", "mph"},
         {SpeedUnit::Kmh, std::numeric_limits<double>::infinity(), {}, false, false, "--", "km/h"},
         {SpeedUnit::Kmh, -5, {}, false, true, "-18.0", "km/h"},
+        {SpeedUnit::Mach, -400, 0.0, false, false, "-1.18", "Mach"},  // |Mach| decides, not its sign
+        {SpeedUnit::Mach, -100, 0.0, false, false, "-0.2939", "Mach"},
     };
     for (const Case& c : cases) {
         const auto [value, label] = speed_unit_label(c.unit, c.mps, c.altitude, c.imperial, c.decimal);

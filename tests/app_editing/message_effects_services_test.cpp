@@ -90,7 +90,6 @@ TEST(MessageEffects, PlaybackExportProjectAndServices) {
         {"Playback(ClearOutPoint)", "nothing set on this editor to clear or reset"},
         {"Playback(ClearInOutPoints)", "nothing set on this editor to clear or reset"},
         {"Segments(ToggleAllSegments)", "no segments on this editor"},
-        {"Segments(ApplySmartFilter)", "no segments on this editor"},
         {"Playback(Noop)", "sent by controls that have nothing to do where they are drawn"},
         {"Export(RevealInExplorer)", "no finished export to show in the file manager"},
         {"Export(DismissExportResult)", "no export result is shown"},

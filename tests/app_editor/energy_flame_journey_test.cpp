@@ -10,6 +10,7 @@
 #include "common/source_paths.h"
 #include "editor_gestures.h"
 #include "export_driving.h"
+#include "export_video_step.h"
 #include "gpu_layer_picture.h"
 #include "journey_steps.h"
 

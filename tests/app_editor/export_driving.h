@@ -1,18 +1,15 @@
 #pragma once
 // Exports as a user starts them, and the frames of the files they write: a grey clip whose every
 // non-grey pixel is overlay, the export dialog's Export button, and a frame read back by ffmpeg.
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <fmt/format.h>
 
-#include "app/state/export_session_state.h"
 #include "common/tone_clip.h"
 #include "dialog_export.h"
 #include "journey_editor.h"
-#include "menu_driving.h"
 #include "platform/process.h"
 
 namespace corvanta::app::editor_testing {
@@ -63,19 +60,6 @@ inline int differing_pixels(const std::string& a, const std::string& b, int widt
             n += d > 60;
         }
     return n;
-}
-
-// File > Export Video..., started with the dialog's Export button; the file once written, moved to
-// `keep` so the next export does not meet it. Empty when no file was written.
-inline fs::path export_video(Driver& d, const fs::path& keep) {
-    EXPECT_TRUE(click_menu(d, "File", "Export Video..."));
-    const fs::path written = export_from_dialog(d);
-    if (written.empty()) return {};
-    fs::rename(written, keep);
-    d.click("Done");
-    run_until(
-        d, [](const AppState& s) { return !s.export_session.dialog; }, std::chrono::seconds(2));
-    return keep;
 }
 
 }  // namespace corvanta::app::editor_testing

@@ -12,6 +12,7 @@
 #include "common/review_png.h"
 #include "editor_gestures.h"
 #include "export_driving.h"
+#include "export_video_step.h"
 #include "gpu_layer_picture.h"
 #include "journey_steps.h"
 #include "preview_pictures.h"

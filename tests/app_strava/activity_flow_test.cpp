@@ -360,6 +360,12 @@ TEST_F(StravaFlow, ARefusedSegmentRequestIsReportedWithTheAnswersStatus) {
     EXPECT_EQ(logs.with_message("[STRAVA] Segment warning suppressed from PostHog").size(), 0u);
 }
 
+// A segment chip is lit when its label is drawn bright.
+bool chip_lit(JourneyDriver& d, std::string_view chip) {
+    ui::Node* n = d.find(chip);
+    return n && n->text.color && n->text.color->r > 0.9f;
+}
+
 // The segment list's "All" and "Smart" chips are lit while the list shows what they name: "All"
 // shows every segment, "Smart" the climb alone, and Undo takes the list and the chips back.
 TEST_F(StravaFlow, TheSegmentChipsAreLitForWhatTheListShows) {
@@ -371,11 +377,6 @@ TEST_F(StravaFlow, TheSegmentChipsAreLitForWhatTheListShows) {
     ASSERT_TRUE(click_ride_row(d));
     ASSERT_TRUE(d.find("SEGMENTS"));
 
-    // A chip is lit when its label is drawn bright.
-    const auto lit = [&](std::string_view chip) {
-        ui::Node* n = d.find(chip);
-        return n && n->text.color && n->text.color->r > 0.9f;
-    };
     struct Step {
         const char* press;
         const char* count;
@@ -388,13 +389,13 @@ TEST_F(StravaFlow, TheSegmentChipsAreLitForWhatTheListShows) {
         ASSERT_TRUE(scroll_into_view(d, step.press));
         ASSERT_TRUE(d.click(step.press));
         EXPECT_TRUE(d.find(step.count));
-        EXPECT_EQ(lit("All"), step.all);
-        EXPECT_EQ(lit("Smart"), step.smart);
+        EXPECT_EQ(chip_lit(d, "All"), step.all);
+        EXPECT_EQ(chip_lit(d, "Smart"), step.smart);
     }
     editor_testing::press(d, 'z', /*ctrl=*/true);
     EXPECT_TRUE(d.find("1 of 2 visible"));
-    EXPECT_FALSE(lit("All"));
-    EXPECT_TRUE(lit("Smart"));
+    EXPECT_FALSE(chip_lit(d, "All"));
+    EXPECT_TRUE(chip_lit(d, "Smart"));
 }
 
 // "Smart" is the list's filter, kept by a save: the reopened project names it and lights its chip.
@@ -405,14 +406,10 @@ TEST_F(StravaFlow, TheSmartFilterIsKeptByASave) {
     ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
     ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
     ASSERT_TRUE(click_ride_row(d));
-    const auto lit = [&](std::string_view chip) {
-        ui::Node* n = d.find(chip);
-        return n && n->text.color && n->text.color->r > 0.9f;
-    };
     ASSERT_TRUE(scroll_into_view(d, "Smart"));
     ASSERT_TRUE(d.click("Smart"));
     ASSERT_TRUE(d.find("1 of 2 visible"));
-    ASSERT_TRUE(lit("Smart"));
+    ASSERT_TRUE(chip_lit(d, "Smart"));
 
     editor_testing::FakeZenity zenity;
     const auto file = editor_testing::test_home() / "Smart Filter.cvproj";
@@ -427,8 +424,8 @@ TEST_F(StravaFlow, TheSmartFilterIsKeptByASave) {
     ASSERT_TRUE(click_ride_row(d));
     ASSERT_TRUE(scroll_into_view(d, "Smart"));
     EXPECT_TRUE(d.find("1 of 2 visible"));
-    EXPECT_TRUE(lit("Smart"));
-    EXPECT_FALSE(lit("All"));
+    EXPECT_TRUE(chip_lit(d, "Smart"));
+    EXPECT_FALSE(chip_lit(d, "All"));
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ TEST(RouteMapPanel, StepsAndRowsOfTheRouteAndTrackMaps) {
 
 TEST(RouteMapPanel, TheRouteMapOffersTheRangeAndRotatesByFortyFiveDegrees) {
     auto s = state_with({element(OverlayType::MiniMap)});
-    s.editor.mini_map_rotation_input.clear();
+    s.editor.mini_map_rotation_text.clear();
     auto h = panel(s);
     for (const char* t : {"Synced", "Route", "Clip Range", "BASE COLOR", "PROGRESS COLOR", "DOT COLOR", "LINE THICKNESS",
                           "DOT SIZE", "Bold Labels"})

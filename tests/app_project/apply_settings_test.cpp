@@ -79,7 +79,7 @@ TEST(ApplySettings, MinimapRotationText) {
     for (const auto& r : rows) {
         EXPECT_EQ(project_io::rotation_input_text(r.degrees), r.text) << r.degrees;
         const auto s = applied(with_styles([&](auto& st) { st.minimap_rotation = r.degrees; }));
-        EXPECT_EQ(s.editor.mini_map_rotation_input, r.text);
+        EXPECT_EQ(s.editor.mini_map_rotation_text, r.text);
     }
 }
 

@@ -76,7 +76,7 @@ TEST(MapOptions, RotationWrapsAndTheTextFollows) {
     s.document.overlay.styles.minimap_rotation = 300;
     send(s, StyleMessage::RotateMiniMap{90});
     EXPECT_FLOAT_EQ(s.document.overlay.styles.minimap_rotation, 30);
-    EXPECT_EQ(s.editor.mini_map_rotation_input, "30");
+    EXPECT_EQ(s.editor.mini_map_rotation_text, "30");
     send(s, StyleMessage::RotateMiniMap{-75});
     EXPECT_FLOAT_EQ(s.document.overlay.styles.minimap_rotation, 315);
 
@@ -86,17 +86,17 @@ TEST(MapOptions, RotationWrapsAndTheTextFollows) {
     };
     for (auto [typed, kept] : {Typed{"1-2.5.3x", "12.53"}, Typed{"-15", "-15"}}) {
         send(s, StyleMessage::Text{StyleText::MiniMapRotationInputChanged, typed});
-        EXPECT_EQ(s.editor.mini_map_rotation_input, kept);
+        EXPECT_EQ(s.editor.mini_map_rotation_text, kept);
     }
     send(s, StyleMessage::Text{StyleText::MiniMapRotationInputChanged, "12.345"});
     send(s, StyleMessage::SetMiniMapRotation{});
     EXPECT_NEAR(s.document.overlay.styles.minimap_rotation, 12.345, 1e-4);
-    EXPECT_EQ(s.editor.mini_map_rotation_input, "12.3");
+    EXPECT_EQ(s.editor.mini_map_rotation_text, "12.3");
     const auto depth = undo_depth(s);
     send(s, StyleMessage::Text{StyleText::MiniMapRotationInputChanged, "-"});
     send(s, StyleMessage::SetMiniMapRotation{});
     EXPECT_EQ(undo_depth(s), depth);
-    EXPECT_EQ(s.editor.mini_map_rotation_input, "12.3");
+    EXPECT_EQ(s.editor.mini_map_rotation_text, "12.3");
 
     s.editor.selected_overlay = id_of(s, 0);
     send(s, StyleMessage::RotateMiniMap{10});

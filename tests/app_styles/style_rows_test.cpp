@@ -310,7 +310,7 @@ TEST(StyleRows, TextsKeepWhatTheirFieldAccepts) {
         {StyleText::GaugePowerSurgeThresholdInput, "4.5w", "45",
          [](const AppState& s) { return s.editor.power_surge_editor.text; }},
         {StyleText::MiniMapRotationInputChanged, "-1.2.5x", "-1.25",
-         [](const AppState& s) { return s.editor.mini_map_rotation_input; }},
+         [](const AppState& s) { return s.editor.mini_map_rotation_text; }},
     };
     ASSERT_EQ(std::size(cases), kStyleTextRows);
     for (const auto& c : cases) {

@@ -20,7 +20,7 @@ void show_mini_map_rotation(AppState& state) {
     // Angles a turn apart are one: -0.0002 written as "0" stands for 359.9998.
     const float apart = std::fmod(std::fabs(editor.mini_map_rotation_shown - angle), 360.0f);
     if (std::fmin(apart, 360.0f - apart) <= 0.001f) return;
-    editor.mini_map_rotation_input = project_io::rotation_input_text(angle);
+    editor.mini_map_rotation_text = project_io::rotation_input_text(angle);
     editor.mini_map_rotation_shown = angle;
 }
 
@@ -31,14 +31,14 @@ void rotate_mini_map(AppState& state, float delta) {
 
 // Whole state: reads the editor's rotation field; a text that is not a number shows the angle again.
 void set_mini_map_rotation(AppState& state) {
-    const std::string& text = state.editor.mini_map_rotation_input;
+    const std::string& text = state.editor.mini_map_rotation_text;
     float v = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     const bool number = !text.empty() && r.ec == std::errc{} && r.ptr == text.data() + text.size() && std::isfinite(v);
     const float angle = edit_document(state, [&](edits::DocumentEdit& edit) {
         return number ? edits::set_mini_map_rotation_to(edit, v) : edits::mini_map_rotation(edit);
     });
-    state.editor.mini_map_rotation_input = project_io::rotation_input_text(angle);
+    state.editor.mini_map_rotation_text = project_io::rotation_input_text(angle);
     state.editor.mini_map_rotation_shown = angle;
 }
 

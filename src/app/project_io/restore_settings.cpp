@@ -124,7 +124,7 @@ void restore_settings(AppState& state, const project::Project& project) {
     restore_layout(state, project.overlay);
     // The rotation field starts over at the angle the opened layout's map stands at, whatever was typed.
     const float rotation = edits::mini_map_rotation_of(state.document, state.editor.selected_overlay);
-    state.editor.mini_map_rotation_input = rotation_input_text(rotation);
+    state.editor.mini_map_rotation_text = rotation_input_text(rotation);
     state.editor.mini_map_rotation_shown = rotation;
     if (project.segment_overlay) restore_segment_theme(state, *project.segment_overlay);
     state.strava.project_load = true;

@@ -114,7 +114,7 @@ struct EditorViewState {
     bool show_auto_sync_hint = false, show_auto_sync_failure_hint = false;
     EntryField ftp_input, rider_weight_input, gauge_max_input, np_gauge_max_input, max_speed_input, max_hr_input,
         race_goal_time_input, race_distance_input;
-    std::string mini_map_rotation_input = "0";
+    std::string mini_map_rotation_text = "0";
     // The angle that text was last written for.
     float mini_map_rotation_shown = 0.0f;
     // The last Strava FTP sync's outcome ("FTP set to 250W", "Syncing from Strava..."); none before any.

@@ -146,7 +146,7 @@ Stepped route_dot_size_step(const AppState& state) {
 
 ui::Element rotation_row(const EditorViewState& editor) {
     return numeric_input_stepper(
-        "Rotation", "0", editor.mini_map_rotation_input, "deg",
+        "Rotation", "0", editor.mini_map_rotation_text, "deg",
         [](const std::string& text) {
             return Message{StyleMessage::Text{StyleText::MiniMapRotationInputChanged, text}};
         },

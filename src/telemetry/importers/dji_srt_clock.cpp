@@ -210,7 +210,13 @@ CueTimes cue_times(const std::vector<CueClock>& blocks) {
         if (agree_nowhere) main = bounds[0].lo + (bounds[0].hi - bounds[0].lo) / 2;
     }
     for (std::size_t i = 0; i < blocks.size(); ++i)
-        if (blocks[i].cue) out.times[i] = *blocks[i].cue + main.value_or(nanoseconds{});
+        if (blocks[i].cue) {
+            // A cue and an anchor so far out that their sum leaves the clock's range keep the cue.
+            const nanoseconds off = main.value_or(nanoseconds{});
+            long long sum = 0;
+            const bool overflows = __builtin_add_overflow(blocks[i].cue->time_since_epoch().count(), off.count(), &sum);
+            out.times[i] = overflows ? *blocks[i].cue : *blocks[i].cue + off;
+        }
     out.start_known = main.has_value() || (with_cue == 0 && std::any_of(out.times.begin(), out.times.end(),
                                                                         [](const auto& t) { return t.has_value(); }));
 

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "telemetry/derive_metrics.h"
 #include "telemetry/importers/sport_tables.h"
+#include "telemetry/time_math.h"
 
 namespace corvanta::strava {
 namespace {
@@ -54,7 +55,8 @@ telemetry::TelemetryTrack streams_to_telemetry_track(const ActivityStreams& s, c
     const auto start = std::chrono::time_point_cast<std::chrono::nanoseconds>(activity.start_date);
     for (std::size_t j = 0; j < n; ++j) {
         telemetry::TelemetryPoint& p = points[j];
-        p.timestamp = start + std::chrono::seconds((*s.time)[j]);
+        // A start near 2262 plus a long time would leave the clock's range: it stops at its end.
+        p.timestamp = telemetry::add_ns_saturating(start, std::int64_t{(*s.time)[j]} * 1'000'000'000);
         if (const LatLng* ll = at(s.latlng, j)) {
             p.latitude = (*ll)[0];
             p.longitude = (*ll)[1];

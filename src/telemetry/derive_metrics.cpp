@@ -64,6 +64,16 @@ struct Walk {
     std::optional<TimedValue> heading_ref;
     const TelemetryPoint* prev_point = nullptr;
 
+    // Point i starts a segment: no step reaches back over it, and the distance carries on.
+    void start_segment(std::size_t i) {
+        prev_fix.reset();
+        elevation_ref.reset();
+        heading_ref.reset();
+        fix_back = Lookback{i, std::nullopt};
+        elevation_back = Lookback{i, std::nullopt};
+        prev_point = nullptr;
+    }
+
     // The fix the speed and heading of the timed fix `i` are measured from: the previous fix when
     // it lies the least span back, else the latest timed fix that does.
     Fix speed_from(std::span<const TelemetryPoint> points, std::size_t i) {
@@ -168,8 +178,11 @@ void fill_drone_components(TelemetryPoint& p) {
 
 void derive_missing_metrics(std::vector<TelemetryPoint>& points) { derive_missing_metrics(std::span<TelemetryPoint>(points)); }
 
-void derive_missing_metrics(std::span<TelemetryPoint> points) {
+void derive_missing_metrics(std::span<TelemetryPoint> points) { derive_missing_metrics(points, {}); }
+
+void derive_missing_metrics(std::span<TelemetryPoint> points, std::span<const std::size_t> segment_starts) {
     Walk walk;
+    std::size_t next_start = 0;
     for (const TelemetryPoint& p : points) {
         if (p.is_fix()) {
             walk.home = geo::PreparedPosition::from_degrees(*p.latitude, *p.longitude);
@@ -178,6 +191,10 @@ void derive_missing_metrics(std::span<TelemetryPoint> points) {
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         TelemetryPoint& p = points[i];
+        bool starts = false;
+        for (; next_start < segment_starts.size() && segment_starts[next_start] <= i; ++next_start)
+            starts = starts || segment_starts[next_start] == i;
+        if (starts) walk.start_segment(i);
         walk.distances(points, i);
         walk.vertical_speed(points, i);
         walk.grade(p);

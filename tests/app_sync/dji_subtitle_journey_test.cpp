@@ -34,7 +34,7 @@ TEST_F(DjiSubtitleJourney, FramesLandWhereTheyWereTakenAndTheNoticeSaysWhy) {
         // The first 12 s of dates run 14.15 s behind the rest: the frames stay on the cues.
         {"DJI_0103.SRT", "2024-05-01T10:20:30.043Z", 0.2,
          "Telemetry imported with a warning: the subtitle date jumps at 1 place: 60 of 140 subtitle dates disagree with the "
-         "cue times by up to 14.2 s; the points follow the cue times"},
+         "cue times by up to 14.2 s; the points follow the cue times; no speed, distance or grade is derived across a jump"},
         {"DJI_0104.SRT", "2024-05-01T10:20:30.500Z", 0.1, "Telemetry imported with a warning: 1 subtitle date could not be read"},
         {"DJI_0105.SRT", "2024-05-01T10:20:31.400Z", 0.1,
          "Telemetry imported with a warning: 1 subtitle date could not be read; the subtitle dates disagree with the cue times; "

@@ -2,6 +2,7 @@
 #include "strava/streams_track.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace corvanta::strava {
 namespace {
@@ -39,6 +40,22 @@ TEST(StreamsToTrack, OnePointPerTimeSample) {
     auto empty = streams_to_telemetry_track(no_time, activity("Ride"));
     EXPECT_TRUE(empty.points.empty());
     EXPECT_FALSE(empty.name);
+}
+
+// A start in 2262 plus the longest time a sample holds: the time stops at the last a track can
+// hold instead of wrapping round to 1677.
+TEST(StreamsToTrack, TimesPastTheClockSaturate) {
+    ActivityStreams s;
+    s.time = std::vector<std::int32_t>{0, 1, std::numeric_limits<std::int32_t>::max()};
+    s.latlng = std::vector<LatLng>{{41.0, 2.0}, {41.0001, 2.0}, {41.0002, 2.0}};
+    ActivityResponse a = activity("Ride");
+    a.start_date = json::DateTime{sys_days{year{2262} / 1 / 1}};
+    const auto track = streams_to_telemetry_track(s, a);
+    ASSERT_EQ(track.points.size(), 3u);
+    EXPECT_EQ(track.points[0].timestamp, a.start_date);
+    EXPECT_EQ(track.points[1].timestamp, a.start_date + seconds(1));
+    EXPECT_EQ(track.points[2].timestamp, telemetry::UtcTime::max());
+    EXPECT_EQ(track.start_time, a.start_date);
 }
 
 TEST(StreamsToTrack, CadenceDoublingAndRanges) {

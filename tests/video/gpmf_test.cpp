@@ -261,6 +261,45 @@ TEST(EmbeddedGps, Gps5SamplesFollowTheVideoClock) {
     for (const auto& p : timed.points) EXPECT_FALSE(p.timestamp);
 }
 
+// A payload centuries from the clock's start is no recording's: it neither anchors the clock nor
+// takes a time, and no sum of a GPSU and a clock value leaves the range a time holds.
+TEST(EmbeddedGps, PayloadsCenturiesOnTheClockNeitherAnchorNorOverflow) {
+    const auto payload = [](double start, std::optional<telemetry::UtcTime> gpsu) {
+        gpmf::ClockedPayload p{start, 1.0, gpsu, {}};
+        p.gps5.resize(3);
+        return p;
+    };
+    const auto in_2025 = parse_rfc3339("2025-07-16T10:15:30Z"), in_2099 = parse_rfc3339("2099-12-31T00:00:00Z");
+    struct Case {
+        const char* name;
+        std::vector<gpmf::ClockedPayload> payloads;
+        std::vector<std::optional<double>> times;  // per point, seconds after 2025-07-16T10:15:30Z
+    };
+    const std::vector<std::optional<double>> first_timed{0.0, 1 / 3.0, 2 / 3.0, std::nullopt, std::nullopt, std::nullopt};
+    const Case cases[] = {
+        {"a start past 2^63 ns", {payload(0, in_2025), payload(1e10, in_2099)}, first_timed},
+        {"a start before -2^63 ns", {payload(0, in_2025), payload(-1e10, in_2099)}, first_timed},
+        {"a start just past the clock's range", {payload(0, in_2025), payload(9.3e9, in_2099)}, first_timed},
+        // The anchor of a 2099 GPSU at -3.1e9 s lies in 2197: 3.1e9 s on from it is past 2262.
+        {"a sum past 2262", {payload(-3.1e9, in_2099), payload(3.1e9, std::nullopt)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto timed = gpmf::time_by_clock(c.payloads);
+        ASSERT_EQ(timed.points.size(), 6u);
+        for (std::size_t i = 0; i < 6; ++i) {
+            if (c.times.empty()) {
+                EXPECT_EQ(timed.points[i].timestamp.has_value(), i < 3) << i;
+                continue;
+            }
+            ASSERT_EQ(timed.points[i].timestamp.has_value(), c.times[i].has_value()) << i;
+            if (c.times[i]) {
+                EXPECT_NEAR(std::chrono::duration<double>(*timed.points[i].timestamp - *in_2025).count(), *c.times[i], 1e-6) << i;
+            }
+        }
+    }
+}
+
 TEST(EmbeddedGps, DjiSidecarOfAPlainVideo) {
     auto dir = test::scratch_dir() / "dji";
     fs::create_directories(dir);

@@ -119,18 +119,22 @@ std::optional<UtcTime> cue_start(const std::vector<std::string_view>& lines) {
             start = c + 1;
         }
         if (parts.size() != 3) return std::nullopt;
+        // A cue is a time of video: minutes and seconds under 60, milliseconds under 1000, and
+        // under a year of hours. Anything else is no frame's time, and its sum with a date would
+        // leave the clock's range.
         const auto h = cue_number(parts[0]);
         const auto m = cue_number(parts[1]);
-        // Past a year of video a cue is no frame's time, and its date offset would overflow the clock.
-        if (!h || !m || *h > 9'999) return std::nullopt;
+        if (!h || !m || *h > 9'999 || *m > 59) return std::nullopt;
         const std::size_t comma = parts[2].find(',');
         const auto s = cue_number(parts[2].substr(0, comma));
-        if (!s) return std::nullopt;
+        if (!s || *s > 59) return std::nullopt;
         std::uint64_t ms = 0;
         if (comma != std::string_view::npos) {
             std::string_view ms_text = parts[2].substr(comma + 1);
             ms_text = ms_text.substr(0, ms_text.find(','));
-            ms = cue_number(ms_text).value_or(0);
+            const auto written = cue_number(ms_text);
+            if (written && *written > 999) return std::nullopt;
+            ms = written.value_or(0);
         }
         const std::int64_t total = static_cast<std::int64_t>(*h) * 3'600'000 + static_cast<std::int64_t>(*m) * 60'000 +
                                    static_cast<std::int64_t>(*s) * 1'000 + static_cast<std::int64_t>(ms);
@@ -247,6 +251,7 @@ struct Made {
     Kind kind;
     std::optional<UtcTime> cue;  // 1970 plus the cue's start
     DateLine absolute;           // the block's own date line
+    bool date_jumps = false;     // the dates jump here: a gap in the record
 };
 
 // "Hb:" (barometric height) of older firmware, read only where nothing else gives a height.
@@ -361,12 +366,19 @@ bool same_place(const TelemetryPoint& a, const TelemetryPoint& b) {
 }
 
 // A still block repeats the one before it of its kind only when both its time and its position
-// are the same; moving blocks and blocks with attitude are always kept.
-std::vector<TelemetryPoint> remove_duplicates(std::vector<Made> made) {
-    std::vector<TelemetryPoint> out;
-    out.reserve(made.size());
+// are the same; moving blocks and blocks with attitude are always kept. A jump of the dates at a
+// repeat moves to the next point kept.
+struct Kept {
+    std::vector<TelemetryPoint> points;
+    std::vector<std::size_t> gaps;
+};
+Kept remove_duplicates(std::vector<Made> made) {
+    Kept out;
+    out.points.reserve(made.size());
     std::optional<TelemetryPoint> still_ref, position_ref;
+    bool jump_pending = false;
     for (Made& m : made) {
+        jump_pending = jump_pending || m.date_jumps;
         std::optional<TelemetryPoint>* ref = m.kind == Kind::LegacyStill         ? &still_ref
                                              : m.kind == Kind::BracketedPosition ? &position_ref
                                                                                  : nullptr;
@@ -374,9 +386,24 @@ std::vector<TelemetryPoint> remove_duplicates(std::vector<Made> made) {
             if (*ref && same_place(m.point, **ref)) continue;
             *ref = m.point;
         }
-        out.push_back(std::move(m.point));
+        if (jump_pending && !out.points.empty()) out.gaps.push_back(out.points.size());
+        jump_pending = false;
+        out.points.push_back(std::move(m.point));
     }
     return out;
+}
+
+// The gaps of points about to be put in the track's order: each where its first point goes.
+std::vector<std::size_t> gaps_in_track_order(const std::vector<TelemetryPoint>& points, std::vector<std::size_t> gaps) {
+    const std::vector<std::uint32_t> order = telemetry::time_order(points);
+    if (order.empty()) return gaps;
+    std::vector<std::size_t> place(points.size());
+    for (std::size_t k = 0; k < order.size(); ++k) place[order[k]] = k;
+    for (std::size_t& g : gaps) g = place[g];
+    std::sort(gaps.begin(), gaps.end());
+    gaps.erase(std::unique(gaps.begin(), gaps.end()), gaps.end());
+    if (!gaps.empty() && gaps.front() == 0) gaps.erase(gaps.begin());
+    return gaps;
 }
 
 }  // namespace
@@ -462,7 +489,9 @@ SrtParse parse_srt(std::string_view input) {
     }
     CueTimes times = cue_times(clocks);
     for (std::size_t i = 0; i < made.size(); ++i) made[i].point.timestamp = times.times[i];
-    return SrtParse{remove_duplicates(std::move(made)), times.start_known, std::move(times.warnings)};
+    for (const std::size_t j : times.jumps) made[j].date_jumps = true;
+    Kept kept = remove_duplicates(std::move(made));
+    return SrtParse{std::move(kept.points), times.start_known, std::move(times.warnings), std::move(kept.gaps)};
 }
 
 std::vector<TelemetryPoint> parse_srt_points(std::string_view text) { return parse_srt(text).points; }
@@ -499,7 +528,7 @@ std::optional<SrtParse> parse_dji_srt(const std::filesystem::path& video) {
     const auto data = telemetry::read_file_bytes(sidecar, true);
     if (!data) return std::nullopt;
     SrtParse parsed = parse_srt(*data);
-    telemetry::track::derive_missing_metrics(parsed.points);
+    telemetry::track::derive_missing_metrics(parsed.points, parsed.gaps);
     if (parsed.points.empty()) {
         log::debug(kTarget, "No GPS data in DJI SRT {}", sidecar.string());
         return std::nullopt;
@@ -516,10 +545,15 @@ telemetry::ImportResult<telemetry::TelemetryTrack> import_dji_srt_file(const std
         return telemetry::import_fail(
             TelemetryImportError::read_error(fmt::format("Failed to open {}: {}", path.string(), data.error())));
     SrtParse parsed = parse_srt(*data);
-    telemetry::track::derive_missing_metrics(parsed.points);
+    telemetry::track::derive_missing_metrics(parsed.points, parsed.gaps);
     if (parsed.points.empty())
         return telemetry::import_fail(TelemetryImportError::parse_error(failure_text(srt_failure_reason(*data))));
+    std::vector<std::size_t> gaps = gaps_in_track_order(parsed.points, std::move(parsed.gaps));
     telemetry::TelemetryTrack t = telemetry::TelemetryTrack::from_points(std::move(parsed.points));
+    if (!gaps.empty()) {
+        t.gaps = std::move(gaps);
+        t.integrate_motion();
+    }
     // Cue times without any date count from 1970: their intervals hold, their dates do not.
     t.start_time_unknown = !parsed.start_known;
     for (const std::string& w : parsed.warnings) log::warn(kTarget, "{}: {}", path.string(), w);

@@ -26,11 +26,14 @@ struct Triple {
 [[nodiscard]] std::optional<Triple> pry_triple(std::string_view block, std::string_view key);
 
 // The points of a whole SRT text, in cue order after duplicate removal, each at its cue's time
-// anchored by the dates; whether a date anchored them, and what was overlooked. Pure.
+// anchored by the dates; whether a date anchored them, what was overlooked, and where the
+// dates jump. Pure.
 struct SrtParse {
     std::vector<TelemetryPoint> points;
     bool start_known = false;
     std::vector<std::string> warnings;
+    // Ascending indices into points at which the dates jump: a gap in the drone's record.
+    std::vector<std::size_t> gaps;
 };
 [[nodiscard]] SrtParse parse_srt(std::string_view text);
 [[nodiscard]] std::vector<TelemetryPoint> parse_srt_points(std::string_view text);
@@ -40,7 +43,7 @@ enum class FailureReason { CameraOnly, NoPosition, NotDjiSrt };
 [[nodiscard]] const char* failure_text(FailureReason reason);
 
 // The sidecar of a video (its path with the extension "SRT", else "srt"), its points with derived
-// metrics and what was overlooked; absent when there is none, it cannot be read or it holds no point.
+// metrics (none across a jump of the dates) and what was overlooked; absent when there is none, it cannot be read or it holds no point.
 [[nodiscard]] std::optional<SrtParse> parse_dji_srt(const std::filesystem::path& video);
 
 // An SRT file chosen as telemetry: a Drone track named after the file's stem.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <limits>
 
 #include "core/log.h"
 #include "telemetry/importers/time_text.h"
@@ -19,14 +20,32 @@ constexpr nanoseconds kFractionSlack = std::chrono::milliseconds(50);
 // A date this far from where the cue clock puts it is no tick of the same clock.
 constexpr nanoseconds kAgreement = std::chrono::milliseconds(1500);
 constexpr nanoseconds kJump = std::chrono::seconds(2);
+// A jump of the date is where the drone's record skipped: the positions on its two sides are
+// seconds or minutes apart though their frames are not.
+constexpr std::string_view kAcrossJumps = "; no speed, distance or grade is derived across a jump";
+
+// The clock's sums and differences are taken in 128 bits, and what it keeps of them saturates:
+// the cues and dates of a hostile file may lie further apart than 64 bits of nanoseconds hold.
+using Wide = __int128;
+Wide wide(nanoseconds n) { return n.count(); }
+Wide wide(UtcTime t) { return t.time_since_epoch().count(); }
+Wide magnitude(Wide v) { return v < 0 ? -v : v; }
+nanoseconds saturated(Wide v) {
+    const Wide lo = std::numeric_limits<nanoseconds::rep>::min(), hi = std::numeric_limits<nanoseconds::rep>::max();
+    return nanoseconds(static_cast<nanoseconds::rep>(v < lo ? lo : v > hi ? hi : v));
+}
+// Halfway between two instants, which lies between them whatever their distance.
+nanoseconds halfway(nanoseconds from, nanoseconds to) { return saturated(wide(from) + (wide(to) - wide(from)) / 2); }
+double seconds_of(Wide v) { return static_cast<double>(v) / 1e9; }
 
 struct Bound {
     nanoseconds lo, hi;  // offsets from cue to UTC this date allows, [lo, hi)
 };
 
 Bound bound_of(const CueClock& b) {
-    const nanoseconds d = *b.date - *b.cue;
-    return b.date_has_fraction ? Bound{d - kFractionSlack, d + kFractionSlack} : Bound{d, d + kSecond};
+    const Wide d = wide(*b.date) - wide(*b.cue);
+    return b.date_has_fraction ? Bound{saturated(d - wide(kFractionSlack)), saturated(d + wide(kFractionSlack))}
+                               : Bound{saturated(d), saturated(d + wide(kSecond))};
 }
 
 // The offsets that the most dates allow, [from, to), and how many allow them; ties go to the
@@ -34,7 +53,7 @@ Bound bound_of(const CueClock& b) {
 struct Agreement {
     nanoseconds from{}, to{};
     int depth = 0;
-    [[nodiscard]] nanoseconds middle() const { return from + (to - from) / 2; }
+    [[nodiscard]] nanoseconds middle() const { return halfway(from, to); }
 };
 std::optional<Agreement> best_agreement(const std::vector<Bound>& bounds) {
     if (bounds.empty()) return std::nullopt;
@@ -55,9 +74,9 @@ std::optional<Agreement> best_agreement(const std::vector<Bound>& bounds) {
 
 // Where a block's date sits against the cue clock: 0 for a date naming the frame's own instant
 // (a whole-second date is taken at the middle of its second).
-nanoseconds residual(const CueClock& b, nanoseconds offset) {
-    const nanoseconds r = *b.date - (*b.cue + offset);
-    return b.date_has_fraction ? r : r + kSecond / 2;
+Wide residual(const CueClock& b, nanoseconds offset) {
+    const Wide r = wide(*b.date) - (wide(*b.cue) + wide(offset));
+    return b.date_has_fraction ? r : r + wide(kSecond / 2);
 }
 
 std::string cue_text(UtcTime cue) {
@@ -82,7 +101,7 @@ void spread_equal_seconds(const std::vector<CueClock>& blocks, std::size_t from,
         while (end < to && !blocks[end].date_has_fraction && *blocks[end].date == *b.date) ++end;
         const auto n = static_cast<std::int64_t>(end - i);
         for (std::size_t k = i; k < end; ++k)
-            out.times[k] = *b.date + nanoseconds(kSecond.count() * static_cast<std::int64_t>(k - i) / n);
+            out.times[k] = UtcTime(saturated(wide(*b.date) + wide(kSecond) * static_cast<Wide>(k - i) / n));
         i = end;
     }
 }
@@ -90,7 +109,7 @@ void spread_equal_seconds(const std::vector<CueClock>& blocks, std::size_t from,
 // Blocks a second apart by their dates (the median step between neighbours is a second).
 bool a_second_apart(const std::vector<CueClock>& blocks, std::size_t from, std::size_t to) {
     std::vector<nanoseconds> steps;
-    for (std::size_t k = from + 1; k < to; ++k) steps.push_back(*blocks[k].date - *blocks[k - 1].date);
+    for (std::size_t k = from + 1; k < to; ++k) steps.push_back(saturated(wide(*blocks[k].date) - wide(*blocks[k - 1].date)));
     if (steps.size() < 2) return false;
     const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
     std::nth_element(steps.begin(), middle, steps.end());
@@ -110,8 +129,10 @@ void steady_seconds(const std::vector<CueClock>& blocks, std::size_t from, std::
         for (std::ptrdiff_t k = lo; k < hi; ++k) {
             const CueClock& b = blocks[static_cast<std::size_t>(k)];
             // The instant block i has by block k's date.
-            const nanoseconds at = b.date->time_since_epoch() - (k - i) * kSecond;
-            bounds.push_back(b.date_has_fraction ? Bound{at - kFractionSlack, at + kFractionSlack} : Bound{at, at + kSecond});
+            const Wide at = wide(*b.date) - static_cast<Wide>(k - i) * wide(kSecond);
+            bounds.push_back(b.date_has_fraction
+                                 ? Bound{saturated(at - wide(kFractionSlack)), saturated(at + wide(kFractionSlack))}
+                                 : Bound{saturated(at), saturated(at + wide(kSecond))});
         }
         const CueClock& own = blocks[static_cast<std::size_t>(i)];
         const Bound& mine = bounds[static_cast<std::size_t>(i - lo)];
@@ -170,8 +191,8 @@ CueTimes cue_times(const std::vector<CueClock>& blocks) {
     };
     std::vector<Stretch> stretches;
     for (std::size_t k = 0; k < dated.size(); ++k) {
-        const bool jump = k > 0 && std::chrono::abs(residual(blocks[dated[k]], nanoseconds{}) -
-                                                    residual(blocks[dated[k - 1]], nanoseconds{})) > kJump;
+        const bool jump = k > 0 && magnitude(residual(blocks[dated[k]], nanoseconds{}) -
+                                             residual(blocks[dated[k - 1]], nanoseconds{})) > wide(kJump);
         if (k == 0 || jump)
             stretches.push_back({k, k, {}});
         else
@@ -179,10 +200,12 @@ CueTimes cue_times(const std::vector<CueClock>& blocks) {
     }
     const auto agreeing_with = [&](nanoseconds offset) {
         std::size_t n = 0;
-        for (const std::size_t i : dated) n += std::chrono::abs(residual(blocks[i], offset)) <= kAgreement ? 1 : 0;
+        for (const std::size_t i : dated) n += magnitude(residual(blocks[i], offset)) <= wide(kAgreement) ? 1 : 0;
         return n;
     };
-    const auto span_of = [&](const Stretch& st) { return *blocks[dated[st.last]].cue - *blocks[dated[st.first]].cue; };
+    const auto span_of = [&](const Stretch& st) {
+        return wide(*blocks[dated[st.last]].cue) - wide(*blocks[dated[st.first]].cue);
+    };
     // A video has no gaps: the cues are its clock, anchored once, to the stretch of dates most
     // frames agree with (a tie: the longest, then the earliest). Its offset is then pinned by every
     // date that agrees with it, so that the seconds' tick-overs of the whole file bound it.
@@ -202,12 +225,11 @@ CueTimes cue_times(const std::vector<CueClock>& blocks) {
         }
         std::vector<Bound> agreeing;
         for (std::size_t k = 0; k < dated.size(); ++k)
-            if (std::chrono::abs(residual(blocks[dated[k]], stretches[*best].offset)) <= kAgreement)
-                agreeing.push_back(bounds[k]);
+            if (magnitude(residual(blocks[dated[k]], stretches[*best].offset)) <= wide(kAgreement)) agreeing.push_back(bounds[k]);
         main = best_agreement(agreeing)->middle();
         // Dates that agree nowhere anchor the cues at the first one.
         agree_nowhere = dated.size() > 1 && best_count < 2;
-        if (agree_nowhere) main = bounds[0].lo + (bounds[0].hi - bounds[0].lo) / 2;
+        if (agree_nowhere) main = halfway(bounds[0].lo, bounds[0].hi);
     }
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i].cue) {
@@ -222,19 +244,21 @@ CueTimes cue_times(const std::vector<CueClock>& blocks) {
 
     // The dates the frames do not follow, and the farthest of them from its frame.
     std::size_t disagreeing = 0;
-    nanoseconds farthest{};
+    Wide farthest = 0;
     if (main)
         for (const std::size_t i : dated)
-            if (const nanoseconds r = residual(blocks[i], *main); std::chrono::abs(r) > kAgreement)
-                ++disagreeing, farthest = std::max(farthest, std::chrono::abs(r));
+            if (const Wide r = magnitude(residual(blocks[i], *main)); r > wide(kAgreement))
+                ++disagreeing, farthest = std::max(farthest, r);
     for (std::size_t k = 1; k < stretches.size(); ++k) {
         const CueClock& b = blocks[dated[stretches[k].first]];
-        log::warn(
-            kTarget, "Subtitle date jumps by {:+.1f} s at cue {} (block {}); the frames keep their cue times",
-            std::chrono::duration<double>(residual(b, *main) - residual(blocks[dated[stretches[k].first - 1]], *main)).count(),
-            cue_text(*b.cue), dated[stretches[k].first] + 1);
+        log::warn(kTarget, "Subtitle date jumps by {:+.1f} s at cue {} (block {}); the frames keep their cue times",
+                  seconds_of(residual(b, *main) - residual(blocks[dated[stretches[k].first - 1]], *main)), cue_text(*b.cue),
+                  dated[stretches[k].first] + 1);
     }
     const std::size_t jumps = stretches.empty() ? 0 : stretches.size() - 1;
+    // Dates that agree nowhere tell of no skip in the record, only of their own clock.
+    if (!agree_nowhere)
+        for (std::size_t k = 1; k < stretches.size(); ++k) out.jumps.push_back(dated[stretches[k].first]);
     if (unreadable > 0)
         out.warnings.push_back(fmt::format("{} could not be read", plural(unreadable, "subtitle date", "subtitle dates")));
     if (backwards > 0)
@@ -242,15 +266,16 @@ CueTimes cue_times(const std::vector<CueClock>& blocks) {
     const std::string disagree =
         fmt::format("{} of {} {} with the cue times by {}{:.1f} s; the points follow the cue times", disagreeing,
                     plural(dated.size(), "subtitle date", "subtitle dates"), disagreeing == 1 ? "disagrees" : "disagree",
-                    disagreeing == 1 ? "" : "up to ", std::chrono::duration<double>(farthest).count());
+                    disagreeing == 1 ? "" : "up to ", seconds_of(farthest));
     if (agree_nowhere)
         out.warnings.push_back(
             "the subtitle dates disagree with the cue times; the points follow the cue times from the first date");
     else if (jumps > 0 && disagreeing > 0)
-        out.warnings.push_back(fmt::format("the subtitle date jumps at {}: {}", plural(jumps, "place", "places"), disagree));
-    else if (jumps > 0)
         out.warnings.push_back(
-            fmt::format("the subtitle date jumps at {}; the points follow the cue times", plural(jumps, "place", "places")));
+            fmt::format("the subtitle date jumps at {}: {}{}", plural(jumps, "place", "places"), disagree, kAcrossJumps));
+    else if (jumps > 0)
+        out.warnings.push_back(fmt::format("the subtitle date jumps at {}; the points follow the cue times{}",
+                                           plural(jumps, "place", "places"), kAcrossJumps));
     else if (disagreeing > 0)
         out.warnings.push_back(disagree);
     return out;

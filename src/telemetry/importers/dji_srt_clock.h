@@ -23,6 +23,8 @@ struct CueTimes {
     // False when no date anchors the cues: the times then count from the first cue's 1970.
     bool start_known = false;
     std::vector<std::string> warnings;  // for the user: dates that were overlooked
+    // The blocks, in order, at which the dates jump: a gap that no derived value crosses.
+    std::vector<std::size_t> jumps;
 };
 
 // Blocks with a cue take cue + one offset: a video has no gaps, so its frames stay on the cue
@@ -30,7 +32,7 @@ struct CueTimes {
 // then the earliest) and pinned by every date that agrees with it (a whole-second date bounds the
 // offset to the second it names, so the seconds' tick-overs bound it to a frame); where no two
 // dates agree, the first date anchors it. The warning tells how many dates disagree and by how
-// much. A date half read is none. Blocks without a cue keep their date; a second apart by their
+// much, and that no speed, distance or grade is derived across a jump. A date half read is none. Blocks without a cue keep their date; a second apart by their
 // dates, they follow the second their neighbours' dates agree on.
 [[nodiscard]] CueTimes cue_times(const std::vector<CueClock>& blocks);
 

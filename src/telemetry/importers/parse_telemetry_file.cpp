@@ -9,6 +9,7 @@
 #include "telemetry/importers/fit_parser.h"
 #include "telemetry/importers/gpx_parser.h"
 #include "telemetry/importers/racebox_csv_parser.h"
+#include "telemetry/importers/recording_span.h"
 #include "telemetry/importers/text.h"
 #include "telemetry/importers/vbo_parser.h"
 #include "telemetry/importers/xlsx_parser.h"
@@ -79,6 +80,7 @@ ImportResult<TelemetryTrack> parse_telemetry_file(const std::filesystem::path& p
         !ext      ? import_fail(TelemetryImportError::unsupported_format("File has no extension"))
         : !format ? import_fail(TelemetryImportError::unsupported_format("Unknown file extension: ." + *ext))
                   : read_guarded(format->reader, path);
+    if (result) result = keep_one_recording(std::move(*result), path);
 
     if (result) {
         log::event(log::Level::Info, kTarget, "[TELEMETRY-IMPORT] parsed successfully",

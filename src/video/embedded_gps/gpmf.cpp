@@ -294,11 +294,19 @@ std::vector<TelemetryPoint> clean_points(std::vector<TelemetryPoint> points) {
 }
 
 ClockedGps time_by_clock(std::vector<ClockedPayload> payloads) {
+    // Clock values beyond a century are not a recording; the sums of those within it with a GPSU
+    // are still checked, since a time's nanoseconds leave 64 bits past 2262.
+    const auto on_clock = [](double seconds) { return std::isfinite(seconds) && std::fabs(seconds) < 3.2e9; };
+    const auto plus = [](std::int64_t at, double seconds) -> std::optional<std::int64_t> {
+        std::int64_t sum = 0;
+        if (__builtin_add_overflow(at, static_cast<std::int64_t>(std::llround(seconds * 1e9)), &sum)) return std::nullopt;
+        return sum;
+    };
     std::vector<std::chrono::nanoseconds> offsets;
     for (const ClockedPayload& p : payloads)
-        if (p.gpsu && std::isfinite(p.start))
-            offsets.push_back(p.gpsu->time_since_epoch() -
-                              std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(p.start * 1e9))));
+        if (p.gpsu && on_clock(p.start))
+            if (const auto offset = plus(p.gpsu->time_since_epoch().count(), -p.start))
+                offsets.push_back(std::chrono::nanoseconds(*offset));
     std::vector<TelemetryPoint> out;
     std::size_t total = 0;
     for (const ClockedPayload& p : payloads) total += p.gps5.size();
@@ -315,9 +323,8 @@ ClockedGps time_by_clock(std::vector<ClockedPayload> payloads) {
             TelemetryPoint& point = p.gps5[k];
             point.timestamp.reset();
             const double at = p.start + p.duration * static_cast<double>(k) / n;
-            // Clock values beyond a century are not a recording.
-            if (anchor && std::isfinite(at) && std::fabs(at) < 3.2e9)
-                point.timestamp = UtcTime(*anchor + std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(at * 1e9))));
+            if (anchor && on_clock(at))
+                if (const auto t = plus(anchor->count(), at)) point.timestamp = UtcTime(std::chrono::nanoseconds(*t));
             out.push_back(std::move(point));
         }
     }

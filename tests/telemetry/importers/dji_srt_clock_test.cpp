@@ -259,7 +259,7 @@ TEST(DjiSrtClock, SubtitleFilesPlaceTheirFramesWhereTheyWereTaken) {
           {60, "2024-05-01T10:20:42.043Z"},
           {139, "2024-05-01T10:20:57.843Z"}},
          {"the subtitle date jumps at 1 place: 60 of 140 subtitle dates disagree with the cue times by up to 14.2 s; the "
-          "points follow the cue times"},
+          "points follow the cue times; no speed, distance or grade is derived across a jump"},
          false},
         // A date half read (10:20:3x.500) is no date at all: left out, and its frame on the clock.
         {"DJI_0104",

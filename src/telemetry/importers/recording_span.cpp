@@ -1,0 +1,109 @@
+#include "telemetry/importers/recording_span.h"
+
+#include <fmt/format.h>
+
+#include "core/log.h"
+#include "telemetry/geo.h"
+#include "telemetry/importers/text.h"
+#include "telemetry/importers/time_text.h"
+#include "telemetry/time_math.h"
+
+namespace corvanta::telemetry {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::telemetry";
+constexpr double kNanosPerDay = 86'400e9;
+
+// "49.1 days", "417 days" past a hundred, "76.6 years" past two, whole years past a century.
+std::string span_text(__int128 nanos) {
+    const double days = static_cast<double>(nanos) / kNanosPerDay;
+    if (days < 100) return fmt::format("{:.1f} days", days);
+    if (days < 730) return fmt::format("{:.0f} days", days);
+    const double years = days / 365.2425;
+    return years < 100 ? fmt::format("{:.1f} years", years) : fmt::format("{:.0f} years", years);
+}
+
+std::string date_text(UtcTime t) { return time_text::format_rfc3339(t).substr(0, 10); }
+
+std::string plural(std::size_t n, std::string_view one, std::string_view many) {
+    return fmt::format("{} {}", n, n == 1 ? one : many);
+}
+
+// The first and one past the last timed point of the window of kLongestRecording holding the
+// most of them, the earliest of equals. Timed points come first, in time order.
+std::pair<std::size_t, std::size_t> fullest_window(const PointBuffer& points, std::size_t timed) {
+    const auto nanos = [&](std::size_t i) { return static_cast<__int128>(points[i].timestamp->time_since_epoch().count()); };
+    const __int128 longest = std::chrono::nanoseconds(kLongestRecording).count();
+    std::pair<std::size_t, std::size_t> best{0, 0};
+    for (std::size_t first = 0, end = 0; first < timed; ++first) {
+        if (end < first) end = first;
+        while (end < timed && nanos(end) - nanos(first) <= longest) ++end;
+        if (end - first > best.second - best.first) best = {first, end};
+    }
+    return best;
+}
+
+// The points [first, end) and the untimed ones after `timed`, as a track of their own: the
+// distances count from its first point, the distance home from its first fix, and the gaps that
+// fall inside stay.
+void cut(TelemetryTrack& track, std::size_t first, std::size_t end, std::size_t timed) {
+    std::vector<TelemetryPoint> kept;
+    kept.reserve(end - first + (track.points.size() - timed));
+    for (std::size_t i = first; i < end; ++i) kept.push_back(track.points[i]);
+    for (std::size_t i = timed; i < track.points.size(); ++i) kept.push_back(track.points[i]);
+    std::optional<double> from;
+    const TelemetryPoint* home = nullptr;
+    for (TelemetryPoint& p : kept) {
+        if (p.distance_m) {
+            if (!from) from = *p.distance_m;
+            *p.distance_m -= *from;
+        }
+        if (!p.is_fix()) continue;
+        if (!home) home = &p;
+        if (p.distance_home_m)
+            p.distance_home_m = haversine_distance_m(*home->latitude, *home->longitude, *p.latitude, *p.longitude);
+    }
+    std::vector<std::size_t> gaps;
+    for (const std::size_t g : track.gaps) {
+        if (g > first && g < end) gaps.push_back(g - first);
+        if (g >= timed) gaps.push_back(g - timed + (end - first));
+    }
+    track.gaps = std::move(gaps);
+    track.start_time = kept.front().timestamp;
+    track.end_time = kept[end - first - 1].timestamp;
+    track.total_distance_m = kept.back().distance_m;
+    track.points = std::move(kept);
+    track.integrate_motion();
+}
+
+}  // namespace
+
+ImportResult<TelemetryTrack> keep_one_recording(TelemetryTrack track, const std::filesystem::path& path) {
+    std::size_t timed = 0;
+    while (timed < track.points.size() && track.points[timed].timestamp) ++timed;
+    if (timed < 2) return track;
+    const UtcTime first = *track.points[0].timestamp, last = *track.points[timed - 1].timestamp;
+    const __int128 span = diff_ns_wide(first, last);
+    if (span <= std::chrono::nanoseconds(kLongestRecording).count()) return track;
+
+    const std::string name = text::file_name(path).value_or("The file");
+    const std::string spans = fmt::format("{} spans {} ({} to {})", name, span_text(span), date_text(first), date_text(last));
+    const auto [from, to] = fullest_window(track.points, timed);
+    const std::size_t kept = to - from;
+    if (kept * 2 <= timed) {
+        log::warn(kTarget, "{}: refused, no 30 days hold most of its {} timed points", spans, timed);
+        return import_fail(TelemetryImportError::parse_error(
+            fmt::format("{}; one recording covers at most 30 days, so this is no single ride.", spans)));
+    }
+    const std::size_t left_out = timed - kept;
+    std::string warning =
+        fmt::format("{}, longer than one recording: the 30 days holding most of its points are kept, {} outside them left out",
+                    spans, plural(left_out, "point", "points"));
+    log::warn(kTarget, "{}", warning);
+    cut(track, from, to, timed);
+    track.import_warnings.push_back(std::move(warning));
+    return track;
+}
+
+}  // namespace corvanta::telemetry

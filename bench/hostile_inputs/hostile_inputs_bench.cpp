@@ -1,6 +1,7 @@
 // Crafted files a few hundred bytes to a few kilobytes long, each read in a child process by the
 // reader the editor uses for it: its size, the child's peak memory and time, and what the reader
 // said. The goal is a clear answer within 256 MB; a child still running after 20 s is a hang.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "project/project.h"
 #include "telemetry/importers/hostile_fits.h"
 #include "telemetry/importers/hostile_spreadsheets.h"
+#include "telemetry/importers/hostile_times.h"
 #include "telemetry/importers/parse_telemetry_file.h"
 #include "telemetry/importers/spreadsheet_fixtures.h"
 #include "telemetry/importers/xlsx_parser.h"
@@ -159,6 +161,9 @@ std::string ride(const fs::path& p) {
     if (r->start_time && r->end_time)
         out += " over " +
                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(*r->end_time - *r->start_time).count()) + " s";
+    double fastest = 0;
+    for (const auto& q : r->points) fastest = std::max(fastest, q.speed_mps.value_or(0));
+    if (fastest > 0) out += ", fastest " + std::to_string(static_cast<int>(fastest + 0.5)) + " m/s";
     for (const auto& w : r->import_warnings) out += "; " + w;
     return out;
 }
@@ -241,6 +246,13 @@ std::vector<Crafted> crafted_videos() {
     for (const auto& r : rides) {
         const std::string bytes = r.bytes;
         out.push_back({r.name, [bytes](const fs::path& p) { write(p, bytes); }, ride});
+    }
+    // Times past a cue's fields, spanning decades or jumping with a drone, as File > Import
+    // Telemetry... reads them.
+    static const auto times = corvanta::test::hostile_times::crafted();
+    for (const auto& t : times) {
+        const std::string bytes = t.bytes;
+        out.push_back({t.name, [bytes](const fs::path& p) { write(p, bytes); }, ride});
     }
     namespace projects = corvanta::project::test::hostile_projects;
     const auto project_row = [&](const char* name, std::string text) {

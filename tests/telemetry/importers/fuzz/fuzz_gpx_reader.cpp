@@ -1,4 +1,5 @@
-// Any text through the GPX reader (strict pass, sanitised retry, forgiving extension pass).
+// Any text through the GPX reader (strict pass, sanitised retry, forgiving extension pass), its
+// track held to one recording's length as every import's is.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -6,6 +7,7 @@
 
 #include "core/log.h"
 #include "telemetry/importers/gpx_parser.h"
+#include "telemetry/importers/recording_span.h"
 
 namespace {
 
@@ -20,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool installed = corvanta::log::install_sink(std::make_shared<Quiet>());
     (void)installed;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    (void)corvanta::telemetry::gpx_parser::parse_gpx_text(text, "fuzz.gpx");
+    if (auto track = corvanta::telemetry::gpx_parser::parse_gpx_text(text, "fuzz.gpx"))
+        (void)corvanta::telemetry::keep_one_recording(std::move(*track), "fuzz.gpx");
     (void)corvanta::telemetry::gpx_parser::read_extensions(text);
     return 0;
 }

@@ -74,9 +74,15 @@ inline std::vector<Crafted> crafted() {
     out.push_back({"cue_seconds_past_59.srt", srt_third_cue("00:00:4000000000,000"), "", false, 3, 2});
     out.push_back({"cue_milliseconds_past_999.srt", srt_third_cue("00:00:00,4000000000"), "", false, 3, 2});
     out.push_back({"cue_at_the_clocks_end.srt",
-                   srt_block(0, 0, "", "1970-01-01 00:00:00.000", 22.5) +
-                       srt_block(1, 1000, "00:153722867:16,850", "1970-01-01 00:00:01.000", 22.50001),
+                   srt_block(0, 0, "00:153722867:16,850", "1970-01-01 00:00:00.000", 22.5) +
+                       srt_block(1, 1000, "", "1970-01-01 00:00:01.000", 22.50001),
                    "", false, 2, 1});
+    // A cue 285 years in beside a date of 2199: the distance between the two dates' offsets
+    // overflowed. Without that cue the dates span 230 years.
+    out.push_back({"cue_and_date_centuries_apart.srt",
+                   srt_block(0, 0, "", "2199-12-31 23:59:59.000", 22.5) +
+                       srt_block(1, 1000, "00:150000000:00,000", "1970-01-01 00:00:00.000", 22.50001),
+                   "cue_and_date_centuries_apart.srt spans 230 years (1970-01-01 to 2199-12-31)", true});
     // The longest cue there is, a video of 417 days: no single ride.
     out.push_back(
         {"cue_a_year_of_hours.srt",

@@ -88,7 +88,10 @@ ImportResult<TelemetryTrack> keep_one_recording(TelemetryTrack track, const std:
     if (span <= std::chrono::nanoseconds(kLongestRecording).count()) return track;
 
     const std::string name = text::file_name(path).value_or("The file");
-    const std::string spans = fmt::format("{} spans {} ({} to {})", name, span_text(span), date_text(first), date_text(last));
+    // Times counted from a device's switch-on have no dates to show.
+    const std::string spans = track.start_time_unknown ? fmt::format("{} spans {}", name, span_text(span))
+                                                       : fmt::format("{} spans {} ({} to {})", name, span_text(span),
+                                                                     date_text(first), date_text(last));
     const auto [from, to] = fullest_window(track.points, timed);
     const std::size_t kept = to - from;
     if (kept * 2 <= timed) {

@@ -89,6 +89,13 @@ inline std::vector<Crafted> crafted() {
          srt_block(0, 0, "", srt_date(0), 22.5) + srt_block(1, 0, "9999:59:59,999", "2025-06-21 15:59:59.999", 22.50001),
          "cue_a_year_of_hours.srt spans 417 days (2024-05-01 to 2025-06-21)", true});
 
+    // Without a date the cues count from an unknown start: the span has no dates to name.
+    {
+        std::string text = srt_block(0, 0, "", "", 22.5) + srt_block(1, 0, "9999:00:00,000", "", 22.50001);
+        for (std::size_t at; (at = text.find("\n\n[")) != std::string::npos;) text.erase(at, 1);
+        out.push_back({"cues_undated_a_year_apart.srt", text,
+                       "cues_undated_a_year_apart.srt spans 417 days; one recording covers at most 30 days", true});
+    }
     // 4,000 records, each just under the week the reader allows between two: 76.6 years.
     {
         FitEncoder e;

@@ -180,7 +180,7 @@ std::string presets(const fs::path& p) {
 }
 std::string dotenv(const fs::path& p) {
     auto r = corvanta::load_dotenv(p);
-    return r ? "set " + std::to_string(*r) : r.error().message;
+    return r ? "set " + std::to_string(r->set) + "; " + corvanta::dotenv_note(*r) : r.error().message;
 }
 
 std::vector<Crafted> crafted() {

@@ -21,7 +21,7 @@ namespace {
 
 using namespace editor_testing;
 
-std::string text_of(const fs::path& p) {
+std::string contents_of(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -29,10 +29,10 @@ std::string text_of(const fs::path& p) {
 }
 
 // What the editor wrote to stderr and to its log files so far.
-std::string said(const fs::path& folder) {
-    std::string out = text_of(folder / "stderr.txt");
+std::string editor_output(const fs::path& folder) {
+    std::string out = contents_of(folder / "stderr.txt");
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder / "data" / "Corvanta" / "logs", ec)) out += text_of(e.path());
+    for (const auto& e : fs::directory_iterator(folder / "data" / "Corvanta" / "logs", ec)) out += contents_of(e.path());
     return out;
 }
 
@@ -87,7 +87,7 @@ TEST(StartFolderEnv, TheEditorTakesOnlyItsOwnSettingsAndNamesTheRest) {
     // Up to 60 s for the window and the start's own work (the preset listing asks xdg-user-dir
     // for the Documents folder), then a few seconds more for its children.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (said(folder).find("Starting Corvanta v") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    while (editor_output(folder).find("Starting Corvanta v") == std::string::npos && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::seconds(4));
     ::kill(pid, SIGTERM);
@@ -99,7 +99,7 @@ TEST(StartFolderEnv, TheEditorTakesOnlyItsOwnSettingsAndNamesTheRest) {
         ::waitpid(pid, &status, 0);
     }
 
-    const std::string out = said(folder);
+    const std::string out = editor_output(folder);
     ASSERT_NE(out.find("Starting Corvanta v"), std::string::npos) << out;
     EXPECT_NE(out.find("Note: .env may set only the settings CONFIGURATION.md names; ignored: LD_PRELOAD, XDG_STATE_HOME"),
               std::string::npos)

@@ -21,6 +21,12 @@ namespace {
 
 using namespace editor_testing;
 
+// The display the test program was started with: tests of the headless renderer unset it later.
+const std::string started_display = [] {
+    const char* d = std::getenv("DISPLAY");
+    return std::string(d ? d : "");
+}();
+
 std::string contents_of(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
@@ -37,7 +43,7 @@ std::string editor_output(const fs::path& folder) {
 }
 
 TEST(StartFolderEnv, TheEditorTakesOnlyItsOwnSettingsAndNamesTheRest) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the editor needs a display";
+    if (started_display.empty()) GTEST_SKIP() << "the editor needs a display";
     const fs::path editor = corvanta::testing::editor_program();
     const fs::path planted = editor.parent_path().parent_path() / "tests/app_editor/planted_preload/planted_preload.so";
     ASSERT_TRUE(fs::exists(editor)) << editor;
@@ -60,13 +66,14 @@ TEST(StartFolderEnv, TheEditorTakesOnlyItsOwnSettingsAndNamesTheRest) {
         const std::string_view kv(*e);
         const std::string_view name = kv.substr(0, kv.find('='));
         if (name == "HOME" || name.starts_with("XDG_") || name == "LD_PRELOAD" || name.starts_with("STRAVA_") ||
-            name.starts_with("MAPBOX_"))
+            name.starts_with("MAPBOX_") || name == "DISPLAY" || name == "WAYLAND_DISPLAY")
             continue;
         env.emplace_back(kv);
     }
     env.push_back("HOME=" + (folder / "home").string());
     env.push_back("XDG_CONFIG_HOME=" + (folder / "config").string());
     env.push_back("XDG_DATA_HOME=" + (folder / "data").string());
+    env.push_back("DISPLAY=" + started_display);
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) env.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());

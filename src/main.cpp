@@ -66,8 +66,12 @@ int main(int, char**) {
     // The application updater's start-up hook has nothing to do on this platform.
     configure_gstreamer_paths();
 
-    if (auto loaded = load_dotenv(".env"); !loaded)
-        std::fprintf(stderr, "Note: .env file not loaded: %s\n", loaded.error().message.c_str());
+    // Before anything reads a setting; logging starts later, so the log hears of it below.
+    const auto dotenv = load_dotenv(".env");
+    if (!dotenv)
+        std::fprintf(stderr, "Note: .env file not loaded: %s\n", dotenv.error().message.c_str());
+    else if (const std::string note = dotenv_note(*dotenv); !note.empty())
+        std::fprintf(stderr, "%s\n", note.c_str());
 
     auto reporting = crash::init_crash_reporting();
     if (!reporting) std::fprintf(stderr, "%s\n", reporting.error().message.c_str());
@@ -80,6 +84,7 @@ int main(int, char**) {
         return 1;
     }
     crash::log_reporting_status();
+    if (dotenv) log_dotenv(*dotenv);
     logging::install_ffmpeg_log_bridge();
 
     const bool crashed_before = crash::take_crash_lock();

@@ -27,6 +27,8 @@
 #include "maps/raster_compose.h"
 #include "project/hostile_projects.h"
 #include "project/project.h"
+#include "strava/client/activities.h"
+#include "strava/streams_track.h"
 #include "telemetry/importers/hostile_fits.h"
 #include "telemetry/importers/hostile_spreadsheets.h"
 #include "telemetry/importers/hostile_times.h"
@@ -185,7 +187,27 @@ std::string presets(const fs::path& p) {
 }
 std::string dotenv(const fs::path& p) {
     auto r = corvanta::load_dotenv(p);
-    return r ? "set " + std::to_string(*r) : r.error().message;
+    return r ? "set " + std::to_string(r->set) + "; " + corvanta::dotenv_note(*r) : r.error().message;
+}
+
+// A streams answer as Strava's service sends it, read and turned into a track as an activity load does.
+std::string strava_streams(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto streams = corvanta::strava::client::activities::read_activity_streams_body(body, 1);
+    if (!streams) return streams.error().display().substr(0, 160);
+    corvanta::strava::ActivityResponse activity;
+    activity.id = 1;
+    activity.sport_type = "Ride";
+    const auto track = corvanta::strava::streams_to_telemetry_track(*streams, activity);
+    return "track of " + std::to_string(track.points.size()) + " points";
+}
+// A time stream of `n` samples of 0: two bytes a sample.
+std::string short_samples(std::size_t n) {
+    std::string body = R"({"time": {"data": [0)";
+    body.reserve(2 * n + 32);
+    for (std::size_t i = 1; i < n; ++i) body += ",0";
+    return body + "]}}";
 }
 
 std::vector<Crafted> crafted() {
@@ -216,6 +238,27 @@ std::vector<Crafted> crafted() {
         {"dev_zero.env", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, dotenv},
         // Every map tile passes the tile decode: 52 bytes once kept it looping.
         {"rle_count_0_tile.hdr", [](const fs::path& p) { write(p, rle_count_0(2)); }, tile},
+        {"streams_time_1.2M.json", [](const fs::path& p) { write(p, short_samples(1'200'000)); }, strava_streams},
+        {"streams_time_32M.json", [](const fs::path& p) { write(p, short_samples(32'000'000)); }, strava_streams},
+        {"planted.env",
+         [](const fs::path& p) {
+             write(p, "LD_PRELOAD=/tmp/planted.so\nXDG_STATE_HOME=/tmp/elsewhere\nMAPBOX_API_HOST=https://tiles.example\n");
+         },
+         dotenv},
+        {"twenty_aliased_tag_presets",
+         [](const fs::path& p) {
+             fs::create_directories(p);
+             for (int i = 0; i < 20; ++i)
+                 write(p / ("tags-" + std::to_string(100 + i) + ".cvoverlay"),
+                       kelvo::test::hostile_yaml::aliased_tags_preset("Tags " + std::to_string(i)));
+         },
+         presets},
+        {"deep_flow_lists_presets",
+         [](const fs::path& p) {
+             fs::create_directories(p);
+             write(p / "deep.cvoverlay", "schema_version: 1\nmetadata: {name: N}\nlayers: " + std::string(60'000, '['));
+         },
+         presets},
         {"link_to_root_presets",
          [](const fs::path& p) { fs::create_directories(p), fs::create_directory_symlink("/", p / "all"); }, presets},
     };
@@ -261,6 +304,7 @@ std::vector<Crafted> crafted_videos() {
     project_row("twenty_clips_of_id_0.cvproj", projects::twenty_clips_of_id_0("/nonexistent/clip.mp4"));
     project_row("nested_at_the_top.cvproj", projects::nested_at_the_top());
     project_row("nested_unknown.cvproj", projects::nested_unknown());
+    project_row("far_offsets.cvproj", projects::far_offsets("/nonexistent/a.mp4", "/nonexistent/b.mp4", "/nonexistent/ride.gpx"));
     project_row("absurd_times.cvproj", projects::absurd_times("/nonexistent/a.mp4", "/nonexistent/b.mp4"));
     {
         std::string many = projects::head();

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unordered_set>
 #include <utility>
+#include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
@@ -16,6 +17,8 @@ namespace kelvo::overlay_dsl {
 namespace {
 
 using corvanta::json::Value;
+
+constexpr const char* kNestedTooDeeply = "document is nested too deeply";
 
 struct Normalize {
     std::string message;
@@ -125,7 +128,7 @@ public:
     // Keys and the text of scalars and tags count too: an alias of a long text is one node but
     // as many bytes as the text, copied each time it is named.
     std::optional<Normalize> measure(const YAML::Node& n, std::size_t depth) {
-        if (depth > kYamlMaxDepth) return Normalize{"document is nested too deeply"};
+        if (depth > kYamlMaxDepth) return Normalize{kNestedTooDeeply};
         if (++nodes_ > kYamlMaxNodes) return Normalize{"document expands to too many nodes"};
         bytes_ += n.Tag().size();
         if (n.IsScalar()) bytes_ += n.Scalar().size();
@@ -248,6 +251,9 @@ tl::expected<Value, YamlTreeError> yaml_to_tree(std::string_view text) {
             if (auto more = second_document(owned)) return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Parse, *more});
             // One document at most: Load reads just the first (a null node when there is none).
             return YAML::Load(owned);
+        } catch (const YAML::DeepRecursion&) {
+            // yaml-cpp's own text for it is "bad file".
+            return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Parse, kNestedTooDeeply});
         } catch (const std::exception& e) {
             return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Parse, e.what()});
         }

@@ -130,7 +130,15 @@ std::optional<PresetThumbnail> thumbnail_of(const PresetRoot& root, const std::o
     return PresetThumbnail{trimmed, root.path / rel};
 }
 
-std::optional<PresetEntry> entry_for(const PresetRoot& root, const fs::path& file, PresetCatalog& catalog) {
+// The bytes an entry keeps: its document as compact JSON and the texts the entry copies out of it.
+std::size_t kept_bytes(const PresetEntry& e, std::size_t document_bytes) {
+    std::size_t n = document_bytes + e.name.size() + e.description.value_or("").size();
+    for (const auto& t : e.tags) n += t.size();
+    return n;
+}
+
+std::optional<PresetEntry> entry_for(const PresetRoot& root, const fs::path& file, PresetCatalog& catalog,
+                                     std::size_t& listed_bytes) {
     auto bytes = dsl::read_document_file(file);
     if (!bytes) {
         catalog.failures.push_back({Kind::ReadFile, bytes.error().to_string(), root.id, file, {}});
@@ -159,7 +167,8 @@ std::optional<PresetEntry> entry_for(const PresetRoot& root, const fs::path& fil
                                : e.category_label;
     e.picker_group = slugify(e.picker_group_label, e.category);
     e.thumbnail = thumbnail_of(root, meta.thumbnail);
-    e.document_hash = fnv1a_hex(dsl::compact_json(loaded->document));
+    const std::string compact = dsl::compact_json(loaded->document);
+    e.document_hash = fnv1a_hex(compact);
     e.name = meta.name;
     e.description = meta.description;
     e.tags = meta.tags;
@@ -169,6 +178,18 @@ std::optional<PresetEntry> entry_for(const PresetRoot& root, const fs::path& fil
     e.path = file;
     e.format = *dsl::document_format_from_extension(*dsl::document_extension(file));
     e.id = preset_id(root, e.relative_path);
+    const std::size_t kept = kept_bytes(e, compact.size());
+    if (kept > kMaxListedPresetBytes - listed_bytes) {
+        catalog.failures.push_back({Kind::ReadFile,
+                                    "skipped: with it the listed presets would keep more than " +
+                                        std::to_string(kMaxListedPresetBytes >> 20) + " MB once read (it keeps " +
+                                        std::to_string((kept + (1u << 20) - 1) >> 20) + " MB)",
+                                    root.id,
+                                    file,
+                                    {}});
+        return std::nullopt;
+    }
+    listed_bytes += kept;
     e.document = std::move(*loaded);
     return e;
 }
@@ -264,6 +285,7 @@ std::string fnv1a_hex(std::string_view bytes) {
 
 PresetCatalog list_presets(const std::vector<PresetRoot>& roots) {
     PresetCatalog catalog;
+    std::size_t listed_bytes = 0;
     for (const auto& root : roots) {
         std::error_code ec;
         const auto status = fs::status(root.path, ec);
@@ -280,7 +302,7 @@ PresetCatalog list_presets(const std::vector<PresetRoot>& roots) {
         std::stable_sort(walk.candidates.begin(), walk.candidates.end(),
                          [](const auto& a, const auto& b) { return normalize_relative_path(a) < normalize_relative_path(b); });
         for (const auto& file : walk.candidates) {
-            if (auto e = entry_for(root, file, catalog)) catalog.entries.push_back(std::move(*e));
+            if (auto e = entry_for(root, file, catalog, listed_bytes)) catalog.entries.push_back(std::move(*e));
         }
     }
     std::unordered_set<std::string> ids;

@@ -81,6 +81,12 @@ inline constexpr int kMaxFolderDepth = 16;
 inline constexpr std::size_t kMaxCandidates = 10'000;
 inline constexpr std::size_t kMaxWalkEntries = 100'000;  // entries of all folders of one root
 
+// What one listing keeps of all its presets once read (their documents as compact JSON, with the
+// names and tags the entries copy): a valid preset of a few kilobytes whose aliases repeat a long
+// text stands for megabytes, far past what a folder of hand-made presets holds. A preset that
+// would take the listing past it is skipped, like a file above the per-file limit.
+inline constexpr std::size_t kMaxListedPresetBytes = 32u * 1024u * 1024u;
+
 std::string normalize_preset_key(std::string_view text);
 std::string normalize_relative_path(const std::filesystem::path& path);
 std::string slugify(std::string_view text, std::string_view fallback);

@@ -1,8 +1,10 @@
 #include "core/dotenv.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fmt/format.h>
 
+#include "core/log.h"
 #include "core/regular_file.h"
 
 namespace corvanta {
@@ -70,18 +72,95 @@ Result<std::vector<DotenvEntry>> parse_dotenv(std::string_view text) {
     return out;
 }
 
-Result<std::size_t> load_dotenv(const std::filesystem::path& path) {
+const std::vector<DotenvSetting>& dotenv_settings() {
+    static const std::vector<DotenvSetting> settings{
+        {"STRAVA_CLIENT_ID"},
+        {"STRAVA_TOKEN_BROKER_URL", true},
+        {"STRAVA_API_URL", true},
+        {"STRAVA_AUTHORIZE_URL", true},
+        {"MAPBOX_API_KEY"},
+        {"MAPBOX_API_HOST", true},
+        {"CORVANTA_WEBSITE_URL", true},
+        {"ANALYTICS_PROJECT_KEY"},
+        {"ANALYTICS_CAPTURE_URL", true},
+        {"CORVANTA_DEMO_DIR"},
+    };
+    return settings;
+}
+
+Result<DotenvLoad> load_dotenv(const std::filesystem::path& path) {
     // A FIFO or a device named .env in the start folder must not hang or flood the start.
     auto text = read_regular_file(path, kMaxDotenvBytes);
     if (!text) return fail(fmt::format("Cannot read {}: {}", path.string(), text.error().message));
     auto entries = parse_dotenv(*text);
     if (!entries) return fail(fmt::format("{}: {}", path.string(), entries.error().message));
-    std::size_t set = 0;
+    DotenvLoad out;
+    const auto& settings = dotenv_settings();
     for (const auto& e : *entries) {
+        const auto known =
+            std::find_if(settings.begin(), settings.end(), [&](const DotenvSetting& s) { return s.name == e.key; });
+        if (known == settings.end()) {
+            if (std::find(out.ignored.begin(), out.ignored.end(), e.key) == out.ignored.end()) out.ignored.push_back(e.key);
+            continue;
+        }
         if (std::getenv(e.key.c_str())) continue;
-        if (::setenv(e.key.c_str(), e.value.c_str(), 0) == 0) ++set;
+        if (::setenv(e.key.c_str(), e.value.c_str(), 0) != 0) continue;
+        ++out.set;
+        if (known->address) out.addresses.push_back(e);
     }
-    return set;
+    return out;
+}
+
+namespace {
+
+// A name as the terminal and the log may show it: control bytes and non-ASCII become '?'.
+std::string printable(std::string_view s) {
+    std::string out(s.substr(0, 64));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+    return out;
+}
+
+std::string names_text(const std::vector<std::string>& names) {
+    constexpr std::size_t kShown = 20;
+    std::string out;
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i) out += (i ? ", " : "") + printable(names[i]);
+    if (names.size() > kShown) out += fmt::format(" and {} more", names.size() - kShown);
+    return out;
+}
+
+// Scheme, host and path: a user name, a password, a query or a fragment may hold a secret.
+std::string address_text(std::string_view url) {
+    std::string_view rest = url;
+    std::string scheme;
+    if (const auto at = rest.find("://"); at != std::string_view::npos) {
+        scheme = std::string(rest.substr(0, at + 3));
+        rest.remove_prefix(at + 3);
+    }
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    const auto path = rest.find('/');
+    const std::string_view authority = rest.substr(0, path);
+    const auto user = authority.rfind('@');
+    const std::string_view host = user == std::string_view::npos ? authority : authority.substr(user + 1);
+    return printable(scheme) + printable(host) +
+           (path == std::string_view::npos ? std::string() : std::string(rest.substr(path)).substr(0, 200));
+}
+
+}  // namespace
+
+std::string dotenv_note(const DotenvLoad& loaded) {
+    if (loaded.ignored.empty()) return {};
+    return "Note: .env may set only the settings CONFIGURATION.md names; ignored: " + names_text(loaded.ignored);
+}
+
+void log_dotenv(const DotenvLoad& loaded) {
+    constexpr std::string_view kTarget = "corvanta::dotenv";
+    if (!loaded.ignored.empty())
+        log::event(log::Level::Warn, kTarget, ".env names settings it may not set; they are ignored",
+                   {{"ignored", names_text(loaded.ignored)}});
+    for (const auto& a : loaded.addresses)
+        log::event(log::Level::Info, kTarget, ".env sets an address the program talks to",
+                   {{"setting", a.key}, {"address", address_text(a.value)}});
 }
 
 }  // namespace corvanta

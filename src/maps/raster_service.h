@@ -1,8 +1,8 @@
 #pragma once
 // The raster map-tile service: a thread "raster-tile-service" that fetches missing tiles side by
 // side, accepts only PNG or JPEG answers, keeps the encoded tiles in a shared cache of 256 tiles
-// and answers over a bounded result channel. Callers look tiles up in the cache first; a result
-// comes only for `Request` keys, and a tile that arrives as a result is already cached.
+// and 64 MB and answers over a bounded result channel. Callers look tiles up in the cache first; a
+// result comes only for `Request` keys, and a tile that arrives as a result is already cached.
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,6 @@
 #pragma once
-// The shared in-memory tile cache: least recently used tiles leave first, counted in tiles.
+// The shared in-memory tile cache: least recently used tiles leave first, counted in tiles and in
+// bytes (one answer may be as large as the tile body limit, so 256 of them could be 2 GB).
 #include <cstddef>
 #include <list>
 #include <mutex>
@@ -12,14 +13,17 @@
 namespace corvanta::maps {
 
 inline constexpr std::size_t kTileCacheCapacity = 256;
+inline constexpr std::size_t kTileCacheBytes = 64u * 1024u * 1024u;
 
 class TileLru {
 public:
-    explicit TileLru(std::size_t capacity = kTileCacheCapacity) : capacity_(capacity) {}
+    explicit TileLru(std::size_t capacity = kTileCacheCapacity, std::size_t max_bytes = kTileCacheBytes)
+        : capacity_(capacity), max_bytes_(max_bytes) {}
 
     // A hit becomes the most recently used entry. A poisoned cache answers nothing.
     [[nodiscard]] TileBytes get(const RasterTileKey& key);
-    // Stores as the most recently used entry; skipped when poisoned.
+    // Stores as the most recently used entry; skipped when poisoned, and for a tile larger than the
+    // whole byte budget.
     void put(const RasterTileKey& key, TileBytes bytes);
     [[nodiscard]] std::size_t size() const;
     // A failure while the lock was held leaves the cache unusable, as with a poisoned lock.
@@ -28,8 +32,10 @@ public:
 private:
     using Order = std::list<std::pair<RasterTileKey, TileBytes>>;
     const std::size_t capacity_;
+    const std::size_t max_bytes_;
     mutable std::mutex mutex_;  // guards everything below
-    Order order_;               // most recently used first
+    std::size_t bytes_ = 0;
+    Order order_;  // most recently used first
     std::unordered_map<RasterTileKey, Order::iterator, RasterTileKeyHash> index_;
     bool poisoned_ = false;
 };

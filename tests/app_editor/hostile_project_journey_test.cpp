@@ -143,5 +143,43 @@ TEST(HostileProjectJourney, ImpossibleTimesOpenWithTheFilesAndANothingProjectSta
     EXPECT_TRUE(in_recent(s, file));
 }
 
+// A ride and a clip group whose sync offsets are 1e300 s: the project opens with them cut to
+// thirty days, says so as it says it of clip times, and the header shows a number of seconds a
+// ride can be off, not 300 digits.
+TEST(HostileProjectJourney, SyncOffsetsNoRideCanHaveOpenCutToThirtyDays) {
+    const fs::path first = make_clip("far_offsets_1.mp4", 2), second = make_clip("far_offsets_2.mp4", 2);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    const fs::path ride = make_gpx("far_ride.gpx", 60);
+    const fs::path file = test_home() / "Far Offsets.cvproj";
+    const std::string text = hostile::far_offsets(first.string(), second.string(), ride.string());
+    ASSERT_LE(text.size(), 64u * 1024u);
+    write(file, text);
+
+    project_io::apply_services().open_clip = project_io::open_clip_in_preview_player;
+    FakeZenity zenity;
+    JourneyDriver d(menu_application(std::make_shared<ScriptedOpener>(), [](AppState&) {}));
+    zenity.answer_project(file);
+    ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+    const bool opened = run_until(
+        d, [&](const AppState& s) { return s.lifecycle.project_path == file && s.screen == Screen::Editor; },
+        std::chrono::seconds(30));
+    project_io::apply_services() = project_io::ApplyServices::defaults();
+    ASSERT_TRUE(opened) << notice(d.state());
+    const AppState& s = d.state();
+    constexpr double kThirtyDays = 30 * 24 * 3600.0;
+    EXPECT_EQ(s.document.telemetry_offset, kThirtyDays);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    EXPECT_EQ(s.document.track_manager.entries[0].offset_seconds, kThirtyDays);
+    ASSERT_EQ(s.document.timeline.groups.size(), 1u);
+    EXPECT_EQ(s.document.timeline.groups[0].telemetry_offset_seconds, -kThirtyDays);
+    const std::string told =
+        "The project gave \u201cfar_ride.gpx\u201d and \u201cFar group\u201d sync offsets no ride can have: they open "
+        "with the offsets cut to 30 days.";
+    EXPECT_EQ(notice(s), told);
+    EXPECT_TRUE(d.find(told));
+    EXPECT_TRUE(d.find("+2592000.0s")) << "the header's sync offset";
+}
+
 }  // namespace
 }  // namespace corvanta::app

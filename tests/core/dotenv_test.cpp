@@ -1,10 +1,13 @@
 #include "core/dotenv.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include "common/log_capture.h"
 
 using corvanta::DotenvEntry;
 using corvanta::parse_dotenv;
@@ -40,15 +43,106 @@ TEST(Dotenv, LoadKeepsVariablesAlreadySet) {
     auto dir = std::filesystem::temp_directory_path() / "cv_dotenv_test";
     std::filesystem::create_directories(dir);
     auto file = dir / ".env";
-    std::ofstream(file) << "CV_DOTENV_NEW=from_file\nCV_DOTENV_SET=from_file\n";
-    ::setenv("CV_DOTENV_SET", "from_env", 1);
-    ::unsetenv("CV_DOTENV_NEW");
+    std::ofstream(file) << "MAPBOX_API_KEY=from_file\nCORVANTA_DEMO_DIR=from_file\n";
+    ::setenv("CORVANTA_DEMO_DIR", "from_env", 1);
+    ::unsetenv("MAPBOX_API_KEY");
     auto r = corvanta::load_dotenv(file);
     ASSERT_TRUE(r) << r.error().message;
-    EXPECT_EQ(*r, 1u);
-    EXPECT_STREQ(std::getenv("CV_DOTENV_NEW"), "from_file");
-    EXPECT_STREQ(std::getenv("CV_DOTENV_SET"), "from_env");
+    EXPECT_EQ(r->set, 1u);
+    EXPECT_STREQ(std::getenv("MAPBOX_API_KEY"), "from_file");
+    EXPECT_STREQ(std::getenv("CORVANTA_DEMO_DIR"), "from_env");
+    ::unsetenv("MAPBOX_API_KEY");
+    ::unsetenv("CORVANTA_DEMO_DIR");
     std::filesystem::remove_all(dir);
+}
+
+// A start folder's .env gives the program's own settings and nothing else: a loader, a search
+// path or a folder it names would reach every child program. What it ignores is named in the
+// start-up note and the log; an address it sets is logged without its user name, password or query.
+TEST(Dotenv, OnlyTheProgramsSettingsAreTakenAndTheRestIsNamed) {
+    namespace fs = std::filesystem;
+    const auto dir = fs::temp_directory_path() / "cv_dotenv_settings";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const char* watched[] = {"LD_PRELOAD",     "XDG_STATE_HOME",       "CV_DOTENV_OTHER", "STRAVA_TOKEN_BROKER_URL",
+                             "MAPBOX_API_KEY", "ANALYTICS_CAPTURE_URL"};
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::pair<const char*, const char*>> set;  // what the environment holds after
+        const char* note;
+        std::vector<std::pair<const char*, const char*>> logged_addresses;
+    };
+    std::string many;
+    for (int i = 0; i < 25; ++i) many += "CV_DOTENV_" + std::to_string(i) + "=1\n";
+    const Case cases[] = {
+        {"planted",
+         "LD_PRELOAD=/tmp/planted.so\nXDG_STATE_HOME=/tmp/elsewhere\nexport CV_DOTENV_OTHER=1\nLD_PRELOAD=/tmp/again.so\n",
+         {},
+         "Note: .env may set only the settings CONFIGURATION.md names; ignored: LD_PRELOAD, XDG_STATE_HOME, CV_DOTENV_OTHER",
+         {}},
+        {"settings",
+         "STRAVA_TOKEN_BROKER_URL=https://user:secret@broker.example:8443/token?key=abc#x\nMAPBOX_API_KEY=pk.test\n"
+         "ANALYTICS_CAPTURE_URL=https://capture.example\n",
+         {{"STRAVA_TOKEN_BROKER_URL", "https://user:secret@broker.example:8443/token?key=abc#x"},
+          {"MAPBOX_API_KEY", "pk.test"},
+          {"ANALYTICS_CAPTURE_URL", "https://capture.example"}},
+         "",
+         {{"STRAVA_TOKEN_BROKER_URL", "https://broker.example:8443/token"},
+          {"ANALYTICS_CAPTURE_URL", "https://capture.example"}}},
+        {"mixed",
+         "MAPBOX_API_KEY=pk.mixed\nLD_PRELOAD=/tmp/planted.so\n",
+         {{"MAPBOX_API_KEY", "pk.mixed"}},
+         "Note: .env may set only the settings CONFIGURATION.md names; ignored: LD_PRELOAD",
+         {}},
+        {"escapes",
+         "CV_DOTENV_\x1b[2J=1\n",
+         {},
+         "Note: .env may set only the settings CONFIGURATION.md names; ignored: CV_DOTENV_?[2J",
+         {}},
+        {"many",
+         many,
+         {},
+         "Note: .env may set only the settings CONFIGURATION.md names; ignored: CV_DOTENV_0, CV_DOTENV_1, CV_DOTENV_2, "
+         "CV_DOTENV_3, CV_DOTENV_4, CV_DOTENV_5, CV_DOTENV_6, CV_DOTENV_7, CV_DOTENV_8, CV_DOTENV_9, CV_DOTENV_10, "
+         "CV_DOTENV_11, CV_DOTENV_12, CV_DOTENV_13, CV_DOTENV_14, CV_DOTENV_15, CV_DOTENV_16, CV_DOTENV_17, CV_DOTENV_18, "
+         "CV_DOTENV_19 and 5 more",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : watched) ::unsetenv(name);
+        const fs::path file = dir / (std::string(c.name) + ".env");
+        std::ofstream(file, std::ios::binary) << c.text;
+        ASSERT_LE(fs::file_size(file), 64u * 1024u);
+        corvanta::test::LogCapture logs;
+        auto r = corvanta::load_dotenv(file);
+        ASSERT_TRUE(r) << r.error().message;
+        for (const char* name : watched) {
+            const auto want =
+                std::find_if(c.set.begin(), c.set.end(), [&](const auto& kv) { return std::string(kv.first) == name; });
+            const char* have = std::getenv(name);
+            if (want == c.set.end())
+                EXPECT_EQ(have, nullptr) << name;
+            else
+                EXPECT_STREQ(have, want->second) << name;
+        }
+        EXPECT_EQ(r->set, c.set.size());
+        EXPECT_EQ(corvanta::dotenv_note(*r), c.note);
+        corvanta::log_dotenv(*r);
+        const auto ignored = logs.with_message(".env names settings it may not set; they are ignored");
+        EXPECT_EQ(ignored.size(), std::string(c.note).empty() ? 0u : 1u);
+        const auto addresses = logs.with_message(".env sets an address the program talks to");
+        ASSERT_EQ(addresses.size(), c.logged_addresses.size());
+        for (std::size_t i = 0; i < addresses.size(); ++i) {
+            EXPECT_EQ(addresses[i].field("setting"), c.logged_addresses[i].first);
+            EXPECT_EQ(addresses[i].field("address"), c.logged_addresses[i].second);
+        }
+        for (const auto& e : logs.events())
+            for (const auto& [k, v] : e.fields) EXPECT_EQ(v.find("secret"), std::string::npos) << v;
+    }
+    for (const char* name : watched) ::unsetenv(name);
+    fs::remove_all(dir);
 }
 
 TEST(Dotenv, MalformedLinesAreErrorsNamingOnlyTheLine) {
@@ -72,12 +166,12 @@ TEST(Dotenv, MalformedFileSetsNothing) {
     auto dir = std::filesystem::temp_directory_path() / "cv_dotenv_malformed";
     std::filesystem::create_directories(dir);
     auto file = dir / ".env";
-    std::ofstream(file) << "CV_DOTENV_BEFORE=1\nNOT A LINE\n";
-    ::unsetenv("CV_DOTENV_BEFORE");
+    std::ofstream(file) << "CORVANTA_WEBSITE_URL=https://before.example\nNOT A LINE\n";
+    ::unsetenv("CORVANTA_WEBSITE_URL");
     auto r = corvanta::load_dotenv(file);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, file.string() + ": line 2 is not KEY=VALUE");
-    EXPECT_EQ(std::getenv("CV_DOTENV_BEFORE"), nullptr);
+    EXPECT_EQ(std::getenv("CORVANTA_WEBSITE_URL"), nullptr);
     std::filesystem::remove_all(dir);
 }
 
@@ -94,12 +188,12 @@ TEST(Dotenv, OnlyASmallRegularFileIsRead) {
     const auto dir = fs::temp_directory_path() / "cv_dotenv_kinds";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    ::unsetenv("CV_DOTENV_KIND");
+    ::unsetenv("CORVANTA_DEMO_DIR");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dir / "zero");
     fs::create_directories(dir / "folder");
-    std::ofstream(dir / "large") << "CV_DOTENV_KIND=1\n" << std::string(corvanta::kMaxDotenvBytes, '#');
-    std::ofstream(dir / "small") << "CV_DOTENV_KIND=1\n" << std::string(corvanta::kMaxDotenvBytes - 17, '#');
+    std::ofstream(dir / "large") << "CORVANTA_DEMO_DIR=1\n" << std::string(corvanta::kMaxDotenvBytes, '#');
+    std::ofstream(dir / "small") << "CORVANTA_DEMO_DIR=1\n" << std::string(corvanta::kMaxDotenvBytes - 20, '#');
     const struct {
         const char* name;
         const char* error;  // nullptr: read
@@ -114,13 +208,13 @@ TEST(Dotenv, OnlyASmallRegularFileIsRead) {
         auto r = corvanta::load_dotenv(dir / c.name);
         if (!c.error) {
             ASSERT_TRUE(r) << r.error().message;
-            EXPECT_STREQ(std::getenv("CV_DOTENV_KIND"), "1");
+            EXPECT_STREQ(std::getenv("CORVANTA_DEMO_DIR"), "1");
             continue;
         }
         ASSERT_FALSE(r) << c.name;
         EXPECT_NE(r.error().message.find(c.error), std::string::npos) << r.error().message;
-        EXPECT_EQ(std::getenv("CV_DOTENV_KIND"), nullptr) << c.name;
+        EXPECT_EQ(std::getenv("CORVANTA_DEMO_DIR"), nullptr) << c.name;
     }
-    ::unsetenv("CV_DOTENV_KIND");
+    ::unsetenv("CORVANTA_DEMO_DIR");
     fs::remove_all(dir);
 }

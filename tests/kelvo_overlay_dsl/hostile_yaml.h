@@ -51,4 +51,11 @@ inline std::vector<Crafted> crafted() {
     return out;
 }
 
+// A valid preset of 61 KB whose 15,000 tags name one 1,000-byte text: under the per-file limits,
+// it keeps about 29 MB once read.
+inline std::string aliased_tags_preset(const std::string& name) {
+    return "schema_version: 1\nmetadata:\n  name: " + name + "\n  description: &t \"" + std::string(1000, 't') +
+           "\"\n  tags: " + aliases("t", 15'000) + "\nlayers:\n  - {id: l, type: text, text: hi}\n";
+}
+
 }  // namespace kelvo::test::hostile_yaml

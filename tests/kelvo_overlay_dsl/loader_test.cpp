@@ -250,6 +250,29 @@ TEST(YamlTree, ExpansionAndDepthAreBounded) {
     EXPECT_EQ(load_text(deep_json, "deep.json").rfind("invalid JSON overlay document: ", 0), 0u);
 }
 
+// Texts nested past what the parser follows say so, whichever way they open and whether or not
+// they close again (yaml-cpp's own text for it is "bad file").
+TEST(YamlTree, DeepTextsSayTheyAreNestedTooDeeply) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"open flow lists", std::string(20'000, '[')},
+        {"closed flow lists", std::string(5'000, '[') + std::string(5'000, ']')},
+        {"open flow maps",
+         [] {
+             std::string t;
+             for (int i = 0; i < 10'000; ++i) t += "{a: ";
+             return t;
+         }()},
+        {"preset whose layer nests", "schema_version: 1\nmetadata: {name: N}\nlayers: " + std::string(20'000, '[')},
+    };
+    for (const auto& c : cases) {
+        ASSERT_LE(c.text.size(), 64u * 1024u) << c.name;
+        EXPECT_EQ(load_text(c.text, "deep.yaml"), "invalid YAML overlay document: document is nested too deeply") << c.name;
+    }
+}
+
 // A small text can name a long one thousands of times, in lists, keys, merges and anchors of
 // anchors: the tree is weighed by what it would hold, and refused before it is built.
 TEST(YamlTree, AliasesAreBudgetedByTheTextTheyRepeat) {

@@ -303,6 +303,47 @@ TEST_F(PresetStore, APresetWhoseAliasesExpandPastTheBudgetIsSkippedByName) {
     }
 }
 
+// Valid presets of a few tens of kilobytes whose aliased tags each keep about 29 MB: the listing
+// keeps what fits its total and skips the rest by name, with the reason; small presets listed
+// before them stay.
+TEST_F(PresetStore, TheListingKeepsUnderItsTotalAndSkipsThePresetsPastIt) {
+    const struct {
+        const char* name;
+        int small;    // small presets, listed first
+        int aliased;  // aliased-tag presets after them
+        std::size_t listed;
+    } cases[] = {
+        {"one aliased preset", 0, 1, 1},
+        {"twenty aliased presets", 0, 20, 1},
+        {"small presets and three aliased", 40, 3, 41},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_path());
+        for (int i = 0; i < c.small; ++i)
+            write("a-small-" + std::to_string(100 + i) + ".yaml", "schema_version: 1\nmetadata: {name: S, tags: [a, b]}\n");
+        for (int i = 0; i < c.aliased; ++i) {
+            const std::string text = kelvo::test::hostile_yaml::aliased_tags_preset("Tags " + std::to_string(i));
+            ASSERT_LE(text.size(), 64u * 1024u);
+            write(fs::path("tags") / ("b-tags-" + std::to_string(100 + i) + ".cvoverlay"), text);
+        }
+        const auto catalog = list_presets({root()});
+        ASSERT_EQ(catalog.entries.size(), c.listed);
+        std::size_t kept = 0;
+        for (const auto& e : catalog.entries) {
+            kept += dsl::compact_json(e.document.document).size() + e.name.size() + e.description.value_or("").size();
+            for (const auto& t : e.tags) kept += t.size();
+        }
+        EXPECT_LE(kept, kMaxListedPresetBytes);
+        ASSERT_EQ(catalog.failures.size(), static_cast<std::size_t>(c.small + c.aliased) - c.listed);
+        for (const auto& f : catalog.failures) {
+            EXPECT_EQ(f.kind, PresetLoadFailure::Kind::ReadFile);
+            EXPECT_EQ(f.path.parent_path(), root_path() / "tags");
+            EXPECT_EQ(f.message, "skipped: with it the listed presets would keep more than 32 MB once read (it keeps 29 MB)");
+        }
+    }
+}
+
 TEST(YamlWriter, WritesWhatReadsBack) {
     auto tree = corvanta::json::parse(R"({"a": [1, -2, 2.0, 1e300, "x\n\"y\"", true, null, [], {}, [[1]], {"k": {"z": []}}],
                                           "b": null, "": "empty key", "c": {"d": "é"}})");

@@ -226,6 +226,48 @@ TEST(TileLru, TheLeastRecentlyUsedTileLeavesFirst) {
     EXPECT_FALSE(cache.get(key(1)));
 }
 
+// Tiles of the sizes an answer may have, up to the body limit: the cache holds at most 64 MB
+// whatever they weigh, the least recently used leave first, and a tile larger than the whole
+// budget is not kept (the one it replaces goes).
+TEST(TileLru, TheCacheIsBoundedByBytesAsWellAsByTiles) {
+    const auto key = [](std::uint32_t i) { return RasterTileKey{12, i, 7, TileMapStyle::Satellite, true}; };
+    const auto tile = [](std::size_t n) { return std::make_shared<const std::string>(n, 'p'); };
+    constexpr std::size_t MB = 1u << 20;
+    const struct {
+        const char* name;
+        std::size_t tile_bytes;
+        std::uint32_t puts;
+        std::size_t held;
+    } cases[] = {
+        {"small tiles", 20 * 1024, 300, 256},
+        {"tiles of a megabyte", MB, 300, 64},
+        {"tiles at the body limit", raster_service::kMaxTileBodyBytes, 300, 8},
+        {"tiles just under the budget", 64 * MB - 1, 5, 1},
+        {"tiles over the budget", 64 * MB + 1, 5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileLru cache;
+        for (std::uint32_t i = 0; i < c.puts; ++i) {
+            cache.put(key(i), tile(c.tile_bytes));
+            ASSERT_LE(cache.size() * c.tile_bytes, 64 * MB);
+        }
+        EXPECT_EQ(cache.size(), c.held);
+        if (c.held == 0) continue;
+        EXPECT_TRUE(cache.get(key(c.puts - 1)));
+        EXPECT_FALSE(cache.get(key(c.puts - 1 - static_cast<std::uint32_t>(c.held))));
+    }
+    // A tile answered again replaces its bytes; an oversized answer drops the one it replaces.
+    TileLru cache;
+    for (std::uint32_t i = 0; i < 7; ++i) cache.put(key(i), tile(8 * MB));
+    cache.put(key(0), tile(MB));  // 49 MB now: seven more megabytes fit beside them
+    for (std::uint32_t i = 10; i < 17; ++i) cache.put(key(i), tile(MB));
+    EXPECT_EQ(cache.size(), 14u);
+    cache.put(key(0), tile(64 * MB + 1));
+    EXPECT_EQ(cache.size(), 13u);
+    EXPECT_FALSE(cache.get(key(0)));
+}
+
 }  // namespace
 }  // namespace corvanta::maps
 

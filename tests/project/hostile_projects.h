@@ -33,6 +33,14 @@ inline std::string absurd_times(const std::string& absurd, const std::string& fi
     return head() + clip(1, absurd, "-5", "5e-324", R"(, "telemetry_sync_time": 1e308, "source_in": 1e308)") + ", " +
            clip(2, fine) + "]}}";
 }
+// Two clips in a group, with the ride at `ride`: the ride's sync offset and the group's are 1e300
+// seconds, in either direction.
+inline std::string far_offsets(const std::string& first, const std::string& second, const std::string& ride) {
+    return head() + clip(1, first) + ", " + clip(2, second) +
+           R"(], "groups": [{"id": 1, "name": "Far group", "telemetry_offset_seconds": -1e300, "clip_ids": [1, 2]}]},
+"telemetry": {"file_path": ")" +
+           ride + R"(", "offset_seconds": 1e300}})";
+}
 inline std::string huge_times(const std::string& absurd) { return head() + clip(1, absurd, "1e308", "1e308", "") + "]}}"; }
 
 // A member the reader does not know, nested 30,000 arrays deep and closed again: skipped as any

@@ -6,6 +6,7 @@
 #include "strava/client/activities.h"
 #include "strava/client/rate_limit.h"
 #include "strava/client/segments.h"
+#include "strava/failure_words.h"
 
 namespace corvanta::strava {
 namespace {
@@ -54,6 +55,67 @@ TEST_F(Endpoints, StreamsAnswersThatDoNotFitFail) {
         EXPECT_EQ(r.error().display().rfind(prefix, 0), 0u) << r.error().display();
     }
     EXPECT_EQ(logs.with_message("[STRAVA API] Activity streams raw response keys").at(0).field("returned_keys"), "[]");
+}
+
+// A streams answer well inside the body cap can stand for gigabytes once each short sample is a
+// track point: an answer that costs more than is read is refused before any point is made, with
+// the failure the activity panel shows for an answer it cannot read.
+TEST_F(Endpoints, StreamsAnswersThatCostMoreThanIsReadAreRefused) {
+    // `n` samples of `sample` in each stream named.
+    const auto answer_of = [](std::initializer_list<const char*> names, std::size_t n, const char* sample) {
+        std::string body = "{";
+        for (const char* name : names) {
+            body += std::string(body.size() > 1 ? ", " : "") + "\"" + name + "\": {\"data\": [";
+            for (std::size_t i = 0; i < n; ++i) body += i ? std::string(",") + sample : std::string(sample);
+            body += "]}";
+        }
+        return body + "}";
+    };
+    const char* all[] = {"time",    "latlng", "distance", "altitude",     "heartrate",
+                         "cadence", "watts",  "temp",     "grade_smooth", "velocity_smooth"};
+    const auto ten = [&](std::size_t n) {
+        std::string body = "{";
+        for (const char* name : all) {
+            body += std::string(body.size() > 1 ? ", " : "") + "\"" + name + "\": {\"data\": [";
+            const char* sample = std::string_view(name) == "latlng" ? "[1,2]" : "1";
+            for (std::size_t i = 0; i < n; ++i) body += (i ? "," : "") + std::string(sample);
+            body += "]}";
+        }
+        return body + "}";
+    };
+    const struct {
+        const char* name;
+        std::string body;
+        const char* refused;  // nullptr: read
+    } cases[] = {
+        {"a million time samples", answer_of({"time"}, client::activities::kMaxStreamSamples, "0"), nullptr},
+        {"one time sample more", answer_of({"time"}, client::activities::kMaxStreamSamples + 1, "0"),
+         "1000001 samples of time, at most 1000000"},
+        {"one heart rate sample more", answer_of({"heartrate"}, client::activities::kMaxStreamSamples + 1, "0"),
+         "1000001 samples of heartrate, at most 1000000"},
+        {"ten full streams", ten(client::activities::kMaxStreamSamples), "MB as a track, at most 256 MB"},
+        {"twelve million short samples", answer_of({"time"}, 12'000'000, "0"), "holding more than 1000000 samples in a stream"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = client::activities::read_activity_streams_body(c.body, 5);
+        if (!c.refused) {
+            ASSERT_TRUE(r) << r.error().display();
+            EXPECT_EQ(r->time->size(), client::activities::kMaxStreamSamples);
+            continue;
+        }
+        ASSERT_FALSE(r) << c.body.size() << " bytes read";
+        EXPECT_EQ(
+            r.error().display().rfind("API error: Failed to parse streams response: the answer costs more than is read: ", 0), 0u)
+            << r.error().display();
+        EXPECT_NE(r.error().display().find(c.refused), std::string::npos) << r.error().display();
+        EXPECT_EQ(in_words(r.error()), "Strava's answer could not be read; try again");
+    }
+    // Through the request the activity load makes.
+    answer(answer_of({"time"}, client::activities::kMaxStreamSamples + 1, "0"));
+    auto loaded = client::activities::get_activity_streams(client(), 6);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(in_words(loaded.error()), "Strava's answer could not be read; try again");
 }
 
 TEST_F(Endpoints, LoggedKeysAreBoundedAndEscaped) {

@@ -307,7 +307,48 @@ struct ClipNotes {
     std::vector<std::string> unreadable;  // the file is there and would not open
     std::vector<std::string> settled;     // opened with times of its file instead of the stored ones
     std::vector<std::string> timeless;    // stored times no clip can have, and a file without a length
+    std::vector<std::string> offsets;     // rides and groups whose sync offset was cut to one a ride can have
 };
+
+// A sync offset no ride can have: more than thirty days either way (no recording is that long),
+// or no number. It opens cut to that range, or at 0 for no number.
+constexpr double kLongestOffsetSeconds = 30 * 24 * 3600.0;
+
+bool settle_offset(double& offset, const std::string& name, std::vector<std::string>& names) {
+    if (std::isfinite(offset) && std::fabs(offset) <= kLongestOffsetSeconds) return false;
+    log::event(log::Level::Warn, kPlayDebug, "sync offset no ride can have: cut to thirty days",
+               {{"name", name}, {"offset", offset}});
+    offset = std::isnan(offset) ? 0.0 : std::clamp(offset, -kLongestOffsetSeconds, kLongestOffsetSeconds);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    return true;
+}
+
+// Every sync offset the project stores (its rides, the tracks of a merged view, the legacy ride,
+// the clip groups) and those of the tracks already read for it, made ones a ride can have.
+std::vector<std::string> settle_offsets(project::Project& project,
+                                        std::vector<std::optional<telemetry::TelemetryTrackEntry>>* restored) {
+    std::vector<std::string> names;
+    if (auto& legacy = project.telemetry) {
+        std::string name = "the ride";
+        if (legacy->embedded_data && !legacy->embedded_data->name.empty())
+            name = legacy->embedded_data->name;
+        else if (legacy->file_path && legacy->file_path->has_filename())
+            name = file_name_text(legacy->file_path->filename());
+        settle_offset(legacy->offset_seconds, name, names);
+    }
+    if (auto& v2 = project.telemetry_v2) {
+        for (std::size_t i = 0; i < v2->tracks.size(); ++i) {
+            auto& track = v2->tracks[i];
+            settle_offset(track.offset_seconds, track.name, names);
+            if (restored && restored->size() == v2->tracks.size() && (*restored)[i])
+                settle_offset((*restored)[i]->offset_seconds, track.name, names);
+        }
+        if (v2->merged_tracks)
+            for (auto& track : v2->merged_tracks->tracks) settle_offset(track.offset_seconds, track.name, names);
+    }
+    for (auto& group : project.timeline.groups) settle_offset(group.telemetry_offset_seconds, group.name, names);
+    return names;
+}
 
 ClipNotes load_clips(AppState& state, const project::Project& project, const ApplyServices& services,
                      std::map<std::uint64_t, ClipId>& id_map) {
@@ -483,6 +524,15 @@ std::string settled_clips_notice(std::span<const std::string> names) {
                                 "the times of their files."});
 }
 
+std::string offsets_notice(std::span<const std::string> names) {
+    return clips_notice(names, {"The project gave \u201c{}\u201d a sync offset no ride can have: it opens with the offset cut to "
+                                "30 days.",
+                                "The project gave \u201c{}\u201d and \u201c{}\u201d sync offsets no ride can have: they open "
+                                "with the offsets cut to 30 days.",
+                                "The project gave {} rides and groups (\u201c{}\u201d and {} more) sync offsets no ride can "
+                                "have: they open with the offsets cut to 30 days."});
+}
+
 std::string timeless_clips_notice(std::span<const std::string> names) {
     return clips_notice(names, {"The project gave \u201c{}\u201d times no clip can have, and its file has no length. It stays "
                                 "in the project.",
@@ -507,7 +557,7 @@ void show_missing_notice(AppState& state, const ClipNotes& notes) {
     std::string text;
     for (const std::string& part :
          {missing_clips_notice(missing), not_regular_clips_notice(not_regular), unreadable_clips_notice(notes.unreadable),
-          timeless_clips_notice(notes.timeless), settled_clips_notice(notes.settled),
+          timeless_clips_notice(notes.timeless), settled_clips_notice(notes.settled), offsets_notice(notes.offsets),
           failed_tracks_notice(state.document.project_carry_over.failed_tracks)})
         if (!part.empty()) text = text.empty() ? part : text + " " + part;
     if (!text.empty()) handlers::notices::set_notice(state, std::move(text), NoticeKind::Warning);
@@ -539,9 +589,12 @@ void apply_project(AppState& state, project::Project project, const ApplyService
     state.playback.audio_volume = project.audio.volume;
     state.playback.audio_muted = project.audio.muted;
 
+    auto offsets = settle_offsets(project, services.restored_tracks.get());
+
     std::map<std::uint64_t, ClipId> id_map;
     state.keep_project_layout = true;
-    const ClipNotes notes = load_clips(state, project, services, id_map);
+    ClipNotes notes = load_clips(state, project, services, id_map);
+    notes.offsets = std::move(offsets);
     place_timeline(state, project, id_map);
     steps::restore_telemetry(state, project, services);
     state.keep_project_layout = false;

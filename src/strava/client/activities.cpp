@@ -5,6 +5,7 @@
 
 #include "core/json/json.h"
 #include "core/log.h"
+#include "telemetry/point.h"
 
 namespace corvanta::strava::client::activities {
 
@@ -122,13 +123,64 @@ void log_null_sample(std::int64_t activity_id, const json::Value& tree) {
     }
 }
 
+// Every sample but a stream's last is followed by a comma, and a position holds one more: an answer
+// with more commas than ten full streams could hold is refused before it is read at all.
+constexpr std::size_t kMaxStreamsCommas = 11 * kMaxStreamSamples + 4096;
+
+StravaError over_budget(std::string what) {
+    return StravaError::api("Failed to parse streams response: the answer costs more than is read: " + std::move(what));
+}
+
+template <typename T>
+std::size_t stream_bytes(const std::optional<TypedStream<T>>& s) {
+    return s ? s->data.size() * sizeof(T) : 0;
+}
+
+// The samples and bytes the answer stands for once it is a track.
+std::optional<std::string> cost_over_budget(const StreamsResponse& r) {
+    const std::pair<const char*, std::size_t> counts[] = {
+        {"time", r.time ? r.time->data.size() : 0},
+        {"latlng", r.latlng ? r.latlng->data.size() : 0},
+        {"distance", r.distance ? r.distance->data.size() : 0},
+        {"altitude", r.altitude ? r.altitude->data.size() : 0},
+        {"heartrate", r.heartrate ? r.heartrate->data.size() : 0},
+        {"cadence", r.cadence ? r.cadence->data.size() : 0},
+        {"watts", r.watts ? r.watts->data.size() : 0},
+        {"temp", r.temp ? r.temp->data.size() : 0},
+        {"grade_smooth", r.grade_smooth ? r.grade_smooth->data.size() : 0},
+        {"velocity_smooth", r.velocity_smooth ? r.velocity_smooth->data.size() : 0},
+    };
+    for (const auto& [name, n] : counts)
+        if (n > kMaxStreamSamples) return fmt::format("{} samples of {}, at most {}", n, name, kMaxStreamSamples);
+    const std::size_t bytes = stream_bytes(r.time) + stream_bytes(r.latlng) + stream_bytes(r.distance) +
+                              stream_bytes(r.altitude) + stream_bytes(r.heartrate) + stream_bytes(r.cadence) +
+                              stream_bytes(r.watts) + stream_bytes(r.temp) + stream_bytes(r.grade_smooth) +
+                              stream_bytes(r.velocity_smooth) + counts[0].second * sizeof(telemetry::TelemetryPoint);
+    if (bytes > kMaxStreamsCostBytes)
+        return fmt::format("{} MB as a track, at most {} MB", (bytes + (1u << 20) - 1) >> 20, kMaxStreamsCostBytes >> 20);
+    return std::nullopt;
+}
+
 }  // namespace
 
 StravaResult<ActivityStreams> read_activity_streams_body(std::string_view body, std::int64_t activity_id) {
+    if (const auto commas = static_cast<std::size_t>(std::count(body.begin(), body.end(), ',')); commas > kMaxStreamsCommas) {
+        log::event(log::Level::Warn, "corvanta::strava::client::activities",
+                   "[STRAVA API] Activity streams answer refused: more samples than are read",
+                   {{"activity_id", activity_id}, {"bytes", body.size()}, {"commas", commas}});
+        return tl::unexpected(
+            over_budget(fmt::format("{} bytes holding more than {} samples in a stream", body.size(), kMaxStreamSamples)));
+    }
     // One typed pass for the usual answer; the slow path tells malformed JSON from a wrong shape.
     auto streams = json::read_document<StreamsResponse>(body);
     if (streams) {
         log_keys(activity_id, top_level_keys(body));
+        if (auto over = cost_over_budget(*streams)) {
+            log::event(log::Level::Warn, "corvanta::strava::client::activities",
+                       "[STRAVA API] Activity streams answer refused: it costs more than is read",
+                       {{"activity_id", activity_id}, {"cost", *over}});
+            return tl::unexpected(over_budget(std::move(*over)));
+        }
         return ActivityStreams::from_response(std::move(*streams));
     }
     auto tree = json::parse(body);

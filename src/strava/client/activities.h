@@ -30,8 +30,15 @@ inline constexpr const char* kStreamKeys =
 [[nodiscard]] StravaResult<DetailedActivityResponse> get_activity_with_efforts(const StravaClient& client,
                                                                                std::int64_t activity_id);
 
+// What one streams answer may cost once read: each sample of the time stream becomes a track
+// point of about 200 bytes, so a few megabytes of short samples would stand for gigabytes.
+// 1,000,000 samples is eleven days at one a second.
+inline constexpr std::size_t kMaxStreamSamples = 1'000'000;                // in any one stream
+inline constexpr std::size_t kMaxStreamsCostBytes = 256u * 1024u * 1024u;  // the streams and the points made of them
+
 // The streams answer's body: logs the keys it holds, then reads it ("Failed to parse response: "
-// for malformed JSON, "Failed to parse streams response: " when it does not fit).
+// for malformed JSON, "Failed to parse streams response: " when it does not fit or costs more
+// than the limits above).
 [[nodiscard]] StravaResult<ActivityStreams> read_activity_streams_body(std::string_view body, std::int64_t activity_id);
 
 }  // namespace corvanta::strava::client::activities

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/numeric.h"
+
 namespace corvanta::timeline {
 
 const Clip* find_clip(const Timeline& timeline, ClipId id) noexcept {
@@ -33,5 +35,12 @@ const Clip* clip_at_time(const Timeline& timeline, double t) noexcept {
         if (c.timeline_start <= t && t < c.timeline_start + c.duration) return &c;
     return nullptr;
 }
+
+double shown_tenth_seconds(double length) noexcept {
+    if (!(length > 0)) return 0.0;
+    return std::round(std::fmin(length, 1e15) * 10.0) / 10.0;
+}
+
+std::int64_t shown_whole_seconds(double length) noexcept { return round_half_away_i64(shown_tenth_seconds(length)); }
 
 }  // namespace corvanta::timeline

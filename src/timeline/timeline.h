@@ -62,4 +62,12 @@ template <class Clips>
     return covered;
 }
 
+// A range's length as the header reads it, to a tenth of a second (halves away from zero); NaN
+// and negative lengths read 0.
+[[nodiscard]] double shown_tenth_seconds(double length) noexcept;
+// The whole seconds the same length reads as in the export dialog and the timeline's pill: the
+// header's reading rounded, so 9.97 s ("10.0s") reads 0:10 and a 30 s range summed to 29.999999
+// reads 0:30.
+[[nodiscard]] std::int64_t shown_whole_seconds(double length) noexcept;
+
 }  // namespace corvanta::timeline

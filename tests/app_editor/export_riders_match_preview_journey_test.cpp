@@ -33,8 +33,9 @@ std::vector<Spot> marker_centres(const Picture& p, Region r, int level) {
     std::vector<std::vector<std::pair<int, int>>> groups;
     for (const auto& w : white) {
         auto near = std::find_if(groups.begin(), groups.end(), [&](const auto& g) {
-            return std::any_of(g.begin(), g.end(),
-                               [&](const auto& o) { return std::abs(o.first - w.first) <= 2 && std::abs(o.second - w.second) <= 2; });
+            return std::any_of(g.begin(), g.end(), [&](const auto& o) {
+                return std::abs(o.first - w.first) <= 2 && std::abs(o.second - w.second) <= 2;
+            });
         });
         if (near == groups.end())
             groups.push_back({w});
@@ -101,8 +102,9 @@ TEST_P(ExportRidersMatchPreview, BothRidersMarkersAreWhereThePreviewPutsThem) {
     zenity.answer_telemetry(moving_ride(fmt::format("riders_{}_own.gpx", c.name), telemetry::SportType::Cycling));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
-    // The other rider keeps 8 m/s: ahead of the first at every frame looked at.
-    zenity.answer_telemetry(moving_ride(fmt::format("riders_{}_other.gpx", c.name), telemetry::SportType::Cycling, 8));
+    // The other rider keeps 12 m/s: metres ahead of the first at every frame looked at, on the
+    // stretch of route the clip covers (the map is cut to it).
+    zenity.answer_telemetry(moving_ride(fmt::format("riders_{}_other.gpx", c.name), telemetry::SportType::Cycling, 12));
     ASSERT_TRUE(d.click("rail_Compare"));
     ASSERT_TRUE(d.click("Add Athletes"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) {
@@ -135,7 +137,7 @@ TEST_P(ExportRidersMatchPreview, BothRidersMarkersAreWhereThePreviewPutsThem) {
         ASSERT_EQ(exported.rgb.size(), std::size_t(kW) * kH * 3);
         review(fmt::format("riders_match_preview_{}_{}.png", c.name, frames[i]), previews[i], exported);
         const auto shown = marker_centres(previews[i], map->box, 240);
-        // The preview shows both riders apart: the one who keeps 8 m/s is ahead.
+        // The preview shows both riders apart: the one who keeps 12 m/s is ahead.
         ASSERT_GE(shown.size(), 2u);
         double apart = 0;
         for (const auto& a : shown)
@@ -151,6 +153,82 @@ TEST_P(ExportRidersMatchPreview, BothRidersMarkersAreWhereThePreviewPutsThem) {
         const auto& b = map->box;
         const int area = (b.x1 - b.x0) * (b.y1 - b.y0);
         EXPECT_LE(unmatched(previews[i], exported, b), 12 + area / 200);
+    }
+}
+
+// With In/Out set the route map is cut to the range, and a compared rider is cut and counted with
+// it: a second rider who rode the very ride (a copy of its file) stands on the ride's own marker,
+// in the preview and in the file, at every instant looked at.
+TEST_P(ExportRidersMatchPreview, WithInAndOutTheSameRideStandsOnTheRidersOwnMarker) {
+    const Case& c = GetParam();
+    const fs::path clip = grey_clip("export_matches_preview.mp4", kSeconds);
+    ASSERT_FALSE(clip.empty());
+    JourneyStart start = export_start(kSeconds, test_home() / fmt::format("riders_range_{}", c.name),
+                                      [](preferences::AppPreferences& p) { p.labs.multi_track_telemetry = true; });
+    JourneyDriver d(journey_editor(opener, start));
+    zenity.answer_video(clip.string());
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+    const fs::path own = moving_ride(fmt::format("riders_range_{}_own.gpx", c.name), telemetry::SportType::Cycling);
+    const fs::path twin = test_home() / fmt::format("riders_range_{}_twin.gpx", c.name);
+    fs::copy_file(own, twin, fs::copy_options::overwrite_existing);
+    zenity.answer_telemetry(own);
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
+    zenity.answer_telemetry(twin);
+    ASSERT_TRUE(d.click("rail_Compare"));
+    ASSERT_TRUE(d.click("Add Athletes"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) {
+        return s.document.track_manager.entries.size() == 2 && s.overlay_canvas.rider_routes.size() == 2;
+    }));
+    set_playhead(d, 1.0);
+    press(d, 'i');
+    set_playhead(d, 3.5);
+    press(d, 'o');
+    ASSERT_NEAR(d.state().document.in_point, 1.0, 1e-9);
+    ASSERT_NEAR(d.state().document.out_point, 3.5, 1e-9);
+
+    const auto elements = shown_elements(d.state());
+    const auto map = std::find_if(elements.begin(), elements.end(), [](const Shown& e) { return e.name == "Route Map"; });
+    ASSERT_NE(map, elements.end()) << "the default layout shows its route map";
+
+    const std::array<double, 3> instants = {1.5, 2.5, 3.3};
+    std::vector<Picture> previews;
+    for (const double t : instants) {
+        set_playhead(d, t);
+        auto p = preview_picture(d);
+        ASSERT_TRUE(p) << "the preview has no canvas layer";
+        previews.push_back(std::move(*p));
+    }
+    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
+    if (c.overlay_format) {
+        ASSERT_TRUE(choose(d, "export_format", c.overlay_format));
+    }
+    ASSERT_TRUE(d.click("Selected range"));
+    const fs::path file = export_from_dialog(d);
+    ASSERT_FALSE(file.empty());
+
+    for (std::size_t i = 0; i < instants.size(); ++i) {
+        SCOPED_TRACE(fmt::format("at {} s", instants[i]));
+        // The file starts at the In point.
+        const int frame = int(std::lround((instants[i] - 1.0) * kFps));
+        const Picture exported = exported_frame(file, frame, c.overlay_format != nullptr);
+        ASSERT_EQ(exported.rgb.size(), std::size_t(kW) * kH * 3);
+        review(fmt::format("riders_range_{}_{}.png", c.name, frame), previews[i], exported);
+        const auto shown = marker_centres(previews[i], map->box, 240);
+        ASSERT_FALSE(shown.empty()) << "the preview shows no marker";
+        double apart = 0;
+        for (const auto& a : shown)
+            for (const auto& b : shown) apart = std::max(apart, std::hypot(a.x - b.x, a.y - b.y));
+        EXPECT_LE(apart, 2.0) << "the preview puts the same ride's two riders apart";
+        // The file has the marker, with what lies around it, where the preview has it.
+        for (const auto& m : shown) {
+            const auto found = find_patch(previews[i], exported, m, 7, 10);
+            EXPECT_LE(std::abs(found.dx) + std::abs(found.dy), 1) << "the marker at " << m.x << "," << m.y << " moved";
+            EXPECT_LT(found.difference, 20.0) << "the marker at " << m.x << "," << m.y << " is not in the file";
+        }
+        const auto& b = map->box;
+        EXPECT_LE(unmatched(previews[i], exported, b), 12 + (b.x1 - b.x0) * (b.y1 - b.y0) / 200);
     }
 }
 

@@ -65,11 +65,11 @@ TEST(RouteProgressOnTheRange, PreviewAndExportCountTheRangeByDistance) {
         handlers::refresh_overlay_canvas_at(s, r.t);
 
         // The preview's mini map.
-        std::optional<compositor::overlay::profiles::RouteProfile> trimmed;
+        compositor::renders::TrimmedRoutes trimmed;
         const auto preview = compositor::renders::resolve_mini_map(compositor::renders::canvas_graph_inputs(s.overlay_canvas),
                                                                    map, rect, 1.0f, s.overlay_canvas.text_context, trimmed);
         ASSERT_FALSE(preview.empty());
-        ASSERT_TRUE(trimmed) << "the route is trimmed to the range";
+        ASSERT_FALSE(trimmed.empty()) << "the route is trimmed to the range";
         EXPECT_NEAR(preview.front().progress, expected, 1e-4);
 
         // The export's, from the job the editor builds and the frame's sample and progress as the
@@ -83,7 +83,7 @@ TEST(RouteProgressOnTheRange, PreviewAndExportCountTheRangeByDistance) {
         const compositor::headless::OverlayFrameState state;
         const compositor::headless::ElementContext c{job.overlay_drawing, state, frame, map,
                                                      map.style,           rect,  1.0f,  job.overlay_drawing.default_text_context};
-        std::optional<compositor::overlay::profiles::RouteProfile> exported_route;
+        compositor::renders::TrimmedRoutes exported_route;
         const auto exported =
             compositor::renders::resolve_mini_map(compositor::headless::graph_inputs(c), map, rect, 1.0f, c.text, exported_route);
         ASSERT_FALSE(exported.empty());

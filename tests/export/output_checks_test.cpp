@@ -6,6 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "common/small_disk.h"
 #include "export/service/pipeline_message.h"
 #include "export/service/pipeline_stats.h"
 
@@ -73,6 +74,56 @@ TEST(OutputChecksTest, NativeExtradataComparison) {
     EXPECT_EQ(check_native_extradata(a, {}), "native D3D h264_nvenc global-header extradata is empty");
     EXPECT_EQ(check_native_extradata(a, c), "native D3D h264_nvenc extradata does not match the muxer header");
     EXPECT_EQ(check_native_extradata(a, d), "native D3D h264_nvenc extradata does not match the muxer header");
+}
+
+// What a form writes is projected from the frames written: a sequence that cannot fit is refused
+// from its first frame, one that fits is never refused, and a frame file takes whole blocks.
+TEST(OutputChecksTest, TheFramesWrittenProjectTheRest) {
+    struct Case {
+        const char* name;
+        std::uint64_t available, frames, frame_bytes;
+        bool file_per_frame;
+        std::uint64_t refused_at;  // 0: every frame fits
+    } cases[] = {
+        {"a 30 MB sequence on a 28 MB disk", 28'000'000, 520, 58'000, true, 1},
+        {"a 62 MB ProRes file on a 70 MB disk", 70'000'000, 300, 206'000, false, 0},
+        {"tiny frames take a block each", 4'000'000, 1000, 100, true, 1},
+        {"the same frames in one file", 4'000'000, 1000, 100, false, 0},
+        {"exactly what fits, with a tenth to spare", 1'100'000, 100, 10'000, false, 0},
+    };
+    for (const auto& c : cases) {
+        SpaceProjection space(DiskInfo{"/", c.available, 4096}, c.frames, c.file_per_frame);
+        std::uint64_t refused = 0;
+        for (std::uint64_t i = 1; i <= c.frames && refused == 0; ++i)
+            if (!space.add_frame(c.frame_bytes)) refused = i;
+        EXPECT_EQ(refused, c.refused_at) << c.name;
+    }
+    SpaceProjection unknown(std::nullopt, 10, true);
+    EXPECT_TRUE(unknown.add_frame(UINT64_MAX)) << "a disk that cannot be measured refuses nothing";
+    SpaceProjection full(DiskInfo{"/", 28'000'000, 4096}, 520, true);
+    const auto refused = full.add_frame(58'000);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().display(), "Insufficient disk space: need 35 MB but only 28 MB available");
+}
+
+// A folder that cannot be written says so before any question of space; one that can is left as
+// it was.
+TEST(OutputChecksTest, AFolderThatCannotBeWrittenSaysSo) {
+    corvanta::testing::SmallDisk read_only("cv_read_only_out", 1'000'000, true);
+    if (!read_only.ok()) GTEST_SKIP() << "cannot mount a filesystem here";
+    const auto file = check_output_writable(read_only.path() / "ride.mp4", false);
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().display(),
+              "Failed to create output file: " + read_only.path().string() + " cannot be written: Read-only file system");
+    EXPECT_FALSE(check_output_writable(read_only.path() / "frames", true));
+
+    corvanta::testing::SmallDisk writable("cv_writable_out", 1'000'000);
+    ASSERT_TRUE(writable.ok());
+    EXPECT_TRUE(check_output_writable(writable.path() / "ride.mp4", false));
+    EXPECT_TRUE(check_output_writable(writable.path() / "new" / "folder" / "ride.mp4", false));
+    fs::create_directory(writable.path() / "frames");
+    EXPECT_TRUE(check_output_writable(writable.path() / "frames", true));
+    EXPECT_EQ(std::distance(fs::directory_iterator(writable.path()), fs::directory_iterator{}), 1) << "the probe is gone";
 }
 
 TEST(PipelineChannelsTest, DroppedReceiverFailsABlockedSend) {

@@ -70,8 +70,6 @@ TEST(OverlayOnlySize, ResolutionAspectAndRounding) {
         EXPECT_EQ(w, c.w) << c.res.width;
         EXPECT_EQ(h, c.h) << c.res.width;
     }
-    EXPECT_EQ(ov::overlay_estimated_bytes(10, 2560), 10u * 50'000'000u / 8u * 12u / 10u);
-    EXPECT_EQ(ov::overlay_estimated_bytes(10, 720), 10u * 8'000'000u / 8u * 12u / 10u);
 }
 
 TEST(OverlayOnlySize, FrameRatesAndComparisonNames) {

@@ -88,13 +88,15 @@ TEST(TimelineDrawing, ExportRangeHintAndDurationPill) {
     EXPECT_FALSE(has_text(record(c), "Drag ends to trim export"));
     c.set_zoom(10);
     c.set_export_range(2, 27.9);
-    EXPECT_TRUE(has_text(record(c), "Export: 0:25"));
+    EXPECT_TRUE(has_text(record(c), "Export: 0:26")) << "25.9 s, as the header reads it, is 0:26";
     EXPECT_FALSE(has_text(record(c), "Drag ends to trim export"));
     // "Export: 0:01" needs 82 px of pill and 12 to spare: 90 px between the handles is not enough
     c.set_export_range(2, 11);
     EXPECT_FALSE(has_text(record(c), "Export: 0:09"));
     c.set_export_range(2, 11.5);
-    EXPECT_TRUE(has_text(record(c), "Export: 0:09"));
+    EXPECT_TRUE(has_text(record(c), "Export: 0:10")) << "9.5 s reads as the header's 9.5s does: 0:10";
+    c.set_export_range(2.2, 24.2);
+    EXPECT_TRUE(has_text(record(c), "Export: 0:22"));
 }
 
 // Without a ride the telemetry row says how to import one, and promises no drop the window never takes.

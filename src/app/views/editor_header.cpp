@@ -111,11 +111,11 @@ ui::Element range_group(const AppState& state) {
     if (!(state.document.in_point > 0 || state.document.out_point < tc.video_duration - 0.1)) return hgap(0);
     const double length =
         corvanta::timeline::range_length(state.document.timeline.clips, state.document.in_point, state.document.out_point);
-    auto row =
-        ui::row({hgap(24), look::label("|", 13, look::kMuted), hgap(8), look::label("IN:", 12, look::kMuted),
-                 look::label(time_text(state.document.in_point), 12, look::kAccent), hgap(4),
-                 look::label("OUT:", 12, look::kMuted), look::label(time_text(state.document.out_point), 12, look::kAccent),
-                 hgap(4), look::label(fmt::format("({:.1f}s)", length), 12, look::kSecondary)});
+    auto row = ui::row(
+        {hgap(24), look::label("|", 13, look::kMuted), hgap(8), look::label("IN:", 12, look::kMuted),
+         look::label(time_text(state.document.in_point), 12, look::kAccent), hgap(4), look::label("OUT:", 12, look::kMuted),
+         look::label(time_text(state.document.out_point), 12, look::kAccent), hgap(4),
+         look::label(fmt::format("({:.1f}s)", corvanta::timeline::shown_tenth_seconds(length)), 12, look::kSecondary)});
     row.align_y(ui::Align::Center).id("header.range");
     return row;
 }

@@ -54,19 +54,24 @@ void draw_position_marker(DrawTarget& f, const RouteProfile& r, const RectF& box
     f.fill(Path::circle(c, 0.4f * radius), {1, 1, 1, 1});
 }
 
+bool draws_route(const MinimapArgs& a) { return a.layer != MinimapLayer::Marker; }
+bool draws_marker(const MinimapArgs& a) { return a.layer != MinimapLayer::Route && a.has_position; }
+
 void draw_modern(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
     const float o = a.opacity, k = a.width_factor;
     const Rgba base = a.base_colour ? *a.base_colour : Rgba{1, 1, 1, 1};
     const Rgba travel = a.progress_colour ? *a.progress_colour : a.context->accent_color;
     const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
-    stroke_outlines(f, r, box, shadow_stroke(1.5f * k, o),
-                    {route_stroke(rgb(base, 0.08f * o), 4.0f * k), route_stroke(rgb(base, 0.25f * o), 1.5f * k)});
-    if (a.show_trail) {
-        shadow_progress(f, r, box, a.progress, 2.0f * k, o);
-        stroke_progress(f, r, box, a.progress, rgb(travel, 0.2f * o), 5.0f * k);
-        stroke_progress(f, r, box, a.progress, rgb(travel, 0.9f * o), 2.0f * k);
+    if (draws_route(a)) {
+        stroke_outlines(f, r, box, shadow_stroke(1.5f * k, o),
+                        {route_stroke(rgb(base, 0.08f * o), 4.0f * k), route_stroke(rgb(base, 0.25f * o), 1.5f * k)});
+        if (a.show_trail) {
+            shadow_progress(f, r, box, a.progress, 2.0f * k, o);
+            stroke_progress(f, r, box, a.progress, rgb(travel, 0.2f * o), 5.0f * k);
+            stroke_progress(f, r, box, a.progress, rgb(travel, 0.9f * o), 2.0f * k);
+        }
     }
-    if (a.has_position) {
+    if (draws_marker(a)) {
         const Rgba dot = a.dot_colour ? *a.dot_colour : travel;
         draw_position_marker(f, r, box, a.progress, rgb(dot, o), a.dot_scale * 0.025f * a.rect.w, rgb(dot, 0.3f * o));
     }
@@ -80,13 +85,15 @@ void draw_gradient_fill(DrawTarget& f, const MinimapArgs& a, const RouteProfile&
     const Rgba route = a.base_colour ? *a.base_colour : a.context->secondary_text_color;
     const RectF box = fit_route_box(plot_box(a.rect, 0.02f), r.aspect);
     const Stroke line = route_stroke(rgb(route, 0.3f * o * route.a), 2.0f * k);
-    if (a.show_background)
-        stroke_outlines(f, r, box, std::nullopt, {panel_glow(2.0f * k, o), line});
-    else
-        stroke_outlines(f, r, box, shadow_stroke(2.0f * k, o), {line});
+    if (draws_route(a)) {
+        if (a.show_background)
+            stroke_outlines(f, r, box, std::nullopt, {panel_glow(2.0f * k, o), line});
+        else
+            stroke_outlines(f, r, box, shadow_stroke(2.0f * k, o), {line});
+    }
     const auto& pts = r.points;
-    if (a.show_trail && !a.show_background) shadow_progress(f, r, box, a.progress, 2.5f * k, o);
-    if (a.show_trail && a.progress > 0.0f) {
+    if (draws_route(a) && a.show_trail && !a.show_background) shadow_progress(f, r, box, a.progress, 2.5f * k, o);
+    if (draws_route(a) && a.show_trail && a.progress > 0.0f) {
         struct Item {
             std::size_t index;
             PointF point;
@@ -112,7 +119,7 @@ void draw_gradient_fill(DrawTarget& f, const MinimapArgs& a, const RouteProfile&
             f.stroke(Path::line(p0.point, p1.point), route_stroke(c, 2.5f * k));
         }
     }
-    if (a.has_position) {
+    if (draws_marker(a)) {
         const Rgba dot = a.dot_colour ? *a.dot_colour : end1;
         draw_position_marker(f, r, box, a.progress, rgb(dot, o * dot.a), 0.025f * a.rect.w * a.dot_scale, std::nullopt);
     }
@@ -127,7 +134,7 @@ void draw_led(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
     const Rgba dot = a.dot_colour ? *a.dot_colour : Rgba{0.3f, 1.0f, 0.6f, 1.0f};
     const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
     const float A = 0.012f * a.rect.w * a.width_factor;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 50 && draws_route(a); ++i) {
         const float fr = static_cast<float>(i) / 50.0f;
         const auto p = r.point_at_fraction(fr);
         if (!p) continue;
@@ -139,7 +146,7 @@ void draw_led(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
             f.fill(Path::circle(c, 0.8f * A), rgb(unlit, unlit.a * o));
         }
     }
-    if (!(a.progress > 0.0f && a.progress <= 1.0f) || !a.has_position) return;
+    if (!(a.progress > 0.0f && a.progress <= 1.0f) || !draws_marker(a)) return;
     const auto p = r.point_at_fraction(a.progress);
     if (!p) return;
     const PointF c{box.x + p->first * box.w, box.y + p->second * box.h};
@@ -162,16 +169,18 @@ void draw_cyberpunk(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) 
     const Rgba base = a.base_colour ? *a.base_colour : Rgba{1, 1, 1, 1};
     const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
     const Stroke line = route_stroke(rgb(base, 0.15f * o), 1.5f * k);
-    if (a.show_background)
-        stroke_outlines(f, r, box, std::nullopt, {panel_glow(1.5f * k, o), line});
-    else
-        stroke_outlines(f, r, box, shadow_stroke(1.5f * k, o), {line});
-    if (a.show_trail) {
-        if (!a.show_background) shadow_progress(f, r, box, a.progress, 2.0f * k, o);
-        stroke_progress(f, r, box, a.progress, rgb(travel, 0.25f * o), 5.0f * k);
-        stroke_progress(f, r, box, a.progress, rgb(travel, 0.9f * o), 2.0f * k);
+    if (draws_route(a)) {
+        if (a.show_background)
+            stroke_outlines(f, r, box, std::nullopt, {panel_glow(1.5f * k, o), line});
+        else
+            stroke_outlines(f, r, box, shadow_stroke(1.5f * k, o), {line});
+        if (a.show_trail) {
+            if (!a.show_background) shadow_progress(f, r, box, a.progress, 2.0f * k, o);
+            stroke_progress(f, r, box, a.progress, rgb(travel, 0.25f * o), 5.0f * k);
+            stroke_progress(f, r, box, a.progress, rgb(travel, 0.9f * o), 2.0f * k);
+        }
     }
-    if (a.has_position) {
+    if (draws_marker(a)) {
         const Rgba dot = a.dot_colour ? *a.dot_colour : travel;
         draw_position_marker(f, r, box, a.progress, rgb(dot, o * dot.a), 0.025f * a.rect.w * a.dot_scale,
                              rgb(dot, o * 0.4f * dot.a));
@@ -196,13 +205,16 @@ RectF fit_route_box(const RectF& box, float aspect) {
 void draw_minimap(DrawTarget& frame, const MinimapArgs& a) {
     if (!(a.rect.w >= 1.0f && a.rect.h >= 1.0f) || !a.context) return;
     using enum style::MiniMapStyle;
-    const bool backdrop = a.show_background && (a.style == GradientFill || a.style == Cyberpunk);
+    const bool backdrop =
+        a.layer != MinimapLayer::Marker && a.show_background && (a.style == GradientFill || a.style == Cyberpunk);
     if (backdrop) frame.fill(Path::rectangle(a.rect), {0, 0, 0, 0.55f * a.opacity});
     // The cyberpunk look words its messages in the built-in style.
     static const ElementStyleContext builtin = ElementStyleContext::default_context();
     const ElementStyleContext& message_style = a.style == Cyberpunk ? builtin : *a.context;
-    if (!a.route) return draw_centered_message(frame, a.rect, "No data", a.opacity, message_style);
-    if (a.route->points.size() < 2) return draw_centered_message(frame, a.rect, "No GPS", a.opacity, message_style);
+    const bool words = a.layer != MinimapLayer::Marker;
+    if (!a.route) return words ? draw_centered_message(frame, a.rect, "No data", a.opacity, message_style) : void();
+    if (a.route->points.size() < 2)
+        return words ? draw_centered_message(frame, a.rect, "No GPS", a.opacity, message_style) : void();
     std::optional<RouteProfile> turned;
     if (std::fabs(a.rotation) > 0.001f) turned = a.route->rotated(a.rotation);
     const RouteProfile& r = turned ? *turned : *a.route;

@@ -10,6 +10,10 @@
 
 namespace corvanta::compositor::drawing::minimap {
 
+// What a call draws: everything, or only its route and trail, or only its position marker (riders
+// on one map draw every route first and every marker over them).
+enum class MinimapLayer { All, Route, Marker };
+
 struct MinimapArgs {
     RectF rect;
     const RouteProfile* route = nullptr;
@@ -26,6 +30,7 @@ struct MinimapArgs {
     std::optional<Rgba> base_colour;
     std::optional<Rgba> progress_colour;
     float width_factor = 1.0f;
+    MinimapLayer layer = MinimapLayer::All;
 };
 
 void draw_minimap(DrawTarget& frame, const MinimapArgs& args);

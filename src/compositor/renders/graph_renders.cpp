@@ -1,5 +1,6 @@
 #include "compositor/renders/graph_renders.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "compositor/canvas/overlay_canvas.h"
@@ -86,20 +87,23 @@ Args series_graph_args(const GraphInputs& in, const OverlayElement& e, const dra
 
 std::vector<drawing::minimap::MinimapArgs> resolve_mini_map(const GraphInputs& in, const OverlayElement& e,
                                                             const drawing::RectF& rect, float opacity,
-                                                            const drawing::ElementStyleContext& context,
-                                                            std::optional<overlay::profiles::RouteProfile>& trimmed) {
+                                                            const drawing::ElementStyleContext& context, TrimmedRoutes& trimmed) {
     const auto& s = styles_of(in);
     std::vector<drawing::minimap::MinimapArgs> calls;
     auto main = route_map_settings(in, e, rect, opacity, context);
     main.route = in.route;
     const bool trim = e.style.minimap_trim_to_clip.value_or(s.minimap_trim_to_clip);
+    // The stretch of the ride's distance the map shows when cut to the range, in metres.
+    std::optional<std::pair<double, double>> cut;
     if (in.route && trim && in.export_range.valid) {
-        trimmed = in.route->sub_path(in.export_range.start, in.export_range.end);
-        if (trimmed) {
-            main.route = &*trimmed;
+        if (auto part = in.route->sub_path(in.export_range.start, in.export_range.end)) {
+            trimmed.push_back(std::move(*part));
+            main.route = &trimmed.back();
             const float span = in.export_range.end - in.export_range.start;
             main.progress = span > 0.0001f ? clamp_to((in.ride_progress - in.export_range.start) / span, 0.0f, 1.0f) : 0.0f;
             if (std::isnan(main.progress)) main.progress = 0.0f;
+            const double total = in.route->total_distance_m;
+            cut = std::pair{static_cast<double>(in.export_range.start) * total, static_cast<double>(in.export_range.end) * total};
         }
     }
     calls.push_back(main);
@@ -112,9 +116,22 @@ std::vector<drawing::minimap::MinimapArgs> resolve_mini_map(const GraphInputs& i
         if (in.readout.rider_samples)
             if (auto it = in.readout.rider_samples->find(rider.track_id); it != in.readout.rider_samples->end())
                 sample = &it->second;
+        const double total = std::fmax(rider.total_distance_m, 1.0);
+        // The distance the rider's place is counted from and over: the ride's cut stretch, else
+        // the rider's whole route.
+        double from = 0.0, over = total;
+        if (cut) {
+            const auto part = rider.route->sub_path(static_cast<float>(std::clamp(cut->first / total, 0.0, 1.0)),
+                                                    static_cast<float>(std::clamp(cut->second / total, 0.0, 1.0)));
+            if (!part) continue;  // the rider's route does not reach the stretch the map shows
+            trimmed.push_back(std::move(*part));
+            c.route = &trimmed.back();
+            from = cut->first;
+            over = cut->second - cut->first;
+        }
         c.progress = 0.0f;
-        if (sample && sample->distance_m) {
-            const double p = *sample->distance_m / std::fmax(rider.total_distance_m, 1.0);
+        if (sample && sample->distance_m && over > 0.0) {
+            const double p = (*sample->distance_m - from) / over;
             c.progress = std::isfinite(p) ? static_cast<float>(clamp_to(p, 0.0, 1.0)) : 0.0f;
         }
         c.has_position = sample != nullptr;
@@ -306,9 +323,18 @@ bool render_graph(drawing::DrawTarget& frame, const GraphInputs& in, const Overl
             drawing::speed_graph::draw_speed_graph(frame, resolve_speed_graph(in, e, rect, opacity, context));
             return true;
         case OverlayType::MiniMap: {
-            std::optional<overlay::profiles::RouteProfile> trimmed;
-            for (const auto& call : resolve_mini_map(in, e, rect, opacity, context, trimmed))
-                drawing::minimap::draw_minimap(frame, call);
+            TrimmedRoutes trimmed;
+            auto calls = resolve_mini_map(in, e, rect, opacity, context, trimmed);
+            if (calls.size() == 1) {
+                drawing::minimap::draw_minimap(frame, calls.front());
+                return true;
+            }
+            // Every rider's route and trail, then every marker: a trail never covers a rider.
+            for (const auto layer : {drawing::minimap::MinimapLayer::Route, drawing::minimap::MinimapLayer::Marker})
+                for (auto& call : calls) {
+                    call.layer = layer;
+                    drawing::minimap::draw_minimap(frame, call);
+                }
             return true;
         }
         case OverlayType::TrackMap:

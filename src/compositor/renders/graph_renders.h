@@ -3,6 +3,7 @@
 // inputs) resolved into the arguments of its widget routine. The preview and the export fill one
 // GraphInputs and go through the same resolvers, so both targets draw the same picture.
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,10 +112,18 @@ bool step_compass_needle(overlay::CompassAnimation& needle, std::optional<double
                                                                        const drawing::RectF& rect, float opacity,
                                                                        const drawing::ElementStyleContext& context);
 
-// The mini map's calls: the ride first, then each compared rider.
-[[nodiscard]] std::vector<drawing::minimap::MinimapArgs> resolve_mini_map(
-    const GraphInputs& in, const layout::OverlayElement& element, const drawing::RectF& rect, float opacity,
-    const drawing::ElementStyleContext& context, std::optional<overlay::profiles::RouteProfile>& trimmed);
+// The routes cut to the export range that a mini map's calls point into: the ride's first, then
+// the compared riders' (a deque: the calls keep pointers into it).
+using TrimmedRoutes = std::deque<overlay::profiles::RouteProfile>;
+
+// The mini map's calls: the ride first, then each compared rider. Cut to the export range, every
+// rider's route is cut to the same stretch of distance as the ride's and placed by its distance
+// from that stretch's start, as the ride is.
+[[nodiscard]] std::vector<drawing::minimap::MinimapArgs> resolve_mini_map(const GraphInputs& in,
+                                                                          const layout::OverlayElement& element,
+                                                                          const drawing::RectF& rect, float opacity,
+                                                                          const drawing::ElementStyleContext& context,
+                                                                          TrimmedRoutes& trimmed);
 [[nodiscard]] drawing::minimap::MinimapArgs resolve_track_map(const GraphInputs& in, const layout::OverlayElement& element,
                                                               const drawing::RectF& rect, float opacity,
                                                               const drawing::ElementStyleContext& context);

@@ -594,6 +594,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     // Every clip is timed at the first clip's rate, as the encoder is.
     const std::uint64_t total_frames = estimated_frame_total(job, frame_rate_fraction(probe->fps));
     const std::uint64_t estimated_bytes = estimated_output_bytes(job, W, H, frame_rate_fraction(probe->fps));
+    if (auto writable = check_output_writable(job.output_path, false); !writable) return writable;
     if (auto disk = check_disk_space(job.output_path, estimated_bytes); !disk) return disk;
     (void)events.send(ExportEvent::Started{total_frames});
     (void)events.send(ExportEvent::Diagnostics{job.source_diagnostics, std::nullopt});

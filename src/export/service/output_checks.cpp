@@ -1,10 +1,17 @@
 #include "export/service/output_checks.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fmt/format.h>
 #include <fstream>
 #include <sstream>
 #include <sys/statvfs.h>
 #include <system_error>
+#include <unistd.h>
+
+#include "core/numeric.h"
 
 namespace corvanta::export_::service {
 
@@ -74,7 +81,8 @@ std::optional<DiskInfo> output_disk(const fs::path& path) {
     if (!known) return std::nullopt;
     struct statvfs st {};
     if (::statvfs(volume.c_str(), &st) != 0) return std::nullopt;
-    return DiskInfo{volume, static_cast<std::uint64_t>(st.f_bavail) * static_cast<std::uint64_t>(st.f_frsize)};
+    return DiskInfo{volume, static_cast<std::uint64_t>(st.f_bavail) * static_cast<std::uint64_t>(st.f_frsize),
+                    std::max<std::uint64_t>(1, st.f_frsize)};
 }
 
 ExportResult check_disk_space(const fs::path& output, std::uint64_t required, std::span<const DiskInfo> disks) {
@@ -98,6 +106,50 @@ ExportResult check_disk_space(const fs::path& output, std::uint64_t required) {
     if (!disk) return {};
     const DiskInfo disks[] = {*disk};
     return check_disk_space(output, required, disks);
+}
+
+ExportResult check_output_writable(const fs::path& output, bool folder_output) {
+    std::error_code ec;
+    fs::path folder = folder_output && fs::is_directory(output, ec) ? output : output.parent_path();
+    if (folder.empty()) folder = ".";
+    // The nearest folder that exists: the export makes the missing ones below it.
+    while (!fs::exists(folder, ec) && folder.has_relative_path() && folder.has_parent_path() && folder.parent_path() != folder)
+        folder = folder.parent_path();
+    std::string probe = (folder / ".cvexport-probe-XXXXXX").native();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        const int err = errno;
+        return export_fail(
+            ExportError::output_file(fmt::format("{} cannot be written: {}", folder.string(), std::strerror(err))));
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+SpaceProjection::SpaceProjection(std::optional<DiskInfo> disk, std::uint64_t total_frames, bool file_per_frame)
+    : disk_(std::move(disk)), total_frames_(total_frames), file_per_frame_(file_per_frame) {}
+
+ExportResult SpaceProjection::add_frame(std::uint64_t bytes) {
+    if (file_per_frame_ && disk_) {
+        // Each file takes whole blocks of the disk.
+        const std::uint64_t b = disk_->block_bytes;
+        bytes = bytes / b * b + (bytes % b != 0 || bytes == 0 ? b : 0);
+    }
+    ++frames_;
+    bytes_ = bytes_ > UINT64_MAX - bytes ? UINT64_MAX : bytes_ + bytes;
+    const std::uint64_t need = projected_bytes();
+    if (disk_ && need > disk_->available_bytes)
+        return export_fail(ExportError::InsufficientDiskSpace{static_cast<double>(need) / 1e9,
+                                                              static_cast<double>(disk_->available_bytes) / 1e9});
+    return {};
+}
+
+std::uint64_t SpaceProjection::projected_bytes() const {
+    if (frames_ == 0) return 0;
+    const double per_frame = static_cast<double>(bytes_) / static_cast<double>(frames_);
+    const double left = total_frames_ > frames_ ? static_cast<double>(total_frames_ - frames_) : 0.0;
+    return saturating_cast<std::uint64_t>(static_cast<double>(bytes_) + left * per_frame * 1.1);
 }
 
 fs::path partial_output_path(const fs::path& target) {

@@ -15,6 +15,7 @@ namespace corvanta::export_::service {
 struct DiskInfo {
     std::filesystem::path mount_point;
     std::uint64_t available_bytes = 0;
+    std::uint64_t block_bytes = 4096;  // the least a file takes there
 };
 
 // Mount points of the running system (/proc/self/mountinfo); empty when unreadable.
@@ -32,6 +33,32 @@ struct DiskInfo {
 ExportResult check_disk_space(const std::filesystem::path& output, std::uint64_t required);
 // The same against a given disk list.
 ExportResult check_disk_space(const std::filesystem::path& output, std::uint64_t required, std::span<const DiskInfo> disks);
+
+// Fails with OutputFile when the folder that receives `output` cannot be written (a read-only
+// disk, a folder without write access): a probe file is made there and removed again. A PNG
+// sequence (`folder_output`) is written into `output` itself when it exists, else beside it.
+ExportResult check_output_writable(const std::filesystem::path& output, bool folder_output);
+
+// What an export has written against the space its disk had when it began: after each frame, the
+// frames written so far, repeated for the frames still to come with a tenth to spare, must fit.
+// A form whose size cannot be told before its frames are drawn (an overlay over transparency, a
+// PNG sequence) is checked this way from its first frame, before the disk fills.
+class SpaceProjection {
+public:
+    // `disk` nothing: the space could not be measured, and every frame fits.
+    SpaceProjection(std::optional<DiskInfo> disk, std::uint64_t total_frames, bool file_per_frame);
+    // One frame of `bytes` more; InsufficientDiskSpace once the projected total passes the space.
+    ExportResult add_frame(std::uint64_t bytes);
+    // The total the frames so far project, in bytes.
+    [[nodiscard]] std::uint64_t projected_bytes() const;
+
+private:
+    std::optional<DiskInfo> disk_;
+    std::uint64_t total_frames_ = 0;
+    bool file_per_frame_ = false;
+    std::uint64_t frames_ = 0;
+    std::uint64_t bytes_ = 0;
+};
 
 // The temporary file beside `target` that an export writes; it is renamed over the target only
 // once the file is complete, so a file the user chose to overwrite survives a failed export.

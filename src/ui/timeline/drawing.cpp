@@ -125,9 +125,10 @@ struct Painter {
     }
 
     void export_duration_label(float xs, float xe) {
-        const double len =
-            std::fmax(0.0, std::trunc(corvanta::timeline::range_length(c.clip_rows, c.export_start, c.export_end)));
-        const std::string text = "Export: " + paint::short_time(std::isnan(len) ? 0 : len);
+        // Read as the header and the export dialog read the same range.
+        const auto len =
+            corvanta::timeline::shown_whole_seconds(corvanta::timeline::range_length(c.clip_rows, c.export_start, c.export_end));
+        const std::string text = "Export: " + paint::short_time(static_cast<double>(len));
         const float w = 6.0f * static_cast<float>(paint::char_count(text)) + 10;
         if (8 + w + 4 >= xe - xs) return;
         const float left = (xs + xe) / 2 - w / 2;

@@ -36,7 +36,7 @@ struct Fixture {
         in.route = &route;
         element.overlay_type = layout::OverlayType::MiniMap;
     }
-    std::vector<drawing::minimap::MinimapArgs> mini_map(std::optional<RouteProfile>& trimmed) const {
+    std::vector<drawing::minimap::MinimapArgs> mini_map(TrimmedRoutes& trimmed) const {
         return resolve_mini_map(in, element, {0, 0, 100, 100}, 1.0f, context, trimmed);
     }
 };
@@ -58,7 +58,7 @@ TEST(MiniMapResolution, TrimToTheExportRange) {
         Fixture f;
         f.in.export_range = {true, r.start, r.end};
         f.in.ride_progress = r.progress;
-        std::optional<RouteProfile> trimmed;
+        TrimmedRoutes trimmed;
         const auto calls = f.mini_map(trimmed);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].route != &f.route, r.trimmed) << r.start << ".." << r.end;
@@ -73,7 +73,7 @@ TEST(MiniMapResolution, ComparedRidersNeedTwoAthletes) {
     other.total_distance_m = 2000.0;
     f.in.compared_riders = 1;
     f.in.compared_routes = {{a, {1, 0, 0, 1}, &other, 2000.0}};
-    std::optional<RouteProfile> trimmed;
+    TrimmedRoutes trimmed;
     EXPECT_EQ(f.mini_map(trimmed).size(), 1u);
 
     telemetry::TelemetryPoint sample;
@@ -92,6 +92,48 @@ TEST(MiniMapResolution, ComparedRidersNeedTwoAthletes) {
     EXPECT_FALSE(calls[2].has_position);
 }
 
+// Cut to the export range, a compared rider is placed on the same stretch of route as the ride and
+// counted by the same distance: a rider behind is drawn behind, one on another stretch of the
+// course on its own cut, and one whose route does not reach the stretch not at all.
+TEST(MiniMapResolution, ComparedRidersAreCutToTheRidesStretchAndPlacedByItsDistance) {
+    struct Row {
+        const char* name;
+        double rider_total_m, rider_distance_m;
+        bool drawn;
+        float progress;
+    } rows[] = {
+        // The ride's stretch is 200-600 m of its 1,000 m, the ride at 383.5 m: 0.459 along it.
+        {"behind on the same course", 1000.0, 250.0, true, 0.125f},
+        {"ahead on the same course", 1000.0, 500.0, true, 0.75f},
+        {"before the stretch", 1000.0, 100.0, true, 0.0f},
+        {"a longer route, same distances", 2000.0, 250.0, true, 0.125f},
+        {"a route that ends before the stretch", 150.0, 140.0, false, 0.0f},
+    };
+    for (const auto& r : rows) {
+        Fixture f;
+        f.in.export_range = {true, 0.2f, 0.6f};
+        f.in.ride_progress = 0.3835f;
+        const auto a = telemetry::Uuid::new_v4();
+        RouteProfile other = line_route();
+        other.total_distance_m = r.rider_total_m;
+        f.in.compared_riders = 2;
+        f.in.compared_routes = {{a, {1, 0, 0, 1}, &other, r.rider_total_m}};
+        telemetry::TelemetryPoint sample;
+        sample.distance_m = r.rider_distance_m;
+        f.riders[a] = sample;
+        TrimmedRoutes trimmed;
+        const auto calls = f.mini_map(trimmed);
+        ASSERT_EQ(calls.size(), r.drawn ? 2u : 1u) << r.name;
+        EXPECT_NEAR(calls[0].progress, 0.45875f, 1e-4f);
+        if (!r.drawn) continue;
+        EXPECT_NE(calls[1].route, &other) << r.name << ": the rider's route is cut too";
+        EXPECT_NEAR(calls[1].progress, r.progress, 1e-4f) << r.name;
+        if (r.rider_total_m == 1000.0) {
+            EXPECT_EQ(*calls[1].route, *calls[0].route) << r.name << ": one course, one cut";
+        }
+    }
+}
+
 TEST(MiniMapResolution, SettingsAreClampedAndRotationWrapped) {
     struct Row {
         float rotation;
@@ -101,7 +143,7 @@ TEST(MiniMapResolution, SettingsAreClampedAndRotationWrapped) {
         Fixture f;
         f.element.style.minimap_rotation = r.rotation;
         f.element.style.minimap_dot_scale = 0.5f;
-        std::optional<RouteProfile> trimmed;
+        TrimmedRoutes trimmed;
         const auto a = f.mini_map(trimmed).at(0);
         EXPECT_NEAR(a.rotation, r.expected, 1e-4f);
         EXPECT_FLOAT_EQ(a.dot_scale, 0.7f);
@@ -112,7 +154,7 @@ TEST(MiniMapResolution, SettingsAreClampedAndRotationWrapped) {
     here.latitude = 1.0;
     here.longitude = 2.0;
     f.in.readout.current_sample = &here;
-    std::optional<RouteProfile> trimmed;
+    TrimmedRoutes trimmed;
     EXPECT_TRUE(f.mini_map(trimmed).at(0).has_position);
     f.element.style.telemetry_track_id = telemetry::Uuid::new_v4();
     EXPECT_FALSE(f.mini_map(trimmed).at(0).has_position);

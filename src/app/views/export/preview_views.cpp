@@ -10,6 +10,7 @@
 #include "app/views/export/export_views.h"
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "core/numeric.h"
+#include "timeline/timeline.h"
 
 namespace corvanta::app::views::export_ {
 
@@ -87,10 +88,10 @@ Element preview_and_time_range(const AppState& s, const ExportDialogState& d) {
     const auto range = handlers::export_::dialog::export_time_range(s, d.use_trim_points, d.format);
     auto segments = ui::row({segment("Whole timeline", !d.use_trim_points), segment("Selected range", d.use_trim_points)});
     segments.spacing(4).width(Length::fill());
-    // The duration to the nearest second, as the header's one-decimal range reads it (9.97 s is
+    // The duration as the header's one-decimal range and the timeline's pill read it (9.97 s is
     // 0:10, not 0:09).
-    auto readouts =
-        ui::column({readout("Start:", range.start), readout("End:", range.end), readout("Duration:", std::round(range.covered))});
+    const auto seconds = static_cast<double>(corvanta::timeline::shown_whole_seconds(range.covered));
+    auto readouts = ui::column({readout("Start:", range.start), readout("End:", range.end), readout("Duration:", seconds)});
     readouts.spacing(4).padding(ui::Padding(0, 8)).width(Length::fill());
     std::vector<Element> items = {preview_part(s), gap_v(16), caption("TIME RANGE"), gap_v(4), segments, gap_v(4), readouts};
     if (d.use_trim_points) {

@@ -73,6 +73,7 @@ struct ProResWriter {
     av::PacketPtr packet;
     AVStream* stream = nullptr;
     int den = 1;
+    std::uint64_t written = 0;  // bytes of the packets handed to the muxer
 
     ExportResult write_packets(const char* prefix) {
         for (;;) {
@@ -87,6 +88,7 @@ struct ProResWriter {
             packet->pos = -1;
             av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
             packet->duration = den;
+            written += static_cast<std::uint64_t>(packet->size);
             const int w = av_interleaved_write_frame(guard.get(), packet.get());
             av_packet_unref(packet.get());
             if (w < 0) return encoding_fail(std::string(prefix) + av::error_text(w));
@@ -229,14 +231,15 @@ ExportOutcome<bool> create_png_folder(const std::filesystem::path& folder) {
 
 // Applies one writer completion.
 ExportResult handle_png_completion(PngWriteCompletion c, std::uint64_t& pending, std::uint64_t& written,
-                                   std::vector<std::vector<std::uint8_t>>& pool, UnfinishedPngSequence& guard) {
+                                   std::vector<std::vector<std::uint8_t>>& pool, UnfinishedPngSequence& guard,
+                                   SpaceProjection& space) {
     if (pending == 0) return encoding_fail("PNG writer completion had no matching frame");
     --pending;
     if (pool.size() < 3) pool.push_back(std::move(c.buffer));
     if (c.created) guard.wrote(c.index);  // a half-written file is ours to remove too
     if (c.error) return encoding_fail(*c.error);
     ++written;
-    return {};
+    return space.add_frame(c.bytes);
 }
 
 }  // namespace
@@ -292,11 +295,6 @@ std::pair<std::uint32_t, std::uint32_t> overlay_output_size(const ExportResoluti
     return out;
 }
 
-std::uint64_t overlay_estimated_bytes(double duration_seconds, std::uint32_t height) {
-    const double bitrate = height < 1080 ? 8e6 : height < 1440 ? 15e6 : height < 2160 ? 30e6 : 50e6;
-    return to_u64(duration_seconds * bitrate * 0.125 * 1.2);
-}
-
 FrameRate prores_frame_rate(double fps) {
     if (std::fabs(fps - 23.976) < 0.01) return {24000, 1001};
     if (std::fabs(fps - 29.97) < 0.01) return {30000, 1001};
@@ -322,7 +320,7 @@ namespace {
 
 ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTiming& timing, const ProgressBase& base,
                                           const EventSender& events, const SharedFlag& cancel, const SharedFlag& pause,
-                                          compositor::headless::HeadlessRenderer& r) {
+                                          compositor::headless::HeadlessRenderer& r, SpaceProjection& space) {
     const std::uint32_t W = r.output_width();
     const std::uint32_t H = r.output_height();
     auto created = create_png_folder(job.output_path);
@@ -355,7 +353,7 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
     const auto wait_one = [&]() -> ExportResult {
         auto c = done_rx.recv();
         if (!c) return encoding_fail("PNG writer stopped before completing queued frames");
-        return handle_png_completion(std::move(*c), pending, written, pool, guard);
+        return handle_png_completion(std::move(*c), pending, written, pool, guard, space);
     };
     const auto render_loop = [&]() -> ExportResult {
         for (std::uint64_t i = 0; i < timing.frame_count; ++i) {
@@ -364,7 +362,7 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
                 RecvStatus status = RecvStatus::Ok;
                 auto c = done_rx.recv_timeout(std::chrono::milliseconds(0), &status);
                 if (c) {
-                    if (auto h = handle_png_completion(std::move(*c), pending, written, pool, guard); !h) return h;
+                    if (auto h = handle_png_completion(std::move(*c), pending, written, pool, guard, space); !h) return h;
                     continue;
                 }
                 if (status == RecvStatus::Closed) return encoding_fail("PNG writer stopped before export completed");
@@ -399,7 +397,7 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
             if (waited) waited = encoding_fail("PNG writer stopped before completing queued frames");
             break;
         }
-        if (auto h = handle_png_completion(std::move(*c), pending, written, pool, guard); !h && waited) waited = h;
+        if (auto h = handle_png_completion(std::move(*c), pending, written, pool, guard, space); !h && waited) waited = h;
     }
     writer.join();
     done_rx.close();
@@ -421,14 +419,14 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
                                                      const SharedFlag& pause) {
     const auto [W, H] = overlay_output_size(job.resolution, job.aspect_ratio);
     if (W == 0 || H == 0) return encoding_fail(fmt::format("Invalid output size {}x{}", W, H));
-    std::uint64_t estimated = overlay_estimated_bytes(timing.duration_seconds, H);
-    // ProRes 4444 writes at its profile's rate, far above a rate-controlled codec's.
-    if (job.format == ExportFormat::OverlayOnlyProRes4444)
-        estimated = std::max(
-            estimated, to_u64(static_cast<double>(bytes_for(timing.duration_seconds,
-                                                            double(prores_bit_rate(ProResProfile::P4444, W, H, timing.fps)))) *
-                              1.2));
-    if (auto disk = check_disk_space(job.output_path, estimated); !disk) return tl::unexpected(disk.error());
+    const bool png = job.format == ExportFormat::OverlayOnlyPngSequence;
+    if (auto writable = check_output_writable(job.output_path, png); !writable) return tl::unexpected(writable.error());
+    // Overlays over transparency cost what their drawing costs, which no rate tells before the
+    // frames are drawn: the check before the output is made asks only the least a frame takes
+    // (a block), and the frames written then project the rest.
+    const std::uint64_t least = timing.frame_count > UINT64_MAX / 4096 ? UINT64_MAX : timing.frame_count * 4096;
+    if (auto disk = check_disk_space(job.output_path, least); !disk) return tl::unexpected(disk.error());
+    SpaceProjection space(output_disk(job.output_path), timing.frame_count, png);
 
     // The renderer is made here, on the export service thread: no async runtime is needed.
     compositor::headless::RendererSettings settings;
@@ -466,7 +464,7 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
         r.set_animation_clips(job.animation_tracks, gpu_thread::load_animation_cache(sources));
     }
 
-    if (job.format == ExportFormat::OverlayOnlyPngSequence) return png_pass(job, timing, base, events, cancel, pause, r);
+    if (png) return png_pass(job, timing, base, events, cancel, pause, r, space);
 
     auto writer = open_prores(job.output_path, W, H, timing.fps);
     if (!writer) return tl::unexpected(writer.error());
@@ -494,7 +492,9 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
         av::tag_as_encoder(f, writer->encoder.get());
         if (int s = avcodec_send_frame(writer->encoder.get(), f); s < 0)
             return encoding_fail("Encode error: " + av::error_text(s));
+        const std::uint64_t before = writer->written;
         if (auto w = writer->write_packets("Write error: "); !w) return tl::unexpected(w.error());
+        if (auto room = space.add_frame(writer->written - before); !room) return tl::unexpected(room.error());
         ++result.frames_written;
         if (std::chrono::steady_clock::now() - last_progress >= std::chrono::milliseconds(100)) {
             send_progress(events, base, result.frames_written);

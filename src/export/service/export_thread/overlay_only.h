@@ -43,9 +43,6 @@ struct OverlayPassResult {
 [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> overlay_output_size(const ExportResolution& resolution,
                                                                           ExportAspectRatio aspect);
 
-// Expected size of the pass's output, for the disk-space check.
-[[nodiscard]] std::uint64_t overlay_estimated_bytes(double duration_seconds, std::uint32_t height);
-
 // The encoder frame rate: the NTSC rates as exact fractions, every other rate rounded to whole.
 struct FrameRate {
     int num = 30;

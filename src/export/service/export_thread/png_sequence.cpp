@@ -118,6 +118,11 @@ void png_sequence_writer(PngWriterConfig config) {
         unpremultiply_rgba(frame->rgba);
         done.error =
             write_png_frame(config.folder, config.pad, config.width, config.height, frame->rgba, frame->index, done.created);
+        if (!done.error) {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(config.folder / png_frame_name(frame->index, config.pad), ec);
+            done.bytes = ec ? 0 : static_cast<std::uint64_t>(size);
+        }
         done.buffer = std::move(frame->rgba);
         done.write_time = std::chrono::steady_clock::now() - start;
         if (!config.completions.send(std::move(done))) return;  // the render side is gone

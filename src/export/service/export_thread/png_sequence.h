@@ -28,7 +28,8 @@ struct PngWriteCompletion {
     std::optional<std::string> error;
     std::chrono::nanoseconds write_time{0};
     std::uint64_t index = 0;
-    bool created = false;  // the file exists because this export made it
+    bool created = false;     // the file exists because this export made it
+    std::uint64_t bytes = 0;  // the file's size once written
 };
 
 // Premultiplied to straight alpha in place (PNG stores straight alpha).

@@ -1,0 +1,122 @@
+// File > Export Video... onto small disks: an overlay-only file that fits is written, a PNG
+// sequence that cannot fit is refused with the space it needs and leaves nothing, and a folder
+// that cannot be written says so rather than asking for space.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "common/small_disk.h"
+#include "dialog_export.h"
+#include "export_driving.h"
+#include "journey_steps.h"
+#include "menu_driving.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using namespace std::chrono_literals;
+
+constexpr double kSeconds = 4;
+
+class ExportSpaceJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        menu::reset_menu_slots_for_test();
+        opener->duration = kSeconds;
+        opener->width = 640, opener->height = 360;
+    }
+    void TearDown() override { menu::reset_menu_slots_for_test(); }
+
+    struct Outcome {
+        fs::path written;
+        std::string failure;
+    };
+
+    // The clip and its ride opened, the format picked, the export started and waited on.
+    Outcome export_into(const fs::path& folder, const char* format) {
+        JourneyStart start;
+        start.preferences = [folder](preferences::AppPreferences& p) { remember_quick_export(p, folder); };
+        JourneyDriver d(journey_editor(opener, start));
+        const fs::path clip = grey_clip("export_space.mp4", int(kSeconds));
+        Outcome out;
+        open_clip_and_ride(d, zenity, clip, make_gpx("export_space.gpx", 60));
+        if (!click_menu(d, "File", "Export Video...") || !choose(d, "export_format", format)) {
+            out.failure = "the dialog did not offer " + std::string(format);
+            return out;
+        }
+        namespace access = ::corvanta::testing;
+        d.click("export_start");
+        run_until(
+            d, [](const AppState& s) { return access::export_running(s); }, 5s);
+        run_until(
+            d, [](const AppState& s) { return !access::export_running(s); }, 180s);
+        out.written = access::completed_export(d.state(), out.failure);
+        if (!out.written.empty()) d.click("Done");
+        return out;
+    }
+
+    static std::uint64_t bytes_under(const fs::path& p) {
+        if (fs::is_regular_file(p)) return fs::file_size(p);
+        std::uint64_t n = 0;
+        for (const auto& e : fs::recursive_directory_iterator(p))
+            if (e.is_regular_file()) n += e.file_size();
+        return n;
+    }
+
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
+};
+
+constexpr const char* kProRes = "Overlay Only - ProRes 4444 (Alpha)";
+constexpr const char* kPng = "Overlay Only - PNG Sequence (Alpha)";
+
+TEST_F(ExportSpaceJourney, WhatFitsIsWrittenWhatCannotIsRefusedAndAReadOnlyFolderSaysSo) {
+    corvanta::testing::SmallDisk probe("cv_export_space_probe", 1 << 20);
+    if (!probe.ok()) GTEST_SKIP() << "cannot mount a filesystem here";
+
+    // What each form writes for this clip, on a roomy disk.
+    const fs::path roomy = test_home() / "export_space_roomy";
+    fs::remove_all(roomy);
+    const Outcome prores = export_into(roomy, kProRes);
+    ASSERT_FALSE(prores.written.empty()) << prores.failure;
+    const std::uint64_t prores_bytes = bytes_under(prores.written);
+    fs::remove_all(roomy);
+    const Outcome png = export_into(roomy, kPng);
+    ASSERT_FALSE(png.written.empty()) << png.failure;
+    const std::uint64_t png_bytes = bytes_under(png.written);
+    const std::size_t png_files =
+        static_cast<std::size_t>(std::distance(fs::directory_iterator(png.written), fs::directory_iterator{}));
+    ASSERT_GT(png_files, 0u);
+    fs::remove_all(roomy);
+
+    {  // The ProRes file on a disk with half as much again as it takes: written.
+        corvanta::testing::SmallDisk disk("cv_export_space_prores", prores_bytes * 3 / 2 + (1 << 20));
+        ASSERT_TRUE(disk.ok());
+        const Outcome o = export_into(disk.path(), kProRes);
+        EXPECT_FALSE(o.written.empty()) << "a file of " << prores_bytes << " bytes fits " << prores_bytes * 3 / 2 << ": "
+                                        << o.failure;
+    }
+    {   // The PNG sequence on a disk of four fifths of what it takes (each file in whole blocks):
+        // refused, saying how much it needs, and nothing of it is left.
+        const std::uint64_t blocks = png_bytes + png_files * 4096;
+        corvanta::testing::SmallDisk disk("cv_export_space_png", blocks * 4 / 5);
+        ASSERT_TRUE(disk.ok());
+        const Outcome o = export_into(disk.path(), kPng);
+        EXPECT_TRUE(o.written.empty());
+        EXPECT_EQ(o.failure.rfind("Insufficient disk space: need ", 0), 0u) << o.failure;
+        EXPECT_EQ(std::distance(fs::directory_iterator(disk.path()), fs::directory_iterator{}), 0)
+            << "the refused sequence leaves nothing behind";
+    }
+    for (const char* form : {kProRes, kPng, "MP4 (H.264)"}) {  // A read-only disk with room.
+        corvanta::testing::SmallDisk disk("cv_export_space_read_only", 64 << 20, true);
+        ASSERT_TRUE(disk.ok());
+        const Outcome o = export_into(disk.path(), form);
+        EXPECT_TRUE(o.written.empty()) << form;
+        EXPECT_NE(o.failure.find("cannot be written: Read-only file system"), std::string::npos) << form << ": " << o.failure;
+        EXPECT_EQ(o.failure.find("Insufficient disk space"), std::string::npos) << form;
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -37,6 +37,10 @@ protected:
         ASSERT_TRUE(d.click("timeline.nudge.+1.0"));
         ASSERT_EQ(offset_text(d), "+1.0s");
         ASSERT_TRUE(click_ride_row(d));
+        if (!d.find("Set Start Drift")) {
+            ASSERT_TRUE(editor_testing::scroll_into_view(d, "DRIFT CORRECTION"));
+            ASSERT_TRUE(d.click("DRIFT CORRECTION"));
+        }
         ASSERT_TRUE(press_ruler(d, 10));
         ASSERT_TRUE(editor_testing::scroll_into_view(d, "Set Start Drift"));
         ASSERT_TRUE(d.click("Set Start Drift"));

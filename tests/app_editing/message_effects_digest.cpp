@@ -102,8 +102,7 @@ std::string inspector(const AppState& s) {
          {&s.editor.ftp_input, &s.editor.rider_weight_input, &s.editor.gauge_max_input, &s.editor.np_gauge_max_input,
           &s.editor.max_speed_input, &s.editor.max_hr_input, &s.editor.race_goal_time_input, &s.editor.race_distance_input})
         out += entry(*f) + " ";
-    out +=
-        s.editor.mini_map_rotation_text + " " + editor(s.editor.neon_speed_editor) + " " + editor(s.editor.power_surge_editor);
+    out += s.editor.mini_map_rotation_text + " " + editor(s.editor.neon_speed_editor) + " " + editor(s.editor.power_surge_editor);
     const auto& lib = s.editor.animation_library;
     const auto& tour = s.editor.tour_manager;
     const auto anchor = tour.anchor();

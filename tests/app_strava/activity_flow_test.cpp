@@ -375,8 +375,7 @@ TEST_F(StravaFlow, TheSegmentChipsAreLitForWhatTheListShows) {
         bool all, smart;
     };
     for (const Step& step : {Step{"Show All", "2 of 2 visible", true, false},  // the sprint is no climb
-                             Step{"Smart", "1 of 2 visible", false, true},
-                             Step{"All", "2 of 2 visible", true, false}}) {
+                             Step{"Smart", "1 of 2 visible", false, true}, Step{"All", "2 of 2 visible", true, false}}) {
         SCOPED_TRACE(step.press);
         ASSERT_TRUE(scroll_into_view(d, step.press));
         ASSERT_TRUE(d.click(step.press));

@@ -222,9 +222,8 @@ void show_result_passed(AppState& state, std::size_t index, double t) {
     if (!overlay.result_showing(left, state.playhead_time)) return;
     auto entry = segment_entry(state, index);
     entry.phase = compositor::segment_overlay::state::Completed{segment_result(state, s), left};
-    const auto at = std::find_if(overlay.completed.begin(), overlay.completed.end(), [&](const SegmentOverlayEntry& e) {
-        return phase_start(e) > left;
-    });
+    const auto at = std::find_if(overlay.completed.begin(), overlay.completed.end(),
+                                 [&](const SegmentOverlayEntry& e) { return phase_start(e) > left; });
     overlay.completed.insert(at, std::move(entry));
 }
 

@@ -12,13 +12,14 @@ Message strava(StravaMessage m) { return Message{Message::Strava{std::move(m)}};
 
 ui::Element replace_ride_dialog(const AppState& state) {
     const auto& question = *state.strava.replace_question;
-    const std::string picked = question.activity_name.empty() ? std::string("this activity") : "\"" + question.activity_name + "\"";
+    const std::string picked =
+        question.activity_name.empty() ? std::string("this activity") : "\"" + question.activity_name + "\"";
     const auto& ride = state.document.primary_telemetry_name;
     const std::string current = ride && !ride->empty() ? "\"" + *ride + "\"" : std::string("the project's ride");
-    auto card = ui::container(confirm_dialog("Replace Ride", "Load " + picked + " in place of " + current + "?",
-                                             std::string("The new ride starts with no sync offset. Edit > Undo brings this one back."),
-                                             "Cancel", "Replace", strava(StravaMessage::KeepRide{}),
-                                             strava(StravaMessage::ReplaceRide{})));
+    auto card = ui::container(
+        confirm_dialog("Replace Ride", "Load " + picked + " in place of " + current + "?",
+                       std::string("The new ride starts with no sync offset. Edit > Undo brings this one back."), "Cancel",
+                       "Replace", strava(StravaMessage::KeepRide{}), strava(StravaMessage::ReplaceRide{})));
     card.width(420).id("replace_ride.card");
     return dimmed_modal(card);
 }

@@ -80,8 +80,9 @@ std::string panels(const AppState& s) {
 
 std::string services(const AppState& s) {
     const auto& st = s.strava.connection;
-    return fmt::format("{} {} {} {} {} {} {} {}|", static_cast<int>(st.kind), st.error, st.loading_activities, st.year, st.month,
-                       st.page, opt(st.selected_activity), s.strava.service != nullptr) +
+    return fmt::format("{} {} {} {} {} {} {} {} {}|", static_cast<int>(st.kind), st.error, st.loading_activities, st.year,
+                       st.month, st.page, opt(st.selected_activity), s.strava.service != nullptr,
+                       s.strava.replace_question ? s.strava.replace_question->activity_id : 0) +
            fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", s.duration_seconds, opt(s.active_video_path),
                        static_cast<int>(s.playback.state), s.editor.timecode_editing, s.editor.timecode_input,
                        s.playback.audio_volume, s.playback.audio_muted, s.shell.update_status.index(), s.shell.show_update_dialog,
@@ -101,8 +102,7 @@ std::string inspector(const AppState& s) {
          {&s.editor.ftp_input, &s.editor.rider_weight_input, &s.editor.gauge_max_input, &s.editor.np_gauge_max_input,
           &s.editor.max_speed_input, &s.editor.max_hr_input, &s.editor.race_goal_time_input, &s.editor.race_distance_input})
         out += entry(*f) + " ";
-    out +=
-        s.editor.mini_map_rotation_text + " " + editor(s.editor.neon_speed_editor) + " " + editor(s.editor.power_surge_editor);
+    out += s.editor.mini_map_rotation_text + " " + editor(s.editor.neon_speed_editor) + " " + editor(s.editor.power_surge_editor);
     const auto& lib = s.editor.animation_library;
     const auto& tour = s.editor.tour_manager;
     const auto anchor = tour.anchor();

@@ -127,11 +127,12 @@ TEST(SegmentTracking, BannerTurnsToProgressAndResultsExpire) {
     t.at(17.25);  // in + hold passed: progress from this moment, not from 17
     using compositor::segment_overlay::state::Active;
     EXPECT_EQ(t.s.segment_overlay.active[0].phase, compositor::segment_overlay::state::SegmentPhase(Active{17.25}));
-    t.at(26);
+    t.at(26);  // a second past the end: the result shows from the end, as an export's does
     ASSERT_EQ(t.s.segment_overlay.completed.size(), 1u);
-    t.at(29.4);  // 3.4 s of 3.5
+    EXPECT_EQ(t.s.segment_overlay.completed[0].completed()->finished_at, 25);
+    t.at(28.4);  // 3.4 s of 3.5
     EXPECT_EQ(t.s.segment_overlay.completed.size(), 1u);
-    t.at(29.5);
+    t.at(28.5);
     EXPECT_TRUE(t.s.segment_overlay.completed.empty());
 }
 

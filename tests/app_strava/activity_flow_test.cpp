@@ -24,6 +24,9 @@ TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) 
     ASSERT_TRUE(poll_until(
         d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
     ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    // It would replace the file's ride: asked first.
+    ASSERT_TRUE(d.find("replace_ride.card"));
+    ASSERT_TRUE(d.click("Replace"));
     EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::LoadingActivity);
     EXPECT_EQ(d.state().strava.connection.selected_activity, 100u);
     EXPECT_TRUE(d.state().strava.loading);
@@ -102,18 +105,6 @@ TEST_F(StravaFlow, AFailedFurtherPageRestoresThePageAndKeepsTheList) {
 
 // The segments panel offers Cancel while a load runs, once the project has segments: a second
 // ride's load, cancelled there, installs nothing of it.
-// Clicks the only ride's row in the timeline, which opens the ride's inspector.
-bool click_ride_row(JourneyDriver& d) {
-    ui::Node* widget = d.find("timeline.widget");
-    if (!widget) return false;
-    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    const auto& tc = d.state().editor.timeline_canvas;
-    if (chain.empty() || tc.telemetry_tracks.size() != 1) return false;
-    const auto& row = tc.telemetry_tracks[0];
-    d.click({chain.back().rect.x + tc.x_of(row.offset + row.trim_start) + 30, chain.back().rect.y + tc.bands().T + 20});
-    return true;
-}
-
 TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
     JourneyDriver d(application(connected_with(real_service())));
     ASSERT_TRUE(poll_until(
@@ -128,6 +119,7 @@ TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
 
     detail_delay = 300ms;
     ASSERT_TRUE(click_in_strava_tab(d, "Lunch Run"));
+    ASSERT_TRUE(d.click("Replace"));
     ASSERT_TRUE(d.state().strava.loading);
     std::this_thread::sleep_for(50ms);  // the load is waiting for the activity's details
     ASSERT_TRUE(d.click("Cancel"));
@@ -383,8 +375,7 @@ TEST_F(StravaFlow, TheSegmentChipsAreLitForWhatTheListShows) {
         bool all, smart;
     };
     for (const Step& step : {Step{"Show All", "2 of 2 visible", true, false},  // the sprint is no climb
-                             Step{"Smart", "1 of 2 visible", false, true},
-                             Step{"All", "2 of 2 visible", true, false}}) {
+                             Step{"Smart", "1 of 2 visible", false, true}, Step{"All", "2 of 2 visible", true, false}}) {
         SCOPED_TRACE(step.press);
         ASSERT_TRUE(scroll_into_view(d, step.press));
         ASSERT_TRUE(d.click(step.press));

@@ -10,6 +10,7 @@
 #include "strava_app_fixture.h"
 #include "telemetry/track_source.h"
 #include "ui/testing/harness.h"
+#include "ui/tree_query.h"
 
 namespace corvanta::app::strava_testing {
 
@@ -27,6 +28,18 @@ inline telemetry::TelemetryTrack small_track() {
         points[i].longitude = 6.0 + static_cast<double>(i) * 0.0001;
     }
     return telemetry::TelemetryTrack::from_points(std::move(points));
+}
+
+// Clicks the only ride's row in the timeline, which opens the ride's inspector.
+inline bool click_ride_row(JourneyDriver& d) {
+    ui::Node* widget = d.find("timeline.widget");
+    if (!widget) return false;
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    const auto& tc = d.state().editor.timeline_canvas;
+    if (chain.empty() || tc.telemetry_tracks.size() != 1) return false;
+    const auto& row = tc.telemetry_tracks[0];
+    d.click({chain.back().rect.x + tc.x_of(row.offset + row.trim_start) + 30, chain.back().rect.y + tc.bands().T + 20});
+    return true;
 }
 
 class StravaFlow : public StravaAppTest {

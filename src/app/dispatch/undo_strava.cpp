@@ -34,7 +34,7 @@ void on_strava(AppState& state, Message::Strava&& s) {
             else if constexpr (std::is_same_v<T, S::Disconnect>)
                 strava::oauth::disconnect(state);
             else if constexpr (std::is_same_v<T, S::LoadActivity>)
-                strava::activities::load_activity(state, m.activity_id);
+                strava::activities::pick_activity(state, m.activity_id);
             else if constexpr (std::is_same_v<T, S::PreviousMonth>)
                 strava::activities::previous_month(state.strava);
             else if constexpr (std::is_same_v<T, S::NextMonth>)
@@ -51,6 +51,10 @@ void on_strava(AppState& state, Message::Strava&& s) {
                 strava::progress::poll_strava_events(state);
             else if constexpr (std::is_same_v<T, S::Cancel>)
                 strava::cancel_strava_operation(state.strava);
+            else if constexpr (std::is_same_v<T, S::ReplaceRide>)
+                strava::activities::answer_replace(state, true);
+            else if constexpr (std::is_same_v<T, S::KeepRide>)
+                strava::activities::answer_replace(state, false);
             else
                 static_assert(handlers::kNoArmFor<T>, "every Strava message needs its arm");
         },

@@ -13,6 +13,11 @@ void disconnect(AppState& state);
 }  // namespace oauth
 namespace activities {
 void load_activity(AppState& state, std::uint64_t activity_id);
+// An activity picked in the list: loaded, or, when it would replace a ride of another source than
+// it, asked about first.
+void pick_activity(AppState& state, std::uint64_t activity_id);
+// The answer to that question: loads the activity asked about, or leaves the ride as it is.
+void answer_replace(AppState& state, bool replace);
 void previous_month(StravaSessionState& strava);
 void next_month(StravaSessionState& strava);
 void load_more_activities(StravaSessionState& strava);

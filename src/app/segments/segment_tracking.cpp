@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
@@ -75,13 +77,18 @@ namespace {
 
 using namespace compositor::segment_overlay::state;
 
-bool is_active_at(const AppState& state, const strava_types::StravaSegment& s, double t) {
+// Shown, and its source track present and enabled.
+bool tracked(const AppState& state, const strava_types::StravaSegment& s) {
     if (!s.visible) return false;
     if (s.source_track_id) {
         const auto* entry = state.document.track_manager.find(*s.source_track_id);
         if (!entry || !entry->enabled) return false;
     }
-    return s.start_time_seconds <= t && t <= s.end_time_seconds;
+    return true;
+}
+
+bool is_active_at(const AppState& state, const strava_types::StravaSegment& s, double t) {
+    return tracked(state, s) && s.start_time_seconds <= t && t <= s.end_time_seconds;
 }
 
 std::string optional_text(const auto& v) { return v ? fmt::format("{}", *v) : std::string("none"); }
@@ -90,28 +97,11 @@ bool contains(const std::vector<std::size_t>& list, std::size_t i) {
     return std::find(list.begin(), list.end(), i) != list.end();
 }
 
-void enter_segment(AppState& state, std::size_t index) {
+// The overlay entry of the segment at `index`, as the tracking starts it.
+SegmentOverlayEntry segment_entry(const AppState& state, std::size_t index) {
     const auto& s = state.document.segments[index];
-    log::event(log::Level::Info, kTarget, "Entered segment",
-               {{"segment", s.name},
-                {"strava_pr_rank", optional_text(s.pr_rank)},
-                {"strava_says_pr", optional_text(s.is_pr)},
-                {"elapsed_time", s.elapsed_time}});
-    auto ghost = segment_ghost(s);
-    const bool ghost_data = strava_types::has_ghost_data(s);
-    log::event(log::Level::Warn, kTarget, "PR GHOST DEBUG: Segment entry ghost setup",
-               {{"segment", s.name},
-                {"is_pr", optional_text(s.is_pr)},
-                {"current_effort_time", s.elapsed_time},
-                {"second_best_time", optional_text(s.second_best_time)},
-                {"has_ghost_data", ghost_data},
-                {"has_ghost_track", s.ghost_track.has_value()},
-                {"ghost_track_total_time", s.ghost_track ? fmt::format("{}", s.ghost_track->total_time) : "none"},
-                {"ghost_track_total_distance", s.ghost_track ? fmt::format("{}", s.ghost_track->total_distance) : "none"},
-                {"previous_pr_activity_id", s.ghost_track ? optional_text(s.ghost_track->activity_id) : "none"},
-                {"previous_pr_elapsed_time", optional_text(s.pr_elapsed_time)}});
     SegmentOverlayEntry entry;
-    entry.pr_ghost = std::move(ghost);
+    entry.pr_ghost = segment_ghost(s);
     entry.name = s.name;
     entry.gradient_profile = s.gradient_profile;
     entry.pr_time_seconds = static_cast<float>(s.second_best_time.value_or(s.elapsed_time));
@@ -126,8 +116,38 @@ void enter_segment(AppState& state, std::size_t index) {
     entry.is_pr = s.pr_rank == 1u;
     entry.is_kom = s.kom_rank == 1u;
     entry.has_kom_rank = s.kom_rank.has_value();
-    entry.has_valid_ghost = ghost_data;
+    entry.has_valid_ghost = strava_types::has_ghost_data(s);
     entry.climb_category = s.climb_category;
+    return entry;
+}
+
+SegmentResult segment_result(const AppState& state, const strava_types::StravaSegment& s) {
+    std::optional<float> previous_pr;
+    if (s.pr_elapsed_time) previous_pr = static_cast<float>(*s.pr_elapsed_time);
+    return SegmentResult::make(static_cast<float>(s.elapsed_time), previous_pr, std::nullopt, s.is_pr.value_or(false),
+                               s.is_kom.value_or(false), state.document.segment_theme.result.celebration,
+                               segment_result_summary(s));
+}
+
+void enter_segment(AppState& state, std::size_t index) {
+    const auto& s = state.document.segments[index];
+    log::event(log::Level::Info, kTarget, "Entered segment",
+               {{"segment", s.name},
+                {"strava_pr_rank", optional_text(s.pr_rank)},
+                {"strava_says_pr", optional_text(s.is_pr)},
+                {"elapsed_time", s.elapsed_time}});
+    log::event(log::Level::Warn, kTarget, "PR GHOST DEBUG: Segment entry ghost setup",
+               {{"segment", s.name},
+                {"is_pr", optional_text(s.is_pr)},
+                {"current_effort_time", s.elapsed_time},
+                {"second_best_time", optional_text(s.second_best_time)},
+                {"has_ghost_data", strava_types::has_ghost_data(s)},
+                {"has_ghost_track", s.ghost_track.has_value()},
+                {"ghost_track_total_time", s.ghost_track ? fmt::format("{}", s.ghost_track->total_time) : "none"},
+                {"ghost_track_total_distance", s.ghost_track ? fmt::format("{}", s.ghost_track->total_distance) : "none"},
+                {"previous_pr_activity_id", s.ghost_track ? optional_text(s.ghost_track->activity_id) : "none"},
+                {"previous_pr_elapsed_time", optional_text(s.pr_elapsed_time)}});
+    auto entry = segment_entry(state, index);
     // The rider entered at the segment's start. A playhead that lands inside (a seek, a scrub, a
     // paused edit) replays the updates playback would have made since, so the overlays stand as an
     // export that ran through the start draws them there, not as a fade from zero.
@@ -144,7 +164,6 @@ void enter_segment(AppState& state, std::size_t index) {
 void exit_segment(AppState& state, std::size_t index) {
     if (index >= state.document.segments.size()) return;
     const auto& s = state.document.segments[index];
-    auto summary = segment_result_summary(s);
     if (s.pr_elapsed_time) {
         const auto delta = static_cast<std::int64_t>(s.elapsed_time) - static_cast<std::int64_t>(*s.pr_elapsed_time);
         log::event(log::Level::Info, kTarget, "Exited segment",
@@ -162,12 +181,50 @@ void exit_segment(AppState& state, std::size_t index) {
                     {"is_pr", optional_text(s.is_pr)},
                     {"previous_pr_time", "none"}});
     }
-    std::optional<float> previous_pr;
-    if (s.pr_elapsed_time) previous_pr = static_cast<float>(*s.pr_elapsed_time);
-    auto result =
-        SegmentResult::make(static_cast<float>(s.elapsed_time), previous_pr, std::nullopt, s.is_pr.value_or(false),
-                            s.is_kom.value_or(false), state.document.segment_theme.result.celebration, std::move(summary));
-    state.segment_overlay.finish_segment(index, state.playhead_time, std::move(result));
+    // Left at the segment's end, however far past it the playhead landed: the result shows from
+    // there, as an export running through the end shows it.
+    const double left = std::fmin(state.playhead_time, state.document.telemetry_offset + s.end_time_seconds);
+    state.segment_overlay.finish_segment(index, left, segment_result(state, s));
+}
+
+// The moment an entry's phase began, on the timeline.
+double phase_start(const SegmentOverlayEntry& e) {
+    return std::visit(
+        [](const auto& p) {
+            using P = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<P, compositor::segment_overlay::state::Entering>)
+                return p.at;
+            else if constexpr (std::is_same_v<P, compositor::segment_overlay::state::Active>)
+                return p.since;
+            else
+                return p.finished_at;
+        },
+        e.phase);
+}
+
+void drop_entries_of(std::vector<SegmentOverlayEntry>& list, std::size_t index) {
+    std::erase_if(list, [&](const SegmentOverlayEntry& e) { return e.segment_index == index; });
+}
+
+bool has_entry_of(const std::vector<SegmentOverlayEntry>& list, std::size_t index) {
+    return std::any_of(list.begin(), list.end(), [&](const SegmentOverlayEntry& e) { return e.segment_index == index; });
+}
+
+// A segment the playhead is past whose result an export running through its end still shows
+// here, though the tracking never saw the rider leave it (a seek from before it, or back from far
+// after it): its result card, finished at its end.
+void show_result_passed(AppState& state, std::size_t index, double t) {
+    const auto& s = state.document.segments[index];
+    if (!tracked(state, s) || !(s.start_time_seconds <= s.end_time_seconds && s.end_time_seconds < t)) return;
+    auto& overlay = state.segment_overlay;
+    if (has_entry_of(overlay.completed, index) || has_entry_of(overlay.active, index)) return;
+    const double left = state.document.telemetry_offset + s.end_time_seconds;
+    if (!overlay.result_showing(left, state.playhead_time)) return;
+    auto entry = segment_entry(state, index);
+    entry.phase = compositor::segment_overlay::state::Completed{segment_result(state, s), left};
+    const auto at = std::find_if(overlay.completed.begin(), overlay.completed.end(),
+                                 [&](const SegmentOverlayEntry& e) { return phase_start(e) > left; });
+    overlay.completed.insert(at, std::move(entry));
 }
 
 }  // namespace
@@ -221,13 +278,38 @@ void update_segment_tracking(AppState& state) {
     for (std::size_t i = 0; i < state.document.segments.size(); ++i)
         if (is_active_at(state, state.document.segments[i], t)) now_active.push_back(i);
 
+    // The overlays stand at every playhead as an export running up to it draws them, whichever way
+    // the playhead came. What began after the playhead belongs to a later moment it went back
+    // from: a banner or progress started later is started again, a result shown later goes.
+    auto& overlay = state.segment_overlay;
+    auto& was_active = state.active_segment_indices;
+    std::erase_if(was_active, [&](std::size_t i) {
+        const auto it = std::find_if(overlay.active.begin(), overlay.active.end(),
+                                     [&](const SegmentOverlayEntry& e) { return e.segment_index == i; });
+        if (it == overlay.active.end() || !(phase_start(*it) > state.playhead_time)) return false;
+        overlay.active.erase(it);
+        return true;
+    });
+    std::erase_if(overlay.completed, [&](const SegmentOverlayEntry& e) { return phase_start(e) > state.playhead_time; });
+
     // Entries first: a jump from one segment into another starts the new one, then ends the old.
     for (const auto i : now_active)
-        if (!contains(state.active_segment_indices, i)) enter_segment(state, i);
-    for (const auto i : state.active_segment_indices)
-        if (!contains(now_active, i)) exit_segment(state, i);
+        if (!contains(was_active, i)) {
+            drop_entries_of(overlay.completed, i);
+            enter_segment(state, i);
+        }
+    for (const auto i : was_active) {
+        if (contains(now_active, i)) continue;
+        // Gone back before its start: the rider has not ridden it yet, so it has no result.
+        if (i < state.document.segments.size() && t < state.document.segments[i].start_time_seconds)
+            drop_entries_of(overlay.active, i);
+        else
+            exit_segment(state, i);
+    }
+    for (std::size_t i = 0; i < state.document.segments.size(); ++i)
+        if (!contains(now_active, i)) show_result_passed(state, i, t);
 
-    state.segment_overlay.advance(state.playhead_time);
+    overlay.advance(state.playhead_time);
     state.active_segment_indices = std::move(now_active);
 }
 

@@ -16,6 +16,12 @@ class StravaService;
 
 namespace corvanta::app {
 
+// An activity whose load would replace the project's ride, waiting for the user's answer.
+struct ReplaceRideQuestion {
+    std::uint64_t activity_id = 0;
+    std::string activity_name;  // empty when the shown month does not list it
+};
+
 struct StravaSessionState {
     StravaConnection connection;
     std::optional<::corvanta::strava::StravaOAuthConfig> oauth_config;  // absent: sign-in shows what is missing
@@ -32,6 +38,7 @@ struct StravaSessionState {
     // Why the shown month's listing failed: the panel says so and offers Retry, where an empty
     // month says it has no activities.
     std::optional<std::string> activities_error;
+    std::optional<ReplaceRideQuestion> replace_question;
 };
 
 }  // namespace corvanta::app

@@ -8,6 +8,7 @@
 #include "app/state/export_session_state.h"
 #include "app/state/kelvo_state.h"
 #include "app/state/project_lifecycle_state.h"
+#include "app/state/strava_session_state.h"
 #include "app/state/sync_view_state.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/drawers/drawers.h"
@@ -17,6 +18,7 @@
 #include "app/views/modal_keys.h"
 #include "app/views/reframe_controls.h"
 #include "app/views/shell_layers.h"
+#include "app/views/sidebars/strava_panel.h"
 #include "app/views/startup_notices.h"
 #include "app/views/sync_modal/sync_modal.h"
 #include "app/views/timeline_context_menu.h"
@@ -51,6 +53,7 @@ const ModalRow kModalRows[] = {
      [](const AppState& s) { return pending_confirmation_dialog(s.lifecycle); }},
     {[](const AppState& s) { return s.editor.pending_clip_removal.has_value(); },
      [](const AppState& s) { return remove_clip_dialog(s.editor); }},
+    {[](const AppState& s) { return s.strava.replace_question.has_value(); }, strava_panel::replace_ride_dialog},
     {[](const AppState& s) { return s.editor.animation_library.open; },
      [](const AppState& s) { return animation_library(s.editor); }},
 };

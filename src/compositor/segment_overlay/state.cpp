@@ -80,12 +80,16 @@ void SegmentOverlayState::advance(double t) {
     for (auto& e : active)
         if (const auto* entering = std::get_if<Entering>(&e.phase); entering && to_f32(t - entering->at) >= banner_time)
             e.phase = Active{t};
-    const float result_time = duration_or_zero(theme.result.duration_in) + duration_or_zero(theme.result.duration_hold) +
-                              duration_or_zero(theme.result.duration_out);
     std::erase_if(completed, [&](const SegmentOverlayEntry& e) {
         const auto* c = e.completed();
-        return !c || !(result_time > to_f32(t - c->finished_at));
+        return !c || !result_showing(c->finished_at, t);
     });
+}
+
+bool SegmentOverlayState::result_showing(double finished_at, double t) const {
+    const float result_time = duration_or_zero(theme.result.duration_in) + duration_or_zero(theme.result.duration_hold) +
+                              duration_or_zero(theme.result.duration_out);
+    return result_time > to_f32(t - finished_at);
 }
 
 void SegmentOverlayState::update_gradient_profile(std::size_t segment_index, std::vector<float> profile) {

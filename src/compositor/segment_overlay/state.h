@@ -111,6 +111,8 @@ struct SegmentOverlayState {
     // Promotes entries whose banner in + hold has passed (stamped with t) and drops the results
     // whose in + hold + out has passed. Durations that are negative or not finite count as 0.
     void advance(double t);
+    // Whether a result finished at `finished_at` is still on show at t (the test `advance` drops by).
+    [[nodiscard]] bool result_showing(double finished_at, double t) const;
     void update_gradient_profile(std::size_t segment_index, std::vector<float> profile);
 
     // (animation value, progress 0..1); (0, 0) outside the Active phase.

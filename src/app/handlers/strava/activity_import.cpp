@@ -56,7 +56,8 @@ void set_map_aspects(Document& document, float route_aspect) {
 }
 
 // Steps that only derive views from the installed track; a fault here leaves the track in place.
-void set_up_overlays(AppState& state, bool keep_layout) {
+// The project's own ride fetched again keeps its sync: no auto-sync runs over it.
+void set_up_overlays(AppState& state, bool keep_layout, bool same_ride) {
     refresh_export_range(state);
     rebuild_route_map_paths(state);
     refresh_all_derived_profiles(state);
@@ -66,7 +67,7 @@ void set_up_overlays(AppState& state, bool keep_layout) {
     else
         ol::enable_telemetry_overlays(layout, state.document.project_sport_type);
     refresh_overlay_canvas_at(state, state.playhead_time);
-    handlers::sync::auto_sync_on_import(state);
+    if (!same_ride) handlers::sync::auto_sync_on_import(state);
 }
 
 strava_types::GhostTrack ghost_of(const cs::GhostTrack& rider) {
@@ -91,6 +92,22 @@ std::optional<std::size_t> segment_for(const Document& document, std::size_t ind
     return std::nullopt;
 }
 
+// The project's track of the activity, where it holds one.
+corvanta::telemetry::TelemetryTrackEntry* entry_of_activity(corvanta::telemetry::TrackManager& tracks, std::int64_t id) {
+    for (auto& e : tracks.entries)
+        if (const auto* s = std::get_if<corvanta::telemetry::ProjectTelemetryTrackSource::Strava>(&e.source.kind);
+            s && s->activity_id == id)
+            return &e;
+    return nullptr;
+}
+
+// The ride fetched again takes the fresh samples; what the user set on it stays: its sync offset,
+// drift, trim, name, colour, rider, and its id, which the segments and track choices name.
+void refresh_entry(corvanta::telemetry::TelemetryTrackEntry& entry, corvanta::telemetry::TelemetryTrack track) {
+    entry.capabilities = corvanta::telemetry::TelemetryTrackCapabilities::from_track(track);
+    entry.track = std::move(track);
+}
+
 }  // namespace
 
 std::string activity_fault_notice(const AppShellState& shell) {
@@ -108,20 +125,24 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     if (!streams.time || streams.time->empty()) return drop_activity(state);
     auto track = cs::streams_to_telemetry_track(streams, activity);
     if (track.points.empty()) return drop_activity(state);
-    // The activity the project already holds, fetched again (a reconnect): the user's choices of
-    // overlays stay as they are.
+    // The activity the project already holds, fetched again (a reconnect, a Retry): the user's
+    // choices of overlays stay as they are, and so does its ride on the timeline.
     const bool same_activity = state.document.telemetry_source.strava_activity_id == activity.id;
     const bool keep_layout = state.keep_project_layout || state.strava.project_load || same_activity;
+    auto* kept = same_activity ? entry_of_activity(state.document.track_manager, activity.id) : nullptr;
 
-    // The activity replaces every track, file tracks included: the user can take that back.
-    if (!state.document.track_manager.entries.empty())
-        handlers::undo::push_undo_snapshot(state, "Load Strava Activity");
-    else
-        handlers::undo::start_history_after_import(state.lifecycle);
+    // Another activity replaces every track, file tracks included: the user can take that back.
+    // The project's own is the same ride brought in again: no step of its own.
+    if (!kept) {
+        if (!state.document.track_manager.entries.empty())
+            handlers::undo::push_undo_snapshot(state, "Load Strava Activity");
+        else
+            handlers::undo::start_history_after_import(state.lifecycle);
+    }
 
     const auto duration = track.duration_seconds();
     state.document.primary_telemetry_name = "Strava: " + activity.name;
-    if (!state.playback.player) {
+    if (!state.playback.player && !kept) {
         state.duration_seconds = std::fmax(state.duration_seconds, duration.value_or(0.0));
         state.editor.timeline_canvas.set_video_duration(state.duration_seconds);
         handlers::set_in_out(state.document, 0, state.duration_seconds);
@@ -147,18 +168,23 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     canvas.ride_start = track.start_time;
     canvas.ride_clock_unknown = track.start_time_unknown;
     canvas.ride_duration = duration;
-    state.document.project_sport_type = track.sport;
+    if (!kept) state.document.project_sport_type = track.sport;
 
     state.document.telemetry_track = track;
     state.strava.last_activity_id = static_cast<std::uint64_t>(activity.id);
     state.document.telemetry_source.strava_activity_id = activity.id;
     state.document.primary_telemetry_file.reset();
 
-    state.document.track_manager.clear();
     state.playback.np_calculator = NpCalculator{};
-    corvanta::telemetry::ProjectTelemetryTrackSource source;
-    source.kind = corvanta::telemetry::ProjectTelemetryTrackSource::Strava{activity.id, activity.name};
-    state.document.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
+    if (kept) {
+        refresh_entry(*kept, std::move(track));
+    } else {
+        state.document.track_manager.clear();
+        corvanta::telemetry::ProjectTelemetryTrackSource source;
+        source.kind = corvanta::telemetry::ProjectTelemetryTrackSource::Strava{activity.id, activity.name};
+        state.document.track_manager.add_track(
+            corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
+    }
     refresh_timeline_rows(state);
     state.editor.timeline_canvas.request_fit();
 
@@ -168,7 +194,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     canvas.set_training_stress_sample(std::nullopt);
 
     try {
-        set_up_overlays(state, keep_layout);
+        set_up_overlays(state, keep_layout, kept != nullptr);
     } catch (const std::exception& e) {
         log::event(log::Level::Error, kTarget,
                    "Panic while setting up telemetry overlays for Strava activity \u2014 activity data may be malformed",

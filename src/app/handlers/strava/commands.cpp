@@ -288,7 +288,8 @@ void load_activity(AppState& state, std::uint64_t activity_id) {
     c.selected_activity = activity_id;
     c.failed_load.reset();
     c.kind = StravaConnectionKind::LoadingActivity;
-    state.strava.last_activity_id = activity_id;
+    // The activity counts as loaded once it arrives: a reconnect after a failed pick fetches the
+    // project's own ride again, not the one that failed.
     const auto fail = [&](std::optional<std::string> error) {
         c.kind = StravaConnectionKind::Connected;
         state.pending_segment_visibility.reset();
@@ -314,13 +315,44 @@ bool fetch_project_activity_again(AppState& state, std::uint64_t activity_id) {
     return true;
 }
 
+bool replaces_the_ride(const AppState& state, std::uint64_t activity_id) {
+    const auto& document = state.document;
+    if (document.track_manager.entries.empty()) return false;
+    const auto& own = document.telemetry_source.strava_activity_id;
+    return !own || static_cast<std::uint64_t>(*own) != activity_id;
+}
+
+void ask_to_replace(AppState& state, std::uint64_t activity_id) {
+    std::string name;
+    for (const auto& a : state.strava.connection.activities)
+        if (static_cast<std::uint64_t>(a.id) == activity_id) name = a.name;
+    state.strava.replace_question = ReplaceRideQuestion{activity_id, std::move(name)};
+}
+
+void pick_activity(AppState& state, std::uint64_t activity_id) {
+    const auto& c = state.strava.connection;
+    if (c.connected() && c.tokens && replaces_the_ride(state, activity_id)) return ask_to_replace(state, activity_id);
+    load_activity(state, activity_id);
+}
+
+void fetch_again_or_ask(AppState& state, std::uint64_t activity_id) {
+    if (replaces_the_ride(state, activity_id)) return ask_to_replace(state, activity_id);
+    (void)fetch_project_activity_again(state, activity_id);
+}
+
+void answer_replace(AppState& state, bool replace) {
+    const auto question = std::exchange(state.strava.replace_question, std::nullopt);
+    if (question && replace) load_activity(state, question->activity_id);
+}
+
 void retry_activity(AppState& state) {
     const auto failed = state.strava.connection.failed_load;
     if (!failed || state.strava.loading) return;
+    // A pick was asked about when it was made.
     if (failed->picked)
         load_activity(state, failed->activity_id);
     else
-        (void)fetch_project_activity_again(state, failed->activity_id);
+        fetch_again_or_ask(state, failed->activity_id);
 }
 
 }  // namespace activities

@@ -60,7 +60,7 @@ void on_oauth(AppState& state, ev::OAuthCompleted& e) {
                    "[OAUTH] Refetching previously-loaded activity after connect. If this 404s, the activity likely "
                    "belongs to a different Strava account or was deleted/privatized.",
                    {{"activity_id", *id}, {"athlete_id", tokens.athlete.id}});
-        (void)activities::fetch_project_activity_again(state, *id);
+        activities::fetch_again_or_ask(state, *id);
     } else {
         log::info(kTarget, "[OAUTH] No previously-loaded activity to refetch");
     }

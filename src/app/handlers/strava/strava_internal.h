@@ -39,6 +39,10 @@ void show_month(StravaSessionState& strava, std::int32_t year, std::uint32_t mon
 // The project's activity asked again with the panel's tokens (after a sign-in, or a Retry of that
 // fetch); false when nothing was sent.
 bool fetch_project_activity_again(AppState& state, std::uint64_t activity_id);
+// Whether loading the activity would replace a ride that is not this activity's.
+bool replaces_the_ride(const AppState& state, std::uint64_t activity_id);
+// The project's activity fetched again, unless that replaces a ride of another source: asked then.
+void fetch_again_or_ask(AppState& state, std::uint64_t activity_id);
 }  // namespace activities
 namespace progress {
 void handle_strava_event(AppState& state, ::corvanta::strava::StravaEvent event);

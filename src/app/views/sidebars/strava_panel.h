@@ -14,5 +14,7 @@ namespace corvanta::app::views::strava_panel {
 
 // The tab's content: a scrollable filling the rail around the screen of the connection state.
 ui::Element panel(const AppState& state);
+// The question before a picked activity replaces the project's ride, over a dimmed window.
+ui::Element replace_ride_dialog(const AppState& state);
 
 }  // namespace corvanta::app::views::strava_panel

@@ -1,0 +1,27 @@
+// The question before a picked Strava activity replaces the project's ride.
+#include "app/state/strava_session_state.h"
+#include "app/views/editor_views.h"
+#include "app/views/kit/forms.h"
+#include "app/views/sidebars/strava_panel.h"
+
+namespace corvanta::app::views::strava_panel {
+
+namespace {
+Message strava(StravaMessage m) { return Message{Message::Strava{std::move(m)}}; }
+}  // namespace
+
+ui::Element replace_ride_dialog(const AppState& state) {
+    const auto& question = *state.strava.replace_question;
+    const std::string picked =
+        question.activity_name.empty() ? std::string("this activity") : "\"" + question.activity_name + "\"";
+    const auto& ride = state.document.primary_telemetry_name;
+    const std::string current = ride && !ride->empty() ? "\"" + *ride + "\"" : std::string("the project's ride");
+    auto card = ui::container(
+        confirm_dialog("Replace Ride", "Load " + picked + " in place of " + current + "?",
+                       std::string("The new ride starts with no sync offset. Edit > Undo brings this one back."), "Cancel",
+                       "Replace", strava(StravaMessage::KeepRide{}), strava(StravaMessage::ReplaceRide{})));
+    card.width(420).id("replace_ride.card");
+    return dimmed_modal(card);
+}
+
+}  // namespace corvanta::app::views::strava_panel

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include "logging/line_format.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 
 #ifndef CORVANTA_VERSION
@@ -74,9 +75,11 @@ Result<LogGuard> init_logging(LoggingOptions options) {
     p.layers = std::move(options.layers);
 
     const std::filesystem::path dir = options.log_dir.empty() ? log_directory() : options.log_dir;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) to_stderr(fmt::format("Warning: could not create log directory {}: {}\n", dir.string(), ec.message()));
+    // The logs name the projects and clips opened: a folder the user's alone.
+    if (auto made = platform::make_private_folders(dir, platform::roaming_data_dir()); !made) {
+        to_stderr(fmt::format("Warning: could not create log directory {}: {}\n", dir.string(), made.error().message));
+        return fail("Failed to create log file appender: " + made.error().message);
+    }
 
     auto file = DailyFile::open(DailyFile::Options{dir, "corvanta", "log", 7, options.clock});
     if (!file) return fail("Failed to create log file appender: " + file.error().message);

@@ -122,13 +122,21 @@ TEST(InitLogging, TheLogIsTheUsersAloneAndNeverWrittenThroughALink) {
     EXPECT_FALSE(std::filesystem::is_symlink(today));
     EXPECT_EQ(mode_of(today), 0600u);
 
-    // A log folder that leads out of the data folder is not written to.
+    // A log folder that leads out of the data folder is not written to; the log goes to standard
+    // error alone and says so.
     std::filesystem::remove_all(dir.parent_path());
     const auto outside = data.parent_path() / ("cv_logs_outside_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(outside / "logs");
     std::filesystem::create_directory_symlink(outside, dir.parent_path());
-    EXPECT_FALSE(start());
-    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    std::string err;
+    auto guard = init_logging(LoggingOptions{{}, {}, {}, [&](std::string_view l) { err += l; }});
+    ASSERT_TRUE(guard) << guard.error().message;
+    log::info("corvanta::menu", "after start");
+    *guard = LogGuard{};
+    log::uninstall_sink();
+    EXPECT_TRUE(std::filesystem::is_empty(outside / "logs"));
+    EXPECT_TRUE(err.starts_with("Warning: no log file is written: ")) << err;
+    EXPECT_NE(err.find("after start"), std::string::npos);
     std::filesystem::remove_all(outside);
     std::ifstream in(elsewhere);
     std::stringstream ss;

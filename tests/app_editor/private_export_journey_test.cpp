@@ -10,6 +10,7 @@
 
 #include "app/state/project_lifecycle_state.h"
 #include "common/created_file_modes.h"
+#include "core/c_handle.h"
 #include "export_driving.h"
 #include "logging/init.h"
 #include "menu_driving.h"
@@ -42,6 +43,10 @@ TEST_F(PrivateExportJourney, TheFilesOfAProjectAreAsPrivateAsItsFile) {
     // As the program starts: its log first.
     auto logs = logging::init_logging(logging::LoggingOptions{{}, {}, {}, [](std::string_view) {}});
     ASSERT_TRUE(logs) << logs.error().message;
+    const ScopeExit stop_logging([&] {
+        *logs = logging::LogGuard{};
+        log::uninstall_sink();
+    });
 
     struct Case {
         const char* name;
@@ -103,8 +108,7 @@ TEST_F(PrivateExportJourney, TheFilesOfAProjectAreAsPrivateAsItsFile) {
     }
 
     const fs::path log_dir = logging::log_directory();
-    *logs = logging::LogGuard{};
-    log::uninstall_sink();
+    *logs = logging::LogGuard{};  // flushed
     const fs::path log_file = log_dir / logging::DailyFile::file_name("corvanta", "log", std::chrono::system_clock::now());
     ASSERT_NE(text_of(log_file).find("Private Ride"), std::string::npos) << "the log names the project";
     EXPECT_EQ(mode_of(log_file), 0600u);

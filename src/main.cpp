@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/handlers/export_start.h"
 #include "app/handlers/kelvo_documents.h"
 #include "app/player/player_disposal.h"
 #include "app/project_io/apply_project.h"
@@ -113,10 +114,13 @@ int main(int, char**) {
     application.boot = [crashed_before] {
         // The first message installs the menu bar and starts the welcome tour; an idle window
         // would otherwise show neither until the user moves the mouse.
-        // The user's Kelvo presets are listed off the UI thread.
-        return std::pair{
-            app::state::defaults::build_initial_state(crashed_before),
-            app::Task::batch({app::Task::done(app::Message::Noop{}), app::handlers::kelvo_inspector::list_presets_task()})};
+        // The user's Kelvo presets are listed off the UI thread, and what killed exports left in
+        // the export folder is cleared away there.
+        auto state = app::state::defaults::build_initial_state(crashed_before);
+        auto unfinished = app::handlers::export_::execution::remove_unfinished_exports_task(state);
+        return std::pair{std::move(state),
+                         app::Task::batch({app::Task::done(app::Message::Noop{}),
+                                           app::handlers::kelvo_inspector::list_presets_task(), std::move(unfinished)})};
     };
     application.update = app::update_dispatch;
     application.view = app::views::view_root;

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/folders.h"
 
 namespace corvanta::crash {
@@ -61,11 +62,11 @@ std::optional<std::filesystem::path> crash_lock_path() {
 bool take_crash_lock(const std::filesystem::path& path) { return take_marker(path); }
 
 void write_crash_lock(const std::filesystem::path& path) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
+    // In a folder the user's alone, never reached through a link out of their state folder.
+    auto opened = platform::open_private_file(path, platform::local_data_dir());
+    if (!opened) return;
+    const int fd = opened->release();
     // Locked before it is emptied: a marker another editor holds is left as it is.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
     if (!is_ours(path) && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return;

@@ -10,6 +10,8 @@
 
 #include "core/log.h"
 #include "core/thread_setup.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/process.h"
 
 namespace corvanta::crash {
@@ -201,7 +203,9 @@ std::size_t format_native_report(const FaultDescription& f, char* buffer, std::s
 
 bool install_native_exception_handler(const std::filesystem::path& report_file) {
     if (!report_file.empty()) {
-        const int fd = ::open(report_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        // Beside the logs, as private as they are.
+        auto opened = platform::open_private_file(report_file, platform::roaming_data_dir(), O_APPEND);
+        const int fd = opened ? opened->release() : -1;
         if (fd >= 0) {
             const int old = g_report_fd.exchange(fd);
             if (old >= 0) ::close(old);

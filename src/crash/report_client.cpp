@@ -267,7 +267,8 @@ Client::Client(ClientOptions options, Transport transport) : options_(std::move(
     state_->options = options_;
     state_->transport = std::move(transport);
     std::error_code ec;
-    std::filesystem::create_directories(options_.outbox, ec);
+    // Reports carry the log lines before a crash, which name the user's projects.
+    (void)platform::make_private_folders(options_.outbox, platform::local_data_dir());
     // The sender owns a reference so a detached sender never outlives its state.
     state_->sender = std::thread([s = state_] {
         prepare_current_thread("crash-sender");
@@ -309,7 +310,7 @@ std::optional<std::string> Client::capture(Event event) {
     for (const auto& [k, v] : current_scope_contexts()) event.contexts.emplace(k, v);
     const std::string text = envelope_text(event, breadcrumbs(), options_);
     const auto path = options_.outbox / (event.event_id + ".envelope");
-    if (auto stored = platform::atomic_write(path, text); !stored) {
+    if (auto stored = platform::write_private_file(path, text, platform::local_data_dir()); !stored) {
         log::warn("corvanta::crash", "crash report not stored: {}", stored.error().message);
         return std::nullopt;
     }

@@ -124,6 +124,9 @@ struct AnimationSource {
 struct ExportJob {
     // Output
     std::filesystem::path output_path;  // a file, or a folder for a PNG sequence
+    // The permission bits of the files written (before the umask): the project's, so the export of
+    // a private project is private. None: the system's default for a new file.
+    std::optional<unsigned> file_mode;
     ExportFormat format = ExportFormat::Mp4H264;
     bool overlay_only = false;
     std::optional<double> overlay_fps;

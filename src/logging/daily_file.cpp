@@ -4,8 +4,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <vector>
+
+#include "platform/files.h"
+#include "platform/folders.h"
 
 namespace corvanta::logging {
 
@@ -30,8 +34,12 @@ DailyFile::~DailyFile() {
 Status DailyFile::open_for(std::chrono::system_clock::time_point now) {
     std::string name = file_name(options_.prefix, options_.suffix, now);
     std::filesystem::path path = options_.dir / name;
-    std::FILE* f = std::fopen(path.c_str(), "ae");
+    // The user's alone, and never written through a link at the name.
+    auto opened = platform::open_private_file(path, platform::roaming_data_dir(), O_APPEND);
+    if (!opened) return fail(opened.error().message);
+    std::FILE* f = ::fdopen(opened->fd(), "ae");
     if (!f) return fail(fmt::format("{}: {}", path.string(), std::strerror(errno)));
+    (void)opened->release();  // the stream owns it now
     if (file_) std::fclose(file_);
     file_ = f;
     const bool new_day = day_name_ != name;

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include "logging/line_format.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 
 #ifndef CORVANTA_VERSION
@@ -74,17 +75,26 @@ Result<LogGuard> init_logging(LoggingOptions options) {
     p.layers = std::move(options.layers);
 
     const std::filesystem::path dir = options.log_dir.empty() ? log_directory() : options.log_dir;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) to_stderr(fmt::format("Warning: could not create log directory {}: {}\n", dir.string(), ec.message()));
-
-    auto file = DailyFile::open(DailyFile::Options{dir, "corvanta", "log", 7, options.clock});
-    if (!file) return fail("Failed to create log file appender: " + file.error().message);
-    auto writer = std::make_shared<NonBlockingFileWriter>(std::move(*file));
+    // The logs name the projects and clips opened: a folder the user's alone. One that is there but
+    // cannot be made so (a link out of the data folder) is not written to: the log goes to
+    // standard error alone, and the editor still starts.
+    std::shared_ptr<NonBlockingFileWriter> writer;
+    if (auto made = platform::make_private_folders(dir, platform::roaming_data_dir()); !made) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir, ec)) {
+            to_stderr(fmt::format("Warning: could not create log directory {}: {}\n", dir.string(), made.error().message));
+            return fail("Failed to create log file appender: " + made.error().message);
+        }
+        to_stderr(fmt::format("Warning: no log file is written: {}\n", made.error().message));
+    } else {
+        auto file = DailyFile::open(DailyFile::Options{dir, "corvanta", "log", 7, options.clock});
+        if (!file) return fail("Failed to create log file appender: " + file.error().message);
+        writer = std::make_shared<NonBlockingFileWriter>(std::move(*file));
+    }
     auto pipeline = std::make_shared<Pipeline>(std::move(p));
-    pipeline->attach_file(writer);
+    if (writer) pipeline->attach_file(writer);
     if (!log::install_sink(pipeline)) {
-        writer->stop();
+        if (writer) writer->stop();
         return fail("failed to set global default subscriber");
     }
     LogGuard guard(pipeline, writer);

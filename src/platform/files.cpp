@@ -243,12 +243,13 @@ Status atomic_write_private(const std::filesystem::path& target, std::string_vie
 Status make_private_folders(const std::filesystem::path& folder, const std::filesystem::path& within) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path home = fs::weakly_canonical(within, ec);
-    const auto under_home = [&](const fs::path& p) {
-        const auto rel = p.lexically_relative(within.lexically_normal());
-        return !rel.empty() && *rel.begin() != "..";
+    // Without a known folder to keep to, folders are only made: nothing there is known to be ours.
+    const bool bounded = within.is_absolute();
+    const fs::path home = bounded ? fs::weakly_canonical(within, ec) : fs::path();
+    const auto relative_to_home = [&](const fs::path& p) {
+        return bounded ? p.lexically_relative(within.lexically_normal()) : fs::path();
     };
-    // Each folder under the data folder is looked at before anything is made in it: a link there
+    // Each folder under the known folder is looked at before anything is made in it: a link there
     // that leads elsewhere would have the next folder made where it leads.
     fs::path built;
     for (const auto& part : folder.lexically_normal()) {
@@ -259,14 +260,63 @@ Status make_private_folders(const std::filesystem::path& folder, const std::file
                 return fail(fmt::format("cannot create {}: {}", built.string(), std::strerror(errno)));
             continue;
         }
-        if (!under_home(built)) continue;
+        const fs::path rel = relative_to_home(built);
+        if (rel.empty() || *rel.begin() == "..") continue;
         const fs::path real = fs::canonical(built, ec);
-        const auto rel = ec ? fs::path() : real.lexically_relative(home);
-        if (rel.empty() || *rel.begin() == "..")
+        const auto real_rel = ec ? fs::path() : real.lexically_relative(home);
+        if (real_rel.empty() || *real_rel.begin() == "..")
             return fail(fmt::format("{} leads to {}, outside {}", built.string(), real.string(), within.string()));
         if (!fs::is_directory(real, ec)) return fail(fmt::format("{} is not a folder", built.string()));
+        // A folder of ours below the known folder that others may open; never through a link.
+        if (rel != "." && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0 &&
+            ::chmod(built.c_str(), 0700) != 0)
+            return fail(fmt::format("cannot make {} private: {}", built.string(), std::strerror(errno)));
     }
     return ok();
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+OpenFile::~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int OpenFile::release() { return std::exchange(fd_, -1); }
+
+Result<OpenFile> open_work_file(const std::filesystem::path& path, unsigned mode, int flags) {
+    // Non-blocking so that a pipe at the name fails at once instead of waiting for a reader.
+    OpenFile file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | flags, static_cast<mode_t>(mode)));
+    if (!file) return fail(fmt::format("cannot open {}: {}", path.string(), err_text()));
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0) return fail(fmt::format("cannot open {}: {}", path.string(), err_text()));
+    if (!S_ISREG(st.st_mode)) return fail(fmt::format("cannot open {}: not a regular file", path.string()));
+    if (const int fl = ::fcntl(file.fd(), F_GETFL); fl >= 0) (void)::fcntl(file.fd(), F_SETFL, fl & ~O_NONBLOCK);
+    const mode_t wider = st.st_mode & 0777 & ~static_cast<mode_t>(mode);
+    if (wider != 0 && st.st_uid == ::geteuid() && ::fchmod(file.fd(), st.st_mode & 07777 & ~wider) != 0)
+        return fail(fmt::format("cannot make {} private: {}", path.string(), err_text()));
+    return file;
+}
+
+Status write_private_file(const std::filesystem::path& target, std::string_view bytes, const std::filesystem::path& within,
+                          bool sync) {
+    if (auto made = make_private_folders(target.parent_path(), within); !made) return made;
+    return atomic_write_private(target, bytes, 0600, sync);
+}
+
+Result<OpenFile> open_private_file(const std::filesystem::path& path, const std::filesystem::path& within, int flags) {
+    if (auto made = make_private_folders(path.parent_path(), within); !made) return tl::unexpected(made.error());
+    // A link in the program's own folder is replaced by the file, as a whole write replaces it.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return fail(fmt::format("cannot replace the link {}: {}", path.string(), err_text()));
+    return open_work_file(path, 0600, flags);
 }
 
 Result<std::uint64_t> free_disk_space(const std::filesystem::path& path) {

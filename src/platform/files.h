@@ -81,10 +81,50 @@ const std::string& temp_host_name();
 // link's own entry is never replaced by a file).
 std::filesystem::path write_destination(const std::filesystem::path& target);
 
-// Creates every missing folder of `folder` with mode 0700 (folders already there keep theirs). Fails
-// when `folder` is no folder, or when it lies outside `within` once its links are followed: a
-// folder of the user's work that is a link is not followed out of the user's own data folder.
+// The folders of the program's own files that hold or name the user's work (autosaves, logs,
+// preferences, crash reports), `folder` being one of them and `within` the known folder it lies in
+// (the data, state or configuration folder): every missing folder is made with mode 0700, and those
+// below `within` that this user owns and others may open (made so by earlier versions) are closed
+// to them; `within` itself and the folders above it keep their modes. Fails when `folder` is no
+// folder, or when it lies outside `within` once its links are followed: a folder of the user's
+// work that is a link is not followed out of the user's own folder.
 Status make_private_folders(const std::filesystem::path& folder, const std::filesystem::path& within);
+
+// An open file descriptor, closed with its holder. Move-only.
+class OpenFile {
+public:
+    OpenFile() = default;
+    explicit OpenFile(int fd) : fd_(fd) {}
+    OpenFile(OpenFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    OpenFile& operator=(OpenFile&& other) noexcept;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile();
+
+    [[nodiscard]] int fd() const { return fd_; }
+    [[nodiscard]] explicit operator bool() const { return fd_ >= 0; }
+    // Hands the descriptor over; the holder is empty after it.
+    [[nodiscard]] int release();
+
+private:
+    int fd_ = -1;
+};
+
+// Opens for writing a file that holds or names the user's work, in the folder it belongs in
+// (make_private_folders for the program's own, the user's chosen one for an export): O_WRONLY |
+// O_CREAT and `flags` (O_APPEND, O_TRUNC, O_EXCL). A link at its name is never followed and only a
+// regular file is opened. A new file gets `mode` (before the umask); one already there that this
+// user owns loses the permission bits `mode` does not give, as earlier versions left their files
+// more open.
+Result<OpenFile> open_work_file(const std::filesystem::path& path, unsigned mode, int flags = 0);
+
+// The program's own files of the user's work, in folders made private under `within` (see
+// make_private_folders) and with mode 0600. A whole file is written beside and renamed over the
+// entry at `target` (atomic_write_private); a file kept open (a log, a marker) is opened with
+// open_work_file. Either way a link at the file's name is replaced, never followed.
+Status write_private_file(const std::filesystem::path& target, std::string_view bytes, const std::filesystem::path& within,
+                          bool sync = true);
+Result<OpenFile> open_private_file(const std::filesystem::path& path, const std::filesystem::path& within, int flags = 0);
 
 // Bytes available to an unprivileged user on the file system holding `path` (or its nearest existing parent).
 Result<std::uint64_t> free_disk_space(const std::filesystem::path& path);

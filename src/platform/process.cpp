@@ -3,15 +3,19 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sstream>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -300,6 +304,30 @@ Status open_url(const std::string& url) {
     // "--" is not understood by xdg-open; refuse option-like arguments instead.
     if (url.front() == '-') return fail(fmt::format("Refusing to open {}", url));
     return spawn_detached({"xdg-open", url});
+}
+
+std::optional<std::chrono::system_clock::time_point> this_process_start() {
+    // Field 22 of the process's stat line, in clock ticks since boot; the name before it may hold
+    // spaces and brackets, so fields are counted after its last ')'.
+    std::ifstream stat_line("/proc/self/stat");
+    std::string line;
+    if (!std::getline(stat_line, line)) return std::nullopt;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {}
+    unsigned long long ticks = 0;
+    if (std::from_chars(field.data(), field.data() + field.size(), ticks).ec != std::errc()) return std::nullopt;
+    std::ifstream system_stat("/proc/stat");
+    long long boot = -1;
+    for (std::string l; std::getline(system_stat, l);)
+        if (l.starts_with("btime ")) std::from_chars(l.data() + 6, l.data() + l.size(), boot);
+    const long per_second = ::sysconf(_SC_CLK_TCK);
+    if (boot < 0 || per_second <= 0) return std::nullopt;
+    const auto since_boot = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(ticks) / static_cast<double>(per_second)));
+    return std::chrono::system_clock::from_time_t(static_cast<std::time_t>(boot)) + since_boot;
 }
 
 }  // namespace corvanta::platform

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ void end_all_children() noexcept;
 // Starts a program and does not wait for it (its exit is reaped in the background). Such a program
 // (the browser or file manager that xdg-open hands over to) is meant to outlive us.
 Status spawn_detached(const std::vector<std::string>& argv);
+
+// When this process started (from the system's process table, to its clock tick); none when the
+// table cannot be read.
+[[nodiscard]] std::optional<std::chrono::system_clock::time_point> this_process_start();
 
 // Opens a web address or file in the desktop's default application through xdg-open.
 Status open_url(const std::string& url);

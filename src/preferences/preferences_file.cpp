@@ -64,6 +64,13 @@ void mark_damaged(const std::filesystem::path& path) {
     damaged.insert(path);
 }
 
+PreferencesResult<void> make_folder(const std::filesystem::path& path) {
+    if (auto made = platform::make_private_folders(path.parent_path(), platform::config_dir()); !made)
+        return tl::unexpected(
+            PreferencesError{PreferencesError::Kind::Io, "Failed to create directory: " + made.error().message});
+    return {};
+}
+
 PreferencesResult<void> write_bytes(const std::filesystem::path& path, std::string_view bytes) {
     bool keep_bad = false;
     {
@@ -71,12 +78,13 @@ PreferencesResult<void> write_bytes(const std::filesystem::path& path, std::stri
         keep_bad = damaged.erase(path) > 0;
     }
     if (keep_bad) {
-        // The damaged file may still hold what the user wants back; keep one copy of it.
-        std::error_code ec;
-        std::filesystem::copy_file(path, bad_copy_path(path), std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) log::warn(kTarget, "could not keep the damaged preferences file: {}", ec.message());
+        // The damaged file may still hold what the user wants back; keep one copy of it, as
+        // private as the file itself.
+        auto old = read_regular_file(path, kMaxPreferencesFileBytes);
+        auto kept = old ? platform::atomic_write_private(bad_copy_path(path), *old) : Status(fail(old.error().message));
+        if (!kept) log::warn(kTarget, "could not keep the damaged preferences file: {}", kept.error().message);
     }
-    if (auto st = platform::atomic_write(path, bytes); !st)
+    if (auto st = platform::atomic_write_private(path, bytes); !st)
         return tl::unexpected(
             PreferencesError{PreferencesError::Kind::Io, "Failed to write " + path.string() + ": " + st.error().message});
     log::event(log::Level::Debug, kTarget, "Preferences saved", {{"path", path.string()}});

@@ -51,7 +51,10 @@ namespace detail {
 PreferencesResult<std::optional<std::string>> read_text(const std::filesystem::path& path);
 // Remembers that the file at `path` failed to parse, for the copy before the first save.
 void mark_damaged(const std::filesystem::path& path);
-// Creates the folder, keeps a damaged file once as .bad, writes atomically, logs at debug.
+// Makes the file's folder, private to the user below the configuration folder: the file names the
+// projects they opened.
+PreferencesResult<void> make_folder(const std::filesystem::path& path);
+// Keeps a damaged file once as .bad, writes atomically (0600), logs at debug.
 PreferencesResult<void> write_bytes(const std::filesystem::path& path, std::string_view bytes);
 void log_loaded(std::uint32_t version, double left, double right);
 
@@ -81,9 +84,7 @@ PreferencesResult<Prefs> load_preferences_from(const std::filesystem::path& path
 // (const Prefs&) -> Result<std::string>; its failure is a Serialize error.
 template <typename Prefs, typename Write>
 PreferencesResult<void> save_preferences_to(const std::filesystem::path& path, const Prefs& prefs, Write&& write) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) return tl::unexpected(PreferencesError{PreferencesError::Kind::Io, "Failed to create directory: " + ec.message()});
+    if (auto folder = detail::make_folder(path); !folder) return folder;
     auto bytes = write(prefs);
     if (!bytes) return tl::unexpected(PreferencesError{PreferencesError::Kind::Serialize, detail::error_text(bytes.error())});
     return detail::write_bytes(path, *bytes);

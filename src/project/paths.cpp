@@ -75,6 +75,12 @@ void resolve_in_place(std::string& path_text, const fs::path& base) {
 
 std::string display_text(const fs::path& path) { return telemetry::text::utf8_lossy(path.native()); }
 
+std::optional<unsigned> work_file_mode(const std::optional<fs::path>& project_file) {
+    struct stat st {};
+    if (!project_file || ::stat(project_file->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return st.st_mode & 0666;
+}
+
 bool file_exists(const fs::path& path) {
     if (is_foreign_path(path.native())) return false;
     struct stat st {};

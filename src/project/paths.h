@@ -34,6 +34,10 @@ void resolve_in_place(std::string& path_text, const std::filesystem::path& base)
 // The path as UTF-8 text with invalid parts replaced by U+FFFD.
 [[nodiscard]] std::string display_text(const std::filesystem::path& path);
 
+// The permission bits of the project's file (read and write bits only), which the files of its
+// work take: its autosave, its exports. None while the project has no file that can be read.
+[[nodiscard]] std::optional<unsigned> work_file_mode(const std::optional<std::filesystem::path>& project_file);
+
 // Whether the file's metadata can be read; foreign paths never exist.
 [[nodiscard]] bool file_exists(const std::filesystem::path& path);
 

@@ -3,9 +3,11 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/handlers/telemetry.h"
 #include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "sync_fixtures.h"
 
 namespace corvanta::app {
@@ -50,6 +52,30 @@ TEST(TelemetryExport, WritesThePrimaryTrackOrExplains) {
         std::string first;
         std::getline(in, first);
         EXPECT_EQ(first.rfind(csv ? "timestamp" : "<?xml", 0), 0u) << first;
+    }
+}
+
+// The ride written out is as private as the project it comes from; an unsaved project's is made as
+// any new file.
+TEST(TelemetryExport, ANewFileIsAsPrivateAsItsProject) {
+    AppState s = editor_state();
+    s.document.telemetry_track = ride(utc(1'700'000'000), 60);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const auto project = test_home() / "private ride.cvproj";
+    std::ofstream(project) << "{}";
+    const std::pair<std::optional<unsigned>, unsigned> cases[] = {
+        {0600u, 0600u}, {0640u, 0640u & ~mask}, {std::nullopt, 0644u & ~mask}};
+    for (const auto& [project_mode, written_mode] : cases) {
+        SCOPED_TRACE(project_mode ? std::to_string(*project_mode) : "unsaved");
+        if (project_mode) ::chmod(project.c_str(), *project_mode);
+        s.lifecycle.project_path = project_mode ? std::optional<std::filesystem::path>(project) : std::nullopt;
+        const auto out = test_home() / "private ride.gpx";
+        std::filesystem::remove(out);
+        tracks::finish_telemetry_export(s, out);
+        struct stat st {};
+        ASSERT_EQ(::stat(out.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, written_mode);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace corvanta::crash {
 namespace {
@@ -107,6 +108,33 @@ TEST_F(CrashMarkerTest, AKilledSecondEditorIsToldAtTheNextStart) {
     kill_editor(first);
     EXPECT_TRUE(check_and_set_crash_marker());
     remove_crash_lock();
+}
+
+unsigned mode_of(const std::filesystem::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The marker's folder holds the user's autosaves and logs: it is theirs alone, and where it is a
+// link out of the state folder no marker is written where it leads (as no autosave is).
+TEST_F(CrashMarkerTest, TheMarkerIsPrivateAndNeverWrittenThroughALinkOutOfTheStateFolder) {
+    std::filesystem::create_directories(state_);
+    write_crash_lock();
+    const auto marker = *crash_lock_path();
+    EXPECT_EQ(read_all(marker), "running");
+    EXPECT_EQ(mode_of(marker), 0600u);
+    EXPECT_EQ(mode_of(marker.parent_path()), 0700u);
+    remove_crash_lock();
+
+    const auto elsewhere = std::filesystem::temp_directory_path() / ("cv_marker_elsewhere_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(elsewhere);
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::remove_all(marker.parent_path());
+    std::filesystem::create_directory_symlink(elsewhere, marker.parent_path());
+    write_crash_lock();
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    remove_crash_lock();
+    std::filesystem::remove_all(elsewhere);
 }
 
 TEST_F(CrashMarkerTest, FailuresAreIgnored) {

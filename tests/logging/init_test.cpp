@@ -3,6 +3,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "core/log.h"
 
@@ -67,6 +68,83 @@ TEST(DiagnosticInfo, LinesInOrder) {
     EXPECT_TRUE(lines[4].starts_with("FFmpeg (avformat): 59."));
     EXPECT_EQ(lines[5], "Video backend: libmpv");
     EXPECT_EQ(text.back(), '\n');
+}
+
+}  // namespace
+}  // namespace corvanta::logging
+
+namespace corvanta::logging {
+namespace {
+
+unsigned mode_of(const std::filesystem::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The log names the projects and clips opened: its file and folders are the user's alone, also
+// where an earlier version left them open, and a link at today's file is never written through.
+TEST(InitLogging, TheLogIsTheUsersAloneAndNeverWrittenThroughALink) {
+    const auto data = std::filesystem::temp_directory_path() / ("cv_logs_private_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    ::chmod(data.c_str(), 0755);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const auto dir = log_directory();
+    const auto today = dir / DailyFile::file_name("corvanta", "log", std::chrono::system_clock::now());
+    const auto start = [] {
+        auto guard = init_logging(LoggingOptions{{}, {}, {}, [](std::string_view) {}});
+        const bool started = bool(guard);
+        guard = LogGuard{};
+        log::uninstall_sink();
+        return started;
+    };
+    ASSERT_TRUE(start());
+    EXPECT_EQ(mode_of(today), 0600u);
+    EXPECT_EQ(mode_of(dir), 0700u);
+    EXPECT_EQ(mode_of(dir.parent_path()), 0700u);
+    EXPECT_EQ(mode_of(data), 0755u);
+
+    // As an earlier version left them.
+    ::chmod(today.c_str(), 0644);
+    ::chmod(dir.c_str(), 0755);
+    ::chmod(dir.parent_path().c_str(), 0755);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(mode_of(today), 0600u);
+    EXPECT_EQ(mode_of(dir), 0700u);
+    EXPECT_EQ(mode_of(dir.parent_path()), 0700u);
+
+    // A link at today's name is replaced by the log.
+    const auto elsewhere = data.parent_path() / ("cv_logs_elsewhere_" + std::to_string(::getpid()));
+    std::ofstream(elsewhere) << "not a log\n";
+    std::filesystem::remove(today);
+    std::filesystem::create_symlink(elsewhere, today);
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(std::filesystem::is_symlink(today));
+    EXPECT_EQ(mode_of(today), 0600u);
+
+    // A log folder that leads out of the data folder is not written to; the log goes to standard
+    // error alone and says so.
+    std::filesystem::remove_all(dir.parent_path());
+    const auto outside = data.parent_path() / ("cv_logs_outside_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(outside / "logs");
+    std::filesystem::create_directory_symlink(outside, dir.parent_path());
+    std::string err;
+    auto guard = init_logging(LoggingOptions{{}, {}, {}, [&](std::string_view l) { err += l; }});
+    ASSERT_TRUE(guard) << guard.error().message;
+    log::info("corvanta::menu", "after start");
+    *guard = LogGuard{};
+    log::uninstall_sink();
+    EXPECT_TRUE(std::filesystem::is_empty(outside / "logs"));
+    EXPECT_TRUE(err.starts_with("Warning: no log file is written: ")) << err;
+    EXPECT_NE(err.find("after start"), std::string::npos);
+    std::filesystem::remove_all(outside);
+    std::ifstream in(elsewhere);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "not a log\n");
+    ::unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove(elsewhere);
+    std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <atomic>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -146,4 +147,113 @@ TEST(FreeDiskSpace, ReportsForExistingAndNotYetExistingPaths) {
     ASSERT_TRUE(a);
     ASSERT_TRUE(b);
     EXPECT_GT(*a, 0u);
+}
+
+namespace {
+unsigned mode_of(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+}  // namespace
+
+// The program's own folders of the user's work are made 0700, and those an earlier version left
+// open to others are closed to them, but never the known folder they lie in or what is above it,
+// and never through a link out of it.
+TEST(PrivateFolders, AreMadeOrClosedBelowTheKnownFolderOnly) {
+    TempDir d;
+    const fs::path known = d.path / "state";
+    ASSERT_EQ(::mkdir(known.c_str(), 0755), 0);
+    const fs::path ours = known / "corvanta" / "logs";
+    ASSERT_TRUE(make_private_folders(ours, known));
+    EXPECT_EQ(mode_of(known / "corvanta"), 0700u);
+    EXPECT_EQ(mode_of(ours), 0700u);
+    EXPECT_EQ(mode_of(known), 0755u);
+
+    // As an earlier version left them.
+    ASSERT_EQ(::chmod((known / "corvanta").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(ours.c_str(), 0775), 0);
+    ASSERT_TRUE(make_private_folders(ours, known));
+    EXPECT_EQ(mode_of(known / "corvanta"), 0700u);
+    EXPECT_EQ(mode_of(ours), 0700u);
+    EXPECT_EQ(mode_of(known), 0755u);
+
+    // A link out of the known folder is refused and nothing is made or changed where it leads.
+    const fs::path elsewhere = d.path / "elsewhere";
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+    fs::remove_all(known / "corvanta");
+    fs::create_directory_symlink(elsewhere, known / "corvanta");
+    const auto out = make_private_folders(ours, known);
+    ASSERT_FALSE(out);
+    EXPECT_NE(out.error().message.find("outside"), std::string::npos) << out.error().message;
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_EQ(mode_of(elsewhere), 0755u);
+}
+
+// A file of the user's work is opened only as a regular file at its own name: new ones get the
+// mode asked for, one left more open by an earlier version is closed to others, and a link, a pipe
+// or a folder at the name is refused without being followed or waited on.
+TEST(WorkFiles, OpenOnlyARegularFileAtItsNameNoMoreOpenThanAsked) {
+    TempDir d;
+    const fs::path target = d.path / "target.txt";
+    std::ofstream(target) << "someone else's";
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& at, const fs::path& target);
+        unsigned mode;
+        bool opens;
+        unsigned mode_after;
+    };
+    const Case cases[] = {
+        {"new, private", [](const fs::path&, const fs::path&) {}, 0600, true, 0600},
+        {"new, the project's 0640", [](const fs::path&, const fs::path&) {}, 0640, true, 0640},
+        {"an earlier version's 0644",
+         [](const fs::path& at, const fs::path&) {
+             std::ofstream(at) << "old lines\n";
+             ::chmod(at.c_str(), 0644);
+         },
+         0600, true, 0600},
+        {"already private",
+         [](const fs::path& at, const fs::path&) {
+             std::ofstream(at) << "old lines\n";
+             ::chmod(at.c_str(), 0600);
+         },
+         0640, true, 0600},
+        {"a link", [](const fs::path& at, const fs::path& t) { fs::create_symlink(t, at); }, 0600, false, 0},
+        {"a dangling link", [](const fs::path& at, const fs::path& t) { fs::create_symlink(t.parent_path() / "none", at); }, 0600,
+         false, 0},
+        {"a pipe", [](const fs::path& at, const fs::path&) { ::mkfifo(at.c_str(), 0600); }, 0600, false, 0},
+        {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }, 0600, false, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path at = d.path / ("work" + std::to_string(n++) + ".log");
+        c.make(at, target);
+        auto opened = open_work_file(at, c.mode, O_APPEND);
+        ASSERT_EQ(bool(opened), c.opens) << (opened ? "" : opened.error().message);
+        if (!c.opens) continue;
+        EXPECT_EQ(::write(opened->fd(), "x", 1), 1);
+        EXPECT_EQ(mode_of(at), c.mode_after);
+    }
+    EXPECT_EQ(slurp(target), "someone else's");
+    EXPECT_EQ(mode_of(d.path / "none"), 0u) << "nothing made where a dangling link leads";
+}
+
+// A whole private file and its folders, written through the shared helper.
+TEST(WorkFiles, APrivateFileIsWrittenInPrivateFoldersOverALinkNotThroughIt) {
+    TempDir d;
+    const fs::path known = d.path / "config";
+    fs::create_directories(known);
+    const fs::path file = known / "corvanta" / "preferences.json";
+    ASSERT_TRUE(write_private_file(file, "{}", known));
+    EXPECT_EQ(mode_of(file), 0600u);
+    EXPECT_EQ(mode_of(file.parent_path()), 0700u);
+    const fs::path target = d.path / "target.txt";
+    std::ofstream(target) << "someone else's";
+    fs::remove(file);
+    fs::create_symlink(target, file);
+    ASSERT_TRUE(write_private_file(file, "{\"v\":1}", known));
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(slurp(file), "{\"v\":1}");
+    EXPECT_EQ(slurp(target), "someone else's");
 }

@@ -249,3 +249,49 @@ TEST(RecentProjects, DisplayNames) {
 
 }  // namespace
 }  // namespace corvanta::preferences
+
+namespace corvanta::preferences {
+namespace {
+
+unsigned mode_of(const std::filesystem::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The file names the projects the user opened: it is theirs alone, in a folder that is theirs
+// alone, also where an earlier version left both open, and so is the copy of a damaged one.
+TEST(PreferencesPrivacy, TheFileItsFolderAndItsDamagedCopyAreTheUsersAlone) {
+    const auto config = std::filesystem::temp_directory_path() / ("cv_prefs_private_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config);
+    ::chmod(config.c_str(), 0755);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const auto path = *preferences_path();
+    AppPreferences prefs;
+    add_recent_project(prefs, "/home/rider/Secret Route.cvproj");
+    ASSERT_TRUE(save_preferences(prefs));
+    EXPECT_EQ(mode_of(path), 0600u);
+    EXPECT_EQ(mode_of(path.parent_path()), 0700u);
+    EXPECT_EQ(mode_of(config), 0755u) << "the configuration folder itself is the user's to set";
+
+    // As an earlier version left them.
+    ::chmod(path.c_str(), 0644);
+    ::chmod(path.parent_path().c_str(), 0755);
+    ASSERT_TRUE(save_preferences(prefs));
+    EXPECT_EQ(mode_of(path), 0600u);
+    EXPECT_EQ(mode_of(path.parent_path()), 0700u);
+
+    // A damaged file of an earlier version is kept once, privately.
+    std::ofstream(path, std::ios::trunc) << "{ damaged";
+    ::chmod(path.c_str(), 0644);
+    ASSERT_FALSE(load_preferences());
+    ASSERT_TRUE(save_preferences(prefs));
+    EXPECT_EQ(read_all(bad_copy_path(path)), "{ damaged");
+    EXPECT_EQ(mode_of(bad_copy_path(path)), 0600u);
+    EXPECT_EQ(mode_of(path), 0600u);
+    ::unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(config);
+}
+
+}  // namespace
+}  // namespace corvanta::preferences

@@ -10,14 +10,21 @@
 
 namespace corvanta::test {
 
+// How the lenses are coded: the fastest preset (every picture in decode order is shown in that
+// order) or the encoder's default one, whose B-frames are shown after pictures decoded later, as
+// cameras record.
+enum class LensCoding { NoBFrames, BFrames };
+
 // `seconds` of two 128 px lenses, a keyframe every half second; every packet of lens `broken`
-// (0 front, 1 rear) from `broken_from` seconds on is overwritten. Empty path when a tool failed.
+// (0 front, 1 rear) shown from `broken_from` seconds on is overwritten. Empty path when a tool
+// failed.
 inline std::filesystem::path two_lens_recording(const std::filesystem::path& out, int seconds, std::optional<int> broken = {},
-                                                double broken_from = 0) {
-    const std::string make = "ffmpeg -v error -y -f lavfi -i testsrc2=size=128x128:rate=30 -f lavfi -i testsrc=size=128x128:rate=30 -t " +
-                             std::to_string(seconds) +
-                             " -map 0:v -map 1:v -c:v libx264 -preset ultrafast -g 15 -pix_fmt yuv420p -f mp4 '" + out.string() +
-                             "' >/dev/null 2>&1";
+                                                double broken_from = 0, LensCoding coding = LensCoding::NoBFrames) {
+    const std::string preset = coding == LensCoding::NoBFrames ? " -preset ultrafast" : " -crf 36";
+    const std::string make =
+        "ffmpeg -v error -y -f lavfi -i testsrc2=size=128x128:rate=30 -f lavfi -i testsrc=size=128x128:rate=30 -t " +
+        std::to_string(seconds) + " -map 0:v -map 1:v -c:v libx264" + preset + " -g 15 -pix_fmt yuv420p -f mp4 '" + out.string() +
+        "' >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) return {};
     if (!broken) return out;
     const std::filesystem::path listing = out.string() + ".packets";

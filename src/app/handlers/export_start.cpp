@@ -20,6 +20,7 @@
 #include "app/state/export_session_state.h"
 #include "app/state/layout_access.h"
 #include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/state/track_queries.h"
 #include "compositor/layout/overlay_layout.h"
 #include "core/log.h"
@@ -27,6 +28,9 @@
 #include "crash/diagnostics.h"
 #include "export/service/export_service.h"
 #include "export/service/export_thread/source_diagnostics.h"
+#include "export/service/output_checks.h"
+#include "platform/process.h"
+#include "project/paths.h"
 #include "timeline/telemetry_time.h"
 
 namespace corvanta::app::handlers::export_::execution {
@@ -219,9 +223,27 @@ std::optional<std::uint8_t> heart_rate_max_for_zones(std::optional<int> manual_m
     return static_cast<std::uint8_t>(std::clamp(v, 100, 230));
 }
 
+Task remove_unfinished_exports_task(const AppState& state) {
+    const std::optional<fs::path> folder = state.preferences.export_.output_dir;
+    if (!folder) return Task::none();
+    return Task::perform([folder = *folder]() -> std::optional<Message> {
+        const auto started = platform::this_process_start().value_or(std::chrono::system_clock::now());
+        const auto left = ex::service::remove_leftover_partial_outputs(folder, started);
+        for (const auto& path : left.removed)
+            log::event(log::Level::Info, kTarget, "Removed an unfinished export's temporary file", {{"path", path.string()}});
+        for (const auto& path : left.kept)
+            log::event(log::Level::Warn, kTarget, "An unfinished export's temporary file could not be removed",
+                       {{"path", path.string()}});
+        return std::nullopt;
+    });
+}
+
 ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d, double a, double b) {
     ex::ExportJob job;
     job.output_path = d.output_path.value_or(fs::path());
+    // The export holds the project's work: no more open than its file (and always the user's to
+    // write); an unsaved project's takes the system's default.
+    if (auto mode = corvanta::project::paths::work_file_mode(state.lifecycle.project_path)) job.file_mode = *mode | 0600;
     job.format = d.preserve_hdr ? ExportFormat::Mp4H265 : d.format;
     job.overlay_only = is_overlay_only(d.format);
     if (job.overlay_only) job.overlay_fps = overlay_fps_value(d.overlay_fps);

@@ -10,6 +10,7 @@
 
 #include "app/message/shared_rig.h"
 #include "app/state/app_state.h"
+#include "app/task.h"
 #include "export/export_job.h"
 
 namespace corvanta::app::handlers::export_::execution {
@@ -19,6 +20,11 @@ namespace corvanta::app::handlers::export_::execution {
 // Never waits on a full event channel or a paused job. The status becomes Cancelled when an
 // export was running.
 void stop_export_service(ExportSessionState& export_session);
+
+// At start-up, off the UI thread: the temporaries killed exports left in the remembered export
+// folder, which only an earlier run of this program made, are removed; those that cannot be are
+// named in the log.
+Task remove_unfinished_exports_task(const AppState& state);
 
 // Builds the job and starts it; every failure that stops the start ends as a Failed status with
 // its text, the dialog open with the user's settings.

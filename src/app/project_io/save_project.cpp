@@ -1,7 +1,6 @@
 #include "app/project_io/save_project.h"
 
 #include <mutex>
-#include <sys/stat.h>
 #include <system_error>
 
 #include "app/project_io/apply_project.h"
@@ -12,20 +11,9 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "preferences/preferences_file.h"
+#include "project/paths.h"
 
 namespace corvanta::app::project_io {
-
-namespace {
-
-// An autosave holds the project's work: it is as open as the project's file, and private while
-// the project has none.
-unsigned autosave_mode(const std::optional<Path>& project) {
-    struct stat st {};
-    if (project && ::stat(project->c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0666;
-    return 0600;
-}
-
-}  // namespace
 
 SaveJob make_save_job(AppState& state, SaveKind kind, Path path, bool continues) {
     auto& queue = save_queue();
@@ -44,7 +32,9 @@ SaveJob make_save_job(AppState& state, SaveKind kind, Path path, bool continues)
     job.requested = state.now();
     job.owner = &state;
     job.continues = continues;
-    if (kind == SaveKind::Autosave) job.file_mode = autosave_mode(state.lifecycle.project_path);
+    // An autosave holds the project's work: it is as open as the project's file, and private while
+    // the project has none.
+    if (kind == SaveKind::Autosave) job.file_mode = project::paths::work_file_mode(state.lifecycle.project_path).value_or(0600);
     return job;
 }
 

@@ -599,7 +599,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     (void)events.send(ExportEvent::Started{total_frames});
     (void)events.send(ExportEvent::Diagnostics{job.source_diagnostics, std::nullopt});
 
-    auto guard = create_output(job.output_path);
+    auto guard = create_output(job.output_path, job.file_mode);
     if (!guard) return tl::unexpected(guard.error());
     const EncoderList candidates = job_encoder_candidates(job, W, H, probe->fps);
     auto encoder = open_video_encoder(guard->get(), job, candidates, W, H, probe->fps);

@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <system_error>
 #include <unistd.h>
@@ -152,9 +155,18 @@ std::uint64_t SpaceProjection::projected_bytes() const {
     return saturating_cast<std::uint64_t>(static_cast<double>(bytes_) + left * per_frame * 1.1);
 }
 
+namespace {
+
+constexpr std::string_view kPartialSuffix = ".cvexport.tmp";
+
+// The lock a running export holds on its temporary.
+bool lock_held(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK; }
+
+}  // namespace
+
 fs::path partial_output_path(const fs::path& target) {
     fs::path p = target;
-    p += ".cvexport.tmp";
+    p += std::string(kPartialSuffix);
     return p;
 }
 
@@ -164,6 +176,45 @@ void remove_partial_output(const fs::path& path) {
     if (ec) return;
     if (st.type() != fs::file_type::regular && st.type() != fs::file_type::symlink) return;
     fs::remove(path, ec);
+}
+
+Result<platform::OpenFile> create_partial_output(const fs::path& write_path, std::optional<unsigned> mode) {
+    remove_partial_output(write_path);  // a leftover of an earlier crash
+    auto file = platform::open_work_file(write_path, mode.value_or(0666), O_EXCL);
+    if (!file) return file;
+    if (::flock(file->fd(), LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        remove_partial_output(write_path);
+        return fail(fmt::format("cannot lock {}: {}", write_path.string(), std::strerror(error)));
+    }
+    return file;
+}
+
+LeftoverOutputs remove_leftover_partial_outputs(const fs::path& folder, std::chrono::system_clock::time_point started) {
+    LeftoverOutputs out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        const std::string name = path.filename().string();
+        if (name.size() <= kPartialSuffix.size() || !name.ends_with(kPartialSuffix)) continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;  // a link, or nothing this user may read
+        const platform::OpenFile file(fd);
+        struct stat st {
+        }, named{};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const auto written =
+            std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+        if (written >= started || lock_held(fd)) continue;
+        // Still the file looked at, not one put at its name since.
+        if (::lstat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino || named.st_dev != st.st_dev) continue;
+        if (::unlink(path.c_str()) == 0)
+            out.removed.push_back(path);
+        else
+            out.kept.push_back(path);
+    }
+    return out;
 }
 
 std::optional<std::string> check_native_extradata(std::span<const std::uint8_t> primary, std::span<const std::uint8_t> native) {

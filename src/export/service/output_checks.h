@@ -1,6 +1,7 @@
 #pragma once
 // Guards around the output file: the disk-space check before it is created, the temporary file
 // an export writes into, its removal after a failure, and the native-encoder header check.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -8,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "export/export_error.h"
+#include "platform/files.h"
 
 namespace corvanta::export_::service {
 
@@ -67,6 +70,25 @@ private:
 // Deletes a regular file at `path` (never a folder; a symbolic link itself, not its target).
 // Every error is ignored.
 void remove_partial_output(const std::filesystem::path& path);
+
+// Makes the temporary at `write_path` (partial_output_path of the target) for this export, as open
+// as the target will be: `mode` (before the umask), or the system's default for a new file when
+// none; a leftover there is removed first and a link at the name is never followed. The file is
+// locked for as long as the returned descriptor is held, which tells a running export's temporary
+// from a killed one's.
+[[nodiscard]] Result<platform::OpenFile> create_partial_output(const std::filesystem::path& write_path,
+                                                               std::optional<unsigned> mode);
+
+// The temporaries of exports that were killed, in `folder`: regular files named as
+// partial_output_path names them that no running export holds and that were last written before
+// `started` (the start of the running editor). They are removed; the paths of those removed and of
+// those that could not be are returned, so that the log can say where they are.
+struct LeftoverOutputs {
+    std::vector<std::filesystem::path> removed;
+    std::vector<std::filesystem::path> kept;  // could not be removed
+};
+[[nodiscard]] LeftoverOutputs remove_leftover_partial_outputs(const std::filesystem::path& folder,
+                                                              std::chrono::system_clock::time_point started);
 
 // Compares the header the muxer was opened with and the native encoder's header. Returns the
 // error text, or nothing when they are byte-identical and non-empty.

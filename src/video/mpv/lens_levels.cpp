@@ -1,13 +1,12 @@
 #include "video/mpv/lens_levels.h"
 
+#include <cmath>
 #include <fmt/format.h>
+#include <memory>
+#include <vector>
 
 #include "core/log.h"
 #include "video/metadata/media_input.h"
-
-#include <cmath>
-#include <memory>
-#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -73,28 +72,44 @@ public:
     }
     [[nodiscard]] bool usable() const { return codec_ && packet_ && frame_; }
 
-    // Whether the keyframe at `ts` (the stream's time base) decodes to a picture.
-    bool decodes_at(std::int64_t ts) {
+    struct Outcome {
+        bool pictured = false;
+        std::optional<std::int64_t> shown_at;  // the keyframe's presentation time, when it was reached
+    };
+
+    // Whether the keyframe the index lists at decode time `dts` (the stream's time base) decodes to
+    // a picture. A seek takes a presentation time, and with B-frames a keyframe is shown after it
+    // is decoded: sought by its decode time, the seek lands on an earlier keyframe, which is read
+    // past up to the one asked for.
+    Outcome decodes_at(std::int64_t dts) {
         avcodec_flush_buffers(codec_.get());
-        if (av_seek_frame(ctx_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
-        for (int reads = 0; reads < 256; ++reads) {
-            if (av_read_frame(ctx_, packet_.get()) < 0) return false;
+        if (av_seek_frame(ctx_, stream_, dts, AVSEEK_FLAG_BACKWARD) < 0) return {};
+        for (int reads = 0; reads < kMaxReads; ++reads) {
+            if (av_read_frame(ctx_, packet_.get()) < 0) return {};
             const bool ours = packet_->stream_index == stream_;
-            const bool sent = ours && avcodec_send_packet(codec_.get(), packet_.get()) >= 0;
+            const bool before = ours && packet_->dts != AV_NOPTS_VALUE && packet_->dts < dts;
+            if (!ours || before) {
+                av_packet_unref(packet_.get());
+                continue;
+            }
+            Outcome out;
+            out.shown_at = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
+            const bool sent = avcodec_send_packet(codec_.get(), packet_.get()) >= 0;
             av_packet_unref(packet_.get());
-            if (!ours) continue;
-            if (!sent) return false;
+            if (!sent) return out;
             // The keyframe alone: drained at once, as a picture or nothing.
             avcodec_send_packet(codec_.get(), nullptr);
-            const bool pictured = avcodec_receive_frame(codec_.get(), frame_.get()) >= 0 &&
-                                  !(frame_->decode_error_flags) && !(frame_->flags & AV_FRAME_FLAG_CORRUPT);
+            out.pictured = avcodec_receive_frame(codec_.get(), frame_.get()) >= 0 && !(frame_->decode_error_flags) &&
+                           !(frame_->flags & AV_FRAME_FLAG_CORRUPT);
             av_frame_unref(frame_.get());
-            return pictured;
+            return out;
         }
-        return false;
+        return {};
     }
 
 private:
+    // Packets of every stream between the keyframe a seek lands on and the one asked for.
+    static constexpr int kMaxReads = 4096;
     AVFormatContext* ctx_;
     int stream_;
     std::unique_ptr<AVCodecContext, CodecFree> codec_;
@@ -111,8 +126,13 @@ std::vector<std::int64_t> keyframe_times(const AVStream* st) {
     return out;
 }
 
-// The index of the first keyframe that does not decode, or none.
-std::optional<std::size_t> first_bad_keyframe(LensProbe& probe, const std::vector<std::int64_t>& keys) {
+struct BadKeyframe {
+    std::size_t index = 0;
+    std::optional<std::int64_t> shown_at;  // its presentation time, when it was read
+};
+
+// The first keyframe that does not decode, or none.
+std::optional<BadKeyframe> first_bad_keyframe(LensProbe& probe, const std::vector<std::int64_t>& keys) {
     constexpr std::size_t kSamples = 16;
     const std::size_t step = std::max<std::size_t>(1, keys.size() / kSamples);
     std::vector<std::size_t> samples;
@@ -120,7 +140,8 @@ std::optional<std::size_t> first_bad_keyframe(LensProbe& probe, const std::vecto
     if (samples.back() != keys.size() - 1) samples.push_back(keys.size() - 1);
     std::size_t lo = 0;  // every keyframe before lo decoded
     for (const std::size_t i : samples) {
-        if (probe.decodes_at(keys[i])) {
+        auto probed = probe.decodes_at(keys[i]);
+        if (probed.pictured) {
             lo = i + 1;
             continue;
         }
@@ -128,12 +149,15 @@ std::optional<std::size_t> first_bad_keyframe(LensProbe& probe, const std::vecto
         std::size_t hi = i;
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
-            if (probe.decodes_at(keys[mid]))
+            auto at_mid = probe.decodes_at(keys[mid]);
+            if (at_mid.pictured) {
                 lo = mid + 1;
-            else
+            } else {
                 hi = mid;
+                probed = at_mid;
+            }
         }
-        return lo;
+        return BadKeyframe{lo, probed.shown_at};
     }
     return std::nullopt;
 }
@@ -167,7 +191,7 @@ std::optional<std::string> lens_decode_problem(const std::filesystem::path& path
         const auto bad = first_bad_keyframe(probe, keys);
         if (!bad) continue;
         const std::int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-        const double at = static_cast<double>(keys[*bad] - start) * av_q2d(st->time_base);
+        const double at = static_cast<double>(bad->shown_at.value_or(keys[bad->index]) - start) * av_q2d(st->time_base);
         return fmt::format("the {} lens cannot be decoded from {}", kNames[lens], clock_text(at));
     }
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include "app/handlers/telemetry.h"
 #include "app/handlers/telemetry/primary_track.h"
 #include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/steps/track_steps.h"
 #include "core/json/date_time.h"
 #include "platform/files.h"
@@ -170,8 +171,10 @@ json::Value telemetry_diagnostics_document(const AppState& state) {
 void write_telemetry_diagnostics(AppState& state, std::optional<Path> path) {
     if (!path) return;
     const std::string text = json::to_text(telemetry_diagnostics_document(state));
-    // Only to the chosen file, and never a cut-off document over an older one.
-    if (auto written = platform::atomic_write(*path, text); !written) {
+    // Only to the chosen file, and never a cut-off document over an older one; a new file is as
+    // private as the project it describes.
+    const unsigned mode = corvanta::project::paths::work_file_mode(state.lifecycle.project_path).value_or(0644) | 0600;
+    if (auto written = platform::atomic_write(*path, text, ".tmp", mode); !written) {
         notices::set_notice(state, "Failed to export telemetry diagnostics: " + written.error().message, NoticeKind::Error);
         return;
     }

@@ -7,6 +7,7 @@
 #include "app/handlers/notices.h"
 #include "app/handlers/telemetry.h"
 #include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/tasks/file_dialogs.h"
 #include "platform/files.h"
 #include "project/paths.h"
@@ -100,8 +101,10 @@ void finish_telemetry_export(AppState& state, std::optional<Path> path) {
         }
         text = std::move(*gpx);
     }
-    // A failed write must not leave a cut-off file over the user's old one.
-    if (auto written = platform::atomic_write(*path, text); !written) {
+    // A failed write must not leave a cut-off file over the user's old one; a new file is as
+    // private as the project whose ride it holds.
+    const unsigned mode = corvanta::project::paths::work_file_mode(state.lifecycle.project_path).value_or(0644) | 0600;
+    if (auto written = platform::atomic_write(*path, text, ".tmp", mode); !written) {
         notices::set_notice(state, "Failed to export telemetry: " + written.error().message, NoticeKind::Error);
         return;
     }

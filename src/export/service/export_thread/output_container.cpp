@@ -160,9 +160,9 @@ OptionList encoder_option_list(std::string_view name, const ExportJob& job, cons
     return o;
 }
 
-ExportOutcome<utils::OutputContextGuard> create_output(const std::filesystem::path& output_path) {
+ExportOutcome<utils::OutputContextGuard> create_output(const std::filesystem::path& output_path,
+                                                       std::optional<unsigned> file_mode) {
     const std::filesystem::path write_path = partial_output_path(output_path);
-    remove_partial_output(write_path);  // a leftover of an earlier crash
     const AVOutputFormat* format = av_guess_format(nullptr, output_path.c_str(), nullptr);
     if (format == nullptr)
         return export_fail(ExportError::output_file("Failed to create output: " + av::error_text(AVERROR_MUXER_NOT_FOUND)));
@@ -170,14 +170,24 @@ ExportOutcome<utils::OutputContextGuard> create_output(const std::filesystem::pa
     if (int r = avformat_alloc_output_context2(&raw, format, nullptr, write_path.c_str()); r < 0 || raw == nullptr)
         return export_fail(ExportError::output_file("Failed to create output: " + av::error_text(r < 0 ? r : AVERROR(ENOMEM))));
     av::OutputPtr output(raw);
+    platform::OpenFile hold;
     if (!(format->flags & AVFMT_NOFILE)) {
+        auto made = create_partial_output(write_path, file_mode);
+        if (!made) return export_fail(ExportError::output_file("Failed to create output: " + made.error().message));
+        hold = std::move(*made);
+        // The muxer opens the very file made above through its descriptor's name, whatever is put
+        // at the path meanwhile.
+        const std::string opened = fmt::format("/proc/self/fd/{}", hold.fd());
         AVDictionary* opts = nullptr;
         av_dict_set(&opts, "protocol_whitelist", "file", 0);
-        const int r = avio_open2(&output->pb, write_path.c_str(), AVIO_FLAG_WRITE, nullptr, &opts);
+        const int r = avio_open2(&output->pb, opened.c_str(), AVIO_FLAG_WRITE, nullptr, &opts);
         av_dict_free(&opts);
-        if (r < 0) return export_fail(ExportError::output_file("Failed to create output: " + av::error_text(r)));
+        if (r < 0) {
+            remove_partial_output(write_path);
+            return export_fail(ExportError::output_file("Failed to create output: " + av::error_text(r)));
+        }
     }
-    return utils::OutputContextGuard(output_path, write_path, std::move(output));
+    return utils::OutputContextGuard(output_path, write_path, std::move(output), std::move(hold), file_mode);
 }
 
 namespace {
@@ -462,9 +472,10 @@ ExportOutcome<OutputStreams> write_header_with_fallback(utils::OutputContextGuar
         log::warn(kJobTarget, "write_header failed with audio passthrough ({}): {} — retrying with AAC re-encode", audio_name,
                   av::error_text(r));
         const std::filesystem::path target = guard.path();
+        const std::optional<unsigned> mode = guard.file_mode();
         guard = utils::OutputContextGuard();  // closes the half-written output
         remove_partial_output(partial_output_path(target));
-        auto again = create_output(target);
+        auto again = create_output(target, mode);
         if (!again) {
             const auto* e = again.error().get_if<ExportError::OutputFile>();
             std::string text = e ? e->text : again.error().display();

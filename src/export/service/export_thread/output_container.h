@@ -78,8 +78,10 @@ struct EncoderSettings {
 // The option dictionary of a candidate, in order.
 [[nodiscard]] OptionList encoder_option_list(std::string_view encoder, const ExportJob& job, const EncoderSettings& settings);
 
-// Muxer for `output_path` (chosen by its extension) writing the temporary file beside it.
-ExportOutcome<utils::OutputContextGuard> create_output(const std::filesystem::path& output_path);
+// Muxer for `output_path` (chosen by its extension) writing the temporary file beside it, made with
+// `file_mode` (see create_partial_output) and held by the guard.
+ExportOutcome<utils::OutputContextGuard> create_output(const std::filesystem::path& output_path,
+                                                       std::optional<unsigned> file_mode = std::nullopt);
 
 ExportOutcome<OpenedVideoEncoder> open_video_encoder(AVFormatContext* output, const ExportJob& job, const EncoderList& candidates,
                                                      std::uint32_t width, std::uint32_t height, double source_fps);

@@ -9,10 +9,12 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 
@@ -96,9 +98,10 @@ struct ProResWriter {
     }
 };
 
-ExportOutcome<ProResWriter> open_prores(const std::filesystem::path& path, std::uint32_t W, std::uint32_t H, double fps) {
+ExportOutcome<ProResWriter> open_prores(const std::filesystem::path& path, std::optional<unsigned> file_mode, std::uint32_t W,
+                                        std::uint32_t H, double fps) {
     ProResWriter w;
-    auto guard = export_thread::job::create_output(path);
+    auto guard = export_thread::job::create_output(path, file_mode);
     if (!guard) return tl::unexpected(guard.error());
     w.guard = std::move(*guard);
     AVFormatContext* oc = w.guard.get();
@@ -216,14 +219,21 @@ compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, con
     return in;
 }
 
-// Creates the sequence folder (and its parents); whether this export created it.
-ExportOutcome<bool> create_png_folder(const std::filesystem::path& folder) {
+// Creates the sequence folder (and its parents); whether this export created it. A folder this
+// export makes is as open as its files (`file_mode`), with the right to list it where they may be read.
+ExportOutcome<bool> create_png_folder(const std::filesystem::path& folder, std::optional<unsigned> file_mode) {
     std::error_code ec;
     if (folder.has_parent_path() && !folder.parent_path().empty()) {
         std::filesystem::create_directories(folder.parent_path(), ec);
         if (ec) return export_fail(ExportError::output_file("Failed to create PNG output parent directory: " + ec.message()));
     }
-    if (std::filesystem::create_directory(folder, ec)) return true;
+    if (file_mode) {
+        const unsigned listed = (*file_mode & 0666) | ((*file_mode & 0444) >> 2);
+        if (::mkdir(folder.c_str(), static_cast<mode_t>(listed)) == 0) return true;
+        if (errno != EEXIST) ec = std::error_code(errno, std::generic_category());
+    } else if (std::filesystem::create_directory(folder, ec)) {
+        return true;
+    }
     if (!ec && std::filesystem::is_directory(folder, ec)) return false;
     if (!ec) ec = std::make_error_code(std::errc::file_exists);
     return export_fail(ExportError::output_file("Failed to create output directory: " + ec.message()));
@@ -323,7 +333,7 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
                                           compositor::headless::HeadlessRenderer& r, SpaceProjection& space) {
     const std::uint32_t W = r.output_width();
     const std::uint32_t H = r.output_height();
-    auto created = create_png_folder(job.output_path);
+    auto created = create_png_folder(job.output_path, job.file_mode);
     if (!created) return tl::unexpected(created.error());
     const std::uint32_t pad = png_pad_width(timing.frame_count);
     UnfinishedPngSequence guard(job.output_path, pad, *created);
@@ -333,15 +343,16 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
     std::atomic<bool> panicked{false};
     std::thread writer;
     try {
-        writer = std::thread(
-            [cfg = PngWriterConfig{job.output_path, pad, W, H, std::move(frame_rx), std::move(done_tx)}, &panicked]() mutable {
-                pthread_setname_np(pthread_self(), "overlay-png-wri");
-                try {
-                    png_sequence_writer(std::move(cfg));
-                } catch (...) {
-                    panicked = true;  // reported at the join, never past the thread
-                }
-            });
+        writer = std::thread([cfg = PngWriterConfig{job.output_path, pad, W, H, std::move(frame_rx), std::move(done_tx),
+                                                    job.file_mode.value_or(0644)},
+                              &panicked]() mutable {
+            pthread_setname_np(pthread_self(), "overlay-png-wri");
+            try {
+                png_sequence_writer(std::move(cfg));
+            } catch (...) {
+                panicked = true;  // reported at the join, never past the thread
+            }
+        });
     } catch (const std::system_error& e) {
         return encoding_fail(std::string("Failed to start PNG writer: ") + e.code().message());
     }
@@ -466,7 +477,7 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
 
     if (png) return png_pass(job, timing, base, events, cancel, pause, r, space);
 
-    auto writer = open_prores(job.output_path, W, H, timing.fps);
+    auto writer = open_prores(job.output_path, job.file_mode, W, H, timing.fps);
     if (!writer) return tl::unexpected(writer.error());
     log::info(kTarget, "Overlay-only ProRes 4444 export: {}x{} @ {:.2f}fps, {} frames, duration={:.1f}s", W, H, timing.fps,
               timing.frame_count, timing.duration_seconds);

@@ -70,11 +70,11 @@ void unpremultiply_rgba(std::vector<std::uint8_t>& rgba) {
 
 std::optional<std::string> write_png_frame(const std::filesystem::path& folder, std::uint32_t pad, std::uint32_t width,
                                            std::uint32_t height, const std::vector<std::uint8_t>& rgba, std::uint64_t index,
-                                           bool& created) {
+                                           bool& created, unsigned mode) {
     created = false;
     const auto path = folder / png_frame_name(index, pad);
     // exclusive: a file already there is not ours to replace
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return fmt::format("Failed to create PNG file {}: {}", index, std::strerror(errno));
     created = true;
     FilePtr file(::fdopen(fd, "wb"));
@@ -116,8 +116,8 @@ void png_sequence_writer(PngWriterConfig config) {
         PngWriteCompletion done;
         done.index = frame->index;
         unpremultiply_rgba(frame->rgba);
-        done.error =
-            write_png_frame(config.folder, config.pad, config.width, config.height, frame->rgba, frame->index, done.created);
+        done.error = write_png_frame(config.folder, config.pad, config.width, config.height, frame->rgba, frame->index,
+                                     done.created, config.mode);
         if (!done.error) {
             std::error_code ec;
             const auto size = std::filesystem::file_size(config.folder / png_frame_name(frame->index, config.pad), ec);

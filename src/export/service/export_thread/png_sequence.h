@@ -35,12 +35,12 @@ struct PngWriteCompletion {
 // Premultiplied to straight alpha in place (PNG stores straight alpha).
 void unpremultiply_rgba(std::vector<std::uint8_t>& rgba);
 
-// Writes one frame (straight RGBA) as a new file; the error text when it cannot. `created` tells
-// whether the file was made (and so may be removed again).
+// Writes one frame (straight RGBA) as a new file of `mode` (before the umask); the error text when
+// it cannot. `created` tells whether the file was made (and so may be removed again).
 [[nodiscard]] std::optional<std::string> write_png_frame(const std::filesystem::path& folder, std::uint32_t pad,
                                                          std::uint32_t width, std::uint32_t height,
                                                          const std::vector<std::uint8_t>& rgba, std::uint64_t index,
-                                                         bool& created);
+                                                         bool& created, unsigned mode = 0644);
 
 struct PngWriterConfig {
     std::filesystem::path folder;
@@ -49,6 +49,7 @@ struct PngWriterConfig {
     std::uint32_t height = 0;
     Receiver<PngFrame> frames;
     Sender<PngWriteCompletion> completions;
+    unsigned mode = 0644;  // of each frame's file, before the umask
 };
 
 // Body of the "overlay-png-writer" thread: until the frame channel closes.

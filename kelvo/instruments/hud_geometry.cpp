@@ -418,8 +418,11 @@ void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
         const float x = 363.0f + 274.0f * float(k) / 6.0f;
         g.segment(x, 510, x, 517, st(0.8f, 1.5f, HUD_CYAN, 1));
     }
-    g.push_text(font, "0", 348, 523, 25, 45, HUD_ORANGE, 1, false, 0);
-    g.push_text(font, apex_instruments::whole_number(F), 711, 523, 25, 65, HUD_ORANGE, 1, false, 0);
+    // Raised to the least size, the end labels hang from where their tops stand, growing down away
+    // from the value above them.
+    const float scale_baseline = 523.0f + std::max(g.least_text_size - 25.0f, 0.0f);
+    g.push_text(font, "0", 348, scale_baseline, 25, 45, HUD_ORANGE, 1, false, 0);
+    g.push_text(font, apex_instruments::whole_number(F), 711, scale_baseline, 25, 65, HUD_ORANGE, 1, false, 0);
     g.polyline({{317, 530}, {341, 553}, {370, 553}}, st(1.5f, 3.5f, HUD_ORANGE, 1));
     g.polyline({{683, 530}, {659, 553}, {630, 553}}, st(1.5f, 3.5f, HUD_ORANGE, 1));
     // 11: revolution marker.

@@ -5,7 +5,9 @@
 #include "app/state/editor_view_state.h"
 #include "app/views/look/button_style.h"
 #include "app/views/sidebars/active_overlays_list.h"
+#include "app/views/sidebars/left_sidebar.h"
 #include "app/views/sidebars/overlays_tab.h"
+#include "compositor/layout/overlay_layout.h"
 #include "sidebar_test_support.h"
 
 namespace corvanta::app::views {
@@ -77,6 +79,25 @@ TEST(ActiveOverlaysList, LabelsNumberRepeatsFromTheTopAndSegmentsWaitForSegments
     });
     EXPECT_EQ(duplicates, 0);
     EXPECT_EQ(deletes, 1);
+}
+
+// At the sidebar's default width the Cycling Default's two elevation rows read apart: the plain
+// one whole, the profile's as far as the word that tells it from the other, its whole name in the
+// tip while it is cut.
+TEST(ActiveOverlaysList, RowsOfOneStemReadApartAtTheDefaultWidth) {
+    AppState s;
+    s.document.overlay.layout = compositor::layout::overlay_layout::cycling_default_layout();
+    s.editor.left_panel = static_cast<std::uint8_t>(RailTab::Overlays);
+    ViewHarness h(left_sidebar(s));
+    const auto plain = h.drawn_text("Elevation"), profile = h.drawn_text("Elevation Profile");
+    ASSERT_TRUE(plain && profile);
+    EXPECT_EQ(*plain, "Elevation");
+    std::string shown = *profile;
+    if (shown.ends_with("\u2026")) {
+        shown.resize(shown.size() - std::string_view("\u2026").size());
+        EXPECT_EQ(h.hover_tip("Elevation Profile"), std::optional<std::string>("Elevation Profile"));
+    }
+    EXPECT_TRUE(shown.starts_with("Elevation P")) << *profile;
 }
 
 TEST(ActiveOverlaysList, StackingMenuOffersOnlyRealMovesAndFoldingShowsTheCount) {

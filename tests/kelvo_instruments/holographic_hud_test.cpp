@@ -158,10 +158,10 @@ TEST_F(HudRender, RaisedTextsStayInsideThePicture) {
         AnimeInstrumentFrame frame;
         float least;
     };
-    const Case cases[] = {{"power 9:16", power, 83.4f},          {"power 1:1", power, 83.4f},
-                          {"power 16:9", power, 46.9f},          {"elevation 9:16", elevation, 27.8f},
-                          {"elevation 1:1", elevation, 27.8f},   {"elevation 16:9", elevation, 15.6f},
-                          {"power, tiny", power, 140.0f},        {"elevation, tiny", elevation, 45.0f}};
+    const Case cases[] = {{"power 9:16", power, 83.4f},        {"power 1:1", power, 83.4f},
+                          {"power 16:9", power, 46.9f},        {"elevation 9:16", elevation, 27.8f},
+                          {"elevation 1:1", elevation, 27.8f}, {"elevation 16:9", elevation, 15.6f},
+                          {"power, tiny", power, 140.0f},      {"elevation, tiny", elevation, 45.0f}};
     constexpr int kSide = 200, kWide = 1000 + 2 * kSide;
     for (const auto& c : cases) {
         HudGeometry g;
@@ -182,6 +182,44 @@ TEST_F(HudRender, RaisedTextsStayInsideThePicture) {
                     outside += x < kSide || x >= kSide + 1000;
                 }
         EXPECT_EQ(outside, 0) << c.shape << ": ink from x " << left - kSide << " to " << right - kSide;
+    }
+}
+
+// Raised to the least size of a small widget, the cadence scale's end labels keep clear of the
+// value they stand under: no lit letter of "0" or "140" meets a letter of "105" or "RPM", at the
+// least sizes of a cadence widget a tenth of the frame wide at 16:9 and at 9:16 and 1:1.
+TEST_F(HudRender, CadenceScaleLabelsKeepClearOfTheValue) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    const HudFont font = (*hud)->font();
+    // A letter's ink: its quad less the distance field's margin at the scale it is drawn.
+    const auto ink = [&](const HudInstance& i) {
+        for (const auto& [c, g] : *font.glyphs)
+            if (g.uv_min[0] == i.atlas_uv[0] && g.uv_min[1] == i.atlas_uv[1] && g.size[1] > 0) {
+                const float m = font.sdf_range_px * (i.bounds[3] - i.bounds[1]) / float(g.size[1]);
+                return std::array<float, 4>{i.bounds[0] + m, i.bounds[1] + m, i.bounds[2] - m, i.bounds[3] - m};
+            }
+        return i.bounds;
+    };
+    CadenceFrame cadence;
+    cadence.value = 105.0f;
+    for (const float least : {46.9f, 83.4f}) {
+        HudGeometry g;
+        g.least_text_size = least;
+        anime_instrument(g, font, cadence);
+        std::vector<std::array<float, 4>> scale, value;
+        for (const auto& i : g.instances) {
+            if (i.style[2] != 1.0f || i.color[3] < 0.9f) continue;
+            if (i.color[0] == HUD_ORANGE[0] && i.color[1] == HUD_ORANGE[1]) scale.push_back(ink(i));
+            if (i.color[0] == HUD_WARM_WHITE[0] && i.color[1] == HUD_WARM_WHITE[1]) value.push_back(ink(i));
+        }
+        ASSERT_EQ(scale.size(), 4u) << least;
+        ASSERT_EQ(value.size(), 6u) << least;
+        for (const auto& a : scale)
+            for (const auto& b : value)
+                EXPECT_FALSE(a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3])
+                    << "least " << least << ": scale letter [" << a[0] << "," << a[1] << " .. " << a[2] << "," << a[3]
+                    << "] meets [" << b[0] << "," << b[1] << " .. " << b[2] << "," << b[3] << "]";
     }
 }
 

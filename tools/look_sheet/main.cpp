@@ -1,7 +1,8 @@
 // look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME] [--pixel-segment]: every default layout in every look at
-// 16:9, 9:16 and a 960x540 output with every element and segment card shown, the cycling layout far
-// into a long ride at both shapes, the segment cards with long names and in the Pixel Segment theme,
-// and the GPU widgets at both shapes, each over a dark ground, a mid grey and a bright scene, with
+// 16:9, 9:16, 1:1 and a 960x540 output with every element and segment card shown, at the sample
+// moment in metric units and at a long day's peak in metric and imperial units, the cycling layout
+// far into a long ride at every shape, the segment cards with long names and in the Pixel Segment theme,
+// and the GPU widgets at every shape, each over a dark ground, a mid grey and a bright scene, with
 // one contact sheet per look.
 // --quick draws the first look and the widgets at 16:9, --look that look only, --widgets the
 // widgets only, --widget that widget only, --pixel-segment the Pixel Segment theme's cards only.
@@ -100,8 +101,9 @@ int main(int argc, char** argv) {
     for (std::uint8_t look = 0; look < looks && !widgets_only && !pixel_segment_only; ++look) {
         if (!only_look.empty() && only_look != ls::kLookNames[look]) continue;
         std::vector<ls::Picture> pictures;
-        for (const auto layout : ls::kLayouts)
-            for (const auto shape : ls::kShapes) sheet.keep(ls::render_layout(layout, look, shape), &pictures);
+        for (const auto values : ls::kValues)
+            for (const auto layout : ls::kLayouts)
+                for (const auto shape : ls::kShapes) sheet.keep(ls::render_layout(layout, look, shape, values), &pictures);
         sheet.keep(ls::render_layout(ls::Layout::Cycling, look, kSmall), &pictures);
         for (const auto shape : ls::kShapes) sheet.keep(ls::render_long_ride(look, shape), &pictures);
         sheet.keep(ls::render_segment_cards(look, ls::kLandscape, true, false), &pictures);
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
     if (only_look.empty() && !pixel_segment_only) {
         // The widgets at a 1080p export's size, the middle of each frame kept.
         for (const auto shape : ls::kShapes) {
-            if (quick && shape.height > shape.width) continue;
+            if (quick && shape.height >= shape.width) continue;
             std::vector<ls::Picture> pictures;
             for (const auto& w : ls::gpu_widgets()) {
                 if (!only_widget.empty() && only_widget != w.name) continue;

@@ -26,35 +26,46 @@ constexpr double kFirstFix = 45.05;
 // The rider's maximum heart rate: the heart-rate graph shows its zones against it.
 constexpr std::uint8_t kMaxHeartRate = 195;
 
-Ride build_cycling_ride() {
+// How a built ride runs: its points, the distance and the height it covers, how fast, and the
+// point the picture is taken at.
+struct CyclingRideShape {
+    double seconds_apart = 1.0;
+    double metres = 20000.0;
+    double base_elevation_m = 1500.0;
+    double base_speed_mps = 19.0;
+    int sample = 1000;  // of the 2000 points after the first
+};
+
+Ride build_cycling_ride(const CyclingRideShape& shape) {
     Ride r;
     const auto start = telemetry::UtcTime{} + std::chrono::hours(24 * 365 * 50);
+    const double duration = 2000.0 * shape.seconds_apart;
     for (int i = 0; i <= 2000; ++i) {
         const double f = i / 2000.0;
         telemetry::TelemetryPoint p;
         p.latitude = kFirstFix + 0.05 * std::sin(f * 6.283) + 0.01 * std::sin(f * 40.0);
         p.longitude = 6.03 + 0.08 * std::cos(f * 6.283);
-        p.distance_m = f * 20000.0;
-        p.elevation_m = 1500.0 + 300.0 * std::sin(f * 9.0);
-        p.vertical_speed_mps = 300.0 * 9.0 / 2000.0 * std::cos(f * 9.0);
-        p.distance_home_m = 5600.0 * std::sin(f * 3.1416);
+        p.distance_m = f * shape.metres;
+        p.elevation_m = shape.base_elevation_m + 300.0 * std::sin(f * 9.0);
+        p.vertical_speed_mps = 300.0 * 9.0 / duration * std::cos(f * 9.0);
+        p.distance_home_m = 0.28 * shape.metres * std::sin(f * 3.1416);
         p.power_w = static_cast<std::uint16_t>(1045 + 80 * std::sin(f * 31.0));
         p.heart_rate_bpm = static_cast<std::uint8_t>(178 + 12 * std::sin(f * 13.0));
         p.cadence_rpm = 105;
         p.gradient_pct = -12.4;
-        p.speed_mps = 19.0 + 2.0 * std::cos(f * 17.0);
-        p.timestamp = start + std::chrono::seconds(i);
+        p.speed_mps = shape.base_speed_mps + 2.0 * std::cos(f * 17.0);
+        p.timestamp = start + std::chrono::milliseconds(std::int64_t(std::llround(1000.0 * i * shape.seconds_apart)));
         r.track.points.mut().push_back(p);
     }
     r.track.start_time = start;
-    r.time = 1000.0;
-    r.sample = r.track.points[1000];
+    r.time = shape.sample * shape.seconds_apart;
+    r.sample = r.track.points[std::size_t(shape.sample)];
     r.splits = std::make_shared<const telemetry::SplitsProfile>(telemetry::SplitsProfile::build(r.track));
     r.zones = std::make_shared<const telemetry::ZoneProfile>(telemetry::ZoneProfile::build(r.track, 250.0f));
     return r;
 }
 
-Ride build_motorsport_ride() {
+Ride build_motorsport_ride(int speed_kmh) {
     std::string text =
         "Format,RaceBox CSV\r\nTrack,Test Ring\r\nLaps,4\r\n\r\n"
         "Lap 1,60.0,sectors,20.0,19.5,20.5\r\nLap 2,59.0,sectors,19.6,19.8,19.6\r\n"
@@ -64,7 +75,7 @@ Ride build_motorsport_ride() {
         const double a = t * 6.0 * 3.14159265 / 180.0;
         // Leaning hard left into the corner that ends each lap's third sector.
         const double lean = -35.4 - 6.0 * std::max(0.0, std::sin(a * 4.0));
-        text += fmt::format("{},{},{},108,{:.6f},{:.6f},100,0.4,{},{:.1f}\r\n", t + 1, 1714550000 + t, t / 60 + 1,
+        text += fmt::format("{},{},{},{},{:.6f},{:.6f},100,0.4,{},{:.1f}\r\n", t + 1, 1714550000 + t, t / 60 + 1, speed_kmh,
                             50.0 + 0.004 * std::sin(a), 6.0 + 0.006 * std::cos(a), (t * 6) % 360, lean);
     }
     Ride r;
@@ -105,7 +116,14 @@ seg::state::SegmentOverlayEntry segment(std::string name, std::size_t index, seg
 }  // namespace
 
 const Ride& cycling_ride() {
-    static const Ride ride = build_cycling_ride();
+    static const Ride ride = build_cycling_ride({});
+    return ride;
+}
+
+const Ride& peak_ride() {
+    // Ten seconds a point: 5:33:20 in all, the picture at 5:08:20, 3,468 m up at 104 km/h.
+    static const Ride ride = build_cycling_ride(
+        {.seconds_apart = 10.0, .metres = 150000.0, .base_elevation_m = 3200.0, .base_speed_mps = 31.0, .sample = 1850});
     return ride;
 }
 
@@ -123,11 +141,21 @@ const Ride& long_ride() {
 }
 
 const Ride& motorsport_ride() {
-    static const Ride ride = build_motorsport_ride();
+    static const Ride ride = build_motorsport_ride(108);
+    return ride;
+}
+
+const Ride& fast_motorsport_ride() {
+    static const Ride ride = build_motorsport_ride(180);
     return ride;
 }
 
 const Ride& ride_of(Layout l) { return l == Layout::Motorsport ? motorsport_ride() : cycling_ride(); }
+
+const Ride& ride_of(Layout l, Values v) {
+    if (v == Values::Sample) return ride_of(l);
+    return l == Layout::Motorsport ? fast_motorsport_ride() : peak_ride();
+}
 
 OverlayLayout layout_of(Layout l) {
     namespace ol = compositor::layout::overlay_layout;
@@ -171,12 +199,12 @@ seg::state::SegmentOverlayState segment_cards(const seg::SegmentOverlayTheme& th
 }
 
 compositor::overlay::OverlayCanvas canvas_for(std::vector<OverlayElement> elements, std::uint8_t look, const Ride& ride,
-                                              Shape shape, bool long_names) {
+                                              Shape shape, bool long_names, bool imperial) {
     OverlayLayout layout = OverlayLayout::empty();
     layout.elements = std::move(elements);
     compositor::overlay::OverlayCanvas canvas(std::move(layout));
     canvas.set_video_dimensions(std::uint32_t(shape.width), std::uint32_t(shape.height));
-    canvas.set_units(0);
+    canvas.set_units(imperial ? 1 : 0);
     // The look gives the segment cards its theme.
     canvas.segment_state = segment_cards(seg::SegmentOverlayTheme{}, ride.time, long_names);
     canvas.set_has_segments(true);
@@ -221,6 +249,7 @@ void use_pixel_segment_theme(compositor::overlay::OverlayCanvas& canvas) {
 DrawingInputs drawing_inputs(const compositor::overlay::OverlayCanvas& canvas, const Ride& ride) {
     DrawingInputs in;
     in.styles = canvas.capture_styles();
+    in.imperial = canvas.unit_system == 1;
     in.ftp = canvas.ftp;
     in.ride_start = canvas.ride_start;
     in.ride_total_distance_m = canvas.total_distance;
@@ -264,11 +293,13 @@ Result<Picture> render(std::string name, const compositor::overlay::OverlayCanva
     return Picture{std::move(name), shape.width, shape.height, std::move(rgba->pixels)};
 }
 
-Result<Picture> render_layout(Layout l, std::uint8_t look, Shape shape) {
-    const Ride& ride = ride_of(l);
-    const auto canvas = canvas_for(shown_elements(l), look, ride, shape);
-    return render(fmt::format("{}_{}_{}x{}", kLayoutNames[std::size_t(l)], kLookNames[look], shape.width, shape.height), canvas,
-                  ride, shape);
+Result<Picture> render_layout(Layout l, std::uint8_t look, Shape shape, Values values) {
+    const Ride& ride = ride_of(l, values);
+    const auto canvas = canvas_for(shown_elements(l), look, ride, shape, false, imperial(values));
+    // The sample moment keeps the names it always had.
+    const std::string kept = values == Values::Sample ? "" : fmt::format("_{}", kValuesNames[std::size_t(values)]);
+    return render(fmt::format("{}_{}{}_{}x{}", kLayoutNames[std::size_t(l)], kLookNames[look], kept, shape.width, shape.height),
+                  canvas, ride, shape);
 }
 
 Result<Picture> render_long_ride(std::uint8_t look, Shape shape) {

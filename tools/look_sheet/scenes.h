@@ -30,18 +30,28 @@ enum class Layout : std::uint8_t { Cycling, Motorsport, NoTelemetry };
 inline constexpr const char* kLayoutNames[] = {"cycling", "motorsport", "no_telemetry"};
 inline constexpr Layout kLayouts[] = {Layout::Cycling, Layout::Motorsport, Layout::NoTelemetry};
 
-// A layout in a look and a shape, as the sheet's files and the layout tests' cases name it.
-inline std::string case_name(Layout layout, std::uint8_t look, bool portrait) {
-    return std::string(kLayoutNames[static_cast<std::size_t>(layout)]) + "_" + kLookNames[look] + (portrait ? "_portrait" : "");
-}
-
 struct Shape {
     int width = 1920;
     int height = 1080;
 };
 inline constexpr Shape kLandscape{1920, 1080};
 inline constexpr Shape kPortrait{1080, 1920};
-inline constexpr Shape kShapes[] = {kLandscape, kPortrait};
+inline constexpr Shape kSquare{1080, 1080};
+inline constexpr Shape kShapes[] = {kLandscape, kPortrait, kSquare};
+inline constexpr const char* kShapeNames[] = {"landscape", "portrait", "square"};
+
+// The values a scene shows: the sample moment in metric units, or the peak of a long day (five
+// hours on, five-digit heights in feet, three-digit speeds) in either unit system.
+enum class Values : std::uint8_t { Sample, PeakMetric, PeakImperial };
+inline constexpr Values kValues[] = {Values::Sample, Values::PeakMetric, Values::PeakImperial};
+inline constexpr const char* kValuesNames[] = {"sample", "peak_metric", "peak_imperial"};
+[[nodiscard]] inline constexpr bool imperial(Values v) { return v == Values::PeakImperial; }
+
+// A layout in a look, a shape and its values, as the layout tests' cases name it.
+inline std::string case_name(Layout layout, std::uint8_t look, std::size_t shape, Values values) {
+    return std::string(kLayoutNames[static_cast<std::size_t>(layout)]) + "_" + kLookNames[look] + "_" + kShapeNames[shape] + "_" +
+           kValuesNames[static_cast<std::size_t>(values)];
+}
 
 // Premultiplied R, G, B, A rows, top first.
 struct Picture {
@@ -69,8 +79,14 @@ struct Ride {
 // The alpine ride far on into a long day: 100 km from home with 100 km left, 1:06:40 ridden,
 // values of more characters than the sample moment's.
 [[nodiscard]] const Ride& long_ride();
+// The alpine ride as a long day's: 150 km over 5:33:20, the picture at 5:08:20 on a descent from
+// 3,468 m (11,378 ft) at 104 km/h.
+[[nodiscard]] const Ride& peak_ride();
 [[nodiscard]] const Ride& motorsport_ride();
+// The ring at 180 km/h (112 mph).
+[[nodiscard]] const Ride& fast_motorsport_ride();
 [[nodiscard]] const Ride& ride_of(Layout layout);
+[[nodiscard]] const Ride& ride_of(Layout layout, Values values);
 
 [[nodiscard]] compositor::layout::OverlayLayout layout_of(Layout layout);
 // Every element of the layout, each switched on.
@@ -87,7 +103,7 @@ struct Ride {
 // The preview canvas of those elements in the look, at the ride's moment, with its segment cards.
 [[nodiscard]] compositor::overlay::OverlayCanvas canvas_for(std::vector<compositor::layout::OverlayElement> elements,
                                                             std::uint8_t look, const Ride& ride, Shape shape,
-                                                            bool long_names = false);
+                                                            bool long_names = false, bool imperial = false);
 // The segment cards in the Pixel Segment theme, its progress as the GPU panel at rest.
 void use_pixel_segment_theme(compositor::overlay::OverlayCanvas& canvas);
 // What the export draws from: the canvas's settings and the ride's profiles.
@@ -102,8 +118,8 @@ void use_pixel_segment_theme(compositor::overlay::OverlayCanvas& canvas);
 [[nodiscard]] Result<Picture> render(std::string name, const compositor::overlay::OverlayCanvas& canvas, const Ride& ride,
                                      Shape shape);
 
-// A default layout with everything shown, in the look, at that size.
-[[nodiscard]] Result<Picture> render_layout(Layout layout, std::uint8_t look, Shape shape);
+// A default layout with everything shown, in the look, at that size, with those values.
+[[nodiscard]] Result<Picture> render_layout(Layout layout, std::uint8_t look, Shape shape, Values values = Values::Sample);
 
 // The cycling layout with everything shown at the long ride's moment.
 [[nodiscard]] Result<Picture> render_long_ride(std::uint8_t look, Shape shape);

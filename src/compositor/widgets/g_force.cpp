@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/static_layers.h"
 #include "compositor/drawing/text_panels.h"
@@ -107,6 +108,14 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
     const float R = 0.4f * f.m;
     const PointF c{cx, cy};
     const Font font = plain_font(style);
+    // The title over the dial and the scale at the outer ring's top; drawn larger to stay legible,
+    // the scale moves down inside the ring to keep a space below the title.
+    const float title_y = cy - 1.18f * R;
+    const float title_size = 0.13f * R, scale_size = 0.11f * R;
+    const float scale_y =
+        std::fmin(std::fmax(cy - 0.96f * R, title_y + 0.5f * (readable_size(title_size, font) + readable_size(scale_size, font)) +
+                                                0.03f * R + 3.0f),
+                  cy - 0.8f * R);
     // The cross, the rings and the scale stay put; only the dot and the total move.
     draw_static_layer(frame, StaticLayer::Dial, [&](DrawTarget& target) {
         line(target, {cx - R, cy}, {cx + R, cy}, white(0.18f * opacity), 1.0f);
@@ -116,8 +125,7 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         const std::string scale_text = fmt::format("{:.1f} g", std::round(g * 10.0f) / 10.0f);
         centred(target, scale_text, cx + 0.98f * R, cy + 0.12f * R, 0.11f * R, white(0.5f * opacity), font, HAlign::Right,
                 opacity);
-        centred(target, scale_text, cx + 0.28f * R, cy - 0.96f * R, 0.11f * R, white(0.5f * opacity), font, HAlign::Center,
-                opacity);
+        centred(target, scale_text, cx + 0.28f * R, scale_y, scale_size, white(0.5f * opacity), font, HAlign::Center, opacity);
     });
     if (reading.present) {
         const Rgba level = g_force_level_colour(reading, g, style);
@@ -127,7 +135,7 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
     }
     // The look has no card: its texts lie straight over the footage.
     total_or_dashes(frame, reading, c, {1.18f * R, 0.16f * R, white(0.82f * opacity), 0.25f * R, 0.5f * opacity}, font, opacity);
-    centred(frame, "G-FORCE", cx, cy - 1.18f * R, 0.13f * R, white(0.82f * opacity), font, HAlign::Center, opacity);
+    centred(frame, "G-FORCE", cx, title_y, title_size, white(0.82f * opacity), font, HAlign::Center, opacity);
 }
 
 void draw_g_force_segmented_led(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale, float opacity,

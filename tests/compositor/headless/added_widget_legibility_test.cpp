@@ -28,8 +28,6 @@ using layout::OverlayType;
 using K = measures::OpInk::Kind;
 
 constexpr float kLeastCapHeight = 9.0f;
-constexpr ls::Shape kSquare{1080, 1080};
-constexpr ls::Shape kAddedShapes[] = {ls::kLandscape, ls::kPortrait, kSquare};
 
 // The element Add Overlay places for the kind on a layout without one.
 layout::OverlayElement added(OverlayType kind) {
@@ -183,7 +181,7 @@ TEST_P(AddedWidgetLegibility, EveryTextStaysWholeApartOnItsPanelAndTallEnough) {
     for (const OverlayType kind : drawer_kinds()) {
         const auto element = added(kind);
         std::vector<std::string> landscape;
-        for (const ls::Shape shape : kAddedShapes) {
+        for (const ls::Shape shape : ls::kShapes) {
             SCOPED_TRACE(fmt::format("{} {}x{}", layout::display_name(kind), shape.width, shape.height));
             const auto drawn =
                 measures::draw_element(element, look, motorsport(kind) ? ls::motorsport_ride() : ls::long_ride(), shape, true);
@@ -238,7 +236,8 @@ TEST_P(AddedWidgetLegibility, EveryTextStaysWholeApartOnItsPanelAndTallEnough) {
                 for (const auto& w : words) {
                     const auto b = measures::box_of(w, shape.width);
                     EXPECT_TRUE(b.x0 + 1 >= p.x0 && b.x1 <= p.x1 + 1 && b.y0 + 1 >= p.y0 && b.y1 <= p.y1 + 1)
-                        << measures::describe(w, shape.width) << " runs off its panel " << measures::describe(*panel, shape.width);
+                        << measures::describe(w, shape.width) << " runs off its panel "
+                        << measures::describe(*panel, shape.width);
                 }
             }
             for (const auto& op : ops) {
@@ -249,9 +248,9 @@ TEST_P(AddedWidgetLegibility, EveryTextStaysWholeApartOnItsPanelAndTallEnough) {
     }
 }
 
-// Every element of the default layouts, as the layout places it, shows at 9:16 and 1:1 every text
-// it shows at 16:9.
-struct DefaultLayoutTexts : ::testing::TestWithParam<std::tuple<ls::Layout, std::uint8_t>> {
+// Every element of the default layouts, as the layout places it, at the sample moment and at a long
+// day's peak in both unit systems, shows at 9:16 and 1:1 every text it shows at 16:9.
+struct DefaultLayoutTexts : ::testing::TestWithParam<std::tuple<ls::Layout, std::uint8_t, ls::Values>> {
     void SetUp() override {
         renders::register_readout_renders();
         renders::register_canvas_editing_routines();
@@ -259,17 +258,19 @@ struct DefaultLayoutTexts : ::testing::TestWithParam<std::tuple<ls::Layout, std:
 };
 
 TEST_P(DefaultLayoutTexts, EveryTextDrawnAt16By9IsDrawnWholeAtEveryShape) {
-    const auto& [which, look] = GetParam();
+    const auto& [which, look, values] = GetParam();
     for (const auto& e : ls::every_element(which))
         for (const bool long_names : {false, true}) {
             const auto t = e.overlay_type;
-            if (long_names && t != OverlayType::SegmentBanner && t != OverlayType::SegmentProgress && t != OverlayType::SegmentResult)
+            if (long_names && t != OverlayType::SegmentBanner && t != OverlayType::SegmentProgress &&
+                t != OverlayType::SegmentResult)
                 continue;
             std::vector<std::string> landscape;
-            for (const ls::Shape shape : kAddedShapes) {
+            for (const ls::Shape shape : ls::kShapes) {
                 SCOPED_TRACE(fmt::format("{} {}x{}{}", layout::display_name(e.overlay_type), shape.width, shape.height,
                                          long_names ? " long segment names" : ""));
-                const auto drawn = measures::draw_element(e, look, ls::ride_of(which), shape, long_names);
+                const auto drawn =
+                    measures::draw_element(e, look, ls::ride_of(which, values), shape, long_names, ls::imperial(values));
                 const auto texts = drawn ? texts_of(drawn->frame->ops()) : std::vector<std::string>{};
                 EXPECT_EQ(cut_texts(texts), std::vector<std::string>{}) << "cut: " << fmt::format("{}", fmt::join(texts, " | "));
                 if (shape.width == ls::kLandscape.width && shape.height == ls::kLandscape.height) {
@@ -289,10 +290,11 @@ constexpr ls::Layout kMeasuredLayouts[] = {ls::Layout::Cycling, ls::Layout::Moto
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, DefaultLayoutTexts,
                          ::testing::Combine(::testing::ValuesIn(kMeasuredLayouts),
-                                            ::testing::Range<std::uint8_t>(0, ls::kLookCount)),
+                                            ::testing::Range<std::uint8_t>(0, ls::kLookCount), ::testing::ValuesIn(ls::kValues)),
                          [](const auto& info) {
-                             return fmt::format("{}_{}", ls::kLayoutNames[std::size_t(std::get<0>(info.param))],
-                                                ls::kLookNames[std::get<1>(info.param)]);
+                             return fmt::format("{}_{}_{}", ls::kLayoutNames[std::size_t(std::get<0>(info.param))],
+                                                ls::kLookNames[std::get<1>(info.param)],
+                                                ls::kValuesNames[std::size_t(std::get<2>(info.param))]);
                          });
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The default layouts in every look, at 16:9 and 9:16, with every element switched on and every
-// segment card up: each element drawn alone, on pixels, at its place (a GPU element by the export's
+// The default layouts in every look, at 16:9, 9:16 and 1:1, at the sample moment and at a long
+// day's peak in both unit systems, with every element switched on and every segment card up: each element drawn alone, on pixels, at its place (a GPU element by the export's
 // renderer); no two elements' ink may meet, and the export draws each element where the preview does.
 #include <algorithm>
 #include <cmath>
@@ -71,8 +71,8 @@ struct Ink {
 };
 
 Ink element_ink(const OverlayElement& element, std::uint8_t look, const ls::Ride& ride, ls::Shape shape, bool long_names,
-                bool pixel_segment = false) {
-    auto canvas = ls::canvas_for({element}, look, ride, shape, long_names);
+                bool pixel_segment = false, bool imperial = false) {
+    auto canvas = ls::canvas_for({element}, look, ride, shape, long_names, imperial);
     if (pixel_segment) ls::use_pixel_segment_theme(canvas);
     const int W = shape.width, H = shape.height;
     Ink ink;
@@ -115,15 +115,16 @@ struct ExportInkTest : ::testing::TestWithParam<Param> {
     }
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
 };
-using InkTest = ExportInkTest<std::tuple<ls::Layout, std::uint8_t, bool>>;
+using InkTest = ExportInkTest<std::tuple<ls::Layout, std::uint8_t, std::size_t, ls::Values>>;
 
 TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
     // As the editor does: the preview fits the lap list to its rows with the export's measure.
     renders::register_readout_renders();
     renders::register_canvas_editing_routines();
-    const auto& [which, look, portrait] = GetParam();
-    const ls::Shape shape = portrait ? ls::kPortrait : ls::kLandscape;
-    const ls::Ride& ride = ls::ride_of(which);
+    const auto& [which, look, shape_index, values] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
+    const bool imperial = ls::imperial(values);
+    const ls::Ride& ride = ls::ride_of(which, values);
     // Every element a user can switch on, the layout's hidden ones included.
     const auto elements = ls::every_element(which);
     std::vector<Box> boxes;
@@ -136,7 +137,7 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
             // clear of the others with the long names as with the short ones.
             if (long_names && !segment_card(e.overlay_type)) continue;
             SCOPED_TRACE(long_names ? "long segment names" : "short segment names");
-            const Ink ink = element_ink(e, look, ride, shape, long_names);
+            const Ink ink = element_ink(e, look, ride, shape, long_names, false, imperial);
             if (long_names) {
                 Box& b = boxes.back();
                 b = {std::min(b.x0, ink.preview.x0), std::min(b.y0, ink.preview.y0), std::max(b.x1, ink.preview.x1),
@@ -148,11 +149,11 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
                 fmt::print("INK {} {} export {} fallback {}\n", layout::display_name(e.overlay_type), describe(ink.preview),
                            describe(ink.exported), describe(ink.fallback));
             EXPECT_FALSE(ink.preview.empty()) << layout::display_name(e.overlay_type) << " draws nothing";
-            // At 9:16 wholly inside the frame: ink reaching an edge is ink the frame cuts off. (At
-            // 16:9 the Retro Pixel speed gauge's mirrored digits fade out at the bottom edge.)
-            if (portrait) {
+            // At 9:16 and 1:1 wholly inside the frame: ink reaching an edge is ink the frame cuts
+            // off. (At 16:9 the Retro Pixel speed gauge's mirrored digits fade out at the bottom edge.)
+            if (shape_index != 0) {
                 EXPECT_TRUE(ink.preview.empty() || (ink.preview.x0 > 0 && ink.preview.y0 > 0 && ink.preview.x1 < shape.width &&
-                                                     ink.preview.y1 < shape.height))
+                                                    ink.preview.y1 < shape.height))
                     << layout::display_name(e.overlay_type) << " reaches the frame's edge " << describe(ink.preview);
             }
             // Without the GPU layer the canvas's own drawing stands in: it must keep clear of the
@@ -180,13 +181,12 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
     }
     // The whole layout by eye, over a grey that stands in for the video.
     if (corvanta::testing::review_png_dir()) {
-        const auto canvas = ls::canvas_for(elements, look, ride, shape);
+        const auto canvas = ls::canvas_for(elements, look, ride, shape, false, imperial);
         auto picture = ls::render("layout", canvas, ride, shape);
         ASSERT_TRUE(picture.has_value());
-        ASSERT_TRUE(
-            corvanta::testing::write_review_png_over(fmt::format("layout_{}_{}{}.png", ls::kLayoutNames[std::size_t(which)],
-                                                                 ls::kLookNames[look], portrait ? "_portrait" : ""),
-                                                     picture->rgba, shape.width, shape.height, {77, 87, 82}));
+        ASSERT_TRUE(corvanta::testing::write_review_png_over(
+            fmt::format("layout_{}.png", ls::case_name(which, look, shape_index, values)), picture->rgba, shape.width,
+            shape.height, {77, 87, 82}));
     }
 }
 
@@ -223,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(BothShapes, PixelSegmentInkTest, ::testing::Bool(),
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, InkTest,
                          ::testing::Combine(::testing::ValuesIn(ls::kLayouts), ::testing::Range<std::uint8_t>(0, ls::kLookCount),
-                                            ::testing::Bool()),
+                                            ::testing::Range<std::size_t>(0, std::size(ls::kShapes)),
+                                            ::testing::ValuesIn(ls::kValues)),
                          [](const auto& info) { return std::apply(ls::case_name, info.param); });
 
 }  // namespace

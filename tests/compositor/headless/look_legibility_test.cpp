@@ -1,7 +1,9 @@
 // Every text of the default layouts reads at 1080p and every text and mark stands out from the
-// footage: each element of each layout drawn alone in every look at 16:9 and 9:16, as the export
-// draws it; a text's capital is at least 9 px tall, and each text and mark keeps a contrast of
-// 3:1 or more against the pixels just around it over dark, mid-grey and bright footage.
+// footage: each element of each layout drawn alone in every look at 16:9, 9:16 and 1:1, at the
+// sample moment and at a long day's peak in both unit systems, as the export draws it; a text's
+// capital is at least 9 px tall, no two texts meet or stand closer than a space, and (at 16:9 and
+// 9:16 at the sample moment) each text and mark keeps a contrast of 3:1 or more against the pixels
+// just around it over dark, mid-grey and bright footage.
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
@@ -95,9 +97,9 @@ bool segment_card(OverlayType t) {
 // Draws the element alone and holds every text and mark of it to the rules above; gives the texts
 // it drew.
 std::vector<std::string> expect_legible(const layout::OverlayElement& e, std::uint8_t look, const ls::Ride& ride, ls::Shape shape,
-                                        bool long_names) {
+                                        bool long_names, bool imperial = false, bool contrast = true) {
     std::vector<std::string> texts;
-    const auto drawn = measures::draw_element(e, look, ride, shape, long_names);
+    const auto drawn = measures::draw_element(e, look, ride, shape, long_names, imperial);
     if (!drawn) return texts;
     const auto& ops = drawn->frame->ops();
     // No two texts run into each other, those of one row included; the letters of a word set one by
@@ -108,6 +110,25 @@ std::vector<std::string> expect_legible(const layout::OverlayElement& e, std::ui
             EXPECT_FALSE(measures::texts_meet(words[i], words[j], shape.width))
                 << layout::display_name(e.overlay_type) << ": " << measures::describe(words[i], shape.width) << " meets "
                 << measures::describe(words[j], shape.width);
+    // Two texts set alike (font, size and colour, the faint captions included) side by side on one
+    // line keep a space between their ink, a third of their capital's height and at least 3 px:
+    // closer, they read as one run.
+    std::vector<const measures::OpInk*> captions;
+    for (const auto& op : ops)
+        if (op.run && op.kind == K::Text && !op.underlay && !op.core.empty() && op.run->content.size() > 1)
+            captions.push_back(&op);
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        for (std::size_t j = i + 1; j < captions.size(); ++j) {
+            const auto &a = *captions[i], &b = *captions[j];
+            if (a.run->font != b.run->font || a.run->size != b.run->size || a.run->colour != b.run->colour) continue;
+            const auto p = measures::box_of(a, shape.width), q = measures::box_of(b, shape.width);
+            if (!(p.y0 < q.y1 && q.y0 < p.y1)) continue;
+            const auto room = measures::room_between(a, b, shape.width);
+            if (!room) continue;
+            const float least = std::fmax(3.0f, measures::cap_height(*a.run) / 3.0f);
+            EXPECT_GE(float(*room), least) << layout::display_name(e.overlay_type) << ": " << measures::describe(a, shape.width)
+                                           << " and " << measures::describe(b, shape.width) << " " << *room << " px apart";
+        }
     // Nor does a text touch a bar, needle or rail.
     for (const auto& w : words) {
         if (w.run) texts.push_back(w.run->content);
@@ -141,7 +162,7 @@ std::vector<std::string> expect_legible(const layout::OverlayElement& e, std::ui
             EXPECT_GE(cap, kLeastCapHeight) << layout::display_name(e.overlay_type) << ": " << measures::describe(op, shape.width)
                                             << " size " << op.run->size;
         }
-        if (op.group != i) continue;
+        if (op.group != i || !contrast) continue;
         const Kept* k = kept(ls::kLookNames[look], layout::display_name(e.overlay_type), op);
         for (const auto b : ls::kBackdrops) {
             const auto c = measures::mark_contrast(drawn->rgba, shape.width, shape.height, ops, i, b);
@@ -154,7 +175,7 @@ std::vector<std::string> expect_legible(const layout::OverlayElement& e, std::ui
     return texts;
 }
 
-struct LegibilityTest : ::testing::TestWithParam<std::tuple<ls::Layout, std::uint8_t, bool>> {
+struct LegibilityTest : ::testing::TestWithParam<std::tuple<ls::Layout, std::uint8_t, std::size_t, ls::Values>> {
     void SetUp() override {
         renders::register_readout_renders();
         renders::register_canvas_editing_routines();
@@ -162,14 +183,16 @@ struct LegibilityTest : ::testing::TestWithParam<std::tuple<ls::Layout, std::uin
 };
 
 TEST_P(LegibilityTest, EveryTextIsTallEnoughAndEveryMarkStandsOut) {
-    const auto& [which, look, portrait] = GetParam();
-    const ls::Shape shape = portrait ? ls::kPortrait : ls::kLandscape;
+    const auto& [which, look, shape_index, values] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
     for (const auto& e : ls::every_element(which))
         for (const bool long_names : {false, true}) {
             // A segment's name comes from the user's ride and may be of any length.
             if (long_names && !segment_card(e.overlay_type)) continue;
             SCOPED_TRACE(long_names ? "long segment names" : "short segment names");
-            expect_legible(e, look, ls::ride_of(which), shape, long_names);
+            // Contrast is held at 16:9 and 9:16 at the sample moment; the other scenes hold the texts.
+            const bool contrast = values == ls::Values::Sample && shape_index < 2;
+            expect_legible(e, look, ls::ride_of(which, values), shape, long_names, ls::imperial(values), contrast);
         }
 }
 
@@ -212,7 +235,7 @@ TEST(LedResultCard, WithoutStatisticsItsLinesStandInTheMiddle) {
     renders::register_readout_renders();
     renders::register_canvas_editing_routines();
     for (const ls::Shape shape : ls::kShapes) {
-        SCOPED_TRACE(shape.width > shape.height ? "16:9" : "9:16");
+        SCOPED_TRACE(fmt::format("{}x{}", shape.width, shape.height));
         const auto elements = ls::every_element(ls::Layout::NoTelemetry);
         const auto result = std::find_if(elements.begin(), elements.end(),
                                          [](const auto& e) { return e.overlay_type == OverlayType::SegmentResult; });
@@ -284,11 +307,47 @@ TEST(TimeInZonesCard, TheTitleAndTheCurrentBarKeepApartFromTheRows) {
         }
 }
 
+// The G-force dial's title keeps a space above the scale at the outer ring's top, drawn larger to
+// stay legible, at every shape: 4 px, as each carries a dark outline a pixel wide.
+TEST(GForceDial, TheTitleKeepsASpaceAboveTheScale) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const auto elements = ls::every_element(ls::Layout::Motorsport);
+    const auto g =
+        std::find_if(elements.begin(), elements.end(), [](const auto& e) { return e.overlay_type == OverlayType::GForce; });
+    ASSERT_NE(g, elements.end());
+    int dials = 0;
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+        for (const ls::Shape shape : ls::kShapes) {
+            SCOPED_TRACE(fmt::format("{} {}x{}", ls::kLookNames[look], shape.width, shape.height));
+            const auto drawn = measures::draw_element(*g, look, ls::motorsport_ride(), shape);
+            ASSERT_TRUE(drawn);
+            const auto words = measures::words(drawn->frame->ops());
+            const measures::OpInk *title = nullptr, *scale = nullptr;
+            for (const auto& w : words) {
+                if (w.run->content == "G-FORCE") title = &w;
+                // The scale's upper label: the higher of the two.
+                if (w.run->content == "1.5 g" &&
+                    (!scale || measures::box_of(w, shape.width).y0 < measures::box_of(*scale, shape.width).y0))
+                    scale = &w;
+            }
+            // The looks without a scale at the ring's top.
+            if (!title || !scale) continue;
+            ++dials;
+            const auto t = measures::box_of(*title, shape.width), s = measures::box_of(*scale, shape.width);
+            EXPECT_GE(int(s.y0) - int(t.y1), 4)
+                << measures::describe(*title, shape.width) << " over " << measures::describe(*scale, shape.width);
+        }
+    EXPECT_GT(dials, 0) << "no look drew the dial's title and scale";
+}
+
 constexpr ls::Layout kMeasuredLayouts[] = {ls::Layout::Cycling, ls::Layout::Motorsport};
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, LegibilityTest,
                          ::testing::Combine(::testing::ValuesIn(kMeasuredLayouts),
-                                            ::testing::Range<std::uint8_t>(0, ls::kLookCount), ::testing::Bool()),
+                                            ::testing::Range<std::uint8_t>(0, ls::kLookCount),
+                                            ::testing::Range<std::size_t>(0, std::size(ls::kShapes)),
+                                            ::testing::ValuesIn(ls::kValues)),
                          [](const auto& info) { return std::apply(ls::case_name, info.param); });
 
 }  // namespace

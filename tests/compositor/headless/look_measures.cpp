@@ -209,8 +209,8 @@ std::vector<std::uint8_t> AnalysedFrame::rgba() {
 }
 
 std::optional<ElementDrawing> draw_element(const layout::OverlayElement& element, std::uint8_t look, const ls::Ride& ride,
-                                           ls::Shape shape, bool long_names) {
-    const auto canvas = ls::canvas_for({element}, look, ride, shape, long_names);
+                                           ls::Shape shape, bool long_names, bool imperial) {
+    const auto canvas = ls::canvas_for({element}, look, ride, shape, long_names, imperial);
     const auto inputs = ls::drawing_inputs(canvas, ride);
     SegmentStateRef segments;
     const FrameInputs frame = ls::frame_inputs(canvas, ride, segments);
@@ -382,6 +382,14 @@ bool texts_meet(const OpInk& a, const OpInk& b, int width) {
     std::sort(grown.begin(), grown.end());
     return std::any_of(b.core.begin(), b.core.end(),
                        [&](std::uint32_t p) { return std::binary_search(grown.begin(), grown.end(), p); });
+}
+
+std::optional<int> room_between(const OpInk& a, const OpInk& b, int width) {
+    const auto p = box_of(a, width), q = box_of(b, width);
+    const bool rows_overlap = p.y0 < q.y1 && q.y0 < p.y1, columns_overlap = p.x0 < q.x1 && q.x0 < p.x1;
+    if (rows_overlap == columns_overlap) return std::nullopt;
+    if (rows_overlap) return std::max(int(q.x0) - int(p.x1), int(p.x0) - int(q.x1));
+    return std::max(int(q.y0) - int(p.y1), int(p.y0) - int(q.y1));
 }
 
 drawing::PixelBox box_of(const OpInk& op, int width) {

@@ -73,7 +73,7 @@ struct ElementDrawing {
 };
 [[nodiscard]] std::optional<ElementDrawing> draw_element(const compositor::layout::OverlayElement& element, std::uint8_t look,
                                                          const tools::look_sheet::Ride& ride, tools::look_sheet::Shape shape,
-                                                         bool long_names = false);
+                                                         bool long_names = false, bool imperial = false);
 
 // The height of a capital H the run's font draws at the run's size, in pixels.
 [[nodiscard]] float cap_height(const drawing::TextRun& run);
@@ -97,6 +97,11 @@ struct ElementDrawing {
 
 // Whether two texts' glyphs run into each other or leave no pixel between them.
 [[nodiscard]] bool texts_meet(const OpInk& a, const OpInk& b, int width);
+
+// The room between two texts that stand side by side on one line or one above the other: the
+// pixels between their ink boxes across the way they are apart; none when they stand apart both
+// ways (corner to corner) or their boxes overlap.
+[[nodiscard]] std::optional<int> room_between(const OpInk& a, const OpInk& b, int width);
 
 // The box of the pixels an operation changed, ends exclusive.
 [[nodiscard]] drawing::PixelBox box_of(const OpInk& op, int width);

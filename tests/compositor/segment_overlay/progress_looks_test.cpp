@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -70,6 +72,42 @@ TEST(LedProgress, OneRowLightsWholeCellsRoundedUp) {
         EXPECT_EQ(fills_of(f, lit), c.lit) << c.p;
         EXPECT_TRUE(has_text(f, c.percent)) << c.p;
         EXPECT_FALSE(has_text(f, "YOU"));
+    }
+}
+
+// The cells not lit stay visible against the card over any footage: laid over the card's panel
+// (the first fill) over black and over white footage, an unlit cell keeps a contrast of 1.4:1 or
+// more against the panel around it, in the one-row and the two-row meters.
+TEST(LedProgress, UnlitCellsShowOverDarkAndBrightFootage) {
+    const auto over = [](const Rgba& top, std::array<float, 3> under) {
+        for (int c = 0; c < 3; ++c) under[std::size_t(c)] = (&top.r)[c] * top.a + under[std::size_t(c)] * (1.0f - top.a);
+        return under;
+    };
+    const auto luminance = [](const std::array<float, 3>& rgb) {
+        const auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * lin(rgb[0]) + 0.7152f * lin(rgb[1]) + 0.0722f * lin(rgb[2]);
+    };
+    for (const bool ghost : {false, true}) {
+        auto v = values(0.3f);
+        if (ghost) v.ghost = 0.2f;
+        RecordingFrame f;
+        draw_led_progress(f, entry(), led_preset().progress, led_colours(), kRect, v);
+        const auto fills = f.ops_of<FillOp>();
+        ASSERT_FALSE(fills.empty());
+        const Rgba lit = rgba(led_colours().progress_fill);
+        std::size_t unlit = 0;
+        for (std::size_t i = 1; i < fills.size(); ++i) {
+            const auto& o = fills[i];
+            if (o.colour == lit || o.colour == Rgba{0.5f, 0.55f, 0.65f, 0.9f}) continue;
+            ++unlit;
+            for (const std::array<float, 3> footage : {std::array<float, 3>{0, 0, 0}, std::array<float, 3>{1, 1, 1}}) {
+                const auto panel = over(fills.front().colour, footage);
+                const float a = luminance(panel), b = luminance(over(o.colour, panel));
+                EXPECT_GE((std::fmax(a, b) + 0.05f) / (std::fmin(a, b) + 0.05f), 1.4f)
+                    << (ghost ? "two rows" : "one row") << ", over " << (footage[0] > 0.5f ? "white" : "black");
+            }
+        }
+        EXPECT_GE(unlit, ghost ? 15u : 7u);
     }
 }
 

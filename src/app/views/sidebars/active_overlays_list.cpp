@@ -174,25 +174,27 @@ ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::s
     const bool dragged = d.drag && d.drag->moved && d.drag->start.id == e.id;
 
     auto text = fitted_label(panel_text(label, 12, selected ? bs::TEXT : bs::TEXT_MUTED));
-    auto main_content = ui::row({svg_icon(overlay_kind_icon(e.overlay_type), 16, bs::ACCENT), panel_gap_x(8), text});
+    // The name takes what the row leaves: at the sidebar's default width two names of one stem
+    // ("Elevation", "Elevation Profile") still read apart; the tip holds a name cut short.
+    auto main_content = ui::row({svg_icon(overlay_kind_icon(e.overlay_type), 16, bs::ACCENT), panel_gap_x(6), text});
     main_content.align_y(ui::Align::Center);
     auto main_box = ui::container(main_content);
-    main_box.width(Length::fill()).height(Length::fill()).padding(ui::Padding(0, 16)).align_y(ui::Align::Center).clip(true);
+    main_box.width(Length::fill()).height(Length::fill()).padding(ui::Padding(0, 0, 0, 8)).align_y(ui::Align::Center).clip(true);
     auto main = ui::button(main_box);
     main.width(Length::fill()).height(36).padding(ui::Padding(0));
     main.style(ui::ButtonStyleFn(selected ? bs::ghost_selected : bs::ghost));
     main.on_press(sidebar(SidebarMessage::SelectOverlay{e.id}));
     ui::Element main_part = drag_possible ? list_drag_handle(main, e.id) : main;
 
-    std::vector<ui::Element> parts{main_part, panel_gap_x(4),
+    std::vector<ui::Element> parts{main_part, panel_gap_x(2),
                                    action_button(sidebar_icons::layers(), 16, menu_open ? bs::ACCENT : bs::TEXT_MUTED,
                                                  "Change stacking order", sidebar(SidebarMessage::ToggleOverlayListEntry{e.id}))};
     if (!is_segment_kind(e.overlay_type)) {
-        parts.push_back(panel_gap_x(4));
+        parts.push_back(panel_gap_x(2));
         parts.push_back(action_button(sidebar_icons::copy(), 14, bs::TEXT_DISABLED, "Duplicate overlay",
                                       sidebar(SidebarMessage::DuplicateOverlay{e.id})));
     }
-    parts.push_back(panel_gap_x(4));
+    parts.push_back(panel_gap_x(2));
     parts.push_back(
         action_button(icons::trash(), 14, bs::TEXT_DISABLED, "Delete overlay", sidebar(SidebarMessage::RemoveOverlay{e.id})));
     auto line = ui::row(std::move(parts));

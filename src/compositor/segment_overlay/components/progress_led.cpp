@@ -14,12 +14,14 @@ using drawing::VAlign;
 
 namespace {
 constexpr Rgba kLabel{0.60f, 0.65f, 0.60f, 1.0f};
-constexpr Rgba kTrack{0.20f, 0.20f, 0.22f, 1.0f};
+// An unlit cell: a pale wash over the card, which shows over dark and bright footage alike (a grey
+// of the card's own darkness vanishes into the card over bright footage).
+constexpr Rgba kUnlit{1.0f, 1.0f, 1.0f, 0.15f};
 constexpr Rgba kGhost{0.50f, 0.55f, 0.65f, 0.90f};
 }  // namespace
 
 void draw_led_cell(DrawTarget& frame, float x, float y, float w, float h, float r, float level, const Rgba& colour, float alpha) {
-    fill_rounded(frame, x, y, w, h, r, with_alpha(kTrack, 0.4f * alpha));
+    fill_rounded(frame, x, y, w, h, r, with_alpha(kUnlit, kUnlit.a * alpha));
     level = clamp_to(level, 0.0f, 1.0f);
     if (!(level > 0.0f)) return;
     if (level >= 0.99f) {
@@ -99,7 +101,7 @@ void draw_led_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, cons
     const float r = std::fmin(std::fmin(0.175f * H, c / 2.0f), 3.0f);
     for (int i = 0; i < 10; ++i)
         fill_rounded(frame, cell_x(i), y + 0.305f * H, c, 0.35f * H, r,
-                     i < lit ? with_alpha(led, led.a * a) : with_alpha(kTrack, 0.4f * a));
+                     i < lit ? with_alpha(led, led.a * a) : with_alpha(kUnlit, kUnlit.a * a));
 }
 
 }  // namespace corvanta::compositor::segment_overlay::components::progress

@@ -236,12 +236,22 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     const float cw = CW / 3.0f;
     const auto n = count_of(std::floor((cw - 20.0f * s) / (6.0f * s)));
     const auto columns = build_stat_columns(entry, r);
+    // Raised to its least size a label can fill its column and meet the next one: a middle
+    // column's label then starts further left, into the room its left neighbour's bar leaves, to
+    // keep a space before the next.
+    const float label_gap = 0.4f * drawn(10.0f * s, header_font);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const auto& col = columns[i];
         const float xi = L + static_cast<float>(i) * cw;
         const float slot = (i + 1 < columns.size() ? xi + cw : X + W - 12.0f * s) - xi - 3.0f * s;
+        // Fitted to its slot as ever (the card grows until its labels fit), then moved.
         const auto label = fit_text(col.label, 10.0f * s, slot, header_font);
-        text(frame, label.text, xi, label_y, rgb(1, 1, 1, 0.35f * a), label.size, HAlign::Left, VAlign::Top, header_font);
+        float label_x = xi;
+        if (i > 0 && i + 1 < columns.size()) {
+            const float over = xi + width_of(label.text, label.size, header_font) + label_gap - (xi + cw);
+            if (over > 0.0f) label_x -= std::fmin(over, 14.0f * s);
+        }
+        text(frame, label.text, label_x, label_y, rgb(1, 1, 1, 0.35f * a), label.size, HAlign::Left, VAlign::Top, header_font);
         const float unit_w = width_of(col.unit, 11.0f * s, header_font);
         const auto value = fit_text(col.value, 26.0f * s, std::fmax(slot - unit_w - 3.0f * s, 0.5f * slot), body_font);
         text(frame, value.text, xi, value_y, rgb(1, 1, 1, 0.95f * a), value.size, HAlign::Left, VAlign::Top, body_font);

@@ -86,10 +86,11 @@ void BM_RealRidesSweep(benchmark::State& state) {
         state.counters["acc" + n] = static_cast<double>(t.accepted);
         state.counters["other_acc" + n] = static_cast<double>(t.other_accepted);
         state.counters["other_best" + n] = t.other_best;
-        std::printf("%-50s %3ss: right %5zu accepted %5zu High %5zu off >0.2 %3zu >0.3 %3zu >1 %3zu High>0.3 %3zu worst %.2f "
-                    "beyond 2 spreads %zu/%zu | other %6zu accepted %3zu >2.5 %3zu best %.2f\n",
-                    e.name, n.c_str(), t.own, t.accepted, t.high, t.off_02, t.off_03, t.off_1, t.high_off_03, t.worst,
-                    t.beyond_told, t.told, t.other, t.other_accepted, t.other_over_25, t.other_best);
+        std::printf(
+            "%-50s %3ss: right %5zu accepted %5zu High %5zu off >0.2 %3zu >0.3 %3zu >1 %3zu High>0.3 %3zu worst %.2f "
+            "beyond 2 spreads %zu/%zu | other %6zu accepted %3zu >2.5 %3zu best %.2f\n",
+            e.name, n.c_str(), t.own, t.accepted, t.high, t.off_02, t.off_03, t.off_1, t.high_off_03, t.worst, t.beyond_told,
+            t.told, t.other, t.other_accepted, t.other_over_25, t.other_best);
     }
     std::fflush(stdout);
     state.SetLabel(std::string(e.name) + ", " + std::to_string(all.size()) + " recordings, a clip every " +
@@ -120,11 +121,12 @@ void BM_RealRidesOne(benchmark::State& state) {
     const sr::ErrorCase& e = sr::kSweepErrors[static_cast<std::size_t>(noise)];
     const unsigned seed = 977 * static_cast<unsigned>(a) + 31 * static_cast<unsigned>(noise) + 5 + (a == b ? 0 : 3);
     for (auto _ : state)
-        for (const rr::Found& f : rr::sweep(all[a].ride, all[b].bike, e.error, length, 60, seed,
-                                            [](const auto& clip, const auto& bike) {
-                                                return video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
-                                            },
-                                            1, start))
+        for (const rr::Found& f : rr::sweep(
+                 all[a].ride, all[b].bike, e.error, length, 60, seed,
+                 [](const auto&clip, const auto&bike) {
+                     return video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
+                 },
+                 1, start))
             std::printf("clip at %.2f: %.2f s off, score %.2f, spread %.3f\n", f.start, f.error, f.confidence, f.spread);
 }
 BENCHMARK(BM_RealRidesOne)->Iterations(1);

@@ -32,7 +32,7 @@ constexpr double kStandingGap = 10.0, kPausedBelow = 2.0;
 
 struct Recording {
     std::string name;
-    sr::Ride ride;                  // the recorded speed every 0.1 s from its first speed sample
+    sr::Ride ride;                   // the recorded speed every 0.1 s from its first speed sample
     telemetry::TelemetryTrack bike;  // the recording, its first speed sample at speed_rides::epoch()
 };
 
@@ -67,7 +67,8 @@ inline std::optional<Recording> load(const std::filesystem::path& path) {
         if (span > kStandingGap && std::fmin(a.second, b.second) < kPausedBelow) {
             // Braking to a stand and pulling away at 1 m/s^2.
             out.ride.truth.push_back(std::fmax(0.0, std::fmax(a.second - (t - a.first), b.second - (b.first - t))));
-            if (out.ride.paused.empty() || out.ride.paused.back().first != a.first) out.ride.paused.emplace_back(a.first, b.first);
+            if (out.ride.paused.empty() || out.ride.paused.back().first != a.first)
+                out.ride.paused.emplace_back(a.first, b.first);
         } else {
             out.ride.truth.push_back(span > 1e-9 ? a.second + (b.second - a.second) * std::clamp((t - a.first) / span, 0.0, 1.0)
                                                  : a.second);

@@ -1135,6 +1135,14 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
                                           : std::numeric_limits<double>::infinity();
         }
     }
+    // Where the camera's samples could not be timed between the bike's (a bike sampling every few
+    // seconds), the smoothed reading's own difference curve tells how well it timed the place,
+    // its difference taken as the noise of its readings.
+    if (!std::isfinite(spread)) {
+        const FineMatch& m = matches[chosen];
+        if (m.curvature > 0 && m.readings > 0 && std::isfinite(m.msd))
+            spread = 1.0 / std::sqrt(0.5 * m.readings * m.curvature / std::fmax(m.msd, kNoiseFloor));
+    }
     // A clip hanging past the ride's start or end is timed on the part within it, and that only
     // as surely as the timing's spread tells.
     if (std::isfinite(within_ride))
@@ -1185,10 +1193,11 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     const double bike_lead = bp.front().time - (bike.start_time ? unix_seconds(*bike.start_time) : bp.front().time);
     const double video_lead = vp.front().time - (video.start_time ? unix_seconds(*video.start_time) : vp.front().time);
     const double offset = bike_lead - place->lag - video_lead;
-    // However clearly the place stands out, a timing told loosely is no sure sync, nor one told
+    // However clearly the place stands out, a timing told loosely or not at all (a bike sampling
+    // too seldom to time the camera's samples between its own) is no sure sync, nor one told
     // more loosely still a sync at all.
     if (!(place->spread <= kSureSpread)) confidence = std::fmin(confidence, kSureMatch);
-    if (!(place->spread <= kLooseSpread)) confidence = std::fmin(confidence, kClearMatch);
+    if (std::isfinite(place->spread) && place->spread > kLooseSpread) confidence = std::fmin(confidence, kClearMatch);
     return Alignment{offset, confidence, place->spread};
 }
 

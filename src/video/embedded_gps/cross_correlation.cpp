@@ -1036,6 +1036,8 @@ struct Place {
     // The camera's samples a second, and what a loosely told timing leaves of a sure place.
     double rate = 0;
     double told = 1;
+    // Whether the spread was told by the camera's own samples timed against the bike's.
+    bool timed_on_samples = false;
 };
 
 // `own_samples`: `vp` are the camera's recorded samples, not a reading of them.
@@ -1138,7 +1140,9 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     // Where the camera's samples could not be timed between the bike's (a bike sampling every few
     // seconds), the smoothed reading's own difference curve tells how well it timed the place,
     // its difference taken as the noise of its readings.
-    if (!std::isfinite(spread)) {
+    // Such a timing is never sure: it reads the bike only every few seconds.
+    const bool timed_on_samples = std::isfinite(spread);
+    if (!timed_on_samples) {
         const FineMatch& m = matches[chosen];
         if (m.curvature > 0 && m.readings > 0 && std::isfinite(m.msd))
             spread = 1.0 / std::sqrt(0.5 * m.readings * m.curvature / std::fmax(m.msd, kNoiseFloor));
@@ -1153,7 +1157,7 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     confidence *= told;
     log::debug(k_log, "Cross-correlation: lag={:.2f}s, confidence={:.1f}, video_len={}, bike_len={}", lag, confidence,
                found->video_samples, found->bike_samples);
-    return Place{lag, confidence, true, spread, modelled.has_value(), video_rate, told};
+    return Place{lag, confidence, true, spread, modelled.has_value(), video_rate, told, timed_on_samples};
 }
 
 }  // namespace
@@ -1196,7 +1200,7 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     // However clearly the place stands out, a timing told loosely or not at all (a bike sampling
     // too seldom to time the camera's samples between its own) is no sure sync, nor one told
     // more loosely still a sync at all.
-    if (!(place->spread <= kSureSpread)) confidence = std::fmin(confidence, kSureMatch);
+    if (!(place->spread <= kSureSpread) || !place->timed_on_samples) confidence = std::fmin(confidence, kSureMatch);
     if (std::isfinite(place->spread) && place->spread > kLooseSpread) confidence = std::fmin(confidence, kClearMatch);
     return Alignment{offset, confidence, place->spread};
 }

@@ -28,8 +28,8 @@ struct Alignment {
     // moving clip matched as closely as both recordings' own noise allows), weighed against the
     // best place of the clip run backwards (what chance gives along that ride), and none where the
     // two recordings measured less than half the clip: above 5 the match can be taken as a sync,
-    // above 10 it is sure, which it is only while its timing is known to kSureSpread; none told
-    // more loosely than kLooseSpread is above 5.
+    // above 10 it is sure, which it is only while its own samples, timed against the bike's,
+    // know its timing to kSureSpread; none told more loosely than kLooseSpread is above 5.
     double confidence = 0;
     // Seconds the timing is known to, as the estimator tells it (one standard deviation; unbounded
     // where it tells none).

@@ -111,8 +111,16 @@ void BM_RealRidesOne(benchmark::State& state) {
     char from[128], in[128];
     double length = 0, start = 0;
     int noise = 0;
-    if (std::sscanf(one, "%127[^,],%127[^,],%lf,%lf,%d", from, in, &length, &start, &noise) != 5) return;
+    if (std::sscanf(one, "%127[^,],%127[^,],%lf,%lf,%d", from, in, &length, &start, &noise) != 5 || noise < 0 ||
+        static_cast<std::size_t>(noise) >= std::size(sr::kSweepErrors)) {
+        state.SkipWithError("SYNC_ONE: ride,ride,length,start,noise 0-5");
+        return;
+    }
     const auto& all = recordings();
+    if (all.empty()) {
+        state.SkipWithError("no recordings in ../shared/data/real-rides");
+        return;
+    }
     std::size_t a = 0, b = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i].name == from) a = i;

@@ -462,7 +462,7 @@ void BM_SpeedSyncSweep(benchmark::State& state) {
                    std::to_string(static_cast<int>(step)) + " s");
 }
 BENCHMARK(BM_SpeedSyncSweep)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {3}, {60}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {3}, {60, 240}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -116,7 +116,9 @@ TEST(SpeedSyncSweep, ClipsOnTheEdgeOfTheScore) {
         // of the ride misses by 10 to 30 times as much.
         {"half a minute of the ride, one change of pace, four times the bike's noise away", 0, 501, 501, 30, 57, true},
         {"a minute of the ride, one change of pace, three times the bike's noise away", 0, 502, 502, 60, 180, true},
-        {"two minutes of the ride, one stop, three times the bike's noise away", 0, 501, 501, 120, 17, true},
+        // One stop, and the clip run backwards matches another stop of the ride within a dozen times
+        // its own difference: what chance gives, so its place is not sure.
+        {"two minutes of the ride, one stop, three times the bike's noise away", 0, 501, 501, 120, 17, false},
         {"a minute of the ride, a camera with white noise, one change of pace", 2, 501, 501, 60, 55, true},
         // Much like a stop of the other ride, and standing clear of the rest of it.
         {"half a minute of another ride, one stop", 0, 505, 506, 30, 190, false},

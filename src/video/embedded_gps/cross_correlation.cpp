@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
 #include <vector>
@@ -25,6 +26,17 @@ constexpr std::size_t k_min_pairs = 30;
 constexpr std::size_t k_min_samples = 10;
 // A confidence above this is a match by itself (the cascade's threshold).
 constexpr double kClearMatch = 5.0;
+// A confidence above this is a sure match (the cascade's "High").
+constexpr double kSureMatch = 10.0;
+// The share of a clip's seconds both recordings must have measured at its place for it to be
+// placed by its speed (a clip of a ride's stop with auto-pause keeps its moving part).
+constexpr double kLeastCovered = 0.4;
+// The share of the match's own seconds a place of chance must cover (run backwards, a clip's
+// measured seconds fall a little differently).
+constexpr double kChanceOverlap = 0.9;
+// Below this confidence (before the whole search is weighed) a search is not weighed against
+// chance: nothing is left to lower.
+constexpr double kWorthChance = 1.0;
 // Seconds by which two GPS clocks may disagree, resampling included.
 constexpr std::ptrdiff_t kClockAgreement = 2;
 // Places read again on the recorded samples.
@@ -60,7 +72,9 @@ void clamp_speeds(std::vector<double>& s) {
         if (!std::isfinite(v) || v > 30) v = 0;
 }
 
-std::vector<double> smooth(const std::vector<double>& x) {
+// The same low-pass over the seconds a recording measured (`measured` 1, else 0): a second it did
+// not measure is neither read nor counted.
+std::vector<double> smooth(const std::vector<double>& x, const std::vector<double>& measured) {
     double w[7];
     for (int k = 0; k <= 6; ++k) w[k] = std::exp(-0.5 * (k / 2.0) * (k / 2.0));
     const auto n = static_cast<std::ptrdiff_t>(x.size());
@@ -69,12 +83,61 @@ std::vector<double> smooth(const std::vector<double>& x) {
         double sum = 0, weight = 0;
         for (std::ptrdiff_t k = -6; k <= 6; ++k) {
             if (i + k < 0 || i + k >= n) continue;
-            sum += w[std::abs(k)] * x[static_cast<std::size_t>(i + k)];
-            weight += w[std::abs(k)];
+            const auto j = static_cast<std::size_t>(i + k);
+            sum += w[std::abs(k)] * measured[j] * x[j];
+            weight += w[std::abs(k)] * measured[j];
         }
-        out[static_cast<std::size_t>(i)] = sum / weight;
+        out[static_cast<std::size_t>(i)] = weight > 0 ? sum / weight : 0.0;
     }
     return out;
+}
+
+// Seconds between two samples past which a recording measured nothing between them (an
+// auto-pause, a dropout): ten, or three of its usual spacings where it records more seldom.
+constexpr double kMeasuredGap = 10.0, kMeasuredSpacings = 3.0;
+
+double measured_gap(const std::vector<SpeedPair>& pairs) {
+    std::vector<double> spacing;
+    spacing.reserve(pairs.size());
+    for (std::size_t i = 1; i < pairs.size(); ++i) spacing.push_back(pairs[i].time - pairs[i - 1].time);
+    if (spacing.empty()) return kMeasuredGap;
+    const auto middle = spacing.begin() + static_cast<std::ptrdiff_t>(spacing.size() / 2);
+    std::nth_element(spacing.begin(), middle, spacing.end());
+    return std::fmax(kMeasuredGap, kMeasuredSpacings * *middle);
+}
+
+// 1 for each second of resample_1hz's grid that lies within a sample of the recording or between
+// two samples no farther apart than measured_gap, else 0.
+std::vector<double> measured_1hz(const std::vector<SpeedPair>& pairs, std::size_t count) {
+    std::vector<double> out(count, 0.0);
+    if (pairs.empty()) return out;
+    const double gap = measured_gap(pairs), t0 = pairs.front().time;
+    std::size_t g = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = t0 + static_cast<double>(i);
+        while (g + 1 < pairs.size() && pairs[g + 1].time <= t) ++g;
+        const bool at_sample = std::fabs(pairs[g].time - t) < 0.5 || (g + 1 < pairs.size() && pairs[g + 1].time - t < 0.5);
+        const bool spanned = g + 1 < pairs.size() && pairs[g].time <= t && pairs[g + 1].time - pairs[g].time <= gap;
+        out[i] = at_sample || spanned ? 1.0 : 0.0;
+    }
+    return out;
+}
+
+// The share of [from, to] (seconds on the recording's clock) that the recording measured: within
+// its samples and spanned by no gap longer than measured_gap.
+double measured_share(const std::vector<SpeedPair>& pairs, double from, double to) {
+    if (!(to > from) || pairs.size() < 2) return 0.0;
+    const double gap = measured_gap(pairs);
+    double covered = 0;
+    const auto by_time = [](const SpeedPair& p, double v) { return p.time < v; };
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), from, by_time);
+    if (it != pairs.begin()) --it;
+    for (; it + 1 != pairs.end() && it->time < to; ++it) {
+        const double a = it->time, b = (it + 1)->time;
+        if (b - a > gap) continue;
+        covered += std::fmax(0.0, std::fmin(b, to) - std::fmax(a, from));
+    }
+    return covered / (to - from);
 }
 
 struct FftwFree {
@@ -141,42 +204,54 @@ bool on_utc(const telemetry::TelemetryTrack& t, const std::vector<SpeedPair>& pa
     return !t.start_time_unknown && !pairs.empty() && pairs.front().time > 946'684'800.0;
 }
 
-// Sum of x[i] for i in [lo, hi) from prefix sums.
-double range_sum(const std::vector<double>& prefix, std::ptrdiff_t lo, std::ptrdiff_t hi) {
-    return prefix[static_cast<std::size_t>(hi)] - prefix[static_cast<std::size_t>(lo)];
-}
+// Per lag m (mod n), over the seconds both curves measured (q of the ride, q + m of the clip):
+// the sums of the clip's squares, the ride's squares, their products and how many seconds, by FFT.
+class LagSums {
+public:
+    // The ride's curve and what it measured, transformed once for every clip searched along it.
+    LagSums(const std::vector<double>& b, const std::vector<double>& measured, std::size_t n) : n_(n) {
+        std::vector<double> bm(b.size()), bbm(b.size());
+        for (std::size_t i = 0; i < b.size(); ++i) bm[i] = b[i] * measured[i], bbm[i] = b[i] * b[i] * measured[i];
+        scratch_ = buffer(n, {});
+        spectrum_ = buffer(n, {});
+        forward_ = plan(n, scratch_.get(), spectrum_.get(), FFTW_FORWARD);
+        inverse_ = plan(n, scratch_.get(), spectrum_.get(), FFTW_BACKWARD);
+        b_ = transform(bm), bb_ = transform(bbm), mb_ = transform(measured);
+    }
 
-std::vector<double> prefix_sums(const std::vector<double>& x, bool squares) {
-    std::vector<double> p(x.size() + 1, 0.0);
-    for (std::size_t i = 0; i < x.size(); ++i) p[i + 1] = p[i] + (squares ? x[i] * x[i] : x[i]);
-    return p;
-}
+    struct Sums {
+        std::vector<double> vv, bb, vb, count;
+    };
+    [[nodiscard]] Sums of(const std::vector<double>& v, const std::vector<double>& measured) {
+        std::vector<double> vm(v.size()), vvm(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) vm[i] = v[i] * measured[i], vvm[i] = v[i] * v[i] * measured[i];
+        const ComplexBuffer fv = transform(vm), fvv = transform(vvm), fm = transform(measured);
+        return {correlate(fvv, mb_), correlate(fm, bb_), correlate(fv, b_), correlate(fm, mb_)};
+    }
 
-// Raw products c[m mod n] = sum over q of v[q + m] b[q], by FFT.
-std::vector<double> raw_correlation(const std::vector<double>& v, const std::vector<double>& b, std::size_t n) {
-    auto vb = buffer(n, v), bb = buffer(n, b), spectrum = buffer(n, {});
-    {
-        // One forward plan serves both transforms; the inverse has its own.
-        Plan forward = plan(n, vb.get(), spectrum.get(), FFTW_FORWARD);
-        fftw_execute(forward.get());
-        std::swap(vb, spectrum);  // vb now holds V
-        fftw_execute_dft(forward.get(), bb.get(), spectrum.get());
-        std::swap(bb, spectrum);  // bb now holds B
+private:
+    ComplexBuffer transform(const std::vector<double>& real) {
+        ComplexBuffer in = buffer(n_, real), out = buffer(n_, {});
+        fftw_execute_dft(forward_.get(), in.get(), out.get());
+        return out;
     }
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::complex<double> c =
-            std::complex<double>(vb[k][0], vb[k][1]) * std::conj(std::complex<double>(bb[k][0], bb[k][1]));
-        vb[k][0] = c.real();
-        vb[k][1] = c.imag();
+    std::vector<double> correlate(const ComplexBuffer& a, const ComplexBuffer& b) {
+        for (std::size_t k = 0; k < n_; ++k) {
+            const std::complex<double> c =
+                std::complex<double>(a[k][0], a[k][1]) * std::conj(std::complex<double>(b[k][0], b[k][1]));
+            scratch_[k][0] = c.real();
+            scratch_[k][1] = c.imag();
+        }
+        fftw_execute_dft(inverse_.get(), scratch_.get(), spectrum_.get());
+        std::vector<double> out(n_);
+        for (std::size_t i = 0; i < n_; ++i) out[i] = spectrum_[i][0] / static_cast<double>(n_);
+        return out;
     }
-    {
-        Plan inverse = plan(n, vb.get(), spectrum.get(), FFTW_BACKWARD);
-        fftw_execute(inverse.get());
-    }
-    std::vector<double> c(n);
-    for (std::size_t i = 0; i < n; ++i) c[i] = spectrum[i][0] / static_cast<double>(n);
-    return c;
-}
+
+    std::size_t n_;
+    ComplexBuffer scratch_, spectrum_, b_, bb_, mb_;
+    Plan forward_, inverse_;
+};
 
 double plausible(double v) { return std::isfinite(v) && v <= 30 ? v : 0.0; }
 
@@ -270,7 +345,15 @@ public:
         sigma_ = std::fmax(kReadSigma, spacing);
         std::size_t cursor = 0;
         sparse_values_.reserve(sparse_->size());
-        for (const SpeedPair& p : *sparse_) sparse_values_.push_back(smoothed_at(*sparse_, cursor, p.time, sigma_));
+        // A sample with no neighbour within the smoothing (a recording that samples every few
+        // seconds) is a reading of its own, and the denser recording is read as closely beside it
+        // as its own spacing allows, so that neither is smoothed more than the other.
+        for (const SpeedPair& p : *sparse_) {
+            const auto smoothed = smoothed_at(*sparse_, cursor, p.time, sigma_);
+            sparse_values_.push_back(smoothed ? *smoothed : plausible(p.speed));
+            sparse_alone_.push_back(!smoothed);
+        }
+        alone_sigma_ = 0.5 * spacing;
     }
 
     struct Paired {
@@ -409,6 +492,7 @@ public:
         if (it == sparse.end()) return {};
         std::size_t cursor = static_cast<std::size_t>(
             std::lower_bound(dense.begin(), dense.end(), it->time + shift - 3.0 * sigma_, by_time) - dense.begin());
+        std::size_t alone_cursor = cursor;
         // Stretches are counted from the sparse recording's start, the same at every lead.
         const double origin = sparse.front().time;
         double first = 0, last = 0;
@@ -416,20 +500,22 @@ public:
         std::size_t count = 0;
         std::vector<PairSums> stretches;
         for (; it != sparse.end() && it->time <= to; ++it) {
-            const auto own = sparse_values_[static_cast<std::size_t>(it - sparse.begin())];
+            const auto k = static_cast<std::size_t>(it - sparse.begin());
+            const auto own = sparse_values_[k];
             if (!own) continue;
-            const auto other = smoothed_at(dense, cursor, it->time + shift, sigma_);
+            const auto other = sparse_alone_[k] ? smoothed_at(dense, alone_cursor, it->time + shift, alone_sigma_)
+                                                : smoothed_at(dense, cursor, it->time + shift, sigma_);
             if (!other) continue;
             if (!any) first = it->time, any = true;
             last = it->time;
             // Both standing still tells nothing of where the clip is: every stop agrees with every stop.
             if (*own < kStill && *other < kStill) continue;
-            const auto k = static_cast<std::size_t>((it->time - origin) / kDriftStretch);
-            if (k >= stretches.size()) stretches.resize(k + 1);
+            const auto stretch = static_cast<std::size_t>((it->time - origin) / kDriftStretch);
+            if (stretch >= stretches.size()) stretches.resize(stretch + 1);
             if (video_dense_)
-                stretches[k].add(*other, *own);
+                stretches[stretch].add(*other, *own);
             else
-                stretches[k].add(*own, *other);
+                stretches[stretch].add(*own, *other);
             ++count;
         }
         return finish(stretches, count, first, last, min_overlap);
@@ -447,14 +533,18 @@ public:
         }
         const double scale = cww > 1e-12 ? std::clamp(cuw / cww, kMinScale, kMaxScale) : 1.0;
         // Each stretch's drift is its mean difference, within what a camera drifts by.
-        double squares = 0;
+        double squares = 0, fitted = 1;  // the scale, then a drift per stretch
         for (const PairSums& p : stretches) {
             if (p.n == 0) continue;
+            ++fitted;
             const double sum = p.u - scale * p.w;
             const double drift = std::clamp(sum / p.n, -kMaxDrift, kMaxDrift);
             squares += p.uu - 2 * scale * p.uw + scale * scale * p.ww - 2 * drift * sum + p.n * drift * drift;
         }
         const double k = static_cast<double>(count);
+        // A few readings fit a scale and a drift each as closely as they fit the ride: a place
+        // needs as many readings left free by the fit as it took.
+        if (!(k >= 2 * fitted)) return out;
         out.msd = std::fmax(0.0, squares) / k;
         out.readings = k;
         double plain = 0;
@@ -489,6 +579,8 @@ private:
     const std::vector<SpeedPair>* dense_ = nullptr;
     const std::vector<SpeedPair>* sparse_ = nullptr;
     std::vector<std::optional<double>> sparse_values_;
+    std::vector<bool> sparse_alone_;
+    double alone_sigma_ = 0.5;
 };
 
 // The best of `count` lags `centre` + (i - count / 2) * step, with the parabola through it and
@@ -571,6 +663,10 @@ struct Search {
     double clip_roughness = 0, ride_roughness = 0, camera_kept = 0;
     bool camera_dense = false;
     double moving = 1;  // the share of the clip's seconds not standing still
+    bool utc = false;   // whether the clocks bounded the search
+    // The best place of the clip run backwards in time, which matches no ride: what chance gives
+    // in a search of this size and shape, and the clip's own information in it.
+    std::optional<FineMatch> chance;
 };
 
 // The mean squared second difference of the samples between `from` and `to`, over evenly spaced
@@ -620,9 +716,10 @@ std::size_t events_of(const std::vector<double>& v, double swing = kSwing) {
 // look-alikes: of two rides, the best and the next-best place of one event's clip differ by a
 // ratio of 100 now and then, of two events' by 20, of four by 9, of seven by 4 (the ratio of two
 // look-alikes falls off as a power whose exponent grows with the square root of the events). A
-// search of a few places, as where the clocks bound it, holds fewer look-alikes.
+// search of a few places where the clocks bound it holds fewer look-alikes; a short ride searched
+// whole does not: that the clip's look-alikes were not recorded proves nothing of its place.
+constexpr double kManyPlaces = 240;  // a minute's clip in four hours
 double ratio_needed(std::size_t events, double places) {
-    constexpr double kManyPlaces = 240;  // a minute's clip in four hours
     const double share = std::clamp(std::log1p(places) / std::log1p(kManyPlaces), 0.3, 1.0);
     return std::exp(share * 5.0 / std::sqrt(static_cast<double>(std::max<std::size_t>(events, 1))));
 }
@@ -691,12 +788,16 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
     if (v.size() < k_min_samples || b.size() < k_min_samples) return std::nullopt;
     clamp_speeds(v);
     clamp_speeds(b);
+    // Only the seconds both recordings measured count: across a recording's gap (an auto-pause,
+    // a dropout) its straight line is no reading of the speed.
+    const std::vector<double> mv = measured_1hz(vp, v.size()), mb = measured_1hz(bp, b.size());
     // Both curves get the same low-pass, so that neither leads the other.
-    v = smooth(v);
-    b = smooth(b);
+    v = smooth(v, mv);
+    b = smooth(b, mb);
     const auto nv = static_cast<std::ptrdiff_t>(v.size()), nb = static_cast<std::ptrdiff_t>(b.size());
     Search out;
     out.video_samples = v.size(), out.bike_samples = b.size();
+    out.utc = utc;
 
     // Lags to search, as video sample q + m matching bike sample q. With both clocks on UTC the
     // clip lies where its time says, give or take the maximum lag; otherwise anywhere in the ride.
@@ -722,22 +823,27 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
     // correlation and running sums.
     std::size_t n = 1;
     while (n < v.size() + b.size() - 1) n <<= 1;
-    const std::vector<double> c = raw_correlation(v, b, n);
-    const auto pvv = prefix_sums(v, true), pbb = prefix_sums(b, true);
-    // A match must cover at least half of the shorter curve.
-    const std::ptrdiff_t min_overlap = std::max<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(k_min_samples), std::min(nv, nb) / 2);
+    LagSums correlator(b, mb, n);
+    const LagSums::Sums sums = correlator.of(v, mv);
+    // A match must cover at least half of the seconds the shorter curve measured (give or take
+    // the seconds a gap's edges round to).
+    const auto measured_seconds = [](const std::vector<double>& m) { return std::accumulate(m.begin(), m.end(), 0.0); };
+    const std::ptrdiff_t min_overlap =
+        std::max<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(k_min_samples),
+                                 std::lround(0.5 * std::fmin(measured_seconds(mv), measured_seconds(mb))) - kClockAgreement);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const auto overlap_at = [&](std::ptrdiff_t m) { return std::min(nb, nv - m) - std::max<std::ptrdiff_t>(0, -m); };
-    const auto msd_at = [&](std::ptrdiff_t m, std::ptrdiff_t least) {
-        const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(0, -m), hi = std::min(nb, nv - m);
-        const std::ptrdiff_t count = hi - lo;
-        if (count < least) return nan;
-        const double svv = range_sum(pvv, lo + m, hi + m), sbb = range_sum(pbb, lo, hi);
-        const auto wrapped =
-            (m % static_cast<std::ptrdiff_t>(n) + static_cast<std::ptrdiff_t>(n)) % static_cast<std::ptrdiff_t>(n);
-        const double svb = c[static_cast<std::size_t>(wrapped)];
-        return std::fmax(0.0, svv + sbb - 2.0 * svb) / static_cast<double>(count);
+    const auto wrapped = [&](std::ptrdiff_t m) {
+        return static_cast<std::size_t>((m % static_cast<std::ptrdiff_t>(n) + static_cast<std::ptrdiff_t>(n)) %
+                                        static_cast<std::ptrdiff_t>(n));
     };
+    const auto msd_of = [&](const LagSums::Sums& at, std::ptrdiff_t m, std::ptrdiff_t least) {
+        const std::size_t k = wrapped(m);
+        const double count = std::round(at.count[k]);
+        if (count < static_cast<double>(least) || count < 1) return nan;
+        return std::fmax(0.0, at.vv[k] + at.bb[k] - 2.0 * at.vb[k]) / count;
+    };
+    const auto msd_at = [&](std::ptrdiff_t m, std::ptrdiff_t least) { return msd_of(sums, m, least); };
     std::vector<double> msd;
     msd.reserve(static_cast<std::size_t>(std::max<std::ptrdiff_t>(last - first + 1, 0)));
     for (std::ptrdiff_t m = first; m <= last; ++m) msd.push_back(msd_at(m, min_overlap));
@@ -808,7 +914,7 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
     // forgave. A stop agrees with every stop, and a stretch much like others agrees with them
     // nearly as well; neither is sure.
     const auto confidence_of = [&](std::size_t i) {
-        double other = std::numeric_limits<double>::infinity();
+        double other = out.chance ? effective_error(*out.chance) : std::numeric_limits<double>::infinity();
         for (std::size_t j = 0; j < matches.size(); ++j)
             if (j != i && std::isfinite(matches[j].msd)) other = std::fmin(other, effective_error(matches[j]));
         if (!std::isfinite(other) || !std::isfinite(matches[i].msd)) return 0.0;
@@ -840,6 +946,7 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
             if (std::abs(m - chosen_lag) >= apart && (!best || e < msd[static_cast<std::size_t>(*best - first)])) best = m;
         }
         out.places = static_cast<double>(searched) / static_cast<double>(apart);
+        if (!utc) out.places = std::fmax(out.places, kManyPlaces);
         if (best) {
             FineMatch f = refine_lag(reader, bp.front().time - vp.front().time, static_cast<double>(*best), fine_overlap);
             if (!std::isfinite(f.msd)) f = {static_cast<double>(*best), msd[static_cast<std::size_t>(*best - first)], 0.0};
@@ -872,6 +979,38 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
         out.unheld = out.confidence;
         out.confidence = std::fmin(out.confidence, standing_clear(out));
     }
+    // What chance gives: the clip run backwards, a curve of the same length, speeds and changes
+    // that no ride recorded, searched along the same places. A match no closer than the best place
+    // of that is no proof, however it stands above the other places of the ride: a clip of one
+    // ramp or one stop finds its mirror image as closely as itself. It can only lower the
+    // confidence, so it is read only where there is one to lower, and not where the clocks put
+    // the clip: that place was not found by the search.
+    if (!utc && out.unheld > kWorthChance) {
+        std::vector<SpeedPair> backwards(vp.rbegin(), vp.rend());
+        for (SpeedPair& p : backwards) p.time = vp.front().time + vp.back().time - p.time;
+        const LagSums::Sums chance_sums =
+            correlator.of(std::vector<double>(v.rbegin(), v.rend()), std::vector<double>(mv.rbegin(), mv.rend()));
+        // On as many seconds as the match itself: a place hanging past the ride's end agrees
+        // on what little of it lies within.
+        const auto matched_seconds =
+            static_cast<std::ptrdiff_t>(std::lround(kChanceOverlap * sums.count[wrapped(lags[out.chosen])]));
+        const std::ptrdiff_t least = std::max(min_overlap, matched_seconds);
+        std::optional<std::ptrdiff_t> best;
+        double best_error = nan;
+        for (std::ptrdiff_t m = first; m <= last; ++m)
+            if (const double e = msd_of(chance_sums, m, least); std::isfinite(e) && (!best || e < best_error))
+                best = m, best_error = e;
+        if (best) {
+            const FineReader chance_reader(backwards, bp);
+            FineMatch f =
+                refine_lag(chance_reader, bp.front().time - backwards.front().time, static_cast<double>(*best), fine_overlap);
+            if (!std::isfinite(f.msd)) f = {static_cast<double>(*best), best_error, 0.0};
+            out.chance = f;
+            if (!out.apart || !std::isfinite(out.apart->msd) || effective_error(f) < effective_error(*out.apart)) out.apart = f;
+            out.unheld = confidence_of(out.chosen);
+            out.confidence = std::fmin(out.unheld, standing_clear(out));
+        }
+    }
     return out;
 }
 
@@ -897,6 +1036,8 @@ struct Place {
     // The camera's samples a second, and what a loosely told timing leaves of a sure place.
     double rate = 0;
     double told = 1;
+    // Whether the spread was told by the camera's own samples timed against the bike's.
+    bool timed_on_samples = false;
 };
 
 // `own_samples`: `vp` are the camera's recorded samples, not a reading of them.
@@ -964,6 +1105,12 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
         confidence = std::fmax(confidence, timed * std::fmin(found->unheld, standing_clear(*found, floor, relief)));
     }
     confidence = std::fmin(confidence, within_ride);
+    // A match rests on the seconds both recordings measured: a place where the ride paused,
+    // dropped out or ended under most of the clip is matched on a few samples beside it, which
+    // agree with some stretch of any ride now and then.
+    const double covered = measured_share(bp, vp.front().time + base - lag, vp.back().time + base - lag) *
+                           measured_share(vp, vp.front().time, vp.back().time);
+    if (covered < kLeastCovered) confidence = 0;
     // Otherwise the camera's samples are timed against the bike's straight line between its
     // samples, the residual weighed as its noise has it, so that neither the phase of the samples
     // nor a camera's slowly wandering error pulls the lag along with it: first as if the camera's
@@ -990,6 +1137,16 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
                                           : std::numeric_limits<double>::infinity();
         }
     }
+    // Where the camera's samples could not be timed between the bike's (a bike sampling every few
+    // seconds), the smoothed reading's own difference curve tells how well it timed the place,
+    // its difference taken as the noise of its readings.
+    // Such a timing is never sure: it reads the bike only every few seconds.
+    const bool timed_on_samples = std::isfinite(spread);
+    if (!timed_on_samples) {
+        const FineMatch& m = matches[chosen];
+        if (m.curvature > 0 && m.readings > 0 && std::isfinite(m.msd))
+            spread = 1.0 / std::sqrt(0.5 * m.readings * m.curvature / std::fmax(m.msd, kNoiseFloor));
+    }
     // A clip hanging past the ride's start or end is timed on the part within it, and that only
     // as surely as the timing's spread tells.
     if (std::isfinite(within_ride))
@@ -1000,7 +1157,7 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     confidence *= told;
     log::debug(k_log, "Cross-correlation: lag={:.2f}s, confidence={:.1f}, video_len={}, bike_len={}", lag, confidence,
                found->video_samples, found->bike_samples);
-    return Place{lag, confidence, true, spread, modelled.has_value(), video_rate, told};
+    return Place{lag, confidence, true, spread, modelled.has_value(), video_rate, told, timed_on_samples};
 }
 
 }  // namespace
@@ -1027,7 +1184,8 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     if (place->rate >= kDenseVideoRate && timed > 0 && timed * kSurestMatch > confidence) {
         const std::vector<SpeedPair> once = once_a_second(vp);
         if (once.size() >= k_min_pairs)
-            if (const auto seldom = place_by_speed(once, bp, utc, max_lag_seconds, /*own_samples=*/false); seldom && seldom->overlapped) {
+            if (const auto seldom = place_by_speed(once, bp, utc, max_lag_seconds, /*own_samples=*/false);
+                seldom && seldom->overlapped) {
                 // Each lag counts from its own first sample.
                 const double apart = std::fabs(seldom->lag - place->lag - (vp.front().time - once.front().time));
                 const double agreed = apart > kTimingsAgree ? timed * std::pow(kTimingsAgree / apart, 4) : timed;
@@ -1039,7 +1197,12 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     const double bike_lead = bp.front().time - (bike.start_time ? unix_seconds(*bike.start_time) : bp.front().time);
     const double video_lead = vp.front().time - (video.start_time ? unix_seconds(*video.start_time) : vp.front().time);
     const double offset = bike_lead - place->lag - video_lead;
-    return Alignment{offset, confidence};
+    // However clearly the place stands out, a timing told loosely or not at all (a bike sampling
+    // too seldom to time the camera's samples between its own) is no sure sync, nor one told
+    // more loosely still a sync at all.
+    if (!(place->spread <= kSureSpread) || !place->timed_on_samples) confidence = std::fmin(confidence, kSureMatch);
+    if (std::isfinite(place->spread) && place->spread > kLooseSpread) confidence = std::fmin(confidence, kClearMatch);
+    return Alignment{offset, confidence, place->spread};
 }
 
 std::optional<double> correlation_at_lag(const std::vector<double>& a, const std::vector<double>& b, double lag_seconds,

@@ -1,6 +1,7 @@
 #pragma once
 // The time offset between a clip's embedded GPS and the ride, from an FFT cross-correlation of the
 // two speed curves resampled to 1 Hz.
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -24,10 +25,18 @@ struct Alignment {
     // The smaller of the next-best place's and the clip's own speed variance, each over the
     // match's mean squared speed difference, held down unless the match stands clear of the best
     // place apart from it by as much as the clip's events need among so many places (less for a
-    // moving clip matched as closely as both recordings' own noise allows): above 5 the match can
-    // be taken as a sync.
+    // moving clip matched as closely as both recordings' own noise allows), weighed against the
+    // best place of the clip run backwards (what chance gives along that ride), and none where the
+    // two recordings measured less than half the clip: above 5 the match can be taken as a sync,
+    // above 10 it is sure, which it is only while its own samples, timed against the bike's,
+    // know its timing to kSureSpread; none told more loosely than kLooseSpread is above 5.
     double confidence = 0;
+    // Seconds the timing is known to, as the estimator tells it (one standard deviation; unbounded
+    // where it tells none).
+    double spread = std::numeric_limits<double>::infinity();
 };
+// The spread of a timing sure enough for a confidence above 10, and the widest of any accepted one.
+inline constexpr double kSureSpread = 0.1, kLooseSpread = 0.3;
 
 // Pearson correlation of two speed series sampled every 0.1 s, sample k of `a` paired with sample
 // k + round(lag / 0.1) of `b` for every step-th k; pairs outside `b` or holding NaN are skipped.

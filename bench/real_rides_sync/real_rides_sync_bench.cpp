@@ -1,0 +1,142 @@
+// The speed sync swept over the real device recordings of ../shared/data/real-rides (skipped when
+// the folder is missing): clips of 30, 60, 120 and 300 s cut every step of each recording, their
+// clocks off UTC, synced against the recording itself with a camera's noise (right-ride clips) and
+// against every other recording (other-ride clips). Per noise and length: the right-ride clips
+// accepted (score above 5), "High" (above 10), more than 0.2 / 0.3 / 1 s off, "High" more than
+// 0.3 s off, accepted ones beyond twice the spread the sync tells; the other-ride clips accepted,
+// above 2.5 and the best score. Arguments: the camera's noise (speed_rides::kSweepErrors), the step
+// in seconds. Goals: no other-ride clip accepted, none above 2.5; no "High" clip more than 0.3 s
+// off; no accepted clip more than 1 s off.
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <tbb/global_control.h>
+#include <thread>
+
+#include "real_rides.h"
+#include "video/embedded_gps/cross_correlation.h"
+
+namespace {
+
+using namespace corvanta;
+namespace rr = test::real_rides;
+namespace sr = test::speed_rides;
+
+constexpr double kAccept = 5.0, kHigh = 10.0;
+
+const std::vector<rr::Recording>& recordings() {
+    static const std::vector<rr::Recording> all = [] {
+        auto loaded = rr::load_all();
+        for (const auto& r : loaded)
+            std::printf("%-52s %5zu speed samples over %6.1f min, %zu auto-pauses\n", r.name.c_str(), r.bike.points.size(),
+                        r.ride.seconds() / 60, r.ride.paused.size());
+        return loaded;
+    }();
+    return all;
+}
+
+void BM_RealRidesSweep(benchmark::State& state) {
+    const auto& all = recordings();
+    if (all.empty()) {
+        state.SkipWithError("no recordings in ../shared/data/real-rides");
+        return;
+    }
+    const sr::ErrorCase& e = sr::kSweepErrors[static_cast<std::size_t>(state.range(0))];
+    const double step = static_cast<double>(std::max<std::int64_t>(state.range(1), 1));
+    const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    // Four cores in all: the clips' threads and the sync's own parallel loops share them.
+    const tbb::global_control cores(tbb::global_control::max_allowed_parallelism, threads);
+    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
+        return video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
+    };
+    std::vector<rr::Tally> tallies(std::size(sr::kClipLengths));
+    for (auto _ : state) {
+        tallies.assign(std::size(sr::kClipLengths), {});
+        for (std::size_t a = 0; a < all.size(); ++a)
+            for (std::size_t l = 0; l < std::size(sr::kClipLengths); ++l) {
+                const double length = sr::kClipLengths[l];
+                const unsigned seed = 977 * static_cast<unsigned>(a) + 31 * static_cast<unsigned>(state.range(0)) + 5;
+                for (const rr::Found& f : rr::sweep(all[a].ride, all[a].bike, e.error, length, step, seed, align, threads)) {
+                    tallies[l].own_found(f, kAccept, kHigh);
+                    const double off = std::fabs(f.error);
+                    if (std::getenv("SYNC_DUMP"))
+                        std::printf("  dump %s %.0f %.0f %.2f %.2f %.3f\n", all[a].name.c_str(), length, f.start, f.error,
+                                    f.confidence, f.spread);
+                    if ((f.confidence > kAccept && off > 1.0) || (f.confidence > kHigh && off > 0.3))
+                        std::printf("  right-ride %s %.0f s at %.0f s: %.2f s off, score %.2f, spread %.3f s\n",
+                                    all[a].name.c_str(), length, f.start, f.error, f.confidence, f.spread);
+                }
+                for (std::size_t b = 0; b < all.size(); ++b) {
+                    if (b == a) continue;
+                    for (const rr::Found& f :
+                         rr::sweep(all[a].ride, all[b].bike, e.error, length, step, seed + 3, align, threads)) {
+                        tallies[l].other_found(f, kAccept);
+                        if (f.confidence > 2.5)
+                            std::printf("  other-ride %s %.0f s at %.0f s in %s: score %.2f\n", all[a].name.c_str(), length,
+                                        f.start, all[b].name.c_str(), f.confidence);
+                    }
+                }
+            }
+    }
+    for (std::size_t l = 0; l < std::size(sr::kClipLengths); ++l) {
+        const rr::Tally& t = tallies[l];
+        const std::string n = std::to_string(static_cast<int>(sr::kClipLengths[l]));
+        state.counters["acc" + n] = static_cast<double>(t.accepted);
+        state.counters["other_acc" + n] = static_cast<double>(t.other_accepted);
+        state.counters["other_best" + n] = t.other_best;
+        std::printf(
+            "%-50s %3ss: right %5zu accepted %5zu High %5zu off >0.2 %3zu >0.3 %3zu >1 %3zu High>0.3 %3zu worst %.2f "
+            "beyond 2 spreads %zu/%zu | other %6zu accepted %3zu >2.5 %3zu best %.2f\n",
+            e.name, n.c_str(), t.own, t.accepted, t.high, t.off_02, t.off_03, t.off_1, t.high_off_03, t.worst, t.beyond_told,
+            t.told, t.other, t.other_accepted, t.other_over_25, t.other_best);
+    }
+    std::fflush(stdout);
+    state.SetLabel(std::string(e.name) + ", " + std::to_string(all.size()) + " recordings, a clip every " +
+                   std::to_string(static_cast<int>(step)) + " s");
+}
+BENCHMARK(BM_RealRidesSweep)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {60}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// One case, for tracing: SYNC_ONE="ride clip is cut from,ride searched,length,start,noise".
+void BM_RealRidesOne(benchmark::State& state) {
+    const char* one = std::getenv("SYNC_ONE");
+    if (!one) {
+        state.SkipWithError("SYNC_ONE not set");
+        return;
+    }
+    char from[128], in[128];
+    double length = 0, start = 0;
+    int noise = 0;
+    if (std::sscanf(one, "%127[^,],%127[^,],%lf,%lf,%d", from, in, &length, &start, &noise) != 5 || noise < 0 ||
+        static_cast<std::size_t>(noise) >= std::size(sr::kSweepErrors)) {
+        state.SkipWithError("SYNC_ONE: ride,ride,length,start,noise 0-5");
+        return;
+    }
+    const auto& all = recordings();
+    if (all.empty()) {
+        state.SkipWithError("no recordings in ../shared/data/real-rides");
+        return;
+    }
+    std::size_t a = 0, b = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].name == from) a = i;
+        if (all[i].name == in) b = i;
+    }
+    const sr::ErrorCase& e = sr::kSweepErrors[static_cast<std::size_t>(noise)];
+    const unsigned seed = 977 * static_cast<unsigned>(a) + 31 * static_cast<unsigned>(noise) + 5 + (a == b ? 0 : 3);
+    for (auto _ : state)
+        for (const rr::Found& f : rr::sweep(
+                 all[a].ride, all[b].bike, e.error, length, 60, seed,
+                 [](const auto&clip, const auto&bike) {
+                     return video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
+                 },
+                 1, start))
+            std::printf("clip at %.2f: %.2f s off, score %.2f, spread %.3f\n", f.start, f.error, f.confidence, f.spread);
+}
+BENCHMARK(BM_RealRidesOne)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,164 @@
+#pragma once
+// Real device recordings for the speed sync, read from ../shared/data/real-rides beside the checkout
+// (never copied into it) with the editor's own readers: each is the bike's recording as imported,
+// and the speed it records, read between its samples, is what a camera on that ride would have
+// measured. Through an auto-pause the camera sees the rider stand. Clips are cut every `step` seconds with a camera's noise, their clocks off UTC.
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/source_paths.h"
+#include "speed_rides.h"
+#include "telemetry/importers/parse_telemetry_file.h"
+
+namespace corvanta::test::real_rides {
+
+namespace sr = speed_rides;
+
+inline std::filesystem::path folder() {
+    return std::filesystem::path(corvanta::testing::source_dir()) / ".." / "shared" / "data" / "real-rides";
+}
+
+// Seconds between two samples past which the recording paused itself while the rider stood, where
+// the speed on either side of the gap is below kPausedBelow (m/s); a longer gap at speed is a
+// smart recording's, the speed read across it.
+constexpr double kStandingGap = 10.0, kPausedBelow = 2.0;
+
+struct Recording {
+    std::string name;
+    sr::Ride ride;                   // the recorded speed every 0.1 s from its first speed sample
+    telemetry::TelemetryTrack bike;  // the recording, its first speed sample at speed_rides::epoch()
+};
+
+// The recording at `path`, or none when it cannot be read or holds too few speeds.
+inline std::optional<Recording> load(const std::filesystem::path& path) {
+    auto imported = telemetry::parse_telemetry_file(path);
+    if (!imported) return std::nullopt;
+    std::vector<std::pair<double, double>> pairs;  // seconds from the first speed sample, m/s
+    std::optional<telemetry::UtcTime> first;
+    std::vector<telemetry::TelemetryPoint> points;
+    for (const auto& p : imported->points) {
+        if (!p.timestamp || !p.speed_mps || !std::isfinite(*p.speed_mps) || *p.speed_mps < 0) continue;
+        if (!first) first = *p.timestamp;
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(*p.timestamp - *first);
+        telemetry::TelemetryPoint q = p;
+        q.timestamp = sr::epoch() + since;
+        points.push_back(q);
+        pairs.emplace_back(static_cast<double>(since.count()) / 1000.0, *p.speed_mps);
+    }
+    if (pairs.size() < 60) return std::nullopt;
+    Recording out;
+    out.name = path.filename().string();
+    out.bike = telemetry::TelemetryTrack::from_points(std::move(points));
+    const double end = pairs.back().first;
+    out.ride.truth.reserve(static_cast<std::size_t>(end * 10) + 2);
+    std::size_t g = 0;
+    for (double t = 0; t <= end + 0.05; t += 0.1) {
+        while (g + 1 < pairs.size() && pairs[g + 1].first < t) ++g;
+        const auto& a = pairs[g];
+        const auto& b = pairs[std::min(g + 1, pairs.size() - 1)];
+        const double span = b.first - a.first;
+        if (span > kStandingGap && std::fmin(a.second, b.second) < kPausedBelow) {
+            // Braking to a stand and pulling away at 1 m/s^2.
+            out.ride.truth.push_back(std::fmax(0.0, std::fmax(a.second - (t - a.first), b.second - (b.first - t))));
+            if (out.ride.paused.empty() || out.ride.paused.back().first != a.first)
+                out.ride.paused.emplace_back(a.first, b.first);
+        } else {
+            out.ride.truth.push_back(span > 1e-9 ? a.second + (b.second - a.second) * std::clamp((t - a.first) / span, 0.0, 1.0)
+                                                 : a.second);
+        }
+    }
+    return out;
+}
+
+// Every recording of the folder in name order (none when it is missing), or those named.
+inline std::vector<Recording> load_all(const std::vector<std::string>& names = {}) {
+    std::vector<Recording> out;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder(), ec)) return out;
+    std::vector<std::filesystem::path> paths;
+    if (names.empty()) {
+        for (const auto& e : std::filesystem::directory_iterator(folder(), ec))
+            if (e.path().extension() != ".md") paths.push_back(e.path());
+        std::sort(paths.begin(), paths.end());
+    } else {
+        for (const auto& n : names) paths.push_back(folder() / n);
+    }
+    for (const auto& p : paths)
+        if (auto r = load(p)) out.push_back(std::move(*r));
+    return out;
+}
+
+struct Found {
+    double error = 0;  // found offset minus where the clip was cut, seconds
+    double confidence = 0;
+    double spread = std::numeric_limits<double>::infinity();  // as the estimator tells it
+    double start = 0;                                         // ride seconds the clip was cut at
+};
+
+// Clips of `length` seconds cut every `step` seconds of `from` (whole, within it), synced with
+// their clocks off UTC against `bike` on `threads` threads.
+template <typename Align>
+std::vector<Found> sweep(const sr::Ride& from, const telemetry::TelemetryTrack& bike, const sr::CameraError& e, double length,
+                         double step, unsigned seed, const Align& align, unsigned threads,
+                         std::optional<double> only = std::nullopt) {
+    std::vector<double> starts;
+    for (double t = 0.37; t + length <= from.seconds(); t += step) starts.push_back(t);
+    std::vector<std::optional<Found>> found(starts.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t k = next++; k < starts.size(); k = next++) {
+            if (only && std::fabs(starts[k] - *only) > 1) continue;
+            auto clip = sr::clip_recording(from, starts[k], length, e, seed + 7 * static_cast<unsigned>(k));
+            clip.start_time_unknown = true;
+            const auto a = align(clip, bike);
+            if (!a) continue;
+            const double first = std::chrono::duration<double>(*clip.start_time - sr::epoch()).count();
+            Found f{a->offset - first, a->confidence, std::numeric_limits<double>::infinity(), starts[k]};
+            if constexpr (requires { a->spread; }) f.spread = a->spread;
+            found[k] = f;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    std::vector<Found> out;
+    for (const auto& f : found)
+        if (f) out.push_back(*f);
+    return out;
+}
+
+// What a sweep of one length and noise gave.
+struct Tally {
+    std::size_t own = 0, accepted = 0, high = 0, off_02 = 0, off_03 = 0, off_1 = 0, high_off_03 = 0;
+    std::size_t other = 0, other_accepted = 0, other_over_25 = 0;
+    double worst = 0, other_best = 0;
+    // Accepted clips whose error lies beyond twice the spread told, of those with a spread told.
+    std::size_t told = 0, beyond_told = 0;
+    void own_found(const Found& f, double accept, double high_score) {
+        ++own;
+        if (!(f.confidence > accept)) return;
+        const double a = std::fabs(f.error);
+        ++accepted;
+        high += f.confidence > high_score;
+        off_02 += a > 0.2, off_03 += a > 0.3, off_1 += a > 1.0;
+        high_off_03 += f.confidence > high_score && a > 0.3;
+        worst = std::fmax(worst, a);
+        if (std::isfinite(f.spread)) ++told, beyond_told += a > 2 * f.spread;
+    }
+    void other_found(const Found& f, double accept) {
+        ++other;
+        other_accepted += f.confidence > accept;
+        other_over_25 += f.confidence > 2.5;
+        other_best = std::fmax(other_best, f.confidence);
+    }
+};
+
+}  // namespace corvanta::test::real_rides

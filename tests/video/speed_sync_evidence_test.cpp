@@ -1,0 +1,104 @@
+// What a speed match rests on: only the seconds both recordings measured count, and a short ride
+// proves no more than a long one. The fixtures are small rides made here.
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "telemetry/importers/time_text.h"
+#include "video/embedded_gps/cross_correlation.h"
+
+namespace corvanta::video::embedded_gps::cross_correlation {
+namespace {
+
+using telemetry::TelemetryPoint;
+using telemetry::TelemetryTrack;
+
+constexpr double kThreshold = 5.0;  // the cascade's acceptance
+
+// Samples of `speed` every `step` seconds over [from, to), left out where `recorded` says no.
+template <typename Speed, typename Recorded>
+TelemetryTrack sampled(double from, double to, double step, const Speed& speed, const Recorded& recorded) {
+    const auto epoch = *telemetry::time_text::parse_rfc3339("2025-07-16T10:00:00Z");
+    std::vector<TelemetryPoint> points;
+    for (double t = from; t < to; t += step) {
+        if (!recorded(t)) continue;
+        TelemetryPoint p;
+        p.timestamp = epoch + std::chrono::milliseconds(std::llround(t * 1000));
+        p.speed_mps = std::fmax(0.0, speed(t));
+        points.push_back(p);
+    }
+    return TelemetryTrack::from_points(std::move(points));
+}
+
+const auto kAlways = [](double) { return true; };
+
+// A ride of ten minutes with changes of pace every few seconds; at 284 s the rider slows from 5.2
+// to 1.6 m/s and stands, the bike computer pausing itself from 292 to 314 s, then pulls away.
+double paced(double t) { return 8 + 2.5 * std::sin(t / 9.0) + 1.5 * std::sin(t / 3.7 + 1) + 0.8 * std::sin(t / 23.0); }
+double ride_with_pause(double t) {
+    if (t >= 280 && t < 284) return paced(280) + (5.2 - paced(280)) * (t - 280) / 4.0;
+    if (t >= 284 && t < 292) return 5.2 - (5.2 - 1.6) * (t - 284) / 8.0;
+    if (t >= 292 && t < 314) return std::fmax(0.0, 1.6 - (t - 292));
+    if (t >= 314 && t < 322) return 0.8 * (t - 314);
+    if (t >= 322 && t < 326) return 6.4 + (paced(326) - 6.4) * (t - 322) / 4.0;
+    return paced(t);
+}
+bool recorded(double t) { return t < 292 || t >= 314; }
+
+// Half-minute clips laid over the auto-pause: their first seconds agree with the ride's slowing
+// down and their last with its pulling away, while most of them fall where the ride recorded
+// nothing. Those few seconds are all a match there could rest on, so none is taken, whether the
+// camera's rider stood there too or rolled on; a clip of the ride where it recorded is.
+TEST(SpeedSyncEvidence, AClipOverARidesAutoPauseIsNotAccepted) {
+    const auto bike = sampled(0, 600, 1.0, ride_with_pause, recorded);
+    const auto rolled_on = [](double t) { return recorded(t) ? ride_with_pause(t) : 1.6 + 0.5 * std::sin((t - 292) / 3.0); };
+    struct Case {
+        double from;
+        double rate;
+        bool stood;
+    };
+    for (const Case& c :
+         {Case{285.3, 1, false}, Case{285.3, 18, false}, Case{284.3, 18, false}, Case{285.3, 18, true}, Case{286.3, 18, true}}) {
+        SCOPED_TRACE(testing::Message() << "clip from " << c.from << " s, " << c.rate << " Hz, "
+                                        << (c.stood ? "stood" : "rolled on"));
+        auto clip = c.stood ? sampled(c.from, c.from + 30, 1.0 / c.rate, ride_with_pause, kAlways)
+                            : sampled(c.from, c.from + 30, 1.0 / c.rate, rolled_on, kAlways);
+        clip.start_time_unknown = true;
+        const auto r = align_speed(clip, bike, 120);
+        ASSERT_TRUE(r);
+        EXPECT_LE(r->confidence, kThreshold) << "placed at " << r->offset;
+    }
+    for (const double rate : {1.0, 18.0}) {
+        auto elsewhere = sampled(100.4, 160.4, 1.0 / rate, ride_with_pause, kAlways);
+        elsewhere.start_time_unknown = true;
+        const auto good = align_speed(elsewhere, bike, 120);
+        ASSERT_TRUE(good);
+        EXPECT_GT(good->confidence, kThreshold) << rate << " Hz";
+        EXPECT_NEAR(good->offset, 100.4, 0.2) << rate << " Hz";
+    }
+}
+
+// A ride file of a few seconds or minutes holds few places, so a half-minute clip of another ride
+// with one dip in its pace finds few look-alikes there; yet it is no surer a match than among the
+// places of a long ride, and is not taken.
+TEST(SpeedSyncEvidence, AShortRideProvesNoMoreThanALongOne) {
+    for (const double ride_seconds : {38.0, 60.0, 200.0}) {
+        // Both riders cruise with a dip in the pace, the ride's half-way through it.
+        const auto ride = [&](double t) {
+            return 6.0 + 0.3 * std::sin(t / 13.0) - 2.5 * std::exp(-std::pow((t - ride_seconds / 2) / 5.0, 2));
+        };
+        const auto other = [](double t) { return 6.1 + 0.3 * std::sin(t / 11.0) - 2.5 * std::exp(-std::pow((t - 53) / 5.0, 2)); };
+        const auto bike = sampled(0, ride_seconds, 1.0, ride, kAlways);
+        for (const double rate : {1.0, 18.0}) {
+            SCOPED_TRACE(testing::Message() << ride_seconds << " s ride, " << rate << " Hz camera");
+            auto clip = sampled(38.2, 68.2, 1.0 / rate, other, kAlways);
+            clip.start_time_unknown = true;
+            const auto r = align_speed(clip, bike, 120);
+            ASSERT_TRUE(r);
+            EXPECT_LE(r->confidence, kThreshold) << "placed at " << r->offset;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::video::embedded_gps::cross_correlation

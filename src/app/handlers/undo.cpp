@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -264,6 +265,32 @@ void close_undo_gesture(AppState& state) {
     state.editor.style_edit.fill_opacity_window = {};
     state.editor.style_edit.effect_intensity_window = {};
     refresh_undo_redo_menu(state.lifecycle);
+}
+
+void keep_through_history(AppState& state, const StepLessChange& change) {
+    // Copies that share a part share its rewritten copy: the history stays as compact as it was.
+    std::map<const DocumentCopy*, std::shared_ptr<const DocumentCopy>> documents;
+    std::map<const compositor::layout::OverlaySettings*, std::shared_ptr<const compositor::layout::OverlaySettings>> overlays;
+    const auto rewrite = [&](const std::shared_ptr<const DocumentCopy>& d) -> std::shared_ptr<const DocumentCopy> {
+        if (!d) return d;
+        auto& done = documents[d.get()];
+        if (done) return done;
+        auto copy = std::make_shared<DocumentCopy>(*d);
+        compositor::layout::OverlaySettings overlay = d->overlay ? *d->overlay : compositor::layout::OverlaySettings{};
+        change(copy->undone, overlay);
+        if (d->overlay) {
+            auto& shared = overlays[d->overlay.get()];
+            if (!shared)
+                shared = overlay == *d->overlay ? d->overlay
+                                                : std::make_shared<const compositor::layout::OverlaySettings>(std::move(overlay));
+            copy->overlay = shared;
+        }
+        done = std::move(copy);
+        return done;
+    };
+    state.lifecycle.undo_manager.rewrite_documents(rewrite);
+    // The open gesture's first step is one of those just rewritten.
+    if (auto& open = state.lifecycle.open_undo_step; open && open->before) open->before = rewrite(open->before);
 }
 
 void start_history_after_import(ProjectLifecycleState& lifecycle) {

@@ -1,5 +1,6 @@
 #pragma once
 // Undo and redo of the editable state.
+#include <functional>
 #include <string>
 
 #include "app/state/app_state.h"
@@ -22,6 +23,12 @@ void close_undo_gesture(AppState& state);
 // An import whose undo no snapshot could give back (a video, the first ride): the history starts
 // anew after it, as after opening a project.
 void start_history_after_import(ProjectLifecycleState& lifecycle);
+
+// A change of the document that no step records (the units, the project's sport, the ghost bar a
+// sign-out turns off): every step the history holds takes it on as well, so an undo or redo of
+// another step never gives the old value back. `change` is made on each copy's parts.
+using StepLessChange = std::function<void(DocumentUndone&, compositor::layout::OverlaySettings&)>;
+void keep_through_history(AppState& state, const StepLessChange& change);
 
 // The editable part of the state as a snapshot.
 UndoSnapshot capture_snapshot(AppState& state, std::string label);

@@ -385,7 +385,8 @@ void restore_video_trim(AppState& state, const project::Project& project) {
         const auto& doc = state.document;
         if (media_missing(state) && std::isfinite(trim->in_point) && std::isfinite(trim->out_point) &&
             (doc.in_point != trim->in_point || doc.out_point != trim->out_point))
-            state.document.project_carry_over.narrowed_range = ProjectCarryOver::NarrowedRange{*trim, doc.in_point, doc.out_point};
+            state.document.project_carry_over.narrowed_range =
+                ProjectCarryOver::NarrowedRange{*trim, doc.in_point, doc.out_point};
     }
 }
 

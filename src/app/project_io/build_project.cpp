@@ -1,6 +1,7 @@
 // The editor's state as a project record: the inverse of apply_project.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "app/project_files/clip_records.h"
@@ -60,7 +61,10 @@ project::ProjectTimeline build_timeline(const Document& doc, const RecordSurroun
     else if (const auto range = saved_range(doc.in_point, doc.out_point, around.range_limit))
         t.video_trim = project::VideoTrim{range->first, range->second};
     t.last_position = around.playhead_time;
-    if (const auto& n = carried.narrowed_position; n && around.playhead_time == n->applied) t.last_position = n->read;
+    // The player may settle the playhead on the last frame it can show, a frame or so before.
+    constexpr double kSettled = 0.1;
+    if (const auto& n = carried.narrowed_position; n && std::fabs(around.playhead_time - n->applied) < kSettled)
+        t.last_position = n->read;
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include "app/fonts/system_fonts.h"
 #include "app/handlers/document_views.h"
 #include "app/handlers/menu_events.h"
+#include "app/handlers/playback.h"
 #include "app/handlers/profile_builds.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/strava.h"
@@ -103,7 +104,10 @@ Task update_dispatch(AppState& state, Message message) {
         handlers::undo::close_undo_gesture(state);
     }
 
+    const std::uint64_t steps_before = state.lifecycle.document_steps;
     dispatch::ArmResult result = dispatch::answer(state, std::move(message));
+    // Whichever edit moved what lies under the playhead, the picture is the one a seek there shows.
+    if (state.lifecycle.document_steps != steps_before) handlers::playback::platforms::show_clip_under_playhead(state);
     // A discrete step is never continued by the message after it.
     if (closes_continuous_edit(message)) state.lifecycle.continuous_edit_snapshot_taken = false;
     // One rule for every edit: a step stands only when its gesture changed the document, and the

@@ -149,6 +149,7 @@ void push(AppState& state, UndoSnapshot snapshot) {
     if (!state.lifecycle.open_undo_step)
         state.lifecycle.open_undo_step = ProjectLifecycleState::OpenUndoStep{snapshot.document, 0};
     ++state.lifecycle.open_undo_step->pushes;
+    ++state.lifecycle.document_steps;
     state.lifecycle.undo_manager.push(std::move(snapshot));
     // Any other edit ends a slider gesture: its next move is a step of its own.
     state.editor.style_edit.fill_opacity_window = {};
@@ -234,6 +235,7 @@ void step(AppState& state, const std::string& label, Step&& take) {
     const RestoreInputs before = restore_inputs(state.document);
     auto restored = take(capture_with_tracks(state, label, tracks_for_swap(state.lifecycle, state.document)));
     if (!restored) return;
+    ++state.lifecycle.document_steps;
     if (restored->document) restore_with(state, *restored->document, before);
     camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
     // A passing notice tells of the edit just taken back (or of the state before it).

@@ -30,11 +30,12 @@ Kept kept_in(const fs::path& file) {
             p.telemetry_v2 ? p.telemetry_v2->active_track_id : std::optional<std::string>{}};
 }
 
-// From the welcome screen, the project in the recent list, opened with a click.
-void open_recent(JourneyDriver& d, const fs::path& file) {
+// A new project first, then File > Open Project... answered with the file.
+void reopen(JourneyDriver& d, FakeZenity& zenity, const fs::path& file) {
     ASSERT_TRUE(click_menu(d, "File", "New Project"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Welcome; }));
-    ASSERT_TRUE(d.click(file.stem().string()));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Welcome && !s.lifecycle.project_path; }));
+    zenity.answer_project(file);
+    ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
     ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.opening; }));
 }
 
@@ -78,7 +79,7 @@ TEST(MissingMediaSave, ASaveWhileAClipAndTheRideAreMissingKeepsTheRangeTheActive
     const fs::path clip_away = clip.string() + ".away", ride_away = ride.string() + ".away";
     fs::rename(clip, clip_away);
     fs::rename(ride, ride_away);
-    open_recent(d, file);
+    reopen(d, zenity, file);
     ASSERT_TRUE(d.state().editor.status_notice);
     EXPECT_NE(d.state().editor.status_notice->text.find("Missing files"), std::string::npos)
         << d.state().editor.status_notice->text;
@@ -94,7 +95,7 @@ TEST(MissingMediaSave, ASaveWhileAClipAndTheRideAreMissingKeepsTheRangeTheActive
     // Back where they were, the clip and the ride open with the range, the ride and the place.
     fs::rename(clip_away, clip);
     fs::rename(ride_away, ride);
-    open_recent(d, file);
+    reopen(d, zenity, file);
     ASSERT_TRUE(run_until(d, [](const AppState& s) {
         return s.screen == Screen::Editor && !s.document.timeline.clips.empty() && !s.document.track_manager.entries.empty();
     }));

@@ -149,7 +149,6 @@ void push(AppState& state, UndoSnapshot snapshot) {
     if (!state.lifecycle.open_undo_step)
         state.lifecycle.open_undo_step = ProjectLifecycleState::OpenUndoStep{snapshot.document, 0};
     ++state.lifecycle.open_undo_step->pushes;
-    ++state.lifecycle.document_steps;
     state.lifecycle.undo_manager.push(std::move(snapshot));
     // Any other edit ends a slider gesture: its next move is a step of its own.
     state.editor.style_edit.fill_opacity_window = {};
@@ -235,7 +234,7 @@ void step(AppState& state, const std::string& label, Step&& take) {
     const RestoreInputs before = restore_inputs(state.document);
     auto restored = take(capture_with_tracks(state, label, tracks_for_swap(state.lifecycle, state.document)));
     if (!restored) return;
-    ++state.lifecycle.document_steps;
+    ++state.lifecycle.restores;
     if (restored->document) restore_with(state, *restored->document, before);
     camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
     // A passing notice tells of the edit just taken back (or of the state before it).
@@ -293,6 +292,11 @@ void keep_through_history(AppState& state, const StepLessChange& change) {
     state.lifecycle.undo_manager.rewrite_documents(rewrite);
     // The open gesture's first step is one of those just rewritten.
     if (auto& open = state.lifecycle.open_undo_step; open && open->before) open->before = rewrite(open->before);
+}
+
+bool open_step_changed_clips(const AppState& state) {
+    const auto& open = state.lifecycle.open_undo_step;
+    return open && open->before && open->before->timeline && !(*open->before->timeline == state.document.timeline);
 }
 
 void start_history_after_import(ProjectLifecycleState& lifecycle) {

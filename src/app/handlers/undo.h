@@ -20,6 +20,8 @@ void redo(AppState& state);
 // The gesture or command whose steps are open ended: its steps stand when the document changed,
 // else they go as if never pushed (the redo entries they cleared come back).
 void close_undo_gesture(AppState& state);
+// Whether the gesture or command under way changed the clips (what lies under the playhead).
+[[nodiscard]] bool open_step_changed_clips(const AppState& state);
 // An import whose undo no snapshot could give back (a video, the first ride): the history starts
 // anew after it, as after opening a project.
 void start_history_after_import(ProjectLifecycleState& lifecycle);

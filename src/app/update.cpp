@@ -4,6 +4,7 @@
 #include "app/fonts/system_fonts.h"
 #include "app/handlers/document_views.h"
 #include "app/handlers/menu_events.h"
+#include "app/handlers/playback.h"
 #include "app/handlers/profile_builds.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/strava.h"
@@ -103,12 +104,18 @@ Task update_dispatch(AppState& state, Message message) {
         handlers::undo::close_undo_gesture(state);
     }
 
+    const std::uint64_t restores_before = state.lifecycle.restores;
     dispatch::ArmResult result = dispatch::answer(state, std::move(message));
     // A discrete step is never continued by the message after it.
     if (closes_continuous_edit(message)) state.lifecycle.continuous_edit_snapshot_taken = false;
+    const bool step_ends = !leaves_undo_gesture_open(message);
+    const bool clips_changed =
+        state.lifecycle.restores != restores_before || (step_ends && handlers::undo::open_step_changed_clips(state));
     // One rule for every edit: a step stands only when its gesture changed the document, and the
     // unsaved mark is exactly "the document differs from the one saved or opened".
-    if (!leaves_undo_gesture_open(message)) handlers::undo::close_undo_gesture(state);
+    if (step_ends) handlers::undo::close_undo_gesture(state);
+    // Whichever edit moved what lies under the playhead, the picture is the one a seek there shows.
+    if (clips_changed) handlers::playback::platforms::show_clip_under_playhead(state);
     // The preview, the segment overlay, the timeline's rows and the inspector show the document,
     // whichever handler changed it (an edit, an undo, a load).
     handlers::show_document(state);

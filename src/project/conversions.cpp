@@ -1,5 +1,6 @@
 #include "project/conversions.h"
 
+#include <algorithm>
 #include <array>
 #include <variant>
 
@@ -255,7 +256,14 @@ std::optional<ProjectTelemetryV2> build_telemetry_v2(const telemetry::TrackManag
     }
     v2.tracks.insert(v2.tracks.end(), kept.begin(), kept.end());
 
-    if (const auto* active = manager.active_entry()) v2.active_track_id = active->id.to_string();
+    // An active track that could not be loaded stays the active one.
+    const bool active_kept = manager.active_track_id && std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
+                                 return telemetry::parse_uuid(k.id) == manager.active_track_id;
+                             });
+    if (active_kept)
+        v2.active_track_id = manager.active_track_id->to_string();
+    else if (const auto* active = manager.active_entry())
+        v2.active_track_id = active->id.to_string();
     if (manager.primary_track_id && manager.find(*manager.primary_track_id)) {
         v2.primary_track_id = manager.primary_track_id->to_string();
     } else {

@@ -91,10 +91,11 @@ json::Value as_json(const project::Project& p) {
     return value ? std::move(*value) : json::Value("<written text does not read back>");
 }
 
-// What no undo step holds stays as it is through undo and redo: the sport, the sound's volume and
-// mute, and the Kelvo overlays.
+// What no undo step holds stays as it is through undo and redo: the sport, the units, the sound's
+// volume and mute, and the Kelvo overlays.
 Document with_what_undo_keeps(Document d, const Document& now) {
     d.record.sport = now.record.sport;
+    d.record.display.unit_system = now.record.display.unit_system;
     d.record.audio = now.record.audio;
     d.record.overlay.kelvo_overlays = now.record.overlay.kelvo_overlays;
     d.record.overlay.kelvo_timeline_clips = now.record.overlay.kelvo_timeline_clips;
@@ -630,10 +631,6 @@ protected:
                                      {"Edit", "Send to Back", "Arrange"}};
         const Item& i = items[pick(std::size(items))];
         const bool done = click_menu(d(), i.menu, i.item, i.submenu);
-        // The menu's unit flip is no undo step, while every step gives back the units it was taken
-        // with: with nothing to undo, the history starts from the flipped units.
-        if (done && std::string_view(i.item).starts_with("Toggle Units") && !state().lifecycle.undo_manager.can_undo())
-            history_start.record.display.unit_system = document_now(state()).record.display.unit_system;
         return fmt::format("menu {} > {}{}", i.menu, i.item, done ? "" : " (not shown)");
     }
 

@@ -3,6 +3,7 @@
 #include "app/edits/segment_visibility.h"
 #include "app/handlers/project.h"
 #include "app/handlers/project_lifecycle.h"
+#include "app/handlers/undo.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "core/panic.h"
@@ -29,9 +30,11 @@ ArmResult on_load_demo_project(AppState& state, ProjectMessage::LoadDemoProject&
     return ArmResult::returns(Task::batch({std::move(imports), common_ending(state)}));
 }
 
-ArmResult on_set_sport_type(Document& document, ProjectMessage::SetSportType&& m) {
-    if (m.sport == document.project_sport_type) return ArmResult::ending();
-    document.project_sport_type = m.sport;
+// Whole state: no step records the pick, so every step of the history takes it on as well.
+ArmResult on_set_sport_type(AppState& state, ProjectMessage::SetSportType&& m) {
+    if (m.sport == state.document.project_sport_type) return ArmResult::ending();
+    state.document.project_sport_type = m.sport;
+    handlers::undo::keep_through_history(state, [sport = m.sport](DocumentUndone& d, auto&) { d.project_sport_type = sport; });
     return ArmResult::ending();
 }
 

@@ -123,10 +123,13 @@ const MenuAction kMenuActions[] = {
     {&menu::NativeMenu::send_to_back, [](AppState& s) { return arrange_selected(s, 3); }},
     {&menu::NativeMenu::toggle_left_sidebar, [](AppState& s) { return toggle_flag(s.editor.left_sidebar_collapsed); }},
     {&menu::NativeMenu::toggle_right_sidebar, [](AppState& s) { return toggle_flag(s.editor.right_sidebar_collapsed); }},
-    // Only the drawing units flip: the preference stays as it is and nothing animates.
+    // Only the drawing units flip: the preference stays as it is and nothing animates. No step
+    // records it, so an undo of another edit keeps them.
     {&menu::NativeMenu::toggle_units,
      [](AppState& s) {
-         s.document.overlay.unit_system = s.document.overlay.unit_system == 0 ? 1 : 0;
+         const std::uint8_t shown = s.document.overlay.unit_system == 0 ? 1 : 0;
+         s.document.overlay.unit_system = shown;
+         undo::keep_through_history(s, [shown](DocumentUndone&, auto& overlay) { overlay.unit_system = shown; });
          return Task::none();
      }},
     {&menu::NativeMenu::settings,

@@ -1,5 +1,6 @@
 #include "app/handlers/playback.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/edits/in_out_points.h"
@@ -151,5 +152,26 @@ struct PlaybackRouter {
 
 // Whole state: play, seeks and ticks drive the players, the playhead and the preview's readouts.
 Task handle_playback_message(AppState& state, PlaybackMessage message) { return visit(PlaybackRouter{state}, message); }
+
+void show_clip_under_playhead(AppState& state) {
+    const auto& playback = state.playback;
+    if (state.is_playing() || playback.seek.in_flight || playback.is_scrubbing) return;
+    const auto& clips = state.document.timeline.clips;
+    if (clips.empty()) return;
+    const auto t = state.playhead_time;
+    const auto under =
+        std::find_if(clips.begin(), clips.end(), [t](const auto& c) { return c.timeline_start <= t && t < c.end(); });
+    if (under != clips.end() && state.document.active_clip == under->id) {
+        // The clip shown, moved on the timeline: its player must stand at the playhead's frame.
+        const auto& player = playback.player;
+        if (!player) return;
+        const double fps = player->fps() > 0 ? player->fps() : 30.0;
+        const double media = t - under->timeline_start + under->source_in_or_zero();
+        if (std::fabs(player->position() - media) < 1.0 / fps + 1e-3) return;
+    }
+    // The playhead over another clip than the one shown, in a gap, or off the picture shown: as a
+    // seek there.
+    seek_sequence(state, t);
+}
 
 }  // namespace corvanta::app::handlers::playback::platforms

@@ -8,6 +8,7 @@
 #include "app/handlers/settings.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/timeline_edits.h"
+#include "app/handlers/undo.h"
 #include "app/state/editor_view_state.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"
@@ -45,7 +46,10 @@ void set_unit_system(AppState& state, corvanta::project::DisplayUnitSystem units
     const bool was_imperial = ui.unit_system == corvanta::project::DisplayUnitSystem::Imperial;
     const bool imperial = units == corvanta::project::DisplayUnitSystem::Imperial;
     ui.unit_system = units;
-    state.document.overlay.unit_system = imperial ? 1 : 0;
+    // No step records the switch: an undo of another edit keeps the units chosen here.
+    const std::uint8_t shown = imperial ? 1 : 0;
+    state.document.overlay.unit_system = shown;
+    undo::keep_through_history(state, [shown](DocumentUndone&, auto& overlay) { overlay.unit_system = shown; });
     state.editor.ui_animations.ease_to("global.units", imperial ? 1.0f : 0.0f, was_imperial ? 1.0f : 0.0f);
     log::event(log::Level::Info, kTarget, "Set default unit system", {{"units", imperial ? "imperial" : "metric"}});
     save(state.preferences);

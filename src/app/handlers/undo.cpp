@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -233,6 +234,7 @@ void step(AppState& state, const std::string& label, Step&& take) {
     const RestoreInputs before = restore_inputs(state.document);
     auto restored = take(capture_with_tracks(state, label, tracks_for_swap(state.lifecycle, state.document)));
     if (!restored) return;
+    ++state.lifecycle.restores;
     if (restored->document) restore_with(state, *restored->document, before);
     camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
     // A passing notice tells of the edit just taken back (or of the state before it).
@@ -264,6 +266,37 @@ void close_undo_gesture(AppState& state) {
     state.editor.style_edit.fill_opacity_window = {};
     state.editor.style_edit.effect_intensity_window = {};
     refresh_undo_redo_menu(state.lifecycle);
+}
+
+void keep_through_history(AppState& state, const StepLessChange& change) {
+    // Copies that share a part share its rewritten copy: the history stays as compact as it was.
+    std::map<const DocumentCopy*, std::shared_ptr<const DocumentCopy>> documents;
+    std::map<const compositor::layout::OverlaySettings*, std::shared_ptr<const compositor::layout::OverlaySettings>> overlays;
+    const auto rewrite = [&](const std::shared_ptr<const DocumentCopy>& d) -> std::shared_ptr<const DocumentCopy> {
+        if (!d) return d;
+        auto& done = documents[d.get()];
+        if (done) return done;
+        auto copy = std::make_shared<DocumentCopy>(*d);
+        compositor::layout::OverlaySettings overlay = d->overlay ? *d->overlay : compositor::layout::OverlaySettings{};
+        change(copy->undone, overlay);
+        if (d->overlay) {
+            auto& shared = overlays[d->overlay.get()];
+            if (!shared)
+                shared = overlay == *d->overlay ? d->overlay
+                                                : std::make_shared<const compositor::layout::OverlaySettings>(std::move(overlay));
+            copy->overlay = shared;
+        }
+        done = std::move(copy);
+        return done;
+    };
+    state.lifecycle.undo_manager.rewrite_documents(rewrite);
+    // The open gesture's first step is one of those just rewritten.
+    if (auto& open = state.lifecycle.open_undo_step; open && open->before) open->before = rewrite(open->before);
+}
+
+bool open_step_changed_clips(const AppState& state) {
+    const auto& open = state.lifecycle.open_undo_step;
+    return open && open->before && open->before->timeline && !(*open->before->timeline == state.document.timeline);
 }
 
 void start_history_after_import(ProjectLifecycleState& lifecycle) {

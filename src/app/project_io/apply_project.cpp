@@ -410,6 +410,11 @@ void place_timeline(AppState& state, const project::Project& project, const std:
     }
 }
 
+// Some of the project's clips or rides could not be loaded: what refers to them is kept as read.
+bool media_missing(const AppState& state) {
+    return !state.document.kept_missing_clips.empty() || !state.document.project_carry_over.failed_tracks.empty();
+}
+
 // After the duration is settled: a project of rides without clips takes its length from them.
 void restore_video_trim(AppState& state, const project::Project& project) {
     if (const auto& trim = project.timeline.video_trim) {
@@ -418,6 +423,11 @@ void restore_video_trim(AppState& state, const project::Project& project) {
         if (std::isnan(in)) in = 0.0;
         const double out = clamp_to(trim->out_point, in, duration);
         handlers::set_in_out(state.document, in, std::isnan(out) ? duration : out);
+        const auto& doc = state.document;
+        if (media_missing(state) && std::isfinite(trim->in_point) && std::isfinite(trim->out_point) &&
+            (doc.in_point != trim->in_point || doc.out_point != trim->out_point))
+            state.document.project_carry_over.narrowed_range =
+                ProjectCarryOver::NarrowedRange{*trim, doc.in_point, doc.out_point};
     }
 }
 
@@ -463,6 +473,9 @@ void restore_position(AppState& state, const project::Project& project) {
     }
     state.playback.state = PlaybackState::Paused;
     seek_to_saved_position(state, project.timeline.last_position);
+    if (const double read = project.timeline.last_position;
+        media_missing(state) && std::isfinite(read) && read != state.playhead_time)
+        state.document.project_carry_over.narrowed_position = ProjectCarryOver::NarrowedPosition{read, state.playhead_time};
     if (project.telemetry && project.telemetry->trim && state.document.telemetry_duration > 0.0) {
         const double in = clamp_to(project.telemetry->trim->in_point, 0.0, state.document.telemetry_duration);
         const double out = clamp_to(project.telemetry->trim->out_point, in, state.document.telemetry_duration);

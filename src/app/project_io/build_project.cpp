@@ -1,6 +1,7 @@
 // The editor's state as a project record: the inverse of apply_project.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "app/project_files/clip_records.h"
@@ -52,9 +53,18 @@ project::ProjectTimeline build_timeline(const Document& doc, const RecordSurroun
     }
     for (const auto& group : doc.timeline.groups) t.groups.push_back(project::conversions::clip_group_to_project(group));
     t.active_clip_id = doc.active_clip;
-    if (const auto range = saved_range(doc.in_point, doc.out_point, around.range_limit))
+    // A range or playhead the load narrowed to the media it found goes back as read until the user
+    // sets another.
+    const auto& carried = doc.project_carry_over;
+    if (const auto& n = carried.narrowed_range; n && doc.in_point == n->in_point && doc.out_point == n->out_point)
+        t.video_trim = n->read;
+    else if (const auto range = saved_range(doc.in_point, doc.out_point, around.range_limit))
         t.video_trim = project::VideoTrim{range->first, range->second};
     t.last_position = around.playhead_time;
+    // The player may settle the playhead on the last frame it can show, a frame or so before.
+    constexpr double kSettled = 0.1;
+    if (const auto& n = carried.narrowed_position; n && std::fabs(around.playhead_time - n->applied) < kSettled)
+        t.last_position = n->read;
     return t;
 }
 

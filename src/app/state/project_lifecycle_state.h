@@ -64,6 +64,8 @@ struct ProjectLifecycleState {
         std::size_t pushes = 0;
     };
     std::optional<OpenUndoStep> open_undo_step;
+    // Counts the undos and redos taken: a message that moves it gave back another document.
+    std::uint64_t restores = 0;
     bool continuous_edit_snapshot_taken = false;
     // The tracks the newest undo snapshot shares; reused while the live tracks still match it.
     std::shared_ptr<const telemetry::TrackManager> undo_tracks_cache;

@@ -13,6 +13,7 @@
 #include "compositor/overlay_records/project_overlay.h"
 #include "core/json/date_time.h"
 #include "project/telemetry_records.h"
+#include "project/timeline_records.h"
 #include "strava/athlete_records.h"
 #include "telemetry/track_id.h"
 
@@ -54,6 +55,20 @@ struct ProjectCarryOver {
     std::map<project::AspectRatio, compositor::overlay_records::AspectLayout> aspect_layouts;
     // Stored tracks that could not be rebuilt; named in the notice and saved unchanged.
     std::vector<project::ProjectTelemetryTrack> failed_tracks;
+    // What the load narrowed to the media it found while some could not be loaded, as it was read,
+    // beside what the load made of it: a save writes the read value back as long as the editor
+    // still holds the narrowed one, so the missing media's range and place survive until it is back.
+    struct NarrowedRange {
+        project::VideoTrim read;
+        double in_point = 0.0, out_point = 0.0;
+        bool operator==(const NarrowedRange&) const = default;
+    };
+    struct NarrowedPosition {
+        double read = 0.0, applied = 0.0;
+        bool operator==(const NarrowedPosition&) const = default;
+    };
+    std::optional<NarrowedRange> narrowed_range;
+    std::optional<NarrowedPosition> narrowed_position;
     bool operator==(const ProjectCarryOver&) const = default;
 };
 

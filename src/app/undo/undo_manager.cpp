@@ -56,6 +56,11 @@ void UndoManager::clear() {
     confirm();
 }
 
+void UndoManager::rewrite_documents(const Rewrite& rewrite) {
+    for (auto* stack : {&undo_, &redo_, &cleared_redo_, &dropped_bottom_})
+        for (auto& snapshot : *stack) snapshot.document = rewrite(snapshot.document);
+}
+
 std::optional<std::string> UndoManager::undo_label() const {
     if (undo_.empty()) return std::nullopt;
     return undo_.back().label;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,6 +34,11 @@ public:
 
     // Empties both stacks.
     void clear();
+
+    // Replaces the document of every step held (those an unconfirmed push set aside included) by
+    // what `rewrite` makes of it.
+    using Rewrite = std::function<std::shared_ptr<const DocumentCopy>(const std::shared_ptr<const DocumentCopy>&)>;
+    void rewrite_documents(const Rewrite& rewrite);
 
     bool can_undo() const { return !undo_.empty(); }
     bool can_redo() const { return !redo_.empty(); }

@@ -5,6 +5,7 @@
 #include "app/handlers/menu_legal.h"
 #include "app/handlers/strava.h"
 #include "app/handlers/strava/strava_internal.h"
+#include "app/handlers/undo.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/defaults.h"
 #include "app/state/editor_view_state.h"
@@ -45,6 +46,13 @@ cs::command::LoadActivities page_request(const StravaConnection& c) {
     r.month = c.month;
     r.tokens = *c.tokens;
     return r;
+}
+
+// The sign-in and the sign-out switch the ghost bar with no step of their own: an undo of another
+// edit keeps it as they left it.
+void keep_ghost_bar_through_history(AppState& state) {
+    const bool on = state.document.segment_theme.progress.show_ghost_bar;
+    undo::keep_through_history(state, [on](DocumentUndone& d, auto&) { d.segment_theme.progress.show_ghost_bar = on; });
 }
 
 }  // namespace
@@ -167,6 +175,7 @@ void disconnect(AppState& state) {
     state.strava.connection = StravaConnection{};
     if (state.document.segment_theme.progress.show_ghost_bar) {
         state.document.segment_theme.progress.show_ghost_bar = false;
+        keep_ghost_bar_through_history(state);
     }
     clear_segment_selection(state);
 }
@@ -311,7 +320,10 @@ bool fetch_project_activity_again(AppState& state, std::uint64_t activity_id) {
     if (!state.strava.service->load_activity(static_cast<std::int64_t>(activity_id), *c.tokens)) return false;
     c.failed_load.reset();
     state.strava.loading = true;
-    state.document.segment_theme.progress.show_ghost_bar = true;
+    if (!state.document.segment_theme.progress.show_ghost_bar) {
+        state.document.segment_theme.progress.show_ghost_bar = true;
+        keep_ghost_bar_through_history(state);
+    }
     return true;
 }
 

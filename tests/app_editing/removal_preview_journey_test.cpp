@@ -13,6 +13,7 @@
 #include "app_editing/real_player_editor.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"
+#include "app_editor/shown_frame.h"
 #include "common/coded_clip.h"
 #include "ui/traverse.h"
 #include "ui/tree_query.h"
@@ -22,21 +23,6 @@ namespace {
 
 using namespace editor_testing;
 using namespace std::chrono_literals;
-
-std::optional<int> shown_frame(const Driver& d) {
-    const auto& f = d.state().playback.current_video_frame;
-    if (!f || !f->bgra) return std::nullopt;
-    return corvanta::testing::read_frame_code(*f->bgra, f->width, f->height);
-}
-
-// Lets the player work in real time while the runtime's timers run on the fake clock.
-void run_for(Driver& d, std::chrono::milliseconds real) {
-    const auto end = std::chrono::steady_clock::now() + real;
-    while (std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(4ms);
-        d.advance(16ms, 16ms);
-    }
-}
 
 // A point of the timeline widget at `t` seconds, `y` pixels below its top (10 the ruler, 48 the
 // clips' row).

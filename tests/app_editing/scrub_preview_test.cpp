@@ -13,6 +13,7 @@
 #include "app/state/playback_session.h"
 #include "app_editing/real_player_editor.h"
 #include "app_editor/editor_fixtures.h"
+#include "app_editor/shown_frame.h"
 #include "common/coded_clip.h"
 #include "common/editor_window.h"
 #include "ui/testing/harness.h"
@@ -24,23 +25,6 @@ namespace {
 
 using namespace editor_testing;
 using namespace std::chrono_literals;
-
-std::optional<int> shown_frame(const Driver& d) {
-    const auto& f = d.state().playback.current_video_frame;
-    if (!f || !f->bgra) return std::nullopt;
-    return corvanta::testing::read_frame_code(*f->bgra, f->width, f->height);
-}
-
-// Lets the player work in real time while the runtime's timers run on the fake clock.
-void run_for(Driver& d, std::chrono::milliseconds real, std::set<int>* seen = nullptr) {
-    const auto end = std::chrono::steady_clock::now() + real;
-    while (std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(4ms);
-        d.advance(16ms, 16ms);
-        if (seen)
-            if (auto f = shown_frame(d)) seen->insert(*f);
-    }
-}
 
 // Where a time sits on the timeline's ruler, read from the widget's place in the window.
 struct Ruler {

@@ -31,6 +31,19 @@ bool in_recent(const AppState& s, const fs::path& file) {
 
 std::string notice(const AppState& s) { return s.editor.status_notice ? s.editor.status_notice->text : "no notice"; }
 
+// File > Open Project... of `file` until the editor shows it; the clip opener goes back to the
+// defaults either way.
+bool open_through_menu(JourneyDriver& d, FakeZenity& zenity, const fs::path& file) {
+    zenity.answer_project(file);
+    const bool clicked = click_menu(d, "File", "Open Project...");
+    const bool opened =
+        clicked && run_until(
+                       d, [&](const AppState& s) { return s.lifecycle.project_path == file && s.screen == Screen::Editor; },
+                       std::chrono::seconds(30));
+    project_io::apply_services() = project_io::ApplyServices::defaults();
+    return opened;
+}
+
 // Forty clips whose players take 50 ms each to open, one of them a file no player reads: the
 // window answers the menu while they open, none opens on the UI thread, the one that cannot be
 // read is tried once and named once, and the other 39 are on the timeline.
@@ -119,13 +132,7 @@ TEST(HostileProjectJourney, ImpossibleTimesOpenWithTheFilesAndANothingProjectSta
     EXPECT_TRUE(d.find(unread));
     EXPECT_FALSE(in_recent(d.state(), nothing));
 
-    zenity.answer_project(file);
-    ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
-    const bool opened = run_until(
-        d, [&](const AppState& s) { return s.lifecycle.project_path == file && s.screen == Screen::Editor; },
-        std::chrono::seconds(30));
-    project_io::apply_services() = project_io::ApplyServices::defaults();
-    ASSERT_TRUE(opened) << notice(d.state());
+    ASSERT_TRUE(open_through_menu(d, zenity, file)) << notice(d.state());
     const AppState& s = d.state();
     ASSERT_EQ(s.document.timeline.clips.size(), 2u);
     const auto& first = s.document.timeline.clips[0];
@@ -159,13 +166,7 @@ TEST(HostileProjectJourney, SyncOffsetsNoRideCanHaveOpenCutToThirtyDays) {
     project_io::apply_services().open_clip = project_io::open_clip_in_preview_player;
     FakeZenity zenity;
     JourneyDriver d(menu_application(std::make_shared<ScriptedOpener>(), [](AppState&) {}));
-    zenity.answer_project(file);
-    ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
-    const bool opened = run_until(
-        d, [&](const AppState& s) { return s.lifecycle.project_path == file && s.screen == Screen::Editor; },
-        std::chrono::seconds(30));
-    project_io::apply_services() = project_io::ApplyServices::defaults();
-    ASSERT_TRUE(opened) << notice(d.state());
+    ASSERT_TRUE(open_through_menu(d, zenity, file)) << notice(d.state());
     const AppState& s = d.state();
     constexpr double kThirtyDays = 30 * 24 * 3600.0;
     EXPECT_EQ(s.document.telemetry_offset, kThirtyDays);

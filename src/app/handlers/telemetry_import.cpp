@@ -83,7 +83,7 @@ bool guarded(AppState& state, F&& stage) {
     }
     log::event(log::Level::Error, kTarget, "Panic while setting up telemetry overlays \u2014 file may be malformed",
                {{"error", what}});
-    handlers::notices::set_notice(state, malformed_file_notice(state.shell), NoticeKind::Error);
+    handlers::notices::set_lasting_notice(state, malformed_file_notice(state.shell), NoticeKind::Error);
     return false;
 }
 
@@ -110,7 +110,7 @@ Task handle_telemetry_file_selected(AppState& state, std::optional<Path> path) {
         return Task::none();
     }
     if (auto usable = corvanta::project::paths::check_importable_path(*path); !usable) {
-        handlers::notices::set_notice(state, usable.error().message, NoticeKind::Error);
+        handlers::notices::set_lasting_notice(state, usable.error().message, NoticeKind::Error);
         return Task::none();
     }
     log::info(kTarget, "parsing {} off the UI thread", corvanta::project::paths::display_text(*path));
@@ -122,7 +122,7 @@ Task handle_telemetry_file_selected(AppState& state, std::optional<Path> path) {
 
 void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse parsed) {
     if (!parsed) {
-        handlers::notices::set_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
+        handlers::notices::set_lasting_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
         return;
     }
     corvanta::telemetry::TelemetryTrack track = std::move(*parsed);

@@ -207,8 +207,11 @@ void rebuild_route_profile(AppState& state, const corvanta::telemetry::Telemetry
         canvas.power_series.reset();
         canvas.route_series.reset();
     } else {
+        // A ride without heights: an empty line, which the profile shows as no elevation.
         if (auto e = track.elevation_sparkline())
             canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*e));
+        else if (!track.points.empty())
+            canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>();
         if (auto p = track.power_sparkline(state.document.overlay.ftp))
             canvas.power_series = std::make_shared<const corvanta::telemetry::PowerSparkline>(std::move(*p));
         if (auto route = compositor::overlay::profiles::RouteProfile::build(track.points, track.gaps))

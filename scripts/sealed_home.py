@@ -9,6 +9,11 @@ autosaves and presets are never touched by running the suite.
 Exits with the command's status, or 1 when the folder was touched (the paths and what was done to
 them are printed). Reads are seen through inotify; writes also through a listing of the folder
 before and after, since a root user writes through the read-only modes.
+
+Only what opens or reads a file, or changes anything, counts: inotify does not say which process
+did what, and other programs (find, a tmp cleaner) open and list every folder below /tmp while the
+suite runs. The folders a program would scan hold a file of the kind it looks for, so a test that
+scans them still opens a file there.
 """
 import ctypes
 import ctypes.util
@@ -26,6 +31,8 @@ IN_ACCESS, IN_MODIFY, IN_ATTRIB, IN_CLOSE_WRITE = 0x1, 0x2, 0x4, 0x8
 IN_OPEN, IN_MOVED_FROM, IN_MOVED_TO, IN_CREATE = 0x20, 0x40, 0x80, 0x100
 IN_DELETE, IN_DELETE_SELF, IN_MOVE_SELF = 0x200, 0x400, 0x800
 IN_ISDIR = 0x40000000
+# Opening or listing a folder: what any program walking the temporary folder does.
+FOLDER_LOOK = IN_OPEN | IN_ACCESS
 WATCHED = (IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_OPEN | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE
            | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF)
 NAMES = {IN_ACCESS: "read", IN_MODIFY: "written", IN_ATTRIB: "changed attributes", IN_CLOSE_WRITE: "closed after writing",
@@ -42,6 +49,11 @@ def make_sealed(root):
         ".local/state/corvanta/README": "a user's state folder\n",
         ".cache/README": "a user's cache\n",
         "Documents/README": "a user's documents\n",
+        # What the editor would open when it scans its folders: presets, autosaves, crash reports.
+        "Documents/Corvanta/Presets/0f6c2a4e-5b1d-4c3e-9a7f-2d8e6b4c1a90.cvlayout": "{}\n",
+        ".local/share/Corvanta/Presets/7a3e9c12-4d6b-4f8a-b2c1-5e9d0a7f3b64.cvlayout": "{}\n",
+        ".local/state/corvanta/autosave/untitled.autosave": "{}\n",
+        ".local/state/corvanta/crash-reports/left.envelope": "{}\n",
     }
     for rel, text in files.items():
         path = os.path.join(root, rel)
@@ -95,6 +107,8 @@ class Watch:
                 wd, mask, _, size = struct.unpack_from("iIII", data, at)
                 name = data[at + 16:at + 16 + size].split(b"\0", 1)[0].decode(errors="replace")
                 at += 16 + size
+                if mask & IN_ISDIR and not mask & WATCHED & ~FOLDER_LOOK:
+                    continue
                 folder = self.folders.get(wd, "?")
                 what = [text for bit, text in NAMES.items() if mask & bit]
                 if what:

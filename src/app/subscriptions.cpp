@@ -217,6 +217,16 @@ std::optional<Message> map_dropped_ride(const ui::InputEvent& event) {
     return std::nullopt;
 }
 
+std::optional<Message> map_dropped_further_ride(const ui::InputEvent& event) {
+    const auto* drop = std::get_if<ui::FilesDropped>(&event);
+    if (!drop) return std::nullopt;
+    const auto rides = tasks::add_telemetry_track_dialog();
+    for (const auto& p : drop->paths)
+        if (Path path(p); tasks::dialog_lists(rides, path))
+            return Message::Track{TrackMessage::AddTelemetryTrack{std::move(path)}};
+    return std::nullopt;
+}
+
 bool list_autoscroll_active(const AppState& s) {
     if (!s.editor.list_drag || !s.editor.list_drag_x || !s.editor.list_drag_y || !s.editor.list_viewport) return false;
     const ListViewport& vp = *s.editor.list_viewport;
@@ -310,7 +320,12 @@ Subscription build_subscriptions(const AppState& s) {
     // A dialog over the window takes no drop, as it takes no click on what it covers.
     if (!views::modal_keys(s)) {
         subs.push_back(Subscription::events(map_dropped_videos, "dropped_videos"));
-        subs.push_back(Subscription::events(map_dropped_ride, "dropped_ride"));
+        // A project with a ride adds the dropped one beside it, as Add Telemetry does, rather than
+        // replacing it unasked.
+        if (s.document.track_manager.entries.empty())
+            subs.push_back(Subscription::events(map_dropped_ride, "dropped_ride"));
+        else
+            subs.push_back(Subscription::events(map_dropped_further_ride, "dropped_further_ride"));
     }
     subs.push_back(Subscription::close_requests([](std::uint32_t id) -> Message { return Message::CloseRequested{id}; }));
     subs.push_back(Subscription::resizes([](float w, float h) -> Message { return Message::WindowResized{w, h}; }));

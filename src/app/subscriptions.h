@@ -51,8 +51,10 @@ std::optional<Message> map_list_drag_input(const ui::InputEvent& event);
 // Files dropped onto the window answer as the open dialogs do: the videos among them (and files of
 // no ride's kind, which the video import refuses with its reason) as Open Video's picked files...
 std::optional<Message> map_dropped_videos(const ui::InputEvent& event);
-// ...and the first ride file as Import Telemetry's, which takes one.
+// ...and the first ride file as Import Telemetry's, which takes one; on a project that has a ride,
+// as Add Telemetry's.
 std::optional<Message> map_dropped_ride(const ui::InputEvent& event);
+std::optional<Message> map_dropped_further_ride(const ui::InputEvent& event);
 std::optional<Message> map_sidebar_resize_input(const ui::InputEvent& event);
 
 // Whether the overlay list should scroll by itself while an entry is dragged near its edges.

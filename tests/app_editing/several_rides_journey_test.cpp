@@ -365,7 +365,7 @@ TEST_F(SeveralRides, AnImportSaysWhatItCouldNotReadAndWhy) {
         const char* notice;
     } cases[] = {
         {"decimal_commas.csv", racebox,
-         "Telemetry imported with a warning: 10 points left out: values that are not numbers or positions off the globe"},
+         "Telemetry imported with a warning: 10 points left out: a decimal comma (as in 36,00) split their values"},
         {"utf16.csv", utf16, "Couldn't read this telemetry file: it is not UTF-8 text. Save it as UTF-8 and try again."},
     };
     for (const auto& c : cases) {
@@ -381,6 +381,63 @@ TEST_F(SeveralRides, AnImportSaysWhatItCouldNotReadAndWhy) {
         EXPECT_TRUE(d.find(c.notice));
         for (const auto& e : d.state().document.track_manager.entries)
             for (const auto& p : e.track.points) EXPECT_EQ(p.speed_mps, 46.5 / 3.6);  // no shifted cell read
+    }
+}
+
+// A CSV written with decimal commas is read where its cells can be told apart (quoted, or columns
+// cut at semicolons) and refused with its reason where they cannot; a CSV of no reader's kind is
+// refused as such, not with a list of kinds that leaves CSV out. The refusal stays until dismissed.
+TEST_F(SeveralRides, ACsvWithDecimalCommasIsReadOrRefusedWithItsReason) {
+    const auto rows = [](const char* header, const char* row) {
+        std::string text = std::string(header) + "\r\n";
+        for (int t = 0; t < 20; ++t) text += fmt::format(fmt::runtime(row), t + 1, 1714551330 + t) + "\r\n";
+        return text;
+    };
+    const char* comma_header = "Record,Time,Lap,Speed (km/h),Latitude,Longitude,Altitude";
+    const char* semicolon_header = "Record;Time;Lap;Speed (km/h);Latitude;Longitude;Altitude";
+    const struct {
+        const char* file;
+        std::string text;
+        const char* refusal;  // null: read
+    } cases[] = {
+        {"quoted_commas.csv", rows(comma_header, "{},{},1,\"46,5\",\"50,1\",\"5,9\",\"400,0\""), nullptr},
+        {"semicolons.csv", rows(semicolon_header, "{};{};1;46,5;50,1;5,9;400,0"), nullptr},
+        {"semicolon_points.csv", rows(semicolon_header, "{};{};1;46.5;50.1;5.9;400"), nullptr},
+        {"bare_commas.csv", rows(comma_header, "{},{},1,46,5,50,1,5,9,400,0"),
+         "This CSV writes its numbers with decimal commas (as in 36,00) between columns cut at commas, so its values cannot "
+         "be told apart. Export it with decimal points, or with semicolons between the columns."},
+        {"other_columns.csv", rows("Zeit;Breite;Laenge", "{};{};1"),
+         "This CSV is not a RaceBox Telemetry Overlay export: its first row (or the one after the RaceBox details) must "
+         "name the Time, Latitude and Longitude columns."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        JourneyDriver d(application());
+        const fs::path file = test_home() / c.file;
+        std::ofstream(file, std::ios::binary) << c.text;
+        zenity.answer_telemetry(file);
+        ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+        if (!c.refusal) {
+            ASSERT_TRUE(run_until(
+                d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }, 5s));
+            const auto& points = d.state().document.track_manager.entries[0].track.points;
+            ASSERT_EQ(points.size(), 20u);
+            for (const auto& p : points) {
+                EXPECT_EQ(p.speed_mps, 46.5 / 3.6);
+                EXPECT_EQ(p.latitude, 50.1);
+                EXPECT_EQ(p.longitude, 5.9);
+            }
+            EXPECT_FALSE(d.state().editor.status_notice && d.state().editor.status_notice->kind == NoticeKind::Error);
+            continue;
+        }
+        ASSERT_TRUE(run_until(
+            d, [](const AppState& s) { return s.editor.status_notice.has_value(); }, 5s));
+        EXPECT_EQ(d.state().editor.status_notice->text, c.refusal);
+        EXPECT_TRUE(d.state().document.track_manager.entries.empty());
+        d.advance(10s, 100ms);
+        EXPECT_TRUE(d.find(c.refusal)) << "the refusal went by itself";
+        ASSERT_TRUE(d.click("toast.close"));
+        EXPECT_FALSE(d.find(c.refusal));
     }
 }
 

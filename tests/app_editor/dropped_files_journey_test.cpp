@@ -114,6 +114,27 @@ TEST_F(DroppedFilesJourney, ARideDroppedOnTheWelcomeScreenOpensTheEditor) {
     EXPECT_TRUE(d->state().document.timeline.clips.empty());
 }
 
+// A ride dropped on a project that has one joins it as Add Telemetry's would: the first ride stays
+// and stays the one shown.
+TEST_F(DroppedFilesJourney, ARideDroppedBesideAnotherIsAddedNotSwappedIn) {
+    d->drop({make_gpx("kept_ride.gpx", 60).string()});
+    ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
+    const auto kept = d->state().document.track_manager.entries[0].id;
+    d->drop({make_gpx("second_ride.gpx", 60).string()});
+    ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.document.track_manager.entries.size() == 2; }, 5s));
+    const auto& tm = d->state().document.track_manager;
+    EXPECT_EQ(tm.entries[0].id, kept);
+    EXPECT_EQ(tm.entries[0].name, "kept_ride.gpx");
+    EXPECT_EQ(tm.entries[1].name, "second_ride.gpx");
+    EXPECT_EQ(d->state().document.telemetry_source.display_name, "kept_ride.gpx");
+    if (d->find("Skip tour")) {
+        ASSERT_TRUE(d->click("Skip tour"));
+    }
+    ASSERT_TRUE(d->click("rail_Files"));
+    EXPECT_TRUE(d->find("kept_ride.gpx"));
+    EXPECT_TRUE(d->find("second_ride.gpx"));
+}
+
 // A dialog over the window takes no drop, as it takes no click on what it covers.
 TEST_F(DroppedFilesJourney, ADropUnderADialogIsNotTaken) {
     const fs::path clip = make_clip("dropped_under_dialog.mp4", 1);

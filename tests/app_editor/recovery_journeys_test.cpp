@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/project_io/save_project.h"
+#include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "menu_driving.h"
 #include "project/autosave.h"
@@ -216,6 +217,57 @@ TEST_F(RecoveryJourney, TwoRunningEditorsKeepTheirAutosavesApart) {
 }
 
 // Don't Save or a quit can come while a worker writes an autosave: the write then removes itself.
+// Media that is gone when a project opens or its crash copy is recovered: the notice names the
+// file and stays until it is closed.
+TEST_F(RecoveryJourney, AMissingMediaNoticeNamesTheFileAndStaysUntilClosed) {
+    const fs::path clip = make_clip("gone_media.mp4", 5);
+    ASSERT_FALSE(clip.empty());
+    const fs::path away = clip.string() + ".away";
+    const auto expect_notice_stays = [](Driver& d, const std::string& starts) {
+        ASSERT_TRUE(d.state().editor.status_notice);
+        const std::string text = d.state().editor.status_notice->text;
+        EXPECT_TRUE(text.starts_with(starts)) << text;
+        EXPECT_NE(text.find("gone_media.mp4"), std::string::npos) << text;
+        d.advance(12s, 100ms);
+        EXPECT_TRUE(d.find(text)) << "the notice went by itself";
+        ASSERT_TRUE(d.click("toast.close"));
+        EXPECT_FALSE(d.find(text));
+    };
+
+    // An opened project.
+    {
+        zenity.answer_video(clip);
+        JourneyDriver d(menu_application(opener, [](AppState&) {}));
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+        const fs::path file = test_home() / "Gone media.cvproj";
+        zenity.answer_save(file);
+        ASSERT_TRUE(click_menu(d, "File", "Save As..."));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) {
+            return ::corvanta::testing::project_path(s) == file && !::corvanta::testing::has_unsaved_changes(s);
+        }));
+        ASSERT_TRUE(click_menu(d, "File", "New Project"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Welcome; }, 5s));
+        fs::rename(clip, away);
+        ASSERT_TRUE(d.click(file.stem().string()));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.editor.status_notice.has_value(); }, 5s));
+        ASSERT_NO_FATAL_FAILURE(expect_notice_stays(d, "Missing files: "));
+        fs::rename(away, clip);
+    }
+
+    // A recovered crash copy.
+    zenity.answer_video(clip);
+    ASSERT_NO_FATAL_FAILURE(leave_a_crash_copy());
+    fs::rename(clip, away);
+    {
+        JourneyDriver d(menu_application(opener, [](AppState&) {}));
+        ASSERT_TRUE(d.click("Recover Unsaved Work"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.editor.status_notice.has_value(); }, 5s));
+        ASSERT_NO_FATAL_FAILURE(expect_notice_stays(d, "Recovered project has 1 missing file(s)"));
+    }
+    fs::rename(away, clip);
+}
+
 TEST(AutosaveWrite, AnAutosaveLetGoWhileBeingWrittenRemovesItsFile) {
     AppState s = editor_state();
     const fs::path file = *corvanta::project::autosave_file_path(std::nullopt);

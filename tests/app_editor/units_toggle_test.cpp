@@ -5,6 +5,9 @@
 #include <sstream>
 
 #include "app/state/editor_view_state.h"
+#include "compositor/canvas/render_pass.h"
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/renders/canvas_registration.h"
 #include "menu_driving.h"
 #include "preferences/preferences_file.h"
 #include "ui/tree_query.h"
@@ -74,6 +77,56 @@ TEST_F(UnitsToggle, TheMenuItemFlipsThePreviewAndTheInspectorRowsButNotThePrefer
         EXPECT_EQ(d.state().preferences.ui.unit_system, preference);
         EXPECT_EQ(file_text(prefs_file), prefs_before);
     }
+}
+
+// The texts the preview draws for the canvas's first element of `kind`.
+std::vector<std::string> drawn_texts(const AppState& s, compositor::layout::OverlayType kind) {
+    const auto& elements = s.overlay_canvas.layout.elements;
+    std::uint64_t i = 0;
+    while (i < elements.size() && elements[i].overlay_type != kind) ++i;
+    EXPECT_LT(i, elements.size()) << "the layout has no such element";
+    compositor::drawing::RecordingFrame f({1920, 1080});
+    compositor::overlay::render_canvas_overlays(s.overlay_canvas, f, 1920, 1080, {},
+                                                compositor::overlay::ElementRange{i, i + 1});
+    std::vector<std::string> out;
+    for (const auto& op : f.ops_of<compositor::drawing::TextOp>()) out.push_back(op.run.content);
+    return out;
+}
+
+bool holds(const std::vector<std::string>& texts, std::string_view t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+
+// A ride without heights: the elevation readout shows no unit beside its "--" in imperial, and the
+// elevation profile says there is no elevation rather than asking for a ride.
+TEST_F(UnitsToggle, ARideWithoutHeightsShowsNoElevationUnitAndSaysItHasNoElevation) {
+    std::string gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\"><trk><trkseg>\n";
+    for (int i = 0; i < 120; ++i)
+        gpx += "<trkpt lat=\"" + std::to_string(46.0 + i * 0.00009) + "\" lon=\"7.0\"><time>2023-11-14T22:" +
+               std::to_string(10 + i / 60) + ":" + (i % 60 < 10 ? "0" : "") + std::to_string(i % 60) + "Z</time></trkpt>\n";
+    gpx += "</trkseg></trk></gpx>\n";
+    zenity.answer_telemetry(write_text("flat_unknown.gpx", gpx));
+    compositor::renders::register_readout_renders();  // as the program's start does
+    Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
+    ASSERT_TRUE(d.click("Import Telemetry"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }));
+    ASSERT_FALSE(d.state().document.track_manager.entries.empty());
+    if (d.state().document.overlay.unit_system != 1) {
+        ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
+    }
+    ASSERT_EQ(d.state().document.overlay.unit_system, 1);
+    d.advance(100ms, 10ms);
+
+    using compositor::layout::OverlayType;
+    const auto readout = drawn_texts(d.state(), OverlayType::Elevation);
+    ASSERT_TRUE(holds(readout, "ELEV")) << ::testing::PrintToString(readout);
+    EXPECT_TRUE(holds(readout, "--")) << ::testing::PrintToString(readout);
+    EXPECT_FALSE(holds(readout, "m")) << ::testing::PrintToString(readout);
+    EXPECT_FALSE(holds(readout, "ft")) << ::testing::PrintToString(readout);
+
+    const auto profile = drawn_texts(d.state(), OverlayType::ElevationGraph);
+    EXPECT_TRUE(holds(profile, "No elevation data") || holds(profile, "NO DATA")) << ::testing::PrintToString(profile);
+    EXPECT_FALSE(holds(profile, "Load telemetry")) << ::testing::PrintToString(profile);
 }
 
 }  // namespace

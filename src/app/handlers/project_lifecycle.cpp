@@ -455,11 +455,18 @@ void recover_autosave(AppState& state) {
     const auto missing = loaded->missing_files.size();
     detach_saves(state);
     state.lifecycle.opening.reset();  // the recovered work is what the user chose
+    const auto notices_before = state.notice_sequence;
     project_io::apply_project(state, std::move(loaded->project));
     state.lifecycle.project_path.reset();
     project_io::mark_document_unsaved(state);  // no file holds the recovered work
     state.lifecycle.recovered_autosave = recovery->path;
-    if (missing > 0) notices::set_notice(state, corvanta::project::recovered_missing_text(missing), NoticeKind::Warning);
+    // The count goes before the notice that names the files, which stays until it is closed.
+    if (missing > 0) {
+        std::string text = corvanta::project::recovered_missing_text(missing);
+        if (const auto& named = state.editor.status_notice; named && named->sequence > notices_before)
+            text += ". " + named->text;
+        notices::set_lasting_notice(state, std::move(text), NoticeKind::Warning);
+    }
 }
 
 // Whole state: goes on with the waiting action (new project, open, close).
@@ -669,7 +676,8 @@ void show_missing_files(AppState& state, const std::vector<std::string>& missing
         if (!names.empty()) names += ", ";
         names += p.has_filename() ? corvanta::project::paths::display_text(p.filename()) : m;
     }
-    notices::set_notice(state, "Missing files: " + names, NoticeKind::Warning);
+    // Files to look for: the notice stays until the user closes it.
+    notices::set_lasting_notice(state, "Missing files: " + names, NoticeKind::Warning);
 }
 
 }  // namespace

@@ -150,7 +150,13 @@ void rebuild_route_map_paths(AppState& state) {
         });
     // A route or line that cannot be drawn leaves the one shown; one still being built shows none.
     if (route || d.builds.deferring) canvas.route_series = route;
-    if (elevation || d.builds.deferring) canvas.elevation_series = elevation;
+    // A ride without heights gets an empty line: the profile then says there is no elevation, where
+    // no line at all asks for a ride to be loaded (and the last ride's line would stay).
+    const bool elevation_built = d.elevation_memo.key && *d.elevation_memo.key == print;
+    if (elevation || (d.builds.deferring && !elevation_built))
+        canvas.elevation_series = elevation;
+    else if (elevation_built)
+        canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>();
     refresh_power_sparkline(state);
     refresh_heart_rate_sparkline(state);
     refresh_speed_summary(state);

@@ -83,7 +83,7 @@ bool guarded(AppState& state, F&& stage) {
     }
     log::event(log::Level::Error, kTarget, "Panic while setting up telemetry overlays \u2014 file may be malformed",
                {{"error", what}});
-    handlers::notices::set_notice(state, malformed_file_notice(state.shell), NoticeKind::Error);
+    handlers::notices::set_lasting_notice(state, malformed_file_notice(state.shell), NoticeKind::Error);
     return false;
 }
 
@@ -110,7 +110,7 @@ Task handle_telemetry_file_selected(AppState& state, std::optional<Path> path) {
         return Task::none();
     }
     if (auto usable = corvanta::project::paths::check_importable_path(*path); !usable) {
-        handlers::notices::set_notice(state, usable.error().message, NoticeKind::Error);
+        handlers::notices::set_lasting_notice(state, usable.error().message, NoticeKind::Error);
         return Task::none();
     }
     log::info(kTarget, "parsing {} off the UI thread", corvanta::project::paths::display_text(*path));
@@ -122,7 +122,7 @@ Task handle_telemetry_file_selected(AppState& state, std::optional<Path> path) {
 
 void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse parsed) {
     if (!parsed) {
-        handlers::notices::set_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
+        handlers::notices::set_lasting_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
         return;
     }
     corvanta::telemetry::TelemetryTrack track = std::move(*parsed);
@@ -207,8 +207,11 @@ void rebuild_route_profile(AppState& state, const corvanta::telemetry::Telemetry
         canvas.power_series.reset();
         canvas.route_series.reset();
     } else {
+        // A ride without heights: an empty line, which the profile shows as no elevation.
         if (auto e = track.elevation_sparkline())
             canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*e));
+        else if (!track.points.empty())
+            canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>();
         if (auto p = track.power_sparkline(state.document.overlay.ftp))
             canvas.power_series = std::make_shared<const corvanta::telemetry::PowerSparkline>(std::move(*p));
         if (auto route = compositor::overlay::profiles::RouteProfile::build(track.points, track.gaps))

@@ -93,7 +93,8 @@ void reorder_clip(AppState& state, ClipId clip, std::size_t index) {
 // Whole state: the playhead and the preview's players follow the moved clip.
 void move_clip(AppState& state, ClipId clip, double time) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::move_clip(edit, clip, time); });
-    follow_playhead(state);
+    // The clip now starts at the playhead, which stays there: following the frame shown would
+    // carry the playhead past the clip's start, and the next press would move the clip again.
     refresh(state);
 }
 

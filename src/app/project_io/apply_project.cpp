@@ -573,7 +573,8 @@ void show_missing_notice(AppState& state, const ClipNotes& notes) {
           timeless_clips_notice(notes.timeless), settled_clips_notice(notes.settled), offsets_notice(notes.offsets),
           failed_tracks_notice(state.document.project_carry_over.failed_tracks)})
         if (!part.empty()) text = text.empty() ? part : text + " " + part;
-    if (!text.empty()) handlers::notices::set_notice(state, std::move(text), NoticeKind::Warning);
+    // Files to look for: the notice stays until the user closes it.
+    if (!text.empty()) handlers::notices::set_lasting_notice(state, std::move(text), NoticeKind::Warning);
 }
 
 }  // namespace

@@ -287,7 +287,8 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
         case OverlayType::Elevation:
         case OverlayType::FlightAltitude: {
             const char* label = e.overlay_type == OverlayType::Elevation ? "ELEV" : "ALT";
-            if (!s || !s->elevation_m) return MetricText{label, "--", "m", secondary, 0.0f};
+            // Without a height there is nothing to measure: no metric unit beside imperial figures.
+            if (!s || !s->elevation_m) return MetricText{label, "--", imp ? "" : "m", secondary, 0.0f};
             const double v = *s->elevation_m;
             return MetricText{label, whole(imp ? v * 3.28084 : v), imp ? "ft" : "m", secondary, capped(v / 3000.0)};
         }

@@ -48,6 +48,11 @@ std::string import_error_message(const TelemetryImportError& error) {
             return "Couldn't read this telemetry file. Check that it still exists and try again.";
         case TelemetryImportError::Kind::ParseError: return error.payload;
         case TelemetryImportError::Kind::UnsupportedFormat:
+            // A CSV is a kind the editor reads: a list of other kinds would send the user to the
+            // wrong fault.
+            if (error.payload == kNotRaceBoxCsv)
+                return "This CSV is not a RaceBox Telemetry Overlay export: its first row (or the one after the RaceBox "
+                       "details) must name the Time, Latitude and Longitude columns.";
             return "This telemetry file type is not supported. Import a GPX, FIT, or GPS-bearing DJI SRT file.";
         case TelemetryImportError::Kind::NoDataFound: break;
     }

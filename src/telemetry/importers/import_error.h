@@ -26,6 +26,9 @@ struct TelemetryImportError {
     bool operator==(const TelemetryImportError&) const = default;
 };
 
+// What the RaceBox reader says of a CSV whose first row is neither its Format row nor a header.
+inline constexpr const char* kNotRaceBoxCsv = "CSV is not a RaceBox Telemetry Overlay export";
+
 // The sentence the user is shown for a failed import: what to do, not the technical error.
 [[nodiscard]] std::string import_error_message(const TelemetryImportError& error);
 

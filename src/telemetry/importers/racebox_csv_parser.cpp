@@ -46,6 +46,26 @@ std::string header_unit(std::string_view cell) {
 
 bool is_kmh_unit(const std::string& unit) { return unit == "km/h" || unit == "kph" || unit == "kmh" || unit == "km/hr"; }
 
+// A number with a decimal comma ("36,00"): a cell holds one only when quoted or in a file whose
+// columns are cut at semicolons, so its one comma separates nothing else.
+std::optional<double> decimal_comma_number(std::string_view cell) {
+    if (std::count(cell.begin(), cell.end(), ',') != 1 || cell.find('.') != std::string_view::npos) return std::nullopt;
+    std::string dotted(cell);
+    dotted[dotted.find(',')] = '.';
+    const auto v = numbers::parse_float(dotted);
+    return v ? std::optional<double>(*v) : std::nullopt;
+}
+
+// The first line's delimiter: a comma, or a semicolon when only cutting at semicolons makes the
+// line a Format or header row.
+char delimiter_of(std::string_view first_line) {
+    const auto known = [](const Cells& cells) {
+        return (cells.size() >= 2 && cells[0] == "Format" && cells[1] == "RaceBox CSV") || is_header_row(cells);
+    };
+    if (known(split_row(first_line, ','))) return ',';
+    return known(split_row(first_line, ';')) ? ';' : ',';
+}
+
 }  // namespace
 
 std::string normalize_header(std::string_view header) { return text::to_lower(text::remove_whitespace(text::trim(header))); }
@@ -63,15 +83,24 @@ bool is_header_row(const Cells& cells) {
     return time && lat && lon;
 }
 
-Cells split_row(std::string_view line) {
+Cells split_row(std::string_view line, char delimiter) {
     Cells cells;
+    const auto cell = [&](std::size_t from, std::size_t to) {
+        std::string_view c = text::trim(line.substr(from, to - from));
+        if (c.size() >= 2 && c.front() == '"' && c.back() == '"') c = text::trim(c.substr(1, c.size() - 2));
+        cells.push_back(c);
+    };
     std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',', start);
-        cells.push_back(text::trim(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (line[i] == delimiter && !quoted) {
+            cell(start, i);
+            start = i + 1;
+        }
     }
+    cell(start, line.size());
     return cells;
 }
 
@@ -113,8 +142,9 @@ Parsed<RaceBoxColumns> RaceBoxColumns::from_header(const Cells& header) {
 Parsed<std::optional<double>> parse_optional_f64(std::optional<std::string_view> cell, std::string_view label) {
     if (!cell || cell->empty()) return std::optional<double>();
     const auto v = numbers::parse_float(*cell);
-    if (!v) return parse_fail(fmt::format("RaceBox CSV invalid {} '{}': {}", label, *cell, v.error()));
-    return std::optional<double>(*v);
+    if (v) return std::optional<double>(*v);
+    if (const auto comma = decimal_comma_number(*cell)) return std::optional<double>(*comma);
+    return parse_fail(fmt::format("RaceBox CSV invalid {} '{}': {}", label, *cell, v.error()));
 }
 
 Parsed<std::optional<std::uint16_t>> parse_optional_u16(std::optional<std::string_view> cell, std::string_view label) {
@@ -182,6 +212,9 @@ Parsed<std::optional<TelemetryPoint>> parse_data_row(const Cells& cells, const R
     } else if (auto secs = numbers::parse_float(time)) {
         if (!std::isfinite(*secs)) return std::optional<TelemetryPoint>();
         p.timestamp = time_text::from_unix_seconds(*secs);
+    } else if (auto comma_secs = decimal_comma_number(time)) {
+        if (!std::isfinite(*comma_secs)) return std::optional<TelemetryPoint>();
+        p.timestamp = time_text::from_unix_seconds(*comma_secs);
     } else {
         return parse_fail(fmt::format("RaceBox CSV line {} has invalid Time '{}'", line, time));
     }
@@ -225,7 +258,8 @@ ImportResult<TelemetryTrack> parse_racebox_text(std::string_view text, const std
     std::size_t number = 0;
     if (!lines.next(line, number)) return import_fail(TelemetryImportError::unsupported_format("RaceBox CSV file is empty"));
     while (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
-    Cells first = split_row(line);
+    const char delimiter = delimiter_of(line);
+    Cells first = split_row(line, delimiter);
 
     LapTiming timing;
     Cells header;
@@ -233,7 +267,7 @@ ImportResult<TelemetryTrack> parse_racebox_text(std::string_view text, const std
         bool found = false;
         while (lines.next(line, number)) {
             if (text::trim(line).empty()) continue;
-            Cells cells = split_row(line);
+            Cells cells = split_row(line, delimiter);
             if (is_header_row(cells)) {
                 header = std::move(cells);
                 found = true;
@@ -245,22 +279,22 @@ ImportResult<TelemetryTrack> parse_racebox_text(std::string_view text, const std
     } else if (is_header_row(first)) {
         header = std::move(first);
     } else {
-        return import_fail(TelemetryImportError::unsupported_format("CSV is not a RaceBox Telemetry Overlay export"));
+        return import_fail(TelemetryImportError::unsupported_format(kNotRaceBoxCsv));
     }
 
     auto columns = RaceBoxColumns::from_header(header);
     if (!columns) return import_fail(columns.error());
     std::vector<TelemetryPoint> points;
-    std::size_t dropped = 0;
+    std::size_t dropped = 0, split = 0;
     Cells cells;
     while (lines.next(line, number)) {
         if (text::trim(line).empty()) continue;
-        cells = split_row(line);
+        cells = split_row(line, delimiter);
         // More filled cells than the header names: a decimal comma ("36,00") split a value, and
         // every cell after it would be read as the next column's.
         if (cells.size() > header.size() && std::any_of(cells.begin() + static_cast<std::ptrdiff_t>(header.size()), cells.end(),
                                                         [](std::string_view c) { return !c.empty(); })) {
-            ++dropped;
+            ++split;
             continue;
         }
         auto p = parse_data_row(cells, *columns, number);
@@ -271,6 +305,10 @@ ImportResult<TelemetryTrack> parse_racebox_text(std::string_view text, const std
         }
         points.push_back(std::move(**p));
     }
+    if (points.empty() && split > 0)
+        return import_fail(TelemetryImportError::parse_error(
+            "This CSV writes its numbers with decimal commas (as in 36,00) between columns cut at commas, so its "
+            "values cannot be told apart. Export it with decimal points, or with semicolons between the columns."));
     if (points.empty()) return import_fail(TelemetryImportError::no_data_found());
 
     track::derive_missing_metrics(points);
@@ -280,6 +318,9 @@ ImportResult<TelemetryTrack> parse_racebox_text(std::string_view text, const std
     t.sport = SportType::Motorsport;
     t.sport_confidence = SportConfidence::Explicit;
     t.lap_timing = std::move(timing);
+    if (split > 0)
+        t.import_warnings.push_back(fmt::format("{} point{} left out: a decimal comma (as in 36,00) split {} values", split,
+                                                split == 1 ? "" : "s", split == 1 ? "its" : "their"));
     if (auto warning = dropped_points_warning(dropped)) t.import_warnings.push_back(std::move(*warning));
     return t;
 }

@@ -26,8 +26,9 @@ using Parsed = tl::expected<T, TelemetryImportError>;
 [[nodiscard]] std::string header_name(std::string_view cell);
 [[nodiscard]] bool is_header_row(const Cells& cells);
 
-// Cuts a line at every comma, each cell trimmed of Unicode white space.
-[[nodiscard]] Cells split_row(std::string_view line);
+// Cuts a line at every delimiter outside double quotes, each cell trimmed of Unicode white space
+// and of the quotes around it (a quoted "36,00" is one cell).
+[[nodiscard]] Cells split_row(std::string_view line, char delimiter = ',');
 
 struct RaceBoxColumns {
     std::size_t time = 0;

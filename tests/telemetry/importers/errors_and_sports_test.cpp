@@ -32,6 +32,9 @@ TEST(TelemetryImportError, UserSentences) {
          "This telemetry file type is not supported. Import a GPX, FIT, or GPS-bearing DJI SRT file."},
         {E::unsupported_format(".kml"),
          "This telemetry file type is not supported. Import a GPX, FIT, or GPS-bearing DJI SRT file."},
+        {E::unsupported_format("CSV is not a RaceBox Telemetry Overlay export"),
+         "This CSV is not a RaceBox Telemetry Overlay export: its first row (or the one after the RaceBox details) must "
+         "name the Time, Latitude and Longitude columns."},
         {E::no_data_found(), "No valid telemetry data was found in this file."},
     };
     for (const auto& c : cases) EXPECT_EQ(import_error_message(c.error), c.sentence) << c.error.debug();

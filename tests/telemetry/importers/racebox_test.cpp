@@ -176,6 +176,47 @@ TEST(RaceBoxCsv, ErrorTexts) {
     }
 }
 
+// Quotes keep a cell's commas; a file cut at semicolons is read as one cut at commas; a decimal
+// comma is read in a cell it cannot split, and named where it splits every row.
+TEST(RaceBoxCsv, DecimalCommasQuotesAndSemicolons) {
+    EXPECT_EQ(rb::split_row(R"(1, "46,5" ,"",x"y,z)"), (rb::Cells{"1", "46,5", "", R"(x"y,z)"}));
+    EXPECT_EQ(rb::split_row("a;\"b;c\";d", ';'), (rb::Cells{"a", "b;c", "d"}));
+
+    struct Case {
+        const char* name;
+        std::string text;
+        double speed_kmh, latitude;
+    };
+    const Case read[] = {
+        {"quoted", "Time,Speed (km/h),Latitude,Longitude\n\"1714551330,5\",\"46,5\",\"50,1\",\"5,9\"\n", 46.5, 50.1},
+        {"semicolons", "Time;Speed (km/h);Latitude;Longitude\n1714551330,5;46,5;50,1;5,9\n", 46.5, 50.1},
+        {"semicolons, points", "Time;Speed (km/h);Latitude;Longitude\n1714551330.5;46.5;50.1;5.9\n", 46.5, 50.1},
+        {"semicolons, metadata", "Format;RaceBox CSV\nTrack;Spa\nTime;Speed (km/h);Latitude;Longitude\n1714551330,5;46,5;50,1;5,9\n",
+         46.5, 50.1},
+    };
+    for (const Case& c : read) {
+        auto track = parse(c.text);
+        ASSERT_TRUE(track) << c.name << ": " << track.error().display();
+        ASSERT_EQ(track->points.size(), 1u) << c.name;
+        const auto& p = track->points[0];
+        EXPECT_EQ(p.speed_mps, c.speed_kmh / 3.6) << c.name;
+        EXPECT_EQ(p.latitude, c.latitude) << c.name;
+        EXPECT_EQ(p.timestamp, time_text::from_unix_seconds(1714551330.5)) << c.name;
+        EXPECT_TRUE(track->import_warnings.empty()) << c.name;
+    }
+    EXPECT_EQ(parse(read[3].text)->name, "Spa");
+
+    auto split = parse("Time,Speed,Latitude,Longitude\n1714551330,46,5,50,1,5,9\n1714551331,46,5,50,1,5,9\n");
+    ASSERT_FALSE(split);
+    EXPECT_EQ(split.error().display(),
+              "Parse error: This CSV writes its numbers with decimal commas (as in 36,00) between columns cut at commas, so "
+              "its values cannot be told apart. Export it with decimal points, or with semicolons between the columns.");
+    // Two commas in one cell are no decimal comma.
+    auto two = parse("Time;Latitude;Longitude\n0;50,1,2;5\n");
+    ASSERT_FALSE(two);
+    EXPECT_EQ(two.error().display(), "Parse error: RaceBox CSV invalid Latitude '50,1,2': invalid float literal");
+}
+
 TEST(RaceBoxCsv, MetadataRowsReplaceAndIgnore) {
     LapTiming t;
     ASSERT_TRUE(rb::apply_metadata_row(rb::split_row("Track,Spa"), t));

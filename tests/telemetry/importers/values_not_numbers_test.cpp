@@ -59,11 +59,16 @@ TEST(ValuesThatAreNotNumbers, RaceBoxRowsAreLeftOut) {
         {"latitude 99999999", "2,1714551331,1,36,99999999,5.9,400\r\n"},
         {"longitude -180.5", "2,1714551331,1,36,50.1,-180.5,400\r\n"},
         {"nan altitude", "2,1714551331,1,36,50.1,5.9,nan\r\n"},
-        // Decimal commas in a file whose cells are cut at commas: the cells would shift.
-        {"decimal commas", "2,1714551331,1,36,00,50,1,5,9,400\r\n"},
     };
     for (const Case& c : cases)
         expect_one_left_out(racebox_csv_parser::parse_racebox_text(head + c.bad_row + tail, "s.csv"), c.name);
+    // Decimal commas in a file whose cells are cut at commas: the cells would shift, and the
+    // warning names the cause.
+    auto split = racebox_csv_parser::parse_racebox_text(head + "2,1714551331,1,36,00,50,1,5,9,400\r\n" + tail, "s.csv");
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->points.size(), 2u);
+    EXPECT_EQ(split->import_warnings,
+              std::vector<std::string>{"1 point left out: a decimal comma (as in 36,00) split its values"});
     // The edges of the globe are positions.
     auto edges = racebox_csv_parser::parse_racebox_text(head + "2,1714551331,1,36,-90,180,0\r\n" + tail, "s.csv");
     ASSERT_TRUE(edges);

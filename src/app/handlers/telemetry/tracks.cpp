@@ -89,7 +89,7 @@ std::optional<Task> add_track_from_file(AppState& state, std::optional<Path> pat
         return std::nullopt;
     }
     if (auto usable = corvanta::project::paths::check_importable_path(*path); !usable) {
-        notices::set_notice(state, usable.error().message, NoticeKind::Error);
+        notices::set_lasting_notice(state, usable.error().message, NoticeKind::Error);
         return std::nullopt;
     }
     log::info(kTarget, "parsing {} off the UI thread", corvanta::project::paths::display_text(*path));
@@ -105,7 +105,7 @@ namespace {
 // editor's, and the primary track before it is the editor's query.
 void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
     if (!parsed) {
-        notices::set_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
+        notices::set_lasting_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
         return;
     }
     auto& tm = state.document.track_manager;
@@ -157,7 +157,7 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
     } catch (const std::exception& e) {
         log::event(log::Level::Error, kTarget, "Panic while adding telemetry track \u2014 file may be malformed",
                    {{"error", e.what()}});
-        notices::set_notice(state, malformed_file_notice(state.shell), NoticeKind::Error);
+        notices::set_lasting_notice(state, malformed_file_notice(state.shell), NoticeKind::Error);
     }
 }
 

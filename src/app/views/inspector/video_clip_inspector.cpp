@@ -108,12 +108,17 @@ ui::Element move_row(const AppState& state, const timeline::Clip& clip) {
     std::optional<Message> earlier, later;
     if (index > 0 && index < clips.size()) earlier = timeline_message(T{T::ReorderClip{clip.id, index - 1}});
     if (index + 1 < clips.size()) later = timeline_message(T{T::ReorderClip{clip.id, index + 1}});
+    // Over another clip the move would push that clip along (or pull it in front): say so instead.
+    const double t = state.playhead_time;
+    const bool over_another =
+        std::any_of(clips.begin(), clips.end(), [&](const timeline::Clip& c) { return c.id != clip.id && c.timeline_start <= t && t < c.end(); });
     std::optional<Message> to_playhead;
-    if (corvanta::timeline::operations::move_to_time_changes(state.document.timeline, clip.id, state.playhead_time))
-        to_playhead = timeline_message(T{T::MoveClipToTime{clip.id, state.playhead_time}});
+    if (!over_another && corvanta::timeline::operations::move_to_time_changes(state.document.timeline, clip.id, t))
+        to_playhead = timeline_message(T{T::MoveClipToTime{clip.id, t}});
     auto row = centred_row({move_button("Earlier", std::move(earlier)), hgap(4), move_button("Later", std::move(later)), hgap(4),
                             move_button("To Playhead", std::move(to_playhead))});
-    return row;
+    if (!over_another) return row;
+    return column({std::move(row), gap(4), caption("The playhead is over another clip")}, 0);
 }
 
 ui::Element timing_section(const AppState& state, const timeline::Clip& clip) {

@@ -6,10 +6,10 @@
 #include <array>
 #include <gtest/gtest.h>
 
-#include "app/handlers/tilemap.h"
 #include "app/state/export_session_state.h"
-#include "app/state/tile_map_state.h"
 #include "compositor/canvas/animation_clips.h"
+#include "app/handlers/tilemap.h"
+#include "app/state/tile_map_state.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
@@ -85,8 +85,8 @@ struct Case {
     // The ride's drift corrected: Set Start Drift at 0, Set End Drift at this playhead, then "+1s".
     double drift_end = 0;
     const char* video_format = nullptr;  // another format with the video picked in the dialog
-    // The look picked in the Heart Rate's inspector, the styles synced: every metric takes it, the
-    // GPU-drawn ones compared with their layers in the preview's picture.
+    // The look picked in the Heart Rate's inspector: drawn on the GPU, its layers go into the
+    // preview's picture.
     const char* look = nullptr;
 };
 
@@ -394,8 +394,7 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         ASSERT_TRUE(ride.drift_correction);
         EXPECT_EQ(ride.drift_correction->end_adjustment_seconds, 1.0);
     }
-    for (int i = 0; i < std::abs(c.ride_nudges); ++i)
-        ASSERT_TRUE(d.click(c.ride_nudges > 0 ? "timeline.nudge.+1.0" : "timeline.nudge.-1.0"));
+    for (int i = 0; i < std::abs(c.ride_nudges); ++i) ASSERT_TRUE(d.click(c.ride_nudges > 0 ? "timeline.nudge.+1.0" : "timeline.nudge.-1.0"));
     if (c.sticker_at >= 0) {
         set_playhead(d, c.sticker_at);
         ASSERT_TRUE(d.click("rail_Animations"));
@@ -418,10 +417,9 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     if (c.sticker_at >= 0) {
         // The sticker's square is compared as an element's is.
         const auto sq = compositor::overlay::animation_clip_square(d.state().document.animation_tracks.tracks[0].clips[0],
-                                                                   {0, 0, float(width), float(height)});
-        elements.push_back({"Sticker",
-                            {std::max(0, int(sq.x) - 2), std::max(0, int(sq.y) - 2), std::min(width, int(sq.x + sq.w) + 2),
-                             std::min(height, int(sq.y + sq.h) + 2)}});
+                                                                  {0, 0, float(width), float(height)});
+        elements.push_back({"Sticker", {std::max(0, int(sq.x) - 2), std::max(0, int(sq.y) - 2), std::min(width, int(sq.x + sq.w) + 2),
+                                        std::min(height, int(sq.y + sq.h) + 2)}});
     }
     // The sport's default layout shows its route map; without a ride no map shows.
     const char* map = !c.ride ? nullptr : *c.ride == telemetry::SportType::Motorsport ? "Track Map" : "Route Map";
@@ -527,274 +525,153 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
 
 INSTANTIATE_TEST_SUITE_P(
     DefaultLayouts, ExportMatchesPreview,
-    ::testing::Values(
-        Case{"cycling", telemetry::SportType::Cycling}, Case{"motorsport", telemetry::SportType::Motorsport},
-        Case{"no_telemetry", std::nullopt},
-        Case{"cycling_prores_4444", telemetry::SportType::Cycling, "Overlay Only - ProRes 4444 (Alpha)"},
-        Case{"cycling_png_sequence", telemetry::SportType::Cycling, "Overlay Only - PNG Sequence (Alpha)"},
-        // The route map trimmed to the range, its marker counted from the In point.
-        Case{"cycling_in_out", telemetry::SportType::Cycling, nullptr, std::pair{1.0, 3.0}, {15, 30, 45}},
-        // Two clips whose group's telemetry runs 2.5 s ahead of the timeline.
-        Case{"cycling_grouped_earlier", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 150, 225}, -2.5},
-        Case{"cycling_grouped_earlier_prores_4444",
-             telemetry::SportType::Cycling,
-             "Overlay Only - ProRes 4444 (Alpha)",
-             std::nullopt,
-             {15, 150, 225},
-             -2.5},
-        // The ride moved 2 s against the clip with the Sync Offset buttons.
-        Case{"cycling_ride_nudged", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 60, 105}, 0, -2},
-        Case{"motorsport_ride_nudged", telemetry::SportType::Motorsport, nullptr, std::nullopt, {15, 60, 105}, 0, -2},
-        // The readouts of the ride's profiles: zones, training load, pace, splits, laps.
-        Case{"profiles_grouped_earlier",
-             telemetry::SportType::Cycling,
-             nullptr,
-             std::nullopt,
-             {15, 150, 225},
-             -2.5,
-             0,
-             {"Time in Zones", "TSS", "W'bal", "Normalized Power", "Timer", "Section Avg Grade"}},
-        Case{"profiles_ride_nudged",
-             telemetry::SportType::Cycling,
-             nullptr,
-             std::nullopt,
-             {15, 60, 105},
-             0,
-             -2,
-             {"Time in Zones", "TSS", "W'bal", "Normalized Power", "Timer", "Section Avg Grade"}},
-        Case{"running_grouped_earlier",
-             telemetry::SportType::Running,
-             nullptr,
-             std::nullopt,
-             {15, 150, 225},
-             -2.5,
-             0,
-             {"Pace", "Splits", "Avg Pace"}},
-        Case{"running_ride_nudged",
-             telemetry::SportType::Running,
-             nullptr,
-             std::nullopt,
-             {15, 60, 105},
-             0,
-             -2,
-             {"Pace", "Splits", "Avg Pace"}},
-        // Exported at twice the speed: the file's frames step two frames of the clip.
-        Case{"cycling_twice_the_speed", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 30, 52}, 0, 0, {}, "2x", 2},
-        Case{"cycling_twice_the_speed_prores_4444",
-             telemetry::SportType::Cycling,
-             "Overlay Only - ProRes 4444 (Alpha)",
-             std::nullopt,
-             {15, 30, 52},
-             0,
-             0,
-             {},
-             "2x",
-             2},
-        // A portrait project: the layout is placed in the 9:16 frame, 720 x 1280 at 720p and
-        // 1080 x 1920 at 1080p (a lossless file there: a 4:2:0 file's halved colour blurs the
-        // readouts' small coloured units past what these counts allow).
-        Case{.name = "cycling_portrait",
-             .ride = telemetry::SportType::Cycling,
-             .aspect = "9:16 Portrait",
-             .frame_size = {720, 1280}},
-        // The graphs and the training card added from the drawer to a portrait project,
-        // grown where they stand to keep their raised readouts apart.
-        Case{.name = "cycling_portrait_added_graphs",
-             .ride = telemetry::SportType::Cycling,
-             .added = {"Heart Rate Graph", "Power Graph", "Speed Graph", "TSS"},
-             .aspect = "9:16 Portrait",
-             .frame_size = {720, 1280}},
-        // The section average added in the race-broadcast style, its card widened where
-        // it stands to hold its title whole.
-        Case{.name = "cycling_portrait_added_race_broadcast",
-             .ride = telemetry::SportType::Cycling,
-             .added = {"Section Avg Speed"},
-             .aspect = "9:16 Portrait",
-             .frame_size = {720, 1280},
-             .added_style = "Race Broadcast"},
-        Case{.name = "cycling_portrait_prores_4444",
-             .ride = telemetry::SportType::Cycling,
-             .overlay_format = "Overlay Only - ProRes 4444 (Alpha)",
-             .aspect = "9:16 Portrait",
-             .frame_size = {720, 1280}},
-        Case{.name = "cycling_portrait_png_sequence_1080p",
-             .ride = telemetry::SportType::Cycling,
-             .overlay_format = "Overlay Only - PNG Sequence (Alpha)",
-             .aspect = "9:16 Portrait",
-             .resolution = "Medium (1080p)",
-             .frame_size = {1080, 1920}},
-        // Exported larger than the clip, and a 1080p clip exported at 720p: the overlays scale with the frame.
-        Case{.name = "cycling_1080p_file",
-             .ride = telemetry::SportType::Cycling,
-             .resolution = "Medium (1080p)",
-             .frame_size = {1920, 1080}},
-        Case{.name = "cycling_1080p_clip", .ride = telemetry::SportType::Cycling, .clip_size = {1920, 1080}},
-        // The clip's first second cut off: the file starts one second into the recording.
-        Case{.name = "cycling_trimmed_start", .ride = telemetry::SportType::Cycling, .frames = {15, 45, 75}, .trim_start = 1.0},
-        // Two clips two seconds apart: the video file goes on with the second clip's first
-        // frame, the overlay-only file keeps the empty stretch between them.
-        Case{.name = "cycling_gap", .ride = telemetry::SportType::Cycling, .frames = {60, 120, 195}, .gap = 2.0},
-        Case{.name = "cycling_gap_prores_4444",
-             .ride = telemetry::SportType::Cycling,
-             .overlay_format = "Overlay Only - ProRes 4444 (Alpha)",
-             .frames = {60, 180, 255},
-             .gap = 2.0},
-        // A 25 fps clip, and 60 fps overlays over a 30 fps clip: the file's frames count their own rate.
-        Case{.name = "cycling_clip_25fps",
-             .ride = telemetry::SportType::Cycling,
-             .frames = {12, 50, 87},
-             .clip_fps = 25,
-             .file_fps = 25},
-        Case{.name = "cycling_prores_4444_60fps",
-             .ride = telemetry::SportType::Cycling,
-             .overlay_format = "Overlay Only - ProRes 4444 (Alpha)",
-             .frames = {30, 120, 210},
-             .overlay_fps = "60 fps",
-             .file_fps = 60},
-        // The ride moved 2 s later: no data for the first frames, then its start.
-        Case{.name = "cycling_ride_later", .ride = telemetry::SportType::Cycling, .frames = {15, 75, 105}, .ride_nudges = 2},
-        // The ride moved 6 s earlier: the marker is far along the route at every instant.
-        Case{.name = "cycling_mid_ride", .ride = telemetry::SportType::Cycling, .ride_nudges = -6},
-        Case{.name = "motorsport_mid_ride", .ride = telemetry::SportType::Motorsport, .ride_nudges = -6},
-        // A sticker over the readouts: in a range that starts after it, and in a portrait frame.
-        Case{.name = "cycling_sticker_in_out",
-             .ride = telemetry::SportType::Cycling,
-             .in_out = std::pair{1.0, 3.0},
-             .frames = {6, 30, 45},
-             .sticker_at = 0.8},
-        Case{.name = "cycling_portrait_sticker_prores_4444",
-             .ride = telemetry::SportType::Cycling,
-             .overlay_format = "Overlay Only - ProRes 4444 (Alpha)",
-             .frames = {15, 30, 60},
-             .aspect = "9:16 Portrait",
-             .frame_size = {720, 1280},
-             .sticker_at = 0.3},
-        // A Map following the rider far along the ride, drawn from the stand-in's tiles: at the
-        // zoom it picks itself and zoomed in twice with its GPS Track on, in both kinds of file
-        // (the overlay-only one with the dialog's map kept north up, as the map always is).
-        Case{.name = "map_mid_ride", .ride = telemetry::SportType::Cycling, .ride_nudges = -6, .map = true},
-        Case{.name = "map_zoomed_mid_ride",
-             .ride = telemetry::SportType::Cycling,
-             .ride_nudges = -6,
-             .map = true,
-             .map_zoom = 2,
-             .map_track = true},
-        Case{.name = "map_zoomed_mid_ride_prores_4444",
-             .ride = telemetry::SportType::Cycling,
-             .overlay_format = "Overlay Only - ProRes 4444 (Alpha)",
-             .ride_nudges = -6,
-             .map = true,
-             .map_zoom = 2,
-             .map_track = true,
-             .orientation = "North up"},
-        // Three cameras one after another: another size at another rate, then footage shot
-        // upright, which the frame holds between bars with the overlays in its picture.
-        // (At 1080p: the upright picture's readouts are small, and at 720p a 4:2:0 file's halved
-        // colour blurs their edges past what these counts allow.)
-        Case{.name = "three_clip_sizes",
-             .ride = telemetry::SportType::Cycling,
-             .frames = {60, 150, 300},
-             .resolution = "Medium (1080p)",
-             .frame_size = {1920, 1080},
-             .more_clips = {{960, 540, 25}, {360, 640, 30}}},
-        Case{.name = "three_clip_sizes_prores_4444",
-             .ride = telemetry::SportType::Cycling,
-             .overlay_format = "Overlay Only - ProRes 4444 (Alpha)",
-             .frames = {60, 150, 300},
-             .more_clips = {{960, 540, 25}, {360, 640, 30}}},
-        // Split in two with both pieces kept: the file runs on across the cut.
-        Case{.name = "cycling_split_kept", .ride = telemetry::SportType::Cycling, .frames = {45, 63, 105}, .split_at = 2.0},
-        // A second cut from each end, then the clip dragged 1.5 s later: the video file
-        // starts with the clip's first kept frame; the overlay-only file keeps the timeline's
-        // clock, looked at where the playhead can stand (on the clip).
-        Case{.name = "cycling_trimmed_both_ends_moved",
-             .ride = telemetry::SportType::Cycling,
-             .frames = {9, 30, 51},
-             .trim_start = 1.0,
-             .trim_end = 1.0,
-             .moved = 1.5},
-        Case{.name = "cycling_trimmed_both_ends_moved_prores_4444",
-             .ride = telemetry::SportType::Cycling,
-             .overlay_format = "Overlay Only - ProRes 4444 (Alpha)",
-             .frames = {54, 75, 99},
-             .trim_start = 1.0,
-             .trim_end = 1.0,
-             .moved = 1.5},
-        // An In/Out range set, then "Whole timeline" picked in the dialog.
-        Case{.name = "cycling_in_out_whole_timeline",
-             .ride = telemetry::SportType::Cycling,
-             .in_out = std::pair{1.0, 3.0},
-             .whole_timeline = true},
-        // Imperial units: mph, miles and feet in both.
-        Case{.name = "cycling_imperial", .ride = telemetry::SportType::Cycling, .imperial = true},
-        Case{.name = "running_imperial_prores_4444",
-             .ride = telemetry::SportType::Running,
-             .overlay_format = "Overlay Only - ProRes 4444 (Alpha)",
-             .added = {"Pace", "Splits", "Avg Pace"},
-             .imperial = true},
-        // The speed gauge hidden from the Overlays list; the heart rate shown from 0.5 s to 2.5 s
-        // with half-second fades, looked at while it fades in, shown, and fading out.
-        Case{.name = "cycling_hidden", .ride = telemetry::SportType::Cycling, .hidden = "Speed Gauge"},
-        Case{.name = "cycling_timed_fades", .ride = telemetry::SportType::Cycling, .frames = {21, 60, 81}, .timed = "Heart Rate"},
-        Case{.name = "cycling_timed_fades_prores_4444",
-             .ride = telemetry::SportType::Cycling,
-             .overlay_format = "Overlay Only - ProRes 4444 (Alpha)",
-             .frames = {21, 60, 81},
-             .timed = "Heart Rate"},
-        // The ride's clock corrected by a second over the clip: every readout runs faster.
-        Case{.name = "cycling_drift", .ride = telemetry::SportType::Cycling, .ride_nudges = -2, .drift_end = 3.5},
-        Case{.name = "profiles_drift_prores_4444",
-             .ride = telemetry::SportType::Cycling,
-             .overlay_format = "Overlay Only - ProRes 4444 (Alpha)",
-             .ride_nudges = -2,
-             .added = {"Time in Zones", "TSS", "W'bal", "Normalized Power", "Timer", "Section Avg Grade"},
-             .drift_end = 3.5},
-        // 24 fps overlays over a 30 fps clip.
-        Case{.name = "cycling_prores_4444_24fps",
-             .ride = telemetry::SportType::Cycling,
-             .overlay_format = "Overlay Only - ProRes 4444 (Alpha)",
-             .frames = {12, 48, 84},
-             .overlay_fps = "24 fps",
-             .file_fps = 24},
-        // The H.265 file.
-        Case{.name = "cycling_hevc", .ride = telemetry::SportType::Cycling, .video_format = "MP4 (H.265/HEVC)"},
-        // The GPU looks in a portrait and a square frame: their texts raised to the least
-        // size of the frame the export keeps, whole in the preview as in the file.
-        Case{.name = "flight_corridor_portrait",
-             .ride = telemetry::SportType::Cycling,
-             .aspect = "9:16 Portrait",
-             .frame_size = {720, 1280},
-             .look = "Anime"},
-        Case{.name = "flight_corridor_square",
-             .ride = telemetry::SportType::Cycling,
-             .aspect = "1:1 Square",
-             .frame_size = {720, 720},
-             .look = "Anime"},
-        Case{.name = "three_d_digital_portrait",
-             .ride = telemetry::SportType::Cycling,
-             .aspect = "9:16 Portrait",
-             .frame_size = {720, 1280},
-             .look = "3D Digital"},
-        Case{.name = "three_d_digital_square",
-             .ride = telemetry::SportType::Cycling,
-             .aspect = "1:1 Square",
-             .frame_size = {720, 720},
-             .look = "3D Digital"},
-        Case{.name = "retro_pixel_portrait",
-             .ride = telemetry::SportType::Cycling,
-             .aspect = "9:16 Portrait",
-             .frame_size = {720, 1280},
-             .look = "Retro Pixel"},
-        Case{.name = "retro_pixel_square",
-             .ride = telemetry::SportType::Cycling,
-             .aspect = "1:1 Square",
-             .frame_size = {720, 720},
-             .look = "Retro Pixel"},
-        Case{.name = "apex_square",
-             .ride = telemetry::SportType::Cycling,
-             .aspect = "1:1 Square",
-             .frame_size = {720, 720},
-             .look = "Apex"}),
+    ::testing::Values(Case{"cycling", telemetry::SportType::Cycling}, Case{"motorsport", telemetry::SportType::Motorsport},
+                      Case{"no_telemetry", std::nullopt},
+                      Case{"cycling_prores_4444", telemetry::SportType::Cycling, "Overlay Only - ProRes 4444 (Alpha)"},
+                      Case{"cycling_png_sequence", telemetry::SportType::Cycling, "Overlay Only - PNG Sequence (Alpha)"},
+                      // The route map trimmed to the range, its marker counted from the In point.
+                      Case{"cycling_in_out", telemetry::SportType::Cycling, nullptr, std::pair{1.0, 3.0}, {15, 30, 45}},
+                      // Two clips whose group's telemetry runs 2.5 s ahead of the timeline.
+                      Case{"cycling_grouped_earlier", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 150, 225}, -2.5},
+                      Case{"cycling_grouped_earlier_prores_4444", telemetry::SportType::Cycling,
+                           "Overlay Only - ProRes 4444 (Alpha)", std::nullopt, {15, 150, 225}, -2.5},
+                      // The ride moved 2 s against the clip with the Sync Offset buttons.
+                      Case{"cycling_ride_nudged", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 60, 105}, 0, -2},
+                      Case{"motorsport_ride_nudged", telemetry::SportType::Motorsport, nullptr, std::nullopt, {15, 60, 105}, 0, -2},
+                      // The readouts of the ride's profiles: zones, training load, pace, splits, laps.
+                      Case{"profiles_grouped_earlier", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 150, 225}, -2.5, 0,
+                           {"Time in Zones", "TSS", "W'bal", "Normalized Power", "Timer", "Section Avg Grade"}},
+                      Case{"profiles_ride_nudged", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 60, 105}, 0, -2,
+                           {"Time in Zones", "TSS", "W'bal", "Normalized Power", "Timer", "Section Avg Grade"}},
+                      Case{"running_grouped_earlier", telemetry::SportType::Running, nullptr, std::nullopt, {15, 150, 225}, -2.5, 0,
+                           {"Pace", "Splits", "Avg Pace"}},
+                      Case{"running_ride_nudged", telemetry::SportType::Running, nullptr, std::nullopt, {15, 60, 105}, 0, -2,
+                           {"Pace", "Splits", "Avg Pace"}},
+                      // Exported at twice the speed: the file's frames step two frames of the clip.
+                      Case{"cycling_twice_the_speed", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 30, 52}, 0, 0, {}, "2x", 2},
+                      Case{"cycling_twice_the_speed_prores_4444", telemetry::SportType::Cycling, "Overlay Only - ProRes 4444 (Alpha)",
+                           std::nullopt, {15, 30, 52}, 0, 0, {}, "2x", 2},
+                      // A portrait project: the layout is placed in the 9:16 frame, 720 x 1280 at 720p and
+                      // 1080 x 1920 at 1080p (a lossless file there: a 4:2:0 file's halved colour blurs the
+                      // readouts' small coloured units past what these counts allow).
+                      Case{.name = "cycling_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}},
+                      // The graphs and the training card added from the drawer to a portrait project,
+                      // grown where they stand to keep their raised readouts apart.
+                      Case{.name = "cycling_portrait_added_graphs", .ride = telemetry::SportType::Cycling,
+                           .added = {"Heart Rate Graph", "Power Graph", "Speed Graph", "TSS"}, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}},
+                      // The section average added in the race-broadcast style, its card widened where
+                      // it stands to hold its title whole.
+                      Case{.name = "cycling_portrait_added_race_broadcast", .ride = telemetry::SportType::Cycling,
+                           .added = {"Section Avg Speed"}, .aspect = "9:16 Portrait", .frame_size = {720, 1280},
+                           .added_style = "Race Broadcast"},
+                      Case{.name = "cycling_portrait_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .aspect = "9:16 Portrait", .frame_size = {720, 1280}},
+                      Case{.name = "cycling_portrait_png_sequence_1080p", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "9:16 Portrait",
+                           .resolution = "Medium (1080p)", .frame_size = {1080, 1920}},
+                      // Exported larger than the clip, and a 1080p clip exported at 720p: the overlays scale with the frame.
+                      Case{.name = "cycling_1080p_file", .ride = telemetry::SportType::Cycling, .resolution = "Medium (1080p)",
+                           .frame_size = {1920, 1080}},
+                      Case{.name = "cycling_1080p_clip", .ride = telemetry::SportType::Cycling, .clip_size = {1920, 1080}},
+                      // The clip's first second cut off: the file starts one second into the recording.
+                      Case{.name = "cycling_trimmed_start", .ride = telemetry::SportType::Cycling, .frames = {15, 45, 75}, .trim_start = 1.0},
+                      // Two clips two seconds apart: the video file goes on with the second clip's first
+                      // frame, the overlay-only file keeps the empty stretch between them.
+                      Case{.name = "cycling_gap", .ride = telemetry::SportType::Cycling, .frames = {60, 120, 195}, .gap = 2.0},
+                      Case{.name = "cycling_gap_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {60, 180, 255}, .gap = 2.0},
+                      // A 25 fps clip, and 60 fps overlays over a 30 fps clip: the file's frames count their own rate.
+                      Case{.name = "cycling_clip_25fps", .ride = telemetry::SportType::Cycling, .frames = {12, 50, 87}, .clip_fps = 25,
+                           .file_fps = 25},
+                      Case{.name = "cycling_prores_4444_60fps", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {30, 120, 210}, .overlay_fps = "60 fps",
+                           .file_fps = 60},
+                      // The ride moved 2 s later: no data for the first frames, then its start.
+                      Case{.name = "cycling_ride_later", .ride = telemetry::SportType::Cycling, .frames = {15, 75, 105}, .ride_nudges = 2},
+                      // The ride moved 6 s earlier: the marker is far along the route at every instant.
+                      Case{.name = "cycling_mid_ride", .ride = telemetry::SportType::Cycling, .ride_nudges = -6},
+                      Case{.name = "motorsport_mid_ride", .ride = telemetry::SportType::Motorsport, .ride_nudges = -6},
+                      // A sticker over the readouts: in a range that starts after it, and in a portrait frame.
+                      Case{.name = "cycling_sticker_in_out", .ride = telemetry::SportType::Cycling, .in_out = std::pair{1.0, 3.0},
+                           .frames = {6, 30, 45}, .sticker_at = 0.8},
+                      Case{.name = "cycling_portrait_sticker_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {15, 30, 60}, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}, .sticker_at = 0.3},
+                      // A Map following the rider far along the ride, drawn from the stand-in's tiles: at the
+                      // zoom it picks itself and zoomed in twice with its GPS Track on, in both kinds of file
+                      // (the overlay-only one with the dialog's map kept north up, as the map always is).
+                      Case{.name = "map_mid_ride", .ride = telemetry::SportType::Cycling, .ride_nudges = -6, .map = true},
+                      Case{.name = "map_zoomed_mid_ride", .ride = telemetry::SportType::Cycling, .ride_nudges = -6, .map = true,
+                           .map_zoom = 2, .map_track = true},
+                      Case{.name = "map_zoomed_mid_ride_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .ride_nudges = -6, .map = true, .map_zoom = 2,
+                           .map_track = true, .orientation = "North up"},
+                      // Three cameras one after another: another size at another rate, then footage shot
+                      // upright, which the frame holds between bars with the overlays in its picture.
+                      // (At 1080p: the upright picture's readouts are small, and at 720p a 4:2:0 file's halved
+                      // colour blurs their edges past what these counts allow.)
+                      Case{.name = "three_clip_sizes", .ride = telemetry::SportType::Cycling, .frames = {60, 150, 300},
+                           .resolution = "Medium (1080p)", .frame_size = {1920, 1080}, .more_clips = {{960, 540, 25}, {360, 640, 30}}},
+                      Case{.name = "three_clip_sizes_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {60, 150, 300},
+                           .more_clips = {{960, 540, 25}, {360, 640, 30}}},
+                      // Split in two with both pieces kept: the file runs on across the cut.
+                      Case{.name = "cycling_split_kept", .ride = telemetry::SportType::Cycling, .frames = {45, 63, 105},
+                           .split_at = 2.0},
+                      // A second cut from each end, then the clip dragged 1.5 s later: the video file
+                      // starts with the clip's first kept frame; the overlay-only file keeps the timeline's
+                      // clock, looked at where the playhead can stand (on the clip).
+                      Case{.name = "cycling_trimmed_both_ends_moved", .ride = telemetry::SportType::Cycling, .frames = {9, 30, 51},
+                           .trim_start = 1.0, .trim_end = 1.0, .moved = 1.5},
+                      Case{.name = "cycling_trimmed_both_ends_moved_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {54, 75, 99}, .trim_start = 1.0,
+                           .trim_end = 1.0, .moved = 1.5},
+                      // An In/Out range set, then "Whole timeline" picked in the dialog.
+                      Case{.name = "cycling_in_out_whole_timeline", .ride = telemetry::SportType::Cycling, .in_out = std::pair{1.0, 3.0},
+                           .whole_timeline = true},
+                      // Imperial units: mph, miles and feet in both.
+                      Case{.name = "cycling_imperial", .ride = telemetry::SportType::Cycling, .imperial = true},
+                      Case{.name = "running_imperial_prores_4444", .ride = telemetry::SportType::Running,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .added = {"Pace", "Splits", "Avg Pace"},
+                           .imperial = true},
+                      // The speed gauge hidden from the Overlays list; the heart rate shown from 0.5 s to 2.5 s
+                      // with half-second fades, looked at while it fades in, shown, and fading out.
+                      Case{.name = "cycling_hidden", .ride = telemetry::SportType::Cycling, .hidden = "Speed Gauge"},
+                      Case{.name = "cycling_timed_fades", .ride = telemetry::SportType::Cycling, .frames = {21, 60, 81},
+                           .timed = "Heart Rate"},
+                      Case{.name = "cycling_timed_fades_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {21, 60, 81}, .timed = "Heart Rate"},
+                      // The ride's clock corrected by a second over the clip: every readout runs faster.
+                      Case{.name = "cycling_drift", .ride = telemetry::SportType::Cycling, .ride_nudges = -2, .drift_end = 3.5},
+                      Case{.name = "profiles_drift_prores_4444", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .ride_nudges = -2,
+                           .added = {"Time in Zones", "TSS", "W'bal", "Normalized Power", "Timer", "Section Avg Grade"},
+                           .drift_end = 3.5},
+                      // 24 fps overlays over a 30 fps clip.
+                      Case{.name = "cycling_prores_4444_24fps", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {12, 48, 84}, .overlay_fps = "24 fps",
+                           .file_fps = 24},
+                      // The H.265 file.
+                      Case{.name = "cycling_hevc", .ride = telemetry::SportType::Cycling, .video_format = "MP4 (H.265/HEVC)"},
+                      // The Heart Rate in the GPU looks, in a portrait and a square frame: the heads-up
+                      // look's texts raised to the least size of the frame the export keeps, whole in the
+                      // preview as in the file.
+                      Case{.name = "flight_corridor_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}, .look = "Anime"},
+                      Case{.name = "flight_corridor_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
+                           .frame_size = {720, 720}, .look = "Anime"},
+                      Case{.name = "three_d_digital_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}, .look = "3D Digital"},
+                      Case{.name = "three_d_digital_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
+                           .frame_size = {720, 720}, .look = "3D Digital"},
+                      Case{.name = "retro_pixel_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}, .look = "Retro Pixel"},
+                      Case{.name = "retro_pixel_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
+                           .frame_size = {720, 720}, .look = "Retro Pixel"},
+                      Case{.name = "apex_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
+                           .frame_size = {720, 720}, .look = "Apex"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -51,6 +51,15 @@ std::optional<std::string> undelivered_press(Node& root, const WidgetStore& stor
     return std::nullopt;
 }
 
+Node& pressed_node(Node& root, const WidgetStore& store, Node& found) {
+    const auto chain = locate(root, found.path, store, {0, 0, 1e6f, 1e6f});
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        Node& n = *chain[i].node;
+        if (n.kind == Kind::Tooltip && n.children.size() > 1 && &n.children[1].node() == chain[i + 1].node) return n;
+    }
+    return found;
+}
+
 ViewHarness::ViewHarness(Element root, Size window, float default_text_size)
     : root_(std::move(root)), window_(window), default_text_size_(default_text_size) {
     layout(root_.node(), window_, {text_, default_text_size_});
@@ -118,11 +127,14 @@ std::optional<std::string> ViewHarness::hover_tip(std::string_view s) {
 
 std::vector<std::any> ViewHarness::click_any(std::string_view s, MouseButton b) {
     refusal_.reset();
-    auto r = rect(s);
-    if (!r) return {};
+    Node* found = find(s);
+    if (!found) return {};
+    Node& target = pressed_node(root_.node(), store_, *found);
+    const auto chain = locate(root_.node(), target.path, store_, {0, 0, window_.width, window_.height});
+    if (chain.empty()) return {};
     // A text inside a button is found by its text: the click lands on the button around it.
-    Point c = r->center();
-    if (auto why = undelivered_press(root_.node(), store_, {0, 0, window_.width, window_.height}, *find(s), c)) {
+    Point c = chain.back().rect.center();
+    if (auto why = undelivered_press(root_.node(), store_, {0, 0, window_.width, window_.height}, target, c)) {
         refusal_ = std::string(s) + ": " + *why;
         std::fprintf(stderr, "click refused: %s\n", refusal_->c_str());
         return {};

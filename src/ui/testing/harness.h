@@ -40,6 +40,9 @@ std::optional<std::string> drawn_text_of(Node* text, const TextMeasurer& m, floa
 // the window gives the press to the target, to the control it is part of (a text of its button)
 // or to what lies inside it.
 std::optional<std::string> undelivered_press(Node& root, const WidgetStore& store, Rect screen, Node& target, Point p);
+// What a press meant for `found` lands on: a text of a tooltip's tip (not drawn until the control it
+// explains is hovered) stands for that control, the tooltip; anything else for itself.
+Node& pressed_node(Node& root, const WidgetStore& store, Node& found);
 
 class ViewHarness {
 public:
@@ -153,8 +156,9 @@ public:
     // when it is not there or the window would not deliver the press to it (last_refusal() says why).
     bool click(std::string_view id_or_text) {
         refusal_.reset();
-        Node* n = find(id_or_text);
-        if (!n) return false;
+        Node* found = find(id_or_text);
+        if (!found) return false;
+        Node* n = &pressed_node(runtime_->tree(), runtime_->widgets(), *found);
         const Size w = runtime_->window();
         const Rect screen{0, 0, w.width, w.height};
         auto chain = locate(runtime_->tree(), n->path, runtime_->widgets(), screen);

@@ -14,6 +14,7 @@
 #include "compositor/widgets/speed_format.h"
 #include "core/numeric.h"
 #include "export/service/export_thread/output_geometry.h"
+#include "export/service/export_thread/overlay_only.h"
 #include "export/size_estimate.h"
 #include "text_format/time_text.h"
 
@@ -252,17 +253,6 @@ Element destination_button(const ExportDialogState& d) {
     return b;
 }
 
-// The frame size the export writes for the first clip at this quality and the canvas's aspect.
-std::pair<std::uint32_t, std::uint32_t> exported_frame_size(const AppState& s, const ExportDialogState& d) {
-    const auto& clips = s.document.timeline.clips;
-    const std::uint32_t w = clips.empty() || clips.front().resolution.width == 0 ? 1920 : clips.front().resolution.width;
-    const std::uint32_t h = clips.empty() || clips.front().resolution.height == 0 ? 1080 : clips.front().resolution.height;
-    const auto g = ::corvanta::export_::service::export_thread::job::compute_output_geometry(
-        w, h, w, h, 0, canvas_aspect_ratio(s.document), s.overlay_canvas.crop_focus.x, s.overlay_canvas.crop_focus.y,
-        quality_resolution(d.quality));
-    return {g.output_width, g.output_height};
-}
-
 Element estimate_row(const AppState& s, const ExportDialogState& d) {
     // What the export writes: the range at the chosen speed (a sped-up ProRes file is silent).
     const double seconds = export_time_range(s, d.use_trim_points, d.format).covered / speed_factor(d.speed);
@@ -280,6 +270,20 @@ Element estimate_row(const AppState& s, const ExportDialogState& d) {
 }
 
 }  // namespace
+
+std::pair<std::uint32_t, std::uint32_t> exported_frame_size(const AppState& s, const ExportDialogState& d) {
+    // The overlay pass draws into a frame of its own, whatever the clips' shapes.
+    if (is_overlay_only(d.format))
+        return ::corvanta::export_::service::export_thread::overlay::overlay_output_size(quality_resolution(d.quality),
+                                                                                         canvas_aspect_ratio(s.document));
+    const auto& clips = s.document.timeline.clips;
+    const std::uint32_t w = clips.empty() || clips.front().resolution.width == 0 ? 1920 : clips.front().resolution.width;
+    const std::uint32_t h = clips.empty() || clips.front().resolution.height == 0 ? 1080 : clips.front().resolution.height;
+    const auto g = ::corvanta::export_::service::export_thread::job::compute_output_geometry(
+        w, h, w, h, 0, canvas_aspect_ratio(s.document), s.overlay_canvas.crop_focus.x, s.overlay_canvas.crop_focus.y,
+        quality_resolution(d.quality));
+    return {g.output_width, g.output_height};
+}
 
 std::uint64_t estimated_size_bytes(double duration, std::uint64_t base_bitrate, bool has_360, ExportQualityLevel level) {
     const double video = static_cast<double>(base_bitrate) * (has_360 ? 1.4 : 1.0) * quality_level_factor(level);

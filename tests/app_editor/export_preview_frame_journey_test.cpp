@@ -13,6 +13,7 @@
 #include "export_driving.h"
 #include "gpu_layer_picture.h"
 #include "journey_steps.h"
+#include "menu_driving.h"
 #include "preview_pictures.h"
 
 namespace corvanta::app {
@@ -95,6 +96,27 @@ TEST_F(ExportPreviewFrame, OnAnUprightSecondClipTheDialogShowsTheLandscapeFileWi
     const double side = (1.0 - (9.0 / 16.0) * (9.0 / 16.0)) / 2.0;
     EXPECT_GE(shown.x0, side - 0.02);
     EXPECT_LE(shown.x1, 1.0 - side + 0.02);
+
+    // The overlay form draws a 16:9 frame of its own: no picture, and the gauge laid out in the
+    // whole frame. Back at H.264 the upright picture is shown again.
+    const auto inked = [](const unsigned char* p) { return p[3] > 128 && p[0] + p[1] + p[2] > 3 * 100; };
+    ASSERT_TRUE(choose(d, "export_format", "Overlay Only - ProRes 4444 (Alpha)"));
+    d.pump();
+    const auto overlay_box = placed(d, "export_preview_box");
+    ASSERT_TRUE(overlay_box);
+    EXPECT_NEAR(overlay_box->width / overlay_box->height, 16.0f / 9.0f, 0.02f);
+    EXPECT_FALSE(d.find("export_preview.video")) << "an overlay-only file has no video under its overlays";
+    const std::string overlay_picture = gpu_layer_picture(d, layer);
+    const Box whole = ink_box(overlay_picture, int(window.width), 4,
+                              {int(overlay_box->x), int(overlay_box->y), int(overlay_box->x + overlay_box->width),
+                               int(overlay_box->y + overlay_box->height)},
+                              *overlay_box, inked);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_LT(whole.x0, side - 0.02) << "the overlay form lays the gauge out in its whole frame";
+    ASSERT_TRUE(choose(d, "export_format", "MP4 (H.264)"));
+    d.pump();
+    EXPECT_TRUE(d.find("export_preview.video"));
+    EXPECT_NEAR(d.state().export_session.preview_canvas->video_aspect_or_default(), 360.0f / 640.0f, 1e-3f);
 
     const fs::path written = export_from_dialog(d);
     ASSERT_FALSE(written.empty());

@@ -5,7 +5,6 @@
 
 #include "app/export_state/export_options.h"
 #include "app/export_state/output_path.h"
-#include "app/handlers/export_start.h"
 #include "app/state/export_range.h"
 #include "app/state/layout_access.h"
 #include "app/state/playback_session.h"
@@ -287,7 +286,7 @@ double drawn_share(const compositor::overlay::OverlayCanvas& canvas, std::uint32
         return {bytes, bytes};
     }
     // The software encoders keep a quality, not a rate: the size follows the pictures.
-    const auto choice = handlers::export_::execution::encoding_choice(d, any_360(s.document));
+    const auto choice = encoding_choice(d, any_360(s.document));
     auto range = ex::constant_quality_range(choice.quality_tier, w, h, fps, seconds);
     if (d.hardware_acceleration) {
         // A hardware encoder holds its rate under twice the target; a software one takes over

@@ -96,10 +96,18 @@ inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int hei
             return std::abs(f.x - std::round(f.x)) + std::abs(f.y - std::round(f.y)) +
                    10 * (std::abs(f.w - float(width)) + std::abs(f.h - float(height)));
         };
-        int best_w = canvas_w, best_h = canvas_h;
+        std::vector<std::pair<int, int>> sizes;
         for (int dw = -3; dw <= 3; ++dw)
-            for (int dh = -3; dh <= 3; ++dh)
-                if (misfit(canvas_w + dw, canvas_h + dh) < misfit(best_w, best_h)) best_w = canvas_w + dw, best_h = canvas_h + dh;
+            for (int dh = -3; dh <= 3; ++dh) sizes.emplace_back(canvas_w + dw, canvas_h + dh);
+        // A window that keeps the video's whole height (or width) is the frame exactly when the
+        // canvas is the frame's height (width) and the video fits across it; a few sizes past the
+        // video's let the window start on a whole pixel.
+        const float aspect = canvas.video_aspect_or_default();
+        const int across = int(std::ceil(aspect * float(height))), down = int(std::ceil(float(width) / aspect));
+        for (int k = 0; k <= 8; ++k) sizes.emplace_back(across + k, height), sizes.emplace_back(width, down + k);
+        int best_w = canvas_w, best_h = canvas_h;
+        for (const auto& [w, h] : sizes)
+            if (misfit(w, h) < misfit(best_w, best_h)) best_w = w, best_h = h;
         canvas_w = best_w, canvas_h = best_h;
         const auto frame = canvas.layout_rect(float(canvas_w), float(canvas_h));
         left = int(std::lround(frame.x)), top = int(std::lround(frame.y));

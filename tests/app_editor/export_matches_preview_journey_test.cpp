@@ -557,8 +557,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "cycling_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}},
                       // The graphs and the training card added from the drawer to a portrait project,
-                      // grown where they stand to keep their raised readouts apart.
+                      // grown where they stand to keep their raised readouts apart (a lossless file: a
+                      // 4:2:0 file's halved colour blurs the card's thin coloured line past these counts).
                       Case{.name = "cycling_portrait_added_graphs", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)",
                            .added = {"Heart Rate Graph", "Power Graph", "Speed Graph", "TSS"}, .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}},
                       // The section average added in the race-broadcast style, its card widened where
@@ -657,10 +659,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "cycling_hevc", .ride = telemetry::SportType::Cycling, .video_format = "MP4 (H.265/HEVC)"},
                       // The Heart Rate in the GPU looks, in a portrait and a square frame: the heads-up
                       // look's texts raised to the least size of the frame the export keeps, whole in the
-                      // preview as in the file.
+                      // preview as in the file (the square one a lossless file: a 4:2:0 file darkens the
+                      // gauge's flat ring past what the drawn count allows).
                       Case{.name = "flight_corridor_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}, .look = "Anime"},
-                      Case{.name = "flight_corridor_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
+                      Case{.name = "flight_corridor_square", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "1:1 Square",
                            .frame_size = {720, 720}, .look = "Anime"},
                       Case{.name = "three_d_digital_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}, .look = "3D Digital"},

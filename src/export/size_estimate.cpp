@@ -37,4 +37,39 @@ std::uint64_t bytes_for(double seconds, double bits_per_second) noexcept {
     return static_cast<std::uint64_t>(bytes);
 }
 
+namespace {
+
+double frame_pixels(std::uint32_t width, std::uint32_t height, double fps, double seconds) {
+    if (!(fps > 0) || !std::isfinite(fps)) fps = 30.0;
+    if (!(seconds > 0) || !std::isfinite(seconds)) return 0.0;
+    return double(width) * double(height) * fps * seconds;
+}
+
+std::uint64_t bytes_of_bits(double bits) {
+    const double bytes = bits * 0.125;
+    if (!(bytes > 0)) return 0;
+    if (bytes >= 1.8e19) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(bytes);
+}
+
+}  // namespace
+
+SizeRange constant_quality_range(std::uint8_t tier, std::uint32_t width, std::uint32_t height, double fps,
+                                 double seconds) noexcept {
+    static constexpr double kPlain[3] = {0.04, 0.06, 0.08};
+    static constexpr double kDetailed[3] = {2.05, 3.25, 4.5};
+    const std::size_t t = tier > 2 ? 2 : tier;
+    const double pixels = frame_pixels(width, height, fps, seconds);
+    return {bytes_of_bits(pixels * kPlain[t]), bytes_of_bits(pixels * kDetailed[t])};
+}
+
+SizeRange overlay_size_range(OverlayForm form, std::uint32_t width, std::uint32_t height, double fps, double seconds,
+                             double drawn_share) noexcept {
+    const double empty = form == OverlayForm::Png ? 0.03 : 0.12;
+    const double covered = form == OverlayForm::Png ? 4.0 : 7.0;
+    const double share = std::isfinite(drawn_share) ? std::fmin(1.0, std::fmax(0.0, drawn_share)) : 1.0;
+    const double pixels = frame_pixels(width, height, fps, seconds);
+    return {bytes_of_bits(pixels * empty), bytes_of_bits(pixels * (empty + share * covered))};
+}
+
 }  // namespace corvanta::export_

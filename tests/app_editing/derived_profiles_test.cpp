@@ -100,6 +100,32 @@ TEST_F(DerivedProfiles, WholeRideScopesNeedNoExportSeries) {
     EXPECT_TRUE(s.derived_profiles.training[1]);
 }
 
+// The ride moved 20 minutes ahead of the timeline, with and without a drift correction: the summaries
+// count what was ridden up to where the ride is at the playhead, and the export range from where the
+// ride is at the In point.
+TEST_F(DerivedProfiles, ARideMovedAgainstTheTimelineIsCountedInItsOwnClock) {
+    for (const bool drift : {false, true}) {
+        SCOPED_TRACE(drift ? "drift corrected" : "moved only");
+        auto& entry = s.document.track_manager.entries.at(0);
+        entry.offset_seconds = -1200;
+        if (drift) entry.drift_correction = telemetry::TelemetryDriftCorrection{0.0, 3600.0, 36.0};
+        handlers::refresh_all_derived_profiles(s);
+        handlers::refresh_overlay_canvas_at(s, 1805);
+        const double at = entry.track_time(1805), in = entry.track_time(600);
+        const auto& d = s.derived_profiles;
+        const auto& c = s.overlay_canvas;
+        ASSERT_TRUE(d.training[0] && c.training_samples[0]);
+        const auto whole = d.training[0]->sample_at(at);
+        ASSERT_TRUE(whole);
+        EXPECT_NEAR(c.training_samples[0]->work_kj, whole->work_kj, 0.5f);
+        EXPECT_NEAR(whole->work_kj, 0.225 * at, 2.0);  // 250 W nine seconds in ten
+        ASSERT_TRUE(c.training_samples[1]);
+        EXPECT_NEAR(c.training_samples[1]->work_kj, whole->work_kj - d.training[0]->sample_at(in)->work_kj, 1.0f);
+        ASSERT_TRUE(c.zone_sample);
+        EXPECT_NEAR(c.zone_sample->total_seconds, 0.9 * at, 3.0);
+    }
+}
+
 TEST_F(DerivedProfiles, UndoOfAThresholdRebuildsTheProfiles) {
     handlers::undo::push_undo_snapshot(s, "Change FTP");
     s.document.overlay.ftp = 0;

@@ -43,19 +43,26 @@ const ElementId& id_of(const AppState& s, OverlayType k) {
     throw std::logic_error("no element");
 }
 
+// Where an element stands in a 1920 x 1080 frame.
+compositor::drawing::RectF placed_rect(const OverlayElement& e) { return e.pixel_rect(1920, 1080, std::nullopt, std::nullopt); }
+
+bool meet(const compositor::drawing::RectF& a, const compositor::drawing::RectF& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 TEST(AddOverlay, ThreeTimesOnALayoutWithoutOne) {
     AppState s = with_layout({OverlayType::Power});
     for (int i = 0; i < 3; ++i) send(s, SidebarMessage::AddOverlay{OverlayType::SpeedGauge});
     const auto& e = s.document.overlay.layout.elements;
     ASSERT_EQ(e.size(), 4u);
+    // The first at the kind's own place, where nothing stands.
     EXPECT_FLOAT_EQ(e[1].position.x, 0.5f);
     EXPECT_FLOAT_EQ(e[1].position.y, 0.5f);
     EXPECT_EQ(e[1].anchor, compositor::layout::Anchor::Center);
-    EXPECT_FLOAT_EQ(e[2].position.x, 0.52f);
-    EXPECT_FLOAT_EQ(e[2].position.y, 0.52f);
     EXPECT_NE(e[2].id, e[1].id);
-    // The third copies the first element again: it lies exactly on the second.
-    EXPECT_EQ(e[3].position, e[2].position);
+    // Each copy lands clear of every element already there.
+    for (std::size_t i = 2; i < e.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(meet(placed_rect(e[i]), placed_rect(e[j]))) << i << " meets " << j;
     EXPECT_EQ(s.editor.selected_overlay, e[3].id);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Add Overlay");
 }
@@ -66,7 +73,6 @@ TEST(AddOverlay, PlacementWidthsAndRefusals) {
     EXPECT_TRUE(s.document.overlay.layout.elements.empty());
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u);
 
-    s.preferences.labs.multi_track_telemetry = true;
     struct Case {
         OverlayType kind;
         float x, y, width;
@@ -77,9 +83,13 @@ TEST(AddOverlay, PlacementWidthsAndRefusals) {
                           {OverlayType::StatCard, 0.5f, 0.5f, 0.3f},
                           {OverlayType::GradeProfile, 0.5f, 0.86f, -1},
                           {OverlayType::PowerGraph, 0.5f, 0.5f, power_graph}};
+    // Each kind's own place and width, in a layout with room there.
     for (const auto& c : cases) {
-        send(s, SidebarMessage::AddOverlay{c.kind});
-        const auto& e = s.document.overlay.layout.elements.back();
+        AppState one = with_layout({});
+        one.preferences.labs.multi_track_telemetry = true;
+        send(one, SidebarMessage::AddOverlay{c.kind});
+        ASSERT_EQ(one.document.overlay.layout.elements.size(), 1u);
+        const auto& e = one.document.overlay.layout.elements.back();
         EXPECT_EQ(e.overlay_type, c.kind);
         EXPECT_FLOAT_EQ(e.position.x, c.x);
         EXPECT_FLOAT_EQ(e.position.y, c.y);
@@ -88,6 +98,13 @@ TEST(AddOverlay, PlacementWidthsAndRefusals) {
             EXPECT_FLOAT_EQ(e.size.width, c.width);
         }
     }
+    // All in one layout: each one added where it meets none of those before it.
+    s.preferences.labs.multi_track_telemetry = true;
+    for (const auto& c : cases) send(s, SidebarMessage::AddOverlay{c.kind});
+    const auto& all = s.document.overlay.layout.elements;
+    ASSERT_EQ(all.size(), std::size(cases));
+    for (std::size_t i = 1; i < all.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(meet(placed_rect(all[i]), placed_rect(all[j]))) << i << " meets " << j;
 }
 
 TEST(AddOverlay, AHiddenElementIsShownAgainAndCopiesStayInTheFrame) {

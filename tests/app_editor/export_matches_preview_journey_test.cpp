@@ -13,6 +13,7 @@
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
+#include "gpu_layer_picture.h"
 #include "journey_steps.h"
 #include "patterned_tile_server.h"
 #include "preview_pictures.h"
@@ -84,6 +85,9 @@ struct Case {
     // The ride's drift corrected: Set Start Drift at 0, Set End Drift at this playhead, then "+1s".
     double drift_end = 0;
     const char* video_format = nullptr;  // another format with the video picked in the dialog
+    // The look picked in the Heart Rate's inspector: drawn on the GPU, its layers go into the
+    // preview's picture.
+    const char* look = nullptr;
 };
 
 // Presses the minus or the plus beside the value `shown` under the inspector's caption.
@@ -202,6 +206,21 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     const auto grey = [&](const char* name) {
         return grey_clip(fmt::format("{}_{}x{}_{}.mp4", name, clip_w, clip_h, c.clip_fps), kSeconds, clip_w, clip_h, c.clip_fps);
     };
+    // The GPU looks draw with the assets the build puts beside the program, on headless GL.
+    struct LookAssets {
+        bool on;
+        explicit LookAssets(bool o) : on(o) {
+            if (!on) return;
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+        }
+        ~LookAssets() {
+            if (on) unsetenv("KELVO_ASSETS_DIR");
+        }
+        LookAssets(const LookAssets&) = delete;
+        LookAssets& operator=(const LookAssets&) = delete;
+    } assets(c.look != nullptr);
     const fs::path clip = grey("export_matches_preview");
     ASSERT_FALSE(clip.empty());
     const fs::path second = c.group_offset != 0 || c.gap > 0 ? grey("export_matches_preview_second") : fs::path{};
@@ -350,6 +369,17 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         EXPECT_NEAR(timed->visibility_window->fade_in, std::stof(c.fade), 1e-6);
         EXPECT_NEAR(timed->visibility_window->fade_out, std::stof(c.fade), 1e-6);
     }
+    if (c.look) {
+        const auto* e = overlay_named(d.state(), "Heart Rate");
+        ASSERT_TRUE(e);
+        const std::string row = "overlay_row." + e->id.to_string();
+        ASSERT_TRUE(d.click("rail_Overlays"));
+        ASSERT_TRUE(scroll_into_view(d, row));
+        ASSERT_TRUE(d.click(row));
+        const auto before = d.state().document.overlay;
+        ASSERT_TRUE(scroll_into_view(d, c.look) && d.click(c.look)) << c.look;
+        ASSERT_NE(d.state().document.overlay, before) << "picking " << c.look << " changed nothing";
+    }
     if (c.drift_end > 0) {
         ASSERT_NO_FATAL_FAILURE(click_ride_row(d));
         if (!d.find("Set Start Drift")) {
@@ -435,7 +465,8 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         if (c.map) {
             ASSERT_TRUE(run_until(d, maps_composed, std::chrono::seconds(60))) << "the preview's map has no tiles";
         }
-        auto p = preview_picture(d, width, height, c.overlay_format == nullptr);
+        auto p = preview_picture(d, width, height, c.overlay_format == nullptr,
+                                 c.look ? GpuLayerDraw(gpu_layer_at_size) : GpuLayerDraw{});
         ASSERT_TRUE(p) << "the preview has no canvas layer";
         previews.push_back(std::move(*p));
     }
@@ -526,8 +557,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "cycling_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}},
                       // The graphs and the training card added from the drawer to a portrait project,
-                      // grown where they stand to keep their raised readouts apart.
+                      // grown where they stand to keep their raised readouts apart (a lossless file: a
+                      // 4:2:0 file's halved colour blurs the card's thin coloured line past these counts).
                       Case{.name = "cycling_portrait_added_graphs", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)",
                            .added = {"Heart Rate Graph", "Power Graph", "Speed Graph", "TSS"}, .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}},
                       // The section average added in the race-broadcast style, its card widened where
@@ -623,7 +656,26 @@ INSTANTIATE_TEST_SUITE_P(
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {12, 48, 84}, .overlay_fps = "24 fps",
                            .file_fps = 24},
                       // The H.265 file.
-                      Case{.name = "cycling_hevc", .ride = telemetry::SportType::Cycling, .video_format = "MP4 (H.265/HEVC)"}),
+                      Case{.name = "cycling_hevc", .ride = telemetry::SportType::Cycling, .video_format = "MP4 (H.265/HEVC)"},
+                      // The Heart Rate in the GPU looks, in a portrait and a square frame: the heads-up
+                      // look's texts raised to the least size of the frame the export keeps, whole in the
+                      // preview as in the file (the square one a lossless file: a 4:2:0 file darkens the
+                      // gauge's flat ring past what the drawn count allows).
+                      Case{.name = "flight_corridor_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}, .look = "Anime"},
+                      Case{.name = "flight_corridor_square", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "1:1 Square",
+                           .frame_size = {720, 720}, .look = "Anime"},
+                      Case{.name = "three_d_digital_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}, .look = "3D Digital"},
+                      Case{.name = "three_d_digital_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
+                           .frame_size = {720, 720}, .look = "3D Digital"},
+                      Case{.name = "retro_pixel_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}, .look = "Retro Pixel"},
+                      Case{.name = "retro_pixel_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
+                           .frame_size = {720, 720}, .look = "Retro Pixel"},
+                      Case{.name = "apex_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
+                           .frame_size = {720, 720}, .look = "Apex"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -78,6 +78,29 @@ inline std::string gpu_layer_picture(Driver& d, std::string_view node_id, std::o
     return px ? std::string(px->begin(), px->end()) : std::string();
 }
 
+// What the GPU layer draws when its box is a whole target of w x h: premultiplied RGBA rows, top
+// first, as the window's renderer leaves them; none without headless GL.
+inline std::optional<std::vector<std::uint8_t>> gpu_layer_at_size(ui::Node& n, int w, int h) {
+    auto* p = dynamic_cast<gpu::PipelinePrimitive*>(n.primitive.get());
+    if (!p || w <= 0 || h <= 0) return std::nullopt;
+    auto context = gpu::HeadlessContext::create();
+    if (!context) return std::nullopt;
+    auto target = compositor::gpu_effects::make_offscreen_target(w, h, "test::preview_layer");
+    if (!target) return std::nullopt;
+    gpu::GpuPipelineStore pipelines;
+    const gpu::GpuViewport vp{0, 0, w, h, w, h};
+    target->framebuffer.bind();
+    p->prepare(vp, pipelines);
+    const float clear[4] = {0, 0, 0, 0};
+    glDisable(GL_SCISSOR_TEST);
+    glClearNamedFramebufferfv(target->framebuffer.id(), GL_COLOR, 0, clear);
+    target->framebuffer.bind();
+    p->render(vp);
+    auto px = gpu::read_texture(target->texture);
+    if (!px) return std::nullopt;
+    return std::vector<std::uint8_t>(px->begin(), px->end());
+}
+
 // A GPU layer drawn as the window draws it: by one pipeline store for the window's life, a frame
 // only when the window would draw one (a new view that looks different, a running frame clock, or
 // a primitive's finished background work asking for a frame), in wall-clock time, as the window's

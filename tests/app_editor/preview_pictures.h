@@ -6,15 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
 #include "app/state/editor_view_state.h"
+#include "common/review_png.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
-#include "common/review_png.h"
 #include "export_driving.h"
 #include "menu_driving.h"
 #include "ui/tree_query.h"
@@ -68,7 +69,11 @@ inline fs::path moving_ride(const std::string& name, std::optional<telemetry::Sp
 // In the video's own aspect the export's frame has the first clip's shape, and a clip of another
 // shape shows inside it between black bars (`bars`; an overlay-only file has no video), the
 // layout in its picture.
-inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int height = kH, bool bars = true) {
+// The GPU layers go in too, in the order the window draws them, when `gpu_layer` draws one at a size
+// (premultiplied RGBA rows, top first; none when it draws nothing).
+using GpuLayerDraw = std::function<std::optional<std::vector<std::uint8_t>>(ui::Node& layer, int width, int height)>;
+inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int height = kH, bool bars = true,
+                                              const GpuLayerDraw& gpu_layer = {}) {
     const auto& canvas = d.state().overlay_canvas;
     int canvas_w = width, canvas_h = height, left = 0, top = 0;
     const auto laid = canvas.layout_rect(float(width), float(height));
@@ -91,33 +96,57 @@ inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int hei
             return std::abs(f.x - std::round(f.x)) + std::abs(f.y - std::round(f.y)) +
                    10 * (std::abs(f.w - float(width)) + std::abs(f.h - float(height)));
         };
-        int best_w = canvas_w, best_h = canvas_h;
+        std::vector<std::pair<int, int>> sizes;
         for (int dw = -3; dw <= 3; ++dw)
-            for (int dh = -3; dh <= 3; ++dh)
-                if (misfit(canvas_w + dw, canvas_h + dh) < misfit(best_w, best_h)) best_w = canvas_w + dw, best_h = canvas_h + dh;
+            for (int dh = -3; dh <= 3; ++dh) sizes.emplace_back(canvas_w + dw, canvas_h + dh);
+        // A window that keeps the video's whole height (or width) is the frame exactly when the
+        // canvas is the frame's height (width) and the video fits across it; a few sizes past the
+        // video's let the window start on a whole pixel.
+        const float aspect = canvas.video_aspect_or_default();
+        const int across = int(std::ceil(aspect * float(height))), down = int(std::ceil(float(width) / aspect));
+        for (int k = 0; k <= 8; ++k) sizes.emplace_back(across + k, height), sizes.emplace_back(width, down + k);
+        int best_w = canvas_w, best_h = canvas_h;
+        for (const auto& [w, h] : sizes)
+            if (misfit(w, h) < misfit(best_w, best_h)) best_w = w, best_h = h;
         canvas_w = best_w, canvas_h = best_h;
         const auto frame = canvas.layout_rect(float(canvas_w), float(canvas_h));
         left = int(std::lround(frame.x)), top = int(std::lround(frame.y));
     }
     int layers = 0;
-    const auto lay_over = [&](std::string_view id) {
-        ui::Node* layer = d.find(id);
-        if (!layer || !layer->canvas) return false;
-        std::vector<std::uint8_t> px(std::size_t(canvas_w) * canvas_h * 4);  // premultiplied B, G, R, A
-        ui::PixelBuffer buf{px.data(), canvas_w, canvas_h, canvas_w * 4, 1};
-        layer->canvas->draw(layer->canvas->create_state(), buf, {float(canvas_w), float(canvas_h)}, std::nullopt, ui::Theme{});
+    // Premultiplied pixels of canvas_w x canvas_h over the picture; `bgr` for B, G, R, A order.
+    const auto composite = [&](const std::vector<std::uint8_t>& px, bool bgr) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const std::size_t i = std::size_t(y) * width + x;
-                const std::size_t j = std::size_t(std::clamp(y + top, 0, canvas_h - 1)) * canvas_w + std::clamp(x + left, 0, canvas_w - 1);
+                const std::size_t j =
+                    std::size_t(std::clamp(y + top, 0, canvas_h - 1)) * canvas_w + std::clamp(x + left, 0, canvas_w - 1);
                 const float a = px[j * 4 + 3] / 255.0f;
-                for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = px[j * 4 + 2 - c] + rgb[i * 3 + c] * (1 - a);
+                for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = px[j * 4 + (bgr ? 2 - c : c)] + rgb[i * 3 + c] * (1 - a);
             }
         ++layers;
-        return true;
     };
-    for (int run = 0; lay_over(fmt::format("preview.run.{}", run)); ++run) {}
-    lay_over("preview.animations");
+    const auto lay_over = [&](ui::Node& layer) {
+        std::vector<std::uint8_t> px(std::size_t(canvas_w) * canvas_h * 4);  // premultiplied B, G, R, A
+        ui::PixelBuffer buf{px.data(), canvas_w, canvas_h, canvas_w * 4, 1};
+        layer.canvas->draw(layer.canvas->create_state(), buf, {float(canvas_w), float(canvas_h)}, std::nullopt, ui::Theme{});
+        composite(px, true);
+    };
+    // The canvas runs and the clips' layer, and with `gpu_layer` the looks drawn on the GPU, in the
+    // order the window stacks them.
+    std::vector<ui::Node*> stack;
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        const bool run = n.id.starts_with("preview.run.") || n.id == "preview.animations";
+        if (run && n.canvas) stack.push_back(&n);
+        if (gpu_layer && n.id.starts_with("preview.") && n.kind == ui::Kind::Primitive && n.primitive) stack.push_back(&n);
+        return true;
+    });
+    for (ui::Node* n : stack) {
+        if (n->canvas) {
+            lay_over(*n);
+        } else if (auto px = gpu_layer(*n, canvas_w, canvas_h); px && px->size() == std::size_t(canvas_w) * canvas_h * 4) {
+            composite(*px, false);
+        }
+    }
     if (layers == 0) return std::nullopt;
     Picture p;
     p.w = width, p.h = height;
@@ -140,8 +169,8 @@ inline Picture exported_frame(const fs::path& file, int n, bool alpha, int width
         n = 0;
     }
     auto r = platform::run_process({"ffmpeg", "-v", "error", "-i", input.string(), "-vf",
-                                    fmt::format("select=eq(n\\,{}),scale={}:{}", n, width, height), "-frames:v", "1", "-f", "rawvideo",
-                                    "-pix_fmt", alpha ? "rgba" : "rgb24", "-"});
+                                    fmt::format("select=eq(n\\,{}),scale={}:{}", n, width, height), "-frames:v", "1", "-f",
+                                    "rawvideo", "-pix_fmt", alpha ? "rgba" : "rgb24", "-"});
     Picture p;
     p.w = width, p.h = height;
     if (!r || r->exit_code != 0) return p;

@@ -61,8 +61,9 @@ TEST(ExportDialogView, SettingsCardOfOneClipAndAMinute) {
     AppState s = one_clip_state(scratch("view_dialog"));
     const auto card = export_dialog(s, *s.export_session.dialog);
     EXPECT_EQ(card.node().children.front().node().width, ui::Length::fixed(680));
-    for (const char* t : {"Export Video", "FORMAT", "QUALITY", "SPEED", "AUDIO", "FILENAME", "DESTINATION FOLDER", "TIME RANGE",
-                          "PREVIEW", "~13 MB", "Smallest file \u2014 fastest to upload", "\u2248 1 min", "1:00", ".mp4"})
+    for (const char* t :
+         {"Export Video", "FORMAT", "QUALITY", "SPEED", "AUDIO", "FILENAME", "DESTINATION FOLDER", "TIME RANGE", "PREVIEW",
+          "9 MB \u2013 407 MB", "Smallest file \u2014 fastest to upload", "\u2248 1 min", "1:00", ".mp4"})
         EXPECT_TRUE(shows(card, t)) << t;
     const auto* caption_node = text_node(card.node(), "FORMAT");
     EXPECT_EQ(caption_node->text.size, 10);
@@ -91,9 +92,10 @@ TEST(ExportDialogView, EmptyNameDisablesExportAndOverlayFormatsSwapSections) {
     set_timeline(none, 30);
     handlers::export_::dialog::open_export_dialog(none, fixed_env(scratch("view_overlay")));
     const auto card = export_dialog(none, *none.export_session.dialog);
-    for (const char* t : {"Export Overlay", "RESOLUTION", "FRAME RATE", "Transparent background, no video layer"})
+    for (const char* t :
+         {"Export Overlay", "RESOLUTION", "FRAME RATE", "Transparent background, no video layer", "Estimated Size:"})
         EXPECT_TRUE(shows(card, t)) << t;
-    for (const char* t : {"QUALITY", "AUDIO", "Estimated Size:", "Advanced Options"}) EXPECT_FALSE(shows(card, t)) << t;
+    for (const char* t : {"QUALITY", "AUDIO", "Advanced Options"}) EXPECT_FALSE(shows(card, t)) << t;
     const auto* format = ui::find_by_id(card.node(), "export_format");
     ASSERT_TRUE(format);
     EXPECT_EQ(format->options,
@@ -173,8 +175,8 @@ TEST(ExportEstimate, SizeFromDurationBitrateAndLevel) {
 }
 
 // The estimate is of the file the export writes: ProRes at its profile's published rate for the
-// frame size and rate (not the H.264 bit rate), over the exported duration (half at 2x, and
-// silent), whatever the aspect makes of the frame.
+// frame size and rate, the constant-quality H.264 encode as the range a plain and a detailed clip
+// span, over the exported duration (half at 2x, and silent), whatever the aspect makes of the frame.
 TEST(ExportEstimate, TheDialogEstimatesTheCodecsRateOverTheExportedDuration) {
     struct Case {
         const char* name;
@@ -185,8 +187,8 @@ TEST(ExportEstimate, TheDialogEstimatesTheCodecsRateOverTheExportedDuration) {
         const char* shown;
     };
     const Case cases[] = {
-        {"H.264 720p smallest", ExportFormat::Mp4H264, ExportQuality::Low720p, 0, 0, "~13 MB"},
-        {"H.264 at 2x", ExportFormat::Mp4H264, ExportQuality::Low720p, 0, 1, "~6 MB"},
+        {"H.264 720p smallest", ExportFormat::Mp4H264, ExportQuality::Low720p, 0, 0, "9 MB \u2013 407 MB"},
+        {"H.264 at 2x", ExportFormat::Mp4H264, ExportQuality::Low720p, 0, 1, "4 MB \u2013 203 MB"},
         {"ProRes 422 1080p", ExportFormat::MovProRes, ExportQuality::Medium1080p, 0, 0, "~1.0 GB"},
         {"ProRes 422 1080p at 2x", ExportFormat::MovProRes, ExportQuality::Medium1080p, 0, 1, "~526 MB"},
         {"ProRes LT 720 x 1280", ExportFormat::MovProRes, ExportQuality::Low720p, 2, 0, "~326 MB"},

@@ -49,7 +49,11 @@ TEST_F(StepLessSwitches, AnUndoOfAnotherEditKeepsEachSwitchAsItWasSet) {
         {"the header's sport picker", [](JourneyDriver& d) { ASSERT_TRUE(choose(d, "header.sport", "Motorsport")); },
          [](const AppState& s) { return std::to_string(telemetry::sport_byte(s.document.project_sport_type)); },
          [](project::Project& into, const project::Project& from) { into.sport = from.sport; }},
-        {"Strava > Log out", [](JourneyDriver& d) { ASSERT_TRUE(click_in_strava_tab(d, "Log out")); },
+        {"Strava > Log out",
+         [](JourneyDriver& d) {
+             ASSERT_TRUE(click_in_strava_tab(d, "Log out"));
+             ASSERT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Disconnected);
+         },
          [](const AppState& s) { return std::to_string(s.document.segment_theme.progress.show_ghost_bar); },
          [](project::Project&, const project::Project&) {}},
     };

@@ -73,15 +73,15 @@ TEST(SegmentedControl, CompactGeometry) {
         const ui::Rect frame = h.root().bounds;
         EXPECT_EQ(frame.width, 117 + 4);
         EXPECT_EQ(frame.height, 34);
-        const float strip = frame.x + 2;
         ui::Node* p = pill(h.root());
         ASSERT_NE(p, nullptr);
-        EXPECT_NEAR(p->bounds.x - strip, 59.0f * i + 2, 0.01);
-        EXPECT_NEAR(p->bounds.right() - strip, 59.0f * i + 56, 0.01);
         auto b = buttons_of(h.root());
         ASSERT_EQ(b.size(), 2u);
-        EXPECT_NEAR(b[i]->bounds.x - strip, 59.0f * i, 0.01);
-        EXPECT_EQ(b[i]->bounds.width, 58);
+        // The pill lies under the selected option; the options share the strip.
+        EXPECT_NEAR(p->bounds.x, b[i]->bounds.x, 1.0);
+        EXPECT_NEAR(p->bounds.right(), b[i]->bounds.right(), 1.0);
+        EXPECT_NEAR(b[0]->bounds.width, b[1]->bounds.width, 0.01);
+        EXPECT_GE(b[i]->bounds.width, 57);
     }
 }
 

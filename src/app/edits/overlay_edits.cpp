@@ -80,22 +80,21 @@ void toggle_kind(DocumentEdit& edit, OverlayType kind, std::string_view label, F
 
 }  // namespace
 
-ElementId add_overlay(DocumentEdit& edit, OverlayType kind) {
+ElementId add_overlay(DocumentEdit& edit, OverlayType kind, const Placement& place) {
     edit.record("Add Overlay");
     auto& elements = edit.document.overlay.layout.elements;
     const auto visible = std::find_if(elements.begin(), elements.end(),
                                       [&](const OverlayElement& e) { return e.overlay_type == kind && e.visible; });
     const auto hidden = std::find_if(elements.begin(), elements.end(),
                                      [&](const OverlayElement& e) { return e.overlay_type == kind && !e.visible; });
-    if (visible != elements.end()) {
-        elements.push_back(offset_copy(*visible));
-        return elements.back().id;
-    }
-    if (hidden != elements.end()) {
+    if (hidden != elements.end() && visible == elements.end()) {
         hidden->visible = true;
+        if (place) hidden->position = place(*hidden);
         return hidden->id;
     }
-    elements.push_back(new_element(kind, default_position(kind)));
+    OverlayElement added = visible != elements.end() ? offset_copy(*visible) : new_element(kind, default_position(kind));
+    if (place) added.position = place(added);
+    elements.push_back(std::move(added));
     return elements.back().id;
 }
 

@@ -4,15 +4,20 @@
 // changes anything; the editor keeps its selection and menus in step around them
 // (handlers/sidebar_edits.cpp, canvas_interaction.cpp, timeline_bars.cpp).
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 #include "app/edits/document_edit.h"
 
 namespace corvanta::app::edits {
 
-// A visible element of the kind is copied beside itself, else a hidden one is shown, else a new one
-// is placed. Answers the element added or shown.
-ElementId add_overlay(DocumentEdit& edit, OverlayType kind);
+// Where an element about to join the layout goes (its own place, or one clear of the others).
+using Placement = std::function<compositor::layout::NormalizedPosition(const compositor::layout::OverlayElement&)>;
+
+// A visible element of the kind is copied, else a hidden one is shown, else a new one is made; each
+// goes where `place` puts it (without one: the copy beside the original, the hidden one where it
+// was, the new one at the kind's own place). Answers the element added or shown.
+ElementId add_overlay(DocumentEdit& edit, OverlayType kind, const Placement& place = {});
 // A visible copy beside the element; nothing when it is gone.
 std::optional<ElementId> duplicate_overlay(DocumentEdit& edit, const ElementId& id);
 // False when the layout did not hold the element.

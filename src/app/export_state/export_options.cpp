@@ -1,5 +1,7 @@
 #include "app/export_state/export_options.h"
 
+#include "app/export_state/export_state.h"
+
 #include <algorithm>
 #include <array>
 
@@ -85,6 +87,36 @@ double speed_factor(std::uint8_t index) noexcept { return pick(kSpeedFactors, in
 
 std::string_view graphics_backend_word(project::ExportGraphicsBackend b) noexcept {
     return pick(kBackendWords, static_cast<std::size_t>(b));
+}
+
+EncodingChoice encoding_choice(const ExportDialogState& d, bool has_360_clip) {
+    EncodingChoice c;
+    switch (d.quality) {
+        case ExportQuality::Low720p:
+            c.resolution = export_::ExportResolution::custom(1280, 720);
+            c.quality_tier = 0;
+            break;
+        case ExportQuality::Medium1080p:
+            c.resolution = export_::ExportResolution::fhd1080();
+            c.quality_tier = 1;
+            break;
+        case ExportQuality::High1080p:
+            c.resolution = export_::ExportResolution::fhd1080();
+            c.quality_tier = 2;
+            break;
+        case ExportQuality::High1440p:
+            c.resolution = export_::ExportResolution::qhd1440();
+            c.quality_tier = 2;
+            break;
+        case ExportQuality::Ultra4K:
+            c.resolution = export_::ExportResolution::uhd2160();
+            c.quality_tier = 2;
+            break;
+    }
+    c.nvenc_preset = c.quality_tier == 0 ? 0 : c.quality_tier == 1 ? 3 : 6;
+    if (d.quality == ExportQuality::Ultra4K && d.format == ExportFormat::Mp4H264 && !d.preserve_hdr) c.nvenc_preset = 5;
+    c.bitrate_scale = quality_level_factor(d.quality_level) * (has_360_clip ? 1.4 : 1.0);
+    return c;
 }
 
 }  // namespace corvanta::app

@@ -8,6 +8,8 @@
 
 namespace corvanta::app {
 
+struct ExportDialogState;
+
 using project::ExportFormat;
 using project::ExportQuality;
 using project::ExportQualityLevel;
@@ -50,5 +52,14 @@ inline constexpr OverlayFps kOverlayFpsChoices[] = {OverlayFps::Fps24, OverlayFp
 
 // "auto", "dx12", "vulkan": the analytics and log words of the stored back-end choice.
 [[nodiscard]] std::string_view graphics_backend_word(project::ExportGraphicsBackend b) noexcept;
+
+// Encoder settings of the dialog's choices.
+struct EncodingChoice {
+    export_::ExportResolution resolution;
+    std::uint8_t quality_tier = 0;
+    std::uint8_t nvenc_preset = 0;
+    double bitrate_scale = 1.0;
+};
+[[nodiscard]] EncodingChoice encoding_choice(const ExportDialogState& dialog, bool has_360_clip);
 
 }  // namespace corvanta::app

@@ -85,8 +85,8 @@ std::optional<tm::TrainingStressParams> export_scope_params(const Document& docu
     if (!export_scope_in_use(document)) return std::nullopt;
     const auto* e = document.track_manager.active_entry();
     if (!e || !e->track.start_time) return std::nullopt;
-    const double x =
-        e->drift_correction ? e->track_time(playback::telemetry::telemetry_time_at(document, range_start)) : range_start;
+    // The range starts where the ride is at the range's first frame, in the ride's own clock.
+    const double x = e->track_time(playback::telemetry::telemetry_time_at(document, range_start));
     const std::int64_t ms = saturating_cast<std::int64_t>(std::trunc(x * 1000.0));
     return tm::TrainingStressParams{ftp_known, ftp, zeros_in_average, zeros_in_np,
                                     *e->track.start_time + std::chrono::milliseconds(ms)};
@@ -284,7 +284,7 @@ double active_track_time(const Document& document, double u) {
 
 double profile_time(const Document& document, double fallback, double u) {
     const auto* e = active_track_entry(document);
-    return e && e->drift_correction ? e->track_time(u) : fallback;
+    return e ? e->track_time(u) : fallback;
 }
 
 compositor::overlay::AveragedValues averaged_value_at(const Document& document, const DerivedProfiles& derived, double u) {

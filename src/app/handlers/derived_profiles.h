@@ -21,7 +21,8 @@ class TrackPrints;
 [[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* active_track_entry(const Document& document);
 // Telemetry time -> seconds into the active track (the time itself without tracks).
 [[nodiscard]] double active_track_time(const Document& document, double telemetry_time);
-// The drift-corrected track time when the active entry has a drift correction, else the fallback.
+// Where the ride is at a telemetry time in the active entry's own clock (its offset and drift
+// applied), which the power and ride summaries count in; the fallback without tracks.
 [[nodiscard]] double profile_time(const Document& document, double fallback_position, double telemetry_time);
 // Averaged power and heart rate at a telemetry time with the canvas's windows and scopes.
 [[nodiscard]] compositor::overlay::AveragedValues averaged_value_at(const Document& document, const DerivedProfiles& derived,

@@ -14,15 +14,18 @@
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
+#include "app/state/layout_access.h"
 #include "app/state/playback_session.h"
 #include "app/state/project_lifecycle_state.h"
 #include "core/log.h"
+#include "export/service/export_thread/overlay_only.h"
 #include "platform/process.h"
 #include "preferences/preferences_file.h"
 
 namespace corvanta::app::handlers::export_::dialog {
 
 namespace fs = std::filesystem;
+namespace export_thread = ::corvanta::export_::service::export_thread;
 
 namespace {
 
@@ -134,6 +137,24 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     // 9. The preview copy; the canvas keeps the editor's state.
     state.export_session.preview_canvas = state.overlay_canvas.export_preview_copy();
     state.export_session.dialog = std::move(d);
+    fit_preview_to_format(state);
+}
+
+void fit_preview_to_format(AppState& state) {
+    auto& preview = state.export_session.preview_canvas;
+    const auto& d = state.export_session.dialog;
+    if (!preview || !d) return;
+    // A video export lays the overlays out in the picture of the clip at that instant, fitted into
+    // its frame; the overlay pass lays them out in the whole of its own frame.
+    std::optional<float> aspect = state.overlay_canvas.video_aspect;
+    if (is_overlay_only(d->format)) {
+        const auto [w, h] =
+            export_thread::overlay::overlay_output_size(quality_resolution(d->quality), canvas_aspect_ratio(state.document));
+        if (w > 0 && h > 0) aspect = float(w) / float(h);
+    }
+    if (preview->video_aspect == aspect) return;
+    preview->video_aspect = aspect;
+    preview->invalidate();
 }
 
 void remember_export_settings(AppState& state) {

@@ -110,16 +110,19 @@ Task handle_export_message(AppState& s, ExportMessage message) {
                 if (!d) return Task::none();
                 if (m.format != ExportFormat::Mp4H265) d->preserve_hdr = false;
                 d->set_format(m.format);
+                dialog::fit_preview_to_format(s);
                 remember_export_settings(s);
             } else if constexpr (std::is_same_v<T, M::TogglePreserveHdr>) {
                 if (!d) return Task::none();
                 d->preserve_hdr = !d->preserve_hdr;
                 if (d->preserve_hdr) d->set_format(ExportFormat::Mp4H265);
+                dialog::fit_preview_to_format(s);
                 remember_export_settings(s);
             } else if constexpr (std::is_same_v<T, M::SetFileName>) {
                 if (d) d->set_file_name(std::move(m.name));
             } else if constexpr (std::is_same_v<T, M::SetQuality>) {
                 if (d) d->quality = m.quality;
+                dialog::fit_preview_to_format(s);
                 remember_export_settings(s);
             } else if constexpr (std::is_same_v<T, M::SetQualityLevel>) {
                 if (d) d->quality_level = m.level;

@@ -186,36 +186,6 @@ std::vector<ex::AnimationSource> export_animation_sources(
     return out;
 }
 
-EncodingChoice encoding_choice(const ExportDialogState& d, bool has_360_clip) {
-    EncodingChoice c;
-    switch (d.quality) {
-        case ExportQuality::Low720p:
-            c.resolution = ex::ExportResolution::custom(1280, 720);
-            c.quality_tier = 0;
-            break;
-        case ExportQuality::Medium1080p:
-            c.resolution = ex::ExportResolution::fhd1080();
-            c.quality_tier = 1;
-            break;
-        case ExportQuality::High1080p:
-            c.resolution = ex::ExportResolution::fhd1080();
-            c.quality_tier = 2;
-            break;
-        case ExportQuality::High1440p:
-            c.resolution = ex::ExportResolution::qhd1440();
-            c.quality_tier = 2;
-            break;
-        case ExportQuality::Ultra4K:
-            c.resolution = ex::ExportResolution::uhd2160();
-            c.quality_tier = 2;
-            break;
-    }
-    c.nvenc_preset = c.quality_tier == 0 ? 0 : c.quality_tier == 1 ? 3 : 6;
-    if (d.quality == ExportQuality::Ultra4K && d.format == ExportFormat::Mp4H264 && !d.preserve_hdr) c.nvenc_preset = 5;
-    c.bitrate_scale = quality_level_factor(d.quality_level) * (has_360_clip ? 1.4 : 1.0);
-    return c;
-}
-
 std::optional<std::uint8_t> heart_rate_max_for_zones(std::optional<int> manual_max, int offset, bool offset_on,
                                                      std::optional<std::uint8_t> estimated) {
     if (!manual_max) return estimated;

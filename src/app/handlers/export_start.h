@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/export_state/export_options.h"
 #include "app/message/shared_rig.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
@@ -56,14 +57,8 @@ std::vector<corvanta::export_::AnimationSource> export_animation_sources(
 std::vector<corvanta::export_::ExportClip> export_clips(const timeline::Timeline& timeline, double telemetry_offset, double a,
                                                         double b, const RecordingRigs& rigs = {});
 
-// Encoder settings of the dialog's choices.
-struct EncodingChoice {
-    corvanta::export_::ExportResolution resolution;
-    std::uint8_t quality_tier = 0;
-    std::uint8_t nvenc_preset = 0;
-    double bitrate_scale = 1.0;
-};
-EncodingChoice encoding_choice(const ExportDialogState& dialog, bool has_360_clip);
+using ::corvanta::app::EncodingChoice;
+using ::corvanta::app::encoding_choice;
 
 // The heart-rate maximum for zones: a manual maximum (plus the offset when it is on) clamped to
 // 100..230, else the estimate.

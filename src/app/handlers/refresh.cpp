@@ -201,9 +201,9 @@ void refresh_canvas(AppState& state, double t, bool playing) {
         std::optional<double>(playback::telemetry::telemetry_time_at(state.document, state.document.in_point));
     refresh_overlay_rider_samples(state, tt);
 
-    // The derived profiles at the playhead: track time for the distance-like ones, the
-    // drift-corrected time (or the position itself) for the power and ride summaries. A profile
-    // that no longer exists clears its value rather than leaving the last one on screen.
+    // The derived profiles at the playhead, all in the ride's own clock: the power and ride
+    // summaries count what was ridden up to the moment the other readouts show. A profile that no
+    // longer exists clears its value rather than leaving the last one on screen.
     const auto& d = state.derived_profiles;
     const double track_t = active_track_time(state.document, tt);
     const double profile_t = profile_time(state.document, t, tt);

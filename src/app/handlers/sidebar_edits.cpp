@@ -118,7 +118,11 @@ void drawer_animation_tick(EditorViewState& editor) {
 // The labs setting is the editor's preference; the new element is selected.
 void add_overlay(AppState& state, OverlayType kind) {
     if (needs_labs(kind) && !state.preferences.labs.multi_track_telemetry) return;
-    select_overlay(state, edit_document(state, [&](edits::DocumentEdit& edit) { return edits::add_overlay(edit, kind); }));
+    // Placed clear of what the preview draws now, where there is room.
+    const auto place = [&canvas = state.overlay_canvas](const compositor::layout::OverlayElement& e) {
+        return canvas.clear_place(e);
+    };
+    select_overlay(state, edit_document(state, [&](edits::DocumentEdit& edit) { return edits::add_overlay(edit, kind, place); }));
 }
 
 // The copy is selected.

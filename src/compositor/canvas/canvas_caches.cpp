@@ -21,6 +21,7 @@ void OverlayCanvasCaches::clear_all() const {
     }
     element_caches.clear();
     top_layer.clear();
+    drawn_boxes.clear();
 }
 
 GeometryCache& OverlayCanvasCaches::run_cache(std::uint64_t start, std::uint64_t end) const {

@@ -3,9 +3,12 @@
 // reference, so every member is mutable; update and draw never overlap (UI thread).
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "compositor/canvas/geometry_cache.h"
+#include "compositor/drawing/geometry.h"
 
 namespace corvanta::compositor::overlay {
 
@@ -27,6 +30,13 @@ public:
     mutable GeometryCache base_layer;  // the full-pass layer
     mutable GeometryCache top_layer;   // the aspect-mask layer
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, GeometryCache> element_caches;
+    // Where elements were found drawn (OverlayCanvas::drawn_rect), by id, canvas size and rectangle.
+    struct DrawnBox {
+        std::string id;
+        float width = 0, height = 0;
+        drawing::RectF rect, drawn;
+    };
+    mutable std::vector<DrawnBox> drawn_boxes;
     // Set while drawing by a widget that is still moving (the compass needle).
     mutable bool redraw_requested = false;
 };

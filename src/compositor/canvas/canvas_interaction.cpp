@@ -13,6 +13,7 @@ namespace {
 using project::Anchor;
 using drawing::PointF;
 using drawing::RectF;
+using drawing::SizeF;
 
 bool right_anchor(Anchor a) { return a == Anchor::TopRight || a == Anchor::CenterRight || a == Anchor::BottomRight; }
 bool bottom_anchor(Anchor a) { return a == Anchor::BottomLeft || a == Anchor::BottomCenter || a == Anchor::BottomRight; }
@@ -162,20 +163,14 @@ bool counts_for_hit(const OverlayCanvas& c, const layout::OverlayElement& e) {
     return !is_segment_kind(e.overlay_type) || c.has_segments;
 }
 
-RectF hit_rect(const OverlayCanvas& c, const layout::OverlayElement& e, const RectF& v) {
-    RectF r = e.pixel_rect(v.w, v.h, c.element_speedometer_style(e), c.resolve_element_style(e));
-    r.x += v.x;
-    r.y += v.y;
-    return r;
-}
 }  // namespace
 
-std::optional<ElementId> OverlayCanvas::element_at(PointF p, const RectF& video) const {
+std::optional<ElementId> OverlayCanvas::element_at(PointF p, SizeF canvas) const {
     std::optional<ElementId> best;
     float best_d = 0.0f;
     for (auto it = layout.elements.rbegin(); it != layout.elements.rend(); ++it) {
         if (!counts_for_hit(*this, *it)) continue;
-        const RectF r = hit_rect(*this, *it, video);
+        const RectF r = drawn_rect(*it, canvas.w, canvas.h);
         if (!in_rect(p, r)) continue;
         const float dx = r.x + r.w / 2 - p.x;
         const float dy = r.y + r.h / 2 - p.y;
@@ -188,11 +183,11 @@ std::optional<ElementId> OverlayCanvas::element_at(PointF p, const RectF& video)
     return best;
 }
 
-ElementHandleHit OverlayCanvas::resize_handle_at(PointF p, const RectF& video) const {
+ElementHandleHit OverlayCanvas::resize_handle_at(PointF p, SizeF canvas) const {
     if (!selected_overlay) return {};
     const layout::OverlayElement* e = find_element(*this, *selected_overlay);
     if (!e || e->locked || !counts_for_hit(*this, *e)) return {};
-    const std::uint8_t handle = corner_handle_at(p, hit_rect(*this, *e, video));
+    const std::uint8_t handle = corner_handle_at(p, drawn_rect(*e, canvas.w, canvas.h));
     if (handle == kNoHandle) return {};
     return {e->id, handle};
 }
@@ -267,14 +262,14 @@ std::optional<CanvasAction> OverlayCanvas::handle_canvas_event(CanvasInteraction
     if (std::holds_alternative<canvas_input::LeftPressed>(event)) {
         if (!inside || !usable) return std::nullopt;
         if (overlay_edit_mode) {
-            const ElementHandleHit h = resize_handle_at(p, v);
+            const ElementHandleHit h = resize_handle_at(p, SizeF{bounds.w, bounds.h});
             if (h.id)
                 if (const auto* e = find_element(*this, *h.id)) {
                     const float height = e->size.height ? *e->size.height : derived_height_fraction(*e, v.w, v.h);
                     st.resizing = ElementResize{e->id, p, e->size.width, height, e->anchor, h.handle};
                     return CanvasAction{};
                 }
-            if (const auto id = element_at(p, v)) {
+            if (const auto id = element_at(p, SizeF{bounds.w, bounds.h})) {
                 const auto* e = find_element(*this, *id);
                 if (e && !e->locked) st.dragging = ElementDrag{e->id, p, {e->position.x, e->position.y}};
                 return captured(SelectOverlay{id});
@@ -354,8 +349,8 @@ std::optional<CanvasAction> OverlayCanvas::handle_canvas_event(CanvasInteraction
             return captured(
                 MoveAnimationClip{d.clip_id, clamp_to(s.position.first, 0.0f, 1.0f), clamp_to(s.position.second, 0.0f, 1.0f)});
         }
-        st.hovered_handle = overlay_edit_mode ? resize_handle_at(p, v) : ElementHandleHit{};
-        st.hovered_element = overlay_edit_mode ? element_at(p, v) : std::nullopt;
+        st.hovered_handle = overlay_edit_mode ? resize_handle_at(p, SizeF{bounds.w, bounds.h}) : ElementHandleHit{};
+        st.hovered_element = overlay_edit_mode ? element_at(p, SizeF{bounds.w, bounds.h}) : std::nullopt;
         st.hovered_clip_handle = animation_edit_mode ? animation_clip_handle_at(p, v) : ClipHandleHit{};
         st.hovered_clip = animation_edit_mode ? animation_clip_at(p, v) : std::nullopt;
         return std::nullopt;
@@ -401,11 +396,11 @@ CanvasCursor OverlayCanvas::cursor_for(const CanvasInteractionState& st, const R
     const PointF p{pointer->x - bounds.x, pointer->y - bounds.y};
     const RectF v = layout_rect(bounds.w, bounds.h);
     if (overlay_edit_mode)
-        if (const auto h = resize_handle_at(p, v); h.id) return diagonal(h.handle);
+        if (const auto h = resize_handle_at(p, SizeF{bounds.w, bounds.h}); h.id) return diagonal(h.handle);
     if (animation_edit_mode)
         if (const auto h = animation_clip_handle_at(p, v); h.clip_id) return diagonal(h.handle);
     if (overlay_edit_mode)
-        if (const auto id = element_at(p, v))
+        if (const auto id = element_at(p, SizeF{bounds.w, bounds.h}))
             if (const auto* e = find_element(*this, *id); e && !e->locked) return CanvasCursor::Grab;
     if (animation_edit_mode)
         if (const auto id = animation_clip_at(p, v)) {

@@ -108,7 +108,9 @@ LayerResult draw_interaction_layer(const OverlayCanvas& canvas, const CanvasInte
             const bool cull = canvas.export_preview && canvas.aspect_ratio != 0;
             for (const auto& e : canvas.layout.elements) {
                 const ElementVisibility v = element_visibility(canvas, e, w, h, cull);
-                if (v.drawn) routines.render_selection_decoration(canvas, f, v.rect, e.id, e.locked, interaction, context);
+                if (v.drawn)
+                    routines.render_selection_decoration(canvas, f, decorated_rect(canvas, e, v.rect, w, h, interaction), e.id,
+                                                         e.locked, interaction, context);
             }
         }
         if ((interaction.element_drag() || interaction.clip_drag()) && routines.draw_snap_guides)

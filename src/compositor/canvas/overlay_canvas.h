@@ -295,9 +295,9 @@ public:
                                                                   std::optional<drawing::PointF> pointer) const;
     [[nodiscard]] CanvasCursor cursor_for(const CanvasInteractionState& state, const drawing::RectF& bounds,
                                           std::optional<drawing::PointF> pointer) const;
-    // Hit tests with a point relative to the canvas and the video rectangle inside it.
-    [[nodiscard]] std::optional<ElementId> element_at(drawing::PointF p, const drawing::RectF& video) const;
-    [[nodiscard]] ElementHandleHit resize_handle_at(drawing::PointF p, const drawing::RectF& video) const;
+    // Hit tests with a point relative to a canvas of that size, against where each element is drawn.
+    [[nodiscard]] std::optional<ElementId> element_at(drawing::PointF p, drawing::SizeF canvas) const;
+    [[nodiscard]] ElementHandleHit resize_handle_at(drawing::PointF p, drawing::SizeF canvas) const;
     [[nodiscard]] std::optional<std::uint64_t> animation_clip_at(drawing::PointF p, const drawing::RectF& video) const;
     [[nodiscard]] ClipHandleHit animation_clip_handle_at(drawing::PointF p, const drawing::RectF& video) const;
     // The height fraction an element has when its height follows its width.
@@ -347,6 +347,14 @@ public:
     // The element's pixel rectangle on a W x H canvas for a video aspect.
     [[nodiscard]] drawing::RectF element_rect(const layout::OverlayElement& element, float width, float height,
                                               float video_aspect) const;
+    // Where the element is drawn on a W x H canvas: its rectangle grown to hold all its widget draws
+    // there now (a graph whose texts are raised to stay readable draws well past it). The box the
+    // selection shows and a click takes. The element need not be in the layout.
+    [[nodiscard]] drawing::RectF drawn_rect(const layout::OverlayElement& element, float width, float height) const;
+    // A place for an element about to join the layout where what it draws meets nothing the others
+    // draw: the free place nearest its own, for a centred anchor. Its own place when the frame has
+    // no room left for it.
+    [[nodiscard]] layout::NormalizedPosition clear_place(const layout::OverlayElement& element) const;
     [[nodiscard]] float video_aspect_or_default() const { return video_aspect.value_or(kDefaultVideoAspect); }
     // The render of a lottie element.
     void render_lottie(drawing::DrawTarget& frame, const drawing::RectF& rect, const layout::OverlayElement& element,

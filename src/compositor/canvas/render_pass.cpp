@@ -7,6 +7,7 @@
 
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/drawing/font_discovery.h"
+#include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/path.h"
 #include "compositor/layout/minimal_text_theme.h"
@@ -198,6 +199,32 @@ drawing::RectF OverlayCanvas::element_rect(const layout::OverlayElement& e, floa
     return r;
 }
 
+drawing::RectF OverlayCanvas::drawn_rect(const layout::OverlayElement& e, float width, float height) const {
+    const drawing::RectF rect = element_rect(e, width, height, video_aspect_or_default());
+    const std::string id = e.id.to_string();
+    auto& boxes = caches.drawn_boxes;
+    for (const auto& b : boxes)
+        if (b.id == id && b.width == width && b.height == height && b.rect == rect) return b.drawn;
+    // Drawn as the pass draws it, into a target that only keeps where the ink goes.
+    drawing::InkExtent ink({width, height});
+    const OverlayTextContext context = pass_text_context(*this);
+    drawing::draw_legibly(ink, drawing::laid_out_legibility(layout_rect(width, height), 1.0f),
+                          [&](drawing::DrawTarget& f) { render_element(*this, f, e, rect, 1.0f, context); });
+    drawing::RectF drawn = rect;
+    if (const auto& box = ink.box()) drawn = drawing::united(rect, *box);
+    // A drag asks at every step: the oldest answers go first.
+    if (boxes.size() >= 256) boxes.erase(boxes.begin(), boxes.begin() + 128);
+    boxes.push_back({id, width, height, rect, drawn});
+    return drawn;
+}
+
+drawing::RectF decorated_rect(const OverlayCanvas& canvas, const layout::OverlayElement& e, const drawing::RectF& rect,
+                              float width, float height, const CanvasInteractionState& interaction) {
+    const bool shows = e.locked || canvas.selected_overlay == e.id || interaction.hovered_element == e.id ||
+                       (interaction.dragging && interaction.dragging->id == e.id);
+    return shows ? canvas.drawn_rect(e, width, height) : rect;
+}
+
 void OverlayCanvas::render_lottie(drawing::DrawTarget& frame, const drawing::RectF& rect, const layout::OverlayElement& e,
                                   float opacity, const OverlayTextContext& context) const {
     const auto& placeholder = overlay_routines().draw_lottie_placeholder;
@@ -273,7 +300,8 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
         drawing::draw_legibly(frame, drawing::laid_out_legibility(kept, v.opacity),
                               [&](drawing::DrawTarget& f) { render_element(canvas, f, e, v.rect, v.opacity, context); });
         if (canvas.overlay_edit_mode && !chrome_deferred && routines.render_selection_decoration)
-            routines.render_selection_decoration(canvas, frame, v.rect, e.id, e.locked, interaction, context);
+            routines.render_selection_decoration(canvas, frame, decorated_rect(canvas, e, v.rect, W, H, interaction), e.id,
+                                                 e.locked, interaction, context);
     }
 
     if (!range) {

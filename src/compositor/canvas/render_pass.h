@@ -24,6 +24,12 @@ struct ElementRange {
 void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& frame, float width, float height,
                             const CanvasInteractionState& interaction, std::optional<ElementRange> range);
 
+// The rectangle an element's selection decoration goes round on a W x H canvas: where the element
+// is drawn when the decoration shows (selected, hovered, dragged or locked), else `rect`, its own.
+[[nodiscard]] drawing::RectF decorated_rect(const OverlayCanvas& canvas, const layout::OverlayElement& element,
+                                            const drawing::RectF& rect, float width, float height,
+                                            const CanvasInteractionState& interaction);
+
 // The lifted element alone (with its decoration), as the interaction layer draws it.
 void render_lifted_overlay(const OverlayCanvas& canvas, drawing::DrawTarget& frame, float width, float height);
 

@@ -1,5 +1,6 @@
 #include "compositor/voxel_luxe/primitive.h"
 
+#include <cmath>
 #include <epoxy/gl.h>
 
 #include "core/log.h"
@@ -27,7 +28,7 @@ VoxelLuxePipeline* window_voxel_luxe_pipeline(gpu::GpuPipelineStore& pipelines) 
 }
 
 std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d, const drawing::RectF& bounds,
-                                                const Viewport& viewport) {
+                                                const Viewport& viewport, std::optional<drawing::RectF> room) {
     const auto placed = place(bounds, viewport, d.content_height_fraction, d.content_width_fraction, is_segment_panel(d.content));
     if (!placed) return std::nullopt;
     PrepareRequest r;
@@ -44,8 +45,11 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     r.width_fraction = placed->width_fraction;
     r.top_room = d.content_top_room;
     r.pack = d.asset_pack;
-    // As every 2-D element: 9 px capitals at 1080 lines, in proportion at other sizes.
-    r.least_cap_height = 9.0f * static_cast<float>(std::min(viewport.width, viewport.height)) / 1080.0f;
+    // As every 2-D element: 9 px capitals at 1080 lines of the frame the elements are laid out in,
+    // in proportion at other sizes. A preview's window of the video is smaller than its target.
+    const float lines = room && room->w > 0.0f && room->h > 0.0f ? std::fmin(room->w, room->h)
+                                                                 : static_cast<float>(std::min(viewport.width, viewport.height));
+    r.least_cap_height = 9.0f * lines / 1080.0f;
     return r;
 }
 
@@ -53,7 +57,7 @@ void VoxelLuxePrimitive::prepare(const gpu::GpuViewport& vp, gpu::GpuPipelineSto
     pipeline_ = nullptr;
     const Viewport viewport{static_cast<std::uint32_t>(std::max(vp.target_width, 1)),
                             static_cast<std::uint32_t>(std::max(vp.target_height, 1)), 1.0f};
-    auto request = primitive_request(data_, bounds_, viewport);
+    auto request = primitive_request(data_, bounds_, viewport, room_);
     if (!request) return;
     pipeline_ = window_voxel_luxe_pipeline(pipelines);
     if (!pipeline_) return;
@@ -75,7 +79,7 @@ void VoxelLuxeWidgetPrimitive::prepare(const gpu::GpuViewport& vp, gpu::GpuPipel
                                 static_cast<float>(vp.height)};
     auto w = make_ ? make_(layout) : std::nullopt;
     if (!w) return;
-    drawn_.emplace(std::move(w->data), w->rect);
+    drawn_.emplace(std::move(w->data), w->rect, w->room);
     drawn_->prepare(vp, pipelines);
 }
 

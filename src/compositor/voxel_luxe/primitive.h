@@ -14,20 +14,24 @@ namespace corvanta::compositor::voxel_luxe {
 [[nodiscard]] VoxelLuxePipeline* window_voxel_luxe_pipeline(gpu::GpuPipelineStore& pipelines);
 
 // What prepare hands the pipeline for bounds (logical, top-left origin) on a viewport; none for
-// bounds under one logical unit.
+// bounds under one logical unit. `room` is the frame the elements are laid out in when it is not
+// the whole viewport (the window of the video a preview keeps): the least text size follows it.
 [[nodiscard]] std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& data, const drawing::RectF& bounds,
-                                                              const Viewport& viewport);
+                                                              const Viewport& viewport,
+                                                              std::optional<drawing::RectF> room = std::nullopt);
 
 class VoxelLuxePrimitive final : public gpu::PipelinePrimitive {
 public:
     // `bounds` in the framebuffer's physical pixels, top-left origin.
-    VoxelLuxePrimitive(VoxelLuxePrimitiveData data, drawing::RectF bounds) : data_(std::move(data)), bounds_(bounds) {}
+    VoxelLuxePrimitive(VoxelLuxePrimitiveData data, drawing::RectF bounds, std::optional<drawing::RectF> room = std::nullopt)
+        : data_(std::move(data)), bounds_(bounds), room_(room) {}
     void prepare(const gpu::GpuViewport& viewport, gpu::GpuPipelineStore& pipelines) override;
     void render(const gpu::GpuViewport& viewport) override;
 
 private:
     VoxelLuxePrimitiveData data_;
     drawing::RectF bounds_;
+    std::optional<drawing::RectF> room_;
     VoxelLuxePipeline* pipeline_ = nullptr;
 };
 

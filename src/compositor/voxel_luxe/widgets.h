@@ -50,6 +50,9 @@ struct VoxelLuxeMetricWidget {
 struct WidgetPrimitive {
     VoxelLuxePrimitiveData data;
     drawing::RectF rect;
+    // The frame the elements are laid out in, when the layout's maker knows it: texts keep to the
+    // least size of that frame, as the export's do in its own.
+    std::optional<drawing::RectF> room = std::nullopt;
 };
 [[nodiscard]] std::optional<WidgetPrimitive> widget_primitive(const VoxelLuxeSplitsWidget& w, const drawing::RectF& layout);
 [[nodiscard]] std::optional<WidgetPrimitive> widget_primitive(const VoxelLuxeSpeedWidget& w, const drawing::RectF& layout);

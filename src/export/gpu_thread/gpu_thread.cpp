@@ -67,7 +67,7 @@ compositor::headless::FrameInputs frame_inputs(const ExportOverlay& overlay, con
     in.heading = f.heading;
     in.timeline_time = f.timeline_time;
     in.timing_time = f.telemetry_time;
-    in.profile_time = f.telemetry_time;
+    in.profile_time = f.track_time;
     in.track_time = f.track_time;
     in.picture = job::clip_picture_at(overlay.clip_pictures, f.timeline_time);
     return in;

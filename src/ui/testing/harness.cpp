@@ -1,5 +1,8 @@
 #include "ui/testing/harness.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "ui/layout.h"
 
 namespace corvanta::ui::testing {
@@ -24,6 +27,37 @@ std::optional<std::string> shown_tip(Node& root, WidgetStore& store, const TextM
 std::optional<std::string> drawn_text_of(Node* text, const TextMeasurer& m, float default_size) {
     if (!text || text->kind != Kind::Text) return std::nullopt;
     return drawn_line(m, *text, default_size);
+}
+
+std::optional<std::string> undelivered_press(Node& root, const WidgetStore& store, Rect screen, Node& target, Point p) {
+    if (!store.open_menu.empty() && target.kind != Kind::MenuBar) return "a menu is open over the window";
+    if (!store.open_pick_list.empty() && target.kind != Kind::PickList) return "a drop-down's list is open over the window";
+    if (!screen.contains(p)) return "it lies outside the window";
+    const auto chain = locate(root, target.path, store, screen);
+    if (chain.empty()) return "it is not laid out";
+    if (!chain.back().clip.contains(p)) return "its panel does not show it there (past the panel's edge or under its scroll bar)";
+    std::vector<const Node*> own;  // the target, its ancestors and what lies inside it
+    for (const auto& placed : chain) own.push_back(placed.node);
+    visit(target, [&](Node& n) {
+        own.push_back(&n);
+        return true;
+    });
+    const auto hit = hit_test(root, p, store, screen);
+    if (hit.empty()) return "nothing there takes the press";
+    for (const auto& placed : hit)
+        if (std::find(own.begin(), own.end(), placed.node) == own.end())
+            return "something else lies over it there" +
+                   (placed.node->id.empty() ? std::string() : " (\"" + placed.node->id + "\")");
+    return std::nullopt;
+}
+
+Node& pressed_node(Node& root, const WidgetStore& store, Node& found) {
+    const auto chain = locate(root, found.path, store, {0, 0, 1e6f, 1e6f});
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        Node& n = *chain[i].node;
+        if (n.kind == Kind::Tooltip && n.children.size() > 1 && &n.children[1].node() == chain[i + 1].node) return n;
+    }
+    return found;
 }
 
 ViewHarness::ViewHarness(Element root, Size window, float default_text_size)
@@ -92,10 +126,19 @@ std::optional<std::string> ViewHarness::hover_tip(std::string_view s) {
 }
 
 std::vector<std::any> ViewHarness::click_any(std::string_view s, MouseButton b) {
-    auto r = rect(s);
-    if (!r) return {};
+    refusal_.reset();
+    Node* found = find(s);
+    if (!found) return {};
+    Node& target = pressed_node(root_.node(), store_, *found);
+    const auto chain = locate(root_.node(), target.path, store_, {0, 0, window_.width, window_.height});
+    if (chain.empty()) return {};
     // A text inside a button is found by its text: the click lands on the button around it.
-    Point c = r->center();
+    Point c = chain.back().rect.center();
+    if (auto why = undelivered_press(root_.node(), store_, {0, 0, window_.width, window_.height}, target, c)) {
+        refusal_ = std::string(s) + ": " + *why;
+        std::fprintf(stderr, "click refused: %s\n", refusal_->c_str());
+        return {};
+    }
     std::vector<std::any> out;
     router_.handle(ctx(), PointerMoved{c}, out);
     router_.handle(ctx(), PointerPressed{c, b}, out);

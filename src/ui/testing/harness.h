@@ -7,6 +7,7 @@
 // AppDriver runs a whole Application through the real runtime and router.
 #include <any>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,16 @@ std::optional<std::string> shown_tip(Node& root, WidgetStore& store, const TextM
 // The line a text node draws: an ellipsised text cut to its box.
 std::optional<std::string> drawn_text_of(Node* text, const TextMeasurer& m, float default_size);
 
+// Why a press at `p` meant for `target` would not reach it as the window delivers presses: an open
+// menu takes it, it lies outside the window or outside what the target's panels show (clipped by
+// a panel's edge, under a scroll bar), or another layer (a dialog) lies over it there. Nothing when
+// the window gives the press to the target, to the control it is part of (a text of its button)
+// or to what lies inside it.
+std::optional<std::string> undelivered_press(Node& root, const WidgetStore& store, Rect screen, Node& target, Point p);
+// What a press meant for `found` lands on: a text of a tooltip's tip (not drawn until the control it
+// explains is hovered) stands for that control, the tooltip; anything else for itself.
+Node& pressed_node(Node& root, const WidgetStore& store, Node& found);
+
 class ViewHarness {
 public:
     explicit ViewHarness(Element root, Size window = {1400, 900}, float default_text_size = 16);
@@ -44,8 +55,11 @@ public:
     // Screen rectangle of a node (scroll offsets and floating transforms applied).
     std::optional<Rect> rect(std::string_view id_or_text);
 
-    // Pointer input at the centre of the element; returns what the widgets sent.
+    // Pointer input at the centre of the element; returns what the widgets sent. A press the window
+    // would not deliver there (see undelivered_press) is refused: nothing is sent, and
+    // last_refusal() says why.
     std::vector<std::any> click_any(std::string_view id_or_text, MouseButton button = MouseButton::Left);
+    const std::optional<std::string>& last_refusal() const { return refusal_; }
     std::vector<std::any> hover_any(std::string_view id_or_text);
     // What a text draws in its box, and the tip shown while the pointer rests on it.
     std::optional<std::string> drawn_text(std::string_view id_or_text);
@@ -91,6 +105,7 @@ private:
     float default_text_size_;
     WidgetStore store_;
     Router router_;
+    std::optional<std::string> refusal_;
 };
 
 // Runs an application headless: real runtime, fake clock, input by position or element.
@@ -137,11 +152,27 @@ public:
         input(PointerPressed{p, b});
         input(PointerReleased{p, b});
     }
+    // A click at the centre of the element, where the window shows it; false, and nothing pressed,
+    // when it is not there or the window would not deliver the press to it (last_refusal() says why).
     bool click(std::string_view id_or_text) {
-        auto c = centre(id_or_text);
-        if (c) click(*c);
-        return c.has_value();
+        refusal_.reset();
+        Node* found = find(id_or_text);
+        if (!found) return false;
+        Node* n = &pressed_node(runtime_->tree(), runtime_->widgets(), *found);
+        const Size w = runtime_->window();
+        const Rect screen{0, 0, w.width, w.height};
+        auto chain = locate(runtime_->tree(), n->path, runtime_->widgets(), screen);
+        if (chain.empty()) return false;
+        const Point c = chain.back().rect.center();
+        if (auto why = undelivered_press(runtime_->tree(), runtime_->widgets(), screen, *n, c)) {
+            refusal_ = std::string(id_or_text) + ": " + *why;
+            std::fprintf(stderr, "click refused: %s\n", refusal_->c_str());
+            return false;
+        }
+        click(c);
+        return true;
     }
+    const std::optional<std::string>& last_refusal() const { return refusal_; }
     void type(std::string_view text) { input(TextEntered{std::string(text)}); }
     // Files dropped onto the window together, delivered as the window loop delivers a drop.
     void drop(std::vector<std::string> paths) { input(FilesDropped{std::move(paths)}); }
@@ -189,6 +220,7 @@ private:
     Clock::time_point now_{};
     std::optional<std::string> clipboard_;
     std::vector<std::string> opened_urls_;
+    std::optional<std::string> refusal_;
     detail::Program<State, Message>* program_ = nullptr;
     std::unique_ptr<Runtime> runtime_;
 };

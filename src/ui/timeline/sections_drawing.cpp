@@ -13,8 +13,6 @@
 namespace corvanta::ui::timeline {
 
 using compositor::drawing::Path;
-using compositor::drawing::PathBuilder;
-using compositor::drawing::PointF;
 using compositor::drawing::Stroke;
 
 namespace {
@@ -24,17 +22,6 @@ constexpr std::string_view k_trophy_svg =
     R"(<svg viewBox="0 0 256 256"><path d="M64 32 H192 V96 C192 136 164 160 140 164 V192 H172 V224 H84 V192 H116 V164 )"
     R"(C92 160 64 136 64 96 Z M40 48 H64 V64 H54 C56 88 62 102 72 110 L64 124 C46 112 38 90 40 48 Z )"
     R"(M216 48 H192 V64 H202 C200 88 194 102 184 110 L192 124 C210 112 218 90 216 48 Z"/></svg>)";
-
-// An open eye in the square box (x, y, s): the almond outline with the pupil cut out.
-Path eye_glyph_path(float x, float y, float s) {
-    const float cx = x + s / 2, cy = y + s / 2;
-    PathBuilder b;
-    b.move_to({x, cy}).quadratic_to({cx, y + 0.05f * s}, {x + s, cy}).quadratic_to({cx, y + 0.95f * s}, {x, cy}).close();
-    // the pupil runs the other way round so the non-zero fill leaves it open
-    const float r = 0.18f * s;
-    b.arc(PointF{cx, cy}, r, 0.0f, -6.2831853f).close();
-    return std::move(b).build();
-}
 
 constexpr Rgba k_category[12] = {{0.2f, 0.6f, 1.0f, 1}, {1.0f, 0.3f, 0.3f, 1}, {1.0f, 0.8f, 0.2f, 1}, {0.4f, 0.8f, 0.4f, 1},
                                  {0.6f, 0.4f, 0.2f, 1}, {0.8f, 0.5f, 0.2f, 1}, {0.5f, 0.7f, 0.3f, 1}, {0.3f, 0.7f, 0.7f, 1},
@@ -105,11 +92,13 @@ struct Sections {
                 f.fill(compositor::svg_icons::parse_path(k_trophy_svg, left + 11, y + 10, 18),
                        s.enabled ? Rgba{1, 0.85f, 0, 1} : Rgba{0.6f, 0.55f, 0.3f, 0.7f});
         }
+        // A segment that is shown while Strava is not connected carries the offline mark: a crossed-out
+        // cloud. Its overlays still play and export, so it is no hidden segment's eye.
         if (shown && !s.enabled) {
             hidden = 16;
             if (w > 40) {
                 const float bx = right - 16, by = y + 4;
-                f.fill(eye_glyph_path(bx, by, 12), {1, 1, 1, 0.7f});
+                f.fill(compositor::drawing::cloud_path(bx, by, 12), {1, 1, 1, 0.7f});
                 f.stroke(compositor::drawing::offline_slash_path(bx, by, 12), Stroke({1, 0.4f, 0.4f, 0.9f}, 1.5f));
             }
         }

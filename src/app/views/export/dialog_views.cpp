@@ -13,7 +13,9 @@
 #include "app/views/look/button_style.h"
 #include "compositor/widgets/speed_format.h"
 #include "core/numeric.h"
+#include "export/service/export_thread/output_container.h"
 #include "export/service/export_thread/output_geometry.h"
+#include "export/service/export_thread/overlay_only.h"
 #include "export/size_estimate.h"
 #include "text_format/time_text.h"
 
@@ -252,8 +254,79 @@ Element destination_button(const ExportDialogState& d) {
     return b;
 }
 
-// The frame size the export writes for the first clip at this quality and the canvas's aspect.
+// The share of the overlay frame the visible overlays cover (their rectangles' areas, overlaps
+// counted twice: never less than what they draw).
+double drawn_share(const compositor::overlay::OverlayCanvas& canvas, std::uint32_t w, std::uint32_t h) {
+    if (w == 0 || h == 0) return 1.0;
+    const float fw = float(w), fh = float(h);
+    double area = 0;
+    for (const auto& e : canvas.layout.elements) {
+        if (!e.visible || !(e.opacity > 0)) continue;
+        const auto r = e.pixel_rect(fw, fh, canvas.element_speedometer_style(e), canvas.resolve_element_style(e));
+        const double x0 = std::clamp(double(r.x), 0.0, double(fw)), x1 = std::clamp(double(r.x + r.w), 0.0, double(fw));
+        const double y0 = std::clamp(double(r.y), 0.0, double(fh)), y1 = std::clamp(double(r.y + r.h), 0.0, double(fh));
+        if (x1 > x0 && y1 > y0) area += (x1 - x0) * (y1 - y0);
+    }
+    return std::min(1.0, area / (double(fw) * double(fh)));
+}
+
+// What the chosen form will write for the range at the chosen speed (a sped-up file is silent).
+::corvanta::export_::SizeRange estimated_size(const AppState& s, const ExportDialogState& d) {
+    namespace ex = ::corvanta::export_;
+    const double seconds = export_time_range(s, d.use_trim_points, d.format).covered / speed_factor(d.speed);
+    const auto [w, h] = exported_frame_size(s, d);
+    if (d.format == ExportFormat::OverlayOnlyProRes4444 || d.format == ExportFormat::OverlayOnlyPngSequence) {
+        const auto form = d.format == ExportFormat::OverlayOnlyPngSequence ? ex::OverlayForm::Png : ex::OverlayForm::ProRes4444;
+        return ex::overlay_size_range(form, w, h, overlay_fps_value(d.overlay_fps), seconds, drawn_share(s.overlay_canvas, w, h));
+    }
+    const double fps = s.document.timeline.clips.empty() ? 30.0 : s.document.timeline.clips.front().fps;
+    const bool with_audio = d.speed == 0 && !s.playback.audio_muted;
+    if (d.format == ExportFormat::MovProRes && !d.preserve_hdr) {
+        const auto bytes = prores_estimated_bytes(seconds, w, h, fps, quality_tier(d.quality), with_audio);
+        return {bytes, bytes};
+    }
+    // The software encoders keep a quality, not a rate: the size follows the pictures.
+    const auto choice = encoding_choice(d, any_360(s.document));
+    auto range = ex::constant_quality_range(choice.quality_tier, w, h, fps, seconds);
+    if (d.hardware_acceleration) {
+        // A hardware encoder holds its rate under twice the target; a software one takes over
+        // where none opens.
+        ex::ExportJob job;
+        job.format = d.preserve_hdr ? ExportFormat::Mp4H265 : d.format;
+        job.resolution = choice.resolution;
+        job.quality_tier = choice.quality_tier;
+        job.bitrate_scale = choice.bitrate_scale;
+        const auto rate =
+            ::corvanta::export_::service::export_thread::job::encoder_settings("h264_nvenc", job, w, h, fps).bit_rate;
+        range.high = std::max(range.high, ex::bytes_for(seconds, 2.0 * double(rate)));
+    }
+    if (with_audio) {
+        const auto audio = ex::bytes_for(seconds, 192'000.0);
+        const auto add = [audio](std::uint64_t v) { return v > UINT64_MAX - audio ? UINT64_MAX : v + audio; };
+        range.low = add(range.low);
+        range.high = add(range.high);
+    }
+    return range;
+}
+
+Element estimate_row(const AppState& s, const ExportDialogState& d) {
+    const auto range = estimated_size(s, d);
+    const std::string text = range.low == range.high ? "~" + format_file_size(range.low)
+                                                     : format_file_size(range.low) + " \u2013 " + format_file_size(range.high);
+    auto value = label(text, 12, palette::primary);
+    value.id("export_estimate");
+    auto r = ui::row({label("Estimated Size:", 12, palette::muted), ui::horizontal_space(), value});
+    r.width(Length::fill());
+    return r;
+}
+
+}  // namespace
+
 std::pair<std::uint32_t, std::uint32_t> exported_frame_size(const AppState& s, const ExportDialogState& d) {
+    // The overlay pass draws into a frame of its own, whatever the clips' shapes.
+    if (is_overlay_only(d.format))
+        return ::corvanta::export_::service::export_thread::overlay::overlay_output_size(quality_resolution(d.quality),
+                                                                                         canvas_aspect_ratio(s.document));
     const auto& clips = s.document.timeline.clips;
     const std::uint32_t w = clips.empty() || clips.front().resolution.width == 0 ? 1920 : clips.front().resolution.width;
     const std::uint32_t h = clips.empty() || clips.front().resolution.height == 0 ? 1080 : clips.front().resolution.height;
@@ -262,24 +335,6 @@ std::pair<std::uint32_t, std::uint32_t> exported_frame_size(const AppState& s, c
         quality_resolution(d.quality));
     return {g.output_width, g.output_height};
 }
-
-Element estimate_row(const AppState& s, const ExportDialogState& d) {
-    // What the export writes: the range at the chosen speed (a sped-up ProRes file is silent).
-    const double seconds = export_time_range(s, d.use_trim_points, d.format).covered / speed_factor(d.speed);
-    const std::uint64_t base = d.custom_bitrate ? *d.custom_bitrate : quality_nominal_bitrate(d.quality);
-    std::uint64_t bytes = estimated_size_bytes(seconds, base, any_360(s.document), d.quality_level);
-    if (d.format == ExportFormat::MovProRes && !d.preserve_hdr) {
-        const auto [w, h] = exported_frame_size(s, d);
-        const double fps = s.document.timeline.clips.empty() ? 30.0 : s.document.timeline.clips.front().fps;
-        bytes = prores_estimated_bytes(seconds, w, h, fps, quality_tier(d.quality), d.speed == 0);
-    }
-    auto r = ui::row({label("Estimated Size:", 12, palette::muted), ui::horizontal_space(),
-                      label("~" + format_file_size(bytes), 12, palette::primary)});
-    r.width(Length::fill());
-    return r;
-}
-
-}  // namespace
 
 std::uint64_t estimated_size_bytes(double duration, std::uint64_t base_bitrate, bool has_360, ExportQualityLevel level) {
     const double video = static_cast<double>(base_bitrate) * (has_360 ? 1.4 : 1.0) * quality_level_factor(level);
@@ -307,7 +362,7 @@ Element export_settings(const AppState& s, const ExportDialogState& d) {
     if (video) items.push_back(audio_section(s.playback, d));
     items.insert(items.end(), {gap_v(16), filename_section(d), gap_v(16), caption("DESTINATION FOLDER"), gap_v(4),
                                destination_button(d), gap_v(8)});
-    if (video) items.push_back(estimate_row(s, d));
+    items.push_back(estimate_row(s, d));
     auto c = ui::column(std::move(items));
     c.width(320);
     return c;

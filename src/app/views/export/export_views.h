@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/message/message.h"
 #include "app/state/app_state.h"
@@ -43,6 +44,9 @@ std::string range_time_text(double seconds);
 struct BoxSize {
     float width = 0, height = 0;
 };
+// The frame the export writes for the dialog's choices: the first clip's shape at the quality for
+// a video form, the overlay pass's own frame for the overlay forms.
+std::pair<std::uint32_t, std::uint32_t> exported_frame_size(const AppState& state, const ExportDialogState& dialog);
 // The thumbnail box fitting 280 x 220 for the canvas's aspect.
 BoxSize preview_box_size(std::optional<float> video_aspect, corvanta::export_::ExportAspectRatio choice);
 // Bytes of the size estimate (duration x (video + 192 kbit/s audio) / 8).

@@ -2,9 +2,11 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "app/export_state/export_options.h"
 #include "app/state/export_range.h"
 #include "app/state/export_session_state.h"
 #include "app/state/layout_access.h"
+#include "app/state/playback_session.h"
 #include "app/views/editor_views.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"
@@ -19,15 +21,27 @@ using ui::Length;
 
 namespace {
 
-Element preview_part(const AppState& s) {
+Element preview_part(const AppState& s, const ExportDialogState& d) {
     if (!s.export_session.preview_canvas) return gap_v(0);
-    const BoxSize box = preview_box_size(s.export_session.preview_canvas->video_aspect, canvas_aspect_ratio(s.document));
+    // The file's frame: at the original aspect the first clip's shape (or the overlay pass's own),
+    // whichever clip is under the playhead; that clip's picture is fitted into it as the export
+    // fits it, with the overlays laid out in the picture.
+    const auto [fw, fh] = exported_frame_size(s, d);
+    const std::optional<float> frame_aspect =
+        fw > 0 && fh > 0 ? std::optional<float>(float(fw) / float(fh)) : s.export_session.preview_canvas->video_aspect;
+    const BoxSize box = preview_box_size(frame_aspect, canvas_aspect_ratio(s.document));
     auto frame = ui::container(ui::space(Length::fill(), Length::fill()));
     frame.width(box.width).height(box.height).background(ui::Color{0, 0, 0, 1}).border({palette::card_border, 1, ui::Radius(4)});
     frame.id("export_preview_box");
-    // What the export draws, in its order: the 2-D overlays and the GPU looks between them.
+    // What the export draws, in its order: the video picture, the 2-D overlays and the GPU looks
+    // between them. The overlay forms have no picture under their overlays.
     const auto& canvas = *s.export_session.preview_canvas;
     std::vector<Element> stacked{frame};
+    if (s.playback.player && !is_overlay_only(d.format)) {
+        auto picture = ui::container(video::video_surface(s));
+        picture.width(Length::fill()).height(Length::fill()).id("export_preview.video");
+        stacked.push_back(picture);
+    }
     for (auto& layer : video::overlay_look_layers(canvas, canvas.layout.elements.size(),
                                                   compositor::gpu_effects::kExportDialogSlot, "export_preview"))
         stacked.push_back(std::move(layer));
@@ -93,7 +107,7 @@ Element preview_and_time_range(const AppState& s, const ExportDialogState& d) {
     const auto seconds = static_cast<double>(corvanta::timeline::shown_whole_seconds(range.covered));
     auto readouts = ui::column({readout("Start:", range.start), readout("End:", range.end), readout("Duration:", seconds)});
     readouts.spacing(4).padding(ui::Padding(0, 8)).width(Length::fill());
-    std::vector<Element> items = {preview_part(s), gap_v(16), caption("TIME RANGE"), gap_v(4), segments, gap_v(4), readouts};
+    std::vector<Element> items = {preview_part(s, d), gap_v(16), caption("TIME RANGE"), gap_v(4), segments, gap_v(4), readouts};
     if (d.use_trim_points) {
         items.push_back(gap_v(4));
         items.push_back(label("Press I/O on the timeline or drag the range handles", 10, palette::muted));

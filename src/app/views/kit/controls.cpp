@@ -58,57 +58,51 @@ ui::Color segment_label_colour(float w) { return {0.65f + 0.35f * w, 0.65f + 0.3
 
 bool segment_divider_visible(std::size_t selected, std::size_t i) { return selected != i && selected + 1 != i; }
 
-ui::Element segmented_control(std::span<const SegmentedOption> options, std::size_t selected, float position) {
+namespace {
+
+// The options share the width the panel gives the strip: a narrow panel narrows them, so every
+// option stays inside it, where a click reaches it.
+ui::Element shared_strip(std::span<const SegmentedOption> options, std::size_t selected, float position, float height,
+                         float label_size, float divider_height) {
     const float m = last_index(options.size());
     const float x = std::fmin(std::fmax(position, 0.0f), m);
     const std::uint16_t left = share(x * 1000.0f), right = share((m - x) * 1000.0f);
 
     std::vector<ui::Element> back;
-    if (left > 0) back.push_back(ui::space(Length::fill_portion(left), Length::fixed(36)));
-    auto pill = box(0, 32, bs::ACCENT, 4);
+    if (left > 0) back.push_back(ui::space(Length::fill_portion(left), Length::fixed(height)));
+    auto pill = box(0, height - 4, bs::ACCENT, 4);
     pill.width(Length::fill_portion(1000));
     back.push_back(pill);
-    if (right > 0) back.push_back(ui::space(Length::fill_portion(right), Length::fixed(36)));
+    if (right > 0) back.push_back(ui::space(Length::fill_portion(right), Length::fixed(height)));
     auto background = ui::row(std::move(back));
     background.width(Length::fill()).align_y(ui::Align::Center);
 
     std::vector<ui::Element> front;
     for (std::size_t i = 0; i < options.size(); ++i) {
-        if (i > 0) front.push_back(divider(selected, i, 22));
-        auto b = option_button(options[i], segment_weight(x, i), 13);
-        b.width(Length::fill_portion(1)).height(36);
+        if (i > 0) front.push_back(divider(selected, i, divider_height));
+        auto b = option_button(options[i], segment_weight(x, i), label_size);
+        b.width(Length::fill_portion(1)).height(height);
         front.push_back(b);
     }
     auto layer = ui::row(std::move(front));
     layer.width(Length::fill()).align_y(ui::Align::Center);
 
-    auto f = frame(ui::space(Length::fill(), Length::fixed(36)), background, layer);
-    f.width(Length::fill()).height(40);
+    auto f = frame(ui::space(Length::fill(), Length::fixed(height)), background, layer);
+    f.width(Length::fill()).height(height + 4);
     return f;
 }
 
+}  // namespace
+
+ui::Element segmented_control(std::span<const SegmentedOption> options, std::size_t selected, float position) {
+    return shared_strip(options, selected, position, 36, 13, 22);
+}
+
 ui::Element compact_segmented_control(std::span<const SegmentedOption> options, std::size_t selected, float position) {
-    const float m = last_index(options.size());
-    const float x = std::fmin(std::fmax(position, 0.0f), m);
-    const float strip = 58.0f * static_cast<float>(options.size()) + m;
-
-    auto background = ui::row({ui::space(Length::fixed(59.0f * x + 2.0f), Length::fixed(30)), box(54, 26, bs::ACCENT, 4),
-                               ui::space(Length::fill(), Length::fixed(30))});
-    background.align_y(ui::Align::Center);
-
-    std::vector<ui::Element> front;
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        if (i > 0) front.push_back(divider(selected, i, 18));
-        auto b = option_button(options[i], segment_weight(x, i), 10);
-        b.width(58).height(30);
-        front.push_back(b);
-    }
-    auto layer = ui::row(std::move(front));
-    layer.width(strip).align_y(ui::Align::Center);
-
-    auto f = frame(ui::space(Length::fixed(strip), Length::fixed(30)), background, layer);
-    f.width(strip + 4).height(34);
-    return f;
+    auto strip = shared_strip(options, selected, position, 30, 10, 18);
+    // No wider than options of 58 px: beside other controls in a row it keeps its own size.
+    strip.max_width(58.0f * static_cast<float>(options.size()) + last_index(options.size()) + 4.0f);
+    return strip;
 }
 
 ui::Element toggle_switch(float t) {

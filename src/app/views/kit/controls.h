@@ -25,7 +25,7 @@ struct SegmentedOption {
 // Splits the width equally; height 40. Pressing an option emits a copy of its message, also when
 // it is already selected.
 ui::Element segmented_control(std::span<const SegmentedOption> options, std::size_t selected, float position);
-// Options 58 wide; (58 n + n - 1 + 4) x 34.
+// The same with small labels, height 34, no wider than options of 58 px: (58 n + n - 1 + 4).
 ui::Element compact_segmented_control(std::span<const SegmentedOption> options, std::size_t selected, float position);
 
 // The 42 x 24 switch for t in 0..1 (clamped).

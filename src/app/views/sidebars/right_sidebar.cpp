@@ -188,14 +188,19 @@ ui::Element right_sidebar(const AppState& state) {
         strip.width(kCollapsedSidebarWidth).height(Length::fill()).style(bs::sidebar_panel());
         return strip;
     }
+    return inspector_column(selection_content(state), inspector_subject(state.editor, inspector_choice(state.editor)),
+                            state.editor.right_sidebar_width);
+}
+
+ui::Element inspector_column(ui::Element content, std::string scroll_id, float width) {
     auto title = ui::row({ui::text("INSPECTOR").size(12).line_height(1.3f).color(bs::TEXT), ui::horizontal_space(),
                           ghost_icon_button(icons::chevron_right(), 12)});
     title.padding(ui::Padding(4, 0)).align_y(ui::Align::Center).width(Length::fill());
 
-    auto body = ui::container(selection_content(state));
+    auto body = ui::container(std::move(content));
     body.width(Length::fill()).padding(ui::Padding(0, 20, 0, 8));
     auto scroll = ui::scrollable(body);
-    scroll.id(inspector_subject(state.editor, inspector_choice(state.editor))).width(Length::fill()).height(Length::fill());
+    scroll.id(std::move(scroll_id)).width(Length::fill()).height(Length::fill());
     ui::ScrollbarStyle bar;
     bar.width = 10, bar.margin = 4, bar.scroller = bs::BORDER;
     scroll.style(bar);
@@ -203,7 +208,7 @@ ui::Element right_sidebar(const AppState& state) {
     auto col = ui::column({title, ui::space(Length::shrink(), Length::fixed(8)), scroll});
     col.padding(ui::Padding(12)).width(Length::fill()).height(Length::fill());
     auto frame = ui::container(col);
-    frame.width(state.editor.right_sidebar_width).height(Length::fill()).style(bs::sidebar_panel());
+    frame.width(width).height(Length::fill()).style(bs::sidebar_panel());
     return frame;
 }
 

@@ -33,5 +33,8 @@ struct SpeedSourceOption {
 [[nodiscard]] std::vector<const telemetry::TelemetryTrackEntry*> athlete_tracks(const telemetry::TrackManager& tracks);
 
 ui::Element right_sidebar(const AppState& state);
+// The open column around an inspector's content, `width` wide: its title, and the content in a
+// panel that scrolls (`scroll_id` keeps its offset) and shows what fits inside its edges.
+ui::Element inspector_column(ui::Element content, std::string scroll_id, float width);
 
 }  // namespace corvanta::app::views

@@ -106,7 +106,9 @@ std::shared_ptr<ui::GpuPrimitive> voxel_luxe_speed(const compositor::overlay::Ov
         [owned, widget, frame = layout_frame(canvas)](const compositor::drawing::RectF& box) mutable {
             const auto f = frame(box);
             widget.common.aspect = aspect_of(f);
-            return vl::widget_primitive(widget, f);
+            auto w = vl::widget_primitive(widget, f);
+            if (w) w->room = f;
+            return w;
         });
 }
 
@@ -131,7 +133,9 @@ std::shared_ptr<ui::GpuPrimitive> voxel_luxe_metric(const compositor::overlay::O
         [owned, widget, frame = layout_frame(canvas)](const compositor::drawing::RectF& box) mutable {
             const auto f = frame(box);
             widget.common.aspect = aspect_of(f);
-            return vl::widget_primitive(widget, f);
+            auto w = vl::widget_primitive(widget, f);
+            if (w) w->room = f;
+            return w;
         });
 }
 
@@ -145,7 +149,7 @@ std::shared_ptr<ui::GpuPrimitive> placed_look(const compositor::overlay::Overlay
         const auto f = frame(box);
         auto placed = compositor::headless::place_look_in_video(look, id, e, f, aspect_of(f), rect_style, opacity, ctx);
         if (!placed) return std::nullopt;
-        return vl::WidgetPrimitive{std::move(placed->data), placed->rect};
+        return vl::WidgetPrimitive{std::move(placed->data), placed->rect, f};
     };
     return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(std::move(make));
 }
@@ -213,7 +217,7 @@ std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanv
         if (!speed.valid) return std::nullopt;
         OverlayElement keyed = e;
         keyed.id = key;
-        fx::SpeedTrailPrimitive::Draw d{std::move(keyed), ctx, speed.value, speed.value, opacity, aspect_of(canvas),
+        fx::SpeedTrailPrimitive::Draw d{std::move(keyed),    ctx, speed.value, speed.value, opacity, aspect_of(canvas),
                                         layout_frame(canvas)};
         return full(std::make_shared<fx::SpeedTrailPrimitive>(std::move(d)), layer_id(slot, "trail", e.id));
     }

@@ -195,10 +195,11 @@ compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, con
     in.sample = std::move(sample);
     in.timeline_time = t;
     in.timing_time = a;
-    in.profile_time = a;
     in.picture = ::corvanta::export_::job::clip_picture_at(extras.clip_pictures, t);
     const auto times = sampling::frame_track_times(job, a);
     in.track_time = times.track_time;
+    // The ride's summaries count up to where the ride is, as the preview samples them.
+    in.profile_time = times.track_time;
     in.ride_progress = telemetry::ride_progress(in.sample ? &*in.sample : nullptr, job.total_distance_m).value_or(0.0f);
     if (const auto* active = job.tracks.active_entry()) in.heading = active->track.heading_at(times.track_time, 2.0);
     // As the full export's frame loop: every frame advances the segments and samples the riders.

@@ -1,0 +1,136 @@
+// File > Export Video...'s "Estimated Size:" holds what the export then writes, for every form: a
+// plain clip and a detailed, noisy one through the software H.264 and H.265 encoders (which keep a
+// quality, not a rate), and the overlay-only ProRes 4444 file and PNG sequence.
+#include <algorithm>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "common/tone_clip.h"
+#include "dialog_export.h"
+#include "export_driving.h"
+#include "journey_steps.h"
+#include "menu_driving.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using namespace std::chrono_literals;
+
+constexpr double kSeconds = 3;
+
+// A 720p clip as the quick export writes it: a plain moving test picture, or that under heavy noise.
+fs::path test_clip(const std::string& name, bool noisy) {
+    const fs::path out = test_home() / name;
+    if (fs::exists(out)) return out;
+    auto cmd = corvanta::testing::tone_clip_command(
+        fmt::format("testsrc2=size=1280x720:rate=30{}", noisy ? ",noise=alls=40:allf=t+u" : ""), kSeconds, out);
+    auto r = platform::run_process(cmd);
+    return r && r->exit_code == 0 ? out : fs::path{};
+}
+
+// "12 MB" as bytes, with the half unit its rounding may hide on either side.
+struct Shown {
+    double low = 0, high = 0;
+};
+std::optional<Shown> bytes_of(const std::string& text) {
+    double v = 0;
+    char unit[8] = {};
+    if (std::sscanf(text.c_str(), "%lf %7s", &v, unit) != 2) return std::nullopt;
+    const std::string u = unit;
+    const double k = u == "KB" ? 1024.0 : u == "MB" ? 1024.0 * 1024 : u == "GB" ? 1024.0 * 1024 * 1024 : 1.0;
+    const double half = u == "GB" ? 0.05 : 0.5;
+    return Shown{(v - half) * k, (v + half) * k};
+}
+
+// "~12 MB" or "3 MB – 40 MB": the least and the most the dialog says.
+std::optional<Shown> estimate_of(const std::string& text) {
+    if (text.rfind("~", 0) == 0) return bytes_of(text.substr(1));
+    const auto dash = text.find(" \u2013 ");
+    if (dash == std::string::npos) return std::nullopt;
+    const auto a = bytes_of(text.substr(0, dash)), b = bytes_of(text.substr(dash + 5));
+    if (!a || !b) return std::nullopt;
+    return Shown{a->low, b->high};
+}
+
+std::uint64_t bytes_under(const fs::path& p) {
+    if (fs::is_regular_file(p)) return fs::file_size(p);
+    std::uint64_t n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(p))
+        if (e.is_regular_file()) n += e.file_size();
+    return n;
+}
+
+class EstimatedSizeJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        menu::reset_menu_slots_for_test();
+        opener->duration = kSeconds;
+        opener->width = 1280, opener->height = 720;
+    }
+    void TearDown() override { menu::reset_menu_slots_for_test(); }
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
+};
+
+TEST_F(EstimatedSizeJourney, TheDialogsEstimateHoldsWhatEachFormWrites) {
+    struct Case {
+        const char* clip;
+        bool noisy;
+        const char* format;
+    } cases[] = {
+        {"estimate_plain.mp4", false, "MP4 (H.264)"},
+        {"estimate_noisy.mp4", true, "MP4 (H.264)"},
+        {"estimate_plain.mp4", false, "MP4 (H.265/HEVC)"},
+        {"estimate_noisy.mp4", true, "MP4 (H.265/HEVC)"},
+        {"estimate_plain.mp4", false, "Overlay Only - ProRes 4444 (Alpha)"},
+        {"estimate_plain.mp4", false, "Overlay Only - PNG Sequence (Alpha)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.clip << ", " << c.format);
+        const fs::path clip = test_clip(c.clip, c.noisy);
+        ASSERT_FALSE(clip.empty());
+        const fs::path folder = test_home() / "estimate_exports";
+        fs::remove_all(folder);
+        JourneyStart start;
+        start.preferences = [folder](preferences::AppPreferences& p) { remember_quick_export(p, folder); };
+        JourneyDriver d(journey_editor(opener, start));
+        open_clip_and_ride(d, zenity, clip, make_gpx("estimate.gpx", 60));
+        ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
+        ASSERT_TRUE(choose(d, "export_format", c.format));
+        d.pump();
+        // The text after "Estimated Size:" in the card.
+        std::vector<std::string> texts;
+        ui::Node* card = d.find("export_dialog_card");
+        ASSERT_TRUE(card);
+        ui::visit(*card, [&](ui::Node& n) {
+            if (!n.text.content.empty()) texts.push_back(n.text.content);
+            return true;
+        });
+        const auto at = std::find(texts.begin(), texts.end(), "Estimated Size:");
+        ASSERT_TRUE(at != texts.end() && at + 1 != texts.end()) << "the dialog shows no estimate";
+        const std::string text = *(at + 1);
+        const auto shown = estimate_of(text);
+        ASSERT_TRUE(shown) << text;
+
+        namespace access = ::corvanta::testing;
+        d.click("export_start");
+        run_until(
+            d, [](const AppState& s) { return access::export_running(s); }, 5s);
+        run_until(
+            d, [](const AppState& s) { return !access::export_running(s); }, 180s);
+        std::string failure;
+        const fs::path written = access::completed_export(d.state(), failure);
+        ASSERT_FALSE(written.empty()) << failure;
+        const auto bytes = double(bytes_under(written));
+        std::printf("%s %s: estimate \"%s\", wrote %.0f bytes\n", c.clip, c.format, text.c_str(), bytes);
+        EXPECT_GE(bytes, shown->low) << "\"" << text << "\" for a file of " << bytes << " bytes";
+        EXPECT_LE(bytes, shown->high) << "\"" << text << "\" for a file of " << bytes << " bytes";
+        d.click("Done");
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::app

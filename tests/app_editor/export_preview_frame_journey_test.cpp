@@ -1,0 +1,140 @@
+// The export dialog's preview is the file's frame: a 640 x 360 clip and, after it, an upright
+// 360 x 640 one, with the speed gauge in its Angular Side Gauge look. With the playhead on the
+// upright clip the file is still landscape (the first clip's shape) and shows the upright picture
+// pillarboxed with its overlays inside; the dialog's preview has that shape, the video picture
+// under the overlays, and the gauge where the file draws it.
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "app/state/export_session_state.h"
+#include "common/review_png.h"
+#include "editor_gestures.h"
+#include "export_driving.h"
+#include "gpu_layer_picture.h"
+#include "journey_steps.h"
+#include "menu_driving.h"
+#include "preview_pictures.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using compositor::layout::ElementId;
+
+constexpr int kSeconds = 2;
+constexpr int kW = 1280, kH = 720;  // the quick export's 720p of the landscape first clip
+
+// The bounds of the pixels `inked` picks inside `area` of a `width`-wide picture with `channels`
+// a pixel, as fractions of `frame` (picture pixels).
+struct Box {
+    double x0 = 1, y0 = 1, x1 = 0, y1 = 0;
+    bool empty() const { return x1 < x0 || y1 < y0; }
+};
+template <class Inked>
+Box ink_box(const std::string& picture, int width, int channels, Region area, ui::Rect frame, Inked inked) {
+    Box b;
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+            const auto* p = reinterpret_cast<const unsigned char*>(&picture[(std::size_t(y) * width + x) * channels]);
+            if (!inked(p)) continue;
+            const double u = (x + 0.5 - frame.x) / frame.width, v = (y + 0.5 - frame.y) / frame.height;
+            b.x0 = std::min(b.x0, u), b.y0 = std::min(b.y0, v), b.x1 = std::max(b.x1, u), b.y1 = std::max(b.y1, v);
+        }
+    return b;
+}
+
+using ExportPreviewFrame = GpuLayerJourney;
+
+TEST_F(ExportPreviewFrame, OnAnUprightSecondClipTheDialogShowsTheLandscapeFileWithTheGauge) {
+    const fs::path wide = grey_clip("preview_frame_wide.mp4", kSeconds, 640, 360);
+    const fs::path upright = grey_clip("preview_frame_upright.mp4", kSeconds, 360, 640);
+    ASSERT_FALSE(wide.empty());
+    ASSERT_FALSE(upright.empty());
+    const fs::path folder = test_home() / "preview_frame_exports";
+    JourneyDriver d(journey_editor(opener, quick_exports_into(folder)));
+    opener->duration = kSeconds;
+    opener->width = 640, opener->height = 360;
+    open_clip_and_ride(d, zenity, wide, moving_ride("preview_frame.gpx", telemetry::SportType::Cycling, 8.0));
+    opener->width = 360, opener->height = 640;
+    zenity.answer_video(upright);
+    ASSERT_TRUE(d.click("+ Add Clip"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
+    const ElementId id = speed_gauge_in_look(d, "Angular Side Gauge");
+    ASSERT_FALSE(id == ElementId{}) << "no Angular Side Gauge in the speed gauge's inspector";
+
+    const double cut = d.state().document.timeline.clips.at(1).timeline_start;
+    const auto inside = ruler_point(d, cut + 1.0);
+    ASSERT_TRUE(inside);
+    d.click(*inside);
+    d.advance(200ms, 10ms);
+    ASSERT_NEAR(d.state().overlay_canvas.video_aspect_or_default(), 360.0f / 640.0f, 1e-3f)
+        << "the editor shows the upright clip";
+    const double at = d.state().overlay_canvas.current_time;
+
+    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
+    ASSERT_TRUE(corvanta::testing::export_dialog_open(d.state()));
+    d.pump();
+    const auto box = placed(d, "export_preview_box");
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->width / box->height, 16.0f / 9.0f, 0.02f)
+        << "the preview takes the upright clip's shape, the file's is 16:9";
+    EXPECT_TRUE(d.find("export_preview.video")) << "the preview draws no video under the overlays";
+
+    const std::string layer = "export_preview.gauge." + id.to_string();
+    ASSERT_TRUE(d.find(layer)) << "the dialog's preview leaves the angular gauge out";
+    const std::string picture = gpu_layer_picture(d, layer);
+    ASSERT_FALSE(picture.empty());
+    const auto window = d.runtime().window();
+    corvanta::testing::write_review_png_over("export_preview_frame.png", {picture.begin(), picture.end()}, int(window.width),
+                                             int(window.height), {0x40, 0x40, 0x40});
+    const Region in_box{int(box->x), int(box->y), int(box->x + box->width), int(box->y + box->height)};
+    const Box shown = ink_box(picture, int(window.width), 4, in_box, *box,
+                              [](const unsigned char* p) { return p[3] > 128 && p[0] + p[1] + p[2] > 3 * 100; });
+    ASSERT_FALSE(shown.empty()) << "the dialog's preview draws no gauge";
+    // The upright picture is the middle 9/16 x 9/16 of the landscape frame; the gauge lies in it.
+    const double side = (1.0 - (9.0 / 16.0) * (9.0 / 16.0)) / 2.0;
+    EXPECT_GE(shown.x0, side - 0.02);
+    EXPECT_LE(shown.x1, 1.0 - side + 0.02);
+
+    // The overlay form draws a 16:9 frame of its own: no picture, and the gauge laid out in the
+    // whole frame. Back at H.264 the upright picture is shown again.
+    const auto inked = [](const unsigned char* p) { return p[3] > 128 && p[0] + p[1] + p[2] > 3 * 100; };
+    ASSERT_TRUE(choose(d, "export_format", "Overlay Only - ProRes 4444 (Alpha)"));
+    d.pump();
+    const auto overlay_box = placed(d, "export_preview_box");
+    ASSERT_TRUE(overlay_box);
+    EXPECT_NEAR(overlay_box->width / overlay_box->height, 16.0f / 9.0f, 0.02f);
+    EXPECT_FALSE(d.find("export_preview.video")) << "an overlay-only file has no video under its overlays";
+    const std::string overlay_picture = gpu_layer_picture(d, layer);
+    const Box whole = ink_box(overlay_picture, int(window.width), 4,
+                              {int(overlay_box->x), int(overlay_box->y), int(overlay_box->x + overlay_box->width),
+                               int(overlay_box->y + overlay_box->height)},
+                              *overlay_box, inked);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_LT(whole.x0, side - 0.02) << "the overlay form lays the gauge out in its whole frame";
+    ASSERT_TRUE(choose(d, "export_format", "MP4 (H.264)"));
+    d.pump();
+    EXPECT_TRUE(d.find("export_preview.video"));
+    EXPECT_NEAR(d.state().export_session.preview_canvas->video_aspect_or_default(), 360.0f / 640.0f, 1e-3f);
+
+    const fs::path written = export_from_dialog(d);
+    ASSERT_FALSE(written.empty());
+    const std::string frame = frame_at(written, at, kW, kH);
+    ASSERT_EQ(frame.size(), std::size_t(kW) * kH * 3);
+    // The grey picture is 0x40: the gauge's ink near where the dialog shows it is what is brighter.
+    const double gw = shown.x1 - shown.x0, gh = shown.y1 - shown.y0;
+    const Region near{std::max(0, int((shown.x0 - 0.3 * gw) * kW)), std::max(0, int((shown.y0 - 0.3 * gh) * kH)),
+                      std::min(kW, int((shown.x1 + 0.3 * gw) * kW)), std::min(kH, int((shown.y1 + 0.3 * gh) * kH))};
+    const Box drawn = ink_box(frame, kW, 3, near, {0, 0, float(kW), float(kH)},
+                              [](const unsigned char* p) { return p[0] + p[1] + p[2] > 3 * 100; });
+    ASSERT_FALSE(drawn.empty()) << "the file draws no gauge there";
+    const double across = 4.0 / box->width, down = 4.0 / box->height;
+    EXPECT_NEAR(shown.x0, drawn.x0, across);
+    EXPECT_NEAR(shown.x1, drawn.x1, across);
+    EXPECT_NEAR(shown.y0, drawn.y0, down);
+    EXPECT_NEAR(shown.y1, drawn.y1, down);
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -651,12 +651,16 @@ std::optional<FineMatch> best_of_steps(const Cost& cost, double base, double cen
 // nearly as deep (the camera's samples on the bike's, a ramp read a little early) widens it as far
 // as it lies, where the curvature at the best alone (a cusp where the samples fall on the bike's)
 // would tell it surer than it is. Never narrower than that curvature tells.
+// `independent`: the share of the readings' information left where their residuals lean alike.
+double local_spread(const FineMatch& best, double least_unit = 1e-9, double independent = 1) {
+    const double unit = std::fmax(best.msd, least_unit), n = best.readings * independent;
+    return best.curvature > 0 && n > 0 ? 1.0 / std::sqrt(0.5 * n * best.curvature / unit) : std::numeric_limits<double>::infinity();
+}
 double curve_spread(const std::vector<FineMatch>& curve, double centre, double step, int half, const FineMatch& best,
-                    double least_unit = 1e-9) {
-    const double unit = std::fmax(best.msd, least_unit), n = best.readings;
+                    double least_unit = 1e-9, double independent = 1) {
+    const double unit = std::fmax(best.msd, least_unit), n = best.readings * independent;
     if (!(n > 0)) return std::numeric_limits<double>::infinity();
-    const double local =
-        best.curvature > 0 ? 1.0 / std::sqrt(0.5 * n * best.curvature / unit) : std::numeric_limits<double>::infinity();
+    const double local = local_spread(best, least_unit, independent);
     double weight = 0, moment = 0;
     for (std::size_t k = 0; k < curve.size(); ++k) {
         if (!std::isfinite(curve[k].msd)) continue;
@@ -1202,10 +1206,25 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     }
     bool ran_off = false;
     double paired = 0;  // the camera's samples the timing read
+    // The timing as if the camera's error were white, and its curve: it tells the spread, once the
+    // residual's memory is known, where a wandering part would take a ramp read early for a drift.
+    std::vector<FineMatch> white_curve;
+    std::optional<FineMatch> white;
+    double white_centre = 0;
+    const int half = static_cast<int>(std::lround(kRawReach / 0.05));
+    // A camera sampling about as seldom as the bike: its timing rests on how the bike's line
+    // between two samples is read, not on a curve of its own traced between them.
+    const bool seldom = video_rate < kDenseVideoRate;
     for (int pass = 0; pass < 2 && !modelled; ++pass) {
         if (pass == 1) {
             reader.set_leads(leads_around(base - lag));
             noise = reader.noise_at(base - lag);
+            // Neighbouring residuals that lean alike tell less than as many apart.
+            if (white && seldom) {
+                const double lean = noise.wandering / std::fmax(noise.wandering + noise.white, 1e-12) *
+                                    std::pow(noise.memory, 1.0 / std::fmax(video_rate, 1e-9));
+                spread = curve_spread(white_curve, white_centre, 0.05, half, *white, 1e-9, (1 - lean) / (1 + lean));
+            }
             // A wandering part smaller than the white one is not told from what a slightly wrong
             // lag leaves behind (a ramp read a little early looks like a slow drift).
             if (!(noise.wandering > noise.white)) break;
@@ -1213,26 +1232,39 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
         const auto likelihood = [&](double lead) { return reader.gls_at(lead, noise, fine_overlap); };
         std::vector<FineMatch> curve;
         const double centre = lag;
-        const int half = static_cast<int>(std::lround(kRawReach / 0.05));
         if (const auto timed = best_of_steps(likelihood, base, centre, 0.05, half, &curve)) {
             lag = timed->lag;
             paired = timed->readings;
-            spread = curve_spread(curve, centre, 0.05, half, *timed);
+            if (!seldom) {
+                // The difference is a mean of whitened residuals: the log-likelihood is -n/2 of it.
+                spread = timed->curvature > 0 ? 1.0 / std::sqrt(0.5 * timed->readings * timed->curvature)
+                                              : std::numeric_limits<double>::infinity();
+            } else if (pass == 0) {
+                white_curve = curve, white = *timed, white_centre = centre;
+                spread = curve_spread(curve, centre, 0.05, half, *timed);
+            } else {
+                // Timed with the wandering part, as surely as its own curvature tells and no
+                // surer than the white timing, nor nearer than half of how far apart they lie.
+                const double moved = white ? std::fabs(lag - white->lag) : 0.0;
+                spread = std::fmax(std::fmax(std::isfinite(spread) ? spread : 0.0, local_spread(*timed)), 0.5 * moved);
+            }
             // Still falling at the end of its reach: the samples put the clip farther from the
             // smoothed reading's place than they were searched, and neither timing is told.
             const auto lowest = std::min_element(curve.begin(), curve.end(), [](const FineMatch& a, const FineMatch& b) {
                 return std::isfinite(a.msd) && (!std::isfinite(b.msd) || a.msd < b.msd);
             });
             ran_off = lowest == curve.begin() || lowest + 1 == curve.end();
+            if (pass == 0 && ran_off) white.reset();
         }
     }
     // How much of the bike's noise between its samples is the camera's as well is what the phase
     // weighing rests on, and neither recording tells it: both recordings' noise new at every sample
     // looks alike in the residual. The timing is read again as if the bike's straight line were
     // exact and as if its noise were wholly its own, each within half a bike sample of it (how far
-    // the weighing can move a timing); half of how far apart those lie is part of the spread, so a
-    // clip timed to the bike's samples by the weighing alone is not told sure.
-    if (!modelled && std::isfinite(spread)) {
+    // the weighing can move a timing); the spread is no narrower than half of how far apart those
+    // lie, so a clip timed to the bike's samples by the weighing alone is not told sure. (Where the
+    // curve holds two valleys, its own spread counts them already.)
+    if (!modelled && seldom && std::isfinite(spread)) {
         double apart = 0;
         reader.set_leads(leads_around(base - lag));
         for (const double share : {0.0, 2.0}) {
@@ -1244,7 +1276,7 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
                 apart = std::numeric_limits<double>::infinity();
         }
         reader.set_bike_noise(bike_noise);
-        spread = std::hypot(spread, 0.5 * apart);
+        spread = std::fmax(spread, 0.5 * apart);
     }
     if (ran_off) spread = kRawReach;
     // Where the camera's samples could not be timed between the bike's (a bike sampling every few

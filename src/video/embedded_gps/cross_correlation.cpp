@@ -575,8 +575,8 @@ public:
         }
         const double k = static_cast<double>(count);
         // A few readings fit a scale and a drift each as closely as they fit the ride: a place
-        // needs as many readings left free by the fit as it took.
-        if (!(k >= 2 * fitted)) return out;
+        // needs twice as many readings left free by the fit as it took.
+        if (!(k >= 3 * fitted)) return out;
         out.msd = std::fmax(0.0, squares) / k;
         out.readings = k;
         out.fitted = fitted;
@@ -651,16 +651,16 @@ std::optional<FineMatch> best_of_steps(const Cost& cost, double base, double cen
 // nearly as deep (the camera's samples on the bike's, a ramp read a little early) widens it as far
 // as it lies, where the curvature at the best alone (a cusp where the samples fall on the bike's)
 // would tell it surer than it is. Never narrower than that curvature tells.
-// `independent`: the share of the readings' information left where their residuals lean alike.
-double local_spread(const FineMatch& best, double least_unit = 1e-9, double independent = 1) {
-    const double unit = std::fmax(best.msd, least_unit), n = best.readings * independent;
+// What the curvature at the best alone tells.
+double local_spread(const FineMatch& best, double least_unit = 1e-9) {
+    const double unit = std::fmax(best.msd, least_unit), n = best.readings;
     return best.curvature > 0 && n > 0 ? 1.0 / std::sqrt(0.5 * n * best.curvature / unit) : std::numeric_limits<double>::infinity();
 }
 double curve_spread(const std::vector<FineMatch>& curve, double centre, double step, int half, const FineMatch& best,
-                    double least_unit = 1e-9, double independent = 1) {
-    const double unit = std::fmax(best.msd, least_unit), n = best.readings * independent;
+                    double least_unit = 1e-9) {
+    const double unit = std::fmax(best.msd, least_unit), n = best.readings;
     if (!(n > 0)) return std::numeric_limits<double>::infinity();
-    const double local = local_spread(best, least_unit, independent);
+    const double local = local_spread(best, least_unit);
     double weight = 0, moment = 0;
     for (std::size_t k = 0; k < curve.size(); ++k) {
         if (!std::isfinite(curve[k].msd)) continue;
@@ -1206,11 +1206,9 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     }
     bool ran_off = false;
     double paired = 0;  // the camera's samples the timing read
-    // The timing as if the camera's error were white, and its curve: it tells the spread, once the
-    // residual's memory is known, where a wandering part would take a ramp read early for a drift.
-    std::vector<FineMatch> white_curve;
+    // The timing as if the camera's error were white: it tells the spread too, where a wandering
+    // part would take a ramp read early for a drift and flatten the curve far from the best.
     std::optional<FineMatch> white;
-    double white_centre = 0;
     const int half = static_cast<int>(std::lround(kRawReach / 0.05));
     // A camera sampling about as seldom as the bike: its timing rests on how the bike's line
     // between two samples is read, not on a curve of its own traced between them.
@@ -1219,12 +1217,6 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
         if (pass == 1) {
             reader.set_leads(leads_around(base - lag));
             noise = reader.noise_at(base - lag);
-            // Neighbouring residuals that lean alike tell less than as many apart.
-            if (white && seldom) {
-                const double lean = noise.wandering / std::fmax(noise.wandering + noise.white, 1e-12) *
-                                    std::pow(noise.memory, 1.0 / std::fmax(video_rate, 1e-9));
-                spread = curve_spread(white_curve, white_centre, 0.05, half, *white, 1e-9, (1 - lean) / (1 + lean));
-            }
             // A wandering part smaller than the white one is not told from what a slightly wrong
             // lag leaves behind (a ramp read a little early looks like a slow drift).
             if (!(noise.wandering > noise.white)) break;
@@ -1240,7 +1232,7 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
                 spread = timed->curvature > 0 ? 1.0 / std::sqrt(0.5 * timed->readings * timed->curvature)
                                               : std::numeric_limits<double>::infinity();
             } else if (pass == 0) {
-                white_curve = curve, white = *timed, white_centre = centre;
+                white = *timed;
                 spread = curve_spread(curve, centre, 0.05, half, *timed);
             } else {
                 // Timed with the wandering part, as surely as its own curvature tells and no

@@ -1,9 +1,11 @@
 // The speed sync on real device recordings (read from ../shared/data/real-rides, skipped when the
 // folder is missing): a bike computer's once-a-second recording with auto-pauses, a running watch's
-// smart recording and an action camera's own two-minute log. Clips cut every three minutes with a
-// camera's slow error and scale, their clocks off UTC, against their own recording and every
-// other one: no clip of another recording is taken, none sure ("High") lies more than 0.3 s off,
-// and the clips of the right ride are placed as often as the change that made these rules found.
+// smart recording, an action camera's own two-minute log and an hour and a half of a ride recorded
+// every second. Clips cut every three minutes with a camera's white noise or slow error and scale,
+// their clocks off UTC, against their own recording and every other one: no clip of another
+// recording is taken or scores above 2.5, none sure ("High") lies more than 0.3 s off nor any taken
+// more than a second off, and the clips of the right ride are placed as often as the change that
+// made these rules found.
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
@@ -19,24 +21,23 @@ namespace sr = test::speed_rides;
 constexpr double kAccept = 5.0, kHigh = 10.0;
 
 TEST(RealRidesSync, NoOtherRideIsTakenAndTheRightRideIsPlacedWhereItWasCut) {
-    const auto recordings = rr::load_all({"wahoo-element-bolt.fit", "garmin-forerunner-10.fit", "garmin-virb-ultra-30.fit"});
-    if (recordings.size() < 3) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    const auto recordings =
+        rr::load_all({"wahoo-element-bolt.fit", "garmin-forerunner-10.fit", "garmin-virb-ultra-30.fit", "gtrnctr_power.gpx"});
+    if (recordings.size() < 4) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
     const tbb::global_control cores(tbb::global_control::max_allowed_parallelism, 4);
     const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
         return align_speed(clip, bike, 120);
     };
-    // The goals: no clip of another recording above 2.5, none taken more than a second off. Two
-    // cases miss them, held where they stand: a half-minute clip of the watch's run scores 2.68 in
-    // the bike computer's ride, and a five-minute clip of the watch's run is placed 1.4 s off.
+    // The goals: no clip of another recording above 2.5, none taken more than a second off, none
+    // sure more than 0.3 s off (a half-minute clip of the watch's run in the bike computer's ride
+    // and a five-minute clip of the run placed 1.4 s off once missed them).
     struct Bound {
         std::size_t noise;
         double length;
         std::size_t placed;  // right-ride clips accepted within 0.3 s, at least
-        double other_best = 2.5;
-        std::size_t off_1 = 0;
     };
-    const Bound floors[] = {{0, 60, 4},          {0, 120, 6}, {4, 30, 0, 2.7}, {4, 60, 1},  {4, 120, 2},
-                            {4, 300, 3, 2.5, 1}, {5, 30, 0},  {5, 60, 0},      {5, 120, 3}, {5, 300, 5}};
+    const Bound floors[] = {{0, 60, 32},  {0, 120, 36}, {2, 60, 18}, {2, 120, 30}, {2, 300, 35}, {4, 30, 1},  {4, 60, 4},
+                            {4, 120, 11}, {4, 300, 29}, {5, 30, 0},  {5, 60, 4},   {5, 120, 14}, {5, 300, 31}};
     for (const Bound& f : floors) {
         const sr::ErrorCase& e = sr::kSweepErrors[f.noise];
         SCOPED_TRACE(::testing::Message() << e.name << ", " << f.length << " s clips");
@@ -56,8 +57,8 @@ TEST(RealRidesSync, NoOtherRideIsTakenAndTheRightRideIsPlacedWhereItWasCut) {
                         tally.other_found(found, kAccept);
         }
         EXPECT_EQ(tally.other_accepted, 0u);
-        EXPECT_LE(tally.other_best, f.other_best);
-        EXPECT_LE(tally.off_1, f.off_1) << "worst " << tally.worst << " s";
+        EXPECT_LE(tally.other_best, 2.5);
+        EXPECT_EQ(tally.off_1, 0u) << "worst " << tally.worst << " s";
         EXPECT_EQ(tally.high_off_03, 0u);
         EXPECT_GE(placed, f.placed) << "of " << tally.own;
     }

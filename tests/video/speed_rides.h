@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <random>
 #include <thread>
@@ -303,6 +304,7 @@ inline double clip_start(const Ride& ride, double length, int place, bool whole_
 struct Found {
     double error = 0;  // found offset minus the truth, seconds
     double confidence = 0;
+    double spread = std::numeric_limits<double>::infinity();  // as the sync tells it
 };
 
 // Every clip of one length and error case, cut from `ride` and synced against `bike`; with
@@ -324,7 +326,7 @@ std::vector<Found> sync_clips(const Ride& ride, const telemetry::TelemetryTrack&
         const auto a = align(clip, bike);
         if (!a) continue;
         const double first = std::chrono::duration<double>(*clip.start_time - epoch()).count();
-        out.push_back({a->offset - first, a->confidence});
+        out.push_back({a->offset - first, a->confidence, a->spread});
     }
     return out;
 }

@@ -45,7 +45,8 @@ void check_table(sr::Shape shape, const Bounds (&bounds)[std::size(sr::kErrorCas
                     if (length >= 120) {
                         EXPECT_LE(std::fabs(f.error), bounds[c].long_clips) << "clip " << k;
                         if (bounds[c].accepted) {
-                            EXPECT_GT(f.confidence, kThreshold) << "clip " << k;
+                            EXPECT_GT(f.confidence, kThreshold)
+                                << "clip " << k << ", " << f.error << " s off, spread " << f.spread << " s";
                         }
                     } else if (length >= 60) {
                         EXPECT_LE(std::fabs(f.error), bounds[c].minute) << "clip " << k;

@@ -261,11 +261,14 @@ struct FineMatch {
     // What the fit of the camera's scale and drift took off the mean squared difference.
     double forgiven = 0;
     double readings = 0;  // of the sparser recording, compared
+    double fitted = 0;    // what the fit took of them: the scale and the drifts or constant
     // The smaller of the two recordings' speed variances over the overlap: how much the
     // matched stretch can tell (none for a stop, however well two stops agree).
     double variance = 0;
     // Of the difference over the lag, per s^2, where it was timed in steps (none: not known).
     double curvature = 0;
+    // Seconds the lag is known to as the difference curve around it tells (unbounded: not told).
+    double wide = std::numeric_limits<double>::infinity();
 };
 
 // A straight line through the samples near t, weighted by a Gaussian of `sigma` seconds, read
@@ -312,6 +315,11 @@ constexpr double kReadSigma = 0.5;
 // smoothed match, and the longest gap between two samples it reads across.
 constexpr double kRawReach = 1.0;
 constexpr double kMaxBikeGap = 2.5;
+// Seconds either side of a timing within which how the bike's noise is weighed can move it: half
+// the spacing of a bike sampling once a second.
+constexpr double kPhaseReach = 0.5;
+// The share of the camera's samples a timing on them must read for it to be sure.
+constexpr double kTimedShare = 0.5;
 // Samples per second from which the camera's own curve is read between the bike's samples, and
 // the seconds of them a fitted noise model needs (a camera's slow error remembers 10 to 30 s).
 constexpr double kDenseVideoRate = 2.0;
@@ -368,6 +376,27 @@ public:
     // quarter second off). Each residual is weighed by half of that dip: weighed out whole, clips
     // on the bike's seconds are timed closest but clips between them spread wider; half holds both.
     void set_bike_noise(double variance) { bike_noise_ = variance; }
+    // Leads whose differences are compared with each other: a camera sample is read at one only
+    // where the bike's samples around it span no gap over kMaxBikeGap at any lead within them, so
+    // that every lead is judged on the same samples (a sample dropping out at a gap's edge would
+    // lower the mean there whatever the timing). None: each lead reads what it can.
+    void set_leads(std::optional<std::pair<double, double>> leads) {
+        pairable_.clear();
+        if (!leads) return;
+        const std::vector<SpeedPair>& bike = *bike_;
+        const auto by_time = [](const SpeedPair& p, double v) { return p.time < v; };
+        pairable_.reserve(video_->size());
+        for (const SpeedPair& p : *video_) {
+            const double from = p.time + leads->first, to = p.time + leads->second;
+            auto g = std::lower_bound(bike.begin(), bike.end(), from, by_time);
+            bool ok = g != bike.begin() && g != bike.end();
+            for (; ok && g != bike.end(); ++g) {
+                if (g->time - (g - 1)->time > kMaxBikeGap) ok = false;
+                if (g->time >= to) break;
+            }
+            pairable_.push_back(ok && g != bike.end());
+        }
+    }
 
     // The share of the variance of noise new at every bike sample that the bike's reading keeps:
     // the Gaussian of the reading over samples a second apart (or the bike's own spacing).
@@ -386,9 +415,11 @@ public:
         auto g = std::lower_bound(bike.begin(), bike.end(), video.front().time + lead, by_time);
         std::vector<Paired> out;
         out.reserve(video.size());
-        for (const SpeedPair& p : video) {
+        for (std::size_t i = 0; i < video.size(); ++i) {
+            const SpeedPair& p = video[i];
             const double t = p.time + lead;
             while (g != bike.end() && g->time < t) ++g;
+            if (!pairable_.empty() && !pairable_[i]) continue;
             if (g == bike.end()) break;
             if (g == bike.begin()) continue;
             const SpeedPair& b = *g;
@@ -475,6 +506,7 @@ public:
         const double rss = syy + scale * scale * sxx + d * d * scc - 2 * scale * sxy - 2 * d * syc + 2 * scale * d * sxc;
         out.msd = std::fmax(0.0, rss) / n;
         out.readings = n;
+        out.fitted = 2;
         out.variance = std::fmax(0.0, std::fmin(all.cuu(), all.cww()) / all.n);
         return out;
     }
@@ -543,10 +575,11 @@ public:
         }
         const double k = static_cast<double>(count);
         // A few readings fit a scale and a drift each as closely as they fit the ride: a place
-        // needs as many readings left free by the fit as it took.
-        if (!(k >= 2 * fitted)) return out;
+        // needs twice as many readings left free by the fit as it took.
+        if (!(k >= 3 * fitted)) return out;
         out.msd = std::fmax(0.0, squares) / k;
         out.readings = k;
+        out.fitted = fitted;
         double plain = 0;
         for (const PairSums& p : stretches) plain += p.uu - 2 * p.uw + p.ww;
         out.forgiven = std::fmax(0.0, plain / k - out.msd);
@@ -578,6 +611,7 @@ private:
     double bike_noise_ = 0;  // (m/s)^2
     const std::vector<SpeedPair>* dense_ = nullptr;
     const std::vector<SpeedPair>* sparse_ = nullptr;
+    std::vector<bool> pairable_;
     std::vector<std::optional<double>> sparse_values_;
     std::vector<bool> sparse_alone_;
     double alone_sigma_ = 0.5;
@@ -586,8 +620,11 @@ private:
 // The best of `count` lags `centre` + (i - count / 2) * step, with the parabola through it and
 // its neighbours; none when no lag gives a difference. The lags are read side by side.
 template <typename Cost>
-std::optional<FineMatch> best_of_steps(const Cost& cost, double base, double centre, double step, int half_count) {
-    std::vector<FineMatch> e(static_cast<std::size_t>(2 * half_count + 1));
+std::optional<FineMatch> best_of_steps(const Cost& cost, double base, double centre, double step, int half_count,
+                                       std::vector<FineMatch>* curve = nullptr) {
+    std::vector<FineMatch> local;
+    std::vector<FineMatch>& e = curve ? *curve : local;
+    e.assign(static_cast<std::size_t>(2 * half_count + 1), FineMatch{});
     // Lag m pairs video time t with bike time t + base - m.
     tbb::parallel_for(std::size_t{0}, e.size(),
                       [&](std::size_t k) { e[k] = cost(base - (centre + (static_cast<int>(k) - half_count) * step)); });
@@ -607,15 +644,48 @@ std::optional<FineMatch> best_of_steps(const Cost& cost, double base, double cen
     return out;
 }
 
+// How well a difference curve over lags `centre` + (k - half) * step times its best lag `best`: the
+// difference is a mean of whitened residuals, so the log-likelihood is -n/2 of it over the best's
+// own (the residual's noise as it is, not as the model holds it). Each lag is weighed by that
+// likelihood, and the spread is the root mean square of the lags about the best: a second valley
+// nearly as deep (the camera's samples on the bike's, a ramp read a little early) widens it as far
+// as it lies, where the curvature at the best alone (a cusp where the samples fall on the bike's)
+// would tell it surer than it is. Never narrower than that curvature tells.
+// What the curvature at the best alone tells.
+double local_spread(const FineMatch& best, double least_unit = 1e-9) {
+    const double unit = std::fmax(best.msd, least_unit), n = best.readings;
+    return best.curvature > 0 && n > 0 ? 1.0 / std::sqrt(0.5 * n * best.curvature / unit) : std::numeric_limits<double>::infinity();
+}
+double curve_spread(const std::vector<FineMatch>& curve, double centre, double step, int half, const FineMatch& best,
+                    double least_unit = 1e-9) {
+    const double unit = std::fmax(best.msd, least_unit), n = best.readings;
+    if (!(n > 0)) return std::numeric_limits<double>::infinity();
+    const double local = local_spread(best, least_unit);
+    double weight = 0, moment = 0;
+    for (std::size_t k = 0; k < curve.size(); ++k) {
+        if (!std::isfinite(curve[k].msd)) continue;
+        const double lag = centre + (static_cast<double>(k) - half) * step;
+        const double w = std::exp(-0.5 * n * std::fmax(0.0, curve[k].msd - best.msd) / unit);
+        weight += w, moment += w * (lag - best.lag) * (lag - best.lag);
+    }
+    const double wide = weight > 0 ? std::sqrt(moment / weight) : std::numeric_limits<double>::infinity();
+    return std::isfinite(local) ? std::fmax(local, wide) : local;
+}
+
 // The lag near `coarse` at which the recorded samples agree best: every quarter second within a
 // second and a half of it, then every 50 ms around the best of those, interpolated between steps.
+// Its `wide` spread is what both steps' curves tell, the difference taken as its readings' noise.
 FineMatch refine_lag(const FineReader& reader, double base, double coarse, double min_overlap) {
     const auto smoothed = [&](double lead) { return reader.at(lead, min_overlap); };
-    const auto rough = best_of_steps(smoothed, base, coarse, 0.25, 6);
+    std::vector<FineMatch> rough_curve, fine_curve;
+    const auto rough = best_of_steps(smoothed, base, coarse, 0.25, 6, &rough_curve);
     if (!rough) return {};
     const double centre = std::round((rough->lag - coarse) / 0.05) * 0.05 + coarse;
-    const auto fine = best_of_steps(smoothed, base, centre, 0.05, 6);
-    return fine ? *fine : *rough;
+    const auto fine = best_of_steps(smoothed, base, centre, 0.05, 6, &fine_curve);
+    FineMatch out = fine ? *fine : *rough;
+    out.wide = curve_spread(rough_curve, coarse, 0.25, 6, out, kNoiseFloor);
+    if (fine) out.wide = std::fmax(out.wide, curve_spread(fine_curve, centre, 0.05, 6, out, kNoiseFloor));
+    return out;
 }
 
 // Up to `count` lags of least difference, each at least `guard` lags from those taken before it:
@@ -744,6 +814,9 @@ constexpr Relief kGentleRelief{5.0, 3.0, 0.01}, kSharpRelief{5.5, 6.0, 0.04};
 // Nor below this ratio: a cruise as steady as GPS can tell matches every such cruise as closely as
 // the noise allows, a few times better than the next one at most.
 constexpr double kLeastRatio = 6.0;
+// Readings left free by a match's fit from which how close it comes counts whole: its mean squared
+// difference is then known within about a quarter (the root of two over them).
+constexpr double kCloseReadings = 30;
 // The camera's noise is read from its own samples, less surely than the bike's from a long stretch
 // of the ride (the bends of two rides' speeds differ too): a quarter of it counts.
 constexpr double kCameraNoiseShare = 0.25;
@@ -763,7 +836,8 @@ double camera_floor(const Search& s, double floor) {
 // allows any.
 double standing_clear(const Search& s, double floor = 0, Relief relief = kGentleRelief) {
     if (!s.apart || s.matches.empty()) return std::numeric_limits<double>::infinity();
-    const double best = effective_error(s.matches[s.chosen]), other = effective_error(*s.apart);
+    const FineMatch& chosen = s.matches[s.chosen];
+    const double best = effective_error(chosen), other = effective_error(*s.apart);
     if (!std::isfinite(best) || !std::isfinite(other)) return std::numeric_limits<double>::infinity();
     const double ratio = other / std::fmax(best, 1e-3);
     // Readings where both stand are left out of the difference, so a clip that mostly stands is
@@ -773,8 +847,14 @@ double standing_clear(const Search& s, double floor = 0, Relief relief = kGentle
     double needed = full;
     if (floor > 0) {
         const double noise = floor + kCameraNoiseShare * camera_floor(s, floor);
+        // What a match this close proves grows with the readings its fit left free, as a
+        // likelihood's does: a few readings fit a scale and a drift as closely as noise alone
+        // would leave them, and half a minute of a sparse recording's agrees with some stretch of
+        // any ride.
+        const double free = std::fmax(0.0, chosen.readings - chosen.fitted);
+        const double weight = s.moving * std::fmin(1.0, free / kCloseReadings);
         const double near_floor =
-            std::pow(std::clamp(std::pow(best / (relief.from * noise), relief.power), relief.least, 1.0), s.moving);
+            std::pow(std::clamp(std::pow(best / (relief.from * noise), relief.power), relief.least, 1.0), weight);
         needed = std::fmax(near_floor * full, std::fmin(full, kLeastRatio));
     }
     return s.unheld * std::fmin(1.0, std::pow(ratio / needed, 2));
@@ -1116,36 +1196,94 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     // nor a camera's slowly wandering error pulls the lag along with it: first as if the camera's
     // error were white, then with its wandering part read at that timing.
     FineReader::NoiseModel noise;
+    const auto leads_around = [](double lead) { return std::make_pair(lead - kRawReach - 1e-6, lead + kRawReach + 1e-6); };
     if (!modelled) {
         const double lead = base - lag;
         reader.set_bike_noise(bike_noise);
+        reader.set_leads(leads_around(lead));
         noise = reader.noise_at(lead);
         noise = {0.0, 0.0, noise.white + noise.wandering};
     }
+    bool ran_off = false;
+    double paired = 0;  // the camera's samples the timing read
+    // The timing as if the camera's error were white: it tells the spread too, where a wandering
+    // part would take a ramp read early for a drift and flatten the curve far from the best.
+    std::optional<FineMatch> white;
+    const int half = static_cast<int>(std::lround(kRawReach / 0.05));
+    // A camera sampling about as seldom as the bike: its timing rests on how the bike's line
+    // between two samples is read, not on a curve of its own traced between them.
+    const bool seldom = video_rate < kDenseVideoRate;
     for (int pass = 0; pass < 2 && !modelled; ++pass) {
         if (pass == 1) {
+            reader.set_leads(leads_around(base - lag));
             noise = reader.noise_at(base - lag);
             // A wandering part smaller than the white one is not told from what a slightly wrong
             // lag leaves behind (a ramp read a little early looks like a slow drift).
             if (!(noise.wandering > noise.white)) break;
         }
         const auto likelihood = [&](double lead) { return reader.gls_at(lead, noise, fine_overlap); };
-        if (const auto timed = best_of_steps(likelihood, base, lag, 0.05, static_cast<int>(std::lround(kRawReach / 0.05)))) {
+        std::vector<FineMatch> curve;
+        const double centre = lag;
+        if (const auto timed = best_of_steps(likelihood, base, centre, 0.05, half, &curve)) {
             lag = timed->lag;
-            // The difference is a mean of whitened residuals: the log-likelihood is -n/2 of it.
-            spread = timed->curvature > 0 ? 1.0 / std::sqrt(0.5 * timed->readings * timed->curvature)
-                                          : std::numeric_limits<double>::infinity();
+            paired = timed->readings;
+            if (!seldom) {
+                // The difference is a mean of whitened residuals: the log-likelihood is -n/2 of it.
+                spread = timed->curvature > 0 ? 1.0 / std::sqrt(0.5 * timed->readings * timed->curvature)
+                                              : std::numeric_limits<double>::infinity();
+            } else if (pass == 0) {
+                white = *timed;
+                spread = curve_spread(curve, centre, 0.05, half, *timed);
+            } else {
+                // Timed with the wandering part, as surely as its own curvature tells and no
+                // surer than the white timing, nor nearer than half of how far apart they lie.
+                const double moved = white ? std::fabs(lag - white->lag) : 0.0;
+                spread = std::fmax(std::fmax(std::isfinite(spread) ? spread : 0.0, local_spread(*timed)), 0.5 * moved);
+            }
+            // Still falling at the end of its reach: the samples put the clip farther from the
+            // smoothed reading's place than they were searched, and neither timing is told.
+            const auto lowest = std::min_element(curve.begin(), curve.end(), [](const FineMatch& a, const FineMatch& b) {
+                return std::isfinite(a.msd) && (!std::isfinite(b.msd) || a.msd < b.msd);
+            });
+            ran_off = lowest == curve.begin() || lowest + 1 == curve.end();
+            if (pass == 0 && ran_off) white.reset();
         }
     }
+    // How much of the bike's noise between its samples is the camera's as well is what the phase
+    // weighing rests on, and neither recording tells it: both recordings' noise new at every sample
+    // looks alike in the residual. The timing is read again as if the bike's straight line were
+    // exact and as if its noise were wholly its own, each within half a bike sample of it (how far
+    // the weighing can move a timing); the spread is no narrower than half of how far apart those
+    // lie, so a clip timed to the bike's samples by the weighing alone is not told sure. (Where the
+    // curve holds two valleys, its own spread counts them already.)
+    if (!modelled && seldom && std::isfinite(spread)) {
+        double apart = 0;
+        reader.set_leads(leads_around(base - lag));
+        for (const double share : {0.0, 2.0}) {
+            reader.set_bike_noise(share * bike_noise);
+            const auto likelihood = [&](double lead) { return reader.gls_at(lead, noise, fine_overlap); };
+            if (const auto other = best_of_steps(likelihood, base, lag, 0.05, static_cast<int>(std::lround(kPhaseReach / 0.05))))
+                apart = std::fmax(apart, std::fabs(other->lag - lag));
+            else
+                apart = std::numeric_limits<double>::infinity();
+        }
+        reader.set_bike_noise(bike_noise);
+        spread = std::fmax(spread, 0.5 * apart);
+    }
+    if (ran_off) spread = kRawReach;
     // Where the camera's samples could not be timed between the bike's (a bike sampling every few
     // seconds), the smoothed reading's own difference curve tells how well it timed the place,
     // its difference taken as the noise of its readings.
     // Such a timing is never sure: it reads the bike only every few seconds.
     const bool timed_on_samples = std::isfinite(spread);
+    // A bike recording every few seconds over most of the clip times the camera's samples only on
+    // the stretches where it happened to record every second, and how its line between those bends
+    // is the timing's whole evidence: such a timing is never sure either.
+    const bool timed_throughout = modelled || paired >= kTimedShare * static_cast<double>(vp.size());
     if (!timed_on_samples) {
         const FineMatch& m = matches[chosen];
         if (m.curvature > 0 && m.readings > 0 && std::isfinite(m.msd))
-            spread = 1.0 / std::sqrt(0.5 * m.readings * m.curvature / std::fmax(m.msd, kNoiseFloor));
+            spread = std::fmax(1.0 / std::sqrt(0.5 * m.readings * m.curvature / std::fmax(m.msd, kNoiseFloor)), m.wide);
     }
     // A clip hanging past the ride's start or end is timed on the part within it, and that only
     // as surely as the timing's spread tells.
@@ -1157,7 +1295,7 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     confidence *= told;
     log::debug(k_log, "Cross-correlation: lag={:.2f}s, confidence={:.1f}, video_len={}, bike_len={}", lag, confidence,
                found->video_samples, found->bike_samples);
-    return Place{lag, confidence, true, spread, modelled.has_value(), video_rate, told, timed_on_samples};
+    return Place{lag, confidence, true, spread, modelled.has_value(), video_rate, told, timed_on_samples && timed_throughout};
 }
 
 }  // namespace

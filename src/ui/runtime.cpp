@@ -74,6 +74,11 @@ Runtime::Runtime(std::unique_ptr<detail::ProgramInterface> program, const TextMe
 Runtime::~Runtime() {
     g_text_focus.store(false, std::memory_order_relaxed);
     children_->terminate_all();  // open dialogs close with the window
+    // Their threads end with them: let them finish (they log the dialog's end) before the program
+    // may go on to exit, but never hang on one that does not end.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (open_dialogs_->load() > 0 && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     inbox_->close();
     for (auto& r : running_)
         if (r->thread.joinable()) r->thread.request_stop();

@@ -20,27 +20,6 @@ using compositor::layout::OverlayType;
 
 constexpr int kW = 640, kH = 360;
 
-// A box in the video picture, 0..1 across and down.
-struct Box {
-    double x0 = 1, y0 = 1, x1 = 0, y1 = 0;
-    bool empty() const { return x1 < x0 || y1 < y0; }
-};
-
-// The inked pixels of `picture` (`channels` a pixel, `width` a row) inside `area`, as a box of
-// the video picture `video` (picture pixels): `inked` tells ink from the background.
-template <class Inked>
-Box ink_box(const std::string& picture, int width, int channels, Region area, ui::Rect video, Inked inked) {
-    Box b;
-    for (int y = area.y0; y < area.y1; ++y)
-        for (int x = area.x0; x < area.x1; ++x) {
-            const auto* p = reinterpret_cast<const unsigned char*>(&picture[(std::size_t(y) * width + x) * channels]);
-            if (!inked(p)) continue;
-            const double u = (x + 0.5 - video.x) / video.width, v = (y + 0.5 - video.y) / video.height;
-            b.x0 = std::min(b.x0, u), b.y0 = std::min(b.y0, v), b.x1 = std::max(b.x1, u), b.y1 = std::max(b.y1, v);
-        }
-    return b;
-}
-
 using ExportDialogLooks = GpuLayerJourney;
 
 TEST_F(ExportDialogLooks, TheDialogsPreviewDrawsTheSpeedGaugeWhereTheExportDoes) {
@@ -79,7 +58,7 @@ TEST_F(ExportDialogLooks, TheDialogsPreviewDrawsTheSpeedGaugeWhereTheExportDoes)
         return Region{std::max(0, int(x + (r.x - r.w) * w)), std::max(0, int(y + (r.y - r.h) * h)),
                       std::min(int(max_w), int(x + (r.x + 2 * r.w) * w)), std::min(int(max_h), int(y + (r.y + 2 * r.h) * h))};
     };
-    const Box shown =
+    const InkBox shown =
         ink_box(picture, int(window.width), 4, around(video.width, video.height, video.x, video.y, window.width, window.height),
                 video, [](const unsigned char* p) { return p[3] > 128 && p[0] + p[1] + p[2] > 3 * 160; });
     corvanta::testing::write_review_png_over("export_dialog_looks.png", {picture.begin(), picture.end()}, int(window.width),
@@ -94,8 +73,8 @@ TEST_F(ExportDialogLooks, TheDialogsPreviewDrawsTheSpeedGaugeWhereTheExportDoes)
     const double gw = shown.x1 - shown.x0, gh = shown.y1 - shown.y0;
     const Region near{std::max(0, int((shown.x0 - 0.3 * gw) * kW)), std::max(0, int((shown.y0 - 0.3 * gh) * kH)),
                       std::min(kW, int((shown.x1 + 0.3 * gw) * kW)), std::min(kH, int((shown.y1 + 0.3 * gh) * kH))};
-    const Box drawn = ink_box(frame, kW, 3, near, {0, 0, float(kW), float(kH)},
-                              [](const unsigned char* p) { return p[0] + p[1] + p[2] > 3 * 160; });
+    const InkBox drawn = ink_box(frame, kW, 3, near, {0, 0, float(kW), float(kH)},
+                                 [](const unsigned char* p) { return p[0] + p[1] + p[2] > 3 * 160; });
     ASSERT_FALSE(drawn.empty()) << "the export draws no speed gauge";
     // The dialog's picture is small: its edges are good to a few of its pixels.
     const double across = 4.0 / video.width, down = 4.0 / video.height;

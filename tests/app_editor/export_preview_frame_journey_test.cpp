@@ -25,25 +25,6 @@ using compositor::layout::ElementId;
 constexpr int kSeconds = 2;
 constexpr int kW = 1280, kH = 720;  // the quick export's 720p of the landscape first clip
 
-// The bounds of the pixels `inked` picks inside `area` of a `width`-wide picture with `channels`
-// a pixel, as fractions of `frame` (picture pixels).
-struct Box {
-    double x0 = 1, y0 = 1, x1 = 0, y1 = 0;
-    bool empty() const { return x1 < x0 || y1 < y0; }
-};
-template <class Inked>
-Box ink_box(const std::string& picture, int width, int channels, Region area, ui::Rect frame, Inked inked) {
-    Box b;
-    for (int y = area.y0; y < area.y1; ++y)
-        for (int x = area.x0; x < area.x1; ++x) {
-            const auto* p = reinterpret_cast<const unsigned char*>(&picture[(std::size_t(y) * width + x) * channels]);
-            if (!inked(p)) continue;
-            const double u = (x + 0.5 - frame.x) / frame.width, v = (y + 0.5 - frame.y) / frame.height;
-            b.x0 = std::min(b.x0, u), b.y0 = std::min(b.y0, v), b.x1 = std::max(b.x1, u), b.y1 = std::max(b.y1, v);
-        }
-    return b;
-}
-
 using ExportPreviewFrame = GpuLayerJourney;
 
 TEST_F(ExportPreviewFrame, OnAnUprightSecondClipTheDialogShowsTheLandscapeFileWithTheGauge) {
@@ -89,8 +70,8 @@ TEST_F(ExportPreviewFrame, OnAnUprightSecondClipTheDialogShowsTheLandscapeFileWi
     corvanta::testing::write_review_png_over("export_preview_frame.png", {picture.begin(), picture.end()}, int(window.width),
                                              int(window.height), {0x40, 0x40, 0x40});
     const Region in_box{int(box->x), int(box->y), int(box->x + box->width), int(box->y + box->height)};
-    const Box shown = ink_box(picture, int(window.width), 4, in_box, *box,
-                              [](const unsigned char* p) { return p[3] > 128 && p[0] + p[1] + p[2] > 3 * 100; });
+    const InkBox shown = ink_box(picture, int(window.width), 4, in_box, *box,
+                                 [](const unsigned char* p) { return p[3] > 128 && p[0] + p[1] + p[2] > 3 * 100; });
     ASSERT_FALSE(shown.empty()) << "the dialog's preview draws no gauge";
     // The upright picture is the middle 9/16 x 9/16 of the landscape frame; the gauge lies in it.
     const double side = (1.0 - (9.0 / 16.0) * (9.0 / 16.0)) / 2.0;
@@ -107,10 +88,10 @@ TEST_F(ExportPreviewFrame, OnAnUprightSecondClipTheDialogShowsTheLandscapeFileWi
     EXPECT_NEAR(overlay_box->width / overlay_box->height, 16.0f / 9.0f, 0.02f);
     EXPECT_FALSE(d.find("export_preview.video")) << "an overlay-only file has no video under its overlays";
     const std::string overlay_picture = gpu_layer_picture(d, layer);
-    const Box whole = ink_box(overlay_picture, int(window.width), 4,
-                              {int(overlay_box->x), int(overlay_box->y), int(overlay_box->x + overlay_box->width),
-                               int(overlay_box->y + overlay_box->height)},
-                              *overlay_box, inked);
+    const InkBox whole = ink_box(overlay_picture, int(window.width), 4,
+                                 {int(overlay_box->x), int(overlay_box->y), int(overlay_box->x + overlay_box->width),
+                                  int(overlay_box->y + overlay_box->height)},
+                                 *overlay_box, inked);
     ASSERT_FALSE(whole.empty());
     EXPECT_LT(whole.x0, side - 0.02) << "the overlay form lays the gauge out in its whole frame";
     ASSERT_TRUE(choose(d, "export_format", "MP4 (H.264)"));
@@ -126,8 +107,8 @@ TEST_F(ExportPreviewFrame, OnAnUprightSecondClipTheDialogShowsTheLandscapeFileWi
     const double gw = shown.x1 - shown.x0, gh = shown.y1 - shown.y0;
     const Region near{std::max(0, int((shown.x0 - 0.3 * gw) * kW)), std::max(0, int((shown.y0 - 0.3 * gh) * kH)),
                       std::min(kW, int((shown.x1 + 0.3 * gw) * kW)), std::min(kH, int((shown.y1 + 0.3 * gh) * kH))};
-    const Box drawn = ink_box(frame, kW, 3, near, {0, 0, float(kW), float(kH)},
-                              [](const unsigned char* p) { return p[0] + p[1] + p[2] > 3 * 100; });
+    const InkBox drawn = ink_box(frame, kW, 3, near, {0, 0, float(kW), float(kH)},
+                                 [](const unsigned char* p) { return p[0] + p[1] + p[2] > 3 * 100; });
     ASSERT_FALSE(drawn.empty()) << "the file draws no gauge there";
     const double across = 4.0 / box->width, down = 4.0 / box->height;
     EXPECT_NEAR(shown.x0, drawn.x0, across);

@@ -1,6 +1,7 @@
 #pragma once
 // What a GPU layer of the window draws, in a window-sized RGBA picture (rows top first), drawn as
 // the window's renderer draws it: in its widget's box, within the scissor the renderer sets.
+#include <algorithm>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -188,6 +189,27 @@ inline int inked_pixels(const std::string& rgba, int width, Region r, bool insid
             n += (rgba[at] | rgba[at + 1] | rgba[at + 2] | rgba[at + 3]) != 0;
         }
     return n;
+}
+
+// A box in a picture's frame, 0..1 across and down.
+struct InkBox {
+    double x0 = 1, y0 = 1, x1 = 0, y1 = 0;
+    bool empty() const { return x1 < x0 || y1 < y0; }
+};
+
+// The inked pixels of `picture` (`channels` a pixel, `width` a row) inside `area`, as a box of
+// `frame` (picture pixels): `inked` tells ink from the background.
+template <class Inked>
+InkBox ink_box(const std::string& picture, int width, int channels, Region area, ui::Rect frame, Inked inked) {
+    InkBox b;
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+            const auto* p = reinterpret_cast<const unsigned char*>(&picture[(std::size_t(y) * width + x) * channels]);
+            if (!inked(p)) continue;
+            const double u = (x + 0.5 - frame.x) / frame.width, v = (y + 0.5 - frame.y) / frame.height;
+            b.x0 = std::min(b.x0, u), b.y0 = std::min(b.y0, v), b.x1 = std::max(b.x1, u), b.y1 = std::max(b.y1, v);
+        }
+    return b;
 }
 
 }  // namespace corvanta::app::editor_testing

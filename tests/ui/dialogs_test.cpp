@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -146,6 +147,37 @@ TEST(Dialogs, OpenDialogEndsWhenTheWindowCloses) {
     }  // the window closes
     EXPECT_TRUE(eventually([&] { return process_gone(pid); }));
     std::filesystem::remove(pid_file);
+}
+
+// The window closes only once the threads of its dialogs are done with them: the program may go
+// on to exit, and a thread still logging the dialog's end would find its logger gone.
+TEST(Dialogs, TheWindowClosesOnceItsDialogsThreadIsDone) {
+    using corvanta::testing::eventually;
+    const auto dir = std::filesystem::temp_directory_path() / "corvanta-ui-dialogs";
+    std::filesystem::create_directories(dir);
+    const auto started = dir / ("started-" + std::to_string(::getpid()));
+    std::filesystem::remove(started);
+    const auto program = dir / "never-answers-slow-end";
+    std::ofstream(program) << "#!/bin/sh\ntouch '" << started.string() << "'\nexec sleep 60\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+    auto thread_done = std::make_shared<std::atomic<bool>>(false);
+    {
+        testing::AppDriver<DialogState, DialogMsg> d(dialog_app([&] {
+            return Task<DialogMsg>::perform_on_thread([program, thread_done]() -> DialogMsg {
+                       const auto answer = show_file_dialog(FileDialog{}, program.string());
+                       // What the thread still does once its dialog has ended.
+                       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                       thread_done->store(true);
+                       return Picked{answer && !answer->empty() ? std::optional((*answer)[0]) : std::nullopt};
+                   })
+                .holding_window();
+        }));
+        d.send(Open{});
+        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(started); }));
+    }  // the window closes
+    EXPECT_TRUE(thread_done->load()) << "the window closed while its dialog's thread was still at work";
+    std::filesystem::remove(started);
 }
 
 // A stand-in dialog that never answers: it records its pid (and that of a child of its own when

@@ -81,6 +81,16 @@ Match find_patch(const Picture& a, const Picture& b, const Spot& at, int half, i
     return best;
 }
 
+// Each marker of the preview, with what lies around it, is found in the file where it is.
+void expect_markers_in_file(const Picture& preview, const Picture& exported, const std::vector<Spot>& markers) {
+    for (const auto& m : markers) {
+        const auto found = find_patch(preview, exported, m, 7, 10);
+        EXPECT_LE(std::abs(found.dx) + std::abs(found.dy), 1) << "the marker at " << m.x << "," << m.y << " moved";
+        // The encoder's blur leaves about 10 of 255 over a patch; a marker missing from it, above 30.
+        EXPECT_LT(found.difference, 20.0) << "the marker at " << m.x << "," << m.y << " is not in the file";
+    }
+}
+
 struct Case {
     const char* name;
     const char* overlay_format = nullptr;  // the overlay-only format picked in the dialog
@@ -143,13 +153,7 @@ TEST_P(ExportRidersMatchPreview, BothRidersMarkersAreWhereThePreviewPutsThem) {
         for (const auto& a : shown)
             for (const auto& b : shown) apart = std::max(apart, std::hypot(a.x - b.x, a.y - b.y));
         EXPECT_GT(apart, 8.0) << "the riders' markers overlap in the preview";
-        // Each marker of the preview, with what lies around it, is found in the file where it is.
-        for (const auto& m : shown) {
-            const auto found = find_patch(previews[i], exported, m, 7, 10);
-            EXPECT_LE(std::abs(found.dx) + std::abs(found.dy), 1) << "the marker at " << m.x << "," << m.y << " moved";
-            // The encoder's blur leaves about 10 of 255 over a patch; a marker missing from it, above 30.
-            EXPECT_LT(found.difference, 20.0) << "the marker at " << m.x << "," << m.y << " is not in the file";
-        }
+        expect_markers_in_file(previews[i], exported, shown);
         const auto& b = map->box;
         const int area = (b.x1 - b.x0) * (b.y1 - b.y0);
         EXPECT_LE(unmatched(previews[i], exported, b), 12 + area / 200);
@@ -221,12 +225,7 @@ TEST_P(ExportRidersMatchPreview, WithInAndOutTheSameRideStandsOnTheRidersOwnMark
         for (const auto& a : shown)
             for (const auto& b : shown) apart = std::max(apart, std::hypot(a.x - b.x, a.y - b.y));
         EXPECT_LE(apart, 2.0) << "the preview puts the same ride's two riders apart";
-        // The file has the marker, with what lies around it, where the preview has it.
-        for (const auto& m : shown) {
-            const auto found = find_patch(previews[i], exported, m, 7, 10);
-            EXPECT_LE(std::abs(found.dx) + std::abs(found.dy), 1) << "the marker at " << m.x << "," << m.y << " moved";
-            EXPECT_LT(found.difference, 20.0) << "the marker at " << m.x << "," << m.y << " is not in the file";
-        }
+        expect_markers_in_file(previews[i], exported, shown);
         const auto& b = map->box;
         EXPECT_LE(unmatched(previews[i], exported, b), 12 + (b.x1 - b.x0) * (b.y1 - b.y0) / 200);
     }

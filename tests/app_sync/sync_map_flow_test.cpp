@@ -106,6 +106,9 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     EXPECT_FALSE(d.state().sync_view.modal_open);
     EXPECT_FALSE(d.state().sync_view.tile_service);
     EXPECT_DOUBLE_EQ(d.state().playhead_time, ride);
+    // The paused player's clock, polled on, keeps the playhead at the lined-up frame.
+    d.advance(std::chrono::milliseconds(400), std::chrono::milliseconds(50));
+    EXPECT_NEAR(d.state().playhead_time, ride, 1e-3);
 }
 
 // The modal's own controls beyond the landmark: the clip picker of its header goes on with

@@ -6,6 +6,7 @@
 
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
+#include "app/handlers/playback.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
@@ -383,6 +384,9 @@ void place_playhead_in_clip(AppState& state, ClipId clip_id, double offset) {
         }
     }
     overlay::select_clip_at_playhead(state);
+    // The picture goes with the playhead: a player left where it was would pull the playhead
+    // back on its next tick.
+    playback::platforms::show_clip_under_playhead(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 

@@ -55,14 +55,6 @@ std::optional<Shown> estimate_of(const std::string& text) {
     return Shown{a->low, b->high};
 }
 
-std::uint64_t bytes_under(const fs::path& p) {
-    if (fs::is_regular_file(p)) return fs::file_size(p);
-    std::uint64_t n = 0;
-    for (const auto& e : fs::recursive_directory_iterator(p))
-        if (e.is_regular_file()) n += e.file_size();
-    return n;
-}
-
 class EstimatedSizeJourney : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -70,9 +70,7 @@ TEST_F(ExportDialogLooks, TheDialogsPreviewDrawsTheSpeedGaugeWhereTheExportDoes)
     const std::string frame = frame_at(written, 1.0, kW, kH);
     ASSERT_EQ(frame.size(), std::size_t(kW) * kH * 3);
     // The frame's ink near where the dialog shows the gauge (its other overlays lie farther off).
-    const double gw = shown.x1 - shown.x0, gh = shown.y1 - shown.y0;
-    const Region near{std::max(0, int((shown.x0 - 0.3 * gw) * kW)), std::max(0, int((shown.y0 - 0.3 * gh) * kH)),
-                      std::min(kW, int((shown.x1 + 0.3 * gw) * kW)), std::min(kH, int((shown.y1 + 0.3 * gh) * kH))};
+    const Region near = editor_testing::around(shown, 0.3, kW, kH);
     const InkBox drawn = ink_box(frame, kW, 3, near, {0, 0, float(kW), float(kH)},
                                  [](const unsigned char* p) { return p[0] + p[1] + p[2] > 3 * 160; });
     ASSERT_FALSE(drawn.empty()) << "the export draws no speed gauge";

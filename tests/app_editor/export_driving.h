@@ -1,6 +1,7 @@
 #pragma once
 // Exports as a user starts them, and the frames of the files they write: a grey clip whose every
 // non-grey pixel is overlay, the export dialog's Export button, and a frame read back by ffmpeg.
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -31,6 +32,15 @@ inline JourneyStart quick_exports_into(const fs::path& folder) {
     start.preferences = [folder](preferences::AppPreferences& p) { remember_quick_export(p, folder); };
     fs::create_directories(folder);
     return start;
+}
+
+// The bytes an export wrote: its file, or every file of its folder (a PNG sequence).
+inline std::uint64_t bytes_under(const fs::path& p) {
+    if (fs::is_regular_file(p)) return fs::file_size(p);
+    std::uint64_t n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(p))
+        if (e.is_regular_file()) n += e.file_size();
+    return n;
 }
 
 // The frame at `t`, scaled to w x h, as RGB bytes.

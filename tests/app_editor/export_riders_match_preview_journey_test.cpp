@@ -91,54 +91,82 @@ void expect_markers_in_file(const Picture& preview, const Picture& exported, con
     }
 }
 
+// The widest distance between two of the markers.
+double spread(const std::vector<Spot>& markers) {
+    double apart = 0;
+    for (const auto& a : markers)
+        for (const auto& b : markers) apart = std::max(apart, std::hypot(a.x - b.x, a.y - b.y));
+    return apart;
+}
+
 struct Case {
     const char* name;
     const char* overlay_format = nullptr;  // the overlay-only format picked in the dialog
 };
 
-class ExportRidersMatchPreview : public ExportJourney<Case> {};
+class ExportRidersMatchPreview : public ExportJourney<Case> {
+protected:
+    // The clip opened and its ride imported through the window, with other riders allowed.
+    std::unique_ptr<JourneyDriver> open_with_ride(const std::string& home, const fs::path& clip, const fs::path& ride) {
+        JourneyStart start = export_start(kSeconds, test_home() / home,
+                                          [](preferences::AppPreferences& p) { p.labs.multi_track_telemetry = true; });
+        auto d = std::make_unique<JourneyDriver>(journey_editor(opener, start));
+        open_clip_and_ride(*d, zenity, clip, ride);
+        return d;
+    }
+
+    // Another rider added from the Compare rail; the map then draws both routes.
+    void compare_with(JourneyDriver& d, const fs::path& ride) {
+        zenity.answer_telemetry(ride);
+        ASSERT_TRUE(d.click("rail_Compare"));
+        ASSERT_TRUE(d.click("Add Athletes"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) {
+            return s.document.track_manager.entries.size() == 2 && s.overlay_canvas.rider_routes.size() == 2;
+        }));
+    }
+
+    // The preview's overlay canvas at each playhead time; fewer pictures when a layer is missing.
+    static std::vector<Picture> previews_at(JourneyDriver& d, const std::vector<double>& times) {
+        std::vector<Picture> previews;
+        for (const double t : times) {
+            set_playhead(d, t);
+            auto p = preview_picture(d);
+            if (!p) break;
+            previews.push_back(std::move(*p));
+        }
+        return previews;
+    }
+
+    // File > Export Video... in the case's form, of the whole timeline or of the In/Out range.
+    static fs::path export_case(JourneyDriver& d, const Case& c, bool selected_range) {
+        if (!click_menu(d, "File", "Export Video...")) return {};
+        if (c.overlay_format && !choose(d, "export_format", c.overlay_format)) return {};
+        if (selected_range && !d.click("Selected range")) return {};
+        return export_from_dialog(d);
+    }
+};
 
 TEST_P(ExportRidersMatchPreview, BothRidersMarkersAreWhereThePreviewPutsThem) {
     const Case& c = GetParam();
     const fs::path clip = grey_clip("export_matches_preview.mp4", kSeconds);
     ASSERT_FALSE(clip.empty());
-    // Other riders need the multi-athlete option.
-    JourneyStart start = export_start(kSeconds, test_home() / fmt::format("riders_match_preview_{}", c.name),
-                                      [](preferences::AppPreferences& p) { p.labs.multi_track_telemetry = true; });
-    JourneyDriver d(journey_editor(opener, start));
-    zenity.answer_video(clip.string());
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
-    zenity.answer_telemetry(moving_ride(fmt::format("riders_{}_own.gpx", c.name), telemetry::SportType::Cycling));
-    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
+    auto driver = open_with_ride(fmt::format("riders_match_preview_{}", c.name), clip,
+                                 moving_ride(fmt::format("riders_{}_own.gpx", c.name), telemetry::SportType::Cycling));
+    JourneyDriver& d = *driver;
+    if (HasFatalFailure()) return;
     // The other rider keeps 12 m/s: metres ahead of the first at every frame looked at, on the
     // stretch of route the clip covers (the map is cut to it).
-    zenity.answer_telemetry(moving_ride(fmt::format("riders_{}_other.gpx", c.name), telemetry::SportType::Cycling, 12));
-    ASSERT_TRUE(d.click("rail_Compare"));
-    ASSERT_TRUE(d.click("Add Athletes"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) {
-        return s.document.track_manager.entries.size() == 2 && s.overlay_canvas.rider_routes.size() == 2;
-    }));
+    compare_with(d, moving_ride(fmt::format("riders_{}_other.gpx", c.name), telemetry::SportType::Cycling, 12));
+    if (HasFatalFailure()) return;
 
     const auto elements = shown_elements(d.state());
     const auto map = std::find_if(elements.begin(), elements.end(), [](const Shown& e) { return e.name == "Route Map"; });
     ASSERT_NE(map, elements.end()) << "the default layout shows its route map";
 
     const std::array<int, 3> frames = {15, 60, 105};  // 0.5 s, 2.0 s and 3.5 s
-    std::vector<Picture> previews;
-    for (const int n : frames) {
-        set_playhead(d, double(n) / kFps);
-        auto p = preview_picture(d);
-        ASSERT_TRUE(p) << "the preview has no canvas layer";
-        previews.push_back(std::move(*p));
-    }
-
-    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
-    if (c.overlay_format) {
-        ASSERT_TRUE(choose(d, "export_format", c.overlay_format));
-    }
-    const fs::path file = export_from_dialog(d);
+    const std::vector<Picture> previews = previews_at(d, {15.0 / kFps, 60.0 / kFps, 105.0 / kFps});
+    ASSERT_EQ(previews.size(), frames.size()) << "the preview has no canvas layer";
+    const fs::path file = export_case(d, c, false);
     ASSERT_FALSE(file.empty());
 
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -149,10 +177,7 @@ TEST_P(ExportRidersMatchPreview, BothRidersMarkersAreWhereThePreviewPutsThem) {
         const auto shown = marker_centres(previews[i], map->box, 240);
         // The preview shows both riders apart: the one who keeps 12 m/s is ahead.
         ASSERT_GE(shown.size(), 2u);
-        double apart = 0;
-        for (const auto& a : shown)
-            for (const auto& b : shown) apart = std::max(apart, std::hypot(a.x - b.x, a.y - b.y));
-        EXPECT_GT(apart, 8.0) << "the riders' markers overlap in the preview";
+        EXPECT_GT(spread(shown), 8.0) << "the riders' markers overlap in the preview";
         expect_markers_in_file(previews[i], exported, shown);
         const auto& b = map->box;
         const int area = (b.x1 - b.x0) * (b.y1 - b.y0);
@@ -167,24 +192,14 @@ TEST_P(ExportRidersMatchPreview, WithInAndOutTheSameRideStandsOnTheRidersOwnMark
     const Case& c = GetParam();
     const fs::path clip = grey_clip("export_matches_preview.mp4", kSeconds);
     ASSERT_FALSE(clip.empty());
-    JourneyStart start = export_start(kSeconds, test_home() / fmt::format("riders_range_{}", c.name),
-                                      [](preferences::AppPreferences& p) { p.labs.multi_track_telemetry = true; });
-    JourneyDriver d(journey_editor(opener, start));
-    zenity.answer_video(clip.string());
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
     const fs::path own = moving_ride(fmt::format("riders_range_{}_own.gpx", c.name), telemetry::SportType::Cycling);
     const fs::path twin = test_home() / fmt::format("riders_range_{}_twin.gpx", c.name);
     fs::copy_file(own, twin, fs::copy_options::overwrite_existing);
-    zenity.answer_telemetry(own);
-    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
-    zenity.answer_telemetry(twin);
-    ASSERT_TRUE(d.click("rail_Compare"));
-    ASSERT_TRUE(d.click("Add Athletes"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) {
-        return s.document.track_manager.entries.size() == 2 && s.overlay_canvas.rider_routes.size() == 2;
-    }));
+    auto driver = open_with_ride(fmt::format("riders_range_{}", c.name), clip, own);
+    JourneyDriver& d = *driver;
+    if (HasFatalFailure()) return;
+    compare_with(d, twin);
+    if (HasFatalFailure()) return;
     set_playhead(d, 1.0);
     press(d, 'i');
     set_playhead(d, 3.5);
@@ -196,20 +211,10 @@ TEST_P(ExportRidersMatchPreview, WithInAndOutTheSameRideStandsOnTheRidersOwnMark
     const auto map = std::find_if(elements.begin(), elements.end(), [](const Shown& e) { return e.name == "Route Map"; });
     ASSERT_NE(map, elements.end()) << "the default layout shows its route map";
 
-    const std::array<double, 3> instants = {1.5, 2.5, 3.3};
-    std::vector<Picture> previews;
-    for (const double t : instants) {
-        set_playhead(d, t);
-        auto p = preview_picture(d);
-        ASSERT_TRUE(p) << "the preview has no canvas layer";
-        previews.push_back(std::move(*p));
-    }
-    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
-    if (c.overlay_format) {
-        ASSERT_TRUE(choose(d, "export_format", c.overlay_format));
-    }
-    ASSERT_TRUE(d.click("Selected range"));
-    const fs::path file = export_from_dialog(d);
+    const std::vector<double> instants = {1.5, 2.5, 3.3};
+    const std::vector<Picture> previews = previews_at(d, instants);
+    ASSERT_EQ(previews.size(), instants.size()) << "the preview has no canvas layer";
+    const fs::path file = export_case(d, c, true);
     ASSERT_FALSE(file.empty());
 
     for (std::size_t i = 0; i < instants.size(); ++i) {
@@ -221,10 +226,7 @@ TEST_P(ExportRidersMatchPreview, WithInAndOutTheSameRideStandsOnTheRidersOwnMark
         review(fmt::format("riders_range_{}_{}.png", c.name, frame), previews[i], exported);
         const auto shown = marker_centres(previews[i], map->box, 240);
         ASSERT_FALSE(shown.empty()) << "the preview shows no marker";
-        double apart = 0;
-        for (const auto& a : shown)
-            for (const auto& b : shown) apart = std::max(apart, std::hypot(a.x - b.x, a.y - b.y));
-        EXPECT_LE(apart, 2.0) << "the preview puts the same ride's two riders apart";
+        EXPECT_LE(spread(shown), 2.0) << "the preview puts the same ride's two riders apart";
         expect_markers_in_file(previews[i], exported, shown);
         const auto& b = map->box;
         EXPECT_LE(unmatched(previews[i], exported, b), 12 + (b.x1 - b.x0) * (b.y1 - b.y0) / 200);

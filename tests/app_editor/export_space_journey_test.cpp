@@ -56,14 +56,6 @@ protected:
         return out;
     }
 
-    static std::uint64_t bytes_under(const fs::path& p) {
-        if (fs::is_regular_file(p)) return fs::file_size(p);
-        std::uint64_t n = 0;
-        for (const auto& e : fs::recursive_directory_iterator(p))
-            if (e.is_regular_file()) n += e.file_size();
-        return n;
-    }
-
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
     FakeZenity zenity;
 };

@@ -45,6 +45,25 @@ inline compositor::layout::ElementId speed_gauge_in_look(Driver& d, std::string_
     return id;
 }
 
+// The primitive prepared and drawn at `vp` into the target, cleared first; `scissor` (window
+// pixels, top-left origin) is the area the renderer repaints, none: the whole target.
+inline void draw_cleared(gpu::PipelinePrimitive& p, compositor::gpu_effects::OffscreenTarget& target,
+                         gpu::GpuPipelineStore& pipelines, const gpu::GpuViewport& vp,
+                         std::optional<Region> scissor = std::nullopt) {
+    target.framebuffer.bind();
+    p.prepare(vp, pipelines);
+    const float clear[4] = {0, 0, 0, 0};
+    glDisable(GL_SCISSOR_TEST);
+    glClearNamedFramebufferfv(target.framebuffer.id(), GL_COLOR, 0, clear);
+    target.framebuffer.bind();
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor->x0, vp.target_height - scissor->y1, scissor->x1 - scissor->x0, scissor->y1 - scissor->y0);
+    }
+    p.render(vp);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 // `scissor` (window pixels, top-left origin) is the area the renderer repaints; none: the whole window.
 inline std::string gpu_layer_picture(Driver& d, std::string_view node_id, std::optional<Region> scissor = std::nullopt) {
     ui::Node* n = d.find(node_id);
@@ -62,18 +81,7 @@ inline std::string gpu_layer_picture(Driver& d, std::string_view node_id, std::o
     if (!target) return {};
     gpu::GpuPipelineStore pipelines;
     const gpu::GpuViewport vp{int(at->x), int(at->y), int(at->width), int(at->height), w, h};
-    target->framebuffer.bind();
-    p->prepare(vp, pipelines);
-    const float clear[4] = {0, 0, 0, 0};
-    glDisable(GL_SCISSOR_TEST);
-    glClearNamedFramebufferfv(target->framebuffer.id(), GL_COLOR, 0, clear);
-    target->framebuffer.bind();
-    if (scissor) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(scissor->x0, h - scissor->y1, scissor->x1 - scissor->x0, scissor->y1 - scissor->y0);
-    }
-    p->render(vp);
-    glDisable(GL_SCISSOR_TEST);
+    draw_cleared(*p, *target, pipelines, vp, scissor);
     auto px = gpu::read_texture(target->texture);
     EXPECT_TRUE(px);
     return px ? std::string(px->begin(), px->end()) : std::string();
@@ -90,13 +98,7 @@ inline std::optional<std::vector<std::uint8_t>> gpu_layer_at_size(ui::Node& n, i
     if (!target) return std::nullopt;
     gpu::GpuPipelineStore pipelines;
     const gpu::GpuViewport vp{0, 0, w, h, w, h};
-    target->framebuffer.bind();
-    p->prepare(vp, pipelines);
-    const float clear[4] = {0, 0, 0, 0};
-    glDisable(GL_SCISSOR_TEST);
-    glClearNamedFramebufferfv(target->framebuffer.id(), GL_COLOR, 0, clear);
-    target->framebuffer.bind();
-    p->render(vp);
+    draw_cleared(*p, *target, pipelines, vp);
     auto px = gpu::read_texture(target->texture);
     if (!px) return std::nullopt;
     return std::vector<std::uint8_t>(px->begin(), px->end());
@@ -157,13 +159,7 @@ private:
             width_ = w, height_ = h;
         }
         const gpu::GpuViewport vp{int(at->x), int(at->y), int(at->width), int(at->height), w, h};
-        target_->framebuffer.bind();
-        p->prepare(vp, pipelines_);
-        const float clear[4] = {0, 0, 0, 0};
-        glDisable(GL_SCISSOR_TEST);
-        glClearNamedFramebufferfv(target_->framebuffer.id(), GL_COLOR, 0, clear);
-        target_->framebuffer.bind();
-        p->render(vp);
+        draw_cleared(*p, *target_, pipelines_, vp);
         if (auto px = gpu::read_texture(target_->texture)) picture_.assign(px->begin(), px->end());
         ++frames_;
     }
@@ -210,6 +206,14 @@ InkBox ink_box(const std::string& picture, int width, int channels, Region area,
             b.x0 = std::min(b.x0, u), b.y0 = std::min(b.y0, v), b.x1 = std::max(b.x1, u), b.y1 = std::max(b.y1, v);
         }
     return b;
+}
+
+// The pixels of a `width` x `height` picture round the box, grown by `by` of its size each way and
+// kept inside the picture.
+inline Region around(const InkBox& b, double by, int width, int height) {
+    const double gw = b.x1 - b.x0, gh = b.y1 - b.y0;
+    return {std::max(0, int((b.x0 - by * gw) * width)), std::max(0, int((b.y0 - by * gh) * height)),
+            std::min(width, int((b.x1 + by * gw) * width)), std::min(height, int((b.y1 + by * gh) * height))};
 }
 
 }  // namespace corvanta::app::editor_testing

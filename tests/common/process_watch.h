@@ -1,10 +1,12 @@
 #pragma once
 // Test helpers for child processes: whether one has ended, and a bounded wait for a condition.
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace corvanta::testing {
 
@@ -21,6 +23,31 @@ template <class Done>
 bool eventually(Done done) {
     for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return done();
+}
+
+// A child process that has run `hold` (what a running editor holds: a claim, an open file) and
+// waits to be killed, and whether `hold` went well.
+struct HeldChild {
+    pid_t pid = -1;
+    bool held = false;
+};
+
+template <class Hold>
+HeldChild child_holding(Hold hold) {
+    int ready[2];
+    if (::pipe(ready) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool held = hold();
+        (void)!::write(ready[1], held ? "y" : "n", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    (void)!::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return {pid, c == 'y'};
 }
 
 }  // namespace corvanta::testing

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "export/service/export_thread/output_container.h"
+#include "common/process_watch.h"
 #include "export/service/output_checks.h"
 
 namespace corvanta::export_::service {
@@ -76,23 +78,17 @@ TEST(PartialOutput, TakesTheModeAskedForAndIsNeverMadeThroughALink) {
 
 // A child process that starts an export into the folder and is killed in the middle of it.
 fs::path killed_export(const fs::path& target) {
-    int ready[2];
-    if (::pipe(ready) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        auto guard = export_thread::job::create_output(target, 0600u);
-        (void)!::write(ready[1], guard ? "y" : "n", 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char c = 0;
-    (void)!::read(ready[0], &c, 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    ::kill(pid, SIGKILL);
+    // The output stays open in the child until it is killed.
+    std::optional<decltype(export_thread::job::create_output(target, 0600u))> output;
+    const auto child = corvanta::testing::child_holding([&] {
+        output.emplace(export_thread::job::create_output(target, 0600u));
+        return bool(*output);
+    });
+    if (child.pid < 0) return {};
+    ::kill(child.pid, SIGKILL);
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    return c == 'y' ? partial_output_path(target) : fs::path();
+    ::waitpid(child.pid, &status, 0);
+    return child.held ? partial_output_path(target) : fs::path();
 }
 
 TEST(PartialOutput, TheNextStartRemovesWhatKilledExportsLeftAndNothingElse) {

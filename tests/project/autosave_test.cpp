@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/process_watch.h"
 #include "core/json/date_time.h"
 #include "project/project.h"
 #include "temp_dir.h"
@@ -127,21 +129,18 @@ TEST_F(AutosaveTest, EachStartOffersOnlyACopyItCouldClaim) {
 // A child process that claims an autosave and writes it, as a running editor does, then waits to
 // be killed.
 pid_t editor_autosaving_to(const fs::path& autosave) {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        auto claim = AutosaveClaim::take(autosave);
-        if (claim) write_bytes(autosave, "{}");
-        (void)!::write(ready[1], claim ? "y" : "n", 1);
-        ::pause();
-        ::_exit(0);
+    std::optional<AutosaveClaim> claim;  // held in the child until it is killed
+    const auto child = corvanta::testing::child_holding([&] {
+        claim = AutosaveClaim::take(autosave);
+        if (!claim) return false;
+        write_bytes(autosave, "{}");
+        return true;
+    });
+    if (child.pid > 0 && !child.held) {
+        ::kill(child.pid, SIGKILL);
+        ::waitpid(child.pid, nullptr, 0);
     }
-    char c = 0;
-    (void)!::read(ready[0], &c, 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    return c == 'y' ? pid : -1;
+    return child.held ? child.pid : -1;
 }
 
 // An autosave a running editor holds is neither offered back nor claimed by another; once that

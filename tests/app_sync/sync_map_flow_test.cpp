@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/state/auto_sync_runs.h"
 #include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "app/state/sync_view_state.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
@@ -109,6 +110,45 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     // The paused player's clock, polled on, keeps the playhead at the lined-up frame.
     d.advance(std::chrono::milliseconds(400), std::chrono::milliseconds(50));
     EXPECT_NEAR(d.state().playhead_time, ride, 1e-3);
+}
+
+// Cancel puts the playhead back where the modal was opened, and the picture with it: the frames
+// looked at in the modal do not pull the playhead off once the player's clock runs on.
+TEST(SyncMapFlow, CancelLeavesThePlayheadAndThePictureWhereTheModalFoundThem) {
+    TileServerEnv tiles;
+    const fs::path clip = make_clip("sync_cancel.mp4", 25);
+    ASSERT_FALSE(clip.empty());
+    auto opener = std::make_shared<ScriptedOpener>();
+    opener->duration = 25;
+    FakeZenity zenity;
+    zenity.answer_video(clip);
+    zenity.answer_telemetry(make_gpx("sync_cancel_ride.gpx", 600));
+    JourneyDriver d(journey_editor(opener));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+
+    auto widget = rect_of(d, "timeline.widget");
+    ASSERT_TRUE(widget);
+    const timeline::Clip placed = d.state().document.timeline.clips[0];
+    const float x = d.state().editor.timeline_canvas.x_of(placed.timeline_start + 5.0);
+    d.click(ui::Point{widget->x + x, widget->y + 48}, ui::MouseButton::Right);
+    ASSERT_TRUE(d.click("Sync to Map"));
+    ASSERT_TRUE(d.state().sync_view.modal_open);
+    const double opened_at = d.state().playhead_time;
+
+    auto video_at = across(d, "sync_modal.video_scrub", 0.8);
+    ASSERT_TRUE(video_at);
+    d.click(*video_at);
+    ASSERT_NEAR(d.state().sync_view.video_time, 20.0, 0.5);
+    ASSERT_TRUE(d.click("sync_modal.close"));
+    EXPECT_FALSE(d.state().sync_view.modal_open);
+    d.advance(std::chrono::milliseconds(400), std::chrono::milliseconds(50));
+    EXPECT_NEAR(d.state().playhead_time, opened_at, 1e-3);
+    ASSERT_TRUE(d.state().playback.player);
+    EXPECT_NEAR(d.state().playback.player->position(), opened_at - placed.timeline_start, 0.05)
+        << "the preview shows the frame at the playhead";
 }
 
 // The modal's own controls beyond the landmark: the clip picker of its header goes on with

@@ -7,6 +7,7 @@
 
 #include "app/handlers/exhaustive.h"
 #include "app/handlers/notices.h"
+#include "app/handlers/playback.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/scrub.h"
@@ -374,6 +375,8 @@ void pause_and_complete_sync_tour(AppState& state) {
     state.playhead_time = state.sync_view.saved_playhead;
     state.editor.timeline_canvas.set_playhead(state.playhead_time);
     overlay::select_clip_at_playhead(state);
+    // The modal moved the player to the frames looked at: it goes back with the playhead.
+    playback::platforms::show_clip_under_playhead(state);
 }
 
 Task fetch_overview_map(AppState& state) {

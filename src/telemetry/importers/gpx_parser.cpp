@@ -216,10 +216,12 @@ struct StrictWalk {
 
     // A point's children checked, and the point read, in one walk; the first ele and time count.
     tl::expected<void, std::string> point(const pugi::xml_node& node, std::string_view parent, std::vector<GpxPoint>& points) {
-        std::optional<std::string_view> ele, time;
+        std::optional<std::string_view> ele, time, fix, speed;
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
             const std::string_view name = local(c);
+            if (name == "fix" && !fix) fix = std::string_view(c.text().get());
+            if (name == "speed" && v10 && !speed) speed = std::string_view(c.text().get());
             if (name == "ele") {
                 if (!ele) ele = std::string_view(c.text().get());
                 continue;  // allowed in every point, with nothing below it to check
@@ -237,10 +239,15 @@ struct StrictWalk {
         }
         if (read_error) return {};
         auto p = read_point_values(node, ele, time);
-        if (p)
-            points.push_back(*p);
-        else
+        if (!p) {
             read_error = std::move(p.error());
+            return {};
+        }
+        p->no_fix = fix && text::trim(*fix) == "none";
+        // A reading that is no speed is left out, as a sensor that gave none.
+        if (speed)
+            if (const auto v = numbers::parse_float(text::trim(*speed)); v && std::isfinite(*v) && *v >= 0.0) p->speed_mps = *v;
+        points.push_back(*p);
         return {};
     }
 };
@@ -451,8 +458,8 @@ struct CosineOfLast {
     }
 };
 
-// Distance from a to b added to `sum` (nothing across a segment break), b's speed from it, and
-// b's running distance.
+// Distance from a (the last fix before b) to b added to `sum` (nothing across a segment break),
+// b's speed from it unless the device recorded one, and b's running distance.
 inline void distance_step(const TelemetryPoint& a, TelemetryPoint& b, bool at_break, double& sum, CosineOfLast& cosines) {
     constexpr double kEarthRadius = 6'371'000.0;
     constexpr double kRad = std::numbers::pi / 180.0;
@@ -468,7 +475,9 @@ inline void distance_step(const TelemetryPoint& a, TelemetryPoint& b, bool at_br
             // Checked: times centuries apart would overflow a plain difference.
             if (const auto us = diff_us(*a.timestamp, *b.timestamp)) {
                 const double dt = static_cast<double>(*us / 1000) / 1000.0;
-                if (dt > 0) b.speed_mps = d / dt;
+                // The device's own speed is a Doppler reading: steadier than the step between
+                // two fixes, which a fix settling after a dropout turns into tens of m/s.
+                if (dt > 0 && !b.speed_mps) b.speed_mps = d / dt;
             }
         }
     }
@@ -490,10 +499,12 @@ void derive_gpx_channels(std::vector<TelemetryPoint>& points, const std::vector<
     double sum = 0.0;
     CosineOfLast cosines;
     std::size_t next_break = 0;
+    std::size_t from = 0;  // the last point with a fix since the segment began
     for (std::size_t i = 1; i < points.size(); ++i) {
         while (next_break < breaks.size() && breaks[next_break] < i) ++next_break;
         const bool at_break = next_break < breaks.size() && breaks[next_break] == i;
-        distance_step(points[i - 1], points[i], at_break, sum, cosines);
+        distance_step(points[from], points[i], at_break, sum, cosines);
+        if (at_break || points[i].is_fix()) from = i;
     }
     for (std::size_t i = 1; i < points.size(); ++i) gradient_step(points[i - 1], points[i]);
 }
@@ -520,10 +531,14 @@ void apply_extension(const ExtensionRecord& r, TelemetryPoint& p) {
 }
 
 void set_read_values(const GpxPoint& g, TelemetryPoint& p) {
+    p.timestamp = g.time;
+    // Without a fix a logger repeats its last position or guesses one kilometres off: the point
+    // keeps its time (and its sensors) and measures nothing else.
+    if (g.no_fix) return;
     p.latitude = g.latitude;
     p.longitude = g.longitude;
     p.elevation_m = g.elevation;
-    p.timestamp = g.time;
+    p.speed_mps = g.speed_mps;
 }
 
 // Every point in file order (track points, then route points) with its segment or route counted
@@ -573,6 +588,7 @@ TelemetryTrack track_in_file_order(const GpxDocument& doc, const ExtensionRecord
     CosineOfLast cosines;
     MotionSteps motion;
     std::uint32_t previous_segment = 0;
+    std::size_t from = 0;  // the last point with a fix since the segment began
     for_each_point(doc, ext, [&](const GpxPoint& g, std::uint32_t segment, const ExtensionRecord* r) {
         TelemetryPoint& p = points.emplace_back();
         set_read_values(g, p);
@@ -584,7 +600,8 @@ TelemetryTrack track_in_file_order(const GpxDocument& doc, const ExtensionRecord
             const TelemetryPoint& a = points[i - 1];
             const bool at_break = segment != previous_segment || p.timestamp.has_value() != a.timestamp.has_value();
             if (at_break) breaks.push_back(i);
-            distance_step(a, p, at_break, sum, cosines);
+            distance_step(points[from], p, at_break, sum, cosines);
+            if (at_break || p.is_fix()) from = i;
             gradient_step(a, p);
             if (!at_break) motion.step(a, p, points.front().timestamp.has_value());
         }

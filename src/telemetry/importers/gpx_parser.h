@@ -1,7 +1,7 @@
 #pragma once
 // GPX 1.1 track logs into a track: a strict structural pass (with one sanitised retry for
 // known non-standard exports), a forgiving pass for the Garmin-style extension channels, and
-// distance, speed and grade derived from the positions.
+// distance, speed and grade derived from the positions where the device recorded none.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -19,6 +19,9 @@ struct GpxPoint {
     double longitude = 0.0;
     std::optional<double> elevation;
     std::optional<UtcTime> time;
+    // The receiver said it had no fix: its position and height are not measured.
+    bool no_fix = false;
+    std::optional<double> speed_mps;  // the device's own reading (GPX 1.0 <speed>)
 };
 
 struct GpxTrack {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "common/log_capture.h"
@@ -164,6 +165,43 @@ TEST(GpxReader, SegmentBreakIsAGapNotAJump) {
     EXPECT_FALSE(p[2].speed_mps);
     EXPECT_NEAR(*p[3].distance_m, 222.39, 0.01);
     EXPECT_EQ(track->gaps, std::vector<std::size_t>{2});
+}
+
+// A logger's file as GPSBabel writes it (GPX 1.0): its own Doppler speed on every point, a fix
+// that settles after a dropout stepping tens of metres a second, and points without a fix that
+// repeat the last position or guess one kilometres away.
+TEST(GpxReader, TheDevicesSpeedStandsAndAPointWithoutAFixMeasuresNothing) {
+    const auto point = [](double lat, int second, const char* fix, const char* speed) {
+        return fmt::format(R"(<trkpt lat="{}" lon="18.0683"><ele>20</ele><time>2008-11-07T10:10:{:02}Z</time>)"
+                           R"(<speed>{}</speed><fix>{}</fix></trkpt>)",
+                           lat, second, speed, fix);
+    };
+    const std::string text = doc("<trk><trkseg>" + point(59.3240, 0, "3d", "1.0") + point(59.3240, 1, "none", "0.0") +
+                                     point(57.7051, 2, "none", "0.595") + point(59.3287, 3, "3d", "1.28") +
+                                     point(59.32826, 4, "3d", "0.83") + point(59.32800, 5, "3d", "not a number") +
+                                     "</trkseg></trk>",
+                                 R"(<gpx version="1.0" creator="GPSBabel" xmlns="http://www.topografix.com/GPX/1/0">)");
+    auto track = parse(text);
+    ASSERT_TRUE(track) << track.error().display();
+    const auto& p = track->points;
+    ASSERT_EQ(p.size(), 6u);
+    const std::optional<double> recorded[] = {1.0, std::nullopt, std::nullopt, 1.28, 0.83};
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p[i].speed_mps, recorded[i]);  // never the 44 m/s between the fixes
+    }
+    // A reading that is no number: the speed between the fixes, 29 m in a second.
+    ASSERT_TRUE(p[5].speed_mps);
+    EXPECT_NEAR(*p[5].speed_mps, 28.9, 0.5);
+    for (std::size_t i : {1u, 2u}) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(p[i].latitude || p[i].longitude || p[i].elevation_m) << "a point without a fix has no place";
+        EXPECT_TRUE(p[i].timestamp);
+    }
+    // The distance runs from fix to fix: 523 m over the dropout, not 180 km out and back.
+    EXPECT_NEAR(*p[3].distance_m, 523, 2);
+    EXPECT_NEAR(*p[4].distance_m, 523 + 46.6, 2);
+    EXPECT_TRUE(track->gaps.empty());
 }
 
 // A one-point track, or the given error text when it is not empty.

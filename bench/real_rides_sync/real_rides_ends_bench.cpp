@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <tbb/global_control.h>
 
@@ -64,6 +65,9 @@ void BM_RealRidesAcrossEnds(benchmark::State& state) {
                         rr::Found f{found->offset - first, found->confidence, found->spread, from};
                         tallies[l].own_found(f, 5.0, 10.0);
                         const double off = std::fabs(f.error);
+                        if (std::getenv("SYNC_DUMP"))
+                            std::printf("  dump %s %.0f %.0f %s %.2f %.2f\n", all[a].name.c_str(), length, outside * 100,
+                                        at_start ? "before" : "after", f.error, f.confidence);
                         if ((f.confidence > 5.0 && off > 1.0) || (f.confidence > 10.0 && off > 0.3))
                             std::printf("  %s %.0f s, %.0f %% %s: %.2f s off, score %.2f, spread %.3f s\n", all[a].name.c_str(),
                                         length, outside * 100, at_start ? "before" : "after", f.error, f.confidence, f.spread);

@@ -106,8 +106,9 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     EXPECT_DOUBLE_EQ(placed.timeline_start, ride - video);
     EXPECT_FALSE(d.state().sync_view.modal_open);
     EXPECT_FALSE(d.state().sync_view.tile_service);
-    EXPECT_DOUBLE_EQ(d.state().playhead_time, ride);
-    // The paused player's clock, polled on, keeps the playhead at the lined-up frame.
+    // The playhead on the lined-up frame (as the player counts it, to the microsecond), and kept
+    // there by the paused player's clock, polled on.
+    EXPECT_NEAR(d.state().playhead_time, ride, 1e-3);
     d.advance(std::chrono::milliseconds(400), std::chrono::milliseconds(50));
     EXPECT_NEAR(d.state().playhead_time, ride, 1e-3);
 }

@@ -1,5 +1,6 @@
-// What a speed match rests on: only the seconds both recordings measured count, and a short ride
-// proves no more than a long one. The fixtures are small rides made here.
+// What a speed match rests on: only the seconds both recordings measured count, a short ride
+// proves no more than a long one, and a clip hanging past a ride's end is judged on its part within
+// the ride. The fixtures are small rides made here.
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -97,6 +98,45 @@ TEST(SpeedSyncEvidence, AShortRideProvesNoMoreThanALongOne) {
             ASSERT_TRUE(r);
             EXPECT_LE(r->confidence, kThreshold) << "placed at " << r->offset;
         }
+    }
+}
+
+// A ride of ten minutes cruising with a slow wander and a few corners (braking hard, pulling away
+// slowly); the camera rolled on before the bike computer started and after it stopped.
+double cornering(double t) {
+    struct Corner {
+        double at, slowing, braking, pulling;  // s, m/s, s, s
+    };
+    double v = 7.0 + 0.4 * std::sin(t / 41.0) + 0.2 * std::sin(t / 17.0 + 2);
+    for (const Corner& c : {Corner{32, 3.0, 2.5, 9}, Corner{150, 1.8, 4, 6}, Corner{290, 4.0, 3, 12}, Corner{430, 2.4, 2, 7},
+                            Corner{571, 3.4, 3.5, 10}}) {
+        const double d = t - c.at;
+        v -= c.slowing * std::exp(-std::pow(d / (d < 0 ? c.braking : c.pulling), 2));
+    }
+    return v;
+}
+
+// A clip hanging a tenth or a fifth of its length past the ride's start or end holds a corner within
+// the ride; placed exactly there, it is judged on that part as a clip of the part's length would be,
+// a match as close as the recordings' noise allows standing less clear of the rest, and taken.
+TEST(SpeedSyncEvidence, AClipHangingPastARidesEndIsTakenWherePlacedExactly) {
+    const auto bike = sampled(0, 600, 1.0, cornering, kAlways);
+    struct Case {
+        double rate;
+        double outside;  // of the clip's length
+        bool at_start;
+    };
+    for (const Case& c : {Case{1, 0.1, true}, Case{1, 0.1, false}, Case{1, 0.2, true}, Case{1, 0.2, false},
+                          Case{18, 0.1, true}, Case{18, 0.1, false}, Case{18, 0.2, true}}) {
+        const double from = c.at_start ? -c.outside * 60 + 0.37 : 600 - (1 - c.outside) * 60 + 0.61;
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.outside * 100 << " % past the "
+                                        << (c.at_start ? "start" : "end"));
+        auto clip = sampled(from, from + 60, 1.0 / c.rate, cornering, kAlways);
+        clip.start_time_unknown = true;
+        const auto r = align_speed(clip, bike, 120);
+        ASSERT_TRUE(r);
+        EXPECT_GT(r->confidence, kThreshold);
+        EXPECT_NEAR(r->offset, from, 0.2);
     }
 }
 

@@ -1146,6 +1146,7 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     // lies within the ride, judged as a clip of its own: a part of a clip fits more places than
     // the whole, and the other places were judged on the whole.
     double within_ride = std::numeric_limits<double>::infinity();
+    std::optional<Search> part;
     {
         const double length = vp.back().time - vp.front().time, start = bp.front().time - lag, end = start + length;
         const double slack = std::fmax(kCutSlack, kCutShare * length);
@@ -1153,7 +1154,6 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
             std::vector<SpeedPair> covered;
             for (const SpeedPair& p : vp)
                 if (const double t = p.time + base - lag; t >= bp.front().time && t <= bp.back().time) covered.push_back(p);
-            std::optional<Search> part;
             if (covered.size() >= k_min_pairs)
                 part = search(FineReader(covered, bp), covered, bp, utc, max_lag_seconds,
                               lag - (covered.front().time - vp.front().time));
@@ -1183,6 +1183,9 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
                                                           : 0.0;
         const Relief relief = own_samples && video_rate < kDenseVideoRate ? kSharpRelief : kGentleRelief;
         confidence = std::fmax(confidence, timed * std::fmin(found->unheld, standing_clear(*found, floor, relief)));
+        // The part within the ride is judged as a clip of its length would be, its closeness too.
+        if (part && !part->matches.empty())
+            within_ride = std::fmax(within_ride, timed * std::fmin(part->unheld, standing_clear(*part, floor, relief)));
     }
     confidence = std::fmin(confidence, within_ride);
     // A match rests on the seconds both recordings measured: a place where the ride paused,

@@ -6,6 +6,8 @@
 // recording is taken or scores above 2.5, none sure ("High") lies more than 0.3 s off nor any taken
 // more than a second off, and the clips of the right ride are placed as often as the change that
 // made these rules found.
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
@@ -61,6 +63,47 @@ TEST(RealRidesSync, NoOtherRideIsTakenAndTheRightRideIsPlacedWhereItWasCut) {
         EXPECT_EQ(tally.off_1, 0u) << "worst " << tally.worst << " s";
         EXPECT_EQ(tally.high_off_03, 0u);
         EXPECT_GE(placed, f.placed) << "of " << tally.own;
+    }
+}
+
+// Two clips that once missed the goals. A two-minute clip of the logger recording every 5 s, read
+// by an 18 Hz camera with a slow error: its likelihood told it within 0.072 s and sure, 0.59 s off,
+// where the logger's samples resolve no timing to 0.1 s under that error. A half-minute clip of
+// the handheld's ride in a ride with a dropout: matched on the half lying beside the gap, whose
+// closeness proves as little as any half-minute's half, it scored 5.00 and 2.74.
+TEST(RealRidesSync, ClipsOnALoggersSamplesOrBesideADropoutAreNotSure) {
+    struct Case {
+        const char* from;
+        const char* in;
+        double length, start;
+        std::size_t noise;
+        unsigned place;  // of the clip's recording among the twelve in name order: its seed in the sweep
+    };
+    const Case cases[] = {{"mtk_logger.gpx", "mtk_logger.gpx", 120, 2640, 5, 8},
+                          {"garmin-oregon-700.fit", "sbn.gpx", 30, 5700, 0, 4},
+                          {"garmin-oregon-700.fit", "sbn.gpx", 30, 5700, 2, 4}};
+    const auto recordings = rr::load_all({"garmin-oregon-700.fit", "mtk_logger.gpx", "sbn.gpx"});
+    if (recordings.size() < 3) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    const auto named = [&](const char* name) {
+        return std::find_if(recordings.begin(), recordings.end(), [&](const rr::Recording& r) { return r.name == name; });
+    };
+    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
+        return align_speed(clip, bike, 120);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.length << " s of " << c.from << " at " << c.start << " s in " << c.in);
+        const auto from = named(c.from), in = named(c.in);
+        const bool own = from == in;
+        const unsigned seed = 977 * c.place + 31 * static_cast<unsigned>(c.noise) + 5 + (own ? 0 : 3);
+        const auto found =
+            rr::sweep(from->ride, in->bike, sr::kSweepErrors[c.noise].error, c.length, 60, seed, align, 1, c.start);
+        ASSERT_EQ(found.size(), 1u);
+        if (own) {
+            EXPECT_FALSE(found[0].confidence > kHigh && std::fabs(found[0].error) > 0.3)
+                << found[0].error << " s off, score " << found[0].confidence;
+        } else {
+            EXPECT_LE(found[0].confidence, 2.5);
+        }
     }
 }
 

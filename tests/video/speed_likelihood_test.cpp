@@ -2,6 +2,7 @@
 // the bike's samples, and the camera's own kinds of error.
 #include "video/embedded_gps/speed_likelihood.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -128,6 +129,58 @@ TEST(SpeedLikelihood, AScaleIsReadFromTheBikeNotFromHowSteadyTheCamerasCurveIs) 
         EXPECT_NEAR(timed->model.scale, 1.0, 0.02);
         EXPECT_NEAR(timed->lead, 0.0, 0.2);
     }
+}
+
+// A logger recording every 5 s and two-minute clips of a camera reading its speed between the
+// samples 18 times a second: with a slow error (0.25 m/s, a 10 s memory, and a 2 % scale) the
+// camera's curve between two samples is not told from the speed's own wander, and the lead is
+// known only as well as the samples resolve it, never to 0.1 s (the likelihood alone tells 18 of
+// these 40 leads within 0.1 s, five of those more than 0.2 s off); with white noise alone they
+// resolve it that well; a bike recording every second leaves it to the likelihood.
+TEST(SpeedLikelihood, ABikeRecordingEveryFewSecondsResolvesTheLeadOnlyAsItsSamplesAllow) {
+    std::mt19937 rng(11);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    const auto recorded = [&](double every) {
+        std::vector<SpeedPair> out;
+        for (double s = 0; s <= 3000; s += every) out.push_back({s, std::fmax(0.0, speed_at(s) + 0.2 * gauss(rng))});
+        return out;
+    };
+    const std::vector<SpeedPair> logger = recorded(5), computer = recorded(1);
+    // The speed a camera on the ride would read: the recording's, between its samples.
+    const auto line = [](const std::vector<SpeedPair>& bike, double t) {
+        const auto g = std::lower_bound(bike.begin(), bike.end(), t, [](const SpeedPair& p, double v) { return p.time < v; });
+        const SpeedPair& a = *(g - 1);
+        return a.speed + (g->speed - a.speed) * (t - a.time) / (g->time - a.time);
+    };
+    const auto camera = [&](const std::vector<SpeedPair>& bike, double from, double wander, double white) {
+        std::vector<SpeedPair> out;
+        const double memory = std::exp(-1.0 / 18 / 10.0);
+        double slow = wander * gauss(rng);
+        for (double t = from; t < from + 120; t += 1.0 / 18) {
+            slow = memory * slow + wander * std::sqrt(1 - memory * memory) * gauss(rng);
+            out.push_back({t, std::fmax(0.0, 1.02 * line(bike, t) + slow + white * gauss(rng))});
+        }
+        return out;
+    };
+    double squares = 0;  // of each lead's error over what the samples resolve
+    constexpr int kClips = 40;
+    for (int k = 0; k < kClips; ++k) {
+        SCOPED_TRACE(testing::Message() << "clip " << k);
+        const double from = 50.37 + 70.0 * k;
+        const auto slow = time_clip(camera(logger, from, 0.25, 0.1), logger, 0.4, 1.0);
+        ASSERT_TRUE(slow);
+        EXPECT_GT(slow->resolved, cross_correlation::kSureSpread);
+        squares += std::pow(slow->lead / slow->resolved, 2);
+        const auto white = time_clip(camera(logger, from, 0, 0.1), logger, 0.4, 1.0);
+        ASSERT_TRUE(white);
+        EXPECT_LT(white->resolved, cross_correlation::kSureSpread);
+        const auto every_second = time_clip(camera(computer, from, 0.25, 0.1), computer, 0.4, 1.0);
+        ASSERT_TRUE(every_second);
+        EXPECT_EQ(every_second->resolved, 0);
+    }
+    // What the samples resolve is how far the leads lie, not a bound far beyond it.
+    EXPECT_LT(std::sqrt(squares / kClips), 1.5);
+    EXPECT_GT(std::sqrt(squares / kClips), 0.5);
 }
 
 }  // namespace

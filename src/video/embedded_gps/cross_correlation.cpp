@@ -733,6 +733,7 @@ struct Search {
     double clip_roughness = 0, ride_roughness = 0, camera_kept = 0;
     bool camera_dense = false;
     double moving = 1;  // the share of the clip's seconds not standing still
+    double moving_measured = 1;  // the share moving and not in a gap of the ride at the place
     bool utc = false;   // whether the clocks bounded the search
     // The best place of the clip run backwards in time, which matches no ride: what chance gives
     // in a search of this size and shape, and the clip's own information in it.
@@ -852,7 +853,7 @@ double standing_clear(const Search& s, double floor = 0, Relief relief = kGentle
         // would leave them, and half a minute of a sparse recording's agrees with some stretch of
         // any ride.
         const double free = std::fmax(0.0, chosen.readings - chosen.fitted);
-        const double weight = s.moving * std::fmin(1.0, free / kCloseReadings);
+        const double weight = s.moving_measured * std::fmin(1.0, free / kCloseReadings);
         const double near_floor =
             std::pow(std::clamp(std::pow(best / (relief.from * noise), relief.power), relief.least, 1.0), weight);
         needed = std::fmax(near_floor * full, std::fmin(full, kLeastRatio));
@@ -1056,6 +1057,16 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
         out.camera_dense = reader.camera_much_denser();
         out.moving = static_cast<double>(std::count_if(v.begin(), v.end(), [](double x) { return x >= kStill; })) /
                      static_cast<double>(std::max<std::ptrdiff_t>(nv, 1));
+        // Nor do the clip's moving seconds that fall in a gap of the ride at the place (a dropout)
+        // count for how near the match comes: a clip half in one is matched on the half beside
+        // it, and that agrees with some stretch of any ride as a half-minute's half does.
+        std::ptrdiff_t moving_measured = 0;
+        for (std::ptrdiff_t i = 0; i < nv; ++i) {
+            const std::ptrdiff_t q = i - chosen_lag;
+            const bool in_gap = q >= 0 && q < nb && mb[static_cast<std::size_t>(q)] == 0;
+            moving_measured += v[static_cast<std::size_t>(i)] >= kStill && !in_gap;
+        }
+        out.moving_measured = static_cast<double>(moving_measured) / static_cast<double>(std::max<std::ptrdiff_t>(nv, 1));
         out.unheld = out.confidence;
         out.confidence = std::fmin(out.confidence, standing_clear(out));
     }
@@ -1282,7 +1293,10 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     // A bike recording every few seconds over most of the clip times the camera's samples only on
     // the stretches where it happened to record every second, and how its line between those bends
     // is the timing's whole evidence: such a timing is never sure either.
-    const bool timed_throughout = modelled || paired >= kTimedShare * static_cast<double>(vp.size());
+    // A likelihood timing against such a bike is sure only as far as the bike's samples alone
+    // resolve it under the camera's slow error.
+    const bool timed_throughout =
+        modelled ? modelled->resolved <= kSureSpread : paired >= kTimedShare * static_cast<double>(vp.size());
     if (!timed_on_samples) {
         const FineMatch& m = matches[chosen];
         if (m.curvature > 0 && m.readings > 0 && std::isfinite(m.msd))

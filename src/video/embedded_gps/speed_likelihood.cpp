@@ -319,6 +319,78 @@ Model bike_model(const std::vector<SpeedPair>& bike_pairs, double from, double t
     return m;
 }
 
+namespace {
+
+// The bike's spacing (seconds) from which it records too seldom for the model to tell the
+// camera's slow error from the speed's own wander: between its samples only the camera reads it.
+constexpr double kSeldomBike = 2.0;
+
+// The camera's speed at t, the mean of a straight line through its readings within a second
+// before t and one through those within a second after, read at t: a sample of a bike recording
+// every few seconds sits where the speed bends (its line kinks there), and one line through both
+// sides would read it off by a quarter of the bend.
+std::optional<double> camera_at(const std::vector<Reading>& camera, std::size_t& from, double t) {
+    constexpr double kSide = 1.0;
+    while (from < camera.size() && camera[from].time < t - kSide) ++from;
+    double level = 0;
+    for (const int side : {-1, 1}) {
+        double n = 0, st = 0, sv = 0, stt = 0, stv = 0;
+        for (std::size_t i = from; i < camera.size() && camera[i].time <= t + kSide; ++i) {
+            const double dt = camera[i].time - t, w = camera[i].count;
+            if ((side < 0) != (dt < 0)) continue;
+            n += w, st += w * dt, sv += w * camera[i].speed, stt += w * dt * dt, stv += w * dt * camera[i].speed;
+        }
+        const double var_t = n > 0 ? stt - st * st / n : 0.0;
+        if (!(var_t > 1e-3 * n)) return std::nullopt;
+        const double b = (stv - st * sv / n) / var_t;
+        level += 0.5 * (sv - b * st) / n;
+    }
+    return level;
+}
+
+// Seconds a lead is known to by the bike's samples alone, each compared with the camera's curve
+// at its instant, the camera's error there taken as noise with memory: an AR(1) over the bike's
+// samples fitted to the differences. Unbounded where fewer than a few samples meet the clip.
+double sampled_spread(const std::vector<Reading>& camera, const std::vector<Reading>& bike, double lead, double scale) {
+    struct Met {
+        double difference, slope;
+        bool follows;  // the bike sample before it met the clip too
+    };
+    std::vector<Met> met;
+    std::size_t from = 0;
+    bool last_met = false;
+    for (std::size_t k = 1; k + 1 < bike.size(); ++k) {
+        const auto at = camera_at(camera, from, bike[k].time - lead);
+        // The speed's slope at the sample as the bike's samples either side tell it: the camera's
+        // own over a second is as rough as its slow error.
+        const double slope = (bike[k + 1].speed - bike[k - 1].speed) / (bike[k + 1].time - bike[k - 1].time);
+        if (at) met.push_back({*at - scale * bike[k].speed, slope, last_met});
+        last_met = at.has_value();
+    }
+    if (met.size() < 4) return std::numeric_limits<double>::infinity();
+    double mean = 0;
+    for (const Met& m : met) mean += m.difference;
+    mean /= static_cast<double>(met.size());
+    double g0 = 0, g1 = 0, n1 = 0;
+    for (std::size_t k = 0; k < met.size(); ++k) {
+        const double r = met[k].difference - mean;
+        g0 += r * r;
+        if (k > 0 && met[k].follows) g1 += r * (met[k - 1].difference - mean), n1 += 1;
+    }
+    g0 /= static_cast<double>(met.size());
+    if (!(g0 > 0)) return 0.0;
+    const double rho = n1 > 0 ? std::clamp(g1 / n1 / g0, 0.0, 0.95) : 0.0;
+    double information = 0;
+    for (std::size_t k = 0; k < met.size(); ++k) {
+        const bool chained = k > 0 && met[k].follows;
+        const double innovation = chained ? met[k].slope - rho * met[k - 1].slope : met[k].slope;
+        information += innovation * innovation / (g0 * (chained ? 1 - rho * rho : 1.0));
+    }
+    return information > 0 ? 1.0 / std::sqrt(information) : std::numeric_limits<double>::infinity();
+}
+
+}  // namespace
+
 std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, const std::vector<SpeedPair>& bike_pairs,
                                 double guess, double reach) {
     if (camera_pairs.empty()) return std::nullopt;
@@ -387,7 +459,9 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
         for (const double d : stretches) sum += d * d;
         spread = std::fmax(1.0 / std::sqrt(-curvature), std::sqrt(sum) / -curvature);
     }
-    return Timing{lead, m, spread};
+    const double spacing = (bike.back().time - bike.front().time) / static_cast<double>(bike.size() - 1);
+    const double resolved = spacing >= kSeldomBike ? sampled_spread(camera, bike, lead, m.scale) : 0.0;
+    return Timing{lead, m, spread, resolved};
 }
 
 }  // namespace corvanta::video::embedded_gps::speed_likelihood

@@ -45,6 +45,11 @@ struct Timing {
     // Seconds the lead is known to: one over the root of the likelihood's curvature there, or
     // wider where the readings' shares of its slope vary together more than the model expects.
     double spread = 0;
+    // Seconds the bike's samples alone resolve the lead to where it records every few seconds,
+    // the camera's error at each taken as noise with memory (none where it records more often):
+    // between such samples only the camera reads the speed, and the model cannot tell its slow
+    // error from the speed's own wander, so its likelihood may tell the lead surer than it is.
+    double resolved = 0;
 };
 
 // The lead within `reach` seconds of `guess` at which both recordings are likeliest, with the

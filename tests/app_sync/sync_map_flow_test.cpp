@@ -53,6 +53,23 @@ std::optional<ui::Point> across(Driver& d, std::string_view id, double fraction)
     return ui::Point{r->x + static_cast<float>(fraction) * r->width, r->y + r->height / 2};
 }
 
+// Open Video and File > Import Telemetry... through the window, then Sync to Map from the first
+// clip's menu on the timeline, pressed `into` seconds into the clip.
+void open_sync_modal(Driver& d, double into) {
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(
+        run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));  // parsed off the UI thread
+    auto widget = rect_of(d, "timeline.widget");
+    ASSERT_TRUE(widget);
+    const auto& clip = d.state().document.timeline.clips[0];
+    const float x = d.state().editor.timeline_canvas.x_of(clip.timeline_start + into);
+    d.click(ui::Point{widget->x + x, widget->y + 48}, ui::MouseButton::Right);
+    ASSERT_TRUE(d.click("Sync to Map"));
+    ASSERT_TRUE(d.state().sync_view.modal_open);
+}
+
 TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     TileServerEnv tiles;
     const fs::path clip = make_clip("sync_flow.mp4", 25);
@@ -63,20 +80,8 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     zenity.answer_video(clip);
     zenity.answer_telemetry(make_gpx("sync_flow_ride.gpx", 600));
     JourneyDriver d(journey_editor(opener));
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
-    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(
-        run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));  // parsed off the UI thread
-
-    // The clip's menu on the timeline.
-    auto widget = rect_of(d, "timeline.widget");
-    ASSERT_TRUE(widget);
-    const auto& clip_on_timeline = d.state().document.timeline.clips[0];
-    const float x = d.state().editor.timeline_canvas.x_of(clip_on_timeline.timeline_start + clip_on_timeline.duration / 2);
-    d.click(ui::Point{widget->x + x, widget->y + 48}, ui::MouseButton::Right);
-    ASSERT_TRUE(d.click("Sync to Map"));
-    ASSERT_TRUE(d.state().sync_view.modal_open);
+    open_sync_modal(d, 12.5);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(d.find("Sync sync_flow.mp4 \u2192 sync_flow_ride.gpx"));
     for (int i = 0; i < 200 && !d.state().sync_view.overview_image; ++i) {
         d.advance(std::chrono::milliseconds(50), std::chrono::milliseconds(50));
@@ -125,18 +130,9 @@ TEST(SyncMapFlow, CancelLeavesThePlayheadAndThePictureWhereTheModalFoundThem) {
     zenity.answer_video(clip);
     zenity.answer_telemetry(make_gpx("sync_cancel_ride.gpx", 600));
     JourneyDriver d(journey_editor(opener));
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
-    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
-
-    auto widget = rect_of(d, "timeline.widget");
-    ASSERT_TRUE(widget);
+    open_sync_modal(d, 5.0);
+    if (HasFatalFailure()) return;
     const timeline::Clip placed = d.state().document.timeline.clips[0];
-    const float x = d.state().editor.timeline_canvas.x_of(placed.timeline_start + 5.0);
-    d.click(ui::Point{widget->x + x, widget->y + 48}, ui::MouseButton::Right);
-    ASSERT_TRUE(d.click("Sync to Map"));
-    ASSERT_TRUE(d.state().sync_view.modal_open);
     const double opened_at = d.state().playhead_time;
 
     auto video_at = across(d, "sync_modal.video_scrub", 0.8);

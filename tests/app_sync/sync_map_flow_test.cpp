@@ -70,16 +70,26 @@ void open_sync_modal(Driver& d, double into) {
     ASSERT_TRUE(d.state().sync_view.modal_open);
 }
 
-TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
+// An editor whose players are scripted, with tiles from the loopback server, and a clip of 25 s
+// and a ride of ten minutes that the stand-in zenity answers with.
+struct FlowEditor {
     TileServerEnv tiles;
-    const fs::path clip = make_clip("sync_flow.mp4", 25);
-    ASSERT_FALSE(clip.empty());
-    auto opener = std::make_shared<ScriptedOpener>();
-    opener->duration = 25;
+    std::shared_ptr<ScriptedOpener> opener = [] {
+        auto o = std::make_shared<ScriptedOpener>();
+        o->duration = 25;
+        return o;
+    }();
     FakeZenity zenity;
-    zenity.answer_video(clip);
-    zenity.answer_telemetry(make_gpx("sync_flow_ride.gpx", 600));
-    JourneyDriver d(journey_editor(opener));
+    JourneyDriver d{journey_editor(opener)};
+    FlowEditor(const std::string& clip, const std::string& ride) {
+        zenity.answer_video(make_clip(clip, 25));
+        zenity.answer_telemetry(make_gpx(ride, 600));
+    }
+};
+
+TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
+    FlowEditor editor("sync_flow.mp4", "sync_flow_ride.gpx");
+    JourneyDriver& d = editor.d;
     open_sync_modal(d, 12.5);
     if (HasFatalFailure()) return;
     EXPECT_TRUE(d.find("Sync sync_flow.mp4 \u2192 sync_flow_ride.gpx"));
@@ -91,7 +101,7 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     EXPECT_FALSE(d.state().sync_view.map_loading);
     EXPECT_EQ(d.state().sync_view.overview_image->image.zoom, d.state().sync_view.map_zoom);
     bool tile_path_seen = false;
-    for (const auto& r : tiles.server.requests())
+    for (const auto& r : editor.tiles.server.requests())
         tile_path_seen = tile_path_seen || r.path.find("/tiles/512/") != std::string::npos;
     EXPECT_TRUE(tile_path_seen);
 
@@ -121,15 +131,8 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
 // Cancel puts the playhead back where the modal was opened, and the picture with it: the frames
 // looked at in the modal do not pull the playhead off once the player's clock runs on.
 TEST(SyncMapFlow, CancelLeavesThePlayheadAndThePictureWhereTheModalFoundThem) {
-    TileServerEnv tiles;
-    const fs::path clip = make_clip("sync_cancel.mp4", 25);
-    ASSERT_FALSE(clip.empty());
-    auto opener = std::make_shared<ScriptedOpener>();
-    opener->duration = 25;
-    FakeZenity zenity;
-    zenity.answer_video(clip);
-    zenity.answer_telemetry(make_gpx("sync_cancel_ride.gpx", 600));
-    JourneyDriver d(journey_editor(opener));
+    FlowEditor editor("sync_cancel.mp4", "sync_cancel_ride.gpx");
+    JourneyDriver& d = editor.d;
     open_sync_modal(d, 5.0);
     if (HasFatalFailure()) return;
     const timeline::Clip placed = d.state().document.timeline.clips[0];

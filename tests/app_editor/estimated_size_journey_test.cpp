@@ -55,16 +55,9 @@ std::optional<Shown> estimate_of(const std::string& text) {
     return Shown{a->low, b->high};
 }
 
-class EstimatedSizeJourney : public ::testing::Test {
+class EstimatedSizeJourney : public ScriptedExports {
 protected:
-    void SetUp() override {
-        menu::reset_menu_slots_for_test();
-        opener->duration = kSeconds;
-        opener->width = 1280, opener->height = 720;
-    }
-    void TearDown() override { menu::reset_menu_slots_for_test(); }
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-    FakeZenity zenity;
+    EstimatedSizeJourney() : ScriptedExports(kSeconds, 1280, 720) {}
 };
 
 TEST_F(EstimatedSizeJourney, TheDialogsEstimateHoldsWhatEachFormWrites) {

@@ -34,6 +34,20 @@ inline JourneyStart quick_exports_into(const fs::path& folder) {
     return start;
 }
 
+// Exports of clips that scripted players of `seconds` at width x height stand in for, the files
+// picked answered by the stand-in zenity; the menu bar's slots are reset either side.
+class ScriptedExports : public ::testing::Test {
+protected:
+    ScriptedExports(double seconds, std::uint32_t width, std::uint32_t height) {
+        opener->duration = seconds;
+        opener->width = width, opener->height = height;
+    }
+    void SetUp() override { menu::reset_menu_slots_for_test(); }
+    void TearDown() override { menu::reset_menu_slots_for_test(); }
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
+};
+
 // The bytes an export wrote: its file, or every file of its folder (a PNG sequence).
 inline std::uint64_t bytes_under(const fs::path& p) {
     if (fs::is_regular_file(p)) return fs::file_size(p);

@@ -19,14 +19,9 @@ using namespace std::chrono_literals;
 
 constexpr double kSeconds = 4;
 
-class ExportSpaceJourney : public ::testing::Test {
+class ExportSpaceJourney : public ScriptedExports {
 protected:
-    void SetUp() override {
-        menu::reset_menu_slots_for_test();
-        opener->duration = kSeconds;
-        opener->width = 640, opener->height = 360;
-    }
-    void TearDown() override { menu::reset_menu_slots_for_test(); }
+    ExportSpaceJourney() : ScriptedExports(kSeconds, 640, 360) {}
 
     struct Outcome {
         fs::path written;
@@ -56,8 +51,6 @@ protected:
         return out;
     }
 
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-    FakeZenity zenity;
 };
 
 constexpr const char* kProRes = "Overlay Only - ProRes 4444 (Alpha)";

@@ -125,14 +125,8 @@ std::vector<Found> sweep(const sr::Ride& from, const telemetry::TelemetryTrack& 
             found[k] = f;
         }
     };
-    std::vector<std::thread> pool;
-    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
-    std::vector<Found> out;
-    for (const auto& f : found)
-        if (f) out.push_back(*f);
-    return out;
+    sr::on_threads(threads, work);
+    return sr::present(found);
 }
 
 // What a sweep of one length and noise gave.

@@ -352,6 +352,24 @@ inline const ErrorCase kSweepErrors[] = {
 // Clips of `length` seconds cut every `step` seconds of `ride`, each synced against `bike` with
 // its clock off UTC, on `threads` threads; a clip's error is its found offset minus where it was
 // cut (meaningless against another rider's recording). In the order the clips were cut.
+// Runs `work` on `threads` threads, this one among them, until every one has returned.
+template <typename Work>
+void on_threads(unsigned threads, const Work& work) {
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+}
+
+// The clips a sweep placed, in the order they were cut.
+template <typename T>
+std::vector<T> present(const std::vector<std::optional<T>>& found) {
+    std::vector<T> out;
+    for (const auto& f : found)
+        if (f) out.push_back(*f);
+    return out;
+}
+
 template <typename Align>
 std::vector<Found> sweep_clips(const Ride& ride, const telemetry::TelemetryTrack& bike, const CameraError& e, double length,
                                double step, unsigned seed, const Align& align, unsigned threads) {
@@ -369,14 +387,8 @@ std::vector<Found> sweep_clips(const Ride& ride, const telemetry::TelemetryTrack
             found[k] = Found{a->offset - first, a->confidence};
         }
     };
-    std::vector<std::thread> pool;
-    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
-    std::vector<Found> out;
-    for (const auto& f : found)
-        if (f) out.push_back(*f);
-    return out;
+    on_threads(threads, work);
+    return present(found);
 }
 
 }  // namespace corvanta::test::speed_rides

@@ -107,6 +107,14 @@ protected:
         return journey_editor(opener, std::move(start));
     }
 
+    // `text` written as `name` in the home and imported through File > Import Telemetry...
+    void import_text(Driver& d, const std::string& name, const std::string& text) {
+        const fs::path file = test_home() / name;
+        std::ofstream(file, std::ios::binary) << text;
+        zenity.answer_telemetry(file);
+        ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    }
+
     // A clip, a ride through File > Import Telemetry... and a second recording of it through the
     // Files tab's Add Telemetry.
     void open_clip_and_two_rides(Driver& d) {
@@ -371,10 +379,8 @@ TEST_F(SeveralRides, AnImportSaysWhatItCouldNotReadAndWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         JourneyDriver d(application());
-        const fs::path file = test_home() / c.file;
-        std::ofstream(file, std::ios::binary) << c.text;
-        zenity.answer_telemetry(file);
-        ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+        import_text(d, c.file, c.text);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(run_until(
             d, [](const AppState& s) { return s.editor.status_notice.has_value(); }, 5s));
         EXPECT_EQ(d.state().editor.status_notice->text, c.notice);
@@ -413,10 +419,8 @@ TEST_F(SeveralRides, ACsvWithDecimalCommasIsReadOrRefusedWithItsReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         JourneyDriver d(application());
-        const fs::path file = test_home() / c.file;
-        std::ofstream(file, std::ios::binary) << c.text;
-        zenity.answer_telemetry(file);
-        ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+        import_text(d, c.file, c.text);
+        if (HasFatalFailure()) return;
         if (!c.refusal) {
             ASSERT_TRUE(run_until(
                 d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }, 5s));

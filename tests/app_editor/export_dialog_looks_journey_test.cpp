@@ -75,11 +75,7 @@ TEST_F(ExportDialogLooks, TheDialogsPreviewDrawsTheSpeedGaugeWhereTheExportDoes)
                                  [](const unsigned char* p) { return p[0] + p[1] + p[2] > 3 * 160; });
     ASSERT_FALSE(drawn.empty()) << "the export draws no speed gauge";
     // The dialog's picture is small: its edges are good to a few of its pixels.
-    const double across = 4.0 / video.width, down = 4.0 / video.height;
-    EXPECT_NEAR(shown.x0, drawn.x0, across);
-    EXPECT_NEAR(shown.x1, drawn.x1, across);
-    EXPECT_NEAR(shown.y0, drawn.y0, down);
-    EXPECT_NEAR(shown.y1, drawn.y1, down);
+    expect_same_box(shown, drawn, 4.0 / video.width, 4.0 / video.height);
 }
 
 }  // namespace

@@ -108,11 +108,7 @@ TEST_F(ExportPreviewFrame, OnAnUprightSecondClipTheDialogShowsTheLandscapeFileWi
     const InkBox drawn = ink_box(frame, kW, 3, near, {0, 0, float(kW), float(kH)},
                                  [](const unsigned char* p) { return p[0] + p[1] + p[2] > 3 * 100; });
     ASSERT_FALSE(drawn.empty()) << "the file draws no gauge there";
-    const double across = 4.0 / box->width, down = 4.0 / box->height;
-    EXPECT_NEAR(shown.x0, drawn.x0, across);
-    EXPECT_NEAR(shown.x1, drawn.x1, across);
-    EXPECT_NEAR(shown.y0, drawn.y0, down);
-    EXPECT_NEAR(shown.y1, drawn.y1, down);
+    expect_same_box(shown, drawn, 4.0 / box->width, 4.0 / box->height);
 }
 
 }  // namespace

@@ -216,4 +216,12 @@ inline Region around(const InkBox& b, double by, int width, int height) {
             std::min(width, int((b.x1 + by * gw) * width)), std::min(height, int((b.y1 + by * gh) * height))};
 }
 
+// Two boxes of one frame alike to `across` and `down` (its share of the width and the height).
+inline void expect_same_box(const InkBox& a, const InkBox& b, double across, double down) {
+    EXPECT_NEAR(a.x0, b.x0, across);
+    EXPECT_NEAR(a.x1, b.x1, across);
+    EXPECT_NEAR(a.y0, b.y0, down);
+    EXPECT_NEAR(a.y1, b.y1, down);
+}
+
 }  // namespace corvanta::app::editor_testing

@@ -22,18 +22,25 @@ inline void remember_quick_export(preferences::AppPreferences& p, const fs::path
 }
 
 // Starts the open dialog with its Export button and waits for the file; empty when it was not made.
-inline fs::path export_from_dialog(Driver& d) {
+// Export pressed in the open dialog and the export waited on: the file or folder written, or
+// none with the failure it ended with in `failure`.
+inline fs::path export_ended(Driver& d, std::string& failure) {
     using namespace std::chrono_literals;
     namespace access = ::corvanta::testing;
-    EXPECT_TRUE(access::export_dialog_open(d.state()));
-    if (!access::export_dialog_open(d.state())) return {};
     EXPECT_TRUE(d.click("export_start"));
     EXPECT_TRUE(run_until(
         d, [](const AppState& s) { return access::export_running(s); }, 5s));
     EXPECT_TRUE(run_until(
         d, [](const AppState& s) { return !access::export_running(s); }, 180s));
+    return access::completed_export(d.state(), failure);
+}
+
+inline fs::path export_from_dialog(Driver& d) {
+    namespace access = ::corvanta::testing;
+    EXPECT_TRUE(access::export_dialog_open(d.state()));
+    if (!access::export_dialog_open(d.state())) return {};
     std::string failure;
-    fs::path made = access::completed_export(d.state(), failure);
+    fs::path made = export_ended(d, failure);
     EXPECT_FALSE(made.empty()) << failure;
     return made;
 }

@@ -100,15 +100,8 @@ TEST_F(EstimatedSizeJourney, TheDialogsEstimateHoldsWhatEachFormWrites) {
         const auto shown = estimate_of(text);
         ASSERT_TRUE(shown) << text;
 
-        namespace access = ::corvanta::testing;
-        d.click("export_start");
-        run_until(
-            d, [](const AppState& s) { return access::export_running(s); }, 5s);
-        run_until(
-            d, [](const AppState& s) { return !access::export_running(s); }, 180s);
-        std::string failure;
-        const fs::path written = access::completed_export(d.state(), failure);
-        ASSERT_FALSE(written.empty()) << failure;
+        const fs::path written = export_from_dialog(d);
+        ASSERT_FALSE(written.empty());
         const auto bytes = double(bytes_under(written));
         std::printf("%s %s: estimate \"%s\", wrote %.0f bytes\n", c.clip, c.format, text.c_str(), bytes);
         EXPECT_GE(bytes, shown->low) << "\"" << text << "\" for a file of " << bytes << " bytes";

@@ -40,13 +40,7 @@ protected:
             out.failure = "the dialog did not offer " + std::string(format);
             return out;
         }
-        namespace access = ::corvanta::testing;
-        d.click("export_start");
-        run_until(
-            d, [](const AppState& s) { return access::export_running(s); }, 5s);
-        run_until(
-            d, [](const AppState& s) { return !access::export_running(s); }, 180s);
-        out.written = access::completed_export(d.state(), out.failure);
+        out.written = export_ended(d, out.failure);
         if (!out.written.empty()) d.click("Done");
         return out;
     }

@@ -491,6 +491,15 @@ inline void gradient_step(const TelemetryPoint& a, TelemetryPoint& b) {
     if (step > 1.0) b.gradient_pct = clamp_to((*b.elevation_m - *a.elevation_m) / step * 100.0, -50.0, 50.0);
 }
 
+// Point i stepped from the last fix before it (`from`): its distance, speed and grade; `from`
+// moves on to it where it is a fix or starts a segment.
+inline void step_from_last_fix(std::vector<TelemetryPoint>& points, std::size_t& from, std::size_t i, bool at_break,
+                               double& sum, CosineOfLast& cosines) {
+    distance_step(points[from], points[i], at_break, sum, cosines);
+    gradient_step(points[from], points[i]);
+    if (at_break || points[i].is_fix()) from = i;
+}
+
 }  // namespace
 
 void derive_gpx_channels(std::vector<TelemetryPoint>& points, const std::vector<std::size_t>& breaks) {
@@ -503,10 +512,8 @@ void derive_gpx_channels(std::vector<TelemetryPoint>& points, const std::vector<
     for (std::size_t i = 1; i < points.size(); ++i) {
         while (next_break < breaks.size() && breaks[next_break] < i) ++next_break;
         const bool at_break = next_break < breaks.size() && breaks[next_break] == i;
-        distance_step(points[from], points[i], at_break, sum, cosines);
-        if (at_break || points[i].is_fix()) from = i;
+        step_from_last_fix(points, from, i, at_break, sum, cosines);
     }
-    for (std::size_t i = 1; i < points.size(); ++i) gradient_step(points[i - 1], points[i]);
 }
 
 std::optional<SportType> sport_heuristic(const TrackSummary& s) {
@@ -600,9 +607,7 @@ TelemetryTrack track_in_file_order(const GpxDocument& doc, const ExtensionRecord
             const TelemetryPoint& a = points[i - 1];
             const bool at_break = segment != previous_segment || p.timestamp.has_value() != a.timestamp.has_value();
             if (at_break) breaks.push_back(i);
-            distance_step(points[from], p, at_break, sum, cosines);
-            if (at_break || p.is_fix()) from = i;
-            gradient_step(a, p);
+            step_from_last_fix(points, from, i, at_break, sum, cosines);
             if (!at_break) motion.step(a, p, points.front().timestamp.has_value());
         }
         motion.write(p);

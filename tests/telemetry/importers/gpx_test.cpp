@@ -201,6 +201,7 @@ TEST(GpxReader, TheDevicesSpeedStandsAndAPointWithoutAFixMeasuresNothing) {
     // The distance runs from fix to fix: 523 m over the dropout, not 180 km out and back.
     EXPECT_NEAR(*p[3].distance_m, 523, 2);
     EXPECT_NEAR(*p[4].distance_m, 523 + 46.6, 2);
+    EXPECT_EQ(p[3].gradient_pct, 0.0) << "the grade after the dropout is taken from the last fix, on the flat";
     EXPECT_TRUE(track->gaps.empty());
 }
 

@@ -377,8 +377,9 @@ double sampled_spread(const std::vector<Reading>& camera, const std::vector<Read
         g0 += r * r;
         if (k > 0 && met[k].follows) g1 += r * (met[k - 1].difference - mean), n1 += 1;
     }
-    g0 /= static_cast<double>(met.size());
-    if (!(g0 > 0)) return 0.0;
+    // Differences that never vary (a stand both read as 0) still carry a reading's rounding: a
+    // floor keeps them from telling a lead exactly where the speed does not change.
+    g0 = std::fmax(g0 / static_cast<double>(met.size()), 1e-6);
     const double rho = n1 > 0 ? std::clamp(g1 / n1 / g0, 0.0, 0.95) : 0.0;
     double information = 0;
     for (std::size_t k = 0; k < met.size(); ++k) {

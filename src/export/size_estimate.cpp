@@ -45,13 +45,6 @@ double frame_pixels(std::uint32_t width, std::uint32_t height, double fps, doubl
     return double(width) * double(height) * fps * seconds;
 }
 
-std::uint64_t bytes_of_bits(double bits) {
-    const double bytes = bits * 0.125;
-    if (!(bytes > 0)) return 0;
-    if (bytes >= 1.8e19) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(bytes);
-}
-
 }  // namespace
 
 SizeRange constant_quality_range(std::uint8_t tier, std::uint32_t width, std::uint32_t height, double fps,
@@ -60,7 +53,7 @@ SizeRange constant_quality_range(std::uint8_t tier, std::uint32_t width, std::ui
     static constexpr double kDetailed[3] = {2.05, 3.25, 4.5};
     const std::size_t t = tier > 2 ? 2 : tier;
     const double pixels = frame_pixels(width, height, fps, seconds);
-    return {bytes_of_bits(pixels * kPlain[t]), bytes_of_bits(pixels * kDetailed[t])};
+    return {bytes_for(1.0, pixels * kPlain[t]), bytes_for(1.0, pixels * kDetailed[t])};
 }
 
 SizeRange overlay_size_range(OverlayForm form, std::uint32_t width, std::uint32_t height, double fps, double seconds,
@@ -69,7 +62,7 @@ SizeRange overlay_size_range(OverlayForm form, std::uint32_t width, std::uint32_
     const double covered = form == OverlayForm::Png ? 4.0 : 7.0;
     const double share = std::isfinite(drawn_share) ? std::fmin(1.0, std::fmax(0.0, drawn_share)) : 1.0;
     const double pixels = frame_pixels(width, height, fps, seconds);
-    return {bytes_of_bits(pixels * empty), bytes_of_bits(pixels * (empty + share * covered))};
+    return {bytes_for(1.0, pixels * empty), bytes_for(1.0, pixels * (empty + share * covered))};
 }
 
 }  // namespace corvanta::export_

@@ -159,9 +159,8 @@ void show_clip_under_playhead(AppState& state) {
     const auto& clips = state.document.timeline.clips;
     if (clips.empty()) return;
     const auto t = state.playhead_time;
-    const auto under =
-        std::find_if(clips.begin(), clips.end(), [t](const auto& c) { return c.timeline_start <= t && t < c.end(); });
-    if (under != clips.end() && state.document.active_clip == under->id) {
+    const auto* under = timeline::clip_at_time(state.document.timeline, t);
+    if (under && state.document.active_clip == under->id) {
         // The clip shown, moved on the timeline: its player must stand at the playhead's frame.
         const auto& player = playback.player;
         if (!player) return;

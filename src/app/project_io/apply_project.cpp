@@ -26,6 +26,7 @@
 #include "app/tasks/embedded_gps.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "core/log.h"
+#include "telemetry/importers/recording_span.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
 #include "menu/native_menu.h"
@@ -312,15 +313,14 @@ struct ClipNotes {
 
 // A sync offset no ride can have: more than thirty days either way (no recording is that long),
 // or no number. It opens cut to that range, or at 0 for no number.
-constexpr double kLongestOffsetSeconds = 30 * 24 * 3600.0;
+constexpr double kLongestOffsetSeconds = std::chrono::duration<double>(telemetry::kLongestRecording).count();
 
-bool settle_offset(double& offset, const std::string& name, std::vector<std::string>& names) {
-    if (std::isfinite(offset) && std::fabs(offset) <= kLongestOffsetSeconds) return false;
+void settle_offset(double& offset, const std::string& name, std::vector<std::string>& names) {
+    if (std::isfinite(offset) && std::fabs(offset) <= kLongestOffsetSeconds) return;
     log::event(log::Level::Warn, kPlayDebug, "sync offset no ride can have: cut to thirty days",
                {{"name", name}, {"offset", offset}});
     offset = std::isnan(offset) ? 0.0 : std::clamp(offset, -kLongestOffsetSeconds, kLongestOffsetSeconds);
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-    return true;
 }
 
 // Every sync offset the project stores (its rides, the tracks of a merged view, the legacy ride,

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/log.h"
+#include "telemetry/importers/text.h"
 #include "telemetry/importers/time_text.h"
 
 namespace corvanta::telemetry::dji_srt {
@@ -82,10 +83,6 @@ Wide residual(const CueClock& b, nanoseconds offset) {
 std::string cue_text(UtcTime cue) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(cue.time_since_epoch()).count();
     return fmt::format("{:02}:{:02}:{:02},{:03}", ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60, ms % 1000);
-}
-
-std::string plural(std::size_t n, std::string_view one, std::string_view many) {
-    return fmt::format("{} {}", n, n == 1 ? one : many);
 }
 
 // Consecutive blocks without a cue that share a whole-second date are spread evenly over it.
@@ -260,22 +257,22 @@ CueTimes cue_times(const std::vector<CueClock>& blocks) {
     if (!agree_nowhere)
         for (std::size_t k = 1; k < stretches.size(); ++k) out.jumps.push_back(dated[stretches[k].first]);
     if (unreadable > 0)
-        out.warnings.push_back(fmt::format("{} could not be read", plural(unreadable, "subtitle date", "subtitle dates")));
+        out.warnings.push_back(fmt::format("{} could not be read", text::counted(unreadable, "subtitle date", "subtitle dates")));
     if (backwards > 0)
-        out.warnings.push_back(fmt::format("the subtitle cue times run backwards at {}", plural(backwards, "place", "places")));
+        out.warnings.push_back(fmt::format("the subtitle cue times run backwards at {}", text::counted(backwards, "place", "places")));
     const std::string disagree =
         fmt::format("{} of {} {} with the cue times by {}{:.1f} s; the points follow the cue times", disagreeing,
-                    plural(dated.size(), "subtitle date", "subtitle dates"), disagreeing == 1 ? "disagrees" : "disagree",
+                    text::counted(dated.size(), "subtitle date", "subtitle dates"), disagreeing == 1 ? "disagrees" : "disagree",
                     disagreeing == 1 ? "" : "up to ", seconds_of(farthest));
     if (agree_nowhere)
         out.warnings.push_back(
             "the subtitle dates disagree with the cue times; the points follow the cue times from the first date");
     else if (jumps > 0 && disagreeing > 0)
         out.warnings.push_back(
-            fmt::format("the subtitle date jumps at {}: {}{}", plural(jumps, "place", "places"), disagree, kAcrossJumps));
+            fmt::format("the subtitle date jumps at {}: {}{}", text::counted(jumps, "place", "places"), disagree, kAcrossJumps));
     else if (jumps > 0)
         out.warnings.push_back(fmt::format("the subtitle date jumps at {}; the points follow the cue times{}",
-                                           plural(jumps, "place", "places"), kAcrossJumps));
+                                           text::counted(jumps, "place", "places"), kAcrossJumps));
     else if (disagreeing > 0)
         out.warnings.push_back(disagree);
     return out;

@@ -26,10 +26,6 @@ std::string span_text(__int128 nanos) {
 
 std::string date_text(UtcTime t) { return time_text::format_rfc3339(t).substr(0, 10); }
 
-std::string plural(std::size_t n, std::string_view one, std::string_view many) {
-    return fmt::format("{} {}", n, n == 1 ? one : many);
-}
-
 // The first and one past the last timed point of the window of kLongestRecording holding the
 // most of them, the earliest of equals. Timed points come first, in time order.
 std::pair<std::size_t, std::size_t> fullest_window(const PointBuffer& points, std::size_t timed) {
@@ -102,7 +98,7 @@ ImportResult<TelemetryTrack> keep_one_recording(TelemetryTrack track, const std:
     const std::size_t left_out = timed - kept;
     std::string warning =
         fmt::format("{}, longer than one recording: the 30 days holding most of its points are kept, {} outside them left out",
-                    spans, plural(left_out, "point", "points"));
+                    spans, text::counted(left_out, "point", "points"));
     log::warn(kTarget, "{}", warning);
     cut(track, from, to, timed);
     track.import_warnings.push_back(std::move(warning));

@@ -1,5 +1,7 @@
 #include "telemetry/importers/text.h"
 
+#include <fmt/format.h>
+
 #include <unicode/casemap.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -129,6 +131,10 @@ std::optional<std::string> file_stem(const std::filesystem::path& path) {
     const std::string native = path.filename().native();
     if (native.empty() || native == "." || native == "..") return std::nullopt;
     return utf8_lossy(path.filename().stem().native());
+}
+
+std::string counted(std::size_t n, std::string_view one, std::string_view many) {
+    return fmt::format("{} {}", n, n == 1 ? one : many);
 }
 
 }  // namespace corvanta::telemetry::text

@@ -35,6 +35,9 @@ using corvanta::ascii_lower;
 // The last component without its extension (as std::filesystem::path::stem), lossy.
 [[nodiscard]] std::optional<std::string> file_stem(const std::filesystem::path& path);
 
+// "1 point", "3 points": the count and the word for it.
+[[nodiscard]] std::string counted(std::size_t n, std::string_view one, std::string_view many);
+
 // Decodes one code point at s[i]; returns its byte length, or 0 for an invalid sequence.
 [[nodiscard]] std::size_t decode_utf8(std::string_view s, std::size_t i, char32_t& cp) noexcept;
 

@@ -208,7 +208,7 @@ bool on_utc(const telemetry::TelemetryTrack& t, const std::vector<SpeedPair>& pa
 // the sums of the clip's squares, the ride's squares, their products and how many seconds, by FFT.
 class LagSums {
 public:
-    // The ride's curve and what it measured, transformed once for every clip searched along it.
+    // The ride's curve and what it measured, transformed once for every lag of one search.
     LagSums(const std::vector<double>& b, const std::vector<double>& measured, std::size_t n) : n_(n) {
         std::vector<double> bm(b.size()), bbm(b.size());
         for (std::size_t i = 0; i < b.size(); ++i) bm[i] = b[i] * measured[i], bbm[i] = b[i] * b[i] * measured[i];
@@ -644,6 +644,11 @@ std::optional<FineMatch> best_of_steps(const Cost& cost, double base, double cen
     return out;
 }
 
+// What the curvature at the best alone tells.
+double local_spread(const FineMatch& best, double least_unit = 1e-9) {
+    const double unit = std::fmax(best.msd, least_unit), n = best.readings;
+    return best.curvature > 0 && n > 0 ? 1.0 / std::sqrt(0.5 * n * best.curvature / unit) : std::numeric_limits<double>::infinity();
+}
 // How well a difference curve over lags `centre` + (k - half) * step times its best lag `best`: the
 // difference is a mean of whitened residuals, so the log-likelihood is -n/2 of it over the best's
 // own (the residual's noise as it is, not as the model holds it). Each lag is weighed by that
@@ -651,11 +656,6 @@ std::optional<FineMatch> best_of_steps(const Cost& cost, double base, double cen
 // nearly as deep (the camera's samples on the bike's, a ramp read a little early) widens it as far
 // as it lies, where the curvature at the best alone (a cusp where the samples fall on the bike's)
 // would tell it surer than it is. Never narrower than that curvature tells.
-// What the curvature at the best alone tells.
-double local_spread(const FineMatch& best, double least_unit = 1e-9) {
-    const double unit = std::fmax(best.msd, least_unit), n = best.readings;
-    return best.curvature > 0 && n > 0 ? 1.0 / std::sqrt(0.5 * n * best.curvature / unit) : std::numeric_limits<double>::infinity();
-}
 double curve_spread(const std::vector<FineMatch>& curve, double centre, double step, int half, const FineMatch& best,
                     double least_unit = 1e-9) {
     const double unit = std::fmax(best.msd, least_unit), n = best.readings;
@@ -734,7 +734,6 @@ struct Search {
     bool camera_dense = false;
     double moving = 1;  // the share of the clip's seconds not standing still
     double moving_measured = 1;  // the share moving and not in a gap of the ride at the place
-    bool utc = false;   // whether the clocks bounded the search
     // The best place of the clip run backwards in time, which matches no ride: what chance gives
     // in a search of this size and shape, and the clip's own information in it.
     std::optional<FineMatch> chance;
@@ -878,7 +877,6 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
     const auto nv = static_cast<std::ptrdiff_t>(v.size()), nb = static_cast<std::ptrdiff_t>(b.size());
     Search out;
     out.video_samples = v.size(), out.bike_samples = b.size();
-    out.utc = utc;
 
     // Lags to search, as video sample q + m matching bike sample q. With both clocks on UTC the
     // clip lies where its time says, give or take the maximum lag; otherwise anywhere in the ride.

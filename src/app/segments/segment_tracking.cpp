@@ -215,7 +215,7 @@ bool has_entry_of(const std::vector<SegmentOverlayEntry>& list, std::size_t inde
 // after it): its result card, finished at its end.
 void show_result_passed(AppState& state, std::size_t index, double t) {
     const auto& s = state.document.segments[index];
-    if (!tracked(state, s) || !(s.start_time_seconds <= s.end_time_seconds && s.end_time_seconds < t)) return;
+    if (!(s.start_time_seconds <= s.end_time_seconds && s.end_time_seconds < t) || !tracked(state, s)) return;
     auto& overlay = state.segment_overlay;
     if (has_entry_of(overlay.completed, index) || has_entry_of(overlay.active, index)) return;
     const double left = state.document.telemetry_offset + s.end_time_seconds;

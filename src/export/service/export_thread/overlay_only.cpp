@@ -14,6 +14,7 @@ extern "C" {
 #include <cstring>
 #include <fmt/format.h>
 #include <pthread.h>
+#include <span>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -436,9 +437,14 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
     // Overlays over transparency cost what their drawing costs, which no rate tells before the
     // frames are drawn: the check before the output is made asks only the least a frame takes
     // (a block), and the frames written then project the rest.
-    const std::uint64_t least = timing.frame_count > UINT64_MAX / 4096 ? UINT64_MAX : timing.frame_count * 4096;
-    if (auto disk = check_disk_space(job.output_path, least); !disk) return tl::unexpected(disk.error());
-    SpaceProjection space(output_disk(job.output_path), timing.frame_count, png);
+    const std::optional<DiskInfo> disk = output_disk(job.output_path);
+    if (disk) {
+        const std::uint64_t block = std::max<std::uint64_t>(disk->block_bytes, 1);
+        const std::uint64_t least = timing.frame_count > UINT64_MAX / block ? UINT64_MAX : timing.frame_count * block;
+        if (auto room = check_disk_space(job.output_path, least, std::span(&*disk, 1)); !room)
+            return tl::unexpected(room.error());
+    }
+    SpaceProjection space(disk, timing.frame_count, png);
 
     // The renderer is made here, on the export service thread: no async runtime is needed.
     compositor::headless::RendererSettings settings;

@@ -134,5 +134,21 @@ TEST(PartialOutput, TheNextStartRemovesWhatKilledExportsLeftAndNothingElse) {
     EXPECT_EQ(std::count(later.removed.begin(), later.removed.end(), was_running), 1);
 }
 
+// A second export to the file another is still writing is refused and leaves that one's
+// temporary alone; once the first is done, the name is free again.
+TEST(PartialOutput, ATemporaryAnotherExportHoldsIsLeftToIt) {
+    Folder d;
+    const fs::path target = d.path / "same.mp4";
+    auto first = export_thread::job::create_output(target);
+    ASSERT_TRUE(first);
+    const fs::path held = first->write_path();
+    auto second = export_thread::job::create_output(target);
+    ASSERT_FALSE(second);
+    EXPECT_NE(second.error().display().find("being written by another export"), std::string::npos) << second.error().display();
+    EXPECT_TRUE(fs::exists(held)) << "the running export's temporary stays";
+    { auto done = std::move(*first); }
+    EXPECT_TRUE(export_thread::job::create_output(target));
+}
+
 }  // namespace
 }  // namespace corvanta::export_::service

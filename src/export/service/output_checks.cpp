@@ -179,7 +179,13 @@ void remove_partial_output(const fs::path& path) {
 }
 
 Result<platform::OpenFile> create_partial_output(const fs::path& write_path, std::optional<unsigned> mode) {
-    remove_partial_output(write_path);  // a leftover of an earlier crash
+    // A temporary another export still writes (a second editor exporting to the same file) is
+    // left to it; one nobody holds is a leftover of an earlier crash.
+    if (const int fd = ::open(write_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+        const platform::OpenFile held(fd);
+        if (lock_held(fd)) return fail(fmt::format("{} is being written by another export", write_path.string()));
+    }
+    remove_partial_output(write_path);
     auto file = platform::open_work_file(write_path, mode.value_or(0666), O_EXCL);
     if (!file) return file;
     if (::flock(file->fd(), LOCK_EX | LOCK_NB) != 0) {

@@ -131,31 +131,32 @@ StravaError over_budget(std::string what) {
     return StravaError::api("Failed to parse streams response: the answer costs more than is read: " + std::move(what));
 }
 
+// A stream's name, samples and bytes.
+struct StreamCost {
+    const char* name;
+    std::size_t samples, bytes;
+};
+
 template <typename T>
-std::size_t stream_bytes(const std::optional<TypedStream<T>>& s) {
-    return s ? s->data.size() * sizeof(T) : 0;
+StreamCost cost_of(const char* name, const std::optional<TypedStream<T>>& s) {
+    const std::size_t n = s ? s->data.size() : 0;
+    return {name, n, n * sizeof(T)};
 }
 
 // The samples and bytes the answer stands for once it is a track.
 std::optional<std::string> cost_over_budget(const StreamsResponse& r) {
-    const std::pair<const char*, std::size_t> counts[] = {
-        {"time", r.time ? r.time->data.size() : 0},
-        {"latlng", r.latlng ? r.latlng->data.size() : 0},
-        {"distance", r.distance ? r.distance->data.size() : 0},
-        {"altitude", r.altitude ? r.altitude->data.size() : 0},
-        {"heartrate", r.heartrate ? r.heartrate->data.size() : 0},
-        {"cadence", r.cadence ? r.cadence->data.size() : 0},
-        {"watts", r.watts ? r.watts->data.size() : 0},
-        {"temp", r.temp ? r.temp->data.size() : 0},
-        {"grade_smooth", r.grade_smooth ? r.grade_smooth->data.size() : 0},
-        {"velocity_smooth", r.velocity_smooth ? r.velocity_smooth->data.size() : 0},
+    const StreamCost streams[] = {
+        cost_of("time", r.time),           cost_of("latlng", r.latlng),       cost_of("distance", r.distance),
+        cost_of("altitude", r.altitude),   cost_of("heartrate", r.heartrate), cost_of("cadence", r.cadence),
+        cost_of("watts", r.watts),         cost_of("temp", r.temp),           cost_of("grade_smooth", r.grade_smooth),
+        cost_of("velocity_smooth", r.velocity_smooth),
     };
-    for (const auto& [name, n] : counts)
-        if (n > kMaxStreamSamples) return fmt::format("{} samples of {}, at most {}", n, name, kMaxStreamSamples);
-    const std::size_t bytes = stream_bytes(r.time) + stream_bytes(r.latlng) + stream_bytes(r.distance) +
-                              stream_bytes(r.altitude) + stream_bytes(r.heartrate) + stream_bytes(r.cadence) +
-                              stream_bytes(r.watts) + stream_bytes(r.temp) + stream_bytes(r.grade_smooth) +
-                              stream_bytes(r.velocity_smooth) + counts[0].second * sizeof(telemetry::TelemetryPoint);
+    std::size_t bytes = streams[0].samples * sizeof(telemetry::TelemetryPoint);  // a point a time sample
+    for (const StreamCost& c : streams) {
+        if (c.samples > kMaxStreamSamples)
+            return fmt::format("{} samples of {}, at most {}", c.samples, c.name, kMaxStreamSamples);
+        bytes += c.bytes;
+    }
     if (bytes > kMaxStreamsCostBytes)
         return fmt::format("{} MB as a track, at most {} MB", (bytes + (1u << 20) - 1) >> 20, kMaxStreamsCostBytes >> 20);
     return std::nullopt;

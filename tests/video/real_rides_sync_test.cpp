@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 #include <tbb/global_control.h>
+#include <utility>
+#include <vector>
 
 #include "real_rides.h"
 #include "video/embedded_gps/cross_correlation.h"
@@ -71,38 +74,77 @@ TEST(RealRidesSync, NoOtherRideIsTakenAndTheRightRideIsPlacedWhereItWasCut) {
 // where the logger's samples resolve no timing to 0.1 s under that error. A half-minute clip of
 // the handheld's ride in a ride with a dropout: matched on the half lying beside the gap, whose
 // closeness proves as little as any half-minute's half, it scored 5.00 and 2.74.
-TEST(RealRidesSync, ClipsOnALoggersSamplesOrBesideADropoutAreNotSure) {
-    struct Case {
-        const char* from;
-        const char* in;
-        double length, start;
-        std::size_t noise;
-        unsigned place;  // of the clip's recording among the twelve in name order: its seed in the sweep
-    };
-    const Case cases[] = {{"mtk_logger.gpx", "mtk_logger.gpx", 120, 2640, 5, 8},
-                          {"garmin-oregon-700.fit", "sbn.gpx", 30, 5700, 0, 4},
-                          {"garmin-oregon-700.fit", "sbn.gpx", 30, 5700, 2, 4}};
-    const auto recordings = rr::load_all({"garmin-oregon-700.fit", "mtk_logger.gpx", "sbn.gpx"});
-    if (recordings.size() < 3) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+// One clip of a real recording, cut and synced as the benchmark's sweep cuts and syncs it.
+struct Clip {
+    const char* from;
+    const char* in;
+    double length, start;
+    std::size_t noise;
+    unsigned place;  // of the clip's recording among the twelve in name order: its seed in the sweep
+};
+
+// Each clip found (none when the recordings are missing), with its own recording as well.
+std::vector<std::pair<Clip, rr::Found>> found_clips(const std::vector<Clip>& clips, const std::vector<std::string>& names) {
+    const auto recordings = rr::load_all(names);
+    if (recordings.size() < names.size()) return {};
     const auto named = [&](const char* name) {
         return std::find_if(recordings.begin(), recordings.end(), [&](const rr::Recording& r) { return r.name == name; });
     };
     const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
         return align_speed(clip, bike, 120);
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.length << " s of " << c.from << " at " << c.start << " s in " << c.in);
+    std::vector<std::pair<Clip, rr::Found>> out;
+    for (const Clip& c : clips) {
         const auto from = named(c.from), in = named(c.in);
-        const bool own = from == in;
-        const unsigned seed = 977 * c.place + 31 * static_cast<unsigned>(c.noise) + 5 + (own ? 0 : 3);
+        const unsigned seed = 977 * c.place + 31 * static_cast<unsigned>(c.noise) + 5 + (from == in ? 0 : 3);
         const auto found =
             rr::sweep(from->ride, in->bike, sr::kSweepErrors[c.noise].error, c.length, 60, seed, align, 1, c.start);
-        ASSERT_EQ(found.size(), 1u);
-        if (own) {
-            EXPECT_FALSE(found[0].confidence > kHigh && std::fabs(found[0].error) > 0.3)
-                << found[0].error << " s off, score " << found[0].confidence;
+        EXPECT_EQ(found.size(), 1u) << c.length << " s of " << c.from << " at " << c.start << " s in " << c.in;
+        if (found.size() == 1) out.emplace_back(c, found[0]);
+    }
+    return out;
+}
+
+std::string described(const Clip& c) {
+    return std::to_string(static_cast<int>(c.length)) + " s of " + c.from + " at " + std::to_string(static_cast<int>(c.start)) +
+           " s in " + c.in + ", noise " + std::to_string(c.noise);
+}
+
+TEST(RealRidesSync, ClipsOnALoggersSamplesOrBesideADropoutAreNotSure) {
+    const auto found = found_clips({{"mtk_logger.gpx", "mtk_logger.gpx", 120, 2640, 5, 8},
+                                    {"garmin-oregon-700.fit", "sbn.gpx", 30, 5700, 0, 4},
+                                    {"garmin-oregon-700.fit", "sbn.gpx", 30, 5700, 2, 4}},
+                                   {"garmin-oregon-700.fit", "mtk_logger.gpx", "sbn.gpx"});
+    if (found.empty()) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    for (const auto& [c, f] : found) {
+        SCOPED_TRACE(described(c));
+        if (std::string(c.from) == c.in) {
+            EXPECT_FALSE(f.confidence > kHigh && std::fabs(f.error) > 0.3) << f.error << " s off, score " << f.confidence;
         } else {
-            EXPECT_LE(found[0].confidence, 2.5);
+            EXPECT_LE(f.confidence, 2.5);
+        }
+    }
+}
+
+// A camera whose error wanders slowly misses its own ride by that error, several times the bike's
+// noise, and a clip of a minute or two holds two or three changes of pace: the clip run backwards
+// along the ride bounds what chance gives for it, and it is placed. A clip of another ride with two
+// changes of pace that stands five times clear of the rest is still no match.
+TEST(RealRidesSync, ACameraWithASlowErrorIsPlacedOnAClipOfSeveralEvents) {
+    const auto found = found_clips({{"gtrnctr_power.gpx", "gtrnctr_power.gpx", 120, 1200, 5, 6},
+                                    {"bike-gpx.gpx", "bike-gpx.gpx", 120, 300, 5, 0},
+                                    {"garmin-edge-800.fit", "garmin-edge-800.fit", 60, 180, 5, 2},
+                                    {"gtrnctr_power.gpx", "gtrnctr_power.gpx", 60, 300, 4, 6},
+                                    {"garmin-edge-800.fit", "bike-gpx.gpx", 60, 3060, 4, 2}},
+                                   {"bike-gpx.gpx", "garmin-edge-800.fit", "gtrnctr_power.gpx"});
+    if (found.empty()) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    for (const auto& [c, f] : found) {
+        SCOPED_TRACE(described(c));
+        if (std::string(c.from) == c.in) {
+            EXPECT_GT(f.confidence, kAccept);
+            EXPECT_LT(std::fabs(f.error), 0.3);
+        } else {
+            EXPECT_LE(f.confidence, 2.5);
         }
     }
 }

@@ -647,7 +647,8 @@ std::optional<FineMatch> best_of_steps(const Cost& cost, double base, double cen
 // What the curvature at the best alone tells.
 double local_spread(const FineMatch& best, double least_unit = 1e-9) {
     const double unit = std::fmax(best.msd, least_unit), n = best.readings;
-    return best.curvature > 0 && n > 0 ? 1.0 / std::sqrt(0.5 * n * best.curvature / unit) : std::numeric_limits<double>::infinity();
+    return best.curvature > 0 && n > 0 ? 1.0 / std::sqrt(0.5 * n * best.curvature / unit)
+                                       : std::numeric_limits<double>::infinity();
 }
 // How well a difference curve over lags `centre` + (k - half) * step times its best lag `best`: the
 // difference is a mean of whitened residuals, so the log-likelihood is -n/2 of it over the best's
@@ -732,7 +733,7 @@ struct Search {
     // the camera samples so densely that its second differences are its noise alone.
     double clip_roughness = 0, ride_roughness = 0, camera_kept = 0;
     bool camera_dense = false;
-    double moving = 1;  // the share of the clip's seconds not standing still
+    double moving = 1;           // the share of the clip's seconds not standing still
     double moving_measured = 1;  // the share moving and not in a gap of the ride at the place
     // The best place of the clip run backwards in time, which matches no ride: what chance gives
     // in a search of this size and shape, and the clip's own information in it.
@@ -843,7 +844,13 @@ double standing_clear(const Search& s, double floor = 0, Relief relief = kGentle
     // Readings where both stand are left out of the difference, so a clip that mostly stands is
     // matched on its few moving seconds, and those agree with some stretch of a long ride now and
     // then: it needs to stand as much clearer as it stands, and its nearness counts as far as it moves.
-    const double full = ratio_needed(s.events, s.places) / std::fmax(s.moving, 0.05);
+    // Where the clip run backwards was searched, what chance gives for this clip's own shape along
+    // this ride was read: a clip of two events or more then needs only the least ratio over that
+    // and the best place apart. A clip of one event (a stop, a ramp) looks like its mirror image
+    // and like many a stretch of any ride, and keeps the look-alikes' margin.
+    const double look_alikes =
+        s.chance && s.events >= 2 ? std::fmin(ratio_needed(s.events, s.places), kLeastRatio) : ratio_needed(s.events, s.places);
+    const double full = look_alikes / std::fmax(s.moving, 0.05);
     double needed = full;
     if (floor > 0) {
         const double noise = floor + kCameraNoiseShare * camera_floor(s, floor);

@@ -27,19 +27,6 @@ RegularFileError too_large(std::uint64_t size, std::uint64_t limit) {
 
 }  // namespace
 
-RegularFile& RegularFile::operator=(RegularFile&& o) noexcept {
-    if (this != &o) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = o.fd_;
-        o.fd_ = -1;
-    }
-    return *this;
-}
-
-RegularFile::~RegularFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 tl::expected<RegularFile, RegularFileError> open_regular_file(const std::filesystem::path& path) {
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
     RegularFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -58,7 +45,7 @@ tl::expected<RegularFile, RegularFileError> open_regular_file(const std::filesys
 }
 
 tl::expected<std::string, RegularFileError> RegularFile::read_all(std::uint64_t max_bytes) const {
-    return read_fd(fd_, max_bytes);
+    return read_fd(fd(), max_bytes);
 }
 
 tl::expected<std::string, RegularFileError> RegularFile::read_fd(int fd, std::uint64_t max_bytes) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <tl/expected.hpp>
 
+#include "core/file_descriptor.h"
+
 namespace corvanta {
 
 struct RegularFileError {
@@ -21,31 +23,15 @@ struct RegularFileError {
 };
 
 // An open descriptor of a regular file (closed on destruction).
-class RegularFile {
+class RegularFile : public FileDescriptor {
 public:
-    RegularFile() = default;
-    explicit RegularFile(int fd) : fd_(fd) {}
-    RegularFile(RegularFile&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-    RegularFile& operator=(RegularFile&& o) noexcept;
-    RegularFile(const RegularFile&) = delete;
-    RegularFile& operator=(const RegularFile&) = delete;
-    ~RegularFile();
+    using FileDescriptor::FileDescriptor;
 
-    int fd() const { return fd_; }
-    // Gives up ownership of the descriptor.
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
     // The rest of the file, at most max_bytes (a file that grows past the cap while it is read is
     // refused too).
     [[nodiscard]] tl::expected<std::string, RegularFileError> read_all(std::uint64_t max_bytes) const;
     // The same on a descriptor the caller owns.
     [[nodiscard]] static tl::expected<std::string, RegularFileError> read_fd(int fd, std::uint64_t max_bytes);
-
-private:
-    int fd_ = -1;
 };
 
 // Opens `path` for reading when it is a regular file (symbolic links followed).

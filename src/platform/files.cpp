@@ -275,20 +275,6 @@ Status make_private_folders(const std::filesystem::path& folder, const std::file
     return ok();
 }
 
-OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-OpenFile::~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-int OpenFile::release() { return std::exchange(fd_, -1); }
-
 Result<OpenFile> open_work_file(const std::filesystem::path& path, unsigned mode, int flags) {
     // Non-blocking so that a pipe at the name fails at once instead of waiting for a reader.
     OpenFile file(

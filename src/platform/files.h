@@ -7,6 +7,7 @@
 #include <string_view>
 #include <tl/expected.hpp>
 
+#include "core/file_descriptor.h"
 #include "core/result.h"
 
 namespace corvanta::platform {
@@ -91,24 +92,7 @@ std::filesystem::path write_destination(const std::filesystem::path& target);
 Status make_private_folders(const std::filesystem::path& folder, const std::filesystem::path& within);
 
 // An open file descriptor, closed with its holder. Move-only.
-class OpenFile {
-public:
-    OpenFile() = default;
-    explicit OpenFile(int fd) : fd_(fd) {}
-    OpenFile(OpenFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    OpenFile& operator=(OpenFile&& other) noexcept;
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile();
-
-    [[nodiscard]] int fd() const { return fd_; }
-    [[nodiscard]] explicit operator bool() const { return fd_ >= 0; }
-    // Hands the descriptor over; the holder is empty after it.
-    [[nodiscard]] int release();
-
-private:
-    int fd_ = -1;
-};
+using OpenFile = FileDescriptor;
 
 // Opens for writing a file that holds or names the user's work, in the folder it belongs in
 // (make_private_folders for the program's own, the user's chosen one for an export): O_WRONLY |

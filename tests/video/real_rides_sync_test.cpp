@@ -41,8 +41,8 @@ TEST(RealRidesSync, NoOtherRideIsTakenAndTheRightRideIsPlacedWhereItWasCut) {
         double length;
         std::size_t placed;  // right-ride clips accepted within 0.3 s, at least
     };
-    const Bound floors[] = {{0, 60, 32},  {0, 120, 36}, {2, 60, 18}, {2, 120, 30}, {2, 300, 35}, {4, 30, 1},  {4, 60, 4},
-                            {4, 120, 11}, {4, 300, 29}, {5, 30, 0},  {5, 60, 4},   {5, 120, 14}, {5, 300, 31}};
+    const Bound floors[] = {{0, 60, 32},  {0, 120, 36}, {2, 60, 18}, {2, 120, 30}, {2, 300, 35}, {4, 30, 1},  {4, 60, 7},
+                            {4, 120, 15}, {4, 300, 31}, {5, 30, 1},  {5, 60, 5},   {5, 120, 20}, {5, 300, 31}};
     for (const Bound& f : floors) {
         const sr::ErrorCase& e = sr::kSweepErrors[f.noise];
         SCOPED_TRACE(::testing::Message() << e.name << ", " << f.length << " s clips");

@@ -164,7 +164,9 @@ TEST_P(ExportRidersMatchPreview, BothRidersMarkersAreWhereThePreviewPutsThem) {
     ASSERT_NE(map, elements.end()) << "the default layout shows its route map";
 
     const std::array<int, 3> frames = {15, 60, 105};  // 0.5 s, 2.0 s and 3.5 s
-    const std::vector<Picture> previews = previews_at(d, {15.0 / kFps, 60.0 / kFps, 105.0 / kFps});
+    std::vector<double> times;
+    for (const int n : frames) times.push_back(double(n) / kFps);
+    const std::vector<Picture> previews = previews_at(d, times);
     ASSERT_EQ(previews.size(), frames.size()) << "the preview has no canvas layer";
     const fs::path file = export_case(d, c, false);
     ASSERT_FALSE(file.empty());

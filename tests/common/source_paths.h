@@ -10,5 +10,7 @@ const char* fixtures_dir();
 const char* kelvo_asset_root();
 // The editor program the build links, beside which it writes its licences page.
 const char* editor_program();
+// The real device recordings beside the checkout (never copied into it; may be missing).
+const char* real_rides_dir();
 
 }  // namespace corvanta::testing

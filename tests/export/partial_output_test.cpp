@@ -13,8 +13,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "export/service/export_thread/output_container.h"
 #include "common/process_watch.h"
+#include "export/service/export_thread/output_container.h"
 #include "export/service/output_checks.h"
 
 namespace corvanta::export_::service {

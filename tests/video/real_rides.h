@@ -22,7 +22,7 @@ namespace corvanta::test::real_rides {
 namespace sr = speed_rides;
 
 inline std::filesystem::path folder() {
-    return std::filesystem::path(corvanta::testing::source_dir()) / ".." / "shared" / "data" / "real-rides";
+    return corvanta::testing::real_rides_dir();
 }
 
 // Seconds between two samples past which the recording paused itself while the rider stood, where

@@ -349,9 +349,6 @@ inline const ErrorCase kSweepErrors[] = {
     {"18 Hz, correlated 0.25 + white 0.1 m/s, scale 2 %", {18, 0.1, 0.25, 1.02, false}},
 };
 
-// Clips of `length` seconds cut every `step` seconds of `ride`, each synced against `bike` with
-// its clock off UTC, on `threads` threads; a clip's error is its found offset minus where it was
-// cut (meaningless against another rider's recording). In the order the clips were cut.
 // Runs `work` on `threads` threads, this one among them, until every one has returned.
 template <typename Work>
 void on_threads(unsigned threads, const Work& work) {
@@ -370,6 +367,9 @@ std::vector<T> present(const std::vector<std::optional<T>>& found) {
     return out;
 }
 
+// Clips of `length` seconds cut every `step` seconds of `ride`, each synced against `bike` with
+// its clock off UTC, on `threads` threads; a clip's error is its found offset minus where it was
+// cut (meaningless against another rider's recording). In the order the clips were cut.
 template <typename Align>
 std::vector<Found> sweep_clips(const Ride& ride, const telemetry::TelemetryTrack& bike, const CameraError& e, double length,
                                double step, unsigned seed, const Align& align, unsigned threads) {

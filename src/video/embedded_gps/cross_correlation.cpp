@@ -848,9 +848,9 @@ double standing_clear(const Search& s, double floor = 0, Relief relief = kGentle
     // this ride was read: a clip of two events or more then needs only the least ratio over that
     // and the best place apart. A clip of one event (a stop, a ramp) looks like its mirror image
     // and like many a stretch of any ride, and keeps the look-alikes' margin.
-    const double look_alikes =
-        s.chance && s.events >= 2 ? std::fmin(ratio_needed(s.events, s.places), kLeastRatio) : ratio_needed(s.events, s.places);
-    const double full = look_alikes / std::fmax(s.moving, 0.05);
+    const double look_alikes = ratio_needed(s.events, s.places);
+    const double full =
+        (s.chance && s.events >= 2 ? std::fmin(look_alikes, kLeastRatio) : look_alikes) / std::fmax(s.moving, 0.05);
     double needed = full;
     if (floor > 0) {
         const double noise = floor + kCameraNoiseShare * camera_floor(s, floor);

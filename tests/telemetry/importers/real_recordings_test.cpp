@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/source_paths.h"
+#include "telemetry/geo.h"
 #include "telemetry/importers/parse_telemetry_file.h"
 
 namespace corvanta::telemetry {
@@ -16,16 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path folder() { return fs::path(corvanta::testing::source_dir()) / ".." / "shared" / "data" / "real-rides"; }
+fs::path folder() { return corvanta::testing::real_rides_dir(); }
 
 double seconds(UtcTime a, UtcTime b) { return std::chrono::duration<double>(b - a).count(); }
 
 double metres(const TelemetryPoint& a, const TelemetryPoint& b) {
-    constexpr double kRad = 3.14159265358979323846 / 180.0;
-    const double dlat = (*b.latitude - *a.latitude) * kRad, dlon = (*b.longitude - *a.longitude) * kRad;
-    const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                     std::cos(*a.latitude * kRad) * std::cos(*b.latitude * kRad) * std::sin(dlon / 2) * std::sin(dlon / 2);
-    return 2.0 * 6'371'000.0 * std::asin(std::sqrt(std::fmin(1.0, h)));
+    return haversine_distance_m(*a.latitude, *a.longitude, *b.latitude, *b.longitude);
 }
 
 TEST(RealRecordings, EachImportsWholeAtTheSpeedsItsRiderReached) {

@@ -103,7 +103,10 @@ struct Walk {
             const double d = step.distance_m;
             if (!p.speed_mps && p.timestamp && from.time) {
                 const double dt = seconds_between_ms(*from.time, *p.timestamp);
-                if (dt > 0.0) p.speed_mps = d < least_step_m ? 0.0 : d / dt;
+                if (dt > 0.0) {
+                    p.speed_mps = d < least_step_m ? 0.0 : d / dt;
+                    p.speed_span_s = static_cast<float>(dt);
+                }
             }
             if (d >= least_step_m && !p.heading_deg) p.heading_deg = step.bearing_deg();
         } else if (!p.distance_m) {

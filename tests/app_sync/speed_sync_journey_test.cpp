@@ -2,7 +2,10 @@
 // subtitle file, and a ride imported after it. A clip of the ride is placed where it was filmed
 // by its speed; a clip of another rider's ride, however much one of its stops looks like one of
 // the ride's, is not placed by speed: the cascade goes on, and with nothing else to go by the
-// clip stays where it is and the window says it could not be synced.
+// clip stays where it is and the window says it could not be synced. The same holds for a real
+// bike computer's recording imported as it was written, and clips of it and of another device's ride.
+#include <algorithm>
+#include <chrono>
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include "telemetry/importers/export.h"
 #include "ui/traverse.h"
 #include "ui/tree_query.h"
+#include "video/real_rides.h"
 #include "video/speed_rides.h"
 
 namespace corvanta::app {
@@ -177,6 +181,65 @@ TEST_F(SpeedSyncJourney, AClipOfAnotherRideIsNotPlacedBySpeed) {
     ASSERT_TRUE(placed && placed->telemetry_sync_time);
     EXPECT_NEAR(*placed->telemetry_sync_time, 5000.37, 0.5);
     EXPECT_FALSE(logs.starting_with(fmt::format("  Clip {}: \u2713 synced via embedded GPS", right_id)).empty());
+}
+
+TEST_F(SpeedSyncJourney, ARealRecordingPlacesItsOwnClipAndNotAnotherDevicesRide) {
+    namespace rr = test::real_rides;
+    const fs::path ride_file = rr::folder() / "garmin-edge-800.fit";
+    const auto own = rr::load(ride_file), other = rr::load(rr::folder() / "wahoo-element-bolt.fit");
+    if (!own || !other) GTEST_SKIP() << "no real recordings in " << rr::folder();
+    // Five minutes of the ride, and a minute of another rider's on another bike computer. The
+    // camera writes positions only, so its speeds are worked out from them; the bike computer
+    // recorded its own.
+    constexpr double kFilmedAt = 1200.37;
+    const fs::path right = make_clip("real_sync_right.mp4", 1), wrong = make_clip("real_sync_wrong.mp4", 1);
+    ASSERT_FALSE(right.empty());
+    ASSERT_FALSE(wrong.empty());
+    subtitles_beside(right, own->ride, kFilmedAt, 300);
+    subtitles_beside(wrong, other->ride, 540.37, 60);
+    zenity.answer_videos({right, wrong});
+    zenity.answer_telemetry(ride_file);
+
+    JourneyDriver d(journey_editor(opener));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.document.timeline.clips.size() == 2 && s.document.embedded_gps_tracks.size() == 2; },
+        kPatience));
+    const timeline::ClipId right_id = d.state().document.timeline.clips[0].id, wrong_id = d.state().document.timeline.clips[1].id;
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(
+        d,
+        [](const AppState& s) {
+            const auto& entries = s.document.track_manager.entries;
+            return entries.size() == 1 &&
+                   std::holds_alternative<telemetry::ProjectTelemetryTrackSource::File>(entries[0].source.kind) &&
+                   s.auto_sync.idle();
+        },
+        kPatience));
+    // The clip was cut from the recording's first speed on; the ride's time counts from its first point.
+    const telemetry::TelemetryTrack& ride = d.state().document.track_manager.entries[0].track;
+    ASSERT_TRUE(ride.start_time);
+    const auto first_speed = std::find_if(ride.points.begin(), ride.points.end(),
+                                          [](const telemetry::TelemetryPoint& p) { return p.timestamp && p.speed_mps; });
+    ASSERT_NE(first_speed, ride.points.end());
+    const double lead = std::chrono::duration<double>(*first_speed->timestamp - *ride.start_time).count();
+    ASSERT_TRUE(auto_sync_clip(d, wrong_id));
+    ASSERT_TRUE(run_until(d, synced_or_not(wrong_id), kPatience));
+    EXPECT_TRUE(d.find("Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment"));
+    const timeline::Clip* left = d.state().find_clip(wrong_id);
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(left->telemetry_sync_time) << "placed at " << *left->telemetry_sync_time << " s";
+
+    ASSERT_TRUE(auto_sync_clip(d, right_id));
+    ASSERT_TRUE(run_until(d, synced_or_not(right_id), kPatience));
+    const auto& notice = d.state().editor.status_notice;
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->text.starts_with("Auto-synced")) << notice->text;
+    const timeline::Clip* placed = d.state().find_clip(right_id);
+    ASSERT_TRUE(placed && placed->telemetry_sync_time);
+    // Told sure, and as near as that says.
+    EXPECT_EQ(d.state().document.clip_sync_status.at(right_id), timeline::SyncConfidence::High);
+    EXPECT_NEAR(*placed->telemetry_sync_time, lead + kFilmedAt, 0.2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // (never copied into it) with the editor's own readers: each is the bike's recording as imported,
 // and the speed it records, read between its samples, is what a camera on that ride would have
 // measured. Through an auto-pause the camera sees the rider stand. Clips are cut every `step` seconds with a camera's noise, their clocks off UTC.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -50,8 +51,10 @@ inline std::optional<Recording> load(const std::filesystem::path& path) {
         telemetry::TelemetryPoint q = p;
         q.timestamp = sr::epoch() + since;
         points.push_back(q);
-        pairs.emplace_back(static_cast<double>(since.count()) / 1000.0, *p.speed_mps);
+        // A speed worked out from two fixes measured the middle of their span.
+        pairs.emplace_back(static_cast<double>(since.count()) / 1000.0 - p.speed_measured_before_s(), *p.speed_mps);
     }
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (pairs.size() < 60) return std::nullopt;
     Recording out;
     out.name = path.filename().string();

@@ -1,10 +1,13 @@
-// What a speed match rests on: only the seconds both recordings measured count, a short ride
-// proves no more than a long one, and a clip hanging past a ride's end is judged on its part within
-// the ride. The fixtures are small rides made here.
+// What a speed match rests on: only the seconds both recordings measured count, each at the time
+// it measured, a short ride proves no more than a long one, and a clip hanging past a ride's end is
+// judged on its part within the ride. The fixtures are small rides made here.
 #include <cmath>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "telemetry/derive_metrics.h"
+#include "telemetry/importers/gpx_parser.h"
 #include "telemetry/importers/time_text.h"
 #include "video/embedded_gps/cross_correlation.h"
 
@@ -137,6 +140,73 @@ TEST(SpeedSyncEvidence, AClipHangingPastARidesEndIsTakenWherePlacedExactly) {
         ASSERT_TRUE(r);
         EXPECT_GT(r->confidence, kThreshold);
         EXPECT_NEAR(r->offset, from, 0.2);
+    }
+}
+
+// Metres ridden by time t of the paced ride.
+double paced_distance(double t) {
+    return 8 * t - 22.5 * std::cos(t / 9.0) - 5.55 * std::cos(t / 3.7 + 1) - 18.4 * std::cos(t / 23.0);
+}
+
+// Fixes of the paced ride every `step` seconds over [from, to), heading north, with no speed of
+// their own: a camera or a phone that writes positions only.
+std::vector<TelemetryPoint> fixes(double from, double to, double step) {
+    const auto epoch = *telemetry::time_text::parse_rfc3339("2025-07-16T10:00:00Z");
+    std::vector<TelemetryPoint> points;
+    for (double t = from; t < to; t += step) {
+        TelemetryPoint p;
+        p.timestamp = epoch + std::chrono::milliseconds(std::llround(t * 1000));
+        p.latitude = 46.0 + paced_distance(t) / 111'195.0;
+        p.longitude = 7.0;
+        points.push_back(p);
+    }
+    return points;
+}
+
+// A camera's positions ten times a second, its speeds worked out by the derived-metrics pass.
+TelemetryTrack camera_of_positions(double from, double to) {
+    auto points = fixes(from, to, 0.1);
+    telemetry::track::derive_missing_metrics(points);
+    return TelemetryTrack::from_points(std::move(points));
+}
+
+// A GPX file of fixes once a second with no speeds, as its reader reads it.
+TelemetryTrack gpx_of_positions(double from, double to) {
+    std::string text = R"(<?xml version="1.0"?><gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)";
+    for (const TelemetryPoint& p : fixes(from, to, 1.0))
+        text += fmt::format(R"(<trkpt lat="{:.9f}" lon="7.0"><time>{}</time></trkpt>)", *p.latitude,
+                            telemetry::time_text::format_rfc3339(*p.timestamp));
+    text += "</trkseg></trk></gpx>";
+    auto parsed = telemetry::gpx_parser::parse_gpx_text(text, "ride.gpx");
+    EXPECT_TRUE(parsed.has_value());
+    return parsed ? std::move(*parsed) : TelemetryTrack{};
+}
+
+// A speed worked out from two fixes is their span's mean: it measured the middle of the span, half
+// a second before the later fix at once a second. A camera of positions only against a bike
+// computer's own speeds, a camera's own speeds against a GPX file of positions, and both of
+// positions are each placed where the clip was cut.
+TEST(SpeedSyncEvidence, ASpeedWorkedOutFromPositionsIsTimedAtTheMiddleOfItsSpan) {
+    constexpr double kFrom = 200.37, kLength = 120, kRide = 600;
+    const auto bike_speeds = [] { return sampled(0, kRide, 1.0, paced, kAlways); };
+    const auto camera_speeds = [] { return sampled(kFrom, kFrom + kLength, 1.0 / 18, paced, kAlways); };
+    const struct {
+        const char* name;
+        TelemetryTrack clip, bike;
+    } cases[] = {
+        {"a camera of positions, a bike's own speeds", camera_of_positions(kFrom, kFrom + kLength), bike_speeds()},
+        {"a camera's own speeds, a GPX file of positions", camera_speeds(), gpx_of_positions(0, kRide)},
+        {"a camera and a GPX file of positions", camera_of_positions(kFrom, kFrom + kLength), gpx_of_positions(0, kRide)},
+    };
+    for (const auto& c : cases) {
+        TelemetryTrack clip = c.clip;
+        clip.start_time_unknown = true;
+        ASSERT_TRUE(clip.start_time && c.bike.start_time) << c.name;
+        const double cut = std::chrono::duration<double>(*clip.start_time - *c.bike.start_time).count();
+        const auto found = align_speed(clip, c.bike, 120);
+        ASSERT_TRUE(found) << c.name;
+        EXPECT_GT(found->confidence, kThreshold) << c.name;
+        EXPECT_NEAR(found->offset, cut, 0.1) << c.name;
     }
 }
 

@@ -15,7 +15,7 @@ namespace tm = corvanta::telemetry;
 namespace {
 
 // A field added to these needs its place below; the sizes catch one that was forgotten.
-static_assert(sizeof(tm::TelemetryPoint) == 224 && sizeof(tm::DroneTelemetry) == 176 && sizeof(tm::MotorsportTelemetry) == 104);
+static_assert(sizeof(tm::TelemetryPoint) == 232 && sizeof(tm::DroneTelemetry) == 176 && sizeof(tm::MotorsportTelemetry) == 104);
 static_assert(sizeof(tm::TelemetryTrack) == 376 && sizeof(tm::LapTiming) == 152 && sizeof(tm::LapRecord) == 40 &&
               sizeof(tm::LapGate) == 64);
 
@@ -92,6 +92,7 @@ public:
         take(p.longitude);
         take(p.elevation_m);
         take(p.speed_mps);
+        take(p.speed_span_s);
         take(p.heading_deg);
         take(p.vertical_speed_mps);
         take(p.heart_rate_bpm);

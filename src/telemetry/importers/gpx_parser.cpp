@@ -477,7 +477,10 @@ inline void distance_step(const TelemetryPoint& a, TelemetryPoint& b, bool at_br
                 const double dt = static_cast<double>(*us / 1000) / 1000.0;
                 // The device's own speed is a Doppler reading: steadier than the step between
                 // two fixes, which a fix settling after a dropout turns into tens of m/s.
-                if (dt > 0 && !b.speed_mps) b.speed_mps = d / dt;
+                if (dt > 0 && !b.speed_mps) {
+                    b.speed_mps = d / dt;
+                    b.speed_span_s = static_cast<float>(dt);
+                }
             }
         }
     }

@@ -59,11 +59,16 @@ double unix_seconds(telemetry::UtcTime t) {
     return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count()) / 1000.0;
 }
 
+// Each speed at the time it measured: a speed worked out from two fixes is their span's mean, and
+// set beside a device's own reading at the later fix it would lag it by half that span.
 std::vector<SpeedPair> speed_pairs(const telemetry::TelemetryTrack& track) {
     std::vector<SpeedPair> out;
     for (const auto& p : track.points)
         if (p.timestamp && p.speed_mps && std::isfinite(*p.speed_mps) && *p.speed_mps >= 0)
-            out.push_back({unix_seconds(*p.timestamp), *p.speed_mps});
+            out.push_back({unix_seconds(*p.timestamp) - p.speed_measured_before_s(), *p.speed_mps});
+    // A long span worked out after a device's reading can reach back before it.
+    const auto earlier = [](const SpeedPair& a, const SpeedPair& b) { return a.time < b.time; };
+    if (!std::is_sorted(out.begin(), out.end(), earlier)) std::stable_sort(out.begin(), out.end(), earlier);
     return out;
 }
 

@@ -122,6 +122,50 @@ auto synced_or_not(timeline::ClipId clip) {
 // waits are for conditions, with room to spare.
 constexpr auto kPatience = 120s;
 
+// The clips opened by "Open Video", then the ride by File > Import Telemetry..., which replaces
+// the rides the clips' own GPS made: the two clips in timeline order.
+std::optional<std::pair<timeline::ClipId, timeline::ClipId>> open_clips_then_ride(JourneyDriver& d) {
+    if (!d.click("Open Video") ||
+        !run_until(
+            d, [](const AppState& s) { return s.document.timeline.clips.size() == 2 && s.document.embedded_gps_tracks.size() == 2; },
+            kPatience))
+        return std::nullopt;
+    const auto& clips = d.state().document.timeline.clips;
+    const std::pair ids{clips[0].id, clips[1].id};
+    if (!click_menu(d, "File", "Import Telemetry...") ||
+        !run_until(
+            d,
+            [](const AppState& s) {
+                const auto& entries = s.document.track_manager.entries;
+                return entries.size() == 1 &&
+                       std::holds_alternative<telemetry::ProjectTelemetryTrackSource::File>(entries[0].source.kind) &&
+                       s.auto_sync.idle();
+            },
+            kPatience))
+        return std::nullopt;
+    return ids;
+}
+
+// "Auto Sync This Clip" on `clip` has answered: not placed, and with nothing else to go by the
+// window says so.
+void expect_left_where_it_was(JourneyDriver& d, timeline::ClipId clip) {
+    ASSERT_TRUE(auto_sync_clip(d, clip));
+    ASSERT_TRUE(run_until(d, synced_or_not(clip), kPatience));
+    EXPECT_TRUE(d.find("Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment"));
+    const timeline::Clip* left = d.state().find_clip(clip);
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(left->telemetry_sync_time) << "placed at " << *left->telemetry_sync_time << " s";
+}
+
+// "Auto Sync This Clip" on `clip` has answered and placed it: its ride time.
+std::optional<double> placed_time(JourneyDriver& d, timeline::ClipId clip) {
+    if (!auto_sync_clip(d, clip) || !run_until(d, synced_or_not(clip), kPatience)) return std::nullopt;
+    const auto& notice = d.state().editor.status_notice;
+    EXPECT_TRUE(notice && notice->text.starts_with("Auto-synced")) << (notice ? notice->text : "no notice");
+    const timeline::Clip* placed = d.state().find_clip(clip);
+    return placed ? placed->telemetry_sync_time : std::nullopt;
+}
+
 class SpeedSyncJourney : public ::testing::Test {
 protected:
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
@@ -144,42 +188,18 @@ TEST_F(SpeedSyncJourney, AClipOfAnotherRideIsNotPlacedBySpeed) {
 
     const test::LogCapture logs;
     JourneyDriver d(journey_editor(opener));
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(
-        d, [](const AppState& s) { return s.document.timeline.clips.size() == 2 && s.document.embedded_gps_tracks.size() == 2; },
-        kPatience));
-    const timeline::ClipId right_id = d.state().document.timeline.clips[0].id, wrong_id = d.state().document.timeline.clips[1].id;
-    // The clips' own GPS are rides of the project already; the imported ride replaces them.
-    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(
-        d,
-        [](const AppState& s) {
-            const auto& entries = s.document.track_manager.entries;
-            return entries.size() == 1 &&
-                   std::holds_alternative<telemetry::ProjectTelemetryTrackSource::File>(entries[0].source.kind) &&
-                   s.auto_sync.idle();
-        },
-        kPatience));
+    const auto clips = open_clips_then_ride(d);
+    ASSERT_TRUE(clips);
+    const auto [right_id, wrong_id] = *clips;
 
-    // The other rider's clip, the second on the timeline: not placed by its speed, and with
-    // nothing else to go by the window says so.
-    ASSERT_TRUE(auto_sync_clip(d, wrong_id));
-    ASSERT_TRUE(run_until(d, synced_or_not(wrong_id), kPatience));
-    EXPECT_TRUE(d.find("Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment"));
-    const timeline::Clip* left = d.state().find_clip(wrong_id);
-    ASSERT_TRUE(left);
-    EXPECT_FALSE(left->telemetry_sync_time) << "placed at " << *left->telemetry_sync_time << " s";
+    // The other rider's clip, the second on the timeline: not placed by its speed.
+    expect_left_where_it_was(d, wrong_id);
     EXPECT_FALSE(logs.starting_with(fmt::format("  Clip {}: embedded GPS cross-correlation too weak", wrong_id)).empty());
 
     // The ride's own clip, by its speed where it was filmed.
-    ASSERT_TRUE(auto_sync_clip(d, right_id));
-    ASSERT_TRUE(run_until(d, synced_or_not(right_id), kPatience));
-    const auto& notice = d.state().editor.status_notice;
-    ASSERT_TRUE(notice);
-    EXPECT_TRUE(notice->text.starts_with("Auto-synced")) << notice->text;
-    const timeline::Clip* placed = d.state().find_clip(right_id);
-    ASSERT_TRUE(placed && placed->telemetry_sync_time);
-    EXPECT_NEAR(*placed->telemetry_sync_time, 5000.37, 0.5);
+    const auto placed = placed_time(d, right_id);
+    ASSERT_TRUE(placed);
+    EXPECT_NEAR(*placed, 5000.37, 0.5);
     EXPECT_FALSE(logs.starting_with(fmt::format("  Clip {}: \u2713 synced via embedded GPS", right_id)).empty());
 }
 
@@ -201,21 +221,9 @@ TEST_F(SpeedSyncJourney, ARealRecordingPlacesItsOwnClipAndNotAnotherDevicesRide)
     zenity.answer_telemetry(ride_file);
 
     JourneyDriver d(journey_editor(opener));
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(
-        d, [](const AppState& s) { return s.document.timeline.clips.size() == 2 && s.document.embedded_gps_tracks.size() == 2; },
-        kPatience));
-    const timeline::ClipId right_id = d.state().document.timeline.clips[0].id, wrong_id = d.state().document.timeline.clips[1].id;
-    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(
-        d,
-        [](const AppState& s) {
-            const auto& entries = s.document.track_manager.entries;
-            return entries.size() == 1 &&
-                   std::holds_alternative<telemetry::ProjectTelemetryTrackSource::File>(entries[0].source.kind) &&
-                   s.auto_sync.idle();
-        },
-        kPatience));
+    const auto clips = open_clips_then_ride(d);
+    ASSERT_TRUE(clips);
+    const auto [right_id, wrong_id] = *clips;
     // The clip was cut from the recording's first speed on; the ride's time counts from its first point.
     const telemetry::TelemetryTrack& ride = d.state().document.track_manager.entries[0].track;
     ASSERT_TRUE(ride.start_time);
@@ -223,23 +231,14 @@ TEST_F(SpeedSyncJourney, ARealRecordingPlacesItsOwnClipAndNotAnotherDevicesRide)
                                           [](const telemetry::TelemetryPoint& p) { return p.timestamp && p.speed_mps; });
     ASSERT_NE(first_speed, ride.points.end());
     const double lead = std::chrono::duration<double>(*first_speed->timestamp - *ride.start_time).count();
-    ASSERT_TRUE(auto_sync_clip(d, wrong_id));
-    ASSERT_TRUE(run_until(d, synced_or_not(wrong_id), kPatience));
-    EXPECT_TRUE(d.find("Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment"));
-    const timeline::Clip* left = d.state().find_clip(wrong_id);
-    ASSERT_TRUE(left);
-    EXPECT_FALSE(left->telemetry_sync_time) << "placed at " << *left->telemetry_sync_time << " s";
 
-    ASSERT_TRUE(auto_sync_clip(d, right_id));
-    ASSERT_TRUE(run_until(d, synced_or_not(right_id), kPatience));
-    const auto& notice = d.state().editor.status_notice;
-    ASSERT_TRUE(notice);
-    EXPECT_TRUE(notice->text.starts_with("Auto-synced")) << notice->text;
-    const timeline::Clip* placed = d.state().find_clip(right_id);
-    ASSERT_TRUE(placed && placed->telemetry_sync_time);
+    expect_left_where_it_was(d, wrong_id);
+
+    const auto placed = placed_time(d, right_id);
+    ASSERT_TRUE(placed);
     // Told sure, and as near as that says.
     EXPECT_EQ(d.state().document.clip_sync_status.at(right_id), timeline::SyncConfidence::High);
-    EXPECT_NEAR(*placed->telemetry_sync_time, lead + kFilmedAt, 0.2);
+    EXPECT_NEAR(*placed, lead + kFilmedAt, 0.2);
 }
 
 }  // namespace

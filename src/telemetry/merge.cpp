@@ -38,7 +38,11 @@ void fill_absent(TelemetryPoint& into, const TelemetryPoint& from) {
         into.longitude = from.longitude;
     }
     fill_if_absent(into.elevation_m, from.elevation_m);
-    fill_if_absent(into.speed_mps, from.speed_mps);
+    if (!into.speed_mps) {
+        // The span a speed was worked out over goes with it.
+        into.speed_mps = from.speed_mps;
+        into.speed_span_s = from.speed_span_s;
+    }
     fill_if_absent(into.heading_deg, from.heading_deg);
     fill_if_absent(into.vertical_speed_mps, from.vertical_speed_mps);
     fill_if_absent(into.heart_rate_bpm, from.heart_rate_bpm);
@@ -234,6 +238,7 @@ void remove_glitches(std::vector<TelemetryPoint>& points, const std::vector<UtcT
             p.longitude.reset();
             p.elevation_m.reset();
             p.speed_mps.reset();
+            p.speed_span_s.reset();
             p.heading_deg.reset();
             p.vertical_speed_mps.reset();
             p.distance_m.reset();

@@ -166,11 +166,13 @@ TEST(MergeTracks, SamplesOfTheSameInstantAreCombinedChannelByChannel) {
         g.speed_mps = 5;
         g.heart_rate_bpm = 90;  // a watch's own value wins over the strap's
         if (i == 2) g.heart_rate_bpm.reset();
+        if (i == 3) g.speed_mps.reset();
         gps.push_back(g);
         auto s = timed(i);
         s.heart_rate_bpm = static_cast<std::uint8_t>(150 + i);
         s.power_w = 200;
         s.speed_mps = 9;
+        s.speed_span_s = 1.0f;  // worked out from its positions: the span goes with the speed
         s.motorsport = MotorsportTelemetry{};
         s.motorsport->lap_number = 1;
         strap.push_back(s);
@@ -183,7 +185,8 @@ TEST(MergeTracks, SamplesOfTheSameInstantAreCombinedChannelByChannel) {
         const auto& p = t.points[i];
         EXPECT_TRUE(p.is_fix()) << i;
         EXPECT_EQ(p.power_w, 200) << i;
-        EXPECT_EQ(p.speed_mps, 5.0) << i;
+        EXPECT_EQ(p.speed_mps, i == 3 ? 9.0 : 5.0) << i;
+        EXPECT_EQ(p.speed_span_s, i == 3 ? std::optional<float>(1.0f) : std::nullopt) << i;
         EXPECT_EQ(p.heart_rate_bpm, i == 2 ? 152 : 90) << i;
         ASSERT_TRUE(p.motorsport.has_value());
         EXPECT_EQ(p.motorsport->lap_number, 1);

@@ -55,9 +55,7 @@ struct TelemetryPoint {
     std::optional<double> longitude{};           // degrees WGS 84
     std::optional<double> elevation_m{};         // metres
     std::optional<double> speed_mps{};           // m/s
-    // Where speed_mps was worked out from two fixes: the seconds between them. The speed is their
-    // mean, so it stands for the middle of that span, not for this point's time.
-    std::optional<float> speed_span_s{};
+    std::optional<float> speed_span_s{};         // s between the two fixes speed_mps was worked out from
     std::optional<double> heading_deg{};         // [0, 360), clockwise from north
     std::optional<double> vertical_speed_mps{};  // m/s, positive upwards
     std::optional<std::uint8_t> heart_rate_bpm{};
@@ -76,7 +74,8 @@ struct TelemetryPoint {
     // A point with both latitude and longitude.
     [[nodiscard]] bool is_fix() const noexcept { return latitude.has_value() && longitude.has_value(); }
 
-    // Seconds before `timestamp` at which speed_mps was measured.
+    // Seconds before `timestamp` at which speed_mps was measured: a speed worked out from two fixes
+    // is their mean, so it stands for the middle of their span.
     [[nodiscard]] double speed_measured_before_s() const noexcept { return speed_span_s ? 0.5 * *speed_span_s : 0.0; }
 
     [[nodiscard]] TelemetryPoint clone() const { return *this; }

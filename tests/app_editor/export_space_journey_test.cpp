@@ -44,7 +44,6 @@ protected:
         if (!out.written.empty()) d.click("Done");
         return out;
     }
-
 };
 
 constexpr const char* kProRes = "Overlay Only - ProRes 4444 (Alpha)";

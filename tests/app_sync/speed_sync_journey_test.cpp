@@ -127,7 +127,8 @@ constexpr auto kPatience = 120s;
 std::optional<std::pair<timeline::ClipId, timeline::ClipId>> open_clips_then_ride(JourneyDriver& d) {
     if (!d.click("Open Video") ||
         !run_until(
-            d, [](const AppState& s) { return s.document.timeline.clips.size() == 2 && s.document.embedded_gps_tracks.size() == 2; },
+            d,
+            [](const AppState& s) { return s.document.timeline.clips.size() == 2 && s.document.embedded_gps_tracks.size() == 2; },
             kPatience))
         return std::nullopt;
     const auto& clips = d.state().document.timeline.clips;

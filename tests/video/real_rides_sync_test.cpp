@@ -110,20 +110,27 @@ std::string described(const Clip& c) {
            " s in " + c.in + ", noise " + std::to_string(c.noise);
 }
 
+// Each clip found: one of another ride scores 2.5 at most, one of its own recording is held by `own`.
+template <typename Own>
+void expect_each(const std::vector<std::pair<Clip, rr::Found>>& found, const Own& own) {
+    for (const auto& [c, f] : found) {
+        SCOPED_TRACE(described(c));
+        if (std::string(c.from) == c.in)
+            own(f);
+        else
+            EXPECT_LE(f.confidence, 2.5);
+    }
+}
+
 TEST(RealRidesSync, ClipsOnALoggersSamplesOrBesideADropoutAreNotSure) {
     const auto found = found_clips({{"mtk_logger.gpx", "mtk_logger.gpx", 120, 2640, 5, 8},
                                     {"garmin-oregon-700.fit", "sbn.gpx", 30, 5700, 0, 4},
                                     {"garmin-oregon-700.fit", "sbn.gpx", 30, 5700, 2, 4}},
                                    {"garmin-oregon-700.fit", "mtk_logger.gpx", "sbn.gpx"});
     if (found.empty()) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
-    for (const auto& [c, f] : found) {
-        SCOPED_TRACE(described(c));
-        if (std::string(c.from) == c.in) {
-            EXPECT_FALSE(f.confidence > kHigh && std::fabs(f.error) > 0.3) << f.error << " s off, score " << f.confidence;
-        } else {
-            EXPECT_LE(f.confidence, 2.5);
-        }
-    }
+    expect_each(found, [](const rr::Found& f) {
+        EXPECT_FALSE(f.confidence > kHigh && std::fabs(f.error) > 0.3) << f.error << " s off, score " << f.confidence;
+    });
 }
 
 // A camera whose error wanders slowly misses its own ride by that error, several times the bike's
@@ -138,15 +145,10 @@ TEST(RealRidesSync, ACameraWithASlowErrorIsPlacedOnAClipOfSeveralEvents) {
                                     {"garmin-edge-800.fit", "bike-gpx.gpx", 60, 3060, 4, 2}},
                                    {"bike-gpx.gpx", "garmin-edge-800.fit", "gtrnctr_power.gpx"});
     if (found.empty()) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
-    for (const auto& [c, f] : found) {
-        SCOPED_TRACE(described(c));
-        if (std::string(c.from) == c.in) {
-            EXPECT_GT(f.confidence, kAccept);
-            EXPECT_LT(std::fabs(f.error), 0.3);
-        } else {
-            EXPECT_LE(f.confidence, 2.5);
-        }
-    }
+    expect_each(found, [](const rr::Found& f) {
+        EXPECT_GT(f.confidence, kAccept);
+        EXPECT_LT(std::fabs(f.error), 0.3);
+    });
 }
 
 }  // namespace

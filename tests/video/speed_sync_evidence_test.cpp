@@ -129,8 +129,8 @@ TEST(SpeedSyncEvidence, AClipHangingPastARidesEndIsTakenWherePlacedExactly) {
         double outside;  // of the clip's length
         bool at_start;
     };
-    for (const Case& c : {Case{1, 0.1, true}, Case{1, 0.1, false}, Case{1, 0.2, true}, Case{1, 0.2, false},
-                          Case{18, 0.1, true}, Case{18, 0.1, false}, Case{18, 0.2, true}}) {
+    for (const Case& c : {Case{1, 0.1, true}, Case{1, 0.1, false}, Case{1, 0.2, true}, Case{1, 0.2, false}, Case{18, 0.1, true},
+                          Case{18, 0.1, false}, Case{18, 0.2, true}}) {
         const double from = c.at_start ? -c.outside * 60 + 0.37 : 600 - (1 - c.outside) * 60 + 0.61;
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.outside * 100 << " % past the "
                                         << (c.at_start ? "start" : "end"));
@@ -172,7 +172,8 @@ TelemetryTrack camera_of_positions(double from, double to) {
 
 // A GPX file of fixes once a second with no speeds, as its reader reads it.
 TelemetryTrack gpx_of_positions(double from, double to) {
-    std::string text = R"(<?xml version="1.0"?><gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)";
+    std::string text =
+        R"(<?xml version="1.0"?><gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)";
     for (const TelemetryPoint& p : fixes(from, to, 1.0))
         text += fmt::format(R"(<trkpt lat="{:.9f}" lon="7.0"><time>{}</time></trkpt>)", *p.latitude,
                             telemetry::time_text::format_rfc3339(*p.timestamp));

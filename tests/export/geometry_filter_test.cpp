@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "export/service/export_thread/output_geometry.h"
+#include "export/service/export_thread/overlay_only.h"
 #include "export/service/utils/filter_utils.h"
 
 namespace corvanta::export_::service {
@@ -128,6 +129,34 @@ TEST(OutputGeometryTest, CropRotationAndOutputSize) {
                                << g.crop_y << " display " << g.display_width << "x" << g.display_height << " out "
                                << g.output_width << "x" << g.output_height;
     }
+}
+
+// Every resolution with every aspect writes the size the dialog names, the video over a 1920 x 1080
+// source and the overlay-only pass alike (4:5 at 1080 lines is 1350 high, not a multiple of 4).
+TEST(OutputGeometryTest, EveryResolutionAndAspectGivesTheNamedSize) {
+    using Size = std::pair<std::uint32_t, std::uint32_t>;
+    struct Row {
+        const char* name;
+        ExportResolution res;
+        Size sizes[5];  // Original, 16:9, 9:16, 1:1, 4:5
+    };
+    const Row rows[] = {
+        {"1080", ExportResolution::fhd1080(), {{1920, 1080}, {1920, 1080}, {1080, 1920}, {1080, 1080}, {1080, 1350}}},
+        {"1440", ExportResolution::qhd1440(), {{2560, 1440}, {2560, 1440}, {1440, 2560}, {1440, 1440}, {1440, 1800}}},
+        {"2160", ExportResolution::uhd2160(), {{3840, 2160}, {3840, 2160}, {2160, 3840}, {2160, 2160}, {2160, 2700}}},
+        {"720", ExportResolution::custom(1280, 720), {{1280, 720}, {1280, 720}, {720, 1280}, {720, 720}, {720, 900}}},
+        {"custom larger",
+         ExportResolution::custom(2000, 1000),
+         {{2000, 1000}, {2000, 1000}, {2000, 1000}, {2000, 1000}, {2000, 1000}}},
+    };
+    const A aspects[] = {A::Original, A::Landscape16x9, A::Portrait9x16, A::Square1x1, A::Portrait4x5};
+    for (const Row& row : rows)
+        for (std::size_t i = 0; i < 5; ++i) {
+            SCOPED_TRACE(::testing::Message() << row.name << " aspect " << i);
+            const OutputGeometry g = compute_output_geometry(1920, 1080, 1920, 1080, 0, aspects[i], 0.5F, 0.5F, row.res);
+            EXPECT_EQ(Size(g.output_width, g.output_height), row.sizes[i]);
+            EXPECT_EQ(export_thread::overlay::overlay_output_size(row.res, aspects[i]), row.sizes[i]);
+        }
 }
 
 TEST(FilterSpecTest, Chains) {

@@ -369,6 +369,22 @@ TEST_F(FullExportTest, TwoClipsKeepFrameCountAndAudio) {
     EXPECT_NEAR(std::stod(dur.substr(9)), 4.0, 0.1);
 }
 
+// "4:5 Portrait" at 1080 lines is 1080 x 1350 in the file of every video form, as the dialog says.
+TEST_F(FullExportTest, EveryVideoFormWritesTheFourByFiveSizeItNames) {
+    for (const auto& [format, name] :
+         {std::pair{ExportFormat::Mp4H264, "portrait.mp4"}, std::pair{ExportFormat::Mp4H265, "portrait_hevc.mp4"},
+          std::pair{ExportFormat::MovProRes, "portrait.mov"}}) {
+        SCOPED_TRACE(name);
+        ExportJob job = make_job({clip_}, 0.2, name);
+        job.format = format;
+        job.resolution = ExportResolution::fhd1080();
+        job.aspect_ratio = ExportAspectRatio::Portrait4x5;
+        job.hardware_acceleration = false;
+        ASSERT_TRUE(run_export(job).result);
+        EXPECT_EQ(probe(job.output_path, "v:0", "width,height,nb_read_frames"), "width=1080\nheight=1350\nnb_read_frames=6\n");
+    }
+}
+
 // The frame total the progress counts to is the number of frames written, also for a range whose
 // length in frames falls just short of a whole number (59 frames, not 58).
 TEST_F(FullExportTest, TheAnnouncedFrameTotalIsTheFramesWritten) {

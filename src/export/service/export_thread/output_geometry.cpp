@@ -88,12 +88,16 @@ OutputGeometry compute_output_geometry(std::uint32_t stored_width, std::uint32_t
     const float d = static_cast<float>(g.display_width) / static_cast<float>(g.display_height);
     std::pair<std::uint32_t, std::uint32_t> out;
     const bool original = aspect == ExportAspectRatio::Original;
+    // A size of the aspect's own family is the size the dialog names (1080 x 1350 at 4:5); a size
+    // fitted to the source or given by the caller is rounded down to whole blocks.
+    bool family = !original;
     switch (resolution.kind) {
         case ExportResolution::Kind::Fhd1080: out = original ? fit_into(d, 1920, 1080) : family_size(aspect, 1920, 1080); break;
         case ExportResolution::Kind::Qhd1440: out = original ? fit_into(d, 2560, 1440) : family_size(aspect, 2560, 1440); break;
         case ExportResolution::Kind::Uhd2160: out = original ? fit_into(d, 3840, 2160) : family_size(aspect, 3840, 2160); break;
         case ExportResolution::Kind::Custom: {
             const bool within = resolution.width <= 1280 && resolution.height <= 720;
+            family = family && within;
             if (original || !within)
                 out = {resolution.width, resolution.height};
             else
@@ -102,8 +106,8 @@ OutputGeometry compute_output_geometry(std::uint32_t stored_width, std::uint32_t
         }
         default: out = original ? std::pair{g.display_width, g.display_height} : family_size(aspect, 1920, 1080); break;
     }
-    g.output_width = out.first / 8 * 8;
-    g.output_height = out.second / 4 * 4;
+    g.output_width = family ? out.first : out.first / 8 * 8;
+    g.output_height = family ? out.second : out.second / 4 * 4;
     return g;
 }
 

@@ -14,8 +14,10 @@ struct OutputGeometry {
     std::uint32_t crop_y = 0;
     std::uint32_t display_width = 0;  // the kept part after rotation
     std::uint32_t display_height = 0;
-    std::uint32_t output_width = 0;   // multiple of 8
-    std::uint32_t output_height = 0;  // multiple of 4
+    // A fixed aspect's family size as named (1080 x 1350 at 4:5); any other size rounded down, the
+    // width to a multiple of 8 and the height to a multiple of 4.
+    std::uint32_t output_width = 0;
+    std::uint32_t output_height = 0;
     bool operator==(const OutputGeometry&) const = default;
 };
 

@@ -385,6 +385,45 @@ TEST_F(FullExportTest, EveryVideoFormWritesTheFourByFiveSizeItNames) {
     }
 }
 
+// A sped-up export steps over the clips laid end to end, across a cut as within a clip: 40 s of
+// three clips at 16x are 75 frames (each clip stepped from its own first frame gave 76), and the
+// total announced is the frames written.
+TEST_F(FullExportTest, FramesFollowTheOutputsGridAtEverySpeedAndClipCount) {
+    const auto long_clip = make_clip("clip_14s.mp4", 192, 108, 14.0);
+    struct Case {
+        std::vector<double> seconds;  // of each clip
+        double speed;
+        std::uint64_t frames;
+    };
+    const Case cases[] = {
+        {{2.0}, 1, 60},
+        {{2.0}, 2, 30},
+        {{1.0, 1.0}, 4, 15},
+        {{1.0, 1.0, 1.0}, 2, 45},
+        {{0.7, 0.7, 0.6}, 8, 8},  // 3 + 3 + 3 when each clip starts its own steps
+        {{13.4, 13.3, 13.3}, 16, 75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.seconds.size() << " clips at " << c.speed << "x");
+        ExportJob job = make_job(std::vector<std::filesystem::path>(c.seconds.size(), long_clip), 1.0, "grid.mp4");
+        double start = 0;
+        for (std::size_t i = 0; i < c.seconds.size(); ++i) {
+            job.clips[i].source_start = 0.5;
+            job.clips[i].source_end = 0.5 + c.seconds[i];
+            job.clips[i].timeline_start = start;
+            start += c.seconds[i];
+        }
+        job.speed_multiplier = c.speed;
+        ExportRun run = run_export(job);
+        ASSERT_TRUE(run.result) << run.result.error().display();
+        std::optional<std::uint64_t> announced;
+        for (const auto& e : run.events)
+            if (const auto* st = e.get_if<service::ExportEvent::Started>()) announced = st->total_frames;
+        EXPECT_EQ(announced, std::optional<std::uint64_t>(c.frames));
+        EXPECT_EQ(probe(job.output_path, "v:0", "nb_read_frames"), fmt::format("nb_read_frames={}\n", c.frames));
+    }
+}
+
 // The frame total the progress counts to is the number of frames written, also for a range whose
 // length in frames falls just short of a whole number (59 frames, not 58).
 TEST_F(FullExportTest, TheAnnouncedFrameTotalIsTheFramesWritten) {

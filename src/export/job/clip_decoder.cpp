@@ -220,6 +220,15 @@ std::int64_t clip_output_frames(double seconds, double output_fps, std::int64_t 
     return frames >= 9.2e18 ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(frames);
 }
 
+ClipGrid clip_grid(double before, double seconds, double output_fps, std::int64_t step) {
+    const std::int64_t first = clip_output_frames(before, output_fps, step);
+    const std::int64_t end = clip_output_frames(before + seconds, output_fps, step);
+    if (end <= first) return {};
+    // Half an output frame early at most (the count's rounding): the clip's first frame then.
+    const double at = static_cast<double>(first) * static_cast<double>(step) / output_fps;
+    return {end - first, std::fmax(0.0, at - before)};
+}
+
 void normalize_frame_color_tags(AVFrame* frame) {
     if (frame->colorspace == AVCOL_SPC_UNSPECIFIED || frame->colorspace == AVCOL_SPC_NB) frame->colorspace = AVCOL_SPC_BT709;
     if (frame->color_range != AVCOL_RANGE_JPEG) frame->color_range = AVCOL_RANGE_MPEG;
@@ -390,7 +399,7 @@ ExportOutcome<DecodeStepOutcome> decode_filter_step(DecodeContext& ctx, AVFrame*
     const double shown_until = t + (ctx.clip_fps > 0 ? 0.75 / ctx.clip_fps : 0.75 * spacing);
     const std::int64_t first_target = ctx.next_target;
     while (ctx.next_target < ctx.clip_targets &&
-           (past_out || ctx.in_point + static_cast<double>(ctx.next_target) * spacing < shown_until))
+           (past_out || ctx.in_point + ctx.grid_phase + static_cast<double>(ctx.next_target) * spacing < shown_until))
         ++ctx.next_target;
     const std::int64_t repeats = ctx.next_target - first_target;
     if (repeats == 0) return DecodeStepOutcome::Continue;
@@ -418,7 +427,8 @@ ExportOutcome<DecodeStepOutcome> decode_filter_step(DecodeContext& ctx, AVFrame*
         service::add_duration(ctx.timings->filter_ns, Clock::now() - start);
         // A repeated picture carries the telemetry of its own instant.
         for (std::int64_t k = 0; k < repeats; ++k) {
-            const double at = k == 0 && !past_out ? t : ctx.in_point + static_cast<double>(first_target + k) * spacing;
+            const double at =
+                k == 0 && !past_out ? t : ctx.in_point + ctx.grid_phase + static_cast<double>(first_target + k) * spacing;
             auto sent = send_video_frame(ctx, at);
             if (!sent || *sent != DecodeStepOutcome::Continue) return sent;
         }

@@ -60,6 +60,16 @@ enum class DecodeStepOutcome : std::uint8_t { Continue, ClipFinished, Downstream
 // the instants In + j x step / rate before the Out point less half an output frame.
 [[nodiscard]] std::int64_t clip_output_frames(double seconds, double output_fps, std::int64_t step);
 
+// The export's frames over one of its clips. Output frame j shows the instant j x step / rate of
+// the clips laid end to end, so a sped-up export steps across a cut as within a clip: a clip
+// `before` seconds into the export and `seconds` long takes the instants that fall in it (counted
+// as clip_output_frames counts them), the first of them `phase` seconds after its In point.
+struct ClipGrid {
+    std::int64_t frames = 0;
+    double phase = 0;
+};
+[[nodiscard]] ClipGrid clip_grid(double before, double seconds, double output_fps, std::int64_t step);
+
 // The size and pixel format of the pictures a filter graph was built for.
 struct PictureShape {
     int width = 0;
@@ -81,10 +91,11 @@ struct DecodeContext {
     std::int64_t frame_step = 1;
     std::int64_t in_window_frames = 0;
     // The clip is timed at the output's rate: output frame j of the clip shows the clip at
-    // In + j x frame_step / output_rate, from the latest decoded frame at that instant (a faster
-    // clip drops frames, a slower one repeats them).
+    // In + grid_phase + j x frame_step / output_rate, from the latest decoded frame at that instant
+    // (a faster clip drops frames, a slower one repeats them).
     av::Rational output_rate{30, 1};
-    std::int64_t clip_targets = 0;  // the clip's output frames (clip_output_frames)
+    std::int64_t clip_targets = 0;  // the clip's output frames (clip_grid)
+    double grid_phase = 0;          // from In to the clip's first output instant (clip_grid)
     std::int64_t next_target = 0;
     double decoded_until = 0;  // where the latest decoded frame ends, in the clip's time
     std::int32_t rotation = 0;

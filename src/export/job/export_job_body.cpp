@@ -283,7 +283,9 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     ctx.timeline_offset = clip.timeline_start;
     ctx.frame_step = s.frame_step;
     ctx.output_rate = s.fps;
-    ctx.clip_targets = clip_output_frames(out - in, output_fps(s.fps), s.frame_step);
+    const ClipGrid grid = clip_grid(s.cumulative, out - in, output_fps(s.fps), s.frame_step);
+    ctx.clip_targets = grid.frames;
+    ctx.grid_phase = grid.phase;
     // Frames the filter graph already turned upright must not be turned again by the compositor.
     ctx.rotation = s.gpu_transform && !lenses ? opened->rotation : 0;
     // Stitched frames are NV12 in memory whatever the lenses were decoded with.
@@ -513,8 +515,12 @@ struct Joiner {
 std::uint64_t estimated_frame_total(const ExportJob& job, av::Rational output_rate) {
     const std::int64_t step = std::max<std::int64_t>(1, saturating_cast<std::int64_t>(std::round(job.speed_multiplier)));
     std::uint64_t total = 0;
-    for (const auto& c : job.clips)
-        total += static_cast<std::uint64_t>(clip_output_frames(c.source_end - c.source_start, output_fps(output_rate), step));
+    double before = 0;  // summed as the clips' frames are placed
+    for (const auto& c : job.clips) {
+        total +=
+            static_cast<std::uint64_t>(clip_grid(before, c.source_end - c.source_start, output_fps(output_rate), step).frames);
+        before += c.source_end - c.source_start;
+    }
     return total;
 }
 

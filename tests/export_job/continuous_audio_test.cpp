@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -6,6 +7,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "common/log_capture.h"
 #include "export/service/continuous_audio/continuous_audio.h"
 #include "export_fixture.h"
 
@@ -105,7 +107,9 @@ TEST(ContinuousAudio, OpenAndClipSourceRules) {
         ASSERT_TRUE(m->is<service::PipelineMessage::AudioPacket>());
         ++packets;
     }
-    EXPECT_GE(packets, 3u);  // 4800 samples fill four 1024-sample frames; the encoder holds back some
+    // 4800 samples less the 1024 the encoder primes with fill three 1024-sample frames; the encoder
+    // holds back some.
+    EXPECT_GE(packets, 2u);
     auto backward = src->advance_to(*enc, 100, cancel, pause, ctx);
     ASSERT_FALSE(backward);
     EXPECT_EQ(backward.error().display(),
@@ -199,6 +203,103 @@ TEST(ContinuousAudio, TwoClipsWithAGapGiveAudioOverTheWholeVideo) {
     EXPECT_GT(max_volume_db(job.output_path, 0.2, 0.8), -30.0);   // A's tone
     EXPECT_LT(max_volume_db(job.output_path, 1.35, 0.5), -60.0);  // A ran out of audio: silence
     EXPECT_GT(max_volume_db(job.output_path, 2.2, 1.5), -30.0);   // B's tone from its first frame on
+}
+
+// A clip whose sound is a click half way through every second, at 48000 Hz.
+std::filesystem::path clicking_clip(double seconds) {
+    const auto path = temp_dir() / "clicks.mp4";
+    if (std::filesystem::exists(path)) return path;
+    run({"ffmpeg",     "-v",
+         "error",      "-y",
+         "-f",         "lavfi",
+         "-i",         "testsrc2=size=192x108:rate=30",
+         "-f",         "lavfi",
+         "-i",         "aevalsrc=if(between(mod(t\\,1)\\,0.5\\,0.5005)\\,0.9\\,0):s=48000",
+         "-t",         fmt::format("{}", seconds),
+         "-c:v",       "libx264",
+         "-preset",    "ultrafast",
+         "-pix_fmt",   "yuv420p",
+         "-c:a",       "aac",
+         path.string()});
+    return path;
+}
+
+// Where the clicks of a file's sound are, in seconds, as a player decodes it.
+std::vector<double> clicks_heard(const std::filesystem::path& file) {
+    const std::string pcm = run({"ffmpeg", "-v", "error", "-i", file.string(), "-ac", "1", "-ar", "48000", "-f", "f32le", "-"});
+    std::vector<float> x(pcm.size() / sizeof(float));
+    std::memcpy(x.data(), pcm.data(), x.size() * sizeof(float));
+    std::vector<double> at;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (std::fabs(x[i]) > 0.3F) {
+            at.push_back(static_cast<double>(i) / 48000.0);
+            i += 4800;  // the click's ringing
+        }
+    return at;
+}
+
+double stream_start(const std::filesystem::path& file, const std::string& stream) {
+    const std::string d = probe(file, stream, "start_time");
+    return d.rfind("start_time=", 0) == 0 ? std::stod(d.substr(11)) : -1.0;
+}
+
+// The sound starts and ends with the picture and each sample sits where its instant is shown,
+// whatever the In point, the volume or the clips: a click of the source at In + t is heard at t.
+TEST(ContinuousAudio, SoundStartsAndEndsWithThePictureAndKeepsItsPlace) {
+    const auto clip = clicking_clip(52);
+    struct Part {
+        double in, seconds;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Part> parts;
+        float volume;
+    };
+    const Case cases[] = {
+        {"In 0:05", {{5.0, 10.0}}, 1.0F},
+        {"In 0:40", {{40.0, 10.0}}, 1.0F},
+        {"In between frames, half volume", {{12.34, 10.0}}, 0.5F},
+        {"two clips", {{3.0, 4.2}, {20.9, 4.0}}, 1.0F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportJob job = make_job(std::vector<std::filesystem::path>(c.parts.size(), clip), 1.0, "placed.mp4");
+        job.audio_volume = c.volume;
+        std::vector<double> expected;
+        double before = 0;
+        for (std::size_t i = 0; i < c.parts.size(); ++i) {
+            const auto [in, seconds] = c.parts[i];
+            job.clips[i].source_start = in;
+            job.clips[i].source_end = in + seconds;
+            job.clips[i].timeline_start = before;
+            for (double t = std::floor(in) + 0.5; t < in + seconds; t += 1.0)
+                if (t >= in) expected.push_back(before + t - in);
+            before += seconds;
+        }
+        ASSERT_TRUE(run_export(job).result);
+        EXPECT_EQ(stream_start(job.output_path, "v:0"), 0.0);
+        EXPECT_EQ(stream_start(job.output_path, "a:0"), 0.0);
+        const double video = stream_duration(job.output_path, "v:0");
+        EXPECT_NEAR(video, before, 1e-9);
+        EXPECT_NEAR(stream_duration(job.output_path, "a:0"), video, 1.0 / 48000.0);
+        const std::vector<double> heard = clicks_heard(job.output_path);
+        ASSERT_EQ(heard.size(), expected.size());
+        for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_NEAR(heard[i], expected[i], 0.001) << "click " << i;
+    }
+}
+
+// Sound the decoder finds damaged in places is silent there: the export completes with its track
+// as long as the picture, and says so in the log.
+TEST(ContinuousAudio, DamagedSoundIsSkippedAndTheTrackKeepsItsLength) {
+    const auto damaged = temp_dir() / "damaged_sound.mp4";
+    run({"ffmpeg", "-v", "error", "-y", "-i", make_clip("clip_2s.mp4", 192, 108, 2.0).string(), "-c", "copy", "-bsf:a",
+         "noise=amount=8", damaged.string()});
+    ExportJob job = make_job({damaged}, 2.0, "damaged_sound_out.mp4");
+    corvanta::test::LogCapture logs;
+    const ExportRun run = run_export(job);
+    ASSERT_TRUE(run.result) << run.result.error().display();
+    EXPECT_EQ(logs.starting_with("damaged source audio skipped").size(), 1u);
+    EXPECT_NEAR(stream_duration(job.output_path, "a:0"), stream_duration(job.output_path, "v:0"), 1.0 / 48000.0);
 }
 
 }  // namespace

@@ -616,7 +616,9 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     const int first_audio = job.speed_multiplier > 1.0 ? -1 : probe->audio_stream;
     float inline_volume = job.audio_volume;
     std::optional<ca::ContinuousAudioEncoder> continuous;
-    if (first_audio >= 0 && (job.clips.size() >= 2 || std::fabs(job.audio_volume - 1.0F) > 1e-6F)) {
+    // Every export with sound cuts it to the sample, one clip at full volume too: packets copied
+    // whole start and end up to one of them away from the picture.
+    if (first_audio >= 0) {
         // A missing clip gets the same text here as when the pipeline reaches it.
         for (const ExportClip& clip : job.clips) {
             std::error_code ec;

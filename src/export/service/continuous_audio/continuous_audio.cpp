@@ -173,6 +173,7 @@ ExportOutcome<ContinuousAudioEncoder> ContinuousAudioEncoder::open(AVFormatConte
     enc.time_base_ = {c->time_base.num, c->time_base.den};
     enc.sample_rate_ = static_cast<std::uint32_t>(sample_rate);
     enc.volume_ = volume;
+    enc.lead_ = static_cast<std::size_t>(std::max(c->initial_padding, 0));
     enc.pcm_.frame_size = static_cast<std::size_t>(std::max(c->frame_size, 1));
     enc.pcm_.left.reserve(enc.pcm_.frame_size);
     enc.pcm_.right.reserve(enc.pcm_.frame_size);
@@ -278,7 +279,8 @@ ExportResult ContinuousAudioEncoder::encode_queued(std::size_t count, const Audi
 template <typename Fill>
 ExportOutcome<std::size_t> ContinuousAudioEncoder::push(std::size_t count, const AudioPacketContext& ctx, Fill fill,
                                                         const char* stuck) {
-    std::size_t appended = 0;
+    std::size_t appended = std::min(lead_, count);
+    lead_ -= appended;
     while (appended < count) {
         const std::size_t room = pcm_.frame_size > pcm_.left.size() ? pcm_.frame_size - pcm_.left.size() : 0;
         const std::size_t n = std::min(room, count - appended);
@@ -466,6 +468,12 @@ ExportResult check_decoded_layout(AVFrame* f, std::size_t i, int expected_channe
 }  // namespace
 
 // Gives the filter graph more input: a held decoded frame, the end of stream, or a new decoded frame.
+void ClipAudioSource::note_damaged_packet() {
+    if (++damaged_packets_ == 1)
+        log::event(log::Level::Warn, kTarget, "damaged source audio skipped; the track is silent there",
+                   {{"clip_index", std::to_string(clip_index_)}});
+}
+
 ExportResult ClipAudioSource::feed(const std::atomic<bool>& cancel, const std::atomic<bool>& pause) {
     const std::size_t i = clip_index_;
     while (true) {
@@ -503,6 +511,10 @@ ExportResult ClipAudioSource::feed(const std::atomic<bool>& cancel, const std::a
             decoder_drained_ = true;
             continue;
         }
+        if (r != AVERROR(EAGAIN) && r != AVERROR(ENOMEM)) {  // what the decoder could not read of its data
+            note_damaged_packet();
+            continue;
+        }
         if (r != AVERROR(EAGAIN))
             return encoding_fail(fmt::format("Source audio decode receive error for clip {}: {}", i, err(r)));
         // The decoder needs a packet.
@@ -518,6 +530,12 @@ ExportResult ClipAudioSource::feed(const std::atomic<bool>& cancel, const std::a
                 return encoding_fail(fmt::format("Source audio decoder for clip {} reached EOF before accepting a packet", i));
             if (s == AVERROR(EAGAIN))
                 return encoding_fail(fmt::format("Source audio decoder for clip {} rejected a packet after being drained", i));
+            if (s != AVERROR(ENOMEM)) {  // taken, and found damaged
+                av_packet_unref(pending_packet_.get());
+                has_packet_ = false;
+                note_damaged_packet();
+                continue;
+            }
             return encoding_fail(fmt::format("Source audio decode send error for clip {}: {}", i, err(s)));
         }
         if (demux_done_) {

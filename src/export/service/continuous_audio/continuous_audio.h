@@ -89,6 +89,10 @@ private:
     int stream_index_ = -1;
     std::uint32_t sample_rate_ = 0;
     float volume_ = 1.0F;
+    // The track's first samples that never reach the encoder: as many as it primes with. The file
+    // has no edit list to skip the priming, so a player plays it first; without these the whole
+    // track would sound that much late and run that much past the picture.
+    std::size_t lead_ = 0;
 };
 
 // One clip's audio while its share of the track is produced.
@@ -111,6 +115,9 @@ public:
 private:
     ClipAudioSource() = default;
     ExportResult feed(const std::atomic<bool>& cancel, const std::atomic<bool>& pause);
+    // A packet the decoder finds damaged is skipped, as a recording's damaged sound is when played:
+    // the track keeps its length and is silent there.
+    void note_damaged_packet();
 
     av::InputPtr input_;
     av::CodecContextPtr decoder_;
@@ -132,6 +139,7 @@ private:
     std::int64_t frame_consumed_ = 0;
     std::int64_t trim_start_samples_ = 0;
     std::int64_t emitted_ = 0;
+    std::uint64_t damaged_packets_ = 0;  // dropped by the decoder: their time is silent
     std::uint32_t rate_ = 0;
     bool has_packet_ = false;
     bool has_decoded_ = false;

@@ -112,7 +112,7 @@ struct Client::Pool {
     CURLSH* share = nullptr;
     std::mutex locks[CURL_LOCK_DATA_LAST];
     std::mutex idle_mutex;
-    std::vector<MultiHandle> idle;  // guarded by idle_mutex
+    std::vector<MultiHandle> idle;               // guarded by idle_mutex
     static constexpr std::size_t kMaxIdle = 16;  // a segment batch of eight asks two endpoints each at once
 
     Pool() {
@@ -211,6 +211,13 @@ Result<Response> Client::perform(const Request& request) const {
 }
 
 std::vector<Result<Response>> Client::perform_all(std::span<const Request> requests) const {
+    std::vector<Result<Response>> out;
+    out.reserve(requests.size());
+    for (Ended& e : end_all(requests)) out.push_back(std::move(e.result));
+    return out;
+}
+
+std::vector<Ended> Client::end_all(std::span<const Request> requests) const {
     std::vector<Transfer> transfers(requests.size());
     MultiHandle multi = pool_->take();
     for (std::size_t i = 0; i < requests.size(); ++i) {
@@ -232,22 +239,22 @@ std::vector<Result<Response>> Client::perform_all(std::span<const Request> reque
             if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, 200, nullptr);
         } while (running > 0);
     }
-    std::vector<Result<Response>> out;
-    out.reserve(requests.size());
+    std::vector<Ended> out(requests.size());
     for (std::size_t i = 0; i < transfers.size(); ++i) {
         Transfer& t = transfers[i];
         if (t.setup_error) {
-            out.push_back(tl::unexpected(*t.setup_error));
+            out[i].result = tl::unexpected(*t.setup_error);
             continue;
         }
         if (multi) curl_multi_remove_handle(multi.get(), t.easy.get());
         const CURLcode code = done[i].value_or(CURLE_FAILED_INIT);
         if (code != CURLE_OK) {
-            out.push_back(tl::unexpected(transfer_error(t, code)));
+            out[i].body_too_large = t.too_large || code == CURLE_FILESIZE_EXCEEDED;
+            out[i].result = tl::unexpected(transfer_error(t, code));
             continue;
         }
         curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &t.response.status);
-        out.push_back(std::move(t.response));
+        out[i].result = std::move(t.response);
     }
     pool_->give_back(std::move(multi));
     return out;

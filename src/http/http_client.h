@@ -39,6 +39,14 @@ struct Response {
     [[nodiscard]] std::optional<std::string> header(std::string_view name) const;
 };
 
+// How one request ended: its response (any status), or the transport's failure, which may be a
+// body longer than the request's limit.
+struct Ended {
+    std::uint64_t id = 0;  // a MultiSession's request id; 0 for Client::end_all
+    Result<Response> result = tl::unexpected(Error(""));
+    bool body_too_large = false;
+};
+
 struct ClientOptions {
     std::chrono::milliseconds connect_timeout{10'000};
     std::chrono::milliseconds total_timeout{60'000};
@@ -58,6 +66,8 @@ public:
     [[nodiscard]] Result<Response> perform(const Request& request) const;
     // Runs every request at once and returns the results in the order of `requests`.
     [[nodiscard]] std::vector<Result<Response>> perform_all(std::span<const Request> requests) const;
+    // The same, telling a body over its limit from other failures.
+    [[nodiscard]] std::vector<Ended> end_all(std::span<const Request> requests) const;
 
     [[nodiscard]] const ClientOptions& options() const { return options_; }
 
@@ -82,11 +92,7 @@ public:
     // Starts a request and returns its id; a request that cannot start finishes at the next run().
     std::uint64_t start(const Request& request);
     // Drives the transfers, waiting at most `wait` for progress, and returns those that ended.
-    struct Finished {
-        std::uint64_t id = 0;
-        Result<Response> result;
-        bool body_too_large = false;
-    };
+    using Finished = Ended;
     [[nodiscard]] std::vector<Finished> run(std::chrono::milliseconds wait);
     // Requests started and not yet returned by run().
     [[nodiscard]] std::size_t active() const;

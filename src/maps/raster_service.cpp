@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "core/thread_setup.h"
+#include "http/answer_budget.h"
 #include "http/clients.h"
 #include "http/http_client.h"
 #include "maps/config.h"
@@ -20,14 +21,11 @@ constexpr const char* k_thread_name = "raster-tile-service";
 std::string_view style_text(TileMapStyle style) { return compositor::style::kTileMapStyleTexts[static_cast<std::size_t>(style)]; }
 
 // What a finished fetch gave: the tile, or the error to report.
-tl::expected<TileBytes, MapError> tile_of(http::MultiSession::Finished& f) {
-    if (!f.result) {
-        if (f.body_too_large)
-            return tl::unexpected(
-                MapError{MapError::InvalidResponse{fmt::format("raster tile response larger than {} bytes", kMaxTileBodyBytes)}});
-        return tl::unexpected(MapError{MapError::HttpRequest{f.result.error().message}});
-    }
-    const http::Response& r = *f.result;
+tl::expected<TileBytes, MapError> tile_of(http::MultiSession::Finished f) {
+    auto [answer, over_budget] = http::measured(std::move(f), kTileBudget);
+    if (over_budget) return tl::unexpected(MapError{MapError::InvalidResponse{answer.error().message}});
+    if (!answer) return tl::unexpected(MapError{MapError::HttpRequest{answer.error().message}});
+    const http::Response& r = *answer;
     if (r.status == 401) return tl::unexpected(MapError{MapError::InvalidApiKey{}});
     if (r.status == 429) return tl::unexpected(MapError{MapError::RateLimited{}});
     if (r.status < 200 || r.status > 299)
@@ -42,7 +40,7 @@ tl::expected<TileBytes, MapError> tile_of(http::MultiSession::Finished& f) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(b.data());
     if (auto image = decode_tile_image({data, b.size()}); !image)
         return tl::unexpected(MapError{MapError::InvalidResponse{"raster tile does not decode: " + image.error().message}});
-    return std::make_shared<const std::string>(std::move(f.result->body));
+    return std::make_shared<const std::string>(std::move(answer->body));
 }
 
 RasterTileResult result_for(const RasterTileKey& k, RasterTileResult::Tile tile) {
@@ -94,7 +92,7 @@ private:
         }
         http::Request request;
         request.url = config_.api_host + tile_path(key, config_.access_token);
-        request.max_body_bytes = kMaxTileBodyBytes;
+        http::limit_body(request, kTileBudget);
         const std::uint64_t id = session_.start(request);
         in_flight_.emplace(key, InFlight{deliver, id});
         keys_.emplace(id, key);
@@ -105,7 +103,7 @@ private:
         if (k == keys_.end()) return;
         const RasterTileKey key = k->second;
         keys_.erase(k);
-        auto tile = tile_of(f);
+        auto tile = tile_of(std::move(f));
         if (tile) cache_->put(key, *tile);
         const auto it = in_flight_.find(key);
         const bool deliver = it != in_flight_.end() && it->second.deliver;

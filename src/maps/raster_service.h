@@ -10,6 +10,7 @@
 #include <thread>
 #include <tl/expected.hpp>
 
+#include "core/answer_budget.h"
 #include "core/channel.h"
 #include "maps/map_error.h"
 #include "maps/raster_tile.h"
@@ -19,8 +20,9 @@ namespace corvanta::maps::raster_service {
 
 inline constexpr std::size_t kCommandCapacity = 128;
 inline constexpr std::size_t kResultCapacity = 64;
-// A larger tile body is refused as an invalid response.
+// A larger tile body is refused as an invalid response (an image: its values are not counted).
 inline constexpr std::size_t kMaxTileBodyBytes = 8u * 1024u * 1024u;
+inline constexpr AnswerBudget kTileBudget{"raster tile", kMaxTileBodyBytes, 0};
 
 class RasterTileService {
 public:

@@ -130,6 +130,9 @@ TEST(RasterTileService, FailuresReachOnlyTheRequesterAndAreNeverCached) {
         {200, "<html><body>Service page</body></html>", "Invalid response: raster tile response is neither PNG nor JPEG", true},
         // The signature of a PNG and no picture after it: cut short on the wire, or broken.
         {200, png.substr(0, 40), "Invalid response: raster tile does not decode: ", true},
+        // Read no further than the budget of a tile.
+        {200, png + std::string(raster_service::kMaxTileBodyBytes, '\0'),
+         "Invalid response: the raster tile answer is larger than 8388608 bytes", true},
         {401, "{}", "Invalid API key", false},
         {404, "{}", "Server error: 404", false},
         {429, "{}", "Rate limited - too many requests", true},

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -152,20 +153,86 @@ TEST(CacheEntries, DeletingABrokenLinkedEntryLeavesItsTargetAlone) {
     EXPECT_TRUE(remove_entry(entry_path(dir.path(), 404)));  // nothing there is not an error
 }
 
-// What is no regular file at an entry's name (a pipe, /dev/zero behind a link, a folder) is not
-// read: the lookup ends at once as Unreadable and leaves it where it is.
-TEST(CacheEntries, OnlyARegularFileIsReadAsAnEntry) {
+// What is no regular file of at most the cap at an entry's name (a pipe, /dev/zero behind a link,
+// a file over the cap, a folder) is not read: the lookup ends at once as Unreadable and the name
+// is removed, so the next load does not meet it again; a folder stays, and nothing a link leads
+// to is touched.
+TEST(CacheEntries, OnlyARegularFileIsReadAsAnEntryAndAnUnreadableOneGoes) {
     TempDir dir;
-    ASSERT_EQ(::mkfifo(entry_path(dir.path(), 1).c_str(), 0600), 0);
-    fs::create_symlink("/dev/zero", entry_path(dir.path(), 2));
-    fs::create_directory(entry_path(dir.path(), 3));
-    for (const std::int64_t id : {1, 2, 3}) {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(load_activity_streams(dir.path(), id, kNow).outcome, Outcome::Unreadable);
-        EXPECT_EQ(load_segment_streams(dir.path(), id).outcome, Outcome::Unreadable);
-        EXPECT_EQ(load_segment_efforts(dir.path(), id, kNow).outcome, Outcome::Unreadable);
-        EXPECT_TRUE(fs::exists(fs::symlink_status(entry_path(dir.path(), id))));
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+        bool stays;
+    } cases[] = {
+        {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+        {"link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false},
+        {"over the cap",
+         [](const fs::path& p) {
+             std::ofstream(p) << "{}";
+             fs::resize_file(p, kMaxEntryBytes + 1);  // sparse: no disk spent
+         },
+         false},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int lookup = 0; lookup < 3; ++lookup) {
+            const fs::path entry = entry_path(dir.path(), 1);
+            std::error_code ec;
+            fs::remove_all(entry, ec);
+            c.plant(entry);
+            Outcome outcome = Outcome::Hit;
+            if (lookup == 0) outcome = load_activity_streams(dir.path(), 1, kNow).outcome;
+            if (lookup == 1) outcome = load_segment_streams(dir.path(), 1).outcome;
+            if (lookup == 2) outcome = load_segment_efforts(dir.path(), 1, kNow).outcome;
+            EXPECT_EQ(outcome, Outcome::Unreadable) << lookup;
+            EXPECT_EQ(fs::exists(fs::symlink_status(entry)), c.stays) << lookup;
+        }
     }
+    EXPECT_TRUE(fs::exists("/dev/zero"));
+}
+
+// The cache writes only what its reader takes back: an entry larger than the reader's cap is not
+// written (the store says so) and leaves what was there. (The cap is made small here: at 256 MiB
+// the test would hold gigabytes.)
+TEST(CacheEntries, AnEntryTheReaderWouldRefuseIsNotWritten) {
+    TempDir streams_dir, efforts_dir, activity_dir;
+    test_hooks::set_entry_limit(4096);
+    CachedSegmentStreams kept{9, std::vector<double>{1, 2}, std::nullopt, std::nullopt, kNow};
+    ASSERT_TRUE(store_segment_streams(streams_dir.path(), kept));
+    const struct {
+        const char* name;
+        const fs::path& folder;
+        std::function<Status()> store;
+    } cases[] = {
+        {"segment streams", streams_dir.path(),
+         [&] {
+             return store_segment_streams(streams_dir.path(),
+                                          {9, std::vector<double>(1000, 0.125), std::nullopt, std::nullopt, kNow});
+         }},
+        {"segment efforts", efforts_dir.path(),
+         [&] {
+             return store_segment_efforts(efforts_dir.path(), {9, std::vector<SegmentEffortSummary>(100), kNow});
+         }},
+        {"activity streams", activity_dir.path(),
+         [&] {
+             CachedActivityStreams a;
+             a.activity_id = 9;
+             a.cached_at = kNow;
+             a.streams.time = std::vector<std::int32_t>(2000, 7);
+             return store_activity_streams(activity_dir.path(), a);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stored = c.store();
+        ASSERT_FALSE(stored);
+        EXPECT_NE(stored.error().message.find("not written"), std::string::npos) << stored.error().message;
+        const auto left = fs::directory_iterator(c.folder);
+        EXPECT_EQ(std::distance(fs::begin(left), fs::end(left)), &c.folder == &streams_dir.path() ? 1 : 0);
+    }
+    EXPECT_EQ(load_segment_streams(streams_dir.path(), 9).entry, kept);
+    test_hooks::set_entry_limit(0);
 }
 
 TEST(CacheEntries, StoresReplaceTheEntryAndReadBack) {

@@ -45,7 +45,9 @@ TEST_F(Endpoints, StreamsAnswersThatDoNotFitFail) {
         {"[1, 2]", "API error: Failed to parse streams response: "},
         {R"({"time": {"series_type": "time"}})", "API error: Failed to parse streams response: missing field `data`"},
         {R"({"time": {"data": [0, 1.5]}})", "API error: Failed to parse streams response: invalid type: floating point `1.5`"},
-        {R"({"latlng": {"data": [[1, 2, 3]]}})", "API error: Failed to parse streams response: invalid length 3"},
+        // The typed read names the place: a third value where a position holds two.
+        {R"({"latlng": {"data": [[1, 2, 3]]}})",
+         "API error: Failed to parse streams response: trailing characters at line 1 column 29"},
         {R"({"time": )", "API error: Failed to parse response: "},
     };
     for (const auto& [body, prefix] : cases) {
@@ -94,7 +96,7 @@ TEST_F(Endpoints, StreamsAnswersThatCostMoreThanIsReadAreRefused) {
         {"one heart rate sample more", answer_of({"heartrate"}, client::activities::kMaxStreamSamples + 1, "0"),
          "1000001 samples of heartrate, at most 1000000"},
         {"ten full streams", ten(client::activities::kMaxStreamSamples), "MB as a track, at most 256 MB"},
-        {"twelve million short samples", answer_of({"time"}, 12'000'000, "0"), "holding more than 1000000 samples in a stream"},
+        {"twelve million short samples", answer_of({"time"}, 12'000'000, "0"), "the activity streams answer holds more than"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(RequestCore, BudgetFromHeadersIsLoggedWithWhatIsLeft) {
     answer(200, "{}", {{"X-RateLimit-Usage", "12, 300"}, {"X-RateLimit-Limit", "600,6000"}});
-    ASSERT_TRUE(client().get_body("/athlete"));
+    ASSERT_TRUE(client().get_body("/athlete", client::athlete::kAthleteBudget));
     auto responses = logs.with_message("[STRAVA API] Response received");
     ASSERT_EQ(responses.size(), 1u);
     EXPECT_EQ(responses[0].field("rate_15m"), "12/600 (588 left)");
@@ -85,10 +85,10 @@ TEST(RateLimitHeaders, EachHeaderAndPartIsReadOnItsOwn) {
 
 TEST_F(RequestCore, ExhaustedBudgetRefusesWithoutTrafficUntilTheWindowEnds) {
     answer(200, "{}", {{"X-RateLimit-Usage", "600,1200"}, {"X-RateLimit-Limit", "600,6000"}});
-    ASSERT_TRUE(client().get_body("/athlete"));
+    ASSERT_TRUE(client().get_body("/athlete", client::athlete::kAthleteBudget));
     server.forget();
 
-    auto refused = client().get_body("/athlete");
+    auto refused = client().get_body("/athlete", client::athlete::kAthleteBudget);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), StravaError::rate_limited(455));
     EXPECT_EQ(refused.error().display(), "Rate limit exceeded. Try again in 455 seconds");
@@ -100,20 +100,20 @@ TEST_F(RequestCore, ExhaustedBudgetRefusesWithoutTrafficUntilTheWindowEnds) {
     EXPECT_EQ(warn[0].field("wait_secs"), "455");
 
     set_time(at(10, 14, 59));
-    EXPECT_FALSE(client().get_body("/athlete"));
+    EXPECT_FALSE(client().get_body("/athlete", client::athlete::kAthleteBudget));
     set_time(at(10, 15, 5));  // the short window has ended: usage counts as 0
     answer(200, "{}");
-    EXPECT_TRUE(client().get_body("/athlete"));
+    EXPECT_TRUE(client().get_body("/athlete", client::athlete::kAthleteBudget));
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST_F(RequestCore, DailyUsageRecoversAfterUtcMidnight) {
     answer(200, "{}", {{"X-RateLimit-Usage", "10,6000"}});
-    ASSERT_TRUE(client().get_body("/athlete"));
+    ASSERT_TRUE(client().get_body("/athlete", client::athlete::kAthleteBudget));
     set_time(at(23, 59, 59));
-    EXPECT_FALSE(client().get_body("/athlete"));
+    EXPECT_FALSE(client().get_body("/athlete", client::athlete::kAthleteBudget));
     set_time(at(23, 59, 59) + seconds(1));
-    EXPECT_TRUE(client().get_body("/athlete"));
+    EXPECT_TRUE(client().get_body("/athlete", client::athlete::kAthleteBudget));
 }
 
 TEST(RateLimitReset, WaitsToTheNextQuarterHourPlusFive) {
@@ -139,7 +139,7 @@ TEST_F(RequestCore, StatusesGiveTheirErrors) {
     };
     for (const auto& c : cases) {
         answer(c.status, c.body, c.headers);
-        auto r = client().get_body("/athlete");
+        auto r = client().get_body("/athlete", client::athlete::kAthleteBudget);
         ASSERT_FALSE(r) << c.status;
         EXPECT_EQ(r.error().display(), c.display);
     }
@@ -165,12 +165,12 @@ TEST_F(RequestCore, UnreadableAnswerAndTransportFailureAreApiErrors) {
         LoopbackServer gone;
         return gone.base();
     }();
-    auto refused = StravaClient("t", closed).get_body("/athlete");
+    auto refused = StravaClient("t", closed).get_body("/athlete", client::athlete::kAthleteBudget);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().display().rfind("API error: Request failed: ", 0), 0u);
     EXPECT_TRUE(analytics::classify_network_error(refused.error().display())) << refused.error().display();
 
-    auto plain = StravaClient("t", "http://example.com/api/v3").get_body("/athlete");
+    auto plain = StravaClient("t", "http://example.com/api/v3").get_body("/athlete", client::athlete::kAthleteBudget);
     ASSERT_FALSE(plain);
     EXPECT_EQ(plain.error().display(), "API error: Request failed: address must use https (plain http only for loopback hosts)");
 }
@@ -234,8 +234,7 @@ TEST(FailureWords, SignInRenewalTellsAServerErrorApart) {
         {"Token refresh failed (400 Bad Request): upstream said (503 Service Unavailable)", 400, kReconnect},
         {"Callback error (500): access_denied", std::nullopt, kReconnect},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(in_words(StravaError::authentication_failed(c.text, c.status)), c.words) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(in_words(StravaError::authentication_failed(c.text, c.status)), c.words) << c.text;
 }
 
 // A refused request is worded by the status Strava answered with; an error with no answer read
@@ -268,7 +267,7 @@ TEST_F(RequestCore, ARefusedAnswerCarriesItsStatus) {
         EXPECT_EQ(r.error().status, carried) << status;
     }
     answer(503, "API error (401 Unauthorized)");
-    auto busy = client().get_body("/athlete");
+    auto busy = client().get_body("/athlete", client::athlete::kAthleteBudget);
     ASSERT_FALSE(busy);
     EXPECT_EQ(in_words(busy.error()), "Strava did not answer (server error 503); try again");
 }

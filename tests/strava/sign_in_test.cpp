@@ -245,6 +245,15 @@ TEST_F(SignIn, BrokerFailuresKeepOurSecretsOutOfTheirTexts) {
          "Authentication failed: Token refresh failed (400 Bad Request): (503 upstream)", 400},
         {200, R"({"access_token":"a","refresh_token":"r","expires_at":1})", StravaError::Kind::Api,
          "API error: Failed to parse refresh response: missing field `athlete`", std::nullopt},
+        // A token set is a few kilobytes: a larger answer is not read.
+        {200, R"({"access_token":")" + std::string(1u << 20, 'a') + R"("})", StravaError::Kind::Api,
+         "API error: Failed to parse refresh response: the answer costs more than is read: the token answer is larger than "
+         "1048576 bytes",
+         std::nullopt},
+        {200, "[" + std::string(10'001, ',') + "]", StravaError::Kind::Api,
+         "API error: Failed to parse refresh response: the answer costs more than is read: the token answer holds more than "
+         "10000 values",
+         std::nullopt},
     };
     for (const auto& c : cases) {
         broker.respond([&](const LoopbackServer::Seen&) { return LoopbackServer::Reply{c.status, c.body, {}}; });

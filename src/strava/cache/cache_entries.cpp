@@ -1,5 +1,6 @@
 #include "strava/cache/cache_entries.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -15,6 +16,13 @@ namespace corvanta::strava::cache {
 namespace {
 
 constexpr std::string_view kTarget = "corvanta::strava::cache";
+
+std::atomic<std::uint64_t> entry_limit_override{0};
+
+std::uint64_t entry_limit() {
+    const std::uint64_t v = entry_limit_override.load();
+    return v ? v : kMaxEntryBytes;
+}
 
 // The texts and id field of one cache.
 struct CacheTexts {
@@ -56,9 +64,12 @@ Lookup<T> load_entry(const std::filesystem::path& folder, std::int64_t id, const
     }
     // A regular file of at most the cap: a FIFO or /dev/zero planted at an entry's name would
     // block the reader or never end.
-    auto text = read_regular_file(path, kMaxEntryBytes);
+    auto text = read_regular_file(path, entry_limit());
     if (!text) {
         log::event(log::Level::Warn, kTarget, texts.read_failure, {{texts.id_field, id}, {"error", text.error().message}});
+        // What cannot be read now never will be: left there, it would be met and fetched again at
+        // every load. Only the name goes (a folder stays).
+        (void)remove_entry(path);
         return {Outcome::Unreadable, std::nullopt};
     }
     auto record = parse(*text);
@@ -85,11 +96,16 @@ bool expire(const std::filesystem::path& folder, std::int64_t id, std::uint64_t 
 
 Status store_entry(const std::filesystem::path& folder, std::int64_t id, const Result<std::string>& text) {
     if (!text) return fail(fmt::format("Failed to serialize cache entry {}: {}", id, text.error().message));
+    // Only what the reader takes back is written: a larger entry would be refused at every load.
+    if (text->size() > entry_limit())
+        return fail(fmt::format("cache entry {} not written: {} bytes, at most {} are read", id, text->size(), entry_limit()));
     // 0600: streams hold home positions. No flush to disk: a lost entry is only a miss.
     return platform::atomic_write_private(entry_path(folder, id), *text, 0600, false);
 }
 
 }  // namespace
+
+void test_hooks::set_entry_limit(std::uint64_t bytes) { entry_limit_override = bytes; }
 
 std::string entry_file_name(std::int64_t id) { return fmt::format("{}.json", id); }
 

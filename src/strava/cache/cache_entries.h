@@ -4,9 +4,10 @@
 //
 // Only a regular file of at most kMaxEntryBytes is read as an entry; anything else is Unreadable.
 // Files are named only from the integer id ("<id>.json"), so no text from the service or a
-// project ever reaches a path. An entry that cannot be parsed, or that has expired, is deleted;
-// deletion removes the directory entry itself and never follows a symbolic link. Stores replace
-// the file through a temporary that is never opened through a link.
+// project ever reaches a path. An entry that cannot be read or parsed, or that has expired, is
+// deleted; deletion removes the directory entry itself and never follows a symbolic link (a
+// folder at the name stays). Stores write only what the reader takes back (at most
+// kMaxEntryBytes) and replace the file through a temporary that is never opened through a link.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -39,7 +40,7 @@ Status remove_entry(const std::filesystem::path& path);
 enum class Outcome {
     Hit,
     Missing,      // no file
-    Unreadable,   // the file stays
+    Unreadable,   // not a regular file of at most kMaxEntryBytes: its name was removed (a folder stays)
     Unparseable,  // the file was deleted
     IdMismatch,   // the file holds another id; it stays
     Expired,      // the file was deleted
@@ -59,6 +60,11 @@ struct Lookup {
 [[nodiscard]] Lookup<CachedActivityStreams> load_activity_streams(const std::filesystem::path& folder, std::int64_t activity_id,
                                                                   std::uint64_t now,
                                                                   std::uint64_t max_age = kActivityStreamsMaxAgeSeconds);
+
+namespace test_hooks {
+// The cap the reader and the writer keep to, in place of kMaxEntryBytes (0 puts it back).
+void set_entry_limit(std::uint64_t bytes);
+}  // namespace test_hooks
 
 // Write the entry under the id it holds, replacing any earlier one.
 Status store_segment_streams(const std::filesystem::path& folder, const CachedSegmentStreams& entry);

@@ -1,10 +1,10 @@
 #include "strava/client/activities.h"
 
-#include <algorithm>
 #include <fmt/format.h>
 
 #include "core/json/json.h"
 #include "core/log.h"
+#include "strava/client/streams_answer.h"
 #include "telemetry/point.h"
 
 namespace corvanta::strava::client::activities {
@@ -28,42 +28,10 @@ std::string activity_with_efforts_endpoint(std::int64_t activity_id) {
 StravaResult<std::vector<ActivityResponse>> list_athlete_activities(const StravaClient& client, std::uint32_t page,
                                                                     std::uint32_t per_page, std::optional<UtcSeconds> after,
                                                                     std::optional<UtcSeconds> before) {
-    return client.get(list_endpoint(page, per_page, after, before), read_activity_list);
+    return client.get(list_endpoint(page, per_page, after, before), kListBudget, read_activity_list);
 }
 
 namespace {
-
-// The member names of a top-level JSON object, read without building the document (the answer of
-// a long ride is several megabytes). Only called on text that parsed.
-std::vector<std::string> top_level_keys(std::string_view text) {
-    std::vector<std::string> keys;
-    std::size_t i = text.find_first_not_of(" \t\r\n");
-    if (i == std::string_view::npos || text[i] != '{') return keys;
-    int depth = 0;
-    bool expect_key = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            const std::size_t start = ++i;
-            while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
-            if (depth == 1 && expect_key) {
-                // Keys with escapes are rare; decode them through the reader.
-                std::string_view raw = text.substr(start - 1, i - start + 2);
-                auto decoded = json::read_document<std::string>(raw);
-                keys.push_back(decoded ? *decoded : std::string(raw.substr(1, raw.size() - 2)));
-                expect_key = false;
-            }
-        } else if (c == '{' || c == '[') {
-            ++depth;
-            expect_key = depth == 1 && c == '{';
-        } else if (c == '}' || c == ']') {
-            --depth;
-        } else if (c == ',' && depth == 1) {
-            expect_key = true;
-        }
-    }
-    return keys;
-}
 
 // The keys come from the server: the line shows a bounded number of them, each cut short and
 // with quotes, backslashes and control characters escaped, so that they cannot forge log lines.
@@ -102,30 +70,25 @@ void log_keys(std::int64_t activity_id, const std::vector<std::string>& keys) {
                {{"activity_id", activity_id}, {"requested_keys", kStreamKeys}, {"returned_keys", keys_text(keys)}});
 }
 
-// A stream with a null sample fails the whole set; the log names the first such sample.
-void log_null_sample(std::int64_t activity_id, const json::Value& tree) {
-    if (!tree.is_object()) return;
-    for (const auto& m : tree.as_object()) {
-        const json::Value* data = m.value.is_object() ? m.value.find("data") : nullptr;
-        if (!data || !data->is_array()) continue;
-        const auto& samples = data->as_array();
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            const bool null_pair =
-                samples[i].is_array() && std::any_of(samples[i].as_array().begin(), samples[i].as_array().end(),
-                                                     [](const json::Value& x) { return x.is_null(); });
-            if (samples[i].is_null() || null_pair) {
-                log::event(log::Level::Warn, "corvanta::strava::client::activities",
-                           "[STRAVA API] Activity stream has a null sample; the streams are not used",
-                           {{"activity_id", activity_id}, {"stream", quoted_key(m.key)}, {"index", i}});
-                return;
-            }
-        }
-    }
+std::vector<std::string> keys_of(const std::vector<streams_answer::Member>& members) {
+    std::vector<std::string> keys;
+    keys.reserve(members.size());
+    for (const auto& m : members) keys.push_back(m.key);
+    return keys;
 }
 
-// Every sample but a stream's last is followed by a comma, and a position holds one more: an answer
-// with more commas than ten full streams could hold is refused before it is read at all.
-constexpr std::size_t kMaxStreamsCommas = 11 * kMaxStreamSamples + 4096;
+// A stream with a null sample fails the whole set; the log names the first such sample.
+void log_null_sample(std::int64_t activity_id, std::string_view body) {
+    if (auto null = streams_answer::first_null_sample(body))
+        log::event(log::Level::Warn, "corvanta::strava::client::activities",
+                   "[STRAVA API] Activity stream has a null sample; the streams are not used",
+                   {{"activity_id", activity_id}, {"stream", quoted_key(null->stream)}, {"index", null->index}});
+}
+
+constexpr streams_answer::StreamShape kShapes[] = {
+    {"time"},    {"latlng", 2}, {"distance"}, {"altitude"},     {"heartrate"},
+    {"cadence"}, {"watts"},     {"temp"},     {"grade_smooth"}, {"velocity_smooth"},
+};
 
 StravaError over_budget(std::string what) {
     return StravaError::api("Failed to parse streams response: the answer costs more than is read: " + std::move(what));
@@ -146,9 +109,15 @@ StreamCost cost_of(const char* name, const std::optional<TypedStream<T>>& s) {
 // The samples and bytes the answer stands for once it is a track.
 std::optional<std::string> cost_over_budget(const StreamsResponse& r) {
     const StreamCost streams[] = {
-        cost_of("time", r.time),           cost_of("latlng", r.latlng),       cost_of("distance", r.distance),
-        cost_of("altitude", r.altitude),   cost_of("heartrate", r.heartrate), cost_of("cadence", r.cadence),
-        cost_of("watts", r.watts),         cost_of("temp", r.temp),           cost_of("grade_smooth", r.grade_smooth),
+        cost_of("time", r.time),
+        cost_of("latlng", r.latlng),
+        cost_of("distance", r.distance),
+        cost_of("altitude", r.altitude),
+        cost_of("heartrate", r.heartrate),
+        cost_of("cadence", r.cadence),
+        cost_of("watts", r.watts),
+        cost_of("temp", r.temp),
+        cost_of("grade_smooth", r.grade_smooth),
         cost_of("velocity_smooth", r.velocity_smooth),
     };
     std::size_t bytes = streams[0].samples * sizeof(telemetry::TelemetryPoint);  // a point a time sample
@@ -165,45 +134,39 @@ std::optional<std::string> cost_over_budget(const StreamsResponse& r) {
 }  // namespace
 
 StravaResult<ActivityStreams> read_activity_streams_body(std::string_view body, std::int64_t activity_id) {
-    if (const auto commas = static_cast<std::size_t>(std::count(body.begin(), body.end(), ',')); commas > kMaxStreamsCommas) {
-        log::event(log::Level::Warn, "corvanta::strava::client::activities",
-                   "[STRAVA API] Activity streams answer refused: more samples than are read",
-                   {{"activity_id", activity_id}, {"bytes", body.size()}, {"commas", commas}});
-        return tl::unexpected(
-            over_budget(fmt::format("{} bytes holding more than {} samples in a stream", body.size(), kMaxStreamSamples)));
-    }
-    // One typed pass for the usual answer; the slow path tells malformed JSON from a wrong shape.
+    const auto refuse = [&](std::string message, std::string why) {
+        log::event(log::Level::Warn, "corvanta::strava::client::activities", std::move(message),
+                   {{"activity_id", activity_id}, {"bytes", body.size()}, {"cost", why}});
+        return tl::unexpected(over_budget(std::move(why)));
+    };
+    if (auto within = check_answer(body, kStreamsBudget); !within)
+        return refuse("[STRAVA API] Activity streams answer refused: more samples than are read", within.error().message);
+    const auto members = streams_answer::top_level_members(body);
+    if (auto over = streams_answer::over_samples(members, kShapes, kMaxStreamSamples))
+        return refuse("[STRAVA API] Activity streams answer refused: more samples than are read", std::move(*over));
     auto streams = json::read_document<StreamsResponse>(body);
-    if (streams) {
-        log_keys(activity_id, top_level_keys(body));
-        if (auto over = cost_over_budget(*streams)) {
-            log::event(log::Level::Warn, "corvanta::strava::client::activities",
-                       "[STRAVA API] Activity streams answer refused: it costs more than is read",
-                       {{"activity_id", activity_id}, {"cost", *over}});
-            return tl::unexpected(over_budget(std::move(*over)));
-        }
-        return ActivityStreams::from_response(std::move(*streams));
+    if (!streams) {
+        // Told without a second reading of the whole document: the syntax first, then the shape.
+        if (auto bad = streams_answer::syntax_error(body))
+            return tl::unexpected(with_context("Failed to parse response", bad->to_string()));
+        log_keys(activity_id, keys_of(members));
+        log_null_sample(activity_id, body);
+        return tl::unexpected(StravaError::api("Failed to parse streams response: " + streams.error().to_string()));
     }
-    auto tree = json::parse(body);
-    if (!tree) return tl::unexpected(with_context("Failed to parse response", tree.error().to_string()));
-    std::vector<std::string> keys;
-    if (tree->is_object())
-        for (const auto& m : tree->as_object()) keys.push_back(m.key);
-    log_keys(activity_id, keys);
-    log_null_sample(activity_id, *tree);
-    auto shaped = json::read_tree<StreamsResponse>(*tree);
-    const std::string message = shaped ? streams.error().to_string() : shaped.error().to_string();
-    return tl::unexpected(StravaError::api("Failed to parse streams response: " + message));
+    log_keys(activity_id, keys_of(members));
+    if (auto over = cost_over_budget(*streams))
+        return refuse("[STRAVA API] Activity streams answer refused: it costs more than is read", std::move(*over));
+    return ActivityStreams::from_response(std::move(*streams));
 }
 
 StravaResult<ActivityStreams> get_activity_streams(const StravaClient& client, std::int64_t activity_id) {
-    auto body = client.get_body(streams_endpoint(activity_id));
+    auto body = client.get_body(streams_endpoint(activity_id), kStreamsBudget);
     if (!body) return tl::unexpected(std::move(body.error()));
     return read_activity_streams_body(*body, activity_id);
 }
 
 StravaResult<DetailedActivityResponse> get_activity_with_efforts(const StravaClient& client, std::int64_t activity_id) {
-    return client.get(activity_with_efforts_endpoint(activity_id), read_detailed_activity);
+    return client.get(activity_with_efforts_endpoint(activity_id), kActivityBudget, read_detailed_activity);
 }
 
 }  // namespace corvanta::strava::client::activities

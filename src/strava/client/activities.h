@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/answer_budget.h"
 #include "strava/activity_records.h"
 #include "strava/client/strava_client.h"
 #include "strava/stream_records.h"
@@ -36,9 +37,18 @@ inline constexpr const char* kStreamKeys =
 inline constexpr std::size_t kMaxStreamSamples = 1'000'000;                // in any one stream
 inline constexpr std::size_t kMaxStreamsCostBytes = 256u * 1024u * 1024u;  // the streams and the points made of them
 
-// The streams answer's body: logs the keys it holds, then reads it ("Failed to parse response: "
-// for malformed JSON, "Failed to parse streams response: " when it does not fit or costs more
-// than the limits above).
+// The answers' budgets. A page holds at most 200 activities; an activity with all its efforts a
+// few hundred efforts of a few dozen values each; ten full streams hold eleven million values (a
+// position takes two).
+inline constexpr AnswerBudget kListBudget{"activity list", 16u << 20, 200'000};
+inline constexpr AnswerBudget kActivityBudget{"activity", 32u << 20, 1'000'000};
+inline constexpr AnswerBudget kStreamsBudget{"activity streams", 64u << 20, 11 * kMaxStreamSamples + 4096};
+
+// The streams answer's body: measured against kStreamsBudget and each stream against
+// kMaxStreamSamples before it is read, then read once: logs the keys it holds ("Failed to parse
+// response: " for malformed JSON, "Failed to parse streams response: " when it does not fit or
+// costs more than the limits above). A refused answer is told as cheaply as a read one: its
+// syntax and its first null sample (logged) are found without building its document.
 [[nodiscard]] StravaResult<ActivityStreams> read_activity_streams_body(std::string_view body, std::int64_t activity_id);
 
 }  // namespace corvanta::strava::client::activities

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "core/log.h"
+#include "strava/client/streams_answer.h"
+
 namespace corvanta::strava {
 namespace {
 
@@ -59,9 +62,26 @@ std::string streams_endpoint(std::int64_t segment_id) {
     return fmt::format("/segments/{}/streams?keys=distance,altitude,grade_smooth&key_by_type=true", segment_id);
 }
 
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::strava::client::segments";
+
+constexpr streams_answer::StreamShape kShapes[] = {{"distance"}, {"altitude"}, {"grade_smooth"}};
+
+tl::unexpected<StravaError> refused(const AnswerBudget& budget, std::string why) {
+    log::event(log::Level::Warn, kTarget, "[STRAVA API] Segment answer refused: it costs more than is read",
+               {{"answer", budget.name}, {"cost", why}});
+    return tl::unexpected(answer_over_budget(why));
+}
+
+}  // namespace
+
 StravaResult<std::vector<SegmentEffortSummary>> read_efforts_body(std::string_view body) {
+    if (auto within = check_answer(body, kEffortsBudget); !within) return refused(kEffortsBudget, within.error().message);
     auto list = StravaClient::decode(body, read_segment_effort_list);
     if (!list) return tl::unexpected(std::move(list.error()));
+    if (list->size() > kMaxEfforts)
+        return refused(kEffortsBudget, fmt::format("{} efforts, at most {}", list->size(), kMaxEfforts));
     std::vector<SegmentEffortSummary> out;
     out.reserve(list->size());
     for (const auto& e : *list) out.push_back(to_summary(e));
@@ -69,19 +89,27 @@ StravaResult<std::vector<SegmentEffortSummary>> read_efforts_body(std::string_vi
 }
 
 StravaResult<SegmentStreams> read_streams_body(std::string_view body) {
+    if (auto within = check_answer(body, kStreamsBudget); !within) return refused(kStreamsBudget, within.error().message);
+    const auto members = streams_answer::top_level_members(body);
+    if (auto over = streams_answer::over_samples(members, kShapes, activities::kMaxStreamSamples))
+        return refused(kStreamsBudget, std::move(*over));
     auto r = StravaClient::decode(body, read_segment_streams_response);
     if (!r) return tl::unexpected(std::move(r.error()));
+    for (const auto& [key, stream] :
+         {std::pair{"distance", &r->distance}, {"altitude", &r->altitude}, {"grade_smooth", &r->grade_smooth}})
+        if (*stream && (*stream)->data.size() > activities::kMaxStreamSamples)
+            return refused(kStreamsBudget, fmt::format("more than {} samples of {}", activities::kMaxStreamSamples, key));
     return SegmentStreams::from_response(std::move(*r));
 }
 
 StravaResult<std::vector<SegmentEffortSummary>> get_segment_efforts(const StravaClient& client, std::int64_t segment_id) {
-    auto body = client.get_body(efforts_endpoint(segment_id));
+    auto body = client.get_body(efforts_endpoint(segment_id), kEffortsBudget);
     if (!body) return tl::unexpected(std::move(body.error()));
     return read_efforts_body(*body);
 }
 
 StravaResult<SegmentStreams> get_segment_streams(const StravaClient& client, std::int64_t segment_id) {
-    auto body = client.get_body(streams_endpoint(segment_id));
+    auto body = client.get_body(streams_endpoint(segment_id), kStreamsBudget);
     if (!body) return tl::unexpected(std::move(body.error()));
     return read_streams_body(*body);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/answer_budget.h"
+#include "strava/client/activities.h"
 #include "strava/client/strava_client.h"
 #include "strava/segment_effort_records.h"
 #include "strava/stream_records.h"
@@ -33,10 +35,18 @@ struct SegmentStreams {
 
 namespace corvanta::strava::client::segments {
 
+// A segment's efforts come a page of at most 200 (the request asks for no more), each a few dozen
+// values; its course is three streams, each of no more samples than an activity's (it is a part
+// of one).
+inline constexpr std::size_t kMaxEfforts = 200;
+inline constexpr AnswerBudget kEffortsBudget{"segment efforts", 8u << 20, kMaxEfforts * 200};
+inline constexpr AnswerBudget kStreamsBudget{"segment streams", 64u << 20, 3 * activities::kMaxStreamSamples + 4096};
+
 [[nodiscard]] std::string efforts_endpoint(std::int64_t segment_id);
 [[nodiscard]] std::string streams_endpoint(std::int64_t segment_id);
 
-// Read an answer body as the request does.
+// Read an answer body as the request does: measured against its budget (an answer over it is
+// "Failed to parse response: the answer costs more than is read: ..."), then read once.
 [[nodiscard]] StravaResult<std::vector<SegmentEffortSummary>> read_efforts_body(std::string_view body);
 [[nodiscard]] StravaResult<SegmentStreams> read_streams_body(std::string_view body);
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/log.h"
+#include "http/answer_budget.h"
 #include "http/clients.h"
 #include "strava/clock.h"
 #include "strava/settings.h"
@@ -18,6 +19,16 @@ std::optional<std::uint32_t> retry_after(const http::Response& r) {
     auto v = r.header("Retry-After");
     if (!v || !is_visible_header_value(*v)) return std::nullopt;
     return parse_u32(*v);
+}
+
+// An error answer's body is named in the error's text: only its start, the rest is no help.
+constexpr std::size_t kQuotedErrorBytes = 1024;
+
+std::string quoted_body(const std::string& body) {
+    if (body.size() <= kQuotedErrorBytes) return body;
+    std::size_t cut = kQuotedErrorBytes;
+    while (cut > 0 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    return body.substr(0, cut) + fmt::format("... ({} bytes)", body.size());
 }
 
 StravaResult<std::string> finish(const http::Response& response, std::string_view endpoint, StravaRateLimit& budget) {
@@ -37,7 +48,7 @@ StravaResult<std::string> finish(const http::Response& response, std::string_vie
     if (response.status == 401) return tl::unexpected(StravaError::token_expired("Access token is invalid or expired"));
     if (response.status < 200 || response.status > 299)
         return tl::unexpected(
-            StravaError::api(fmt::format("API error ({}): {}", http::status_text(response.status), response.body),
+            StravaError::api(fmt::format("API error ({}): {}", http::status_text(response.status), quoted_body(response.body)),
                              static_cast<std::uint16_t>(response.status)));
     return response.body;
 }
@@ -52,13 +63,18 @@ StravaClient::StravaClient(std::string access_token, std::string api_root)
       http_(&http::strava_http_client()),
       budget_(&StravaRateLimit::shared()) {}
 
-StravaResult<std::string> StravaClient::get_body(std::string_view endpoint) const {
+StravaError answer_over_budget(std::string_view why) {
+    return with_context("Failed to parse response", "the answer costs more than is read: " + std::string(why));
+}
+
+StravaResult<std::string> StravaClient::get_body(std::string_view endpoint, const AnswerBudget& budget) const {
     const std::string e(endpoint);
-    auto all = get_bodies(std::span<const std::string>(&e, 1));
+    auto all = get_bodies(std::span<const std::string>(&e, 1), budget);
     return std::move(all.front());
 }
 
-std::vector<StravaResult<std::string>> StravaClient::get_bodies(std::span<const std::string> endpoints) const {
+std::vector<StravaResult<std::string>> StravaClient::get_bodies(std::span<const std::string> endpoints,
+                                                                const AnswerBudget& budget) const {
     std::vector<StravaResult<std::string>> out(endpoints.size(), tl::unexpected(StravaError::api("")));
     std::vector<http::Request> requests;
     std::vector<std::size_t> sent;  // index into endpoints of each request
@@ -74,17 +90,25 @@ std::vector<StravaResult<std::string>> StravaClient::get_bodies(std::span<const 
         log::event(log::Level::Info, kTarget, "[STRAVA API] GET request",
                    {{"endpoint", endpoints[i]}, {"rate_15m", s.short_window()}, {"rate_daily", s.daily()}});
         requests.push_back({"GET", api_root_ + endpoints[i], {"Authorization: Bearer " + access_token_}, {}});
+        http::limit_body(requests.back(), budget);
         sent.push_back(i);
     }
     if (requests.empty()) return out;
-    auto responses = http_->perform_all(requests);
-    for (std::size_t k = 0; k < responses.size(); ++k) {
+    auto ended = http_->end_all(requests);
+    for (std::size_t k = 0; k < ended.size(); ++k) {
         const std::size_t i = sent[k];
-        if (!responses[k]) {
-            out[i] = tl::unexpected(with_context("Request failed", responses[k].error().message));
+        auto answer = http::measured(std::move(ended[k]), budget);
+        if (answer.over_budget) {
+            log::event(log::Level::Warn, kTarget, "[STRAVA API] Answer refused: over its budget",
+                       {{"endpoint", endpoints[i]}, {"error", answer.response.error().message}});
+            out[i] = tl::unexpected(answer_over_budget(answer.response.error().message));
             continue;
         }
-        out[i] = finish(*responses[k], endpoints[i], *budget_);
+        if (!answer.response) {
+            out[i] = tl::unexpected(with_context("Request failed", answer.response.error().message));
+            continue;
+        }
+        out[i] = finish(*answer.response, endpoints[i], *budget_);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/json/writer.h"
+#include "http/answer_budget.h"
 #include "http/clients.h"
 
 namespace corvanta::strava::oauth {
@@ -29,7 +30,12 @@ struct Texts {
 StravaResult<TokenResponse> post(const StravaOAuthConfig& config, std::string_view key, const std::string& secret,
                                  std::string_view grant, const Texts& texts, bool expired_on_401) {
     http::Request request{"POST", config.token_endpoint(), {"Content-Type: application/json"}, request_body(key, secret, grant)};
-    auto response = http::oauth_http_client().perform(request);
+    http::limit_body(request, kTokenBudget);
+    auto ended = http::oauth_http_client().end_all(std::span<const http::Request>(&request, 1));
+    auto [response, over_budget] = http::measured(std::move(ended.front()), kTokenBudget);
+    if (over_budget)
+        return tl::unexpected(
+            with_context(texts.parse_failed, "the answer costs more than is read: " + response.error().message));
     if (!response) return tl::unexpected(with_context(texts.send_failed, redact(response.error().message, secret)));
     if (response->status >= 200 && response->status <= 299) {
         auto tokens = read_token_response(response->body);  // its errors carry no string values

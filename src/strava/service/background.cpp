@@ -1,9 +1,9 @@
 #include "strava/service/background.h"
 
 #include <algorithm>
-#include <future>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <future>
 
 #include "core/log.h"
 #include "strava/cache/caches.h"
@@ -130,7 +130,8 @@ Task load_segment(const StravaClient& client, std::size_t index, const activitie
     std::future<StravaResult<SegmentStreams>> fetched_streams;
     if (!t.derived && !t.streams_cached) {
         log::event(log::Level::Info, kTarget, "[GRADIENT] Fetching from Strava API (cache miss)", {{"segment_id", id}});
-        fetched_streams = std::async(std::launch::async, [&client, id] { return client::segments::get_segment_streams(client, id); });
+        fetched_streams =
+            std::async(std::launch::async, [&client, id] { return client::segments::get_segment_streams(client, id); });
     }
     if (!t.efforts_cached) {
         auto e = client::segments::get_segment_efforts(client, id);
@@ -277,7 +278,7 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
 
     // The previous records' rides that no cache holds, fetched together, each once: several
     // segments often share the ride of their records.
-    auto ghost_bodies = client.get_bodies(ghost_endpoints);
+    auto ghost_bodies = client.get_bodies(ghost_endpoints, client::activities::kStreamsBudget);
     std::vector<std::optional<StravaResult<ActivityStreams>>> ghost_streams(ghost_bodies.size());
     for (auto& [ri, ride, ride_streams] : ghost_fetches) {
         SegmentLoadResult& r = results[ri];

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/shown_name.h"
+
 namespace corvanta {
 namespace {
 
@@ -81,6 +83,21 @@ tl::expected<std::string, RegularFileError> RegularFile::read_fd(int fd, std::ui
     }
     data.resize(got);
     return data;
+}
+
+std::string set_aside_text(const std::filesystem::path& path) {
+    return "Note: " + shown_name(path.native(), 400) +
+           " is not a regular file (a pipe, a device, a folder or a link); it is set aside";
+}
+
+void note_set_aside(const std::filesystem::path& path) {
+    const std::string line = set_aside_text(path) + "\n";
+    for (std::size_t done = 0; done < line.size();) {
+        const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
 }
 
 tl::expected<std::string, RegularFileError> read_regular_file(const std::filesystem::path& path, std::uint64_t max_bytes) {

@@ -37,6 +37,13 @@ public:
 // Opens `path` for reading when it is a regular file (symbolic links followed).
 [[nodiscard]] tl::expected<RegularFile, RegularFileError> open_regular_file(const std::filesystem::path& path);
 
+// A file of the start (the crash marker, the logs, the preferences, .env, an autosave) that is
+// there but no regular file (a pipe, a device, a folder, a link where none belongs) is not used for what its name says: this
+// writes the one line on standard error that names it, "Note: <path> is not a regular file (a
+// pipe, a device, a folder or a link); it is set aside", and the start goes on without it.
+void note_set_aside(const std::filesystem::path& path);
+[[nodiscard]] std::string set_aside_text(const std::filesystem::path& path);
+
 // The whole file, at most max_bytes.
 [[nodiscard]] tl::expected<std::string, RegularFileError> read_regular_file(const std::filesystem::path& path,
                                                                             std::uint64_t max_bytes);

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/file_descriptor.h"
+#include "core/regular_file.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 
@@ -33,21 +36,34 @@ HeldMarker& held() {
 
 bool is_ours(const fs::path& path) { return held().fd >= 0 && held().path == path; }
 
-// Whether a running editor holds the marker: a lock on it cannot be had.
+// Whether what is at the path is a regular file (a marker), not followed when it is a link.
+bool is_marker_file(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether a running editor holds the marker: a lock on it cannot be had. Opened without waiting:
+// a pipe at the name would hold the start for ever.
 bool held_by_another(const fs::path& path) {
     if (is_ours(path)) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
-    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return busy;
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    struct stat st {};
+    if (!fd || ::fstat(fd.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return ::flock(fd.fd(), LOCK_EX | LOCK_NB) != 0;
 }
 
 bool take_marker(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec))) return false;
-    if (is_ours(path) || held_by_another(path)) return false;
-    fs::remove(path, ec);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || is_ours(path)) return false;
+    if (!S_ISREG(st.st_mode)) {
+        // No marker of ours (a pipe, a link, a folder put at its name): it tells of no crash. Its
+        // name goes, so this run's marker can take it; a folder stays.
+        note_set_aside(path);
+        if (!S_ISDIR(st.st_mode)) ::unlink(path.c_str());
+        return false;
+    }
+    if (held_by_another(path)) return false;
+    ::unlink(path.c_str());
     return true;
 }
 
@@ -85,8 +101,7 @@ void write_crash_lock(const std::filesystem::path& path) {
 
 void remove_crash_lock(const std::filesystem::path& path) {
     if (is_ours(path)) held().release();
-    std::error_code ec;
-    fs::remove(path, ec);
+    if (is_marker_file(path)) ::unlink(path.c_str());
 }
 
 bool take_crash_lock() {
@@ -104,7 +119,11 @@ bool take_crash_lock() {
 void write_crash_lock() {
     const auto p = crash_lock_path();
     if (!p) return;
-    if (is_ours(*p) || !held_by_another(*p)) return write_crash_lock(*p);
+    if (is_ours(*p)) return write_crash_lock(*p);
+    if (!held_by_another(*p)) {
+        write_crash_lock(*p);
+        if (is_ours(*p)) return;  // else a folder holds the name: this run keeps a marker of its own
+    }
     write_crash_lock(p->parent_path() / (p->filename().string() + "-" + std::to_string(::getpid())));
 }
 

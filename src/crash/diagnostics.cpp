@@ -1,10 +1,10 @@
 #include "crash/diagnostics.h"
 
-#include <fstream>
-#include <sstream>
+#include <unistd.h>
 
 #include "core/json/writer.h"
 #include "core/log.h"
+#include "core/regular_file.h"
 #include "crash/report_client.h"
 
 namespace corvanta::crash {
@@ -64,23 +64,30 @@ void log_reporting_status() {
 }
 
 bool collect_native_crash_report(const std::filesystem::path& report_file) {
-    std::error_code ec;
-    if (report_file.empty() || std::filesystem::file_size(report_file, ec) == 0 || ec) return false;
-    std::ifstream in(report_file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    in.close();
+    if (report_file.empty()) return false;
+    // The fault handler writes a few kilobytes; anything else at the name is not read whole.
+    auto report = read_regular_file(report_file, kMaxNativeReportBytes);
+    if (!report) {
+        if (report.error().kind == RegularFileError::Kind::NotRegular) note_set_aside(report_file);
+        if (report.error().kind == RegularFileError::Kind::TooLarge) {
+            log::event(log::Level::Warn, "corvanta::crash", "native fault report too large to read; removed",
+                       {{"path", report_file.string()}, {"error", report.error().message}});
+            ::unlink(report_file.c_str());
+        }
+        return false;
+    }
+    if (report->empty()) return false;
     if (auto client = current_client()) {
         Event e;
         e.level = "fatal";
         e.logger = "native";
         e.message = "[NATIVE CRASH] native fault in an earlier run";
-        e.extra.emplace_back("report", ss.str());
+        e.extra.emplace_back("report", *report);
         client->capture(std::move(e));
     }
     log::event(log::Level::Warn, "corvanta::crash", "native fault report from the previous run",
-               {{"path", report_file.string()}, {"report", ss.str()}});
-    std::filesystem::remove(report_file, ec);
+               {{"path", report_file.string()}, {"report", *report}});
+    ::unlink(report_file.c_str());
     return true;
 }
 

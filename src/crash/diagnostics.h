@@ -2,6 +2,7 @@
 // What the application feeds the crash-report client: breadcrumbs of user actions and tagged
 // reports of failed exports and imports. Without a bound client these do nothing (imports
 // still log their line).
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -34,7 +35,9 @@ void report_pipeline_failure(const json::Value& properties, std::string_view err
 void log_reporting_status();
 
 // A native fault block left by an earlier run in `report_file` becomes a report (when a client is
-// bound) and the file is removed; returns true when there was one.
+// bound) and the file is removed; returns true when there was one. Only a regular file of at most
+// kMaxNativeReportBytes is read (a larger one is removed unread; anything else is set aside).
+inline constexpr std::uint64_t kMaxNativeReportBytes = 1u << 20;
 bool collect_native_crash_report(const std::filesystem::path& report_file);
 
 }  // namespace corvanta::crash

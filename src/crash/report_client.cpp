@@ -9,15 +9,14 @@
 #include <curl/curl.h>
 #include <deque>
 #include <fmt/format.h>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 #include <uuid/uuid.h>
 
 #include "core/channel.h"
 #include "core/panic.h"
+#include "core/regular_file.h"
 #include "core/thread_setup.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -176,11 +175,16 @@ std::string envelope_text(const Event& e, const std::vector<Breadcrumb>& crumbs,
     return envelope;
 }
 
+// A report this program wrote: a few hundred kilobytes at most. Anything else at a report's name
+// (a pipe, a folder, a file of gigabytes) is not read; a file too large is removed.
+constexpr std::uint64_t kMaxEnvelopeBytes = 8u << 20;
+
 std::string read_text(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    auto text = read_regular_file(p, kMaxEnvelopeBytes);
+    if (text) return std::move(*text);
+    if (text.error().kind == RegularFileError::Kind::NotRegular) note_set_aside(p);
+    if (text.error().kind == RegularFileError::Kind::TooLarge) ::unlink(p.c_str());
+    return {};
 }
 
 bool is_valid_utf8(std::string_view s) {

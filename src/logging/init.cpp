@@ -75,20 +75,19 @@ Result<LogGuard> init_logging(LoggingOptions options) {
     p.layers = std::move(options.layers);
 
     const std::filesystem::path dir = options.log_dir.empty() ? log_directory() : options.log_dir;
-    // The logs name the projects and clips opened: a folder the user's alone. One that is there but
-    // cannot be made so (a link out of the data folder) is not written to: the log goes to
-    // standard error alone, and the editor still starts.
+    // The logs name the projects and clips opened: a folder the user's alone. A log that cannot be
+    // opened (a link out of the data folder or to nothing, a pipe or a folder at today's name) is
+    // not written: the log goes to standard error alone, with one line saying why and where, and
+    // the editor still starts.
     std::shared_ptr<NonBlockingFileWriter> writer;
+    const auto no_file = [&](const std::string& why) {
+        to_stderr(fmt::format("Warning: no log file is written, the log goes to standard error only: {}\n", why));
+    };
     if (auto made = platform::make_private_folders(dir, platform::roaming_data_dir()); !made) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(dir, ec)) {
-            to_stderr(fmt::format("Warning: could not create log directory {}: {}\n", dir.string(), made.error().message));
-            return fail("Failed to create log file appender: " + made.error().message);
-        }
-        to_stderr(fmt::format("Warning: no log file is written: {}\n", made.error().message));
+        no_file(made.error().message);
+    } else if (auto file = DailyFile::open(DailyFile::Options{dir, "corvanta", "log", 7, options.clock}); !file) {
+        no_file(file.error().message);
     } else {
-        auto file = DailyFile::open(DailyFile::Options{dir, "corvanta", "log", 7, options.clock});
-        if (!file) return fail("Failed to create log file appender: " + file.error().message);
         writer = std::make_shared<NonBlockingFileWriter>(std::move(*file));
     }
     auto pipeline = std::make_shared<Pipeline>(std::move(p));

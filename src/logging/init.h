@@ -35,9 +35,10 @@ struct LoggingOptions {
 
 // Builds the pipeline (filter from CORVANTA_LOG, standard error with colours unless NO_COLOR, the
 // daily file `corvanta.<UTC date>.log` keeping seven files) and installs it process-wide, then logs
-// "Corvanta started". Fails with "Failed to create log file appender: ..." or
-// "failed to set global default subscriber". A log folder that cannot be made the user's alone
-// (a link out of the data folder) gets no file: standard error carries the log, with a warning.
+// "Corvanta started". Fails only with "failed to set global default subscriber". A log that
+// cannot be opened (a folder that cannot be made or made the user's alone, a link out of the data
+// folder or to nothing, a pipe or a folder at today's name) gets no file: standard error carries
+// the log, after one warning line that says why and names the path.
 Result<LogGuard> init_logging(LoggingOptions options = {});
 
 // `Corvanta/logs` under the roaming data folder ("." when that folder is unknown).

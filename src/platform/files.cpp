@@ -263,7 +263,14 @@ Status make_private_folders(const std::filesystem::path& folder, const std::file
         const fs::path rel = relative_to_home(built);
         if (rel.empty() || *rel.begin() == "..") continue;
         const fs::path real = fs::canonical(built, ec);
-        const auto real_rel = ec ? fs::path() : real.lexically_relative(home);
+        if (ec) {
+            // A link that leads nowhere: named by where it points.
+            std::error_code link_ec;
+            const fs::path target = fs::read_symlink(built, link_ec);
+            return fail(fmt::format("{} leads to {}, which is not there", built.string(),
+                                    link_ec ? std::string("nothing that can be read") : target.string()));
+        }
+        const auto real_rel = real.lexically_relative(home);
         if (real_rel.empty() || *real_rel.begin() == "..")
             return fail(fmt::format("{} leads to {}, outside {}", built.string(), real.string(), within.string()));
         if (!fs::is_directory(real, ec)) return fail(fmt::format("{} is not a folder", built.string()));
@@ -279,7 +286,8 @@ Result<OpenFile> open_work_file(const std::filesystem::path& path, unsigned mode
     // Non-blocking so that a pipe at the name fails at once instead of waiting for a reader.
     OpenFile file(
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | flags, static_cast<mode_t>(mode)));
-    if (!file) return fail(fmt::format("cannot open {}: {}", path.string(), err_text()));
+    // A pipe without a reader refuses a writer that will not wait (ENXIO).
+    if (!file) return fail(fmt::format("cannot open {}: {}", path.string(), errno == ENXIO ? "not a regular file" : err_text()));
     struct stat st {};
     if (::fstat(file.fd(), &st) != 0) return fail(fmt::format("cannot open {}: {}", path.string(), err_text()));
     if (!S_ISREG(st.st_mode)) return fail(fmt::format("cannot open {}: not a regular file", path.string()));

@@ -6,11 +6,12 @@
 #include <fmt/format.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "core/regular_file.h"
 #include "platform/folders.h"
 #include "telemetry/importers/text.h"
 
@@ -42,6 +43,19 @@ std::optional<struct timespec> modified_time(const fs::path& p) {
     return st.st_mtim;
 }
 
+// Opened without waiting (a pipe at the name would hold the caller for ever), and only when it is
+// a regular file; -1 otherwise.
+int open_lock(const fs::path& lock, int flags) {
+    const int fd = ::open(lock.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool later(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
@@ -53,19 +67,22 @@ std::optional<std::string> text_for(const struct timespec& t) {
     return format_last_saved(local);
 }
 
-fs::path lock_path_of(const fs::path& autosave) { return autosave.parent_path() / ("." + autosave.filename().native() + ".lock"); }
+fs::path lock_path_of(const fs::path& autosave) {
+    return autosave.parent_path() / ("." + autosave.filename().native() + ".lock");
+}
 
 // The descriptor of a locked lock file that is still the one at `lock` (another editor may have
 // removed it between our open and our lock), or -1.
 int lock_file(const fs::path& lock) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = open_lock(lock, O_RDWR | O_CREAT);
         if (fd < 0) return -1;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
             return -1;
         }
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         if (::fstat(fd, &held) == 0 && ::stat(lock.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
             held.st_dev == named.st_dev)
             return fd;
@@ -111,7 +128,7 @@ std::optional<AutosaveClaim> AutosaveClaim::take(const fs::path& autosave) {
 
 bool autosave_is_held(const fs::path& autosave) {
     const fs::path lock = lock_path_of(autosave);
-    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = open_lock(lock, O_RDONLY);
     if (fd < 0) return false;
     const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     ::close(fd);
@@ -156,6 +173,13 @@ std::optional<ClaimedRecovery> find_recoverable_autosave_in(const fs::path& fold
         if (ec) break;
         const fs::path& p = it->path();
         if (!is_autosave_name(p.filename().native())) continue;
+        // Autosaves are files this program wrote: anything else at such a name is not offered.
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) continue;
+        if (!S_ISREG(st.st_mode)) {
+            note_set_aside(p);
+            continue;
+        }
         if (auto t = modified_time(p)) found.emplace_back(*t, p);
     }
     // The listing order is arbitrary; the newest autosave is the one worth offering.

@@ -1,10 +1,13 @@
 #include "crash/crash_marker.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sstream>
 #include <sys/stat.h>
+
+#include "child_process.h"
 
 namespace corvanta::crash {
 namespace {
@@ -135,6 +138,47 @@ TEST_F(CrashMarkerTest, TheMarkerIsPrivateAndNeverWrittenThroughALinkOutOfTheSta
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
     remove_crash_lock();
     std::filesystem::remove_all(elsewhere);
+}
+
+// What was put at a marker's name that is no marker (a pipe, a link to a device, a folder), at the
+// marker's own name or a second editor's, tells of no crash and never holds the start: each is set
+// aside with a line on standard error naming it, and the run still keeps a marker.
+TEST_F(CrashMarkerTest, APlantedMarkerNeitherHoldsTheStartNorTellsOfACrash) {
+    namespace fs = std::filesystem;
+    const fs::path folder = state_ / "corvanta";
+    const struct {
+        const char* name;
+        const char* planted;  // file name in the state folder
+        std::function<void(const fs::path&)> plant;
+        bool stays;  // a folder is left where it is
+    } cases[] = {
+        {"a pipe", ".crash_lock", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+        {"a second editor's pipe", ".crash_lock-4242", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+        {"a link to a device", ".crash_lock", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false},
+        {"a folder", ".crash_lock", [](const fs::path& p) { fs::create_directories(p / "inside"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(state_);
+        fs::create_directories(folder);
+        ::chmod(folder.c_str(), 0700);
+        const fs::path planted = folder / c.planted;
+        c.plant(planted);
+        auto run = testing::run_child([] {
+            ::alarm(10);  // a start held by the pipe ends here, as a failure
+            const bool crashed = check_and_set_crash_marker();
+            // This run's marker: the usual one, or its own while a folder holds the name.
+            const auto own = crash_lock_path()->parent_path() / (".crash_lock-" + std::to_string(::getpid()));
+            const bool marked = read_all(*crash_lock_path()) == "running" || read_all(own) == "running";
+            remove_crash_lock();
+            ::_exit(crashed ? 30 : marked ? 0 : 31);
+        });
+        ASSERT_TRUE(run.exited_with(0)) << run.status << " " << run.stderr_text;
+        EXPECT_EQ(run.stderr_text, "Note: " + planted.string() +
+                                       " is not a regular file (a pipe, a device, a folder or a link); it is set aside\n");
+        EXPECT_EQ(fs::exists(fs::symlink_status(planted)), c.stays);
+        EXPECT_TRUE(fs::exists("/dev/zero"));
+    }
 }
 
 TEST_F(CrashMarkerTest, FailuresAreIgnored) {

@@ -1,6 +1,7 @@
 #include "logging/init.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -44,16 +45,60 @@ TEST(InitLogging, WritesStartedLineToDailyFileAndRefusesSecondInstall) {
     std::filesystem::remove_all(dir.parent_path());
 }
 
-TEST(InitLogging, UncreatableFolderWarnsThenFailsAppender) {
-    std::string err;
-    LoggingOptions o;
-    o.log_dir = "/proc/self/cannot/logs";
-    o.stderr_writer = [&](std::string_view l) { err += l; };
-    auto guard = init_logging(std::move(o));
-    ASSERT_FALSE(guard);
-    EXPECT_TRUE(guard.error().message.starts_with("Failed to create log file appender")) << guard.error().message;
-    EXPECT_TRUE(err.starts_with("Warning: could not create log directory /proc/self/cannot/logs: ")) << err;
-    EXPECT_FALSE(log::sink_installed());
+// A log that cannot be opened never stops the start: the log goes to standard error alone, after
+// one line that says why and names where (a link that leads nowhere by where it points), and
+// nothing waits on a pipe put at today's name.
+TEST(InitLogging, ALogThatCannotBeOpenedLeavesStandardErrorOnly) {
+    namespace fs = std::filesystem;
+    const auto data = fs::temp_directory_path() / ("cv_logs_unopenable_" + std::to_string(::getpid()));
+    const auto logs = data / "Corvanta" / "logs";
+    const auto today = logs / DailyFile::file_name("corvanta", "log", std::chrono::system_clock::now());
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        fs::path log_dir;   // empty: the data folder's
+        std::string named;  // what the warning names
+    } cases[] = {
+        {"a folder that cannot be made", [] {}, "/proc/self/cannot/logs", "/proc/self/cannot"},
+        {"a pipe at today's name",
+         [&] {
+             fs::create_directories(logs);
+             ASSERT_EQ(::mkfifo(today.c_str(), 0600), 0);
+         },
+         {},
+         today.string() + ": not a regular file"},
+        {"a folder at today's name", [&] { fs::create_directories(today); }, {}, today.string()},
+        {"a logs folder that links to nothing",
+         [&] {
+             fs::create_directories(logs.parent_path());
+             fs::create_directory_symlink(data / "gone", logs);
+         },
+         {},
+         logs.string() + " leads to " + (data / "gone").string() + ", which is not there"},
+    };
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        c.plant();
+        std::string err;
+        LoggingOptions o;
+        o.log_dir = c.log_dir;
+        o.stderr_writer = [&](std::string_view l) { err += l; };
+        auto guard = init_logging(std::move(o));
+        ASSERT_TRUE(guard) << guard.error().message;
+        log::info("corvanta::menu", "after start");
+        *guard = LogGuard{};
+        log::uninstall_sink();
+        const std::string warning = "Warning: no log file is written, the log goes to standard error only: ";
+        EXPECT_TRUE(err.starts_with(warning)) << err;
+        EXPECT_EQ(err.find(warning, 1), std::string::npos) << err;
+        EXPECT_NE(err.substr(0, err.find('\n')).find(c.named), std::string::npos) << err;
+        EXPECT_NE(err.find("after start"), std::string::npos) << err;
+    }
+    ::unsetenv("XDG_DATA_HOME");
+    fs::remove_all(data);
 }
 
 TEST(DiagnosticInfo, LinesInOrder) {
@@ -135,7 +180,7 @@ TEST(InitLogging, TheLogIsTheUsersAloneAndNeverWrittenThroughALink) {
     *guard = LogGuard{};
     log::uninstall_sink();
     EXPECT_TRUE(std::filesystem::is_empty(outside / "logs"));
-    EXPECT_TRUE(err.starts_with("Warning: no log file is written: ")) << err;
+    EXPECT_TRUE(err.starts_with("Warning: no log file is written, the log goes to standard error only: ")) << err;
     EXPECT_NE(err.find("after start"), std::string::npos);
     std::filesystem::remove_all(outside);
     std::ifstream in(elsewhere);

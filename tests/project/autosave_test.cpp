@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,6 +100,42 @@ TEST_F(AutosaveTest, OfferPicksOnlyAutosaveNamesAndTheNewest) {
     EXPECT_EQ(offered->offer.path, folder() / "new.autosave");
     EXPECT_EQ(offered->offer.text, "Last saved: March 05, 2025 at  3:07 PM");
     EXPECT_TRUE(autosave_is_held(folder() / "new.autosave"));
+}
+
+// An autosave's name or its lock's given to something else (a pipe, a folder, a link) holds no
+// start and is never offered: the older real copy is.
+TEST_F(AutosaveTest, WhatIsNoFileAtAnAutosavesNameIsNotOffered) {
+    write_bytes(folder() / "real.autosave", "{}");
+    set_mtime(folder() / "real.autosave", 1'700'000'000);
+    const struct {
+        const char* name;
+        fs::path planted;
+        std::function<void(const fs::path&)> plant;
+    } cases[] = {
+        {"a pipe", folder() / "pipe.autosave", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a folder", folder() / "folder.autosave", [](const fs::path& p) { fs::create_directories(p); }},
+        {"a link", folder() / "link.autosave", [this](const fs::path& p) { fs::create_symlink(folder() / "real.autosave", p); }},
+        {"a pipe at a lock's name", folder() / "locked.autosave",
+         [this](const fs::path& p) {
+             write_bytes(p, "{}");
+             ASSERT_EQ(::mkfifo((folder() / ".locked.autosave.lock").c_str(), 0600), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plant(c.planted);
+        // Newer than the real copy: a listing that took it would offer it first.
+        if (fs::is_regular_file(fs::symlink_status(c.planted))) set_mtime(c.planted, 1'741'187'220);
+        ::alarm(10);  // a listing held by the pipe ends the test here
+        auto offered = find_recoverable_autosave();
+        ASSERT_TRUE(offered);
+        EXPECT_EQ(offered->offer.path, folder() / "real.autosave");
+        EXPECT_FALSE(autosave_is_held(c.planted));
+        ::alarm(0);
+        offered.reset();
+        std::error_code ec;
+        fs::remove(c.planted, ec);
+    }
 }
 
 // Each start claims the copy it offers, so a second start offers the next copy, and a copy no

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/handlers/export_start.h"
 #include "app/handlers/kelvo_documents.h"
+#include "app/handlers/notices.h"
 #include "app/player/player_disposal.h"
 #include "app/project_io/apply_project.h"
 #include "app/state/defaults.h"
@@ -73,6 +74,9 @@ int main(int, char**) {
         std::fprintf(stderr, "Note: .env file not loaded: %s\n", dotenv.error().message.c_str());
     else if (const std::string note = dotenv_note(*dotenv); !note.empty())
         std::fprintf(stderr, "%s\n", note.c_str());
+    // The window says it too: the user's sign-in would have gone to that address.
+    const std::string refused_addresses = dotenv ? dotenv_refused_text(*dotenv) : std::string();
+    if (!refused_addresses.empty()) std::fprintf(stderr, "Note: %s\n", refused_addresses.c_str());
 
     auto reporting = crash::init_crash_reporting();
     if (!reporting) std::fprintf(stderr, "%s\n", reporting.error().message.c_str());
@@ -111,12 +115,14 @@ int main(int, char**) {
     app::handlers::kelvo_inspector::install_runtime_config_builder();
     // Clips of an opened project play in the same player as imported ones.
     app::project_io::apply_services().open_clip = app::project_io::open_clip_in_preview_player;
-    application.boot = [crashed_before] {
+    application.boot = [crashed_before, refused_addresses] {
         // The first message installs the menu bar and starts the welcome tour; an idle window
         // would otherwise show neither until the user moves the mouse.
         // The user's Kelvo presets are listed off the UI thread, and what killed exports left in
         // the export folder is cleared away there.
         auto state = app::state::defaults::build_initial_state(crashed_before);
+        if (!refused_addresses.empty())
+            app::handlers::notices::set_lasting_notice(state, refused_addresses, app::NoticeKind::Warning);
         auto unfinished = app::handlers::export_::execution::remove_unfinished_exports_task(state);
         return std::pair{std::move(state),
                          app::Task::batch({app::Task::done(app::Message::Noop{}),

@@ -75,17 +75,44 @@ Result<std::vector<DotenvEntry>> parse_dotenv(std::string_view text) {
 const std::vector<DotenvSetting>& dotenv_settings() {
     static const std::vector<DotenvSetting> settings{
         {"STRAVA_CLIENT_ID"},
-        {"STRAVA_TOKEN_BROKER_URL", true},
-        {"STRAVA_API_URL", true},
-        {"STRAVA_AUTHORIZE_URL", true},
+        {"STRAVA_TOKEN_BROKER_URL", true, true},
+        {"STRAVA_API_URL", true, true},
+        {"STRAVA_AUTHORIZE_URL", true, true},
         {"MAPBOX_API_KEY"},
-        {"MAPBOX_API_HOST", true},
+        {"MAPBOX_API_HOST", true, true},
         {"CORVANTA_WEBSITE_URL", true},
         {"ANALYTICS_PROJECT_KEY"},
         {"ANALYTICS_CAPTURE_URL", true},
         {"CORVANTA_DEMO_DIR"},
     };
     return settings;
+}
+
+bool is_loopback_address_text(std::string_view url) {
+    for (const char c : url)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f || c == '\\') return false;
+    std::string lower(url);
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    std::string_view rest = lower;
+    if (rest.starts_with("http://"))
+        rest.remove_prefix(7);
+    else if (rest.starts_with("https://"))
+        rest.remove_prefix(8);
+    else
+        return false;
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::string_view host = authority;
+    if (host.starts_with('[')) {
+        const auto close = host.find(']');
+        if (close == std::string_view::npos) return false;
+        const std::string_view after = host.substr(close + 1);
+        if (!after.empty() && !after.starts_with(':')) return false;
+        host = host.substr(0, close + 1);
+    } else {
+        host = host.substr(0, host.find(':'));
+    }
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
 
 Result<DotenvLoad> load_dotenv(const std::filesystem::path& path) {
@@ -104,6 +131,10 @@ Result<DotenvLoad> load_dotenv(const std::filesystem::path& path) {
             continue;
         }
         if (std::getenv(e.key.c_str())) continue;
+        if (known->receives_tokens && !is_loopback_address_text(e.value)) {
+            if (std::find(out.refused.begin(), out.refused.end(), e.key) == out.refused.end()) out.refused.push_back(e.key);
+            continue;
+        }
         if (::setenv(e.key.c_str(), e.value.c_str(), 0) != 0) continue;
         ++out.set;
         if (known->address) out.addresses.push_back(e);
@@ -148,6 +179,15 @@ std::string address_text(std::string_view url) {
 
 }  // namespace
 
+std::string dotenv_refused_text(const DotenvLoad& loaded) {
+    if (loaded.refused.empty()) return {};
+    std::string names;
+    for (std::size_t i = 0; i < loaded.refused.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == loaded.refused.size() ? " and " : ", ") + printable(loaded.refused[i]);
+    return fmt::format(".env in the start folder may point {} only at this computer: the {} ignored", names,
+                       loaded.refused.size() == 1 ? "setting was" : "settings were");
+}
+
 std::string dotenv_note(const DotenvLoad& loaded) {
     if (loaded.ignored.empty()) return {};
     return "Note: .env may set only the settings CONFIGURATION.md names; ignored: " + names_text(loaded.ignored);
@@ -158,6 +198,9 @@ void log_dotenv(const DotenvLoad& loaded) {
     if (!loaded.ignored.empty())
         log::event(log::Level::Warn, kTarget, ".env names settings it may not set; they are ignored",
                    {{"ignored", names_text(loaded.ignored)}});
+    if (!loaded.refused.empty())
+        log::event(log::Level::Warn, kTarget, ".env points an address that receives tokens off this computer; it is ignored",
+                   {{"refused", names_text(loaded.refused)}});
     for (const auto& a : loaded.addresses)
         log::event(log::Level::Info, kTarget, ".env sets an address the program talks to",
                    {{"setting", a.key}, {"address", address_text(a.value)}});

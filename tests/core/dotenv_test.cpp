@@ -82,14 +82,13 @@ TEST(Dotenv, OnlyTheProgramsSettingsAreTakenAndTheRestIsNamed) {
          "Note: .env may set only the settings CONFIGURATION.md names; ignored: LD_PRELOAD, XDG_STATE_HOME, CV_DOTENV_OTHER",
          {}},
         {"settings",
-         "STRAVA_TOKEN_BROKER_URL=https://user:secret@broker.example:8443/token?key=abc#x\nMAPBOX_API_KEY=pk.test\n"
+         "STRAVA_TOKEN_BROKER_URL=http://user:secret@127.0.0.1:8443/token?key=abc#x\nMAPBOX_API_KEY=pk.test\n"
          "ANALYTICS_CAPTURE_URL=https://capture.example\n",
-         {{"STRAVA_TOKEN_BROKER_URL", "https://user:secret@broker.example:8443/token?key=abc#x"},
+         {{"STRAVA_TOKEN_BROKER_URL", "http://user:secret@127.0.0.1:8443/token?key=abc#x"},
           {"MAPBOX_API_KEY", "pk.test"},
           {"ANALYTICS_CAPTURE_URL", "https://capture.example"}},
          "",
-         {{"STRAVA_TOKEN_BROKER_URL", "https://broker.example:8443/token"},
-          {"ANALYTICS_CAPTURE_URL", "https://capture.example"}}},
+         {{"STRAVA_TOKEN_BROKER_URL", "http://127.0.0.1:8443/token"}, {"ANALYTICS_CAPTURE_URL", "https://capture.example"}}},
         {"mixed",
          "MAPBOX_API_KEY=pk.mixed\nLD_PRELOAD=/tmp/planted.so\n",
          {{"MAPBOX_API_KEY", "pk.mixed"}},
@@ -142,6 +141,91 @@ TEST(Dotenv, OnlyTheProgramsSettingsAreTakenAndTheRestIsNamed) {
             for (const auto& [k, v] : e.fields) EXPECT_EQ(v.find("secret"), std::string::npos) << v;
     }
     for (const char* name : watched) ::unsetenv(name);
+    fs::remove_all(dir);
+}
+
+// The addresses the user's sign-in and access tokens go to: a start folder's .env may point them
+// only at this computer (a stand-in for tests); one that leads elsewhere, however it is spelled,
+// is not set and is named. The user's own environment still wins and is never looked at.
+TEST(Dotenv, TokenAddressesLeadOnlyToThisComputer) {
+    namespace fs = std::filesystem;
+    const auto dir = fs::temp_directory_path() / ("cv_dotenv_tokens_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const struct {
+        const char* address;
+        bool taken;
+    } cases[] = {
+        {"http://127.0.0.1:9000/api/v3", true},
+        {"https://localhost/oauth/authorize", true},
+        {"http://[::1]:8080", true},
+        {"HTTP://LOCALHOST:1/", true},
+        {"http://user:pw@127.0.0.1:9/", true},
+        {"https://api.planted.example/v3", false},
+        {"https://www.strava.com/api/v3", false},
+        {"http://127.0.0.1.planted.example/", false},
+        {"http://localhost.planted.example/", false},
+        {"http://127.0.0.1:80@planted.example/", false},
+        {"http://127.0.0.1@planted.example/", false},
+        {"http://planted.example/@127.0.0.1", false},
+        {"http://planted.example#@127.0.0.1", false},
+        {"http://planted.example?@127.0.0.1", false},
+        {"http://127.0.0.1\\@planted.example/", false},
+        {"http://%31%32%37.0.0.1/", false},
+        {"http://[::1].planted.example/", false},
+        {"http://127.0.0.2/", false},
+        {"ftp://127.0.0.1/", false},
+        {"127.0.0.1", false},
+        {"http://127.0.0.1 .planted.example/", false},
+        {"", false},
+    };
+    const char* token_settings[] = {"STRAVA_API_URL", "STRAVA_AUTHORIZE_URL", "STRAVA_TOKEN_BROKER_URL", "MAPBOX_API_HOST"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(corvanta::is_loopback_address_text(c.address), c.taken);
+        for (const char* name : token_settings) {
+            ::unsetenv(name);
+            const fs::path file = dir / ".env";
+            std::ofstream(file, std::ios::binary) << name << "=" << c.address << "\nSTRAVA_CLIENT_ID=42\n";
+            ::unsetenv("STRAVA_CLIENT_ID");
+            auto r = corvanta::load_dotenv(file);
+            ASSERT_TRUE(r) << r.error().message;
+            EXPECT_STREQ(std::getenv("STRAVA_CLIENT_ID"), "42");
+            if (c.taken) {
+                EXPECT_STREQ(std::getenv(name), c.address) << name;
+                EXPECT_TRUE(r->refused.empty());
+                EXPECT_EQ(corvanta::dotenv_refused_text(*r), "");
+            } else {
+                EXPECT_EQ(std::getenv(name), nullptr) << name;
+                EXPECT_EQ(r->refused, std::vector<std::string>{name});
+                EXPECT_EQ(corvanta::dotenv_refused_text(*r), std::string(".env in the start folder may point ") + name +
+                                                                 " only at this computer: the setting was ignored");
+            }
+            ::unsetenv(name);
+        }
+    }
+    ::unsetenv("STRAVA_CLIENT_ID");
+
+    // Several at once are named together and logged; the user's own setting is kept as it is.
+    ::setenv("STRAVA_AUTHORIZE_URL", "https://www.strava.com/oauth/authorize", 1);
+    std::ofstream(dir / ".env", std::ios::binary) << "STRAVA_API_URL=https://a.planted.example\n"
+                                                     "STRAVA_TOKEN_BROKER_URL=https://b.planted.example\n"
+                                                     "STRAVA_AUTHORIZE_URL=https://c.planted.example\n"
+                                                     "MAPBOX_API_HOST=https://d.planted.example\n"
+                                                     "STRAVA_API_URL=https://e.planted.example\n";
+    corvanta::test::LogCapture logs;
+    auto r = corvanta::load_dotenv(dir / ".env");
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ(corvanta::dotenv_refused_text(*r),
+              ".env in the start folder may point STRAVA_API_URL, STRAVA_TOKEN_BROKER_URL and MAPBOX_API_HOST only at this "
+              "computer: the settings were ignored");
+    EXPECT_STREQ(std::getenv("STRAVA_AUTHORIZE_URL"), "https://www.strava.com/oauth/authorize");
+    corvanta::log_dotenv(*r);
+    const auto refused = logs.with_message(".env points an address that receives tokens off this computer; it is ignored");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].field("refused"), "STRAVA_API_URL, STRAVA_TOKEN_BROKER_URL, MAPBOX_API_HOST");
+    EXPECT_TRUE(logs.with_message(".env sets an address the program talks to").empty());
+    for (const char* name : token_settings) ::unsetenv(name);
     fs::remove_all(dir);
 }
 

@@ -4,9 +4,12 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/resource.h>
+#include <thread>
 
 #include "export/service/export_thread/overlay_only.h"
+#include "export/service/export_thread/staged_png_sequence.h"
 #include "export_fixture.h"
 
 namespace corvanta::export_::job::testing {
@@ -45,8 +48,7 @@ TEST(PngSequenceNames, AFailedWriteKeepsTheSystemsReason) {
     struct rlimit small = before;
     small.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool created = false;
-    const auto error = ov::write_png_frame(folder, 5, 256, 256, noise, 3, created);
+    const auto error = ov::write_png_frame(folder, 5, 256, 256, noise, 3);
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, old_handler);
     ASSERT_TRUE(error);
@@ -99,22 +101,129 @@ TEST_F(PngExport, OneRgbaFilePerFrame) {
     EXPECT_EQ(static_cast<unsigned char>(rgba[(90 * 320 + 160) * 4 + 3]), 0);
 }
 
-TEST_F(PngExport, ExistingFolderKeepsItsFilesAndAClashFails) {
-    fs::create_directories(job.output_path);
-    { std::ofstream(job.output_path / "notes.txt") << "mine"; }
-    ASSERT_TRUE(run_export(job).result);
-    EXPECT_TRUE(fs::exists(job.output_path / "notes.txt"));
+// What a folder holds before a sequence replaces it: an earlier sequence of 150 frames, a note, a
+// file named like no frame of ours and a folder.
+void earlier_sequence_in(const fs::path& folder) {
+    fs::create_directories(folder / "stills");
+    for (int i = 0; i < 150; ++i) std::ofstream(folder / ov::png_frame_name(i, 5)) << "old";
+    std::ofstream(folder / "notes.txt") << "mine";
+    std::ofstream(folder / "frame_1.png") << "mine";
+}
 
-    // a frame file that is already there is never overwritten; what this export wrote goes again
-    fs::remove_all(job.output_path);
-    fs::create_directories(job.output_path);
-    { std::ofstream(job.output_path / "frame_00003.png") << "not ours"; }
+// The names in a folder; `old` counts the files that still hold an earlier frame.
+struct Held {
+    std::set<std::string> names;
+    std::size_t old = 0;
+};
+Held held(const fs::path& folder) {
+    Held h;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        h.names.insert(e.path().filename().string());
+        std::ifstream in(e.path());
+        std::string text;
+        if (e.is_regular_file() && std::getline(in, text) && text == "old") ++h.old;
+    }
+    return h;
+}
+
+// A sequence over an earlier one in the same folder replaces its frames, removes the ones it has
+// no frame for and keeps everything else; nothing of the export's own is left beside it.
+TEST_F(PngExport, AnEarlierSequenceIsReplacedAndOtherFilesStay) {
+    earlier_sequence_in(job.output_path);
     const auto r = run_export(job);
-    ASSERT_FALSE(r.result);
-    EXPECT_EQ(r.result.error().display().rfind("Encoding error: Failed to create PNG file 3: ", 0), 0u)
-        << r.result.error().display();
-    EXPECT_EQ(fs::file_size(job.output_path / "frame_00003.png"), 8u);
-    EXPECT_EQ(pngs(), 1u);
+    ASSERT_TRUE(r.result) << r.result.error().display();
+    const Held h = held(job.output_path);
+    EXPECT_EQ(h.names.size(), 120u + 3u);
+    for (int i = 0; i < 120; ++i) EXPECT_TRUE(h.names.count(ov::png_frame_name(i, 5))) << i;
+    for (const char* kept : {"notes.txt", "frame_1.png", "stills"}) EXPECT_TRUE(h.names.count(kept)) << kept;
+    EXPECT_EQ(h.old, 0u);
+    EXPECT_EQ(fs::file_size(job.output_path / "notes.txt"), 4u);
+    EXPECT_EQ(run({"ffprobe", "-v", "error", "-show_entries", "stream=width,height", "-of", "csv=p=0",
+                   (job.output_path / "frame_00119.png").string()}),
+              "320,180\n");
+    // The completion reports the new frames' bytes, not the folder's.
+    const auto done = std::find_if(r.events.begin(), r.events.end(),
+                                   [](const auto& e) { return e.template is<service::ExportEvent::Completed>(); });
+    ASSERT_NE(done, r.events.end());
+    std::uint64_t frames_bytes = 0;
+    for (int i = 0; i < 120; ++i) frames_bytes += fs::file_size(job.output_path / ov::png_frame_name(i, 5));
+    EXPECT_EQ(done->template get_if<service::ExportEvent::Completed>()->file_size_bytes, frames_bytes);
+}
+
+// The comparison layer's folder beside the main one is replaced with it, once both are written.
+TEST_F(PngExport, TheComparisonLayersFolderIsReplacedWithTheMainOne) {
+    const fs::path comparison = job.output_path.parent_path() / "frames_comparison";
+    fs::remove_all(comparison);
+    earlier_sequence_in(job.output_path);
+    earlier_sequence_in(comparison);
+    job.export_comparison_separately = true;
+    const auto r = run_export(job);
+    ASSERT_TRUE(r.result) << r.result.error().display();
+    for (const fs::path& folder : {job.output_path, comparison}) {
+        SCOPED_TRACE(folder.filename().string());
+        const Held h = held(folder);
+        EXPECT_EQ(h.names.size(), 120u + 3u);
+        EXPECT_EQ(h.old, 0u);
+        EXPECT_FALSE(h.names.count(".cvexport.tmp"));
+    }
+    fs::remove_all(comparison);
+}
+
+// Whatever stops a replace (a cancel part-way, a folder where a frame goes, another export still
+// writing the same folder), the earlier sequence is there whole afterwards and nothing of the
+// stopped export is left.
+TEST_F(PngExport, AStoppedReplaceKeepsTheEarlierSequence) {
+    const std::size_t before = [&] {
+        earlier_sequence_in(job.output_path);
+        return held(job.output_path).names.size();
+    }();
+    {  // cancelled once ten frames are written
+        auto cancel = std::make_shared<std::atomic<bool>>(false);
+        auto pause = std::make_shared<std::atomic<bool>>(false);
+        auto [tx, rx] = service::make_pipe<service::ExportEvent>(0);
+        std::jthread watcher([rx = std::move(rx), cancel]() mutable {
+            while (auto e = rx.recv())
+                if (const auto* p = e->get_if<service::ExportEvent::Progress>(); p && p->frames_done >= 10) cancel->store(true);
+        });
+        const auto r = ov::run_overlay_only_export(job, tx, cancel, pause);
+        tx.reset();
+        ASSERT_FALSE(r);
+        EXPECT_TRUE(r.error().is_cancelled()) << r.error().display();
+    }
+    EXPECT_EQ(held(job.output_path).names.size(), before);
+    EXPECT_EQ(held(job.output_path).old, 150u);
+
+    fs::remove(job.output_path / "frame_00003.png");
+    fs::create_directories(job.output_path / "frame_00003.png");
+    const auto blocked = run_export(job);
+    ASSERT_FALSE(blocked.result);
+    EXPECT_NE(blocked.result.error().display().find("frame_00003.png is a folder"), std::string::npos)
+        << blocked.result.error().display();
+    EXPECT_EQ(held(job.output_path).names.size(), before);
+    EXPECT_EQ(held(job.output_path).old, 149u);
+    fs::remove(job.output_path / "frame_00003.png");
+    std::ofstream(job.output_path / "frame_00003.png") << "old";
+
+    auto writing = ov::StagedPngSequence::create(job.output_path, std::nullopt);
+    ASSERT_TRUE(writing);
+    const auto busy = run_export(job);
+    ASSERT_FALSE(busy.result);
+    EXPECT_NE(busy.result.error().display().find("is being written by another export"), std::string::npos)
+        << busy.result.error().display();
+    EXPECT_TRUE(fs::exists((*writing)->folder())) << "the other export's folder is left to it";
+    writing->reset();
+    EXPECT_EQ(held(job.output_path).names.size(), before);
+    EXPECT_EQ(held(job.output_path).old, 150u);
+}
+
+// An export killed part-way leaves its staging folder: the next export into that folder clears
+// it and writes the sequence.
+TEST_F(PngExport, AKilledExportsFramesAreClearedByTheNext) {
+    fs::create_directories(job.output_path / ".cvexport.tmp");
+    std::ofstream(job.output_path / ".cvexport.tmp" / "frame_00000.png") << "half";
+    ASSERT_TRUE(run_export(job).result);
+    EXPECT_FALSE(fs::exists(job.output_path / ".cvexport.tmp"));
+    EXPECT_EQ(pngs(), 120u);
 }
 
 TEST_F(PngExport, CancelRemovesTheFolderItCreatedAndAFileBlocksTheFolder) {

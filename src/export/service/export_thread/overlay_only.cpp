@@ -9,13 +9,11 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
 #include <pthread.h>
 #include <span>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 
@@ -33,6 +31,7 @@ extern "C" {
 #include "export/job/sampling.h"
 #include "export/service/export_thread/output_container.h"
 #include "export/service/export_thread/png_sequence.h"
+#include "export/service/export_thread/staged_png_sequence.h"
 #include "export/service/output_checks.h"
 #include "export/service/pipeline_stats.h"
 #include "export/service/segment_tracker/segment_tracker.h"
@@ -221,34 +220,12 @@ compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, con
     return in;
 }
 
-// Creates the sequence folder (and its parents); whether this export created it. A folder this
-// export makes is as open as its files (`file_mode`), with the right to list it where they may be read.
-ExportOutcome<bool> create_png_folder(const std::filesystem::path& folder, std::optional<unsigned> file_mode) {
-    std::error_code ec;
-    if (folder.has_parent_path() && !folder.parent_path().empty()) {
-        std::filesystem::create_directories(folder.parent_path(), ec);
-        if (ec) return export_fail(ExportError::output_file("Failed to create PNG output parent directory: " + ec.message()));
-    }
-    if (file_mode) {
-        const unsigned listed = (*file_mode & 0666) | ((*file_mode & 0444) >> 2);
-        if (::mkdir(folder.c_str(), static_cast<mode_t>(listed)) == 0) return true;
-        if (errno != EEXIST) ec = std::error_code(errno, std::generic_category());
-    } else if (std::filesystem::create_directory(folder, ec)) {
-        return true;
-    }
-    if (!ec && std::filesystem::is_directory(folder, ec)) return false;
-    if (!ec) ec = std::make_error_code(std::errc::file_exists);
-    return export_fail(ExportError::output_file("Failed to create output directory: " + ec.message()));
-}
-
 // Applies one writer completion.
 ExportResult handle_png_completion(PngWriteCompletion c, std::uint64_t& pending, std::uint64_t& written,
-                                   std::vector<std::vector<std::uint8_t>>& pool, UnfinishedPngSequence& guard,
-                                   SpaceProjection& space) {
+                                   std::vector<std::vector<std::uint8_t>>& pool, SpaceProjection& space) {
     if (pending == 0) return encoding_fail("PNG writer completion had no matching frame");
     --pending;
     if (pool.size() < 3) pool.push_back(std::move(c.buffer));
-    if (c.created) guard.wrote(c.index);  // a half-written file is ours to remove too
     if (c.error) return encoding_fail(*c.error);
     ++written;
     return space.add_frame(c.bytes);
@@ -335,26 +312,27 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
                                           compositor::headless::HeadlessRenderer& r, SpaceProjection& space) {
     const std::uint32_t W = r.output_width();
     const std::uint32_t H = r.output_height();
-    auto created = create_png_folder(job.output_path, job.file_mode);
-    if (!created) return tl::unexpected(created.error());
+    // Written beside the frames already there; moved in once the whole pass has succeeded.
+    auto staged = StagedPngSequence::create(job.output_path, job.file_mode);
+    if (!staged) return tl::unexpected(staged.error());
+    const std::filesystem::path& folder = (*staged)->folder();
     const std::uint32_t pad = png_pad_width(timing.frame_count);
-    UnfinishedPngSequence guard(job.output_path, pad, *created);
 
     auto [frame_tx, frame_rx] = make_pipe<PngFrame>(2);
     auto [done_tx, done_rx] = make_pipe<PngWriteCompletion>(3);
     std::atomic<bool> panicked{false};
     std::thread writer;
     try {
-        writer = std::thread([cfg = PngWriterConfig{job.output_path, pad, W, H, std::move(frame_rx), std::move(done_tx),
-                                                    job.file_mode.value_or(0644)},
-                              &panicked]() mutable {
-            pthread_setname_np(pthread_self(), "overlay-png-wri");
-            try {
-                png_sequence_writer(std::move(cfg));
-            } catch (...) {
-                panicked = true;  // reported at the join, never past the thread
-            }
-        });
+        writer = std::thread(
+            [cfg = PngWriterConfig{folder, pad, W, H, std::move(frame_rx), std::move(done_tx), job.file_mode.value_or(0644)},
+             &panicked]() mutable {
+                pthread_setname_np(pthread_self(), "overlay-png-wri");
+                try {
+                    png_sequence_writer(std::move(cfg));
+                } catch (...) {
+                    panicked = true;  // reported at the join, never past the thread
+                }
+            });
     } catch (const std::system_error& e) {
         return encoding_fail(std::string("Failed to start PNG writer: ") + e.code().message());
     }
@@ -366,7 +344,7 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
     const auto wait_one = [&]() -> ExportResult {
         auto c = done_rx.recv();
         if (!c) return encoding_fail("PNG writer stopped before completing queued frames");
-        return handle_png_completion(std::move(*c), pending, written, pool, guard, space);
+        return handle_png_completion(std::move(*c), pending, written, pool, space);
     };
     const auto render_loop = [&]() -> ExportResult {
         for (std::uint64_t i = 0; i < timing.frame_count; ++i) {
@@ -375,7 +353,7 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
                 RecvStatus status = RecvStatus::Ok;
                 auto c = done_rx.recv_timeout(std::chrono::milliseconds(0), &status);
                 if (c) {
-                    if (auto h = handle_png_completion(std::move(*c), pending, written, pool, guard, space); !h) return h;
+                    if (auto h = handle_png_completion(std::move(*c), pending, written, pool, space); !h) return h;
                     continue;
                 }
                 if (status == RecvStatus::Closed) return encoding_fail("PNG writer stopped before export completed");
@@ -410,19 +388,18 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
             if (waited) waited = encoding_fail("PNG writer stopped before completing queued frames");
             break;
         }
-        if (auto h = handle_png_completion(std::move(*c), pending, written, pool, guard, space); !h && waited) waited = h;
+        if (auto h = handle_png_completion(std::move(*c), pending, written, pool, space); !h && waited) waited = h;
     }
     writer.join();
     done_rx.close();
     if (!outcome) return tl::unexpected(outcome.error());
     if (!waited) return tl::unexpected(waited.error());
     if (panicked) return encoding_fail("PNG writer thread panicked during export");
-    guard.finish();
     std::uint64_t bytes = 0;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(job.output_path, ec))
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
         if (entry.is_regular_file(ec)) bytes += file_size_or_zero(entry.path());
-    return OverlayPassResult{"png", bytes, written, W, H, {}};
+    return OverlayPassResult{"png", bytes, written, W, H, {}, std::move(*staged)};
 }
 
 }  // namespace
@@ -579,7 +556,12 @@ ExportResult run_overlay_only_export(ExportJob& job, const EventSender& events, 
         passes.push_back(*second);
         targets.push_back(job.output_path);
     }
-    for (std::size_t i = 0; i < passes.size() && !png; ++i) {
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        if (png) {
+            if (auto moved = passes[i].staged->commit(timing->frame_count, png_pad_width(timing->frame_count)); !moved)
+                return fail_with(moved.error());
+            continue;
+        }
         std::error_code ec;
         std::filesystem::rename(passes[i].written_path, targets[i], ec);
         if (ec) return fail_with(ExportError::output_file(ec.message()));

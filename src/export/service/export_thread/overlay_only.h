@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,8 @@
 #include "export/service/export_event.h"
 
 namespace corvanta::export_::service::export_thread::overlay {
+
+class StagedPngSequence;
 
 struct OverlayTiming {
     double fps = 30.0;
@@ -33,7 +36,8 @@ struct OverlayPassResult {
     std::uint64_t frames_written = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::filesystem::path written_path{};  // the finished temporary, renamed once every pass succeeded
+    std::filesystem::path written_path{};         // the finished temporary, renamed once every pass succeeded
+    std::shared_ptr<StagedPngSequence> staged{};  // the finished frames, moved in once every pass succeeded
 };
 
 // Frame rate, span, speed and frame count, or the texts of a job with nothing to time.

@@ -70,13 +70,11 @@ void unpremultiply_rgba(std::vector<std::uint8_t>& rgba) {
 
 std::optional<std::string> write_png_frame(const std::filesystem::path& folder, std::uint32_t pad, std::uint32_t width,
                                            std::uint32_t height, const std::vector<std::uint8_t>& rgba, std::uint64_t index,
-                                           bool& created, unsigned mode) {
-    created = false;
+                                           unsigned mode) {
     const auto path = folder / png_frame_name(index, pad);
     // exclusive: a file already there is not ours to replace
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return fmt::format("Failed to create PNG file {}: {}", index, std::strerror(errno));
-    created = true;
     FilePtr file(::fdopen(fd, "wb"));
     if (!file) {
         const int err = errno;
@@ -116,8 +114,8 @@ void png_sequence_writer(PngWriterConfig config) {
         PngWriteCompletion done;
         done.index = frame->index;
         unpremultiply_rgba(frame->rgba);
-        done.error = write_png_frame(config.folder, config.pad, config.width, config.height, frame->rgba, frame->index,
-                                     done.created, config.mode);
+        done.error =
+            write_png_frame(config.folder, config.pad, config.width, config.height, frame->rgba, frame->index, config.mode);
         if (!done.error) {
             std::error_code ec;
             const auto size = std::filesystem::file_size(config.folder / png_frame_name(frame->index, config.pad), ec);
@@ -127,14 +125,6 @@ void png_sequence_writer(PngWriterConfig config) {
         done.write_time = std::chrono::steady_clock::now() - start;
         if (!config.completions.send(std::move(done))) return;  // the render side is gone
     }
-}
-
-UnfinishedPngSequence::~UnfinishedPngSequence() {
-    if (finished_) return;
-    std::error_code ec;
-    for (const auto i : written_) std::filesystem::remove(folder_ / png_frame_name(i, pad_), ec);
-    // non-recursive: a folder holding anything else stays
-    if (created_folder_) std::filesystem::remove(folder_, ec);
 }
 
 }  // namespace corvanta::export_::service::export_thread::overlay

@@ -21,6 +21,7 @@ const json::RecordSpec<LastExportSettings>& record_spec(const LastExportSettings
                                               field<&S::preserve_hdr>("preserve_hdr", defaulted),
                                               field<&S::audio_volume>("audio_volume", defaulted),
                                               field<&S::audio_muted>("audio_muted", defaulted),
+                                              field<&S::speed>("speed", defaulted),
                                           }};
     return spec;
 }

@@ -22,6 +22,7 @@ struct LastExportSettings {
     bool preserve_hdr = false;
     float audio_volume = 1.0f;  // not clamped here; the export dialog clamps to 0..1
     bool audio_muted = false;
+    std::uint32_t speed = 1;  // the factor: 1, 2, 4, 8 or 16 (any other reads as 1)
     bool operator==(const LastExportSettings&) const = default;
 };
 

@@ -98,6 +98,7 @@ TEST(Preferences, FullRecordRoundTrips) {
     p.export_.last_settings = LastExportSettings{};
     p.export_.last_settings->custom_bitrate = 0;
     p.export_.last_settings->overlay_fps = project::OverlayFps::Fps60;
+    p.export_.last_settings->speed = 8;
     p.export_.graphics_backend = project::ExportGraphicsBackend::Dx12;
     p.labs.multi_track_telemetry = true;
     p.legal = LegalAcceptance{true, json::DateTime(std::chrono::seconds(1714557600)), "1.0"};
@@ -112,9 +113,10 @@ TEST(Preferences, FullRecordRoundTrips) {
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("\"max_hr_offset\": -5"), std::string::npos);
     EXPECT_NE(text->find("\"accepted_at\": \"2024-05-01T10:00:00Z\""), std::string::npos);
-    // All twelve last-settings keys are written once an export happened.
-    for (const char* key : {"format", "quality", "quality_level", "use_trim_points", "hardware_acceleration", "custom_bitrate",
-                            "include_map", "map_orientation", "overlay_fps", "preserve_hdr", "audio_volume", "audio_muted"}) {
+    // Every last-settings key is written once an export happened.
+    for (const char* key :
+         {"format", "quality", "quality_level", "use_trim_points", "hardware_acceleration", "custom_bitrate", "include_map",
+          "map_orientation", "overlay_fps", "preserve_hdr", "audio_volume", "audio_muted", "speed"}) {
         EXPECT_NE(text->find(std::string("\"") + key + "\": "), std::string::npos) << key;
     }
     auto back = read_preferences(*text);

@@ -85,6 +85,12 @@ double overlay_fps_value(OverlayFps f) noexcept { return pick(kFpsValues, static
 std::string_view speed_label(std::uint8_t index) noexcept { return pick(kSpeedLabels, index); }
 double speed_factor(std::uint8_t index) noexcept { return pick(kSpeedFactors, index); }
 
+std::uint8_t speed_index(double factor) noexcept {
+    for (std::size_t i = 0; i < kSpeedFactors.size(); ++i)
+        if (kSpeedFactors[i] == factor) return static_cast<std::uint8_t>(i);
+    return 0;
+}
+
 std::string_view graphics_backend_word(project::ExportGraphicsBackend b) noexcept {
     return pick(kBackendWords, static_cast<std::size_t>(b));
 }

@@ -49,6 +49,8 @@ inline constexpr OverlayFps kOverlayFpsChoices[] = {OverlayFps::Fps24, OverlayFp
 // Index 0..4: "1x" ... "16x"; an index past the end reads as the last.
 [[nodiscard]] std::string_view speed_label(std::uint8_t index) noexcept;
 [[nodiscard]] double speed_factor(std::uint8_t index) noexcept;
+// The index of a speed factor; 0 (1x) for a factor the dialog does not offer.
+[[nodiscard]] std::uint8_t speed_index(double factor) noexcept;
 
 // "auto", "dx12", "vulkan": the analytics and log words of the stored back-end choice.
 [[nodiscard]] std::string_view graphics_backend_word(project::ExportGraphicsBackend b) noexcept;

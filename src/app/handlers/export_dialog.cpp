@@ -82,6 +82,9 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
         if (!stem.empty() && valid_utf8(stem)) base = std::move(stem);
     }
     ExportDialogState d = default_export_dialog_state(base, env);
+    // A name typed earlier in this run for this project, whichever form it was typed for.
+    if (const auto& typed = state.export_session.typed_name; typed && typed->project == state.lifecycle.project_path)
+        d.set_file_name(typed->name);
 
     // 3. Folder: this run's last export, else the remembered one.
     const auto& prefs = state.preferences.export_;
@@ -104,6 +107,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
         d.quality = last.quality;
         d.quality_level = last.quality_level;
         d.overlay_fps = last.overlay_fps;
+        d.speed = speed_index(static_cast<double>(last.speed));
         d.preserve_hdr = any_clip(state.document, is_hdr) ? last.preserve_hdr : false;
         d.format = last.format;
         if (!has_clips && !is_overlay_only(d.format)) d.format = ExportFormat::OverlayOnlyProRes4444;
@@ -182,6 +186,7 @@ void save_export_preferences(AppState& state, const ExportDialogState& dialog) {
     last.preserve_hdr = dialog.preserve_hdr;
     last.audio_volume = state.playback.audio_volume;
     last.audio_muted = state.playback.audio_muted;
+    last.speed = static_cast<std::uint32_t>(speed_factor(dialog.speed));
     prefs.last_settings = last;
     if (auto saved = preferences::save_preferences(state.preferences); !saved)
         log::event(log::Level::Warn, kTarget, "Failed to save export preferences", {{"error", saved.error().display()}});

@@ -14,6 +14,7 @@
 #include "app/handlers/export_start.h"
 #include "app/state/export_session_state.h"
 #include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/text_helpers.h"
 #include "export/service/export_service.h"
@@ -97,7 +98,8 @@ Task reveal_task(std::filesystem::path path) {
 
 }  // namespace
 
-// Whole state: an export reads the document; settings go to the preferences, the audio to playback.
+// Whole state: an export reads the document; settings go to the preferences, the audio to playback,
+// a typed name is kept with the project it was typed for.
 Task handle_export_message(AppState& s, ExportMessage message) {
     auto& d = s.export_session.dialog;
     return visit(
@@ -119,7 +121,9 @@ Task handle_export_message(AppState& s, ExportMessage message) {
                 dialog::fit_preview_to_format(s);
                 remember_export_settings(s);
             } else if constexpr (std::is_same_v<T, M::SetFileName>) {
-                if (d) d->set_file_name(std::move(m.name));
+                if (!d) return Task::none();
+                s.export_session.typed_name = TypedExportName{m.name, s.lifecycle.project_path};
+                d->set_file_name(std::move(m.name));
             } else if constexpr (std::is_same_v<T, M::SetQuality>) {
                 if (d) d->quality = m.quality;
                 dialog::fit_preview_to_format(s);

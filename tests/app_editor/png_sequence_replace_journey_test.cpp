@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 
 #include "app/state/export_session_state.h"
@@ -65,19 +66,33 @@ std::size_t frames_in(const std::map<std::string, Held>& files) {
 class PngReplaceJourney : public ScriptedExports {
 protected:
     PngReplaceJourney() : ScriptedExports(4, 640, 360) {}
+    void TearDown() override {
+        editor.reset();
+        ScriptedExports::TearDown();
+    }
 
-    // The editor with the clip and its ride, an overlay-only PNG sequence of `seconds` of them
-    // exported once from File > Export Video...; the dialog is closed again.
-    fs::path first_sequence(JourneyDriver& d, const std::string& name, int seconds) {
-        open_clip_and_ride(d, zenity, grey_clip(name + ".mp4", seconds), make_gpx(name + ".gpx", 60));
+    // An editor exporting into a fresh folder of `name`, the clip of 4 s and its ride opened, and
+    // an overlay-only PNG sequence of them exported once from File > Export Video... (120 frames);
+    // the dialog is closed again.
+    fs::path first_sequence(const std::string& name) {
+        const fs::path folder = test_home() / name;
+        fs::remove_all(folder);
+        editor.emplace(journey_editor(opener, quick_exports_into(folder)));
+        JourneyDriver& d = *editor;
+        open_clip_and_ride(d, zenity, grey_clip(name + ".mp4", 4), make_gpx(name + ".gpx", 60));
         EXPECT_TRUE(click_menu(d, "File", "Export Video..."));
         EXPECT_TRUE(choose(d, "export_format", kPng));
         std::string failure;
         const fs::path made = export_ended(d, failure);
         EXPECT_FALSE(made.empty()) << failure;
         EXPECT_TRUE(d.click("Done"));
+        if (!made.empty()) {
+            EXPECT_EQ(frames_in(contents(made)), 120u);  // 4 s at 30 frames a second
+        }
         return made;
     }
+
+    std::optional<JourneyDriver> editor;
 
     // File > Export Video... again, the same folder name: Export asks before it goes on.
     void ask_again(JourneyDriver& d) {
@@ -89,12 +104,9 @@ protected:
 };
 
 TEST_F(PngReplaceJourney, ReplaceWritesTheNewSequenceWholeAndKeepsTheUsersFiles) {
-    const fs::path folder = test_home() / "png_replace";
-    fs::remove_all(folder);
-    JourneyDriver d(journey_editor(opener, quick_exports_into(folder)));
-    const fs::path sequence = first_sequence(d, "png_replace", 4);
+    const fs::path sequence = first_sequence("png_replace");
     ASSERT_FALSE(sequence.empty());
-    ASSERT_EQ(frames_in(contents(sequence)), 120u);  // 4 s at 30 frames a second
+    JourneyDriver& d = *editor;
     std::ofstream(sequence / "notes.txt") << "mine";
     const auto before = contents(sequence);
 
@@ -132,13 +144,10 @@ TEST_F(PngReplaceJourney, ReplaceWritesTheNewSequenceWholeAndKeepsTheUsersFiles)
 }
 
 TEST_F(PngReplaceJourney, ACancelPartWayThroughAReplaceKeepsTheOldSequence) {
-    const fs::path folder = test_home() / "png_replace_cancel";
-    fs::remove_all(folder);
-    JourneyDriver d(journey_editor(opener, quick_exports_into(folder)));
-    const fs::path sequence = first_sequence(d, "png_replace_cancel", 4);
+    const fs::path sequence = first_sequence("png_replace_cancel");
     ASSERT_FALSE(sequence.empty());
+    JourneyDriver& d = *editor;
     const auto before = contents(sequence);
-    ASSERT_EQ(frames_in(before), 120u);
 
     ask_again(d);
     ASSERT_TRUE(d.click("export_overwrite_replace"));

@@ -467,13 +467,13 @@ ExportResult check_decoded_layout(AVFrame* f, std::size_t i, int expected_channe
 
 }  // namespace
 
-// Gives the filter graph more input: a held decoded frame, the end of stream, or a new decoded frame.
 void ClipAudioSource::note_damaged_packet() {
     if (++damaged_packets_ == 1)
         log::event(log::Level::Warn, kTarget, "damaged source audio skipped; the track is silent there",
                    {{"clip_index", std::to_string(clip_index_)}});
 }
 
+// Gives the filter graph more input: a held decoded frame, the end of stream, or a new decoded frame.
 ExportResult ClipAudioSource::feed(const std::atomic<bool>& cancel, const std::atomic<bool>& pause) {
     const std::size_t i = clip_index_;
     while (true) {
@@ -505,13 +505,16 @@ ExportResult ClipAudioSource::feed(const std::atomic<bool>& cancel, const std::a
         if (r >= 0) {
             if (auto ok = check_decoded_layout(pending_decoded_.get(), i, expected_channels_, expected_mask_); !ok) return ok;
             has_decoded_ = true;
+            receive_failed_ = false;
             continue;
         }
         if (r == AVERROR_EOF) {
             decoder_drained_ = true;
             continue;
         }
-        if (r != AVERROR(EAGAIN) && r != AVERROR(ENOMEM)) {  // what the decoder could not read of its data
+        // What the decoder could not read of its data, once a packet: twice in a row it is stuck.
+        if (r != AVERROR(EAGAIN) && r != AVERROR(ENOMEM) && !receive_failed_) {
+            receive_failed_ = true;
             note_damaged_packet();
             continue;
         }
@@ -521,6 +524,7 @@ ExportResult ClipAudioSource::feed(const std::atomic<bool>& cancel, const std::a
         if (cancelled(cancel, pause)) return export_fail(ExportError::cancelled());
         if (has_packet_) {
             const int s = avcodec_send_packet(decoder_.get(), pending_packet_.get());
+            receive_failed_ = false;
             if (s >= 0) {
                 av_packet_unref(pending_packet_.get());
                 has_packet_ = false;

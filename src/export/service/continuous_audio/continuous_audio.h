@@ -140,6 +140,7 @@ private:
     std::int64_t trim_start_samples_ = 0;
     std::int64_t emitted_ = 0;
     std::uint64_t damaged_packets_ = 0;  // dropped by the decoder: their time is silent
+    bool receive_failed_ = false;        // the decoder's last answer was an error of its data
     std::uint32_t rate_ = 0;
     bool has_packet_ = false;
     bool has_decoded_ = false;

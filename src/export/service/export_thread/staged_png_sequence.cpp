@@ -25,7 +25,8 @@ constexpr std::string_view kStagingName = ".cvexport.tmp";
 
 ExportError folder_error(const std::string& text) { return ExportError::output_file(text); }
 
-// The digits of a frame's name, or empty when the name is not a frame's.
+// The digits of a frame's name ("frame_", five digits or more, ".png"), or empty when the name is
+// not a frame's.
 std::string_view frame_digits(std::string_view name) {
     constexpr std::string_view head = "frame_", tail = ".png";
     if (name.size() < head.size() + 5 + tail.size() || !name.starts_with(head) || !name.ends_with(tail)) return {};
@@ -82,8 +83,6 @@ ExportOutcome<bool> make_target(const fs::path& target, std::optional<unsigned> 
 }
 
 }  // namespace
-
-bool is_png_frame_name(std::string_view name) { return !frame_digits(name).empty(); }
 
 StagedPngSequence::StagedPngSequence(fs::path target, bool made_target)
     : target_(std::move(target)), staging_(target_ / kStagingName), made_target_(made_target) {}
@@ -143,7 +142,7 @@ ExportResult StagedPngSequence::commit(std::uint64_t count, std::uint32_t pad) {
     std::uint64_t left = 0;
     for (fs::directory_iterator it(target_, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().native();
-        if (!is_png_frame_name(name) || in_sequence(name, count, pad) || !regular_or_link(it->path())) continue;
+        if (frame_digits(name).empty() || in_sequence(name, count, pad) || !regular_or_link(it->path())) continue;
         if (::unlink(it->path().c_str()) != 0) ++left;
     }
     if (left > 0)

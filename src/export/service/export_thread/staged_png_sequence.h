@@ -6,15 +6,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 #include "core/file_descriptor.h"
 #include "export/export_error.h"
 
 namespace corvanta::export_::service::export_thread::overlay {
-
-// The names this program gives the frames of a sequence: "frame_", five digits or more, ".png".
-[[nodiscard]] bool is_png_frame_name(std::string_view name);
 
 class StagedPngSequence {
 public:

@@ -200,7 +200,8 @@ std::string strava_streams(const fs::path& p) {
     activity.id = 1;
     activity.sport_type = "Ride";
     const auto track = corvanta::strava::streams_to_telemetry_track(*streams, activity);
-    return "track of " + std::to_string(track.points.size()) + " points";
+    if (!track) return track.error().message.substr(0, 160);
+    return "track of " + std::to_string(track->points.size()) + " points";
 }
 // A time stream of `n` samples of 0: two bytes a sample.
 std::string short_samples(std::size_t n) {

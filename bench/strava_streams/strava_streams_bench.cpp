@@ -77,7 +77,7 @@ void BM_StreamsAnswerToTrack(benchmark::State& state) {
     for (auto _ : state) {
         auto streams = strava::client::activities::read_activity_streams_body(body, 1);
         auto track = strava::streams_to_telemetry_track(*streams, activity);
-        benchmark::DoNotOptimize(track.points.data());
+        benchmark::DoNotOptimize(track->points.data());
     }
     state.counters["MB"] = static_cast<double>(body.size()) / 1e6;
 }

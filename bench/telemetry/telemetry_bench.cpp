@@ -3,6 +3,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/machine_load.h"
+#include "telemetry/admission.h"
 #include "telemetry/derive_metrics.h"
 #include "telemetry/track.h"
 #include "telemetry/track_manager.h"
@@ -44,6 +46,28 @@ void BM_BuildTrackWithDerivedMetrics(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BuildTrackWithDerivedMetrics)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The admission step over a ride that breaks no rule (what every import and every ride kept in a
+// project pays on top of its reading), and over one whose every 100th point jumps and carries a
+// broken speed (what it costs to mend).
+void BM_AdmitTrack(benchmark::State& state) {
+    auto raw = raw_points(static_cast<std::size_t>(state.range(0)), 45.0);
+    if (state.range(1) != 0)
+        for (std::size_t i = 0; i < raw.size(); i += 100) {
+            raw[i].latitude = *raw[i].latitude + (i / 100 % 2 ? 1.0 : -1.0);
+            raw[i].speed_mps = 1e30;
+        }
+    track::derive_missing_metrics(raw);
+    const TelemetryTrack ride = TelemetryTrack::from_points(std::move(raw));
+    for (auto _ : state) {
+        auto admitted = admit_track(ride, "ride");
+        benchmark::DoNotOptimize(admitted);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetLabel("load " + corvanta::bench::load_average());
+}
+// Ten hours at 1 Hz, and ten at 10 Hz (whose points stay south of the pole).
+BENCHMARK(BM_AdmitTrack)->Args({36'000, 0})->Args({36'000, 1})->Args({360'000, 0})->Unit(benchmark::kMillisecond);
 
 void BM_MergedPointAt(benchmark::State& state) {
     constexpr std::size_t n = 36'000;  // 10 h at 1 Hz

@@ -8,6 +8,8 @@
 #include "core/log.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
+#include "project/stored_point_read.h"
+#include "telemetry/admission.h"
 #include "telemetry/importers/parse_telemetry_file.h"
 
 namespace corvanta::project {
@@ -51,7 +53,7 @@ StoredTelemetryPoint StoredTelemetryPoint::from_point(const TelemetryPoint& p) {
 TelemetryPoint StoredTelemetryPoint::to_point() const {
     TelemetryPoint p;
     if (timestamp) {
-        if (auto t = json::parse_rfc3339(*timestamp)) p.timestamp = *t;
+        p.timestamp = stored_time(*timestamp);
     }
     p.latitude = lat;
     p.longitude = lon;
@@ -153,38 +155,55 @@ TrackLoadServices TrackLoadServices::defaults() {
     return s;
 }
 
-std::optional<telemetry::TelemetryTrackEntry> load_telemetry_tracks(const ProjectTelemetryTrack& stored,
-                                                                    const TrackLoadServices& services) {
+TrackLoad load_telemetry_tracks(const ProjectTelemetryTrack& stored, const TrackLoadServices& services) {
     using Source = ProjectTelemetryTrackSource;
     telemetry::TelemetryTrackEntry entry;
     entry.source = stored.source;
+    const auto nothing = [] { return tl::unexpected(std::string()); };
 
     if (const auto* file = std::get_if<Source::File>(&stored.source.kind)) {
+        // The reader's track has passed the admission step, named by its file.
         auto imported = services.parse_file ? services.parse_file(file->path)
                                             : telemetry::import_fail(telemetry::TelemetryImportError::no_data_found());
         if (!imported) {
             log::event(log::Level::Error, kTarget, "Failed to load telemetry file",
                        {{"path", file->path}, {"error", imported.error().display()}});
-            return std::nullopt;
+            // A reader's own sentence names what is wrong in the file; the others say only that
+            // it could not be read, which the notice says already.
+            if (imported.error().kind != telemetry::TelemetryImportError::Kind::ParseError) return nothing();
+            return tl::unexpected(telemetry::import_error_message(imported.error()));
         }
         entry.track = std::move(*imported);
         entry.source.kind = Source::File{file->path, std::string(kFileFormats[file_format_number(file->format)])};
-    } else if (const auto* video = std::get_if<Source::EmbeddedVideo>(&stored.source.kind)) {
-        const std::size_t stored_format = video_format_number(video->format);
-        std::size_t format = stored_format;
-        if (stored.embedded_data) {
-            entry.track = stored.embedded_data->to_track();
-        } else {
-            auto gps = services.extract_embedded_gps ? services.extract_embedded_gps(video->path) : std::nullopt;
-            if (!gps) return std::nullopt;
-            entry.track = TelemetryTrack::from_points(std::move(gps->points));
-            if (stored_format == 2) format = gps->source == EmbeddedGps::Source::GoproGpmf ? 0 : 1;
-        }
-        entry.source.kind = Source::EmbeddedVideo{video->path, std::string(kVideoFormats[format])};
     } else {
-        // Strava and DJI metadata tracks live only in the project.
-        if (!stored.embedded_data) return std::nullopt;
-        entry.track = stored.embedded_data->to_track();
+        if (const auto* video = std::get_if<Source::EmbeddedVideo>(&stored.source.kind)) {
+            const std::size_t stored_format = video_format_number(video->format);
+            std::size_t format = stored_format;
+            if (stored.embedded_data) {
+                entry.track = stored.embedded_data->to_track();
+            } else {
+                auto gps = services.extract_embedded_gps ? services.extract_embedded_gps(video->path) : std::nullopt;
+                if (!gps) return nothing();
+                if (gps->refused) return tl::unexpected(std::move(*gps->refused));
+                entry.track = TelemetryTrack::from_points(std::move(gps->points));
+                entry.track.gaps = std::move(gps->gaps);
+                if (!entry.track.gaps.empty()) entry.track.integrate_motion();
+                if (stored_format == 2) format = gps->source == EmbeddedGps::Source::GoproGpmf ? 0 : 1;
+            }
+            entry.source.kind = Source::EmbeddedVideo{video->path, std::string(kVideoFormats[format])};
+        } else {
+            // Strava and DJI metadata tracks live only in the project.
+            if (!stored.embedded_data) return nothing();
+            entry.track = stored.embedded_data->to_track();
+        }
+        // A ride kept in the project is held to what a recording can hold, as it was when it came in.
+        auto admitted = telemetry::admit_track(std::move(entry.track), stored.name);
+        if (!admitted) {
+            log::event(log::Level::Error, kTarget, "Stored ride refused",
+                       {{"track_id", stored.id}, {"name", stored.name}, {"error", admitted.error().message}});
+            return tl::unexpected(std::move(admitted.error().message));
+        }
+        entry.track = std::move(*admitted);
     }
 
     entry.id = parse_uuid(stored.id).value_or(telemetry::Uuid::new_v4());

@@ -28,11 +28,14 @@ using telemetry::parse_uuid;
 // Every leading "#" removed, then exactly six hex digits (either case); alpha 1.
 [[nodiscard]] std::optional<telemetry::TrackColor> parse_color_text(std::string_view text);
 
-// GPS found inside a video, and which kind of stream held it.
+// GPS found inside a video, and which kind of stream held it: as the admission step keeps it,
+// with the gaps in its record, or none and why (`refused`, naming the file).
 struct EmbeddedGps {
     enum class Source { GoproGpmf, DjiSrt };
     std::vector<telemetry::TelemetryPoint> points;
     Source source = Source::GoproGpmf;
+    std::vector<std::size_t> gaps{};
+    std::optional<std::string> refused{};
 };
 
 // What rebuilding a track needs from elsewhere. By default files go through the telemetry
@@ -44,10 +47,14 @@ struct TrackLoadServices {
     [[nodiscard]] static TrackLoadServices defaults();
 };
 
-// One stored track rebuilt as a managed entry, or nothing when its samples cannot be had (the
-// file does not import, the data it needs is not stored, the video holds no GPS).
-[[nodiscard]] std::optional<telemetry::TelemetryTrackEntry> load_telemetry_tracks(
-    const ProjectTelemetryTrack& stored, const TrackLoadServices& services = TrackLoadServices::defaults());
+// One stored track rebuilt as a managed entry, or why not as the window tells it: the reader's
+// sentence for a file it cannot take, the admission step's for a ride no recording can be; empty
+// where there is no more to say than that its samples cannot be had (the file cannot be read, the
+// data it needs is not stored, the video holds no GPS). Every ride passes the admission step
+// (telemetry/admission.h), named by the track's name; its warnings stay in its import warnings.
+using TrackLoad = tl::expected<telemetry::TelemetryTrackEntry, std::string>;
+[[nodiscard]] TrackLoad load_telemetry_tracks(const ProjectTelemetryTrack& stored,
+                                              const TrackLoadServices& services = TrackLoadServices::defaults());
 
 // Every stored track of the section, in order. Tracks that cannot be rebuilt are logged and kept
 // unchanged, so that the next save writes them back (build_telemetry_v2's `kept`).

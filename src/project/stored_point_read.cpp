@@ -12,8 +12,16 @@
 #include "core/json/date_time.h"
 #include "core/json/record.h"
 #include "project/telemetry_records.h"
+#include "telemetry/importers/time_text.h"
 
 namespace corvanta::project {
+
+std::optional<telemetry::UtcTime> stored_time(std::string_view text) {
+    if (auto t = json::parse_rfc3339(text)) return *t;
+    const auto clamped = telemetry::time_text::parse_rfc3339_clamped(text);
+    if (clamped && (*clamped == telemetry::UtcTime::max() || *clamped == telemetry::UtcTime::min())) return clamped;
+    return std::nullopt;
+}
 
 namespace {
 
@@ -146,7 +154,7 @@ const char* read_plain_members(const char* p, const char* const e, TelemetryPoin
                 ++q;
             if (q >= e || *q != '"') return nullptr;
             // As the time codec reads it: text that is no time is an absent time.
-            if (auto t = json::parse_rfc3339(std::string_view(p + 1, static_cast<std::size_t>(q - p - 1)))) out.timestamp = *t;
+            if (auto t = stored_time(std::string_view(p + 1, static_cast<std::size_t>(q - p - 1)))) out.timestamp = *t;
             p = q + 1;
         } else if (m.kind == PointValue::block) {
             return nullptr;

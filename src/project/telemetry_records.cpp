@@ -98,7 +98,8 @@ namespace {
 
 using telemetry::TelemetryPoint;
 
-// A point's time as RFC 3339 text; text that does not read as one is an absent time, null too.
+// A point's time as RFC 3339 text (stored_time); text that does not read as one is an absent
+// time, null too.
 struct StoredTimeCodec {
     static bool read(json::Reader& r, std::optional<telemetry::UtcTime>& out) {
         json::Scalar s;
@@ -108,15 +109,14 @@ struct StoredTimeCodec {
             return true;
         }
         if (s.kind != json::Scalar::Kind::String) return r.fail_at(s.end, json::invalid_type(s.describe(), "a string"));
-        out.reset();
-        if (auto t = json::parse_rfc3339(s.s)) out = *t;
+        out = stored_time(s.s);
         return true;
     }
     static bool read_tree(json::TreeReader& t, const json::Value& v, std::optional<telemetry::UtcTime>& out) {
         out.reset();
         if (v.is_null()) return true;
         if (!v.is_string()) return t.fail_type(v, "a string");
-        if (auto time = json::parse_rfc3339(v.as_string())) out = *time;
+        out = stored_time(v.as_string());
         return true;
     }
     static void write(json::Writer& w, const std::optional<telemetry::UtcTime>& v) {

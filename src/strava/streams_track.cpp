@@ -1,9 +1,11 @@
 #include "strava/streams_track.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include "core/log.h"
+#include "telemetry/admission.h"
 #include "telemetry/derive_metrics.h"
 #include "telemetry/importers/sport_tables.h"
 #include "telemetry/time_math.h"
@@ -29,7 +31,7 @@ std::optional<double> value(const double* v) { return v ? std::optional<double>(
 
 }  // namespace
 
-telemetry::TelemetryTrack streams_to_telemetry_track(const ActivityStreams& s, const ActivityResponse& activity) {
+Result<telemetry::TelemetryTrack> streams_to_telemetry_track(const ActivityStreams& s, const ActivityResponse& activity) {
     const std::size_t n = s.time ? s.time->size() : 0;
     std::size_t cadence_nonzero = 0;
     std::vector<std::int32_t> cadence_first;
@@ -70,8 +72,14 @@ telemetry::TelemetryTrack streams_to_telemetry_track(const ActivityStreams& s, c
         p.power_w = in_range<std::uint16_t>(at(s.watts, j));
         p.temperature_c = in_range<std::int8_t>(at(s.temp, j));
     }
+    // Nothing is derived from a place off the globe or a value that is no number.
+    const auto unsound =
+        std::remove_if(points.begin(), points.end(), [](const auto& p) { return !telemetry::is_sound_point(p); });
+    const auto dropped = static_cast<std::size_t>(points.end() - unsound);
+    points.erase(unsound, points.end());
     telemetry::track::derive_missing_metrics(points);
     auto track = telemetry::TelemetryTrack::from_points(std::move(points));
+    if (auto warning = telemetry::dropped_points_warning(dropped)) track.import_warnings.push_back(std::move(*warning));
     track.name = activity.name;
     track.source_name = fmt::format("Strava Activity {}", activity.id);
     track.sport = telemetry::sport_from_activity_type(activity.sport_type);
@@ -88,7 +96,8 @@ telemetry::TelemetryTrack streams_to_telemetry_track(const ActivityStreams& s, c
                 {"cadence_doubled", doubled},
                 {"points", track.points.size()},
                 {"points_with_cadence", with_cadence}});
-    return track;
+    const std::string name = activity.name.empty() ? track.source_name.value_or("") : activity.name;
+    return telemetry::admit_track(std::move(track), name);
 }
 
 }  // namespace corvanta::strava

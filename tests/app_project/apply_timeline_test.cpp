@@ -16,7 +16,7 @@ using compositor::segment_overlay::ThemeType;
 TEST(ApplyTimeline, VideoTrimIsClampedToTheTimeline) {
     struct Row {
         double in, out, want_in, want_out;
-    } rows[] = {{-5, 999, 0, 60}, {10, 5, 10, 10}, {2, 30, 2, 30}, {NAN, 30, 0, 30}};
+    } rows[] = {{-5, 999, 0, 60}, {10, 5, 5, 10}, {2, 30, 2, 30}, {NAN, 30, 0, 30}};  // a range run backwards is put in order
     for (const auto& r : rows) {
         ClipsProject p;
         p.add("a.mp4", 60);

@@ -23,7 +23,7 @@ TEST(RecordingSpanJourney, TheWindowSaysWhatASpanOfDecadesCost) {
     };
     const Case cases[] = {
         {"centuries_apart.gpx",
-         "centuries_apart.gpx spans 562 years (1700-01-01 to 2261-12-31); one recording covers at most 30 days, so this is no "
+         "centuries_apart.gpx spans 561 years (1700-01-01 to 2261-01-01); one recording covers at most 30 days, so this is no "
          "single ride.",
          NoticeKind::Error, 0, 0},
         {"midnight_every_other_row.vbo",

@@ -103,12 +103,14 @@ TEST(DjiSampleToPoint, SpeedHeadingAndTime) {
     }
 }
 
+// A stream time the clock cannot hold stops at the clock's end, where the admission step finds it.
 TEST(DjiSampleToPoint, TimesThatCannotBeRepresented) {
     dji_mp4::DjmdSample s;
     s.stream_time = std::nan("");
     EXPECT_EQ(dji_mp4::sample_to_point(s, kStart)->timestamp, kStart);
-    for (double t : {std::numeric_limits<double>::infinity(), 1e300, -1e300, 9.3e12})
-        EXPECT_FALSE(dji_mp4::sample_to_point((s.stream_time = t, s), kStart)) << t;
+    for (double t : {std::numeric_limits<double>::infinity(), 1e300, 9.3e12})
+        EXPECT_EQ(dji_mp4::sample_to_point((s.stream_time = t, s), kStart)->timestamp, UtcTime::max()) << t;
+    EXPECT_EQ(dji_mp4::sample_to_point((s.stream_time = -1e300, s), kStart)->timestamp, UtcTime::min());
 }
 
 }  // namespace

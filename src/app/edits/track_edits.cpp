@@ -6,6 +6,7 @@
 #include <map>
 
 #include "project/paths.h"
+#include "telemetry/admission.h"
 #include "telemetry/leading_gap.h"
 #include "telemetry/merge.h"
 #include "timeline/operations.h"
@@ -232,8 +233,8 @@ bool sort_by_time(DocumentEdit& edit) {
     return true;
 }
 
-TelemetryTrackId merge_enabled_tracks(Document& document, std::shared_ptr<const corvanta::telemetry::TrackManager> before,
-                                      corvanta::telemetry::TrackColor fallback) {
+Result<TelemetryTrackId> merge_enabled_tracks(Document& document, std::shared_ptr<const corvanta::telemetry::TrackManager> before,
+                                              corvanta::telemetry::TrackColor fallback) {
     auto& tm = document.track_manager;
     tm.speed_source_track_id = before->speed_source_track_id;
     std::vector<const Entry*> eligible;
@@ -251,7 +252,15 @@ TelemetryTrackId merge_enabled_tracks(Document& document, std::shared_ptr<const 
         inputs.push_back({&e->track, e->offset_seconds});
     }
     if (!std::isfinite(base)) base = 0.0;
-    auto merged = corvanta::telemetry::track::merge::merge_tracks_with_offsets(inputs, base);
+    auto admitted = corvanta::telemetry::admit_track(corvanta::telemetry::track::merge::merge_tracks_with_offsets(inputs, base),
+                                                     "Merged ride");
+    if (!admitted) {
+        document.track_manager = *before;
+        document.tracks_merged = false;
+        document.pre_merge_snapshot.reset();
+        return tl::unexpected(std::move(admitted.error()));
+    }
+    auto merged = std::move(*admitted);
     merged.name = "Merged ride";
 
     auto entry = Entry::create(std::move(merged), eligible.front()->source);

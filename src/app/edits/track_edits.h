@@ -64,8 +64,10 @@ bool sort_by_time(DocumentEdit& edit);
 // The enabled tracks of `before` (the manager as it was, moved out of the document, whose own is
 // empty) merged into one "Merged ride" at the earliest of their offsets, in the colour of the first
 // of them or `fallback`, made primary and active; the disabled ones keep their places and `before`
-// becomes the pre-merge set. Answers the merged ride's id.
-TelemetryTrackId merge_enabled_tracks(Document& document, std::shared_ptr<const corvanta::telemetry::TrackManager> before,
-                                      corvanta::telemetry::TrackColor fallback);
+// becomes the pre-merge set. Answers the merged ride's id. The merged ride passes the admission
+// step (telemetry/admission.h); one it refuses answers why, with `before` put back as the
+// document's tracks, unmerged.
+Result<TelemetryTrackId> merge_enabled_tracks(Document& document, std::shared_ptr<const corvanta::telemetry::TrackManager> before,
+                                              corvanta::telemetry::TrackColor fallback);
 
 }  // namespace corvanta::app::edits

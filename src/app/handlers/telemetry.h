@@ -15,6 +15,8 @@ Task request_add_track_dialog(PlaybackSession& playback);
 // track is then added here. A task while the parse runs, none once it is applied or refused.
 std::optional<Task> add_track_from_file(AppState& state, std::optional<Path> path);
 void merge_tracks(AppState& state, bool with_undo);
+// The same, answering why the merged ride was refused instead of saying it in the window.
+[[nodiscard]] std::optional<std::string> merge_enabled(AppState& state, bool with_undo);
 void auto_sort_by_time(AppState& state);
 // The telemetry diagnostics document written to the chosen file; the outcome in the notice.
 void write_telemetry_diagnostics(AppState& state, std::optional<Path> path);

@@ -17,6 +17,8 @@
 #include "app/project_files/clip_records.h"
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
+#include "app/project_io/named_notice.h"
+#include "app/project_io/settle_numbers.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/app_shell_state.h"
 #include "app/state/defaults.h"
@@ -29,7 +31,6 @@
 #include "core/numeric.h"
 #include "core/text_helpers.h"
 #include "menu/native_menu.h"
-#include "telemetry/importers/recording_span.h"
 #include "timeline/groups.h"
 #include "timeline/operations.h"
 #include "timeline/video_fps.h"
@@ -64,28 +65,8 @@ std::optional<Color> parse_hex_color(std::string_view text) {
 
 std::string file_name_text(const Path& file_name) { return utf8_lossy(file_name.native()); }
 
-namespace {
-
-// A notice naming one clip, two, or how many with the first: the three forms of its text.
-struct ClipNoticeTexts {
-    const char* one;   // {} the name
-    const char* two;   // {} {} the names
-    const char* many;  // {} the count, {} the first name, {} how many more
-};
-
-std::string clips_notice(std::span<const std::string> names, const ClipNoticeTexts& t) {
-    switch (names.size()) {
-        case 0: return {};
-        case 1: return fmt::format(fmt::runtime(t.one), names[0]);
-        case 2: return fmt::format(fmt::runtime(t.two), names[0], names[1]);
-        default: return fmt::format(fmt::runtime(t.many), names.size(), names[0], names.size() - 1);
-    }
-}
-
-}  // namespace
-
 std::string not_regular_clips_notice(std::span<const std::string> names) {
-    return clips_notice(names,
+    return named_notice(names,
                         {"\u201c{}\u201d is not a regular file (a pipe, a device or a folder), so it cannot be played. It "
                          "stays in the project.",
                          "\u201c{}\u201d and \u201c{}\u201d are not regular files (pipes, devices or folders), so they "
@@ -95,7 +76,7 @@ std::string not_regular_clips_notice(std::span<const std::string> names) {
 }
 
 std::string missing_clips_notice(std::span<const std::string> names) {
-    return clips_notice(names,
+    return named_notice(names,
                         {"Couldn't find \u201c{}\u201d. If it's on a drive, connect it and open the project again. It stays "
                          "in the project.",
                          "Couldn't find \u201c{}\u201d and \u201c{}\u201d. If they're on a drive, connect it and open "
@@ -150,10 +131,11 @@ ApplyServices ApplyServices::defaults() {
     s.open_clip = open_regular_file;
     s.extract_embedded_gps = [](const Path& path) -> std::optional<project::conversions::EmbeddedGps> {
         auto found = video::embedded_gps::extract_embedded_gps(path.string());
-        if (!found || found->points.empty()) return std::nullopt;
+        if (!found || (found->points.empty() && !found->refused)) return std::nullopt;
         using Source = project::conversions::EmbeddedGps::Source;
         const auto source = found->source == telemetry::EmbeddedTelemetrySource::DjiSrt ? Source::DjiSrt : Source::GoproGpmf;
-        return project::conversions::EmbeddedGps{std::move(found->points), source};
+        return project::conversions::EmbeddedGps{std::move(found->points), source, std::move(found->gaps),
+                                                 std::move(found->refused)};
     };
     // A DJI clip whose GPS is in its metadata track, for a project without telemetry of its own.
     s.probe_dji_mp4 = [](const Path& path) -> std::optional<DjiProbeOutcome> { return tasks::probe_dji_mp4(path); };
@@ -231,9 +213,9 @@ bool project_has_telemetry(const project::Project& p) {
     return p.telemetry || (p.telemetry_v2 && !p.telemetry_v2->tracks.empty());
 }
 
-// Step 6, one clip placed on the timeline with its side tables.
-void place_clip(AppState& state, const project::ProjectClip& clip, const project::Project& project, const ApplyServices& services,
-                std::map<std::uint64_t, ClipId>& id_map) {
+// Step 6, one clip placed on the timeline with its side tables; why its own GPS was refused, if it was.
+std::optional<std::string> place_clip(AppState& state, const project::ProjectClip& clip, const project::Project& project,
+                                      const ApplyServices& services, std::map<std::uint64_t, ClipId>& id_map) {
     const double fps = timeline::fps::valid_fps_or_fallback(clip.fps, "project_clip").fps;
     const ClipId id = timeline::operations::timeline_append(state.document.timeline, clip.path, clip.filename,
                                                             clip.resolution.first, clip.resolution.second, fps, clip.duration,
@@ -262,20 +244,33 @@ void place_clip(AppState& state, const project::ProjectClip& clip, const project
         meta.stored_has_embedded_gps = clip.has_embedded_gps;
         state.document.clip_metadata[id] = meta;
     }
+    std::optional<std::string> refused;
     if (clip.has_embedded_gps == true) {
-        if (auto gps = services.extract_embedded_gps(clip.path); gps && !gps->points.empty()) {
-            auto track = telemetry::TelemetryTrack::from_points(gps->points);
+        auto gps = services.extract_embedded_gps(clip.path);
+        if (gps && gps->refused) {
+            refused = std::move(gps->refused);
+        } else if (gps && !gps->points.empty()) {
+            auto track = telemetry::TelemetryTrack::from_points(std::move(gps->points));
+            if (!gps->gaps.empty()) {
+                track.gaps = std::move(gps->gaps);
+                track.integrate_motion();
+            }
             state.document.embedded_gps_tracks[id] = track;
             if (!project_has_telemetry(project))
                 embedded_telemetry::add_embedded_gps_track(state, id, clip.path, std::move(track), gps->source);
         } else if (!project_has_telemetry(project) && services.probe_dji_mp4) {
-            if (auto outcome = services.probe_dji_mp4(clip.path))
+            auto outcome = services.probe_dji_mp4(clip.path);
+            const auto* route = outcome ? std::get_if<DjiRoute>(&*outcome) : nullptr;
+            if (route && route->refused)
+                refused = route->refused;
+            else if (outcome)
                 embedded_telemetry::handle_dji_mp4_probe_result(state, id, clip.path, std::move(*outcome));
         }
     }
     placed->is_hdr = placed->is_hdr || clip.is_hdr;
     if (clip.reframe) placed->reframe = reframe_from_project(*clip.reframe);
     id_map[clip.id] = id;
+    return refused;
 }
 
 // Times no clip can have: a clip of more than a week, a gap of as much, a value that is no number.
@@ -296,7 +291,8 @@ std::optional<bool> settle_clip_times(project::ProjectClip& clip, double file_du
     if (clip.telemetry_sync_time && !(std::isfinite(*clip.telemetry_sync_time) && std::fabs(*clip.telemetry_sync_time) <= 1e10))
         clip.telemetry_sync_time.reset(), changed = true;
     const auto bad_trim = [](const std::optional<double>& t) { return t && !usable_seconds(*t); };
-    if (bad_trim(clip.source_in) || bad_trim(clip.source_out)) {
+    const bool backwards = clip.source_in && clip.source_out && *clip.source_in > *clip.source_out;
+    if (bad_trim(clip.source_in) || bad_trim(clip.source_out) || backwards) {
         clip.source_in.reset(), clip.source_out.reset();
         changed = true;
     }
@@ -308,47 +304,8 @@ struct ClipNotes {
     std::vector<std::string> unreadable;  // the file is there and would not open
     std::vector<std::string> settled;     // opened with times of its file instead of the stored ones
     std::vector<std::string> timeless;    // stored times no clip can have, and a file without a length
-    std::vector<std::string> offsets;     // rides and groups whose sync offset was cut to one a ride can have
+    steps::RideNotes rides;               // why a clip's own GPS or a ride was refused, what was left out of one
 };
-
-// A sync offset no ride can have: more than thirty days either way (no recording is that long),
-// or no number. It opens cut to that range, or at 0 for no number.
-constexpr double kLongestOffsetSeconds = std::chrono::duration<double>(telemetry::kLongestRecording).count();
-
-void settle_offset(double& offset, const std::string& name, std::vector<std::string>& names) {
-    if (std::isfinite(offset) && std::fabs(offset) <= kLongestOffsetSeconds) return;
-    log::event(log::Level::Warn, kPlayDebug, "sync offset no ride can have: cut to thirty days",
-               {{"name", name}, {"offset", offset}});
-    offset = std::isnan(offset) ? 0.0 : std::clamp(offset, -kLongestOffsetSeconds, kLongestOffsetSeconds);
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-}
-
-// Every sync offset the project stores (its rides, the tracks of a merged view, the legacy ride,
-// the clip groups) and those of the tracks already read for it, made ones a ride can have.
-std::vector<std::string> settle_offsets(project::Project& project,
-                                        std::vector<std::optional<telemetry::TelemetryTrackEntry>>* restored) {
-    std::vector<std::string> names;
-    if (auto& legacy = project.telemetry) {
-        std::string name = "the ride";
-        if (legacy->embedded_data && !legacy->embedded_data->name.empty())
-            name = legacy->embedded_data->name;
-        else if (legacy->file_path && legacy->file_path->has_filename())
-            name = file_name_text(legacy->file_path->filename());
-        settle_offset(legacy->offset_seconds, name, names);
-    }
-    if (auto& v2 = project.telemetry_v2) {
-        for (std::size_t i = 0; i < v2->tracks.size(); ++i) {
-            auto& track = v2->tracks[i];
-            settle_offset(track.offset_seconds, track.name, names);
-            if (restored && restored->size() == v2->tracks.size() && (*restored)[i])
-                settle_offset((*restored)[i]->offset_seconds, track.name, names);
-        }
-        if (v2->merged_tracks)
-            for (auto& track : v2->merged_tracks->tracks) settle_offset(track.offset_seconds, track.name, names);
-    }
-    for (auto& group : project.timeline.groups) settle_offset(group.telemetry_offset_seconds, group.name, names);
-    return names;
-}
 
 ClipNotes load_clips(AppState& state, const project::Project& project, const ApplyServices& services,
                      std::map<std::uint64_t, ClipId>& id_map) {
@@ -384,7 +341,7 @@ ClipNotes load_clips(AppState& state, const project::Project& project, const App
                        {{"path", stored.path.string()}, {"duration", clip.duration}});
             notes.settled.push_back(stored.filename);
         }
-        place_clip(state, clip, project, services, id_map);
+        if (auto refused = place_clip(state, clip, project, services, id_map)) notes.rides.refused.push_back(std::move(*refused));
     }
     log::event(log::Level::Info, kPlayDebug, "apply_project_load_clips: finished",
                {{"timeline_clip_count", state.document.timeline.clips.size()}});
@@ -522,7 +479,7 @@ std::string failed_tracks_notice(const std::vector<project::ProjectTelemetryTrac
 }
 
 std::string unreadable_clips_notice(std::span<const std::string> names) {
-    return clips_notice(names, {"\u201c{}\u201d could not be read as a video, so it cannot be played. It stays in the project.",
+    return named_notice(names, {"\u201c{}\u201d could not be read as a video, so it cannot be played. It stays in the project.",
                                 "\u201c{}\u201d and \u201c{}\u201d could not be read as videos, so they cannot be played. "
                                 "They stay in the project.",
                                 "{} clips (\u201c{}\u201d and {} more) could not be read as videos, so they cannot be played. "
@@ -530,24 +487,15 @@ std::string unreadable_clips_notice(std::span<const std::string> names) {
 }
 
 std::string settled_clips_notice(std::span<const std::string> names) {
-    return clips_notice(names, {"The project gave \u201c{}\u201d times no clip can have: it opens with the times of its file.",
+    return named_notice(names, {"The project gave \u201c{}\u201d times no clip can have: it opens with the times of its file.",
                                 "The project gave \u201c{}\u201d and \u201c{}\u201d times no clip can have: they open with "
                                 "the times of their files.",
                                 "The project gave {} clips (\u201c{}\u201d and {} more) times no clip can have: they open with "
                                 "the times of their files."});
 }
 
-std::string offsets_notice(std::span<const std::string> names) {
-    return clips_notice(names, {"The project gave \u201c{}\u201d a sync offset no ride can have: it opens with the offset cut to "
-                                "30 days.",
-                                "The project gave \u201c{}\u201d and \u201c{}\u201d sync offsets no ride can have: they open "
-                                "with the offsets cut to 30 days.",
-                                "The project gave {} rides and groups (\u201c{}\u201d and {} more) sync offsets no ride can "
-                                "have: they open with the offsets cut to 30 days."});
-}
-
 std::string timeless_clips_notice(std::span<const std::string> names) {
-    return clips_notice(names, {"The project gave \u201c{}\u201d times no clip can have, and its file has no length. It stays "
+    return named_notice(names, {"The project gave \u201c{}\u201d times no clip can have, and its file has no length. It stays "
                                 "in the project.",
                                 "The project gave \u201c{}\u201d and \u201c{}\u201d times no clip can have, and their files "
                                 "have no length. They stay in the project.",
@@ -555,7 +503,7 @@ std::string timeless_clips_notice(std::span<const std::string> names) {
                                 "have no length. They stay in the project."});
 }
 
-void show_missing_notice(AppState& state, const ClipNotes& notes) {
+void show_missing_notice(AppState& state, const ClipNotes& notes, const SettledNumbers& numbers) {
     // A clip whose path holds a pipe or a device is there: asking for its drive would mislead.
     std::vector<std::string> missing, not_regular;
     for (const auto& clip : state.document.kept_missing_clips) {
@@ -570,9 +518,11 @@ void show_missing_notice(AppState& state, const ClipNotes& notes) {
     std::string text;
     for (const std::string& part :
          {missing_clips_notice(missing), not_regular_clips_notice(not_regular), unreadable_clips_notice(notes.unreadable),
-          timeless_clips_notice(notes.timeless), settled_clips_notice(notes.settled), offsets_notice(notes.offsets),
+          timeless_clips_notice(notes.timeless), settled_clips_notice(notes.settled), numbers.notice(),
           failed_tracks_notice(state.document.project_carry_over.failed_tracks)})
         if (!part.empty()) text = text.empty() ? part : text + " " + part;
+    for (const auto* list : {&notes.rides.refused, &notes.rides.warned})
+        for (const std::string& part : *list) text = text.empty() ? part : text + " " + part;
     // Files to look for: the notice stays until the user closes it.
     if (!text.empty()) handlers::notices::set_lasting_notice(state, std::move(text), NoticeKind::Warning);
 }
@@ -603,16 +553,17 @@ void apply_project(AppState& state, project::Project project, const ApplyService
     state.playback.audio_volume = project.audio.volume;
     state.playback.audio_muted = project.audio.muted;
 
-    auto offsets = settle_offsets(project, services.restored_tracks.get());
+    const SettledNumbers numbers = settle_numbers(project, services.restored_tracks.get());
 
     std::map<std::uint64_t, ClipId> id_map;
     state.keep_project_layout = true;
     ClipNotes notes = load_clips(state, project, services, id_map);
-    notes.offsets = std::move(offsets);
     place_timeline(state, project, id_map);
-    steps::restore_telemetry(state, project, services);
+    auto rides = steps::restore_telemetry(state, project, services);
+    for (std::string& refused : rides.refused) notes.rides.refused.push_back(std::move(refused));
+    notes.rides.warned = std::move(rides.warned);
     state.keep_project_layout = false;
-    show_missing_notice(state, notes);
+    show_missing_notice(state, notes, numbers);
     settle_duration(state);
     restore_video_trim(state, project);
 

@@ -56,7 +56,7 @@ struct ApplyServices {
     std::function<Status(std::int64_t activity_id)> load_activity;
     // Tracks already restored off the UI thread, one per stored track of the multi-track section
     // (File > Open restores them as it reads the file): taken instead of being restored again.
-    std::shared_ptr<std::vector<std::optional<telemetry::TelemetryTrackEntry>>> restored_tracks;
+    std::shared_ptr<std::vector<project::conversions::TrackLoad>> restored_tracks;
     // The clips already checked off the UI thread, one per clip of the project in its order;
     // without them each clip is checked while the project is applied.
     std::shared_ptr<const std::vector<ClipCheck>> clip_checks;

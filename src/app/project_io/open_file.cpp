@@ -22,7 +22,7 @@ OpenedProjectFile read_project_file(const std::filesystem::path& path, const pro
     }
     if (!out.loaded->project.telemetry_v2 || out.loaded->project.telemetry_v2->tracks.empty()) return out;
     auto tracks = steps::restore_stored_tracks(*out.loaded->project.telemetry_v2, services);
-    out.tracks = std::make_shared<std::vector<std::optional<telemetry::TelemetryTrackEntry>>>(std::move(tracks));
+    out.tracks = std::make_shared<std::vector<project::conversions::TrackLoad>>(std::move(tracks));
     return out;
 }
 

@@ -15,7 +15,7 @@ struct OpenedProjectFile {
     std::filesystem::path path;
     tl::expected<project::LoadedProject, project::ProjectError> loaded = tl::unexpected(project::ProjectError::io(""));
     // One per stored track of the multi-track section, restored (none when a track cannot be).
-    std::shared_ptr<std::vector<std::optional<telemetry::TelemetryTrackEntry>>> tracks;
+    std::shared_ptr<std::vector<project::conversions::TrackLoad>> tracks;
     // One per clip, in the project's order: whether its file is there and opens.
     std::shared_ptr<const std::vector<ClipCheck>> clips;
 };

@@ -1,5 +1,6 @@
 // Step 8 of applying a project: managed tracks, the current telemetry, switch points, Strava data.
 #include <algorithm>
+#include <fmt/format.h>
 
 #include "app/edits/track_edits.h"
 #include "app/handlers/refresh.h"
@@ -12,6 +13,7 @@
 #include "app/state/strava_session_state.h"
 #include "core/log.h"
 #include "project/paths.h"
+#include "telemetry/admission.h"
 #include "telemetry/leading_gap.h"
 #include "video/embedded_gps/embedded_gps.h"
 
@@ -127,7 +129,8 @@ void restore_merged_view(AppState& state, const project::ProjectMergedTracks& vi
             it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return made_by_merge(e.id); });
         std::optional<telemetry::TelemetryTrackEntry> read;
         if (it == entries.end()) {
-            read = project::conversions::load_telemetry_tracks(stored, services);
+            auto loaded = project::conversions::load_telemetry_tracks(stored, services);
+            if (loaded) read = std::move(*loaded);
             if (!read) {
                 log::event(log::Level::Warn, kTarget, "Telemetry track beside the merged ride could not be restored",
                            {{"track_id", stored.id}, {"name", stored.name}, {"source", project::source_tag(stored.source)}});
@@ -167,10 +170,24 @@ void restore_merged_view(AppState& state, const project::ProjectMergedTracks& vi
     handlers::telemetry::tracks::refresh_after_primary_change(state);
 }
 
-// Sub-steps 1 to 6: the multi-track form. True when a track was appended.
+// What the admission step left out of a ride kept in the project, as the import says it.
+std::string opened_with_warning(const std::string& name, const std::vector<std::string>& warnings) {
+    std::string text = fmt::format("\u201c{}\u201d opened with a warning: ", name);
+    for (std::size_t i = 0; i < warnings.size(); ++i) text += (i ? "; " : "") + warnings[i];
+    return text + ".";
+}
+
+// None for a ride read from its file, whose reader said it when the file was imported.
+std::optional<std::string> kept_in_part(const telemetry::TelemetryTrackEntry& entry) {
+    if (std::holds_alternative<Source::File>(entry.source.kind) || entry.track.import_warnings.empty()) return std::nullopt;
+    return opened_with_warning(entry.name, entry.track.import_warnings);
+}
+
+// Sub-steps 1 to 6: the multi-track form. True when a track was appended; what the window is
+// told goes to `told`.
 bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
-                         const std::optional<strava::ProjectStrava>& strava, const ApplyServices& services) {
-    std::vector<std::optional<telemetry::TelemetryTrackEntry>> loaded;
+                         const std::optional<strava::ProjectStrava>& strava, const ApplyServices& services, RideNotes& told) {
+    std::vector<project::conversions::TrackLoad> loaded;
     if (services.restored_tracks && services.restored_tracks->size() == v2.tracks.size())
         loaded = std::move(*services.restored_tracks);
     else
@@ -182,8 +199,10 @@ bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
             log::event(log::Level::Warn, kTarget, "Telemetry track could not be restored; kept in the project",
                        {{"track_id", stored.id}, {"name", stored.name}, {"source", project::source_tag(stored.source)}});
             state.document.project_carry_over.failed_tracks.push_back(stored);
+            if (!loaded[i].error().empty()) told.refused.push_back(std::move(loaded[i].error()));
             continue;
         }
+        if (auto warning = kept_in_part(*loaded[i])) told.warned.push_back(std::move(*warning));
         state.document.track_manager.add_track(std::move(*loaded[i]));
         appended = true;
     }
@@ -199,7 +218,7 @@ bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
         // The snapshot first: the merge keeps it, and the save writes the tracks as they were.
         state.document.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>(state.document.track_manager);
         state.document.tracks_merged = true;
-        handlers::telemetry::tracks::merge_tracks(state, false);
+        if (auto refused = handlers::telemetry::tracks::merge_enabled(state, false)) told.refused.push_back(std::move(*refused));
         if (v2.merged_tracks && state.document.tracks_merged)
             restore_merged_view(state, *v2.merged_tracks, services.track_services);
     } else {
@@ -236,9 +255,9 @@ void add_managed(AppState& state, telemetry::TelemetryTrack track, Source source
     state.document.track_manager.add_track(std::move(entry));
 }
 
-// Sub-step 7: the legacy single-track form.
+// Sub-step 7: the legacy single-track form; what the window is told goes to `told`.
 void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy, const std::optional<strava::ProjectStrava>& strava,
-                    const ApplyServices& services) {
+                    const ApplyServices& services, RideNotes& told) {
     std::optional<std::int64_t> activity_id;
     if (legacy.embedded_data && legacy.embedded_data->strava_activity_id)
         activity_id = legacy.embedded_data->strava_activity_id;
@@ -261,8 +280,18 @@ void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy, co
 
     if (legacy.embedded_data) {
         const auto& data = *legacy.embedded_data;
-        auto track = data.to_track();
+        // Held to what a recording can hold, as every ride kept in a project is.
+        auto admitted = telemetry::admit_track(data.to_track(), data.name.empty() ? "The ride" : data.name);
+        if (!admitted) {
+            log::event(log::Level::Error, kTarget, "Stored ride refused",
+                       {{"name", data.name}, {"error", admitted.error().message}});
+            told.refused.push_back(std::move(admitted.error().message));
+            return;
+        }
+        auto track = std::move(*admitted);
         if (track.points.empty()) return;
+        if (!track.import_warnings.empty())
+            told.warned.push_back(opened_with_warning(data.name.empty() ? "The ride" : data.name, track.import_warnings));
         state.document.telemetry_source.display_name = data.name;
         set_telemetry_duration(state, track.summary().duration_seconds.value_or(0.0));
         handlers::telemetry::load::rebuild_route_profile(state, track);
@@ -313,12 +342,12 @@ void restore_from_embedded_gps(AppState& state) {
 
 }  // namespace
 
-std::vector<std::optional<telemetry::TelemetryTrackEntry>> restore_stored_tracks(
-    const project::ProjectTelemetryV2& v2, const project::conversions::TrackLoadServices& services) {
+std::vector<project::conversions::TrackLoad> restore_stored_tracks(const project::ProjectTelemetryV2& v2,
+                                                                   const project::conversions::TrackLoadServices& services) {
     // Rebuilding a track is independent of the others and the bulk of opening a large project.
     // Each is printed and summed up on its thread too: the profiles' and the timeline rows' first
     // look-ups find those kept.
-    std::vector<std::optional<telemetry::TelemetryTrackEntry>> loaded(v2.tracks.size());
+    std::vector<project::conversions::TrackLoad> loaded(v2.tracks.size());
     parallel_for_index(v2.tracks.size(), [&](std::size_t i) {
         loaded[i] = project::conversions::load_telemetry_tracks(v2.tracks[i], services);
         if (!loaded[i]) return;
@@ -335,15 +364,17 @@ void restore_segments(AppState& state, const strava::ProjectStrava& section) {
     state.document.project_carry_over.strava_athlete = section.athlete;
 }
 
-void restore_telemetry(AppState& state, const project::Project& project, const ApplyServices& services) {
+RideNotes restore_telemetry(AppState& state, const project::Project& project, const ApplyServices& services) {
     const std::optional<strava::ProjectStrava>& strava = project.strava;
     // The athlete stays with the project whatever form its telemetry takes.
     if (strava) state.document.project_carry_over.strava_athlete = strava->athlete;
+    RideNotes told;
     bool appended = false;
     if (project.telemetry_v2 && !project.telemetry_v2->tracks.empty())
-        appended = restore_multi_track(state, *project.telemetry_v2, strava, services);
-    if (!appended && project.telemetry) restore_legacy(state, *project.telemetry, strava, services);
+        appended = restore_multi_track(state, *project.telemetry_v2, strava, services, told);
+    if (!appended && project.telemetry) restore_legacy(state, *project.telemetry, strava, services, told);
     restore_from_embedded_gps(state);
+    return told;
 }
 
 }  // namespace corvanta::app::project_io::steps

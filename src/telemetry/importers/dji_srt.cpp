@@ -517,14 +517,20 @@ const char* failure_text(FailureReason reason) {
     return "This SRT file could not be read as DJI telemetry. Check that it is a valid DJI SRT sidecar with GPS fields.";
 }
 
-std::optional<SrtParse> parse_dji_srt(const std::filesystem::path& video) {
+std::optional<std::filesystem::path> sidecar_of(const std::filesystem::path& video) {
     std::filesystem::path sidecar = video;
     sidecar.replace_extension("SRT");
     std::error_code ec;
-    if (!std::filesystem::exists(sidecar, ec)) {
-        sidecar.replace_extension("srt");
-        if (!std::filesystem::exists(sidecar, ec)) return std::nullopt;
-    }
+    if (std::filesystem::exists(sidecar, ec)) return sidecar;
+    sidecar.replace_extension("srt");
+    if (std::filesystem::exists(sidecar, ec)) return sidecar;
+    return std::nullopt;
+}
+
+std::optional<SrtParse> parse_dji_srt(const std::filesystem::path& video) {
+    const auto found = sidecar_of(video);
+    if (!found) return std::nullopt;
+    const std::filesystem::path& sidecar = *found;
     const auto data = telemetry::read_file_bytes(sidecar, true);
     if (!data) return std::nullopt;
     SrtParse parsed = parse_srt(*data);
@@ -538,6 +544,19 @@ std::optional<SrtParse> parse_dji_srt(const std::filesystem::path& video) {
     return parsed;
 }
 
+telemetry::TelemetryTrack srt_track(SrtParse parsed) {
+    std::vector<std::size_t> gaps = gaps_in_track_order(parsed.points, std::move(parsed.gaps));
+    telemetry::TelemetryTrack t = telemetry::TelemetryTrack::from_points(std::move(parsed.points));
+    if (!gaps.empty()) {
+        t.gaps = std::move(gaps);
+        t.integrate_motion();
+    }
+    // Cue times without any date count from 1970: their intervals hold, their dates do not.
+    t.start_time_unknown = !parsed.start_known;
+    t.import_warnings = std::move(parsed.warnings);
+    return t;
+}
+
 telemetry::ImportResult<telemetry::TelemetryTrack> import_dji_srt_file(const std::filesystem::path& path) {
     using telemetry::TelemetryImportError;
     const auto data = telemetry::read_file_bytes(path, true);
@@ -548,16 +567,8 @@ telemetry::ImportResult<telemetry::TelemetryTrack> import_dji_srt_file(const std
     telemetry::track::derive_missing_metrics(parsed.points, parsed.gaps);
     if (parsed.points.empty())
         return telemetry::import_fail(TelemetryImportError::parse_error(failure_text(srt_failure_reason(*data))));
-    std::vector<std::size_t> gaps = gaps_in_track_order(parsed.points, std::move(parsed.gaps));
-    telemetry::TelemetryTrack t = telemetry::TelemetryTrack::from_points(std::move(parsed.points));
-    if (!gaps.empty()) {
-        t.gaps = std::move(gaps);
-        t.integrate_motion();
-    }
-    // Cue times without any date count from 1970: their intervals hold, their dates do not.
-    t.start_time_unknown = !parsed.start_known;
     for (const std::string& w : parsed.warnings) log::warn(kTarget, "{}: {}", path.string(), w);
-    t.import_warnings = std::move(parsed.warnings);
+    telemetry::TelemetryTrack t = srt_track(std::move(parsed));
     t.name = text::file_stem(path);
     t.source_name = text::file_name(path);
     t.sport = telemetry::SportType::Drone;

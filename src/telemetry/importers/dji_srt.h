@@ -42,9 +42,14 @@ enum class FailureReason { CameraOnly, NoPosition, NotDjiSrt };
 [[nodiscard]] FailureReason srt_failure_reason(std::string_view text);
 [[nodiscard]] const char* failure_text(FailureReason reason);
 
-// The sidecar of a video (its path with the extension "SRT", else "srt"), its points with derived
-// metrics (none across a jump of the dates) and what was overlooked; absent when there is none, it cannot be read or it holds no point.
+// The sidecar of a video: its path with the extension "SRT", else "srt"; absent when neither is there.
+[[nodiscard]] std::optional<std::filesystem::path> sidecar_of(const std::filesystem::path& video);
+// The sidecar's points with derived metrics (none across a jump of the dates) and what was
+// overlooked; absent when there is none, it cannot be read or it holds no point.
 [[nodiscard]] std::optional<SrtParse> parse_dji_srt(const std::filesystem::path& video);
+// The points of a parse as a track: in time order, its gaps where their first points went, its
+// warnings, and a clock of unknown start when no date anchored the cues.
+[[nodiscard]] telemetry::TelemetryTrack srt_track(SrtParse parsed);
 
 // An SRT file chosen as telemetry: a Drone track named after the file's stem.
 [[nodiscard]] telemetry::ImportResult<telemetry::TelemetryTrack> import_dji_srt_file(const std::filesystem::path& path);

@@ -150,12 +150,13 @@ tl::expected<GpxPoint, std::string> read_point_values(const pugi::xml_node& n, s
         p.elevation = *v;
     }
     if (time) {
-        // A time outside the representable range leaves the timestamp absent.
+        // A time past the clock's range stands at its end: the admission step leaves it out and
+        // says so.
         std::string_view s = text::trim(*time);
-        p.time = time_text::parse_rfc3339(s);
+        p.time = time_text::parse_rfc3339_clamped(s);
         if (!p.time && s.size() >= 19 && s.find_first_of("Zz+", 19) == std::string_view::npos &&
             s.find('-', 19) == std::string_view::npos)
-            p.time = time_text::parse_rfc3339(std::string(s) + "Z");  // zone-less times are taken as UTC
+            p.time = time_text::parse_rfc3339_clamped(std::string(s) + "Z");  // zone-less times are taken as UTC
     }
     return p;
 }
@@ -496,8 +497,8 @@ inline void gradient_step(const TelemetryPoint& a, TelemetryPoint& b) {
 
 // Point i stepped from the last fix before it (`from`): its distance, speed and grade; `from`
 // moves on to it where it is a fix or starts a segment.
-inline void step_from_last_fix(std::vector<TelemetryPoint>& points, std::size_t& from, std::size_t i, bool at_break,
-                               double& sum, CosineOfLast& cosines) {
+inline void step_from_last_fix(std::vector<TelemetryPoint>& points, std::size_t& from, std::size_t i, bool at_break, double& sum,
+                               CosineOfLast& cosines) {
     distance_step(points[from], points[i], at_break, sum, cosines);
     gradient_step(points[from], points[i]);
     if (at_break || points[i].is_fix()) from = i;
@@ -712,6 +713,18 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
                 {"sport_confidence", confidence},
                 {"cadence_doubled", cadence_doubled},
                 {"points", track.points.size()}});
+    // A logger without a fix keeps the times of its points and none of their places: an empty map
+    // would otherwise go unexplained.
+    std::size_t without_fix = 0;
+    for_each_point(*doc, ExtensionRecords{},
+                   [&](const GpxPoint& g, std::uint32_t, const ExtensionRecord*) { without_fix += g.no_fix; });
+    if (without_fix == total) {
+        log::warn(kTarget, "{}: every point is marked as having no GPS fix", track.source_name.value_or("GPX file"));
+        track.import_warnings.push_back(
+            fmt::format("{} marked as having no GPS fix (<fix>none</fix>), so the ride has no "
+                        "places and its map stays empty",
+                        total == 1 ? std::string("its one point is") : fmt::format("all {} of its points are", total)));
+    }
     return track;
 }
 

@@ -5,11 +5,11 @@
 #include <system_error>
 
 #include "core/log.h"
+#include "telemetry/admission.h"
 #include "telemetry/importers/dji_srt.h"
 #include "telemetry/importers/fit_parser.h"
 #include "telemetry/importers/gpx_parser.h"
 #include "telemetry/importers/racebox_csv_parser.h"
-#include "telemetry/importers/recording_span.h"
 #include "telemetry/importers/text.h"
 #include "telemetry/importers/vbo_parser.h"
 #include "telemetry/importers/xlsx_parser.h"
@@ -80,7 +80,13 @@ ImportResult<TelemetryTrack> parse_telemetry_file(const std::filesystem::path& p
         !ext      ? import_fail(TelemetryImportError::unsupported_format("File has no extension"))
         : !format ? import_fail(TelemetryImportError::unsupported_format("Unknown file extension: ." + *ext))
                   : read_guarded(format->reader, path);
-    if (result) result = keep_one_recording(std::move(*result), path);
+    if (result) {
+        auto admitted = admit_track(std::move(*result), text::file_name(path).value_or("The file"));
+        if (admitted)
+            result = std::move(*admitted);
+        else
+            result = import_fail(TelemetryImportError::parse_error(std::move(admitted.error().message)));
+    }
 
     if (result) {
         log::event(log::Level::Info, kTarget, "[TELEMETRY-IMPORT] parsed successfully",

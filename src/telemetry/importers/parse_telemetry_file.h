@@ -14,7 +14,7 @@ namespace corvanta::telemetry {
 // "ride", "..") or it is not valid UTF-8.
 [[nodiscard]] std::optional<std::string> telemetry_extension(const std::filesystem::path& path);
 
-// Every reader's track passes the one rule of a recording's length (keep_one_recording). Logs the
+// Every reader's track passes the admission step (admit_track), named by the file. Logs the
 // start and the outcome of every import (each failure once, at error level).
 [[nodiscard]] ImportResult<TelemetryTrack> parse_telemetry_file(const std::filesystem::path& path);
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "telemetry/admission.h"
 #include "telemetry/derive_metrics.h"
 #include "telemetry/importers/file_read.h"
 #include "telemetry/importers/line_splitter.h"
 #include "telemetry/importers/numbers.h"
-#include "telemetry/importers/sound_points.h"
 #include "telemetry/importers/text.h"
 #include "telemetry/importers/time_text.h"
 
@@ -205,7 +205,7 @@ Parsed<std::optional<TelemetryPoint>> parse_data_row(const Cells& cells, const R
     const std::string_view time = c.time < cells.size() ? cells[c.time] : std::string_view();
     if (time.empty()) return parse_fail(fmt::format("RaceBox CSV line {} missing Time", line));
     TelemetryPoint p;
-    if (auto t = time_text::parse_rfc3339(time)) {
+    if (auto t = time_text::parse_rfc3339_clamped(time)) {
         p.timestamp = t;
     } else if (auto unix_time = time_text::parse_unix_seconds(time)) {
         p.timestamp = unix_time;  // the digits as written: a double would miss by up to 100 ns

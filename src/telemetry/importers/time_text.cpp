@@ -91,7 +91,10 @@ std::optional<UtcTime> parse_unix_seconds(std::string_view s) {
     return negative ? from_parts(-seconds, -nanos) : from_parts(seconds, nanos);
 }
 
-std::optional<UtcTime> parse_rfc3339(std::string_view s) {
+namespace {
+
+// Seconds since the epoch and nanoseconds of an RFC 3339 text, however far from 1970.
+std::optional<std::pair<std::int64_t, std::int64_t>> rfc3339_parts(std::string_view s) {
     unsigned y, mo, d, h, mi, sec;
     if (!digits(s, 0, 4, y) || s.size() < 20 || s[4] != '-' || !digits(s, 5, 2, mo) || s[7] != '-' || !digits(s, 8, 2, d))
         return std::nullopt;
@@ -127,7 +130,21 @@ std::optional<UtcTime> parse_rfc3339(std::string_view s) {
     if (i != s.size()) return std::nullopt;
     if (!valid_date(y, mo, d) || h > 23 || mi > 59 || sec > 59) return std::nullopt;
     const std::int64_t unix = days_from_civil(y, mo, d) * 86400 + h * 3600 + mi * 60 + sec - offset_seconds;
-    return from_parts(unix, nanos);
+    return std::pair{unix, nanos};
+}
+
+}  // namespace
+
+std::optional<UtcTime> parse_rfc3339(std::string_view s) {
+    const auto parts = rfc3339_parts(s);
+    return parts ? from_parts(parts->first, parts->second) : std::nullopt;
+}
+
+std::optional<UtcTime> parse_rfc3339_clamped(std::string_view s) {
+    const auto parts = rfc3339_parts(s);
+    if (!parts) return std::nullopt;
+    if (auto t = from_parts(parts->first, parts->second)) return t;
+    return parts->first < 0 ? UtcTime::min() : UtcTime::max();
 }
 
 namespace {

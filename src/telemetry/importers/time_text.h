@@ -27,6 +27,9 @@ namespace corvanta::telemetry::time_text {
 // YYYY-MM-DD, "T"/"t"/" ", hh:mm:ss, optional ".fraction", then "Z"/"z" or +hh:mm / -hh:mm
 // (at most 23:59); the whole text must match. Converted to UTC.
 [[nodiscard]] std::optional<UtcTime> parse_rfc3339(std::string_view s);
+// The same, a time past the clock's range at its end (the time no recording holds that the
+// admission step leaves out): absent only for a text of another form.
+[[nodiscard]] std::optional<UtcTime> parse_rfc3339_clamped(std::string_view s);
 
 // 2024-05-01T10:00:00Z, .500Z, .123456Z or .123456789Z: the fewest of 0/3/6/9 digits.
 [[nodiscard]] std::string format_rfc3339(UtcTime t);

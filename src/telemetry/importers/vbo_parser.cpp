@@ -5,11 +5,11 @@
 #include <limits>
 
 #include "core/numeric.h"
+#include "telemetry/admission.h"
 #include "telemetry/derive_metrics.h"
 #include "telemetry/importers/file_read.h"
 #include "telemetry/importers/line_splitter.h"
 #include "telemetry/importers/numbers.h"
-#include "telemetry/importers/sound_points.h"
 #include "telemetry/importers/text.h"
 #include "telemetry/importers/time_text.h"
 
@@ -292,11 +292,12 @@ tl::expected<VboContent, std::string> parse_vbo_text(std::string_view text) {
                 }
                 if (velocity) p.speed_mps = *velocity / 3.6;
                 if (previous_tod >= 0 && *tod + kNanosPerDay / 2 < previous_tod) ++day_offset;
-                // Times that keep jumping back past midnight must not count days beyond what a time holds.
-                if (*date_days + day_offset > kLastDay)
-                    return Error(fmt::format("VBO line {} passes midnight too often: its date is past the year 2262", n));
                 previous_tod = *tod;
-                p.timestamp = UtcTime(std::chrono::nanoseconds((*date_days + day_offset) * kNanosPerDay + *tod));
+                // A date past what a time holds (a late start, or times that keep jumping back past
+                // midnight) stops at the clock's end, which the admission step leaves out.
+                p.timestamp = *date_days + day_offset > kLastDay
+                                  ? UtcTime::max()
+                                  : UtcTime(std::chrono::nanoseconds((*date_days + day_offset) * kNanosPerDay + *tod));
                 p.motorsport = m;
                 if (!is_sound_point(p)) {
                     ++out.dropped;

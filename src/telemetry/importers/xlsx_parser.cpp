@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "telemetry/admission.h"
 #include "telemetry/importers/numbers.h"
-#include "telemetry/importers/sound_points.h"
 #include "telemetry/importers/text.h"
 #include "telemetry/importers/time_text.h"
 
@@ -113,8 +113,8 @@ ImportResult<TelemetryTrack> track_from_range(const spreadsheet::Range& range, c
         TelemetryPoint p;
         p.speed_mps = number_at(row, columns->speed);
         if (columns->distance) p.distance_m = number_at(row, columns->distance);
-        const bool ride_speed = !p.speed_mps || std::fabs(*p.speed_mps) <= kMaxRideSpeedMps;
-        if (!is_ride_time(*time + offset) || !ride_speed || !is_sound_point(p)) {
+        // Times and speeds no ride has are the admission step's to judge (and tell).
+        if (!std::isfinite(*time) || !is_sound_point(p)) {
             ++dropped;
             continue;
         }

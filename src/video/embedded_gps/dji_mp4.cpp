@@ -17,7 +17,10 @@ extern "C" {
 #include "core/text_helpers.h"
 #include "telemetry/derive_metrics.h"
 #include "telemetry/importers/dji_srt.h"
+#include "telemetry/importers/text.h"
 #include "telemetry/importers/time_text.h"
+#include "telemetry/time_math.h"
+#include "video/embedded_gps/admitted_route.h"
 #include "video/embedded_gps/dji_camera_reader.h"
 #include "video/metadata/media_input.h"
 
@@ -78,20 +81,19 @@ std::optional<UtcTime> parse_date_time(std::string_view s) {
         !field(dash + 13, 2, sec))
         return std::nullopt;
     if (!tt::valid_date(y, mo, d) || h > 23 || mi > 59 || sec > 60) return std::nullopt;
-    return tt::from_parts(tt::days_from_civil(y, mo, d) * 86400 + h * 3600 + mi * 60 + sec, 0);
+    const std::int64_t seconds = tt::days_from_civil(y, mo, d) * 86400 + h * 3600 + mi * 60 + sec;
+    // A date past the clock's range stands at its end, for the admission step to leave out.
+    return tt::from_parts(seconds, 0).value_or(seconds < 0 ? UtcTime::min() : UtcTime::max());
 }
 
-// start + seconds, truncated to whole microseconds (NaN as 0); none when the result leaves the
-// range of the time type.
-std::optional<UtcTime> offset_time(UtcTime start, double seconds) {
+// start + seconds, truncated to whole microseconds (NaN as 0); past the range of the time type it
+// stops at its end, a time the admission step leaves out and counts.
+UtcTime offset_time(UtcTime start, double seconds) {
     if (std::isnan(seconds)) seconds = 0.0;
     const double micros = std::trunc(seconds * 1'000'000.0);
     // Nanoseconds are 64-bit: keep the offset well inside before converting.
-    if (!(std::fabs(micros) < 9.0e15)) return std::nullopt;
-    std::int64_t ns = 0;
-    if (__builtin_add_overflow(start.time_since_epoch().count(), static_cast<std::int64_t>(micros) * 1000, &ns))
-        return std::nullopt;
-    return UtcTime(std::chrono::nanoseconds(ns));
+    if (!(std::fabs(micros) < 9.0e15)) return micros > 0 ? UtcTime::max() : UtcTime::min();
+    return telemetry::add_ns_saturating(start, static_cast<std::int64_t>(micros) * 1000);
 }
 
 bool mentions_position(const std::string& lower) {
@@ -302,7 +304,6 @@ std::optional<DjmdSample> decode_djmd_packet(std::span<const std::uint8_t> paylo
 std::optional<TelemetryPoint> sample_to_point(const DjmdSample& s, UtcTime recording_start) {
     TelemetryPoint p;
     p.timestamp = offset_time(recording_start, s.stream_time);
-    if (!p.timestamp) return std::nullopt;
     p.latitude = s.latitude;
     p.longitude = s.longitude;
     p.elevation_m = s.elevation_m;
@@ -333,12 +334,11 @@ std::vector<TelemetryPoint> djmd_points(const std::vector<DjmdSample>& samples) 
         previous = &s;
     }
     if (!base_sample) return {};
-    const auto base = offset_time(*base_sample->date_time, -base_sample->stream_time);
-    if (!base) return {};
+    const UtcTime base = offset_time(*base_sample->date_time, -base_sample->stream_time);
     std::vector<TelemetryPoint> out;
     out.reserve(samples.size());
     for (const auto& s : samples)
-        if (auto p = sample_to_point(s, *base)) out.push_back(std::move(*p));
+        if (auto p = sample_to_point(s, base)) out.push_back(std::move(*p));
     telemetry::track::derive_missing_metrics(out);
     return out;
 }
@@ -356,7 +356,8 @@ std::optional<TelemetryPoint> gps_entry_to_point(const GpsRecord& r) {
         auto nanos = static_cast<std::int64_t>(
             std::fmin(std::fmax(std::round((r.unix_time - std::trunc(r.unix_time)) * 1e9), 0.0), 4294967295.0));
         whole += nanos / 1'000'000'000;
-        p.timestamp = tt::from_parts(whole, nanos % 1'000'000'000);
+        // Past the clock's range: at its end, for the admission step to leave out and count.
+        p.timestamp = tt::from_parts(whole, nanos % 1'000'000'000).value_or(UtcTime::max());
     }
     return p;
 }
@@ -426,9 +427,15 @@ std::optional<DjiMp4ProbeResult> probe_dji_mp4(const std::string& path) {
         telemetry::track::derive_missing_metrics(text_points);
     }
     auto camera = reader_path(path);
-    if (!text_points.empty()) return Decoded{std::move(text_points), std::move(streams), is_osmo};
-    if (camera && !camera->points.empty()) return Decoded{std::move(camera->points), std::move(streams), is_osmo};
-    if (auto points = djmd_points(samples); !points.empty()) return Decoded{std::move(points), std::move(streams), is_osmo};
+    const auto route = [&](std::vector<TelemetryPoint> points) -> DjiMp4ProbeResult {
+        Decoded out{{}, std::move(streams), is_osmo};
+        admit_route(out, telemetry::TelemetryTrack::from_points(std::move(points)),
+                    telemetry::text::file_name(path).value_or("The video"));
+        return out;
+    };
+    if (!text_points.empty()) return route(std::move(text_points));
+    if (camera && !camera->points.empty()) return route(std::move(camera->points));
+    if (auto points = djmd_points(samples); !points.empty()) return route(std::move(points));
     return MetadataOnly{camera ? std::optional(camera->summary) : std::nullopt, std::move(streams)};
 }
 

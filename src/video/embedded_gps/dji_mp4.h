@@ -42,10 +42,15 @@ struct MetadataParserSummary {
 // the fields in their declared order.
 [[nodiscard]] std::string summary_text(const std::optional<MetadataParserSummary>& summary);
 
+// A route as the admission step keeps it (telemetry/admission.h): its points in time order with
+// their gaps and what was left out, or none and why, naming the file.
 struct Decoded {
     std::vector<TelemetryPoint> points;
     std::vector<DjiMp4MetadataStream> streams;
     bool is_osmo = false;
+    std::vector<std::string> warnings{};
+    std::vector<std::size_t> gaps{};
+    std::optional<std::string> refused{};
 };
 struct MetadataOnly {
     std::optional<MetadataParserSummary> summary;  // absent when the camera-telemetry reader failed
@@ -54,7 +59,8 @@ struct MetadataOnly {
 // Copied whole wherever it travels.
 using DjiMp4ProbeResult = std::variant<Decoded, MetadataOnly>;
 
-// Nothing when the file cannot be opened or has no DJI metadata stream. Blocking.
+// Nothing when the file cannot be opened or has no DJI metadata stream. A route found passes the
+// admission step, named by the file. Blocking.
 [[nodiscard]] std::optional<DjiMp4ProbeResult> probe_dji_mp4(const std::string& path);
 
 // ---- steps, exposed for tests -------------------------------------------------------------------
@@ -82,9 +88,9 @@ struct DjmdSample {
     std::optional<UtcTime> date_time;
 };
 [[nodiscard]] std::optional<DjmdSample> decode_djmd_packet(std::span<const std::uint8_t> payload, double stream_time);
-// One sample at recording start + its stream time (whole microseconds, NaN as 0): position,
-// elevation, speed from the velocity and, above 0.5 m/s, its heading. None when that time cannot
-// be represented.
+// One sample at recording start + its stream time (whole microseconds, NaN as 0; a time past the
+// clock's range at its end, which the admission step leaves out): position, elevation, speed from
+// the velocity and, above 0.5 m/s, its heading.
 [[nodiscard]] std::optional<TelemetryPoint> sample_to_point(const DjmdSample& sample, UtcTime recording_start);
 [[nodiscard]] std::vector<TelemetryPoint> djmd_points(const std::vector<DjmdSample>& samples);
 

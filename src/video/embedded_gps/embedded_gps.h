@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "telemetry/point.h"
+#include "telemetry/track.h"
 #include "telemetry/vocabulary.h"
 
 namespace corvanta::video::embedded_gps {
@@ -13,16 +14,24 @@ namespace corvanta::video::embedded_gps {
 using telemetry::EmbeddedTelemetrySource;
 
 struct EmbeddedGpsData {
-    // Derived metrics filled; empty only for a GoPro recording whose metadata holds no position
-    // (no usable GPS5/GPS9 record), which the import tells the user about.
+    // As the admission step keeps them (telemetry/admission.h): in time order, derived metrics
+    // filled. Empty for a GoPro recording whose metadata holds no position (no usable GPS5/GPS9
+    // record), which the import tells the user about, and for a recording the step refused.
     std::vector<telemetry::TelemetryPoint> points;
     std::optional<telemetry::UtcTime> recording_start;  // the first GPS time; never for DjiSrt
     EmbeddedTelemetrySource source = EmbeddedTelemetrySource::GoproGpmf;
-    std::vector<std::string> warnings{};  // what the reader overlooked, for the import's notice
+    // What the reader overlooked and the admission step left out, for the import's notice.
+    std::vector<std::string> warnings{};
+    std::vector<std::size_t> gaps{};       // where the record breaks: nothing is counted across one
+    std::optional<std::string> refused{};  // why the admission step kept none of it, naming the file
 };
 
-// Nothing when neither reader yields points and the file is no GoPro recording. Never fails;
-// blocking.
+// The points as a track, with their gaps (moved out of `data`).
+[[nodiscard]] telemetry::TelemetryTrack take_track(EmbeddedGpsData& data);
+
+// Nothing when neither reader yields points and the file is no GoPro recording. What a reader
+// yields passes the admission step, named by the file that held it (the video, or its sidecar).
+// Never fails; blocking.
 [[nodiscard]] std::optional<EmbeddedGpsData> extract_embedded_gps(const std::string& path);
 
 // DjiSrt when "<stem>.SRT" or "<stem>.srt" exists beside the file; touches only the file system.

@@ -176,11 +176,11 @@ TEST(GpxReader, TheDevicesSpeedStandsAndAPointWithoutAFixMeasuresNothing) {
                            R"(<speed>{}</speed><fix>{}</fix></trkpt>)",
                            lat, second, speed, fix);
     };
-    const std::string text = doc("<trk><trkseg>" + point(59.3240, 0, "3d", "1.0") + point(59.3240, 1, "none", "0.0") +
-                                     point(57.7051, 2, "none", "0.595") + point(59.3287, 3, "3d", "1.28") +
-                                     point(59.32826, 4, "3d", "0.83") + point(59.32800, 5, "3d", "not a number") +
-                                     "</trkseg></trk>",
-                                 R"(<gpx version="1.0" creator="GPSBabel" xmlns="http://www.topografix.com/GPX/1/0">)");
+    const std::string text =
+        doc("<trk><trkseg>" + point(59.3240, 0, "3d", "1.0") + point(59.3240, 1, "none", "0.0") +
+                point(57.7051, 2, "none", "0.595") + point(59.3287, 3, "3d", "1.28") + point(59.32826, 4, "3d", "0.83") +
+                point(59.32800, 5, "3d", "not a number") + "</trkseg></trk>",
+            R"(<gpx version="1.0" creator="GPSBabel" xmlns="http://www.topografix.com/GPX/1/0">)");
     auto track = parse(text);
     ASSERT_TRUE(track) << track.error().display();
     const auto& p = track->points;
@@ -203,6 +203,35 @@ TEST(GpxReader, TheDevicesSpeedStandsAndAPointWithoutAFixMeasuresNothing) {
     EXPECT_NEAR(*p[4].distance_m, 523 + 46.6, 2);
     EXPECT_EQ(p[3].gradient_pct, 0.0) << "the grade after the dropout is taken from the last fix, on the flat";
     EXPECT_TRUE(track->gaps.empty());
+    EXPECT_TRUE(track->import_warnings.empty()) << "some points have a fix";
+}
+
+// A logger that never had a fix: its points keep their times, and the import says why the ride
+// has no places (else the empty map would go unexplained).
+TEST(GpxReader, AFileWithoutAnyFixSaysSo) {
+    const auto point = [](int second) {
+        return fmt::format(R"(<trkpt lat="59.3240" lon="18.0683"><time>2008-11-07T10:10:{:02}Z</time><fix>none</fix></trkpt>)",
+                           second);
+    };
+    const struct {
+        int points;
+        const char* warning;
+    } cases[] = {
+        {3,
+         "all 3 of its points are marked as having no GPS fix (<fix>none</fix>), so the ride has no places and its map stays "
+         "empty"},
+        {1, "its one point is marked as having no GPS fix (<fix>none</fix>), so the ride has no places and its map stays empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
+        std::string points;
+        for (int i = 0; i < c.points; ++i) points += point(i);
+        auto track = parse(doc("<trk><trkseg>" + points + "</trkseg></trk>"));
+        ASSERT_TRUE(track) << track.error().display();
+        ASSERT_EQ(track->points.size(), static_cast<std::size_t>(c.points));
+        for (const auto& p : track->points) EXPECT_TRUE(p.timestamp && !p.is_fix());
+        EXPECT_EQ(track->import_warnings, std::vector<std::string>{c.warning});
+    }
 }
 
 // A one-point track, or the given error text when it is not empty.

@@ -122,8 +122,8 @@ inline std::vector<Crafted> crafted() {
     }
     out.push_back({"centuries_apart.gpx",
                    gpx(trkpt(45.5, "1700-01-01T00:00:00Z") + trkpt(45.5001, "2024-05-01T10:00:00Z") +
-                       trkpt(45.5002, "2261-12-31T00:00:00Z")),
-                   "centuries_apart.gpx spans 562 years (1700-01-01 to 2261-12-31)", true});
+                       trkpt(45.5002, "2261-01-01T00:00:00Z")),
+                   "centuries_apart.gpx spans 561 years (1700-01-01 to 2261-01-01)", true});
     // A first fix of 1970, 100 km off, before a ride of 20 s: the ride is kept, and its distance
     // does not count the fix.
     {

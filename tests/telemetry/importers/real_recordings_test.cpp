@@ -1,7 +1,7 @@
 // The real device recordings beside the checkout (../shared/data/real-rides, never copied into
 // it; skipped when missing), imported as File > Import Telemetry... reads them: every point, the
-// recording's span, speeds a rider reaches, and no step between two fixes farther than the speeds
-// recorded on it allow.
+// recording's span, speeds a rider reaches, no step between two fixes farther than the speeds
+// recorded on it allow, and nothing the admission step would leave out.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -75,6 +75,11 @@ TEST(RealRecordings, EachImportsWholeAtTheSpeedsItsRiderReached) {
             last = &p;
         }
         EXPECT_EQ(far, 0u) << "steps farther than the rider's speed carries";
+        // A real recording is one the admission step takes as its reader gave it: no time past
+        // the clock, no speed past any vehicle's, no jump faster than that.
+        for (const std::string& w : track->import_warnings)
+            for (const char* rule : {"left out: times", "kept without", "jump of position", "longer than one recording"})
+                EXPECT_EQ(w.find(rule), std::string::npos) << w;
     }
 }
 

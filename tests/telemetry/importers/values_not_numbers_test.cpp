@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "spreadsheet_fixtures.h"
+#include "telemetry/admission.h"
+#include "telemetry/importers/parse_telemetry_file.h"
 #include "telemetry/importers/racebox_csv_parser.h"
-#include "telemetry/importers/sound_points.h"
 #include "telemetry/importers/vbo_parser.h"
 #include "telemetry/importers/xlsx_parser.h"
 #include "temp_dir.h"
@@ -82,23 +83,17 @@ TEST(ValuesThatAreNotNumbers, SpreadsheetRowsAreLeftOut) {
         const char* name;
         std::vector<std::string> bad_row;
     } cases[] = {
-        {"nan time", {"t:nan", "5"}},
-        {"inf speed", {"1", "t:inf"}},
-        {"1e999 speed", {"1", "t:1e999"}},
-        // Numbers, but none a ride can hold: times clamped to 2262 or 1677, a speed past any vehicle's.
-        {"1e308 time", {"1e308", "5"}},
-        {"-1e308 time", {"-1e308", "5"}},
-        {"time in 2264", {"9300000000", "5"}},
-        {"1e308 speed", {"1", "1e308"}},
-        {"speed of 1,001 m/s", {"1", "-1001"}},
+        {"nan time", {"t:nan", "5"}}, {"inf speed", {"1", "t:inf"}}, {"1e999 speed", {"1", "t:1e999"}},
+        // Numbers, but none a ride can hold (a time past 2262, a speed past any vehicle's), are the
+        // admission step's: every way in against every rule in admission_test.cpp.
     };
     for (const auto& c : cases) {
         test::write_xlsx(dir.path() / "ride.xlsx", {{"s:Time (s)", "s:Speed (m/s)"}, {"0", "5"}, c.bad_row, {"2", "5"}});
         expect_one_left_out(xlsx_parser::parse_xlsx_file(dir.path() / "ride.xlsx"), c.name);
     }
-    // The fastest a ride may go stays.
+    // The fastest a ride may go stays, through the admission step too.
     test::write_xlsx(dir.path() / "ride.xlsx", {{"s:Time (s)", "s:Speed (m/s)"}, {"0", "5"}, {"1", "1000"}});
-    auto fast = xlsx_parser::parse_xlsx_file(dir.path() / "ride.xlsx");
+    auto fast = parse_telemetry_file(dir.path() / "ride.xlsx");
     ASSERT_TRUE(fast);
     EXPECT_EQ(fast->points.size(), 2u);
     EXPECT_TRUE(fast->import_warnings.empty());

@@ -54,27 +54,21 @@ TEST(VboReader, RowsAfterMidnightContinueOnTheNextDay) {
 }
 
 // Every row that goes back past midnight counts a day; a file doing it over and over must not
-// count past the last date a time can hold.
+// count past the last date a time can hold: past it the rows stand at the clock's end.
 TEST(VboReader, DayCounterStopsAtTheLastRepresentableDay) {
     struct Case {
         int roll_overs;
-        std::string last_time;  // empty: refused
+        std::string last_time;
     };
     // 2260-01-01 is day 105920; the last whole day that fits is day 106750.
-    const Case cases[] = {{830, "2262-04-10T00:00:00Z"}, {831, ""}};
+    const Case cases[] = {{830, "2262-04-10T00:00:00Z"}, {831, "2262-04-11T23:47:16.854775807Z"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.roll_overs);
         std::string rows = "000000.00 1 1\n";
         for (int k = 0; k < c.roll_overs; ++k) rows += "230000.00 1 1\n000000.00 1 1\n";
         const auto track = parse(file("time lat lng", rows, "UTC Date Started : 01/01/2260 00:00:00"));
-        if (c.last_time.empty()) {
-            ASSERT_FALSE(track);
-            EXPECT_TRUE(track.error().display().ends_with("passes midnight too often: its date is past the year 2262"))
-                << track.error().display();
-        } else {
-            ASSERT_TRUE(track) << track.error().display();
-            EXPECT_EQ(time_text::format_rfc3339(*track->points.back().timestamp), c.last_time);
-        }
+        ASSERT_TRUE(track) << track.error().display();
+        EXPECT_EQ(time_text::format_rfc3339(*track->points.back().timestamp), c.last_time);
     }
 }
 

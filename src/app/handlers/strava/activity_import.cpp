@@ -6,9 +6,11 @@
 
 #include "app/edits/strava_segments.h"
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/notices.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/strava/strava_internal.h"
 #include "app/handlers/sync.h"
+#include "app/handlers/telemetry/malformed_notice.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "app/segment_list/segment_list.h"
@@ -123,8 +125,15 @@ std::string activity_fault_notice(const AppShellState& shell) {
 
 void activity_loaded(AppState& state, const cs::ActivityResponse& activity, const cs::ActivityStreams& streams) {
     if (!streams.time || streams.time->empty()) return drop_activity(state);
-    auto track = cs::streams_to_telemetry_track(streams, activity);
+    auto admitted = cs::streams_to_telemetry_track(streams, activity);
+    if (!admitted) {
+        // No ride a recording can be: told as an import's failure is, naming the activity.
+        handlers::notices::set_lasting_notice(state, admitted.error().message, NoticeKind::Error);
+        return drop_activity(state);
+    }
+    auto track = std::move(*admitted);
     if (track.points.empty()) return drop_activity(state);
+    const auto partial_notice = handlers::telemetry::partial_file_notice(track.import_warnings);
     // The activity the project already holds, fetched again (a reconnect, a Retry): the user's
     // choices of overlays stay as they are, and so does its ride on the timeline.
     const bool same_activity = state.document.telemetry_source.strava_activity_id == activity.id;
@@ -195,6 +204,8 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
 
     try {
         set_up_overlays(state, keep_layout, kept != nullptr);
+        // What the admission step left out outweighs how the clips synced.
+        if (partial_notice) handlers::notices::set_notice(state, *partial_notice, NoticeKind::Warning);
     } catch (const std::exception& e) {
         log::event(log::Level::Error, kTarget,
                    "Panic while setting up telemetry overlays for Strava activity \u2014 activity data may be malformed",

@@ -110,13 +110,20 @@ Task handle_embedded_gps_result(AppState& state, ClipId clip_id, const Path& pat
                 return Message(Message::DjiMp4Probed{std::move(*outcome), p, id});
             });
     }
+    if (decoded->refused) {
+        // No ride a recording can be: told as an import's failure is, naming the file.
+        log::event(log::Level::Warn, kTarget, "Embedded GPS refused",
+                   {{"source", source_text(decoded->source)}, {"reason", *decoded->refused}, {"path", file_name(path)}});
+        handlers::notices::set_lasting_notice(state, *decoded->refused, NoticeKind::Error);
+        return Task::none();
+    }
     if (decoded->points.empty()) {
         // A GoPro file recorded without GPS: said once, as it arrives, so an empty map is explained.
         log::event(log::Level::Info, kTarget, "GoPro recording without GPS", {{"path", file_name(path)}});
         handlers::notices::set_notice(state, gopro_without_position_text(path), NoticeKind::Warning);
         return Task::none();
     }
-    auto track = telemetry::TelemetryTrack::from_points(std::move(decoded->points));
+    auto track = video::embedded_gps::take_track(*decoded);
     track.recording_start = decoded->recording_start;
     log::event(log::Level::Debug, kTarget, "Decoded embedded GPS telemetry",
                {{"source", source_text(decoded->source)}, {"points", track.points.size()}, {"path", file_name(path)}});
@@ -175,7 +182,17 @@ void handle_dji_mp4_probe_result(AppState& state, ClipId clip_id, const Path& pa
         return;
     }
     auto& route = std::get<DjiRoute>(outcome);
+    if (route.refused) {
+        log::event(log::Level::Warn, kTarget, "DJI MP4 metadata route refused",
+                   {{"source", "dji_mp4_metadata"}, {"reason", *route.refused}, {"path", file_name(path)}});
+        handlers::notices::set_lasting_notice(state, *route.refused, NoticeKind::Error);
+        return;
+    }
     auto track = telemetry::TelemetryTrack::from_points(std::move(route.points));
+    if (!route.gaps.empty()) {
+        track.gaps = std::move(route.gaps);
+        track.integrate_motion();
+    }
     log::event(log::Level::Debug, kTarget, "Decoded DJI MP4 metadata telemetry",
                {{"source", "dji_mp4_metadata"},
                 {"points", track.points.size()},
@@ -187,6 +204,10 @@ void handle_dji_mp4_probe_result(AppState& state, ClipId clip_id, const Path& pa
     // The metadata is frame-synchronous: the track starts with the clip.
     entry.offset_seconds = clip->timeline_start;
     install_embedded_track(state, std::move(entry));
+    if (const auto notice = handlers::telemetry::partial_file_notice(route.warnings)) {
+        log::warn(kTarget, "DJI MP4 metadata imported with a warning: {}", *notice);
+        handlers::notices::set_notice(state, *notice, NoticeKind::Warning);
+    }
 }
 
 void install_embedded_track(AppState& state, telemetry::TelemetryTrackEntry entry) {

@@ -183,21 +183,32 @@ void remove_track(AppState& state, TelemetryTrackId id) {
     refresh_overlay_canvas_at(state, state.playhead_time);  // the readouts leave the removed ride
 }
 
-// Its undo step moves the tracks out rather than copying them, and the merged ride is selected.
-void merge_tracks(AppState& state, bool with_undo) {
+// Its undo step moves the tracks out rather than copying them, and the merged ride is selected. A
+// merged ride the admission step refuses leaves the tracks as they were (the step, changing
+// nothing, is dropped as the gesture closes).
+std::optional<std::string> merge_enabled(AppState& state, bool with_undo) {
     auto& tm = state.document.track_manager;
     const auto enabled = std::count_if(tm.entries.begin(), tm.entries.end(), [](const Entry& e) { return e.enabled; });
-    if (enabled < 2) return;
+    if (enabled < 2) return std::nullopt;
     // The tracks as they were become the pre-merge set and the undo step's tracks as they are (no
     // copy of the long tracks); only the disabled ones, which keep their places, are copied back.
     auto snapshot = std::make_shared<const corvanta::telemetry::TrackManager>(std::move(tm));
     tm = corvanta::telemetry::TrackManager{};
     if (with_undo) undo::push_undo_snapshot_of_tracks(state, "Merge Telemetry", snapshot);
+    auto merged = edits::merge_enabled_tracks(state.document, snapshot, embedded_telemetry::palette_color(0));
+    if (!merged) {
+        log::warn(kTarget, "merged ride refused: {}", merged.error().message);
+        return std::move(merged.error().message);
+    }
     for (const auto& e : snapshot->entries)
         if (e.enabled) state.editor.expanded_track_ids.erase(e.id);
-    state.editor.selected_telemetry_track =
-        edits::merge_enabled_tracks(state.document, std::move(snapshot), embedded_telemetry::palette_color(0));
+    state.editor.selected_telemetry_track = *merged;
     refresh_after_primary_change(state);
+    return std::nullopt;
+}
+
+void merge_tracks(AppState& state, bool with_undo) {
+    if (auto refused = merge_enabled(state, with_undo)) notices::set_lasting_notice(state, *refused, NoticeKind::Error);
 }
 
 // The choice also selects the track in the editor, which the document does not hold.

@@ -1,12 +1,12 @@
 // Any text through the DJI subtitle reader as a file is imported (the clock, the metrics derived
-// between its jumps, the recording's length): points or a failure reason, never a crash.
+// between its jumps, the admission step): points or a failure reason, never a crash.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "telemetry/admission.h"
 #include "telemetry/derive_metrics.h"
 #include "telemetry/importers/dji_srt.h"
-#include "telemetry/importers/recording_span.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace srt = corvanta::telemetry::dji_srt;
@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     corvanta::telemetry::track::derive_missing_metrics(parsed.points, parsed.gaps);
-    (void)corvanta::telemetry::keep_one_recording(corvanta::telemetry::TelemetryTrack::from_points(std::move(parsed.points)),
-                                                  "fuzz.srt");
+    (void)corvanta::telemetry::admit_track(srt::srt_track(std::move(parsed)), "fuzz.srt");
     return 0;
 }

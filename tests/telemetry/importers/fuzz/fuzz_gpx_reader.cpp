@@ -1,13 +1,13 @@
 // Any text through the GPX reader (strict pass, sanitised retry, forgiving extension pass), its
-// track held to one recording's length as every import's is.
+// track through the admission step as every import's is.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "core/log.h"
+#include "telemetry/admission.h"
 #include "telemetry/importers/gpx_parser.h"
-#include "telemetry/importers/recording_span.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)installed;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (auto track = corvanta::telemetry::gpx_parser::parse_gpx_text(text, "fuzz.gpx"))
-        (void)corvanta::telemetry::keep_one_recording(std::move(*track), "fuzz.gpx");
+        (void)corvanta::telemetry::admit_track(std::move(*track), "fuzz.gpx");
     (void)corvanta::telemetry::gpx_parser::read_extensions(text);
     return 0;
 }

@@ -1,12 +1,11 @@
-#include "telemetry/importers/recording_span.h"
+#include "telemetry/recording_span.h"
 
 #include <fmt/format.h>
 
+#include "core/json/date_time.h"
 #include "core/log.h"
-#include "telemetry/geo.h"
-#include "telemetry/importers/text.h"
-#include "telemetry/importers/time_text.h"
 #include "telemetry/time_math.h"
+#include "telemetry/track_cut.h"
 
 namespace corvanta::telemetry {
 
@@ -24,7 +23,7 @@ std::string span_text(__int128 nanos) {
     return years < 100 ? fmt::format("{:.1f} years", years) : fmt::format("{:.0f} years", years);
 }
 
-std::string date_text(UtcTime t) { return time_text::format_rfc3339(t).substr(0, 10); }
+std::string date_text(UtcTime t) { return json::format_rfc3339(t).substr(0, 10); }
 
 // The first and one past the last timed point of the window of kLongestRecording holding the
 // most of them, the earliest of equals. Timed points come first, in time order.
@@ -40,42 +39,9 @@ std::pair<std::size_t, std::size_t> fullest_window(const PointBuffer& points, st
     return best;
 }
 
-// The points [first, end) and the untimed ones after `timed`, as a track of their own: the
-// distances count from its first point, the distance home from its first fix, and the gaps that
-// fall inside stay.
-void cut(TelemetryTrack& track, std::size_t first, std::size_t end, std::size_t timed) {
-    std::vector<TelemetryPoint> kept;
-    kept.reserve(end - first + (track.points.size() - timed));
-    for (std::size_t i = first; i < end; ++i) kept.push_back(track.points[i]);
-    for (std::size_t i = timed; i < track.points.size(); ++i) kept.push_back(track.points[i]);
-    std::optional<double> from;
-    const TelemetryPoint* home = nullptr;
-    for (TelemetryPoint& p : kept) {
-        if (p.distance_m) {
-            if (!from) from = *p.distance_m;
-            *p.distance_m -= *from;
-        }
-        if (!p.is_fix()) continue;
-        if (!home) home = &p;
-        if (p.distance_home_m)
-            p.distance_home_m = haversine_distance_m(*home->latitude, *home->longitude, *p.latitude, *p.longitude);
-    }
-    std::vector<std::size_t> gaps;
-    for (const std::size_t g : track.gaps) {
-        if (g > first && g < end) gaps.push_back(g - first);
-        if (g >= timed) gaps.push_back(g - timed + (end - first));
-    }
-    track.gaps = std::move(gaps);
-    track.start_time = kept.front().timestamp;
-    track.end_time = kept[end - first - 1].timestamp;
-    track.total_distance_m = kept.back().distance_m;
-    track.points = std::move(kept);
-    track.integrate_motion();
-}
-
 }  // namespace
 
-ImportResult<TelemetryTrack> keep_one_recording(TelemetryTrack track, const std::filesystem::path& path) {
+Result<TelemetryTrack> keep_one_recording(TelemetryTrack track, std::string_view name) {
     std::size_t timed = 0;
     while (timed < track.points.size() && track.points[timed].timestamp) ++timed;
     if (timed < 2) return track;
@@ -83,24 +49,27 @@ ImportResult<TelemetryTrack> keep_one_recording(TelemetryTrack track, const std:
     const __int128 span = diff_ns_wide(first, last);
     if (span <= std::chrono::nanoseconds(kLongestRecording).count()) return track;
 
-    const std::string name = text::file_name(path).value_or("The file");
+    const std::string_view named = name.empty() ? std::string_view("The recording") : name;
     // Times counted from a device's switch-on have no dates to show.
-    const std::string spans = track.start_time_unknown ? fmt::format("{} spans {}", name, span_text(span))
-                                                       : fmt::format("{} spans {} ({} to {})", name, span_text(span),
+    const std::string spans = track.start_time_unknown ? fmt::format("{} spans {}", named, span_text(span))
+                                                       : fmt::format("{} spans {} ({} to {})", named, span_text(span),
                                                                      date_text(first), date_text(last));
     const auto [from, to] = fullest_window(track.points, timed);
     const std::size_t kept = to - from;
     if (kept * 2 <= timed) {
         log::warn(kTarget, "{}: refused, no 30 days hold most of its {} timed points", spans, timed);
-        return import_fail(TelemetryImportError::parse_error(
-            fmt::format("{}; one recording covers at most 30 days, so this is no single ride.", spans)));
+        return fail(fmt::format("{}; one recording covers at most 30 days, so this is no single ride.", spans));
     }
     const std::size_t left_out = timed - kept;
     std::string warning =
-        fmt::format("{}, longer than one recording: the 30 days holding most of its points are kept, {} outside them left out",
-                    spans, text::counted(left_out, "point", "points"));
+        fmt::format("{}, longer than one recording: the 30 days holding most of its points are kept, {} {} outside them left out",
+                    spans, left_out, left_out == 1 ? "point" : "points");
     log::warn(kTarget, "{}", warning);
-    cut(track, from, to, timed);
+    // The stretch, and the untimed points after the timed ones.
+    std::vector<bool> keep(track.points.size(), false);
+    for (std::size_t i = from; i < to; ++i) keep[i] = true;
+    for (std::size_t i = timed; i < keep.size(); ++i) keep[i] = true;
+    keep_points(track, keep);
     track.import_warnings.push_back(std::move(warning));
     return track;
 }

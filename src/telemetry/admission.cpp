@@ -1,0 +1,220 @@
+#include "telemetry/admission.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fmt/format.h>
+#include <initializer_list>
+#include <numbers>
+
+#include "core/log.h"
+#include "telemetry/geo.h"
+#include "telemetry/recording_span.h"
+#include "telemetry/time_math.h"
+#include "telemetry/track_cut.h"
+
+namespace corvanta::telemetry {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::telemetry";
+// Inside the 64-bit nanosecond clock (about 9.22e9 s either way) with room to spare.
+constexpr double kLastRideSecond = 9.2e9;
+
+bool finite(const std::optional<double>& v) { return !v || std::isfinite(*v); }
+
+bool all_finite(std::initializer_list<const std::optional<double>*> values) {
+    for (const auto* v : values)
+        if (!finite(*v)) return false;
+    return true;
+}
+
+std::string counted(std::size_t n, std::string_view one, std::string_view many) {
+    return fmt::format("{} {}", n, n == 1 ? one : many);
+}
+
+bool beyond_ride_speed(const std::optional<double>& v) { return v && !(std::fabs(*v) <= kMaxRideSpeedMps); }
+
+// Leaves out of the point every speed no ride has; whether there was one.
+bool clear_broken_speeds(TelemetryPoint& p) {
+    bool cleared = false;
+    const auto clear = [&](std::optional<double>& v) {
+        if (!beyond_ride_speed(v)) return;
+        v.reset();
+        cleared = true;
+    };
+    clear(p.speed_mps);
+    if (!p.speed_mps) p.speed_span_s.reset();
+    clear(p.vertical_speed_mps);
+    if (p.drone) {
+        DroneTelemetry& d = *p.drone;
+        for (auto* v : {&d.horizontal_speed, &d.aircraft_forward_speed, &d.aircraft_lateral_speed, &d.camera_forward_speed,
+                        &d.camera_lateral_speed})
+            clear(*v);
+    }
+    return cleared;
+}
+
+bool has_broken_speed(const TelemetryPoint& p) {
+    if (beyond_ride_speed(p.speed_mps) || beyond_ride_speed(p.vertical_speed_mps)) return true;
+    if (!p.drone) return false;
+    const DroneTelemetry& d = *p.drone;
+    for (const auto* v : {&d.horizontal_speed, &d.aircraft_forward_speed, &d.aircraft_lateral_speed, &d.camera_forward_speed,
+                          &d.camera_lateral_speed})
+        if (beyond_ride_speed(*v)) return true;
+    return false;
+}
+
+// A step from one fix to the next that no ride makes: further than kMaxRideSpeedMps covers in its
+// time, and at least that second's worth, so that two fixes of one instant a few metres apart are
+// none.
+bool is_jump(const TelemetryPoint& a, const TelemetryPoint& b) {
+    constexpr double kEarthRadius = 6'371'000.0;
+    constexpr double kRad = std::numbers::pi / 180.0;
+    const double seconds = std::fmax(std::fabs(static_cast<double>(diff_ns_wide(*a.timestamp, *b.timestamp))) / 1e9, 1.0);
+    const double reach = kMaxRideSpeedMps * seconds;
+    // Along a meridian and a parallel is never shorter than the great circle: most steps end here.
+    const double bound = kEarthRadius * kRad * (std::fabs(*b.latitude - *a.latitude) + std::fabs(*b.longitude - *a.longitude));
+    if (bound <= reach) return false;
+    return haversine_distance_m(*a.latitude, *a.longitude, *b.latitude, *b.longitude) > reach;
+}
+
+// Steps between timed fixes that no ride makes become gaps; a distance counted across one is
+// taken out of every distance after it. The number of jumps.
+std::size_t gap_jumps(TelemetryTrack& track) {
+    const std::vector<TelemetryPoint>& points = track.points.vec();
+    std::vector<std::size_t> jumps;
+    std::optional<std::size_t> last_fix;
+    std::size_t next_gap = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (next_gap < track.gaps.size() && track.gaps[next_gap] < i) ++next_gap;
+        if (next_gap < track.gaps.size() && track.gaps[next_gap] == i) last_fix.reset();
+        const TelemetryPoint& p = points[i];
+        if (!p.timestamp) break;  // untimed points come last and have no steps in time
+        if (!p.is_fix()) continue;
+        if (last_fix && is_jump(points[*last_fix], p)) jumps.push_back(i);
+        last_fix = i;
+    }
+    if (jumps.empty()) return 0;
+
+    std::vector<TelemetryPoint>& out = track.points.mut();
+    std::vector<std::size_t> gaps;
+    gaps.reserve(track.gaps.size() + jumps.size());
+    std::merge(track.gaps.begin(), track.gaps.end(), jumps.begin(), jumps.end(), std::back_inserter(gaps));
+    gaps.erase(std::unique(gaps.begin(), gaps.end()), gaps.end());
+    // The distance the reader counted across each jump, taken out from there on.
+    double taken = 0.0;
+    std::size_t j = 0;
+    std::optional<double> previous;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (!out[i].distance_m) continue;
+        const double read = *out[i].distance_m;
+        if (j < jumps.size() && i >= jumps[j]) {
+            if (previous && read > *previous) taken += read - *previous;
+            while (j < jumps.size() && jumps[j] <= i) ++j;
+        }
+        previous = read;
+        *out[i].distance_m = read - taken;
+    }
+    // What was worked out from the two fixes either side is no reading of the ride.
+    for (const std::size_t i : jumps) {
+        TelemetryPoint& p = out[i];
+        if (p.speed_span_s) {
+            p.speed_mps.reset();
+            p.speed_span_s.reset();
+            p.heading_deg.reset();
+        }
+        p.gradient_pct.reset();
+    }
+    track.gaps = std::move(gaps);
+    track.total_distance_m = out.back().distance_m;
+    return jumps.size();
+}
+
+}  // namespace
+
+bool is_ride_time(double unix_seconds) noexcept { return std::fabs(unix_seconds) < kLastRideSecond; }
+
+bool is_ride_time(UtcTime time) noexcept {
+    constexpr auto kLast = static_cast<std::int64_t>(kLastRideSecond * 1e9);
+    const std::int64_t ns = time.time_since_epoch().count();
+    return ns > -kLast && ns < kLast;
+}
+
+bool is_sound_point(const TelemetryPoint& p) noexcept {
+    if (p.latitude && !(std::fabs(*p.latitude) <= 90.0)) return false;
+    if (p.longitude && !(std::fabs(*p.longitude) <= 180.0)) return false;
+    if (!all_finite({&p.elevation_m, &p.speed_mps, &p.heading_deg, &p.vertical_speed_mps, &p.distance_m, &p.motion_distance_m,
+                     &p.cadence_revolutions, &p.distance_home_m, &p.gradient_pct}))
+        return false;
+    if (const auto& d = p.drone;
+        d && !all_finite({&d->horizontal_speed, &d->aircraft_pitch, &d->aircraft_roll, &d->aircraft_yaw, &d->gimbal_pitch,
+                          &d->gimbal_roll, &d->gimbal_yaw, &d->aircraft_forward_speed, &d->aircraft_lateral_speed,
+                          &d->camera_forward_speed, &d->camera_lateral_speed}))
+        return false;
+    if (const auto& m = p.motorsport;
+        m && !all_finite({&m->g_force_lateral, &m->g_force_longitudinal, &m->lean_angle, &m->gyro_x, &m->gyro_y, &m->gyro_z}))
+        return false;
+    return true;
+}
+
+std::optional<std::string> dropped_points_warning(std::size_t dropped) {
+    if (dropped == 0) return std::nullopt;
+    return fmt::format("{} left out: values that are not numbers or positions off the globe",
+                       counted(dropped, "point", "points"));
+}
+
+Result<TelemetryTrack> admit_track(TelemetryTrack track, std::string_view name) {
+    if (track.points.empty()) return track;
+    const std::size_t read = track.points.size();
+
+    // Points no recording holds: a time past the clock's range, or values that are no numbers.
+    std::size_t untimely = 0, unsound = 0, fast = 0;
+    for (const TelemetryPoint& p : track.points) {
+        if (p.timestamp && !is_ride_time(*p.timestamp))
+            ++untimely;
+        else if (!is_sound_point(p))
+            ++unsound;
+        else if (has_broken_speed(p))
+            ++fast;
+    }
+    std::vector<std::string> warnings;
+    if (untimely + unsound > 0) {
+        std::vector<bool> keep(read);
+        for (std::size_t i = 0; i < read; ++i) {
+            const TelemetryPoint& p = track.points[i];
+            keep[i] = !(p.timestamp && !is_ride_time(*p.timestamp)) && is_sound_point(p);
+        }
+        keep_points(track, keep);
+        if (untimely > 0)
+            warnings.push_back(fmt::format("{} left out: times before 1678 or after 2261, which no recording holds",
+                                           counted(untimely, "point", "points")));
+        if (auto warning = dropped_points_warning(unsound)) warnings.push_back(std::move(*warning));
+        if (track.points.empty()) {
+            const std::string_view named = name.empty() ? std::string_view("The recording") : name;
+            log::warn(kTarget, "{}: refused, none of its {} points holds a time and values a ride can have", named, read);
+            return fail(fmt::format("No point of {} holds a time and values a ride can have.", named));
+        }
+    }
+    // Jumps first: a speed worked out across one is the jump's, not a broken value of its point.
+    const std::size_t jumps = gap_jumps(track);
+    if (jumps > 0)
+        warnings.push_back(fmt::format("{} faster than any ride kept as {}: no distance or speed is counted across {}",
+                                       counted(jumps, "jump of position", "jumps of position"), jumps == 1 ? "a gap" : "gaps",
+                                       jumps == 1 ? "it" : "them"));
+    // Only a point found fast above can be so still (a jump takes speeds away, never adds one).
+    const auto speeds =
+        fast == 0 ? 0 : static_cast<std::size_t>(std::count_if(track.points.begin(), track.points.end(), has_broken_speed));
+    if (speeds > 0) {
+        for (TelemetryPoint& p : track.points.mut()) clear_broken_speeds(p);
+        warnings.push_back(
+            speeds == 1 ? std::string("1 point kept without its speed: faster than any ride (over 1000 m/s)")
+                        : fmt::format("{} points kept without their speeds: faster than any ride (over 1000 m/s)", speeds));
+    }
+    if (jumps + speeds > 0) track.integrate_motion();
+    for (const std::string& w : warnings) log::warn(kTarget, "{}: {}", name, w);
+    track.import_warnings.insert(track.import_warnings.end(), warnings.begin(), warnings.end());
+    return keep_one_recording(std::move(track), name);
+}
+
+}  // namespace corvanta::telemetry

@@ -1,0 +1,41 @@
+#pragma once
+// The one step every track passes before the program keeps it or syncs against it, whichever way
+// it came in: a file's reader, a clip's own GPS, a Strava activity, a merge of rides, a ride kept
+// inside a project. What a recording can hold is said here once; a way in that took a track
+// without it would show what another way refuses.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "telemetry/point.h"
+#include "telemetry/track.h"
+
+namespace corvanta::telemetry {
+
+// Faster than any vehicle a camera rides on: a speed beyond it is a broken value, not a ride.
+inline constexpr double kMaxRideSpeedMps = 1000.0;
+
+// A time a track can hold: within the 292 years around 1970 its clock counts in nanoseconds (a
+// time beyond is clamped to 1677 or 2262, which no recording was made in).
+[[nodiscard]] bool is_ride_time(double unix_seconds) noexcept;
+[[nodiscard]] bool is_ride_time(UtcTime time) noexcept;
+
+// Every value finite, latitude in [-90, 90], longitude in [-180, 180].
+[[nodiscard]] bool is_sound_point(const TelemetryPoint& p) noexcept;
+
+// "2 points left out: values that are not numbers or positions off the globe"; absent for 0.
+[[nodiscard]] std::optional<std::string> dropped_points_warning(std::size_t dropped);
+
+// The track as the program may keep it, or why it is no ride (a sentence for the window). In
+// order: points at times no recording holds and points that are not sound are left out; a speed
+// beyond kMaxRideSpeedMps, in any of a point's speed channels, is left out of its point; a step
+// between two fixes faster than that is a gap in the record, across which no distance counts;
+// and the recording is held to one of at most 30 days (keep_one_recording). Each rule that acted
+// adds its warning to the track's import warnings, the count in it. `name` names the track in what
+// is told: its file's name, the activity's or the stored ride's. A track without points, or one
+// that breaks no rule, comes back as it was, sharing its samples.
+[[nodiscard]] Result<TelemetryTrack> admit_track(TelemetryTrack track, std::string_view name);
+
+}  // namespace corvanta::telemetry

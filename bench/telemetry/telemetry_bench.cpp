@@ -66,7 +66,7 @@ void BM_AdmitTrack(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetLabel("load " + corvanta::bench::load_average());
 }
-// Ten hours at 1 Hz, and ten at 10 Hz (whose points stay south of the pole).
+// 36,000 and 360,000 points a second apart (the longer still south of the pole).
 BENCHMARK(BM_AdmitTrack)->Args({36'000, 0})->Args({36'000, 1})->Args({360'000, 0})->Unit(benchmark::kMillisecond);
 
 void BM_MergedPointAt(benchmark::State& state) {

@@ -35,34 +35,30 @@ std::string counted(std::size_t n, std::string_view one, std::string_view many) 
 
 bool beyond_ride_speed(const std::optional<double>& v) { return v && !(std::fabs(*v) <= kMaxRideSpeedMps); }
 
-// Leaves out of the point every speed no ride has; whether there was one.
-bool clear_broken_speeds(TelemetryPoint& p) {
-    bool cleared = false;
-    const auto clear = [&](std::optional<double>& v) {
-        if (!beyond_ride_speed(v)) return;
-        v.reset();
-        cleared = true;
-    };
-    clear(p.speed_mps);
-    if (!p.speed_mps) p.speed_span_s.reset();
-    clear(p.vertical_speed_mps);
-    if (p.drone) {
-        DroneTelemetry& d = *p.drone;
-        for (auto* v : {&d.horizontal_speed, &d.aircraft_forward_speed, &d.aircraft_lateral_speed, &d.camera_forward_speed,
-                        &d.camera_lateral_speed})
-            clear(*v);
-    }
-    return cleared;
+// Calls `f` on every speed a point carries, whatever channel it came in by.
+template <class Point, class F>
+void for_each_speed(Point& p, F&& f) {
+    f(p.speed_mps);
+    f(p.vertical_speed_mps);
+    if (!p.drone) return;
+    auto& d = *p.drone;
+    for (auto* v : {&d.horizontal_speed, &d.aircraft_forward_speed, &d.aircraft_lateral_speed, &d.camera_forward_speed,
+                    &d.camera_lateral_speed})
+        f(*v);
 }
 
 bool has_broken_speed(const TelemetryPoint& p) {
-    if (beyond_ride_speed(p.speed_mps) || beyond_ride_speed(p.vertical_speed_mps)) return true;
-    if (!p.drone) return false;
-    const DroneTelemetry& d = *p.drone;
-    for (const auto* v : {&d.horizontal_speed, &d.aircraft_forward_speed, &d.aircraft_lateral_speed, &d.camera_forward_speed,
-                          &d.camera_lateral_speed})
-        if (beyond_ride_speed(*v)) return true;
-    return false;
+    bool broken = false;
+    for_each_speed(p, [&](const std::optional<double>& v) { broken = broken || beyond_ride_speed(v); });
+    return broken;
+}
+
+// Leaves out of the point every speed no ride has.
+void clear_broken_speeds(TelemetryPoint& p) {
+    for_each_speed(p, [](std::optional<double>& v) {
+        if (beyond_ride_speed(v)) v.reset();
+    });
+    if (!p.speed_mps) p.speed_span_s.reset();
 }
 
 // A step from one fix to the next that no ride makes: further than kMaxRideSpeedMps covers in its

@@ -85,7 +85,7 @@ TEST(ValuesThatAreNotNumbers, SpreadsheetRowsAreLeftOut) {
     } cases[] = {
         {"nan time", {"t:nan", "5"}}, {"inf speed", {"1", "t:inf"}}, {"1e999 speed", {"1", "t:1e999"}},
         // Numbers, but none a ride can hold (a time past 2262, a speed past any vehicle's), are the
-        // admission step's: every way in against every rule in admission_test.cpp.
+        // admission step's: every way in against every rule in tests/app_project/ways_in_test.cpp.
     };
     for (const auto& c : cases) {
         test::write_xlsx(dir.path() / "ride.xlsx", {{"s:Time (s)", "s:Speed (m/s)"}, {"0", "5"}, c.bad_row, {"2", "5"}});

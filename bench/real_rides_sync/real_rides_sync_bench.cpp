@@ -4,8 +4,10 @@
 // against every other recording (other-ride clips). Per noise and length: the right-ride clips
 // accepted (score above 5), "High" (above 10), more than 0.2 / 0.3 / 1 s off, "High" more than
 // 0.3 s off, accepted ones beyond twice the spread the sync tells; the other-ride clips accepted,
-// above 2.5 and the best score. Arguments: the camera's noise (speed_rides::kSweepErrors), the step
-// in seconds. Goals: no other-ride clip accepted, none above 2.5; no "High" clip more than 0.3 s
+// above 2.5 and the best score; each for the recordings the rules were chosen on, those held back
+// and (other-ride clips) pairs of one of each, and the right-ride clips per quarter of the second
+// their phase was drawn in. Arguments: the camera's noise (speed_rides::kSweepErrors), the step in
+// seconds. Goals: no other-ride clip accepted, none above 2.5; no "High" clip more than 0.3 s
 // off; no accepted clip more than 1 s off.
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -37,6 +39,16 @@ const std::vector<rr::Recording>& recordings() {
     return all;
 }
 
+// A row of figures: right-ride clips and other-ride clips of one set (and length or phase).
+void print_row(const char* noise, const std::string& what, const rr::Tally& t) {
+    const double share = t.told > 0 ? 100.0 * static_cast<double>(t.beyond_told) / static_cast<double>(t.told) : 0.0;
+    std::printf(
+        "%-50s %-22s right %5zu accepted %5zu High %5zu off >0.2 %3zu >0.3 %3zu >1 %3zu High>0.3 %3zu worst %.2f "
+        "beyond 2 spreads %zu/%zu (%.1f %%) | other %6zu accepted %3zu >2.5 %3zu best %.2f\n",
+        noise, what.c_str(), t.own, t.accepted, t.high, t.off_02, t.off_03, t.off_1, t.high_off_03, t.worst, t.beyond_told,
+        t.told, share, t.other, t.other_accepted, t.other_over_25, t.other_best);
+}
+
 void BM_RealRidesSweep(benchmark::State& state) {
     const auto& all = recordings();
     if (all.empty()) {
@@ -45,56 +57,65 @@ void BM_RealRidesSweep(benchmark::State& state) {
     }
     const sr::ErrorCase& e = sr::kSweepErrors[static_cast<std::size_t>(state.range(0))];
     const double step = static_cast<double>(std::max<std::int64_t>(state.range(1), 1));
-    const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
-    // Four cores in all: the clips' threads and the sync's own parallel loops share them.
+    const unsigned threads = rr::sweep_threads();
     const tbb::global_control cores(tbb::global_control::max_allowed_parallelism, threads);
     const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
         return video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
     };
-    std::vector<rr::Tally> tallies(std::size(sr::kClipLengths));
+    constexpr std::size_t kSets = 3, kLengths = std::size(sr::kClipLengths), kQuarters = 4;
+    // Per set: per length, and the right-ride clips of every length per quarter of the second.
+    rr::Tally by_length[kSets][kLengths], by_phase[kSets][kQuarters];
     for (auto _ : state) {
-        tallies.assign(std::size(sr::kClipLengths), {});
         for (std::size_t a = 0; a < all.size(); ++a)
-            for (std::size_t l = 0; l < std::size(sr::kClipLengths); ++l) {
+            for (std::size_t l = 0; l < kLengths; ++l) {
                 const double length = sr::kClipLengths[l];
                 const unsigned seed = 977 * static_cast<unsigned>(a) + 31 * static_cast<unsigned>(state.range(0)) + 5;
+                const auto own_set = static_cast<std::size_t>(rr::set_of(all[a].name));
                 for (const rr::Found& f : rr::sweep(all[a].ride, all[a].bike, e.error, length, step, seed, align, threads)) {
-                    tallies[l].own_found(f, kAccept, kHigh);
+                    by_length[own_set][l].own_found(f, kAccept, kHigh);
+                    by_phase[own_set][std::min(kQuarters - 1, static_cast<std::size_t>(f.phase() * kQuarters))].own_found(
+                        f, kAccept, kHigh);
                     const double off = std::fabs(f.error);
                     if (std::getenv("SYNC_DUMP"))
-                        std::printf("  dump %s %.0f %.0f %.2f %.2f %.3f\n", all[a].name.c_str(), length, f.start, f.error,
+                        std::printf("  dump %s %.0f %.2f %.2f %.2f %.3f\n", all[a].name.c_str(), length, f.start, f.error,
                                     f.confidence, f.spread);
                     if ((f.confidence > kAccept && off > 1.0) || (f.confidence > kHigh && off > 0.3))
-                        std::printf("  right-ride %s %.0f s at %.0f s: %.2f s off, score %.2f, spread %.3f s\n",
+                        std::printf("  right-ride %s %.0f s at %.2f s: %.2f s off, score %.2f, spread %.3f s\n",
                                     all[a].name.c_str(), length, f.start, f.error, f.confidence, f.spread);
                 }
                 for (std::size_t b = 0; b < all.size(); ++b) {
                     if (b == a) continue;
+                    const auto pair_set = static_cast<std::size_t>(rr::set_of(all[a].name, all[b].name));
                     for (const rr::Found& f :
                          rr::sweep(all[a].ride, all[b].bike, e.error, length, step, seed + 3, align, threads)) {
-                        tallies[l].other_found(f, kAccept);
+                        by_length[pair_set][l].other_found(f, kAccept);
                         if (f.confidence > 2.5)
-                            std::printf("  other-ride %s %.0f s at %.0f s in %s: score %.2f\n", all[a].name.c_str(), length,
+                            std::printf("  other-ride %s %.0f s at %.2f s in %s: score %.2f\n", all[a].name.c_str(), length,
                                         f.start, all[b].name.c_str(), f.confidence);
                     }
                 }
             }
     }
-    for (std::size_t l = 0; l < std::size(sr::kClipLengths); ++l) {
-        const rr::Tally& t = tallies[l];
+    for (std::size_t set = 0; set < kSets; ++set) {
+        const char* name = rr::set_name(static_cast<rr::Set>(set));
+        for (std::size_t l = 0; l < kLengths; ++l)
+            print_row(e.name, std::string(name) + " " + std::to_string(static_cast<int>(sr::kClipLengths[l])) + " s",
+                      by_length[set][l]);
+        for (std::size_t q = 0; q < kQuarters; ++q)
+            print_row(e.name, std::string(name) + " phase " + std::to_string(q * 25) + "-" + std::to_string(q * 25 + 25) + "%",
+                      by_phase[set][q]);
+    }
+    for (std::size_t l = 0; l < kLengths; ++l) {
+        rr::Tally t;
+        for (std::size_t set = 0; set < kSets; ++set) t += by_length[set][l];
         const std::string n = std::to_string(static_cast<int>(sr::kClipLengths[l]));
         state.counters["acc" + n] = static_cast<double>(t.accepted);
         state.counters["other_acc" + n] = static_cast<double>(t.other_accepted);
         state.counters["other_best" + n] = t.other_best;
-        std::printf(
-            "%-50s %3ss: right %5zu accepted %5zu High %5zu off >0.2 %3zu >0.3 %3zu >1 %3zu High>0.3 %3zu worst %.2f "
-            "beyond 2 spreads %zu/%zu | other %6zu accepted %3zu >2.5 %3zu best %.2f\n",
-            e.name, n.c_str(), t.own, t.accepted, t.high, t.off_02, t.off_03, t.off_1, t.high_off_03, t.worst, t.beyond_told,
-            t.told, t.other, t.other_accepted, t.other_over_25, t.other_best);
     }
     std::fflush(stdout);
     state.SetLabel(std::string(e.name) + ", " + std::to_string(all.size()) + " recordings, a clip every " +
-                   std::to_string(static_cast<int>(step)) + " s");
+                   std::to_string(static_cast<int>(step)) + " s at phases drawn across the second");
 }
 BENCHMARK(BM_RealRidesSweep)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {60}})
@@ -135,7 +156,7 @@ void BM_RealRidesOne(benchmark::State& state) {
                      return video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
                  },
                  1, start))
-            std::printf("clip at %.2f: %.2f s off, score %.2f, spread %.3f\n", f.start, f.error, f.confidence, f.spread);
+            std::printf("clip at %.3f: %.2f s off, score %.2f, spread %.3f\n", f.start, f.error, f.confidence, f.spread);
 }
 BENCHMARK(BM_RealRidesOne)->Iterations(1);
 

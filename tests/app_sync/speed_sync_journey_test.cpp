@@ -62,20 +62,21 @@ fs::path ride_gpx(const std::string& name, const sr::Ride& ride) {
     return out;
 }
 
-// A camera's subtitle file beside `video`: ten cues a second from `from` for `seconds` of `ride`,
-// with positions and no dates (the camera's clock is not on UTC).
-void subtitles_beside(const fs::path& video, const sr::Ride& ride, double from, double seconds) {
+// A camera's subtitle file beside `video`: a cue every `step` seconds (ten a second unless told)
+// from `from` for `seconds` of `ride`, with positions and no dates (the camera's clock is not on UTC).
+void subtitles_beside(const fs::path& video, const sr::Ride& ride, double from, double seconds, double step = 0.1) {
     const auto d = distances(ride);
     std::string text;
     const auto cue = [](int ms) {
         return fmt::format("{:02}:{:02}:{:02},{:03}", ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60, ms % 1000);
     };
-    for (int i = 0; i * 0.1 < seconds; ++i) {
-        const double lat = 22.5 + distance_at(d, from + 0.1 * i) / kMetresPerDegree;
+    const int ms = static_cast<int>(std::lround(step * 1000));
+    for (int i = 0; i * step < seconds; ++i) {
+        const double lat = 22.5 + distance_at(d, from + step * i) / kMetresPerDegree;
         text += fmt::format(
-            "{}\n{} --> {}\n<font size=\"28\">FrameCnt: {}, DiffTime: 100ms\n[latitude: {:.9f}] [longitude: 113.939800] "
+            "{}\n{} --> {}\n<font size=\"28\">FrameCnt: {}, DiffTime: {}ms\n[latitude: {:.9f}] [longitude: 113.939800] "
             "[rel_alt: 1.300 abs_alt: 90.446]</font>\n\n",
-            i + 1, cue(100 * i), cue(100 * (i + 1)), i + 1, lat);
+            i + 1, cue(ms * i), cue(ms * (i + 1)), i + 1, ms, lat);
     }
     std::ofstream(fs::path(video).replace_extension(".SRT")) << text;
 }
@@ -122,17 +123,25 @@ auto synced_or_not(timeline::ClipId clip) {
 // waits are for conditions, with room to spare.
 constexpr auto kPatience = 120s;
 
-// The clips opened by "Open Video", then the ride by File > Import Telemetry..., which replaces
-// the rides the clips' own GPS made: the two clips in timeline order.
-std::optional<std::pair<timeline::ClipId, timeline::ClipId>> open_clips_then_ride(JourneyDriver& d) {
-    if (!d.click("Open Video") ||
-        !run_until(
-            d,
-            [](const AppState& s) { return s.document.timeline.clips.size() == 2 && s.document.embedded_gps_tracks.size() == 2; },
-            kPatience))
+// The clips of `videos` opened by "Open Video", then the ride by File > Import Telemetry..., which
+// replaces the rides the clips' own GPS made: the clips in the order of `videos`.
+std::optional<std::vector<timeline::ClipId>> open_clips_then_ride(JourneyDriver& d, const std::vector<fs::path>& videos) {
+    const std::size_t count = videos.size();
+    if (!d.click("Open Video") || !run_until(
+                                      d,
+                                      [count](const AppState& s) {
+                                          return s.document.timeline.clips.size() == count &&
+                                                 s.document.embedded_gps_tracks.size() == count;
+                                      },
+                                      kPatience))
         return std::nullopt;
-    const auto& clips = d.state().document.timeline.clips;
-    const std::pair ids{clips[0].id, clips[1].id};
+    std::vector<timeline::ClipId> ids;
+    for (const fs::path& v : videos) {
+        const auto& clips = d.state().document.timeline.clips;
+        const auto c = std::find_if(clips.begin(), clips.end(), [&](const timeline::Clip& k) { return k.path == v; });
+        if (c == clips.end()) return std::nullopt;
+        ids.push_back(c->id);
+    }
     if (!click_menu(d, "File", "Import Telemetry...") ||
         !run_until(
             d,
@@ -178,22 +187,28 @@ TEST_F(SpeedSyncJourney, AClipOfAnotherRideIsNotPlacedBySpeed) {
     const sr::Ride mine = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[3]);
     const sr::Ride theirs = sr::make_town_ride(sr::kSweepHours * 3600, sr::kRiders[2]);
     // Five minutes of the ride, and half a minute of the other rider's: a stop and a start much
-    // like one of the ride's, which the speed alone once took for it.
-    const fs::path right = make_clip("speed_sync_right.mp4", 1), wrong = make_clip("speed_sync_wrong.mp4", 1);
+    // like one of the ride's, which the speed alone once took for it. And four minutes of the
+    // ride from a camera writing a position once a second, half-way between the ride's seconds:
+    // its lag once landed on the ride's second.
+    const fs::path right = make_clip("speed_sync_right.mp4", 1), wrong = make_clip("speed_sync_wrong.mp4", 1),
+                   between = make_clip("speed_sync_between.mp4", 1);
     ASSERT_FALSE(right.empty());
     ASSERT_FALSE(wrong.empty());
+    ASSERT_FALSE(between.empty());
+    constexpr double kBetweenAt = 8400.5;
     subtitles_beside(right, mine, 5000.37, 300);
     subtitles_beside(wrong, theirs, 10590.37, 30);
-    zenity.answer_videos({right, wrong});
+    subtitles_beside(between, mine, kBetweenAt, 240, 1.0);
+    zenity.answer_videos({right, wrong, between});
     zenity.answer_telemetry(ride_gpx("speed_sync_ride.gpx", mine));
 
     const test::LogCapture logs;
     JourneyDriver d(journey_editor(opener));
-    const auto clips = open_clips_then_ride(d);
+    const auto clips = open_clips_then_ride(d, {right, wrong, between});
     ASSERT_TRUE(clips);
-    const auto [right_id, wrong_id] = *clips;
+    const timeline::ClipId right_id = (*clips)[0], wrong_id = (*clips)[1], between_id = (*clips)[2];
 
-    // The other rider's clip, the second on the timeline: not placed by its speed.
+    // The other rider's clip: not placed by its speed.
     expect_left_where_it_was(d, wrong_id);
     EXPECT_FALSE(logs.starting_with(fmt::format("  Clip {}: embedded GPS cross-correlation too weak", wrong_id)).empty());
 
@@ -202,6 +217,12 @@ TEST_F(SpeedSyncJourney, AClipOfAnotherRideIsNotPlacedBySpeed) {
     ASSERT_TRUE(placed);
     EXPECT_NEAR(*placed, 5000.37, 0.5);
     EXPECT_FALSE(logs.starting_with(fmt::format("  Clip {}: \u2713 synced via embedded GPS", right_id)).empty());
+
+    // The once-a-second camera's clip, where it was filmed and not on the ride's second.
+    const auto between_placed = placed_time(d, between_id);
+    ASSERT_TRUE(between_placed);
+    EXPECT_NEAR(*between_placed, kBetweenAt, 0.25);
+    EXPECT_FALSE(logs.starting_with(fmt::format("  Clip {}: \u2713 synced via embedded GPS", between_id)).empty());
 }
 
 TEST_F(SpeedSyncJourney, ARealRecordingPlacesItsOwnClipAndNotAnotherDevicesRide) {
@@ -222,9 +243,9 @@ TEST_F(SpeedSyncJourney, ARealRecordingPlacesItsOwnClipAndNotAnotherDevicesRide)
     zenity.answer_telemetry(ride_file);
 
     JourneyDriver d(journey_editor(opener));
-    const auto clips = open_clips_then_ride(d);
+    const auto clips = open_clips_then_ride(d, {right, wrong});
     ASSERT_TRUE(clips);
-    const auto [right_id, wrong_id] = *clips;
+    const timeline::ClipId right_id = (*clips)[0], wrong_id = (*clips)[1];
     // The clip was cut from the recording's first speed on; the ride's time counts from its first point.
     const telemetry::TelemetryTrack& ride = d.state().document.track_manager.entries[0].track;
     ASSERT_TRUE(ride.start_time);

@@ -156,7 +156,7 @@ TEST(SpeedSync, ClipsAreFoundAnywhereInALongRide) {
                     }
                     if (!utc && length < 120 && r->confidence <= 5.0) continue;
                     EXPECT_NEAR(r->offset, from, std::fmax(0.2, 3 * bound));
-                    EXPECT_GT(r->confidence, 5.0);
+                    EXPECT_GT(r->confidence, 5.0) << "spread " << r->spread;
                 }
             }
         }
@@ -178,7 +178,8 @@ TEST(SpeedSync, ClipsAreFoundAnywhereInALongRide) {
 
 // Two GPS receivers often sample at the top of each second, so a 1 Hz clip's samples fall on the
 // bike's. A straight line between two bike samples is least noisy half-way between them; the timing
-// weighs that out, so such clips are not pushed towards half a second off.
+// reads the bike through a smoothing alike at every phase, so such clips are not pushed towards
+// half a second off.
 TEST(SpeedSync, OneHertzClipsOnTheBikesSecondsAreNotPushedOffThem) {
     const Ride ride = make_ride(3600, 5);
     const TelemetryTrack bike = record(ride, 0, 3600, 1.0, 31);
@@ -194,6 +195,27 @@ TEST(SpeedSync, OneHertzClipsOnTheBikesSecondsAreNotPushedOffThem) {
     }
     // Pulled towards the half-way phase, these clips land 0.13 s off on average.
     EXPECT_LE(sum / kClips, 0.1);
+}
+
+// A once-a-second camera ticks on its own clock, anywhere in the bike's second: clips cut on the
+// bike's seconds, a quarter, half and three quarters past them are timed alike (the timing once
+// landed on the bike's second, doubling the error half-way between).
+TEST(SpeedSync, OnceASecondClipsAreTimedAlikeAtEveryPhaseOfTheBikesSecond) {
+    const Ride ride = make_ride(3600, 5);
+    const TelemetryTrack bike = record(ride, 0, 3600, 1.0, 31);
+    constexpr int kClips = 16;
+    double mean[4] = {};
+    for (int q = 0; q < 4; ++q) {
+        for (int place = 0; place < kClips; ++place) {
+            const double from = std::round((place + 0.5) / kClips * 3400) + 0.25 * q;
+            const auto r = align_speed(record(ride, from, 120, 1.0, 300 + place), bike, 120);
+            ASSERT_TRUE(r);
+            EXPECT_NEAR(r->offset, from, 0.3) << "120 s clip at " << from;
+            mean[q] += std::fabs(r->offset - from) / kClips;
+        }
+    }
+    const double best = *std::min_element(std::begin(mean), std::end(mean));
+    for (int q = 0; q < 4; ++q) EXPECT_LE(mean[q], 1.5 * best + 0.02) << q * 25 << " % past the bike's second";
 }
 
 // Either recording may be the denser one: a 1 Hz clip against a 10 Hz ride is placed as well.

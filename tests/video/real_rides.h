@@ -7,9 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,9 +24,7 @@ namespace corvanta::test::real_rides {
 
 namespace sr = speed_rides;
 
-inline std::filesystem::path folder() {
-    return corvanta::testing::real_rides_dir();
-}
+inline std::filesystem::path folder() { return corvanta::testing::real_rides_dir(); }
 
 // Seconds between two samples past which the recording paused itself while the rider stood, where
 // the speed on either side of the gap is below kPausedBelow (m/s); a longer gap at speed is a
@@ -98,26 +98,70 @@ inline std::vector<Recording> load_all(const std::vector<std::string>& names = {
     return out;
 }
 
+// The recordings every choice of the sync's rules is made on; the other six are held back, looked
+// at only to report what those choices give on recordings they never saw. Each set holds three
+// recordings sampled about once a second and three smart ones.
+inline const std::vector<std::string> kTuningRecordings{"bike-gpx.gpx",        "gtrnctr_power.gpx",     "sbn.gpx",
+                                                        "garmin-edge-800.fit", "garmin-oregon-700.fit", "fit-sample.fit"};
+inline bool held_out(const std::string& name) {
+    return std::find(kTuningRecordings.begin(), kTuningRecordings.end(), name) == kTuningRecordings.end();
+}
+
+// The recording's points from `from` to `to` seconds after its first speed sample.
+inline telemetry::TelemetryTrack kept_between(const telemetry::TelemetryTrack& bike, double from, double to) {
+    std::vector<telemetry::TelemetryPoint> kept;
+    for (const auto& p : bike.points) {
+        if (!p.timestamp) continue;
+        const double t = std::chrono::duration<double>(*p.timestamp - sr::epoch()).count();
+        if (t >= from && t <= to) kept.push_back(p);
+    }
+    return telemetry::TelemetryTrack::from_points(std::move(kept));
+}
+
+// The seed of a stretch's clips in the short-rides sweep: of the recording at `place` among the
+// twelve in name order, `stretch` seconds long from `from`, with the camera's noise `noise`.
+inline unsigned stretch_seed(std::size_t place, double stretch, double from, std::size_t noise) {
+    const unsigned lengths = stretch <= 60 ? 0 : stretch <= 120 ? 1 : stretch <= 240 ? 2 : 3;
+    return 977 * static_cast<unsigned>(place) + 131 * lengths + static_cast<unsigned>(from) + 31 * static_cast<unsigned>(noise);
+}
+
 struct Found {
     double error = 0;  // found offset minus where the clip was cut, seconds
     double confidence = 0;
     double spread = std::numeric_limits<double>::infinity();  // as the estimator tells it
     double start = 0;                                         // ride seconds the clip was cut at
+    // Where the clip's first sample falls in the ride's second (0 to 1): the camera's samples
+    // tick on their own clock, anywhere between the ride's.
+    [[nodiscard]] double phase() const { return start - std::floor(start); }
 };
 
-// Clips of `length` seconds cut every `step` seconds of `from` (whole, within it), synced with
-// their clocks off UTC against `bike` on `threads` threads.
+// Where each clip of `length` seconds starts, one every `step` seconds of a ride `seconds` long:
+// its whole second, then a phase drawn from `seed` anywhere within it (a camera at 18 Hz has its
+// frame phase drawn with it).
+inline std::vector<double> phased_starts(double seconds, double length, double step, unsigned seed) {
+    std::mt19937 rng(seed * 2654435761u + 91);
+    std::uniform_real_distribution<double> phase(0.0, 1.0);
+    std::vector<double> out;
+    for (double t = 0; t + 1 + length <= seconds; t += step) out.push_back(std::floor(t) + phase(rng));
+    return out;
+}
+
+// Clips of `length` seconds cut every `step` seconds of `from` (whole, within it) at phases drawn
+// from `seed`, synced with their clocks off UTC against `bike` on `threads` threads. With `only`,
+// the clip of its whole second alone, cut at it exactly (its noise as in the sweep).
 template <typename Align>
 std::vector<Found> sweep(const sr::Ride& from, const telemetry::TelemetryTrack& bike, const sr::CameraError& e, double length,
                          double step, unsigned seed, const Align& align, unsigned threads,
                          std::optional<double> only = std::nullopt) {
-    std::vector<double> starts;
-    for (double t = 0.37; t + length <= from.seconds(); t += step) starts.push_back(t);
+    std::vector<double> starts = phased_starts(from.seconds(), length, step, seed);
+    if (only)
+        for (double& s : starts)
+            if (std::floor(s) == std::floor(*only)) s = *only;
     std::vector<std::optional<Found>> found(starts.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t k = next++; k < starts.size(); k = next++) {
-            if (only && std::fabs(starts[k] - *only) > 1) continue;
+            if (only && starts[k] != *only) continue;
             auto clip = sr::clip_recording(from, starts[k], length, e, seed + 7 * static_cast<unsigned>(k));
             clip.start_time_unknown = true;
             const auto a = align(clip, bike);
@@ -130,6 +174,13 @@ std::vector<Found> sweep(const sr::Ride& from, const telemetry::TelemetryTrack& 
     };
     sr::on_threads(threads, work);
     return sr::present(found);
+}
+
+// Threads a sweep runs on: SYNC_THREADS (at most 6), else 4. The clips' threads and the sync's
+// own parallel loops share them.
+inline unsigned sweep_threads() {
+    const char* asked = std::getenv("SYNC_THREADS");
+    return static_cast<unsigned>(std::clamp(asked ? std::atoi(asked) : 4, 1, 6));
 }
 
 // What a sweep of one length and noise gave.
@@ -156,6 +207,23 @@ struct Tally {
         other_over_25 += f.confidence > 2.5;
         other_best = std::fmax(other_best, f.confidence);
     }
+    Tally& operator+=(const Tally& t) {
+        own += t.own, accepted += t.accepted, high += t.high, off_02 += t.off_02, off_03 += t.off_03, off_1 += t.off_1;
+        high_off_03 += t.high_off_03, other += t.other, other_accepted += t.other_accepted, other_over_25 += t.other_over_25;
+        worst = std::fmax(worst, t.worst), other_best = std::fmax(other_best, t.other_best);
+        told += t.told, beyond_told += t.beyond_told;
+        return *this;
+    }
 };
+
+// Which recordings a figure is of: those the rules were chosen on, those held back, or (for a
+// clip of one ride searched in another) one of each.
+enum class Set { Tuning, HeldOut, Mixed };
+inline const char* set_name(Set s) { return s == Set::Tuning ? "tuning" : s == Set::HeldOut ? "held-out" : "mixed"; }
+inline Set set_of(const std::string& name) { return held_out(name) ? Set::HeldOut : Set::Tuning; }
+inline Set set_of(const std::string& clip_from, const std::string& searched) {
+    const Set a = set_of(clip_from), b = set_of(searched);
+    return a == b ? a : Set::Mixed;
+}
 
 }  // namespace corvanta::test::real_rides

@@ -1,11 +1,11 @@
 // The speed sync on real device recordings (read from ../shared/data/real-rides, skipped when the
 // folder is missing): a bike computer's once-a-second recording with auto-pauses, a running watch's
 // smart recording, an action camera's own two-minute log and an hour and a half of a ride recorded
-// every second. Clips cut every three minutes with a camera's white noise or slow error and scale,
-// their clocks off UTC, against their own recording and every other one: no clip of another
-// recording is taken or scores above 2.5, none sure ("High") lies more than 0.3 s off nor any taken
-// more than a second off, and the clips of the right ride are placed as often as the change that
-// made these rules found.
+// every second. Clips cut every three minutes, each at a phase of the second drawn for it, with a
+// camera's white noise or slow error and scale, their clocks off UTC, against their own recording
+// and every other one: no clip of another recording is taken or scores above 2.5, none sure
+// ("High") lies more than 0.3 s off nor any taken more than a second off, the clips of the right
+// ride are placed as often as they were, and the spread told is as wide as the timing is loose.
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -41,8 +41,12 @@ TEST(RealRidesSync, NoOtherRideIsTakenAndTheRightRideIsPlacedWhereItWasCut) {
         double length;
         std::size_t placed;  // right-ride clips accepted within 0.3 s, at least
     };
-    const Bound floors[] = {{0, 60, 32},  {0, 120, 36}, {2, 60, 18}, {2, 120, 30}, {2, 300, 35}, {4, 30, 1},  {4, 60, 7},
-                            {4, 120, 15}, {4, 300, 31}, {5, 30, 1},  {5, 60, 5},   {5, 120, 20}, {5, 300, 31}};
+    // Measured with each clip's phase drawn across the second; the sync before its spread was
+    // measured from the match placed the same, but for one more five-minute clip with a slow
+    // error (33), and told 28 of 276 accepted clips beyond twice their spread.
+    const Bound floors[] = {{0, 60, 32},  {0, 120, 36}, {2, 60, 21}, {2, 120, 32}, {2, 300, 36}, {4, 30, 2},  {4, 60, 6},
+                            {4, 120, 16}, {4, 300, 32}, {5, 30, 1},  {5, 60, 6},   {5, 120, 18}, {5, 300, 31}};
+    std::size_t told = 0, beyond = 0;
     for (const Bound& f : floors) {
         const sr::ErrorCase& e = sr::kSweepErrors[f.noise];
         SCOPED_TRACE(::testing::Message() << e.name << ", " << f.length << " s clips");
@@ -66,7 +70,11 @@ TEST(RealRidesSync, NoOtherRideIsTakenAndTheRightRideIsPlacedWhereItWasCut) {
         EXPECT_EQ(tally.off_1, 0u) << "worst " << tally.worst << " s";
         EXPECT_EQ(tally.high_off_03, 0u);
         EXPECT_GE(placed, f.placed) << "of " << tally.own;
+        told += tally.told, beyond += tally.beyond_told;
     }
+    // The spread told is as wide as the timing is loose: at most one accepted clip in twelve lies
+    // beyond twice it (about one in twenty for a spread told exactly).
+    EXPECT_LE(static_cast<double>(beyond), static_cast<double>(told) / 12) << beyond << " of " << told;
 }
 
 // Two clips that once missed the goals. A two-minute clip of the logger recording every 5 s, read
@@ -149,6 +157,45 @@ TEST(RealRidesSync, ACameraWithASlowErrorIsPlacedOnAClipOfSeveralEvents) {
         EXPECT_GT(f.confidence, kAccept);
         EXPECT_LT(std::fabs(f.error), 0.3);
     });
+}
+
+// Clips of other rides against a few minutes of a ride just after a gap in its samples (the
+// bench's stretches, cut and seeded as they are cut and seeded there): a once-a-second camera's
+// with a slow error was taken at 5.98 and scored 4.99, timed on a match whose spread, measured,
+// is looser than any accepted timing's.
+TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnAFewMinutesOfARide) {
+    struct Case {
+        const char* from;
+        const char* in;
+        double stretch_from, stretch, length, start;
+        std::size_t noise;
+    };
+    const Case cases[] = {
+        {"bike-gpx.gpx", "garmin-oregon-700.fit", 1214, 240, 60, 840.42, 4},
+        {"bike-gpx.gpx", "gtrnctr_power.gpx", 2100, 480, 30, 360.15, 4},
+    };
+    const auto all = rr::load_all();
+    if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    const auto place = [&](const char* name) {
+        return static_cast<std::size_t>(
+            std::find_if(all.begin(), all.end(), [&](const rr::Recording& r) { return r.name == name; }) - all.begin());
+    };
+    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
+        return align_speed(clip, bike, 120);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.length << " s of " << c.from << " at " << c.start << " s in " << c.stretch
+                                          << " s of " << c.in << " from " << c.stretch_from << " s");
+        const std::size_t a = place(c.from), b = place(c.in);
+        ASSERT_LT(a, all.size());
+        ASSERT_LT(b, all.size());
+        const auto stretch = rr::kept_between(all[b].bike, c.stretch_from, c.stretch_from + c.stretch);
+        const unsigned seed = rr::stretch_seed(b, c.stretch, c.stretch_from, c.noise);
+        const auto found =
+            rr::sweep(all[a].ride, stretch, sr::kSweepErrors[c.noise].error, c.length, 120, seed + 3, align, 1, c.start);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_LE(found[0].confidence, 2.5);
+    }
 }
 
 }  // namespace

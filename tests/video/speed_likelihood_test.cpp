@@ -9,6 +9,7 @@
 #include <random>
 
 #include "speed_rides.h"
+#include "video/embedded_gps/cross_correlation.h"
 
 namespace corvanta::video::embedded_gps::speed_likelihood {
 namespace {

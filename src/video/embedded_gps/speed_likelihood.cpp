@@ -254,7 +254,9 @@ void fit(Model& m, std::initializer_list<double> values, const Set& set, const S
 template <typename Score>
 void fit_scale(Model& m, const Score& score) {
     const std::vector<double> values(kScales);
-    const std::vector<double> scores = trials_of(m, values, [](Model& t, double v) { t.scale = v; }, score).second;
+    const std::vector<double> scores = trials_of(
+                                           m, values, [](Model& t, double v) { t.scale = v; }, score)
+                                           .second;
     std::size_t best = 0;
     for (std::size_t i = 1; i < scores.size(); ++i)
         if (scores[i] > scores[best]) best = i;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "video/embedded_gps/cross_correlation.h"
+#include "video/embedded_gps/speed_pairs.h"
 
 namespace corvanta::video::embedded_gps::speed_likelihood {
 

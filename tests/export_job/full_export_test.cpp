@@ -202,7 +202,9 @@ TEST_F(FullExportTest, TransformsGiveTheSameFramesOnBothPaths) {
     };
     const Case cases[] = {
         {"flip and resize", plain, true, "scale=192:108:flags=lanczos,hflip"},
-        {"rotated 90", turned, false, "scale=192:108:flags=lanczos"},
+        // Upright once turned, the picture keeps its shape in the 192 x 108 size: 108 lines high and
+        // 60.75 wide, rounded down to 56.
+        {"rotated 90", turned, false, "scale=56:108:flags=lanczos"},
         // 9:16 of 256x144 is an 80-wide strip; a quarter of the 176 spare columns lie left of it. The
         // custom size is within 1280x720, so the output takes that family's 9:16 size.
         {"9:16 crop off centre", plain, false, "crop=80:144:44:0,scale=720:1280:flags=lanczos", ExportAspectRatio::Portrait9x16},

@@ -42,7 +42,7 @@ std::pair<std::uint32_t, std::uint32_t> family_size(ExportAspectRatio aspect, st
 std::pair<std::uint32_t, std::uint32_t> fit_into(float d, std::uint32_t w, std::uint32_t h) {
     const float fw = static_cast<float>(w);
     const float fh = static_cast<float>(h);
-    if (d > 16.0F / 9.0F) return {w, to_u32(fw / d)};
+    if (d > fw / fh) return {w, to_u32(fw / d)};
     return {to_u32(d * fh), h};
 }
 
@@ -98,8 +98,13 @@ OutputGeometry compute_output_geometry(std::uint32_t stored_width, std::uint32_t
         case ExportResolution::Kind::Custom: {
             const bool within = resolution.width <= 1280 && resolution.height <= 720;
             family = family && within;
-            if (original || !within)
+            // At the original aspect a size within 1280 x 720 fits the picture, as the other families
+            // do: 720p of an upright clip is upright, not the clip squeezed into 1280 x 720. A larger
+            // size is kept as given.
+            if (!within)
                 out = {resolution.width, resolution.height};
+            else if (original)
+                out = fit_into(d, resolution.width, resolution.height);
             else
                 out = family_size(aspect, 1280, 720);
             break;

@@ -149,8 +149,15 @@ void fit_preview_to_format(AppState& state) {
     const auto& d = state.export_session.dialog;
     if (!preview || !d) return;
     // A video export lays the overlays out in the picture of the clip at that instant, fitted into
-    // its frame; the overlay pass lays them out in the whole of its own frame.
+    // its frame; the overlay pass lays them out in the whole of its own frame. At the original
+    // aspect the thumbnail lays them out in a picture of the aspect they take in the file's frame
+    // (its size rounded, a clip of another shape between bars).
     std::optional<float> aspect = state.overlay_canvas.video_aspect;
+    if (!is_overlay_only(d->format) && canvas_aspect_ratio(state.document) == ::corvanta::export_::ExportAspectRatio::Original) {
+        const auto framed = exported_picture(state, *d);
+        const float w = framed.layout.w * float(framed.width), h = framed.layout.h * float(framed.height);
+        if (w > 0.0f && h > 0.0f) aspect = w / h;
+    }
     if (is_overlay_only(d->format)) {
         const auto [w, h] =
             export_thread::overlay::overlay_output_size(quality_resolution(d->quality), canvas_aspect_ratio(state.document));

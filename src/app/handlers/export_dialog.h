@@ -34,8 +34,8 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env);
 
 // After a remembered setter: saves the open dialog's settings; nothing while it is closed.
 void remember_export_settings(AppState& state);
-// The preview copy's picture for the dialog's form: the clip's at the playhead for a video, the
-// overlay pass's own frame for the overlay forms.
+// The preview copy's picture for the dialog's form: the clip's at the playhead laid out as the video
+// file lays it out, the overlay pass's own frame for the overlay forms.
 void fit_preview_to_format(AppState& state);
 // Stores the folder and the settings (with the project's audio) and writes the preferences.
 void save_export_preferences(AppState& state, const ExportDialogState& dialog);

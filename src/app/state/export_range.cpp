@@ -4,6 +4,8 @@
 
 #include "app/export_state/export_options.h"
 #include "app/state/editor_view_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/layout_access.h"
 #include "timeline/timeline.h"
 
 namespace corvanta::app::handlers::export_::dialog {
@@ -26,6 +28,17 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
     // The same length the header and the ruler show.
     if (any) r.covered = corvanta::timeline::range_length(state.document.timeline.clips, a, b);
     return r;
+}
+
+::corvanta::export_::job::FramedPicture exported_picture(const AppState& state, const ExportDialogState& dialog) {
+    const auto& clips = state.document.timeline.clips;
+    const timeline::Resolution first = clips.empty() ? timeline::Resolution{} : clips.front().resolution;
+    const timeline::Clip* shown = state.document.active_clip ? state.find_clip(*state.document.active_clip) : nullptr;
+    const timeline::Resolution at = shown ? shown->resolution : first;
+    const auto focus = state.overlay_canvas.crop_focus;
+    return ::corvanta::export_::job::framed_picture(first.width, first.height, at.width, at.height,
+                                                    canvas_aspect_ratio(state.document), focus.x, focus.y,
+                                                    quality_resolution(dialog.quality));
 }
 
 }  // namespace corvanta::app::handlers::export_::dialog

@@ -1,6 +1,8 @@
 #pragma once
-// The stretch of the timeline an export covers, as the export dialog shows it and the export reads it.
+// The stretch of the timeline an export covers and the frame it writes, as the export dialog shows
+// them and the export reads them.
 #include "app/state/app_state.h"
+#include "export/job/clip_pictures.h"
 
 namespace corvanta::app::handlers::export_::dialog {
 
@@ -11,5 +13,9 @@ struct ExportTimeRange {
 };
 // The In/Out range or the whole timeline, narrowed to the clips it covers for video formats.
 ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, ExportFormat format);
+
+// The video file's frame at the playhead for the dialog's settings: its size, where the picture of
+// the clip shown there lies in it and where the overlays are laid out.
+[[nodiscard]] ::corvanta::export_::job::FramedPicture exported_picture(const AppState& state, const ExportDialogState& dialog);
 
 }  // namespace corvanta::app::handlers::export_::dialog

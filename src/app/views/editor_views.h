@@ -34,10 +34,15 @@ ui::Element recent_project_row(const preferences::RecentProject& project);
 
 }  // namespace corvanta::app::views::welcome
 
+namespace corvanta::video::mpv {
+struct PictureWindow;
+}
+
 namespace corvanta::app::views::video {
 
 ui::Element video_preview(const AppState& state);
-ui::Element video_surface(const AppState& state);
+// The player's picture; placed in `window` of the box (a plain picture only) rather than fitted.
+ui::Element video_surface(const AppState& state, const corvanta::video::mpv::PictureWindow* window = nullptr);
 // The overlay layers drawn above the video, in drawing order.
 std::vector<ui::Element> preview_layers(const AppState& state);
 // The overlays of a canvas in the export's draw order: runs of 2-D elements and the GPU looks

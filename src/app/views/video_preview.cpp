@@ -81,7 +81,7 @@ Message canvas_message(const compositor::overlay::CanvasMessageValue& value) {
 
 }  // namespace
 
-ui::Element video_surface(const AppState& state) {
+ui::Element video_surface(const AppState& state, const corvanta::video::mpv::PictureWindow* window) {
     if (!state.playback.player) {
         auto c = filled(look::label("Loading video...", 0, look::kMuted));
         c.center();
@@ -99,11 +99,13 @@ ui::Element video_surface(const AppState& state) {
     const auto& frame = state.playback.current_video_frame;
     // A 360 recording's frame holds both lenses; the primitive stitches the current view from them.
     using corvanta::video::mpv::VideoPrimitive;
-    auto view = ui::primitive(
+    auto picture =
         frame && frame->bgra
             ? std::make_shared<VideoPrimitive>(frame->bgra, frame->width, frame->height, frame->position,
                                                ::corvanta::app::reframe::preview_stitch(state, frame->width, frame->height))
-            : std::make_shared<VideoPrimitive>(nullptr, state.playback.player->width(), state.playback.player->height()));
+            : std::make_shared<VideoPrimitive>(nullptr, state.playback.player->width(), state.playback.player->height());
+    if (window) picture->place_in(*window);
+    auto view = ui::primitive(std::move(picture));
     view.width(ui::Length::fill()).height(ui::Length::fill());
     auto c = filled(view);
     c.background({0, 0, 0, 1});

@@ -3,8 +3,52 @@
 #include <cstdint>
 
 #include "export/job/sampling.h"
+#include "export/service/export_thread/output_geometry.h"
+#include "export/service/utils/filter_utils.h"
 
 namespace corvanta::export_::job {
+
+namespace {
+
+// The share of a frame of frame_aspect's width and height a picture of `aspect` takes, letterboxed in
+// its middle as the preview letterboxes it (the fitting filter puts its pixels within a pixel of it,
+// on even sizes).
+struct Letterbox {
+    double w = 1.0, h = 1.0;
+};
+Letterbox letterboxed(double aspect, double frame_aspect) {
+    return aspect > frame_aspect ? Letterbox{1.0, frame_aspect / aspect} : Letterbox{aspect / frame_aspect, 1.0};
+}
+
+bool same_shape(std::uint32_t w, std::uint32_t h, std::uint32_t fw, std::uint32_t fh) {
+    return std::uint64_t(w) * fh == std::uint64_t(h) * fw;
+}
+
+}  // namespace
+
+FramedPicture framed_picture(std::uint32_t first_width, std::uint32_t first_height, std::uint32_t clip_width,
+                             std::uint32_t clip_height, ExportAspectRatio aspect, float reframe_x, float reframe_y,
+                             const ExportResolution& resolution) {
+    const std::uint32_t fw = first_width && first_height ? first_width : 1920;
+    const std::uint32_t fh = first_width && first_height ? first_height : 1080;
+    const std::uint32_t cw = clip_width && clip_height ? clip_width : fw;
+    const std::uint32_t ch = clip_width && clip_height ? clip_height : fh;
+    const auto g =
+        service::export_thread::job::compute_output_geometry(fw, fh, fw, fh, 0, aspect, reframe_x, reframe_y, resolution);
+    const auto p = service::utils::filter_utils::fitted_picture(cw, ch, fw, fh);
+    const double kx = g.crop_enabled ? g.crop_x : 0.0, ky = g.crop_enabled ? g.crop_y : 0.0;
+    const double kw = g.crop_enabled && g.crop_width ? g.crop_width : fw,
+                 kh = g.crop_enabled && g.crop_height ? g.crop_height : fh;
+    FramedPicture out;
+    out.width = g.output_width;
+    out.height = g.output_height;
+    out.picture = {float((p.x - kx) / kw), float((p.y - ky) / kh), float(p.width / kw), float(p.height / kh)};
+    if (aspect == ExportAspectRatio::Original && !same_shape(cw, ch, fw, fh)) {
+        const auto [w, h] = letterboxed(double(cw) / double(ch), double(fw) / double(fh));
+        out.layout = {float((1.0 - w) / 2.0), float((1.0 - h) / 2.0), float(w), float(h)};
+    }
+    return out;
+}
 
 std::vector<ClipPicture> clip_pictures(const ExportJob& job) {
     std::vector<ClipPicture> out;
@@ -15,12 +59,8 @@ std::vector<ClipPicture> clip_pictures(const ExportJob& job) {
     const double frame_aspect = double(fw) / double(fh);
     for (const auto& c : job.clips) {
         if (c.kind != ExportClip::Kind::Regular || c.output_width == 0 || c.output_height == 0) continue;
-        if (std::uint64_t(c.output_width) * fh == std::uint64_t(c.output_height) * fw) continue;
-        // The picture's rectangle as the preview letterboxes it (the decoder's fitting filter puts
-        // the pixels within a pixel of it, on even sizes).
-        const double aspect = double(c.output_width) / double(c.output_height);
-        const double w = aspect > frame_aspect ? 1.0 : aspect / frame_aspect;
-        const double h = aspect > frame_aspect ? frame_aspect / aspect : 1.0;
+        if (same_shape(c.output_width, c.output_height, fw, fh)) continue;
+        const auto [w, h] = letterboxed(double(c.output_width) / double(c.output_height), frame_aspect);
         compositor::headless::ReferenceViewport v;
         v.width = c.output_width;
         v.height = c.output_height;

@@ -410,7 +410,8 @@ bool VideoPrimitive::draws_like(const gpu::GpuPrimitive& shown) const {
     if (other == nullptr) return false;
     if (other == this) return true;
     const bool same_frame = frame_ != nullptr && frame_ == other->frame_ && width_ == other->width_ &&
-                            height_ == other->height_ && fit_ == other->fit_ && frame_position_ == other->frame_position_;
+                            height_ == other->height_ && fit_ == other->fit_ && window_ == other->window_ &&
+                            frame_position_ == other->frame_position_;
     if (!same_frame || stitch_.has_value() != other->stitch_.has_value()) return false;
     if (!stitch_) return true;
     // A stitched frame looks the same while its view does: a paused 360 clip is not stitched again.
@@ -443,16 +444,24 @@ void VideoPrimitive::prepare(const gpu::GpuViewport& vp) {
     // A stitched view has the export's 16:9 shape, whatever shape the frame of lenses has.
     const float content_w = params ? float(height_) * 16.0f / 9.0f : float(width_);
     auto placed = place_content({float(vp.x), float(vp.y), float(vp.width), float(vp.height)}, content_w, float(height_), fit_);
+    const bool windowed = window_ && !params;
+    if (windowed)
+        placed = {float(vp.x) + window_->x * float(vp.width), float(vp.y) + window_->y * float(vp.height),
+                  window_->w * float(vp.width), window_->h * float(vp.height)};
     // The player draws its next frames at the size shown; a stitched view needs every lens pixel.
     // The widget's box, not the placed picture: the player fits its own picture's shape into it,
-    // so the size asked for does not follow the last frame's rounding.
-    if (params || fit_ != ContentFit::Contain)
+    // so the size asked for does not follow the last frame's rounding. A windowed picture is shown
+    // at its window's size, of which the box shows a part.
+    const auto at_least_one = [](float v) { return static_cast<std::uint32_t>(std::max(std::lround(v), 1L)); };
+    if (windowed)
+        note_preview_display_size(DisplaySize{at_least_one(placed.width), at_least_one(placed.height)});
+    else if (params || fit_ != ContentFit::Contain)
         note_preview_display_size(std::nullopt);
     else
         note_preview_display_size(
             DisplaySize{static_cast<std::uint32_t>(std::max(vp.width, 1)), static_cast<std::uint32_t>(std::max(vp.height, 1))});
     const bool pixel_for_pixel =
-        !params && std::lround(placed.width) == long(width_) && std::lround(placed.height) == long(height_);
+        !params && !windowed && std::lround(placed.width) == long(width_) && std::lround(placed.height) == long(height_);
     if (pixel_for_pixel) {
         // On whole pixels, so that each pixel reads its own texel.
         placed = {std::round(placed.x), std::round(placed.y), float(width_), float(height_)};

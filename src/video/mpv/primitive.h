@@ -141,6 +141,13 @@ void paint_bars(const gpu::Rect& widget, const gpu::Rect& picture, int target_wi
 // The whole framebuffer pixels inside `placed` and inside the widget's box; nothing when none.
 [[nodiscard]] std::optional<gpu::Rect> whole_pixels_inside(const PlacedRect& placed, const gpu::GpuViewport& viewport);
 
+// Where the whole picture goes, as fractions of the widget's box: stretched to that rectangle,
+// which may reach past the box where a frame keeps part of the picture (the box cuts it off).
+struct PictureWindow {
+    float x = 0.0f, y = 0.0f, w = 1.0f, h = 1.0f;
+    bool operator==(const PictureWindow&) const = default;
+};
+
 class VideoPrimitive final : public gpu::GpuPrimitive, public gpu::OpaqueCover {
 public:
     // A transparent black frame of that size, while the player has rendered none.
@@ -149,6 +156,8 @@ public:
     VideoPrimitive(FrameBytes frame, std::uint32_t width, std::uint32_t height,
                    std::optional<double> frame_position = std::nullopt, std::optional<PanoweldSource> stitch = std::nullopt,
                    ContentFit fit = ContentFit::Contain);
+    // The plain picture placed in that window of the widget instead of by its fit.
+    void place_in(const PictureWindow& window) { window_ = window; }
     void prepare(const gpu::GpuViewport& viewport) override;
     void render(const gpu::GpuViewport& viewport) override;
     // The same frame buffer at the same size and fit draws the same picture, so a paused video
@@ -167,6 +176,7 @@ private:
     std::optional<double> frame_position_;
     std::optional<PanoweldSource> stitch_;
     ContentFit fit_ = ContentFit::Contain;
+    std::optional<PictureWindow> window_;
     bool ready_ = false;
     std::optional<gpu::Rect> opaque_box_;
     std::optional<gpu::Rect> picture_box_;  // whole pixels of the plain picture, within the widget

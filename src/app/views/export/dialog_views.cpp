@@ -14,7 +14,6 @@
 #include "compositor/widgets/speed_format.h"
 #include "core/numeric.h"
 #include "export/service/export_thread/output_container.h"
-#include "export/service/export_thread/output_geometry.h"
 #include "export/service/export_thread/overlay_only.h"
 #include "export/size_estimate.h"
 #include "text_format/time_text.h"
@@ -327,13 +326,8 @@ std::pair<std::uint32_t, std::uint32_t> exported_frame_size(const AppState& s, c
     if (is_overlay_only(d.format))
         return ::corvanta::export_::service::export_thread::overlay::overlay_output_size(quality_resolution(d.quality),
                                                                                          canvas_aspect_ratio(s.document));
-    const auto& clips = s.document.timeline.clips;
-    const std::uint32_t w = clips.empty() || clips.front().resolution.width == 0 ? 1920 : clips.front().resolution.width;
-    const std::uint32_t h = clips.empty() || clips.front().resolution.height == 0 ? 1080 : clips.front().resolution.height;
-    const auto g = ::corvanta::export_::service::export_thread::job::compute_output_geometry(
-        w, h, w, h, 0, canvas_aspect_ratio(s.document), s.overlay_canvas.crop_focus.x, s.overlay_canvas.crop_focus.y,
-        quality_resolution(d.quality));
-    return {g.output_width, g.output_height};
+    const auto framed = handlers::export_::dialog::exported_picture(s, d);
+    return {framed.width, framed.height};
 }
 
 std::uint64_t estimated_size_bytes(double duration, std::uint64_t base_bitrate, bool has_360, ExportQualityLevel level) {

@@ -13,6 +13,7 @@
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "core/numeric.h"
 #include "timeline/timeline.h"
+#include "video/mpv/primitive.h"
 
 namespace corvanta::app::views::export_ {
 
@@ -24,8 +25,7 @@ namespace {
 Element preview_part(const AppState& s, const ExportDialogState& d) {
     if (!s.export_session.preview_canvas) return gap_v(0);
     // The file's frame: at the original aspect the first clip's shape (or the overlay pass's own),
-    // whichever clip is under the playhead; that clip's picture is fitted into it as the export
-    // fits it, with the overlays laid out in the picture.
+    // whichever clip is under the playhead.
     const auto [fw, fh] = exported_frame_size(s, d);
     const std::optional<float> frame_aspect =
         fw > 0 && fh > 0 ? std::optional<float>(float(fw) / float(fh)) : s.export_session.preview_canvas->video_aspect;
@@ -34,11 +34,15 @@ Element preview_part(const AppState& s, const ExportDialogState& d) {
     frame.width(box.width).height(box.height).background(ui::Color{0, 0, 0, 1}).border({palette::card_border, 1, ui::Radius(4)});
     frame.id("export_preview_box");
     // What the export draws, in its order: the video picture, the 2-D overlays and the GPU looks
-    // between them. The overlay forms have no picture under their overlays.
+    // between them. The overlay forms have no picture under their overlays. The picture is placed
+    // as the file holds it: fitted into the first clip's frame, cropped to the shape, stretched to
+    // the frame's rounded size.
     const auto& canvas = *s.export_session.preview_canvas;
     std::vector<Element> stacked{frame};
     if (s.playback.player && !is_overlay_only(d.format)) {
-        auto picture = ui::container(video::video_surface(s));
+        const auto framed = handlers::export_::dialog::exported_picture(s, d).picture;
+        const corvanta::video::mpv::PictureWindow window{framed.x, framed.y, framed.w, framed.h};
+        auto picture = ui::container(video::video_surface(s, &window));
         picture.width(Length::fill()).height(Length::fill()).id("export_preview.video");
         stacked.push_back(picture);
     }

@@ -62,10 +62,9 @@ std::string build_filter_spec(const FilterSpecInputs& in) {
     return fmt::format("{}", fmt::join(parts, ","));
 }
 
-std::string fit_filter(std::uint32_t from_width, std::uint32_t from_height, std::uint32_t to_width, std::uint32_t to_height) {
-    constexpr std::string_view kFlags = "flags=lanczos+accurate_rnd+full_chroma_int";
-    if (from_width == 0 || from_height == 0 || to_width == 0 || to_height == 0)
-        return fmt::format("scale={}:{}:{}", to_width, to_height, kFlags);
+FittedPicture fitted_picture(std::uint32_t from_width, std::uint32_t from_height, std::uint32_t to_width,
+                             std::uint32_t to_height) {
+    if (from_width == 0 || from_height == 0 || to_width == 0 || to_height == 0) return {0, 0, to_width, to_height};
     // Compared as whole-number products: 1280 x 720 into 1920 x 1080 is a plain scale.
     const std::uint64_t wide = std::uint64_t(from_width) * to_height;
     const std::uint64_t tall = std::uint64_t(from_height) * to_width;
@@ -74,10 +73,14 @@ std::string fit_filter(std::uint32_t from_width, std::uint32_t from_height, std:
     std::uint32_t h = to_height;
     if (wide > tall) h = std::min(to_height, even(double(to_width) * from_height / from_width));
     if (wide < tall) w = std::min(to_width, even(double(to_height) * from_width / from_height));
-    if (w == to_width && h == to_height) return fmt::format("scale={}:{}:{}", to_width, to_height, kFlags);
-    const std::uint32_t x = (to_width - w) / 4 * 2;
-    const std::uint32_t y = (to_height - h) / 4 * 2;
-    return fmt::format("scale={}:{}:{},pad={}:{}:{}:{}:color=black", w, h, kFlags, to_width, to_height, x, y);
+    return {(to_width - w) / 4 * 2, (to_height - h) / 4 * 2, w, h};
+}
+
+std::string fit_filter(std::uint32_t from_width, std::uint32_t from_height, std::uint32_t to_width, std::uint32_t to_height) {
+    constexpr std::string_view kFlags = "flags=lanczos+accurate_rnd+full_chroma_int";
+    const FittedPicture p = fitted_picture(from_width, from_height, to_width, to_height);
+    if (p.width == to_width && p.height == to_height) return fmt::format("scale={}:{}:{}", to_width, to_height, kFlags);
+    return fmt::format("scale={}:{}:{},pad={}:{}:{}:{}:color=black", p.width, p.height, kFlags, to_width, to_height, p.x, p.y);
 }
 
 }  // namespace corvanta::export_::service::utils::filter_utils

@@ -1,6 +1,7 @@
 // One In/Out range reads one duration: the header's one-decimal length, the timeline's "Export:"
 // pill and the export dialog's "Duration:" agree, including lengths that the sum of clip pieces
-// leaves a hair under a whole second.
+// leaves a hair under a whole second; the dialog's "Start:" and "End:" round to the second as its
+// duration does.
 #include <algorithm>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -59,14 +60,16 @@ std::string shown_under(Driver& d, std::string_view id) {
 }
 
 TEST_F(RangeDurationsJourney, TheHeaderThePillAndTheDialogReadOneDuration) {
+    // The dialog's Start and End round as its Duration does.
     struct Case {
         const char *in, *out;
-        const char *header, *whole;
+        const char *header, *whole, *start, *end;
     } cases[] = {
-        {"1.1", "31.1", "(30.0s)", "0:30"},  // 31.1 - 1.1 is 29.999999999999996
-        {"2", "11.97", "(10.0s)", "0:10"},   // the header's reading rounds up
-        {"2.2", "24.2", "(22.0s)", "0:22"},  // 21.999999999999996
-        {"3", "12.44", "(9.4s)", "0:09"},
+        {"1.1", "31.1", "(30.0s)", "0:30", "0:01", "0:31"},  // 31.1 - 1.1 is 29.999999999999996
+        {"2", "11.97", "(10.0s)", "0:10", "0:02", "0:12"},   // the header's reading rounds up
+        {"2.2", "24.2", "(22.0s)", "0:22", "0:02", "0:24"},  // 21.999999999999996
+        {"3", "12.44", "(9.4s)", "0:09", "0:03", "0:12"},
+        {"0.05", "59.95", "(59.9s)", "1:00", "0:00", "1:00"},  // not 0:00 to 0:59 beside 1:00
     };
     for (const auto& c : cases) {
         JourneyDriver d(menu_application(opener, [](AppState&) {}), {1400, 900});
@@ -87,16 +90,18 @@ TEST_F(RangeDurationsJourney, TheHeaderThePillAndTheDialogReadOneDuration) {
 
         ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
         ASSERT_TRUE(d.click("Selected range"));
-        ui::Node* label = d.find("Duration:");
-        ASSERT_TRUE(label) << "the dialog shows its duration";
-        // The readout's row: "Duration:", a filler and the value.
-        std::string row;
+        ASSERT_TRUE(d.find("Duration:")) << "the dialog shows its duration";
+        // Each readout's row: its name, a filler and the value.
         const auto texts = shown_under(d, "export_dialog_card");
-        const auto at = texts.find("Duration: ");
-        ASSERT_NE(at, std::string::npos) << texts;
-        row = texts.substr(at + 10);
-        row = row.substr(0, row.find(' '));
-        EXPECT_EQ(row, c.whole) << c.in << "-" << c.out;
+        const auto value = [&](std::string_view name) {
+            const auto at = texts.find(name);
+            if (at == std::string::npos) return std::string();
+            const std::string rest = texts.substr(at + name.size());
+            return rest.substr(0, rest.find(' '));
+        };
+        EXPECT_EQ(value("Start: "), c.start) << c.in << "-" << c.out << ": " << texts;
+        EXPECT_EQ(value("End: "), c.end) << c.in << "-" << c.out << ": " << texts;
+        EXPECT_EQ(value("Duration: "), c.whole) << c.in << "-" << c.out << ": " << texts;
     }
 }
 

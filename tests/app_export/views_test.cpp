@@ -214,8 +214,9 @@ TEST(ExportPreview, TheDurationReadsToTheNearestSecond) {
     handlers::export_::dialog::open_export_dialog(s, fixed_env(scratch("view_duration")));
     const auto card = export_dialog(s, *s.export_session.dialog);
     ASSERT_TRUE(text_node(card.node(), "Duration:"));
-    // The end is 0:09 (its second is not over); only the duration reads 0:10.
+    // The end and the duration round alike: both read 0:10, none 0:09.
     EXPECT_TRUE(shows(card, "0:10"));
+    EXPECT_FALSE(shows(card, "0:09"));
 }
 
 TEST(ExportPreview, BoxSizesAndTimeTexts) {

@@ -72,9 +72,12 @@ Element segment(const char* text, bool selected) {
     return b;
 }
 
-Element readout(const char* name, double value) {
+// Start, end and duration read by one rule, the header's one-decimal reading rounded to the second:
+// a range of 0 to 59.9 s reads 0:00 to 1:00 and lasts 1:00, 9.97 s reads 0:10.
+Element readout(const char* name, double seconds) {
+    const auto whole = static_cast<double>(corvanta::timeline::shown_whole_seconds(seconds));
     auto r =
-        ui::row({label(name, 12, palette::muted), ui::horizontal_space(), label(range_time_text(value), 12, palette::primary)});
+        ui::row({label(name, 12, palette::muted), ui::horizontal_space(), label(range_time_text(whole), 12, palette::primary)});
     r.width(Length::fill());
     return r;
 }
@@ -106,10 +109,7 @@ Element preview_and_time_range(const AppState& s, const ExportDialogState& d) {
     const auto range = handlers::export_::dialog::export_time_range(s, d.use_trim_points, d.format);
     auto segments = ui::row({segment("Whole timeline", !d.use_trim_points), segment("Selected range", d.use_trim_points)});
     segments.spacing(4).width(Length::fill());
-    // The duration as the header's one-decimal range and the timeline's pill read it (9.97 s is
-    // 0:10, not 0:09).
-    const auto seconds = static_cast<double>(corvanta::timeline::shown_whole_seconds(range.covered));
-    auto readouts = ui::column({readout("Start:", range.start), readout("End:", range.end), readout("Duration:", seconds)});
+    auto readouts = ui::column({readout("Start:", range.start), readout("End:", range.end), readout("Duration:", range.covered)});
     readouts.spacing(4).padding(ui::Padding(0, 8)).width(Length::fill());
     std::vector<Element> items = {preview_part(s, d), gap_v(16), caption("TIME RANGE"), gap_v(4), segments, gap_v(4), readouts};
     if (d.use_trim_points) {

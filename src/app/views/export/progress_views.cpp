@@ -40,6 +40,8 @@ Element card_button(std::string text, ui::Color color, ui::ButtonStyleFn style, 
     return b;
 }
 
+// The body starts right under the title, as the settings card's does: the header's padding and
+// the column's spacing are all the room above it.
 Element frame_card(std::string title, std::vector<Element> body) {
     auto header = ui::row({label(std::move(title), 20, palette::primary), filler()});
     header.padding(ui::Padding(16, 24)).width(Length::fill());
@@ -80,7 +82,7 @@ std::string remaining_time_text(std::optional<double> eta) {
 Element preparing_view(std::uint64_t loaded, std::uint64_t total) {
     const auto p = percent_reached(loaded, total);
     return frame_card("Preparing export...",
-                      {gap_v(24), progress_bar(p, palette::accent), gap_v(16), percent_text(p), gap_v(8),
+                      {progress_bar(p, palette::accent), gap_v(16), percent_text(p), gap_v(8),
                        label(fmt::format("Loading map tiles: {} of {}", loaded, total), 12, palette::secondary), gap_v(32),
                        buttons({secondary("Cancel", ExportMessage::CancelExport{})}), gap_v(16)});
 }
@@ -96,8 +98,8 @@ Element exporting_view(const ExportSessionState& export_session, std::uint64_t d
                                   12, palette::warning)});
     }
     return frame_card("Exporting...",
-                      {gap_v(24), progress_bar(p, palette::accent), gap_v(16), percent_text(p), gap_v(8),
-                       frame_counter(done, total), label(fmt::format("Speed: {} fps", fixed(fps, 1)), 12, palette::secondary),
+                      {progress_bar(p, palette::accent), gap_v(16), percent_text(p), gap_v(8), frame_counter(done, total),
+                       label(fmt::format("Speed: {} fps", fixed(fps, 1)), 12, palette::secondary),
                        label(remaining_time_text(eta), 12, palette::secondary), low_disk, gap_v(32),
                        buttons({secondary("Pause", ExportMessage::PauseExport{}), gap_h(8),
                                 secondary("Cancel", ExportMessage::CancelExport{})}),
@@ -108,11 +110,10 @@ Element paused_view(std::uint64_t done, std::uint64_t total, double fps) {
     const auto p = percent_reached(done, total);
     auto resume = card_button("Resume", palette::primary, button_style::primary, export_message(ExportMessage::ResumeExport{}),
                               ui::Padding(8, 24));
-    return frame_card(
-        "Export Paused",
-        {gap_v(24), progress_bar(p, palette::secondary), gap_v(16), percent_text(p), gap_v(8), frame_counter(done, total),
-         label(fmt::format("Last speed: {} fps", fixed(fps, 1)), 12, palette::secondary), gap_v(32),
-         buttons({resume, gap_h(8), secondary("Cancel", ExportMessage::CancelExport{})}), gap_v(16)});
+    return frame_card("Export Paused",
+                      {progress_bar(p, palette::secondary), gap_v(16), percent_text(p), gap_v(8), frame_counter(done, total),
+                       label(fmt::format("Last speed: {} fps", fixed(fps, 1)), 12, palette::secondary), gap_v(32),
+                       buttons({resume, gap_h(8), secondary("Cancel", ExportMessage::CancelExport{})}), gap_v(16)});
 }
 
 }  // namespace corvanta::app::views::export_

@@ -36,8 +36,10 @@ Element result_card(std::optional<Element> head_icon, std::string title, std::ve
     head.push_back(close_button());
     auto header = ui::row(std::move(head));
     header.padding(ui::Padding(16, 24)).align_y(ui::Align::Center).width(Length::fill());
+    // The body starts right under the title, as the settings card's does: the header's padding and
+    // the column's spacing are all the room above it.
     auto column = ui::column(std::move(body));
-    column.padding(ui::Padding(24)).width(Length::fill());
+    column.padding(ui::Padding(0, 24, 24, 24)).width(Length::fill());
     return card_frame(header, column);
 }
 
@@ -69,7 +71,7 @@ Element complete_view(const ExportSessionState& export_session, const std::files
         col.spacing(2);
         names = col;
     }
-    std::vector<Element> body = {gap_v(24), names, gap_v(4), label(completion_summary(bytes, seconds), 12, palette::muted)};
+    std::vector<Element> body = {names, gap_v(4), label(completion_summary(bytes, seconds), 12, palette::muted)};
     // What the job could not do (a map without tiles, looks without their assets) stays readable here.
     if (const auto& d = export_session.dialog; d && !d->warnings.empty()) {
         body.push_back(gap_v(16));
@@ -91,7 +93,7 @@ Element complete_view(const ExportSessionState& export_session, const std::files
 }
 
 Element failed_view(const AppState& state, const std::string& message) {
-    std::vector<Element> body = {gap_v(24), label(message, 12, palette::secondary)};
+    std::vector<Element> body = {label(message, 12, palette::secondary)};
     // The hint is for Windows only: this program never runs there, so it is never shown.
     constexpr bool kIsWindows = false;
     if (should_show_gpu_export_hint(
@@ -110,7 +112,7 @@ Element failed_view(const AppState& state, const std::string& message) {
 
 Element cancelled_view(std::uint8_t percent) {
     return result_card(std::nullopt, "Export Cancelled",
-                       {gap_v(24), label(fmt::format("Export was cancelled at {}%", percent), 12, palette::secondary), gap_v(4),
+                       {label(fmt::format("Export was cancelled at {}%", percent), 12, palette::secondary), gap_v(4),
                         label("Partial file has been deleted", 12, palette::muted), gap_v(32),
                         button_row({result_button("Export Again", palette::secondary, button_style::secondary,
                                                   ExportMessage::DismissExportResult{}, false),

@@ -89,11 +89,11 @@ ElementId add_overlay(DocumentEdit& edit, OverlayType kind, const Placement& pla
                                      [&](const OverlayElement& e) { return e.overlay_type == kind && !e.visible; });
     if (hidden != elements.end() && visible == elements.end()) {
         hidden->visible = true;
-        if (place) hidden->position = place(*hidden);
+        if (place) place(*hidden);
         return hidden->id;
     }
     OverlayElement added = visible != elements.end() ? offset_copy(*visible) : new_element(kind, default_position(kind));
-    if (place) added.position = place(added);
+    if (place) place(added);
     elements.push_back(std::move(added));
     return elements.back().id;
 }

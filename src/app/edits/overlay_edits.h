@@ -11,12 +11,13 @@
 
 namespace corvanta::app::edits {
 
-// Where an element about to join the layout goes (its own place, or one clear of the others).
-using Placement = std::function<compositor::layout::NormalizedPosition(const compositor::layout::OverlayElement&)>;
+// Where an element about to join the layout goes and how large it is there (its own place and size,
+// or a size legible in the frame at a place clear of the others).
+using Placement = std::function<void(compositor::layout::OverlayElement&)>;
 
 // A visible element of the kind is copied, else a hidden one is shown, else a new one is made; each
-// goes where `place` puts it (without one: the copy beside the original, the hidden one where it
-// was, the new one at the kind's own place). Answers the element added or shown.
+// goes where `place` puts it at the size it gives (without one: the copy beside the original, the
+// hidden one where it was, the new one at the kind's own place). Answers the element added or shown.
 ElementId add_overlay(DocumentEdit& edit, OverlayType kind, const Placement& place = {});
 // A visible copy beside the element; nothing when it is gone.
 std::optional<ElementId> duplicate_overlay(DocumentEdit& edit, const ElementId& id);

@@ -118,9 +118,15 @@ void drawer_animation_tick(EditorViewState& editor) {
 // The labs setting is the editor's preference; the new element is selected.
 void add_overlay(AppState& state, OverlayType kind) {
     if (needs_labs(kind) && !state.preferences.labs.multi_track_telemetry) return;
-    // Placed clear of what the preview draws now, where there is room.
-    const auto place = [&canvas = state.overlay_canvas](const compositor::layout::OverlayElement& e) {
-        return canvas.clear_place(e);
+    // Legible in the frame of the project's shape, clear of what the preview draws now where there
+    // is room, and inside the frame.
+    const auto place = [&canvas = state.overlay_canvas](compositor::layout::OverlayElement& e) {
+        e.size = canvas.legible_size(e);
+        e.position = canvas.clear_place(e);
+        const auto frame = canvas.layout_rect(1920.0f, 1080.0f);
+        if (frame.h > 0.0f)
+            e.position = e.clamp_position(e.position, frame.w / frame.h, canvas.element_speedometer_style(e),
+                                          canvas.resolve_element_style(e));
     };
     select_overlay(state, edit_document(state, [&](edits::DocumentEdit& edit) { return edits::add_overlay(edit, kind, place); }));
 }

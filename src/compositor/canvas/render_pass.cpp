@@ -218,6 +218,40 @@ drawing::RectF OverlayCanvas::drawn_rect(const layout::OverlayElement& e, float 
     return drawn;
 }
 
+layout::NormalizedSize OverlayCanvas::legible_size(const layout::OverlayElement& element) const {
+    // Measured where the frame is the export's of 1080 lines: a widget may size some of its marks
+    // in pixels, and the least legible size is that of 1080 lines.
+    const drawing::RectF unit = layout_rect(1920.0f, 1080.0f);
+    const float lines = std::fmin(unit.w, unit.h);
+    layout::OverlayElement e = element;
+    if (!(lines > 0.0f) || e.measured_size.value) return e.size;
+    const float kWidth = 1920.0f * 1080.0f / lines, kHeight = 1080.0f * 1080.0f / lines;
+    const drawing::RectF frame = layout_rect(kWidth, kHeight);
+    const auto scaled = [&](float f) {
+        e.size.width *= f;
+        if (e.size.height) *e.size.height *= f;
+    };
+    const auto room = [&] {
+        const drawing::RectF r = element_rect(e, kWidth, kHeight, video_aspect_or_default());
+        return r.w > 0.0f && r.h > 0.0f ? std::fmin(frame.w / r.w, frame.h / r.h) : 1.0f;
+    };
+    const OverlayTextContext context = pass_text_context(*this);
+    // A widget grown far enough draws its texts larger again, and one that sets a text in pixels
+    // below some size raises it only past that size: asked again at each size.
+    for (int pass = 0; pass < 12; ++pass) {
+        const drawing::RectF rect = element_rect(e, kWidth, kHeight, video_aspect_or_default());
+        drawing::InkExtent ink({kWidth, kHeight});
+        drawing::LegibilityProbe probe;
+        drawing::draw_legibly(ink, drawing::laid_out_legibility(frame, 1.0f),
+                              [&](drawing::DrawTarget& f) { render_element(*this, f, e, rect, 1.0f, context); });
+        const float grow = std::fmin(probe.needs().most(), room());
+        if (!(grow > 1.01f)) break;
+        scaled(grow);
+    }
+    if (const float fits = room(); fits < 1.0f) scaled(fits);
+    return e.size;
+}
+
 drawing::RectF decorated_rect(const OverlayCanvas& canvas, const layout::OverlayElement& e, const drawing::RectF& rect,
                               float width, float height, const CanvasInteractionState& interaction) {
     const bool shows = e.locked || canvas.selected_overlay == e.id || interaction.hovered_element == e.id ||

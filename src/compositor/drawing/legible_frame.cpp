@@ -18,6 +18,17 @@ constexpr double kLeastLuminance = 0.1;
 // The legibility of the element draw_legibly is drawing on this thread, if any.
 thread_local const Legibility* current = nullptr;
 
+// The needs being collected on this thread, if any.
+thread_local LegibilityNeeds* probed = nullptr;
+
+void note_raise(float raise) {
+    if (probed && std::isfinite(raise)) probed->raise = std::fmax(probed->raise, raise);
+}
+
+void note_growth(float growth) {
+    if (probed && std::isfinite(growth)) probed->growth = std::fmax(probed->growth, growth);
+}
+
 // The least cap height at 1080 lines.
 constexpr float kLeastCapHeight = 9.0f;
 
@@ -83,6 +94,7 @@ RectF layout_room(const DrawTarget& frame) {
 
 RectF grown_within(const DrawTarget& frame, const RectF& rect, float grow) {
     if (!(grow > 1.0f) || !std::isfinite(grow)) return rect;
+    note_growth(grow);
     const RectF room = layout_room(frame);
     // Each side keeps its share of the room the rect leaves beside it in the window: a rect in a
     // corner stays in that corner, a centred one grows about its centre.
@@ -114,6 +126,7 @@ RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_siz
 TextRun LegibleFrame::readable(const TextRun& run) const {
     TextRun out = run;
     out.size = at_least(run.size, run.font, legibility_.least_cap_height);
+    if (run.size > 0.0f) note_raise(out.size / run.size);
     return out;
 }
 
@@ -156,6 +169,10 @@ void LegibleFrame::stroke_text_outlines(const TextRun& run, const Stroke& stroke
 void LegibleFrame::draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) {
     if (pass_ == Pass::Ink) inner_.draw_image(image, dst, options);
 }
+
+LegibilityProbe::LegibilityProbe() : before_(std::exchange(probed, &needs_)) {}
+
+LegibilityProbe::~LegibilityProbe() { probed = before_; }
 
 bool casing_pass(const DrawTarget& frame) {
     const auto* legible = dynamic_cast<const LegibleFrame*>(&frame);

@@ -112,6 +112,27 @@ template <class Needed>
 // calls has nothing of its own to do there.
 [[nodiscard]] bool casing_pass(const DrawTarget& frame);
 
+// How much larger an element must be laid out for its texts to need no raising: the most any
+// text it draws is raised to stay legible, and the most it grows its box for that (1: neither).
+struct LegibilityNeeds {
+    float raise = 1.0f;
+    float growth = 1.0f;
+    [[nodiscard]] float most() const { return std::fmax(raise, growth); }
+};
+// Collects the needs of what is drawn legibly on this thread while it lives.
+class LegibilityProbe {
+public:
+    LegibilityProbe();
+    ~LegibilityProbe();
+    LegibilityProbe(const LegibilityProbe&) = delete;
+    LegibilityProbe& operator=(const LegibilityProbe&) = delete;
+    [[nodiscard]] const LegibilityNeeds& needs() const { return needs_; }
+
+private:
+    LegibilityNeeds needs_;
+    LegibilityNeeds* before_;
+};
+
 // Draws what `draw` draws: with a casing and a frame that shows pixels, first the casing of all of
 // it (marked as an underlay), then its ink; else its ink alone. Both with texts no smaller than the
 // least cap height.

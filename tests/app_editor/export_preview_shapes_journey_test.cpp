@@ -35,7 +35,7 @@ struct ClipShape {
     int width, height;
 };
 constexpr ClipShape kClips[] = {{"Landscape", 640, 360}, {"Upright", 360, 640}, {"Square", 480, 480}};
-constexpr const char* kOutputs[] = {"Original", "16:9 Landscape", "9:16 Portrait", "1:1 Square"};
+constexpr const char* kOutputs[] = {"Original", "16:9 Landscape", "9:16 Portrait", "1:1 Square", "4:5 Portrait"};
 constexpr double kAt = 0.5;  // on a frame of the 30 fps clips, mid-way through their first picture
 
 // Two seconds of ffmpeg's test pattern with sound, one picture a second at 30 fps: every crop, fit

@@ -111,4 +111,44 @@ void BM_RealRidesStretches(benchmark::State& state) {
 }
 BENCHMARK(BM_RealRidesStretches)->DenseRange(0, 5, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// One other-ride clip on one stretch, for tracing (cut and seeded as the sweep cuts and seeds it):
+// SYNC_STRETCH="ride the clip is cut from,ride searched,stretch start,stretch seconds,length,start,noise"; a
+// start below 0 syncs every clip the sweep cuts of that ride.
+void BM_RealRidesStretchOne(benchmark::State& state) {
+    const char* one = std::getenv("SYNC_STRETCH");
+    if (!one) {
+        state.SkipWithError("SYNC_STRETCH not set");
+        return;
+    }
+    char from[128], in[128];
+    double stretch_from = 0, stretch = 0, length = 0, start = 0;
+    int noise = 0;
+    if (std::sscanf(one, "%127[^,],%127[^,],%lf,%lf,%lf,%lf,%d", from, in, &stretch_from, &stretch, &length, &start, &noise) !=
+            7 ||
+        noise < 0 || static_cast<std::size_t>(noise) >= std::size(sr::kSweepErrors)) {
+        state.SkipWithError("SYNC_STRETCH: ride,ride,stretch start,stretch seconds,length,start,noise 0-5");
+        return;
+    }
+    static const std::vector<rr::Recording> all = rr::load_all();
+    std::size_t a = all.size(), b = all.size();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].name == from) a = i;
+        if (all[i].name == in) b = i;
+    }
+    if (a == all.size() || b == all.size()) {
+        state.SkipWithError("SYNC_STRETCH: no such recording in ../shared/data/real-rides");
+        return;
+    }
+    const telemetry::TelemetryTrack part = rr::kept_between(all[b].bike, stretch_from, stretch_from + stretch);
+    const unsigned seed = rr::stretch_seed(b, stretch, stretch_from, static_cast<std::size_t>(noise));
+    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
+        return video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
+    };
+    for (auto _ : state)
+        for (const rr::Found& f : rr::sweep(all[a].ride, part, sr::kSweepErrors[static_cast<std::size_t>(noise)].error, length,
+                                            120, seed + 3, align, 1, start >= 0 ? std::optional<double>(start) : std::nullopt))
+            std::printf("clip at %.3f: score %.2f, spread %.3f\n", f.start, f.confidence, f.spread);
+}
+BENCHMARK(BM_RealRidesStretchOne)->Iterations(1);
+
 }  // namespace

@@ -122,7 +122,8 @@ BENCHMARK(BM_RealRidesSweep)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// One case, for tracing: SYNC_ONE="ride clip is cut from,ride searched,length,start,noise".
+// One case, for tracing: SYNC_ONE="ride clip is cut from,ride searched,length,start,noise"; a start
+// below 0 syncs every clip the sweep cuts of that ride.
 void BM_RealRidesOne(benchmark::State& state) {
     const char* one = std::getenv("SYNC_ONE");
     if (!one) {
@@ -155,7 +156,7 @@ void BM_RealRidesOne(benchmark::State& state) {
                  [](const auto&clip, const auto&bike) {
                      return video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
                  },
-                 1, start))
+                 1, start >= 0 ? std::optional<double>(start) : std::nullopt))
             std::printf("clip at %.3f: %.2f s off, score %.2f, spread %.3f\n", f.start, f.error, f.confidence, f.spread);
 }
 BENCHMARK(BM_RealRidesOne)->Iterations(1);

@@ -162,7 +162,10 @@ TEST(RealRidesSync, ACameraWithASlowErrorIsPlacedOnAClipOfSeveralEvents) {
 // Clips of other rides against a few minutes of a ride just after a gap in its samples (the
 // bench's stretches, cut and seeded as they are cut and seeded there): a once-a-second camera's
 // with a slow error was taken at 5.98 and scored 4.99, timed on a match whose spread, measured,
-// is looser than any accepted timing's.
+// is looser than any accepted timing's. On a stretch sampled every few seconds a clip is matched
+// on a few of the ride's samples and stands far clearer of the stretch's few other places than it
+// would of a long ride's: an 18 Hz camera's half-minute with white noise was taken at 8.51, a
+// clean once-a-second camera's minute scored 3.31.
 TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnAFewMinutesOfARide) {
     struct Case {
         const char* from;
@@ -173,6 +176,8 @@ TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnAFewMinutesOfARide) {
     const Case cases[] = {
         {"bike-gpx.gpx", "garmin-oregon-700.fit", 1214, 240, 60, 840.42, 4},
         {"bike-gpx.gpx", "gtrnctr_power.gpx", 2100, 480, 30, 360.15, 4},
+        {"lezyne_super_gps-garmin_fit-sample-bad-endian.fit", "garmin-edge-800.fit", 1200, 120, 30, 480.189, 3},
+        {"gtrnctr_power.gpx", "garmin-edge-800.fit", 1398, 240, 60, 1200.30, 0},
     };
     const auto all = rr::load_all();
     if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();

@@ -267,7 +267,7 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
             ++searched;
             if (std::abs(m - chosen_lag) >= apart && (!best || e < msd[static_cast<std::size_t>(*best - first)])) best = m;
         }
-        out.places = static_cast<double>(searched) / static_cast<double>(apart);
+        out.places = out.places_held = static_cast<double>(searched) / static_cast<double>(apart);
         if (!utc) out.places = std::fmax(out.places, kManyPlaces);
         if (best) {
             FineMatch f =

@@ -57,13 +57,27 @@ double camera_floor(const Search& s, double floor) {
     return std::fmax(0.0, s.camera_kept * (s.clip_roughness - s.ride_roughness) / 1.5 + floor);
 }
 
+// How much closer the best of `counted` places would come than the best of the `held` ones a
+// short ride holds. Near no difference at all, a place's difference over k free readings falls
+// below e with a chance growing as e^(k/2), so the best of N places lies (N/n)^(2/k) closer than
+// the best of n: a match on a few readings of a short ride stands out from its few places far
+// more than it would among the places of a long one, and is weighed as it would be there.
+double competition_closer(double held, double counted, double free) {
+    if (!(held < counted)) return 1.0;
+    return std::pow(counted / std::fmax(held, 1.0), 2.0 / std::fmax(free, 1.0));
+}
+
 }  // namespace
 
 double standing_clear(const Search& s, double floor, Relief relief) {
     if (!s.apart || s.matches.empty()) return std::numeric_limits<double>::infinity();
     const FineMatch& chosen = s.matches[s.chosen];
-    const double best = effective_error(chosen), other = effective_error(*s.apart);
+    const double best = effective_error(chosen);
+    double other = effective_error(*s.apart);
     if (!std::isfinite(best) || !std::isfinite(other)) return std::numeric_limits<double>::infinity();
+    // The clip run backwards was searched along the same places: the best of both is the best of
+    // twice as many.
+    other /= competition_closer(s.places_held * (s.chance ? 2.0 : 1.0), s.places, chosen.readings - chosen.fitted);
     const double ratio = other / std::fmax(best, 1e-3);
     // Readings where both stand are left out of the difference, so a clip that mostly stands is
     // matched on its few moving seconds, and those agree with some stretch of a long ride now and

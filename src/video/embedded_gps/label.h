@@ -36,6 +36,7 @@ struct Search {
     // The best place that shares no stretch of the ride with the chosen one, read as it is.
     std::optional<FineMatch> apart;
     double places = 0;       // independent places searched: lags over the clip's length
+    double places_held = 0;  // of them, those the ride held (a short ride holds fewer than are counted)
     std::size_t events = 0;  // what the clip holds
     // The mean squared second difference of the camera's samples and of the bike's over the
     // matched stretch ((m/s)^2), the share of the camera's noise its reading keeps, and whether

@@ -24,6 +24,7 @@
 #include "telemetry/point.h"
 #include "video/embedded_gps/dji_mp4.h"
 #include "video/embedded_gps/embedded_gps.h"
+#include "video/insv_frames/lens_damage.h"
 
 namespace corvanta::compositor::overlay_records {
 struct KelvoPresetRecord;  // carried by the Kelvo preset listing's message
@@ -138,6 +139,9 @@ struct StravaConnection {
 // The editor's one transient notice: a text, an optional button (label and the message it
 // sends) and a kind. Kind 0 success, 1 error, 2 warning; other values draw as a warning.
 enum class NoticeKind : std::uint8_t { Success = 0, Error = 1, Warning = 2 };
+// The damaged stretches of a 360 recording's lenses, empty when both are whole.
+using LensDamageList = std::vector<video::insv_frames::LensDamage>;
+
 struct StatusNotice {
     std::string text;
     std::optional<std::string> action_label;
@@ -145,6 +149,9 @@ struct StatusNotice {
     NoticeKind kind = NoticeKind::Success;
     std::uint64_t sequence = 0;  // restarts the expiry timer for every new notice
     bool stays = false;          // shown until dismissed: what is wrong with a file the user must see
+    // A lasting notice is about the open project and goes when it closes; one about a file of it
+    // also goes when no clip holds that file any more.
+    std::optional<std::filesystem::path> about_file{};
 };
 
 }  // namespace corvanta::app

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <functional>
 
+#include "app/handlers/lens_checks.h"
 #include "app/handlers/profile_builds.h"
 #include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
@@ -70,6 +71,26 @@ void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
                 path, rig, [&](Message m) { send(std::move(m)); }, stop);
         }));
     }
+}
+
+// One recording at a time, the active clip's first: its check on opening, then the places playback
+// asked about.
+void add_lens_check_job(const AppState& s, std::vector<Subscription>& out) {
+    const auto unchecked = [&](const Path& p) { return !s.camera.lens_damage.contains(p); };
+    if (auto path = reframe::next_360_recording(s.document, unchecked)) {
+        out.push_back(Subscription::run(path_hash("lens_check", *path), [path = *path](auto send, std::stop_token stop) {
+            reframe::lens_check_job(
+                path, std::nullopt, [&](Message m) { send(std::move(m)); }, stop);
+        }));
+        return;
+    }
+    if (s.camera.lens_checks_asked.empty()) return;
+    const auto& [path, near] = *s.camera.lens_checks_asked.begin();
+    out.push_back(Subscription::run(hash_mix(path_hash("lens_check_near", path), std::hash<double>{}(near)),
+                                    [path = path, near = near](auto send, std::stop_token stop) {
+                                        reframe::lens_check_job(
+                                            path, near, [&](Message m) { send(std::move(m)); }, stop);
+                                    }));
 }
 
 void add_move_pictures_job(const AppState& s, std::vector<Subscription>& out) {
@@ -277,6 +298,7 @@ Subscription build_subscriptions(const AppState& s) {
 
     add_recording_jobs(s, subs);
     add_move_pictures_job(s, subs);
+    add_lens_check_job(s, subs);
     if (auto builds = handlers::profile_builds::running_batch(s.derived_profiles)) subs.push_back(std::move(*builds));
 
     if (export_in_progress(s))

@@ -3,6 +3,7 @@
 #include "app/dispatch/arms.h"
 #include "app/fonts/system_fonts.h"
 #include "app/handlers/document_views.h"
+#include "app/handlers/lens_checks.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/playback.h"
 #include "app/handlers/profile_builds.h"
@@ -119,6 +120,8 @@ Task update_dispatch(AppState& state, Message message) {
     // The preview, the segment overlay, the timeline's rows and the inspector show the document,
     // whichever handler changed it (an edit, an undo, a load).
     handlers::show_document(state);
+    // What is known and told of a file goes with the last clip that held it.
+    reframe::forget_files_gone(state);
     handlers::show_playhead_moment(state);
     project_io::refresh_unsaved_mark(state);
     // The menu's grey states are read from the state the message left, whoever changed it.

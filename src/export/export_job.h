@@ -19,6 +19,7 @@
 #include "telemetry/track_manager.h"
 #include "timeline/clip_reframe.h"
 #include "timeline/telemetry_anchor.h"
+#include "video/insv_frames/lens_damage.h"
 
 namespace panoweld::rig {
 class Rig;
@@ -77,6 +78,8 @@ struct ExportClip {
     // prepared (absent: the export reads the recording's own).
     std::optional<::corvanta::timeline::ClipReframe> reframe;
     std::shared_ptr<const panoweld::rig::Rig> rig;
+    // Where the editor found a lens that cannot be decoded: drawn grey, as the preview draws it.
+    std::vector<::corvanta::video::insv_frames::LensDamage> damaged_lenses;
 };
 
 // A visible Strava segment as the export's segment overlays draw it; the job's own copy, so the

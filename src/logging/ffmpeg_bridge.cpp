@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "core/library_errors.h"
 #include "core/log.h"
 #include "logging/utf8.h"
 
@@ -51,6 +52,8 @@ void install_ffmpeg_log_bridge() {
     av_log_set_level(kMaxForwardedLevel);
     av_log_set_flags(AV_LOG_PRINT_LEVEL);
     av_log_set_callback(&ffmpeg_log_callback);
+    // Whoever takes FFmpeg's log (the players do, to count its decoders' errors) hands it on here.
+    library_errors::set_program_log_callback(&ffmpeg_log_callback);
     log::info("corvanta", "FFmpeg log bridge installed");
 }
 

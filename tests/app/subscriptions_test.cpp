@@ -53,8 +53,8 @@ bool has(const std::vector<std::string>& set, const std::string& entry) {
 }
 
 TEST(Subscriptions, FreshStateHasOnlyTheAlwaysOnSources) {
-    EXPECT_EQ(describe_set(fresh()), (std::vector<std::string>{"keyboard:shortcuts", "events:dropped_videos", "events:dropped_ride",
-                                                                "close", "resize"}));
+    EXPECT_EQ(describe_set(fresh()), (std::vector<std::string>{"keyboard:shortcuts", "events:dropped_videos",
+                                                               "events:dropped_ride", "close", "resize"}));
 }
 
 TEST(Subscriptions, MenuPollRunsOnlyWhileMenuEventsWait) {
@@ -178,7 +178,8 @@ TEST(Subscriptions, ListAutoscrollNearTheEdgesOnly) {
     }
 }
 
-TEST(Subscriptions, RecordingJobsOneAtATime) {
+// A flat clip and two 360 clips, the last one active.
+AppState with_two_360_clips() {
     AppState s = fresh();
     timeline::Clip flat{.id = 1};
     timeline::Clip a{.id = 2}, b{.id = 3};
@@ -186,17 +187,26 @@ TEST(Subscriptions, RecordingJobsOneAtATime) {
     b.reframe = timeline::ClipReframe{.original = "/r/b.insv"};
     s.document.timeline.clips = {flat, a, b};
     s.document.active_clip = 3;
+    return s;
+}
+
+std::vector<std::string> job_keys(const AppState& s) {
+    std::vector<std::string> k;
+    const auto subs = subscriptions::build_subscriptions(s);
+    for (const auto& r : subs.recipes())
+        if (r.kind == Kind::Stream) k.push_back(r.key);
+    return k;
+}
+
+TEST(Subscriptions, RecordingJobsOneAtATime) {
+    AppState s = with_two_360_clips();
+    // Their lenses' checks have answered: the recording jobs are counted alone.
+    s.camera.lens_damage["/r/a.insv"] = s.camera.lens_damage["/r/b.insv"] = {};
     auto jobs = [&] {
         const auto set = describe_set(s);
         return std::count(set.begin(), set.end(), std::string("job"));
     };
-    auto keys = [&] {
-        std::vector<std::string> k;
-        const auto subs = subscriptions::build_subscriptions(s);
-        for (const auto& r : subs.recipes())
-            if (r.kind == Kind::Stream) k.push_back(r.key);
-        return k;
-    };
+    auto keys = [&] { return job_keys(s); };
     EXPECT_EQ(jobs(), 1);
     const auto read_b = keys();
     // The active clip's recording is read; another clip's unread recording still gets its read job.
@@ -213,6 +223,29 @@ TEST(Subscriptions, RecordingJobsOneAtATime) {
     EXPECT_NE(align_a, align_b);
     s.camera.aligned_recordings.insert("/r/a.insv");
     EXPECT_EQ(jobs(), 0);
+}
+
+// The lens checks run one at a time, the active clip's recording first, then the places playback
+// met a decode error in.
+TEST(Subscriptions, LensChecksOneAtATime) {
+    AppState s = with_two_360_clips();
+    for (const char* p : {"/r/a.insv", "/r/b.insv"}) {
+        s.camera.rigs[p] = std::make_shared<const panoweld::rig::Rig>();
+        s.camera.aligned_recordings.insert(p);
+    }
+    auto keys = [&] { return job_keys(s); };
+    const auto check_b = keys();
+    ASSERT_EQ(check_b.size(), 1u);
+    s.camera.lens_damage["/r/b.insv"] = {};
+    const auto check_a = keys();
+    ASSERT_EQ(check_a.size(), 1u);
+    EXPECT_NE(check_a, check_b);
+    s.camera.lens_damage["/r/a.insv"] = {};
+    EXPECT_TRUE(keys().empty());
+    s.camera.lens_checks_asked["/r/a.insv"] = 3.5;
+    const auto near = keys();
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_NE(near, check_a);
 }
 
 TEST(SubscriptionMaps, SidebarResizeEndsOnlyOnTheLeftButton) {

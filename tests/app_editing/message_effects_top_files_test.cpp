@@ -58,6 +58,10 @@ TEST(MessageEffectsTopLevel, UndoToursTicksAndImports) {
          [](const Ids&) -> Message {
              return Message::LensAlignmentFinished{std::string("lenses too dark"), "/rides/VID_0001.insv"};
          }},
+        {"LensDamageChecked",
+         [](const Ids& ids) -> Message {
+             return Message::LensDamageChecked{ids.clip_path, std::nullopt, {{1, 3.0, std::nullopt}}};
+         }},
         {"EmbeddedGpsDecoded",
          [](const Ids& ids) -> Message {
              return Message::EmbeddedGpsDecoded{ids.clip_path, std::nullopt, ids.clip};

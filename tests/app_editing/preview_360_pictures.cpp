@@ -190,17 +190,25 @@ Picture frame_at(const fs::path& file, double t) {
     return p;
 }
 
-std::optional<Picture> export_frame(Driver& d) {
+std::vector<Picture> export_frames(Driver& d, const std::vector<double>& times) {
     press(d, 'e', /*ctrl=*/true);
     const fs::path file = export_from_dialog(d);
-    if (file.empty()) return std::nullopt;
-    Picture p = frame_at(file, 0.5);
+    if (file.empty()) return {};
+    std::vector<Picture> out;
+    for (const double t : times) out.push_back(frame_at(file, t));
     fs::remove(file);
     d.click("Done");
     EXPECT_TRUE(run_until(
         d, [](const AppState& s) { return !s.export_session.dialog; }, 2s));
-    if (p.rgb.size() != std::size_t(kW) * kH * 3) return std::nullopt;
-    return p;
+    for (const auto& p : out)
+        if (p.rgb.size() != std::size_t(kW) * kH * 3) return {};
+    return out;
+}
+
+std::optional<Picture> export_frame(Driver& d) {
+    auto frames = export_frames(d, {0.5});
+    if (frames.empty()) return std::nullopt;
+    return std::move(frames.front());
 }
 
 void review(std::string_view name, const Picture& left, const Picture& right) {

@@ -73,6 +73,8 @@ bool ready(Driver& d, const fs::path& recording);
 Picture frame_at(const fs::path& file, double t);
 // Ctrl+E and the dialog's Export button; the frame at 0.5 s of the file made, the dialog closed.
 std::optional<Picture> export_frame(Driver& d);
+// The same, the frames at `times` of the file made; empty when one could not be read.
+std::vector<Picture> export_frames(Driver& d, const std::vector<double>& times);
 
 // Both pictures side by side, for a person to look at (only with CORVANTA_TEST_PNG_DIR set).
 void review(std::string_view name, const Picture& left, const Picture& right);

@@ -12,6 +12,8 @@
 #include "app/state/playback_session.h"
 #include "app_editing/real_player_editor.h"
 #include "app_editor/editor_fixtures.h"
+#include "app_editor/editor_gestures.h"
+#include "app_editor/journey_steps.h"
 #include "app_editor/menu_driving.h"
 #include "app_editor/shown_frame.h"
 #include "common/coded_clip.h"
@@ -23,18 +25,6 @@ namespace {
 
 using namespace editor_testing;
 using namespace std::chrono_literals;
-
-// A point of the timeline widget at `t` seconds, `y` pixels below its top (10 the ruler, 48 the
-// clips' row).
-ui::Point timeline_point(Driver& d, double t, float y) {
-    ui::Node* widget = d.find("timeline.widget");
-    EXPECT_TRUE(widget);
-    if (!widget) return {};
-    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    EXPECT_FALSE(chain.empty());
-    if (chain.empty()) return {};
-    return {chain.back().rect.x + d.state().editor.timeline_canvas.x_of(t), chain.back().rect.y + y};
-}
 
 // What the preview shows: the picture's frame number, the playhead and the readouts' instant.
 struct Shown {
@@ -56,22 +46,6 @@ void expect_a_seek_shows_the_same(JourneyDriver& d, const std::string& when) {
     d.click(timeline_point(d, d.state().playhead_time, 10));
     run_for(d, 800ms);
     expect_same(before, shown_by(d), "a seek to the playhead shows another moment " + when);
-}
-
-// A right click on the clip's bar, "Delete Clip", then the confirmation's own "Remove" (a
-// selected clip's inspector has a "Remove" of its own).
-void remove_clip(Driver& d, std::size_t i) {
-    const auto& c = d.state().document.timeline.clips.at(i);
-    d.click(timeline_point(d, c.timeline_start + c.duration / 2, 48), ui::MouseButton::Right);
-    ASSERT_TRUE(d.click("Delete Clip"));
-    ui::Node* card = d.find("remove_clip.card");
-    ASSERT_TRUE(card);
-    ui::Node* remove = ui::find_by_text(*card, "Remove");
-    ASSERT_TRUE(remove);
-    const auto chain = ui::locate(d.runtime().tree(), remove->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    ASSERT_FALSE(chain.empty());
-    d.click(chain.back().rect.center());
-    ASSERT_FALSE(d.find("remove_clip.card"));
 }
 
 TEST(RemovalPreview, AfterARemovalThePreviewShowsWhatASeekToThePlayheadShows) {

@@ -1,12 +1,14 @@
 #pragma once
 // Pointer gestures on the editor's window where they have no text to click: an overlay dragged on
 // the preview while the layout is edited, and a press on the timeline's ruler.
+#include <gtest/gtest.h>
 #include <optional>
 #include <string_view>
 
 #include "common/app_state_access.h"
 #include "journey_editor.h"
 #include "ui/traverse.h"
+#include "ui/tree_query.h"
 
 namespace corvanta::app::editor_testing {
 
@@ -58,6 +60,15 @@ inline std::optional<ui::Point> ruler_point(Driver& d, double t) {
     const auto widget = placed(d, "timeline.widget");
     if (!widget) return std::nullopt;
     return ui::Point{widget->x + ::corvanta::testing::timeline_x_of(d.state(), t), widget->y + 10};
+}
+
+// A point of the timeline widget at `t` seconds, `y` pixels below its top (10 the ruler, 48 the
+// clips' row).
+inline ui::Point timeline_point(Driver& d, double t, float y) {
+    const auto widget = placed(d, "timeline.widget");
+    EXPECT_TRUE(widget);
+    if (!widget) return {};
+    return {widget->x + ::corvanta::testing::timeline_x_of(d.state(), t), widget->y + y};
 }
 
 }  // namespace corvanta::app::editor_testing

@@ -2,6 +2,7 @@
 // Steps of the journeys through the editor's window: a clip and a ride opened through their
 // dialogs, a panel scrolled with the wheel until an element of it shows whole, and the overlay an
 // id names.
+#include <gtest/gtest.h>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,27 @@ inline bool scroll_into_view(Driver& d, std::string_view id) {
         d.input(ui::WheelScrolled{shown.center(), 0, below ? -1.0f : 1.0f});
     }
     return false;
+}
+
+// The removal question's own "Remove" (the inspector has a "Remove" of its own), pressed.
+inline void confirm_removal(Driver& d) {
+    ui::Node* card = d.find("remove_clip.card");
+    ASSERT_TRUE(card);
+    ui::Node* remove = ui::find_by_text(*card, "Remove");
+    ASSERT_TRUE(remove);
+    const auto chain = ui::locate(d.runtime().tree(), remove->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    ASSERT_FALSE(chain.empty());
+    d.click(chain.back().rect.center());
+    ASSERT_FALSE(d.find("remove_clip.card"));
+}
+
+// A right click on clip `i`'s bar, "Delete Clip" in its inspector, then the question's "Remove".
+inline void remove_clip(Driver& d, std::size_t i) {
+    const auto bar = clip_bar_point(d, i);
+    ASSERT_TRUE(bar);
+    d.click(*bar, ui::MouseButton::Right);
+    ASSERT_TRUE(d.click("Delete Clip"));
+    confirm_removal(d);
 }
 
 // The Add button of the kind shown as `name` in the Add Overlay drawer (opened from the Overlays

@@ -14,6 +14,7 @@
 #include "panoweld/stitch/stitch_cpu.h"
 #include "timeline/camera_view_at.h"
 #include "video/rig_preview/preview_source.h"
+#include "video/two_lens_recording.h"
 
 namespace corvanta::export_::job::testing {
 namespace {
@@ -214,6 +215,65 @@ TEST_F(Export360Test, LensesPairByTimestamp) {
     ASSERT_FALSE(n.result);
     EXPECT_EQ(n.result.error().display(),
               fmt::format("Encoding error: Decode error: no video frame could be decoded from clip 0 \"{}\"", apart.string()));
+}
+
+// A lens that cannot be decoded from 0.5 s is drawn grey from there, as the preview draws it: from
+// the picture the editor's check found, or, where the export meets it first, from the picture after
+// its decoders report it (their threads tell it a few pictures late), which it tells. The camera
+// looks ahead, through the front lens.
+TEST_F(Export360Test, ALensThatCannotBeDecodedIsDrawnGreyFromWhereItsDamageStarts) {
+    const auto whole = scene_recording("lens_whole");
+    const auto damaged = ::corvanta::test::damaged_copy(whole, temp_dir() / "lens_damaged.mp4", {0, 0.5, std::nullopt});
+    ASSERT_FALSE(damaged.empty());
+    std::filesystem::copy_file(temp_dir() / "lens_whole.meta.json", temp_dir() / "lens_damaged.meta.json");
+    using ::corvanta::video::insv_frames::LensDamage;
+    struct Case {
+        const char* name;
+        std::filesystem::path recording;
+        std::vector<LensDamage> found;  // by the editor
+        std::pair<double, double> grey;
+        bool told;
+        double late = 0;  // pictures after the damage's start that may still show the lens
+    };
+    const Case cases[] = {
+        {"met by the export", damaged, {}, {0.5, 1.0}, true, 3},
+        {"found by the editor", whole, {{0, 0.5, 0.8}}, {0.5, 0.8}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportJob job = job_360(c.recording, fmt::format("{}.mp4", c.name), ideal_rig());
+        job.clips.front().reframe->shots.clear();
+        job.clips.front().damaged_lenses = c.found;
+        ExportRun r = run_export(job);
+        ASSERT_TRUE(r.result) << r.result.error().display();
+        const auto frames = all_frames(job.output_path);
+        ASSERT_EQ(frames.size(), std::size_t(kFrames));
+        for (int k = 0; k < kFrames; ++k) {
+            SCOPED_TRACE(k);
+            const double t = k / 30.0;
+            // Within a picture of where the damage starts (B-frames shown before it refer to it).
+            if (t > c.grey.first - 0.04 && t < c.grey.first + (c.late + 1) / 30.0) continue;
+            // The red disc ahead, or the lens's grey in its place.
+            const bool inside = t >= c.grey.first - 1e-6 && t < c.grey.second - 1e-6;
+            EXPECT_EQ(red_centroid(frames[k].data()).n > 20, !inside);
+            std::size_t grey = 0;
+            for (std::size_t i = 0; i < std::size_t(W) * H; ++i) grey += std::fabs(luma(&frames[k][i * 3]) - 130.0) <= 3 ? 1 : 0;
+            if (inside) {
+                EXPECT_GT(grey, std::size_t(W) * H * 99 / 100);
+            }
+        }
+        std::vector<LensDamage> told;
+        for (const auto& e : r.events)
+            if (const auto* met = e.get_if<service::ExportEvent::LensDamaged>()) told.push_back(met->damage);
+        if (!c.told) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].lens, 0);
+        EXPECT_NEAR(told[0].from, 0.5, (c.late + 1) / 30.0);
+        EXPECT_FALSE(told[0].until);
+    }
 }
 
 std::filesystem::path encode(const std::string& name, const std::vector<std::string>& inputs_and_options) {

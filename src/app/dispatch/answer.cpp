@@ -13,6 +13,7 @@
 #include "app/handlers/export.h"
 #include "app/handlers/kelvo_inspector.h"
 #include "app/handlers/legal.h"
+#include "app/handlers/lens_checks.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/playback.h"
 #include "app/handlers/preset.h"

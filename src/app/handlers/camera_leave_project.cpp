@@ -19,6 +19,10 @@ void leave_project(CameraEditState& camera) {
     c.steer_take.reset();
     // Clip ids start over with the next project.
     c.recording_times.clear();
+    // The next project's recordings are checked again: the same file may have changed since.
+    c.lens_damage.clear();
+    c.lens_checks_asked.clear();
+    c.lens_checked_near.clear();
 }
 
 }  // namespace corvanta::app::handlers::camera

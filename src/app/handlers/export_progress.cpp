@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "app/handlers/export_analytics.h"
+#include "app/handlers/lens_checks.h"
 #include "app/state/export_session_state.h"
 #include "core/log.h"
 #include "core/numeric.h"
@@ -140,6 +141,8 @@ void handle_export_event(AppState& s, ExportEvent event, Clock::time_point now) 
             } else if constexpr (std::is_same_v<E, ExportEvent::GpuInfo>) {
                 if (s.export_session.analytics)
                     s.export_session.analytics->set_gpu_info(std::move(e.adapter_name), std::move(e.backend));
+            } else if constexpr (std::is_same_v<E, ExportEvent::LensDamaged>) {
+                reframe::export_met_lens_damage(s, e.recording, e.damage);
             }
         },
         event.value);

@@ -239,6 +239,11 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.include_map = d.include_map;
     job.time_range = ex::TimeRange{a, b};
     job.clips = export_clips(state.document.timeline, state.document.telemetry_offset, a, b, state.camera.rigs);
+    // The lenses' damage the preview draws grey, the export draws grey.
+    for (auto& clip : job.clips)
+        if (clip.recording_path)
+            if (const auto found = state.camera.lens_damage.find(*clip.recording_path); found != state.camera.lens_damage.end())
+                clip.damaged_lenses = found->second;
     job.segments = export_segments(state.document.segments);
     job.segment_theme = state.document.segment_theme;
     job.tracks = state.document.track_manager;

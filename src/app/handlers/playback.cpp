@@ -6,6 +6,7 @@
 #include "app/edits/in_out_points.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/document_edit_calls.h"
+#include "app/handlers/lens_checks.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/preview_fallback.h"
 #include "app/handlers/refresh.h"
@@ -89,6 +90,8 @@ void video_frame_tick(AppState& state) {
             controls::advance_to_next_clip(state);
             return;
         }
+        // A 360 recording whose check found nothing here is checked where playback met the error.
+        if (event == PlayerEvent::DecodeError) reframe::playback_met_decode_error(state, state.playback.player->position());
     }
     // While the playhead is dragged the player's clock must not move it, but each seek that
     // arrives lets the latest position go, so the preview follows the drag.

@@ -604,6 +604,7 @@ void new_project(AppState& state) {
     state.segment_overlay = compositor::segment_overlay::state::make_state(state.document.segment_theme);
     state.overlay_canvas = OverlayCanvas(compositor::layout::OverlayLayout::empty());  // shown the settings anew
     camera::leave_project(state.camera);
+    notices::leave_project(state.editor);
     leave_project_views(state.editor, state.kelvo);
     state.editor.inspector_open_sections = state::default_inspector_section_sets();
     state.editor.timeline_canvas.set_video_duration(0);

@@ -208,8 +208,6 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             release_player_in_background(spare);
         }
         added = true;
-        if (video.lens_problem)
-            handlers::notices::set_lasting_notice(state, lens_problem_notice(path, *video.lens_problem), NoticeKind::Warning);
         gps_probes.push_back(embedded_gps_probe(path, id));
         log::info(kTarget, "[VIDEO-OPEN] import end total_ms={}", elapsed_ms(started));
     }

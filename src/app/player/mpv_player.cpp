@@ -49,8 +49,11 @@ public:
     }
     std::vector<PlayerEvent> poll_events() override {
         std::vector<PlayerEvent> out;
-        for (auto e : video_->poll_events())
-            out.push_back(e == video::mpv::PlayerEvent::EndOfFile ? PlayerEvent::EndOfFile : PlayerEvent::NewFrame);
+        for (auto e : video_->poll_events()) switch (e) {
+                case video::mpv::PlayerEvent::NewFrame: out.push_back(PlayerEvent::NewFrame); break;
+                case video::mpv::PlayerEvent::EndOfFile: out.push_back(PlayerEvent::EndOfFile); break;
+                case video::mpv::PlayerEvent::DecodeError: out.push_back(PlayerEvent::DecodeError); break;
+            }
         return out;
     }
     void set_volume(double percent) override {

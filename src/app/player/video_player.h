@@ -25,7 +25,8 @@ struct VideoFrame {
 };
 using SharedVideoFrame = std::shared_ptr<const VideoFrame>;
 
-enum class PlayerEvent : std::uint8_t { NewFrame, EndOfFile };
+// DecodeError: the player's decoder met bad data in the file.
+enum class PlayerEvent : std::uint8_t { NewFrame, EndOfFile, DecodeError };
 
 class PlayerBackend {
 public:

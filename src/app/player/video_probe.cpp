@@ -5,7 +5,6 @@
 #include "app/player/media_probe.h"
 #include "app/tasks/reframe.h"
 #include "project/paths.h"
-#include "video/mpv/lens_levels.h"
 #include "video_diagnostics/file_fingerprint.h"
 
 namespace corvanta::app::video_loading {
@@ -97,19 +96,9 @@ std::string quoted_name(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::string> probe_lens_problem(const std::filesystem::path& path) {
-    if (!tasks::path_has_extension(path, "insv")) return std::nullopt;
-    return video::mpv::lens_decode_problem(path);
-}
-
 void read_video_details(ProbedVideo& v, const std::filesystem::path& path) {
     v.metadata = video::metadata::extract_video_metadata(path.string());
     v.hdr = player::probe_is_hdr(path);
-    v.lens_problem = probe_lens_problem(path);
-}
-
-std::string lens_problem_notice(const std::filesystem::path& path, const std::string& problem) {
-    return quoted_name(path) + ": " + problem + ", so the preview shows grey in its place from there.";
 }
 
 std::string no_length_reason(const std::filesystem::path& path) {
@@ -135,6 +124,8 @@ std::optional<std::string> not_a_video_reason(const std::filesystem::path& path)
 }
 
 std::string readable_open_failure(const std::filesystem::path& path, const std::string& error) {
+    // The player's refusal of a 360 file without two lens streams names no file.
+    if (error.rfind("the recording holds ", 0) == 0) return quoted_name(path) + ": " + error + ".";
     if (error.find("unrecognized file format") != std::string::npos)
         return quoted_name(path) + " is not a video file the editor can read.";
     constexpr std::string_view kLoading = "Error loading file: ";

@@ -23,7 +23,6 @@ struct ProbedVideo {
     std::optional<Result<VideoPlayer>> opened;
     video::metadata::VideoMetadata metadata;
     bool hdr = false;
-    std::optional<std::string> lens_problem;  // a 360 recording's lens that stops decoding, as the notice says it
 };
 
 // The picked files in recording order, each read as the import reads it. `had_player`: the
@@ -50,11 +49,7 @@ void drop_probed_videos();
 [[nodiscard]] std::string not_a_regular_file_reason(const std::filesystem::path& path);
 // The reason for a file the player opened with no length (a still image under a video's name).
 [[nodiscard]] std::string no_length_reason(const std::filesystem::path& path);
-// What a dual-lens recording's lens that stops decoding means for the preview, as the notice says.
-[[nodiscard]] std::string lens_problem_notice(const std::filesystem::path& path, const std::string& problem);
-// The lens problem of an opened 360 recording, none for other files. Blocking.
-[[nodiscard]] std::optional<std::string> probe_lens_problem(const std::filesystem::path& path);
-// What an opened video tells beyond its player: its metadata, whether it is HDR, a lens problem.
+// What an opened video tells beyond its player: its metadata and whether it is HDR.
 void read_video_details(ProbedVideo& v, const std::filesystem::path& path);
 // A player's failure as the notice shows it: libmpv's wrapper and error number stay in the log.
 [[nodiscard]] std::string readable_open_failure(const std::filesystem::path& path, const std::string& error);

@@ -191,6 +191,7 @@ void reset_project_state(AppState& state) {
     state.playback.next_player_clip.reset();
     state.playback.np_calculator = NpCalculator{};
     handlers::camera::leave_project(state.camera);
+    handlers::notices::leave_project(state.editor);
     // The project is read into a document as a new project starts with it: what the project left
     // behind held and this one does not (a sync result, a segment filter, a range) is not kept.
     // A file without a segment overlay section keeps the editor's segment theme, and the overlay

@@ -20,6 +20,7 @@
 #include "timeline/clip.h"
 #include "timeline/steering.h"
 #include "ui/image.h"
+#include "video/insv_frames/lens_damage.h"
 
 namespace corvanta::app {
 
@@ -214,6 +215,12 @@ struct CameraEditState {
     std::map<std::filesystem::path, SharedRecording360> rigs;
     std::set<std::filesystem::path> failed_recordings, aligned_recordings;
     std::map<std::filesystem::path, std::string> recording_failures;
+    // The lens check of each 360 recording the project holds: the damaged stretches found (empty
+    // when whole). A recording not in it is checked in the background. Playback that meets a
+    // decode error asks for a check there (`lens_checks_asked`); the places checked so, per file.
+    std::map<std::filesystem::path, std::vector<video::insv_frames::LensDamage>> lens_damage;
+    std::map<std::filesystem::path, double> lens_checks_asked;
+    std::map<std::filesystem::path, std::vector<double>> lens_checked_near;
     CameraSelection selection;
     std::optional<CameraKeyHighlight> key_highlight;
     std::optional<LaneDrag> lane_drag;

@@ -109,8 +109,9 @@ struct EditorViewState {
     std::optional<TimelineContextMenu> timeline_context_menu;
     InspectorSectionSets inspector_open_sections;
     std::optional<StatusNotice> status_notice;
-    // A lasting notice a passing one covers: shown again when that one goes.
-    std::optional<StatusNotice> notice_behind;
+    // Lasting notices the shown one covers, the newest last: each comes back when the one over it
+    // goes.
+    std::vector<StatusNotice> notices_behind;
     bool show_auto_sync_hint = false, show_auto_sync_failure_hint = false;
     EntryField ftp_input, rider_weight_input, gauge_max_input, np_gauge_max_input, max_speed_input, max_hr_input,
         race_goal_time_input, race_distance_input;

@@ -73,8 +73,10 @@ std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppSt
         }
         return std::nullopt;
     }
-    return ::corvanta::video::mpv::PanoweldSource{std::move(*stitch),
-                                                  timeline::camera::source_time_at(*clip, state.playhead_time)};
+    ::corvanta::video::mpv::PanoweldSource out{std::move(*stitch), timeline::camera::source_time_at(*clip, state.playhead_time)};
+    if (const auto damage = state.camera.lens_damage.find(clip->reframe->original); damage != state.camera.lens_damage.end())
+        out.damage = damage->second;
+    return out;
 }
 
 }  // namespace corvanta::app::reframe

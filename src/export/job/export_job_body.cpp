@@ -82,6 +82,7 @@ std::string not_found_text(const std::filesystem::path& p) {
 // Everything the decode side of the scope needs across clips.
 struct ScopeState {
     ExportJob* job = nullptr;
+    const EventSender* events = nullptr;
     const PipelineSender* frame_tx = nullptr;
     Receiver<PlaneBuffers>* plane_return = nullptr;
     SharedFlag cancel;
@@ -246,6 +247,7 @@ ExportOutcome<std::unique_ptr<service::export_thread::stitch_360::Lens360>> set_
             ::corvanta::timeline::camera::view_at_time(reframe.base, reframe.me, reframe.shots, t));
     };
     setup.cancelled = [cancel = s.cancel] { return cancel->load(); };
+    setup.damage = clip.damaged_lenses;
     return st::set_up_lenses(input, std::move(setup));
 }
 
@@ -357,8 +359,14 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
             }
         }
     };
+    // Damage the lenses met that the editor had not found is told as it settles.
+    auto tell_damage = [&] {
+        for (auto& d : st::take_untold_damage(*lenses))
+            (void)s.events->send(ExportEvent::LensDamaged{clip.recording_path.value_or(clip.source_path), d});
+    };
     // Stitched pairs of a 360 clip go through the same step as decoded frames.
     auto stitch_frames = [&]() -> ExportResult {
+        tell_damage();
         while (!video_finished && !downstream_closed) {
             // The stitch makes the frame the compositor gets from the lens pictures: the filter stage.
             const auto start = Clock::now();
@@ -843,6 +851,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
 
     ScopeState s;
     s.job = &job;
+    s.events = &events;
     PipelineSender frame_tx = std::move(ch.frame_tx);
     s.frame_tx = &frame_tx;
     s.plane_return = ch.plane_return_rx ? &*ch.plane_return_rx : nullptr;

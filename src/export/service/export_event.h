@@ -12,6 +12,7 @@
 
 #include "export/export_job.h"
 #include "export/service/pipe.h"
+#include "video/insv_frames/lens_damage.h"
 
 namespace corvanta::export_::service {
 
@@ -97,9 +98,14 @@ struct ExportEvent {
         std::string adapter_name;
         std::string backend;
     };
+    // A lens of a 360 recording met bad data the editor had not found: the export draws it grey.
+    struct LensDamaged {
+        std::filesystem::path recording;
+        video::insv_frames::LensDamage damage;
+    };
 
     using Value = std::variant<TilePrefetchProgress, TilePrefetchDone, Warning, Started, Diagnostics, EncoderResolved, Progress,
-                               Completed, Failed, Cancelled, DiskSpaceLow, GpuInfo>;
+                               Completed, Failed, Cancelled, DiskSpaceLow, GpuInfo, LensDamaged>;
 
     template <typename T>
     requires std::is_constructible_v<Value, T&&> ExportEvent(T&& v)

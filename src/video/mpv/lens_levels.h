@@ -16,11 +16,4 @@ namespace corvanta::video::mpv {
 // player then says why).
 [[nodiscard]] std::optional<std::string> lens_streams_problem(const std::filesystem::path& path);
 
-// Where a lens of a dual-lens recording stops decoding: "the rear lens cannot be decoded from 0:03"
-// (the first lens is the front one, the second the rear). Keyframes are sampled across the
-// recording and the first bad one is narrowed down between its good neighbours, so a long file
-// costs a few dozen pictures. None when both lenses decode, or the file is no two-lens recording.
-// Blocking.
-[[nodiscard]] std::optional<std::string> lens_decode_problem(const std::filesystem::path& path);
-
 }  // namespace corvanta::video::mpv

@@ -244,6 +244,24 @@ std::optional<std::array<std::uint32_t, 3>> lens_square(const std::array<float, 
 }
 }  // namespace
 
+FrameBytes VideoPipeline::with_lenses_grey(const FrameBytes& frame, std::uint32_t width, std::uint32_t height,
+                                           unsigned grey_lenses) {
+    if (!frame || grey_lenses == 0 || frame->size() != std::size_t(width) * height * 4) return frame;
+    if (frame == grey_from_ && grey_lenses == grey_lenses_) return greyed_;
+    auto copy = std::make_shared<std::vector<std::uint8_t>>(*frame);
+    const std::size_t half = std::size_t(width / 2) * 4;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (unsigned lens = 0; lens < 2; ++lens) {
+            if (!(grey_lenses & (1u << lens))) continue;
+            std::uint8_t* row = copy->data() + std::size_t(y) * width * 4 + lens * half;
+            for (std::size_t x = 0; x < half; x += 4) row[x] = row[x + 1] = row[x + 2] = kDamagedLensGrey, row[x + 3] = 255;
+        }
+    grey_from_ = frame;
+    grey_lenses_ = grey_lenses;
+    greyed_ = std::move(copy);
+    return greyed_;
+}
+
 bool VideoPipeline::stitch_into_texture(const FrameBytes& lenses, std::uint32_t frame_width, std::uint32_t frame_height,
                                         const StitchParams& params, std::uint32_t width, std::uint32_t height) {
     if (!direct_upload_ || !lenses || lenses->size() != std::size_t(frame_width) * frame_height * 4) return false;
@@ -414,6 +432,7 @@ bool VideoPrimitive::draws_like(const gpu::GpuPrimitive& shown) const {
                             frame_position_ == other->frame_position_;
     if (!same_frame || stitch_.has_value() != other->stitch_.has_value()) return false;
     if (!stitch_) return true;
+    if (stitch_->damage != other->stitch_->damage) return false;
     // A stitched frame looks the same while its view does: a paused 360 clip is not stitched again.
     if (!stitch_->source || !other->stitch_->source) return stitch_->source == other->stitch_->source;
     const auto a = stitch_->source->params_at(frame_position_.value_or(stitch_->fallback_t));
@@ -429,9 +448,16 @@ void VideoPrimitive::prepare(const gpu::GpuViewport& vp) {
     if (!p) return;
     picture_box_.reset();
     std::optional<StitchParams> params;
-    if (stitch_ && stitch_->source) params = stitch_->source->params_at(frame_position_.value_or(stitch_->fallback_t));
-    if (params && stitch_->source->cpu_stitchable() && prepare_cpu_stitch(*p, vp, *params)) return;
-    p->upload_frame(frame_, width_, height_);
+    const double t = stitch_ ? frame_position_.value_or(stitch_->fallback_t) : 0.0;
+    if (stitch_ && stitch_->source) params = stitch_->source->params_at(t);
+    // The lenses side by side, the first stream's on the left: a damaged one is drawn grey.
+    unsigned grey = 0;
+    if (params)
+        for (unsigned lens = 0; lens < 2; ++lens)
+            if (insv_frames::lens_damaged_at(stitch_->damage, int(lens), t)) grey |= 1u << lens;
+    const FrameBytes frame = p->with_lenses_grey(frame_, width_, height_, grey);
+    if (params && stitch_->source->cpu_stitchable() && prepare_cpu_stitch(*p, vp, frame, *params)) return;
+    p->upload_frame(frame, width_, height_);
     VideoUniforms u;
     if (params) {
         if (auto s = p->ensure_stitch_pipeline(stitch_->source->stitch_core()); !s) {
@@ -475,7 +501,8 @@ void VideoPrimitive::prepare(const gpu::GpuViewport& vp) {
     if (picture_box_) opaque_box_ = gpu::Rect{float(vp.x), float(vp.y), float(vp.width), float(vp.height)};
 }
 
-bool VideoPrimitive::prepare_cpu_stitch(VideoPipeline& p, const gpu::GpuViewport& vp, const StitchParams& params) {
+bool VideoPrimitive::prepare_cpu_stitch(VideoPipeline& p, const gpu::GpuViewport& vp, const FrameBytes& frame,
+                                        const StitchParams& params) {
     // The export's 16:9 shape, as the shader's view has it, on the pixels the shader's quad
     // covers (those whose centre is inside it), so that the picture is shown texel for texel.
     const auto quad = place_content({float(vp.x), float(vp.y), float(vp.width), float(vp.height)}, float(height_) * 16.0f / 9.0f,
@@ -483,7 +510,7 @@ bool VideoPrimitive::prepare_cpu_stitch(VideoPipeline& p, const gpu::GpuViewport
     const float x0 = std::ceil(quad.x - 0.5f), y0 = std::ceil(quad.y - 0.5f);
     const float w = std::ceil(quad.x + quad.width - 0.5f) - x0, h = std::ceil(quad.y + quad.height - 0.5f) - y0;
     if (!(w >= 2 && h >= 2)) return false;  // the stitcher refuses sizes past its limits
-    if (!p.stitch_into_texture(frame_, width_, height_, params, std::uint32_t(w), std::uint32_t(h))) return false;
+    if (!p.stitch_into_texture(frame, width_, height_, params, std::uint32_t(w), std::uint32_t(h))) return false;
     note_preview_display_size(std::nullopt);  // the stitch needs every lens pixel
     const PlacedRect placed{x0, y0, w, h};
     VideoUniforms u;

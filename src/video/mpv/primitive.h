@@ -13,6 +13,7 @@
 #include "gpu/geometry.h"
 #include "gpu/opaque_cover.h"
 #include "gpu/primitive.h"
+#include "video/insv_frames/lens_damage.h"
 #include "video/mpv/video.h"
 
 namespace corvanta::video::mpv {
@@ -41,7 +42,13 @@ public:
 struct PanoweldSource {
     std::shared_ptr<const StitchSource> source;
     double fallback_t = 0;  // the clip's media time at the playhead
+    // Where a lens cannot be decoded its half of the frame is drawn grey, as the export draws it.
+    std::vector<insv_frames::LensDamage> damage{};
 };
+
+// The grey a lens that cannot be decoded is drawn in: the export's mid-grey video-range level
+// (luma 128), as the preview's RGB frame holds it.
+inline constexpr std::uint8_t kDamagedLensGrey = 130;
 
 // The 336-byte uniform block: rect, mode, out0..out2, lens A, lens B (vec4 each, std140).
 struct VideoUniforms {
@@ -86,6 +93,10 @@ public:
     [[nodiscard]] bool stitch_into_texture(const FrameBytes& lenses, std::uint32_t frame_width, std::uint32_t frame_height,
                                            const StitchParams& params, std::uint32_t width, std::uint32_t height);
     [[nodiscard]] std::uint64_t cpu_stitches() const { return cpu_stitches_; }
+    // The side-by-side frame with the lenses of `grey_lenses` (bit 0 the left lens, bit 1 the right
+    // one) painted grey; the same frame and lenses again give the same copy.
+    [[nodiscard]] FrameBytes with_lenses_grey(const FrameBytes& frame, std::uint32_t width, std::uint32_t height,
+                                              unsigned grey_lenses);
     // `pixel_for_pixel`: the quad covers the texture's own size on whole pixels (read without filtering).
     void write_uniforms(const VideoUniforms& u, bool use_stitch, bool pixel_for_pixel = false);
     // Copies a pending upload into the texture and draws the quad into the bound framebuffer.
@@ -123,6 +134,8 @@ private:
     std::unique_ptr<CpuStitch> cpu_;
     bool texture_holds_stitch_ = false;  // the texture holds cpu_'s last picture
     std::uint64_t cpu_stitches_ = 0;
+    FrameBytes grey_from_, greyed_;  // the last frame painted grey and its copy
+    unsigned grey_lenses_ = 0;
 };
 
 // The pipeline of the GL context current on this thread, made on first use at 1920 x 1080.
@@ -170,7 +183,8 @@ public:
 
 private:
     // The stitched view drawn on the CPU into the pipeline's texture; false where it cannot be.
-    bool prepare_cpu_stitch(VideoPipeline& pipeline, const gpu::GpuViewport& viewport, const StitchParams& params);
+    bool prepare_cpu_stitch(VideoPipeline& pipeline, const gpu::GpuViewport& viewport, const FrameBytes& frame,
+                            const StitchParams& params);
     FrameBytes frame_;
     std::uint32_t width_, height_;
     std::optional<double> frame_position_;

@@ -4,6 +4,7 @@
 
 #include "core/decoder_threads.h"
 #include "core/log.h"
+#include "video/metadata/decoder_errors.h"
 #include "video/mpv/renderer.h"
 
 namespace corvanta::video::mpv {
@@ -75,6 +76,8 @@ Result<MpvHandlePtr> init_mpv_player(bool hwdec_off, const PlayerOptions& option
                    .and_then([&] { return set_str("sid", "no"); });
     if (!s) return tl::unexpected(s.error());
     if (int rc = mpv_initialize(h.get()); rc < 0) return fail(fmt::format("mpv_initialize: {}", mpv_error_text(rc)));
+    // libmpv took FFmpeg's log for itself: its decoders' errors are counted for the player again.
+    take_back_ffmpeg_log();
     return h;
 }
 

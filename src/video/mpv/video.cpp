@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <mpv/client.h>
 
+#include "core/library_errors.h"
 #include "core/log.h"
 #include "video/metadata/sample_tables.h"
 #include "video/mpv/driver_check.h"
@@ -60,7 +61,8 @@ Result<std::unique_ptr<RenderBackend>> make_backend(bool hwdec_off, const Player
 }
 }  // namespace
 
-MpvVideo::MpvVideo(std::unique_ptr<RenderBackend> renderer, int rotation) : renderer_(std::move(renderer)), rotation_(rotation) {}
+MpvVideo::MpvVideo(std::unique_ptr<RenderBackend> renderer, int rotation)
+    : renderer_(std::move(renderer)), rotation_(rotation), decode_errors_seen_(library_errors::unwatched_decoder_errors()) {}
 
 MpvVideo::~MpvVideo() = default;
 
@@ -249,6 +251,11 @@ Result<FrameBytes> MpvVideo::render_frame() {
 std::vector<PlayerEvent> MpvVideo::poll_events() {
     std::vector<PlayerEvent> events;
     if (renderer_->frame_ready()) events.push_back(PlayerEvent::NewFrame);
+    // The decoders' errors FFmpeg reported since the last poll (no other decoding watches them).
+    if (const auto errors = library_errors::unwatched_decoder_errors(); errors != decode_errors_seen_) {
+        decode_errors_seen_ = errors;
+        events.push_back(PlayerEvent::DecodeError);
+    }
     mpv_handle* h = renderer_->player();
     while (true) {
         mpv_event* e = mpv_wait_event(h, 0);

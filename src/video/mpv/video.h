@@ -20,7 +20,9 @@ namespace corvanta::video::mpv {
 class RenderBackend;
 enum class RendererKind : std::uint8_t;
 
-enum class PlayerEvent : std::uint8_t { NewFrame, EndOfFile };
+// DecodeError: a decoder met bad data since the last poll (the preview's, as a rule: FFmpeg's
+// errors are told by no file, only by decoders nobody else watches).
+enum class PlayerEvent : std::uint8_t { NewFrame, EndOfFile, DecodeError };
 
 // width x height pixels of B, G, R, A bytes, rows tightly packed, top first; shared and immutable.
 using FrameBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
@@ -124,6 +126,7 @@ private:
     std::vector<std::shared_ptr<std::vector<std::uint8_t>>> frame_pool_;
     int rotation_ = 0;
     bool paused_ = true;
+    std::uint64_t decode_errors_seen_ = 0;  // FFmpeg's unwatched decoder errors at the last poll
 };
 
 }  // namespace corvanta::video::mpv

@@ -6,7 +6,8 @@
 // Apex power gauge, an anime heart-rate instrument, the 3D Digital splits and a voxel-luxe
 // elevation graph; with "map" a Map overlay (tiles from MAPBOX_API_HOST); with "portrait-graphs"
 // the project turned to 9:16 and the heart-rate, power and speed graphs and the training card
-// added as the header's picker and the Add Overlay drawer's rows add them.
+// added as the header's picker and the Add Overlay drawer's rows add them; with "seek-3s" the
+// playhead is sent to 0:03 by the timecode field at 4.5 s instead of playing.
 #include <chrono>
 #include <cstdio>
 #include <string_view>
@@ -40,12 +41,13 @@ int main(int argc, char** argv) {
     const bool instruments = argc > 3 && std::string_view(argv[3]) == "instruments";
     const bool map = argc > 3 && std::string_view(argv[3]) == "map";
     const bool portrait_graphs = argc > 3 && std::string_view(argv[3]) == "portrait-graphs";
+    const bool seek_3s = argc > 3 && std::string_view(argv[3]) == "seek-3s";
     compositor::renders::register_readout_renders();
     auto application = testing::editor_application();
-    application.boot = [clip, gpx, export_running, gpu_looks, voxel_luxe, instruments, map, portrait_graphs] {
+    application.boot = [clip, gpx, export_running, gpu_looks, voxel_luxe, instruments, map, portrait_graphs, seek_3s] {
         auto state = app::state::defaults::build_initial_state(false);
         state.shell.show_legal_dialog = false;
-        if (gpu_looks || voxel_luxe || instruments || map || portrait_graphs)
+        if (gpu_looks || voxel_luxe || instruments || map || portrait_graphs || seek_3s)
             state.editor.tour_manager.mark_completed("editor");  // keep the preview in sight
         if (export_running) {
             state.export_session.status = app::ExportRunStatus::Running{std::nullopt, 120, 600};
@@ -54,14 +56,24 @@ int main(int argc, char** argv) {
         std::vector<app::Task> steps;
         steps.push_back(app::Task::after(1500ms, app::Message{app::Message::VideoFilesSelected{app::PathList{clip}}}));
         steps.push_back(app::Task::after(3000ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));
-        steps.push_back(app::Task::after(4500ms, app::Message{app::Message::Playback{app::PlaybackMessage::TogglePlayback{}}}));
+        using P = app::PlaybackMessage;
+        if (seek_3s)
+            for (app::Message m : {app::Message{app::Message::Playback{P::StartTimecodeEdit{}}},
+                                   app::Message{app::Message::Playback{P::TimecodeInputChanged{"0:03"}}},
+                                   app::Message{app::Message::Playback{P::SubmitTimecode{}}}})
+                steps.push_back(app::Task::after(4500ms, std::move(m)));
+        else
+            steps.push_back(app::Task::after(4500ms, app::Message{app::Message::Playback{P::TogglePlayback{}}}));
         if (export_running)
             steps.push_back(app::Task::after(6000ms, app::Message{app::Message::Project{app::ProjectMessage::NewProject{}}}));
         if (portrait_graphs) {
             using compositor::layout::OverlayType;
-            steps.push_back(app::Task::after(3500ms, app::Message{app::Message::ChangeAspectRatio{project::AspectPreset::Portrait9x16}}));
-            for (const auto kind : {OverlayType::HeartRateGraph, OverlayType::PowerGraph, OverlayType::SpeedGraph, OverlayType::TrainingStress})
-                steps.push_back(app::Task::after(3800ms, app::Message{app::Message::Sidebar{app::SidebarMessage::AddOverlay{kind}}}));
+            steps.push_back(
+                app::Task::after(3500ms, app::Message{app::Message::ChangeAspectRatio{project::AspectPreset::Portrait9x16}}));
+            for (const auto kind :
+                 {OverlayType::HeartRateGraph, OverlayType::PowerGraph, OverlayType::SpeedGraph, OverlayType::TrainingStress})
+                steps.push_back(
+                    app::Task::after(3800ms, app::Message{app::Message::Sidebar{app::SidebarMessage::AddOverlay{kind}}}));
         }
         return std::pair{std::move(state), app::Task::batch(std::move(steps))};
     };
@@ -142,12 +154,20 @@ int main(int argc, char** argv) {
             state.shell.show_legal_dialog = false;
             // Each added widget moved down the frame, as a user drags them apart.
             using compositor::layout::OverlayType;
-            const std::pair<OverlayType, float> rows[] = {
-                {OverlayType::HeartRateGraph, 0.3f}, {OverlayType::PowerGraph, 0.45f}, {OverlayType::SpeedGraph, 0.6f},
-                {OverlayType::TrainingStress, 0.75f}};
+            const std::pair<OverlayType, float> rows[] = {{OverlayType::HeartRateGraph, 0.3f},
+                                                          {OverlayType::PowerGraph, 0.45f},
+                                                          {OverlayType::SpeedGraph, 0.6f},
+                                                          {OverlayType::TrainingStress, 0.75f}};
             for (auto& e : state.document.overlay.layout.elements)
                 for (const auto& [kind, y] : rows)
                     if (e.overlay_type == kind && e.position.y == 0.5f) e.position.y = y;
+            return task;
+        };
+    }
+    if (seek_3s) {
+        application.update = [](app::AppState& state, app::Message message) {
+            auto task = app::update_dispatch(state, std::move(message));
+            state.shell.show_legal_dialog = false;
             return task;
         };
     }

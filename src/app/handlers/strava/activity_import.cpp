@@ -211,8 +211,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
                    "Panic while setting up telemetry overlays for Strava activity \u2014 activity data may be malformed",
                    {{"error", e.what()}, {"activity_id", activity.id}});
         state.keep_project_layout = false;
-        state.editor.status_notice =
-            StatusNotice{activity_fault_notice(state.shell), std::nullopt, nullptr, NoticeKind::Error, ++state.notice_sequence};
+        handlers::notices::set_notice(state, activity_fault_notice(state.shell), NoticeKind::Error);
     }
     state.keep_project_layout = false;
     state.strava.project_load = false;

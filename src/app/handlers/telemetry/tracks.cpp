@@ -223,7 +223,7 @@ void set_primary_track(AppState& state, TelemetryTrackId id) {
 // The take-over's notice that offered this goes with it.
 void undo_set_primary_track(AppState& state, std::optional<TelemetryTrackId> id) {
     edit_document(state, [&](edits::DocumentEdit& edit) { edits::undo_set_primary_track(edit, id); });
-    state.editor.status_notice.reset();
+    notices::close_notice(state.editor);
 }
 
 void toggle_track_id_in_set(EditorViewState& editor, TelemetryTrackId id) {

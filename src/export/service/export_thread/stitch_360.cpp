@@ -8,7 +8,9 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cstring>
+#include <fmt/format.h>
 
 #include "core/decoder_threads.h"
 #include "core/log.h"
@@ -93,6 +95,48 @@ std::uint32_t ceil_div(std::uint64_t a, std::uint64_t b) { return static_cast<st
 std::optional<std::int64_t> pts_of(const AVFrame& f) {
     if (f.pts == AV_NOPTS_VALUE) return std::nullopt;
     return f.pts;
+}
+
+double seconds_of(const Lens360& s, int lens, std::int64_t pts) {
+    return static_cast<double>(pts - s.start_pts[static_cast<std::size_t>(lens)]) * s.time_base.num / s.time_base.den;
+}
+
+bool damaged_at(const Lens360& s, int lens, std::int64_t pts) {
+    return corvanta::video::insv_frames::lens_damaged_at(s.damage, lens, seconds_of(s, lens, pts));
+}
+
+bool frame_whole(const AVFrame& f) { return !f.decode_error_flags && !(f.flags & AV_FRAME_FLAG_CORRUPT); }
+
+// The picture a damaged lens is drawn with: mid-grey (luma 128 in video range, the same level in
+// full range), in the range of the lens beside it.
+ExportOutcome<const AVFrame*> grey_picture(Lens360& s, const AVFrame& beside) {
+    const bool full = beside.color_range == AVCOL_RANGE_JPEG || beside.format == AV_PIX_FMT_YUVJ420P;
+    const auto range = full ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    if (s.grey && s.grey->color_range == range) return s.grey.get();
+    av::FramePtr grey(av_frame_alloc());
+    if (!grey) return encoding_fail("360 lens: out of memory");
+    grey->format = AV_PIX_FMT_YUV420P;
+    grey->width = grey->height = static_cast<int>(s.lens_size);
+    if (const int rc = av_frame_get_buffer(grey.get(), 32); rc < 0)
+        return encoding_fail("360 stitch failed: " + av::error_text(rc));
+    const int S = grey->height;
+    for (int y = 0; y < S; ++y)
+        std::memset(grey->data[0] + std::ptrdiff_t(y) * grey->linesize[0], full ? 130 : 128, std::size_t(S));
+    for (int plane = 1; plane < 3; ++plane)
+        for (int y = 0; y < (S + 1) / 2; ++y)
+            std::memset(grey->data[plane] + std::ptrdiff_t(y) * grey->linesize[plane], 128, std::size_t((S + 1) / 2));
+    grey->color_range = range;
+    s.grey = std::move(grey);
+    return s.grey.get();
+}
+
+// Stitches one pair into `state.output`, shown at `pts`.
+ExportOutcome<PairResult> stitch_pair(Lens360& s, const AVFrame& f0_in, const AVFrame& f1_in, std::int64_t pts);
+
+// The picture of `lens` at its time, or the grey one where the lens cannot be decoded.
+ExportOutcome<const AVFrame*> shown_picture(Lens360& s, int lens, const AVFrame& f, const AVFrame& beside) {
+    if (const auto t = pts_of(f); t && damaged_at(s, lens, *t)) return grey_picture(s, beside);
+    return &f;
 }
 
 ExportOutcome<bool> upload_lens(Lens360& s, int lens, const AVFrame& f) {
@@ -227,7 +271,12 @@ ExportOutcome<bool> drain_lens(Lens360& s, int lens) {
     for (;;) {
         av::FramePtr frame(av_frame_alloc());
         if (!frame) return encoding_fail("360 lens: out of memory");
-        if (avcodec_receive_frame(dec.get(), frame.get()) < 0) return true;
+        if (const int rc = avcodec_receive_frame(dec.get(), frame.get()); rc < 0) {
+            // A decoder on threads of its own tells the bad data of a packet when asked for frames.
+            if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF && s.last_dts[static_cast<std::size_t>(lens)])
+                meet_damage(s, lens, *s.last_dts[static_cast<std::size_t>(lens)]);
+            return true;
+        }
         if (frame->hw_frames_ctx) {
             av::FramePtr sw(av_frame_alloc());
             if (const int rc = av_hwframe_transfer_data(sw.get(), frame.get(), 0); rc < 0)
@@ -235,11 +284,22 @@ ExportOutcome<bool> drain_lens(Lens360& s, int lens) {
             av_frame_copy_props(sw.get(), frame.get());
             frame = std::move(sw);
         }
+        if (const auto t = pts_of(*frame)) {
+            auto& open = s.open[static_cast<std::size_t>(lens)];
+            if (!frame_whole(*frame)) {
+                meet_damage(s, lens, *t);
+            } else if (open && frame->key_frame && seconds_of(s, lens, *t) > s.damage[*open].from) {
+                // A keyframe that decodes whole ends the stretch.
+                s.damage[*open].until = seconds_of(s, lens, *t);
+                open.reset();
+            }
+        }
         s.queues[static_cast<std::size_t>(lens)].push_back(std::move(frame));
     }
 }
 
 ExportOutcome<bool> flush_lenses(Lens360& s) {
+    s.flushed = true;
     for (int lens = 0; lens < 2; ++lens) {
         if (avcodec_send_packet(s.decoders[static_cast<std::size_t>(lens)].get(), nullptr) < 0) continue;
         if (auto d = drain_lens(s, lens); !d) return d;
@@ -251,15 +311,49 @@ ExportOutcome<PairResult> stitch_next_pair(Lens360& s) {
     auto& q0 = s.queues[0];
     auto& q1 = s.queues[1];
     for (;;) {
-        if (q0.empty() || q1.empty()) return PairResult::NoPair;
+        if (q0.empty() && q1.empty()) return PairResult::NoPair;
+        if (q0.empty() || q1.empty()) {
+            // A lens that cannot be decoded at the other's time is not waited for.
+            const int has = q0.empty() ? 1 : 0;
+            auto& q = s.queues[static_cast<std::size_t>(has)];
+            const auto t = pts_of(*q.front());
+            if (!t || !damaged_at(s, 1 - has, *t)) return PairResult::NoPair;
+            av::FramePtr f = std::move(q.front());
+            q.pop_front();
+            auto grey = grey_picture(s, *f);
+            if (!grey) return tl::unexpected(grey.error());
+            return has == 0 ? stitch_pair(s, *f, **grey, *t) : stitch_pair(s, **grey, *f, *t);
+        }
         const auto step = pair_fronts(pts_of(*q0.front()), pts_of(*q1.front()));
         if (step == FrontStep::Pair) break;
-        (step == FrontStep::DropLens0 ? q0 : q1).pop_front();
+        // The earlier front's time has no picture of the other lens: drawn grey where that lens
+        // cannot be decoded, else left out.
+        const int early = step == FrontStep::DropLens0 ? 0 : 1;
+        auto& q = s.queues[static_cast<std::size_t>(early)];
+        av::FramePtr f = std::move(q.front());
+        q.pop_front();
+        if (const auto t = pts_of(*f); t && damaged_at(s, 1 - early, *t)) {
+            auto grey = grey_picture(s, *f);
+            if (!grey) return tl::unexpected(grey.error());
+            return early == 0 ? stitch_pair(s, *f, **grey, *t) : stitch_pair(s, **grey, *f, *t);
+        }
     }
     av::FramePtr f0 = std::move(q0.front());
     av::FramePtr f1 = std::move(q1.front());
     q0.pop_front();
     q1.pop_front();
+    return stitch_pair(s, *f0, *f1, pts_of(*f0).value_or(0));
+}
+
+namespace {
+
+ExportOutcome<PairResult> stitch_pair(Lens360& s, const AVFrame& f0_in, const AVFrame& f1_in, std::int64_t pts) {
+    auto shown0 = shown_picture(s, 0, f0_in, f1_in);
+    if (!shown0) return tl::unexpected(shown0.error());
+    auto shown1 = shown_picture(s, 1, f1_in, f0_in);
+    if (!shown1) return tl::unexpected(shown1.error());
+    const AVFrame* f0 = *shown0;
+    const AVFrame* f1 = *shown1;
     // Both stitchers read lens_size squares from the frames: a stream that changes size midway
     // must not make them read past a smaller picture.
     const int S = static_cast<int>(s.lens_size);
@@ -279,7 +373,7 @@ ExportOutcome<PairResult> stitch_next_pair(Lens360& s) {
         if (auto r = upload_lens(s, 1, *f1); !r) return tl::unexpected(r.error());
     }
 
-    const double t = static_cast<double>(pts_of(*f0).value_or(0)) * s.time_base.num / s.time_base.den;
+    const double t = static_cast<double>(pts) * s.time_base.num / s.time_base.den;
     const panoweld::geom::View view = s.camera ? s.camera(t) : panoweld::geom::View{};
     const auto params = s.rig->stitch_params(1, s.lens_size, t, s.levelled, view);
 
@@ -297,7 +391,7 @@ ExportOutcome<PairResult> stitch_next_pair(Lens360& s) {
         s.cpu_stitcher->stitch_frame(params, full_range, pictures, luma, chroma);
     else if (auto r = s.stitcher->stitch_frame(params, full_range, luma, chroma, s.cancelled); !r)
         return encoding_fail("360 stitch failed: " + r.error().message);
-    out->pts = f0->pts;
+    out->pts = pts;
     out->color_range = AVCOL_RANGE_MPEG;
     out->color_primaries = AVCOL_PRI_BT709;
     out->color_trc = AVCOL_TRC_BT709;
@@ -305,6 +399,8 @@ ExportOutcome<PairResult> stitch_next_pair(Lens360& s) {
     s.output = std::move(out);
     return PairResult::Stitched;
 }
+
+}  // namespace
 
 int lens_of_stream(const Lens360& s, int stream_index) {
     if (stream_index < 0) return -1;
@@ -315,14 +411,53 @@ int lens_of_stream(const Lens360& s, int stream_index) {
 
 ExportOutcome<bool> send_lens_packet(Lens360& s, int lens, const AVPacket* packet) {
     AVCodecContext* dec = s.decoders[static_cast<std::size_t>(lens)].get();
+    const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (pts != AV_NOPTS_VALUE) {
+        s.last_dts[static_cast<std::size_t>(lens)] = packet->dts != AV_NOPTS_VALUE ? packet->dts : pts;
+        // Decoded after a damaged picture, it may refer to it.
+        if (s.open[static_cast<std::size_t>(lens)]) meet_damage(s, lens, pts);
+    }
     int rc = avcodec_send_packet(dec, packet);
     if (rc == AVERROR(EAGAIN)) {
         // A full decoder takes the packet once its ready frames are out.
         if (auto d = drain_lens(s, lens); !d) return d;
         rc = avcodec_send_packet(dec, packet);
     }
-    if (rc < 0) return encoding_fail("Decode error (360 lens " + std::to_string(lens) + "): " + av::error_text(rc));
+    if (rc == AVERROR(ENOMEM))
+        return encoding_fail("Decode error (360 lens " + std::to_string(lens) + "): " + av::error_text(rc));
+    // Bad data in the recording: the lens is drawn grey from there, as the preview draws it.
+    if (rc < 0 && pts != AV_NOPTS_VALUE) meet_damage(s, lens, pts);
     return drain_lens(s, lens);
+}
+
+void meet_damage(Lens360& s, int lens, std::int64_t pts) {
+    const double at = seconds_of(s, lens, pts);
+    auto& open = s.open[static_cast<std::size_t>(lens)];
+    if (open) {
+        auto& d = s.damage[*open];
+        d.from = std::min(d.from, at);
+        return;
+    }
+    if (corvanta::video::insv_frames::lens_damaged_at(s.damage, lens, at)) return;
+    s.damage.push_back({lens, at, std::nullopt});
+    open = s.damage.size() - 1;
+    corvanta::log::event(corvanta::log::Level::Warn, kTarget, "360 lens cannot be decoded",
+                         {{"lens", std::to_string(lens)}, {"from_s", fmt::format("{:.3f}", at)}});
+}
+
+std::vector<corvanta::video::insv_frames::LensDamage> take_untold_damage(Lens360& s) {
+    std::vector<corvanta::video::insv_frames::LensDamage> out;
+    // A stretch is told once its start is settled: the decoder has gone half a second past it.
+    constexpr double kSettled = 0.5;
+    while (s.told < s.damage.size()) {
+        const auto& d = s.damage[s.told];
+        const auto& last = s.last_dts[static_cast<std::size_t>(d.lens)];
+        const bool settled = d.until || s.flushed || (last && seconds_of(s, d.lens, *last) >= d.from + kSettled);
+        if (!settled) break;
+        out.push_back(d);
+        ++s.told;
+    }
+    return out;
 }
 
 StitchedSize stitched_source_size(const ExportJob& job) {
@@ -364,6 +499,13 @@ ExportOutcome<std::unique_ptr<Lens360>> set_up_lenses(AVFormatContext& input, Le
 
     const AVStream* lens0 = input.streams[video[0]];
     state->time_base = {lens0->time_base.num, lens0->time_base.den};
+    for (std::size_t lens = 0; lens < 2; ++lens) {
+        const AVStream* st = input.streams[video[lens]];
+        state->start_pts[lens] = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    }
+    // What the editor's check found is drawn grey from the first picture on; what is met here is told.
+    state->damage = std::move(setup.damage);
+    state->told = state->damage.size();
     state->camera = std::move(setup.camera);
     state->levelled = setup.levelled;
     state->lens_size = static_cast<std::uint32_t>(S);

@@ -24,6 +24,7 @@ extern "C" {
 #include "panoweld/nv12/cpu_stitcher.h"
 #include "panoweld/nv12/nv12_stitcher.h"
 #include "panoweld/rig/rig.h"
+#include "video/insv_frames/lens_damage.h"
 
 struct AVBufferRef;
 
@@ -65,7 +66,23 @@ struct Lens360 {
     std::uint32_t lens_size = 0, width = 0, height = 0;
     av::FramePtr output;  // the last stitched frame
     std::function<bool()> cancelled;
+    // Where a lens cannot be decoded, in seconds of the recording: the stretches the editor found
+    // and those met here, each drawn grey as the preview draws it. A stretch met here stays open
+    // until a keyframe of its lens decodes whole.
+    std::vector<video::insv_frames::LensDamage> damage;
+    std::array<std::optional<std::size_t>, 2> open{};  // the stretch of `damage` each lens is in
+    std::size_t told = 0;                              // the stretches of `damage` told so far
+    std::array<std::int64_t, 2> start_pts{0, 0};       // the first picture of each lens
+    std::array<std::optional<std::int64_t>, 2> last_dts{};
+    bool flushed = false;
+    av::FramePtr grey;  // a damaged lens's picture
 };
+
+// Where a lens meets bad data at `pts`: a stretch that starts there, unless one covers it; a
+// picture decoded after a damaged one and shown before it belongs to the same stretch.
+void meet_damage(Lens360& state, int lens, std::int64_t pts);
+// The stretches met that were not told yet: `told` moves past them.
+std::vector<video::insv_frames::LensDamage> take_untold_damage(Lens360& state);
 
 // Receives every ready frame of one lens into its queue.
 ExportOutcome<bool> drain_lens(Lens360& state, int lens);
@@ -94,6 +111,7 @@ struct LensSetup {
     std::function<panoweld::geom::View(double)> camera;
     bool levelled = false;
     std::function<bool()> cancelled;
+    std::vector<video::insv_frames::LensDamage> damage;  // found by the editor's lens check
 };
 
 // Rig, alignment, one decoder per lens stream, the square-size check and the stitcher (the faster

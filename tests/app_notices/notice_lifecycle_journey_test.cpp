@@ -1,0 +1,131 @@
+// A notice tells what is on screen now: one about a project goes when the project closes (File >
+// New, another opened), one about a file when no clip holds the file any more, and a notice about
+// the project opened comes again when it is opened again.
+#include <gtest/gtest.h>
+
+#include "app/state/camera_edit_state.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/project_lifecycle_state.h"
+#include "app_editor/camera_recording.h"
+#include "app_editor/editor_gestures.h"
+#include "app_editor/journey_editor.h"
+#include "app_editor/journey_steps.h"
+#include "app_editor/menu_driving.h"
+#include "video/two_lens_recording.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using namespace std::chrono_literals;
+
+// Every notice the window holds: the one shown and the lasting ones it covers.
+std::vector<std::string> notices(const AppState& s) {
+    std::vector<std::string> out;
+    if (s.editor.status_notice) out.push_back(s.editor.status_notice->text);
+    for (const auto& n : s.editor.notices_behind) out.push_back(n.text);
+    return out;
+}
+bool any_notice_holds(const AppState& s, std::string_view text) {
+    const auto all = notices(s);
+    return std::any_of(all.begin(), all.end(), [&](const std::string& n) { return n.find(text) != std::string::npos; });
+}
+
+struct NoticeLifecycle : ::testing::Test {
+    std::shared_ptr<ScriptedOpener> opener = [] {
+        auto o = std::make_shared<ScriptedOpener>();
+        o->duration = 10;
+        return o;
+    }();
+    FakeZenity zenity;
+    JourneyDriver d{journey_editor(opener)};
+
+    void open_project(const fs::path& file) {
+        zenity.answer_project(file);
+        ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.opening; }));
+    }
+    void save_as(const fs::path& file) {
+        zenity.answer_save(file);
+        ASSERT_TRUE(click_menu(d, "File", "Save As..."));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) { return fs::exists(file) && !s.lifecycle.has_unsaved_changes; }));
+    }
+    void open_video(const fs::path& file) {
+        zenity.answer_video(file);
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) {
+            return std::any_of(s.document.timeline.clips.begin(), s.document.timeline.clips.end(),
+                               [&](const auto& c) { return c.path == file; });
+        }));
+    }
+    void new_project() {
+        ASSERT_TRUE(click_menu(d, "File", "New Project"));
+        if (d.find("Don't Save")) {
+            ASSERT_TRUE(d.click("Don't Save"));
+        }
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Welcome; }));
+    }
+};
+
+TEST_F(NoticeLifecycle, AMissingFilesNoticeGoesWhenAWholeProjectOpens) {
+    const fs::path gone = make_clip("lifecycle_gone.mp4", 10), whole = make_clip("lifecycle_whole.mp4", 10);
+    ASSERT_FALSE(gone.empty());
+    ASSERT_FALSE(whole.empty());
+    const fs::path missing_project = test_home() / "Missing Media.cvproj", whole_project = test_home() / "Whole.cvproj";
+    open_video(gone);
+    save_as(missing_project);
+    new_project();
+    open_video(whole);
+    save_as(whole_project);
+    fs::rename(gone, gone.string() + ".away");
+
+    open_project(missing_project);
+    ASSERT_TRUE(any_notice_holds(d.state(), "Missing files: lifecycle_gone.mp4")) << ::testing::PrintToString(notices(d.state()));
+    open_project(whole_project);
+    d.advance(500ms, 50ms);
+    EXPECT_TRUE(notices(d.state()).empty()) << ::testing::PrintToString(notices(d.state()));
+    fs::rename(gone.string() + ".away", gone);
+}
+
+TEST_F(NoticeLifecycle, ALensNoticeGoesWithItsFileAndComesBackWithItsProject) {
+    const fs::path damaged = test::two_lens_recording(test_home() / "VID_20250801_090000_00_011.insv", 10,
+                                                      test::LensCoding::X264Default, {{1, 3.0, std::nullopt}});
+    const fs::path other =
+        test::two_lens_recording(test_home() / "VID_20250801_093000_00_012.insv", 10, test::LensCoding::X264Default);
+    ASSERT_FALSE(damaged.empty());
+    ASSERT_FALSE(other.empty());
+    append_camera_trailer(damaged);
+    append_camera_trailer(other);
+    const std::string told = "\"VID_20250801_090000_00_011.insv\": the rear lens cannot be decoded";
+    const auto told_now = [&](const AppState& s) { return any_notice_holds(s, told); };
+    const fs::path project = test_home() / "Damaged Lens.cvproj";
+
+    open_video(damaged);
+    ASSERT_TRUE(run_until(d, told_now, 60s));
+    save_as(project);
+
+    // File > New: the notice goes with the project.
+    new_project();
+    EXPECT_FALSE(told_now(d.state())) << ::testing::PrintToString(notices(d.state()));
+    // Open Video of another recording: its picture shows without the old file's notice, once its
+    // own check has answered.
+    open_video(other);
+    ASSERT_TRUE(run_until(
+        d, [&](const AppState& s) { return s.camera.lens_damage.contains(other); }, 60s));
+    EXPECT_FALSE(told_now(d.state())) << ::testing::PrintToString(notices(d.state()));
+
+    // Open Project of the project that holds the file: the notice comes again.
+    open_project(project);
+    ASSERT_TRUE(run_until(d, told_now, 60s)) << ::testing::PrintToString(notices(d.state()));
+    // The clip removed from its menu on the timeline, opened near its start (the long notice lies
+    // over the middle of the window's foot): the notice goes with the file.
+    d.click(timeline_point(d, 0.3, 48), ui::MouseButton::Right);
+    ASSERT_TRUE(d.click("Delete Clip"));
+    confirm_removal(d);
+    if (HasFatalFailure()) return;
+    d.advance(300ms, 50ms);
+    EXPECT_FALSE(told_now(d.state())) << ::testing::PrintToString(notices(d.state()));
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -105,13 +105,14 @@ void add_move_pictures_job(const AppState& s, std::vector<Subscription>& out) {
     const double local = std::fmax(0.0, s.playhead_time - clip->timeline_start) + clip->source_in_or_zero();
     const double t = std::round(10.0 * local) / 10.0;  // std::round: half away from zero
     const std::uint8_t flag = clip->reframe->level_horizon ? 1 : 0;
-    const std::uint64_t signature =
-        move_pictures_signature(path, t, flag, reframe::camera_moves_for(s.document, s.preferences.my_shots));
+    const reframe::MoveMirror mirror{clip->flip_horizontal, clip->flip_vertical};
+    const std::uint64_t signature = move_pictures_signature(
+        path, t, flag, reframe::camera_moves_for(s.document, s.preferences.my_shots), mirror.horizontal, mirror.vertical);
     if (signature == s.camera.last_move_pictures_signature) return;
-    auto job = [path, shared = rig->second, signature, t, flag,
+    auto job = [path, shared = rig->second, signature, t, flag, mirror,
                 moves = reframe::camera_moves_for(s.document, s.preferences.my_shots)](auto send, std::stop_token stop) {
         reframe::draw_move_pictures_job(
-            path, shared, moves, signature, t, flag, [&](Message m) { send(std::move(m)); }, stop);
+            path, shared, moves, signature, t, flag, mirror, [&](Message m) { send(std::move(m)); }, stop);
     };
     out.push_back(Subscription::run(signature, std::move(job)));
 }
@@ -119,10 +120,12 @@ void add_move_pictures_job(const AppState& s, std::vector<Subscription>& out) {
 }  // namespace
 
 std::uint64_t move_pictures_signature(const Path& path, double t, std::uint8_t flag,
-                                      const std::vector<camera_moves::MovePreviewRequest>& moves) {
+                                      const std::vector<camera_moves::MovePreviewRequest>& moves, bool mirror_horizontal,
+                                      bool mirror_vertical) {
     std::uint64_t h = std::hash<std::string>{}(path.native());
     h = hash_mix(h, std::hash<double>{}(t));
     h = hash_mix(h, flag);
+    h = hash_mix(h, (mirror_horizontal ? 1u : 0u) | (mirror_vertical ? 2u : 0u));
     for (const auto& m : moves) {
         h = hash_mix(h, static_cast<std::uint64_t>(m.key.source));
         h = hash_mix(h, m.key.number);

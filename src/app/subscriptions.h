@@ -59,9 +59,10 @@ std::optional<Message> map_sidebar_resize_input(const ui::InputEvent& event);
 
 // Whether the overlay list should scroll by itself while an entry is dragged near its edges.
 bool list_autoscroll_active(const AppState& state);
-// The signature of the camera-move pictures at recording time t.
+// The signature of the camera-move pictures at recording time t, mirrored as the clip is.
 std::uint64_t move_pictures_signature(const Path& path, double t, std::uint8_t flag,
-                                      const std::vector<camera_moves::MovePreviewRequest>& moves);
+                                      const std::vector<camera_moves::MovePreviewRequest>& moves, bool mirror_horizontal = false,
+                                      bool mirror_vertical = false);
 // The player poll period of a state with a video player.
 std::chrono::milliseconds player_poll_period(const AppState& state);
 

@@ -7,6 +7,7 @@
 
 #include "app/state/camera_edit_state.h"
 #include "app_editing/preview_360_pictures.h"
+#include "app_editor/journey_steps.h"
 #include "app_editor/reframe_journey.h"
 #include "common/log_capture.h"
 #include "ui/traverse.h"
@@ -127,6 +128,37 @@ TEST_F(MovePicturesJourney, AFailedRedrawKeepsThePicturesShownAndMyMovesHaveOne)
         EXPECT_NE(again[i], 0u) << rows[i];
         EXPECT_NE(again[i], first[i]) << rows[i] << " was not drawn again";
     }
+}
+
+// Flip Horizontal mirrors the clip's view, Shots and all: each Move's picture shows the side its Shot
+// will, mirrored as well.
+TEST_F(MovePicturesJourney, ThePicturesAreMirroredAsTheClipIs) {
+    const auto* glance = image_in_row(d, "Glance");
+    ASSERT_TRUE(glance);
+    const ui::ImageData before = *glance;
+    const auto bar = clip_bar_point(d, 0);
+    ASSERT_TRUE(bar);
+    d.click(*bar);
+    ASSERT_TRUE(scroll_into_view(d, "Flip Horizontal"));
+    const auto mark = signature();
+    ASSERT_TRUE(d.click("Flip Horizontal"));
+    ASSERT_TRUE(d.state().document.timeline.clips.at(0).flip_horizontal);
+    drawn(mark);
+    const auto* after = image_in_row(d, "Glance");
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->width, before.width);
+    ASSERT_EQ(after->rgba.size(), before.rgba.size());
+    // Its mirror image, pixel for pixel, and not the picture it was.
+    double mirrored = 0, same = 0;
+    const int w = before.width, h = before.height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t at = (std::size_t(y) * w + x) * 4, across = (std::size_t(y) * w + (w - 1 - x)) * 4;
+            mirrored += std::fabs(preview360::luma(&after->rgba[at]) - preview360::luma(&before.rgba[across]));
+            same += std::fabs(preview360::luma(&after->rgba[at]) - preview360::luma(&before.rgba[at]));
+        }
+    EXPECT_LT(mirrored / (w * h), 0.5);
+    EXPECT_GT(same / (w * h), 1.0) << "the picture is its own mirror image: the test shows nothing";
 }
 
 // A recording whose lenses brighten frame by frame, with a key frame every 8 s as cameras write

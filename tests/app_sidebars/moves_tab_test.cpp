@@ -144,7 +144,8 @@ TEST(MovePictures, JobDrawsEveryRequestAndAnswersOnce) {
     reframe::set_move_stitcher_source(
         [&](const Path&, const SharedRecording360&, double, std::uint8_t) { return grey_stitcher(&calls); });
     std::vector<Message> sent;
-    reframe::draw_move_pictures_job("a.insv", nullptr, requests, 9, 1.5, 0, [&](Message m) { sent.push_back(std::move(m)); }, {});
+    reframe::draw_move_pictures_job("a.insv", nullptr, requests, 9, 1.5, 0, {}, [&](Message m) { sent.push_back(std::move(m)); },
+                                    {});
     ASSERT_EQ(sent.size(), 1u);
     const auto* done = get_if<Message::CameraMovePreviewsRendered>(&sent[0]);
     ASSERT_TRUE(done);
@@ -157,7 +158,7 @@ TEST(MovePictures, JobDrawsEveryRequestAndAnswersOnce) {
     corvanta::test::LogCapture logs;
     reframe::set_move_stitcher_source({});
     sent.clear();
-    reframe::draw_move_pictures_job("a.insv", nullptr, requests, 10, 1.5, 0, [&](Message m) { sent.push_back(std::move(m)); },
+    reframe::draw_move_pictures_job("a.insv", nullptr, requests, 10, 1.5, 0, {}, [&](Message m) { sent.push_back(std::move(m)); },
                                     {});
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(get_if<Message::CameraMovePreviewsRendered>(&sent[0])->previews.empty());

@@ -1,5 +1,6 @@
 // The Moves panel's preview pictures: the requests for the active 360 clip and the background job
 // that draws them through the stitcher seam.
+#include <algorithm>
 #include <mutex>
 
 #include "app/handlers/camera.h"
@@ -23,6 +24,16 @@ MoveStitcherSource& source_slot() {
 MoveStitcherSource current_source() {
     std::lock_guard lock(source_mutex);
     return source_slot();
+}
+
+// RGB rows of a width x height picture, mirrored in place.
+void mirror_rgb(std::vector<std::uint8_t>& rgb, int width, int height, MoveMirror mirror) {
+    const auto at = [&](int x, int y) { return rgb.begin() + (std::ptrdiff_t(y) * width + x) * 3; };
+    if (mirror.horizontal)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width / 2; ++x) std::swap_ranges(at(x, y), at(x, y) + 3, at(width - 1 - x, y));
+    if (mirror.vertical)
+        for (int y = 0; y < height / 2; ++y) std::swap_ranges(at(0, y), at(0, y + 1), at(0, height - 1 - y));
 }
 
 }  // namespace
@@ -60,11 +71,19 @@ void store_move_pictures(AppState& state, std::vector<camera_moves::MovePreviewR
 }
 
 void draw_move_pictures_job(const Path& path, SharedRecording360 rig, const std::vector<camera_moves::MovePreviewRequest>& moves,
-                            std::uint64_t signature, double t, std::uint8_t flag, const Send& send, std::stop_token stop) {
+                            std::uint64_t signature, double t, std::uint8_t flag, MoveMirror mirror, const Send& send,
+                            std::stop_token stop) {
     std::vector<camera_moves::MovePreviewResult> results;
     const auto source = current_source();
     camera_moves::StitchView stitch;
     if (source) stitch = source(path, rig, t, flag);
+    // The clip's flips mirror its stitched view, so the picture of each Move shows what the Shot will.
+    if (stitch && (mirror.horizontal || mirror.vertical))
+        stitch = [inner = std::move(stitch), mirror](const timeline::CameraView& view, int width, int height) {
+            auto rgb = inner(view, width, height);
+            if (rgb && rgb->size() == std::size_t(width) * std::size_t(height) * 3) mirror_rgb(*rgb, width, height, mirror);
+            return rgb;
+        };
     if (!stitch)
         log::event(log::Level::Warn, kTarget, "could not draw the Moves pictures",
                    {{"path", path.string()}, {"error", "the recording cannot be stitched at this time"}});

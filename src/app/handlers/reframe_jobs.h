@@ -20,11 +20,16 @@ Recording360Outcome read_recording(const Path& path);
 // Lines up the lenses through the lens aligner and sends LensAlignmentFinished.
 void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send, std::stop_token stop);
 LensAlignmentOutcome align_lenses(const Path& path, const panoweld::rig::Rig& rig, const std::function<bool()>& cancelled);
-// Draws the Moves panel's pictures from the recording's frame at source time t and sends them in one
-// CameraMovePreviewsRendered with the signature (also when none could be drawn, so the same
-// request is not made again). Stops between pictures when asked.
+// How the clip mirrors its stitched view (Flip Horizontal, Flip Vertical): the Moves pictures too.
+struct MoveMirror {
+    bool horizontal = false, vertical = false;
+};
+// Draws the Moves panel's pictures from the recording's frame at source time t, mirrored as the
+// clip is, and sends them in one CameraMovePreviewsRendered with the signature (also when none
+// could be drawn, so the same request is not made again). Stops between pictures when asked.
 void draw_move_pictures_job(const Path& path, SharedRecording360 rig, const std::vector<camera_moves::MovePreviewRequest>& moves,
-                            std::uint64_t signature, double t, std::uint8_t flag, const Send& send, std::stop_token stop);
+                            std::uint64_t signature, double t, std::uint8_t flag, MoveMirror mirror, const Send& send,
+                            std::stop_token stop);
 
 // The preview requests of the Moves panel for the active 360 clip, built-in Moves then My Moves;
 // none without one.

@@ -13,6 +13,7 @@
 #include "app/handlers/export.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/editor_view_state.h"
+#include "app/state/export_range.h"
 #include "app/state/export_session_state.h"
 #include "app/state/layout_access.h"
 #include "app/state/playback_session.h"
@@ -130,6 +131,9 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     const auto& tl = state.editor.timeline_canvas;
     d.use_trim_points = tl.video_duration > 0 &&
                         (state.document.in_point > 0.01 || std::fabs(state.document.out_point - tl.video_duration) > 0.01);
+    // 360° and regular clips together in it: only an overlay form can write them (the dialog says so).
+    if (!is_overlay_only(d.format) && range_mixes_360_and_regular(state, d.use_trim_points))
+        d.set_format(ExportFormat::OverlayOnlyProRes4444);
 
     // 8. Widgets scoped to the export length show the In/Out range, in the editor and the copy.
     const auto span = route_range_for_span(state.document, state.document.in_point, state.document.out_point);

@@ -41,4 +41,14 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
                                                     quality_resolution(dialog.quality));
 }
 
+bool range_mixes_360_and_regular(const AppState& state, bool use_trim_points) {
+    const auto r = export_time_range(state, use_trim_points, ExportFormat::Mp4H264);
+    bool with_360 = false, regular = false;
+    for (const auto& c : state.document.timeline.clips) {
+        if (!(c.timeline_start < r.end && c.end() > r.start)) continue;
+        (c.reframe ? with_360 : regular) = true;
+    }
+    return with_360 && regular;
+}
+
 }  // namespace corvanta::app::handlers::export_::dialog

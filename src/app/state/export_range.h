@@ -13,6 +13,9 @@ struct ExportTimeRange {
 };
 // The In/Out range or the whole timeline, narrowed to the clips it covers for video formats.
 ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, ExportFormat format);
+// Whether the video clips of that range are 360° and regular ones together: a video form cannot
+// write them in one file yet, the overlay forms can.
+bool range_mixes_360_and_regular(const AppState& state, bool use_trim_points);
 
 // The video file's frame at the playhead for the dialog's settings: its size, where the picture of
 // the clip shown there lies in it and where the overlays are laid out.

@@ -23,6 +23,7 @@ namespace corvanta::app::views::export_ {
 using ui::Element;
 using ui::Length;
 using handlers::export_::dialog::export_time_range;
+using handlers::export_::dialog::range_mixes_360_and_regular;
 
 namespace {
 
@@ -62,15 +63,25 @@ Element checkbox_row(Element text, bool on, ExportMessage m, std::string id) {
     return b;
 }
 
-// FORMAT: every format with clips on the timeline, only the overlay formats without.
-Element format_section(const Document& document, const ExportDialogState& d) {
+// FORMAT: every format with clips on the timeline, only the overlay formats without them or where
+// 360° and regular clips meet in the range (which it says).
+Element format_section(const AppState& s, const ExportDialogState& d) {
+    const bool mixed = range_mixes_360_and_regular(s, d.use_trim_points);
     std::vector<ExportFormat> options;
     for (ExportFormat f : kExportFormats)
-        if (!document.timeline.clips.empty() || is_overlay_only(f)) options.push_back(f);
-    return column_of(
-        {caption("FORMAT"), gap_v(4),
-         styled_pick_list(
-             options, d.format, format_label, [](ExportFormat f) { return ExportMessage::SetFormat{f}; }, "export_format")});
+        if ((!s.document.timeline.clips.empty() && !mixed) || is_overlay_only(f)) options.push_back(f);
+    std::vector<Element> items{
+        caption("FORMAT"), gap_v(4),
+        styled_pick_list(
+            options, d.format, format_label, [](ExportFormat f) { return ExportMessage::SetFormat{f}; }, "export_format")};
+    if (mixed) {
+        items.push_back(gap_v(4));
+        items.push_back(
+            label("360\u00b0 and regular clips can't be exported together as video yet: this range can be "
+                  "exported as an overlay only. Export the clips separately for video.",
+                  10, is_overlay_only(d.format) ? palette::secondary : palette::error));
+    }
+    return column_of(std::move(items));
 }
 
 Element quality_pick_list(const ExportDialogState& d) {
@@ -345,12 +356,9 @@ std::uint64_t prores_estimated_bytes(double seconds, std::uint32_t width, std::u
 
 Element export_settings(const AppState& s, const ExportDialogState& d) {
     const bool video = !is_overlay_only(d.format);
-    std::vector<Element> items = {format_section(s.document, d),
-                                  gap_v(16),
-                                  video ? quality_section(s.document, d) : resolution_section(s.document, d),
-                                  gap_v(16),
-                                  speed_section(s, d),
-                                  gap_v(16)};
+    std::vector<Element> items = {
+        format_section(s, d), gap_v(16), video ? quality_section(s.document, d) : resolution_section(s.document, d), gap_v(16),
+        speed_section(s, d),  gap_v(16)};
     if (video) items.push_back(advanced_section(s.document, d));
     if (auto map = map_section(s.document, d)) items.push_back(*map);
     if (video) items.push_back(audio_section(s.playback, d));
@@ -362,13 +370,15 @@ Element export_settings(const AppState& s, const ExportDialogState& d) {
     return c;
 }
 
-Element export_dialog_footer(const ExportDialogState& d) {
+Element export_dialog_footer(const AppState& s, const ExportDialogState& d) {
     auto cancel = ui::button(label("Cancel", 12, palette::secondary));
     cancel.style(ui::ButtonStyleFn(button_style::secondary))
         .padding(ui::Padding(8, 24))
         .on_press(export_message(ExportMessage::CloseExportDialog{}));
     cancel.id("export_cancel");
-    const bool enabled = d.output_path && !d.file_name.empty();
+    // A video form cannot write 360° and regular clips together: the format section says so.
+    const bool writable = is_overlay_only(d.format) || !range_mixes_360_and_regular(s, d.use_trim_points);
+    const bool enabled = d.output_path && !d.file_name.empty() && writable;
     auto start = ui::button(label("Export", 12, enabled ? palette::white : palette::muted));
     start.padding(ui::Padding(8, 24)).id("export_start");
     if (enabled)
@@ -386,7 +396,7 @@ Element export_dialog(const AppState& s, const ExportDialogState& d) {
     header.align_y(ui::Align::Center).padding(ui::Padding(16, 24)).width(Length::fill());
     auto body = ui::row({preview_and_time_range(s, d), export_settings(s, d)});
     body.spacing(24).padding(ui::Padding(0, 24));
-    auto column = ui::column({header, body, export_dialog_footer(d)});
+    auto column = ui::column({header, body, export_dialog_footer(s, d)});
     column.spacing(16).width(680);
     auto card = ui::container(column);
     card.style(card_style()).id("export_dialog_card");

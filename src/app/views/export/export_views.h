@@ -21,7 +21,7 @@ ui::Element file_exists_card(const std::string& file_name);
 // Settings card (job state Idle) and its parts.
 ui::Element export_dialog(const AppState& state, const ExportDialogState& dialog);
 ui::Element export_settings(const AppState& state, const ExportDialogState& dialog);
-ui::Element export_dialog_footer(const ExportDialogState& dialog);
+ui::Element export_dialog_footer(const AppState& state, const ExportDialogState& dialog);
 ui::Element preview_and_time_range(const AppState& state, const ExportDialogState& dialog);
 
 // Progress cards.

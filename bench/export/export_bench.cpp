@@ -200,7 +200,7 @@ double export_seconds(export_::ExportJob job) {
     const double cpu0 = cpu_seconds(RUSAGE_SELF);
     auto r = export_::job::run_full_export(job, tx, cancel, pause);
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("  export cpu %.2f s (user+sys)\n", cpu_seconds(RUSAGE_SELF) - cpu0);
+    std::printf("  export %.2f s, cpu %.2f s (user+sys)\n", s, cpu_seconds(RUSAGE_SELF) - cpu0);
     if (!r) {
         std::fprintf(stderr, "export failed: %s\n", r.error().display().c_str());
         return -1;
@@ -495,7 +495,14 @@ int main(int argc, char** argv) {
         if (only != "g-speedometer") gpu_looks.overlay_elements.push_back(angular);
     }
 
-    if (one) return export_seconds(cases == "b" ? empty : cases == "j" ? graphs : cycling) < 0 ? 1 : 0;
+    if (one)
+        return export_seconds(cases == "b"             ? empty
+                              : cases == "j"           ? graphs
+                              : cases == "i"           ? motorsport
+                              : cases.starts_with("g") ? gpu_looks
+                                                       : cycling) < 0
+                   ? 1
+                   : 0;
 
     const double frames = kSeconds * kFps;
     struct Row {

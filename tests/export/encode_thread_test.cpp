@@ -200,6 +200,30 @@ TEST_F(EncodeThreadTest, APictureInItsOwnPlanesEncodesAsThePackedOne) {
     EXPECT_TRUE(files[0] == files[1]);
 }
 
+// Composited planes reach the encoder as they are, not copied into its frame on the way, and
+// come back through the plane-return channel for the decode side to fill again.
+TEST_F(EncodeThreadTest, OwnPlanesReachTheEncoderUncopiedAndComeBackForReuse) {
+    auto [back_tx, back_rx] = make_pipe<PlaneBuffers>(kPlaneReturnCapacity);
+    in_.plane_return = std::move(back_tx);
+    std::vector<const std::uint8_t*> sent, seen;
+    in_.encoder_input = [&](const AVFrame& f) { seen.push_back(f.data[0]); };
+    std::vector<PipelineMessage> msgs;
+    for (std::int64_t n = 0; n < 3; ++n) {
+        auto f = packed(n);
+        sent.push_back(f.y.data());
+        msgs.emplace_back(std::move(f));
+    }
+    msgs.emplace_back(PipelineMessage::EndOfStream{});
+    ASSERT_TRUE(run(std::move(msgs)));
+    EXPECT_EQ(seen, sent);
+    std::vector<const std::uint8_t*> returned;
+    while (auto b = back_rx.try_recv()) {
+        EXPECT_EQ(b->y.size(), 64u * 64u);
+        returned.push_back(b->y.data());
+    }
+    EXPECT_EQ(returned, sent);
+}
+
 // The threads of this process, as the kernel lists them.
 std::size_t process_threads() {
     std::size_t n = 0;

@@ -129,15 +129,14 @@ TEST(OutputChecksTest, AFolderThatCannotBeWrittenSaysSo) {
 TEST(PipelineChannelsTest, DroppedReceiverFailsABlockedSend) {
     PipelineChannels ch = make_pipeline_channels(false);
     EXPECT_FALSE(ch.plane_return_tx.has_value());
-    ASSERT_TRUE(ch.frame_tx.send(PipelineMessage::EndOfStream{}));
-    ASSERT_TRUE(ch.frame_tx.send(PipelineMessage::EndOfStream{}));
-    std::atomic<int> third{-1};
-    std::thread decoder([&] { third = ch.frame_tx.send(PipelineMessage::EndOfStream{}) ? 1 : 0; });
+    for (std::size_t i = 0; i < kFrameChannelCapacity; ++i) ASSERT_TRUE(ch.frame_tx.send(PipelineMessage::EndOfStream{}));
+    std::atomic<int> one_more{-1};
+    std::thread decoder([&] { one_more = ch.frame_tx.send(PipelineMessage::EndOfStream{}) ? 1 : 0; });
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(third.load(), -1);  // blocked on the full channel
-    ch.frame_rx.close();          // the GPU thread died
+    EXPECT_EQ(one_more.load(), -1);  // blocked on the full channel
+    ch.frame_rx.close();             // the GPU thread died
     decoder.join();
-    EXPECT_EQ(third.load(), 0);
+    EXPECT_EQ(one_more.load(), 0);
 }
 
 TEST(PipelineChannelsTest, LastSenderGoneEndsInputAfterQueuedMessages) {
@@ -158,9 +157,8 @@ TEST(PipelineChannelsTest, LastSenderGoneEndsInputAfterQueuedMessages) {
 TEST(PipelineChannelsTest, PlaneReturnNeverWaits) {
     PipelineChannels ch = make_pipeline_channels(true);
     ASSERT_TRUE(ch.plane_return_tx.has_value());
-    EXPECT_TRUE(ch.plane_return_tx->try_send(PlaneBuffers{}));
-    EXPECT_TRUE(ch.plane_return_tx->try_send(PlaneBuffers{}));
-    EXPECT_FALSE(ch.plane_return_tx->try_send(PlaneBuffers{}));  // third set is freed, not kept
+    for (std::size_t i = 0; i < kPlaneReturnCapacity; ++i) EXPECT_TRUE(ch.plane_return_tx->try_send(PlaneBuffers{}));
+    EXPECT_FALSE(ch.plane_return_tx->try_send(PlaneBuffers{}));  // one set more is freed, not kept
     EXPECT_EQ(pipeline_error_text({NativeEncodeStage::D3dNvencFlush, "x"}), "Windows GPU-resident D3D/NVENC flush failed: x");
 }
 

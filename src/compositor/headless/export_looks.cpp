@@ -15,6 +15,7 @@
 #include "compositor/headless/voxel_luxe_looks.h"
 #include "compositor/renders/motorsport_renders.h"
 #include "compositor/voxel_luxe/export_frame.h"
+#include "compositor/voxel_luxe/passes.h"
 #include "core/log.h"
 #include "gpu/adapter.h"
 
@@ -53,6 +54,20 @@ std::optional<voxel_luxe::PixelRegion> region_of(drawing::PointF a, drawing::Poi
                               clip(std::ceil(y1) + s, H)};
     if (r.x1 <= r.x0 || r.y1 <= r.y0) return std::nullopt;
     return r;
+}
+
+// The frame pixels a voxel-luxe blit reads the picture at (two to spare for the linear reads):
+// under its rectangle, and where its shadow reads it, at the element's own frame's coordinates,
+// which reach past the rectangle when the look spills beyond its element.
+std::optional<voxel_luxe::PixelRegion> scene_read_region(const voxel_luxe::BlitUniforms& u, std::uint32_t W, std::uint32_t H) {
+    const float cw = std::fmax(u.uv_mapping[1], 0.0001f), hf = std::fmax(u.uv_mapping[0], 0.0001f);
+    const float room = std::clamp(u.content[0], 0.0f, 0.9f);
+    // The element's coordinates at the rectangle's edges (0 and 1 of its own).
+    const float ex0 = -(1.0f - cw) * 0.5f / cw, ex1 = (1.0f - (1.0f - cw) * 0.5f) / cw;
+    const float ey0 = -room / (1.0f - room), ey1 = (1.0f / hf - room) / (1.0f - room);
+    const float x0 = std::fmin(0.0f, ex0), x1 = std::fmax(1.0f, ex1), y0 = std::fmin(0.0f, ey0), y1 = std::fmax(1.0f, ey1);
+    const auto at = [&](float t, int axis) { return u.rect_min[axis] + (u.rect_max[axis] - u.rect_min[axis]) * t; };
+    return region_of({at(x0, 0), at(y0, 1)}, {at(x1, 0), at(y1, 1)}, W, H, 2);
 }
 
 bool inside(const voxel_luxe::PixelRegion& inner, const voxel_luxe::PixelRegion& outer) {
@@ -229,14 +244,40 @@ void ExportLooks::cover_scene(std::optional<voxel_luxe::PixelRegion> region) {
     scene_ready_ = true;
 }
 
-void ExportLooks::add_drawn(std::optional<voxel_luxe::PixelRegion> region, std::uint32_t W, std::uint32_t H) {
-    const auto r = region.value_or(voxel_luxe::PixelRegion{0, 0, W, H});
-    if (!drawn_) {
-        drawn_ = r;
-        return;
+bool ExportLooks::voxel_blit_unchanged(const telemetry::Uuid& id, const voxel_luxe::VoxelLuxePipeline& pipeline,
+                                       std::optional<voxel_luxe::PixelRegion> reads) {
+    const auto state = pipeline.blit_state(id);
+    if (!state) {
+        kept_blits_.erase(id);
+        return false;
     }
-    drawn_ = voxel_luxe::PixelRegion{std::min(drawn_->x0, r.x0), std::min(drawn_->y0, r.y0), std::max(drawn_->x1, r.x1),
-                                     std::max(drawn_->y1, r.y1)};
+    // The picture under the blit as decoded: the luma of the pixels it reads, the chroma samples
+    // those are made from and their neighbours (the conversion reads chroma bilinearly).
+    picture_bytes_.clear();
+    if (state->scene && planes_ && reads) {
+        const auto& p = *planes_;
+        const auto rows = [&](const std::uint8_t* plane, std::size_t length, std::size_t stride, std::uint32_t x0,
+                              std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
+            for (std::uint32_t y = y0; y < y1; ++y) {
+                const std::size_t at = y * stride + x0;
+                if (at + (x1 - x0) > length) return;
+                picture_bytes_.insert(picture_bytes_.end(), plane + at, plane + at + (x1 - x0));
+            }
+        };
+        rows(p.y, p.y_length, p.y_stride, reads->x0, reads->y0, reads->x1, reads->y1);
+        const std::uint32_t cw = (p.width + 1) / 2, ch = (p.height + 1) / 2;
+        const std::uint32_t cx0 = reads->x0 / 2 > 0 ? reads->x0 / 2 - 1 : 0, cy0 = reads->y0 / 2 > 0 ? reads->y0 / 2 - 1 : 0;
+        const std::uint32_t cx1 = std::min(cw, (reads->x1 + 1) / 2 + 1), cy1 = std::min(ch, (reads->y1 + 1) / 2 + 1);
+        rows(p.u, p.u_length, p.u_stride, cx0, cy0, cx1, cy1);
+        rows(p.v, p.v_length, p.v_stride, cx0, cy0, cx1, cy1);
+    }
+    auto& kept = kept_blits_[id];
+    const bool same = kept.state.source && kept.state.same_as(*state) && kept.reads == reads && kept.picture == picture_bytes_;
+    kept.state = *state;
+    kept.reads = reads;
+    std::swap(kept.picture, picture_bytes_);
+    // A picture read whole (or not known) is never compared.
+    return same && (!state->scene || (planes_ && reads));
 }
 
 void ExportLooks::begin_frame(std::span<const layout::OverlayElement> elements) {
@@ -265,7 +306,7 @@ void ExportLooks::warm_up(const DrawingInputs& inputs, const FrameInputs& frame,
 
 bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
                                   std::uint8_t kind, const layout::OverlayElement& e, float opacity, std::uint32_t W,
-                                  std::uint32_t H) {
+                                  std::uint32_t H, LookTargets* targets) {
     const auto& style = instance_style(e);
     const auto base = element_text_context(inputs, inputs.default_text_context, e.overlay_type);
     const ElementContext c{inputs, state,  frame, e, style, {}, opacity, resolve_element_text_context(inputs, base, e, style),
@@ -280,14 +321,26 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
         auto* v = voxel_luxe();
         if (!v) return false;
         const auto ndc = voxel_luxe::ExportVoxelLuxe::placed_ndc(placed->data, placed->rect, W, H);
-        // The blit reads the picture under its rectangle only, linearly: two pixels to spare.
-        if (planes_)
-            cover_scene(ndc && !v->pipeline().reads_whole_scene(id) ? region_of(ndc->first, ndc->second, W, H, 2) : std::nullopt);
+        // A look that may read the picture anywhere gets all of it before it is drawn; the others
+        // only what their blit reads, once its uniforms say where that is.
+        const bool whole = !ndc || v->pipeline().reads_whole_scene(id);
+        if (planes_ && whole) cover_scene(std::nullopt);
         std::optional<voxel_luxe::CapturedScene> scene;
-        if (scene_ready_) scene = voxel_luxe::CapturedScene{scene_texture_, W, H, gpu::TextureFormat::Rgba8};
-        if (!v->draw_bound(placed->data, placed->rect, W, H, scene)) return false;
-        add_drawn(ndc ? region_of(ndc->first, ndc->second, W, H, 1) : std::nullopt, W, H);
-        return true;
+        if (scene_ready_ || planes_) scene = voxel_luxe::CapturedScene{scene_texture_, W, H, gpu::TextureFormat::Rgba8};
+        const auto covers = ndc ? region_of(ndc->first, ndc->second, W, H, 1) : std::nullopt;
+        if (targets && !covers) return false;
+        // The effect renders offscreen and may bind its own targets: the frame's binding comes back.
+        GLint bound = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        if (!v->prepare(placed->data, placed->rect, W, H, scene)) return false;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
+        std::optional<voxel_luxe::PixelRegion> reads;
+        if (const auto u = v->pipeline().uniforms(id); u && !whole) reads = scene_read_region(*u, W, H);
+        if (planes_ && !whole) cover_scene(reads);
+        if (!targets) return v->blit_bound(id, W, H);
+        if (voxel_blit_unchanged(id, v->pipeline(), reads) && targets->keep(id, *covers)) return true;
+        if (!targets->bind(id, *covers)) return false;
+        return v->blit_bound(id, W, H, covers->x0, covers->y0);
     };
     if (kind == plan::kPixelSegmentPanel) {
         const auto& seg = frame.segment_state;
@@ -338,32 +391,41 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
 }
 
 bool ExportLooks::draw(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame, std::uint8_t kind,
-                       const layout::OverlayElement& e, std::uint32_t W, std::uint32_t H) {
-    drawn_.reset();
+                       const layout::OverlayElement& e, std::uint32_t W, std::uint32_t H, LookTargets* targets) {
     const float opacity = shown_opacity(e, frame.timeline_time);
     if (!(opacity > 0.0f) || !draws_kind(kind)) return false;
-    if (is_voxel_luxe_kind(kind)) return draw_voxel_luxe(inputs, state, frame, kind, e, opacity, W, H);
+    if (is_voxel_luxe_kind(kind)) return draw_voxel_luxe(inputs, state, frame, kind, e, opacity, W, H, targets);
     const auto place =
         effect_placement(export_element_rect(inputs, frame, e, static_cast<float>(W), static_cast<float>(H)), W, H);
     if (!place) return false;
+    const auto covers = region_of(place->top_left, place->bottom_right, W, H, 1);
+    if (targets && !covers) return false;
+    // The blit into the target bound for it: the frame's viewport moved to the region.
+    const auto into_target = [&] {
+        if (!targets->bind(e.id, *covers)) return false;
+        glViewport(-static_cast<GLint>(covers->x0), -static_cast<GLint>(covers->y0), static_cast<GLsizei>(W),
+                   static_cast<GLsizei>(H));
+        return true;
+    };
     const auto ctx = fx::frame_ctx_at(frame.timeline_time);
     if (kind == plan::kAngularSideGauge) {
         auto* p = gauge();
         if (!p) return false;
+        const auto draws = p->recipe_draws();
         p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height,
                             gauge_frame(inputs, state, frame, e, opacity, *place), ctx, place->top_left, place->bottom_right);
-        if (!p->render(fx::kExportSlot, e.id)) return false;
-        add_drawn(region_of(place->top_left, place->bottom_right, W, H, 1), W, H);
-        return true;
+        // The gauge's target kept its pixels: blitted at the same place, they lay what they laid.
+        if (targets && p->recipe_draws() == draws && targets->keep(e.id, *covers)) return true;
+        if (targets && !into_target()) return false;
+        return p->render(fx::kExportSlot, e.id);
     }
     const auto speed = frame_speed_ratio(inputs, frame);
     if (!speed.valid) return false;
     auto* p = trail();
     if (!p) return false;
     p->render(place->width, place->height, speed.value, speed.value, opacity, ctx, place->top_left, place->bottom_right);
-    if (!p->blit()) return false;
-    add_drawn(region_of(place->top_left, place->bottom_right, W, H, 1), W, H);
-    return true;
+    if (targets && !into_target()) return false;
+    return p->blit();
 }
 
 }  // namespace corvanta::compositor::headless

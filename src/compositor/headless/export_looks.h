@@ -4,6 +4,7 @@
 // is rendered offscreen at its element's place on the export frame and blitted over the overlay in
 // the render plan's order.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,15 +16,29 @@
 #include "compositor/headless/frame_inputs.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/layout/overlay_element.h"
+#include "compositor/voxel_luxe/pipeline.h"
 #include "compositor/voxel_luxe/scene_from_planes.h"
 #include "gpu/resources.h"
 
 namespace corvanta::compositor::voxel_luxe {
 class ExportVoxelLuxe;
-class VoxelLuxePipeline;
 }  // namespace corvanta::compositor::voxel_luxe
 
 namespace corvanta::compositor::headless {
+
+// Where the looks go when each is read back on its own: every blit gets a target the size of
+// what it covers, and a blit that would draw what it drew last time draws nothing.
+class LookTargets {
+public:
+    virtual ~LookTargets() = default;
+    // Binds the draw target for the blit of `look` that covers `region` of the frame; the blit then
+    // draws with the frame's viewport moved so that the region's first pixel is the target's.
+    // False leaves the blit out.
+    virtual bool bind(const telemetry::Uuid& look, const voxel_luxe::PixelRegion& region) = 0;
+    // The blit of `look` would lay the very pixels it drew last time over `region`: true when
+    // those are kept, and it draws nothing.
+    virtual bool keep(const telemetry::Uuid& look, const voxel_luxe::PixelRegion& region) = 0;
+};
 
 // What renders the looks: the Kelvo recipes in the product, fakes in tests.
 struct LookRenderers {
@@ -59,12 +74,11 @@ public:
     // the part of it that it reads.
     void set_scene_planes(const voxel_luxe::Yuv420View& picture, voxel_luxe::ChromaWeights weights, std::uint32_t W,
                           std::uint32_t H);
-    // The frame pixels the last draw() covered (a pixel to spare), none when it drew nothing.
-    [[nodiscard]] const std::optional<voxel_luxe::PixelRegion>& drawn_region() const { return drawn_; }
     // Renders the element's look and blits it over the bound W x H framebuffer, which holds
-    // B, G, R, A bytes and is drawn with the upper-left clip origin. False when nothing was drawn.
+    // B, G, R, A bytes and is drawn with the upper-left clip origin; with `targets`, each blit into
+    // the target they bind for it instead. False when nothing was drawn.
     bool draw(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame, std::uint8_t kind,
-              const layout::OverlayElement& element, std::uint32_t W, std::uint32_t H);
+              const layout::OverlayElement& element, std::uint32_t W, std::uint32_t H, LookTargets* targets = nullptr);
 
     // Before the first frame: advances the reactive gauges' state to an earlier time of the frame's
     // inputs. Renders offscreen only; nothing is blitted.
@@ -80,12 +94,15 @@ private:
     // Converts and uploads the part of the planes' picture in `region` (none: all of it) unless
     // done already this frame.
     void cover_scene(std::optional<voxel_luxe::PixelRegion> region);
-    void add_drawn(std::optional<voxel_luxe::PixelRegion> region, std::uint32_t W, std::uint32_t H);
+    // Whether the voxel-luxe blit of `id` would draw what it drew last time: its state and the
+    // picture under it unchanged. Keeps them for the next frame.
+    bool voxel_blit_unchanged(const telemetry::Uuid& id, const voxel_luxe::VoxelLuxePipeline& pipeline,
+                              std::optional<voxel_luxe::PixelRegion> reads);
     gpu_effects::AngularSideGaugePipeline* gauge();
     gpu_effects::SpeedTrailPipeline* trail();
     voxel_luxe::ExportVoxelLuxe* voxel_luxe();
     bool draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame, std::uint8_t kind,
-                         const layout::OverlayElement& e, float opacity, std::uint32_t W, std::uint32_t H);
+                         const layout::OverlayElement& e, float opacity, std::uint32_t W, std::uint32_t H, LookTargets* targets);
 
     LookRenderers renderers_;
     std::unique_ptr<gpu_effects::AngularSideGaugePipeline> gauge_;
@@ -98,7 +115,14 @@ private:
     std::vector<voxel_luxe::PixelRegion> converted_;
     bool converted_all_ = false;
     std::vector<std::uint8_t> region_pixels_;
-    std::optional<voxel_luxe::PixelRegion> drawn_;
+    // Each voxel-luxe blit's state and the picture bytes under it, as its last frame drew them.
+    struct KeptBlit {
+        voxel_luxe::VoxelLuxePipeline::BlitState state;
+        std::optional<voxel_luxe::PixelRegion> reads;
+        std::vector<std::uint8_t> picture;
+    };
+    std::map<telemetry::Uuid, KeptBlit> kept_blits_;
+    std::vector<std::uint8_t> picture_bytes_;
     bool gauge_failed_ = false;
     bool trail_failed_ = false;
     bool voxel_failed_ = false;

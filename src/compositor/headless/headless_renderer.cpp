@@ -367,19 +367,7 @@ std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& pi
     std::vector<LookPatch> patches;
     const std::uint32_t W = settings_.output_width, H = settings_.output_height;
     if (!ExportLooks::any_showing(drawing_, inputs)) return patches;
-    if (!patch_target_) {
-        auto t = gl::Texture::create(W, H, gl::TexFormat::Rgba8, "Look Patch Target");
-        if (!t) {
-            log::warn(kLog, "GPU looks left out of the export overlay: {}", t.error().message);
-            return patches;
-        }
-        patch_target_ = std::move(*t);
-        glClearTexImage(patch_target_.id(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        gpu::GlName fb = 0;
-        glCreateFramebuffers(1, &fb);
-        patch_framebuffer_ = gpu::GlHandle(fb, [](gpu::GlName n) { glDeleteFramebuffers(1, &n); });
-        glNamedFramebufferTexture(fb, GL_COLOR_ATTACHMENT0, patch_target_.id(), 0);
-    }
+    if (!patch_targets_) patch_targets_ = std::make_unique<LookPatchTargets>();
     if (!looks_) looks_ = std::make_unique<ExportLooks>(look_renderers_);
     looks_->begin_frame(inputs.elements);
     if (ExportLooks::any_voxel_luxe_showing(drawing_, inputs)) {
@@ -399,29 +387,16 @@ std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& pi
     } else {
         looks_->set_scene(std::nullopt, W, H);
     }
+    // Every look is drawn before any is read back: the software GL's threads then rasterise them
+    // together, and the frame waits for them once.
+    patch_targets_->begin_frame();
     for (const auto& step : export_render_plan(drawing_, inputs.elements)) {
         if (step.tag != RenderPlanStep::Tag::Gpu || step.first >= inputs.elements.size()) continue;
-        {
-            const gpu_effects::OffscreenScope scope;
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, patch_framebuffer_.get());
-            glViewport(0, 0, static_cast<GLsizei>(W), static_cast<GLsizei>(H));
-            (void)looks_->draw(drawing_, frame_state_, inputs, step.kind, inputs.elements[step.first], W, H);
-        }
-        const auto& r = looks_->drawn_region();
-        if (!r) continue;
-        const std::uint32_t w = r->x1 - r->x0, h = r->y1 - r->y0;
-        auto pixels = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(w) * h * 4);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        glGetTextureSubImage(patch_target_.id(), 0, static_cast<GLint>(r->x0), static_cast<GLint>(r->y0), 0,
-                             static_cast<GLsizei>(w), static_cast<GLsizei>(h), 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                             static_cast<GLsizei>(pixels->size()), pixels->data());
-        // The next look starts on a transparent target again.
-        glClearTexSubImage(patch_target_.id(), 0, static_cast<GLint>(r->x0), static_cast<GLint>(r->y0), 0,
-                           static_cast<GLsizei>(w), static_cast<GLsizei>(h), 1, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        patches.push_back({step.first, r->x0, r->y0, w, h, std::move(pixels)});
+        const gpu_effects::OffscreenScope scope;
+        patch_targets_->set_element(step.first);
+        (void)looks_->draw(drawing_, frame_state_, inputs, step.kind, inputs.elements[step.first], W, H, patch_targets_.get());
     }
+    patches = patch_targets_->finish_frame();
     // The planes are the caller's: nothing keeps them past this frame.
     looks_->set_scene(std::nullopt, W, H);
     scene_color_ready_ = false;

@@ -22,6 +22,7 @@
 #include "compositor/headless/export_looks.h"
 #include "compositor/headless/frame_inputs.h"
 #include "compositor/headless/gl_objects.h"
+#include "compositor/headless/look_patch_targets.h"
 #include "compositor/headless/look_patches.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/readback_request.h"
@@ -218,6 +219,8 @@ public:
     [[nodiscard]] std::vector<LookPatch> draw_look_patches(const VideoPlanes& picture, const FrameInputs& inputs);
     // The GPU looks' pipelines, made at the first frame showing a look; null before.
     [[nodiscard]] const ExportLooks* looks() const { return looks_.get(); }
+    // The targets draw_look_patches draws into; null before its first look.
+    [[nodiscard]] const LookPatchTargets* look_patch_targets() const { return patch_targets_.get(); }
     [[nodiscard]] const std::optional<OverlayCacheKey>& overlay_cache_key() const { return overlay_cache_key_; }
     [[nodiscard]] const OverlayFrameState& frame_state() const { return frame_state_; }
     // How many times the uniform buffer was written (set_rotation writes only on change).
@@ -288,8 +291,7 @@ private:
     LookRenderers look_renderers_ = kelvo_look_renderers();
     std::unique_ptr<ExportLooks> looks_;
     gl::Texture layer_texture_;
-    gl::Texture patch_target_;         // transparent but where a look is being drawn
-    gpu::GlHandle patch_framebuffer_;  // draws into patch_target_
+    std::unique_ptr<LookPatchTargets> patch_targets_;  // where draw_look_patches draws the looks
     std::optional<gpu_effects::EffectBlit> layer_blit_;
     bool layering_failed_ = false;
     std::deque<PendingGpuFrame> async_queue_;

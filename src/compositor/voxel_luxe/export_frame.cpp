@@ -37,21 +37,33 @@ std::optional<std::pair<drawing::PointF, drawing::PointF>> ExportVoxelLuxe::plac
 
 bool ExportVoxelLuxe::draw_bound(const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, std::uint32_t width,
                                  std::uint32_t height, std::optional<CapturedScene> scene) {
+    // The effect renders offscreen and may bind its own targets: the frame's binding comes back.
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    if (!prepare(data, rect, width, height, std::move(scene))) return false;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
+    return blit_bound(data.overlay_id, width, height);
+}
+
+bool ExportVoxelLuxe::prepare(const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, std::uint32_t width,
+                              std::uint32_t height, std::optional<CapturedScene> scene) {
     if (width == 0 || height == 0) return false;
     auto request = primitive_request(data, rect, {width, height, 1.0f});
     if (!request) return false;
     request->force = true;
     request->scene = std::move(scene);
-    // The effect renders offscreen and may bind its own targets: the frame's binding comes back.
-    GLint bound = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
     pipeline_->prepare(std::move(*request));
+    return true;
+}
+
+bool ExportVoxelLuxe::blit_bound(const telemetry::Uuid& overlay_id, std::uint32_t width, std::uint32_t height, std::uint32_t x,
+                                 std::uint32_t y) {
     GlStateScope keep;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    // The frame's viewport, moved so that its pixel (x, y) is the target's first.
+    glViewport(-static_cast<GLint>(x), -static_cast<GLint>(y), static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glDisable(GL_SCISSOR_TEST);  // the whole frame
-    return pipeline_->render_blit(data.overlay_id);
+    return pipeline_->render_blit(overlay_id);
 }
 
 }  // namespace corvanta::compositor::voxel_luxe

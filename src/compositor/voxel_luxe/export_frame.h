@@ -26,6 +26,13 @@ public:
     // drawn (a rectangle under one pixel, or an overlay its effect skipped).
     bool draw_bound(const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, std::uint32_t width, std::uint32_t height,
                     std::optional<CapturedScene> scene);
+    // draw_bound in its two steps: the primitive's picture made (false when it draws nothing), then
+    // its blit into the bound draw framebuffer, which holds the width x height frame's pixels from
+    // (x, y) on (a target the size of what the blit covers).
+    bool prepare(const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, std::uint32_t width, std::uint32_t height,
+                 std::optional<CapturedScene> scene);
+    bool blit_bound(const telemetry::Uuid& overlay_id, std::uint32_t width, std::uint32_t height, std::uint32_t x = 0,
+                    std::uint32_t y = 0);
 
     // Where draw_bound puts the primitive on a width x height frame: clip space, left/top and
     // right/bottom. None when it would draw nothing.

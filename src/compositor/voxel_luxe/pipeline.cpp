@@ -393,6 +393,18 @@ std::optional<Size2> VoxelLuxePipeline::target_size(const telemetry::Uuid& id) c
     return it->second->size;
 }
 
+bool VoxelLuxePipeline::BlitState::same_as(const BlitState& o) const {
+    return source == o.source && source_version == o.source_version && scene == o.scene &&
+           std::memcmp(&uniforms, &o.uniforms, sizeof uniforms) == 0;
+}
+
+std::optional<VoxelLuxePipeline::BlitState> VoxelLuxePipeline::blit_state(const telemetry::Uuid& id) const {
+    const auto it = bindings_.find(id);
+    if (it == bindings_.end() || !it->second.source) return std::nullopt;
+    const auto& b = it->second;
+    return BlitState{b.source, b.source_version, b.last, b.scene_flag};
+}
+
 std::optional<BlitUniforms> VoxelLuxePipeline::uniforms(const telemetry::Uuid& id) const {
     const auto it = bindings_.find(id);
     if (it == bindings_.end()) return std::nullopt;

@@ -56,6 +56,16 @@ public:
     [[nodiscard]] std::size_t effect_count() const;
     [[nodiscard]] std::optional<Size2> target_size(const telemetry::Uuid& id) const;
     [[nodiscard]] std::optional<BlitUniforms> uniforms(const telemetry::Uuid& id) const;
+    // What the overlay's next blit draws from, besides the picture under it: equal states blit
+    // the same pixels over the same picture.
+    struct BlitState {
+        std::shared_ptr<const gpu::Texture> source;  // held, so no later texture takes its place
+        std::uint64_t source_version = 0;
+        BlitUniforms uniforms{};
+        bool scene = false;
+        [[nodiscard]] bool same_as(const BlitState& o) const;
+    };
+    [[nodiscard]] std::optional<BlitState> blit_state(const telemetry::Uuid& id) const;
     [[nodiscard]] std::uint64_t renders() const { return renders_; }
     // Frames of a still look shown again from a kept picture rather than drawn.
     [[nodiscard]] std::uint64_t reuses() const { return reuses_; }

@@ -47,8 +47,9 @@ struct WorkerCount {
     std::size_t most = 1;
 };
 
-// An export's pool: two to start with (one draws a light layout at the encoder's pace, a heavy
-// one would starve the encoder while the pool grows), up to `most`.
+// An export's pool: four to start with (two draw a light layout at the encoder's pace, but the
+// frames of a segment's cards or of a busy stretch take longer, and a pool growing on need starves
+// the encoder while it grows), up to `most`.
 [[nodiscard]] WorkerCount export_worker_count(std::size_t most);
 
 class OverlayWorkers {

@@ -142,9 +142,13 @@ struct PlaneBuffers {
 // The GPU thread's one start-up value: success, or the reason it could not start.
 using GpuStartup = Status;
 
-inline constexpr std::size_t kFrameChannelCapacity = 2;
-inline constexpr std::size_t kEncodeChannelCapacity = 2;
-inline constexpr std::size_t kPlaneReturnCapacity = 2;
+// Messages, frames and the sound's packets between them (about three of those to two frames):
+// enough frames ahead of each stage that a slower stretch upstream (a heavier overlay, a machine
+// busy elsewhere) is drawn from what waits in the channel while the encoder goes on.
+inline constexpr std::size_t kFrameChannelCapacity = 8;
+inline constexpr std::size_t kEncodeChannelCapacity = 12;
+// As many as the frames that can wait before the encoder, which hands their planes back.
+inline constexpr std::size_t kPlaneReturnCapacity = 12;
 inline constexpr std::size_t kGpuStartupCapacity = 1;
 
 using PipelineSender = Sender<PipelineMessage>;

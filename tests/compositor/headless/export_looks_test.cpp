@@ -634,6 +634,81 @@ TEST_F(ExportLooksTest, VoxelLuxeLaidFromItsPatchMatchesTheLookDrawnOverTheCanva
     EXPECT_EQ(samples_apart(got, want, 1), 0);
 }
 
+// A look whose blit would lay what it laid on the frame before keeps that patch: drawn into a
+// target of the size it covers only when its picture or what lies under it changed. Frame by frame
+// the overlay laid from the patches is the one the look draws over the canvas directly, also where
+// the voxel-luxe shadow reads the picture past the look's rectangle (it read the picture of an
+// earlier frame there).
+TEST_F(ExportLooksTest, ALookKeepsItsPatchWhileItWouldDrawTheSamePixels) {
+    constexpr std::uint32_t W = 480, H = 270;
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    auto speedo = OverlayElement::create(OverlayType::SpeedGauge);
+    speedo.style_override = style::StyleOverride{style::SpeedometerStyle::VoxelLuxe};
+    speedo.position = {0.1f, 0.4f};
+    speedo.size = {0.4f, 0.3f};
+    auto gauge = OverlayElement::create(OverlayType::Power);
+    gauge.style_override = style::StyleOverride{style::AngularSideGaugeLook{}};
+    gauge.position = {0.6f, 0.1f};
+    gauge.size = {0.3f, 0.8f};
+    const Frame420 graded = graded_picture(W, H);
+    Frame420 brighter = graded;
+    for (auto& y : brighter.y) y = static_cast<std::uint8_t>(std::min(235, y + 30));
+    struct Moment {
+        double time;
+        double speed_mps, power_w;
+        const Frame420* picture;
+        bool kept;  // the patch laid is the one of the frame before
+    };
+    const struct Case {
+        const char* name;
+        OverlayElement element;
+        std::vector<Moment> moments;
+    } cases[] = {
+        {"voxel-luxe speedometer",
+         speedo,
+         {{0.4, 10, 0, &graded, false},  // before its effect is built it may read the picture anywhere
+          {0.5, 10, 0, &graded, false},
+          {0.6, 10, 0, &graded, true},
+          {0.7, 10, 0, &brighter, false},  // another picture under its reflection
+          {0.8, 10, 0, &brighter, true},
+          {0.9, 15, 0, &brighter, false}}},  // another value
+        {"angular side gauge",
+         gauge,
+         {{1.0, 0, 180, &graded, false},
+          {1.5, 0, 180, &graded, true},
+          {2.1, 0, 180, &brighter, true},  // the gauge reads nothing under it
+          {2.5, 0, 260, &brighter, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<OverlayElement> elements{c.element};
+        auto direct = make(W, H);
+        auto apart = make(W, H);
+        ASSERT_TRUE(direct && apart);
+        std::shared_ptr<const std::vector<std::uint8_t>> before;
+        for (const auto& m : c.moments) {
+            SCOPED_TRACE(::testing::Message() << "at " << m.time);
+            telemetry::TelemetryPoint sample;
+            sample.speed_mps = m.speed_mps;
+            sample.power_w = m.power_w;
+            FrameInputs in;
+            in.elements = elements;
+            in.sample = sample;
+            in.timeline_time = in.timing_time = m.time;
+            const auto want = copied(direct->draw_overlay_bgra_over(m.picture->planes(), in));
+            std::vector<LookPatch> patches;
+            const auto got = overlay_from_patches(*apart, m.picture->planes(), in, &patches);
+            ASSERT_EQ(patches.size(), 1u);
+            EXPECT_LT(std::size_t{patches[0].width} * patches[0].height, std::size_t{W} * H / 3) << "only what the look covers";
+            EXPECT_EQ(patches[0].pixels == before, m.kept);
+            ASSERT_EQ(got.size(), want.size());
+            EXPECT_EQ(samples_apart(got, want, 1), 0);
+            before = patches[0].pixels;
+        }
+    }
+    unsetenv("KELVO_ASSETS_DIR");
+}
+
 // A gauge drawn by its recipe keeps its pixels while what it shows stays the same, and is drawn
 // again when its value changes.
 TEST_F(ExportLooksTest, AGaugeWhoseInputsStayIsNotDrawnAgainUntilItsValueChanges) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <variant>
 
@@ -169,27 +170,19 @@ private:
         const AVFrame* cpu = in_.cpu_frame.get();
         if (src->format != AV_PIX_FMT_YUV420P || src->width != cpu->width || src->height != cpu->height)
             return fail("Encode error: the composited picture does not match the encoder's frame");
-        if (!p010_usable_ && !in_.convert_scaler && cpu->format == AV_PIX_FMT_YUV420P) {
+        if (takes_planes_as_they_are()) {
             const auto t = Clock::now();
             // Only the picture's buffers: the decoder's frame types, side data and tags stay behind.
-            av::FramePtr out(av_frame_alloc());
-            if (!out) return fail("Encode error: " + av::error_text(AVERROR(ENOMEM)));
-            if (int r = av_frame_copy_props(out.get(), cpu); r < 0) return fail("Encode error: " + av::error_text(r));
-            out->format = src->format;
-            out->width = src->width;
-            out->height = src->height;
+            auto out = picture_frame(m.pts);
+            if (!out) return tl::unexpected(out.error());
             for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
-                out->data[i] = src->data[i];
-                out->linesize[i] = src->linesize[i];
-                if (src->buf[i] && !(out->buf[i] = av_buffer_ref(src->buf[i])))
+                (*out)->data[i] = src->data[i];
+                (*out)->linesize[i] = src->linesize[i];
+                if (src->buf[i] && !((*out)->buf[i] = av_buffer_ref(src->buf[i])))
                     return fail("Encode error: " + av::error_text(AVERROR(ENOMEM)));
             }
-            out->pts = m.pts;
-            out->color_range = AVCOL_RANGE_MPEG;
-            out->colorspace = AVCOL_SPC_BT709;
             m.frame.reset();
-            if (Status s = send_to_encoder(out.get()); !s) return s;
-            Status s = after_video_frame();
+            Status s = send_picture(**out);
             add_duration(in_.timings->encode_ns, Clock::now() - t);
             return s;
         }
@@ -206,10 +199,71 @@ private:
         return on_encode_frame(m);
     }
 
+    // The encoder takes 8-bit 4:2:0 planes without a conversion before it.
+    [[nodiscard]] bool takes_planes_as_they_are() const {
+        return !p010_usable_ && !in_.convert_scaler && in_.cpu_frame->format == AV_PIX_FMT_YUV420P;
+    }
+
+    // A frame of the encoder's size, format and tags for planes set by the caller.
+    Result<av::FramePtr> picture_frame(std::int64_t pts) const {
+        const AVFrame* cpu = in_.cpu_frame.get();
+        av::FramePtr out(av_frame_alloc());
+        if (!out) return fail("Encode error: " + av::error_text(AVERROR(ENOMEM)));
+        if (int r = av_frame_copy_props(out.get(), cpu); r < 0) return fail("Encode error: " + av::error_text(r));
+        out->format = cpu->format;
+        out->width = cpu->width;
+        out->height = cpu->height;
+        out->pts = pts;
+        out->color_range = AVCOL_RANGE_MPEG;
+        out->colorspace = AVCOL_SPC_BT709;
+        return out;
+    }
+
+    Status send_picture(AVFrame& picture) {
+        if (Status s = send_to_encoder(&picture); !s) return s;
+        return after_video_frame();
+    }
+
+    // The composited planes go to the encoder as they are, not copied into the encoder's frame:
+    // the copy would lie on this thread, between two pictures the encoder waits for. They go back
+    // to the decode side for reuse once the encoder lets them go.
+    Status send_own_planes(PipelineMessage::EncodeFrame& m) {
+        const AVFrame* cpu = in_.cpu_frame.get();
+        const auto w = static_cast<std::size_t>(cpu->width), h = static_cast<std::size_t>(cpu->height);
+        if (m.y.size() < w * h || m.u.size() < (w / 2) * (h / 2) || m.v.size() < (w / 2) * (h / 2))
+            panic("EncodeFrame planes are shorter than the frame layout");
+        auto out = picture_frame(m.pts);
+        if (!out) return tl::unexpected(out.error());
+        struct Held {
+            Bytes y, u, v;
+            std::optional<Sender<PlaneBuffers>> back;
+        };
+        auto held = std::make_unique<Held>(Held{std::move(m.y), std::move(m.u), std::move(m.v), in_.plane_return});
+        const auto release = [](void* opaque, std::uint8_t*) {
+            std::unique_ptr<Held> h(static_cast<Held*>(opaque));
+            if (h->back) (void)h->back->try_send(PlaneBuffers{std::move(h->y), std::move(h->u), std::move(h->v)});
+        };
+        AVBufferRef* buffer = av_buffer_create(held->y.data(), held->y.size(), release, held.get(), 0);
+        if (buffer == nullptr) return fail("Encode error: " + av::error_text(AVERROR(ENOMEM)));
+        (*out)->buf[0] = buffer;
+        (*out)->data[0] = held->y.data();
+        (*out)->data[1] = held->u.data();
+        (*out)->data[2] = held->v.data();
+        (*out)->linesize[0] = static_cast<int>(w);
+        (*out)->linesize[1] = (*out)->linesize[2] = static_cast<int>(w / 2);
+        (void)held.release();  // the buffer owns it now
+        return send_picture(**out);
+    }
+
     Status on_encode_frame(PipelineMessage::EncodeFrame& m) {
         if (m.frame) return on_encode_picture(m);
         const auto t = Clock::now();
         if (!in_.primary_encoder) return fail("CPU video frame reached encode thread after native encoder activation");
+        if (takes_planes_as_they_are()) {
+            Status s = send_own_planes(m);
+            add_duration(in_.timings->encode_ns, Clock::now() - t);
+            return s;
+        }
         AVFrame* cpu = in_.cpu_frame.get();
         if (int r = av_frame_make_writable(cpu); r < 0) return fail("Encode error: " + av::error_text(r));
         if (!fill_cpu_frame(m.y, m.u, m.v, cpu, cpu->width, cpu->height))

@@ -1,0 +1,88 @@
+#include "compositor/headless/look_patch_targets.h"
+
+#include <epoxy/gl.h>
+
+#include "core/log.h"
+
+namespace corvanta::compositor::headless {
+
+namespace {
+
+constexpr std::string_view kLog = "corvanta::export::headless_renderer";
+
+std::uint32_t width_of(const voxel_luxe::PixelRegion& r) { return r.x1 - r.x0; }
+std::uint32_t height_of(const voxel_luxe::PixelRegion& r) { return r.y1 - r.y0; }
+
+}  // namespace
+
+LookPatchTargets::Key LookPatchTargets::next_key(const telemetry::Uuid& look) { return {look, turns_[look]++}; }
+
+void LookPatchTargets::begin_frame() {
+    frame_.clear();
+    turns_.clear();
+    for (auto& [id, t] : targets_) t.used = false;
+}
+
+bool LookPatchTargets::bind(const telemetry::Uuid& look, const voxel_luxe::PixelRegion& region) {
+    const std::uint32_t w = width_of(region), h = height_of(region);
+    if (region.x1 <= region.x0 || region.y1 <= region.y0) return false;
+    const Key key = next_key(look);
+    auto& t = targets_[key];
+    if (!t.texture || t.texture.width() != w || t.texture.height() != h) {
+        t = Target{};
+        auto made = gl::Texture::create(w, h, gl::TexFormat::Rgba8, "Look Patch Target");
+        if (!made) {
+            log::warn(kLog, "GPU look left out of the export overlay: {}", made.error().message);
+            targets_.erase(key);
+            return false;
+        }
+        t.texture = std::move(*made);
+        gpu::GlName fb = 0;
+        glCreateFramebuffers(1, &fb);
+        t.framebuffer = gpu::GlHandle(fb, [](gpu::GlName n) { glDeleteFramebuffers(1, &n); });
+        glNamedFramebufferTexture(fb, GL_COLOR_ATTACHMENT0, t.texture.id(), 0);
+    }
+    t.region = region;
+    t.pixels.reset();
+    t.used = true;
+    // Cleared as a drawing command, queued behind the looks already drawn: nothing waits for them.
+    constexpr GLfloat kClear[4] = {0, 0, 0, 0};
+    glClearNamedFramebufferfv(t.framebuffer.get(), GL_COLOR, 0, kClear);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.framebuffer.get());
+    frame_.push_back({element_, &t, true});
+    ++drawn_;
+    return true;
+}
+
+bool LookPatchTargets::keep(const telemetry::Uuid& look, const voxel_luxe::PixelRegion& region) {
+    const auto it = targets_.find({look, turns_[look]});
+    if (it == targets_.end() || !it->second.pixels || !(it->second.region == region)) return false;
+    ++turns_[look];
+    it->second.used = true;
+    frame_.push_back({element_, &it->second, false});
+    ++kept_;
+    return true;
+}
+
+std::vector<LookPatch> LookPatchTargets::finish_frame() {
+    std::vector<LookPatch> patches;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    for (const auto& p : frame_) {
+        Target& t = *p.target;
+        const std::uint32_t w = width_of(t.region), h = height_of(t.region);
+        if (p.drawn) {
+            // A new vector: the last one may still be laid by a drawing worker.
+            auto pixels = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(w) * h * 4);
+            glGetTextureImage(t.texture.id(), 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels->size()), pixels->data());
+            t.pixels = std::move(pixels);
+        }
+        patches.push_back({p.element, t.region.x0, t.region.y0, w, h, t.pixels});
+    }
+    std::erase_if(targets_, [](const auto& kv) { return !kv.second.used; });
+    frame_.clear();
+    return patches;
+}
+
+}  // namespace corvanta::compositor::headless

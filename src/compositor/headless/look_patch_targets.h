@@ -1,0 +1,65 @@
+#pragma once
+// The targets the export's looks are drawn into when each is read back as a patch: one per blit,
+// the size of what it covers, so a software GL clears, draws and reads those pixels only. A blit
+// that would draw what it drew last time keeps its last pixels. Belongs to the GL thread.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "compositor/headless/export_looks.h"
+#include "compositor/headless/gl_objects.h"
+#include "compositor/headless/look_patches.h"
+#include "telemetry/track_id.h"
+
+namespace corvanta::compositor::headless {
+
+class LookPatchTargets final : public LookTargets {
+public:
+    LookPatchTargets() = default;
+    LookPatchTargets(const LookPatchTargets&) = delete;
+    LookPatchTargets& operator=(const LookPatchTargets&) = delete;
+
+    // Before a frame's looks: none is drawn or kept yet.
+    void begin_frame();
+    // The element of the frame's render plan the next blits belong to.
+    void set_element(std::uint64_t element) { element_ = element; }
+    bool bind(const telemetry::Uuid& look, const voxel_luxe::PixelRegion& region) override;
+    bool keep(const telemetry::Uuid& look, const voxel_luxe::PixelRegion& region) override;
+    // After the frame's looks: the patches in the order they were drawn, the new ones read back
+    // (the first read waits for all of them at once). Targets of looks that drew nothing go.
+    [[nodiscard]] std::vector<LookPatch> finish_frame();
+
+    // Blits drawn and kept so far (figures).
+    [[nodiscard]] std::uint64_t drawn() const { return drawn_; }
+    [[nodiscard]] std::uint64_t kept() const { return kept_; }
+
+private:
+    struct Target {
+        gl::Texture texture;
+        gpu::GlHandle framebuffer;
+        voxel_luxe::PixelRegion region;
+        std::shared_ptr<const std::vector<std::uint8_t>> pixels;  // as last read back
+        bool used = false;
+    };
+    struct Placed {
+        std::uint64_t element = 0;
+        Target* target = nullptr;
+        bool drawn = false;
+    };
+
+    // By look and by its blit's turn in the frame (a look may blit more than once).
+    using Key = std::pair<telemetry::Uuid, std::uint32_t>;
+    [[nodiscard]] Key next_key(const telemetry::Uuid& look);
+
+    std::map<Key, Target> targets_;
+    std::map<telemetry::Uuid, std::uint32_t> turns_;  // this frame's blits of each look so far
+    std::vector<Placed> frame_;
+    std::uint64_t element_ = 0;
+    std::uint64_t drawn_ = 0;
+    std::uint64_t kept_ = 0;
+};
+
+}  // namespace corvanta::compositor::headless

@@ -1,7 +1,15 @@
 #pragma once
 // The machine's load averages, printed beside every timing: the benches share the machine.
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace corvanta::bench {
 
@@ -20,5 +28,32 @@ inline double load_one() {
     in >> one;
     return one;
 }
+
+// A busy machine while it lives: processes of their own, each spinning on a core, half as many as
+// the machine has cores unless told, as a user's other work would hold them.
+class BusyCores {
+public:
+    explicit BusyCores(unsigned count = std::max(1u, std::thread::hardware_concurrency() / 2)) {
+        for (unsigned i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the bench
+                if (getppid() == 1) _exit(0);
+                for (volatile unsigned long n = 0;; n = n + 1) {}
+            }
+            if (pid > 0) children_.push_back(pid);
+        }
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+    ~BusyCores() {
+        for (const pid_t pid : children_) kill(pid, SIGKILL);
+        for (const pid_t pid : children_) waitpid(pid, nullptr, 0);
+    }
+    [[nodiscard]] std::size_t count() const { return children_.size(); }
+
+private:
+    std::vector<pid_t> children_;
+};
 
 }  // namespace corvanta::bench

@@ -6,7 +6,8 @@
 //   gauge added;
 // then source transforms, each against ffmpeg applying the same filter chain (the one our export
 // builds, source rotation not applied by ffmpeg itself) with the same encoder settings:
-//   (d) a horizontal flip, (e) a 4K (3840x2160) clip to 1080p, (f) a 1080p clip rotated 90 degrees;
+//   (d) a horizontal flip, (e) a 4K (3840x2160) clip to 1080p, (f) a 1080p clip rotated 90 degrees,
+//   (e) and (f) also beside another process holding half the cores;
 // and (h) a 1080p export of a synthetic 360 recording with 2880-pixel lenses, the camera turning.
 // New rows: (i) the Motorsport Default, (j) every graph and map (elevation, power, heart-rate and
 // speed graphs, mini map, track map, compass), (k) the Cycling Default over a horizontal flip,
@@ -652,6 +653,23 @@ int main(int argc, char** argv) {
         const double n = c.seconds * kFps;
         transform_table += fmt::format("| {} ({}x{}; ours: \"{}\"; ffmpeg: \"{}\") | {:.1f} | {:.1f} | {} |\n", c.name, w, h,
                                        built.chain, plain, n / t_ff, n / t_ours, pair_summary(ratios));
+        // The same pairs beside another process holding half the cores, as a user's machine is.
+        if (id == 'e' || id == 'f') {
+            double busy_ff = 1e9, busy_ours = 1e9;
+            std::vector<double> busy_ratios;
+            const corvanta::bench::BusyCores busy;
+            for (int r = 0; r < rounds; ++r) {
+                const auto [f, o] = timed_pair(r % 2 == 0, args, job);
+                if (f < 0 || o < 0) return 1;
+                busy_ff = std::min(busy_ff, f);
+                busy_ours = std::min(busy_ours, o);
+                busy_ratios.push_back(f / o);
+                std::printf("round %d, %zu cores busy (load %s, %s first): ffmpeg %.2f s, %s %.2f s, pair ratio %.2f\n", r + 1,
+                            busy.count(), load_average().c_str(), r % 2 == 0 ? "ffmpeg" : "ours", f, c.name, o, f / o);
+            }
+            transform_table += fmt::format("| {}, {} cores busy beside it | {:.1f} | {:.1f} | {} |\n", c.name, busy.count(),
+                                           n / busy_ff, n / busy_ours, pair_summary(busy_ratios));
+        }
     }
     if (any_transform) std::fputs(transform_table.c_str(), stdout);
     if (wanted('h'))

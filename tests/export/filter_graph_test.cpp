@@ -168,6 +168,66 @@ TEST(FilterGraphTest, SameSizeBt709FramesLeaveTheGraphAsTheyCame) {
                     << "plane " << p << " at " << x << "," << y;
 }
 
+// Every resize of the chain scales on the threads it is given, and the picture it gives is the one
+// it gives on one thread: a 4K-like downscale, the turned clip's scale and turn, a fit with bars.
+TEST(FilterGraphTest, ResizesScaleOnThreadsToTheSamePicture) {
+    const struct {
+        std::string spec, threaded;
+        std::uint32_t w, h;
+    } cases[] = {
+        {"scale=96:54:flags=lanczos+accurate_rnd+full_chroma_int,format=yuv420p",
+         "scale=96:54:flags=lanczos+accurate_rnd+full_chroma_int:threads=4,format=yuv420p", 96, 54},
+        {"scale=72:40:flags=lanczos+accurate_rnd+full_chroma_int,transpose=2,format=yuv420p",
+         "scale=72:40:flags=lanczos+accurate_rnd+full_chroma_int:threads=4,transpose=2,format=yuv420p", 40, 72},
+        {"scale=120:68:flags=lanczos+accurate_rnd+full_chroma_int,pad=120:90:0:10:color=black,format=yuv420p",
+         "scale=120:68:flags=lanczos+accurate_rnd+full_chroma_int:threads=4,pad=120:90:0:10:color=black,format=yuv420p", 120, 90},
+        {"scale=96:54:threads=2,format=yuv420p", "scale=96:54:threads=2,format=yuv420p", 96, 54},  // its own count kept
+    };
+    constexpr int W = 320, H = 180;
+    av::FramePtr frame(av_frame_alloc());
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = W;
+    frame->height = H;
+    ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
+    for (int p = 0; p < 3; ++p)
+        for (int y = 0; y < (p == 0 ? H : H / 2); ++y)
+            for (int x = 0; x < (p == 0 ? W : W / 2); ++x)
+                frame->data[p][y * frame->linesize[p] + x] = static_cast<std::uint8_t>(16 + (x * x / 7 + y * 13 + p * 50) % 220);
+    const auto scaled = [&](const std::string& spec, unsigned threads) {
+        VideoFilterGraphInputs in;
+        in.source_width = W;
+        in.source_height = H;
+        in.buffer_pix_fmt = AV_PIX_FMT_YUV420P;
+        in.filter_spec = spec;
+        in.scale_threads = threads;
+        std::vector<std::uint8_t> bytes;
+        auto graph = build_video_filter_graph(in);
+        EXPECT_TRUE(graph) << graph.error().display();
+        if (!graph) return bytes;
+        AVFilterContext* src = avfilter_graph_get_filter(graph->get(), "in");
+        AVFilterContext* sink = avfilter_graph_get_filter(graph->get(), "out");
+        av::FramePtr copy(av_frame_clone(frame.get()));
+        EXPECT_GE(av_buffersrc_add_frame(src, copy.get()), 0);
+        av::FramePtr out(av_frame_alloc());
+        EXPECT_GE(av_buffersink_get_frame(sink, out.get()), 0);
+        for (int p = 0; p < 3; ++p)
+            for (int y = 0; y < (p == 0 ? out->height : out->height / 2); ++y)
+                bytes.insert(bytes.end(), out->data[p] + y * out->linesize[p],
+                             out->data[p] + y * out->linesize[p] + (p == 0 ? out->width : out->width / 2));
+        return bytes;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spec);
+        const std::string threaded = threaded_scale_spec(c.spec, 4);
+        if (threaded == c.spec && c.threaded != c.spec) GTEST_SKIP() << "this FFmpeg's scaler takes no thread count";
+        EXPECT_EQ(threaded, c.threaded);
+        EXPECT_EQ(threaded_scale_spec(c.spec, 1), c.spec);
+        const auto one = scaled(c.spec, 1);
+        EXPECT_EQ(one.size(), std::size_t{c.w} * c.h * 3 / 2);
+        EXPECT_TRUE(one == scaled(c.spec, 4));
+    }
+}
+
 TEST(FilterGraphTest, AudioTexts) {
     EXPECT_EQ(audio_filter_text(1.0F, 48000), "volume=1,aformat=sample_fmts=fltp:sample_rates=48000:channel_layouts=stereo");
     EXPECT_EQ(audio_filter_text(0.5F, 44100), "volume=0.5,aformat=sample_fmts=fltp:sample_rates=44100:channel_layouts=stereo");

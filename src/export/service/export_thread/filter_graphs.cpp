@@ -5,6 +5,7 @@
 #include <charconv>
 #include <new>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -42,6 +43,19 @@ std::string trim(std::string_view s) {
     if (b == std::string_view::npos) return {};
     const auto e = s.find_last_not_of(" \t\r\n");
     return std::string(s.substr(b, e - b + 1));
+}
+
+// The chain's filters as written, between its commas.
+std::vector<std::string> chain_pieces(const std::string& spec) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= spec.size()) {
+        const std::size_t comma = spec.find(',', start);
+        pieces.push_back(spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return pieces;
 }
 
 // Logs which of the chain's filters this FFmpeg build has; a missing one explains a parse failure.
@@ -184,14 +198,7 @@ void set_same_size_resize_kept(bool kept) { same_size_resize_kept = kept; }
 
 std::string compatible_filter_spec(const std::string& spec, const SourceColour& source) {
     if (filter_has_option("format", "color_spaces")) return spec;
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= spec.size()) {
-        const std::size_t comma = spec.find(',', start);
-        pieces.push_back(spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
+    std::vector<std::string> pieces = chain_pieces(spec);
     // A first resize to the size the frames already have changes nothing when no colour step is
     // left without it either (same format, matrix and range): the frames then pass as decoded,
     // instead of through a same-size filter pass that gives them back unchanged.
@@ -250,6 +257,26 @@ std::string video_buffer_args(const VideoFilterGraphInputs& in) {
                        in.source_height, in.buffer_pix_fmt, in.time_base.num, in.time_base.den, in.colorspace, in.range);
 }
 
+unsigned default_scale_threads() { return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u); }
+
+std::string threaded_scale_spec(const std::string& spec, unsigned threads) {
+    // FFmpeg's resize runs on one thread unless its scaler is given more; its slices are scaled
+    // alike whichever thread takes them.
+    static const bool takes_threads = [] {
+        const AVFilter* f = avfilter_get_by_name("scale");
+        if (f == nullptr || f->priv_class == nullptr) return false;
+        const AVClass* cls = f->priv_class;
+        return av_opt_find(static_cast<void*>(&cls), "threads", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ | AV_OPT_SEARCH_CHILDREN) !=
+               nullptr;
+    }();
+    if (threads <= 1 || !takes_threads) return spec;
+    std::vector<std::string> pieces = chain_pieces(spec);
+    for (auto& piece : pieces)
+        if (piece.rfind("scale=", 0) == 0 && piece.find(":threads=") == std::string::npos)
+            piece += fmt::format(":threads={}", threads);
+    return fmt::format("{}", fmt::join(pieces, ","));
+}
+
 ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGraphInputs& in) {
     av::FilterGraphPtr graph = alloc_graph();
     const std::string args = compatible_buffer_args(in);
@@ -274,8 +301,9 @@ ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGrap
                 {"source", fmt::format("{}x{}", in.source_width, in.source_height)}});
     probe_filter_availability(spec);
 
-    if (auto r = parse_between(graph.get(), src, sink, spec, "Failed to get filter output: ", "Failed to get filter input: ",
-                               "Failed to parse filter spec: ", true);
+    if (auto r =
+            parse_between(graph.get(), src, sink, threaded_scale_spec(spec, in.scale_threads),
+                          "Failed to get filter output: ", "Failed to get filter input: ", "Failed to parse filter spec: ", true);
         !r)
         return tl::unexpected(r.error());
     if (int r = avfilter_graph_config(graph.get(), nullptr); r < 0)

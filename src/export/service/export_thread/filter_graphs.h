@@ -9,6 +9,10 @@
 
 namespace corvanta::export_::service::export_thread::job {
 
+// Half the machine's cores, at most 8: a resize of a 4K picture keeps up with the encoder, which
+// holds the other cores.
+[[nodiscard]] unsigned default_scale_threads();
+
 struct VideoFilterGraphInputs {
     std::uint32_t source_width = 0;
     std::uint32_t source_height = 0;
@@ -18,6 +22,8 @@ struct VideoFilterGraphInputs {
     av::Rational time_base{1, 90000};
     bool use_yuv422_filter = false;
     std::string filter_spec;
+    // Threads each resize of the chain scales its slices on (the same picture at every count).
+    unsigned scale_threads = default_scale_threads();
 };
 
 // "video_size=WxH:pix_fmt=N:time_base=a/b:pixel_aspect=1/1:colorspace=C:range=R".
@@ -48,6 +54,10 @@ void set_same_size_resize_kept(bool kept);
 // The buffer-source arguments adapted the same way (colorspace and range left out where the
 // "buffer" filter lacks them; the frames carry their own colour description then).
 [[nodiscard]] std::string compatible_buffer_args(const VideoFilterGraphInputs& in);
+
+// The chain with each resize ("scale=...") told to scale on `threads` threads, where the FFmpeg
+// build's scaler takes a thread count and the resize names none of its own.
+[[nodiscard]] std::string threaded_scale_spec(const std::string& spec, unsigned threads);
 
 // A configured graph with a buffer source "in" and a buffer sink "out".
 ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGraphInputs& in);

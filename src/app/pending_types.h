@@ -152,6 +152,9 @@ struct StatusNotice {
     // A lasting notice is about the open project and goes when it closes; one about a file of it
     // also goes when no clip holds that file any more.
     std::optional<std::filesystem::path> about_file{};
+    // About a file the project could not take (`about_file` names it): it goes with the project, or
+    // when another video joins it.
+    bool refused_file = false;
 };
 
 }  // namespace corvanta::app

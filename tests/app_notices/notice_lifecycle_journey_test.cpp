@@ -1,6 +1,7 @@
 // A notice tells what is on screen now: one about a project goes when the project closes (File >
-// New, another opened), one about a file when no clip holds the file any more, and a notice about
-// the project opened comes again when it is opened again.
+// New, another opened), one about a file when no clip holds the file any more, one about a file the
+// project refused when another video joins it, and a notice about the project opened comes again
+// when it is opened again.
 #include <gtest/gtest.h>
 
 #include "app/state/camera_edit_state.h"
@@ -125,6 +126,47 @@ TEST_F(NoticeLifecycle, ALensNoticeGoesWithItsFileAndComesBackWithItsProject) {
     if (HasFatalFailure()) return;
     d.advance(300ms, 50ms);
     EXPECT_FALSE(told_now(d.state())) << ::testing::PrintToString(notices(d.state()));
+}
+
+TEST_F(NoticeLifecycle, ARefusedRecordingsNoticeGoesWhenAnotherVideoOpensOrTheProjectCloses) {
+    // The scripted player refuses files named "broken", as the player refuses a file it cannot load.
+    const fs::path refused = test::two_lens_recording(test_home() / "VID_broken_00_021.insv", 5, test::LensCoding::X264Default);
+    const fs::path first = make_clip("lifecycle_first.mp4", 10), next = make_clip("lifecycle_next.mp4", 10);
+    ASSERT_FALSE(refused.empty());
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(next.empty());
+    const auto refusal_shown = [](const AppState& s) { return any_notice_holds(s, "Invalid data found"); };
+    // Open Video on the welcome screen, the Files tab's Add Clip in the editor.
+    const auto button = [&] { return d.state().screen == Screen::Welcome ? "Open Video" : "+ Add Clip"; };
+    const auto refuse = [&] {
+        zenity.answer_video(refused);
+        ASSERT_TRUE(d.click(button()));
+        ASSERT_TRUE(run_until(d, refusal_shown, 30s));
+        d.advance(12s, 100ms);
+        ASSERT_TRUE(refusal_shown(d.state())) << "the notice went by itself";
+    };
+
+    // Refused on the welcome screen, then another video opened.
+    refuse();
+    if (HasFatalFailure()) return;
+    open_video(first);
+    d.advance(300ms, 50ms);
+    EXPECT_FALSE(refusal_shown(d.state())) << ::testing::PrintToString(notices(d.state()));
+
+    // Refused as a clip of the open project, then another clip added.
+    refuse();
+    if (HasFatalFailure()) return;
+    zenity.answer_video(next);
+    ASSERT_TRUE(d.click(button()));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
+    d.advance(300ms, 50ms);
+    EXPECT_FALSE(refusal_shown(d.state())) << ::testing::PrintToString(notices(d.state()));
+
+    // Refused, then File > New.
+    refuse();
+    if (HasFatalFailure()) return;
+    new_project();
+    EXPECT_FALSE(refusal_shown(d.state())) << ::testing::PrintToString(notices(d.state()));
 }
 
 }  // namespace

@@ -56,6 +56,14 @@ void set_file_notice(AppState& state, const std::filesystem::path& file, std::st
     show(state, std::move(notice));
 }
 
+void set_refused_file_notice(AppState& state, const std::filesystem::path& file, std::string text, NoticeKind kind) {
+    StatusNotice notice = made(std::move(text), kind);
+    notice.stays = true;
+    notice.about_file = file;
+    notice.refused_file = true;
+    show(state, std::move(notice));
+}
+
 void set_notice_with_action(AppState& state, std::string text, NoticeKind kind, std::string label, Message action) {
     StatusNotice notice = made(std::move(text), kind);
     notice.action_label = std::move(label);
@@ -74,10 +82,22 @@ void leave_project(EditorViewState& editor) {
     if (editor.status_notice && editor.status_notice->stays) editor.status_notice.reset();
 }
 
-void drop_notices_of_files_gone(EditorViewState& editor, const std::set<std::filesystem::path>& files) {
-    const auto gone = [&](const StatusNotice& n) { return n.about_file && !files.contains(*n.about_file); };
+namespace {
+template <typename Gone>
+void drop_notices(EditorViewState& editor, Gone gone) {
     std::erase_if(editor.notices_behind, gone);
     if (editor.status_notice && gone(*editor.status_notice)) show_next_behind(editor);
+}
+}  // namespace
+
+void drop_refusals_before(EditorViewState& editor, std::uint64_t sequence) {
+    drop_notices(editor, [&](const StatusNotice& n) { return n.refused_file && n.sequence < sequence; });
+}
+
+void drop_notices_of_files_gone(EditorViewState& editor, const std::set<std::filesystem::path>& files) {
+    // A refused file was never the project's: its notice goes by `drop_refusals_before`.
+    drop_notices(editor,
+                 [&](const StatusNotice& n) { return n.about_file && !n.refused_file && !files.contains(*n.about_file); });
 }
 
 }  // namespace corvanta::app::handlers::notices

@@ -128,6 +128,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     auto probed = take_probed_videos(*paths);
     if (!probed) probed = probe_videos(std::move(*paths), state.playback.open_player, had_player, state.playback.software_decode);
     bool added = false;
+    const std::uint64_t told_before = state.notice_sequence + 1;  // the refusals of this batch stay
     std::vector<Task> gps_probes;
     for (ProbedVideo& video : probed->videos) {
         const Path& path = video.path;
@@ -178,9 +179,11 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             else
                 crash::report_import_failure(report, error);
             // A 360 recording that cannot be shown says what is wrong with the file until dismissed.
-            const auto notice = tasks::path_has_extension(path, "insv") ? handlers::notices::set_lasting_notice
-                                                                         : handlers::notices::set_notice;
-            notice(state, failure_notice(first_clip, readable_open_failure(path, error)), NoticeKind::Error);
+            std::string said = failure_notice(first_clip, readable_open_failure(path, error));
+            if (tasks::path_has_extension(path, "insv"))
+                handlers::notices::set_refused_file_notice(state, path, std::move(said), NoticeKind::Error);
+            else
+                handlers::notices::set_notice(state, std::move(said), NoticeKind::Error);
             continue;
         }
         const auto id = register_clip(state.document, path, *opened, rotation);
@@ -212,6 +215,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
         log::info(kTarget, "[VIDEO-OPEN] import end total_ms={}", elapsed_ms(started));
     }
     if (!added) return Task::none();
+    handlers::notices::drop_refusals_before(state.editor, told_before);
     handlers::reset_range_to_timeline(state);
     handlers::refresh_timeline_rows(state);
     state.editor.timeline_canvas.request_fit();  // the whole timeline in view after an import

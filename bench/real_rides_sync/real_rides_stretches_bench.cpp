@@ -111,9 +111,9 @@ void BM_RealRidesStretches(benchmark::State& state) {
 }
 BENCHMARK(BM_RealRidesStretches)->DenseRange(0, 5, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One other-ride clip on one stretch, for tracing (cut and seeded as the sweep cuts and seeds it):
-// SYNC_STRETCH="ride the clip is cut from,ride searched,stretch start,stretch seconds,length,start,noise"; a
-// start below 0 syncs every clip the sweep cuts of that ride.
+// One clip on one stretch, for tracing (cut and seeded as the sweep cuts and seeds it):
+// SYNC_STRETCH="ride the clip is cut from,ride searched,stretch start,stretch seconds,length,start,noise"; the
+// same ride twice traces a right-ride clip of the stretch; a start below 0 syncs every clip the sweep cuts.
 void BM_RealRidesStretchOne(benchmark::State& state) {
     const char* one = std::getenv("SYNC_STRETCH");
     if (!one) {
@@ -144,10 +144,18 @@ void BM_RealRidesStretchOne(benchmark::State& state) {
     const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
         return video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
     };
+    sr::Ride own;
+    for (double t = stretch_from; t <= stretch_from + stretch + 0.05; t += 0.1) own.truth.push_back(all[b].ride.at(t));
+    const double first =
+        part.start_time ? std::chrono::duration<double>(*part.start_time - sr::epoch()).count() - stretch_from : 0.0;
+    const bool right = a == b;
     for (auto _ : state)
-        for (const rr::Found& f : rr::sweep(all[a].ride, part, sr::kSweepErrors[static_cast<std::size_t>(noise)].error, length,
-                                            120, seed + 3, align, 1, start >= 0 ? std::optional<double>(start) : std::nullopt))
-            std::printf("clip at %.3f: score %.2f, spread %.3f\n", f.start, f.confidence, f.spread);
+        for (rr::Found f : rr::sweep(right ? own : all[a].ride, part, sr::kSweepErrors[static_cast<std::size_t>(noise)].error,
+                                     length, right ? 60 : 120, right ? seed : seed + 3, align, 1,
+                                     start >= 0 ? std::optional<double>(start) : std::nullopt)) {
+            f.error += right ? first : 0.0;
+            std::printf("clip at %.3f: %.2f s off, score %.2f, spread %.3f\n", f.start, f.error, f.confidence, f.spread);
+        }
 }
 BENCHMARK(BM_RealRidesStretchOne)->Iterations(1);
 

@@ -165,7 +165,7 @@ TEST(RealRidesSync, ACameraWithASlowErrorIsPlacedOnAClipOfSeveralEvents) {
 // is looser than any accepted timing's. On a stretch sampled every few seconds a clip is matched
 // on a few of the ride's samples and stands far clearer of the stretch's few other places than it
 // would of a long ride's: an 18 Hz camera's half-minute with white noise was taken at 8.51, a
-// clean once-a-second camera's minute scored 3.31.
+// clean once-a-second camera's minute scored 4.46.
 TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnAFewMinutesOfARide) {
     struct Case {
         const char* from;

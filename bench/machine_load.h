@@ -39,7 +39,11 @@ public:
             if (pid == 0) {
                 prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the bench
                 if (getppid() == 1) _exit(0);
-                for (volatile unsigned long n = 0;; n = n + 1) {}
+                volatile unsigned long n = 0;
+                for (;;) {
+                    const unsigned long next = n + 1;
+                    n = next;
+                }
             }
             if (pid > 0) children_.push_back(pid);
         }

@@ -40,6 +40,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -637,38 +638,39 @@ int main(int argc, char** argv) {
         const std::string scale = fmt::format("scale={}:{}", w, h);
         const std::string plain = c.flip_horizontal ? "hflip," + scale : c.rotation == 90 ? "transpose=1," + scale : scale;
         const auto args = ffmpeg_args(job, c.clip, dir / "ffmpeg_transform.mp4", w, h, plain);
-        double t_ff = 1e9, t_ours = 1e9;
-        std::vector<double> ratios;
-        for (int r = 0; r < rounds; ++r) {
-            const auto [f, o] = timed_pair(r % 2 == 0, args, job);
-            if (f < 0 || o < 0) return 1;
-            t_ff = std::min(t_ff, f);
-            t_ours = std::min(t_ours, o);
-            ratios.push_back(f / o);
-            std::printf("round %d (load %s, %s first): ffmpeg %.2f s, %s %.2f s, pair ratio %.2f\n", r + 1,
-                        load_average().c_str(), r % 2 == 0 ? "ffmpeg" : "ours", f, c.name, o, f / o);
-        }
+        // Rounds of pairs: the best of each side and the pairs' ratios. `beside` names what else
+        // holds the machine, printed with each round.
+        struct Pairs {
+            double ff = 1e9, ours = 1e9;
+            std::vector<double> ratios;
+        };
+        const auto pairs = [&](const std::string& beside) -> std::optional<Pairs> {
+            Pairs p;
+            for (int r = 0; r < rounds; ++r) {
+                const auto [f, o] = timed_pair(r % 2 == 0, args, job);
+                if (f < 0 || o < 0) return std::nullopt;
+                p.ff = std::min(p.ff, f);
+                p.ours = std::min(p.ours, o);
+                p.ratios.push_back(f / o);
+                std::printf("round %d%s (load %s, %s first): ffmpeg %.2f s, %s %.2f s, pair ratio %.2f\n", r + 1, beside.c_str(),
+                            load_average().c_str(), r % 2 == 0 ? "ffmpeg" : "ours", f, c.name, o, f / o);
+            }
+            return p;
+        };
+        const auto quiet = pairs("");
+        if (!quiet) return 1;
         if (const auto ff_size = video_size(dir / "ffmpeg_transform.mp4"); ff_size != built.size)
             std::printf("  ffmpeg wrote %ux%u, not the export's %ux%u\n", ff_size.first, ff_size.second, w, h);
         const double n = c.seconds * kFps;
         transform_table += fmt::format("| {} ({}x{}; ours: \"{}\"; ffmpeg: \"{}\") | {:.1f} | {:.1f} | {} |\n", c.name, w, h,
-                                       built.chain, plain, n / t_ff, n / t_ours, pair_summary(ratios));
+                                       built.chain, plain, n / quiet->ff, n / quiet->ours, pair_summary(quiet->ratios));
         // The same pairs beside another process holding half the cores, as a user's machine is.
         if (id == 'e' || id == 'f') {
-            double busy_ff = 1e9, busy_ours = 1e9;
-            std::vector<double> busy_ratios;
             const corvanta::bench::BusyCores busy;
-            for (int r = 0; r < rounds; ++r) {
-                const auto [f, o] = timed_pair(r % 2 == 0, args, job);
-                if (f < 0 || o < 0) return 1;
-                busy_ff = std::min(busy_ff, f);
-                busy_ours = std::min(busy_ours, o);
-                busy_ratios.push_back(f / o);
-                std::printf("round %d, %zu cores busy (load %s, %s first): ffmpeg %.2f s, %s %.2f s, pair ratio %.2f\n", r + 1,
-                            busy.count(), load_average().c_str(), r % 2 == 0 ? "ffmpeg" : "ours", f, c.name, o, f / o);
-            }
+            const auto loaded = pairs(fmt::format(", {} cores busy", busy.count()));
+            if (!loaded) return 1;
             transform_table += fmt::format("| {}, {} cores busy beside it | {:.1f} | {:.1f} | {} |\n", c.name, busy.count(),
-                                           n / busy_ff, n / busy_ours, pair_summary(busy_ratios));
+                                           n / loaded->ff, n / loaded->ours, pair_summary(loaded->ratios));
         }
     }
     if (any_transform) std::fputs(transform_table.c_str(), stdout);

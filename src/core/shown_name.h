@@ -9,8 +9,9 @@
 
 namespace corvanta {
 
-// What a notice's line has room for beside its other words.
+// What a notice's line has room for beside its other words: a name, or a whole path.
 inline constexpr std::size_t kShownNameChars = 48;
+inline constexpr std::size_t kShownPathChars = 120;
 
 // Line breaks (LF, CR, U+2028, U+2029) show as "↵", a tab as "⇥", every other control character
 // (C0, DEL, C1, the bidirectional embeddings, overrides and isolates) and every byte that is no

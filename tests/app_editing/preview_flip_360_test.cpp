@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/views/look/sidebar_texts.h"
 #include "app_editing/preview_360_pictures.h"
 #include "app_editor/dialog_export.h"
 #include "app_editor/editor_fixtures.h"
@@ -117,7 +118,8 @@ TEST(PreviewFlip360, AFlippedRecordingPreviewsAsItExportsAndAsItWasSaved) {
     ASSERT_LT(compare(*plain, *plain, true, false).within_four, 0.95);
     ASSERT_LT(compare(*plain, *plain, false, true).within_four, 0.95);
 
-    const auto row = files_row(d, recording.stem().string());
+    // The Files tab's row of the recording, as the tab shows its name.
+    const auto row = files_row(d, views::side_panel_name(recording.filename().string()));
     ASSERT_TRUE(row);
     d.click(*row);
     struct Step {

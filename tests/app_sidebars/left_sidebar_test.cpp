@@ -137,7 +137,8 @@ TEST(FilesPanel, HostileClipNameShownCutAndLiteral) {
     AppState s;
     s.document.timeline.clips = {clip(1, std::string(300, 'x') + "{}\xFF", 0, 10)};
     ViewHarness h(files_panel(s));
-    EXPECT_TRUE(h.exists(std::string(27, 'x') + "\xE2\x80\xA6"));
+    // Its start and its end around the ellipsis, the bad byte a replacement character.
+    EXPECT_TRUE(h.exists(std::string(18, 'x') + "\xE2\x80\xA6" + std::string(6, 'x') + "{}\xEF\xBF\xBD"));
 }
 
 }  // namespace

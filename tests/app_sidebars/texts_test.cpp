@@ -38,11 +38,13 @@ TEST(SidebarTexts, NamesCutByCharactersAndMadeValid) {
     EXPECT_EQ(side_panel_name("ride.gpx"), "ride.gpx");
     EXPECT_EQ(side_panel_name("{}{:>9999}"), "{}{:>9999}");  // shown as written, never formatted
 
-    // Ten two-byte characters cut to five: four and the ellipsis, no split sequence.
-    const std::string umlauts = "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4";
+    // Ten two-byte characters cut to five: three, the ellipsis and the last, no split sequence.
+    const std::string umlauts = "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xB6";
     const std::string cut = side_panel_name(umlauts, 5);
     EXPECT_EQ(utf8_scalar_count(cut), 5u);
-    EXPECT_EQ(cut, "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xE2\x80\xA6");
+    EXPECT_EQ(cut, "\xC3\xA4\xC3\xA4\xC3\xA4\xE2\x80\xA6\xC3\xB6");
+    // A line break in a name shows as a mark, on one line.
+    EXPECT_EQ(side_panel_name("a\nb"), "a\u21B5b");
 
     const std::string bad = side_panel_name(
         "a\xFF"

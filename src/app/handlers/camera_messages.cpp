@@ -18,6 +18,7 @@
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "core/log.h"
+#include "core/shown_name.h"
 #include "preferences/preferences_file.h"
 #include "timeline/camera.h"
 #include "timeline/camera_moves.h"
@@ -445,9 +446,10 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                     sel.kind == CameraSelectionKind::None ? nullptr : find_360_clip(state.document, state.camera, sel.clip);
                 if (!clip || sel.shot >= clip->reframe->shots.size()) return;
                 state.camera.copied_shot = clip->reframe->shots[sel.shot];
-                notices::set_notice(
-                    state, "Copied \u201c" + state.camera.copied_shot->name + "\u201d. Paste it at the playhead with Ctrl+V.",
-                    NoticeKind::Success);
+                notices::set_notice(state,
+                                    "Copied \u201c" + shown_name(state.camera.copied_shot->name) +
+                                        "\u201d. Paste it at the playhead with Ctrl+V.",
+                                    NoticeKind::Success);
                 refresh_camera_lane(state);
             } else if constexpr (std::is_same_v<T, C::PasteShotAtPlayhead>) {
                 handle_shot_command(state, shot_command::PasteShot{state.playhead_time});

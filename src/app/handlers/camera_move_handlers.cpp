@@ -13,6 +13,7 @@
 #include "app/state/camera_edit_state.h"
 #include "app/state/editor_view_state.h"
 #include "core/log.h"
+#include "core/shown_name.h"
 #include "preferences/preferences_file.h"
 #include "text_format/time_text.h"
 #include "timeline/camera.h"
@@ -102,7 +103,7 @@ MovePlacement transition_placement(const Document& document, const MoveKey& move
     if (!pair) return PlacementNotice{"Transitions go across the cut between two 360 clips. Split the clip first."};
     const Clip& out = clips[*pair];
     const Clip& in = clips[*pair + 1];
-    const std::string too_short = "\u201c" + name + "\u201d needs a little more clip on each side of the cut";
+    const std::string too_short = "\u201c" + shown_name(name) + "\u201d needs a little more clip on each side of the cut";
     const auto out_bounds = tc::clip_source_bounds(out), in_bounds = tc::clip_source_bounds(in);
 
     CameraShot out_shot = tc::build_move_shot(kind, out.reframe->base, out.reframe->me, ::corvanta::timeline::MoveSide::Left);
@@ -185,12 +186,13 @@ void save_as_my_move(AppState& state, ClipId clip_id, std::size_t shot_index) {
     save_my_moves(state.preferences, state.editor);
     if (replaced)
         notices::set_notice(state,
-                            "Saved \u201c" + copy.name + "\u201d to My Moves, in place of \u201c" + *replaced + "\u201d. Press " +
-                                digit + " to add it.",
+                            "Saved \u201c" + shown_name(copy.name) + "\u201d to My Moves, in place of \u201c" +
+                                shown_name(*replaced) + "\u201d. Press " + digit + " to add it.",
                             NoticeKind::Success);
     else
         notices::set_notice(
-            state, "Saved \u201c" + copy.name + "\u201d to My Moves. Press " + digit + ", or drag it from the Moves tab.",
+            state,
+            "Saved \u201c" + shown_name(copy.name) + "\u201d to My Moves. Press " + digit + ", or drag it from the Moves tab.",
             NoticeKind::Success);
 }
 
@@ -236,7 +238,7 @@ MovePlacement build_move_placement(const Document& document, const CameraEditSta
     shot.at += start;
     const auto bounds = tc::clip_source_bounds(*clip);
     auto fitted = tc::fit_shot_in_gap(p.shots, std::move(shot), bounds.lo, bounds.hi);
-    if (!fitted) return PlacementNotice{"No room for \u201c" + name + "\u201d here. Try between two Shots."};
+    if (!fitted) return PlacementNotice{"No room for \u201c" + shown_name(name) + "\u201d here. Try between two Shots."};
     p.t0 = to_timeline(*clip, fitted->start());
     p.t1 = to_timeline(*clip, fitted->at);
     p.t2 = to_timeline(*clip, fitted->hold_end());
@@ -264,23 +266,26 @@ void apply_move_placement(AppState& state, MovePlacement placement) {
         state.camera.selection = {s->clip, s->index, CameraSelectionKind::Shot, 0};
         seek_playhead(state, s->t0);
         if (s->replaced)
-            notices::set_notice(
-                state, "Replaced \u201c" + s->replaced->name + "\u201d with \u201c" + s->name + "\u201d. Ctrl+Z undoes it.",
-                NoticeKind::Success);
+            notices::set_notice(state,
+                                "Replaced \u201c" + shown_name(s->replaced->name) + "\u201d with \u201c" + shown_name(s->name) +
+                                    "\u201d. Ctrl+Z undoes it.",
+                                NoticeKind::Success);
         else
-            notices::set_notice(state, "Added \u201c" + s->name + "\u201d. Press Space to watch it.", NoticeKind::Success);
+            notices::set_notice(state, "Added \u201c" + shown_name(s->name) + "\u201d. Press Space to watch it.",
+                                NoticeKind::Success);
     } else {
         auto& a = std::get<AcrossCutPlacement>(placement);
         place(!a.replaced.empty(), {{a.outgoing.clip, &a.outgoing.shots}, {a.incoming.clip, &a.incoming.shots}});
         state.camera.selection = {a.outgoing.clip, a.outgoing.index, CameraSelectionKind::Shot, 0};
         seek_playhead(state, a.t0);
         if (!a.replaced.empty())
-            notices::set_notice(
-                state, "Replaced \u201c" + a.replaced.front().name + "\u201d with \u201c" + a.name + "\u201d. Ctrl+Z undoes it.",
-                NoticeKind::Success);
+            notices::set_notice(state,
+                                "Replaced \u201c" + shown_name(a.replaced.front().name) + "\u201d with \u201c" +
+                                    shown_name(a.name) + "\u201d. Ctrl+Z undoes it.",
+                                NoticeKind::Success);
         else
             notices::set_notice(state,
-                                "Added \u201c" + a.name + "\u201d across the cut at " +
+                                "Added \u201c" + shown_name(a.name) + "\u201d across the cut at " +
                                     text_format::format_timecode_centiseconds(a.cut) + ". Press Space to watch it.",
                                 NoticeKind::Success);
     }

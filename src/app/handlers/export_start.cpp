@@ -24,6 +24,7 @@
 #include "app/state/track_queries.h"
 #include "compositor/layout/overlay_layout.h"
 #include "core/log.h"
+#include "core/shown_name.h"
 #include "core/text_helpers.h"
 #include "crash/diagnostics.h"
 #include "export/service/export_service.h"
@@ -54,7 +55,7 @@ std::string missing_file_text(const fs::path& p) {
     std::string name = "unknown";
     if (p.has_filename()) {
         const std::string raw = p.filename().native();
-        if (utf8_lossy(raw) == raw) name = raw;
+        if (utf8_lossy(raw) == raw) name = shown_name(raw);
     }
     return fmt::format(
         "Video file not found: \"{}\". The file may have been moved, renamed, or the drive may not be "
@@ -71,7 +72,7 @@ std::optional<std::string> unreadable_360_text(const CameraEditState& camera, co
         const auto why = camera.recording_failures.find(*c.recording_path);
         const std::string cause = why != camera.recording_failures.end() ? why->second : "the camera data is missing";
         return fmt::format("Can't export the 360 clip \"{}\": its camera data couldn't be read ({}).",
-                           utf8_lossy(c.recording_path->filename().native()), cause);
+                           shown_name(c.recording_path->filename().native()), cause);
     }
     return std::nullopt;
 }

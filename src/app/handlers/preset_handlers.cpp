@@ -17,6 +17,7 @@
 #include "compositor/presets/builtin_presets.h"
 #include "compositor/presets/preset_storage.h"
 #include "core/log.h"
+#include "core/shown_name.h"
 
 namespace corvanta::app::handlers::preset {
 
@@ -48,7 +49,7 @@ bool font_installed(const AppShellState& shell, const std::optional<std::string>
 }
 
 void font_missing_notice(AppState& state, const std::string& family) {
-    notices::set_notice(state, "Font '" + family + "' not found \u2014 using theme default", NoticeKind::Warning);
+    notices::set_notice(state, "Font '" + shown_name(family) + "' not found \u2014 using theme default", NoticeKind::Warning);
 }
 
 void clear_menus(EditorViewState& editor) {
@@ -199,7 +200,8 @@ Task export_to(AppState& state, const std::string& id, Path path) {
         // The dialog asked about the name as typed, not about this one: ask again.
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) {
-            notices::set_notice(state, quoted("A file already exists: ", path.filename().string()), NoticeKind::Warning);
+            notices::set_notice(state, quoted("A file already exists: ", shown_name(path.filename().native())),
+                                NoticeKind::Warning);
             return export_dialog(*preset);
         }
     }

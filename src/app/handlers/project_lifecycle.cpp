@@ -30,6 +30,7 @@
 #include "app/tasks/file_dialogs.h"
 #include "compositor/overlay_records/kelvo_records.h"  // the document is replaced whole
 #include "core/log.h"
+#include "core/shown_name.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "preferences/preferences_file.h"
@@ -463,8 +464,7 @@ void recover_autosave(AppState& state) {
     // The count goes before the notice that names the files, which stays until it is closed.
     if (missing > 0) {
         std::string text = corvanta::project::recovered_missing_text(missing);
-        if (const auto& named = state.editor.status_notice; named && named->sequence > notices_before)
-            text += ". " + named->text;
+        if (const auto& named = state.editor.status_notice; named && named->sequence > notices_before) text += ". " + named->text;
         notices::set_lasting_notice(state, std::move(text), NoticeKind::Warning);
     }
 }
@@ -664,6 +664,9 @@ namespace {
 // Numbered across editors: an answer for an open another editor asked never passes for this one's.
 std::atomic<std::uint64_t> g_next_opening{1};
 
+// The names come from the project file: each as shown_name shows it, the first three of them.
+constexpr std::size_t kMissingFilesNamed = 3;
+
 void show_missing_files(AppState& state, const std::vector<std::string>& missing) {
     if (missing.empty()) return;
     std::string names;
@@ -673,10 +676,12 @@ void show_missing_files(AppState& state, const std::vector<std::string>& missing
         // is one missing file.
         if (std::find(told.begin(), told.end(), m) != told.end()) continue;
         told.push_back(m);
+        if (told.size() > kMissingFilesNamed) continue;
         const Path p(m);
         if (!names.empty()) names += ", ";
-        names += p.has_filename() ? corvanta::project::paths::display_text(p.filename()) : m;
+        names += shown_name(p.has_filename() ? p.filename().native() : m);
     }
+    if (told.size() > kMissingFilesNamed) names += fmt::format(" and {} more", told.size() - kMissingFilesNamed);
     // Files to look for: the notice stays until the user closes it.
     notices::set_lasting_notice(state, "Missing files: " + names, NoticeKind::Warning);
 }

@@ -15,6 +15,7 @@
 #include "app/steps/clip_steps.h"
 #include "app/tasks/reframe.h"
 #include "core/log.h"
+#include "core/shown_name.h"
 #include "panoweld/align/align.h"
 #include "timeline/camera.h"
 #include "video/rig_preview/preview_source.h"
@@ -146,7 +147,8 @@ Task handle_recording_read(AppState& state, Path path, Recording360Outcome outco
         // Once per recording: a failed path is never tried again.
         state.camera.recording_failures.emplace(path, *error);
         if (state.camera.failed_recordings.insert(path).second)
-            handlers::notices::set_notice(state, "Couldn't read the 360 camera data in \"" + path.filename().string() + "\"",
+            handlers::notices::set_notice(state,
+                                          "Couldn't read the 360 camera data in \"" + shown_name(path.filename().native()) + "\"",
                                           NoticeKind::Error);
         state.editor.timeline_canvas.set_unreadable_recordings(state.camera.failed_recordings);
         handlers::refresh_timeline_rows(state);  // its clips leave the camera lane

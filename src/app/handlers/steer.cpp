@@ -14,6 +14,7 @@
 #include "app/state/editor_view_state.h"
 #include "app/state/playback_session.h"
 #include "core/log.h"
+#include "core/shown_name.h"
 #include "timeline/camera.h"
 #include "timeline/steering.h"
 
@@ -91,7 +92,7 @@ void steering_tick(AppState& state) {
         const auto next = state.camera.steer_take->next_shot_name;
         const bool made = commit_steer_take(state, true);
         if (made && !jumped && next)
-            notices::set_notice(state, "Steering stopped before \u201c" + *next + "\u201d, and became a Shot",
+            notices::set_notice(state, "Steering stopped before \u201c" + shown_name(*next) + "\u201d, and became a Shot",
                                 NoticeKind::Success);
         return;
     }
@@ -135,9 +136,9 @@ bool commit_steer_take(AppState& state, bool keep) {
     if (!index) return false;
     state.camera.selection = {take.clip_id, *index, CameraSelectionKind::Shot, 0};
     if (replaced)
-        notices::set_notice(state,
-                            "Steered again: the new take replaced \u201c" + replaced->name + "\u201d. Ctrl+Z brings it back.",
-                            NoticeKind::Success);
+        notices::set_notice(
+            state, "Steered again: the new take replaced \u201c" + shown_name(replaced->name) + "\u201d. Ctrl+Z brings it back.",
+            NoticeKind::Success);
     else
         notices::set_notice(state, std::string(cs::steer_made_notice), NoticeKind::Success);
     camera::refresh_camera_lane(state);
@@ -157,7 +158,8 @@ void steer_again(AppState& state, ClipId clip_id, std::size_t shot_index) {
                                                                                    to_timeline(*clip, shot.at),
                                                                                    to_timeline(*clip, shot.hold_end()),
                                                                                    to_timeline(*clip, shot.end())});
-    notices::set_notice(state, "Drag the picture to steer. Your take replaces \u201c" + shot.name + "\u201d; Esc keeps it.",
+    notices::set_notice(state,
+                        "Drag the picture to steer. Your take replaces \u201c" + shown_name(shot.name) + "\u201d; Esc keeps it.",
                         NoticeKind::Success);
     const double window_start = to_timeline(*clip, shot.start());
     const double clip_start = clip->timeline_start;
@@ -176,7 +178,7 @@ void stop_steering(AppState& state, bool notify) {
     remove_ghost(state.editor);
     if (camera::find_360_clip(state.document, state.camera, pending.clip))
         edit_document(state, [&](edits::DocumentEdit& edit) { edits::put_back_shot(edit, pending.clip, pending.shot); });
-    if (notify) notices::set_notice(state, "Kept \u201c" + pending.shot.name + "\u201d", NoticeKind::Success);
+    if (notify) notices::set_notice(state, "Kept \u201c" + shown_name(pending.shot.name) + "\u201d", NoticeKind::Success);
     camera::refresh_camera_lane(state);
 }
 

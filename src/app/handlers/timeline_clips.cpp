@@ -15,6 +15,7 @@
 #include "app/state/playback_session.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/log.h"
+#include "core/shown_name.h"
 #include "timeline/operations.h"
 
 namespace corvanta::app::handlers::timeline::clips {
@@ -137,7 +138,8 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
     replaced.path = *path;
     auto player = overlay::open_clip_player(state, replaced);
     if (!player) {
-        notices::set_notice(state, fmt::format("Couldn't open \"{}\" as a video", path->filename().string()), NoticeKind::Error);
+        notices::set_notice(state, fmt::format("Couldn't open \"{}\" as a video", shown_name(path->filename().native())),
+                            NoticeKind::Error);
         return;
     }
     // The step is taken when the file answers: a cancelled dialog leaves nothing to undo.

@@ -4,6 +4,7 @@
 
 #include "app/player/media_probe.h"
 #include "app/tasks/reframe.h"
+#include "core/shown_name.h"
 #include "project/paths.h"
 #include "video_diagnostics/file_fingerprint.h"
 
@@ -91,7 +92,7 @@ ProbedVideos probe_videos(std::vector<std::filesystem::path> picked, const Playe
 namespace {
 
 std::string quoted_name(const std::filesystem::path& path) {
-    return "\"" + (path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : std::string("Unknown")) + "\"";
+    return "\"" + (path.has_filename() ? shown_name(path.filename().native()) : std::string("Unknown")) + "\"";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "compositor/overlay_records/kelvo_records.h"
 #include "core/log.h"
 #include "core/numeric.h"
+#include "core/shown_name.h"
 #include "core/text_helpers.h"
 #include "menu/native_menu.h"
 #include "timeline/groups.h"
@@ -474,9 +475,10 @@ void open_editor(AppState& state) {
 std::string failed_tracks_notice(const std::vector<project::ProjectTelemetryTrack>& tracks) {
     if (tracks.empty()) return {};
     if (tracks.size() == 1)
-        return fmt::format("Couldn't load the telemetry track \u201c{}\u201d. It stays in the project.", tracks[0].name);
+        return fmt::format("Couldn't load the telemetry track \u201c{}\u201d. It stays in the project.",
+                           shown_name(tracks[0].name));
     return fmt::format("Couldn't load {} telemetry tracks (\u201c{}\u201d and {} more). They stay in the project.", tracks.size(),
-                       tracks[0].name, tracks.size() - 1);
+                       shown_name(tracks[0].name), tracks.size() - 1);
 }
 
 std::string unreadable_clips_notice(std::span<const std::string> names) {

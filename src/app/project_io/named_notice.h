@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "core/shown_name.h"
+
 namespace corvanta::app::project_io {
 
 struct NamedNoticeTexts {
@@ -12,13 +14,13 @@ struct NamedNoticeTexts {
     const char* many;  // {} the count, {} the first name, {} how many more
 };
 
-// Empty for no names.
+// Empty for no names. The names come from the project file: shown as shown_name shows them.
 inline std::string named_notice(std::span<const std::string> names, const NamedNoticeTexts& t) {
     switch (names.size()) {
         case 0: return {};
-        case 1: return fmt::format(fmt::runtime(t.one), names[0]);
-        case 2: return fmt::format(fmt::runtime(t.two), names[0], names[1]);
-        default: return fmt::format(fmt::runtime(t.many), names.size(), names[0], names.size() - 1);
+        case 1: return fmt::format(fmt::runtime(t.one), shown_name(names[0]));
+        case 2: return fmt::format(fmt::runtime(t.two), shown_name(names[0]), shown_name(names[1]));
+        default: return fmt::format(fmt::runtime(t.many), names.size(), shown_name(names[0]), names.size() - 1);
     }
 }
 

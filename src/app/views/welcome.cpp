@@ -6,6 +6,7 @@
 #include "app/views/look/button_style.h"
 #include "app/views/look/look.h"
 #include "app/views/look/spacing.h"
+#include "core/shown_name.h"
 #include "project/paths.h"
 
 namespace corvanta::app::views::welcome {
@@ -107,9 +108,10 @@ ui::Element recent_block(const AppState& state) {
 
 ui::Element recent_project_row(const preferences::RecentProject& project) {
     const auto parent = project.path.parent_path();
-    const std::string folder = parent.has_filename() ? project::paths::display_text(parent.filename()) : std::string();
+    // The name and the folder come from the preferences file.
+    const std::string folder = parent.has_filename() ? shown_name(parent.filename().native()) : std::string();
     const std::string detail = folder + " \u2022 " + relative_date_text(project.last_opened);
-    auto texts = ui::column({look::label(project.name, 12, look::kBright), look::label(detail, 10, look::kMuted)});
+    auto texts = ui::column({look::label(shown_name(project.name), 12, look::kBright), look::label(detail, 10, look::kMuted)});
     texts.spacing(2);
     auto row = ui::row({look::icon(Icon::Folder, 20, look::kMuted), hgap(8), texts, ui::horizontal_space()});
     row.padding(ui::Padding(8, 16)).align_y(ui::Align::Center);

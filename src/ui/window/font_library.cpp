@@ -14,9 +14,10 @@ constexpr const char* kTarget = "corvanta::ui::fonts";
 
 const ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x0100, 0x024F, 0x0370, 0x03FF, 0x2000, 0x206F,
                                0x20A0, 0x20CF, 0x2100, 0x214F, 0x2212, 0x2212, 0};
-// Symbols the packaged faces lack: arrows, ≈ ≠ ≤ ≥, geometric shapes, warning signs, check marks.
-const ImWchar kFallbackRanges[] = {0x2190, 0x21FF, 0x2248, 0x2248, 0x2260, 0x2265, 0x2300, 0x23FF,
-                                   0x25A0, 0x25FF, 0x2600, 0x26FF, 0x2713, 0x2718, 0};
+// Symbols the packaged faces lack: arrows, ≈ ≠ ≤ ≥, geometric shapes, warning signs, check marks,
+// and the replacement character a name from a file shows for a control character or a bad byte.
+const ImWchar kFallbackRanges[] = {0x2190, 0x21FF, 0x2248, 0x2248, 0x2260, 0x2265, 0x2300, 0x23FF, 0x25A0,
+                                   0x25FF, 0x2600, 0x26FF, 0x2713, 0x2718, 0xFFFD, 0xFFFD, 0};
 
 int round_px(float size, float scale) { return std::max(4, static_cast<int>(std::lround(size * scale))); }
 }  // namespace

@@ -15,6 +15,7 @@
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/presets/builtin_presets.h"
 #include "core/log.h"
+#include "core/shown_name.h"
 #include "project/paths.h"
 #include "telemetry/leading_gap.h"
 
@@ -29,7 +30,7 @@ std::string file_name(const Path& path) { return corvanta::project::paths::displ
 
 std::string gopro_without_position_text(const Path& path) {
     return fmt::format("“{}” holds no GPS position (the camera's GPS was off or had no fix), so no ride comes with it.",
-                       file_name(path));
+                       shown_name(path.filename().native()));
 }
 
 std::string source_text(EmbeddedTelemetrySource s) {

@@ -9,6 +9,7 @@
 #include "app/state/project_lifecycle_state.h"
 #include "app/steps/track_steps.h"
 #include "core/json/date_time.h"
+#include "core/shown_name.h"
 #include "platform/files.h"
 #include "project/paths.h"
 #include "telemetry/vocabulary.h"
@@ -178,7 +179,7 @@ void write_telemetry_diagnostics(AppState& state, std::optional<Path> path) {
         notices::set_notice(state, "Failed to export telemetry diagnostics: " + written.error().message, NoticeKind::Error);
         return;
     }
-    notices::set_notice(state, "Exported telemetry diagnostics to " + corvanta::project::paths::display_text(*path),
+    notices::set_notice(state, "Exported telemetry diagnostics to " + shown_name(path->native(), kShownPathChars),
                         NoticeKind::Success);
 }
 

@@ -9,6 +9,7 @@
 #include "app/state/editor_view_state.h"
 #include "app/state/project_lifecycle_state.h"
 #include "app/tasks/file_dialogs.h"
+#include "core/shown_name.h"
 #include "platform/files.h"
 #include "project/paths.h"
 #include "telemetry/importers/export.h"
@@ -108,7 +109,7 @@ void finish_telemetry_export(AppState& state, std::optional<Path> path) {
         notices::set_notice(state, "Failed to export telemetry: " + written.error().message, NoticeKind::Error);
         return;
     }
-    notices::set_notice(state, "Exported telemetry to " + corvanta::project::paths::display_text(*path), NoticeKind::Success);
+    notices::set_notice(state, "Exported telemetry to " + shown_name(path->native(), kShownPathChars), NoticeKind::Success);
 }
 
 }  // namespace corvanta::app::handlers::telemetry::tracks

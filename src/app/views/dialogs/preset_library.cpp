@@ -9,6 +9,7 @@
 #include "app/views/look/icons.h"
 #include "app/views/look/spacing.h"
 #include "compositor/presets/builtin_presets.h"
+#include "core/shown_name.h"
 
 namespace corvanta::app::views {
 
@@ -75,7 +76,7 @@ ui::Element preset_row(std::string name, Message apply, Message duplicate, std::
     if (delete_message) actions.push_back(tooltip_icon_button(icons::trash(), "Delete preset", std::move(*delete_message)));
     auto actions_row = ui::row(std::move(actions));
     actions_row.spacing(4).align_y(ui::Align::Center);
-    auto title = ui::text(std::move(name)).size(13).line_height(1.3f).color(bs::TEXT);
+    auto title = ui::text(shown_name(name)).size(13).line_height(1.3f).color(bs::TEXT);
     title.width(Length::fill());
     auto r = ui::row({title, actions_row});
     r.spacing(16).align_y(ui::Align::Center).width(Length::fill());

@@ -9,6 +9,7 @@
 #include "app/views/look/sidebar_icons.h"
 #include "app/views/look/spacing.h"
 #include "compositor/presets/builtin_presets.h"
+#include "core/shown_name.h"
 
 namespace corvanta::app::views {
 
@@ -61,7 +62,7 @@ ui::Element overflow_menu(const PanelRow& row, float alpha) {
 ui::Element panel_row(const EditorViewState& editor, const PanelRow& row) {
     const auto& p = *row.preset;
     const auto& menus = editor.presets;
-    auto name = ui::text(p.name).size(13).line_height(1.3f).color(bs::TEXT);
+    auto name = ui::text(shown_name(p.name)).size(13).line_height(1.3f).color(bs::TEXT);
     name.width(Length::fill());
     auto apply = ui::button(
         ui::container(ui::text("Apply").size(12).line_height(1.3f)).width(Length::fill()).height(Length::fill()).center());

@@ -1,6 +1,7 @@
 #include "app/views/inspector/section_kit.h"
 
 #include "app/views/look/button_style.h"
+#include "core/shown_name.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -42,28 +43,6 @@ ui::Element value_toggle_row(std::string_view name, std::string_view value, Mess
     return b;
 }
 
-std::string display_text(std::string_view text, std::size_t max_chars) {
-    std::string out;
-    std::size_t chars = 0, i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        bool valid = len != 0 && i + len <= text.size();
-        for (std::size_t k = 1; valid && k < len; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (chars == max_chars) {
-            out += "\xE2\x80\xA6";
-            break;
-        }
-        if (valid) {
-            out.append(text.substr(i, len));
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";  // one replacement character per bad byte
-            ++i;
-        }
-        ++chars;
-    }
-    return out;
-}
+std::string display_text(std::string_view text, std::size_t max_chars) { return shown_name(text, max_chars); }
 
 }  // namespace corvanta::app::views::inspector

@@ -24,8 +24,8 @@ ui::Element padded_button(ui::Element content, ui::Padding padding, ui::ButtonSt
 ui::Element value_toggle_row(std::string_view label, std::string_view value, Message message);
 inline std::string_view on_off(bool on) { return on ? "On" : "Off"; }
 
-// A text from a file or a project, made safe for a label: valid UTF-8, at most `max_chars`
-// characters (an ellipsis marks a cut).
+// A text from a file or a project, made safe for a label as shown_name makes it: control
+// characters as marks, valid UTF-8, at most `max_chars` characters around an ellipsis.
 [[nodiscard]] std::string display_text(std::string_view text, std::size_t max_chars = 80);
 
 }  // namespace corvanta::app::views::inspector

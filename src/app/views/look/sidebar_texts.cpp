@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/numeric.h"
-#include "core/text_helpers.h"
+#include "core/shown_name.h"
 
 namespace corvanta::app::views {
 
@@ -25,9 +25,7 @@ std::string signed_seconds_text(double seconds) {
 }
 
 std::string side_panel_name(std::string_view name, std::size_t max_chars) {
-    std::string clean = utf8_lossy(name);
-    if (max_chars == 0 || utf8_scalar_count(clean) <= max_chars) return clean;
-    return utf8_take(clean, max_chars - 1) + "\xE2\x80\xA6";
+    return shown_name(name, max_chars == 0 ? std::string_view::npos : max_chars);
 }
 
 }  // namespace corvanta::app::views

@@ -13,8 +13,8 @@ namespace corvanta::app::views {
 // "+2.5s", "-1.8s": one decimal, the sign taken after rounding so -0.04 and NaN read "+0.0s".
 [[nodiscard]] std::string signed_seconds_text(double seconds);
 
-// The name as valid UTF-8 (bad bytes shown as U+FFFD), cut to `max_chars` characters with a
-// trailing ellipsis when longer.
+// The name as shown_name shows it (control characters as marks, bad bytes as U+FFFD), cut to
+// `max_chars` characters (0: not cut) around an ellipsis when longer.
 [[nodiscard]] std::string side_panel_name(std::string_view name, std::size_t max_chars = 28);
 
 }  // namespace corvanta::app::views

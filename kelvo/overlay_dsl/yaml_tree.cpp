@@ -2,11 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 #include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
@@ -132,10 +135,7 @@ public:
         if (++nodes_ > kYamlMaxNodes) return Normalize{"document expands to too many nodes"};
         bytes_ += n.Tag().size();
         if (n.IsScalar()) bytes_ += n.Scalar().size();
-        if (bytes_ > kYamlMaxExpandedBytes) {
-            return Normalize{"document expands to more than " + std::to_string(kYamlMaxExpandedBytes >> 20) +
-                             " MB of text once its aliases are repeated"};
-        }
+        if (bytes_ > kYamlMaxExpandedBytes) return Normalize{expanded_too_far_text()};
         if (n.IsSequence()) {
             for (const auto& item : n) {
                 if (auto e = measure(item, depth + 1)) return e;
@@ -242,7 +242,70 @@ std::optional<std::string> second_document(const std::string& text) {
     return message;
 }
 
+std::size_t add_saturating(std::size_t a, std::size_t b) { return b > SIZE_MAX - a ? SIZE_MAX : a + b; }
+
+// The bytes of every node as the conversion's measure counts them (its tag and its scalar's text),
+// an anchored node's remembered for each alias that names it.
+struct Measuring final : YAML::EventHandler {
+    YamlMeasure measure;
+    std::unordered_map<YAML::anchor_t, std::size_t> anchored;
+    std::vector<std::pair<YAML::anchor_t, std::size_t>> open;  // collections: anchor, bytes so far
+
+    void add(std::size_t n) {
+        std::size_t& into = open.empty() ? measure.expanded_bytes : open.back().second;
+        into = add_saturating(into, n);
+    }
+    void node(YAML::anchor_t anchor, std::size_t n) {
+        if (anchor) anchored[anchor] = n;
+        add(n);
+    }
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t anchor) override { node(anchor, 0); }
+    void OnAlias(const YAML::Mark&, YAML::anchor_t anchor) override {
+        ++measure.aliases;
+        const auto it = anchored.find(anchor);
+        add(it == anchored.end() ? 0 : it->second);
+    }
+    void OnScalar(const YAML::Mark&, const std::string& tag, YAML::anchor_t anchor, const std::string& value) override {
+        node(anchor, add_saturating(tag.size(), value.size()));
+    }
+    void OnSequenceStart(const YAML::Mark&, const std::string& tag, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
+        open.emplace_back(anchor, tag.size());
+    }
+    void OnSequenceEnd() override { close(); }
+    void OnMapStart(const YAML::Mark&, const std::string& tag, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
+        open.emplace_back(anchor, tag.size());
+    }
+    void OnMapEnd() override { close(); }
+    void close() {
+        if (open.empty()) return;
+        const auto [anchor, n] = open.back();
+        open.pop_back();
+        node(anchor, n);
+    }
+};
+
 }  // namespace
+
+std::string expanded_too_far_text() {
+    return "document expands to more than " + std::to_string(kYamlMaxExpandedBytes >> 20) +
+           " MB of text once its aliases are repeated";
+}
+
+tl::expected<YamlMeasure, YamlTreeError> measure_yaml(std::string_view text) {
+    try {
+        std::istringstream in{std::string(text)};
+        YAML::Parser parser(in);
+        Measuring m;
+        parser.HandleNextDocument(m);
+        return m.measure;
+    } catch (const YAML::DeepRecursion&) {
+        return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Parse, kNestedTooDeeply});
+    } catch (const std::exception& e) {
+        return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Parse, e.what()});
+    }
+}
 
 tl::expected<Value, YamlTreeError> yaml_to_tree(std::string_view text) {
     const std::string owned(text);

@@ -22,6 +22,20 @@ inline constexpr std::size_t kYamlMaxNodes = 1'000'000;
 // file could spell out, so a small file of anchors of anchors cannot stand for gigabytes.
 inline constexpr std::size_t kYamlMaxExpandedBytes = 16u * 1024u * 1024u;
 
+// "document expands to more than 16 MB of text once its aliases are repeated": a text past
+// kYamlMaxExpandedBytes, refused by the conversion below or by whoever measured it first.
+std::string expanded_too_far_text();
+
+// What the first document of a YAML text stands for, read from its events without building
+// anything: the aliases it names and the text of its scalars and tags once every alias is
+// repeated (saturating), as the conversion below counts them.
+struct YamlMeasure {
+    std::size_t aliases = 0;
+    std::size_t expanded_bytes = 0;
+};
+// The parse error of a text the YAML library cannot read.
+tl::expected<YamlMeasure, YamlTreeError> measure_yaml(std::string_view text);
+
 // One YAML document (a text with several is refused) converted to a value tree.
 tl::expected<corvanta::json::Value, YamlTreeError> yaml_to_tree(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <linux/fs.h>
 #include <set>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 
 #include "core/json/writer.h"
 #include "core/text_helpers.h"
+#include "kelvo/overlay_dsl/yaml_tree.h"
 #include "kelvo/presets/yaml_writer.h"
 
 namespace kelvo::presets {
@@ -137,11 +139,60 @@ std::size_t kept_bytes(const PresetEntry& e, std::size_t document_bytes) {
     return n;
 }
 
+std::string megabytes(std::size_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20); }
+
+std::string over_total_text(std::string_view what) {
+    return "skipped: with it the listed presets would keep more than " + std::to_string(kMaxListedPresetBytes >> 20) +
+           " MB once read (" + std::string(what) + ")";
+}
+
+// What a preset's text is checked by before its document is built: its aliases, what it stands for
+// once they are repeated, and the least it keeps once read (that text) against what is left of
+// the total. None when it may be built, else why it is skipped.
+std::optional<PresetLoadFailure> refused_before_building(const PresetRoot& root, const fs::path& file, std::string_view bytes,
+                                                         std::size_t left) {
+    std::size_t least = bytes.size();
+    const auto ext = dsl::document_extension(file);
+    const auto format = ext ? dsl::document_format_from_extension(*ext) : std::nullopt;
+    if (format == dsl::OverlayDocumentFormat::Yaml) {
+        // A text the YAML library cannot read is left to the loader, which says why.
+        if (auto measured = dsl::measure_yaml(bytes)) {
+            if (measured->aliases > kMaxPresetAliases)
+                return PresetLoadFailure{Kind::ReadFile,
+                                         "skipped: it names " + std::to_string(measured->aliases) + " aliases, at most " +
+                                             std::to_string(kMaxPresetAliases),
+                                         root.id,
+                                         file,
+                                         {}};
+            if (measured->expanded_bytes > dsl::kYamlMaxExpandedBytes)
+                return PresetLoadFailure{
+                    Kind::InvalidDocument,
+                    dsl::OverlayDocumentLoadError{dsl::OverlayDocumentLoadError::YamlNormalize{dsl::expanded_too_far_text()}}
+                        .to_string(),
+                    root.id,
+                    file,
+                    {}};
+            least = std::max(least, measured->expanded_bytes);
+        }
+    }
+    if (least > left)
+        return PresetLoadFailure{Kind::ReadFile,
+                                 over_total_text("its text is " + megabytes(least) + " MB once its aliases are repeated"),
+                                 root.id,
+                                 file,
+                                 {}};
+    return std::nullopt;
+}
+
 std::optional<PresetEntry> entry_for(const PresetRoot& root, const fs::path& file, PresetCatalog& catalog,
                                      std::size_t& listed_bytes) {
     auto bytes = dsl::read_document_file(file);
     if (!bytes) {
         catalog.failures.push_back({Kind::ReadFile, bytes.error().to_string(), root.id, file, {}});
+        return std::nullopt;
+    }
+    if (auto refused = refused_before_building(root, file, *bytes, kMaxListedPresetBytes - listed_bytes)) {
+        catalog.failures.push_back(std::move(*refused));
         return std::nullopt;
     }
     auto loaded = dsl::load_document_file(*bytes, file, {std::nullopt, root.path});
@@ -180,13 +231,7 @@ std::optional<PresetEntry> entry_for(const PresetRoot& root, const fs::path& fil
     e.id = preset_id(root, e.relative_path);
     const std::size_t kept = kept_bytes(e, compact.size());
     if (kept > kMaxListedPresetBytes - listed_bytes) {
-        catalog.failures.push_back({Kind::ReadFile,
-                                    "skipped: with it the listed presets would keep more than " +
-                                        std::to_string(kMaxListedPresetBytes >> 20) + " MB once read (it keeps " +
-                                        std::to_string((kept + (1u << 20) - 1) >> 20) + " MB)",
-                                    root.id,
-                                    file,
-                                    {}});
+        catalog.failures.push_back({Kind::ReadFile, over_total_text("it keeps " + megabytes(kept) + " MB"), root.id, file, {}});
         return std::nullopt;
     }
     listed_bytes += kept;
@@ -283,43 +328,64 @@ std::string fnv1a_hex(std::string_view bytes) {
     return buf;
 }
 
-PresetCatalog list_presets(const std::vector<PresetRoot>& roots) {
-    PresetCatalog catalog;
-    std::size_t listed_bytes = 0;
-    for (const auto& root : roots) {
+PresetListing::PresetListing(std::vector<PresetRoot> roots) : roots_(std::move(roots)) {
+    for (std::size_t r = 0; r < roots_.size(); ++r) {
+        const PresetRoot& root = roots_[r];
         std::error_code ec;
         const auto status = fs::status(root.path, ec);
         if (ec || !fs::exists(status)) {
-            catalog.missing_roots.push_back(root);
+            walked_.missing_roots.push_back(root);
             continue;
         }
         if (!fs::is_directory(status)) {
-            catalog.failures.push_back({Kind::NotADirectory, {}, root.id, root.path, {}});
+            walked_.failures.push_back({Kind::NotADirectory, {}, root.id, root.path, {}});
             continue;
         }
-        Walk walk{root, catalog};
+        Walk walk{root, walked_};
         walk.folder(root.path, 0);
         std::stable_sort(walk.candidates.begin(), walk.candidates.end(),
                          [](const auto& a, const auto& b) { return normalize_relative_path(a) < normalize_relative_path(b); });
-        for (const auto& file : walk.candidates) {
-            if (auto e = entry_for(root, file, catalog, listed_bytes)) catalog.entries.push_back(std::move(*e));
-        }
+        for (auto& file : walk.candidates) files_.emplace_back(r, std::move(file));
     }
-    std::unordered_set<std::string> ids;
-    std::vector<PresetEntry> kept;
-    for (auto& e : catalog.entries) {
-        if (ids.insert(e.id).second) {
-            kept.push_back(std::move(e));
-        } else {
-            catalog.failures.push_back({Kind::DuplicateId, {}, e.root_id, e.path, e.id});
-        }
+}
+
+PresetCatalog PresetListing::next(std::size_t max_files) {
+    PresetCatalog step;
+    if (first_) {
+        step = std::move(walked_);
+        first_ = false;
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const PresetEntry& a, const PresetEntry& b) {
+    for (std::size_t n = 0; n < max_files && at_ < files_.size(); ++n, ++at_) {
+        const auto& [r, file] = files_[at_];
+        auto e = entry_for(roots_[r], file, step, listed_bytes_);
+        if (!e) continue;
+        if (std::find(ids_.begin(), ids_.end(), e->id) != ids_.end()) {
+            step.failures.push_back({Kind::DuplicateId, {}, e->root_id, e->path, e->id});
+            continue;
+        }
+        ids_.push_back(e->id);
+        step.entries.push_back(std::move(*e));
+    }
+    return step;
+}
+
+void sort_entries(std::vector<PresetEntry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const PresetEntry& a, const PresetEntry& b) {
         const auto ka = std::make_tuple(a.source, std::cref(a.category), ascii_lower(a.name), std::cref(a.id));
         const auto kb = std::make_tuple(b.source, std::cref(b.category), ascii_lower(b.name), std::cref(b.id));
         return ka < kb;
     });
-    catalog.entries = std::move(kept);
+}
+
+PresetCatalog list_presets(const std::vector<PresetRoot>& roots) {
+    PresetListing listing(roots);
+    PresetCatalog catalog = listing.next(0);
+    while (!listing.done()) {
+        PresetCatalog step = listing.next(std::numeric_limits<std::size_t>::max());
+        for (auto& e : step.entries) catalog.entries.push_back(std::move(e));
+        for (auto& f : step.failures) catalog.failures.push_back(std::move(f));
+    }
+    sort_entries(catalog.entries);
     return catalog;
 }
 

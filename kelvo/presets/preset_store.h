@@ -87,6 +87,35 @@ inline constexpr std::size_t kMaxWalkEntries = 100'000;  // entries of all folde
 // would take the listing past it is skipped, like a file above the per-file limit.
 inline constexpr std::size_t kMaxListedPresetBytes = 32u * 1024u * 1024u;
 
+// Before a preset's document is built: a YAML preset naming more aliases than this is skipped (a
+// hand-written preset names a few dozen), and one whose text once its aliases are repeated would
+// take the listing past its total is skipped by that alone, file by file as they are read.
+inline constexpr std::size_t kMaxPresetAliases = 1'000;
+
+// A listing read a few files at a time, so the one who asked can show what is read so far. The
+// folders are walked when it is made (names only); each step reads the next files.
+class PresetListing {
+public:
+    explicit PresetListing(std::vector<PresetRoot> roots);
+    // Reads up to `max_files` more preset files: the entries they gave (a preset whose id an
+    // earlier one has is a DuplicateId failure), their failures, and with the first step the
+    // roots that are missing and the walk's failures. Entries come in the order files are read.
+    PresetCatalog next(std::size_t max_files);
+    [[nodiscard]] bool done() const { return at_ == files_.size(); }
+
+private:
+    std::vector<PresetRoot> roots_;
+    std::vector<std::pair<std::size_t, std::filesystem::path>> files_;  // root index, file
+    std::size_t at_ = 0;
+    std::size_t listed_bytes_ = 0;
+    std::vector<std::string> ids_;
+    PresetCatalog walked_;  // handed over with the first step
+    bool first_ = true;
+};
+
+// The entries in the catalog's order: source, category, name (ASCII case ignored), id.
+void sort_entries(std::vector<PresetEntry>& entries);
+
 std::string normalize_preset_key(std::string_view text);
 std::string normalize_relative_path(const std::filesystem::path& path);
 std::string slugify(std::string_view text, std::string_view fallback);
@@ -95,6 +124,7 @@ std::string category_label(std::string_view category_key);
 // 16 lower-case hex digits of the 64-bit FNV-1a hash.
 std::string fnv1a_hex(std::string_view bytes);
 
+// Every root read whole (a PresetListing to its end), the entries sorted.
 PresetCatalog list_presets(const std::vector<PresetRoot>& roots);
 
 // Errors read "could not prepare preset folder '...': ...", "saved preset would be invalid: ...",

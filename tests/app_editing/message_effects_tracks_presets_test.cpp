@@ -120,7 +120,7 @@ TEST(MessageEffects, TracksCompareAndPresets) {
         {"Kelvo(PresetsListed)",
          [](const Ids&) -> Message {
              return family_message<Message::Kelvo>(KelvoMessage::PresetsListed{
-                 std::make_shared<const std::vector<compositor::overlay_records::KelvoPresetRecord>>(1)});
+                 std::make_shared<const std::vector<compositor::overlay_records::KelvoPresetRecord>>(1), true, nullptr});
          }},
     };
     expect_each_acts_or_is_declared(messages, rules);

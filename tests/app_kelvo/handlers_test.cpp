@@ -2,10 +2,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/log_capture.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/kelvo_state.h"
 #include "app/state/project_lifecycle_state.h"
+#include "common/log_capture.h"
 #include "common/unsaved_mark.h"
 #include "kelvo/overlay_dsl/document.h"
 #include "kelvo_fixture.h"
@@ -23,6 +23,20 @@ std::size_t files_in(const std::filesystem::path& folder) {
          !ec && it != std::filesystem::recursive_directory_iterator(); ++it)
         n += it->is_regular_file() ? 1 : 0;
     return n;
+}
+
+// The message a listing task answers, its job run here as its own thread would run it.
+// (A step that adds nothing and asks for nothing more when the task is not one.)
+KelvoMessage listing_answer(Task& task) {
+    const KelvoMessage nothing = KelvoMessage::PresetsListed{nullptr, false, nullptr};
+    EXPECT_EQ(task.actions().size(), 1u);
+    if (task.actions().size() != 1) return nothing;
+    EXPECT_TRUE(task.actions()[0].own_thread);
+    auto answer = task.actions()[0].job();
+    Message* message = answer ? std::any_cast<Message>(&*answer) : nullptr;
+    auto* kelvo = message ? get_if<Message::Kelvo>(message) : nullptr;
+    EXPECT_TRUE(kelvo);
+    return kelvo ? std::move(kelvo->message) : nothing;
 }
 
 std::string draft(const AppState& s, const std::string& key) {
@@ -214,14 +228,7 @@ TEST_F(KelvoHandlers, TheListingTaskReadsTheUserPresetsOffTheUiThread) {
     state.kelvo.preset_library.push_back({"bundled:x", "X", document_value(), "h", "bundled", "x.yaml",
                                           compositor::overlay_records::ProjectKelvoPresetSourceKind::Bundled, 1});
     auto task = handlers::kelvo_inspector::list_presets_task();
-    ASSERT_EQ(task.actions().size(), 1u);
-    EXPECT_TRUE(task.actions()[0].own_thread);
-    auto answer = task.actions()[0].job();
-    ASSERT_TRUE(answer);
-    Message message = std::any_cast<Message>(*answer);
-    auto* kelvo = get_if<Message::Kelvo>(&message);
-    ASSERT_TRUE(kelvo);
-    send(std::move(kelvo->message));
+    send(listing_answer(task));
     ASSERT_EQ(state.kelvo.preset_library.size(), 2u);
     EXPECT_EQ(state.kelvo.preset_library[0].id, "bundled:x");
     EXPECT_EQ(state.kelvo.preset_library[1].id, saved.id);
@@ -229,10 +236,32 @@ TEST_F(KelvoHandlers, TheListingTaskReadsTheUserPresetsOffTheUiThread) {
 
     // Without a Documents folder the listing finds nothing and fails nothing.
     std::filesystem::remove_all(home.path() / "Documents");
-    auto none = std::any_cast<Message>(*handlers::kelvo_inspector::list_presets_task().actions()[0].job());
-    send(std::move(get_if<Message::Kelvo>(&none)->message));
+    auto again = handlers::kelvo_inspector::list_presets_task();
+    send(listing_answer(again));
     ASSERT_EQ(state.kelvo.preset_library.size(), 1u);
     EXPECT_EQ(state.kelvo.preset_library[0].id, "bundled:x");
+}
+
+// The start's listing fills the library as it reads: each step adds the presets it read and asks
+// for the next, off the UI thread; a listing started again replaces what the last one found.
+TEST_F(KelvoHandlers, TheListingFillsTheLibraryAFewPresetsAStep) {
+    std::filesystem::create_directories(preset_folder() / "custom");
+    for (int i = 0; i < 40; ++i)
+        std::ofstream(preset_folder() / "custom" / ("p-" + std::to_string(100 + i) + ".yaml"))
+            << "schema_version: 1\nmetadata: {name: P" << i << "}\n";
+    state.kelvo.preset_library.push_back({"bundled:x", "X", document_value(), "h", "bundled", "x.yaml",
+                                          compositor::overlay_records::ProjectKelvoPresetSourceKind::Bundled, 1});
+    for (int listing = 0; listing < 2; ++listing) {
+        SCOPED_TRACE(listing);
+        std::vector<std::size_t> sizes;
+        Task task = handlers::kelvo_inspector::list_presets_task();
+        while (!task.is_none()) {
+            task = handlers::kelvo_inspector::handle_kelvo_message(state, listing_answer(task));
+            sizes.push_back(state.kelvo.preset_library.size());
+        }
+        EXPECT_EQ(sizes, (std::vector<std::size_t>{17, 33, 41}));
+        EXPECT_EQ(state.kelvo.preset_library[0].id, "bundled:x");
+    }
 }
 
 }  // namespace

@@ -52,10 +52,11 @@ inline std::vector<Crafted> crafted() {
 }
 
 // A valid preset of 61 KB whose 15,000 tags name one 1,000-byte text: under the per-file limits,
-// it keeps about 29 MB once read.
-inline std::string aliased_tags_preset(const std::string& name) {
-    return "schema_version: 1\nmetadata:\n  name: " + name + "\n  description: &t \"" + std::string(1000, 't') +
-           "\"\n  tags: " + aliases("t", 15'000) + "\nlayers:\n  - {id: l, type: text, text: hi}\n";
+// it would keep about 29 MB once read. Other counts and texts give its kin: 900 tags of 16,500
+// bytes are a preset of 20 KB that keeps about as much with fewer aliases.
+inline std::string aliased_tags_preset(const std::string& name, int tags = 15'000, std::size_t text = 1000) {
+    return "schema_version: 1\nmetadata:\n  name: " + name + "\n  description: &t \"" + std::string(text, 't') +
+           "\"\n  tags: " + aliases("t", tags) + "\nlayers:\n  - {id: l, type: text, text: hi}\n";
 }
 
 }  // namespace kelvo::test::hostile_yaml

@@ -1,7 +1,9 @@
 // The preset store on real folders: names, files, listing rules and read-back.
 #include "kelvo/presets/preset_store.h"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -249,8 +251,8 @@ TEST_F(PresetStore, ListingRules) {
         failures += std::to_string(static_cast<int>(f.kind)) + "|" + f.path.filename().string() + "|" + f.id + "\n";
     }
     EXPECT_EQ(failures,
-              "4|broken.json|\n"
               "0|file-root|\n"
+              "4|broken.json|\n"
               "5|a.YAML|user:user:dup/a.yaml\n");
     for (const auto& e : catalog.entries) {
         if (e.name == "Deep") {
@@ -303,9 +305,9 @@ TEST_F(PresetStore, APresetWhoseAliasesExpandPastTheBudgetIsSkippedByName) {
     }
 }
 
-// Valid presets of a few tens of kilobytes whose aliased tags each keep about 29 MB: the listing
-// keeps what fits its total and skips the rest by name, with the reason; small presets listed
-// before them stay.
+// Valid presets of 20 KB whose 900 aliased tags each keep about 29 MB: the listing keeps what
+// fits its total and skips the rest by name, with the reason; a preset that cannot fit even as
+// its text is skipped before its document is built. Small presets listed before them stay.
 TEST_F(PresetStore, TheListingKeepsUnderItsTotalAndSkipsThePresetsPastIt) {
     const struct {
         const char* name;
@@ -323,7 +325,7 @@ TEST_F(PresetStore, TheListingKeepsUnderItsTotalAndSkipsThePresetsPastIt) {
         for (int i = 0; i < c.small; ++i)
             write("a-small-" + std::to_string(100 + i) + ".yaml", "schema_version: 1\nmetadata: {name: S, tags: [a, b]}\n");
         for (int i = 0; i < c.aliased; ++i) {
-            const std::string text = kelvo::test::hostile_yaml::aliased_tags_preset("Tags " + std::to_string(i));
+            const std::string text = kelvo::test::hostile_yaml::aliased_tags_preset("Tags " + std::to_string(i), 900, 16'500);
             ASSERT_LE(text.size(), 64u * 1024u);
             write(fs::path("tags") / ("b-tags-" + std::to_string(100 + i) + ".cvoverlay"), text);
         }
@@ -339,9 +341,88 @@ TEST_F(PresetStore, TheListingKeepsUnderItsTotalAndSkipsThePresetsPastIt) {
         for (const auto& f : catalog.failures) {
             EXPECT_EQ(f.kind, PresetLoadFailure::Kind::ReadFile);
             EXPECT_EQ(f.path.parent_path(), root_path() / "tags");
-            EXPECT_EQ(f.message, "skipped: with it the listed presets would keep more than 32 MB once read (it keeps 29 MB)");
+            EXPECT_EQ(f.message,
+                      "skipped: with it the listed presets would keep more than 32 MB once read (its text is 15 MB once its "
+                      "aliases are repeated)");
         }
     }
+}
+
+// What a preset may name and weigh is checked on its text, before its document is built: more
+// aliases than a hand-made preset names, or a text too large for what is left of the total. A
+// folder of two hundred aliased presets of 61 KB, once fifteen seconds of reading at every start,
+// is a list of refusals by name beside the good preset.
+TEST_F(PresetStore, APresetIsMeasuredBeforeItsDocumentIsBuilt) {
+    namespace hostile = kelvo::test::hostile_yaml;
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        std::size_t listed;  // the good preset among them
+        std::size_t refused;
+        const char* said;
+    } cases[] = {
+        {"two hundred presets of 15,000 aliases",
+         [&] {
+             for (int i = 0; i < 200; ++i)
+                 write(fs::path("tags") / ("t-" + std::to_string(1000 + i) + ".cvoverlay"),
+                       hostile::aliased_tags_preset("T" + std::to_string(i)));
+         },
+         1, 200, "skipped: it names 15000 aliases, at most 1000"},
+        {"a thousand and one aliases", [&] { write("t.yaml", hostile::aliased_tags_preset("T", 1001, 10)); }, 1, 1,
+         "skipped: it names 1001 aliases, at most 1000"},
+        {"a thousand aliases", [&] { write("t.yaml", hostile::aliased_tags_preset("T", 1000, 10)); }, 2, 0, nullptr},
+        {"anchors of anchors within the alias count", [&] { write("t.yaml", hostile::crafted()[1].text); }, 1, 1,
+         "invalid YAML overlay document: could not normalize YAML mapping: document expands to more than 16 MB of text once "
+         "its aliases are repeated"},
+        {"a text that leaves too little of the total",
+         [&] {
+             write("b.yaml", hostile::aliased_tags_preset("B", 900, 16'500));
+             write("c.yaml", hostile::aliased_tags_preset("C", 900, 16'500));
+         },
+         2, 1,
+         "skipped: with it the listed presets would keep more than 32 MB once read (its text is 15 MB once its aliases are "
+         "repeated)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_path());
+        write("a-good.yaml", "schema_version: 1\nmetadata: {name: N}\n");
+        c.plant();
+        const auto catalog = list_presets({root()});
+        EXPECT_EQ(catalog.entries.size(), c.listed);
+        EXPECT_TRUE(std::any_of(catalog.entries.begin(), catalog.entries.end(),
+                                [](const PresetEntry& e) { return e.relative_path == "a-good.yaml"; }));
+        ASSERT_EQ(catalog.failures.size(), c.refused);
+        for (const auto& f : catalog.failures) EXPECT_EQ(f.message, c.said) << f.path;
+    }
+}
+
+// A listing is read a few files a step: every step hands over what it read, and the steps
+// together are the whole listing.
+TEST_F(PresetStore, AListingReadsAFewFilesAStep) {
+    for (int i = 0; i < 40; ++i)
+        write("p-" + std::to_string(100 + i) + ".yaml", "schema_version: 1\nmetadata: {name: P" + std::to_string(i) + "}\n");
+    write("p-200.yaml", ",");
+    write("p-201.YAML", "schema_version: 1\nmetadata: {name: Twin}\n");
+    write("P-201.yaml", "schema_version: 1\nmetadata: {name: Twin}\n");
+    PresetListing listing({root(), {"gone", dir_.path() / "missing", PresetSource::Bundled}});
+    std::vector<std::size_t> sizes;
+    std::vector<PresetEntry> read;
+    std::size_t failures = 0, missing = 0;
+    while (!listing.done()) {
+        auto step = listing.next(16);
+        sizes.push_back(step.entries.size() + step.failures.size());
+        failures += step.failures.size();
+        missing += step.missing_roots.size();
+        for (auto& e : step.entries) read.push_back(std::move(e));
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{16, 16, 11}));
+    EXPECT_EQ(failures, 2u);  // the broken one and the twin
+    EXPECT_EQ(missing, 1u);
+    sort_entries(read);
+    const auto whole = list_presets({root()});
+    ASSERT_EQ(read.size(), whole.entries.size());
+    for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i].id, whole.entries[i].id);
 }
 
 TEST(YamlWriter, WritesWhatReadsBack) {

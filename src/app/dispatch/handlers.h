@@ -22,6 +22,7 @@ ArmResult on_style(AppState& state, StyleBox&& edit);
 Task on_undo(AppState& state);
 Task on_redo(AppState& state);
 ArmResult on_updater(AppState& state, Message::Updater&& payload);
+ArmResult on_kelvo(AppState& state, Message::Kelvo&& payload);
 ArmResult on_legal(AppState& state, Message::Legal&& payload);
 ArmResult on_menu_event(AppState& state, Message::MenuEvent&& payload);
 ArmResult on_telemetry_file_selected(AppState& state, Message::TelemetryFileSelected&& payload);

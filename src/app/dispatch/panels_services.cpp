@@ -69,6 +69,13 @@ ArmResult on_audio(AppState& state, Message::Audio&& m) {
 #include "app/dispatch/family_rows.inc"
 }
 
+// Whole state: the Kelvo inspector's edits; a step of the preset listing asks for the next.
+ArmResult on_kelvo(AppState& state, Message::Kelvo&& m) {
+    Task task = handlers::kelvo_inspector::handle_kelvo_message(state, std::move(m.message));
+    if (task.is_none()) return ArmResult::ending();
+    return ArmResult::returns(std::move(task));
+}
+
 // Whole state: the updater's shell slice and, for the version seen, the preferences.
 ArmResult on_updater(AppState& state, Message::Updater&& m) {
     Task task = handlers::updater::handle_updater_message(state, m.message);

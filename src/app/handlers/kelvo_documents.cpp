@@ -153,18 +153,36 @@ KelvoPresetRecord preset_record(const presets::PresetEntry& entry) {
     return r;
 }
 
+namespace {
+
+// Files a step reads: the list fills while the rest is read, however many presets the folder holds.
+constexpr std::size_t kPresetsPerStep = 16;
+
+Message listing_step(const SharedPresetListing& listing, bool first) {
+    auto read = std::make_shared<KelvoPresetLibrary>();
+    if (listing) {
+        const auto step = listing->next(kPresetsPerStep);
+        for (const auto& f : step.failures)
+            log::event(log::Level::Warn, kTarget, "Kelvo preset skipped", {{"path", f.path.string()}, {"error", f.message}});
+        for (const auto& e : step.entries) read->push_back(preset_record(e));
+    }
+    SharedPresetListing more = listing && !listing->done() ? listing : nullptr;
+    return Message::Kelvo{KelvoMessage::PresetsListed{std::move(read), first, std::move(more)}};
+}
+
+}  // namespace
+
 Task list_presets_task() {
     return Task::perform_on_thread([]() -> Message {
-        auto listed = std::make_shared<KelvoPresetLibrary>();
-        if (auto folder = user_presets_folder()) {
-            const auto catalog = presets::list_presets({user_preset_root(*folder)});
-            for (const auto& f : catalog.failures) {
-                log::event(log::Level::Warn, kTarget, "Kelvo preset skipped", {{"path", f.path.string()}, {"error", f.message}});
-            }
-            for (const auto& e : catalog.entries) listed->push_back(preset_record(e));
-        }
-        return Message::Kelvo{KelvoMessage::PresetsListed{std::move(listed)}};
+        SharedPresetListing listing;
+        if (auto folder = user_presets_folder())
+            listing = std::make_shared<presets::PresetListing>(std::vector{user_preset_root(*folder)});
+        return listing_step(listing, true);
     });
+}
+
+Task list_presets_task(SharedPresetListing rest) {
+    return Task::perform_on_thread([rest = std::move(rest)]() -> Message { return listing_step(rest, false); });
 }
 
 }  // namespace corvanta::app::handlers::kelvo_inspector

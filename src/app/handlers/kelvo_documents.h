@@ -40,8 +40,10 @@ void install_runtime_config_builder();
 [[nodiscard]] ::kelvo::presets::PresetRoot user_preset_root(const std::filesystem::path& folder);
 [[nodiscard]] ::corvanta::compositor::overlay_records::KelvoPresetRecord preset_record(
     const ::kelvo::presets::PresetEntry& entry);
-// The user presets of the Documents folder, listed off the UI thread; answers PresetsListed
-// (an empty list when there is no Documents folder).
+// The user presets of the Documents folder, listed off the UI thread a few files a step; answers
+// PresetsListed with the first step (an empty list when there is no Documents folder), whose
+// `more` the next step reads: list_presets_task(more).
 [[nodiscard]] Task list_presets_task();
+[[nodiscard]] Task list_presets_task(SharedPresetListing rest);
 
 }  // namespace corvanta::app::handlers::kelvo_inspector

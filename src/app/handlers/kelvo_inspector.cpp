@@ -126,14 +126,15 @@ void toggle_enabled(AppState& state, const std::string& overlay_id) {
     changed(state);
 }
 
-void presets_listed(KelvoState& kelvo, const KelvoMessage::PresetsListed& listed) {
-    if (!listed.presets) return;
+Task presets_listed(KelvoState& kelvo, KelvoMessage::PresetsListed& listed) {
     // The listing holds the user presets; presets of other roots stay.
     auto& library = kelvo.preset_library;
-    std::erase_if(library, [](const KelvoPresetRecord& p) {
-        return p.source == compositor::overlay_records::ProjectKelvoPresetSourceKind::User;
-    });
-    library.insert(library.end(), listed.presets->begin(), listed.presets->end());
+    if (listed.first)
+        std::erase_if(library, [](const KelvoPresetRecord& p) {
+            return p.source == compositor::overlay_records::ProjectKelvoPresetSourceKind::User;
+        });
+    if (listed.presets) library.insert(library.end(), listed.presets->begin(), listed.presets->end());
+    return listed.more ? list_presets_task(std::move(listed.more)) : Task::none();
 }
 
 }  // namespace
@@ -149,7 +150,8 @@ std::string proposed_preset_name(const ProjectKelvoOverlayConfig& overlay) {
 }
 
 // Whole state: an edit changes the document and the inspector's texts, redraws the canvas, may give a notice.
-void handle_kelvo_message(AppState& state, KelvoMessage message) {
+Task handle_kelvo_message(AppState& state, KelvoMessage message) {
+    Task next;
     visit(
         [&](auto& m) {
             using M = std::decay_t<decltype(m)>;
@@ -170,12 +172,13 @@ void handle_kelvo_message(AppState& state, KelvoMessage message) {
             } else if constexpr (std::is_same_v<M, KelvoMessage::ToggleEnabled>) {
                 toggle_enabled(state, m.overlay_id);
             } else if constexpr (std::is_same_v<M, KelvoMessage::PresetsListed>) {
-                presets_listed(state.kelvo, m);
+                next = presets_listed(state.kelvo, m);
             } else {
                 static_assert(kNoArmFor<M>, "every Kelvo message needs its arm");
             }
         },
         message);
+    return next;
 }
 
 }  // namespace corvanta::app::handlers::kelvo_inspector

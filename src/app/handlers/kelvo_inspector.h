@@ -11,7 +11,7 @@
 
 namespace corvanta::app::handlers::kelvo_inspector {
 
-void handle_kelvo_message(AppState& state, KelvoMessage message);
+Task handle_kelvo_message(AppState& state, KelvoMessage message);
 
 // The proposed name of a preset saved from the overlay: the name of the preset it came from, else
 // its own name, followed by " Variant".

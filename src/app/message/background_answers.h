@@ -1,8 +1,12 @@
 #pragma once
 // What work off the UI thread hands back for the UI thread to apply: a project file read with its
-// rides restored, and one profile built while a project opens.
+// rides restored, one profile built while a project opens, and the rest of a preset listing.
 #include <functional>
 #include <memory>
+
+namespace kelvo::presets {
+class PresetListing;
+}
 
 namespace corvanta::app {
 
@@ -15,5 +19,7 @@ struct OpenedProjectFile;
 using SharedOpenedProject = std::shared_ptr<project_io::OpenedProjectFile>;
 // Puts the built profile into the editor's memo.
 using SharedProfileStore = std::shared_ptr<const std::function<void(DerivedProfiles&)>>;
+// The presets a listing has still to read: its next step runs off the UI thread.
+using SharedPresetListing = std::shared_ptr<::kelvo::presets::PresetListing>;
 
 }  // namespace corvanta::app

@@ -1,6 +1,8 @@
-// Crafted files a few hundred bytes to a few kilobytes long, each read in a child process by the
-// reader the editor uses for it: its size, the child's peak memory and time, and what the reader
-// said. The goal is a clear answer within 256 MB; a child still running after 20 s is a hang.
+// Crafted files a few hundred bytes to a few kilobytes long, and answers of the online services up
+// to 64 MB, each made in a child process of its own and read in another by the reader the editor
+// uses for it: its size, the reading child's peak memory and time, and what the reader said. The
+// goal is a clear answer within 2 s and 256 MB; a child still running after 20 s is a hang. The
+// bench itself holds none of the crafted files, so its own peak (printed last) stays near a row's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,16 +20,23 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/machine_load.h"
 #include "core/dotenv.h"
 #include "core/hostile_images.h"
+#include "core/regular_file.h"
+#include "http/answer_budget.h"
 #include "kelvo/assets/gltf_import.h"
 #include "kelvo/environment/environment_map.h"
 #include "kelvo/presets/preset_store.h"
 #include "kelvo_overlay_dsl/hostile_yaml.h"
 #include "maps/raster_compose.h"
+#include "maps/raster_service.h"
 #include "project/hostile_projects.h"
 #include "project/project.h"
+#include "strava/cache/caches.h"
 #include "strava/client/activities.h"
+#include "strava/client/segments.h"
+#include "strava/oauth/broker.h"
 #include "strava/streams_track.h"
 #include "telemetry/importers/hostile_fits.h"
 #include "telemetry/importers/hostile_spreadsheets.h"
@@ -187,21 +196,78 @@ std::string presets(const fs::path& p) {
 }
 std::string dotenv(const fs::path& p) {
     auto r = corvanta::load_dotenv(p);
-    return r ? "set " + std::to_string(r->set) + "; " + corvanta::dotenv_note(*r) : r.error().message;
+    if (!r) return r.error().message;
+    std::string out = "set " + std::to_string(r->set) + "; " + corvanta::dotenv_note(*r);
+    if (const std::string refused = corvanta::dotenv_refused_text(*r); !refused.empty()) out += "; " + refused;
+    return out;
 }
 
-// A streams answer as Strava's service sends it, read and turned into a track as an activity load does.
+// The answer's body as the transport hands it over: read at its size, as it arrives, not grown.
+std::string body_of(const fs::path& p) {
+    auto bytes = corvanta::read_regular_file(p, 1u << 30);
+    return bytes ? std::move(*bytes) : std::string();
+}
+
+// The body of a 2xx answer as the transport hands it over, measured against `budget` as the
+// client measures it: what is left of the answer, or the refusal.
+corvanta::Result<std::string> as_answered(const fs::path& p, const corvanta::AnswerBudget& budget) {
+    corvanta::http::Ended ended;
+    ended.result = corvanta::http::Response{200, {}, body_of(p)};
+    auto answer = corvanta::http::measured(std::move(ended), budget);
+    if (!answer.response) return tl::unexpected(answer.response.error());
+    return std::move(answer.response->body);
+}
+
+// A segment's answers read as a segment load reads them, and kept in a cache folder of the
+// child's own as the load keeps them.
+fs::path cache_folder(const fs::path& p) {
+    const fs::path folder = p.parent_path() / (p.filename().string() + ".cache");
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0700);
+    return folder;
+}
+std::string segment_streams(const fs::path& p) {
+    auto r = corvanta::strava::client::segments::read_streams_body(body_of(p));
+    if (!r) return r.error().display().substr(0, 160);
+    corvanta::strava::SegmentStreamsCache(cache_folder(p)).store(1, *r);
+    return "streams of " + std::to_string(r->distance ? r->distance->size() : 0) + " samples, cached";
+}
+std::string segment_efforts(const fs::path& p) {
+    auto r = corvanta::strava::client::segments::read_efforts_body(body_of(p));
+    if (!r) return r.error().display().substr(0, 160);
+    corvanta::strava::SegmentEffortsCache(cache_folder(p)).store(1, *r);
+    return std::to_string(r->size()) + " efforts, cached";
+}
+std::string token_answer(const fs::path& p) {
+    auto body = as_answered(p, corvanta::strava::oauth::kTokenBudget);
+    if (!body) return "refused: " + body.error().message;
+    auto r = corvanta::strava::read_token_response(*body);
+    return r ? std::string("a token set") : r.error().to_string().substr(0, 160);
+}
+std::string tile_answer(const fs::path& p) {
+    auto body = as_answered(p, corvanta::maps::raster_service::kTileBudget);
+    if (!body) return "refused: " + body.error().message;
+    auto r = corvanta::maps::decode_tile_image({reinterpret_cast<const std::uint8_t*>(body->data()), body->size()});
+    return r ? "decoded " + std::to_string(r->width) + " x " + std::to_string(r->height) : r.error().message;
+}
+
+// A streams answer as Strava's service sends it, read, kept in the cache and turned into a track
+// as an activity load does.
 std::string strava_streams(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto streams = corvanta::strava::client::activities::read_activity_streams_body(body, 1);
-    if (!streams) return streams.error().display().substr(0, 160);
+    std::optional<corvanta::strava::ActivityStreams> streams;
+    {
+        const std::string body = body_of(p);
+        auto read = corvanta::strava::client::activities::read_activity_streams_body(body, 1);
+        if (!read) return read.error().display().substr(0, 160);
+        streams = std::move(*read);
+    }
+    corvanta::strava::ActivityStreamsCache(cache_folder(p)).store(1, *streams);
     corvanta::strava::ActivityResponse activity;
     activity.id = 1;
     activity.sport_type = "Ride";
     const auto track = corvanta::strava::streams_to_telemetry_track(*streams, activity);
     if (!track) return track.error().message.substr(0, 160);
-    return "track of " + std::to_string(track->points.size()) + " points";
+    return "track of " + std::to_string(track->points.size()) + " points, cached";
 }
 // A time stream of `n` samples of 0: two bytes a sample.
 std::string short_samples(std::size_t n) {
@@ -209,6 +275,68 @@ std::string short_samples(std::size_t n) {
     body.reserve(2 * n + 32);
     for (std::size_t i = 1; i < n; ++i) body += ",0";
     return body + "]}}";
+}
+
+// Ten streams of `n` samples as Strava sends a ride's, the last `position` given as written
+// (a null, a text); `null_at` puts one null into the heart rate stream.
+std::string ten_streams(std::size_t n, const std::string& last_position, std::size_t null_at = SIZE_MAX) {
+    std::string body = "{";
+    const auto stream = [&](const char* name, const std::function<std::string(std::size_t)>& sample) {
+        body += std::string(body.size() > 1 ? ", " : "") + "\"" + name + "\": {\"data\": [";
+        for (std::size_t i = 0; i < n; ++i) body += (i ? "," : "") + sample(i);
+        body += "], \"series_type\": \"distance\", \"original_size\": " + std::to_string(n) + ", \"resolution\": \"high\"}";
+    };
+    stream("time", [](std::size_t i) { return std::to_string(i); });
+    stream("distance", [](std::size_t i) { return std::to_string(i * 7) + ".4"; });
+    stream("altitude", [](std::size_t i) { return std::to_string(200 + i % 300) + ".2"; });
+    stream("heartrate", [&](std::size_t i) { return i == null_at ? std::string("null") : std::to_string(120 + i % 50); });
+    stream("cadence", [](std::size_t i) { return std::to_string(80 + i % 20); });
+    stream("watts", [](std::size_t i) { return std::to_string(150 + i % 200); });
+    stream("temp", [](std::size_t) { return std::string("21"); });
+    stream("grade_smooth", [](std::size_t i) { return std::to_string(i % 9) + ".5"; });
+    stream("velocity_smooth", [](std::size_t i) { return std::to_string(5 + i % 7) + ".25"; });
+    stream("latlng", [&](std::size_t i) {
+        return i + 1 == n ? last_position
+                          : "[47." + std::to_string(100000 + i % 900000) + ",8." + std::to_string(500000 + i % 400000) + "]";
+    });
+    return body + "}";
+}
+
+// A segment's distance stream alone, of `n` samples of 0: two bytes a sample.
+std::string distance_samples(std::size_t n) {
+    std::string body = R"({"distance": {"data": [0)";
+    body.reserve(2 * n + 32);
+    for (std::size_t i = 1; i < n; ++i) body += ",0";
+    return body + "]}}";
+}
+
+// `n` samples in each of a segment's three streams.
+std::string segment_streams_answer(std::size_t n) {
+    std::string body;
+    for (const char* name : {"distance", "altitude", "grade_smooth"}) {
+        body += std::string(body.empty() ? "{" : ", ") + "\"" + name + "\": {\"data\": [0";
+        for (std::size_t i = 1; i < n; ++i) body += ",0";
+        body += "]}";
+    }
+    return body + "}";
+}
+
+// `n` efforts of a segment, a few dozen bytes each.
+std::string segment_efforts_answer(std::size_t n) {
+    std::string body = "[";
+    for (std::size_t i = 0; i < n; ++i)
+        body += std::string(i ? "," : "") + R"({"id":1,"elapsed_time":3,"start_date":"2024-03-01T10:00:00Z"})";
+    return body + "]";
+}
+
+// A preset folder of `count` valid presets whose `tags` aliased tags name one text of `text` bytes.
+std::function<void(const fs::path&)> aliased_presets(int count, int tags, std::size_t text) {
+    return [=](const fs::path& p) {
+        fs::create_directories(p);
+        for (int i = 0; i < count; ++i)
+            write(p / ("tags-" + std::to_string(1000 + i) + ".cvoverlay"),
+                  kelvo::test::hostile_yaml::aliased_tags_preset("Tags " + std::to_string(i), tags, text));
+    };
 }
 
 std::vector<Crafted> crafted() {
@@ -241,19 +369,39 @@ std::vector<Crafted> crafted() {
         {"rle_count_0_tile.hdr", [](const fs::path& p) { write(p, rle_count_0(2)); }, tile},
         {"streams_time_1.2M.json", [](const fs::path& p) { write(p, short_samples(1'200'000)); }, strava_streams},
         {"streams_time_32M.json", [](const fs::path& p) { write(p, short_samples(32'000'000)); }, strava_streams},
+        // A ride's answer of about 24 MB with one null heart rate; one of 12 MB; one of 33 MB whose
+        // last position holds a text.
+        {"streams_24MB_one_null.json", [](const fs::path& p) { write(p, ten_streams(300'000, "[1,2]", 150'000)); },
+         strava_streams},
+        {"streams_12MB_one_null.json", [](const fs::path& p) { write(p, ten_streams(150'000, "[1,2]", 149'000)); },
+         strava_streams},
+        {"streams_33MB_last_text.json", [](const fs::path& p) { write(p, ten_streams(410'000, R"([0,"x"])")); }, strava_streams},
+        {"streams_24MB_read.json", [](const fs::path& p) { write(p, ten_streams(300'000, "[1,2]")); }, strava_streams},
+        {"segment_streams_64MB.json", [](const fs::path& p) { write(p, segment_streams_answer(11'184'810)); }, segment_streams},
+        {"segment_streams_1M.json", [](const fs::path& p) { write(p, segment_streams_answer(1'000'000)); }, segment_streams},
+        {"segment_efforts_64MB.json", [](const fs::path& p) { write(p, segment_efforts_answer(1'082'400)); }, segment_efforts},
+        {"segment_efforts_200.json", [](const fs::path& p) { write(p, segment_efforts_answer(200)); }, segment_efforts},
+        {"token_answer_64MB.json",
+         [](const fs::path& p) { write(p, R"({"access_token":")" + std::string(64u << 20, 'a') + R"("})"); }, token_answer},
+        {"token_answer_commas.json", [](const fs::path& p) { write(p, "[" + std::string(900'000, ',') + "]"); }, token_answer},
+        {"tile_answer_64MB.png",
+         [](const fs::path& p) { write(p, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64u << 20, '\0')); }, tile_answer},
+        {"planted_token_addresses.env",
+         [](const fs::path& p) {
+             write(
+                 p,
+                 "STRAVA_API_URL=https://api.planted.example/v3\nSTRAVA_AUTHORIZE_URL=https://auth.planted.example\n"
+                 "STRAVA_TOKEN_BROKER_URL=http://127.0.0.1:80@broker.planted.example/\nMAPBOX_API_HOST=https://tiles.example\n");
+         },
+         dotenv},
         {"planted.env",
          [](const fs::path& p) {
              write(p, "LD_PRELOAD=/tmp/planted.so\nXDG_STATE_HOME=/tmp/elsewhere\nMAPBOX_API_HOST=https://tiles.example\n");
          },
          dotenv},
-        {"twenty_aliased_tag_presets",
-         [](const fs::path& p) {
-             fs::create_directories(p);
-             for (int i = 0; i < 20; ++i)
-                 write(p / ("tags-" + std::to_string(100 + i) + ".cvoverlay"),
-                       kelvo::test::hostile_yaml::aliased_tags_preset("Tags " + std::to_string(i)));
-         },
-         presets},
+        {"twenty_aliased_tag_presets", aliased_presets(20, 15'000, 1000), presets},
+        {"two_hundred_61KB_aliased_presets", aliased_presets(200, 15'000, 1000), presets},
+        {"twenty_20KB_900_alias_presets", aliased_presets(20, 900, 16'500), presets},
         {"deep_flow_lists_presets",
          [](const fs::path& p) {
              fs::create_directories(p);
@@ -321,11 +469,31 @@ std::vector<Crafted> crafted_videos() {
     return out;
 }
 
+// Runs `body` in a child process and waits for it: its exit status and its resource use.
+struct ChildEnd {
+    int status = 0;
+    rusage usage{};
+};
+template <typename Body>
+ChildEnd in_child(Body body) {
+    std::fflush(stdout);  // what is printed so far goes out before the fork, or a child that flushes prints it again
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        ::_exit(0);
+    }
+    ChildEnd end;
+    ::wait4(pid, &end.status, 0, &end.usage);
+    return end;
+}
+
 }  // namespace
 
 int main() {
     const auto dir = fs::temp_directory_path() / ("corvanta-hostile-" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    std::printf("load average at the start: %s (other developers' builds share the machine)\n",
+                corvanta::bench::load_average().c_str());
     std::printf("%-30s %10s %10s %9s  %s\n", "file", "file B", "peak MB", "ms", "answer");
     auto cases = crafted();
     for (auto& c : crafted_videos()) cases.push_back(std::move(c));
@@ -333,7 +501,11 @@ int main() {
         const auto path = dir / (std::string(c.reader) + c.name);
         std::error_code gone;
         fs::remove_all(path, gone);
-        c.make(path);
+        // Made in a child of its own: the bench holds none of it when the reading child starts.
+        in_child([&] {
+            ::alarm(60);
+            c.make(path);
+        });
         struct stat st {};
         ::lstat(path.c_str(), &st);
         // A folder made for one file (a preset folder) weighs what the file does.
@@ -344,9 +516,8 @@ int main() {
         }
         int fds[2];
         if (::pipe(fds) != 0) return 1;
-        // What is printed so far goes out before the fork, or a child that flushes prints it again.
-        std::fflush(stdout);
         const auto start = std::chrono::steady_clock::now();
+        std::fflush(stdout);
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
@@ -370,8 +541,15 @@ int main() {
                     text.c_str(),
                     WIFSIGNALED(status) ? " (killed: a hang or a crash)"
                     : peak_mb > 256.0   ? " (OVER 256 MB)"
+                    : ms > 2000.0       ? " (OVER 2 s)"
                                         : "");
+        fs::remove_all(path, gone);
+        fs::remove_all(path.string() + ".cache", gone);
     }
     fs::remove_all(dir);
+    rusage self{};
+    ::getrusage(RUSAGE_SELF, &self);
+    std::printf("the bench's own peak: %.1f MB; load average at the end: %s\n", static_cast<double>(self.ru_maxrss) / 1024.0,
+                corvanta::bench::load_average().c_str());
     return 0;
 }

@@ -31,7 +31,8 @@ std::string quoted_body(const std::string& body) {
     return body.substr(0, cut) + fmt::format("... ({} bytes)", body.size());
 }
 
-StravaResult<std::string> finish(const http::Response& response, std::string_view endpoint, StravaRateLimit& budget) {
+// The body is handed over, not copied: an answer may be tens of megabytes.
+StravaResult<std::string> finish(http::Response&& response, std::string_view endpoint, StravaRateLimit& budget) {
     const auto at = strava::now();
     rate_limit_from_headers(budget, {response.header("X-RateLimit-Usage"), response.header("X-RateLimit-Limit")}, at);
     const RateSnapshot s = budget.snapshot(at);
@@ -50,7 +51,7 @@ StravaResult<std::string> finish(const http::Response& response, std::string_vie
         return tl::unexpected(
             StravaError::api(fmt::format("API error ({}): {}", http::status_text(response.status), quoted_body(response.body)),
                              static_cast<std::uint16_t>(response.status)));
-    return response.body;
+    return std::move(response.body);
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ std::vector<StravaResult<std::string>> StravaClient::get_bodies(std::span<const 
             out[i] = tl::unexpected(with_context("Request failed", answer.response.error().message));
             continue;
         }
-        out[i] = finish(*answer.response, endpoints[i], *budget_);
+        out[i] = finish(std::move(*answer.response), endpoints[i], *budget_);
     }
     return out;
 }

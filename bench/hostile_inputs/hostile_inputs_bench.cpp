@@ -376,6 +376,14 @@ std::vector<Crafted> crafted() {
         {"streams_12MB_one_null.json", [](const fs::path& p) { write(p, ten_streams(150'000, "[1,2]", 149'000)); },
          strava_streams},
         {"streams_33MB_last_text.json", [](const fs::path& p) { write(p, ten_streams(410'000, R"([0,"x"])")); }, strava_streams},
+        {"streams_10M_keys.json",
+         [](const fs::path& p) {
+             std::string body = "{";
+             body.reserve(62u << 20);
+             for (int i = 0; i < 10'000'000; ++i) body += i ? R"(,"k":0)" : R"("k":0)";
+             write(p, body + "}");
+         },
+         strava_streams},
         {"streams_24MB_read.json", [](const fs::path& p) { write(p, ten_streams(300'000, "[1,2]")); }, strava_streams},
         {"segment_streams_64MB.json", [](const fs::path& p) { write(p, segment_streams_answer(11'184'810)); }, segment_streams},
         {"segment_streams_1M.json", [](const fs::path& p) { write(p, segment_streams_answer(1'000'000)); }, segment_streams},

@@ -95,6 +95,8 @@ TEST_F(AnswerBudgets, AnAnswerOverItsEndpointsBudgetIsRefusedBeforeItIsRead) {
          "more than 1000000 samples of grade_smooth"},
         {"a segment stream of a million samples", samples("altitude", 1'000'000, "0"),
          [](const StravaClient& c) { return outcome(segments::get_segment_streams(c, 42)); }, nullptr},
+        {"an answer of 200,000 keys none of them a stream", repeated("{", R"("k": 0)", 200'000, "}"),
+         [](const StravaClient& c) { return outcome(activities::get_activity_streams(c, 7)); }, nullptr},
         {"1,000,010 positions", samples("latlng", 1'000'010, "[1,2]"),
          [](const StravaClient& c) { return outcome(activities::get_activity_streams(c, 7)); },
          "more than 1000000 samples of latlng"},

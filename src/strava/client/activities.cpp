@@ -58,23 +58,17 @@ std::string quoted_key(std::string_view key) {
     return out + "\"";
 }
 
-std::string keys_text(const std::vector<std::string>& keys) {
+std::string keys_text(const streams_answer::TopLevel& top) {
     std::string out = "[";
-    for (std::size_t i = 0; i < keys.size() && i < kLoggedKeys; ++i) out += (i ? ", " : "") + quoted_key(keys[i]);
-    if (keys.size() > kLoggedKeys) out += fmt::format(", ... {} more", keys.size() - kLoggedKeys);
+    for (std::size_t i = 0; i < top.members.size() && i < kLoggedKeys; ++i)
+        out += (i ? ", " : "") + quoted_key(top.members[i].key);
+    if (top.count > kLoggedKeys) out += fmt::format(", ... {} more", top.count - kLoggedKeys);
     return out + "]";
 }
 
-void log_keys(std::int64_t activity_id, const std::vector<std::string>& keys) {
+void log_keys(std::int64_t activity_id, const streams_answer::TopLevel& top) {
     log::event(log::Level::Info, "corvanta::strava::client::activities", "[STRAVA API] Activity streams raw response keys",
-               {{"activity_id", activity_id}, {"requested_keys", kStreamKeys}, {"returned_keys", keys_text(keys)}});
-}
-
-std::vector<std::string> keys_of(const std::vector<streams_answer::Member>& members) {
-    std::vector<std::string> keys;
-    keys.reserve(members.size());
-    for (const auto& m : members) keys.push_back(m.key);
-    return keys;
+               {{"activity_id", activity_id}, {"requested_keys", kStreamKeys}, {"returned_keys", keys_text(top)}});
 }
 
 // A stream with a null sample fails the whole set; the log names the first such sample.
@@ -141,19 +135,19 @@ StravaResult<ActivityStreams> read_activity_streams_body(std::string_view body, 
     };
     if (auto within = check_answer(body, kStreamsBudget); !within)
         return refuse("[STRAVA API] Activity streams answer refused: more samples than are read", within.error().message);
-    const auto members = streams_answer::top_level_members(body);
-    if (auto over = streams_answer::over_samples(members, kShapes, kMaxStreamSamples))
+    const auto top = streams_answer::top_level_members(body);
+    if (auto over = streams_answer::over_samples(top.members, kShapes, kMaxStreamSamples))
         return refuse("[STRAVA API] Activity streams answer refused: more samples than are read", std::move(*over));
     auto streams = json::read_document<StreamsResponse>(body);
     if (!streams) {
         // Told without a second reading of the whole document: the syntax first, then the shape.
         if (auto bad = streams_answer::syntax_error(body))
             return tl::unexpected(with_context("Failed to parse response", bad->to_string()));
-        log_keys(activity_id, keys_of(members));
+        log_keys(activity_id, top);
         log_null_sample(activity_id, body);
         return tl::unexpected(StravaError::api("Failed to parse streams response: " + streams.error().to_string()));
     }
-    log_keys(activity_id, keys_of(members));
+    log_keys(activity_id, top);
     if (auto over = cost_over_budget(*streams))
         return refuse("[STRAVA API] Activity streams answer refused: it costs more than is read", std::move(*over));
     return ActivityStreams::from_response(std::move(*streams));

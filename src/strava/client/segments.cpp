@@ -90,8 +90,8 @@ StravaResult<std::vector<SegmentEffortSummary>> read_efforts_body(std::string_vi
 
 StravaResult<SegmentStreams> read_streams_body(std::string_view body) {
     if (auto within = check_answer(body, kStreamsBudget); !within) return refused(kStreamsBudget, within.error().message);
-    const auto members = streams_answer::top_level_members(body);
-    if (auto over = streams_answer::over_samples(members, kShapes, activities::kMaxStreamSamples))
+    const auto top = streams_answer::top_level_members(body);
+    if (auto over = streams_answer::over_samples(top.members, kShapes, activities::kMaxStreamSamples))
         return refused(kStreamsBudget, std::move(*over));
     auto r = StravaClient::decode(body, read_segment_streams_response);
     if (!r) return tl::unexpected(std::move(r.error()));

@@ -7,10 +7,13 @@
 
 namespace corvanta::strava::client::streams_answer {
 
-std::vector<Member> top_level_members(std::string_view text) {
-    std::vector<Member> members;
+TopLevel top_level_members(std::string_view text) {
+    TopLevel top;
+    std::vector<Member>& members = top.members;
     std::size_t i = text.find_first_not_of(" \t\r\n");
-    if (i == std::string_view::npos || text[i] != '{') return members;
+    if (i == std::string_view::npos || text[i] != '{') return top;
+    // The commas of members past those kept are counted nowhere.
+    bool keeping = true;
     int depth = 0;
     bool expect_key = false;
     for (; i < text.size(); ++i) {
@@ -19,10 +22,14 @@ std::vector<Member> top_level_members(std::string_view text) {
             const std::size_t start = ++i;
             while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
             if (depth == 1 && expect_key) {
-                // Keys with escapes are rare; decode them through the reader.
-                std::string_view raw = text.substr(start - 1, std::min(i, text.size()) - start + 2);
-                auto decoded = json::read_document<std::string>(raw);
-                members.push_back({decoded ? *decoded : std::string(raw.substr(1, raw.size() - 2)), 0});
+                ++top.count;
+                keeping = members.size() < kMaxMembers;
+                if (keeping) {
+                    // Keys with escapes are rare; decode them through the reader.
+                    std::string_view raw = text.substr(start - 1, std::min(i, text.size()) - start + 2);
+                    auto decoded = json::read_document<std::string>(raw);
+                    members.push_back({decoded ? *decoded : std::string(raw.substr(1, raw.size() - 2)), 0});
+                }
                 expect_key = false;
             }
         } else if (c == '{' || c == '[') {
@@ -33,11 +40,11 @@ std::vector<Member> top_level_members(std::string_view text) {
         } else if (c == ',') {
             if (depth == 1)
                 expect_key = true;
-            else if (depth > 1 && !members.empty())
+            else if (depth > 1 && keeping && !members.empty())
                 ++members.back().commas;
         }
     }
-    return members;
+    return top;
 }
 
 std::optional<std::string> over_samples(std::span<const Member> members, std::span<const StreamShape> shapes,

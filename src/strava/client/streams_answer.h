@@ -18,9 +18,15 @@ struct Member {
     std::string key;
     std::size_t commas = 0;
 };
-// The members of a top-level object in their order; nothing for another text. On a malformed
-// text, what the walk made of it.
-[[nodiscard]] std::vector<Member> top_level_members(std::string_view text);
+// The first kMaxMembers members of a top-level object in their order, and how many it has;
+// nothing for another text. On a malformed text, what the walk made of it. (A streams answer has
+// ten; a text of millions of keys is kept to a count.)
+inline constexpr std::size_t kMaxMembers = 64;
+struct TopLevel {
+    std::vector<Member> members;
+    std::size_t count = 0;
+};
+[[nodiscard]] TopLevel top_level_members(std::string_view text);
 
 // A stream as its answer spells it: its key and the commas one sample adds (a position's pair
 // holds one more).

@@ -4,6 +4,7 @@
 
 #include "analytics/ids.h"
 #include "core/log.h"
+#include "core/regular_file.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 
@@ -27,9 +28,12 @@ std::filesystem::path device_id_folder() {
 
 std::string load_or_create_device_id(const std::filesystem::path& folder) {
     const auto file = folder / kDeviceIdFileName;
-    if (auto text = platform::read_file(file)) {
+    // An id is a few dozen bytes; what is no regular file at its name is set aside and replaced.
+    if (auto text = read_regular_file(file, 4096)) {
         std::string id = trimmed(*text);
         if (!id.empty()) return id;
+    } else if (text.error().kind == RegularFileError::Kind::NotRegular) {
+        note_set_aside(file);
     }
     std::string id = uuid_v4();
     std::error_code ec;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "analytics/device_id.h"
 #include "analytics/gpu_probe.h"
@@ -221,6 +222,21 @@ TEST(DeviceId, IsKeptTrimmedAndReplacedWhenBlank) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(file.parent_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// A pipe at the id's name would hold the start that reads it: it is set aside and an id of its
+// own written in its place.
+TEST(DeviceId, APipeAtItsNameIsReplacedWithoutWaiting) {
+    TempFolder folder;
+    const auto file = folder.path / "corvanta" / kDeviceIdFileName;
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    ::alarm(10);  // a read held by the pipe ends the test here
+    const std::string id = load_or_create_device_id(file.parent_path());
+    ::alarm(0);
+    EXPECT_EQ(id.size(), 36u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(load_or_create_device_id(file.parent_path()), id);
 }
 
 TEST(DeviceId, AnUnwritableFolderCostsOnlyWarnings) {

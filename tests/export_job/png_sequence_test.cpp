@@ -177,7 +177,14 @@ TEST_F(PngExport, AStoppedReplaceKeepsTheEarlierSequence) {
         earlier_sequence_in(job.output_path);
         return held(job.output_path).names.size();
     }();
-    {  // cancelled once ten frames are written
+    {  // cancelled once ten frames are written; a ride long enough that no machine ends it before
+       // the progress reports (every 100 ms) say so
+        ExportJob longer = job;
+        longer.tracks = telemetry::TrackManager{};
+        auto track = telemetry::parse_telemetry_file(make_gpx("ride200.gpx", 200, 10.0));
+        ASSERT_TRUE(track);
+        longer.tracks.add_track(telemetry::TelemetryTrackEntry::create(
+            *track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{}}));
         auto cancel = std::make_shared<std::atomic<bool>>(false);
         auto pause = std::make_shared<std::atomic<bool>>(false);
         auto [tx, rx] = service::make_pipe<service::ExportEvent>(0);
@@ -185,7 +192,7 @@ TEST_F(PngExport, AStoppedReplaceKeepsTheEarlierSequence) {
             while (auto e = rx.recv())
                 if (const auto* p = e->get_if<service::ExportEvent::Progress>(); p && p->frames_done >= 10) cancel->store(true);
         });
-        const auto r = ov::run_overlay_only_export(job, tx, cancel, pause);
+        const auto r = ov::run_overlay_only_export(longer, tx, cancel, pause);
         tx.reset();
         ASSERT_FALSE(r);
         EXPECT_TRUE(r.error().is_cancelled()) << r.error().display();

@@ -177,8 +177,9 @@ TEST_F(PngExport, AStoppedReplaceKeepsTheEarlierSequence) {
         earlier_sequence_in(job.output_path);
         return held(job.output_path).names.size();
     }();
-    {  // cancelled once ten frames are written; a ride long enough that no machine ends it before
-       // the progress reports (every 100 ms) say so
+    // Cancelled once ten frames are written, on a ride long enough that no machine ends it before
+    // the progress reports (every 100 ms) say so.
+    {
         ExportJob longer = job;
         longer.tracks = telemetry::TrackManager{};
         auto track = telemetry::parse_telemetry_file(make_gpx("ride200.gpx", 200, 10.0));

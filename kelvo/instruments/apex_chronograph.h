@@ -27,7 +27,9 @@ std::string scale_label_text(double value);
 // Mesh entries, in scene order, whose node is named "Needle"; empty when there is none.
 std::vector<std::uint64_t> needle_entries(const scene::RenderableScene& scene);
 // Digits, the dot, the first decimal, the unit and the scale labels; fails only on a missing glyph.
+// The unit's capitals are no lower than `least` (model units); scale labels that would be are left out.
 tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, const scene::RenderableScene& model,
-                                                const std::string& speed, const std::string& unit, float maximum);
+                                                const std::string& speed, const std::string& unit, float maximum,
+                                                float least = 0.0f);
 
 }  // namespace kelvo::apex_chronograph

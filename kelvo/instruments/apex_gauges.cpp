@@ -14,9 +14,9 @@ using scene::SceneMaterial;
 constexpr float k_deg = 0.017453292519943295f;
 const SceneMaterial k_accent{{0.86f, 0.092f, 0.012f, 1.0f}, 0.32f, 0.23f, {0, 0, 0}};
 
-SceneMaterial label_ink(float metallic, float roughness) {
-    return {{0.012f, 0.013f, 0.014f, 1.0f}, metallic, roughness, {0, 0, 0}};
-}
+// The labels' ink: as dark as the figures', matte so that the studio's light never greys it out on
+// the dial.
+SceneMaterial label_ink() { return {{0.012f, 0.013f, 0.014f, 1.0f}, 0.0f, 1.0f, {0, 0, 0}}; }
 
 // A generated mesh as a node and a mesh entry that both carry its name.
 void add_generated(scene::RenderableScene& s, const std::string& name, const SceneMaterial& material, const MeshBounds& bounds,
@@ -142,7 +142,7 @@ std::vector<std::string> text_key(const ApexElevationFrame& f) {
     return key;
 }
 
-Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexElevationFrame& f) {
+Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexElevationFrame& f, float least) {
     const bool visible = f.points.size() >= 2;
     const MeshBounds bounds{{-4.1f, k_floor, -0.06f}, {2.99f, 1.15f, 0.115f}};
     add_generated(s, "apex_terrain", {{0.008f, 0.009f, 0.01f, 1.0f}, 0.12f, 0.8f, {0, 0, 0}}, bounds, visible);
@@ -150,22 +150,20 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
     add_generated(s, "apex_upcoming", {{0.86f, 0.82f, 0.73f, 1.0f}, 0.28f, 0.28f, {0, 0, 0}}, bounds, visible);
     auto r = all(
         [&] {
-            return place_text(s, model, format_elevation(f.elevation), {4.02f, -0.12f, 0.105f}, 0.62f, 1.52f);
+            return place_value_over_unit(s, model, format_elevation(f.elevation), {4.02f, -0.12f, 0.105f}, 0.62f, 1.52f,
+                                         f.elevation_unit, {4.38f, -0.49f, 0.105f}, 0.25f, 0.6f, least);
         },
         [&] {
-            return place_text(s, model, f.elevation_unit, {4.38f, -0.49f, 0.105f}, 0.25f, 0.6f);
-        },
-        [&] {
-            return place_text(s, model, "ELEVATION", {4.03f, -0.87f, 0.215f}, 0.155f, 1.05f);
+            return place_label(s, model, "ELEVATION", {4.03f, -0.87f, 0.215f}, 0.155f, 1.05f, least);
         });
     if (!r) return r;
     const std::size_t axis_first = s.meshes.size();
     for (std::size_t i = 0; i < std::min<std::size_t>(f.axis_labels.size(), 4); ++i) {
         const float x = 7.09f * static_cast<float>(i) / 4.0f - 4.1f;
-        if (auto t = place_text(s, model, f.axis_labels[i], {x, -1.035f, 0.105f}, 0.18f, 1.15f); !t) return t;
+        if (auto t = place_label(s, model, f.axis_labels[i], {x, -1.035f, 0.105f}, 0.18f, 1.15f, least); !t) return t;
     }
-    if (auto t = place_text(s, model, f.distance_unit, {2.99f, -1.035f, 0.105f}, 0.18f, 0.5f); !t) return t;
-    paint_from(s, axis_first, {{0.018f, 0.019f, 0.02f, 1.0f}, 0.25f, 0.4f, {0, 0, 0}});
+    if (auto t = place_label(s, model, f.distance_unit, {2.99f, -1.035f, 0.105f}, 0.18f, 0.5f, least); !t) return t;
+    paint_from(s, axis_first, {{0.018f, 0.019f, 0.02f, 1.0f}, 0.0f, 1.0f, {0, 0, 0}});
     return {};
 }
 
@@ -204,57 +202,48 @@ std::vector<std::string> text_key(const ApexInstrumentFrame& frame) {
     return elevation::text_key(std::get<ApexElevationFrame>(frame));
 }
 
-Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexInstrumentFrame& frame) {
+Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexInstrumentFrame& frame,
+                   float least) {
     if (const auto* p = std::get_if<ApexPowerFrame>(&frame)) {
         const float M = effective_maximum(p->metric);
         add_generated(s, "apex_power_progress", k_accent, {{-1.81f, -1.81f, 0.04f}, {1.81f, 1.81f, 0.05f}});
         for (int c = 0; c < 4; ++c) {
             const float th = (205.0f - 60.0f * static_cast<float>(c)) * k_deg;
             const std::string label = whole_number(static_cast<double>(M) * c / 3.0);
-            if (auto r = place_text(s, model, label, {1.43f * std::cos(th), 1.43f * std::sin(th) - 0.08f, 0.06f}, 0.205f, 0.59f);
+            if (auto r = place_label(s, model, label, {1.43f * std::cos(th), 1.43f * std::sin(th) - 0.08f, 0.06f}, 0.205f, 0.59f,
+                                     least);
                 !r)
                 return r;
         }
-        auto r = all(
-            [&] {
-                return place_text(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.3f);
-            },
-            [&] {
-                return place_text(s, model, "W", {0.32f, -1.88f, 0.235f}, 0.28f, 0.5f);
-            });
-        if (!r) return r;
+        if (auto r = place_value_over_unit(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.3f, "W",
+                                           {0.32f, -1.88f, 0.235f}, 0.28f, 0.5f, least);
+            !r)
+            return r;
         const std::size_t first = s.meshes.size();
-        if (auto t = place_text(s, model, "POWER", {1.97f, 0.28f, 0.15f}, 0.13f, 0.48f); !t) return t;
-        paint_from(s, first, label_ink(0.2f, 0.5f));
+        if (auto t = place_label(s, model, "POWER", {1.97f, 0.28f, 0.15f}, 0.13f, 0.48f, least); !t) return t;
+        paint_from(s, first, label_ink());
         return {};
     }
     if (const auto* h = std::get_if<ApexHeartRateFrame>(&frame)) {
-        auto r = all(
-            [&] {
-                return place_text(s, model, metric_value_text(h->metric), {0.25f, -0.65f, 0.11f}, 1.45f, 2.7f);
-            },
-            [&] {
-                return place_text(s, model, "BPM", {0.25f, -0.965f, 0.18f}, 0.18f, 0.68f);
-            });
-        if (!r) return r;
+        if (auto r = place_value_over_unit(s, model, metric_value_text(h->metric), {0.25f, -0.65f, 0.11f}, 1.3f, 2.7f, "BPM",
+                                           {0.25f, -0.965f, 0.18f}, 0.18f, 0.68f, least);
+            !r)
+            return r;
         const std::size_t first = s.meshes.size();
-        if (auto t = place_text(s, model, "HEART RATE", {-0.2f, -1.21f, 0.2f}, 0.15f, 2.4f); !t) return t;
-        paint_from(s, first, label_ink(0.2f, 0.45f));
+        if (auto t = place_label(s, model, "HEART RATE", {-0.2f, -1.21f, 0.2f}, 0.15f, 2.4f, least); !t) return t;
+        paint_from(s, first, label_ink());
         return {};
     }
     if (const auto* c = std::get_if<ApexCadenceFrame>(&frame)) {
         add_generated(s, "apex_cadence_progress", k_accent, {{0, 0, 0.1f}, {1.54f, 1.54f, 0.11f}});
-        auto r = all(
-            [&] {
-                return place_text(s, model, metric_value_text(c->metric), {0.13f, -0.38f, 0.12f}, 1.65f, 2.15f);
-            },
-            [&] {
-                return place_text(s, model, c->unit, {0.11f, -0.91f, 0.12f}, 0.32f, 0.9f);
-            });
-        if (!r) return r;
+        if (auto r = place_value_over_unit(s, model, metric_value_text(c->metric), {0.13f, -0.38f, 0.12f}, 1.65f, 2.15f, c->unit,
+                                           {0.11f, -0.91f, 0.12f}, 0.32f, 0.9f, least);
+            !r)
+            return r;
         const std::size_t first = s.meshes.size();
+        // Set round the ring letter by letter; left out where its letters could not be read.
         const std::string_view label = "CADENCE";
-        for (std::size_t k = 0; k < label.size(); ++k) {
+        for (std::size_t k = 0; k < label.size() && 0.23f * kGlyphCapHeight >= least; ++k) {
             const float deg = 289.0f + 5.5f * static_cast<float>(k);
             const float th = deg * k_deg;
             if (auto t = place_glyph(s, model, static_cast<char32_t>(label[k]),
@@ -263,10 +252,10 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
                 return t;
             s.nodes.back().transform.rotation_degrees[2] = deg + 90.0f;
         }
-        paint_from(s, first, label_ink(0.25f, 0.4f));
+        paint_from(s, first, label_ink());
         return {};
     }
-    return elevation::build_scene(s, model, std::get<ApexElevationFrame>(frame));
+    return elevation::build_scene(s, model, std::get<ApexElevationFrame>(frame), least);
 }
 
 std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& s, const ApexInstrumentFrame& frame) {

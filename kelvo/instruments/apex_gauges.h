@@ -41,9 +41,11 @@ std::vector<std::string> metric_text_key(const ApexMetricFrame& m);
 // heart rate). Counts depend only on the kind and the number of points.
 std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame);
 std::vector<std::string> text_key(const ApexInstrumentFrame& frame);
-// Adds generated entries and glyph text; the only failure is a missing glyph.
+// Adds generated entries and glyph text; the only failure is a missing glyph. No value or unit is
+// drawn with capitals lower than `least` (model units); a label that cannot be that tall in its
+// room is left out.
 tl::expected<void, std::string> build_scene(scene::RenderableScene& scene, const scene::RenderableScene& model,
-                                            const ApexInstrumentFrame& frame);
+                                            const ApexInstrumentFrame& frame, float least = 0.0f);
 std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& scene, const ApexInstrumentFrame& frame);
 
 namespace power {

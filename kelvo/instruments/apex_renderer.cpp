@@ -231,7 +231,9 @@ tl::expected<void, std::string> ApexInstrumentRenderer::rebuild(const ApexInstru
     if (!scenes) return tl::unexpected(scenes.error());
     auto& [model, scene] = *scenes;
     scene.lights = apex_lights(0.78f, 5.7f);
-    if (auto b = build_scene(scene, model, data); !b) return b;
+    // The camera shows max(c / aspect, m) model units top to bottom.
+    const float shown = std::max(c * static_cast<float>(h) / static_cast<float>(std::max(w, 1u)), m);
+    if (auto b = build_scene(scene, model, data, kGlyphMargin * least_share_ * shown); !b) return b;
     if (auto v = scene.validate(); !v) return tl::unexpected(v.error().to_string());
 
     if (resized) {
@@ -270,6 +272,7 @@ tl::expected<void, std::string> ApexInstrumentRenderer::render_frame(const Targe
         geometry_key_ = data;
     }
     auto key = text_key(data);
+    key.push_back(shortest_float(least_share_));
     // Rewritten meshes never rebuild: only new texts, new meshes or a new size do.
     if (new_meshes || resized || !text_key_ || *text_key_ != key) {
         if (auto r = rebuild(data, w, h, resized, frame); !r) {
@@ -319,7 +322,12 @@ tl::expected<void, std::string> ApexChronographRenderer::rebuild(const Key& key,
     needle_ = needle_entries(scene);
     if (needle_.empty()) return tl::unexpected(std::string("Apex asset has no Needle node"));
     scene.lights = apex_instruments::apex_lights(0.88f, 2.5f);
-    if (auto t = place_dial_text(scene, model, key.speed, key.unit, maximum); !t) return t;
+    // The camera shows max(4.45 / aspect, 4.45) model units top to bottom.
+    const float shown = 4.45f * std::max(static_cast<float>(key.height) / static_cast<float>(std::max(key.width, 1u)), 1.0f);
+    if (auto t =
+            place_dial_text(scene, model, key.speed, key.unit, maximum, apex_instruments::kGlyphMargin * key.least_share * shown);
+        !t)
+        return t;
     if (auto v = scene.validate(); !v) return tl::unexpected(v.error().to_string());
 
     if (pass_ && pass_width_ == key.width && pass_height_ == key.height) {
@@ -346,8 +354,12 @@ tl::expected<void, std::string> ApexChronographRenderer::rebuild(const Key& key,
 tl::expected<void, std::string> ApexChronographRenderer::render_frame(const TargetView& target, const FrameTime& time,
                                                                       const FrameTarget& frame, const ApexFrame& data) {
     const float M = effective_maximum(data.maximum);
-    Key key{speed_text(data.speed), data.unit, std::bit_cast<std::uint32_t>(M), output_extent(frame.resolution[0]),
-            output_extent(frame.resolution[1])};
+    Key key{speed_text(data.speed),
+            data.unit,
+            std::bit_cast<std::uint32_t>(M),
+            output_extent(frame.resolution[0]),
+            output_extent(frame.resolution[1]),
+            least_share_};
     if (!key_ || !(*key_ == key)) {
         if (auto r = rebuild(key, M, frame); !r) return r;
         key_ = std::move(key);

@@ -44,6 +44,9 @@ public:
     // Draws the frame into the engine's "scene_color"; `frame` carries the resolution.
     tl::expected<void, std::string> render_frame(const TargetView& target, const FrameTime& time, const FrameTarget& frame,
                                                  const ApexInstrumentFrame& data);
+    // The least height of a capital the instrument's values and units are drawn with, as a share
+    // of the picture's height (0: as modelled); labels that cannot be as tall are left out.
+    void set_least_text_height(float share) { least_share_ = share; }
 
     [[nodiscard]] KelvoEngine& engine() { return *engine_; }
     [[nodiscard]] const render::MeshRenderPass* pass() const { return pass_.get(); }
@@ -74,6 +77,7 @@ private:
     std::optional<ApexInstrumentFrame> geometry_key_;
     std::optional<std::vector<std::string>> text_key_;
     std::uint32_t width_ = 0, height_ = 0;
+    float least_share_ = 0.0f;
     Stats stats_;
 };
 
@@ -88,6 +92,8 @@ public:
 
     tl::expected<void, std::string> render_frame(const TargetView& target, const FrameTime& time, const FrameTarget& frame,
                                                  const ApexFrame& data);
+    // As the instruments' (ApexInstrumentRenderer::set_least_text_height).
+    void set_least_text_height(float share) { least_share_ = share; }
 
     [[nodiscard]] KelvoEngine& engine() { return *engine_; }
     [[nodiscard]] const render::MeshRenderPass* pass() const { return pass_.get(); }
@@ -99,6 +105,7 @@ private:
         std::string unit;
         std::uint32_t maximum_bits = 0;
         std::uint32_t width = 0, height = 0;
+        float least_share = 0.0f;
         bool operator==(const Key&) const = default;
     };
     ApexChronographRenderer(apex_instruments::ApexOutput output, std::unique_ptr<assets::GltfCache> cache,
@@ -106,6 +113,7 @@ private:
     tl::expected<void, std::string> rebuild(const Key& key, float maximum, const FrameTarget& frame);
 
     apex_instruments::ApexOutput output_;
+    float least_share_ = 0.0f;
     std::unique_ptr<assets::GltfCache> cache_;
     apex_instruments::ApexAssets assets_;
     std::unique_ptr<KelvoEngine> engine_;

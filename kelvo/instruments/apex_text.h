@@ -19,12 +19,32 @@ std::string glyph_node_name(char32_t ch);
 // `model` is the loaded scene with its glyph library; clones go into `scene`.
 tl::expected<void, std::string> place_glyph(RenderableScene& scene, const RenderableScene& model, char32_t ch, Vec3 position,
                                             float scale, float squeeze);
-// Proportional advances, centred on `position`, shrunk to `max_width`.
+// The height of the glyph library's capitals and figures at scale 1.
+inline constexpr float kGlyphCapHeight = 0.77f;
+// How much taller than the least legible capital the glyphs are set: the turned camera, the bevels'
+// shading and the smoothing of the rendered picture take a little off a glyph's height and its
+// thin strokes' darkness.
+inline constexpr float kGlyphMargin = 1.25f;
+
+// Proportional advances, centred on `position`, shrunk to `max_width`; never drawn with capitals
+// lower than `least` (model units), though that takes it past `max_width`.
 tl::expected<void, std::string> place_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,
-                                           Vec3 position, float size, float max_width);
-// Fixed advance 0.55 x scale, centred on `position`; glyphs placed before a failure stay.
+                                           Vec3 position, float size, float max_width, float least = 0.0f);
+// A value over its unit, each as place_text would set it: the unit raised to stay legible grows
+// upwards from its baseline, and the value gives it the room, its capitals' top kept where they
+// stood and its baseline raised as far (never below legible itself).
+tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, const RenderableScene& model,
+                                                      std::string_view value, Vec3 value_at, float value_size, float value_width,
+                                                      std::string_view unit, Vec3 unit_at, float unit_size, float unit_width,
+                                                      float least);
+// A label the instrument can do without: as place_text where its capitals, fitted to `max_width`,
+// are `least` or taller, else left out (a label too small to read is no label).
+tl::expected<void, std::string> place_label(RenderableScene& scene, const RenderableScene& model, std::string_view text,
+                                            Vec3 position, float size, float max_width, float least);
+// Fixed advance 0.55 x scale, centred on `position`, the scale no lower than gives capitals of
+// `least`; glyphs placed before a failure stay.
 tl::expected<void, std::string> place_monospace_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,
-                                                     Vec3 position, float scale);
+                                                     Vec3 position, float scale, float least = 0.0f);
 
 // Removes the nodes named "Glyph_…" (longer than five bytes) and the mesh entries on them.
 void remove_glyph_library(RenderableScene& scene);

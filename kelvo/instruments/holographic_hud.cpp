@@ -210,16 +210,20 @@ void HolographicHud::ensure_target(std::uint32_t w, std::uint32_t h) {
 void HolographicHud::draw_anime_instrument(std::array<float, 2> viewport, std::array<float, 2> canvas,
                                            const AnimeInstrumentFrame& frame, float least_text_size) {
     geometry_.instances.clear();
+    geometry_.text_boxes.clear();
     geometry_.least_text_size = least_text_size;
     anime_instrument(geometry_, font(), frame);
+    geometry_.knock_out_texts();
     draw_geometry(viewport, canvas, geometry_);
 }
 
 void HolographicHud::draw_flight_corridor(std::array<float, 2> viewport, std::array<float, 2> canvas,
                                           const FlightCorridorFrame& frame, float least_text_size) {
     geometry_.instances.clear();
+    geometry_.text_boxes.clear();
     geometry_.least_text_size = least_text_size;
     flight_corridor(geometry_, font(), frame);
+    geometry_.knock_out_texts();
     draw_geometry(viewport, canvas, geometry_);
 }
 

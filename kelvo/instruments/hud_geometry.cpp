@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/text_helpers.h"
+#include "core/text_probe.h"
 #include "kelvo/instruments/apex_text.h"
 
 namespace kelvo::holographic {
@@ -24,6 +25,40 @@ const instruments::GlyphInfo* glyph(const HudFont& f, char32_t ch) {
 }
 
 bool present(std::optional<float> v) { return v && std::isfinite(*v); }
+
+}  // namespace
+
+namespace {
+
+// A unit after its value, a word's space clear of the value's letters however large either is drawn.
+void unit_after(HudGeometry& g, const HudFont& font, std::string_view unit, float anchor_x, float anchor_y, float size,
+                float max_width) {
+    const HudTextInk value = g.last_text;
+    g.push_text(font, unit, anchor_x, anchor_y, size, max_width, HUD_WARM_WHITE, 1, false, 0);
+    g.keep_after(value, HudGeometry::word_space(g.last_text.box[3] - g.last_text.box[1]));
+    // Moved past the canvas's edge, the unit takes its value back in with it.
+    const float over = g.last_text.box[2] + g.rim() - k_hud_canvas_width;
+    if (!(over > 0.0f)) return;
+    for (std::size_t i = value.first; i < g.last_text.end && i < g.instances.size(); ++i) {
+        g.instances[i].bounds[0] -= over;
+        g.instances[i].bounds[2] -= over;
+    }
+    g.last_text.box[0] -= over, g.last_text.box[2] -= over;
+    if (g.text_boxes.size() >= 2) {
+        for (auto* b : {&g.text_boxes[g.text_boxes.size() - 1], &g.text_boxes[g.text_boxes.size() - 2]})
+            (*b)[0] -= over, (*b)[2] -= over;
+    }
+}
+
+// The accent rules either side of a centred title, cut back to keep a space from its letters.
+void rules_beside_title(HudGeometry& g, float y, float left_from, float left_to, float right_from, float right_to,
+                        const Stroke& s) {
+    const auto& t = g.last_text.box;
+    const float space = HudGeometry::word_space(t[3] - t[1]);
+    const float lt = std::min(left_to, t[0] - space), rf = std::max(right_from, t[2] + space);
+    if (lt > left_from) g.segment(left_from, y, lt, y, s);
+    if (right_to > rf) g.segment(rf, y, right_to, y, s);
+}
 
 }  // namespace
 
@@ -105,7 +140,19 @@ float HudGeometry::push_text(const HudFont& font, std::string_view text, float a
                              {g->uv_min[0], g->uv_min[1], g->uv_max[0], g->uv_max[1]}});
     }
     const float moved = keep_inside_canvas(first, font.sdf_range_px * sx);
-    outline_small_text(first, size);
+    last_text = {first, instances.size(), {INFINITY, INFINITY, -INFINITY, -INFINITY}, {INFINITY, -INFINITY}};
+    const float inset_x = font.sdf_range_px * sx, inset_y = font.sdf_range_px * sy;
+    for (std::size_t i = first; i < instances.size(); ++i) {
+        const auto& b = instances[i].bounds;
+        last_text.quads = {std::min(last_text.quads[0], b[0]), std::max(last_text.quads[1], b[2])};
+        last_text.box = {std::min(last_text.box[0], b[0] + inset_x), std::min(last_text.box[1], b[1] + inset_y),
+                         std::max(last_text.box[2], b[2] - inset_x), std::max(last_text.box[3], b[3] - inset_y)};
+    }
+    outline_text(first);
+    last_text.end = instances.size();
+    text_boxes.push_back(last_text.box);
+    // A check looking behind the texts lays them out but draws none.
+    if (corvanta::text_probe::hidden()) instances.resize(first), last_text.end = first;
     return moved;
 }
 
@@ -128,29 +175,166 @@ float HudGeometry::keep_inside_canvas(std::size_t first, float inset) {
     return shift;
 }
 
-void HudGeometry::outline_small_text(std::size_t first, float size) {
-    // A small text's own dark rim is under a pixel wide, too thin to set pale letters off bright
-    // footage: dark copies a pixel out on each side, all under the letters, give it one. Large
-    // values keep the rim their size gives them.
-    if (!(least_text_size > 0.0f) || size >= 2.5f * least_text_size) return;
-    const float d = 1.2f * least_text_size / 9.0f;  // 1.2 px at 1080 lines
+void HudGeometry::outline_text(std::size_t first) {
+    // A text's own dark edge is under a pixel wide, too thin to set pale letters off bright
+    // footage, the large values' as much as the small labels': dark copies 1.75 px out (at 1080
+    // lines, the 2-D looks' casing) all round, under the letters, give it one.
+    if (!(least_text_size > 0.0f)) return;
+    const float d = 1.75f * least_text_size / 9.0f, e = 0.7071f * d;
     const std::size_t last = instances.size();
-    constexpr std::array<std::array<float, 2>, 4> kOut{{{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
+    const std::array<std::array<float, 2>, 8> kOut{{{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-e, -e}, {e, -e}, {-e, e}, {e, e}}};
     for (const auto& o : kOut)
         for (std::size_t i = first; i < last; ++i) {
             HudInstance dark = instances[i];
-            dark.bounds = {dark.bounds[0] + o[0] * d, dark.bounds[1] + o[1] * d, dark.bounds[2] + o[0] * d,
-                           dark.bounds[3] + o[1] * d};
-            dark.color = {0.0f, 0.0f, 0.0f, 0.8f * dark.color[3]};
+            dark.bounds = {dark.bounds[0] + o[0], dark.bounds[1] + o[1], dark.bounds[2] + o[0], dark.bounds[3] + o[1]};
+            dark.color = {0.0f, 0.0f, 0.0f, dark.color[3]};
             instances.push_back(dark);
         }
     std::rotate(instances.begin() + static_cast<std::ptrdiff_t>(first), instances.begin() + static_cast<std::ptrdiff_t>(last),
                 instances.end());
 }
 
+float HudGeometry::keep_after(const HudTextInk& before, float space) {
+    // The space is between the letters' rims, the soft edge of each a pixel past it.
+    const float px = least_text_size > 0.0f ? least_text_size / 9.0f : 1.0f;
+    const float shift = before.box[2] + space + 2.0f * (rim() + px) - last_text.box[0];
+    if (!(shift > 0.0f) || !std::isfinite(shift)) return 0.0f;
+    for (std::size_t i = last_text.first; i < last_text.end && i < instances.size(); ++i) {
+        instances[i].bounds[0] += shift;
+        instances[i].bounds[2] += shift;
+    }
+    last_text.box[0] += shift;
+    last_text.box[2] += shift;
+    if (!text_boxes.empty()) text_boxes.back() = last_text.box;
+    return shift;
+}
+
+float HudGeometry::keep_below(const HudTextInk& above) {
+    const float px = least_text_size > 0.0f ? least_text_size / 9.0f : 1.0f;
+    const float shift = above.box[3] + 2.0f * rim() + 3.0f * px - last_text.box[1];
+    if (!(shift > 0.0f) || !std::isfinite(shift)) return 0.0f;
+    for (std::size_t i = last_text.first; i < last_text.end && i < instances.size(); ++i) {
+        instances[i].bounds[1] += shift;
+        instances[i].bounds[3] += shift;
+    }
+    last_text.box[1] += shift;
+    last_text.box[3] += shift;
+    if (!text_boxes.empty()) text_boxes.back() = last_text.box;
+    return shift;
+}
+
+namespace {
+
+// The parts of the segment a->b outside the box, as fractions [t0, t1] along it.
+std::vector<std::array<float, 2>> outside(std::array<float, 2> a, std::array<float, 2> b, const std::array<float, 4>& box) {
+    // Liang-Barsky: the part inside, then what is left either side of it.
+    float t0 = 0.0f, t1 = 1.0f;
+    const float dx = b[0] - a[0], dy = b[1] - a[1];
+    const float p[4] = {-dx, dx, -dy, dy}, q[4] = {a[0] - box[0], box[2] - a[0], a[1] - box[1], box[3] - a[1]};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0f) {
+            if (q[i] < 0.0f) return {{0.0f, 1.0f}};
+            continue;
+        }
+        const float r = q[i] / p[i];
+        if (p[i] < 0.0f)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+    }
+    if (t0 > t1) return {{0.0f, 1.0f}};
+    std::vector<std::array<float, 2>> out;
+    if (t0 > 0.0f) out.push_back({0.0f, t0});
+    if (t1 < 1.0f) out.push_back({t1, 1.0f});
+    return out;
+}
+
+}  // namespace
+
+void HudGeometry::knock_out_texts() {
+    if (text_boxes.empty()) return;
+    // A few pixels past the rim, in canvas units.
+    const float px = least_text_size > 0.0f ? least_text_size / 9.0f : 1.0f;
+    const float clear = rim() + 3.0f * px;
+    std::vector<HudInstance> kept;
+    kept.reserve(instances.size());
+    for (const auto& in : instances) {
+        const auto kind = static_cast<HudPrimitiveKind>(static_cast<int>(in.style[2]));
+        if (kind == HudPrimitiveKind::Segment) {
+            const float reach = clear + 0.5f * in.style[0] + in.style[1];
+            std::vector<std::array<float, 2>> parts{{0.0f, 1.0f}};
+            const std::array<float, 2> a{in.bounds[0], in.bounds[1]}, b{in.bounds[2], in.bounds[3]};
+            for (const auto& t : text_boxes) {
+                const std::array<float, 4> box{t[0] - reach, t[1] - reach, t[2] + reach, t[3] + reach};
+                std::vector<std::array<float, 2>> next;
+                for (const auto& part : parts) {
+                    const auto lerp = [&](float u) {
+                        return std::array<float, 2>{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u};
+                    };
+                    for (const auto& o : outside(lerp(part[0]), lerp(part[1]), box))
+                        next.push_back({part[0] + (part[1] - part[0]) * o[0], part[0] + (part[1] - part[0]) * o[1]});
+                }
+                parts = std::move(next);
+            }
+            const bool dot = a == b;
+            for (const auto& part : parts) {
+                if (!dot && part[1] - part[0] < 1e-3f) continue;
+                HudInstance piece = in;
+                piece.bounds = {a[0] + (b[0] - a[0]) * part[0], a[1] + (b[1] - a[1]) * part[0], a[0] + (b[0] - a[0]) * part[1],
+                                a[1] + (b[1] - a[1]) * part[1]};
+                kept.push_back(piece);
+            }
+            continue;
+        }
+        if (kind == HudPrimitiveKind::Arc) {
+            // Sampled a degree at a time; the runs clear of every text stay, each its own arc.
+            const float m = 0.5f * in.style[0] + 2.5f * in.style[1] + 2.0f;
+            const float cx = 0.5f * (in.bounds[0] + in.bounds[2]), cy = 0.5f * (in.bounds[1] + in.bounds[3]);
+            const float rx = 0.5f * (in.bounds[2] - in.bounds[0]) - m, ry = 0.5f * (in.bounds[3] - in.bounds[1]) - m;
+            const float start = in.atlas_uv[0], end = in.atlas_uv[1];
+            const float reach = clear + 0.5f * in.style[0] + in.style[1];
+            const auto clear_at = [&](float ang) {
+                const float x = cx + rx * std::cos(ang), y = cy + ry * std::sin(ang);
+                for (const auto& t : text_boxes)
+                    if (x > t[0] - reach && x < t[2] + reach && y > t[1] - reach && y < t[3] + reach) return false;
+                return true;
+            };
+            const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(end - start) / 0.0175f)));
+            float run_from = start;
+            bool in_run = clear_at(start);
+            for (int k = 1; k <= steps; ++k) {
+                const float ang = start + (end - start) * float(k) / float(steps);
+                const bool ok = clear_at(ang);
+                if (ok == in_run && k < steps) continue;
+                if (in_run) {
+                    HudInstance piece = in;
+                    piece.atlas_uv[0] = run_from;
+                    piece.atlas_uv[1] = ok && k == steps ? end : start + (end - start) * float(k - 1) / float(steps);
+                    if (piece.atlas_uv[1] != piece.atlas_uv[0]) kept.push_back(piece);
+                }
+                in_run = ok;
+                run_from = ang;
+            }
+            continue;
+        }
+        if (kind != HudPrimitiveKind::Glyph) {
+            // A small shape (a lamp, a marker) in the way is left out whole.
+            bool hit = false;
+            for (const auto& t : text_boxes)
+                hit = hit || (in.bounds[0] < t[2] + clear && in.bounds[2] > t[0] - clear && in.bounds[1] < t[3] + clear &&
+                              in.bounds[3] > t[1] - clear);
+            if (hit) continue;
+        }
+        kept.push_back(in);
+    }
+    instances = std::move(kept);
+}
+
 void HudGeometry::center_range(std::size_t mark) {
-    if (mark >= instances.size()) return;
-    float lo = instances[mark].bounds[0], hi = instances[mark].bounds[2];
+    // Over the letters' quads, which a check looking behind the texts keeps though it draws none.
+    const bool text = last_text.first >= mark && last_text.quads[0] <= last_text.quads[1];
+    if (!text && mark >= instances.size()) return;
+    float lo = text ? last_text.quads[0] : instances[mark].bounds[0], hi = text ? last_text.quads[1] : instances[mark].bounds[2];
     for (std::size_t i = mark; i < instances.size(); ++i) {
         lo = std::min(lo, instances[i].bounds[0]);
         hi = std::max(hi, instances[i].bounds[2]);
@@ -159,6 +343,11 @@ void HudGeometry::center_range(std::size_t mark) {
     for (std::size_t i = mark; i < instances.size(); ++i) {
         instances[i].bounds[0] += shift;
         instances[i].bounds[2] += shift;
+    }
+    if (text) {
+        last_text.box[0] += shift, last_text.box[2] += shift;
+        last_text.quads[0] += shift, last_text.quads[1] += shift;
+        if (!text_boxes.empty()) text_boxes.back() = last_text.box;
     }
 }
 
@@ -228,7 +417,7 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
     const bool shown = present(f.speed);
     const std::string speed = shown ? corvanta::fixed(*f.speed > 0.0f ? *f.speed : 0.0f, 1) : "--.-";
     g.push_text(font, speed, 747, 619, 150, 610, HUD_WARM_WHITE, 1, true, 4);
-    g.push_text(font, corvanta::upper_full(f.unit), 862, 610, 38, 98, HUD_WARM_WHITE, 1, false, 0);
+    unit_after(g, font, corvanta::upper_full(f.unit), 862, 610, 38, 98);
     // 12-13: bar frame, ticks and the level.
     g.polyline({{134, 697}, {147, 674}, {853, 674}, {866, 697}, {134, 697}}, st(1.4f, 3, HUD_ORANGE, 1));
     for (int i = 1; i <= 15; ++i) {
@@ -253,12 +442,13 @@ void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {
     const std::size_t mark = g.instances.size();
     g.push_text(font, f.label, 0, 109, 22, 330, HUD_CYAN, 1, false, 0);
     g.center_range(mark);
-    g.segment(202, 101, 318, 101, st(1, 3, HUD_CYAN, 1));
-    g.segment(682, 101, 798, 101, st(1, 3, HUD_CYAN, 1));
+    rules_beside_title(g, 101, 202, 318, 682, 798, st(1, 3, HUD_CYAN, 1));
     g.polyline({{203, 96}, {178, 96}, {153, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
     g.polyline({{797, 96}, {822, 96}, {847, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
+    const HudTextInk title = g.last_text;
     g.push_text(font, hud_whole(f.value), 698, 315, 169, 590, HUD_WARM_WHITE, 1, true, 4);
-    g.push_text(font, "BPM", 833, 312, 36, 130, HUD_WARM_WHITE, 1, false, 0);
+    const float down = g.keep_below(title);
+    unit_after(g, font, "BPM", 833, 312 + down, 36, 130);
     for (float x : {148.0f, 852.0f}) {
         g.segment(x, 174, x, 311, st(1, 3, HUD_CYAN, 0.8f));
         g.segment(x - 8, 244, x + 8, 244, st(1, 3, HUD_ORANGE, 1));
@@ -316,12 +506,13 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
     const std::size_t mark = g.instances.size();
     g.push_text(font, f.label, 0, 145, 23, 255, HUD_CYAN, 1, false, 0);
     g.center_range(mark);
-    g.segment(130, 138, 350, 138, st(1, 3.5f, HUD_CYAN, 1));
-    g.segment(650, 138, 868, 138, st(1, 3.5f, HUD_CYAN, 1));
+    rules_beside_title(g, 138, 130, 350, 650, 868, st(1, 3.5f, HUD_CYAN, 1));
     g.polyline({{136, 138}, {121, 138}, {105, 155}}, st(2.3f, 5.5f, HUD_ORANGE, 1));
     g.polyline({{864, 138}, {879, 138}, {895, 155}}, st(2.3f, 5.5f, HUD_ORANGE, 1));
+    const HudTextInk title = g.last_text;
     g.push_text(font, hud_whole(f.value), 727, 355, 169, 590, HUD_WARM_WHITE, 1, true, 4);
-    g.push_text(font, "W", 853, 352, 48, 102, HUD_WARM_WHITE, 1, false, 0);
+    const float down = g.keep_below(title);
+    unit_after(g, font, "W", 853, 352 + down, 48, 102);
     for (float x : {114.0f, 886.0f})
         for (int k = 0; k < 12; ++k)
             g.segment(x, 235.0f + 8.0f * float(k), x, 237.0f + 8.0f * float(k), st(0.65f, 1.4f, HUD_CYAN, 0.58f));
@@ -404,14 +595,15 @@ void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
     const std::size_t mark = g.instances.size();
     g.push_text(font, "CADENCE", 0, 195, 23, 250, HUD_CYAN, 1, false, 0);
     g.center_range(mark);
+    const HudTextInk title = g.last_text;
     for (const auto& a :
          {std::array<float, 4>{340, 188, 332, 188}, {332, 188, 326, 194}, {660, 188, 668, 188}, {668, 188, 674, 194}})
         g.segment(a[0], a[1], a[2], a[3], st(1, 3, HUD_ORANGE, 1));
-    g.segment(340, 188, 403, 188, st(0.8f, 2, HUD_CYAN, 1));
-    g.segment(597, 188, 660, 188, st(0.8f, 2, HUD_CYAN, 1));
+    rules_beside_title(g, 188, 340, 403, 597, 660, st(0.8f, 2, HUD_CYAN, 1));
     // 7: value and unit.
     g.push_text(font, hud_whole(f.value), 650, 440, 210, 465, HUD_WARM_WHITE, 1, true, 3);
-    g.push_text(font, f.running ? "SPM" : "RPM", 737, 432, 36, 85, HUD_WARM_WHITE, 1, false, 0);
+    const float down = g.keep_below(title);
+    unit_after(g, font, f.running ? "SPM" : "RPM", 737, 432 + down, 36, 85);
     // 8-10: ruler, labels, accents.
     g.segment(363, 512, 637, 512, st(1, 3, HUD_CYAN, 1));
     for (int k = 0; k <= 6; ++k) {
@@ -420,7 +612,10 @@ void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
     }
     // Raised to the least size, the end labels hang from where their tops stand, growing down away
     // from the value above them.
-    const float scale_baseline = 523.0f + std::max(g.least_text_size - 25.0f, 0.0f);
+    const float value_bottom = g.text_boxes.size() >= 2 ? std::max(g.text_boxes.end()[-1][3], g.text_boxes.end()[-2][3]) : 0.0f;
+    const float px = g.least_text_size > 0.0f ? g.least_text_size / 9.0f : 1.0f;
+    const float scale_baseline = std::max(523.0f + std::max(g.least_text_size - 25.0f, 0.0f),
+                                          value_bottom + 2.0f * g.rim() + 3.0f * px + std::max(25.0f, g.least_text_size));
     g.push_text(font, "0", 348, scale_baseline, 25, 45, HUD_ORANGE, 1, false, 0);
     g.push_text(font, apex_instruments::whole_number(F), 711, scale_baseline, 25, 65, HUD_ORANGE, 1, false, 0);
     g.polyline({{317, 530}, {341, 553}, {370, 553}}, st(1.5f, 3.5f, HUD_ORANGE, 1));
@@ -459,7 +654,7 @@ void elevation_profile(HudGeometry& g, const HudFont& font, const ElevationProfi
     g.segment(65, 578, 945, 578, st(0.7f, 1.5f, HUD_CYAN, 0.75f));
     const std::string value = present(f.value) ? apex_instruments::whole_number(*f.value) : "--";
     g.push_text(font, value, 695, 255, 137, 640, HUD_WARM_WHITE, 1, true, 5);
-    g.push_text(font, f.value_unit, 777, 255, 39, 69, HUD_WARM_WHITE, 1, false, 0);
+    unit_after(g, font, f.value_unit, 777, 255, 39, 69);
     const auto& pts = f.points;
     for (int L = 9; L >= 0; --L) {
         const float squash = 1.0f - 0.095f * float(L);

@@ -48,8 +48,18 @@ struct Stroke {
 // Both looks are laid out this many units wide, y down; texts stay within it.
 inline constexpr float k_hud_canvas_width = 1000.0f;
 
+// Where the last text pushed lies: its instances (rim copies included) and its letters' ink box.
+struct HudTextInk {
+    std::size_t first = 0, end = 0;
+    std::array<float, 4> box{};    // x0, y0, x1, y1
+    std::array<float, 2> quads{};  // left and right of its letters' quads
+};
+
 struct HudGeometry {
     std::vector<HudInstance> instances;
+    HudTextInk last_text;
+    // The letters' ink of every text pushed.
+    std::vector<std::array<float, 4>> text_boxes;
     // No text is drawn with digits lower than this, in canvas units: an instrument drawn small
     // keeps its titles and units readable. Its room grows with it.
     float least_text_size = 0.0f;
@@ -67,8 +77,22 @@ struct HudGeometry {
     // Moves the glyphs from `first` on back inside the canvas's width when their ink, `inset`
     // inside their quads, runs past a side.
     float keep_inside_canvas(std::size_t first, float inset);
-    // Lays dark copies of the text instances from `first` on under them when the text is small.
-    void outline_small_text(std::size_t first, float size);
+    // Lays dark copies of the text instances from `first` on under them: a dark rim a pixel and
+    // more wide, at every size, that sets pale letters off bright footage.
+    void outline_text(std::size_t first);
+    // Moves the last text pushed right until its letters stand `space` after those of `before`
+    // (a unit after its value); returns how far it moved.
+    float keep_after(const HudTextInk& before, float space);
+    // Moves the last text pushed down until its letters and rim stand clear below those of `above`
+    // (a value under its title); returns how far it moved.
+    float keep_below(const HudTextInk& above);
+    // A word's space after a text whose letters stand `height` tall.
+    [[nodiscard]] static float word_space(float height) { return 0.5f * height; }
+    // The width of the dark rim laid under the letters, in canvas units (0 without a least size).
+    [[nodiscard]] float rim() const { return least_text_size > 0.0f ? 1.75f * least_text_size / 9.0f : 0.0f; }
+    // Cuts every line and arc back where it would pass through a text's letters or their rim, a few
+    // pixels clear: a raised text never has a rule or a frame drawn through it.
+    void knock_out_texts();
     // Centres the instances appended since `mark` on x = 500.
     void center_range(std::size_t mark);
 };

@@ -97,9 +97,11 @@ TEST(ApexMetric, ScenesAddTheArcTextAndLabelInk) {
     // Scale labels 0, 200, 400, 600, then the value, the unit and the label.
     EXPECT_EQ(cloned_glyphs(s), (std::vector<std::string>{"0", "2", "0", "0", "4", "0", "0", "6", "0", "0", "1", "4", "1", "W",
                                                           "P", "O", "W", "E", "R"}));
+    // The label in the labels' near-black matte ink.
     for (std::size_t i = s.meshes.size() - 5; i < s.meshes.size(); ++i) {
         EXPECT_FLOAT_EQ(s.meshes[i].material->base_color[0], 0.012f);
-        EXPECT_FLOAT_EQ(s.meshes[i].material->roughness, 0.5f);
+        EXPECT_FLOAT_EQ(s.meshes[i].material->roughness, 1.0f);
+        EXPECT_FLOAT_EQ(s.meshes[i].material->metallic, 0.0f);
     }
     EXPECT_FLOAT_EQ(s.meshes[s.meshes.size() - 6].material->base_color[0], 1.0f) << "the unit keeps the model's material";
 

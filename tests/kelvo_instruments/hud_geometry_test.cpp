@@ -118,29 +118,52 @@ TEST(HudText, TextsBelowTheLeastSizeAreRaisedToIt) {
 // A small text gets a dark rim a pixel wide of its own, drawn under all its letters: four dark
 // copies of each letter a pixel out diagonally. Large values and instruments drawn at their laid
 // out size (no least size) have none.
-TEST(HudText, SmallTextsLayADarkRimUnderTheirLetters) {
+// Every text, the large values as much as the small labels, lays a dark rim under its letters: a
+// pale value over snow reads by it.
+TEST(HudText, TextsLayADarkRimUnderTheirLetters) {
     const SyntheticFont sf;
     HudGeometry small;
     small.least_text_size = 45;  // 9 px at 1080 lines: a pixel is 5 canvas units
     small.push_text(sf.font(), "BPM", 800, 300, 36, 160, HUD_WARM_WHITE, 1, false, 0);
     const auto letters = letters_of(small);
     ASSERT_EQ(letters.size(), 3u);
-    ASSERT_EQ(small.instances.size(), 15u);
-    for (std::size_t i = 0; i < 12; ++i) {
+    ASSERT_EQ(small.instances.size(), 27u);
+    for (std::size_t i = 0; i < 24; ++i) {
         const auto& dark = small.instances[i];
         EXPECT_EQ(dark.color[0] + dark.color[1] + dark.color[2], 0.0f) << i << ": every copy comes before the letters";
-        EXPECT_GT(dark.color[3], 0.5f) << i;
+        EXPECT_GT(dark.color[3], 0.9f) << i;
+        // Each 1.75 px (8.75 canvas units) out, all round.
         const auto& letter = letters[i % 3];
-        EXPECT_NEAR(std::abs(dark.bounds[0] - letter.bounds[0]), 6.0f, 0.01f) << i;
-        EXPECT_NEAR(std::abs(dark.bounds[1] - letter.bounds[1]), 6.0f, 0.01f) << i;
+        EXPECT_NEAR(std::hypot(dark.bounds[0] - letter.bounds[0], dark.bounds[1] - letter.bounds[1]), 8.75f, 0.01f) << i;
         EXPECT_EQ(dark.atlas_uv, letter.atlas_uv) << i;
     }
     HudGeometry value, unscaled;
     value.least_text_size = 45;
     value.push_text(sf.font(), "180", 700, 300, 169, 590, HUD_WARM_WHITE, 1, true, 4);
-    EXPECT_EQ(letters_of(value).size(), value.instances.size());
+    EXPECT_EQ(value.instances.size(), 9 * letters_of(value).size());
+    // Without a least size (nothing to scale a pixel by) no rim is laid.
     unscaled.push_text(sf.font(), "BPM", 800, 300, 36, 160, HUD_WARM_WHITE, 1, false, 0);
     EXPECT_EQ(letters_of(unscaled).size(), unscaled.instances.size());
+}
+
+// A unit keeps a word's space after its value's letters, however large the value is drawn.
+TEST(HudText, AUnitKeepsASpaceAfterItsValue) {
+    const SyntheticFont sf;
+    for (const float least : {0.0f, 45.0f, 90.0f}) {
+        HudGeometry g;
+        g.least_text_size = least;
+        g.push_text(sf.font(), "1013", 700, 300, 169, 590, HUD_WARM_WHITE, 1, true, 4);
+        const HudTextInk value = g.last_text;
+        // Anchored where its letters would run into the value's.
+        g.push_text(sf.font(), "W", 705, 300, 48, 102, HUD_WARM_WHITE, 1, false, 0);
+        const float space = HudGeometry::word_space(g.last_text.box[3] - g.last_text.box[1]);
+        const float moved = g.keep_after(value, space);
+        EXPECT_GE(g.last_text.box[0] - value.box[2], space - 1e-3f) << least;
+        EXPECT_GT(moved, 0.0f) << least;
+        // The unit's letters moved with its box, its rim with them.
+        for (std::size_t i = g.last_text.first; i < g.last_text.end; ++i)
+            EXPECT_GE(g.instances[i].bounds[2], value.box[2]) << least;
+    }
 }
 
 TEST(HudText, CentringMovesOnlyTheNewRange) {

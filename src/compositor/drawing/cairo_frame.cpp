@@ -13,8 +13,10 @@
 #include "compositor/drawing/cairo_path.h"
 #include "compositor/drawing/polyline.h"
 #include "compositor/drawing/text/font_internal.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "core/c_handle.h"
 #include "core/log.h"
+#include "core/text_probe.h"
 
 namespace corvanta::compositor::drawing {
 
@@ -436,16 +438,60 @@ void CairoFrame::stroke(const Path& path, const Stroke& s) {
     impl_->check();
 }
 
+namespace {
+
+// Tells the probe of a text just drawn: the device box of its ink and how much of each pixel its
+// letters cover, drawn again alone into a mask.
+void tell_probe(text_probe::Probe& probe, cairo_t* cr, const TextRun& run, const RectF& ink) {
+    double x0 = ink.x, y0 = ink.y, x1 = ink.x + ink.w, y1 = ink.y + ink.h;
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    text_probe::DrawnText t;
+    t.content = run.content;
+    t.x0 = static_cast<int>(std::floor(std::fmin(x0, x1))), t.y0 = static_cast<int>(std::floor(std::fmin(y0, y1)));
+    t.x1 = static_cast<int>(std::ceil(std::fmax(x0, x1))), t.y1 = static_cast<int>(std::ceil(std::fmax(y0, y1)));
+    if (t.x1 <= t.x0 || t.y1 <= t.y0 || t.x1 - t.x0 > 8192 || t.y1 - t.y0 > 8192) return;
+    double ux = 0, uy = run.size;
+    cairo_user_to_device_distance(cr, &ux, &uy);
+    t.size = static_cast<float>(std::hypot(ux, uy));
+    t.cap_height = t.size * text::cap_height_em(run.font);
+    t.colour = {static_cast<float>(channel(run.colour.r)), static_cast<float>(channel(run.colour.g)),
+                static_cast<float>(channel(run.colour.b)), static_cast<float>(channel(run.colour.a))};
+    const int w = t.x1 - t.x0, h = t.y1 - t.y0;
+    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+    ContextPtr m(cairo_create(mask.get()));
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    matrix.x0 -= t.x0, matrix.y0 -= t.y0;
+    cairo_set_matrix(m.get(), &matrix);
+    cairo_set_source_rgba(m.get(), 0, 0, 0, 1);
+    TextRun opaque = run;
+    opaque.colour.a = 1.0f;
+    (void)text::draw_text_run(m.get(), opaque, nullptr);
+    cairo_surface_flush(mask.get());
+    const unsigned char* data = cairo_image_surface_get_data(mask.get());
+    const int stride = cairo_image_surface_get_stride(mask.get());
+    t.coverage.resize(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) std::memcpy(&t.coverage[static_cast<std::size_t>(y) * w], data + y * stride, w);
+    probe.drawn(std::move(t));
+}
+
+}  // namespace
+
 void CairoFrame::fill_text(const TextRun& run) {
+    if (text_probe::hidden()) return;
     impl_->cleared = false;
     cairo_t* cr = impl_->cr.get();
     cairo_set_source_rgba(cr, channel(run.colour.r), channel(run.colour.g), channel(run.colour.b), channel(run.colour.a));
-    if (const auto ink = text::draw_text_run(cr, run, nullptr))
+    if (const auto ink = text::draw_text_run(cr, run, nullptr)) {
         impl_->add_ink(ink->x, ink->y, ink->x + ink->w, ink->y + ink->h, 0.0);
+        if (auto* probe = text_probe::current()) tell_probe(*probe, cr, run, *ink);
+    }
     impl_->check();
 }
 
 void CairoFrame::stroke_text_outlines(const TextRun& run, const Stroke& s) {
+    if (text_probe::hidden()) return;
     impl_->cleared = false;
     cairo_t* cr = impl_->cr.get();
     if (!apply_stroke(cr, s)) return;

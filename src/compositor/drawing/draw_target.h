@@ -74,6 +74,11 @@ struct TextRun {
     HAlign h_align = HAlign::Left;
     VAlign v_align = VAlign::Top;
     float max_width = std::numeric_limits<float>::infinity();  // runs never wrap
+    // Room added after every letter but the last, px (spaced capitals); the font's own advances
+    // and kerning set the letters, this only widens them apart.
+    float tracking = 0.0f;
+    // Digits of one width (the font's tabular figures), so a changing value keeps its place.
+    bool tabular = false;
     bool operator==(const TextRun&) const = default;
 };
 

@@ -18,6 +18,7 @@
 #include "compositor/drawing/pixel_runs.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shape_coverage.h"
+#include "core/text_probe.h"
 
 namespace corvanta::compositor::drawing {
 
@@ -255,7 +256,8 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
     }
     const PixelView target = cairo->pixels();
     if (ops.empty()) return;
-    if (std::uint64_t{target.width} * target.height > k_max_frame_pixels) {
+    // A probe sees every text drawn and may hide them: kept pixels would show neither.
+    if (std::uint64_t{target.width} * target.height > k_max_frame_pixels || text_probe::current()) {
         replay_moved(base, ops, move.units);
         return;
     }

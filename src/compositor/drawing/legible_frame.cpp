@@ -74,12 +74,27 @@ float readable_size(float size, const Font& font) { return current ? at_least(si
 
 float readable_cap_height(float size, const Font& font) { return readable_size(size, font) * text::cap_height_em(font); }
 
-float readable_width(const TextRun& run) {
+namespace {
+
+// The run at another size, its letters spaced in proportion.
+TextRun resized(const TextRun& run, float size) {
     TextRun r = run;
-    r.size = readable_size(run.size, run.font);
+    if (run.size > 0.0f && std::isfinite(size)) r.tracking = run.tracking * size / run.size;
+    r.size = size;
+    return r;
+}
+
+}  // namespace
+
+float readable_width(const TextRun& run) {
+    const TextRun r = resized(run, readable_size(run.size, run.font));
     const auto layout = text::layout_text(r);
     return layout ? layout->width : 0.0f;
 }
+
+float word_space(float size, const Font& font) { return readable_size(size, font) / 3.0f; }
+
+std::optional<RectF> readable_ink(const TextRun& run) { return text::ink_box(resized(run, readable_size(run.size, run.font))); }
 
 float legible_px(float at_1080) {
     if (!current || !(current->least_cap_height > 0.0f)) return at_1080;
@@ -124,8 +139,7 @@ RectF legible_layout(const DrawTarget& frame, const RectF& rect, float least_siz
 }
 
 TextRun LegibleFrame::readable(const TextRun& run) const {
-    TextRun out = run;
-    out.size = at_least(run.size, run.font, legibility_.least_cap_height);
+    TextRun out = resized(run, at_least(run.size, run.font, legibility_.least_cap_height));
     if (run.size > 0.0f) note_raise(out.size / run.size);
     return out;
 }

@@ -73,6 +73,11 @@ private:
 [[nodiscard]] float readable_cap_height(float size, const Font& font);
 // The shaped width of the run drawn at its readable size.
 [[nodiscard]] float readable_width(const TextRun& run);
+// The room a reader needs between two words on one line, the smaller set at `size`: a third of
+// its size as drawn.
+[[nodiscard]] float word_space(float size, const Font& font);
+// The box of the ink of its letters, drawn at its readable size; none when it draws nothing.
+[[nodiscard]] std::optional<RectF> readable_ink(const TextRun& run);
 
 // The rectangle a widget lays itself out in when its smallest text, `least_size` px tall as laid
 // out in `rect`, would be drawn larger to stay legible: `rect` grown by as much (grown_within), so

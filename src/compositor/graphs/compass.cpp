@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <numbers>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/gauge_paths.h"
@@ -62,6 +63,17 @@ void centred(DrawTarget& frame, std::string text, PointF at, Rgba colour, float 
 
 constexpr const char* k_cardinals[] = {"N", "E", "S", "W"};
 
+// The radius the cardinal letters stand at: `wanted`, or nearer the middle where their letters,
+// as drawn, would come within a few pixels of the ticks ending at `ticks`, whichever way the
+// card has turned.
+float letter_radius(float wanted, float ticks, float size, const Font& font) {
+    float reach = 0.0f;
+    for (const char* c : k_cardinals)
+        if (const auto ink = readable_ink(make_run(c, {0, 0}, {1, 1, 1, 1}, size, font, HAlign::Center, VAlign::Center)))
+            reach = std::fmax(reach, 0.5f * std::hypot(ink->w, ink->h));
+    return std::fmin(wanted, ticks - reach - legible_px(4.0f));
+}
+
 }  // namespace
 
 void draw_compass_tick(DrawTarget& frame, float cx, float cy, float r, float length, float width, Rgba colour, float bearing,
@@ -84,9 +96,10 @@ void draw_compass_default(DrawTarget& frame, const CompassArgs& a) {
         draw_compass_tick(frame, d.cx, d.cy, r, 0.07f * g, 0.018f * g, i == 0 ? accent : Rgba{1, 1, 1, 0.95f * al},
                           90.0f * static_cast<float>(i), d.heading);
     const Font bold = bold_font(*a.context, "Inter");
+    const float letters = letter_radius(0.32f * g, r - 0.07f * g, 0.11f * g, bold);
     for (int i = 0; i < 4; ++i)
-        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), 0.32f * g),
-                i == 0 ? accent : Rgba{1, 1, 1, 0.55f * al}, 0.11f * g, bold);
+        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letters), i == 0 ? accent : Rgba{1, 1, 1, 0.55f * al},
+                0.11f * g, bold);
     frame.fill(compass_marker_path(d.cx, 0.0225f * g, d.cy - 0.495f * g, d.cy - 0.445f * g), accent);
     const auto t = heading_texts(a.has_heading, a.heading);
     centred(frame, t.degrees, {d.cx, d.cy - 0.02f * g}, {1, 1, 1, 0.95f * al}, 0.22f * g, bold);
@@ -117,7 +130,8 @@ void draw_compass_variant1(DrawTarget& frame, const CompassArgs& a) {
     }
     const Font bold = bold_font(*a.context, "Inter");
     for (int i = 0; i < 4; ++i)
-        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), 0.3f * m), {1, 1, 1, 0.55f * op}, 0.09f * m, bold);
+        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letter_radius(0.3f * m, 0.335f * m, 0.09f * m, bold)),
+                {1, 1, 1, 0.55f * op}, 0.09f * m, bold);
     frame.fill(compass_marker_path(d.cx, 0.0225f * m, d.cy - 0.435f * m, d.cy - 0.385f * m), {1, 1, 1, 0.95f * op});
     const auto t = heading_texts(a.has_heading, a.heading);
     centred(frame, t.degrees, {d.cx, d.cy - 0.02f * m}, {1, 1, 1, 0.95f * op}, 0.22f * m, bold);
@@ -139,7 +153,7 @@ void draw_compass_variant2(DrawTarget& frame, const CompassArgs& a) {
     }
     const Font bold = bold_font(*a.context, "Inter");
     for (int i = 0; i < 4; ++i)
-        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), 0.3f * g),
+        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letter_radius(0.3f * g, 0.39f * g, 0.085f * g, bold)),
                 i == 0 ? accent : Rgba{0.9f, 0.95f, 0.9f, 0.55f * al}, 0.085f * g, bold);
     frame.fill(compass_marker_path(d.cx, 0.0225f * g, d.cy - 0.475f * g, d.cy - 0.425f * g), accent);
     const auto t = heading_texts(a.has_heading, a.heading);
@@ -160,12 +174,13 @@ void draw_compass_variant3(DrawTarget& frame, const CompassArgs& a) {
         frame.stroke(Path::line(d.at(b, 0.42f * m), d.at(b, 0.39f * m)), Stroke{{0.88f, 0.88f, 0.9f, 0.55f * op}, 0.01f * m});
     for (int i = 0; i < 4; ++i) {
         const float b = 90.0f * static_cast<float>(i);
-        frame.stroke(Path::line(d.at(b, 0.42f * m), d.at(b, 0.36f * m)),
+        frame.stroke(Path::line(d.at(b, 0.42f * m), d.at(b, 0.385f * m)),
                      Stroke{P.color_at(i == 0 ? 0.6f : 0.0f, op), 0.022f * m});
     }
     const Font orbitron = bold_font(*a.context, "Orbitron");
     for (int i = 0; i < 4; ++i)
-        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), 0.32f * m),
+        centred(frame, k_cardinals[i],
+                d.at(90.0f * static_cast<float>(i), letter_radius(0.32f * m, 0.385f * m, 0.105f * m, orbitron)),
                 i == 0 ? P.color_at(0.6f, op) : Rgba{0.88f, 0.88f, 0.9f, 0.55f * op}, 0.105f * m, orbitron);
     const float s = 0.04f * m, y1 = d.cy - 0.475f * m, y2 = d.cy - 0.42f * m;
     frame.fill(compass_pointer_path(d.cx, y1, s, y2), P.color_at(1.0f, op));
@@ -176,8 +191,13 @@ void draw_compass_variant3(DrawTarget& frame, const CompassArgs& a) {
     centred(frame, t.point, {d.cx, d.cy + 0.175f * m}, {0.88f, 0.88f, 0.9f, 0.65f * op}, 0.09f * m, orbitron);
 }
 
-void draw_compass(DrawTarget& frame, style::CompassStyle style, const CompassArgs& a) {
-    if (!(a.opacity > 0.0f) || !a.context) return;
+void draw_compass(DrawTarget& frame, style::CompassStyle style, const CompassArgs& given) {
+    if (!(given.opacity > 0.0f) || !given.context) return;
+    // A dial too small for its least letters (0.085 of it) to stay legible grows, so that raised
+    // letters never run into the ticks beside them.
+    CompassArgs a = given;
+    const float g = std::isnan(a.rect.w) ? a.rect.h : std::fmin(a.rect.w, a.rect.h);
+    a.rect = legible_layout(frame, a.rect, 0.085f * g, bold_font(*a.context, "Inter"));
     switch (style) {
         case style::CompassStyle::GradientRing: return draw_compass_variant1(frame, a);
         case style::CompassStyle::SegmentedLed: return draw_compass_variant2(frame, a);

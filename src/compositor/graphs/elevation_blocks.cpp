@@ -46,18 +46,22 @@ CaptionRow cyberpunk_caption_row(const ElevationLook& a, const RectF& rect, cons
     const auto [x, y, w, h] = rect;
     const float o = a.opacity, x0 = x + 0.03f * w;
     const float caption = 0.15f * h, raised = readable_size(caption, font);
-    CaptionRow row{std::nullopt, std::nullopt,
-                   make_run("ELEVATION", {x + 0.97f * w, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Right),
-                   x0, std::fmax(2.0f, 0.3f * raised), raised};
+    CaptionRow row{
+        std::nullopt,
+        std::nullopt,
+        make_run("ELEVATION", {x + 0.97f * w, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Right),
+        x0,
+        std::fmax(2.0f, 0.3f * raised),
+        raised};
     if (!a.line || a.line->points.size() < 2 || !a.sample || !a.sample->elevation_m) return row;
     const double v = *a.sample->elevation_m * (a.imperial ? 3.28084 : 1.0);
     const std::string number = std::to_string(round_half_away_i64(v));
     const float s1 = 0.15f * h;
     row.value = make_run(number, {x0, y + 0.92f * h}, {1, 1, 1, o}, s1, font, HAlign::Left);
-    float unit_x = x0 + static_cast<float>(utf8_scalar_count(number)) * 0.52f * s1 + 0.15f * s1;
-    // A value drawn larger to stay legible pushes its unit along rather than under it.
-    if (raised > caption) unit_x = std::fmax(unit_x, x0 + readable_width(*row.value) + 0.15f * raised);
-    row.unit = make_run(a.imperial ? "ft" : "m", {unit_x, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Left);
+    // The unit a word's space after the value as drawn.
+    const float unit_x = x0 + readable_width(*row.value) + word_space(0.1f * h, font);
+    row.unit =
+        make_run(a.imperial ? "ft" : "m", {unit_x, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Left);
     row.reading_right = unit_x + readable_width(*row.unit);
     return row;
 }
@@ -163,11 +167,12 @@ void draw_segmented_led(DrawTarget& frame, const ElevationLook& given) {
     // The cells stand below the caption row; a caption drawn larger to stay legible pushes them
     // down rather than being drawn over them.
     const float caption = 0.12f * h, raised = readable_size(caption, mono);
-    const float head = raised > caption ? std::fmax(1.5f * pad, 0.8f * pad + 1.15f * raised) : 1.5f * pad;
+    const float head = std::fmax(1.5f * pad, 0.8f * pad + 1.15f * std::fmax(raised, caption) + legible_px(3.0f));
     // A panel already as large as the frame allows keeps its reading whole and leaves out the title
     // it would run over.
-    const bool crowded = capped < wanted && reading &&
-                         title.position.x + readable_width(title) + 0.5f * raised > reading->position.x - readable_width(*reading);
+    const bool crowded =
+        capped < wanted && reading &&
+        title.position.x + readable_width(title) + 0.5f * raised > reading->position.x - readable_width(*reading);
     if (!crowded) frame.fill_text(title);
     const float A = (h - head) / 8.0f, c = (w - 2.0f * pad) / 30.0f;
     std::optional<std::int32_t> current;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/elevation_graph.h"
@@ -130,19 +131,7 @@ void draw_race_broadcast(DrawTarget& frame, const ElevationLook& a) {
     frame.fill(Path::circle({xp, yp}, 3.0f * j), {1, 1, 1, o});
 
     const bool compact = w < 320.0f;
-    const float bw = (compact ? 54.0f : 90.0f) * j, bh = (compact ? 28.0f : 42.0f) * j;
     const float ph = (compact ? 8.0f : 12.0f) * j, size = (compact ? 17.0f : 22.0f) * j;
-    const float bx = clamp_to(xp - bw / 2.0f, x, std::fmax(x, x + w - bw));
-    const float by = std::fmax(yp - 13.0f * j - 10.0f * j - ph - bh, y);
-    const float tip = clamp_to(xp, bx + 10.0f * j, bx + bw - 10.0f * j);
-    const Rgba dark = rgb255(7, 15, 20, 0.94f * o);
-    PathBuilder pointer;
-    pointer.move_to({tip - 7.0f * j, by + bh}).line_to({tip + 7.0f * j, by + bh}).line_to({tip, by + bh + ph}).close();
-    frame.fill(std::move(pointer).build(), dark);
-    const Path box = rounded_rect_path(bx, by, bw, bh, std::fmin(3.0f * j, std::fmin(bw / 2.0f, bh / 2.0f)));
-    frame.fill(box, dark);
-    frame.stroke(box, Stroke{{1, 1, 1, 0.5f * o}, std::fmax(j, 1.0f)});
-
     std::optional<float> grade;
     if (a.sample && a.sample->gradient_pct && std::isfinite(*a.sample->gradient_pct)) {
         grade = static_cast<float>(*a.sample->gradient_pct);
@@ -155,9 +144,26 @@ void draw_race_broadcast(DrawTarget& frame, const ElevationLook& a) {
             if (std::isfinite(g)) grade = static_cast<float>(g);
         }
     }
-    const std::string text = grade && std::isfinite(*grade) ? fixed(*grade, 1) + "%" : std::string("--%");
-    frame.fill_text(make_run(text, {bx + bw / 2.0f, by + bh / 2.0f}, rgb255(247, 244, 236, o), size,
-                             Font::named("Barlow Condensed", FontWeight::SemiBold), HAlign::Center, VAlign::Center));
+    TextRun label =
+        make_run(grade && std::isfinite(*grade) ? fixed(*grade, 1) + "%" : std::string("--%"), {}, rgb255(247, 244, 236, o), size,
+                 Font::named("Barlow Condensed", FontWeight::SemiBold), HAlign::Center, VAlign::Center);
+    // The box holds its label as drawn, raised to stay legible on a small graph.
+    const float drawn = readable_size(size, label.font);
+    const float bw = std::fmax((compact ? 54.0f : 90.0f) * j, readable_width(label) + 0.6f * drawn);
+    const float bh = std::fmax((compact ? 28.0f : 42.0f) * j, 1.3f * drawn);
+    const float bx = clamp_to(xp - bw / 2.0f, x, std::fmax(x, x + w - bw));
+    const float by = std::fmax(yp - 13.0f * j - 10.0f * j - ph - bh, y);
+    const float tip = clamp_to(xp, bx + 10.0f * j, bx + bw - 10.0f * j);
+    const Rgba dark = rgb255(7, 15, 20, 0.94f * o);
+    PathBuilder pointer;
+    pointer.move_to({tip - 7.0f * j, by + bh}).line_to({tip + 7.0f * j, by + bh}).line_to({tip, by + bh + ph}).close();
+    frame.fill(std::move(pointer).build(), dark);
+    const Path box = rounded_rect_path(bx, by, bw, bh, std::fmin(3.0f * j, std::fmin(bw / 2.0f, bh / 2.0f)));
+    frame.fill(box, dark);
+    frame.stroke(box, Stroke{{1, 1, 1, 0.5f * o}, std::fmax(j, 1.0f)});
+
+    label.position = {bx + bw / 2.0f, by + bh / 2.0f};
+    frame.fill_text(label);
 }
 
 }  // namespace corvanta::compositor::drawing::elevation

@@ -97,9 +97,10 @@ void draw_gradient_fill_marker(DrawTarget& frame, const RectF& rect, const telem
         const auto label = fmt::format("{} {}", round_half_away_i64(v), imperial ? "ft" : "m");
         TextRun run =
             make_run(label, {mx, my - 0.07f * H}, {1, 1, 1, opacity}, 0.1f * H, default_font(), HAlign::Center, VAlign::Bottom);
-        // A label drawn wider than its share of the height to stay legible spans more of the
-        // profile than the marker's rise clears: it stands above the line's highest point under it.
-        if (readable_size(run.size, run.font) > run.size && plot.width > 0.0f) {
+        // A label spans more of the profile than the marker's rise clears (the more so when drawn
+        // larger to stay legible): it stands above the line's highest point under it, clear of the
+        // line's stroke and its dark casing.
+        if (plot.width > 0.0f) {
             const float half = 0.5f * readable_width(run);
             float top = my;
             for (float x = std::fmax(mx - half, plot.left); x <= std::fmin(mx + half, plot.left + plot.width); x += 1.0f) {
@@ -107,7 +108,7 @@ void draw_gradient_fill_marker(DrawTarget& frame, const RectF& rect, const telem
                 top = std::fmin(top, plot.top + plot.height -
                                          scaled_height(windowing::sample_at(profile, t), pivot, elevation_scale) * plot.height);
             }
-            const float clear = 0.006f * H + std::fmax(0.012f * H, 2.0f);
+            const float clear = 0.006f * H + std::fmax(0.012f * H, 2.0f) + legible_px(3.0f);
             run.position.y = std::fmin(run.position.y, top - clear);
         }
         frame.fill_text(run);

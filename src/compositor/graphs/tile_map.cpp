@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/polyline.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text_panels.h"
@@ -297,11 +298,16 @@ void draw_offline(DrawTarget& frame, const TileMapArgs& a) {
             frame.fill(Path::circle(c, 1.4f * G), {1, 1, 1, o});
             frame.fill(Path::circle(c, G), {0.0f, 0.5f, 1.0f, o});
         }
-    const float B = 0.08f * w;
-    const RectF badge{x + w - 0.03f * w - 2.5f * B, y + 0.03f * w, 2.5f * B, B};
+    // The badge holds its word as drawn, raised to stay legible on a small map.
+    const float B0 = 0.08f * w;
+    TextRun word =
+        make_run("Offline", {}, {0.8f, 0.8f, 0.8f, 0.8f * o}, 0.55f * B0, default_font(), HAlign::Center, VAlign::Center);
+    const float B = std::fmax(B0, readable_size(word.size, word.font) / 0.55f);
+    const float bw = std::fmax(2.5f * B, readable_width(word) + 0.8f * B);
+    const RectF badge{x + w - 0.03f * w - bw, y + 0.03f * w, bw, B};
     frame.fill(rounded_rect_path(badge.x, badge.y, badge.w, badge.h, 0.4f * B), {0, 0, 0, 0.6f * o});
-    frame.fill_text(make_run("Offline", {badge.x + badge.w / 2.0f, badge.y + badge.h / 2.0f}, {0.8f, 0.8f, 0.8f, 0.8f * o},
-                             0.55f * B, default_font(), HAlign::Center, VAlign::Center));
+    word.position = {badge.x + badge.w / 2.0f, badge.y + badge.h / 2.0f};
+    frame.fill_text(word);
 }
 
 }  // namespace

@@ -71,8 +71,10 @@ OverlayLayout cycling_default_layout() {
                      {Compass, false, 0.14f, 0.02f, TopLeft, 0.10f},
                      {PowerZones, false, 0.17f, 0.26f, BottomRight, 0.14f},
                      {Clock, false, 0.02f, 0.27f, TopRight, 0.08f},
-                     {DistanceLeft, false, 0.2825f, 0.255f, BottomLeft, 0.066f},
-                     {DistanceHome, false, 0.2125f, 0.255f, BottomLeft, 0.066f},
+                     // Wide enough for a long day's five-figure distance beside its label at a legible
+                     // size in an upright frame, a step clear of each other.
+                     {DistanceLeft, false, 0.31f, 0.255f, BottomLeft, 0.075f},
+                     {DistanceHome, false, 0.2125f, 0.255f, BottomLeft, 0.075f},
                      {RideDuration, false, 0.04f, 0.26f, BottomRight, 0.095f},
                      {SegmentBanner, true, 0.5f, 0.02f, TopCenter, 0.36f},
                      {SegmentProgress, true, 0.5f, 0.165f, TopCenter, 0.31f},

@@ -65,8 +65,9 @@ AccentPalette AccentPalette::from_accent(Rgba accent) {
     p.halo = with_alpha(hsl_to_rgb(h, 0.8f * s, 0.55f), 0.08f);
     p.glow = with_alpha(hsl_to_rgb(h, 0.9f * s, 0.65f), 0.35f);
     p.text = {0.98f + 0.02f * accent.r, 0.98f + 0.02f * accent.g, 0.98f + 0.02f * accent.b, 0.95f};
-    p.text_secondary = with_alpha(hsl_to_rgb(h, 0.25f, 0.70f), 0.7f);
-    p.text_muted = with_alpha(hsl_to_rgb(h, 0.2f, 0.65f), 0.6f);
+    // Opaque enough that secondary and muted texts read 3:1 on the panel over any footage.
+    p.text_secondary = with_alpha(hsl_to_rgb(h, 0.25f, 0.70f), 0.85f);
+    p.text_muted = with_alpha(hsl_to_rgb(h, 0.2f, 0.65f), 0.8f);
     p.track = with_alpha(hsl_to_rgb(h, 0.6f * s, 0.55f), 0.12f);
     p.highlight = with_alpha(hsl_to_rgb(h, 0.1f, 0.97f), 0.9f);
     return p;

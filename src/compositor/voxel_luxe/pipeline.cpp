@@ -154,6 +154,16 @@ bool VoxelLuxePipeline::prepare_locked(PrepareRequest& r, bool& good) {
     return true;
 }
 
+namespace {
+
+// The least capital of the element's texts as a share of its picture's height.
+float least_share(const PrepareRequest& r) {
+    const float h = static_cast<float>(r.content_size.height);
+    return h > 0.0f && r.least_cap_height > 0.0f ? r.least_cap_height / h : 0.0f;
+}
+
+}  // namespace
+
 bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareRequest& r, bool& good) {
     const float w = static_cast<float>(e.size.width), h = static_cast<float>(e.size.height);
     const std::array<float, 2> viewport{w, h};
@@ -183,10 +193,12 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
         image = &e.corridor_hud->color();
     } else if (const auto* x = std::get_if<ApexFrame>(&r.content); x && e.chronograph) {
         failure = "Apex rendering failed";
+        e.chronograph->set_least_text_height(least_share(r));
         const kelvo::apex_chronograph::ApexFrame data{x->speed, x->maximum, x->unit};
         image = scene_color_of(e.chronograph->engine(), e.chronograph->render_frame(target, time, frame, data));
     } else if (const auto* i = std::get_if<InstrumentContent>(&r.content); i && e.instrument) {
         failure = "Apex instrument rendering failed";
+        e.instrument->set_least_text_height(least_share(r));
         image = scene_color_of(e.instrument->engine(), e.instrument->render_frame(target, time, frame, i->frame));
     } else {
         return false;

@@ -47,6 +47,12 @@ void centred(DrawTarget& f, std::string_view content, float x, float y, float si
         draw_text(f, content, x, y, colour, size, font, h, VAlign::Center);
 }
 
+// A text standing on its lower left corner at (x, y), with a thin outline.
+void target_text(DrawTarget& f, std::string_view content, float x, float y, float size, Rgba colour, const Font& font,
+                 float outline) {
+    fill_text_outlined(f, make_run(std::string(content), {x, y}, colour, size, font, HAlign::Left, VAlign::Bottom), outline);
+}
+
 // The total `dy` below the centre (or on it), or "--" on the centre without a reading.
 struct TotalText {
     float dy, size;
@@ -108,14 +114,12 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
     const float R = 0.4f * f.m;
     const PointF c{cx, cy};
     const Font font = plain_font(style);
-    // The title over the dial and the scale at the outer ring's top; drawn larger to stay legible,
-    // the scale moves down inside the ring to keep a space below the title.
+    // The title over the dial and the scale beside the outer ring, just outside it up to the right,
+    // clear of the ring (its casing included) however large its letters are drawn to stay legible.
     const float title_y = cy - 1.18f * R;
     const float title_size = 0.13f * R, scale_size = 0.11f * R;
-    const float scale_y =
-        std::fmin(std::fmax(cy - 0.96f * R, title_y + 0.5f * (readable_size(title_size, font) + readable_size(scale_size, font)) +
-                                                0.03f * R + 3.0f),
-                  cy - 0.8f * R);
+    const float beside = (R + legible_px(4.0f)) * std::numbers::sqrt2_v<float> / 2.0f;
+    const float scale_x = cx + beside, scale_y = cy - beside;
     // The cross, the rings and the scale stay put; only the dot and the total move.
     draw_static_layer(frame, StaticLayer::Dial, [&](DrawTarget& target) {
         line(target, {cx - R, cy}, {cx + R, cy}, white(0.18f * opacity), 1.0f);
@@ -123,9 +127,7 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         for (float radius : {0.5f * R / g, R / g, R})
             if (radius > 0.0f) ring(target, c, radius, white(0.34f * opacity), 1.0f);
         const std::string scale_text = fmt::format("{:.1f} g", std::round(g * 10.0f) / 10.0f);
-        centred(target, scale_text, cx + 0.98f * R, cy + 0.12f * R, 0.11f * R, white(0.5f * opacity), font, HAlign::Right,
-                opacity);
-        centred(target, scale_text, cx + 0.28f * R, scale_y, scale_size, white(0.5f * opacity), font, HAlign::Center, opacity);
+        target_text(target, scale_text, scale_x, scale_y, scale_size, white(0.5f * opacity), font, opacity);
     });
     if (reading.present) {
         const Rgba level = g_force_level_colour(reading, g, style);

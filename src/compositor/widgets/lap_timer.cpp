@@ -80,7 +80,7 @@ void draw_lap_timer(DrawTarget& frame, const RectF& rect, const std::optional<te
         {0.83f, "OPT", state ? state->optimal_lap_time : std::nullopt},
     };
     for (const auto& c : columns) {
-        text(c.label, x + c.at * w, y + 0.74f * h, 0.074f * h, white(0.4f), HAlign::Center);
+        text(c.label, x + c.at * w, y + 0.74f * h, 0.074f * h, white(0.62f), HAlign::Center);
         text(lap_text(state, c.value), x + c.at * w, y + 0.87f * h, 0.108f * h, white(0.95f), HAlign::Center);
     }
 }

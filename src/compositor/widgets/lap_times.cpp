@@ -11,6 +11,7 @@
 #include "compositor/drawing/text_panels.h"
 #include "compositor/widgets/lap_formats.h"
 #include "compositor/widgets/look_support.h"
+#include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
 
 namespace corvanta::compositor::drawing::lap_times {
@@ -18,22 +19,15 @@ namespace {
 
 constexpr Rgba kBestGreen{0.42f, 0.796f, 0.467f, 1.0f};
 
-// Tabular advances of the time text, relative to the em size.
-float advance_of(char c) { return c == ':' || c == '.' ? 0.3f : 0.56f; }
-
-float text_advance(const std::string& s) {
-    float sum = 0.0f;
-    for (char c : s) sum += advance_of(c);
-    return sum;
+// A time in the font's tabular figures: its digits keep their places as it counts.
+TextRun time_run(const std::string& time, PointF at, Rgba colour, float size, const Font& font) {
+    TextRun run = make_run(time, at, colour, size, font, HAlign::Right, VAlign::Center);
+    run.tabular = true;
+    return run;
 }
 
 std::string row_label(const LapRow& row) {
     return row.current ? fmt::format("\u25B8 LAP {}", row.lap_number) : fmt::format("LAP {}", row.lap_number);
-}
-
-// Characters, not bytes: the marker counts once.
-std::size_t char_count(const std::string& s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -78,16 +72,19 @@ void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<te
     if (!visible_opacity(opacity)) return;
     const auto rows = visible_lap_rows(state, rect.h, max_rows);
     if (rows.empty()) return;
-    const auto [x, y, w, h] = rect;
     const float n = static_cast<float>(rows.size());
+    const Font font = plain_font(style);
+    // A list too small for its title (its least text) to stay legible grows, rows and all, so
+    // that raised texts keep to their rows.
+    const RectF grown = legible_layout(frame, rect, 0.04f * rect.h / (n * 0.094f + 0.12f + 0.0564f), font);
+    const auto [x, y, w, h] = grown;
     const float U = h / (n * 0.094f + 0.12f + 0.0564f);
     const float RH = 0.094f * U;
     const float P = 0.07f * w;
-    const Font font = plain_font(style);
     const Rgba accent = times_alpha(style.accent_color, opacity);
     const auto white = [&](float a) { return Rgba{1, 1, 1, a * opacity}; };
 
-    draw_table_panel(frame, rect, 0.04f * w, opacity, show_panel, outline);
+    draw_table_panel(frame, grown, 0.04f * w, opacity, show_panel, outline);
     draw_text(frame, "LAP TIMES", x + P, y + 0.06f * U, white(0.58f), 0.04f * U, font, HAlign::Left, VAlign::Center);
 
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -103,7 +100,8 @@ void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<te
                                           : white(0.95f);
         // Advances follow the size the time is drawn at, which a small list raises to stay legible.
         const float M = readable_size(0.52f * RH, font);
-        const float time_width = text_advance(time) * M;
+        const TextRun time_text = time_run(time, {0.0f, mid}, colour, M, font);
+        const float time_width = readable_width(time_text);
         // Raised texts may not fit the row between the margins: the margins give way first, down
         // to the highlight's inset, then the label is cut; the time is never touched.
         const std::string label = row_label(row);
@@ -113,14 +111,11 @@ void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<te
         const float least_margin = 0.4f * P + 0.1f * M;
         const float margin = std::fmax(std::fmin(P, (w - needed) / 2), least_margin);
         const auto fitted = fit_text(label, label_size, w - 2 * margin - gap - time_width, font, 1.0f);
-        draw_text(frame, fitted.text, x + margin, mid, row.current ? accent : white(0.38f), fitted.size, font, HAlign::Left,
+        draw_text(frame, fitted.text, x + margin, mid, row.current ? accent : white(0.62f), fitted.size, font, HAlign::Left,
                   VAlign::Center);
-        float cursor = x + w - margin - time_width;
-        for (char c : time) {
-            const float adv = advance_of(c) * M;
-            draw_text(frame, std::string(1, c), cursor + adv / 2, mid, colour, M, font, HAlign::Center, VAlign::Center);
-            cursor += adv;
-        }
+        TextRun right = time_text;
+        right.position.x = x + w - margin;
+        frame.fill_text(right);
     }
 }
 
@@ -137,8 +132,10 @@ std::optional<std::pair<float, float>> natural_size(float t, float width_divisor
     const float label_size = std::fmax(0.45f * RH, least_size), time_size = std::fmax(0.52f * RH, least_size);
     float widest = 0.0f;
     for (const auto& row : rows) {
-        const float label = label_size * 0.56f * static_cast<float>(char_count(row_label(row)));
-        const float time = time_size * text_advance(format_lap_time(row.time));
+        const float label = text_width(row_label(row), label_size);
+        TextRun time_text = time_run(format_lap_time(row.time), {}, {1, 1, 1, 1}, time_size, Font{});
+        const auto laid = text::layout_text(time_text);
+        const float time = laid ? laid->width : 0.0f;
         widest = std::fmax(widest, label + 1.4f * RH + time);
     }
     const float width = std::fmax(0.04f * t * 9.0f * 0.56f, widest) / 0.86f;

@@ -1,5 +1,5 @@
 // The cyberpunk metric look: a bar of small segments lit from the left in the palette's colours,
-// the value below it with its unit, the label underneath.
+// the value below it with its unit, the label underneath, each placed by the size it is drawn at.
 #include <algorithm>
 #include <cmath>
 
@@ -18,10 +18,33 @@
 
 namespace corvanta::compositor::drawing {
 
-void draw_metric_cyberpunk(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value,
+namespace {
+
+// The ink of a run's letters about its anchor (the run drawn at the origin), at its legible size.
+RectF ink_about_anchor(TextRun run) {
+    run.position = {0.0f, 0.0f};
+    return readable_ink(run).value_or(RectF{0.0f, -0.5f * run.size, 0.0f, 0.0f});
+}
+
+}  // namespace
+
+void draw_metric_cyberpunk(DrawTarget& frame, const RectF& given, std::string_view label, std::string_view value,
                            std::string_view unit, float op, float level, const ElementStyleContext& context, bool dark_background,
                            bool bold_labels, bool icon_labels) {
     if (!visible_opacity(op)) return;
+    const Font font = cyberpunk_font(context);
+    // A readout too low for its rows once raised to stay legible (the bar, the value at its least
+    // size and the label, each clear of the next) grows taller where it stands, never wider: its
+    // neighbours in a row keep their room.
+    const auto rows = [&](float h) {
+        const float c = std::fmax(legible_px(3.0f), 0.04f * h);
+        const float least_value = ink_about_anchor(make_run(std::string(value), {}, {}, 1.0f, font, HAlign::Left)).h;
+        const float label_h =
+            icon_labels ? 0.156f * h : ink_about_anchor(make_run(std::string(label), {}, {}, 0.12f * h, font, HAlign::Left)).h;
+        return 0.27f * h + least_value + label_h + 3.0f * c;
+    };
+    RectF r = grown_within(frame, given, settled_growth([&](float g) { return rows(g * given.h) / given.h; }));
+    r.x = given.x, r.w = given.w;
     if (dark_background) frame.fill(rect_path(r.x, r.y, r.w, r.h), {0.0f, 0.0f, 0.0f, 0.6f * op});
 
     const float bar_w = 0.95f * r.w;
@@ -43,26 +66,42 @@ void draw_metric_cyberpunk(DrawTarget& frame, const RectF& r, std::string_view l
         frame.fill(segment(i), GradientPalette::color_at(stops, t, op));
     }
 
-    const Font font = cyberpunk_font(context);
-    const float value_y = r.y + 0.6f * r.h;
-    const float v = 0.5f * r.h;
-    draw_run(frame, make_run(std::string(value), {left, value_y}, {1, 1, 1, op}, v, font, HAlign::Left), op, bold_labels);
-    // The unit's place is estimated from the value's byte length, never measured.
-    const float unit_x = left + static_cast<float>(value.size()) * v * 0.52f + 0.15f * v;
-    draw_run(frame, make_run(upper_full(unit), {unit_x, value_y}, {1, 1, 1, op}, 0.25f * r.h, font, HAlign::Left), op,
-             bold_labels);
-
-    // A small readout raises both texts to stay legible: the label keeps below the value as drawn.
-    const float em = text::cap_height_em(font);
-    const float label_y =
-        std::fmax(r.y + 0.89f * r.h, value_y + 0.5f * em * (readable_size(v, font) + readable_size(0.12f * r.h, font)) +
-                                         std::fmax(2.0f, 0.04f * r.h));
+    // The value (its unit after it) under the bar and the label under the value, at 0.6 h and
+    // 0.89 h. A small readout draws its texts larger to stay legible: then each keeps below the
+    // one above as drawn and the label above the card's edge, and the value, the one text with size
+    // to spare, shrinks to leave them room across and down.
     const Rgba grey{0.6f, 0.6f, 0.6f, 0.8f * op};
+    const float clear = std::fmax(legible_px(3.0f), 0.04f * r.h);
+    TextRun value_run = make_run(std::string(value), {left, r.y + 0.6f * r.h}, {1, 1, 1, op}, 0.5f * r.h, font, HAlign::Left);
+    TextRun unit_run = make_run(upper_full(unit), {0.0f, 0.0f}, {1, 1, 1, op}, 0.25f * r.h, font, HAlign::Left);
+    TextRun label_run = make_run(std::string(label), {left, r.y + 0.89f * r.h}, grey, 0.12f * r.h, font, HAlign::Left);
+    const RectF label_ink = icon_labels ? RectF{0.0f, -0.078f * r.h, 0.0f, 0.156f * r.h} : ink_about_anchor(label_run);
+    label_run.position.y = std::fmin(label_run.position.y, r.y + r.h - clear - (label_ink.y + label_ink.h));
+    const float space = std::fmax(0.075f * r.h, word_space(unit_run.size, font));
+    const float unit_w = unit.empty() ? 0.0f : readable_width(unit_run) + space;
+    // Down: from under the bar to above the label; across: the bar's width less the unit.
+    const float room_top = top + seg_h + clear, room_bottom = label_run.position.y + label_ink.y - clear;
+    for (int pass = 0; pass < 2; ++pass) {
+        const RectF ink = ink_about_anchor(value_run);
+        const float wide = readable_width(value_run);
+        float shrink = 1.0f;
+        if (ink.h > room_bottom - room_top && ink.h > 0.0f) shrink = std::fmin(shrink, (room_bottom - room_top) / ink.h);
+        if (wide + unit_w > bar_w && wide > 0.0f) shrink = std::fmin(shrink, std::fmax(bar_w - unit_w, 0.0f) / wide);
+        if (shrink < 1.0f) value_run.size *= std::fmax(shrink, 0.1f);
+    }
+    const RectF value_ink = ink_about_anchor(value_run);
+    value_run.position.y =
+        std::fmax(std::fmin(value_run.position.y, room_bottom - (value_ink.y + value_ink.h)), room_top - value_ink.y);
+    draw_run(frame, value_run, op, bold_labels);
+    if (!unit.empty()) {
+        unit_run.position = {left + readable_width(value_run) + space, value_run.position.y};
+        draw_run(frame, unit_run, op, bold_labels);
+    }
     if (icon_labels) {
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), left + 0.078f * r.h, label_y, 0.156f * r.h, grey, op,
-                             bold_labels);
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), left + 0.078f * r.h, label_run.position.y, 0.156f * r.h,
+                             grey, op, bold_labels);
     } else {
-        draw_run(frame, make_run(std::string(label), {left, label_y}, grey, 0.12f * r.h, font, HAlign::Left), op, bold_labels);
+        draw_run(frame, label_run, op, bold_labels);
     }
 }
 

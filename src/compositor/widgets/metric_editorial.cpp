@@ -1,9 +1,9 @@
 // The editorial readout: spaced capitals, a hairline rule with a progress stroke, and one large
-// condensed number. Widths are estimated from character counts, never measured, so the preview
-// and the export lay out alike.
+// condensed number. Widths are the shaped widths the texts are drawn at, alike on both frames.
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/metric_readout.h"
@@ -54,22 +54,18 @@ float outline_width(const minimal_text::ResolvedMinimalTextStyle& st, float h) {
     return std::max(st.outline_width * h / 220.0f, 0.5f);
 }
 
-float chars_at_least_one(std::string_view text) { return static_cast<float>(std::max<std::size_t>(utf8_scalar_count(text), 1)); }
+TextRun tracked_caps_run(std::string_view text, float x, float y, float size, float tracking, Rgba colour, Font font) {
+    TextRun run = make_run(upper_full(text), {x, y}, colour, size, font, HAlign::Left, VAlign::Top);
+    run.tracking = tracking;
+    return run;
+}
 
 }  // namespace
 
 void draw_tracked_caps(DrawTarget& frame, std::string_view text, float x, float y, float size, float tracking, Rgba colour,
                        Font font, const minimal_text::ResolvedMinimalTextStyle& style, float opacity, float h) {
     const OutlinedText draw(frame, style, outline_width(style, h), opacity);
-    const std::string caps = upper_full(text);
-    float pen = x;
-    for (std::size_t i = 0; i < caps.size();) {
-        // upper_full leaves valid UTF-8 only.
-        const std::size_t len = std::max<std::size_t>(utf8_sequence_length(caps, i), 1);
-        draw(make_run(caps.substr(i, len), {pen, y}, colour, size, font, HAlign::Left, VAlign::Top));
-        pen += 0.38f * size + tracking;
-        i += len;
-    }
+    draw(tracked_caps_run(text, x, y, size, tracking, colour, font));
 }
 
 void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, std::string_view label, std::string_view value,
@@ -106,18 +102,17 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
                          Stroke(times_alpha(context.accent_color, op), std::max(s, 2.0f), LineCap::Square, LineJoin::Miter));
     }
 
-    const float n = chars_at_least_one(value);
     const float s0 = k.value_size * r.h;
     const float room = (unit.empty() ? k.room_no_unit : k.room_unit) * r.w;
-    const float estimated = n * s0 * 0.43f;
-    float size = s0;
-    if (!(room >= estimated)) {
-        const float q = room * s0 / estimated;
-        size = std::isnan(q) ? k.value_min * r.h : std::max(q, k.value_min * r.h);
+    TextRun value_run = make_run(std::string(value), {left, r.y + k.value_y * r.h}, times_alpha(st.number_color, op), s0,
+                                 value_font, HAlign::Left, VAlign::Top);
+    const float measured = readable_width(value_run);
+    if (!(room >= measured)) {
+        const float q = room * s0 / measured;
+        value_run.size = std::isnan(q) ? k.value_min * r.h : std::max(q, k.value_min * r.h);
     }
     const OutlinedText draw(frame, st, outline_width(st, r.h), op);
-    draw(make_run(std::string(value), {left, r.y + k.value_y * r.h}, times_alpha(st.number_color, op), size, value_font,
-                  HAlign::Left, VAlign::Top));
+    draw(value_run);
 
     const float su = std::max(k.unit_size * r.h, k.unit_min);
     const Rgba unit_colour = times_alpha(st.unit_color, op);
@@ -125,9 +120,11 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
         draw_tracked_caps(frame, unit, r.x + 0.037f * r.w, r.y + 0.866f * r.h, su, 0.018f * r.h, unit_colour, unit_font, st, op,
                           r.h);
     } else if (!unit.empty()) {
-        // Pulled left so that a long unit's estimated width still ends at the rule's end.
-        const float ux = std::fmin(left + n * size * 0.43f + 0.035f * r.w, right - chars_at_least_one(unit) * 0.38f * su);
-        draw_tracked_caps(frame, unit, ux, r.y + 0.655f * r.h, su, 0.13f * su, unit_colour, unit_font, st, op, r.h);
+        // After the value as drawn, pulled left so that a long unit still ends at the rule's end.
+        TextRun unit_run = tracked_caps_run(unit, 0.0f, r.y + 0.655f * r.h, su, 0.13f * su, unit_colour, unit_font);
+        const float gap = std::fmax(0.035f * r.w, word_space(su, unit_font));
+        unit_run.position.x = std::fmin(left + readable_width(value_run) + gap, right - readable_width(unit_run));
+        draw(unit_run);
     }
 }
 

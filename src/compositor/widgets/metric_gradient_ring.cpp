@@ -34,28 +34,35 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     float size = (has_unit ? 0.6f : 0.45f) * part_r;
     if (value.size() > 3) size *= std::max(3.5f / static_cast<float>(value.size()), 0.5f);
     const float value_dy = (has_unit ? 0.05f : 0.08f) * part_r;
+    constexpr float kInnerEdge = 0.75f - 0.5f * 0.15f;
     // A small readout draws its texts larger than it was sized for. Its label and unit, raised,
     // keep inside the readout where they can, so as not to reach into the readout beside it. The
     // ring widens to hold a raised value whole (a number cut short reads as another), pushing the
     // texts right where it must; it grows to the left no further than the readout's edge. The
     // label's own place does not hang on the value, so a changing value moves the texts only as
     // far as its ring widens. The arc runs at 0.75 of the radius, 0.15 of it wide.
-    constexpr float kInnerEdge = 0.75f - 0.5f * 0.15f;
     const float label_size = 0.22f * r.h, unit_size = 0.18f * r.h;
-    const float drawn = readable_size(size, font);
+    const float margin = std::fmax(legible_px(3.0f), 0.06f * part_r);
+    // The value's reach from the ring's middle as drawn: half its shaped width and half its
+    // capitals' height, corner to corner.
+    const auto reach = [&](float s) {
+        const float d = readable_size(s, font);
+        return std::hypot(0.5f * text_width(value, d, font), 0.5f * text::cap_height_em(font) * d + value_dy);
+    };
+    // A long value shrinks to clear the ring's inner edge, no smaller than legible (its reach
+    // keeps the value's offset from the middle, so a few steps close in on it).
+    for (int pass = 0; pass < 3; ++pass)
+        if (const float fits = (kInnerEdge * part_r - margin) / reach(size); fits < 1.0f)
+            size = std::fmax(size * fits, readable_size(0.0f, font));
     const float label_drawn = readable_size(label_size, font), unit_drawn = readable_size(unit_size, font);
-    const float margin = std::fmax(1.5f, 0.06f * part_r);
     float text_x = side_x;
     if ((!icon_labels && label_drawn > label_size) || (has_unit && unit_drawn > unit_size)) {
         float column = icon_labels ? 0.26f * r.h : text_width(label, label_drawn, font);
         if (has_unit) column = std::fmax(column, text_width(unit, unit_drawn, font));
         text_x = std::fmin(side_x, r.x + r.w - column);
     }
-    float big_r = part_r;
-    if (drawn > size) {  // a value at its own size keeps the ring's own size
-        const float half_h = 0.5f * text::cap_height_em(font) * drawn + value_dy;
-        big_r = std::fmax(part_r, (std::hypot(0.5f * text_width(value, drawn, font), half_h) + margin) / kInnerEdge);
-    }
+    // A value that cannot shrink further widens the ring to hold it whole.
+    const float big_r = std::fmax(part_r, (reach(size) + margin) / kInnerEdge);
     text_x = std::fmax(text_x, r.x + 2.0f * big_r + margin);
     const PointF c{std::fmin(part_c.x, text_x - margin - big_r), part_c.y};
     const float width = 0.15f * big_r;
@@ -83,10 +90,14 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     }
     if (has_unit) {
         // A small readout raises both texts to stay legible: the unit keeps below the label as drawn.
+        // Their letters as drawn ("/" and "f" reach past the capitals) keep a clear gap.
         float unit_y = r.y + 0.6f * r.h;
         if (!icon_labels) {
-            const float em = text::cap_height_em(font);
-            unit_y = std::fmax(unit_y, r.y + 0.35f * r.h + 0.5f * em * (label_drawn + unit_drawn) + std::fmax(2.0f, 0.04f * r.h));
+            const auto label_ink =
+                readable_ink(make_run(std::string(label), {text_x, r.y + 0.35f * r.h}, {}, label_size, font, HAlign::Left));
+            const auto unit_ink = readable_ink(make_run(std::string(unit), {text_x, unit_y}, {}, unit_size, font, HAlign::Left));
+            if (label_ink && unit_ink)
+                unit_y += std::fmax(0.0f, label_ink->y + label_ink->h + std::fmax(legible_px(3.0f), 0.04f * r.h) - unit_ink->y);
         }
         draw_run(frame,
                  make_run(std::string(unit), {text_x, unit_y}, mix_rgb(palette.accent, palette.accent_secondary, 0.3f, 0.8f * op),

@@ -24,14 +24,21 @@ struct MinimalTuning {
 };
 [[nodiscard]] MinimalTuning minimal_tuning(layout::OverlayType kind);
 
+// The fonts the look draws its label, value and unit in; every width below is the text's own,
+// as drawn.
+struct MinimalFonts {
+    Font label, value, unit;
+};
 // The label's right edge and top.
-[[nodiscard]] PointF minimal_label_position(const RectF& rect, float label_size, std::string_view value, float value_size,
-                                            const MinimalTuning& tuning);
-// The unit's left edge.
+[[nodiscard]] PointF minimal_label_position(const RectF& rect, float label_size, std::string_view label, std::string_view value,
+                                            float value_size, const MinimalTuning& tuning, const MinimalFonts& fonts = {});
+// The unit's left edge: a word's space or more after the value.
 [[nodiscard]] float minimal_unit_x(const RectF& rect, float side_pad, std::string_view value, float value_size,
-                                   std::string_view unit, float unit_size, float gap, const MinimalTuning& tuning);
+                                   std::string_view unit, float unit_size, float gap, const MinimalTuning& tuning,
+                                   const MinimalFonts& fonts = {});
 // The value's text size.
-[[nodiscard]] float minimal_value_size(const RectF& rect, std::string_view value, std::string_view unit);
+[[nodiscard]] float minimal_value_size(const RectF& rect, std::string_view value, std::string_view unit,
+                                       const MinimalFonts& fonts = {});
 
 void draw_metric_minimal(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label,
                          std::string_view value, std::string_view unit, std::optional<std::string_view> secondary, float opacity,

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 
+#include "compositor/drawing/fitted_text.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/metric_looks.h"
@@ -13,10 +14,10 @@ namespace corvanta::compositor::drawing {
 
 namespace {
 
-// Estimated width factor of the minimal look's texts.
-constexpr float k_char = 0.56f;
-
-float chars(std::string_view text) { return static_cast<float>(std::max<std::size_t>(utf8_scalar_count(text), 1)); }
+// The width of a text of the look as drawn (raised to stay legible where it is drawn small).
+float drawn_width(std::string_view text, float size, const Font& font) {
+    return readable_width(make_run(std::string(text), {}, {}, size, font, HAlign::Left));
+}
 
 }  // namespace
 
@@ -25,37 +26,41 @@ MinimalTuning minimal_tuning(layout::OverlayType kind) {
     return {};
 }
 
-PointF minimal_label_position(const RectF& r, float s, std::string_view value, float v, const MinimalTuning& tuning) {
-    const float lower = r.x + std::max(0.035f * r.w, 6.0f) + 3.0f * k_char * s;
-    const float upper = std::max(lower, r.x + 0.35f * r.w + 3.0f * k_char * s);
+PointF minimal_label_position(const RectF& r, float s, std::string_view label, std::string_view value, float v,
+                              const MinimalTuning& tuning, const MinimalFonts& fonts) {
+    const float label_w = drawn_width(upper_full(label), s, fonts.label);
+    const float lower = r.x + std::max(0.035f * r.w, 6.0f) + label_w;
+    const float upper = std::max(lower, r.x + 0.35f * r.w + label_w);
     const float wide = std::min(0.35f, std::max(0.0f, (r.w / std::max(r.h, 1.0f) - 1.25f) / 1.5f));
     const float t = std::min(0.7f, std::max(0.0f, wide + tuning.label_shift));
-    float c = r.x + r.w / 2.0f - 0.28f * v * chars(value);
-    if (tuning.is_speed_gauge) c += 3.0f * k_char * s;
+    float c = r.x + r.w / 2.0f - 0.5f * drawn_width(value, v, fonts.value);
+    if (tuning.is_speed_gauge) c += label_w;
     const float x = std::min(upper, std::max(lower, lower + (c - lower) * t));
     const float y = r.y + std::min(r.h * (0.0363636f + tuning.label_drop), std::max(r.h - s, 0.0f));
     return {x, y};
 }
 
 float minimal_unit_x(const RectF& r, float p, std::string_view value, float v, std::string_view unit, float s, float g,
-                     const MinimalTuning& tuning) {
+                     const MinimalTuning& tuning, const MinimalFonts& fonts) {
     const float lower = r.x + p;
-    const float upper = std::max(lower, r.x + r.w - p - k_char * s * chars(unit));
-    return std::min(upper, std::max(lower, r.x + r.w / 2.0f + 0.28f * v * chars(value) + g + tuning.unit_push * r.h));
+    const float upper = std::max(lower, r.x + r.w - p - drawn_width(unit, s, fonts.unit));
+    const float after = r.x + r.w / 2.0f + 0.5f * drawn_width(value, v, fonts.value);
+    // A word's space after the value as drawn at least, however the look would pull it in.
+    return std::fmax(after + word_space(s, fonts.unit), std::min(upper, std::max(lower, after + g + tuning.unit_push * r.h)));
 }
 
-float minimal_value_size(const RectF& r, std::string_view value, std::string_view unit) {
+float minimal_value_size(const RectF& r, std::string_view value, std::string_view unit, const MinimalFonts& fonts) {
     const float p = 0.055f * r.w;
     const float s = std::max(0.18f * r.h, 9.0f);
     const float g = 0.55f * s;
     float room = r.w - 2.0f * p;
     if (!unit.empty()) {
         // fmax ignores a NaN inner term, which then counts as 0.25 w.
-        const float inner = 0.5f * r.w - p - g - k_char * s * chars(unit);
+        const float inner = 0.5f * r.w - p - g - drawn_width(unit, s, fonts.unit);
         room = std::max(2.0f * std::fmax(0.25f * r.w, inner), 18.0f);
     }
     float v = std::max(0.55f * r.h, 18.0f);
-    const float wanted = k_char * v * chars(value);
+    const float wanted = text_width(value, v, fonts.value);
     if (wanted > room) v = std::max(v * room / wanted, 18.0f);
     return v;
 }
@@ -71,13 +76,14 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType 
     const float p = 0.055f * r.w;
     const float s = std::max(0.18f * r.h, 9.0f);
     const float g = 0.55f * s;
-    const float v = minimal_value_size(r, value, unit);
+    const MinimalFonts fonts{st.label_font, st.number_font, st.unit_font};
+    const float v = minimal_value_size(r, value, unit, fonts);
 
     const OutlinedText draw(frame, st, std::max(r.h / 220.0f, 0.1f) * st.outline_width, opacity);
 
     const bool label_drawn = !label.empty() && st.show_label;
     if (label_drawn) {
-        const PointF at = minimal_label_position(r, s, value, v, tuning);
+        const PointF at = minimal_label_position(r, s, label, value, v, tuning, fonts);
         draw(make_run(upper_full(label), at, times_alpha(st.label_color, opacity), s, st.label_font, HAlign::Right, VAlign::Top));
     }
     const float fv = label_drawn ? 0.55f : 0.5f;
@@ -89,8 +95,7 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType 
     if (unit.empty()) return;
 
     // The unit keeps clear of the value as drawn, which a small readout raises to stay legible.
-    const float ux = std::fmax(minimal_unit_x(r, p, value, v, unit, s, g, tuning),
-                               r.x + r.w / 2.0f + readable_width(value_run) / 2.0f + std::fmax(2.0f, 0.15f * s));
+    const float ux = minimal_unit_x(r, p, value, v, unit, s, g, tuning, fonts);
     draw(make_run(std::string(unit), {ux, r.y + fu * r.h}, times_alpha(st.unit_color, opacity), s, st.unit_font, HAlign::Left));
     if (secondary && !secondary->empty()) {
         draw(make_run(std::string(*secondary), {r.x + std::max(0.035f * r.w, 6.0f), r.y + std::min(fu + 0.025f, 0.9f) * r.h},

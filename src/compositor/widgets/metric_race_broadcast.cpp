@@ -36,22 +36,6 @@ constexpr GradeStop kGradeScale[] = {
 // Every text of the look is set in this one face.
 const Font kFont = Font::named("Barlow Condensed", FontWeight::SemiBold);
 
-std::vector<std::string_view> characters(std::string_view text) {
-    std::vector<std::string_view> out;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = std::max<std::size_t>(utf8_sequence_length(text, i), 1);
-        out.push_back(text.substr(i, len));
-        i += len;
-    }
-    return out;
-}
-
-float advance_sum(std::string_view text) {
-    float sum = 0.0f;
-    for (const auto ch : characters(text)) sum += broadcast_advance(ch);
-    return sum;
-}
-
 // A grade read back from its own text, locale-free; none unless the whole text is a finite number.
 std::optional<float> read_grade(std::string_view text) {
     double g = 0.0;
@@ -78,17 +62,6 @@ bool broadcast_caption_fits(const RectF& r, std::string_view label) {
     return readable_width(caption_run(r, upper_full(label), {1, 1, 1, 1})) <= 0.88f * r.w;
 }
 
-float broadcast_advance(std::string_view ch) {
-    if (ch.size() == 1) {
-        const char c = ch[0];
-        if (c >= '0' && c <= '9') return 0.5f;
-        if (c == ',' || c == '.' || c == ':') return 0.22f;
-        if (c == '+' || c == '-') return 0.32f;
-        if (c == '/') return 0.36f;
-    }
-    return 0.46f;
-}
-
 Rgba broadcast_grade_colour(float g) {
     if (std::isnan(g) || g <= kGradeScale[0].grade) return kGradeScale[0].colour;
     for (std::size_t i = 1; i < std::size(kGradeScale); ++i) {
@@ -100,20 +73,19 @@ Rgba broadcast_grade_colour(float g) {
     return kGradeScale[std::size(kGradeScale) - 1].colour;
 }
 
-void draw_broadcast_glyphs(DrawTarget& frame, std::string_view text, float x, float y, float size,
-                           const minimal_text::ResolvedMinimalTextStyle& style, float opacity, float h) {
-    const OutlinedText draw(frame, style, outline_width(style, h), opacity);
-    const Rgba colour = times_alpha(style.number_color, opacity);
-    float pen = x;
-    for (const auto ch : characters(text)) {
-        const float a = broadcast_advance(ch) * size;
-        draw(make_run(std::string(ch), {pen + a / 2.0f, y}, colour, size, kFont, HAlign::Center));
-        pen += a;
-    }
+namespace {
+
+TextRun broadcast_value_run(std::string_view text, PointF at, float size, const minimal_text::ResolvedMinimalTextStyle& style,
+                            float opacity, HAlign h) {
+    TextRun run = make_run(std::string(text), at, times_alpha(style.number_color, opacity), size, kFont, h);
+    run.tabular = true;
+    return run;
 }
 
-// The width of a grade's "%", 0.42 x its size of 0.53 S.
-constexpr float kPercentShare = 0.2226f;
+}  // namespace
+
+// A grade's "%" at 0.53 of the value's size.
+constexpr float kPercentSize = 0.53f;
 
 void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType kind, std::string_view label,
                                 std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
@@ -142,26 +114,32 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
     const bool gradient = kind == OverlayType::Gradient;
     if (gradient && value.starts_with('+')) value.remove_prefix(1);
     const float s0 = (compact ? 0.35f : 0.39f) * r.h;
-    const float sum = advance_sum(value);
-    // A grade's "%" (0.2226 S) is fitted with its value: fitting the value alone ran the sign
-    // into the card's edge and the "%" past it.
-    const float w0 = std::fmax(sum * s0, 0.5f * s0) + (gradient ? kPercentShare * s0 : 0.0f);
+    TextRun number = broadcast_value_run(value, {cx, r.y + 0.54f * r.h}, s0, st, op, HAlign::Center);
+    TextRun percent = make_run("%", {0.0f, 0.0f}, times_alpha(st.number_color, op), kPercentSize * s0, kFont, HAlign::Left);
+    // The digits' shaped width, at least half the size (a lone "-"); a grade's "%" is fitted with
+    // its value: fitting the value alone ran the sign into the card's edge and the "%" past it.
+    const auto value_width = [&] { return std::fmax(readable_width(number), 0.5f * number.size); };
+    const float w0 = value_width() + (gradient ? readable_width(percent) : 0.0f);
     float size = 0.85f * r.w >= w0 ? s0 : 0.85f * r.w * s0 / w0;
     size = std::fmax(size, 12.0f);
-    const float cells = std::max(sum * size, 0.5f * size);
+    number.size = size;
+    percent.size = kPercentSize * size;
 
     if (!gradient) {
-        draw_broadcast_glyphs(frame, value, cx - cells / 2.0f, r.y + 0.54f * r.h, size, st, op, r.h);
+        draw(number);
         if (!unit.empty()) {
             const float us = std::max((compact ? 0.11f : 0.13f) * r.h, 8.0f);
             draw(make_run(upper_full(unit), {cx, r.y + 0.755f * r.h}, times_alpha(st.unit_color, op), us, kFont, HAlign::Center));
         }
     } else {
-        // The value and a "%" 0.42 * 0.53 * S wide are centred as one group.
-        const float xv = r.x + (r.w - cells - kPercentShare * size) / 2.0f;
+        // The value and its "%" are centred as one group.
+        const float cells = value_width();
+        const float xv = r.x + (r.w - cells - readable_width(percent)) / 2.0f;
         const float yv = r.y + 0.56f * r.h;
-        draw_broadcast_glyphs(frame, value, xv, yv, size, st, op, r.h);
-        draw(make_run("%", {xv + cells, yv + 0.15f * size}, times_alpha(st.number_color, op), 0.53f * size, kFont, HAlign::Left));
+        number.position = {xv + cells / 2.0f, yv};
+        draw(number);
+        percent.position = {xv + cells, yv + 0.15f * size};
+        draw(percent);
     }
 
     if (secondary && !secondary->empty()) {

@@ -84,10 +84,9 @@ void draw_metric(DrawTarget& frame, const RectF& rect, OverlayType kind, std::st
                  const ElementStyleContext& context, bool dark_background, bool bold_labels, bool icon_labels,
                  const std::optional<VoxelLuxeControls>& controls) {
     switch (style) {
+        // The look takes its unit colour from the element's accent, not from the caller's colour; a
+        // long value (a long day's distance) is fitted to its rectangle, never run into its neighbour.
         case MetricStyle::Modern:
-            // The look takes its unit colour from the element's accent, not from the caller's colour.
-            draw_metric_modern(frame, rect, label, value, unit, opacity, context.accent_color, context, bold_labels, icon_labels);
-            return;
         case MetricStyle::Apex:
         case MetricStyle::Anime:
             draw_metric_modern_fitted(frame, rect, label, value, unit, opacity, context.accent_color, context, bold_labels,
@@ -141,7 +140,8 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
     const RectF r = grown_within(frame, given, grow);
     const Font unit_font = plain_font(context);
     const float em = text::cap_height_em(font);
-    const float clear = std::fmax(2.0f, 0.04f * r.h);
+    // Room between a text and the lamps or the card's edge: the lamps' dark casing and a space.
+    const float clear = std::fmax(legible_px(4.0f), 0.04f * r.h);
     const float line_y = r.y + 0.25f * r.h;
     const float label_size = 0.15f * r.h, value_size = 0.2f * r.h;
     const float label_drawn = readable_size(label_size, font), value_drawn = readable_size(value_size, font);
@@ -166,9 +166,9 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
     // A raised unit keeps on the card too, the descenders of "bpm" and "rpm" with it.
     float unit_bottom = unit_y + unit_half + 0.5f * clear;
     if (const float unit_drawn = readable_size(0.13f * r.h, unit_font); !unit.empty() && unit_drawn > 0.13f * r.h)
-        if (const auto l = text::layout_text(make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {}, unit_drawn, unit_font,
-                                                      HAlign::Center)))
-            unit_bottom = std::fmax(unit_bottom, l->baseline + l->descent);
+        if (const auto l = text::layout_text(
+                make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {}, unit_drawn, unit_font, HAlign::Center)))
+            unit_bottom = std::fmax(unit_bottom, l->baseline + l->descent + 0.5f * clear);
     const float card_h = unit.empty() ? r.h + drop : std::fmax(r.h + drop, unit_bottom - r.y);
 
     const float radius_box = std::min({0.08f * r.h, 0.5f * r.w, 0.5f * r.h});

@@ -53,26 +53,20 @@ void draw_metric_cyberpunk(DrawTarget& frame, const RectF& rect, std::string_vie
 void draw_metric_editorial(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label,
                            std::string_view value, std::string_view unit, float opacity, float level,
                            const ElementStyleContext& context);
-// The text upper-cased (full Unicode mapping), one run per character, top-left anchored, every
-// character advancing by the same 0.38 * size + tracking. `colour` already carries the opacity;
-// the outline follows `style`, with a width scaled by the widget height `h`.
+// The text upper-cased (full Unicode mapping) as one run, top-left anchored, its letters set by
+// the font and `tracking` px apart beyond. `colour` already carries the opacity; the outline
+// follows `style`, with a width scaled by the widget height `h`.
 void draw_tracked_caps(DrawTarget& frame, std::string_view text, float x, float y, float size, float tracking, Rgba colour,
                        Font font, const minimal_text::ResolvedMinimalTextStyle& style, float opacity, float h);
 
 // ---- race broadcast -----------------------------------------------------------------------------
-// A dark card with a centred caps label, divider, the value set in fixed glyph cells, the unit and
+// A dark card with a centred caps label, divider, the value in the font's tabular figures, the unit and
 // a progress bar; the gradient kind shows "%" and a 12-slice ramp coloured by steepness.
 void draw_metric_race_broadcast(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label,
                                 std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
                                 float opacity, float level, const ElementStyleContext& context);
 // Whether the caption the card draws for `label` keeps within the card's width.
 [[nodiscard]] bool broadcast_caption_fits(const RectF& rect, std::string_view label);
-// Each character centred in a cell as wide as its advance class times the size, the first cell's
-// left edge at x, vertically centred on y, in the style's number colour.
-void draw_broadcast_glyphs(DrawTarget& frame, std::string_view text, float x, float y, float size,
-                           const minimal_text::ResolvedMinimalTextStyle& style, float opacity, float h);
-// The advance class of one character: digits 0.5, "," "." ":" 0.22, "+" "-" 0.32, "/" 0.36, else 0.46.
-[[nodiscard]] float broadcast_advance(std::string_view character);
 // The grade colour scale of the ramp, by grade in percent (alpha 1).
 [[nodiscard]] Rgba broadcast_grade_colour(float grade_pct);
 

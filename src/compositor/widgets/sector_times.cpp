@@ -103,7 +103,7 @@ void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional
     const Times& best = lists ? lists->best : kNone;
     for (std::size_t i = 0; i < n; ++i) {
         const float cy = Y + 0.28f * Ht + (static_cast<float>(i) + 0.5f) * h;
-        text(fmt::format("S{}", i + 1), I, cy, 0.34f * h, white(0.38f), HAlign::Left);
+        text(fmt::format("S{}", i + 1), I, cy, 0.34f * h, white(0.62f), HAlign::Left);
         std::optional<double> prev_col, cur_col, delta;
         if (hold) {
             cur_col = entry(previous, i);
@@ -117,13 +117,13 @@ void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional
             if (t)
                 text(format_sector_time(*t), x, cy, 0.46f * h, white(alpha), HAlign::Right);
             else
-                text("--", x, cy, 0.46f * h, white(0.38f), HAlign::Right);
+                text("--", x, cy, 0.46f * h, white(0.62f), HAlign::Right);
         };
         value(prev_col, prev_edge, 0.58f);
         value(cur_col, cur_edge, 0.95f);
         if (o.show_delta) {
             if (!delta)
-                text("--", delta_edge, cy, 0.34f * h, white(0.38f), HAlign::Right);
+                text("--", delta_edge, cy, 0.34f * h, white(0.62f), HAlign::Right);
             else
                 text(std::isfinite(*delta) ? delta_text(*delta) : "--", delta_edge, cy, 0.34f * h,
                      times_alpha(delta_colour(*delta), opacity), HAlign::Right);

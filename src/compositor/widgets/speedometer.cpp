@@ -45,26 +45,10 @@ float ring_value_size(std::string_view value, std::string_view unit, float base)
 
 void draw_monospaced_value(DrawTarget& frame, std::string_view value, std::string_view unit, float x, float y,
                            TextAlign alignment, Rgba colour, float size, Font font, float opacity, Backing backing) {
-    if (!is_mach_unit(unit) || utf8_scalar_count(value) < 5) {
-        draw_run(frame, make_run(std::string(value), {x, y}, colour, size, font, to_halign(alignment)), opacity, backing);
-        return;
-    }
-    // Split into scalar values; every byte of an invalid sequence is its own cell.
-    std::vector<std::string_view> glyphs;
-    for (std::size_t i = 0; i < value.size();) {
-        const std::size_t len = std::max<std::size_t>(utf8_sequence_length(value, i), 1);
-        glyphs.push_back(value.substr(i, len));
-        i += len;
-    }
-    const auto advance = [&](std::string_view g) { return g == "." ? 0.28f * size : 0.56f * size; };
-    float total = 0.0f;
-    for (const auto g : glyphs) total += advance(g);
-    float pen = x - total / 2.0f;
-    for (const auto g : glyphs) {
-        const float a = advance(g);
-        draw_run(frame, make_run(std::string(g), {pen + a / 2.0f, y}, colour, size, font, HAlign::Center), opacity, backing);
-        pen += a;
-    }
+    TextRun run = make_run(std::string(value), {x, y}, colour, size, font, to_halign(alignment));
+    // A long Mach number keeps its place as it changes: the font's tabular figures, centred.
+    if (is_mach_unit(unit) && utf8_scalar_count(value) >= 5) run.tabular = true, run.h_align = HAlign::Center;
+    draw_run(frame, run, opacity, backing);
 }
 
 namespace speedometer {

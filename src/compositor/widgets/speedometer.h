@@ -20,8 +20,7 @@ enum class TextAlign : unsigned char { Left = 0, Centre = 1, Right = 2 };
 [[nodiscard]] float ring_value_size(std::string_view value, std::string_view unit, float base);
 
 // Draws the value centred on (x, y) (or aligned as asked). A Mach reading of five or more
-// characters is drawn glyph by glyph on fixed advances (0.28 size for ".", 0.56 otherwise) so
-// that its digits do not jump.
+// characters is centred in the font's tabular figures so that its digits do not jump.
 void draw_monospaced_value(DrawTarget& frame, std::string_view value, std::string_view unit, float x, float y,
                            TextAlign alignment, Rgba colour, float size, Font font, float opacity, Backing backing);
 

@@ -71,7 +71,13 @@ float drawn_width(const std::string& content, float size, const Font& font) {
 Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, float zone_size, float name_size, float time_size,
                     float share_size) {
     const float x = r.x, w = r.w, h = r.h, gap = 0.015f * w;
-    const Columns kept{x + 0.11f * w, x + 0.28f * w, 0.44f * w, x + 0.85f * w};
+    // The names keep a space after the widest zone label.
+    float zone_w = 0.0f;
+    for (std::size_t i = 0; i < POWER_ZONES.size(); ++i)
+        zone_w = std::fmax(zone_w, drawn_width(fmt::format("Z{}", i + 1), zone_size * h, font));
+    const float space = std::fmax(gap, 0.3f * readable_size(zone_size * h, font));
+    const float name_x = std::fmax(x + 0.11f * w, x + 0.04f * w + zone_w + space);
+    const Columns kept{name_x, x + 0.28f * w, 0.44f * w, x + 0.85f * w};
     if (!(readable_size(name_size * h, font) > name_size * h)) return kept;
     float name_w = 0.0f, time_w = 0.0f, share_w = 0.0f;
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
@@ -80,7 +86,7 @@ Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, floa
         share_w = std::fmax(share_w, drawn_width(zone_share_text(s.zone_seconds[i], s.total_seconds), share_size * h, font));
     }
     Columns c;
-    c.name_x = std::fmax(x + 0.11f * w, x + 0.04f * w + drawn_width("Z7", zone_size * h, font) + gap);
+    c.name_x = name_x;
     c.time_x = std::fmin(x + 0.85f * w, x + 0.96f * w - share_w - gap);
     c.bar_x = std::fmax(x + 0.28f * w, c.name_x + name_w + gap);
     // The current zone's bar glows past its end: twice the gap keeps it off the time.
@@ -161,7 +167,8 @@ float rows_growth(const RectF& r, const ZoneReading& s, const Font& font) {
         }
         // Margins of 0.04 w, five gaps of 0.015 w (two before the time) and a bar of 0.08 w.
         const float texts = drawn_width("Z7", 0.055f * h, font) + name_w + time_w + share_w;
-        const float heading = drawn_width("TIME IN ZONES", 0.038f * h, font) + drawn_width(format_duration_hms(s), 0.05f * h, font);
+        const float heading =
+            drawn_width("TIME IN ZONES", 0.038f * h, font) + drawn_width(format_duration_hms(s), 0.05f * h, font);
         const float wide = std::fmax(texts / (1.0f - 0.08f - 0.075f - 0.08f), heading / (1.0f - 0.08f - 0.015f));
         return std::fmax(tall / r.h, wide / r.w);
     });
@@ -173,8 +180,11 @@ float rows_growth(const RectF& r, const ZoneReading& s, const Font& font) {
 float cyberpunk_growth(const RectF& r, const Font& font) {
     const float size = 0.85f * 0.072f * r.h;
     if (!(readable_size(size, font) > size)) return 1.0f;
-    const float tall = (readable_cap_height(size, font) + 1.0f) / 0.1f;
-    const float wide = (drawn_width("Z7", size, font) + 1.5f) / (0.11f - 0.03f);
+    // Rows clear of each other, and each label a word's space before its bar.
+    const float tall = (readable_cap_height(size, font) + 3.0f) / 0.1f;
+    float label = 0.0f;
+    for (int i = 1; i <= 7; ++i) label = std::fmax(label, drawn_width(fmt::format("Z{}", i), size, font));
+    const float wide = (label + word_space(size, font)) / (0.11f - 0.03f);
     return std::fmax(1.0f, std::fmax(tall / r.h, wide / r.w));
 }
 
@@ -253,7 +263,7 @@ void draw_led_glow_text(DrawTarget& frame, std::string_view text, float x, float
 
 void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op,
                                       const ElementStyleContext& ctx) {
-    constexpr Rgba kTitle{0.6f, 0.5f, 0.2f, 0.7f}, kTotal{1.0f, 0.78f, 0.2f, 1}, kName{0.6f, 0.65f, 0.6f, 0.8f},
+    constexpr Rgba kTitle{0.8f, 0.67f, 0.27f, 0.85f}, kTotal{1.0f, 0.78f, 0.2f, 1}, kName{0.6f, 0.65f, 0.6f, 0.8f},
         kTime{0.9f, 0.95f, 0.9f, 1}, kUnlit{0.2f, 0.2f, 0.22f, 0.4f};
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     const Path panel = rounded_rect_path(x, y, w, h, std::fmin(0.08f * h, std::fmin(0.5f * w, 0.5f * h)));
@@ -377,15 +387,13 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
         return draw_time_in_zones_placeholder(frame, rect, opacity, "Set FTP in Inspector", look.message_colour, ctx);
     if (!sample) return draw_time_in_zones_placeholder(frame, rect, opacity, "--", look.message_colour, ctx);
     // A card too small for its texts to stay legible and apart grows where it stands.
-    const RectF r = look.style == MetricStyle::Cyberpunk
-                        ? grown_within(frame, rect, cyberpunk_growth(rect, cyberpunk_font(ctx)))
-                        : grown_within(frame, rect, rows_growth(rect, *sample, plain_font(ctx)));
+    const RectF r = look.style == MetricStyle::Cyberpunk ? grown_within(frame, rect, cyberpunk_growth(rect, cyberpunk_font(ctx)))
+                                                         : grown_within(frame, rect, rows_growth(rect, *sample, plain_font(ctx)));
     switch (look.style) {
         case MetricStyle::GradientRing:
             return draw_time_in_zones_gradient_ring(frame, r, *sample, opacity, look.dark_background, ctx);
         case MetricStyle::SegmentedLed: return draw_time_in_zones_segmented_led(frame, r, *sample, opacity, ctx);
-        case MetricStyle::Cyberpunk:
-            return draw_time_in_zones_cyberpunk(frame, r, *sample, opacity, look.dark_background, ctx);
+        case MetricStyle::Cyberpunk: return draw_time_in_zones_cyberpunk(frame, r, *sample, opacity, look.dark_background, ctx);
         case MetricStyle::Modern:
         case MetricStyle::Apex:
         case MetricStyle::Anime: return draw_time_in_zones_modern(frame, r, *sample, opacity, look.dark_background, ctx);

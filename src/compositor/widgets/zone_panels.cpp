@@ -97,17 +97,17 @@ struct CardLines {
     float title_y, title, unit_y, unit, zone_y, zone, name_y, name;
     float value_y, value, percent_y, percent, bar_y;
 };
-constexpr CardLines kCardLines{0.07f, 0.93f, 0.18f, 0.105f, 0.32f, 0.09f, 0.5f, 0.09f, 0.62f, 0.078f,
-                               0.25f, 0.325f, 0.5f, 0.14f, 0.78f};
-constexpr CardLines kLedLines{0.05f, 0.95f, 0.16f, 0.1f, 0.3f, 0.085f, 0.48f, 0.085f, 0.6f, 0.075f,
-                              0.22f, 0.3f, 0.48f, 0.13f, 0.76f};
+constexpr CardLines kCardLines{0.07f, 0.93f,  0.18f, 0.105f, 0.32f, 0.09f, 0.5f, 0.09f,
+                               0.62f, 0.078f, 0.25f, 0.325f, 0.5f,  0.14f, 0.78f};
+constexpr CardLines kLedLines{0.05f, 0.95f,  0.16f, 0.1f, 0.3f,  0.085f, 0.48f, 0.085f,
+                              0.6f,  0.075f, 0.22f, 0.3f, 0.48f, 0.13f,  0.76f};
 
 float drawn_width(std::string_view content, float size, const Font& font) {
     return readable_width(make_run(std::string(content), {0, 0}, {1, 1, 1, 1}, size, font, HAlign::Left));
 }
 
 // How much a card too small for its labels at the sizes they are drawn at grows: enough for the
-// labels' capitals to stand a pixel apart one above another and over the bar, and each label
+// labels' capitals to stand clear of each other one above another and over the bar, and each label
 // beside the figure of its line. 1 when the look's proportions hold them.
 float card_growth(const RectF& r, const ZoneCard& card, const Font& font, const CardLines& l) {
     return settled_growth([&](float grow) {
@@ -117,20 +117,25 @@ float card_growth(const RectF& r, const ZoneCard& card, const Font& font, const 
         const struct {
             float y, cap;
         } rows[] = {{l.title_y, cap(l.title)}, {l.unit_y, cap(l.unit)}, {l.zone_y, cap(l.zone)}, {l.name_y, cap(l.name)}};
-        constexpr float kGap = 1.0f;
+        // Two pixels clear however their ink falls on the pixel grid.
+        constexpr float kGap = 3.5f;
         float tall = (0.5f * rows[0].cap + kGap) / rows[0].y;
         for (std::size_t i = 1; i < std::size(rows); ++i)
             tall = std::fmax(tall, (0.5f * (rows[i - 1].cap + rows[i].cap) + kGap) / (rows[i].y - rows[i - 1].y));
         // The name's letters may reach below its capitals, by a quarter of them.
         tall = std::fmax(tall, (0.75f * rows[3].cap + kGap) / (l.bar_y - l.name_y));
         const Font figures = default_font();
+        // The figures' column: the value over its percentage over the threshold label.
+        const auto figure_cap = [&](float share) { return readable_cap_height(share * h, figures); };
+        tall = std::fmax(tall, (0.5f * (figure_cap(l.value) + figure_cap(l.percent)) + kGap) / (l.percent_y - l.value_y));
+        tall = std::fmax(tall, (0.5f * (figure_cap(l.percent) + rows[3].cap) + kGap) / (l.name_y - l.percent_y));
         const float value = drawn_width(card.value, l.value * h, figures), gap = 0.04f * r.w * grow;
-        const float wide = std::max({drawn_width(card.title, l.title * h, font) + value,
-                                     drawn_width(card.unit, l.unit * h, font) + value,
-                                     drawn_width(fmt::format("Zone {}", card.zone), l.zone * h, font) +
-                                         drawn_width(card.percent, l.percent * h, figures),
-                                     drawn_width(card.zone_name, l.name * h, font) + drawn_width(card.threshold, l.name * h, font)}) +
-                           gap;
+        const float wide =
+            std::max({drawn_width(card.title, l.title * h, font) + value, drawn_width(card.unit, l.unit * h, font) + value,
+                      drawn_width(fmt::format("Zone {}", card.zone), l.zone * h, font) +
+                          drawn_width(card.percent, l.percent * h, figures),
+                      drawn_width(card.zone_name, l.name * h, font) + drawn_width(card.threshold, l.name * h, font)}) +
+            gap;
         return std::fmax(tall / r.h, wide / ((l.right - l.left) * r.w));
     });
 }
@@ -152,8 +157,8 @@ void card_texts(DrawTarget& frame, const RectF& r, const ZoneCard& card, const C
           HAlign::Left, op, bold);
     label(frame, card.zone_name, lx, y + l.name_y * h, c.zone_name, l.name * h, font, HAlign::Left, op, bold);
     if (value_shadow > 0.0f)
-        frame.fill_text(make_run(card.value, {rx + value_shadow, y + l.value_y * h + value_shadow}, {0, 0, 0, 0.3f * op}, l.value * h,
-                                 default_font(), HAlign::Right));
+        frame.fill_text(make_run(card.value, {rx + value_shadow, y + l.value_y * h + value_shadow}, {0, 0, 0, 0.3f * op},
+                                 l.value * h, default_font(), HAlign::Right));
     frame.fill_text(make_run(card.value, {rx, y + l.value_y * h}, c.value, l.value * h, default_font(), HAlign::Right));
     frame.fill_text(make_run(card.percent, {rx, y + l.percent_y * h}, c.percent, l.percent * h, default_font(), HAlign::Right));
     if (icons)
@@ -249,14 +254,15 @@ void draw_zone_card_led(DrawTarget& frame, const RectF& rect, const ZoneCard& ca
     const CardLines& l = kLedLines;
     const float lx = x + l.left * w, rx = x + l.right * w;
     if (icons)
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(card.title), lx + 0.0625f * h, y + l.title_y * h, 0.125f * h, lc, op,
-                             bold);
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(card.title), lx + 0.0625f * h, y + l.title_y * h, 0.125f * h, lc,
+                             op, bold);
     else
         label(frame, std::string(card.title), lx, y + l.title_y * h, lc, l.title * h, font, HAlign::Left, op, bold);
     label(frame, std::string(card.unit), lx, y + l.unit_y * h, with_alpha(kUnit, op), l.unit * h, font, HAlign::Left, op, bold);
     label(frame, fmt::format("Zone {}", card.zone), lx, y + l.zone_y * h, zone_colour, l.zone * h, font, HAlign::Left, op, bold);
     label(frame, card.zone_name, lx, y + l.name_y * h, lc, l.name * h, font, HAlign::Left, op, bold);
-    frame.fill_text(make_run(card.value, {rx, y + l.value_y * h}, with_alpha(kValue, op), l.value * h, default_font(), HAlign::Right));
+    frame.fill_text(
+        make_run(card.value, {rx, y + l.value_y * h}, with_alpha(kValue, op), l.value * h, default_font(), HAlign::Right));
     frame.fill_text(make_run(card.percent, {rx, y + l.percent_y * h}, zone_colour, l.percent * h, default_font(), HAlign::Right));
     if (icons)
         svg_icons::fill_icon(frame, card.threshold_icon, rx - 0.046875f * h, y + l.name_y * h, 0.09375f * h, lc, op, bold);

@@ -1,10 +1,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "compositor/drawing/path_support.h"
-#include "compositor/widgets/widget_test_support.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/drawing/path_support.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/text/text_layout.h"
 #include "compositor/graphs/elevation_graph.h"
@@ -12,6 +11,7 @@
 #include "compositor/graphs/elevation_windowing.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/layout/minimal_text_theme.h"
+#include "compositor/widgets/widget_test_support.h"
 
 namespace corvanta::compositor::drawing::elevation {
 namespace {
@@ -347,7 +347,7 @@ TEST(ElevationLooks, APanelAsWideAsAnUprightFrameKeepsItsTitleOffTheReading) {
     const auto span = [](const TextRun& run) {
         const auto laid = text::layout_text(run);
         const float w = laid ? laid->width : 0.0f;
-        const float left = run.h_align == HAlign::Left ? run.position.x
+        const float left = run.h_align == HAlign::Left    ? run.position.x
                            : run.h_align == HAlign::Right ? run.position.x - w
                                                           : run.position.x - 0.5f * w;
         return std::pair{left, left + w};
@@ -361,7 +361,7 @@ TEST(ElevationLooks, APanelAsWideAsAnUprightFrameKeepsItsTitleOffTheReading) {
     } cases[] = {
         {"cyberpunk", draw_cyberpunk, 400, {"1234", "m", "ELEVATION"}},
         {"cyberpunk", draw_cyberpunk, 1300, {"1234", "m", "ELEV"}},
-        {"cyberpunk", draw_cyberpunk, 1600, {"1234", "m"}},
+        {"cyberpunk", draw_cyberpunk, 1600, {"1234", "m", "ELEV"}},
         {"led", draw_segmented_led, 400, {"ELEV", "1234m"}},
         {"led", draw_segmented_led, 1600, {"1234m"}},
     };
@@ -377,8 +377,8 @@ TEST(ElevationLooks, APanelAsWideAsAnUprightFrameKeepsItsTitleOffTheReading) {
             for (std::size_t j = i + 1; j < runs.size(); ++j) {
                 const auto [a0, a1] = span(runs[i].run);
                 const auto [b0, b1] = span(runs[j].run);
-                EXPECT_TRUE(a1 <= b0 || b1 <= a0) << c.look << " " << c.height << ": " << runs[i].run.content << " over "
-                                                  << runs[j].run.content;
+                EXPECT_TRUE(a1 <= b0 || b1 <= a0)
+                    << c.look << " " << c.height << ": " << runs[i].run.content << " over " << runs[j].run.content;
             }
     }
 }

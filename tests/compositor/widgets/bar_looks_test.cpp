@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "compositor/drawing/fitted_text.h"
 #include "compositor/palettes/metric_ramps.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/metric_readout.h"
@@ -92,7 +93,8 @@ TEST(MetricCyberpunk, TextsAndIcons) {
     EXPECT_FLOAT_EQ(value.size, 50.0f);
     EXPECT_FLOAT_EQ(value.position.y, 60.0f);
     EXPECT_EQ(value.font, Font::named("Rajdhani", FontWeight::Bold));
-    EXPECT_NEAR(run_of(f, "BPM").position.x, 5.0f + 3.0f * 0.52f * 50.0f + 0.15f * 50.0f, 1e-3f);
+    // The unit a word's space (a third of its size) after the value as drawn.
+    EXPECT_NEAR(run_of(f, "BPM").position.x, 5.0f + text_width("142", 50.0f, value.font) + 25.0f / 3.0f, 1e-3f);
     EXPECT_NEAR(run_of(f, "HR").position.y, 89.0f, 1e-4f);
     EXPECT_EQ(run_of(f, "HR").colour, (Rgba{0.6f, 0.6f, 0.6f, 0.8f}));
     // Full case mapping of the unit: the sharp s becomes two capitals.

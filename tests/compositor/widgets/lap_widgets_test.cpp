@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "compositor/drawing/fitted_text.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/widgets/lap_formats.h"
 #include "compositor/widgets/lap_timer.h"
 #include "compositor/widgets/lap_times.h"
@@ -125,18 +127,17 @@ TEST(LapTimes, DrawsRowsWithMarkerAndColours) {
         }
     }
     EXPECT_EQ(run_of(f, "\u25B8 LAP 3").colour, style.accent_color);
-    EXPECT_EQ(run_of(f, "LAP 1").colour, (Rgba{1, 1, 1, 0.38f}));
-    // Lap 1 (81 s, the fastest) in green, character by character: "1", ":", "2", "1", ".", "0".
-    const auto ops = f.ops_of<TextOp>();
-    const auto best_digit = std::find_if(ops.begin(), ops.end(), [](const TextOp& o) { return o.run.content == ":"; });
-    ASSERT_NE(best_digit, ops.end());
-    EXPECT_EQ(best_digit->run.colour, (Rgba{0.42f, 0.796f, 0.467f, 1.0f}));
-    // The last character of each time ends at x + w - P: the rightmost character of each row.
-    const float M = 0.52f * 0.094f * (200.0f / (3 * 0.094f + 0.12f + 0.0564f));
+    EXPECT_EQ(run_of(f, "LAP 1").colour, (Rgba{1, 1, 1, 0.62f}));
+    // Lap 1 (81 s, the fastest) in green, in the font's tabular figures.
+    const TextRun best = run_of(f, "1:21.0");
+    EXPECT_EQ(best.colour, (Rgba{0.42f, 0.796f, 0.467f, 1.0f}));
+    EXPECT_TRUE(best.tabular);
+    // Each time ends at x + w - P, on its row's line.
     for (const char* lap : {"LAP 1", "LAP 2", "\u25B8 LAP 3"}) {
         const auto row = testing::line_at(f, run_of(f, lap).position.y);
-        ASSERT_GE(row.size(), 2u) << lap;
-        EXPECT_NEAR(row.back().position.x, 300 - 0.07f * 300 - 0.28f * M, 1e-3f) << lap;
+        ASSERT_EQ(row.size(), 2u) << lap;
+        EXPECT_EQ(row.back().h_align, HAlign::Right) << lap;
+        EXPECT_NEAR(row.back().position.x, 300 - 0.07f * 300, 1e-3f) << lap;
     }
     // Highlight behind the running lap: the panel fill, then one row rectangle.
     EXPECT_EQ(f.ops_of<FillOp>().size(), 2u);
@@ -152,9 +153,13 @@ TEST(LapTimes, NaturalSizeFollowsTheRows) {
     EXPECT_FALSE(lap_times::natural_size(100.0f, 1.0f, 1.0f, laps_state(0, std::nullopt, std::nullopt), 0));
     const auto size = lap_times::natural_size(100.0f, 2.0f, 1.0f, laps_state(1, std::nullopt, 1), 0);
     ASSERT_TRUE(size);
-    // One row "LAP 1" / "1:21.0": 0.45*9.4*0.56*5 + 1.4*9.4 + 0.52*9.4*(4*0.56 + 2*0.3).
+    // One row "LAP 1" / "1:21.0": their shaped widths (the time's in tabular figures) and 1.4 rows between.
     const float RH = 9.4f;
-    const float row = 0.45f * RH * 0.56f * 5 + 1.4f * RH + 0.52f * RH * (4 * 0.56f + 2 * 0.3f);
+    TextRun time;
+    time.content = "1:21.0";
+    time.size = 0.52f * RH;
+    time.tabular = true;
+    const float row = text_width("LAP 1", 0.45f * RH) + 1.4f * RH + text::layout_text(time)->width;
     EXPECT_NEAR(size->first, std::fmax(0.04f * 100 * 9 * 0.56f, row) / 0.86f / 2.0f, 1e-4f);
     EXPECT_NEAR(size->second, RH + 12.0f + 0.6f * RH, 1e-4f);
     const auto taller = lap_times::natural_size(100.0f, 1.0f, 1.0f, laps_state(5, 6, 1), 0);

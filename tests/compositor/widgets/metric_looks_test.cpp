@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "compositor/drawing/fitted_text.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/text_runs.h"
@@ -27,14 +28,32 @@ TEST(MinimalLook, ValueSizeShrinksWithLengthDownToTheFloor) {
         const char* value;
         float size;
     };
-    for (const Case c : {Case{"36", 55.0f}, Case{"36.55", 55.0f * 100.0f / 154.0f}, Case{"1234567890", 18.0f}}) {
+    // A short value keeps its size; longer ones shrink to their room, never below 18.
+    float last = 1e9f;
+    for (const char* value : {"36", "36.55", "1234567890"}) {
         RecordingFrame f;
-        draw_metric_minimal(f, r, OverlayType::Cadence, "Cad", c.value, "km/h", std::nullopt, 1.0f, {});
-        EXPECT_NEAR(run_of(f, c.value).size, c.size, 0.01f) << c.value;
+        draw_metric_minimal(f, r, OverlayType::Cadence, "Cad", value, "km/h", std::nullopt, 1.0f, {});
+        const TextRun v = run_of(f, value);
+        EXPECT_LE(v.size, last) << value;
+        EXPECT_GE(v.size, 18.0f) << value;
+        if (v.size > 18.0f) {
+            EXPECT_LE(text_width(value, v.size, v.font), 178.0f) << value;
+        }
+        last = v.size;
     }
+    EXPECT_FLOAT_EQ(run_of(
+                        [&] {
+                            RecordingFrame f;
+                            draw_metric_minimal(f, r, OverlayType::Cadence, "Cad", "36", "km/h", std::nullopt, 1.0f, {});
+                            return f;
+                        }(),
+                        "36")
+                        .size,
+                    55.0f);
+    EXPECT_LT(last, 55.0f * 0.5f);
     // A clock value (no unit) may use the full inner width and is not floored through A.
     EXPECT_FLOAT_EQ(minimal_value_size(r, "12:00", ""), 55.0f);
-    EXPECT_NEAR(minimal_value_size(r, "12:00:00 PM", ""), 55.0f * 178.0f / (0.56f * 55.0f * 11.0f), 0.01f);
+    EXPECT_NEAR(minimal_value_size(r, "12:00:00 PM", ""), 55.0f * 178.0f / text_width("12:00:00 PM", 55.0f), 0.01f);
 }
 
 TEST(MinimalLook, DefaultPaletteHidesTheLabelAndCentresTheValue) {
@@ -87,14 +106,27 @@ TEST(MinimalLook, SecondaryLineNeedsAUnitAndLowElementsKeepATenthOfTheOutline) {
 }
 
 TEST(MinimalLook, LabelPositionFollowsTheTable) {
-    // 200 x 100, label 18 px, value "36" at 55 px, speed gauge tuning.
-    const PointF p = minimal_label_position({0, 0, 200, 100}, 18.0f, "36", 55.0f, minimal_tuning(OverlayType::SpeedGauge));
-    const float lower = 7.0f + 3 * 0.56f * 18;  // max(0.035 w, 6) + three label characters
-    const float upper = std::max(lower, 70.0f + 3 * 0.56f * 18);
+    // 200 x 100, label "SPD" at 18 px, value "36" at 55 px, speed gauge tuning.
+    const PointF p = minimal_label_position({0, 0, 200, 100}, 18.0f, "Spd", "36", 55.0f, minimal_tuning(OverlayType::SpeedGauge));
+    const float label = text_width("SPD", 18.0f);
+    const float lower = 7.0f + label;  // max(0.035 w, 6) + the label as drawn
+    const float upper = std::max(lower, 70.0f + label);
     const float t = std::min(0.7f, std::max(0.0f, std::min(0.35f, std::max(0.0f, (2.0f - 1.25f) / 1.5f)) + 0.18f));
-    const float c = 100.0f - 0.28f * 55 * 2 + 3 * 0.56f * 18;
+    const float c = 100.0f - 0.5f * text_width("36", 55.0f) + label;
     EXPECT_NEAR(p.x, std::min(upper, std::max(lower, lower + (c - lower) * t)), 1e-4f);
     EXPECT_NEAR(p.y, 100.0f * (0.0363636f + 0.044f), 1e-4f);
+}
+
+// The unit keeps a word's space after the value as drawn, however wide the value's figures are.
+TEST(MinimalLook, TheUnitKeepsAWordsSpaceAfterTheValue) {
+    for (const RectF r : {RectF{0, 0, 200, 100}, RectF{0, 0, 60, 40}, RectF{0, 0, 120, 40}})
+        for (const char* value : {"1013", "11376", "7"}) {
+            RecordingFrame f;
+            draw_metric_minimal(f, r, OverlayType::Power, "", value, "watts", std::nullopt, 1.0f, {});
+            const TextRun v = run_of(f, value), u = run_of(f, "watts");
+            const float value_end = v.position.x + 0.5f * text_width(value, v.size);
+            EXPECT_GE(u.position.x - value_end, u.size / 3.0f - 1e-3f) << value << " in " << r.w << "x" << r.h;
+        }
 }
 
 TEST(ModernLook, StacksLabelAndUnitAndFollowsBoldLabels) {

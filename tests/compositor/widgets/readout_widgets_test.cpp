@@ -43,15 +43,11 @@ TEST(DrawMetric, ApexAndAnimeDrawWhatModernDraws) {
     }
 }
 
-// In place of their instruments the Apex and Anime looks draw the modern rows inside the
-// element's rectangle, whose shape follows the instrument: long texts shrink; the modern look
-// itself lets a long value run on.
-TEST(DrawMetric, ApexAndAnimeKeepTheirTextsInsideTheRectangle) {
+// The modern rows (and the Apex and Anime looks, which draw them in place of their instruments)
+// keep inside the element's rectangle: long texts shrink, never run into a neighbour.
+TEST(DrawMetric, ModernRowsKeepTheirTextsInsideTheRectangle) {
     const RectF r{100, 50, 193, 193};
-    const auto modern = metric(MetricStyle::Modern, OverlayType::RideDuration, "ELAPSED", "1:23:45", "", r);
-    ASSERT_FALSE(modern.ops_of<TextOp>().empty());
-    EXPECT_FLOAT_EQ(run_of(modern, "1:23:45").size, 0.67f * r.h);
-    for (const auto s : {MetricStyle::Apex, MetricStyle::Anime}) {
+    for (const auto s : {MetricStyle::Modern, MetricStyle::Apex, MetricStyle::Anime}) {
         const auto f = metric(s, OverlayType::RideDuration, "ELAPSED", "1:23:45", "", r);
         const auto runs = f.ops_of<TextOp>();
         ASSERT_EQ(runs.size(), 3u);
@@ -310,13 +306,15 @@ TEST(Speedometer, DispatchDrawsNothingForTheGpuLooks) {
     EXPECT_EQ(sorted_texts(minimal), (std::vector<std::string>{"22 mph", "36", "km/h"}));
 }
 
-TEST(Speedometer, MachReadingsAreDrawnGlyphByGlyph) {
+TEST(Speedometer, LongMachReadingsTakeTabularFigures) {
     RecordingFrame f;
-    draw_monospaced_value(f, "0.082", "Mach", 100, 50, TextAlign::Centre, {1, 1, 1, 1}, 10, Font{}, 1.0f, Backing::None);
-    EXPECT_EQ(sorted_texts(f), (std::vector<std::string>{".", "0", "0", "2", "8"}));
-    EXPECT_EQ(testing::line_text(f, run_of(f, ".").position.y), "0.082");  // one glyph a run, left to right
-    EXPECT_FLOAT_EQ(testing::line_at(f, run_of(f, ".").position.y).front().position.x, 100 - 0.98f * 10);
-    EXPECT_FLOAT_EQ(run_of(f, ".").position.x, 100 - 12.6f + 5.6f + 1.4f);
+    draw_monospaced_value(f, "0.082", "Mach", 100, 50, TextAlign::Left, {1, 1, 1, 1}, 10, Font{}, 1.0f, Backing::None);
+    // One centred run in the font's tabular figures, so its digits do not jump.
+    const auto mach = runs_of(f, "0.082");
+    ASSERT_EQ(mach.size(), 1u);
+    EXPECT_TRUE(mach[0].tabular);
+    EXPECT_EQ(mach[0].h_align, HAlign::Center);
+    EXPECT_FLOAT_EQ(mach[0].position.x, 100);
 
     for (const auto& [value, unit] : {std::pair{"0.08", "Mach"}, {"123.4", "mph"}, {"--", "MACH"}, {"0.082", "Mach "}}) {
         RecordingFrame one;
@@ -325,6 +323,7 @@ TEST(Speedometer, MachReadingsAreDrawnGlyphByGlyph) {
         const auto runs = runs_of(one, value);
         ASSERT_EQ(runs.size(), 1u) << value << unit;
         EXPECT_EQ(runs[0].h_align, HAlign::Center);
+        EXPECT_FALSE(runs[0].tabular) << value << unit;
         EXPECT_EQ(one.ops_of<TextOp>().size(), 1u) << value << unit;
     }
 }
@@ -349,7 +348,7 @@ TEST(Speedometer, ModernLookRingAndTexts) {
     RecordingFrame empty;
     speedometer::draw_modern(empty, {0, 0, 300, 150}, "0.085", "Mach", 0.0f, 1.0f, ctx, std::nullopt, false);
     EXPECT_EQ(empty.ops_of<StrokeOp>().size(), 1u);  // the track alone at level 0
-    EXPECT_NEAR(run_of(empty, "0").size, 0.396f * 69.0f - 2.0f, 1e-3f);
+    EXPECT_NEAR(run_of(empty, "0.085").size, 0.396f * 69.0f - 2.0f, 1e-3f);
 }
 
 TEST(Kilojoules, ValueFractionAndPlaceholder) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "compositor/drawing/fitted_text.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speedometer.h"
@@ -106,28 +108,37 @@ TEST(MetricGradientRing, LevelsOutsideTheScale) {
     const auto full = level_arcs(metric_ring("200", "bpm", 1.7f));
     ASSERT_EQ(full.size(), 1u);
     const PointF end = last_point(full[0].path);
+    // The ring of a value that nearly fills it widens by a hair to keep it clear.
     const PointF want = on_circle({150, 50}, 33.75f, 2.25f * kPi);
-    EXPECT_NEAR(end.x, want.x, 1e-3f);
-    EXPECT_NEAR(end.y, want.y, 1e-3f);
+    EXPECT_NEAR(end.x, want.x, 0.05f);
+    EXPECT_NEAR(end.y, want.y, 0.05f);
 }
 
+// A short value keeps the size its length gives it; a long one shrinks until it clears the ring's
+// inner edge, the ring keeping its size.
 TEST(MetricGradientRing, ValueSizeByLengthAndUnit) {
     struct Case {
         const char* value;
         const char* unit;
-        float size;
+        float size;  // by its length alone
         float y;
     };
     for (const Case c : {Case{"142", "bpm", 27.0f, 47.75f}, Case{"12345", "bpm", 27.0f * 0.7f, 47.75f},
                          Case{"1234567890", "bpm", 13.5f, 47.75f}, Case{"142", "", 20.25f, 50.0f - 3.6f}}) {
         const auto f = metric_ring(c.value, c.unit, 0.3f);
-        EXPECT_NEAR(run_of(f, c.value).size, c.size, 1e-4f) << c.value;
-        EXPECT_NEAR(run_of(f, c.value).position.y, c.y, 1e-4f) << c.value;
+        const TextRun v = run_of(f, c.value);
+        EXPECT_LE(v.size, c.size + 1e-4f) << c.value;
+        EXPECT_NEAR(v.position.y, c.y, 1e-4f) << c.value;
+        const float reach =
+            std::hypot(0.5f * text_width(c.value, v.size, v.font), 0.5f * text::cap_height_em(v.font) * v.size + 50.0f - c.y);
+        EXPECT_LE(reach + 3.0f, 0.675f * 45.0f + 0.05f) << c.value;
+        EXPECT_EQ(bounds(tracks(f)[0].path).w < 90.0f, true) << c.value;
         std::vector<std::string> want{c.value, "HR"};
         if (!std::string_view(c.unit).empty()) want.push_back(c.unit);  // no empty run for a missing unit
         std::sort(want.begin(), want.end());
         EXPECT_EQ(sorted_texts(f), want) << c.value;
     }
+    EXPECT_FLOAT_EQ(run_of(metric_ring("142", "bpm", 0.3f), "142").size, 27.0f);
 }
 
 TEST(MetricGradientRing, BackgroundOpacityBoldAndIcons) {
@@ -205,7 +216,7 @@ TEST(SpeedGradientRing, FiftyStepsCapsAndTipDot) {
     const PointF c = kRingCentre;
     const auto angle = [](float f) { return 0.75f * kPi + 1.5f * kPi * f; };
     const auto steps = ring_steps(full);
-    ASSERT_EQ(steps.size(), 50u);  // the gradient is fifty steps, each its own colour
+    ASSERT_EQ(steps.size(), 50u);                    // the gradient is fifty steps, each its own colour
     ASSERT_EQ(full.ops_of<StrokeOp>().size(), 51u);  // and the track
     const auto palette = AccentPalette::from_accent(ElementStyleContext{}.gradient_accent_color);
     // Step i runs along the ring from i/50 to (i+1)/50 + 0.03 (no further than the value) and is

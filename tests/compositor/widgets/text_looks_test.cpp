@@ -4,9 +4,12 @@
 #include <memory>
 
 #include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/fitted_text.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speedometer.h"
+#include "compositor/widgets/text_runs.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -81,52 +84,87 @@ TEST(Editorial, RuleAndProgress) {
     }
 }
 
-TEST(Editorial, ValueSizeFromTheEstimatedWidth) {
+TEST(Editorial, ValueSizeFromItsShapedWidth) {
+    const Font light = Font::named("Barlow Condensed", FontWeight::Light);
     struct Case {
         const char* value;
         const char* unit;
-        float size;
+        float room;  // the value's room: 0.68 w with a unit, 0.94 w without
     };
-    for (const Case c :
-         {Case{"250", "W", 61.0f}, Case{"1234567890", "km/h", 136.0f * 61.0f / (10.0f * 61.0f * 0.43f)},  // about 31.6
-          Case{"1234567890", "", 188.0f * 61.0f / (10.0f * 61.0f * 0.43f)},                               // 0.94 w of room
-          Case{"12345678901234567890", "km/h", 27.0f}}) {
+    for (const Case c : {Case{"250", "W", 136.0f}, Case{"1234567890", "km/h", 136.0f}, Case{"1234567890", "", 188.0f},
+                         Case{"12345678901234567890", "km/h", 136.0f}}) {
         const auto f = editorial(OverlayType::Power, "Power", c.value, c.unit, 0.5f);
         const TextRun value = run_of(f, c.value);
-        EXPECT_NEAR(value.size, c.size, 1e-3f) << c.value;
-        EXPECT_EQ(value.font, Font::named("Barlow Condensed", FontWeight::Light));
+        const float natural = text_width(c.value, 61.0f, light);
+        // At 0.61 h when it fits its room, else shrunk to fit it, never below 0.27 h.
+        const float expected = natural <= c.room ? 61.0f : std::fmax(c.room * 61.0f / natural, 27.0f);
+        EXPECT_NEAR(value.size, expected, 1e-3f) << c.value;
+        if (expected > 27.0f) {
+            EXPECT_LE(text_width(c.value, value.size, light), c.room + 1e-3f) << c.value;
+        }
+        EXPECT_EQ(value.font, light);
         EXPECT_EQ(value.v_align, VAlign::Top);
         EXPECT_FLOAT_EQ(value.position.y, 22.5f);
     }
-    EXPECT_NEAR(run_of(editorial(OverlayType::Power, "", "1234567890", "km/h", 0.5f), "1234567890").size, 31.6f, 0.05f);
 }
 
 TEST(Editorial, TrackedCapsUnitAndLabel) {
-    // The unit starts after the estimated value, each capital on the same advance.
-    const auto f = editorial(OverlayType::Power, "Power", "250", "kph", 0.5f);
-    ASSERT_EQ(sorted_texts(f), (Texts{"250", "H", "K", "P"}));
-    // The capitals stand on one line under the value, left to right.
-    EXPECT_EQ(line_text(f, 65.5f), "KPH");
-    const TextRun k = run_of(f, "K");
+    const Font semibold = Font::named("Barlow Condensed", FontWeight::SemiBold);
+    const Font light = Font::named("Barlow Condensed", FontWeight::Light);
     const float su = 15.0f;
-    EXPECT_NEAR(k.position.x, 5.0f + 3.0f * 61.0f * 0.43f + 7.0f, 1e-3f);
-    EXPECT_NEAR(run_of(f, "P").position.x - k.position.x, 0.38f * su + 0.13f * su, 1e-4f);
-    EXPECT_EQ(k.font, Font::named("Barlow Condensed", FontWeight::SemiBold));
-    // A long unit is pulled left so that its estimate ends at R.
+    // The unit is one run of capitals spaced 0.13 of its size, set by the font's own advances and
+    // kerning, 0.035 w after the value as drawn.
+    const auto f = editorial(OverlayType::Power, "Power", "250", "kph", 0.5f);
+    ASSERT_EQ(sorted_texts(f), (Texts{"250", "KPH"}));
+    const TextRun unit = run_of(f, "KPH");
+    EXPECT_EQ(unit.font, semibold);
+    EXPECT_NEAR(unit.tracking, 0.13f * su, 1e-4f);
+    EXPECT_NEAR(unit.position.x, 5.0f + text_width("250", 61.0f, light) + 7.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(unit.position.y, 65.5f);
+    // A long unit is pulled left so that it ends at R.
     const auto pulled = editorial(OverlayType::Power, "", "12345", "kilometres", 0.5f);
-    EXPECT_NEAR(run_of(pulled, "K").position.x, 195.0f - 10.0f * 0.38f * su, 1e-3f);
+    TextRun long_unit = run_of(pulled, "KILOMETRES");
+    const float end = long_unit.position.x + readable_width(long_unit);
+    EXPECT_NEAR(end, 195.0f, 1e-3f);
 
-    // Heart rate and cadence name themselves on the label line; "ß" becomes two capitals with two advances.
-    const float label_y = 1.2f;
+    // Heart rate and cadence name themselves on the label line; "ß" becomes two capitals.
     const auto shown = themed([](auto& t) { t.show_label = true; });
-    EXPECT_EQ(line_text(editorial(OverlayType::HeartRate, "bpm", "142", "", 0.5f, {0, 0, 200, 100}, shown), label_y),
-              "HEART RATE");
-    EXPECT_EQ(line_text(editorial(OverlayType::Cadence, "x", "90", "", 0.5f, {0, 0, 200, 100}, shown), label_y), "CADENCE");
-    const auto street = editorial(OverlayType::Elevation, "Straße", "12", "", 0.5f, {0, 0, 200, 100}, shown);
-    const auto caps = line_at(street, label_y);
-    ASSERT_EQ(line_text(street, label_y), "STRASSE");
-    const float ls = 11.5f;
-    EXPECT_NEAR(caps[6].position.x, 5.0f + 6.0f * (0.38f * ls + 0.16f * ls), 1e-3f);  // the final E
+    for (const auto& [kind, label, caps] :
+         {std::tuple{OverlayType::HeartRate, "bpm", "HEART RATE"}, std::tuple{OverlayType::Cadence, "x", "CADENCE"},
+          std::tuple{OverlayType::Elevation, "Straße", "STRASSE"}}) {
+        const auto g = editorial(kind, label, "12", "", 0.5f, {0, 0, 200, 100}, shown);
+        const TextRun run = run_of(g, caps);
+        EXPECT_FLOAT_EQ(run.position.y, 1.2f) << caps;
+        EXPECT_NEAR(run.tracking, 0.16f * 11.5f, 1e-4f) << caps;
+    }
+}
+
+// Spaced capitals keep the font's advances: "MI" and "BPM" at the sizes a 1080-line frame draws
+// them leave a gap of ink between every two letters, where a fixed step per capital ran them together.
+TEST(Editorial, SpacedCapitalsNeverTouch) {
+    const Font semibold = Font::named("Barlow Condensed", FontWeight::SemiBold);
+    for (const char* word : {"MI", "BPM", "RPM", "W", "FT/S", "MPH", "KM/H"})
+        for (const float size : {9.0f, 12.0f, 15.0f, 24.0f}) {
+            auto frame = ExportFrame::create(200, 60);
+            ASSERT_TRUE(frame);
+            TextRun run = make_run(word, {4, 4}, {1, 1, 1, 1}, size, semibold, HAlign::Left, VAlign::Top);
+            run.tracking = 0.13f * size;
+            frame->fill_text(run);
+            // Columns of ink, left to right: one more run of inked columns per letter ("/" may
+            // lean over its neighbours' columns and is not counted).
+            const auto px = frame->pixels();
+            int runs = 0;
+            bool inked = false;
+            for (std::uint32_t x = 0; x < px.width; ++x) {
+                bool any = false;
+                for (std::uint32_t y = 0; y < px.height && !any; ++y) any = px.data[y * px.stride + 4 * x + 3] > 40;
+                if (any && !inked) ++runs;
+                inked = any;
+            }
+            const int letters = static_cast<int>(std::string_view(word).size()) -
+                                (std::string_view(word).find('/') != std::string_view::npos ? 2 : 0);
+            EXPECT_GE(runs, letters) << word << " at " << size;
+        }
 }
 
 TEST(Editorial, ThemeFontsAndOutlines) {
@@ -164,14 +202,14 @@ TEST(Editorial, SpeedGaugeLayout) {
     RecordingFrame f;
     speedometer::draw_speedometer(f, {0, 0, 400, 200}, "36", "km/h", 0.25f, 1.0f, style::SpeedometerStyle::Editorial, {}, false,
                                   std::nullopt, false, false);
-    ASSERT_EQ(sorted_texts(f), (Texts{"/", "36", "H", "K", "M"}));
+    ASSERT_EQ(sorted_texts(f), (Texts{"36", "KM/H"}));
     const TextRun value = run_of(f, "36");
     EXPECT_FLOAT_EQ(value.size, 138.0f);
     EXPECT_FLOAT_EQ(value.position.y, 27.0f);
-    EXPECT_EQ(line_text(f, 173.2f), "KM/H");
-    const auto unit = line_at(f, 173.2f);
-    EXPECT_NEAR(unit[0].position.x, 14.8f, 1e-3f);
-    EXPECT_NEAR(unit[1].position.x - unit[0].position.x, 0.38f * 15.6f + 3.6f, 1e-3f);
+    const TextRun unit = run_of(f, "KM/H");
+    EXPECT_FLOAT_EQ(unit.position.y, 173.2f);
+    EXPECT_NEAR(unit.position.x, 14.8f, 1e-3f);
+    EXPECT_NEAR(unit.tracking, 3.6f, 1e-3f);
     const auto rule = rules(f);
     ASSERT_EQ(rule.size(), 1u);
     EXPECT_NEAR(testing::last_point(rule[0].path).x, 386.0f, 1e-3f);
@@ -231,35 +269,32 @@ TEST(RaceBroadcast, CompactAndFullCards) {
     EXPECT_FLOAT_EQ(card[0].colour.a, 0.88f);
 }
 
-TEST(RaceBroadcast, GlyphCellsAndSizes) {
-    // Six digits in 120 x 156: W0 = 182.5 > 102, so S = 102 * 60.84 / 182.52.
-    const auto six = broadcast(OverlayType::Power, "", "123456", "W", 0.5f);
-    const TextRun one = run_of(six, "1");
-    const float s = 102.0f * 60.84f / (6.0f * 0.5f * 60.84f);
-    EXPECT_NEAR(one.size, s, 1e-3f);
-    EXPECT_NEAR(s, 34.0f, 1e-3f);
-    EXPECT_EQ(line_text(six, one.position.y), "123456");
-    EXPECT_NEAR(run_of(six, "2").position.x - one.position.x, 0.5f * s, 1e-3f);
-    EXPECT_NEAR(one.position.x, 60.0f - 3.0f * s / 2.0f + 0.25f * s, 1e-3f);
-    EXPECT_EQ(one.font, Font::named("Barlow Condensed", FontWeight::SemiBold));
-    // A lone "-" is placed as if it were 0.5 S wide.
-    const auto dash = broadcast(OverlayType::Power, "", "-", "", 0.5f);
-    EXPECT_NEAR(run_of(dash, "-").position.x, 60.0f - 0.25f * 60.84f + 0.16f * 60.84f, 1e-3f);
-    // Never below 12.
-    EXPECT_FLOAT_EQ(run_of(broadcast(OverlayType::Power, "", "12345678901234567890", "", 0.5f, {0, 0, 50, 156}), "1").size,
-                    12.0f);
-    struct Advance {
-        const char* ch;
-        float a;
+TEST(RaceBroadcast, TabularValueAndSizes) {
+    const Font font = Font::named("Barlow Condensed", FontWeight::SemiBold);
+    const auto tabular_width = [&](const char* text, float size) {
+        TextRun run = make_run(text, {0, 0}, {1, 1, 1, 1}, size, font, HAlign::Left);
+        run.tabular = true;
+        return readable_width(run);
     };
-    for (const Advance a : {Advance{"7", 0.5f}, Advance{",", 0.22f}, Advance{":", 0.22f}, Advance{"+", 0.32f},
-                            Advance{"/", 0.36f}, Advance{"%", 0.46f}, Advance{"é", 0.46f}})
-        EXPECT_FLOAT_EQ(broadcast_advance(a.ch), a.a) << a.ch;
+    // One run in the font's tabular figures, centred; shrunk to 0.85 w when wider, never below 12.
+    for (const char* text : {"123456", "250", "-", "12345678901234567890"}) {
+        const auto f = broadcast(OverlayType::Power, "", text, "W", 0.5f);
+        const TextRun v = run_of(f, text);
+        EXPECT_TRUE(v.tabular) << text;
+        EXPECT_EQ(v.font, font);
+        EXPECT_EQ(v.h_align, HAlign::Center);
+        EXPECT_FLOAT_EQ(v.position.x, 60.0f);
+        const float natural = std::fmax(tabular_width(text, 60.84f), 0.5f * 60.84f);
+        const float size = natural <= 102.0f ? 60.84f : std::fmax(102.0f * 60.84f / natural, 12.0f);
+        EXPECT_NEAR(v.size, size, 1e-3f) << text;
+    }
+    // Tabular: "111" as wide as "888".
+    EXPECT_NEAR(tabular_width("111", 40.0f), tabular_width("888", 40.0f), 1e-3f);
 }
 
 TEST(RaceBroadcast, LabelsUnitSecondaryAndBar) {
     const auto hr = broadcast(OverlayType::HeartRate, "", "142", "bpm", 0.0f, {0, 0, 120, 156}, {}, "");
-    EXPECT_EQ(sorted_texts(hr), (Texts{"1", "2", "4", "BPM", "HEART RATE"}));
+    EXPECT_EQ(sorted_texts(hr), (Texts{"142", "BPM", "HEART RATE"}));
     const RectF r{0, 0, 120, 156};
     const auto bar = foot(hr, r);
     ASSERT_EQ(bar.size(), 1u);  // the track: fraction 0 fills nothing
@@ -298,18 +333,22 @@ TEST(RaceBroadcast, LabelsUnitSecondaryAndBar) {
 TEST(RaceBroadcast, GradientRampAndPercent) {
     const RectF r{0, 0, 120, 156};
     const auto up = broadcast(OverlayType::Gradient, "Grade", "+4.5", "%", 0.5f);
-    EXPECT_EQ(sorted_texts(up), (Texts{"%", ".", "4", "5", "GRADE"}));
+    EXPECT_EQ(sorted_texts(up), (Texts{"%", "4.5", "GRADE"}));
     const auto slices = foot(up, r);
     ASSERT_EQ(slices.size(), 12u);  // the ramp is twelve slices, each in the colour of its grade
     EXPECT_EQ(slices.back().colour, broadcast_grade_colour(4.5f));
     EXPECT_EQ(slices.front().colour, broadcast_grade_colour(4.5f / 12.0f));
     // Rising to the right: the last slice's right top is the highest point.
     EXPECT_LT(bounds(slices.back().path).y, bounds(slices.front().path).y);
+    // The value and its "%" centred as one group, the "%" right after the value's ink advance.
     const TextRun percent = run_of(up, "%");
+    const TextRun value = run_of(up, "4.5");
     const float s = 60.84f;
-    const float cells = (0.5f + 0.22f + 0.5f) * s;
-    EXPECT_NEAR(percent.position.x, (120.0f - cells - 0.2226f * s) / 2.0f + cells, 1e-3f);
+    EXPECT_NEAR(value.size, s, 1e-3f);
     EXPECT_NEAR(percent.size, 0.53f * s, 1e-3f);
+    const float cells = readable_width(value), pw = readable_width(percent);
+    EXPECT_NEAR(value.position.x - cells / 2.0f, (120.0f - cells - pw) / 2.0f, 1e-3f);
+    EXPECT_NEAR(percent.position.x, value.position.x + cells / 2.0f, 1e-3f);
 
     // -20 falls by the full 0.103 h; its last slice takes the first stop's colour.
     const auto down = foot(broadcast(OverlayType::Gradient, "Grade", "-20", "%", 0.5f), r);

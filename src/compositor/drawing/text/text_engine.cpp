@@ -20,8 +20,9 @@ constexpr size_t k_max_shaped_scalars = 2048;
 
 struct Glyph {
     std::uint32_t index = 0;
-    float x = 0;  // em, from the pen start
-    float y = 0;  // em, downwards from the baseline
+    float x = 0;     // em, from the pen start
+    float y = 0;     // em, downwards from the baseline
+    int letter = 0;  // letters before it on the line: where the run's tracking moves it
 };
 
 struct Segment {
@@ -33,6 +34,7 @@ struct Segment {
 struct Shaped {
     std::vector<Segment> segments;
     float advance = 0;
+    int letters = 0;
     float ascent = 0.8f;
     float descent = 0.2f;
     int glyph_count = 0;
@@ -89,7 +91,7 @@ bool sticks_to_previous(char32_t cp) {
            cat == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
 }
 
-Shaped shape_run(std::string_view content, const FontChain& chain) {
+Shaped shape_run(std::string_view content, const FontChain& chain, bool tabular) {
     Shaped out;
     if (chain.faces.empty()) return out;
     const Face* primary = chain.faces.front();
@@ -117,7 +119,11 @@ Shaped shape_run(std::string_view content, const FontChain& chain) {
     }
 
     hb_buffer_t* buf = hb_buffer_create();
+    const hb_feature_t tnum{HB_TAG('t', 'n', 'u', 'm'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
     float pen = 0;
+    // A glyph of another cluster than the one before starts a letter (marks share their base's).
+    int letter = -1;
+    unsigned last_cluster = ~0u;
     std::vector<const Face*> used;
     size_t start = 0;
     while (start < cps.size()) {
@@ -128,7 +134,7 @@ Shaped shape_run(std::string_view content, const FontChain& chain) {
         hb_buffer_add_codepoints(buf, reinterpret_cast<const hb_codepoint_t*>(cps.data()), static_cast<int>(cps.size()),
                                  static_cast<unsigned>(start), static_cast<int>(end - start));
         hb_buffer_guess_segment_properties(buf);
-        hb_shape(face->hb, buf, nullptr, 0);
+        hb_shape(face->hb, buf, tabular ? &tnum : nullptr, tabular ? 1 : 0);
         unsigned n = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
@@ -137,8 +143,9 @@ Shaped shape_run(std::string_view content, const FontChain& chain) {
         seg.glyphs.reserve(n);
         const float k = 1.0f / face->upem;
         for (unsigned g = 0; g < n; ++g) {
-            seg.glyphs.push_back(
-                {info[g].codepoint, pen + static_cast<float>(pos[g].x_offset) * k, -static_cast<float>(pos[g].y_offset) * k});
+            if (info[g].cluster != last_cluster) ++letter, last_cluster = info[g].cluster;
+            seg.glyphs.push_back({info[g].codepoint, pen + static_cast<float>(pos[g].x_offset) * k,
+                                  -static_cast<float>(pos[g].y_offset) * k, letter});
             pen += static_cast<float>(pos[g].x_advance) * k;
             if (info[g].codepoint == 0) ++out.missing_glyphs;
         }
@@ -149,6 +156,7 @@ Shaped shape_run(std::string_view content, const FontChain& chain) {
     }
     hb_buffer_destroy(buf);
     out.advance = pen;
+    out.letters = letter + 1;
     out.face_count = static_cast<int>(used.size());
     return out;
 }
@@ -156,17 +164,18 @@ Shaped shape_run(std::string_view content, const FontChain& chain) {
 // Shaped runs by (chain, content). Widgets redraw the same texts every frame.
 class ShapeCache {
 public:
-    std::shared_ptr<const Shaped> get(std::string_view content, const std::shared_ptr<const FontChain>& chain) {
+    std::shared_ptr<const Shaped> get(std::string_view content, const std::shared_ptr<const FontChain>& chain, bool tabular) {
         std::string key;
         key.reserve(content.size() + sizeof(void*) + 1);
         const auto* p = chain.get();
         key.append(reinterpret_cast<const char*>(&p), sizeof(p));
+        key.push_back(tabular ? 't' : 'p');
         key.append(content);
         {
             std::lock_guard lock(mutex_);
             if (auto it = map_.find(key); it != map_.end()) return it->second;
         }
-        auto shaped = std::make_shared<const Shaped>(shape_run(content, *chain));
+        auto shaped = std::make_shared<const Shaped>(shape_run(content, *chain, tabular));
         std::lock_guard lock(mutex_);
         if (map_.size() >= k_cache_capacity) map_.clear();
         map_.emplace(std::move(key), shaped);
@@ -185,13 +194,13 @@ ShapeCache& shape_cache() {
 
 bool drawable(const TextRun& run) {
     return std::isfinite(run.position.x) && std::isfinite(run.position.y) && std::isfinite(run.size) && run.size > 0 &&
-           run.size <= k_max_size && std::isfinite(run.line_height);
+           run.size <= k_max_size && std::isfinite(run.line_height) && std::isfinite(run.tracking);
 }
 
 TextLayout place(const TextRun& run, const Shaped& s) {
     TextLayout l;
     const float size = run.size;
-    l.width = s.advance * size;
+    l.width = s.advance * size + (s.letters > 1 ? run.tracking * static_cast<float>(s.letters - 1) : 0.0f);
     l.height = std::fmax(0.0f, run.line_height) * size;
     l.ascent = s.ascent * size;
     l.descent = s.descent * size;
@@ -232,7 +241,7 @@ const cairo_font_options_t* text_font_options() {
 std::optional<TextLayout> layout_text(const TextRun& run) {
     if (!drawable(run)) return std::nullopt;
     const auto chain = chain_for(run.font);
-    const auto shaped = shape_cache().get(run.content, chain);
+    const auto shaped = shape_cache().get(run.content, chain, run.tabular);
     return place(run, *shaped);
 }
 
@@ -250,10 +259,10 @@ namespace {
 
 // The run's glyphs, or only its glyph number `only` (counted across faces) when it is not negative.
 // The user-space box of their ink (for outlines, of the outlines before stroking).
-std::optional<RectF> draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* outline, int only) {
+std::optional<RectF> draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* outline, int only, bool measure_only = false) {
     if (!drawable(run) || run.content.empty()) return std::nullopt;
     const auto chain = chain_for(run.font);
-    const auto shaped = shape_cache().get(run.content, chain);
+    const auto shaped = shape_cache().get(run.content, chain, run.tabular);
     if (shaped->glyph_count == 0) return std::nullopt;
     const TextLayout l = place(run, *shaped);
     const float size = run.size;
@@ -278,7 +287,8 @@ std::optional<RectF> draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* 
         for (int i = from; i < to; ++i) {
             auto& g = glyphs[static_cast<size_t>(i - from)];
             g.index = seg.glyphs[static_cast<size_t>(i)].index;
-            g.x = static_cast<double>(l.left) + static_cast<double>(seg.glyphs[static_cast<size_t>(i)].x) * size;
+            g.x = static_cast<double>(l.left) + static_cast<double>(seg.glyphs[static_cast<size_t>(i)].x) * size +
+                  static_cast<double>(run.tracking) * seg.glyphs[static_cast<size_t>(i)].letter;
             g.y = static_cast<double>(l.baseline) + static_cast<double>(seg.glyphs[static_cast<size_t>(i)].y) * size;
         }
         set_face(cr, *seg.face, size);
@@ -298,6 +308,7 @@ std::optional<RectF> draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* 
                 ink->h = y1 - ink->y;
             }
         }
+        if (measure_only) continue;
         if (outline) {
             outline_segments.push_back({seg.face, nullptr, static_cast<int>(glyphs.size())});
             outline_glyphs.insert(outline_glyphs.end(), glyphs.begin(), glyphs.end());
@@ -305,7 +316,7 @@ std::optional<RectF> draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* 
             cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
         }
     }
-    if (outline) {
+    if (outline && !measure_only) {
         // The stroke colour and style are set by the frame before the call.
         const cairo_glyph_t* next = outline_glyphs.data();
         for (auto& s : outline_segments) s.glyphs = next, next += s.count;
@@ -319,6 +330,13 @@ std::optional<RectF> draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* 
 
 std::optional<RectF> draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline) {
     return draw_glyphs(cr, run, outline, -1);
+}
+
+std::optional<RectF> ink_box(const TextRun& run) {
+    // Measured on a context of its own: a pixel of a surface nothing is drawn on.
+    thread_local cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    thread_local cairo_t* cr = cairo_create(surface);
+    return draw_glyphs(cr, run, nullptr, -1, true);
 }
 
 std::optional<RectF> draw_text_glyph(cairo_t* cr, const TextRun& run, int index) {

@@ -5,7 +5,9 @@
 //   baseline = box top + (box height - (ascent + descent)) / 2 + ascent, ascent and descent of the
 //   run's primary face at that size;
 //   the line starts at position.x (Left, Default), position.x - advance / 2 (Center) or
-//   position.x - advance (Right), advance being the shaped width. Runs never wrap.
+//   position.x - advance (Right), advance being the shaped width (kerning and, for a tabular run,
+//   the font's tabular figures included) plus the run's tracking after each letter but the last.
+//   Runs never wrap.
 #include <optional>
 
 #include "compositor/drawing/draw_target.h"
@@ -27,6 +29,10 @@ struct TextLayout {
 
 // None when the run cannot be drawn (non-finite position, size not in (0, 8192]).
 std::optional<TextLayout> layout_text(const TextRun& run);
+
+// The box of the ink the run's letters would draw where the run stands (no outline); none when
+// it draws nothing.
+std::optional<RectF> ink_box(const TextRun& run);
 
 // The height of a capital of the font's primary face, as a fraction of the font size.
 float cap_height_em(const Font& font);

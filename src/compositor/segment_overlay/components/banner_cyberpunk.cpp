@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "compositor/drawing/distance_text.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/banner.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
@@ -68,13 +69,17 @@ void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     text(frame, name.text, L, Y + 0.365f * H, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top, body_font);
 
     if (tagged) {
+        // The tag holds its text as drawn, raised to stay legible on a small banner, about its middle.
+        const float drawn = drawing::readable_size(0.0923f * H, body_font);
+        const float bw = std::fmax(0.114f * W, text_width(tag, drawn, body_font) + 0.8f * drawn);
+        const float bh = std::fmax(0.169f * H, 1.6f * drawn);
         const float bx = L + 0.474f * W;
-        const float by = Y + 0.308f * H;
-        const auto box = drawing::rect_path(bx, by, 0.114f * W, 0.169f * H);
+        const float by = Y + 0.3925f * H - 0.5f * bh;
+        const auto box = drawing::rect_path(bx, by, bw, bh);
         frame.fill(box, with_alpha(kOrange, 0.2f * a));
         frame.stroke(box, drawing::Stroke(with_alpha(kOrange, a), 1.0f));
-        text(frame, tag, bx + 0.057f * W, by + (0.169f - 0.0923f) * H / 2.0f, with_alpha(kOrange, a), 0.0923f * H, HAlign::Center,
-             VAlign::Top, body_font);
+        text(frame, tag, bx + 0.5f * bw, by + 0.5f * bh, with_alpha(kOrange, a), 0.0923f * H, HAlign::Center, VAlign::Center,
+             body_font);
     }
 
     if (config.show_distance) {

@@ -4,6 +4,7 @@
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/segment_shapes.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
@@ -122,6 +123,20 @@ RectF fit_card(const RectF& rect) {
     return {x0 + (w0 - w) / 2.0f, y0 + (h0 - h) / 2.0f, w, h};
 }
 
+namespace {
+
+// How far below a top-anchored line's top its baseline lies, the text drawn at its legible size.
+float baseline_below_top(float size, const Font& font) {
+    drawing::TextRun run;
+    run.content = "0";
+    run.size = drawing::readable_size(size, font);
+    run.font = font;
+    const auto laid = drawing::text::layout_text(run);
+    return laid ? laid->baseline - laid->top : size;
+}
+
+}  // namespace
+
 void draw_dashed_line(DrawTarget& frame, float x, float y, float length, float s, float a, const Rgba& colour) {
     const float period = 8.0f * s;
     if (!(period > 0.0f)) return;
@@ -201,7 +216,8 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     H = std::fmax(H, std::fmin(content_end - Y, rect.y + rect.h - Y));
 
     const auto panel = drawing::chamfered_rect_path(X, Y, W, H, 14.0f * s);
-    frame.fill(panel, rgb(0.06f, 0.06f, 0.08f, 0.5f * a));
+    // Dark enough that its grey labels read over snow as well as over shade.
+    frame.fill(panel, rgb(0.06f, 0.06f, 0.08f, 0.82f * a));
     frame.stroke(panel, drawing::Stroke(with_alpha(accent, highlight ? a : 0.25f * a), highlight ? 1.5f : 1.0f));
     if (highlight) {
         frame.fill(panel, with_alpha(accent, 0.08f * a));
@@ -251,18 +267,21 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
             const float over = xi + width_of(label.text, label.size, header_font) + label_gap - (xi + cw);
             if (over > 0.0f) label_x -= std::fmin(over, 14.0f * s);
         }
-        text(frame, label.text, label_x, label_y, rgb(1, 1, 1, 0.35f * a), label.size, HAlign::Left, VAlign::Top, header_font);
+        text(frame, label.text, label_x, label_y, rgb(1, 1, 1, 0.6f * a), label.size, HAlign::Left, VAlign::Top, header_font);
         const float unit_w = width_of(col.unit, 11.0f * s, header_font);
-        const auto value = fit_text(col.value, 26.0f * s, std::fmax(slot - unit_w - 3.0f * s, 0.5f * slot), body_font);
+        // The unit a word's space after the value, a sign ("%") a hair's; both on the value's baseline.
+        const float space = col.unit == "%" ? 2.0f * s : drawing::word_space(11.0f * s, header_font);
+        const auto value = fit_text(col.value, 26.0f * s, std::fmax(slot - unit_w - space, 0.5f * slot), body_font);
         text(frame, value.text, xi, value_y, rgb(1, 1, 1, 0.95f * a), value.size, HAlign::Left, VAlign::Top, body_font);
-        const float unit_x = xi + width_of(value.text, value.size, body_font) + 3.0f * s;
+        const float unit_x = xi + width_of(value.text, value.size, body_font) + space;
         if (unit_x + unit_w <= xi + slot + 0.5f)
-            text(frame, col.unit, unit_x, value_y + value_h - drawn(11.0f * s, header_font), rgb(1, 1, 1, 0.55f * a), 11.0f * s,
-                 HAlign::Left, VAlign::Top, header_font);
+            text(frame, col.unit, unit_x,
+                 value_y + baseline_below_top(value.size, body_font) - baseline_below_top(11.0f * s, header_font),
+                 rgb(1, 1, 1, 0.6f * a), 11.0f * s, HAlign::Left, VAlign::Top, header_font);
         draw_bar(frame, col.bar, xi, bar_y, s, n, a);
         if (!col.sub_text.empty()) {
             const auto sub = fit_text(col.sub_text, 11.0f * s, slot, body_font);
-            text(frame, sub.text, xi, sub_y, rgb(1, 1, 1, 0.35f * a), sub.size, HAlign::Left, VAlign::Top, body_font);
+            text(frame, sub.text, xi, sub_y, rgb(1, 1, 1, 0.6f * a), sub.size, HAlign::Left, VAlign::Top, body_font);
         }
     }
 

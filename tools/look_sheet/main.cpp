@@ -1,6 +1,6 @@
 // look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME] [--pixel-segment]: every default layout in every look at
 // 16:9, 9:16, 1:1 and a 960x540 output with every element and segment card shown, at the sample
-// moment in metric units and at a long day's peak in metric and imperial units, the cycling layout
+// moment and at a long day's peak in metric and imperial units, the cycling layout
 // far into a long ride at every shape, the segment cards with long names and in the Pixel Segment theme,
 // and the GPU widgets at every shape, each over a dark ground, a mid grey and a bright scene, with
 // one contact sheet per look.
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     for (std::uint8_t look = 0; look < looks && !widgets_only && !pixel_segment_only; ++look) {
         if (!only_look.empty() && only_look != ls::kLookNames[look]) continue;
         std::vector<ls::Picture> pictures;
-        for (const auto values : ls::kValues)
+        for (const auto values : ls::kEveryValues)
             for (const auto layout : ls::kLayouts)
                 for (const auto shape : ls::kShapes) sheet.keep(ls::render_layout(layout, look, shape, values), &pictures);
         sheet.keep(ls::render_layout(ls::Layout::Cycling, look, kSmall), &pictures);

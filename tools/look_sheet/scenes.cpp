@@ -153,7 +153,7 @@ const Ride& fast_motorsport_ride() {
 const Ride& ride_of(Layout l) { return l == Layout::Motorsport ? motorsport_ride() : cycling_ride(); }
 
 const Ride& ride_of(Layout l, Values v) {
-    if (v == Values::Sample) return ride_of(l);
+    if (!peak(v)) return ride_of(l);
     return l == Layout::Motorsport ? fast_motorsport_ride() : peak_ride();
 }
 

@@ -40,12 +40,15 @@ inline constexpr Shape kSquare{1080, 1080};
 inline constexpr Shape kShapes[] = {kLandscape, kPortrait, kSquare};
 inline constexpr const char* kShapeNames[] = {"landscape", "portrait", "square"};
 
-// The values a scene shows: the sample moment in metric units, or the peak of a long day (five
-// hours on, five-digit heights in feet, three-digit speeds) in either unit system.
-enum class Values : std::uint8_t { Sample, PeakMetric, PeakImperial };
+// The values a scene shows: the sample moment, or the peak of a long day (five hours on,
+// five-digit heights in feet, three-digit speeds), each in either unit system.
+enum class Values : std::uint8_t { Sample, PeakMetric, PeakImperial, SampleImperial };
 inline constexpr Values kValues[] = {Values::Sample, Values::PeakMetric, Values::PeakImperial};
-inline constexpr const char* kValuesNames[] = {"sample", "peak_metric", "peak_imperial"};
-[[nodiscard]] inline constexpr bool imperial(Values v) { return v == Values::PeakImperial; }
+// Both moments in both unit systems.
+inline constexpr Values kEveryValues[] = {Values::Sample, Values::SampleImperial, Values::PeakMetric, Values::PeakImperial};
+inline constexpr const char* kValuesNames[] = {"sample", "peak_metric", "peak_imperial", "sample_imperial"};
+[[nodiscard]] inline constexpr bool imperial(Values v) { return v == Values::PeakImperial || v == Values::SampleImperial; }
+[[nodiscard]] inline constexpr bool peak(Values v) { return v == Values::PeakMetric || v == Values::PeakImperial; }
 
 // A layout in a look, a shape and its values, as the layout tests' cases name it.
 inline std::string case_name(Layout layout, std::uint8_t look, std::size_t shape, Values values) {

@@ -1,0 +1,423 @@
+#include "legibility_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <numeric>
+#include <utility>
+
+#include "core/text_probe.h"
+
+namespace corvanta::compositor::headless::legibility {
+
+namespace {
+
+using drawing::PixelBox;
+
+// A change of more than this (of 255, in any channel) between the two drawings is a text's.
+constexpr int kTextChange = 32;
+// A step of more than this between neighbouring pixels of the drawing without texts is an edge.
+constexpr int kEdgeStep = 64;
+constexpr double kLeastContrast = 3.0;
+// The share of a text's edge that may read weaker than the least contrast.
+constexpr double kWeakEdgeShare = 0.2;
+// Texts fainter than this are decoration (unlit cells behind a value), not read.
+constexpr float kLeastReadAlpha = 0.3f;
+
+struct Probe final : text_probe::Probe {
+    std::vector<text_probe::DrawnText> texts;
+    void drawn(text_probe::DrawnText t) override { texts.push_back(std::move(t)); }
+};
+
+int area(const PixelBox& b) { return b.empty() ? 0 : int(b.x1 - b.x0) * int(b.y1 - b.y0); }
+
+PixelBox meet(const PixelBox& a, const PixelBox& b) {
+    PixelBox m{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return m.empty() ? PixelBox{} : m;
+}
+
+PixelBox grown(const PixelBox& b, int by, int width, int height) {
+    return {std::uint32_t(std::max(0, int(b.x0) - by)), std::uint32_t(std::max(0, int(b.y0) - by)),
+            std::uint32_t(std::min(width, int(b.x1) + by)), std::uint32_t(std::min(height, int(b.y1) + by))};
+}
+
+std::uint8_t coverage_at(const SeenText& t, int x, int y) {
+    if (x < int(t.box.x0) || y < int(t.box.y0) || x >= int(t.box.x1) || y >= int(t.box.y1)) return 0;
+    return t.coverage[std::size_t(y - int(t.box.y0)) * (t.box.x1 - t.box.x0) + std::size_t(x - int(t.box.x0))];
+}
+
+// The 2-D texts the probe saw, each once: a copy drawn under a text (its shadow) is its rim.
+std::vector<SeenText> drawn_texts(std::vector<text_probe::DrawnText> seen, int width, int height) {
+    std::vector<SeenText> out;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        auto& t = seen[i];
+        if (t.colour[3] < kLeastReadAlpha || t.coverage.empty()) continue;
+        if (*std::max_element(t.coverage.begin(), t.coverage.end()) < 64) continue;
+        const PixelBox box{std::uint32_t(std::max(t.x0, 0)), std::uint32_t(std::max(t.y0, 0)),
+                           std::uint32_t(std::min(t.x1, width)), std::uint32_t(std::min(t.y1, height))};
+        if (box.empty()) continue;
+        const PixelBox whole{std::uint32_t(t.x0), std::uint32_t(t.y0), std::uint32_t(t.x1), std::uint32_t(t.y1)};
+        bool under = false;
+        for (std::size_t j = i + 1; j < seen.size() && !under; ++j) {
+            const auto& u = seen[j];
+            const PixelBox other{std::uint32_t(u.x0), std::uint32_t(u.y0), std::uint32_t(u.x1), std::uint32_t(u.y1)};
+            under = u.content == t.content && std::fabs(u.size - t.size) < 0.01f * t.size &&
+                    2 * area(meet(whole, other)) >= area(whole);
+        }
+        if (under) continue;
+        SeenText s;
+        s.content = std::move(t.content);
+        s.cap_height = t.cap_height;
+        s.box = box;
+        const int w = t.x1 - t.x0;
+        s.coverage.resize(std::size_t(area(box)));
+        for (std::uint32_t y = box.y0; y < box.y1; ++y)
+            for (std::uint32_t x = box.x0; x < box.x1; ++x)
+                s.coverage[std::size_t(y - box.y0) * (box.x1 - box.x0) + (x - box.x0)] =
+                    t.coverage[std::size_t(int(y) - t.y0) * w + std::size_t(int(x) - t.x0)];
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+// The texts no probe saw (a GPU look's): the pixels that changed with the texts, away from every
+// 2-D text and its rim, in pieces that touch, grouped into words.
+std::vector<SeenText> texts_in_pixels(const SeenFrame& f, const std::vector<text_probe::DrawnText>& drawn) {
+    const int W = f.width, H = f.height;
+    std::vector<std::uint8_t> changed(std::size_t(W) * H, 0);
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        int d = 0;
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(f.with[4 * i + c]) - int(f.without[4 * i + c])));
+        changed[i] = d > kTextChange;
+    }
+    // Every copy a 2-D text drew of itself (shadow, outline, casing) lies close around its letters.
+    for (const auto& t : drawn) {
+        const int reach = 3 + int(std::ceil(0.12f * t.size));
+        for (int y = std::max(0, t.y0 - reach); y < std::min(H, t.y1 + reach); ++y)
+            for (int x = std::max(0, t.x0 - reach); x < std::min(W, t.x1 + reach); ++x) changed[std::size_t(y) * W + x] = 0;
+    }
+    // Pieces: eight-connected runs of changed pixels.
+    struct Piece {
+        PixelBox box;
+        std::vector<std::uint32_t> pixels;
+    };
+    std::vector<Piece> pieces;
+    std::vector<std::uint32_t> stack;
+    for (std::uint32_t start = 0; start < changed.size(); ++start) {
+        if (changed[start] != 1) continue;
+        Piece p;
+        changed[start] = 2;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const std::uint32_t i = stack.back();
+            stack.pop_back();
+            p.pixels.push_back(i);
+            const int x = int(i % std::uint32_t(W)), y = int(i / std::uint32_t(W));
+            p.box.add({std::uint32_t(x), std::uint32_t(y), std::uint32_t(x + 1), std::uint32_t(y + 1)});
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= W || ny >= H) continue;
+                    const std::size_t n = std::size_t(ny) * W + nx;
+                    if (changed[n] == 1) changed[n] = 2, stack.push_back(std::uint32_t(n));
+                }
+        }
+        if (p.pixels.size() >= 4) pieces.push_back(std::move(p));
+    }
+    // Words: pieces side by side on one line, of like heights; a dot (":", ".") joins the letters
+    // beside it.
+    std::vector<std::size_t> parent(pieces.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto root = [&](std::size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            const auto &a = pieces[i].box, &b = pieces[j].box;
+            const int ha = int(a.y1 - a.y0), hb = int(b.y1 - b.y0);
+            const int lo = std::min(ha, hb), hi = std::max(ha, hb);
+            const int overlap_y = std::min(int(a.y1), int(b.y1)) - std::max(int(a.y0), int(b.y0));
+            const int gap_x = std::max(int(a.x0), int(b.x0)) - std::min(int(a.x1), int(b.x1));
+            const auto& small = ha < hb ? a : b;
+            // A point or a comma between figures (a comma hangs below their line).
+            const bool dot = lo * 2 <= hi && int(small.x1 - small.x0) * 2 <= lo * 3;
+            if (overlap_y * (dot ? 3 : 2) < lo || gap_x > int(0.45f * float(hi))) continue;
+            if (hi * 10 > lo * 17 && !dot) continue;
+            parent[root(i)] = root(j);
+        }
+    std::vector<SeenText> out;
+    std::vector<std::size_t> word_of(pieces.size(), ~std::size_t{0});
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::size_t r = root(i);
+        if (word_of[r] == ~std::size_t{0}) {
+            word_of[r] = out.size();
+            out.emplace_back();
+            out.back().from_pixels = true;
+        }
+        auto& t = out[word_of[r]];
+        t.box.add(pieces[i].box);
+        // The tallest letter, less its rim and soft edge, two pixels deep on either side.
+        t.cap_height = std::fmax(t.cap_height, float(pieces[i].box.y1 - pieces[i].box.y0) - 4.0f);
+    }
+    for (auto& t : out) t.coverage.assign(std::size_t(area(t.box)), 0);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        auto& t = out[word_of[root(i)]];
+        const std::uint32_t bw = t.box.x1 - t.box.x0;
+        for (const auto p : pieces[i].pixels)
+            t.coverage[std::size_t(p / std::uint32_t(W) - t.box.y0) * bw + (p % std::uint32_t(W) - t.box.x0)] = 255;
+    }
+    // A piece lying within a word's box (a point between its figures) is of it.
+    for (std::size_t i = 0; i < out.size(); ++i)
+        for (std::size_t j = 0; j < out.size(); ++j) {
+            if (i == j || out[j].box.empty()) continue;
+            const auto &a = out[i].box, &b = out[j].box;
+            if (b.x0 >= a.x0 && b.x1 <= a.x1 && b.y0 >= a.y0 && b.y1 <= a.y1 && area(b) < area(a)) {
+                const std::uint32_t aw = a.x1 - a.x0, bw = b.x1 - b.x0;
+                for (std::uint32_t y = b.y0; y < b.y1; ++y)
+                    for (std::uint32_t x = b.x0; x < b.x1; ++x)
+                        out[i].coverage[std::size_t(y - a.y0) * aw + (x - a.x0)] |=
+                            out[j].coverage[std::size_t(y - b.y0) * bw + (x - b.x0)];
+                out[j].box = {};
+            }
+        }
+    // A word's capitals: the height of its letters' fill, the pixels of about the colour of its
+    // middle (a rim or a shadow under them is no part of it).
+    for (auto& t : out) {
+        if (t.box.empty()) continue;
+        const std::uint32_t bw = t.box.x1 - t.box.x0;
+        const auto in = [&](std::uint32_t x, std::uint32_t y) {
+            return x >= t.box.x0 && y >= t.box.y0 && x < t.box.x1 && y < t.box.y1 &&
+                   t.coverage[std::size_t(y - t.box.y0) * bw + (x - t.box.x0)] != 0;
+        };
+        std::array<std::vector<int>, 4> channels;
+        for (std::uint32_t y = t.box.y0; y < t.box.y1; ++y)
+            for (std::uint32_t x = t.box.x0; x < t.box.x1; ++x)
+                if (in(x, y) && in(x - 1, y) && in(x + 1, y) && in(x, y - 1) && in(x, y + 1))
+                    for (int c = 0; c < 4; ++c) channels[c].push_back(f.with[(std::size_t(y) * W + x) * 4 + c]);
+        if (channels[0].empty()) continue;
+        std::array<int, 4> middle{};
+        for (int c = 0; c < 4; ++c) {
+            auto& v = channels[c];
+            std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+            middle[c] = v[v.size() / 2];
+        }
+        int top = -1, bottom = -1;
+        for (std::uint32_t y = t.box.y0; y < t.box.y1; ++y)
+            for (std::uint32_t x = t.box.x0; x < t.box.x1; ++x) {
+                if (!in(x, y)) continue;
+                int d = 0;
+                for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(f.with[(std::size_t(y) * W + x) * 4 + c]) - middle[c]));
+                if (d > 48) continue;
+                if (top < 0) top = int(y);
+                bottom = int(y);
+            }
+        if (top >= 0) t.cap_height = float(bottom - top + 1);
+    }
+    // Specks are no words.
+    std::erase_if(out, [](const SeenText& t) { return t.box.x1 - t.box.x0 < 3 || t.box.y1 - t.box.y0 < 3; });
+    return out;
+}
+
+std::string name_of(const SeenText& t) {
+    return fmt::format("{} at {}..{} x {}..{}", t.content.empty() ? std::string("a GPU text") : fmt::format("\"{}\"", t.content),
+                       t.box.x0, t.box.x1, t.box.y0, t.box.y1);
+}
+
+double luminance_of(const std::array<std::uint8_t, 3>& rgb) {
+    const auto lin = [](std::uint8_t v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(rgb[0]) + 0.7152 * lin(rgb[1]) + 0.0722 * lin(rgb[2]);
+}
+
+double contrast(double a, double b) { return (std::fmax(a, b) + 0.05) / (std::fmin(a, b) + 0.05); }
+
+double lum_at(const SeenFrame& f, ls::Backdrop b, int x, int y) {
+    const std::size_t i = (std::size_t(y) * f.width + x) * 4;
+    return luminance_of(ls::over(&f.with[i], ls::backdrop_at(b, x, y, f.width, f.height)));
+}
+
+// (a): no two texts too close, no other ink in a text's letters.
+void spacing_faults(const SeenFrame& f, std::vector<std::string>& out) {
+    const auto& texts = f.texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const auto &a = texts[i].box, &b = texts[j].box;
+            const int over_x = std::min(int(a.x1), int(b.x1)) - std::max(int(a.x0), int(b.x0));
+            const int over_y = std::min(int(a.y1), int(b.y1)) - std::max(int(a.y0), int(b.y0));
+            const float cap = std::fmin(texts[i].cap_height, texts[j].cap_height);
+            if (over_x > 0 && over_y > 0) {
+                out.push_back(fmt::format("{} overlaps {}", name_of(texts[i]), name_of(texts[j])));
+            } else if (over_y > 0) {
+                // Side by side: a space between them; a sign set after its number ("%", "°") is part
+                // of it and only keeps clear.
+                const auto sign = [](const std::string& c) { return c == "%" || c == "°"; };
+                const float least = sign(texts[i].content) || sign(texts[j].content) ? 1.0f : std::fmax(2.0f, 0.3f * cap);
+                if (float(-over_x) < least)
+                    out.push_back(fmt::format("{} stands {} px from {} (a space is {:.0f})", name_of(texts[i]), -over_x,
+                                              name_of(texts[j]), least));
+            } else if (over_x > 0) {
+                // One above another: a clear row of pixels between their ink.
+                if (-over_y < 1)
+                    out.push_back(
+                        fmt::format("{} stands {} px above or below {}", name_of(texts[i]), -over_y, name_of(texts[j])));
+            }
+        }
+    // Other ink: a step between neighbouring pixels of the drawing without texts, in a text's letters
+    // (a pixel around them included).
+    for (const auto& t : texts) {
+        const PixelBox around = grown(t.box, 1, f.width, f.height);
+        int edges = 0, ex = 0, ey = 0;
+        for (int y = int(around.y0); y < int(around.y1); ++y)
+            for (int x = int(around.x0); x < int(around.x1); ++x) {
+                bool letter = false;
+                for (int dy = -1; dy <= 1 && !letter; ++dy)
+                    for (int dx = -1; dx <= 1 && !letter; ++dx) letter = coverage_at(t, x + dx, y + dy) >= 26;
+                if (!letter) continue;
+                const std::size_t p = (std::size_t(y) * f.width + x) * 4;
+                int step = 0;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                    if (x + dx >= f.width || y + dy >= f.height) continue;
+                    const std::size_t q = (std::size_t(y + dy) * f.width + x + dx) * 4;
+                    for (int c = 0; c < 4; ++c) step = std::max(step, std::abs(int(f.without[p + c]) - int(f.without[q + c])));
+                }
+                if (step > kEdgeStep && edges++ == 0) ex = x, ey = y;
+            }
+        if (edges >= 3)
+            out.push_back(fmt::format("{} has other ink in its letters ({} px, first at {},{})", name_of(t), edges, ex, ey));
+    }
+}
+
+// (c) for a 2-D text over one backdrop: the contrast that all but the weakest fifth of its edge
+// reaches, between its letters and the pixels just outside them (their rim, or what lies behind).
+std::optional<double> weakest_pixel_edge(const SeenFrame& f, const SeenText& t, ls::Backdrop b);
+
+std::optional<double> weakest_edge(const SeenFrame& f, const SeenText& t, ls::Backdrop b) {
+    if (t.from_pixels) return weakest_pixel_edge(f, t, b);
+    const PixelBox region = grown(t.box, 3, f.width, f.height);
+    const auto cov = [&](int x, int y) { return int(coverage_at(t, x, y)); };
+    std::vector<double> core;
+    int most = 0;
+    for (std::uint8_t c : t.coverage) most = std::max(most, int(c));
+    for (int y = int(t.box.y0); y < int(t.box.y1); ++y)
+        for (int x = int(t.box.x0); x < int(t.box.x1); ++x)
+            if (cov(x, y) * 4 >= most * 3) core.push_back(lum_at(f, b, x, y));
+    if (core.empty()) return std::nullopt;
+    std::nth_element(core.begin(), core.begin() + std::ptrdiff_t(core.size() / 2), core.end());
+    const double fill = core[core.size() / 2];
+    std::vector<double> edge;
+    for (int y = int(region.y0); y < int(region.y1); ++y)
+        for (int x = int(region.x0); x < int(region.x1); ++x) {
+            if (cov(x, y) >= 13) continue;
+            bool beside = false;
+            for (int dy = -1; dy <= 1 && !beside; ++dy)
+                for (int dx = -1; dx <= 1 && !beside; ++dx) beside = cov(x + dx, y + dy) >= 128;
+            if (beside) edge.push_back(contrast(lum_at(f, b, x, y), fill));
+        }
+    if (edge.empty()) return std::nullopt;
+    const auto k = std::ptrdiff_t(kWeakEdgeShare * double(edge.size()));
+    std::nth_element(edge.begin(), edge.begin() + k, edge.end());
+    return edge[std::size_t(k)];
+}
+
+// (c) for a text seen in the pixels alone, over one backdrop. Its letters are the pixels it
+// changed that are about as light as its middle; all round their edge, the most contrasting pixel
+// a little way out (its rim, or the picture where it has none; a faint glow or a cast shadow does
+// not count against it) is what sets them off.
+std::optional<double> weakest_pixel_edge(const SeenFrame& f, const SeenText& t, ls::Backdrop b) {
+    // How far out to look: past a rim, a glow or the shadow a modelled glyph casts beside it.
+    constexpr int kReach = 5;
+    const PixelBox region = grown(t.box, kReach + 1, f.width, f.height);
+    const int rw = int(region.x1 - region.x0), rh = int(region.y1 - region.y0);
+    const auto at = [&](int x, int y) { return std::size_t(y - int(region.y0)) * rw + std::size_t(x - int(region.x0)); };
+    std::vector<double> lum(std::size_t(rw) * rh);
+    for (int y = int(region.y0); y < int(region.y1); ++y)
+        for (int x = int(region.x0); x < int(region.x1); ++x) lum[at(x, y)] = lum_at(f, b, x, y);
+    const auto changed = [&](int x, int y) { return coverage_at(t, x, y) > 0; };
+    std::vector<double> core;
+    for (int y = int(t.box.y0); y < int(t.box.y1); ++y)
+        for (int x = int(t.box.x0); x < int(t.box.x1); ++x) {
+            bool inside = true;
+            for (int dy = -1; dy <= 1 && inside; ++dy)
+                for (int dx = -1; dx <= 1 && inside; ++dx) inside = changed(x + dx, y + dy);
+            if (inside) core.push_back(lum[at(x, y)]);
+        }
+    if (core.empty())
+        for (int y = int(t.box.y0); y < int(t.box.y1); ++y)
+            for (int x = int(t.box.x0); x < int(t.box.x1); ++x)
+                if (changed(x, y)) core.push_back(lum[at(x, y)]);
+    if (core.empty()) return std::nullopt;
+    std::nth_element(core.begin(), core.begin() + std::ptrdiff_t(core.size() / 2), core.end());
+    const double fill = core[core.size() / 2];
+    const auto letter = [&](int x, int y) {
+        return x >= int(region.x0) && y >= int(region.y0) && x < int(region.x1) && y < int(region.y1) && changed(x, y) &&
+               contrast(lum[at(x, y)], fill) < 1.5;
+    };
+    std::vector<double> edge;
+    for (int y = int(t.box.y0); y < int(t.box.y1); ++y)
+        for (int x = int(t.box.x0); x < int(t.box.x1); ++x) {
+            if (!letter(x, y) || (letter(x - 1, y) && letter(x + 1, y) && letter(x, y - 1) && letter(x, y + 1))) continue;
+            double best = 1.0;
+            for (int dy = -kReach; dy <= kReach; ++dy)
+                for (int dx = -kReach; dx <= kReach; ++dx) {
+                    const int qx = x + dx, qy = y + dy;
+                    if (qx < int(region.x0) || qy < int(region.y0) || qx >= int(region.x1) || qy >= int(region.y1)) continue;
+                    if (!letter(qx, qy)) best = std::fmax(best, contrast(lum[at(qx, qy)], fill));
+                }
+            edge.push_back(best);
+        }
+    if (edge.empty()) return std::nullopt;
+    const auto k = std::ptrdiff_t(kWeakEdgeShare * double(edge.size()));
+    std::nth_element(edge.begin(), edge.begin() + k, edge.end());
+    return edge[std::size_t(k)];
+}
+
+}  // namespace
+
+float least_cap_height(int lines) { return 9.0f * float(lines) / 1080.0f; }
+
+Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape) {
+    Probe seen;
+    Result<ls::Picture> with = tl::unexpected(Error{"not drawn"});
+    {
+        const text_probe::Scope scope(seen);
+        with = ls::render("with texts", canvas, ride, shape);
+    }
+    if (!with) return tl::unexpected(with.error());
+    Probe blind;
+    blind.hide = true;
+    Result<ls::Picture> without = tl::unexpected(Error{"not drawn"});
+    {
+        const text_probe::Scope scope(blind);
+        without = ls::render("without texts", canvas, ride, shape);
+    }
+    if (!without) return tl::unexpected(without.error());
+    SeenFrame f;
+    f.width = shape.width;
+    f.height = shape.height;
+    f.with = std::move(with->rgba);
+    f.without = std::move(without->rgba);
+    auto gpu = texts_in_pixels(f, seen.texts);
+    f.texts = drawn_texts(std::move(seen.texts), f.width, f.height);
+    for (auto& t : gpu) f.texts.push_back(std::move(t));
+    return f;
+}
+
+std::vector<std::string> faults(const SeenFrame& f) {
+    std::vector<std::string> out;
+    spacing_faults(f, out);
+    const float least = least_cap_height(std::min(f.width, f.height));
+    for (const auto& t : f.texts) {
+        if (t.cap_height + 0.05f < least) out.push_back(fmt::format("{} has capitals {:.1f} px tall", name_of(t), t.cap_height));
+        for (const auto b : ls::kBackdrops) {
+            const auto c = weakest_edge(f, t, b);
+            if (c && *c < kLeastContrast)
+                out.push_back(fmt::format("{} reads at {:.2f}:1 over {}", name_of(t), *c, ls::kBackdropNames[std::size_t(b)]));
+        }
+    }
+    return out;
+}
+
+}  // namespace corvanta::compositor::headless::legibility

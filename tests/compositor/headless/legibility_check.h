@@ -1,0 +1,54 @@
+#pragma once
+// What a viewer sees of the texts of a frame as the export draws it. The frame is drawn twice, with
+// its texts and without them (a text probe hides them all), so the pixels show each text, what lies
+// behind it and every other mark around it. The 2-D texts come with the box and coverage of their
+// letters from the drawing layer; a GPU look's texts are found in the pixels alone: the marks that
+// came and went with the texts, grouped into words. Each text is then held to three rules:
+//   (a) its letters' ink keeps clear of every other text's (a space between texts on one line, a
+//       gap between lines), and no other ink (a bar, a ring, a needle, its card's edge) reaches into
+//       its letters;
+//   (b) its capitals are at least 9 px tall at 1080 lines, in proportion at other sizes;
+//   (c) over dark, grey and bright footage, the pixels just outside its letters (its rim, or the
+//       picture behind it where it has none) stand 3:1 or more apart from its letters, all round
+//       but for a fifth of the edge at most.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backdrops.h"
+#include "compositor/drawing/cairo_frame.h"
+#include "core/result.h"
+#include "scenes.h"
+
+namespace corvanta::compositor::headless::legibility {
+
+namespace ls = tools::look_sheet;
+
+struct SeenText {
+    std::string content;    // as drawn; empty for a text seen in the pixels alone
+    drawing::PixelBox box;  // its letters' ink
+    float cap_height = 0.0f;
+    // Over the box, rows of its width: how much of each pixel the letters cover (a 2-D text), or
+    // every pixel the text changed, its rim included (a text seen in the pixels).
+    std::vector<std::uint8_t> coverage;
+    bool from_pixels = false;
+};
+
+struct SeenFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> with;     // premultiplied R, G, B, A rows, top first
+    std::vector<std::uint8_t> without;  // the same frame drawn without any text
+    std::vector<SeenText> texts;
+};
+
+// The canvas's elements drawn as the export draws them (GPU looks included), with and without texts.
+[[nodiscard]] Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape);
+
+// Every breach of the three rules, each a line naming the texts and where they stand.
+[[nodiscard]] std::vector<std::string> faults(const SeenFrame& frame);
+
+// The least cap height at that many lines: 9 px at 1080.
+[[nodiscard]] float least_cap_height(int lines);
+
+}  // namespace corvanta::compositor::headless::legibility

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <numbers>
+#include <vector>
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/palettes/accent_palette.h"
@@ -74,6 +75,54 @@ float letter_radius(float wanted, float ticks, float size, const Font& font) {
     return std::fmin(wanted, ticks - reach - legible_px(4.0f));
 }
 
+// The ink of the four cardinal letters standing at `radius`, as drawn.
+std::vector<RectF> cardinal_inks(const Dial& d, float radius, float size, const Font& font) {
+    std::vector<RectF> out;
+    for (int i = 0; i < 4; ++i)
+        if (const auto ink = readable_ink(make_run(k_cardinals[i], d.at(90.0f * static_cast<float>(i), radius), {1, 1, 1, 1},
+                                                   size, font, HAlign::Center, VAlign::Center)))
+            out.push_back(*ink);
+    return out;
+}
+
+bool keeps_clear(const RectF& a, const std::vector<RectF>& others, float space) {
+    for (const auto& b : others)
+        if (a.x < b.x + b.w + space && b.x < a.x + a.w + space && a.y < b.y + b.h + space && b.y < a.y + a.h + space)
+            return false;
+    return true;
+}
+
+// The heading in degrees over its point of the compass, in the middle of the dial. Where the
+// cardinal letters, raised to stay legible on a small dial, come near them, the degrees (the one
+// text with size to spare) shrink and the two close up about the middle until both keep a space
+// from every letter.
+void centre_texts(DrawTarget& frame, const Dial& d, const std::vector<RectF>& letters, TextRun degrees, TextRun point) {
+    const float space = legible_px(4.0f);
+    const auto clear = [&](const TextRun& a, const TextRun& b) {
+        const auto ia = readable_ink(a), ib = readable_ink(b);
+        return (!ia || keeps_clear(*ia, letters, space)) && (!ib || keeps_clear(*ib, letters, space));
+    };
+    if (!clear(degrees, point)) {
+        const float full = degrees.size;
+        TextRun best_d = degrees, best_p = point;
+        for (float k = 0.95f; k >= 0.45f; k -= 0.05f) {
+            TextRun dg = degrees, pt = point;
+            dg.size = full * k;
+            const auto id = readable_ink(dg), ip = readable_ink(pt);
+            if (!id || !ip) break;
+            // Stacked about the middle, a space apart.
+            const float total = id->h + space + ip->h, top = d.cy - 0.5f * total;
+            dg.position.y += top - id->y;
+            pt.position.y += top + id->h + space - ip->y;
+            best_d = dg, best_p = pt;
+            if (clear(dg, pt)) break;
+        }
+        degrees = best_d, point = best_p;
+    }
+    frame.fill_text(degrees);
+    frame.fill_text(point);
+}
+
 }  // namespace
 
 void draw_compass_tick(DrawTarget& frame, float cx, float cy, float r, float length, float width, Rgba colour, float bearing,
@@ -102,8 +151,11 @@ void draw_compass_default(DrawTarget& frame, const CompassArgs& a) {
                 0.11f * g, bold);
     frame.fill(compass_marker_path(d.cx, 0.0225f * g, d.cy - 0.495f * g, d.cy - 0.445f * g), accent);
     const auto t = heading_texts(a.has_heading, a.heading);
-    centred(frame, t.degrees, {d.cx, d.cy - 0.02f * g}, {1, 1, 1, 0.95f * al}, 0.22f * g, bold);
-    centred(frame, t.point, {d.cx, d.cy + 0.165f * g}, {1, 1, 1, 0.55f * al}, 0.09f * g, own_font(*a.context, "Inter"));
+    centre_texts(
+        frame, d, cardinal_inks(d, letters, 0.11f * g, bold),
+        make_run(t.degrees, {d.cx, d.cy - 0.02f * g}, {1, 1, 1, 0.95f * al}, 0.22f * g, bold, HAlign::Center, VAlign::Center),
+        make_run(t.point, {d.cx, d.cy + 0.165f * g}, {1, 1, 1, 0.55f * al}, 0.09f * g, own_font(*a.context, "Inter"),
+                 HAlign::Center, VAlign::Center));
 }
 
 void draw_compass_variant1(DrawTarget& frame, const CompassArgs& a) {
@@ -129,13 +181,16 @@ void draw_compass_variant1(DrawTarget& frame, const CompassArgs& a) {
                      Stroke{{1, 1, 1, 0.85f * op}, 0.014f * m, LineCap::Round});
     }
     const Font bold = bold_font(*a.context, "Inter");
+    const float letters = letter_radius(0.3f * m, 0.335f * m, 0.09f * m, bold);
     for (int i = 0; i < 4; ++i)
-        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letter_radius(0.3f * m, 0.335f * m, 0.09f * m, bold)),
-                {1, 1, 1, 0.55f * op}, 0.09f * m, bold);
+        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letters), {1, 1, 1, 0.55f * op}, 0.09f * m, bold);
     frame.fill(compass_marker_path(d.cx, 0.0225f * m, d.cy - 0.435f * m, d.cy - 0.385f * m), {1, 1, 1, 0.95f * op});
     const auto t = heading_texts(a.has_heading, a.heading);
-    centred(frame, t.degrees, {d.cx, d.cy - 0.02f * m}, {1, 1, 1, 0.95f * op}, 0.22f * m, bold);
-    centred(frame, t.point, {d.cx, d.cy + 0.165f * m}, {1, 1, 1, 0.55f * op}, 0.09f * m, own_font(*a.context, "Inter"));
+    centre_texts(
+        frame, d, cardinal_inks(d, letters, 0.09f * m, bold),
+        make_run(t.degrees, {d.cx, d.cy - 0.02f * m}, {1, 1, 1, 0.95f * op}, 0.22f * m, bold, HAlign::Center, VAlign::Center),
+        make_run(t.point, {d.cx, d.cy + 0.165f * m}, {1, 1, 1, 0.55f * op}, 0.09f * m, own_font(*a.context, "Inter"),
+                 HAlign::Center, VAlign::Center));
 }
 
 void draw_compass_variant2(DrawTarget& frame, const CompassArgs& a) {
@@ -152,14 +207,17 @@ void draw_compass_variant2(DrawTarget& frame, const CompassArgs& a) {
         if (cardinal) frame.stroke(Path::circle(p, r), Stroke{{1, 1, 1, 0.85f * al}, 0.25f * r});
     }
     const Font bold = bold_font(*a.context, "Inter");
+    const float letters = letter_radius(0.3f * g, 0.39f * g, 0.085f * g, bold);
     for (int i = 0; i < 4; ++i)
-        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letter_radius(0.3f * g, 0.39f * g, 0.085f * g, bold)),
+        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letters),
                 i == 0 ? accent : Rgba{0.9f, 0.95f, 0.9f, 0.55f * al}, 0.085f * g, bold);
     frame.fill(compass_marker_path(d.cx, 0.0225f * g, d.cy - 0.475f * g, d.cy - 0.425f * g), accent);
     const auto t = heading_texts(a.has_heading, a.heading);
-    centred(frame, t.degrees, {d.cx, d.cy - 0.02f * g}, {0.9f, 0.95f, 0.9f, 0.95f * al}, 0.21f * g,
-            Font{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal});
-    centred(frame, t.point, {d.cx, d.cy + 0.16f * g}, {0.9f, 0.95f, 0.9f, 0.55f * al}, 0.085f * g, own_font(*a.context, "Inter"));
+    centre_texts(frame, d, cardinal_inks(d, letters, 0.085f * g, bold),
+                 make_run(t.degrees, {d.cx, d.cy - 0.02f * g}, {0.9f, 0.95f, 0.9f, 0.95f * al}, 0.21f * g,
+                          Font{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal}, HAlign::Center, VAlign::Center),
+                 make_run(t.point, {d.cx, d.cy + 0.16f * g}, {0.9f, 0.95f, 0.9f, 0.55f * al}, 0.085f * g,
+                          own_font(*a.context, "Inter"), HAlign::Center, VAlign::Center));
 }
 
 void draw_compass_variant3(DrawTarget& frame, const CompassArgs& a) {
@@ -178,26 +236,23 @@ void draw_compass_variant3(DrawTarget& frame, const CompassArgs& a) {
                      Stroke{P.color_at(i == 0 ? 0.6f : 0.0f, op), 0.022f * m});
     }
     const Font orbitron = bold_font(*a.context, "Orbitron");
+    const float letters = letter_radius(0.32f * m, 0.385f * m, 0.105f * m, orbitron);
     for (int i = 0; i < 4; ++i)
-        centred(frame, k_cardinals[i],
-                d.at(90.0f * static_cast<float>(i), letter_radius(0.32f * m, 0.385f * m, 0.105f * m, orbitron)),
+        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letters),
                 i == 0 ? P.color_at(0.6f, op) : Rgba{0.88f, 0.88f, 0.9f, 0.55f * op}, 0.105f * m, orbitron);
     const float s = 0.04f * m, y1 = d.cy - 0.475f * m, y2 = d.cy - 0.42f * m;
     frame.fill(compass_pointer_path(d.cx, y1, s, y2), P.color_at(1.0f, op));
     frame.stroke(compass_pointer_highlight_path(d.cx, y1, s, y2), Stroke{{1, 1, 1, 0.85f * op}, 0.2f * s});
     const auto t = heading_texts(a.has_heading, a.heading);
-    centred(frame, t.degrees, {d.cx, d.cy - 0.02f * m}, P.color_at(0.6f, 0.95f * op), 0.23f * m,
-            bold_font(*a.context, "Rajdhani"));
-    centred(frame, t.point, {d.cx, d.cy + 0.175f * m}, {0.88f, 0.88f, 0.9f, 0.65f * op}, 0.09f * m, orbitron);
+    centre_texts(frame, d, cardinal_inks(d, letters, 0.105f * m, orbitron),
+                 make_run(t.degrees, {d.cx, d.cy - 0.02f * m}, P.color_at(0.6f, 0.95f * op), 0.23f * m,
+                          bold_font(*a.context, "Rajdhani"), HAlign::Center, VAlign::Center),
+                 make_run(t.point, {d.cx, d.cy + 0.175f * m}, {0.88f, 0.88f, 0.9f, 0.65f * op}, 0.09f * m, orbitron,
+                          HAlign::Center, VAlign::Center));
 }
 
-void draw_compass(DrawTarget& frame, style::CompassStyle style, const CompassArgs& given) {
-    if (!(given.opacity > 0.0f) || !given.context) return;
-    // A dial too small for its least letters (0.085 of it) to stay legible grows, so that raised
-    // letters never run into the ticks beside them.
-    CompassArgs a = given;
-    const float g = std::isnan(a.rect.w) ? a.rect.h : std::fmin(a.rect.w, a.rect.h);
-    a.rect = legible_layout(frame, a.rect, 0.085f * g, bold_font(*a.context, "Inter"));
+void draw_compass(DrawTarget& frame, style::CompassStyle style, const CompassArgs& a) {
+    if (!(a.opacity > 0.0f) || !a.context) return;
     switch (style) {
         case style::CompassStyle::GradientRing: return draw_compass_variant1(frame, a);
         case style::CompassStyle::SegmentedLed: return draw_compass_variant2(frame, a);

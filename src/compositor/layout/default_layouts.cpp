@@ -73,7 +73,7 @@ OverlayLayout cycling_default_layout() {
                      {Clock, false, 0.02f, 0.27f, TopRight, 0.08f},
                      // Wide enough for a long day's five-figure distance beside its label at a legible
                      // size in an upright frame, a step clear of each other.
-                     {DistanceLeft, false, 0.31f, 0.255f, BottomLeft, 0.075f},
+                     {DistanceLeft, false, 0.305f, 0.255f, BottomLeft, 0.075f},
                      {DistanceHome, false, 0.2125f, 0.255f, BottomLeft, 0.075f},
                      {RideDuration, false, 0.04f, 0.26f, BottomRight, 0.095f},
                      {SegmentBanner, true, 0.5f, 0.02f, TopCenter, 0.36f},

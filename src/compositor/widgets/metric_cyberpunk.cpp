@@ -94,7 +94,10 @@ void draw_metric_cyberpunk(DrawTarget& frame, const RectF& given, std::string_vi
         std::fmax(std::fmin(value_run.position.y, room_bottom - (value_ink.y + value_ink.h)), room_top - value_ink.y);
     draw_run(frame, value_run, op, bold_labels);
     if (!unit.empty()) {
-        unit_run.position = {left + readable_width(value_run) + space, value_run.position.y};
+        // Beside the value, and above the label however small the value has shrunk.
+        const RectF unit_ink = ink_about_anchor(unit_run);
+        unit_run.position = {left + readable_width(value_run) + space,
+                             std::fmin(value_run.position.y, room_bottom - (unit_ink.y + unit_ink.h))};
         draw_run(frame, unit_run, op, bold_labels);
     }
     if (icon_labels) {

@@ -21,37 +21,18 @@ TextRun fitted(TextRun run, float room) {
 
 void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value, std::string_view unit,
                  float opacity, Rgba accent, const ElementStyleContext& context, bool bold_labels, bool icon_labels, bool fit) {
+    const float xl = r.x + 0.28f * r.w;
     const float sl = 0.27f * r.h;
     const Font font = label_font(context, bold_labels);
-    const float inset = 0.03f * r.w;
-    // The label column ends at 0.28 w; with `fit`, where the label or unit drawn at a legible size
-    // needs more, the column widens and the value takes what is left.
-    float column = 0.28f * r.w;
-    if (fit) {
-        // Each fitted into the column, then drawn no smaller than legible.
-        const auto needs = [&](std::string text, float size) {
-            return readable_width(fitted(make_run(std::move(text), {}, {}, size, font, HAlign::Right), column - inset));
-        };
-        const float label_w = icon_labels ? 0.0f : needs(upper_full(label), sl);
-        column = std::fmax(column, std::fmax(label_w, needs(lower_full(unit), 0.23f * r.h)) + inset);
-    }
-    const float xl = r.x + column;
     // Label over unit at 0.35 h and 0.65 h; a small readout draws both larger to stay legible,
     // and then keeps them apart by their drawn sizes, about the same middle.
     const float spread = std::fmax(0.3f * r.h, 0.5f * (readable_size(sl, font) + readable_size(0.23f * r.h, font)));
-    float yl = r.y + 0.5f * r.h - 0.5f * spread;
-    float yu = r.y + 0.5f * r.h + 0.5f * spread;
-    // Their letters (a "/" reaches past the capitals) keep a fifth of a capital's height between them.
-    const auto label_ink = readable_ink(make_run(upper_full(label), {xl, yl}, {1, 1, 1, 1}, sl, font, HAlign::Right));
-    const auto unit_ink = readable_ink(make_run(lower_full(unit), {xl, yu}, {1, 1, 1, 1}, 0.23f * r.h, font, HAlign::Right));
-    if (label_ink && unit_ink && !icon_labels) {
-        const float want = std::fmax(legible_px(2.0f), 0.2f * readable_cap_height(0.23f * r.h, font));
-        const float short_by = want - (unit_ink->y - (label_ink->y + label_ink->h));
-        if (short_by > 0.0f) yl -= 0.5f * short_by, yu += 0.5f * short_by;
-    }
+    const float yl = r.y + 0.5f * r.h - 0.5f * spread;
+    const float yu = r.y + 0.5f * r.h + 0.5f * spread;
     const Rgba label_colour{0.86f, 0.86f, 0.87f, (bold_labels ? 0.85f : 0.6f) * opacity};
     // With `fit` the label and unit end at the left edge and the value at the right edge, less a
     // small inset, however long they are.
+    const float inset = 0.03f * r.w;
     auto keep = [&](TextRun run, float room) { return fit ? fitted(std::move(run), room) : run; };
     // Drawn straight over the footage: without Bold Labels' shadow each text gets a thin outline.
     const Backing backing = over_footage(bold_labels);
@@ -67,7 +48,7 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std:
              keep(make_run(lower_full(unit), {xl, yu}, times_alpha(accent, opacity), 0.23f * r.h, font, HAlign::Right),
                   xl - r.x - inset),
              opacity, backing);
-    const float xv = xl + 0.07f * r.w;
+    const float xv = r.x + 0.35f * r.w;
     draw_run(frame,
              keep(make_run(std::string(value), {xv, r.y + 0.5f * r.h}, {1, 1, 1, opacity}, 0.67f * r.h, font, HAlign::Left),
                   r.x + r.w - inset - xv),

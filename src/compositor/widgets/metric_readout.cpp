@@ -84,9 +84,10 @@ void draw_metric(DrawTarget& frame, const RectF& rect, OverlayType kind, std::st
                  const ElementStyleContext& context, bool dark_background, bool bold_labels, bool icon_labels,
                  const std::optional<VoxelLuxeControls>& controls) {
     switch (style) {
-        // The look takes its unit colour from the element's accent, not from the caller's colour; a
-        // long value (a long day's distance) is fitted to its rectangle, never run into its neighbour.
         case MetricStyle::Modern:
+            // The look takes its unit colour from the element's accent, not from the caller's colour.
+            draw_metric_modern(frame, rect, label, value, unit, opacity, context.accent_color, context, bold_labels, icon_labels);
+            return;
         case MetricStyle::Apex:
         case MetricStyle::Anime:
             draw_metric_modern_fitted(frame, rect, label, value, unit, opacity, context.accent_color, context, bold_labels,

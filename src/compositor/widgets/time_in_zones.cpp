@@ -177,14 +177,20 @@ float rows_growth(const RectF& r, const ZoneReading& s, const Font& font) {
 // How much the segmented card too small for its zone labels at the size they are drawn at grows:
 // enough for the labels' capitals to stand apart row from row and for each label to stay left of
 // its bar. 1 when the look's proportions hold them.
+// The widest zone label of the cyberpunk rows, as drawn.
+float cyberpunk_label_width(float size, const Font& font) {
+    float label = 0.0f;
+    for (int i = 1; i <= 7; ++i) label = std::fmax(label, drawn_width(fmt::format("Z{}", i), size, font));
+    return label;
+}
+
 float cyberpunk_growth(const RectF& r, const Font& font) {
     const float size = 0.85f * 0.072f * r.h;
     if (!(readable_size(size, font) > size)) return 1.0f;
-    // Rows clear of each other, and each label a word's space before its bar.
+    // Rows clear of each other; the bars start a word's space after the labels, keeping at least a
+    // third of the card.
     const float tall = (readable_cap_height(size, font) + 3.0f) / 0.1f;
-    float label = 0.0f;
-    for (int i = 1; i <= 7; ++i) label = std::fmax(label, drawn_width(fmt::format("Z{}", i), size, font));
-    const float wide = (label + word_space(size, font)) / (0.11f - 0.03f);
+    const float wide = (cyberpunk_label_width(size, font) + word_space(size, font)) / (0.71f - 0.03f - 0.34f);
     return std::fmax(1.0f, std::fmax(tall / r.h, wide / r.w));
 }
 
@@ -334,7 +340,11 @@ void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& r, const ZoneR
 
     const float xl = x + 0.03f * w, hb = 0.072f * h;
     const float ws = std::fmax(0.35f * hb, 3.0f), gs = std::fmax(0.15f * hb, 1.5f), pitch = ws + gs;
-    const int n = std::max(1, static_cast<int>(std::floor(0.6f * w / pitch)));
+    // The bars start a word's space after the widest label, however large it is drawn, and end
+    // before the current zone's figure.
+    const float bar_x = std::fmax(
+        x + 0.11f * w, xl + cyberpunk_label_width(0.85f * hb, cyberpunk_font(ctx)) + word_space(0.85f * hb, cyberpunk_font(ctx)));
+    const int n = std::max(1, static_cast<int>(std::floor((x + 0.71f * w - bar_x) / pitch)));
 
     const GradientPalette& palette = palette_by_id(ctx.palette_id);
     const bool builtin_default = palette.id == "default";
@@ -361,7 +371,7 @@ void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& r, const ZoneR
         }
         const float lit_alpha = i == current ? 1.0f : 0.5f;
         for (int j = 0; j < n; ++j) {
-            const Path seg = rect_path(x + 0.11f * w + static_cast<float>(j) * pitch, yi, ws, hb);
+            const Path seg = rect_path(bar_x + static_cast<float>(j) * pitch, yi, ws, hb);
             frame.fill(seg, j < lit ? times_alpha(c, lit_alpha * op) : Rgba{1, 1, 1, 0.15f * op});
         }
     }

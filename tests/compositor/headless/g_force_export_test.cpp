@@ -47,7 +47,7 @@ TEST(GForceExport, MeterMatchesThePreview) {
     testing::draw_export_at(inputs, layout.elements, sample, 10.0, exported);
 
     const auto a = g_force_runs(preview), b = g_force_runs(exported);
-    ASSERT_EQ(a.size(), 4u);  // two scale labels, the total and the title
+    ASSERT_EQ(a.size(), 3u);  // the scale label, the total and the title
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].content, b[i].content);

@@ -92,13 +92,9 @@ TEST_P(Parity, CyclingDefaultShowsTheSameTextsOnBothTargets) {
     auto has = [&](const std::string& t) {
         return std::find_if(b.begin(), b.end(), [&](const TextRun& r) { return std::get<0>(r) == t; }) != b.end();
     };
-    // The race-broadcast look sets numbers glyph by glyph; every other look draws them whole.
-    if (looks.metric == MetricStyle::RaceBroadcast) {
-        EXPECT_TRUE(has("4") && has("3") && has("%"));
-    } else {
-        EXPECT_TRUE(has("-3.4"));
-        EXPECT_TRUE(has("142"));
-    }
+    // Every look draws its numbers whole, set by the font's own advances.
+    EXPECT_TRUE(has("-3.4"));
+    EXPECT_TRUE(has("142"));
     if (looks.gauge != SpeedometerStyle::RaceBroadcast) {
         EXPECT_TRUE(has(looks.imperial ? "22" : "36"));
     }

@@ -43,11 +43,15 @@ TEST(DrawMetric, ApexAndAnimeDrawWhatModernDraws) {
     }
 }
 
-// The modern rows (and the Apex and Anime looks, which draw them in place of their instruments)
-// keep inside the element's rectangle: long texts shrink, never run into a neighbour.
-TEST(DrawMetric, ModernRowsKeepTheirTextsInsideTheRectangle) {
+// In place of their instruments the Apex and Anime looks draw the modern rows inside the
+// element's rectangle, whose shape follows the instrument: long texts shrink; the modern look
+// itself lets a long value run on.
+TEST(DrawMetric, ApexAndAnimeKeepTheirTextsInsideTheRectangle) {
     const RectF r{100, 50, 193, 193};
-    for (const auto s : {MetricStyle::Modern, MetricStyle::Apex, MetricStyle::Anime}) {
+    const auto modern = metric(MetricStyle::Modern, OverlayType::RideDuration, "ELAPSED", "1:23:45", "", r);
+    ASSERT_FALSE(modern.ops_of<TextOp>().empty());
+    EXPECT_FLOAT_EQ(run_of(modern, "1:23:45").size, 0.67f * r.h);
+    for (const auto s : {MetricStyle::Apex, MetricStyle::Anime}) {
         const auto f = metric(s, OverlayType::RideDuration, "ELAPSED", "1:23:45", "", r);
         const auto runs = f.ops_of<TextOp>();
         ASSERT_EQ(runs.size(), 3u);

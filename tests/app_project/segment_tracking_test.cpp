@@ -124,9 +124,9 @@ TEST(SegmentTracking, BannerTurnsToProgressAndResultsExpire) {
     EXPECT_TRUE(t.s.segment_overlay.active[0].entering());
     t.at(16.9);
     EXPECT_TRUE(t.s.segment_overlay.active[0].entering());
-    t.at(17.25);  // in + hold passed: progress from this moment, not from 17
+    t.at(17.25);  // in + hold passed: progress from 17, where an export's frames hand over, not from this moment
     using compositor::segment_overlay::state::Active;
-    EXPECT_EQ(t.s.segment_overlay.active[0].phase, compositor::segment_overlay::state::SegmentPhase(Active{17.25}));
+    EXPECT_EQ(t.s.segment_overlay.active[0].phase, compositor::segment_overlay::state::SegmentPhase(Active{17}));
     t.at(26);  // a second past the end: the result shows from the end, as an export's does
     ASSERT_EQ(t.s.segment_overlay.completed.size(), 1u);
     EXPECT_EQ(t.s.segment_overlay.completed[0].completed()->finished_at, 25);

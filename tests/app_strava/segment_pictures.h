@@ -3,10 +3,60 @@
 #include <cstdint>
 #include <vector>
 
+#include "app_editor/preview_pictures.h"
 #include "strava_flow_fixture.h"
 #include "ui/traverse.h"
 
 namespace corvanta::app::strava_testing {
+
+// The segment cards of the layout (banner, progress, result), where the export's frame draws them.
+inline std::vector<editor_testing::Shown> segment_boxes(const AppState& s) {
+    using compositor::layout::OverlayType;
+    using editor_testing::kH;
+    using editor_testing::kW;
+    std::vector<editor_testing::Shown> out;
+    for (const auto& e : s.document.overlay.layout.elements) {
+        const bool card = e.overlay_type == OverlayType::SegmentBanner || e.overlay_type == OverlayType::SegmentProgress ||
+                          e.overlay_type == OverlayType::SegmentResult;
+        if (!card || !e.visible) continue;
+        const auto r = e.pixel_rect(float(kW), float(kH), std::nullopt, std::nullopt);
+        out.push_back({std::string(compositor::layout::display_name(e.overlay_type)),
+                       {std::max(0, int(r.x) - 2), std::max(0, int(r.y) - 2), std::min(kW, int(r.x + r.w) + 2),
+                        std::min(kH, int(r.y + r.h) + 2)}});
+    }
+    return out;
+}
+
+// Strava journeys that export: the readouts, editing routines and animation player registered as
+// at the program's start, the menu slots fresh, clips played by scripted players and the file
+// dialogs answered by the stand-in zenity.
+template <class Param>
+class StravaExportJourney : public StravaFlow, public ::testing::WithParamInterface<Param> {
+protected:
+    void SetUp() override {
+        StravaFlow::SetUp();
+        menu::reset_menu_slots_for_test();
+        compositor::renders::register_readout_renders();
+        compositor::renders::register_canvas_editing_routines();
+        compositor::lottie::register_lottie_player();
+    }
+    void TearDown() override {
+        menu::reset_menu_slots_for_test();
+        StravaFlow::TearDown();
+    }
+    // Signed in, with quick exports at the sharpest quality (digits compare) into `folder`, emptied.
+    AppState signed_in_exporting_into(const std::filesystem::path& folder) {
+        AppState start = connected_with(real_service());
+        AppState scripted = editor_testing::editor_state(opener);
+        ::corvanta::testing::player_opener(start) = std::move(::corvanta::testing::player_opener(scripted));
+        std::filesystem::remove_all(folder);
+        editor_testing::remember_quick_export(start.preferences, folder);
+        start.preferences.export_.last_settings->quality_level = ExportQualityLevel::Maximum;
+        return start;
+    }
+    std::shared_ptr<editor_testing::ScriptedOpener> opener = std::make_shared<editor_testing::ScriptedOpener>();
+    editor_testing::FakeZenity zenity;
+};
 
 // What the preview's canvas runs draw now inside the element's rectangle, run after run.
 inline std::vector<std::uint8_t> drawn_at(Driver& d, const compositor::layout::ElementId& id) {

@@ -245,7 +245,8 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
         if (clip.recording_path)
             if (const auto found = state.camera.lens_damage.find(*clip.recording_path); found != state.camera.lens_damage.end())
                 clip.damaged_lenses = found->second;
-    job.segments = export_segments(state.document.segments);
+    // The cards the preview draws: none while Strava is not connected (the dialog says so).
+    if (segment_tracking::segment_cards_drawn(state)) job.segments = export_segments(state.document.segments);
     job.segment_theme = state.document.segment_theme;
     job.tracks = state.document.track_manager;
     job.telemetry_track = state.document.telemetry_track;

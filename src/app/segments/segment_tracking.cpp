@@ -9,6 +9,7 @@
 #include "app/state/editor_view_state.h"
 #include "app/state/strava_session_state.h"
 #include "core/log.h"
+#include "timeline/telemetry_time.h"
 
 namespace corvanta::app::segment_tracking {
 
@@ -97,8 +98,19 @@ bool contains(const std::vector<std::size_t>& list, std::size_t i) {
     return std::find(list.begin(), list.end(), i) != list.end();
 }
 
-// The overlay entry of the segment at `index`, as the tracking starts it.
-SegmentOverlayEntry segment_entry(const AppState& state, std::size_t index) {
+// How long a banner shows before the progress takes over.
+double banner_time(const SegmentOverlayState& overlay) {
+    using compositor::segment_overlay::state::duration_or_zero;
+    return static_cast<double>(duration_or_zero(overlay.theme.banner.duration_in) +
+                               duration_or_zero(overlay.theme.banner.duration_hold));
+}
+
+// The playhead's moment of ride time `x`, from the ride time `ride` at the playhead: the overlay
+// state keeps the timeline's clock, the segments are ridden on the ride's.
+double on_timeline(const AppState& state, double ride, double x) { return state.playhead_time + (x - ride); }
+
+// The overlay entry of the segment at `index`, as the tracking starts it with the ride at `ride`.
+SegmentOverlayEntry segment_entry(const AppState& state, std::size_t index, double ride) {
     const auto& s = state.document.segments[index];
     SegmentOverlayEntry entry;
     entry.pr_ghost = segment_ghost(s);
@@ -106,8 +118,8 @@ SegmentOverlayEntry segment_entry(const AppState& state, std::size_t index) {
     entry.gradient_profile = s.gradient_profile;
     entry.pr_time_seconds = static_cast<float>(s.second_best_time.value_or(s.elapsed_time));
     entry.segment_index = index;
-    entry.start_time = state.document.telemetry_offset + s.start_time_seconds;
-    entry.end_time = state.document.telemetry_offset + s.end_time_seconds;
+    entry.start_time = on_timeline(state, ride, s.start_time_seconds);
+    entry.end_time = on_timeline(state, ride, s.end_time_seconds);
     entry.start_distance = s.start_distance_meters;
     entry.end_distance = s.end_distance_meters;
     entry.distance = s.distance;
@@ -129,7 +141,7 @@ SegmentResult segment_result(const AppState& state, const strava_types::StravaSe
                                segment_result_summary(s));
 }
 
-void enter_segment(AppState& state, std::size_t index) {
+void enter_segment(AppState& state, std::size_t index, double ride) {
     const auto& s = state.document.segments[index];
     log::event(log::Level::Info, kTarget, "Entered segment",
                {{"segment", s.name},
@@ -147,21 +159,15 @@ void enter_segment(AppState& state, std::size_t index) {
                 {"ghost_track_total_distance", s.ghost_track ? fmt::format("{}", s.ghost_track->total_distance) : "none"},
                 {"previous_pr_activity_id", s.ghost_track ? optional_text(s.ghost_track->activity_id) : "none"},
                 {"previous_pr_elapsed_time", optional_text(s.pr_elapsed_time)}});
-    auto entry = segment_entry(state, index);
+    auto entry = segment_entry(state, index, ride);
     // The rider entered at the segment's start. A playhead that lands inside (a seek, a scrub, a
     // paused edit) replays the updates playback would have made since, so the overlays stand as an
     // export that ran through the start draws them there, not as a fade from zero.
     const double entered = std::fmin(state.playhead_time, entry.start_time);
-    auto& overlay = state.segment_overlay;
-    overlay.start_segment(std::move(entry), entered);
-    using compositor::segment_overlay::state::duration_or_zero;
-    const float banner =
-        duration_or_zero(overlay.theme.banner.duration_in) + duration_or_zero(overlay.theme.banner.duration_hold);
-    const double banner_end = entered + static_cast<double>(banner);
-    if (entered < state.playhead_time && banner_end <= state.playhead_time) overlay.advance(banner_end);
+    state.segment_overlay.start_segment(std::move(entry), entered);
 }
 
-void exit_segment(AppState& state, std::size_t index) {
+void exit_segment(AppState& state, std::size_t index, double ride) {
     if (index >= state.document.segments.size()) return;
     const auto& s = state.document.segments[index];
     if (s.pr_elapsed_time) {
@@ -183,7 +189,7 @@ void exit_segment(AppState& state, std::size_t index) {
     }
     // Left at the segment's end, however far past it the playhead landed: the result shows from
     // there, as an export running through the end shows it.
-    const double left = std::fmin(state.playhead_time, state.document.telemetry_offset + s.end_time_seconds);
+    const double left = std::fmin(state.playhead_time, on_timeline(state, ride, s.end_time_seconds));
     state.segment_overlay.finish_segment(index, left, segment_result(state, s));
 }
 
@@ -213,14 +219,14 @@ bool has_entry_of(const std::vector<SegmentOverlayEntry>& list, std::size_t inde
 // A segment the playhead is past whose result an export running through its end still shows
 // here, though the tracking never saw the rider leave it (a seek from before it, or back from far
 // after it): its result card, finished at its end.
-void show_result_passed(AppState& state, std::size_t index, double t) {
+void show_result_passed(AppState& state, std::size_t index, double ride) {
     const auto& s = state.document.segments[index];
-    if (!(s.start_time_seconds <= s.end_time_seconds && s.end_time_seconds < t) || !tracked(state, s)) return;
+    if (!(s.start_time_seconds <= s.end_time_seconds && s.end_time_seconds < ride) || !tracked(state, s)) return;
     auto& overlay = state.segment_overlay;
     if (has_entry_of(overlay.completed, index) || has_entry_of(overlay.active, index)) return;
-    const double left = state.document.telemetry_offset + s.end_time_seconds;
+    const double left = on_timeline(state, ride, s.end_time_seconds);
     if (!overlay.result_showing(left, state.playhead_time)) return;
-    auto entry = segment_entry(state, index);
+    auto entry = segment_entry(state, index, ride);
     entry.phase = compositor::segment_overlay::state::Completed{segment_result(state, s), left};
     const auto at = std::find_if(overlay.completed.begin(), overlay.completed.end(),
                                  [&](const SegmentOverlayEntry& e) { return phase_start(e) > left; });
@@ -265,15 +271,32 @@ std::optional<SegmentResultSummary> segment_result_summary(const strava_types::S
     return summary;
 }
 
+double ride_time_at(const Document& document, double x) {
+    const double a = timeline::telemetry_time_at(document.timeline, x, document.telemetry_offset);
+    const auto* active = document.track_manager.active_entry();
+    return active ? active->track_time(a) : a - document.telemetry_offset;
+}
+
+bool segment_cards_drawn(const AppState& state) { return state.strava.connection.connected(); }
+
+bool segment_cards_left_out(const AppState& state) {
+    if (segment_cards_drawn(state)) return false;
+    const auto& segments = state.document.segments;
+    const auto& elements = state.document.overlay.layout.elements;
+    return std::any_of(segments.begin(), segments.end(), [](const auto& s) { return s.visible; }) &&
+           std::any_of(elements.begin(), elements.end(),
+                       [](const auto& e) { return e.visible && is_segment_kind(e.overlay_type); });
+}
+
 void update_segment_tracking(AppState& state) {
-    if (!state.strava.connection.connected()) {
+    if (!segment_cards_drawn(state)) {
         if (!state.active_segment_indices.empty()) {
             state.active_segment_indices.clear();
             state.segment_overlay.clear();
         }
         return;
     }
-    const double t = state.playhead_time - state.document.telemetry_offset;
+    const double t = ride_time_at(state.document, state.playhead_time);
     std::vector<std::size_t> now_active;
     for (std::size_t i = 0; i < state.document.segments.size(); ++i)
         if (is_active_at(state, state.document.segments[i], t)) now_active.push_back(i);
@@ -296,7 +319,7 @@ void update_segment_tracking(AppState& state) {
     for (const auto i : now_active)
         if (!contains(was_active, i)) {
             drop_entries_of(overlay.completed, i);
-            enter_segment(state, i);
+            enter_segment(state, i, t);
         }
     for (const auto i : was_active) {
         if (contains(now_active, i)) continue;
@@ -304,11 +327,19 @@ void update_segment_tracking(AppState& state) {
         if (i < state.document.segments.size() && t < state.document.segments[i].start_time_seconds)
             drop_entries_of(overlay.active, i);
         else
-            exit_segment(state, i);
+            exit_segment(state, i, t);
     }
     for (std::size_t i = 0; i < state.document.segments.size(); ++i)
         if (!contains(now_active, i)) show_result_passed(state, i, t);
 
+    // A banner whose time ran out before the playhead hands over to the progress where it ran out,
+    // as the export's frames hand over, however far the playhead jumped past that.
+    std::vector<double> banner_ends;
+    for (const auto& e : overlay.active)
+        if (const auto* entering = std::get_if<Entering>(&e.phase)) banner_ends.push_back(entering->at + banner_time(overlay));
+    std::sort(banner_ends.begin(), banner_ends.end());
+    for (const double end : banner_ends)
+        if (end < state.playhead_time) overlay.advance(end);
     overlay.advance(state.playhead_time);
     state.active_segment_indices = std::move(now_active);
 }

@@ -11,6 +11,14 @@ namespace corvanta::app::segment_tracking {
 using compositor::segment_overlay::state::PrGhost;
 using compositor::segment_overlay::state::SegmentResultSummary;
 
+// The ride's own time at timeline time `x`, which the segments are ridden on: the clip's sync and
+// the active ride's offset and drift applied, as the readouts and the export's frames read it.
+[[nodiscard]] double ride_time_at(const Document& document, double x);
+// The segment cards are drawn while Strava is connected, in the preview and in every export.
+[[nodiscard]] bool segment_cards_drawn(const AppState& state);
+// Cards the layout would show that are not drawn now: shown segments and a shown segment overlay
+// while Strava is not connected. The export dialog says so.
+[[nodiscard]] bool segment_cards_left_out(const AppState& state);
 // After the playhead moved or the segments changed: starts the overlays of the segments the
 // playhead entered, finishes the ones it left, moves banners on to progress and drops old results.
 void update_segment_tracking(AppState& state);

@@ -299,8 +299,9 @@ void ExportLooks::warm_up(const DrawingInputs& inputs, const FrameInputs& frame,
         if (!place) continue;
         auto* p = gauge();
         if (!p) return;
-        p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height, gauge_frame(inputs, state, frame, e, opacity, *place),
-                            fx::frame_ctx_at(frame.timeline_time), place->top_left, place->bottom_right);
+        p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height,
+                            gauge_frame(inputs, state, frame, e, opacity, *place), fx::frame_ctx_at(frame.timeline_time),
+                            place->top_left, place->bottom_right);
     }
 }
 
@@ -348,9 +349,9 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
         rect = export_element_rect(inputs, frame, e, w, h, std::nullopt, std::nullopt);
         std::optional<double> distance;
         if (frame.sample) distance = frame.sample->distance_m;
-        // The tracker's entries are on the telemetry clock the frame's timing time uses.
+        // The tracker's entries are on the ride's own clock, where the segments were ridden.
         bool drawn = false;
-        for (auto& p : segment_panel_looks(*seg->state, e, frame.timing_time, distance, !inputs.imperial)) {
+        for (auto& p : segment_panel_looks(*seg->state, e, frame.ride_clock(), distance, !inputs.imperial)) {
             const float alpha = opacity * p.opacity;
             if (alpha > 0.0f) drawn = blit(std::move(p.look), p.id, alpha) || drawn;
         }
@@ -358,7 +359,8 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     }
     if (kind == plan::kThreeDDigitalSplits) {
         std::optional<drawing::SplitsView> view;
-        if (inputs.profiles.splits) view = renders::recent_splits_at(*inputs.profiles.splits, frame.ride_clock(), inputs.imperial);
+        if (inputs.profiles.splits)
+            view = renders::recent_splits_at(*inputs.profiles.splits, frame.ride_clock(), inputs.imperial);
         rect = export_element_rect(inputs, frame, e, w, h, std::nullopt, std::nullopt);
         return blit(splits_panel_look(view, e), e.id, opacity);
     }

@@ -35,9 +35,9 @@ struct FrameInputs {
     float ride_progress = 0.0f;  // 0..1
     std::optional<double> heading;
     std::optional<SegmentStateRef> segment_state;
-    double timeline_time = 0.0;             // visibility windows
-    double timing_time = 0.0;               // the telemetry clock: segments, the GPU looks
-    double profile_time = 0.0;              // ride profiles
+    double timeline_time = 0.0;  // visibility windows
+    double timing_time = 0.0;    // the telemetry clock: the GPU looks
+    double profile_time = 0.0;   // ride profiles
     // The active ride's own clock (its offset and drift applied), which its laps, sectors,
     // splits, pace, sections and grade are counted in, as the preview reads them.
     std::optional<double> track_time;

@@ -296,8 +296,8 @@ renders::GraphInputs graph_inputs(const ElementContext& c) {
         if (const auto it = all.find(key); it != all.end() && !it->second.empty()) {
             if (!place) return &it->second.front();
             // the map of the zoom the preview shows this speed at, where one reaches the rider
-            const auto zoom = drawing::tilemap::follow_zoom(c.frame.sample ? c.frame.sample->speed_mps : std::nullopt,
-                                                            key.zoom_offset);
+            const auto zoom =
+                drawing::tilemap::follow_zoom(c.frame.sample ? c.frame.sample->speed_mps : std::nullopt, key.zoom_offset);
             return drawing::tilemap::map_for_rider(it->second, zoom, place->first, place->second);
         }
         return c.state.tile_state ? &*c.state.tile_state : nullptr;
@@ -355,9 +355,9 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     if (c.frame.segment_state && c.frame.segment_state->state) {
         std::optional<double> distance;
         if (c.frame.sample) distance = c.frame.sample->distance_m;
-        // The tracker's entries are on the telemetry clock the frame's timing time uses.
+        // The tracker's entries are on the ride's own clock, where the segments were ridden.
         const renders::SegmentElementInputs in{*c.frame.segment_state->state,
-                                               c.frame.timing_time,
+                                               c.frame.ride_clock(),
                                                distance,
                                                !c.inputs.imperial,
                                                {c.text.accent_color, c.kind_text.gradient_accent_color, c.text.font},

@@ -426,8 +426,9 @@ bool GpuLoop::pass_through(PipelineMessage::VideoFrame& f) {
 
 bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
     if (in_.before_composite) in_.before_composite(f.pts);
-    // Every frame advances the segments, drawn or not, so the banners and results keep time.
-    if (tracker_) tracker_->update(f.telemetry_time);
+    // Every frame advances the segments, drawn or not, so the banners and results keep time: on
+    // the ride's own clock, where the segments were ridden.
+    if (tracker_) tracker_->update(f.track_time);
     if (f.track_samples) {
         if (renderer_)
             renderer_->set_frame_samples(std::move(*f.track_samples));

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/export_state/export_options.h"
+#include "app/segments/segment_tracking.h"
 #include "app/state/export_range.h"
 #include "app/state/export_session_state.h"
 #include "app/state/layout_access.h"
@@ -57,8 +58,16 @@ Element preview_part(const AppState& s, const ExportDialogState& d) {
         centred.width(280).align_x(ui::Align::Center);
         placed = centred;
     }
-    auto c = ui::column({caption("PREVIEW"), gap_v(4), placed});
-    return c;
+    std::vector<Element> items{caption("PREVIEW"), gap_v(4), placed};
+    if (segment_tracking::segment_cards_left_out(s)) {
+        items.push_back(gap_v(4));
+        items.push_back(
+            label("Segment cards are left out while Strava is not connected, as in the preview.", 10, palette::warning)
+                .wrap(true)
+                .width(Length::fill())
+                .id("export_segments_left_out"));
+    }
+    return ui::column(std::move(items));
 }
 
 Element segment(const char* text, bool selected) {

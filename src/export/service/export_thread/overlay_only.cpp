@@ -204,7 +204,7 @@ compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, con
     if (const auto* active = job.tracks.active_entry()) in.heading = active->track.heading_at(times.track_time, 2.0);
     // As the full export's frame loop: every frame advances the segments and samples the riders.
     if (extras.segments) {
-        extras.segments->update(a);
+        extras.segments->update(times.track_time);
         const auto& s = extras.segments->state();
         in.segment_state = compositor::headless::SegmentStateRef{s.active.size(), s.completed.size(), s.enabled, &s};
     }

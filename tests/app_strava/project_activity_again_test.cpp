@@ -4,6 +4,7 @@
 #include "app/state/strava_session_state.h"
 #include "app_editor/editor_gestures.h"
 #include "app_editor/journey_steps.h"
+#include "app_editor/menu_driving.h"
 #include "strava_flow_fixture.h"
 
 namespace corvanta::app {
@@ -52,6 +53,29 @@ protected:
         ASSERT_NEAR(ride.drift_correction->start_timeline_seconds, 10, 0.5);
         ASSERT_NEAR(ride.drift_correction->end_timeline_seconds, 90, 0.5);
     }
+    // A press on the timeline's segment row header, which folds or unfolds the row.
+    static bool click_segments_header(JourneyDriver& d) {
+        const auto widget = editor_testing::placed(d, "timeline.widget");
+        if (!widget) return false;
+        const auto& tc = d.state().editor.timeline_canvas;
+        d.click({widget->x + tc.x_of(5), widget->y + tc.bands().S + 14});
+        return true;
+    }
+    // The PR Ghost Bar switched off in the inspector of the Segment Progress overlay.
+    static void switch_ghost_bar_off(JourneyDriver& d) {
+        std::optional<compositor::layout::ElementId> progress;
+        for (const auto& e : d.state().document.overlay.layout.elements)
+            if (e.overlay_type == compositor::layout::OverlayType::SegmentProgress) progress = e.id;
+        ASSERT_TRUE(progress);
+        ASSERT_TRUE(d.click("rail_Overlays"));
+        const std::string row = "overlay_row." + progress->to_string();
+        ASSERT_TRUE(editor_testing::scroll_into_view(d, row));
+        ASSERT_TRUE(d.click(row));
+        ASSERT_TRUE(editor_testing::scroll_into_view(d, "PR Ghost Bar"));
+        ASSERT_TRUE(d.state().document.segment_theme.progress.show_ghost_bar);
+        ASSERT_TRUE(d.click("PR Ghost Bar"));
+        ASSERT_FALSE(d.state().document.segment_theme.progress.show_ghost_bar);
+    }
     std::size_t fetches_of(std::string_view activity) const {
         std::size_t n = 0;
         for (const auto& r : server.requests())
@@ -99,6 +123,108 @@ TEST_F(ProjectActivityAgain, FetchedAgainTheRideKeepsItsSyncDriftAndPlace) {
         EXPECT_EQ(s.document.segments[0].source_track_id, ride.id);
         EXPECT_EQ(s.document.telemetry_source.strava_activity_id, 100);
     }
+}
+
+// Every way the editor fetches the project's own ride again, against every choice the user made on
+// it: the segments shown and hidden from the ride's list (each the other way from how the load
+// gave them, with the preference for new imports on and off), the folded segment row of a ride of
+// nine segments unfolded on the timeline, the PR ghost bar switched off in the progress card's
+// inspector, and the sync offset. After the fetch each choice is as the user left it.
+TEST_F(ProjectActivityAgain, EveryFetchOfTheRideKeepsEveryChoiceMadeOnIt) {
+    enum class Way { RetryAfterAFailedPick, PickAgain, LogOutThenConnect, RetryAfterAFailedReconnect, Reopen };
+    const std::pair<Way, const char*> ways[] = {
+        {Way::RetryAfterAFailedPick, "Retry after a failed pick of the ride"},
+        {Way::PickAgain, "the ride picked again in the list"},
+        {Way::LogOutThenConnect, "Log out then Connect"},
+        {Way::RetryAfterAFailedReconnect, "Retry after a failed Connect"},
+        {Way::Reopen, "the saved project opened again"},
+    };
+    more_efforts = 7;  // nine segments: the row starts folded
+    for (const auto& [way, way_name] : ways)
+        for (const bool shown_on_import : {true, false}) {
+            SCOPED_TRACE(way_name);
+            SCOPED_TRACE(shown_on_import ? "new segments shown" : "new segments hidden");
+            cs::clear_all_caches();
+            detail_failure.reset();
+            editor_testing::FakeZenity zenity;
+            AppState start = connected_with(real_service());
+            start.preferences.ui.auto_enable_strava_segments_on_import = shown_on_import;
+            JourneyDriver d(application(std::move(start)));
+            ASSERT_TRUE(poll_until(d, [](const AppState& s) {
+                return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty();
+            }));
+            ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+            ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 9; }));
+            ASSERT_TRUE(d.state().document.segments_collapsed);
+
+            // The choices.
+            ASSERT_TRUE(d.click("timeline.nudge.+1.0"));
+            ASSERT_TRUE(click_segments_header(d));
+            ASSERT_FALSE(d.state().document.segments_collapsed) << "the segment row did not unfold";
+            ASSERT_TRUE(click_ride_row(d));
+            for (const char* name : {"Early Sprint", "Late Climb"}) {
+                const auto visible = [&] {
+                    for (const auto& seg : d.state().document.segments)
+                        if (seg.name == name) return seg.visible;
+                    return false;
+                };
+                const bool was = visible();
+                ASSERT_TRUE(editor_testing::scroll_into_view(d, name));
+                ASSERT_TRUE(d.click(name));
+                ASSERT_NE(visible(), was) << name;
+            }
+            ASSERT_NO_FATAL_FAILURE(switch_ghost_bar_off(d));
+            const auto chosen = [](const AppState& s) {
+                std::vector<std::pair<std::string, bool>> shown;
+                for (const auto& seg : s.document.segments) shown.emplace_back(seg.name, seg.visible);
+                return std::tuple{shown, s.document.segments_collapsed, s.document.segment_theme.progress.show_ghost_bar,
+                                  s.document.track_manager.entries.at(0).offset_seconds};
+            };
+            const auto before = chosen(d.state());
+            const auto fetched = fetches_of("100");
+
+            switch (way) {
+                case Way::RetryAfterAFailedPick:
+                    detail_failure = test::LoopbackServer::Reply{503, R"({"message": "busy"})", {}};
+                    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+                    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
+                    d.pump();
+                    ASSERT_TRUE(d.find("Couldn't load the activity"));
+                    detail_failure.reset();
+                    ASSERT_TRUE(d.click("strava_retry_activity"));
+                    break;
+                case Way::PickAgain: ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride")); break;
+                case Way::LogOutThenConnect:
+                case Way::RetryAfterAFailedReconnect:
+                    if (way == Way::RetryAfterAFailedReconnect)
+                        detail_failure = test::LoopbackServer::Reply{503, R"({"message": "busy"})", {}};
+                    ASSERT_TRUE(click_in_strava_tab(d, "Log out"));
+                    ASSERT_TRUE(click_in_strava_tab(d, "strava_connect"));
+                    ASSERT_TRUE(poll_until(d, [](const AppState& s) {
+                        return s.strava.connection.connected() && !s.strava.loading && !s.strava.connection.loading_activities;
+                    }));
+                    if (way == Way::RetryAfterAFailedReconnect) {
+                        d.pump();
+                        ASSERT_TRUE(d.find("Couldn't load the activity"));
+                        detail_failure.reset();
+                        ASSERT_TRUE(d.click("strava_retry_activity"));
+                    }
+                    break;
+                case Way::Reopen:
+                    ASSERT_NO_FATAL_FAILURE(
+                        editor_testing::save_as_and_reopen(d, zenity, editor_testing::test_home() / "again.cvproj"));
+                    break;
+            }
+            // A reopened project refreshes its segments from Strava; the others fetch the ride itself.
+            ASSERT_TRUE(poll_until(d, [&](const AppState& s) {
+                return !s.strava.loading && (way == Way::Reopen || fetches_of("100") > fetched);
+            }));
+            ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.document.segments.size() == 9; }));
+            EXPECT_FALSE(d.find("replace_ride.card")) << "the project's own ride asks before it comes back";
+            auto after = chosen(d.state());
+            if (way == Way::Reopen) std::get<2>(after) = std::get<2>(before);  // no project file holds the ghost bar
+            EXPECT_EQ(after, before);
+        }
 }
 
 // Another activity than the project's asks before it replaces the ride: Cancel keeps it and

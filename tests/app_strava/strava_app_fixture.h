@@ -49,17 +49,23 @@ inline std::chrono::system_clock::time_point march_8_2024() {
     return sys_days{year{2024} / 3 / 8} + hours(12);
 }
 
-// Activity 100: two segment efforts, the second starting earlier; streams of `samples` seconds
-// with positions, altitude and power.
-inline std::string activity_json(std::int64_t id, std::string_view late_name = "Late Climb") {
+// Activity 100: two segment efforts, the second starting earlier, and `more` short climbs of 2 s
+// each from 25 s on; streams of `samples` seconds with positions, altitude and power.
+inline std::string activity_json(std::int64_t id, std::string_view late_name = "Late Climb", int more = 0) {
+    std::string extra;
+    for (int i = 0; i < more; ++i)
+        extra += fmt::format(R"(, {{"segment": {{"id": {}, "name": "Ramp {}", "distance": 20.0, "average_grade": 6.0,
+            "climb_category": 1}}, "start_index": {}, "end_index": {}, "elapsed_time": 2,
+            "start_date": "2024-03-05T07:12:{}Z"}})",
+                             7100 + i, i + 1, 25 + 3 * i, 27 + 3 * i, 25 + 3 * i);
     return fmt::format(R"({{"id": {}, "name": "Morning Ride", "sport_type": "Ride", "start_date": "2024-03-05T07:12:00Z",
         "distance": 990.0, "moving_time": 99, "total_elevation_gain": 12.0,
         "segment_efforts": [
           {{"segment": {{"id": 7001, "name": "{}", "distance": 200.0, "average_grade": 4.5, "climb_category": 1}},
             "start_index": 60, "end_index": 80, "elapsed_time": 20, "start_date": "2024-03-05T07:13:00Z"}},
           {{"segment": {{"id": 7002, "name": "Early Sprint", "distance": 100.0, "average_grade": 0.5}},
-            "start_index": 10, "end_index": 20, "elapsed_time": 10, "start_date": "2024-03-05T07:12:10Z"}}]}})",
-                       id, late_name);
+            "start_index": 10, "end_index": 20, "elapsed_time": 10, "start_date": "2024-03-05T07:12:10Z"}}{}]}})",
+                       id, late_name, extra);
 }
 
 inline std::string streams_json(int samples) {
@@ -147,7 +153,7 @@ protected:
             if (r.path == fmt::format("/activities/{}", id)) {
                 if (detail_delay.count()) std::this_thread::sleep_for(detail_delay);
                 if (detail_failure) return *detail_failure;
-                return {200, activity_json(id, late_segment_name), {}};
+                return {200, activity_json(id, late_segment_name, more_efforts), {}};
             }
             if (r.path == fmt::format("/activities/{}/streams", id)) return {200, streams_json(100), {}};
         }
@@ -206,6 +212,7 @@ protected:
     std::string efforts_body = "[]";  // every segment's efforts
     int efforts_status = 200;
     std::string late_segment_name = "Late Climb";  // the name riders gave activity 100's climb
+    int more_efforts = 0;                          // short climbs activity 100 holds beside its two
 };
 
 }  // namespace corvanta::app::strava_testing

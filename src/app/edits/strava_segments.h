@@ -8,7 +8,8 @@
 namespace corvanta::app::edits {
 
 // The list, numbered in the order the service counts its later answers, sorted by start time; a
-// long list starts folded.
-void replace_strava_segments(Document& document, std::vector<strava_types::StravaSegment> segments);
+// long list of a ride new to the project starts folded (the project's own ride fetched again keeps
+// its row as the user left it).
+void replace_strava_segments(Document& document, std::vector<strava_types::StravaSegment> segments, bool new_ride);
 
 }  // namespace corvanta::app::edits

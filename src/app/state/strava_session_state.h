@@ -39,6 +39,9 @@ struct StravaSessionState {
     // month says it has no activities.
     std::optional<std::string> activities_error;
     std::optional<ReplaceRideQuestion> replace_question;
+    // The sign-out hid the ghost bar: the sign-in's fetch of the ride shows it again. A bar the
+    // user turned off stays off.
+    bool ghost_bar_hidden_by_sign_out = false;
 };
 
 }  // namespace corvanta::app

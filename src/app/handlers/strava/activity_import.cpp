@@ -228,11 +228,17 @@ void segments_loaded(AppState& state, const cs::event::SegmentsFound& found) {
                 break;
             }
 
-    const auto pending = std::exchange(state.pending_segment_visibility, std::nullopt);
+    // The project's own ride fetched again (its track kept its id): whatever the user chose on its
+    // segments stays, and the choice for new imports is not asked.
+    const auto& before = state.document.segments;
+    const bool same_ride = source_track && std::any_of(before.begin(), before.end(),
+                                                       [&](const auto& s) { return s.source_track_id == source_track; });
+    auto pending = std::exchange(state.pending_segment_visibility, std::nullopt);
+    if (same_ride) pending.reset();
     auto list = progress::build_segments_from_efforts(
         found.efforts, found.time, found.distance, source_track, pending,
-        pending ? std::map<strava_types::SegmentKey, bool>{} : progress::visibility_by_key(state.document.segments));
-    edits::replace_strava_segments(state.document, std::move(list));
+        pending ? std::map<strava_types::SegmentKey, bool>{} : progress::visibility_by_key(before));
+    edits::replace_strava_segments(state.document, std::move(list), !same_ride);
     state.active_segment_indices.clear();
     state.segment_overlay.clear();
 

@@ -175,6 +175,7 @@ void disconnect(AppState& state) {
     state.strava.connection = StravaConnection{};
     if (state.document.segment_theme.progress.show_ghost_bar) {
         state.document.segment_theme.progress.show_ghost_bar = false;
+        state.strava.ghost_bar_hidden_by_sign_out = true;
         keep_ghost_bar_through_history(state);
     }
     clear_segment_selection(state);
@@ -320,7 +321,8 @@ bool fetch_project_activity_again(AppState& state, std::uint64_t activity_id) {
     if (!state.strava.service->load_activity(static_cast<std::int64_t>(activity_id), *c.tokens)) return false;
     c.failed_load.reset();
     state.strava.loading = true;
-    if (!state.document.segment_theme.progress.show_ghost_bar) {
+    if (std::exchange(state.strava.ghost_bar_hidden_by_sign_out, false) &&
+        !state.document.segment_theme.progress.show_ghost_bar) {
         state.document.segment_theme.progress.show_ghost_bar = true;
         keep_ghost_bar_through_history(state);
     }

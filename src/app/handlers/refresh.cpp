@@ -10,14 +10,13 @@
 #include "app/handlers/tilemap.h"
 #include "app/handlers/undo.h"
 #include "app/profiles/track_fingerprint.h"
-#include "app/state/athlete_rows.h"
 #include "app/segments/segment_tracking.h"
-#include "app/state/playback_session.h"
-#include "app/steps/np_calculator.h"
+#include "app/state/athlete_rows.h"
 #include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/playback_session.h"
 #include "app/state/track_queries.h"
+#include "app/steps/np_calculator.h"
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/layout/route_profile.h"
 #include "telemetry/ride_progress.h"
@@ -66,6 +65,21 @@ RouteRange route_range_for_span(const Document& document, double in_point, doubl
 void set_in_out(Document& document, double in, double out) {
     document.in_point = in;
     document.out_point = out;
+}
+
+void follow_timeline_length(AppState& state, double duration) {
+    // The shortest In/Out range the timeline's handles allow.
+    constexpr double kMinimumRange = 0.1;
+    state.duration_seconds = duration;
+    auto& tc = state.editor.timeline_canvas;
+    const bool whole = !(state.document.in_point > 0.0) && !(state.document.out_point < tc.video_duration);
+    const double in = std::fmin(std::fmax(state.document.in_point, 0.0), duration);
+    const double out = std::fmin(state.document.out_point, duration);
+    tc.set_video_duration(duration);
+    if (whole || !(out - in >= kMinimumRange))
+        set_in_out(state.document, 0.0, duration);
+    else
+        set_in_out(state.document, in, out);
 }
 
 std::optional<compositor::overlay::ExportRangeStart> export_range_start(const Document& document, double in_point) {

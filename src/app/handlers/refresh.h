@@ -12,6 +12,10 @@ void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t h
 
 // The user's In/Out range: the document's, and the copy the timeline widget draws.
 void set_in_out(Document& document, double in, double out);
+// The timeline now lasts `duration` (a clip added, removed, moved or synced): a range over the
+// whole timeline spans the new one; the user's own In/Out stays, limited to what the timeline
+// still covers, and whole again once less than the shortest range is left.
+void follow_timeline_length(AppState& state, double duration);
 // Hands the timeline's In/Out span to the canvas as the export range.
 void refresh_export_range(AppState& state);
 

@@ -23,25 +23,13 @@ namespace corvanta::app::handlers::timeline::clips {
 namespace {
 
 constexpr std::string_view kTarget = "corvanta::app::handlers::timeline::clips";
-// The shortest In/Out range the timeline's handles allow.
-constexpr double kMinimumRange = 0.1;
 
 // After a clip edit: duration, the widget's clips with In/Out reset to the whole timeline, the
 // export range, and the preloaded player kept only while its clip still follows the active one
 // (a fresh one is opened unless playing). `move_playhead` hands the playhead over too.
 void refresh_clip_list(AppState& state, double duration, bool move_playhead = true) {
-    state.duration_seconds = duration;
+    handlers::follow_timeline_length(state, duration);
     auto& tc = state.editor.timeline_canvas;
-    // A range that spanned the whole timeline spans the new one; the user's own In/Out stays,
-    // limited to what the timeline still covers (and whole again once nothing of it is left).
-    const bool whole = !(state.document.in_point > 0.0) && !(state.document.out_point < tc.video_duration);
-    const double in = std::fmin(std::fmax(state.document.in_point, 0.0), duration);
-    const double out = std::fmin(state.document.out_point, duration);
-    tc.set_video_duration(duration);
-    if (whole || !(out - in >= kMinimumRange))
-        handlers::set_in_out(state.document, 0.0, duration);
-    else
-        handlers::set_in_out(state.document, in, out);
     tc.set_clips(state.document.timeline.clips);
     tc.set_groups(state.document.timeline.groups);
     tc.set_active_clip(state.document.active_clip);

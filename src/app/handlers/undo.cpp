@@ -11,6 +11,7 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/document_views.h"
 #include "app/handlers/notices.h"
+#include "app/handlers/playback.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry/primary_track.h"
@@ -140,7 +141,8 @@ namespace {
 
 UndoSnapshot capture_with_tracks(AppState& state, std::string label,
                                  std::shared_ptr<const corvanta::telemetry::TrackManager> tracks) {
-    return {std::move(label), std::make_shared<const DocumentCopy>(project_io::copy_document(state, std::move(tracks)))};
+    return {std::move(label), std::make_shared<const DocumentCopy>(project_io::copy_document(state, std::move(tracks))),
+            state.playhead_time};
 }
 
 void push(AppState& state, UndoSnapshot snapshot) {
@@ -235,7 +237,12 @@ void step(AppState& state, const std::string& label, Step&& take) {
     auto restored = take(capture_with_tracks(state, label, tracks_for_swap(state.lifecycle, state.document)));
     if (!restored) return;
     ++state.lifecycle.restores;
-    if (restored->document) restore_with(state, *restored->document, before);
+    const auto& copy = restored->document;
+    const bool clips_change = copy && copy->timeline && !(*copy->timeline == state.document.timeline);
+    if (copy) restore_with(state, *copy, before);
+    // A clip edit taken back (or made again) puts the playhead where it stood for that edit.
+    if (clips_change)
+        playback::platforms::seek_sequence(state, std::fmax(0.0, std::fmin(restored->playhead, state.duration_seconds)));
     camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
     // A passing notice tells of the edit just taken back (or of the state before it).
     notices::close_passing_notice(state);

@@ -29,18 +29,6 @@
 #include "timeline/reframe_setup.h"
 #include "video/metadata/metadata.h"
 
-namespace corvanta::app::handlers {
-
-void reset_range_to_timeline(AppState& state) {
-    const double end = state.document.timeline.clips.empty() ? 0.0 : state.document.timeline.clips.back().end();
-    state.duration_seconds = end;
-    auto& tc = state.editor.timeline_canvas;
-    tc.set_video_duration(end);
-    handlers::set_in_out(state.document, 0, end);
-}
-
-}  // namespace corvanta::app::handlers
-
 namespace corvanta::app::video_loading {
 
 namespace {
@@ -216,7 +204,8 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     }
     if (!added) return Task::none();
     handlers::notices::drop_refusals_before(state.editor, told_before);
-    handlers::reset_range_to_timeline(state);
+    // A range the user set stays over the clips added, as over any clip edit.
+    handlers::follow_timeline_length(state, state.document.timeline.clips.back().end());
     handlers::refresh_timeline_rows(state);
     state.editor.timeline_canvas.request_fit();  // the whole timeline in view after an import
     handlers::refresh_export_range(state);

@@ -17,11 +17,3 @@ void pause_for_dialog(PlaybackSession& playback);
 PlayerOpener default_player_opener();
 
 }  // namespace corvanta::app::video_loading
-
-namespace corvanta::app::handlers {
-
-// After the clips changed: the playable duration is the end of the last clip, and the In and
-// Out points span the whole timeline.
-void reset_range_to_timeline(AppState& state);
-
-}  // namespace corvanta::app::handlers

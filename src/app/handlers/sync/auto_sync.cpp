@@ -149,9 +149,8 @@ void reposition_synced_clips(AppState& state) {
     end = state.document.timeline.clips.empty()
               ? 0.0
               : state.document.timeline.clips.back().timeline_start + state.document.timeline.clips.back().duration;
-    state.duration_seconds = end;
-    tc.set_video_duration(end);
-    handlers::set_in_out(state.document, 0.0, end);
+    // The user's In/Out stays over the clips placed, as over any clip edit.
+    handlers::follow_timeline_length(state, end);
     tc.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
     refresh_export_range(state);
     // The route and the ride's graphs come from the track alone, which placing clips leaves as it

@@ -125,6 +125,7 @@ const json::RecordSpec<Project>& record_spec(const Project*) {
                                               field<&P::animation_tracks>("animation_tracks", defaulted),
                                               field<&P::audio>("audio", defaulted),
                                               field<&P::sport>("sport", defaulted, omit_when_absent),
+                                              field<&P::autosave_of>("autosave_of", defaulted, omit_when_absent),
                                           }};
     return spec;
 }
@@ -136,7 +137,7 @@ static_assert(corvanta::core::nothrow_movable<
               decltype(Project::timeline), decltype(Project::telemetry), decltype(Project::telemetry_v2),
               decltype(Project::overlay), decltype(Project::display), decltype(Project::strava),
               decltype(Project::segment_overlay), decltype(Project::animation_tracks), decltype(Project::audio),
-              decltype(Project::sport), decltype(Project::project_path)>);
+              decltype(Project::sport), decltype(Project::autosave_of), decltype(Project::project_path)>);
 }  // namespace
 
 Project::Project() = default;

@@ -54,6 +54,9 @@ struct Project {
     std::vector<AnimationTrack> animation_tracks;
     AudioSettings audio;
     std::optional<telemetry::SportType> sport;
+    // An autosave's: the project file whose work it holds (absent for an untitled project's, and in
+    // every project file).
+    std::optional<std::filesystem::path> autosave_of;
     // The file this record was last loaded from or saved to; never stored in the file.
     std::optional<std::filesystem::path> project_path;
 

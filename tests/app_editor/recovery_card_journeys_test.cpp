@@ -202,15 +202,14 @@ TEST_F(RecoveryCard, EditorsStartedTogetherNeverOfferTheSameCopy) {
     EXPECT_TRUE(third.find("crash_notice.card"));
 }
 
-// A project saved under a name, changed and autosaved, then killed: the recovered work is an
-// untitled project with unsaved changes, so a save asks where and never writes over the file the
-// killed session had saved.
-TEST_F(RecoveryCard, WorkOfASavedProjectComesBackUntitledAndUnsaved) {
+// A project saved under a name, changed and autosaved, then killed: the recovered work is that
+// project's, with unsaved changes, so the window names it and a save writes its file without
+// asking where.
+TEST_F(RecoveryCard, WorkOfASavedProjectComesBackAsThatProjectUnsaved) {
     const fs::path video = make_clip("saved_then_killed.mp4", 1);
     const fs::path file = test_home() / "Morning Loop.cvproj";
     zenity.answer_video(video);
     zenity.answer_save(file);
-    std::string saved;
     double out_point = -1;
     {
         JourneyDriver killed(menu_application(opener, [](AppState&) {}));
@@ -220,33 +219,38 @@ TEST_F(RecoveryCard, WorkOfASavedProjectComesBackUntitledAndUnsaved) {
         ASSERT_TRUE(run_until(killed, [&](const AppState& s) {
             return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes && !project_io::save_queue().busy_for(&s);
         }));
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        saved = bytes.str();
         press(killed, 'o');  // an Out point at the start
         ASSERT_TRUE(killed.state().lifecycle.has_unsaved_changes);
         out_point = killed.state().document.out_point;
         autosave(killed);
         ASSERT_TRUE(fs::exists(*corvanta::project::autosave_folder() / "Morning Loop.autosave"));
     }
+    // The Save As dialogs asked so far, one a line.
+    const auto save_dialogs = [&] {
+        const std::string calls = zenity.calls();
+        std::size_t n = 0;
+        for (auto at = calls.find("--save"); at != std::string::npos; at = calls.find("--save", at + 1)) ++n;
+        return n;
+    };
+    const std::size_t asked_before = save_dialogs();
     JourneyDriver d(journey_editor(opener, {.crashed = true}));
     ASSERT_TRUE(d.click("Recover Unsaved Work"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }));
-    EXPECT_FALSE(d.state().lifecycle.project_path);
+    EXPECT_EQ(d.state().lifecycle.project_path, file);
     EXPECT_TRUE(d.state().lifecycle.has_unsaved_changes);
-    EXPECT_EQ(d.runtime().title(), "Untitled \u2022 \u2014 " + video.filename().string() + " \u2014 Corvanta");
+    EXPECT_EQ(d.runtime().title(), "Morning Loop \u2022 \u2014 " + video.filename().string() + " \u2014 Corvanta");
     EXPECT_DOUBLE_EQ(d.state().document.out_point, out_point) << "the autosaved edit came back";
 
-    const fs::path chosen = test_home() / "Morning Loop recovered.cvproj";
-    zenity.answer_save(chosen);
     press(d, 's', true);
-    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == chosen; }));
-    EXPECT_NE(zenity.calls().find("--save"), std::string::npos) << "the save asked where";
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream after;
-    after << in.rdbuf();
-    EXPECT_EQ(after.str(), saved) << "the killed session's saved file is left as it was";
+    ASSERT_TRUE(run_until(
+        d, [&](const AppState& s) { return !s.lifecycle.has_unsaved_changes && !project_io::save_queue().busy_for(&s); }));
+    EXPECT_EQ(save_dialogs(), asked_before) << "the save asked where";
+    EXPECT_EQ(d.state().lifecycle.project_path, file);
+    auto reopened = corvanta::project::Project::load(file);
+    ASSERT_TRUE(reopened);
+    ASSERT_TRUE(reopened->project.timeline.video_trim);
+    EXPECT_DOUBLE_EQ(reopened->project.timeline.video_trim->out_point, out_point)
+        << "the project's file holds the recovered work";
 }
 
 }  // namespace

@@ -442,6 +442,17 @@ Task autosave_tick(AppState& state) {
     return queue_save(state, project_io::make_save_job(state, project_io::SaveKind::Autosave, *file, false));
 }
 
+namespace {
+
+// The project file an autosave holds the work of: a project file named by its full path, else none.
+std::optional<Path> recovered_project_file(const corvanta::project::Project& autosave) {
+    const auto& file = autosave.autosave_of;
+    if (!file || !file->is_absolute() || file->extension() != ".cvproj") return std::nullopt;
+    return file;
+}
+
+}  // namespace
+
 // Whole state: the recovered project replaces the document and every view of it.
 void recover_autosave(AppState& state) {
     auto recovery = std::move(state.lifecycle.pending_autosave_recovery);
@@ -457,9 +468,11 @@ void recover_autosave(AppState& state) {
     detach_saves(state);
     state.lifecycle.opening.reset();  // the recovered work is what the user chose
     const auto notices_before = state.notice_sequence;
+    const auto belongs_to = recovered_project_file(loaded->project);
     project_io::apply_project(state, std::move(loaded->project));
-    state.lifecycle.project_path.reset();
-    project_io::mark_document_unsaved(state);  // no file holds the recovered work
+    // The work is its project's again: a save writes that file. An untitled project's stays untitled.
+    state.lifecycle.project_path = belongs_to;
+    project_io::mark_document_unsaved(state);  // no file holds the recovered work yet
     state.lifecycle.recovered_autosave = recovery->path;
     // The count goes before the notice that names the files, which stays until it is closed.
     if (missing > 0) {

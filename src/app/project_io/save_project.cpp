@@ -25,6 +25,8 @@ SaveJob make_save_job(AppState& state, SaveKind kind, Path path, bool continues)
     // The file chosen names the project: a first save or a Save As must not write the name the
     // editor had before it (none, or the old file's).
     if (kind == SaveKind::Project && job.path.has_filename()) built.name = utf8_lossy(job.path.stem().native());
+    // An autosave says whose work it holds, so that work recovered after a crash is that project's.
+    if (kind == SaveKind::Autosave) built.autosave_of = state.lifecycle.project_path;
     auto record = std::make_shared<const project::Project>(std::move(built));
     if (kind == SaveKind::Project) job.document = std::make_shared<const SavedDocument>(saved_document_of(state));
     job.snapshot = std::move(record);

@@ -16,16 +16,26 @@ struct StravaError {
     // The HTTP status of the answer that was refused; none when no answer was read (transport,
     // parse and channel failures).
     std::optional<std::uint16_t> status;
+    // A sample of an answer's stream that could not be read (its place in the stream): Strava
+    // sends the same answer every time, so asking again does not help.
+    struct UnreadSample {
+        std::string stream;
+        std::size_t index = 0;
+        bool operator==(const UnreadSample&) const = default;
+    };
+    std::optional<UnreadSample> unread_sample;
 
     static StravaError authentication_failed(std::string t, std::optional<std::uint16_t> status = std::nullopt) {
-        return {Kind::AuthenticationFailed, std::move(t), 0, status};
+        return {Kind::AuthenticationFailed, std::move(t), 0, status, std::nullopt};
     }
     static StravaError api(std::string t, std::optional<std::uint16_t> status = std::nullopt) {
-        return {Kind::Api, std::move(t), 0, status};
+        return {Kind::Api, std::move(t), 0, status, std::nullopt};
     }
-    static StravaError rate_limited(std::uint32_t seconds) { return {Kind::RateLimited, {}, seconds, std::nullopt}; }
-    static StravaError token_expired(std::string t) { return {Kind::TokenExpired, std::move(t), 0, std::nullopt}; }
-    static StravaError service_init(std::string t) { return {Kind::ServiceInit, std::move(t), 0, std::nullopt}; }
+    static StravaError rate_limited(std::uint32_t seconds) {
+        return {Kind::RateLimited, {}, seconds, std::nullopt, std::nullopt};
+    }
+    static StravaError token_expired(std::string t) { return {Kind::TokenExpired, std::move(t), 0, std::nullopt, std::nullopt}; }
+    static StravaError service_init(std::string t) { return {Kind::ServiceInit, std::move(t), 0, std::nullopt, std::nullopt}; }
 
     [[nodiscard]] std::string display() const;
     bool operator==(const StravaError&) const = default;

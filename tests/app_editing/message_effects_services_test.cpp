@@ -77,7 +77,7 @@ void prepare(Editor& e, std::string_view name) {
     if (starts("Legal(")) s.shell.website = "https://example.invalid";
     if (name == "Settings(CloseSettings)") s.editor.settings_modal_open = true;
     if (name == "Strava(ReplaceRide)" || name == "Strava(KeepRide)")
-        s.strava.replace_question = ReplaceRideQuestion{42, "Evening Ride"};
+        s.strava.replace_question = ReplaceRideQuestion{42, "Evening Ride", std::nullopt};
     if (starts("Strava(") && name != "Strava(Connect)") {
         s.strava.connection.kind = StravaConnectionKind::Connected;
         s.strava.connection.year = 2024;

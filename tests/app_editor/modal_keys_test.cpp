@@ -1,6 +1,6 @@
 // A dialog owns the keyboard: through the real window, with the menu bar installed as at a real
 // start, the editor's shortcuts and the bar's accelerators do nothing behind an open dialog, and
-// Escape closes only the dialogs the Escape cascade knows.
+// Escape closes only the dialogs the Escape cascade knows (a question it answers with its Cancel).
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
              d.click(*p, ui::MouseButton::Right);
              ASSERT_TRUE(d.click("Delete Clip"));
          },
-         [](const AppState& s) { return s.editor.pending_clip_removal.has_value(); }, false, "Cancel"},
+         [](const AppState& s) { return s.editor.pending_clip_removal.has_value(); }, true, nullptr},
         {"Settings", [](Driver& d) { ASSERT_TRUE(click_menu(d, "Help", "Settings...")); },
          [](const AppState& s) { return s.editor.settings_modal_open; }, true, nullptr},
         {"Export", [](Driver& d) { press(d, 'e', true); }, [](const AppState& s) { return s.export_session.dialog.has_value(); },

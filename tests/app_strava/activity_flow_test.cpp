@@ -148,9 +148,17 @@ TEST_F(StravaFlow, DisconnectForgetsTheSignInButKeepsTheLoadedSegments) {
 }
 
 // A month whose listing fails is not a month without rides: the panel says the listing failed and
-// its Retry asks again, which lists the month once the server answers.
-TEST_F(StravaFlow, AFailedMonthListingSaysSoAndRetryListsTheMonth) {
-    for (const int status : {500, 503}) {
+// why, as an activity's failure does, and its Retry asks again, which lists the month once the
+// server answers.
+TEST_F(StravaFlow, AFailedMonthListingSaysWhyAndRetryListsTheMonth) {
+    const std::pair<int, const char*> cases[] = {
+        {500, "Couldn't load this month's activities: Strava did not answer (server error 500); try again"},
+        {503, "Couldn't load this month's activities: Strava did not answer (server error 503); try again"},
+        {404,
+         "Couldn't load this month's activities: Strava has no activities for this account (error 404); log out and "
+         "connect again"},
+    };
+    for (const auto& [status, said] : cases) {
         SCOPED_TRACE(status);
         listing_size = 3;
         listing_status = status;
@@ -160,7 +168,7 @@ TEST_F(StravaFlow, AFailedMonthListingSaysSoAndRetryListsTheMonth) {
         d.pump();
         EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Connected);
         EXPECT_FALSE(d.find("No activities this month")) << "a failed listing reads as an empty month";
-        EXPECT_TRUE(d.find("Couldn't load this month's activities."));
+        EXPECT_TRUE(d.find(said));
 
         listing_status = 200;
         ASSERT_TRUE(d.click("strava_retry_activities"));
@@ -168,7 +176,7 @@ TEST_F(StravaFlow, AFailedMonthListingSaysSoAndRetryListsTheMonth) {
         d.pump();
         EXPECT_EQ(d.state().strava.connection.activities.size(), 3u);
         EXPECT_TRUE(d.find("Ride 0"));
-        EXPECT_FALSE(d.find("Couldn't load this month's activities."));
+        EXPECT_FALSE(d.find(said));
     }
 }
 

@@ -126,7 +126,7 @@ TEST_F(StravaHandlers, OnlyAnswersForTheShownMonthCount) {
     EXPECT_TRUE(c.activities.empty());
     EXPECT_TRUE(c.loading_activities);  // February's request is still out
     EXPECT_EQ(logs.with_message("[STRAVA] Discarding stale activities (requested 2024/1, now viewing 2024/2)").size(), 1u);
-    handle(ev::ActivitiesLoadFailed{"API error (500)", 2024, 1, 500});
+    handle(ev::ActivitiesLoadFailed{"API error (500)", 2024, 1, 500, std::nullopt});
     EXPECT_TRUE(c.loading_activities);
     EXPECT_EQ(s.strava.api_error_count, 0u);
 
@@ -149,7 +149,7 @@ TEST_F(StravaHandlers, OnlyAnswersForTheShownMonthCount) {
     for (const auto& [page, after] : {std::pair{1u, 1u}, std::pair{3u, 2u}}) {
         c.page = page;
         c.loading_activities = true;
-        handle(ev::ActivitiesLoadFailed{"connection refused", 2024, 2, std::nullopt});
+        handle(ev::ActivitiesLoadFailed{"connection refused", 2024, 2, std::nullopt, std::nullopt});
         EXPECT_EQ(c.page, after);
         EXPECT_FALSE(c.loading_activities);
         EXPECT_EQ(c.kind, StravaConnectionKind::Connected);

@@ -216,9 +216,8 @@ TEST_F(ProjectActivityAgain, EveryFetchOfTheRideKeepsEveryChoiceMadeOnIt) {
                     break;
             }
             // A reopened project refreshes its segments from Strava; the others fetch the ride itself.
-            ASSERT_TRUE(poll_until(d, [&](const AppState& s) {
-                return !s.strava.loading && (way == Way::Reopen || fetches_of("100") > fetched);
-            }));
+            ASSERT_TRUE(poll_until(
+                d, [&](const AppState& s) { return !s.strava.loading && (way == Way::Reopen || fetches_of("100") > fetched); }));
             ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.document.segments.size() == 9; }));
             EXPECT_FALSE(d.find("replace_ride.card")) << "the project's own ride asks before it comes back";
             auto after = chosen(d.state());
@@ -227,7 +226,7 @@ TEST_F(ProjectActivityAgain, EveryFetchOfTheRideKeepsEveryChoiceMadeOnIt) {
         }
 }
 
-// Another activity than the project's asks before it replaces the ride: Cancel keeps it and
+// Another activity than the project's asks before it replaces the ride: Cancel (or Escape) keeps it and
 // sends nothing; Replace loads the other one. A sign-in again after that load failed fetches the
 // project's own ride again, never the one that failed.
 TEST_F(ProjectActivityAgain, AnotherActivityAsksBeforeItReplacesTheRide) {
@@ -241,6 +240,13 @@ TEST_F(ProjectActivityAgain, AnotherActivityAsksBeforeItReplacesTheRide) {
     EXPECT_TRUE(d.find("Load \"Lunch Run\" in place of \"Strava: Morning Ride\"?"));
     EXPECT_FALSE(d.state().strava.loading);
     ASSERT_TRUE(d.click("Cancel"));
+    EXPECT_FALSE(d.find("replace_ride.card"));
+    // Escape answers it as Cancel does.
+    ASSERT_TRUE(click_in_strava_tab(d, "Lunch Run"));
+    d.pump();
+    ASSERT_TRUE(d.find("replace_ride.card"));
+    editor_testing::press(d, ui::keys::Escape);
+    d.pump();
     EXPECT_FALSE(d.find("replace_ride.card"));
     d.advance(300ms, 50ms);
     EXPECT_EQ(fetches_of("101"), 0u);

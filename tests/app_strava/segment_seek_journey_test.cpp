@@ -114,5 +114,30 @@ TEST_F(SegmentSeekJourney, EveryPausedSeekDrawsTheSegmentCardsTheFileDrawsThere)
     }
 }
 
+// Logged out with the playhead in the climb's banner: the paused preview takes the cards off at
+// once, where the playhead stands.
+TEST_F(SegmentSeekJourney, ALogOutTakesTheCardsOffThePausedPreview) {
+    JourneyDriver d(application(start(editor_testing::test_home() / "segment_seeks_unused")));
+    ASSERT_NO_FATAL_FAILURE(load_the_ride(d));
+    const auto at = editor_testing::ruler_point(d, 61.5);
+    ASSERT_TRUE(at);
+    d.click(*at);
+    const double playhead = d.state().playhead_time;
+    const auto drawn_cards = [&] {
+        std::size_t n = 0;
+        for (const auto& e : d.state().document.overlay.layout.elements)
+            if (e.visible && (e.overlay_type == compositor::layout::OverlayType::SegmentBanner ||
+                              e.overlay_type == compositor::layout::OverlayType::SegmentProgress ||
+                              e.overlay_type == compositor::layout::OverlayType::SegmentResult))
+                n += lit(drawn_at(d, e.id));
+        return n;
+    };
+    ASSERT_GT(drawn_cards(), 100u) << "no banner in the climb";
+    ASSERT_TRUE(click_in_strava_tab(d, "Log out"));
+    d.pump();
+    EXPECT_DOUBLE_EQ(d.state().playhead_time, playhead);
+    EXPECT_EQ(drawn_cards(), 0u) << "a card stays after the sign-out";
+}
+
 }  // namespace
 }  // namespace corvanta::app

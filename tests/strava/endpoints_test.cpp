@@ -111,13 +111,18 @@ TEST_F(Endpoints, StreamsAnswersThatCostMoreThanIsReadAreRefused) {
             r.error().display().rfind("API error: Failed to parse streams response: the answer costs more than is read: ", 0), 0u)
             << r.error().display();
         EXPECT_NE(r.error().display().find(c.refused), std::string::npos) << r.error().display();
-        EXPECT_EQ(in_words(r.error()), "Strava's answer could not be read; try again");
+        // The same answer comes back every time: the words say so, with what was too much.
+        const std::string words = in_words(r.error());
+        EXPECT_EQ(words.rfind("Strava's answer is larger than Corvanta reads (", 0), 0u) << words;
+        EXPECT_NE(words.find(c.refused), std::string::npos) << words;
+        EXPECT_TRUE(words.ends_with("); a retry will not help")) << words;
     }
     // Through the request the activity load makes.
     answer(answer_of({"time"}, client::activities::kMaxStreamSamples + 1, "0"));
     auto loaded = client::activities::get_activity_streams(client(), 6);
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(in_words(loaded.error()), "Strava's answer could not be read; try again");
+    EXPECT_EQ(in_words(loaded.error()),
+              "Strava's answer is larger than Corvanta reads (1000001 samples of time, at most 1000000); a retry will not help");
 }
 
 TEST_F(Endpoints, LoggedKeysAreBoundedAndEscaped) {
@@ -131,14 +136,23 @@ TEST_F(Endpoints, LoggedKeysAreBoundedAndEscaped) {
     EXPECT_EQ(keys.find('\n'), std::string::npos);
 }
 
-TEST_F(Endpoints, ANullSampleLosesTheStreamsAndIsNamed) {
+TEST_F(Endpoints, ANullSampleLosesTheStreamsAndIsNamedInTheLogAndTheWords) {
     const struct {
         const char* body;
         const char* stream;
         const char* index;
+        const char* words;  // what the window says
     } cases[] = {
-        {R"({"time": {"data": [0, 1]}, "watts": {"data": [100, null, 120]}})", "\"watts\"", "1"},
-        {R"({"latlng": {"data": [[1, 2], [3, null]]}})", "\"latlng\"", "1"},
+        {R"({"time": {"data": [0, 1]}, "watts": {"data": [100, null, 120]}})", "\"watts\"", "1",
+         "Strava's answer could not be read: sample 2 of its watts stream is empty. Strava sends the same answer every "
+         "time, so a retry will not help"},
+        {R"({"latlng": {"data": [[1, 2], [3, null]]}})", "\"latlng\"", "1",
+         "Strava's answer could not be read: sample 2 of its latlng stream is empty. Strava sends the same answer every "
+         "time, so a retry will not help"},
+        // A stream of a name no activity has is not named.
+        {R"({"x\u0007y": {"data": [null]}, "watts": {"data": [null]}})", "\"x\\u0007y\"", "0",
+         "Strava's answer could not be read: sample 1 of a stream is empty. Strava sends the same answer every time, so "
+         "a retry will not help"},
     };
     std::size_t seen = 0;
     for (const auto& c : cases) {
@@ -151,6 +165,7 @@ TEST_F(Endpoints, ANullSampleLosesTheStreamsAndIsNamed) {
         ASSERT_EQ(lines.size(), ++seen) << c.body;
         EXPECT_EQ(lines.back().field("stream"), c.stream);
         EXPECT_EQ(lines.back().field("index"), c.index);
+        EXPECT_EQ(in_words(r.error()), c.words);
     }
 }
 

@@ -14,7 +14,7 @@ ArmResult on_track(AppState& state, Message::Track&& payload);
 ArmResult on_compare(AppState& state, Message::Compare&& payload);
 ArmResult on_settings(AppState& state, Message::Settings&& payload);
 ArmResult on_audio(AppState& state, Message::Audio&& payload);
-void on_strava(AppState& state, Message::Strava&& payload);
+ArmResult on_strava(AppState& state, Message::Strava&& payload);
 ArmResult on_style(AppState& state, StyleBox&& edit);
 
 // Undo and redo (the empty task), and the answers that have a task of their own only when their

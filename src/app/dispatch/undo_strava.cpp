@@ -23,9 +23,10 @@ Task on_redo(AppState& state) {
 }
 
 // Whole state: Strava answers reach the document, the editor and the preferences too.
-void on_strava(AppState& state, Message::Strava&& s) {
+ArmResult on_strava(AppState& state, Message::Strava&& s) {
     namespace strava = handlers::strava;
     using S = StravaMessage;
+    Task out = Task::none();  // the parse of a ride file a Replace answered
     visit(
         [&](const auto& m) {
             using T = std::decay_t<decltype(m)>;
@@ -52,13 +53,14 @@ void on_strava(AppState& state, Message::Strava&& s) {
             else if constexpr (std::is_same_v<T, S::Cancel>)
                 strava::cancel_strava_operation(state.strava);
             else if constexpr (std::is_same_v<T, S::ReplaceRide>)
-                strava::activities::answer_replace(state, true);
+                out = strava::activities::answer_replace(state, true);
             else if constexpr (std::is_same_v<T, S::KeepRide>)
-                strava::activities::answer_replace(state, false);
+                out = strava::activities::answer_replace(state, false);
             else
                 static_assert(handlers::kNoArmFor<T>, "every Strava message needs its arm");
         },
         s.message);
+    return out.actions().empty() ? ArmResult::ending() : ArmResult::returns(std::move(out));
 }
 
 }  // namespace corvanta::app::dispatch

@@ -5,13 +5,18 @@
 #include "app/handlers/document_edit_calls.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/preset.h"
+#include "app/handlers/project.h"
+#include "app/handlers/project_lifecycle.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/steer.h"
+#include "app/handlers/strava.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
+#include "app/state/project_lifecycle_state.h"
+#include "app/state/strava_session_state.h"
 #include "app/state/sync_view_state.h"
 
 namespace corvanta::app::handlers::sidebar {
@@ -152,6 +157,27 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
     refresh_arrange_menu(state);
 }
 
+namespace {
+
+// The question on screen answered as its Cancel answers it; false when none is asked. In the order
+// the window stacks them, the uppermost first.
+bool answer_question_with_cancel(AppState& state) {
+    if (state.lifecycle.export_stop_question) {
+        project::keep_exporting(state.lifecycle);
+    } else if (state.lifecycle.show_unsaved_dialog) {
+        project::unsaved_dialog_cancel(state.lifecycle);
+    } else if (state.editor.pending_clip_removal) {
+        timeline::clips::cancel_remove_clip(state.editor);
+    } else if (state.strava.replace_question) {
+        (void)strava::activities::answer_replace(state, false);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // Whole state: Escape closes whatever is uppermost, from a steering take to the export dialog.
 void escape_pressed(AppState& state) {
     // A steering take is discarded and a Shot taken out by Steer Again goes back, before anything else.
@@ -175,6 +201,8 @@ void escape_pressed(AppState& state) {
         close_add_overlay_drawer(state.editor);
     } else if (state.export_session.dialog) {
         state.export_session.dialog.reset();
+    } else if (answer_question_with_cancel(state)) {
+        // A question is answered with its Cancel.
     } else if (state.editor.expanded_overlay_entry) {
         state.editor.expanded_overlay_entry.reset();
     } else {

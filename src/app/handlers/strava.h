@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/state/app_state.h"
+#include "app/task.h"
 #include "core/result.h"
 
 namespace corvanta::app::handlers::strava {
@@ -16,8 +17,9 @@ void load_activity(AppState& state, std::uint64_t activity_id);
 // An activity picked in the list: loaded, or, when it would replace a ride of another source than
 // it, asked about first.
 void pick_activity(AppState& state, std::uint64_t activity_id);
-// The answer to that question: loads the activity asked about, or leaves the ride as it is.
-void answer_replace(AppState& state, bool replace);
+// The answer to that question (or to the same question about a ride file): loads the ride asked
+// about (a file's parse is the task returned), or leaves the ride as it is.
+Task answer_replace(AppState& state, bool replace);
 void previous_month(StravaSessionState& strava);
 void next_month(StravaSessionState& strava);
 void load_more_activities(StravaSessionState& strava);

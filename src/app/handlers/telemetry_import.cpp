@@ -18,6 +18,7 @@
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
 #include "app/state/playback_session.h"
+#include "app/state/strava_session_state.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/layout/route_profile.h"
 #include "core/log.h"
@@ -103,7 +104,7 @@ ParsedFiles& parsed_files() {
 }  // namespace
 
 // Whole state: the parsed file becomes the project's ride, with its refreshes and notices.
-Task handle_telemetry_file_selected(AppState& state, std::optional<Path> path) {
+Task handle_telemetry_file_selected(AppState& state, std::optional<Path> path, bool asked) {
     if (!path) return Task::none();
     if (auto parsed = parsed_files().take(*path)) {
         apply_telemetry_file(state, *path, std::move(*parsed));
@@ -111,6 +112,11 @@ Task handle_telemetry_file_selected(AppState& state, std::optional<Path> path) {
     }
     if (auto usable = corvanta::project::paths::check_importable_path(*path); !usable) {
         handlers::notices::set_lasting_notice(state, usable.error().message, NoticeKind::Error);
+        return Task::none();
+    }
+    // The ride the project has goes only when the user says so, as for a Strava activity.
+    if (!asked && !state.document.track_manager.entries.empty()) {
+        state.strava.replace_question = ReplaceRideQuestion{0, {}, *path};
         return Task::none();
     }
     log::info(kTarget, "parsing {} off the UI thread", corvanta::project::paths::display_text(*path));
@@ -122,7 +128,8 @@ Task handle_telemetry_file_selected(AppState& state, std::optional<Path> path) {
 
 void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse parsed) {
     if (!parsed) {
-        handlers::notices::set_lasting_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
+        handlers::notices::set_lasting_notice(state, corvanta::telemetry::import_error_message(parsed.error()),
+                                              NoticeKind::Error);
         return;
     }
     corvanta::telemetry::TelemetryTrack track = std::move(*parsed);

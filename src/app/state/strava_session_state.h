@@ -2,6 +2,7 @@
 // The Strava session: the connection and its sign-in settings, the service thread, and the jobs
 // under way (an activity load, the zone sync, a segment search).
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,10 +17,12 @@ class StravaService;
 
 namespace corvanta::app {
 
-// An activity whose load would replace the project's ride, waiting for the user's answer.
+// A ride that would replace the project's, waiting for the user's answer: a Strava activity, or a
+// ride file picked in Import Telemetry.
 struct ReplaceRideQuestion {
     std::uint64_t activity_id = 0;
     std::string activity_name;  // empty when the shown month does not list it
+    std::optional<std::filesystem::path> file;
 };
 
 struct StravaSessionState {

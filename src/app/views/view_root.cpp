@@ -47,13 +47,14 @@ const ModalRow kModalRows[] = {
      [](const AppState& s) { return save_preset_dialog(s.editor); }},
     {[](const AppState& s) { return s.sync_view.modal_open; }, sync_modal::view, true},
     {[](const AppState& s) { return s.export_session.dialog.has_value(); }, export_::export_modal, true},
+    // The questions: Escape answers each with its Cancel.
     {[](const AppState& s) { return s.lifecycle.export_stop_question.has_value(); },
-     [](const AppState& s) { return export_running_question(s.lifecycle); }},
+     [](const AppState& s) { return export_running_question(s.lifecycle); }, true},
     {[](const AppState& s) { return s.lifecycle.show_unsaved_dialog; },
-     [](const AppState& s) { return pending_confirmation_dialog(s.lifecycle); }},
+     [](const AppState& s) { return pending_confirmation_dialog(s.lifecycle); }, true},
     {[](const AppState& s) { return s.editor.pending_clip_removal.has_value(); },
-     [](const AppState& s) { return remove_clip_dialog(s.editor); }},
-    {[](const AppState& s) { return s.strava.replace_question.has_value(); }, strava_panel::replace_ride_dialog},
+     [](const AppState& s) { return remove_clip_dialog(s.editor); }, true},
+    {[](const AppState& s) { return s.strava.replace_question.has_value(); }, strava_panel::replace_ride_dialog, true},
     {[](const AppState& s) { return s.editor.animation_library.open; },
      [](const AppState& s) { return animation_library(s.editor); }},
 };

@@ -120,7 +120,8 @@ void OverlayCanvas::batch_update_playback(PlaybackBatch batch) {
             changed = true;
         }
     }
-    for (std::size_t i = 0; i < training_samples.size(); ++i) changed |= take_given(batch.training_samples[i], training_samples[i]);
+    for (std::size_t i = 0; i < training_samples.size(); ++i)
+        changed |= take_given(batch.training_samples[i], training_samples[i]);
     changed |= take_given(batch.wbal_sample, wbal_sample);
     changed |= take_given(batch.zone_sample, zone_sample);
     changed |= take_given(batch.pace_sample, pace_sample);
@@ -158,6 +159,8 @@ void OverlayCanvas::batch_update_playback(PlaybackBatch batch) {
         const bool still = animation_tracks.empty() && s.active.empty() && s.completed.empty() && !has_timed_element(layout);
         const double threshold = still ? 1.0 : 0.1;
         if (!(std::fabs(current_time - batch.segment_frame->time) <= threshold)) changed = true;
+        // Cards that came or went at the same moment (a sign-out clears them) are drawn again too.
+        if (!segment_state || !(s.active == segment_state->active && s.completed == segment_state->completed)) changed = true;
         segment_state = std::move(batch.segment_frame->state);
         current_time = batch.segment_frame->time;
     }

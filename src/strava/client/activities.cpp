@@ -71,12 +71,14 @@ void log_keys(std::int64_t activity_id, const streams_answer::TopLevel& top) {
                {{"activity_id", activity_id}, {"requested_keys", kStreamKeys}, {"returned_keys", keys_text(top)}});
 }
 
-// A stream with a null sample fails the whole set; the log names the first such sample.
-void log_null_sample(std::int64_t activity_id, std::string_view body) {
-    if (auto null = streams_answer::first_null_sample(body))
-        log::event(log::Level::Warn, "corvanta::strava::client::activities",
-                   "[STRAVA API] Activity stream has a null sample; the streams are not used",
-                   {{"activity_id", activity_id}, {"stream", quoted_key(null->stream)}, {"index", null->index}});
+// A stream with a null sample fails the whole set; the log and the error name the first such sample.
+std::optional<StravaError::UnreadSample> log_null_sample(std::int64_t activity_id, std::string_view body) {
+    auto null = streams_answer::first_null_sample(body);
+    if (!null) return std::nullopt;
+    log::event(log::Level::Warn, "corvanta::strava::client::activities",
+               "[STRAVA API] Activity stream has a null sample; the streams are not used",
+               {{"activity_id", activity_id}, {"stream", quoted_key(null->stream)}, {"index", null->index}});
+    return StravaError::UnreadSample{std::move(null->stream), null->index};
 }
 
 constexpr streams_answer::StreamShape kShapes[] = {
@@ -144,8 +146,9 @@ StravaResult<ActivityStreams> read_activity_streams_body(std::string_view body, 
         if (auto bad = streams_answer::syntax_error(body))
             return tl::unexpected(with_context("Failed to parse response", bad->to_string()));
         log_keys(activity_id, top);
-        log_null_sample(activity_id, body);
-        return tl::unexpected(StravaError::api("Failed to parse streams response: " + streams.error().to_string()));
+        auto error = StravaError::api("Failed to parse streams response: " + streams.error().to_string());
+        error.unread_sample = log_null_sample(activity_id, body);
+        return tl::unexpected(std::move(error));
     }
     log_keys(activity_id, top);
     if (auto over = cost_over_budget(*streams))

@@ -165,7 +165,7 @@ struct TokensRefreshed {
 };
 struct OAuthCompleted {
     std::variant<TokenResponse, std::string> result;  // the tokens or the error text
-    std::optional<std::uint16_t> status;                                // the refused answer's HTTP status
+    std::optional<std::uint16_t> status;              // the refused answer's HTTP status
 };
 struct ActivitiesLoaded {
     std::vector<ActivityResponse> activities;
@@ -190,6 +190,9 @@ struct ActivitiesLoadFailed {
     std::int32_t year = 0;
     std::uint32_t month = 1;
     std::optional<std::uint16_t> status;  // the refused answer's HTTP status
+    // The request's own failure, as an activity load's carries it; none when the sign-in could
+    // not be renewed (the message says so).
+    std::optional<StravaError> request_error;
 };
 struct AthleteFtpFailed {
     std::string message;

@@ -45,8 +45,9 @@ struct Worker {
             return client::activities::list_athlete_activities(StravaClient(t.access_token), c.page, c.per_page, c.after,
                                                                c.before);
         };
-        auto failed = [&](std::string message, std::optional<std::uint16_t> status = std::nullopt) {
-            send(event::ActivitiesLoadFailed{std::move(message), c.year, c.month, status});
+        auto failed = [&](std::string message, std::optional<std::uint16_t> status = std::nullopt,
+                          std::optional<StravaError> error = std::nullopt) {
+            send(event::ActivitiesLoadFailed{std::move(message), c.year, c.month, status, std::move(error)});
         };
         auto page = fetch(c.tokens);
         if (!page && page.error().kind == StravaError::Kind::TokenExpired) {
@@ -55,7 +56,7 @@ struct Worker {
             if (!fresh) return failed(refresh_failed(fresh.error()), fresh.error().status);
             page = fetch(*fresh);
         }
-        if (!page) return failed(page.error().display(), page.error().status);
+        if (!page) return failed(page.error().display(), page.error().status, page.error());
         if (more)
             send(event::ActivitiesPageLoaded{std::move(*page), c.page, c.year, c.month});
         else
@@ -118,7 +119,8 @@ struct Worker {
                     if (athlete)
                         send(event::AthleteFtpLoaded{athlete->weight, athlete->ftp});
                     else
-                        send(event::AthleteFtpFailed{"Failed to sync athlete profile: " + athlete.error().display(), athlete.error().status});
+                        send(event::AthleteFtpFailed{"Failed to sync athlete profile: " + athlete.error().display(),
+                                                     athlete.error().status});
                 } else if constexpr (std::is_same_v<C, command::SyncAthleteProfile>) {
                     auto zones = client::athlete::get_athlete_zones(StravaClient(c.tokens.access_token));
                     if (!zones) {

@@ -3,8 +3,10 @@
 #include <limits>
 
 #include "app/handlers/menu_legal.h"
+#include "app/handlers/refresh.h"
 #include "app/handlers/strava.h"
 #include "app/handlers/strava/strava_internal.h"
+#include "app/handlers/telemetry_import.h"
 #include "app/handlers/undo.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/defaults.h"
@@ -179,6 +181,8 @@ void disconnect(AppState& state) {
         keep_ghost_bar_through_history(state);
     }
     clear_segment_selection(state);
+    // The preview's segment cards go with the sign-in, where the playhead stands.
+    refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
 }  // namespace oauth
@@ -340,7 +344,7 @@ void ask_to_replace(AppState& state, std::uint64_t activity_id) {
     std::string name;
     for (const auto& a : state.strava.connection.activities)
         if (static_cast<std::uint64_t>(a.id) == activity_id) name = a.name;
-    state.strava.replace_question = ReplaceRideQuestion{activity_id, std::move(name)};
+    state.strava.replace_question = ReplaceRideQuestion{activity_id, std::move(name), std::nullopt};
 }
 
 void pick_activity(AppState& state, std::uint64_t activity_id) {
@@ -354,9 +358,12 @@ void fetch_again_or_ask(AppState& state, std::uint64_t activity_id) {
     (void)fetch_project_activity_again(state, activity_id);
 }
 
-void answer_replace(AppState& state, bool replace) {
+Task answer_replace(AppState& state, bool replace) {
     const auto question = std::exchange(state.strava.replace_question, std::nullopt);
-    if (question && replace) load_activity(state, question->activity_id);
+    if (!question || !replace) return Task::none();
+    if (question->file) return telemetry::load::handle_telemetry_file_selected(state, question->file, true);
+    load_activity(state, question->activity_id);
+    return Task::none();
 }
 
 void retry_activity(AppState& state) {

@@ -138,8 +138,10 @@ void on_page_failed(StravaSessionState& strava, const ExportSessionState& export
     if (!c.connected()) return;
     if (c.page > 1) --c.page;
     c.loading_activities = false;
-    // A failure is not an empty month: the panel says so and offers the listing again.
-    strava.activities_error = c.activities.empty() ? "Couldn't load this month's activities." : "Couldn't load more activities.";
+    // A failure is not an empty month: the panel says so, and why, and offers the listing again.
+    const std::string cause = e.request_error ? cs::in_words(*e.request_error, cs::Asked::Listing) : e.message;
+    strava.activities_error =
+        (c.activities.empty() ? "Couldn't load this month's activities: " : "Couldn't load more activities: ") + cause;
 }
 
 void on_profile(AppState& state, const ev::AthleteFtpLoaded& e) {

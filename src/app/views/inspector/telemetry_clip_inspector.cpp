@@ -32,11 +32,23 @@ const telemetry::TelemetryTrack* loaded_track(const Document& document) {
 
 Message track_message(TrackMessage m) { return Message{Message::Track{std::move(m)}}; }
 
+// A ride read from no one file (a merge of several) goes by its own name; one brought back from a
+// project or a history step, which keep no source text, by the name saved with it.
+std::string track_title(const Document& document, const telemetry::TelemetryTrack& track) {
+    if (track.source_name) return display_text(*track.source_name);
+    if (track.name) return display_text(*track.name);
+    const auto& tracks = document.track_manager;
+    // The shown ride is the primary's copy, else the active ride.
+    const bool primary_copy = document.telemetry_track && &track == &*document.telemetry_track;
+    if (primary_copy && document.primary_telemetry_name && !document.primary_telemetry_name->empty())
+        return display_text(*document.primary_telemetry_name);
+    const auto* entry = primary_copy && tracks.primary_track_id ? tracks.find(*tracks.primary_track_id) : nullptr;
+    if (!entry) entry = tracks.active_entry();
+    return entry && !entry->name.empty() ? display_text(entry->name) : std::string("Unknown");
+}
+
 ui::Element header(const Document& document, const telemetry::TelemetryTrack& track) {
-    // A ride read from no one file (a merge of several) goes by its own name.
-    const std::string title = track.source_name ? display_text(*track.source_name)
-                              : track.name      ? display_text(*track.name)
-                                                : std::string("Unknown");
+    const std::string title = track_title(document, track);
     const bool strava = document.telemetry_source.strava_activity_id.has_value();
     auto row = centred_row({svg_icon(icons::line_chart(), 20, bs::ACCENT), hgap(8), label(title, 14, bs::TEXT)});
     return column({row, gap(4), caption(strava ? "Telemetry \xE2\x80\xA2 Strava Activity" : "Telemetry \xE2\x80\xA2 File")}, 0);
@@ -91,7 +103,7 @@ std::vector<SummaryRow> ride_summary_rows(const telemetry::TrackSummary& s, bool
     // overlay shows that sum, so this row does not take its name.
     if (s.elevation_range_m)
         out.push_back({"Elevation Range", imperial ? fmt::format("{:.0f} ft", std::round(*s.elevation_range_m * kFeetPerMetre))
-                                                  : fmt::format("{:.0f} m", std::round(*s.elevation_range_m))});
+                                                   : fmt::format("{:.0f} m", std::round(*s.elevation_range_m))});
     if (s.avg_speed_kmh)
         out.push_back({"Avg Speed", imperial ? fmt::format("{:.1f} mph", *s.avg_speed_kmh * kMilesPerKm)
                                              : fmt::format("{:.1f} km/h", *s.avg_speed_kmh)});

@@ -1,8 +1,10 @@
-// The question before a picked Strava activity replaces the project's ride.
+// The question before a picked Strava activity, or a ride file picked in Import Telemetry,
+// replaces the project's ride.
 #include "app/state/strava_session_state.h"
 #include "app/views/editor_views.h"
 #include "app/views/kit/forms.h"
 #include "app/views/sidebars/strava_panel.h"
+#include "project/paths.h"
 
 namespace corvanta::app::views::strava_panel {
 
@@ -12,8 +14,9 @@ Message strava(StravaMessage m) { return Message{Message::Strava{std::move(m)}};
 
 ui::Element replace_ride_dialog(const AppState& state) {
     const auto& question = *state.strava.replace_question;
-    const std::string picked =
-        question.activity_name.empty() ? std::string("this activity") : "\"" + question.activity_name + "\"";
+    const std::string picked = question.file ? "\"" + corvanta::project::paths::display_text(question.file->filename()) + "\""
+                               : question.activity_name.empty() ? std::string("this activity")
+                                                                : "\"" + question.activity_name + "\"";
     const auto& ride = state.document.primary_telemetry_name;
     const std::string current = ride && !ride->empty() ? "\"" + *ride + "\"" : std::string("the project's ride");
     auto card = ui::container(

@@ -92,8 +92,9 @@ ui::Element connected_view(const AppState& state) {
     column.push_back(vgap(8));
     const bool failed = state.strava.activities_error && !c.loading_activities;
     if (failed) {
-        auto row = ui::row({label(*state.strava.activities_error, 10, kBright), ui::horizontal_space(),
-                            retry_button("strava_retry_activities", StravaMessage::RetryActivities{})});
+        auto said = label(*state.strava.activities_error, 10, kBright);
+        said.wrap(true).width(Length::fill());
+        auto row = ui::row({std::move(said), hgap(4), retry_button("strava_retry_activities", StravaMessage::RetryActivities{})});
         row.align_y(ui::Align::Center).width(Length::fill());
         column.push_back(std::move(row));
     }
@@ -121,9 +122,9 @@ ui::Element connected_view(const AppState& state) {
     if (c.kind == StravaConnectionKind::Connected && c.failed_load) {
         // The sign-in holds: the failed load is asked again as it was, no new sign-in.
         column.push_back(vgap(8));
-        auto heading = ui::row({look::icon(look::Icon::Warning, 14, kErrorRed), hgap(4),
-                                label("Couldn't load the activity", 10, kErrorRed), ui::horizontal_space(),
-                                retry_button("strava_retry_activity", StravaMessage::RetryActivity{})});
+        auto heading =
+            ui::row({look::icon(look::Icon::Warning, 14, kErrorRed), hgap(4), label("Couldn't load the activity", 10, kErrorRed),
+                     ui::horizontal_space(), retry_button("strava_retry_activity", StravaMessage::RetryActivity{})});
         heading.align_y(ui::Align::Center).width(Length::fill());
         column.push_back(std::move(heading));
         column.push_back(label(c.failed_load->reason, 10, kBright).wrap(true));

@@ -112,7 +112,11 @@ TEST_F(AnswerBudgets, AnAnswerOverItsEndpointsBudgetIsRefusedBeforeItIsRead) {
         EXPECT_EQ(said.rfind("API error: Failed to parse", 0), 0u) << said;
         EXPECT_NE(said.find("the answer costs more than is read: "), std::string::npos) << said;
         EXPECT_NE(said.find(c.refused), std::string::npos) << said;
-        EXPECT_EQ(in_words(StravaError::api(said)), "Strava's answer could not be read; try again");
+        // The same answer comes back every time: the words say so, with what was too much.
+        const std::string words = in_words(StravaError::api(said));
+        EXPECT_EQ(words.rfind("Strava's answer is larger than Corvanta reads (", 0), 0u) << words;
+        EXPECT_NE(words.find(c.refused), std::string::npos) << words;
+        EXPECT_TRUE(words.ends_with("); a retry will not help")) << words;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/views/editor_views.h"
 #include "app/views/kit/forms.h"
 #include "app/views/sidebars/strava_panel.h"
+#include "core/shown_name.h"
 #include "project/paths.h"
 
 namespace corvanta::app::views::strava_panel {
@@ -14,11 +15,13 @@ Message strava(StravaMessage m) { return Message{Message::Strava{std::move(m)}};
 
 ui::Element replace_ride_dialog(const AppState& state) {
     const auto& question = *state.strava.replace_question;
-    const std::string picked = question.file ? "\"" + corvanta::project::paths::display_text(question.file->filename()) + "\""
+    // Names from files and from Strava, as every question shows them.
+    const auto quoted = [](std::string_view name) { return "\"" + shown_name(name) + "\""; };
+    const std::string picked = question.file ? quoted(corvanta::project::paths::display_text(question.file->filename()))
                                : question.activity_name.empty() ? std::string("this activity")
-                                                                : "\"" + question.activity_name + "\"";
+                                                                : quoted(question.activity_name);
     const auto& ride = state.document.primary_telemetry_name;
-    const std::string current = ride && !ride->empty() ? "\"" + *ride + "\"" : std::string("the project's ride");
+    const std::string current = ride && !ride->empty() ? quoted(*ride) : std::string("the project's ride");
     auto card = ui::container(
         confirm_dialog("Replace Ride", "Load " + picked + " in place of " + current + "?",
                        std::string("The new ride starts with no sync offset. Edit > Undo brings this one back."), "Cancel",

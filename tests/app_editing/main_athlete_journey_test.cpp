@@ -31,6 +31,7 @@ protected:
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
         zenity.answer_telemetry(make_gpx("first_rider.gpx", 120));
         ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+        ASSERT_TRUE(answer_replace_ride(d));
         ASSERT_TRUE(run_until(d, [](const AppState& s) {
             return s.document.track_manager.entries.size() == 1 && s.document.track_manager.entries[0].name == "first_rider.gpx";
         }));

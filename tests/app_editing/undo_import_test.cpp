@@ -53,7 +53,11 @@ protected:
     // A ride whose file names `sport`, imported through the File menu.
     void import(const char* name, telemetry::SportType sport) {
         zenity.answer_telemetry(make_sport_gpx(name, 90, sport));
+        const bool over_a_ride = !d->state().document.track_manager.entries.empty();
         ASSERT_TRUE(click_menu(*d, "File", "Import Telemetry..."));
+        if (over_a_ride) {
+            ASSERT_TRUE(answer_replace_ride(*d));
+        }
         ASSERT_TRUE(run_until(*d, [&](const AppState& s) { return s.document.project_sport_type == sport; }));
     }
 

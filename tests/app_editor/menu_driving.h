@@ -13,6 +13,7 @@
 
 #include "common/app_state_access.h"
 #include "common/editor_window.h"
+#include "common/run_until.h"
 #include "editor_fixtures.h"
 #include "journey_editor.h"
 #include "menu/native_menu.h"
@@ -131,6 +132,13 @@ std::optional<ui::MenuItem> find_shown_item(Driver& d, Pred matches) {
 }
 inline std::optional<ui::MenuItem> shown_item(Driver& d, std::string_view label) {
     return find_shown_item(d, [&](const ui::MenuItem& i) { return !i.separator && i.label == label; });
+}
+// The Replace Ride question that File > Import Telemetry... asks over a ride the user brought,
+// answered with Replace once the file is read; false when it is not asked.
+inline bool answer_replace_ride(Driver& d) {
+    if (!corvanta::testing::run_until(d, [&](const AppState&) { return d.pump(), d.find("replace_ride.card") != nullptr; }))
+        return false;
+    return d.click("Replace");
 }
 // The text the item with the id shows now; empty when the bar has no such item.
 inline std::string shown_text(Driver& d, std::string_view id) {

@@ -117,8 +117,14 @@ TEST(TimelineSplit, EnabledOnlyInsideAClip) {
     struct Case {
         double playhead;
         bool enabled;
-    } cases[] = {{0.0, false}, {0.001, true}, {3.999, true}, {4.0, false},
-                 {5.0, false}, {6.0, false},  {6.5, true},   {-1.0, false},
+    } cases[] = {{0.0, false},
+                 {0.001, true},
+                 {3.999, true},
+                 {4.0, false},
+                 {5.0, false},
+                 {6.0, false},
+                 {6.5, true},
+                 {-1.0, false},
                  // Before 8.1 + 16.9 by the clock, yet the piece after it would be empty.
                  {std::nextafter(25.0, 0.0), false}};
     for (const auto& c : cases) {
@@ -332,7 +338,9 @@ TEST(TimelineHintCards, ImportRaisesTheCardAndItsButtonsDismissIt) {
     const auto import_ride = [&zenity](Driver& d, const char* name) {
         const fs::path ride = make_gpx(name, 300);
         zenity.answer_telemetry(ride);
+        const bool over_a_ride = !d.state().document.track_manager.entries.empty();
         if (!click_menu(d, "File", "Import Telemetry...")) return false;
+        if (over_a_ride && !answer_replace_ride(d)) return false;
         // The import, and the auto-sync it asked for, answered by their tasks.
         return run_until(d, [&](const AppState& s) { return s.document.primary_telemetry_file == ride && s.auto_sync.idle(); });
     };

@@ -17,7 +17,7 @@
 
 namespace corvanta::app::handlers::playback::platforms {
 
-namespace {}  // namespace
+namespace {
 
 // Whole state: the playhead, the active clip's player and the ruler move together.
 void seek_sequence(AppState& state, double t) {
@@ -29,8 +29,6 @@ void seek_sequence(AppState& state, double t) {
     state.editor.timeline_canvas.set_playhead(t);
     if (!state.playback.player && !state.document.track_manager.entries.empty()) controls::refresh_playhead_state(state, t);
 }
-
-namespace {
 
 // min/max that take the other value when one is not a number.
 double clamp_range(double v, double lo, double hi) { return std::fmax(lo, std::fmin(v, hi)); }

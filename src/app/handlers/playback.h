@@ -8,10 +8,6 @@ namespace corvanta::app::handlers::playback::platforms {
 // Carries out one PlaybackMessage; the task of the playback tick, else the empty task.
 Task handle_playback_message(AppState& state, PlaybackMessage message);
 
-// A seek of the whole timeline: the playhead (onto the clip after a gap it lands in), the active
-// clip's player and the ruler move together.
-void seek_sequence(AppState& state, double t);
-
 // After an edit of the document, a paused preview shows what a seek to the playhead shows: the
 // clip under it, or, out of a gap or past the end, the clip a seek lands on, with the playhead
 // there; never a picture of a clip the edit moved away or removed.

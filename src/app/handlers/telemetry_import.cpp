@@ -10,6 +10,7 @@
 #include "app/handlers/sync.h"
 #include "app/handlers/telemetry/malformed_notice.h"
 #include "app/handlers/telemetry/parsed_files.h"
+#include "app/handlers/telemetry/primary_track.h"
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
 #include "app/state/app_shell_state.h"
@@ -101,22 +102,30 @@ ParsedFiles& parsed_files() {
     return files;
 }
 
+// Whether an import replaces a ride the user brought (not only the video's own).
+bool replaces_a_ride(const Document& document) {
+    const auto& rides = document.track_manager.entries;
+    return std::any_of(rides.begin(), rides.end(), [](const auto& e) { return !tracks::came_with_video(e); });
+}
+
 }  // namespace
 
 // Whole state: the parsed file becomes the project's ride, with its refreshes and notices.
 Task handle_telemetry_file_selected(AppState& state, std::optional<Path> path, bool asked) {
     if (!path) return Task::none();
     if (auto parsed = parsed_files().take(*path)) {
+        // A ride the user brought goes only when they say so, as for a Strava activity; a file
+        // that does not read says why at once.
+        if (*parsed && !asked && replaces_a_ride(state.document)) {
+            parsed_files().put(*path, std::move(*parsed));
+            state.strava.replace_question = ReplaceRideQuestion{0, {}, *path};
+            return Task::none();
+        }
         apply_telemetry_file(state, *path, std::move(*parsed));
         return Task::none();
     }
     if (auto usable = corvanta::project::paths::check_importable_path(*path); !usable) {
         handlers::notices::set_lasting_notice(state, usable.error().message, NoticeKind::Error);
-        return Task::none();
-    }
-    // The ride the project has goes only when the user says so, as for a Strava activity.
-    if (!asked && !state.document.track_manager.entries.empty()) {
-        state.strava.replace_question = ReplaceRideQuestion{0, {}, *path};
         return Task::none();
     }
     log::info(kTarget, "parsing {} off the UI thread", corvanta::project::paths::display_text(*path));
@@ -125,6 +134,8 @@ Task handle_telemetry_file_selected(AppState& state, std::optional<Path> path, b
         return Message::TelemetryFileSelected{path};
     });
 }
+
+void drop_parsed_file(const Path& path) { (void)parsed_files().take(path); }
 
 void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse parsed) {
     if (!parsed) {

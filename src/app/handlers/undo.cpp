@@ -11,7 +11,6 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/document_views.h"
 #include "app/handlers/notices.h"
-#include "app/handlers/playback.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry/primary_track.h"
@@ -238,11 +237,13 @@ void step(AppState& state, const std::string& label, Step&& take) {
     if (!restored) return;
     ++state.lifecycle.restores;
     const auto& copy = restored->document;
-    const bool clips_change = copy && copy->timeline && !(*copy->timeline == state.document.timeline);
+    // A clip edit taken back (or made again) puts the playhead where it stood for that edit: the
+    // players the restore opens and the readouts it shows are of that moment.
+    if (copy && copy->timeline && !(*copy->timeline == state.document.timeline))
+        state.playhead_time = std::fmax(0.0, restored->playhead);
     if (copy) restore_with(state, *copy, before);
-    // A clip edit taken back (or made again) puts the playhead where it stood for that edit.
-    if (clips_change)
-        playback::platforms::seek_sequence(state, std::fmax(0.0, std::fmin(restored->playhead, state.duration_seconds)));
+    if (state.playhead_time > state.duration_seconds) state.playhead_time = state.duration_seconds;
+    state.editor.timeline_canvas.set_playhead(state.playhead_time);
     camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
     // A passing notice tells of the edit just taken back (or of the state before it).
     notices::close_passing_notice(state);

@@ -360,6 +360,7 @@ void fetch_again_or_ask(AppState& state, std::uint64_t activity_id) {
 
 Task answer_replace(AppState& state, bool replace) {
     const auto question = std::exchange(state.strava.replace_question, std::nullopt);
+    if (question && question->file && !replace) telemetry::load::drop_parsed_file(*question->file);
     if (!question || !replace) return Task::none();
     if (question->file) return telemetry::load::handle_telemetry_file_selected(state, question->file, true);
     load_activity(state, question->activity_id);

@@ -19,4 +19,7 @@ void refresh_averaged_readouts(AppState& state);
 
 using edits::linked_clip;  // the diagnostics name it here
 
+// A ride read from the video itself (its GPS or its DJI metadata), not one the user brought.
+[[nodiscard]] bool came_with_video(const corvanta::telemetry::TelemetryTrackEntry& entry);
+
 }  // namespace corvanta::app::handlers::telemetry::tracks

@@ -33,15 +33,16 @@
 
 namespace corvanta::app::handlers::telemetry::tracks {
 
+bool came_with_video(const corvanta::telemetry::TelemetryTrackEntry& e) {
+    using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
+    return std::holds_alternative<Source::EmbeddedVideo>(e.source.kind) ||
+           std::holds_alternative<Source::DjiMp4Metadata>(e.source.kind);
+}
+
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::telemetry::tracks";
 using Entry = corvanta::telemetry::TelemetryTrackEntry;
 using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
-
-bool came_with_video(const Entry& e) {
-    return std::holds_alternative<Source::EmbeddedVideo>(e.source.kind) ||
-           std::holds_alternative<Source::DjiMp4Metadata>(e.source.kind);
-}
 
 // Everything that was read from telemetry goes when the last track goes.
 void clear_telemetry_readouts(AppState& state) {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <functional>
 
+#include "app/handlers/export_size_sample.h"
 #include "app/handlers/lens_checks.h"
 #include "app/handlers/profile_builds.h"
 #include "app/handlers/reframe.h"
@@ -306,6 +307,9 @@ Subscription build_subscriptions(const AppState& s) {
 
     if (export_in_progress(s))
         subs.push_back(Subscription::every(50ms, Message::Export{ExportMessage::PollProgress{}}, "export_poll"));
+    // The dialog's size is measured once its settings have rested a moment.
+    if (handlers::export_::size_sample::wanted(s))
+        subs.push_back(Subscription::every(500ms, Message::Export{ExportMessage::MeasureSize{}}, "export_size_sample"));
     if (strava_busy(s)) subs.push_back(Subscription::every(50ms, Message::Strava{StravaMessage::Tick{}}, "strava_poll"));
     if (s.tile_map.requests_pending) subs.push_back(Subscription::every(50ms, Message::TileMapTick{}, "tile_poll"));
     if (s.sync_view.tile_requests_pending)

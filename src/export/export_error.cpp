@@ -16,10 +16,18 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 namespace {
 
-// Sizes under a gigabyte in whole megabytes: "0.0 GB" would say nothing.
-std::string disk_size_text(double gb) {
-    if (gb < 0.95) return fmt::format("{:.0f} MB", std::max(gb, 0.0) * 1000.0);
-    return fmt::format("{:.1f} GB", gb);
+// A size in megabytes under a gigabyte, else in gigabytes, with `decimals` decimals.
+std::string disk_size_text(double gb, int decimals) {
+    gb = std::max(gb, 0.0);
+    if (gb < 0.9995) return fmt::format("{:.{}f} MB", gb * 1000.0, decimals);
+    return fmt::format("{:.{}f} GB", gb, decimals);
+}
+
+// "need 40.1 MB, 39.8 MB free": the two sizes with as many decimals as tell them apart (at most three).
+std::string need_and_free(double needed_gb, double available_gb) {
+    int decimals = 1;
+    while (decimals < 3 && disk_size_text(needed_gb, decimals) == disk_size_text(available_gb, decimals)) ++decimals;
+    return fmt::format("need {}, {} free", disk_size_text(needed_gb, decimals), disk_size_text(available_gb, decimals));
 }
 
 }  // namespace
@@ -31,8 +39,7 @@ std::string ExportError::display() const {
                           [](const HardwareAcceleration& e) { return "Hardware acceleration not available: " + e.text; },
                           [](const Cancelled&) { return std::string("Export cancelled"); },
                           [](const InsufficientDiskSpace& e) {
-                              return fmt::format("Insufficient disk space: need {} but only {} available",
-                                                 disk_size_text(e.needed_gb), disk_size_text(e.available_gb));
+                              return "Insufficient disk space: " + need_and_free(e.needed_gb, e.available_gb);
                           },
                           [](const ServiceInit& e) { return "Service initialization failed: " + e.text; },
                       },

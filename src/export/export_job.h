@@ -12,6 +12,7 @@
 #include "compositor/headless/track_inputs.h"
 #include "compositor/layout/overlay_element.h"
 #include "compositor/segment_overlay/state.h"
+#include "export/size_estimate.h"
 #include "project/animation_tracks.h"
 #include "project/export_enums.h"
 #include "telemetry/track.h"
@@ -134,6 +135,9 @@ struct ExportJob {
     bool overlay_only = false;
     std::optional<double> overlay_fps;
     bool export_comparison_separately = false;
+    // What the file will take, measured from a few seconds of this export (the dialog's told
+    // size): the checks of the disk refuse by it. None: nothing was measured.
+    std::optional<SizeRange> told_size;
 
     // Encoding
     bool hardware_acceleration = true;

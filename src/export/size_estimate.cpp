@@ -56,6 +56,16 @@ SizeRange constant_quality_range(std::uint8_t tier, std::uint32_t width, std::ui
     return {bytes_for(1.0, pixels * kPlain[t]), bytes_for(1.0, pixels * kDetailed[t])};
 }
 
+std::optional<SizeRange> measured_size(std::uint64_t sample_bytes, double sample_seconds, double seconds) noexcept {
+    if (!(sample_seconds > 0) || !std::isfinite(sample_seconds) || !(seconds >= 0) || !std::isfinite(seconds))
+        return std::nullopt;
+    const double rate = double(sample_bytes) * 8.0 / sample_seconds;  // bits a second
+    // 0.75 to 1.5 times the rate: twice as much at the top as at the bottom.
+    const std::uint64_t low = bytes_for(seconds, 0.75 * rate);
+    return SizeRange{low,
+                     low > std::numeric_limits<std::uint64_t>::max() / 2 ? std::numeric_limits<std::uint64_t>::max() : 2 * low};
+}
+
 SizeRange overlay_size_range(OverlayForm form, std::uint32_t width, std::uint32_t height, double fps, double seconds,
                              double drawn_share) noexcept {
     const double empty = form == OverlayForm::Png ? 0.03 : 0.12;

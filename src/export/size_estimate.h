@@ -3,6 +3,7 @@
 // ProRes is not rate-controlled: its profiles have published data rates, which grow with the
 // pixels of a frame and the frames a second.
 #include <cstdint>
+#include <optional>
 
 namespace corvanta::export_ {
 
@@ -25,7 +26,13 @@ enum class ProResProfile : std::uint8_t { Proxy, Lt, Standard, Hq, P4444, P4444X
 // to the most a detailed, noisy one does. Equal ends when the size is known.
 struct SizeRange {
     std::uint64_t low = 0, high = 0;
+    bool operator==(const SizeRange&) const = default;
 };
+
+// What a few seconds of an export took, said of the whole: `sample_bytes` written for
+// `sample_seconds` of the file, for a file of `seconds`. A range within a factor of two around the
+// rate measured (a clip's detail changes along it); nothing when the sample has no length.
+[[nodiscard]] std::optional<SizeRange> measured_size(std::uint64_t sample_bytes, double sample_seconds, double seconds) noexcept;
 
 // The software H.264 and H.265 encodes hold a constant quality (their crf per tier), not a rate:
 // a plain clip takes a tenth of what a detailed one takes, or less. Bounds in bits a pixel of each

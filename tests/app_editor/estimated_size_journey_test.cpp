@@ -1,12 +1,14 @@
-// File > Export Video...'s "Estimated Size:" holds what the export then writes, for every form: a
+// File > Export Video...'s "Estimated Size:" tells what the export then writes, for every form,
+// measured from a few seconds of it: a range within a factor of two that holds the file, for a
 // plain clip and a detailed, noisy one through the software H.264 and H.265 encoders (which keep a
-// quality, not a rate), and the overlay-only ProRes 4444 file and PNG sequence.
+// quality, not a rate), the ProRes MOV, and the overlay-only ProRes 4444 file and PNG sequence.
 #include <algorithm>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "app/state/export_session_state.h"
 #include "common/tone_clip.h"
 #include "dialog_export.h"
 #include "export_driving.h"
@@ -70,6 +72,8 @@ TEST_F(EstimatedSizeJourney, TheDialogsEstimateHoldsWhatEachFormWrites) {
         {"estimate_noisy.mp4", true, "MP4 (H.264)"},
         {"estimate_plain.mp4", false, "MP4 (H.265/HEVC)"},
         {"estimate_noisy.mp4", true, "MP4 (H.265/HEVC)"},
+        {"estimate_plain.mp4", false, "MOV (ProRes)"},
+        {"estimate_noisy.mp4", true, "MOV (ProRes)"},
         {"estimate_plain.mp4", false, "Overlay Only - ProRes 4444 (Alpha)"},
         {"estimate_plain.mp4", false, "Overlay Only - PNG Sequence (Alpha)"},
     };
@@ -86,19 +90,28 @@ TEST_F(EstimatedSizeJourney, TheDialogsEstimateHoldsWhatEachFormWrites) {
         ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
         ASSERT_TRUE(choose(d, "export_format", c.format));
         d.pump();
-        // The text after "Estimated Size:" in the card.
-        std::vector<std::string> texts;
-        ui::Node* card = d.find("export_dialog_card");
-        ASSERT_TRUE(card);
-        ui::visit(*card, [&](ui::Node& n) {
-            if (!n.text.content.empty()) texts.push_back(n.text.content);
-            return true;
-        });
-        const auto at = std::find(texts.begin(), texts.end(), "Estimated Size:");
-        ASSERT_TRUE(at != texts.end() && at + 1 != texts.end()) << "the dialog shows no estimate";
-        const std::string text = *(at + 1);
+        // The text after "Estimated Size:" in the card, once its few seconds are measured.
+        const auto estimate = [&] {
+            std::vector<std::string> texts;
+            ui::Node* card = d.find("export_dialog_card");
+            if (card)
+                ui::visit(*card, [&](ui::Node& n) {
+                    if (!n.text.content.empty()) texts.push_back(n.text.content);
+                    return true;
+                });
+            const auto at = std::find(texts.begin(), texts.end(), "Estimated Size:");
+            return at != texts.end() && at + 1 != texts.end() ? *(at + 1) : std::string("(none)");
+        };
+        EXPECT_EQ(estimate(), "Measuring\u2026");
+        ASSERT_TRUE(run_until(
+            d, [&](const AppState&) { return d.pump(), estimate() != "Measuring\u2026"; }, 60s));
+        const std::string text = estimate();
         const auto shown = estimate_of(text);
         ASSERT_TRUE(shown) << text;
+        // What the dialog measured, before its texts round it: a factor of two from end to end.
+        const auto& measured = d.state().export_session.dialog->measured_size;
+        ASSERT_TRUE(measured) << "the dialog tells a size it did not measure";
+        EXPECT_LE(measured->second.high, 2 * measured->second.low) << "\"" << text << "\" is wider than a factor of two";
 
         const fs::path written = export_from_dialog(d);
         ASSERT_FALSE(written.empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/message_access.h"
+#include "app/state/export_range.h"
 #include "app/state/export_session_state.h"
 #include "app/state/playback_session.h"
 #include "app/views/export/export_views.h"
@@ -61,9 +62,8 @@ TEST(ExportDialogView, SettingsCardOfOneClipAndAMinute) {
     AppState s = one_clip_state(scratch("view_dialog"));
     const auto card = export_dialog(s, *s.export_session.dialog);
     EXPECT_EQ(card.node().children.front().node().width, ui::Length::fixed(680));
-    for (const char* t :
-         {"Export Video", "FORMAT", "QUALITY", "SPEED", "AUDIO", "FILENAME", "DESTINATION FOLDER", "TIME RANGE", "PREVIEW",
-          "9 MB \u2013 407 MB", "Smallest file \u2014 fastest to upload", "\u2248 1 min", "1:00", ".mp4"})
+    for (const char* t : {"Export Video", "FORMAT", "QUALITY", "SPEED", "AUDIO", "FILENAME", "DESTINATION FOLDER", "TIME RANGE",
+                          "PREVIEW", "Measuring\u2026", "Smallest file \u2014 fastest to upload", "\u2248 1 min", "1:00", ".mp4"})
         EXPECT_TRUE(shows(card, t)) << t;
     const auto* caption_node = text_node(card.node(), "FORMAT");
     EXPECT_EQ(caption_node->text.size, 10);
@@ -177,6 +177,8 @@ TEST(ExportEstimate, SizeFromDurationBitrateAndLevel) {
 // The estimate is of the file the export writes: ProRes at its profile's published rate for the
 // frame size and rate, the constant-quality H.264 encode as the range a plain and a detailed clip
 // span, over the exported duration (half at 2x, and silent), whatever the aspect makes of the frame.
+// The estimate the dialog tells: measured from a few seconds of the export, else, where those
+// cannot be written, the codec's rate over the exported duration.
 TEST(ExportEstimate, TheDialogEstimatesTheCodecsRateOverTheExportedDuration) {
     struct Case {
         const char* name;
@@ -200,7 +202,18 @@ TEST(ExportEstimate, TheDialogEstimatesTheCodecsRateOverTheExportedDuration) {
         d.set_format(c.format);
         d.quality = c.quality;
         d.speed = c.speed;
+        // Until a few seconds are measured the dialog says so; where they cannot be, it tells the
+        // codec's bounds; a size measured for other settings is not told for these.
+        EXPECT_TRUE(shows(export_dialog(s, d), "Measuring\u2026")) << c.name;
+        const auto settings = handlers::export_::dialog::size_settings(s, d);
+        auto other = settings;
+        other.speed = c.speed == 0 ? 1 : 0;
+        d.measured_size = std::pair{other, export_::SizeRange{1'000'000, 2'000'000}};
+        EXPECT_TRUE(shows(export_dialog(s, d), "Measuring\u2026")) << c.name;
+        d.size_unmeasured = settings;
         EXPECT_TRUE(shows(export_dialog(s, d), c.shown)) << c.name;
+        d.measured_size = std::pair{settings, export_::SizeRange{31'000'000, 62'000'000}};
+        EXPECT_TRUE(shows(export_dialog(s, d), "30 MB \u2013 59 MB")) << c.name;
     }
     EXPECT_EQ(prores_estimated_bytes(10, 1920, 1080, 29.97, 1, false), 10u * 147'000'000u / 8u);
     EXPECT_EQ(prores_estimated_bytes(10, 1920, 1080, 29.97, 2, true), 10u * (220'000'000u + 192'000u) / 8u);

@@ -224,7 +224,7 @@ TEST_F(EndToEndTest, FullDiskFailsBeforeAnythingIsWritten) {
     ASSERT_EQ(events.size(), 1U);  // not even Started
     const auto* failed = events[0].get_if<ExportEvent::Failed>();
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(failed->message.rfind("Insufficient disk space: need 1000000000.0 GB but only ", 0), 0U);
+    EXPECT_EQ(failed->message.rfind("Insufficient disk space: need 1000000000.0 GB, ", 0), 0U);
     EXPECT_EQ(failed->stage, ExportFailureStage::Other);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(fs::exists(partial_output_path(out)));

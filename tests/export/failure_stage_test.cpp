@@ -11,9 +11,9 @@ TEST(ExportErrorTest, DisplayTexts) {
     EXPECT_EQ(ExportError(ExportError::HardwareAcceleration{"y"}).display(), "Hardware acceleration not available: y");
     EXPECT_EQ(ExportError::cancelled().display(), "Export cancelled");
     EXPECT_EQ(ExportError(ExportError::ServiceInit{"z"}).display(), "Service initialization failed: z");
-    // 4,999,999,999 bytes available against 5,000,000,000 needed shows 5.0 for both.
+    // 4,999,999,999 bytes available against 5,000,000,000 needed: no three decimals tell them apart.
     EXPECT_EQ(ExportError(ExportError::InsufficientDiskSpace{5.0, 4.999999999}).display(),
-              "Insufficient disk space: need 5.0 GB but only 5.0 GB available");
+              "Insufficient disk space: need 5.000 GB, 5.000 GB free");
 }
 
 TEST(FailureStageTest, ClassifiesByVariantAndKeywords) {

@@ -31,7 +31,7 @@ TEST(OutputChecksTest, DiskSpaceAgainstGivenDisks) {
     EXPECT_TRUE(check_disk_space("/data/out.mp4", 4'999'999'999ULL, disks));  // equal passes
     const ExportResult short_of = check_disk_space("/data/out.mp4", 5'000'000'000ULL, disks);
     ASSERT_FALSE(short_of);
-    EXPECT_EQ(short_of.error().display(), "Insufficient disk space: need 5.0 GB but only 5.0 GB available");
+    EXPECT_EQ(short_of.error().display(), "Insufficient disk space: need 5.000 GB, 5.000 GB free");
     EXPECT_TRUE(check_disk_space("/home/out.mp4", 5'000'000'000ULL, disks));  // measured against "/"
     const DiskInfo other[] = {{"/data", 1}};
     EXPECT_TRUE(check_disk_space("/elsewhere/out.mp4", 5'000'000'000ULL, other));  // no known disk
@@ -42,7 +42,7 @@ TEST(OutputChecksTest, DiskSpaceOfTheRealVolume) {
     EXPECT_TRUE(check_disk_space(out, 1));
     const ExportResult huge = check_disk_space(out, 1'000'000'000'000'000'000ULL);
     ASSERT_FALSE(huge);
-    EXPECT_EQ(huge.error().display().rfind("Insufficient disk space: need 1000000000.0 GB but only ", 0), 0U);
+    EXPECT_EQ(huge.error().display().rfind("Insufficient disk space: need 1000000000.0 GB, ", 0), 0U);
     EXPECT_TRUE(output_disk(out).has_value());
 }
 
@@ -76,34 +76,42 @@ TEST(OutputChecksTest, NativeExtradataComparison) {
     EXPECT_EQ(check_native_extradata(a, d), "native D3D h264_nvenc extradata does not match the muxer header");
 }
 
-// What a form writes is projected from the frames written: a sequence that cannot fit is refused
-// from its first frame, one that fits is never refused, and a frame file takes whole blocks.
+// What a form writes is projected from the frames written, once two twentieths of them (at least
+// 30 frames each) are: a sequence that cannot fit is refused then, one that fits is never refused
+// however close, a few heavy first frames decide nothing, and a frame file takes whole blocks.
 TEST(OutputChecksTest, TheFramesWrittenProjectTheRest) {
     struct Case {
         const char* name;
         std::uint64_t available, frames, frame_bytes;
         bool file_per_frame;
-        std::uint64_t refused_at;  // 0: every frame fits
+        std::uint64_t refused_at;       // 0: every frame fits
+        std::uint64_t heavy_first = 0;  // bytes of each of the first 20 frames, when they are heavier
     } cases[] = {
-        {"a 30 MB sequence on a 28 MB disk", 28'000'000, 520, 58'000, true, 1},
+        {"a 32 MB sequence on a 28 MB disk", 28'000'000, 520, 58'000, true, 60},
         {"a 62 MB ProRes file on a 70 MB disk", 70'000'000, 300, 206'000, false, 0},
-        {"tiny frames take a block each", 4'000'000, 1000, 100, true, 1},
+        {"tiny frames take a block each", 4'000'000, 1000, 100, true, 100},
         {"the same frames in one file", 4'000'000, 1000, 100, false, 0},
-        {"exactly what fits, with a tenth to spare", 1'100'000, 100, 10'000, false, 0},
+        {"what fits by a twentieth", 1'050'000, 100, 10'000, false, 0},
+        {"what fits by a byte", 1'000'001, 100, 10'000, false, 0},
+        {"a byte too much", 999'999, 100, 10'000, false, 60},
+        {"36.9 MB of frames into 39.8 MB free", 39'800'000, 1000, 36'000, true, 0},
+        {"heavy first frames of what fits", 1'250'000, 400, 2'000, false, 0, 20'000},
     };
     for (const auto& c : cases) {
         SpaceProjection space(DiskInfo{"/", c.available, 4096}, c.frames, c.file_per_frame);
         std::uint64_t refused = 0;
         for (std::uint64_t i = 1; i <= c.frames && refused == 0; ++i)
-            if (!space.add_frame(c.frame_bytes)) refused = i;
+            if (!space.add_frame(i <= 20 && c.heavy_first ? c.heavy_first : c.frame_bytes)) refused = i;
         EXPECT_EQ(refused, c.refused_at) << c.name;
     }
     SpaceProjection unknown(std::nullopt, 10, true);
     EXPECT_TRUE(unknown.add_frame(UINT64_MAX)) << "a disk that cannot be measured refuses nothing";
-    SpaceProjection full(DiskInfo{"/", 28'000'000, 4096}, 520, true);
-    const auto refused = full.add_frame(58'000);
+    // One growing file, told by what it holds after so many frames.
+    SpaceProjection file(DiskInfo{"/", 28'000'000, 4096}, 520, false);
+    EXPECT_TRUE(file.written(58'000 * 30, 30));
+    const auto refused = file.written(58'000 * 60, 60);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().display(), "Insufficient disk space: need 35 MB but only 28 MB available");
+    EXPECT_EQ(refused.error().display(), "Insufficient disk space: need 30.2 MB, 28.0 MB free");
 }
 
 // A folder that cannot be written says so before any question of space; one that can is left as

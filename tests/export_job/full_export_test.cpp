@@ -440,20 +440,22 @@ TEST_F(FullExportTest, TheAnnouncedFrameTotalIsTheFramesWritten) {
     EXPECT_EQ(probe(job.output_path, "v:0", "nb_read_frames"), "nb_read_frames=59\n");
 }
 
-// The free-space check is of what the file takes: ProRes at its profile's published rate, the
-// exported duration at the chosen speed.
-TEST_F(FullExportTest, TheSizeCheckedIsTheCodecsRateOverTheExportedDuration) {
-    ExportJob job = make_job({clip_}, 10.0, "estimate.mov");
-    job.format = ExportFormat::MovProRes;
-    job.quality_tier = 1;  // ProRes 422: 147 Mbit/s at 1080p and 29.97 fps
-    const std::uint64_t prores = estimated_output_bytes(job, 1920, 1080, {30, 1});
-    EXPECT_GE(prores, 10u * 147'000'000u / 8u);
-    EXPECT_LT(prores, 10u * 147'000'000u / 8u * 13u / 10u);
-    job.speed_multiplier = 2.0;
-    EXPECT_LT(estimated_output_bytes(job, 1920, 1080, {30, 1}), prores * 6 / 10);
-    job.speed_multiplier = 1.0;
+// Before the first frame the disk is asked only for what the file surely takes: the low end of
+// the size the dialog measured, else what the plainest picture takes at the codec's quality over
+// the exported duration (nothing for ProRes, whose size follows its pictures too).
+TEST_F(FullExportTest, TheSizeAskedBeforeTheFirstFrameIsTheLeastTheFileTakes) {
+    ExportJob job = make_job({clip_}, 10.0, "estimate.mp4");
     job.format = ExportFormat::Mp4H264;
-    EXPECT_LT(estimated_output_bytes(job, 1920, 1080, {30, 1}), prores / 5);
+    job.quality_tier = 1;  // crf 20: at least 0.06 bits a pixel
+    const std::uint64_t plain = least_output_bytes(job, 1920, 1080, {30, 1});
+    EXPECT_EQ(plain, constant_quality_range(1, 1920, 1080, 30.0, 10.0).low);
+    job.speed_multiplier = 2.0;
+    EXPECT_EQ(least_output_bytes(job, 1920, 1080, {30, 1}), constant_quality_range(1, 1920, 1080, 30.0, 5.0).low);
+    job.speed_multiplier = 1.0;
+    job.format = ExportFormat::MovProRes;
+    EXPECT_EQ(least_output_bytes(job, 1920, 1080, {30, 1}), 0u);
+    job.told_size = SizeRange{31'000'000, 62'000'000};
+    EXPECT_EQ(least_output_bytes(job, 1920, 1080, {30, 1}), 31'000'000u);
 }
 
 TEST_F(FullExportTest, FailuresEndWithTheirStageText) {

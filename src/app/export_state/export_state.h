@@ -2,6 +2,7 @@
 // The export part of AppState: the application-wide run status (kept while the dialog is
 // closed), the dialog's record with its job state, and the performance record of the running
 // export that feeds the completion and failure analytics.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -165,7 +166,33 @@ struct LowDiskSpaceWarning {
 inline constexpr std::uint8_t kExportSpeedCount = 5;
 
 // The export dialog's record, present in AppState while the dialog is open.
+// The dialog's settings a file's size follows, with the stretch of the timeline it covers: a size
+// measured stands for these settings only.
+struct SizeSettings {
+    ExportFormat format = ExportFormat::Mp4H264;
+    ExportQuality quality = ExportQuality::Medium1080p;
+    ExportQualityLevel quality_level = ExportQualityLevel::Maximum;
+    OverlayFps overlay_fps = OverlayFps::Fps30;
+    std::uint8_t speed = 0;
+    bool preserve_hdr = false, hardware_acceleration = true, separate_comparison = false;
+    double start = 0, end = 0;
+    bool operator==(const SizeSettings&) const = default;
+};
+
+// A few seconds of the export written off the UI thread to measure what the whole file takes.
+struct SizeSample {
+    std::uint64_t number = 0;  // the answer names it
+    SizeSettings settings;
+    double file_seconds = 0;  // of the whole file
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+};
+
 struct ExportDialogState {
+    // The size told: measured for these settings, the sample under way, and settings whose sample
+    // could not be written (the estimate from the codec's bounds stands for those).
+    std::optional<std::pair<SizeSettings, export_::SizeRange>> measured_size;
+    std::optional<SizeSample> size_sample;
+    std::optional<SizeSettings> size_unmeasured;
     std::optional<LowDiskSpaceWarning> low_disk_space;
     // The running job's non-fatal problems, in arrival order; the result card lists them.
     std::vector<std::string> warnings;

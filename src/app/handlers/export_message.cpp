@@ -11,6 +11,7 @@
 #include "app/handlers/export_analytics.h"
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/export_progress.h"
+#include "app/handlers/export_size_sample.h"
 #include "app/handlers/export_start.h"
 #include "app/state/export_session_state.h"
 #include "app/state/playback_session.h"
@@ -80,6 +81,8 @@ void resume_export(ExportSessionState& run) {
 void request_start(AppState& s) {
     auto& d = s.export_session.dialog;
     if (!d || !d->output_path || d->file_name.empty()) return;
+    // The export starts now: its own frames measure what the sample would have.
+    size_sample::stop(*d);
     if (auto existing = resolve_exported_file(*d)) {
         const std::string raw = existing->filename().native();
         std::string name = !raw.empty() && utf8_lossy(raw) == raw ? raw : d->file_name;
@@ -106,6 +109,7 @@ Task handle_export_message(AppState& s, ExportMessage message) {
         [&](auto& m) -> Task {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, M::CloseExportDialog>) {
+                if (d) size_sample::stop(*d);
                 d.reset();
                 s.export_session.preview_canvas.reset();
             } else if constexpr (std::is_same_v<T, M::SetFormat>) {
@@ -189,6 +193,10 @@ Task handle_export_message(AppState& s, ExportMessage message) {
                 if (const auto* c = d->job_state.get_if<ExportJobState::Completed>()) return reveal_task(c->output_path);
             } else if constexpr (std::is_same_v<T, M::DismissExportResult>) {
                 if (d) d->reset_job_state();
+            } else if constexpr (std::is_same_v<T, M::MeasureSize>) {
+                return size_sample::measure(s);
+            } else if constexpr (std::is_same_v<T, M::SizeMeasured>) {
+                size_sample::measured_answer(s, m.sample, m.bytes, m.seconds, m.written);
             } else if constexpr (std::is_same_v<T, M::PollProgress>) {
                 if (!s.export_session.service) return Task::none();
                 for (auto& event : s.export_session.service->drain_events()) progress::handle_export_event(s, std::move(event));

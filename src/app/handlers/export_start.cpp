@@ -17,6 +17,7 @@
 #include "app/state/camera_edit_state.h"
 #include "app/state/derived_profiles.h"
 #include "app/state/editor_view_state.h"
+#include "app/state/export_range.h"
 #include "app/state/export_session_state.h"
 #include "app/state/layout_access.h"
 #include "app/state/playback_session.h"
@@ -236,6 +237,8 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.reframe_y = canvas.crop_focus.y;
     const auto& elements = export_layout_elements(state.document);
     job.export_comparison_separately = job.overlay_only && d.separate_comparison && has_comparison_overlay(elements);
+    // The size the dialog told, which the disk checks refuse by.
+    job.told_size = dialog::told_size(state, d);
     job.graphics_backend = state.preferences.export_.graphics_backend;
     job.include_map = d.include_map;
     job.time_range = ex::TimeRange{a, b};

@@ -51,4 +51,16 @@ bool range_mixes_360_and_regular(const AppState& state, bool use_trim_points) {
     return with_360 && regular;
 }
 
+SizeSettings size_settings(const AppState& state, const ExportDialogState& d) {
+    const auto range = export_time_range(state, d.use_trim_points, d.format);
+    return {d.format,    d.quality,      d.quality_level,         d.overlay_fps,
+            d.speed,     d.preserve_hdr, d.hardware_acceleration, d.separate_comparison,
+            range.start, range.end};
+}
+
+std::optional<corvanta::export_::SizeRange> told_size(const AppState& state, const ExportDialogState& d) {
+    if (!d.measured_size || !(d.measured_size->first == size_settings(state, d))) return std::nullopt;
+    return d.measured_size->second;
+}
+
 }  // namespace corvanta::app::handlers::export_::dialog

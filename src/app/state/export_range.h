@@ -1,6 +1,7 @@
 #pragma once
 // The stretch of the timeline an export covers and the frame it writes, as the export dialog shows
 // them and the export reads them.
+#include "app/export_state/export_state.h"
 #include "app/state/app_state.h"
 #include "export/job/clip_pictures.h"
 
@@ -20,5 +21,10 @@ bool range_mixes_360_and_regular(const AppState& state, bool use_trim_points);
 // The video file's frame at the playhead for the dialog's settings: its size, where the picture of
 // the clip shown there lies in it and where the overlays are laid out.
 [[nodiscard]] ::corvanta::export_::job::FramedPicture exported_picture(const AppState& state, const ExportDialogState& dialog);
+// The settings of the open dialog that the file's size follows, with the stretch it covers.
+[[nodiscard]] SizeSettings size_settings(const AppState& state, const ExportDialogState& dialog);
+// The size measured for the dialog as it is set now, if any: the one the dialog tells and the
+// export's disk checks refuse by.
+[[nodiscard]] std::optional<corvanta::export_::SizeRange> told_size(const AppState& state, const ExportDialogState& dialog);
 
 }  // namespace corvanta::app::handlers::export_::dialog

@@ -55,12 +55,6 @@ using namespace service;
 using namespace service::export_thread::job;
 namespace ca = service::continuous_audio;
 
-std::uint64_t to_u64(double v) {
-    if (!(v > 0)) return 0;
-    if (v >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(v);
-}
-
 std::int64_t micros(double seconds) {
     if (std::isnan(seconds)) return 0;
     return saturating_cast<std::int64_t>(seconds * 1e6);
@@ -532,17 +526,15 @@ std::uint64_t estimated_frame_total(const ExportJob& job, av::Rational output_ra
     return total;
 }
 
-std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_width, std::uint32_t output_height,
-                                     av::Rational output_rate) {
+std::uint64_t least_output_bytes(const ExportJob& job, std::uint32_t output_width, std::uint32_t output_height,
+                                 av::Rational output_rate) {
+    if (job.told_size) return job.told_size->low;
+    // Unmeasured, only what the plainest picture takes at the codec's quality is sure: ProRes
+    // follows its pictures too, below its published rate.
+    if (job.format == ExportFormat::MovProRes && !job.hdr) return 0;
     const double fps = output_fps(output_rate);
-    // The exported duration: a sped-up export writes fewer frames.
     const double seconds = fps > 0 ? static_cast<double>(estimated_frame_total(job, output_rate)) / fps : 0.0;
-    double bitrate = output_height < 1080 ? 8e6 : output_height < 1440 ? 15e6 : output_height < 2160 ? 30e6 : 50e6;
-    if (job.format == ExportFormat::MovProRes && !job.hdr)
-        bitrate =
-            static_cast<double>(prores_bit_rate(prores_profile_for_tier(job.quality_tier), output_width, output_height, fps));
-    const bool audio = !job.audio_muted && job.speed_multiplier <= 1.0;
-    return to_u64(static_cast<double>(bytes_for(seconds, bitrate + (audio ? 192e3 : 0.0))) * 1.2);
+    return constant_quality_range(job.quality_tier, output_width, output_height, fps, seconds).low;
 }
 
 void prefetch_job_tiles(ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
@@ -607,9 +599,13 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     const std::uint32_t H = geo.output_height;
     // Every clip is timed at the first clip's rate, as the encoder is.
     const std::uint64_t total_frames = estimated_frame_total(job, frame_rate_fraction(probe->fps));
-    const std::uint64_t estimated_bytes = estimated_output_bytes(job, W, H, frame_rate_fraction(probe->fps));
+    // Before the first frame, only what the file surely takes is asked of the disk; the frames
+    // written then project the rest.
+    const std::uint64_t least_bytes = least_output_bytes(job, W, H, frame_rate_fraction(probe->fps));
     if (auto writable = check_output_writable(job.output_path, false); !writable) return writable;
-    if (auto disk = check_disk_space(job.output_path, estimated_bytes); !disk) return disk;
+    const std::optional<service::DiskInfo> disk = service::output_disk(job.output_path);
+    if (disk)
+        if (auto room = check_disk_space(job.output_path, least_bytes, std::span(&*disk, 1)); !room) return room;
     (void)events.send(ExportEvent::Started{total_frames});
     (void)events.send(ExportEvent::Diagnostics{job.source_diagnostics, std::nullopt});
 
@@ -807,7 +803,8 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     enc.total_frames = total_frames;
     enc.job_started = Clock::now();
     enc.output_path = job.output_path;
-    enc.estimated_output_bytes = estimated_bytes;
+    enc.estimated_output_bytes = job.told_size ? job.told_size->high : least_bytes;
+    enc.space.emplace(disk, total_frames, false);
     enc.encoder_name = encoder->name;
     enc.output_width = W;
     enc.output_height = H;

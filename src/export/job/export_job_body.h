@@ -35,9 +35,10 @@ ExportResult run_full_export(ExportJob& job, const service::EventSender& events,
 // The frames the export writes: every clip at the output rate (the first clip's), every
 // speed-th kept.
 [[nodiscard]] std::uint64_t estimated_frame_total(const ExportJob& job, av::Rational output_rate);
-// The bytes it is expected to take, with a margin: the exported duration at the output height's
-// bit rate, or at the ProRes profile's published rate, with the sound when it is kept.
-[[nodiscard]] std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_width, std::uint32_t output_height,
-                                                   av::Rational output_rate);
+// The least the file surely takes, which the disk is asked for before the first frame: the low
+// end of the told size when the dialog measured one, else what the plainest picture takes at the
+// codec's quality (nothing for ProRes, whose size follows its pictures too).
+[[nodiscard]] std::uint64_t least_output_bytes(const ExportJob& job, std::uint32_t output_width, std::uint32_t output_height,
+                                               av::Rational output_rate);
 
 }  // namespace corvanta::export_::job

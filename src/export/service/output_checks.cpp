@@ -141,6 +141,23 @@ ExportResult SpaceProjection::add_frame(std::uint64_t bytes) {
     }
     ++frames_;
     bytes_ = bytes_ > UINT64_MAX - bytes ? UINT64_MAX : bytes_ + bytes;
+    return check();
+}
+
+ExportResult SpaceProjection::written(std::uint64_t bytes, std::uint64_t frames) {
+    bytes_ = bytes;
+    frames_ = frames;
+    return check();
+}
+
+ExportResult SpaceProjection::check() {
+    const std::uint64_t window = std::max<std::uint64_t>(30, total_frames_ / 20);
+    if (frames_ >= mark_frames_ + window) {
+        rate_before_ = last_rate_;
+        last_rate_ = static_cast<double>(bytes_ - std::min(bytes_, mark_bytes_)) / static_cast<double>(frames_ - mark_frames_);
+        mark_frames_ = frames_;
+        mark_bytes_ = bytes_;
+    }
     const std::uint64_t need = projected_bytes();
     if (disk_ && need > disk_->available_bytes)
         return export_fail(ExportError::InsufficientDiskSpace{static_cast<double>(need) / 1e9,
@@ -149,10 +166,11 @@ ExportResult SpaceProjection::add_frame(std::uint64_t bytes) {
 }
 
 std::uint64_t SpaceProjection::projected_bytes() const {
-    if (frames_ == 0) return 0;
-    const double per_frame = static_cast<double>(bytes_) / static_cast<double>(frames_);
+    if (frames_ == 0 || !last_rate_ || !rate_before_) return bytes_;
+    const double average = static_cast<double>(bytes_) / static_cast<double>(frames_);
+    const double per_frame = std::min({average, *last_rate_, *rate_before_});
     const double left = total_frames_ > frames_ ? static_cast<double>(total_frames_ - frames_) : 0.0;
-    return saturating_cast<std::uint64_t>(static_cast<double>(bytes_) + left * per_frame * 1.1);
+    return saturating_cast<std::uint64_t>(static_cast<double>(bytes_) + left * per_frame);
 }
 
 namespace {

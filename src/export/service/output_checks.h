@@ -42,25 +42,34 @@ ExportResult check_disk_space(const std::filesystem::path& output, std::uint64_t
 // sequence (`folder_output`) is written into `output` itself when it exists, else beside it.
 ExportResult check_output_writable(const std::filesystem::path& output, bool folder_output);
 
-// What an export has written against the space its disk had when it began: after each frame, the
-// frames written so far, repeated for the frames still to come with a tenth to spare, must fit.
-// A form whose size cannot be told before its frames are drawn (an overlay over transparency, a
-// PNG sequence) is checked this way from its first frame, before the disk fills.
+// What an export has written against the space its disk had when it began: the bytes written so
+// far and the frames still to come at the rate of those written must fit. The rate is the least of
+// the whole so far and of each of the last two twentieths of the frames (at least 30 frames each):
+// a few heavy first frames decide nothing, and an export that cannot fit is refused a tenth of the
+// way in. Before that only what was written must fit. A form whose size cannot be told before its
+// frames are drawn is checked this way from its first frame, before the disk fills.
 class SpaceProjection {
 public:
     // `disk` nothing: the space could not be measured, and every frame fits.
     SpaceProjection(std::optional<DiskInfo> disk, std::uint64_t total_frames, bool file_per_frame);
-    // One frame of `bytes` more; InsufficientDiskSpace once the projected total passes the space.
+    // One frame of `bytes` more (a file of its own with `file_per_frame`); InsufficientDiskSpace
+    // once the projected total passes the space.
     ExportResult add_frame(std::uint64_t bytes);
-    // The total the frames so far project, in bytes.
+    // All that is written after `frames` frames (one growing file).
+    ExportResult written(std::uint64_t bytes, std::uint64_t frames);
+    // The total the frames so far project, in bytes (what is written, while the rate is unknown).
     [[nodiscard]] std::uint64_t projected_bytes() const;
 
 private:
+    ExportResult check();
     std::optional<DiskInfo> disk_;
     std::uint64_t total_frames_ = 0;
     bool file_per_frame_ = false;
     std::uint64_t frames_ = 0;
     std::uint64_t bytes_ = 0;
+    // Where the window under way began, and the rates (bytes a frame) of the last two windows.
+    std::uint64_t mark_frames_ = 0, mark_bytes_ = 0;
+    std::optional<double> last_rate_, rate_before_;
 };
 
 // The temporary file beside `target` that an export writes; it is renamed over the target only

@@ -320,9 +320,14 @@ double drawn_share(const compositor::overlay::OverlayCanvas& canvas, std::uint32
 }
 
 Element estimate_row(const AppState& s, const ExportDialogState& d) {
-    const auto range = estimated_size(s, d);
-    const std::string text = range.low == range.high ? "~" + format_file_size(range.low)
-                                                     : format_file_size(range.low) + " \u2013 " + format_file_size(range.high);
+    // What a few seconds of this export took, said of the whole; until then the codec's bounds.
+    const auto measured = handlers::export_::dialog::told_size(s, d);
+    const bool measuring =
+        !measured && !(d.size_unmeasured && *d.size_unmeasured == handlers::export_::dialog::size_settings(s, d));
+    const auto range = measured ? *measured : estimated_size(s, d);
+    const std::string text = measuring                 ? std::string("Measuring\u2026")
+                             : range.low == range.high ? "~" + format_file_size(range.low)
+                                                       : format_file_size(range.low) + " \u2013 " + format_file_size(range.high);
     auto value = label(text, 12, palette::primary);
     value.id("export_estimate");
     auto r = ui::row({label("Estimated Size:", 12, palette::muted), ui::horizontal_space(), value});

@@ -69,6 +69,7 @@ public:
             if (in_.cancel_flag->load()) return export_fail(ExportError::cancelled());
             if (msg->is<PipelineMessage::EndOfStream>()) return end_of_stream();
             if (Status s = handle(std::move(*msg)); !s) return encoding_fail(s.error().message);
+            if (auto room = check_space(); !room) return room;
             periodic();
         }
     }
@@ -372,6 +373,16 @@ private:
         return std::chrono::duration<double>(Clock::now() - in_.job_started - paused_total_).count();
     }
 
+    // Every second of frames: the bytes written so far, projected over the rest.
+    ExportResult check_space() {
+        if (!in_.space || frames_encoded_ == checked_frames_ || frames_encoded_ % 30 != 0) return {};
+        checked_frames_ = frames_encoded_;
+        AVFormatContext* out = in_.output.get();
+        if (!out || !out->pb) return {};
+        const std::int64_t written = avio_tell(out->pb);
+        return in_.space->written(written > 0 ? static_cast<std::uint64_t>(written) : 0, frames_encoded_);
+    }
+
     void periodic() {
         const auto now = Clock::now();
         if (now - progress_timer_ >= std::chrono::milliseconds(100)) {
@@ -450,6 +461,7 @@ private:
     AudioMuxQueue queue_;
     std::optional<NativeEncoderKind> native_backend_;
     std::uint64_t frames_encoded_ = 0;
+    std::uint64_t checked_frames_ = 0;
     std::int64_t video_position_us_ = 0;
     Clock::duration paused_total_{0};
     Clock::time_point progress_timer_ = Clock::now();

@@ -56,6 +56,9 @@ struct EncodeThreadInputs {
     // Where the periodic free-space check measures (replaceable in tests).
     std::function<std::optional<DiskInfo>(const std::filesystem::path&)> disk_probe;
     std::chrono::milliseconds disk_check_interval{30'000};
+    // What the file takes so far against the space its disk had at the start: the export stops
+    // once the rest cannot fit. None: not checked.
+    std::optional<SpaceProjection> space;
     // Tests: each picture as the encoder is handed it, on this thread.
     std::function<void(const AVFrame&)> encoder_input;
 };

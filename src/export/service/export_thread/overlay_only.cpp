@@ -413,11 +413,12 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
     if (auto writable = check_output_writable(job.output_path, png); !writable) return tl::unexpected(writable.error());
     // Overlays over transparency cost what their drawing costs, which no rate tells before the
     // frames are drawn: the check before the output is made asks only the least a frame takes
-    // (a block), and the frames written then project the rest.
+    // (a block) or the least the dialog measured, and the frames written then project the rest.
     const std::optional<DiskInfo> disk = output_disk(job.output_path);
     if (disk) {
         const std::uint64_t block = std::max<std::uint64_t>(disk->block_bytes, 1);
-        const std::uint64_t least = timing.frame_count > UINT64_MAX / block ? UINT64_MAX : timing.frame_count * block;
+        const std::uint64_t blocks = timing.frame_count > UINT64_MAX / block ? UINT64_MAX : timing.frame_count * block;
+        const std::uint64_t least = std::max(blocks, job.told_size ? job.told_size->low : 0);
         if (auto room = check_disk_space(job.output_path, least, std::span(&*disk, 1)); !room)
             return tl::unexpected(room.error());
     }

@@ -36,11 +36,12 @@ std::string opt(const std::optional<T>& v) {
 std::string export_dialog(const AppState& s) {
     const auto& d = s.export_session.dialog;
     if (!d) return "-";
-    return fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", d->file_name, opt(d->output_folder),
+    return fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", d->file_name, opt(d->output_folder),
                        d->job_state.value.index(), d->use_trim_points, d->advanced_options_expanded, d->hardware_acceleration,
                        d->include_map, static_cast<int>(d->map_orientation), d->separate_comparison, d->preserve_hdr,
                        static_cast<int>(d->format), static_cast<int>(d->quality), static_cast<int>(d->quality_level),
-                       static_cast<int>(d->overlay_fps), d->speed);
+                       static_cast<int>(d->overlay_fps), d->speed, d->measured_size.has_value(), d->size_sample.has_value(),
+                       d->size_unmeasured.has_value());
 }
 
 std::string camera(const AppState& s) {

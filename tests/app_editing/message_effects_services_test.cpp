@@ -66,6 +66,7 @@ void prepare(Editor& e, std::string_view name) {
     if (name == "Playback(TelemetryPlaybackTick)") s.playback.state = PlaybackState::Playing;
     if (starts("Export(")) handlers::export_::dialog::open_export_dialog(s);
     if (name == "Export(CancelOverwrite)") s.export_session.dialog->job_state = ExportJobState::FileExists{"Ride"};
+    if (name == "Export(SizeMeasured)") s.export_session.dialog->size_sample = SizeSample{7, {}, 60.0};
     if (name == "Project(OpenRecentProject)") s.preferences.recent_projects.emplace_back().path = test_file("gone.cvproj");
     if (name == "Project(DismissCrashNotice)") s.lifecycle.show_crash_notice = true;
     if (name == "Project(ProjectFileRead)")
@@ -125,6 +126,11 @@ TEST(MessageEffects, PlaybackExportProjectAndServices) {
              opened->path = test_file("read.cvproj");
              opened->loaded = tl::unexpected(project::ProjectError::io("No such file or directory"));
              return family_message<Message::Project>(ProjectMessage::ProjectFileRead{kOpening, std::move(opened)});
+         }},
+        // The answer of the size sample under way: two seconds of 1 MB.
+        {"Export(SizeMeasured)",
+         [](const Ids&) -> Message {
+             return family_message<Message::Export>(ExportMessage::SizeMeasured{7, 1'000'000, 2.0, true});
          }},
         {"Settings(SetPlayheadCentiseconds)",
          [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetPlayheadCentiseconds{true}); }},

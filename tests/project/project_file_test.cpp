@@ -413,7 +413,7 @@ TEST(ProjectFile, DocumentReadErrors) {
          "Failed to parse project: invalid type: integer `5`, expected struct ProjectOverlay at line 3 column 45"},
         {head + R"("overlay": {}, "display": {}, "strava": null, "segment_overlay": null})", "ok"},
         {R"(["2.0", "N", "2024-05-01T10:00:00Z", "2024-05-01T10:00:00Z", {"clips": [], "last_position": 0}])",
-         "Failed to parse project: invalid length 7, expected struct Project with 14 elements at line 1 column 95"},
+         "Failed to parse project: invalid length 7, expected struct Project with 15 elements at line 1 column 95"},
         {head + R"("overlay": {}, "display": {}, "sport": "cycling"})",
          "Failed to parse project: unknown variant `cycling`, expected one of `Cycling`, `Running`, `Walking`, "
          "`Swimming`, `Drone`, `Motorsport`, `Other` at line 3 column 81"},

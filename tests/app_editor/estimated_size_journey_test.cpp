@@ -3,8 +3,10 @@
 // plain clip and a detailed, noisy one through the software H.264 and H.265 encoders (which keep a
 // quality, not a rate), the ProRes MOV, and the overlay-only ProRes 4444 file and PNG sequence.
 #include <algorithm>
+#include <cctype>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,71 +59,81 @@ std::optional<Shown> estimate_of(const std::string& text) {
     return Shown{a->low, b->high};
 }
 
-class EstimatedSizeJourney : public ScriptedExports {
+// One form of the export over one clip.
+struct Case {
+    const char* clip;
+    bool noisy;
+    const char* format;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.clip << ", " << c.format; }
+// "MP4 (H.264)" over the noisy clip: "MP4H264_noisy".
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.format; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name + (info.param.noisy ? "_noisy" : "_plain");
+}
+
+class EstimatedSizeJourney : public ScriptedExports, public ::testing::WithParamInterface<Case> {
 protected:
     EstimatedSizeJourney() : ScriptedExports(kSeconds, 1280, 720) {}
 };
 
-TEST_F(EstimatedSizeJourney, TheDialogsEstimateHoldsWhatEachFormWrites) {
-    struct Case {
-        const char* clip;
-        bool noisy;
-        const char* format;
-    } cases[] = {
-        {"estimate_plain.mp4", false, "MP4 (H.264)"},
-        {"estimate_noisy.mp4", true, "MP4 (H.264)"},
-        {"estimate_plain.mp4", false, "MP4 (H.265/HEVC)"},
-        {"estimate_noisy.mp4", true, "MP4 (H.265/HEVC)"},
-        {"estimate_plain.mp4", false, "MOV (ProRes)"},
-        {"estimate_noisy.mp4", true, "MOV (ProRes)"},
-        {"estimate_plain.mp4", false, "Overlay Only - ProRes 4444 (Alpha)"},
-        {"estimate_plain.mp4", false, "Overlay Only - PNG Sequence (Alpha)"},
+TEST_P(EstimatedSizeJourney, TheDialogsEstimateHoldsWhatTheFormWrites) {
+    const Case& c = GetParam();
+    SCOPED_TRACE(::testing::Message() << c.clip << ", " << c.format);
+    const fs::path clip = test_clip(c.clip, c.noisy);
+    ASSERT_FALSE(clip.empty());
+    const fs::path folder = test_home() / "estimate_exports";
+    fs::remove_all(folder);
+    JourneyStart start;
+    start.preferences = [folder](preferences::AppPreferences& p) { remember_quick_export(p, folder); };
+    JourneyDriver d(journey_editor(opener, start));
+    open_clip_and_ride(d, zenity, clip, make_gpx("estimate.gpx", 60));
+    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
+    ASSERT_TRUE(choose(d, "export_format", c.format));
+    d.pump();
+    // The text after "Estimated Size:" in the card, once its few seconds are measured.
+    const auto estimate = [&] {
+        std::vector<std::string> texts;
+        ui::Node* card = d.find("export_dialog_card");
+        if (card)
+            ui::visit(*card, [&](ui::Node& n) {
+                if (!n.text.content.empty()) texts.push_back(n.text.content);
+                return true;
+            });
+        const auto at = std::find(texts.begin(), texts.end(), "Estimated Size:");
+        return at != texts.end() && at + 1 != texts.end() ? *(at + 1) : std::string("(none)");
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.clip << ", " << c.format);
-        const fs::path clip = test_clip(c.clip, c.noisy);
-        ASSERT_FALSE(clip.empty());
-        const fs::path folder = test_home() / "estimate_exports";
-        fs::remove_all(folder);
-        JourneyStart start;
-        start.preferences = [folder](preferences::AppPreferences& p) { remember_quick_export(p, folder); };
-        JourneyDriver d(journey_editor(opener, start));
-        open_clip_and_ride(d, zenity, clip, make_gpx("estimate.gpx", 60));
-        ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
-        ASSERT_TRUE(choose(d, "export_format", c.format));
-        d.pump();
-        // The text after "Estimated Size:" in the card, once its few seconds are measured.
-        const auto estimate = [&] {
-            std::vector<std::string> texts;
-            ui::Node* card = d.find("export_dialog_card");
-            if (card)
-                ui::visit(*card, [&](ui::Node& n) {
-                    if (!n.text.content.empty()) texts.push_back(n.text.content);
-                    return true;
-                });
-            const auto at = std::find(texts.begin(), texts.end(), "Estimated Size:");
-            return at != texts.end() && at + 1 != texts.end() ? *(at + 1) : std::string("(none)");
-        };
-        EXPECT_EQ(estimate(), "Measuring\u2026");
-        ASSERT_TRUE(run_until(
-            d, [&](const AppState&) { return d.pump(), estimate() != "Measuring\u2026"; }, 60s));
-        const std::string text = estimate();
-        const auto shown = estimate_of(text);
-        ASSERT_TRUE(shown) << text;
-        // What the dialog measured, before its texts round it: a factor of two from end to end.
-        const auto& measured = d.state().export_session.dialog->measured_size;
-        ASSERT_TRUE(measured) << "the dialog tells a size it did not measure";
-        EXPECT_LE(measured->second.high, 2 * measured->second.low) << "\"" << text << "\" is wider than a factor of two";
+    EXPECT_EQ(estimate(), "Measuring\u2026");
+    // A bound against a hang only: the sample is a real encode, slow on a busy machine.
+    ASSERT_TRUE(run_until(
+        d, [&](const AppState&) { return d.pump(), estimate() != "Measuring\u2026"; }, 180s));
+    const std::string text = estimate();
+    const auto shown = estimate_of(text);
+    ASSERT_TRUE(shown) << text;
+    // What the dialog measured, before its texts round it: a factor of two from end to end.
+    const auto& measured = d.state().export_session.dialog->measured_size;
+    ASSERT_TRUE(measured) << "the dialog tells a size it did not measure";
+    EXPECT_LE(measured->second.high, 2 * measured->second.low) << "\"" << text << "\" is wider than a factor of two";
 
-        const fs::path written = export_from_dialog(d);
-        ASSERT_FALSE(written.empty());
-        const auto bytes = double(bytes_under(written));
-        std::printf("%s %s: estimate \"%s\", wrote %.0f bytes\n", c.clip, c.format, text.c_str(), bytes);
-        EXPECT_GE(bytes, shown->low) << "\"" << text << "\" for a file of " << bytes << " bytes";
-        EXPECT_LE(bytes, shown->high) << "\"" << text << "\" for a file of " << bytes << " bytes";
-        d.click("Done");
-    }
+    const fs::path written = export_from_dialog(d);
+    ASSERT_FALSE(written.empty());
+    const auto bytes = double(bytes_under(written));
+    std::printf("%s %s: estimate \"%s\", wrote %.0f bytes\n", c.clip, c.format, text.c_str(), bytes);
+    EXPECT_GE(bytes, shown->low) << "\"" << text << "\" for a file of " << bytes << " bytes";
+    EXPECT_LE(bytes, shown->high) << "\"" << text << "\" for a file of " << bytes << " bytes";
+    d.click("Done");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryForm, EstimatedSizeJourney,
+    ::testing::Values(Case{"estimate_plain.mp4", false, "MP4 (H.264)"}, Case{"estimate_noisy.mp4", true, "MP4 (H.264)"},
+                      Case{"estimate_plain.mp4", false, "MP4 (H.265/HEVC)"}, Case{"estimate_noisy.mp4", true, "MP4 (H.265/HEVC)"},
+                      Case{"estimate_plain.mp4", false, "MOV (ProRes)"}, Case{"estimate_noisy.mp4", true, "MOV (ProRes)"},
+                      Case{"estimate_plain.mp4", false, "Overlay Only - ProRes 4444 (Alpha)"},
+                      Case{"estimate_plain.mp4", false, "Overlay Only - PNG Sequence (Alpha)"}),
+    case_name);
 
 }  // namespace
 }  // namespace corvanta::app

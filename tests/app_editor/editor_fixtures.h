@@ -83,6 +83,21 @@ inline fs::path make_gpx(const fs::path& out, int seconds, const RideShape& shap
     return out;
 }
 
+// A ride's points heading north, one a second for `seconds` seconds, as a project keeps a Strava
+// ride's samples; without a speed unless `speed_mps` is given.
+inline std::vector<telemetry::TelemetryPoint> northward_points(int seconds, double speed_mps = 0) {
+    std::vector<telemetry::TelemetryPoint> points;
+    for (int i = 0; i <= seconds; ++i) {
+        telemetry::TelemetryPoint p;
+        p.timestamp = telemetry::UtcTime(std::chrono::seconds(1'700'000'000 + i));
+        p.latitude = 46.0 + i * 0.00009;
+        p.longitude = 7.0;
+        if (speed_mps > 0) p.speed_mps = speed_mps;
+        points.push_back(p);
+    }
+    return points;
+}
+
 // A plain 1 Hz ride in the test's home; `later` seconds after the others.
 inline fs::path make_gpx(const std::string& name, int seconds, int later = 0) {
     return make_gpx(test_home() / name, seconds, RideShape{.later = later});

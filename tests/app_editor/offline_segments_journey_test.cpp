@@ -27,16 +27,7 @@ fs::path project_with_segments() {
     std::ofstream(clip) << "not looked at: the players are scripted";
     s.document.timeline.clips.push_back(timeline::Clip{.id = 1, .path = clip.string(), .duration = 60, .timeline_start = 0});
     // The Strava ride the segments were ridden on, a minute long.
-    std::vector<telemetry::TelemetryPoint> points;
-    for (int i = 0; i <= 60; ++i) {
-        telemetry::TelemetryPoint p;
-        p.timestamp = telemetry::UtcTime(std::chrono::seconds(1'700'000'000 + i));
-        p.latitude = 46.0 + i * 0.00009;
-        p.longitude = 7.0;
-        p.speed_mps = 10;
-        points.push_back(p);
-    }
-    auto ride = telemetry::TelemetryTrackEntry::create(telemetry::TelemetryTrack::from_points(std::move(points)),
+    auto ride = telemetry::TelemetryTrackEntry::create(telemetry::TelemetryTrack::from_points(northward_points(60, 10)),
                                                        {telemetry::ProjectTelemetryTrackSource::Strava{77, "Two Climbs"}});
     const auto ride_id = ride.id;
     s.document.track_manager.add_track(std::move(ride));

@@ -120,16 +120,8 @@ fs::path project_with_a_strava_ride() {
     s.screen = Screen::Editor;
     const fs::path clip = make_clip("standin_loop.mp4", 20);
     s.document.timeline.clips.push_back(timeline::Clip{.id = 1, .path = clip.string(), .duration = 20, .timeline_start = 0});
-    std::vector<telemetry::TelemetryPoint> points;
-    for (int i = 0; i <= 60; ++i) {
-        telemetry::TelemetryPoint p;
-        p.timestamp = telemetry::UtcTime(std::chrono::seconds(1'700'000'000 + i));
-        p.latitude = 46.0 + i * 0.00009;
-        p.longitude = 7.0;
-        points.push_back(p);
-    }
     s.document.track_manager.add_track(
-        telemetry::TelemetryTrackEntry::create(telemetry::TelemetryTrack::from_points(std::move(points)),
+        telemetry::TelemetryTrackEntry::create(telemetry::TelemetryTrack::from_points(northward_points(60)),
                                                {telemetry::ProjectTelemetryTrackSource::Strava{8001, "Standin Loop 8001"}}));
     s.document.track_manager.entries[0].name = "Standin Loop 8001";
     s.document.telemetry_track = s.document.track_manager.entries[0].track;

@@ -16,7 +16,12 @@
 // against ffmpeg encoding the same overlaid picture: its overlay filter laying our overlay-only
 // ProRes 4444 render of the layout (made once beforehand) onto the clip, with the same x264
 // settings, and against x264 alone encoding our export's own picture (decoded from one export made
-// beforehand) with the same settings. Each export prints how long its encoder waited for frames
+// beforehand) with the same settings. (o) the No Telemetry default layout and (p) each of the
+// eight built-in presets applied to the Cycling Default, against the plain transcode as (c) is.
+// (u) the editor's own export as a user makes it (user_path.h: File > Export Video..., the dialog's
+// settings clicked, timed to "Export Complete") beside the library export of the same clip and
+// layout and ffmpeg's transcode, at the x264 settings the dialog gives 1080p.
+// Each export prints how long its encoder waited for frames
 // (before its first frame, the pipeline starting, and after it) and how many text outlines it laid
 // from kept masks.
 // Every ratio is of true pairs: ffmpeg and ours run back to back in each round (ffmpeg first in odd
@@ -49,8 +54,10 @@
 #include <vector>
 
 #include "bench/machine_load.h"
+#include "compositor/canvas/settings_edits.h"
 #include "compositor/drawing/text/outline_cache.h"
 #include "compositor/layout/overlay_layout.h"
+#include "compositor/presets/builtin_presets.h"
 #include "compositor/segment_overlay/theme_presets.h"
 #include "core/allocator_tuning.h"
 #include "core/log.h"
@@ -64,6 +71,7 @@
 #include "platform/process.h"
 #include "telemetry/importers/parse_telemetry_file.h"
 #include "telemetry/track_manager.h"
+#include "user_path.h"
 
 namespace {
 
@@ -94,9 +102,11 @@ bool run(const std::vector<std::string>& argv) {
     return true;
 }
 
+// A ride, named a bike ride: its positions jump where its speed steps, which would read as a
+// motorsport lap to the editor's import.
 void write_gpx(const fs::path& path) {
     std::ofstream out(path);
-    out << R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="bench" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)";
+    out << R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="bench" xmlns="http://www.topografix.com/GPX/1/1"><trk><type>cycling</type><trkseg>)";
     for (int i = 0; i <= kSeconds + 5; ++i) {
         const double speed = 8.0 + 4.0 * (i % 7) / 7.0;  // m/s, so the readouts change
         out << fmt::format(R"(<trkpt lat="{:.7f}" lon="{:.7f}"><ele>{}</ele><time>2024-05-01T10:00:{:02d}Z</time>)"
@@ -191,6 +201,17 @@ struct Built {
 };
 Built last_built;
 
+void print_stages(const export_::service::ExportPipelineStats& s) {
+    std::printf(
+        "  stages (ms, summed over threads): decode %llu, filter %llu, render %llu, read-back %llu, encode %llu;"
+        " encoder waited for frames %llu ms (%llu ms before its first frame, %llu ms after)\n",
+        static_cast<unsigned long long>(s.decode_ms_total), static_cast<unsigned long long>(s.filter_ms_total),
+        static_cast<unsigned long long>(s.render_ms_total), static_cast<unsigned long long>(s.readback_ms_total),
+        static_cast<unsigned long long>(s.encode_frame_ms_total), static_cast<unsigned long long>(s.encode_idle_ms_total),
+        static_cast<unsigned long long>(s.encode_startup_idle_ms),
+        static_cast<unsigned long long>(s.encode_idle_ms_total - s.encode_startup_idle_ms));
+}
+
 double export_seconds(export_::ExportJob job) {
     (void)chain_recorder()->take();
     auto [tx, rx] = export_::service::make_pipe<export_::service::ExportEvent>(0);
@@ -208,20 +229,8 @@ double export_seconds(export_::ExportJob job) {
         return -1;
     }
     tx.reset();
-    while (auto e = rx.try_recv()) {
-        if (auto* d = e->get_if<export_::service::ExportEvent::Diagnostics>(); d && d->stats)
-            std::printf(
-                "  stages (ms, summed over threads): decode %llu, filter %llu, render %llu, read-back %llu, encode %llu;"
-                " encoder waited for frames %llu ms (%llu ms before its first frame, %llu ms after)\n",
-                static_cast<unsigned long long>(d->stats->decode_ms_total),
-                static_cast<unsigned long long>(d->stats->filter_ms_total),
-                static_cast<unsigned long long>(d->stats->render_ms_total),
-                static_cast<unsigned long long>(d->stats->readback_ms_total),
-                static_cast<unsigned long long>(d->stats->encode_frame_ms_total),
-                static_cast<unsigned long long>(d->stats->encode_idle_ms_total),
-                static_cast<unsigned long long>(d->stats->encode_startup_idle_ms),
-                static_cast<unsigned long long>(d->stats->encode_idle_ms_total - d->stats->encode_startup_idle_ms));
-    }
+    while (auto e = rx.try_recv())
+        if (auto* d = e->get_if<export_::service::ExportEvent::Diagnostics>(); d && d->stats) print_stages(*d->stats);
     if (const auto o = compositor::drawing::text::outline_cache_stats(); o.hits + o.misses > 0)
         std::printf(
             "  text outlines: %llu laid from kept masks, %llu stroked (hit rate %.1f %%), %llu masks made, %llu dropped, %zu KB "
@@ -369,9 +378,10 @@ constexpr const char* kUsage =
     "  cases        letters of the rows: b empty layout, c Cycling Default, i Motorsport Default,\n"
     "               j every graph and map, g GPU looks, d flip, e 4K to 1080p, f rotated 90,\n"
     "               k Cycling Default flipped, l graphs from 4K, h 360, m peak memory,\n"
-    "               n Cycling Default against ffmpeg overlaying our rendered overlay;\n"
+    "               n Cycling Default against ffmpeg overlaying our rendered overlay,\n"
+    "               o No Telemetry, p the eight built-in presets, u the editor's own export;\n"
     "               \"360\" for (h) only, \"memory\" for (m) only, \"g-gauge\" / \"g-speedometer\" for (g)\n"
-    "               with one of its looks (default: bcgijndefklhm)\n";
+    "               with one of its looks (default: bcgijnopudefklhm)\n";
 
 }  // namespace
 
@@ -384,7 +394,7 @@ int main(int argc, char** argv) {
     }
     const int rounds = std::atoi(argv[1]);
     const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "cv_bench_export";
-    const std::string cases = argc > 3 ? std::string(argv[3]) : "bcgijndefklhm";
+    const std::string cases = argc > 3 ? std::string(argv[3]) : "bcgijnopudefklhm";
     // A child of the memory row: one export of the named case, nothing else.
     const bool one = argc > 4 && std::string(argv[4]) == "one";
     fs::create_directories(dir);
@@ -497,6 +507,21 @@ int main(int argc, char** argv) {
         if (only != "g-speedometer") gpu_looks.overlay_elements.push_back(angular);
     }
 
+    // The other layouts the program ships, over the ride and segment window of (c): the No
+    // Telemetry default, and each built-in preset as applying it to the Cycling Default leaves the
+    // project (its elements merged in by kind, its styles over the project's).
+    export_::ExportJob no_telemetry = cycling;
+    no_telemetry.overlay_elements = compositor::layout::overlay_layout::no_telemetry_default_layout().elements;
+    std::vector<std::pair<std::string, export_::ExportJob>> presets;
+    for (const auto& preset : compositor::layout::preset::builtin::builtin_layout_presets()) {
+        auto layout = compositor::layout::overlay_layout::cycling_default_layout();
+        compositor::layout::overlay_layout::merge_preset_into_layout(layout, preset.layout);
+        export_::ExportJob job = cycling;
+        job.overlay_elements = layout.elements;
+        if (preset.styles) compositor::overlay::apply_styles(job.overlay_drawing.styles, *preset.styles);
+        presets.emplace_back(fmt::format("(p) export, preset \"{}\"", preset.name), std::move(job));
+    }
+
     if (one)
         return export_seconds(cases == "b"             ? empty
                               : cases == "j"           ? graphs
@@ -519,8 +544,11 @@ int main(int argc, char** argv) {
     for (const Row& r :
          {Row{'b', "(b) export, empty layout", &empty}, Row{'c', "(c) export, Cycling Default", &cycling},
           Row{'i', "(i) export, Motorsport Default", &motorsport}, Row{'j', "(j) export, every graph and map", &graphs},
-          Row{'g', "(g) export, Cycling Default + voxel-luxe speedometer + angular side gauge", &gpu_looks}})
+          Row{'g', "(g) export, Cycling Default + voxel-luxe speedometer + angular side gauge", &gpu_looks},
+          Row{'o', "(o) export, No Telemetry", &no_telemetry}})
         if (wanted(r.id)) rows.push_back(r);
+    if (wanted('p'))
+        for (const auto& [name, job] : presets) rows.push_back(Row{'p', name.c_str(), &job});
     if (!rows.empty()) {
         // Each row's round is a pair of ffmpeg's plain transcode (a) and ours, back to back.
         for (int r = 0; r < rounds; ++r) {
@@ -543,6 +571,72 @@ int main(int argc, char** argv) {
             std::printf("| %s (ours: %ux%u, \"%s\") | %.1f | %.1f | %s |\n", row.name, row.built.size.first,
                         row.built.size.second, row.built.chain.c_str(), fps_of(frames, row.ffmpeg_seconds),
                         fps_of(frames, row.seconds), pair_summary(row.pair_ratios).c_str());
+    }
+
+    if (wanted('u')) {
+        // The editor's own export as a user makes it (user_path.h), beside the library export of
+        // the same clip and layout and ffmpeg's transcode, all three at the x264 settings of the
+        // dialog's 1080p choice: the dialog offers 1080p only at tier 1 or above (the other rows'
+        // tier 0, preset fast and crf 24, it gives 720p alone).
+        export_::ExportJob library = cycling;
+        library.segments.clear();  // the editor draws segment cards only while Strava is connected
+        library.quality_tier = 1;
+        export_::ExportJob at_dialog = base;
+        at_dialog.quality_tier = 1;
+        const auto ff_dialog = ffmpeg_args(at_dialog, clip, dir / "ffmpeg_dialog.mp4");
+        std::string ff_text;
+        for (std::size_t i = 7; i < ff_dialog.size() - 1; ++i) ff_text += ff_dialog[i] + " ";
+        std::printf("(u) the dialog's \"%s\", hardware acceleration off; ffmpeg settings: %s\n", bench::kUserQuality,
+                    ff_text.c_str());
+        double best_ff = 1e9, best_library = 1e9, best_user = 1e9;
+        std::vector<double> user_ratios, ff_ratios;  // the library's time over the editor's; ffmpeg's over the editor's
+        for (int r = 0; r < rounds; ++r) {
+            double f = -1, l = -1;
+            bench::UserExport u;
+            const auto run_ff = [&] {
+                const auto t = Clock::now();
+                f = run(ff_dialog) ? std::chrono::duration<double>(Clock::now() - t).count() : -1.0;
+            };
+            const auto run_user = [&] {
+                u = bench::export_as_a_user(clip, gpx, dir);
+                if (u.seconds < 0) return;
+                std::printf(
+                    "  editor: %.2f s from Export to \"Export Complete\", cpu %.2f s (the UI thread's %.2f s); "
+                    "layout %s; Estimated Size %s before Export\n",
+                    u.seconds, u.cpu_seconds, u.ui_thread_cpu_seconds, u.layout.c_str(),
+                    u.size_measured_before ? "measured" : "not yet measured");
+                if (u.stages) print_stages(*u.stages);
+            };
+            if (r % 2 == 0) {
+                run_ff();
+                l = export_seconds(library);
+                run_user();
+            } else {
+                run_user();
+                l = export_seconds(library);
+                run_ff();
+            }
+            if (u.seconds < 0) {
+                std::fprintf(stderr, "the editor's export: %s\n", u.failure.c_str());
+                return 1;
+            }
+            if (f < 0 || l < 0) return 1;
+            best_ff = std::min(best_ff, f);
+            best_library = std::min(best_library, l);
+            best_user = std::min(best_user, u.seconds);
+            user_ratios.push_back(l / u.seconds);
+            ff_ratios.push_back(f / u.seconds);
+            std::printf("round %d (load %s, %s first): ffmpeg %.2f s, library %.2f s, editor %.2f s; library / editor %.2f\n",
+                        r + 1, load_average().c_str(), r % 2 == 0 ? "ffmpeg" : "the editor", f, l, u.seconds, l / u.seconds);
+        }
+        const double agreement = median(user_ratios);
+        std::printf(
+            "\n| (u) Cycling Default at the dialog's \"%s\" | ffmpeg best fps of %d | library best fps | editor best fps "
+            "(File > Export Video... to \"Export Complete\") | library / editor, median of rounds | agree within 10 %% | "
+            "ffmpeg / editor |\n|---|---|---|---|---|---|---|\n| 20 s 1080p30 | %.1f | %.1f | %.1f | %s | %s | %s |\n",
+            bench::kUserQuality, rounds, frames / best_ff, frames / best_library, frames / best_user,
+            pair_summary(user_ratios).c_str(), agreement >= 1 / 1.1 && agreement <= 1 / 0.9 ? "yes" : "no",
+            pair_summary(ff_ratios).c_str());
     }
 
     if (wanted('n')) {

@@ -47,9 +47,9 @@ constexpr int kHeight = 2160;
 
 struct Variant {
     std::string label;
-    std::string encoder;    // libx264 or libx265
-    std::string threads;    // "threads" option; empty keeps ours
-    std::string params;     // appended to the encoder's own parameter string; "=" replaces ours
+    std::string encoder;  // libx264 or libx265
+    std::string threads;  // "threads" option; empty keeps ours
+    std::string params;   // appended to the encoder's own parameter string; "=" replaces ours
 };
 
 struct Outcome {
@@ -146,8 +146,8 @@ int encode_child(const fs::path& clip, const Variant& v, int fd) {
     };
     const auto feed = [&](AVFrame* f) {
         if (!sws)
-            sws = sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), kWidth, kHeight,
-                                 AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+            sws = sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), kWidth, kHeight, AV_PIX_FMT_YUV420P,
+                                 SWS_BICUBIC, nullptr, nullptr, nullptr);
         // A new picture each time: the encoder keeps its input until it has coded it.
         av_frame_unref(big);
         big->format = AV_PIX_FMT_YUV420P;
@@ -279,8 +279,8 @@ int main(int argc, char** argv) {
             if (o.ok) results[i].push_back(o);
         }
     }
-    std::printf("\nmedians over %d rounds (load %.0f to %.0f, median %.0f)\n", rounds, *std::min_element(loads.begin(), loads.end()),
-                *std::max_element(loads.begin(), loads.end()), median(loads));
+    std::printf("\nmedians over %d rounds (load %.0f to %.0f, median %.0f)\n", rounds,
+                *std::min_element(loads.begin(), loads.end()), *std::max_element(loads.begin(), loads.end()), median(loads));
     std::printf("%-34s %9s %9s %10s %9s\n", "variant", "peak MB", "seconds", "Mbit/s", "PSNR-Y");
     for (std::size_t i = 0; i < variants.size(); ++i) {
         std::vector<double> peak, secs, rate, psnr;

@@ -352,6 +352,20 @@ long child_peak_kib(const std::vector<std::string>& argv, const fs::path& dir) {
     return kib;
 }
 
+// The settings line x264 writes into the stream it encodes ("cabac=1 ref=3 ..."); empty when the
+// file's first megabyte holds none.
+std::string x264_options(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(1 << 20, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const auto at = head.find("x264 - core");
+    const auto options = at == std::string::npos ? at : head.find("options: ", at);
+    if (options == std::string::npos) return {};
+    const auto begin = options + 9;
+    return head.substr(begin, head.find('\0', begin) - begin);
+}
+
 double fps_of(double frames, double seconds) { return frames / seconds; }
 
 // The median of the values (the mean of the middle two for an even count); 0 for none.
@@ -601,9 +615,9 @@ int main(int argc, char** argv) {
                 u = bench::export_as_a_user(clip, gpx, dir);
                 if (u.seconds < 0) return;
                 std::printf(
-                    "  editor: %.2f s from Export to \"Export Complete\", cpu %.2f s (the UI thread's %.2f s); "
-                    "layout %s; Estimated Size %s before Export\n",
-                    u.seconds, u.cpu_seconds, u.ui_thread_cpu_seconds, u.layout.c_str(),
+                    "  editor: %.2f s from Export to \"Export Complete\" (the start's pass on the UI thread %.0f ms, the "
+                    "export's own %.2f s), cpu %.2f s (the UI thread's %.2f s); layout %s; Estimated Size %s before Export\n",
+                    u.seconds, 1e3 * u.start_seconds, u.export_seconds, u.cpu_seconds, u.ui_thread_cpu_seconds, u.layout.c_str(),
                     u.size_measured_before ? "measured" : "not yet measured");
                 if (u.stages) print_stages(*u.stages);
             };
@@ -629,6 +643,15 @@ int main(int argc, char** argv) {
             std::printf("round %d (load %s, %s first): ffmpeg %.2f s, library %.2f s, editor %.2f s; library / editor %.2f\n",
                         r + 1, load_average().c_str(), r % 2 == 0 ? "ffmpeg" : "the editor", f, l, u.seconds, l / u.seconds);
         }
+        // The settings x264 wrote into each file: the editor's job and the library's ask the same.
+        const auto ff_options = x264_options(dir / "ffmpeg_dialog.mp4");
+        const auto user_options = x264_options(dir / "user_path.done.mp4");
+        const auto library_options = x264_options(fs::path(library.output_path).replace_extension(".done.mp4"));
+        std::printf("x264's settings as written: the editor's file and the library's %s, ffmpeg's %s\n",
+                    user_options == library_options ? "the same" : "differ", ff_options == user_options ? "the same" : "differs");
+        if (user_options != library_options || ff_options != user_options)
+            std::printf("  editor: %s\n  library: %s\n  ffmpeg: %s\n", user_options.c_str(), library_options.c_str(),
+                        ff_options.c_str());
         const double agreement = median(user_ratios);
         std::printf(
             "\n| (u) Cycling Default at the dialog's \"%s\" | ffmpeg best fps of %d | library best fps | editor best fps "

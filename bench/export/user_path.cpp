@@ -111,7 +111,11 @@ UserExport exported(Driver& d, const fs::path& folder) {
     compositor::drawing::text::set_outline_cache_budget(compositor::drawing::text::k_outline_cache_default_bytes);
     const auto started = Clock::now();
     const double cpu0 = process_cpu_seconds(), ui0 = thread_cpu_seconds();
-    if (!press("export_start")) return failed("no Export button");
+    if (!scroll_into_view(d, "export_start")) return failed("no Export button");
+    // The press's own pass runs the start on the UI thread: the job built, the service handed it.
+    const auto pressed = Clock::now();
+    if (!d.click("export_start")) return failed("no Export button");
+    out.start_seconds = std::chrono::duration<double>(Clock::now() - pressed).count();
     const bool ended = run_like_the_window(d, 600s, [&](const app::AppState& s) {
         const auto& dl = s.export_session.dialog;
         if (dl && dl->job_state.is<app::ExportJobState::FileExists>()) return true;
@@ -128,6 +132,8 @@ UserExport exported(Driver& d, const fs::path& folder) {
         return failed(why);
     }
     out.seconds = seconds;
+    if (const auto& dl = d.state().export_session.dialog)
+        if (const auto* c = dl->job_state.get_if<app::ExportJobState::Completed>()) out.export_seconds = c->elapsed_seconds;
     out.stages = d.state().export_session.perf.stage_timings;
     out.file = folder / "user_path.done.mp4";
     fs::rename(completed->output_path, out.file);

@@ -17,8 +17,9 @@ struct UserExport {
     // CPU seconds of the whole process, and of the UI thread alone (what its updates and views
     // cost), over the same stretch.
     double cpu_seconds = 0, ui_thread_cpu_seconds = 0;
-    // Passes of the UI thread's loop that ran updates, during the export.
-    long ui_passes = 0;
+    // Of it: the pass that ran the start on the UI thread, and the export's own time as it tells it
+    // (its frames, from the pipeline's start to the file in place).
+    double start_seconds = 0, export_seconds = 0;
     // Whether the dialog's Estimated Size had been measured when Export was pressed.
     bool size_measured_before = false;
     std::filesystem::path file;  // the file written, moved aside (the next export does not meet it)

@@ -82,7 +82,8 @@ void BM_RealRidesStretches(benchmark::State& state) {
                                     "spread %.3f s\n",
                                     all[b].name.c_str(), from, kStretches[s], length, f.start, f.error, f.confidence, f.spread);
                         }
-                        for (std::size_t a = 0; a < all.size(); ++a) {
+                        // SYNC_RIGHT_ONLY: the right-ride clips alone, for the timing's figures.
+                        for (std::size_t a = 0; a < all.size() && !std::getenv("SYNC_RIGHT_ONLY"); ++a) {
                             if (a == b) continue;
                             const auto pair_set = static_cast<std::size_t>(rr::set_of(all[a].name, all[b].name));
                             for (const rr::Found& f :

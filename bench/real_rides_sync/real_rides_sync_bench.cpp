@@ -83,7 +83,8 @@ void BM_RealRidesSweep(benchmark::State& state) {
                         std::printf("  right-ride %s %.0f s at %.2f s: %.2f s off, score %.2f, spread %.3f s\n",
                                     all[a].name.c_str(), length, f.start, f.error, f.confidence, f.spread);
                 }
-                for (std::size_t b = 0; b < all.size(); ++b) {
+                // SYNC_RIGHT_ONLY: the right-ride clips alone (a twelfth of the work), for the timing's figures.
+                for (std::size_t b = 0; b < all.size() && !std::getenv("SYNC_RIGHT_ONLY"); ++b) {
                     if (b == a) continue;
                     const auto pair_set = static_cast<std::size_t>(rr::set_of(all[a].name, all[b].name));
                     for (const rr::Found& f :

@@ -7,6 +7,7 @@
 // ("High") lies more than 0.3 s off nor any taken more than a second off, the clips of the right
 // ride are placed as often as they were, and the spread told is as wide as the timing is loose.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -75,6 +76,47 @@ TEST(RealRidesSync, NoOtherRideIsTakenAndTheRightRideIsPlacedWhereItWasCut) {
     // The spread told is as wide as the timing is loose: at most one accepted clip in twelve lies
     // beyond twice it (about one in twenty for a spread told exactly).
     EXPECT_LE(static_cast<double>(beyond), static_cast<double>(told) / 12) << beyond << " of " << told;
+}
+
+// The spread told covers the timing as often as a measured spread should, where it was told
+// surer than it was: an 18 Hz camera with a slow error timed by its likelihood against a ride
+// recording every few seconds (between the ride's samples the likelihood cannot tell the camera's
+// slow error from the speed's own wander: 13 of 158 accepted clips lay beyond twice the spread),
+// and a once-a-second camera whose timing moves with how the ride is read between its samples
+// (23 of 273 with a slow error, 20 of 363 with white noise). Clips of two and five minutes cut
+// every minute, as the benchmark's sweep cuts and seeds them.
+TEST(RealRidesSync, TheSpreadToldCoversTheTimingWhereTheRideIsReadBetweenItsSamples) {
+    struct Row {
+        std::size_t noise;
+        std::vector<std::pair<const char*, unsigned>> recordings;  // each with its place among the twelve
+    };
+    const std::pair<const char*, unsigned> edge{"garmin-edge-800.fit", 2}, oregon{"garmin-oregon-700.fit", 4},
+        gtrnctr{"gtrnctr_power.gpx", 6};
+    const Row rows[] = {{5, {edge, oregon}}, {2, {edge, oregon, gtrnctr}}, {4, {edge, oregon, gtrnctr}}};
+    const auto recordings = rr::load_all({edge.first, oregon.first, gtrnctr.first});
+    if (recordings.size() < 3) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    const tbb::global_control cores(tbb::global_control::max_allowed_parallelism, 4);
+    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
+        return align_speed(clip, bike, 120);
+    };
+    for (const Row& row : rows) {
+        const sr::ErrorCase& e = sr::kSweepErrors[row.noise];
+        SCOPED_TRACE(e.name);
+        rr::Tally tally;
+        for (const auto& [name, place] : row.recordings) {
+            const auto r =
+                std::find_if(recordings.begin(), recordings.end(), [&](const rr::Recording& x) { return x.name == name; });
+            ASSERT_NE(r, recordings.end());
+            const unsigned seed = 977 * place + 31 * static_cast<unsigned>(row.noise) + 5;
+            for (const double length : {120.0, 300.0})
+                for (const rr::Found& f : rr::sweep(r->ride, r->bike, e.error, length, 60, seed, align, 4))
+                    tally.own_found(f, kAccept, kHigh);
+        }
+        // About one in twenty for a spread told exactly.
+        EXPECT_LE(static_cast<double>(tally.beyond_told), static_cast<double>(tally.told) / 20)
+            << tally.beyond_told << " of " << tally.told;
+        EXPECT_EQ(tally.high_off_03, 0u);
+    }
 }
 
 // Two clips that once missed the goals. A two-minute clip of the logger recording every 5 s, read
@@ -201,6 +243,33 @@ TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnAFewMinutesOfARide) {
         ASSERT_EQ(found.size(), 1u);
         EXPECT_LE(found[0].confidence, 2.5);
     }
+}
+
+// A clip of a few minutes of a ride, cut where the ride starts again after a gap in its samples
+// (the bench's stretches, cut and seeded as they are there): a minute of a once-a-second camera
+// with white noise was "High" 0.38 s off, told within 0.093 s, where the ride read between its
+// samples by a straight line times it 0.12 s apart: it is no longer told within 0.1 s.
+TEST(RealRidesSync, AClipOfAFewMinutesOfARideAfterAGapIsNotToldSurerThanItIs) {
+    const auto all = rr::load_all();
+    if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    const auto at =
+        std::find_if(all.begin(), all.end(), [](const rr::Recording& r) { return r.name == "garmin-oregon-700.fit"; });
+    ASSERT_NE(at, all.end());
+    const std::size_t b = static_cast<std::size_t>(at - all.begin());
+    constexpr double kFrom = 1767, kSeconds = 120, kLength = 60, kStart = 0.31;
+    constexpr std::size_t kNoise = 2;
+    const auto stretch = rr::kept_between(at->bike, kFrom, kFrom + kSeconds);
+    sr::Ride own;
+    for (double t = kFrom; t <= kFrom + kSeconds + 0.05; t += 0.1) own.truth.push_back(at->ride.at(t));
+    const double first = std::chrono::duration<double>(*stretch.start_time - sr::epoch()).count() - kFrom;
+    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
+        return align_speed(clip, bike, 120);
+    };
+    const auto found = rr::sweep(own, stretch, sr::kSweepErrors[kNoise].error, kLength, 60,
+                                 rr::stretch_seed(b, kSeconds, kFrom, kNoise), align, 1, kStart);
+    ASSERT_EQ(found.size(), 1u);
+    const double off = std::fabs(found[0].error + first);
+    EXPECT_FALSE(found[0].confidence > kHigh && off > 0.3) << off << " s off, score " << found[0].confidence;
 }
 
 }  // namespace

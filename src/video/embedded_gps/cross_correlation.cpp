@@ -65,6 +65,8 @@ struct Place {
     // Whether the camera was timed against the bike's own readings throughout, not on the few
     // stretches where a bike recording every few seconds happened to record every second.
     bool timed_on_samples = false;
+    // Seconds the timing is told to (no narrower than `spread`, which the confidence weighs).
+    double told_spread = std::numeric_limits<double>::infinity();
 };
 
 // `own_samples`: `vp` are the camera's recorded samples, not a reading of them.
@@ -124,14 +126,21 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     if (sampled) lag = sampled->lag;
     // Where they cannot (a bike recording every few seconds), the smoothed reading does, beside the
     // bike's lone samples through a smoothing alike at every phase of the camera's; its spread is
-    // what its blocks and its curve tell.
+    // what its blocks and its curve tell, and the spread told holds beside it how far the search's
+    // own reading (through half that smoothing) timed it apart.
     double spread = modelled ? modelled->spread : sampled ? sampled->spread : std::numeric_limits<double>::infinity();
+    // The spread told: for a likelihood timing as wide as its stretches tell it (few of them widen
+    // it) and against a bike recording every few seconds no narrower than the bike's samples alone
+    // resolve it (between them the model cannot tell the camera's slow error from the speed's own
+    // wander). How sure the place is rests on the spread.
+    double told_spread = modelled ? std::fmax(modelled->told, modelled->resolved) : sampled ? sampled->told : spread;
     if (!modelled && !sampled) {
         const FineReader timing(vp, bp, /*alike_at_every_phase=*/true);
         const FineMatch timed = refine_lag(timing, base, lag, fine_overlap, kNoiseFloor);
         if (std::isfinite(timed.msd)) {
-            lag = timed.lag;
             spread = std::fmax(block_spread(timing, base, timed, fine_overlap), timed.wide);
+            told_spread = with_readings_apart(spread, timed.lag - lag);
+            lag = timed.lag;
         }
     }
     // A match as close as the bike's noise allows needs to stand less clear of the rest of the
@@ -170,7 +179,7 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     confidence *= told;
     log::debug(k_log, "Cross-correlation: lag={:.2f}s, confidence={:.1f}, spread={:.3f}s, video_len={}, bike_len={}", lag,
                confidence, spread, found->video_samples, found->bike_samples);
-    return Place{lag, confidence, true, spread, modelled.has_value(), video_rate, told, timed_throughout};
+    return Place{lag, confidence, true, spread, modelled.has_value(), video_rate, told, timed_throughout, told_spread};
 }
 
 }  // namespace
@@ -211,12 +220,12 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     const double bike_lead = bp.front().time - (bike.start_time ? unix_seconds(*bike.start_time) : bp.front().time);
     const double video_lead = vp.front().time - (video.start_time ? unix_seconds(*video.start_time) : vp.front().time);
     const double offset = bike_lead - place->lag - video_lead;
-    // "High" only where the spread is within kSureSpread and the camera was timed against the
+    // "High" only where the spread told is within kSureSpread and the camera was timed against the
     // bike's own readings throughout; a timing told looser than kLooseSpread, or not told at all,
     // is no sync however clearly its place stands out.
-    if (!(place->spread <= kSureSpread) || !place->timed_on_samples) confidence = std::fmin(confidence, kSureMatch);
-    if (!(place->spread <= kLooseSpread)) confidence = std::fmin(confidence, kLooseMatch);
-    return Alignment{offset, confidence, place->spread};
+    if (!(place->told_spread <= kSureSpread) || !place->timed_on_samples) confidence = std::fmin(confidence, kSureMatch);
+    if (!(place->told_spread <= kLooseSpread)) confidence = std::fmin(confidence, kLooseMatch);
+    return Alignment{offset, confidence, place->told_spread};
 }
 
 std::optional<double> correlation_at_lag(const std::vector<double>& a, const std::vector<double>& b, double lag_seconds,

@@ -407,21 +407,26 @@ std::optional<SampleTiming> time_on_own_samples(const std::vector<SpeedPair>& vp
             return std::isfinite(a.msd) && (!std::isfinite(b.msd) || a.msd < b.msd);
         });
         if (lowest == curve.begin() || lowest + 1 == curve.end()) spread = std::numeric_limits<double>::infinity();
-        out = SampleTiming{lag, spread};
+        out = SampleTiming{lag, spread, spread};
     }
     // How the bike is read between its samples moves a seldom camera's timing by as much as the
     // smoothing and the straight line disagree on the speed's bends: read once more by the line,
-    // the spread is no narrower than half of how far apart the two timings lie.
+    // the spread is no narrower than half of how far apart the two timings lie, and the spread
+    // told holds that reading's error beside the residual's.
     if (out && seldom && std::isfinite(out->spread)) {
         reader.set_smooth_bike(false);
         reader.set_bike_noise(0);
         const auto likelihood = [&](double lead) { return reader.gls_at(lead, noise, min_overlap); };
         const auto line = best_of_steps(likelihood, base, out->lag, 0.05, half);
+        out->told = line ? with_readings_apart(out->spread, line->lag - out->lag) : kSampleReach;
         out->spread = line ? std::fmax(out->spread, 0.5 * std::fabs(line->lag - out->lag)) : kSampleReach;
     }
     // The lag is read on a grid of 50 ms and interpolated between its steps: a seldom camera's,
     // whose curve between the steps is the bike's smoothing, no surer than the grid's own rounding.
-    if (out && seldom) out->spread = std::hypot(out->spread, 0.05 / std::sqrt(12.0));
+    if (out && seldom) {
+        out->spread = std::hypot(out->spread, 0.05 / std::sqrt(12.0));
+        out->told = std::hypot(out->told, 0.05 / std::sqrt(12.0));
+    }
     return out;
 }
 

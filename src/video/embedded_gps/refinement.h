@@ -148,6 +148,10 @@ inline constexpr double kSampleReach = 1.0;
 struct SampleTiming {
     double lag = 0;
     double spread = std::numeric_limits<double>::infinity();
+    // The spread told, where how the bike is read between its samples moves the timing: the
+    // spread with that reading's own error added (`spread` keeps the larger of the two, which the
+    // confidence rules weigh).
+    double told = std::numeric_limits<double>::infinity();
 };
 [[nodiscard]] std::optional<SampleTiming> time_on_own_samples(const std::vector<SpeedPair>& vp, const std::vector<SpeedPair>& bp,
                                                               double base, double lag, double bike_noise, double min_overlap,

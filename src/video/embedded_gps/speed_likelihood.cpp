@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "video/embedded_gps/parabola.h"
+#include "video/embedded_gps/spread.h"
 
 namespace corvanta::video::embedded_gps::speed_likelihood {
 
@@ -444,27 +445,37 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
                          [&] { at = log_likelihood(camera, bike, lead, m); },
                          [&] { after = Pass(camera, bike, lead + h).log_likelihood(m, &late); });
     const double curvature = (before - 2 * at + after) / (h * h);
-    double spread = std::numeric_limits<double>::infinity();
+    double spread = std::numeric_limits<double>::infinity(), told = spread;
     if (curvature < 0) {
         // The curvature is the lead's information only where the readings' shares of the slope are
         // independent, as the model has them. An error it does not hold (the bike's own slow
-        // error) makes neighbours lean the same way; summed over stretches, the slope's shares
-        // tell how far the lead truly wanders, and the wider of the two spreads is kept.
+        // error, a camera's fitted roughly) makes neighbours lean the same way; summed over
+        // stretches, the slope's shares tell how far the lead truly wanders, and the wider of the
+        // two spreads is kept. The spread told is read from the stretches the camera reads as the
+        // 1 Hz timing's blocks are (few of them on a short clip or a ride with gaps widen it).
         std::vector<double> stretches;
+        std::vector<bool> read;
         const double origin = std::fmin(bike.front().time, camera.front().time + lead);
         for (std::size_t i = 0; i < early.size(); ++i) {
-            const double t = i < bike.size() ? bike[i].time : camera[i - bike.size()].time + lead;
+            const bool by_camera = i >= bike.size();
+            const double t = by_camera ? camera[i - bike.size()].time + lead : bike[i].time;
             const auto k = static_cast<std::size_t>(std::fmax(0.0, (t - origin) / kStretch));
-            if (k >= stretches.size()) stretches.resize(k + 1, 0.0);
+            if (k >= stretches.size()) stretches.resize(k + 1, 0.0), read.resize(k + 1, false);
             stretches[k] += (late[i] - early[i]) / (2 * h);
+            read[k] = read[k] || by_camera;
         }
         double sum = 0;
-        for (const double d : stretches) sum += d * d;
+        std::vector<double> pulls;
+        for (std::size_t k = 0; k < stretches.size(); ++k) {
+            sum += stretches[k] * stretches[k];
+            if (read[k]) pulls.push_back(stretches[k]);
+        }
         spread = std::fmax(1.0 / std::sqrt(-curvature), std::sqrt(sum) / -curvature);
+        told = std::fmax(spread, cross_correlation::pulls_spread(pulls, -curvature));
     }
     const double spacing = (bike.back().time - bike.front().time) / static_cast<double>(bike.size() - 1);
     const double resolved = spacing >= kSeldomBike ? sampled_spread(camera, bike, lead, m.scale) : 0.0;
-    return Timing{lead, m, spread, resolved};
+    return Timing{lead, m, spread, resolved, told};
 }
 
 }  // namespace corvanta::video::embedded_gps::speed_likelihood

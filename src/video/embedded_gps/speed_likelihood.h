@@ -50,6 +50,9 @@ struct Timing {
     // between such samples only the camera reads the speed, and the model cannot tell its slow
     // error from the speed's own wander, so its likelihood may tell the lead surer than it is.
     double resolved = 0;
+    // Seconds the lead is told to: the stretches' spread about their mean widened as a Student's t
+    // of as many stretches (few on a short clip or a ride with gaps), no narrower than `spread`.
+    double told = 0;
 };
 
 // The lead within `reach` seconds of `guess` at which both recordings are likeliest, with the

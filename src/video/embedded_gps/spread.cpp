@@ -48,6 +48,17 @@ double few_blocks_widening(double dof) {
     return t / 1.96;
 }
 
+double pulls_spread(const std::vector<double>& pulls, double curvature) {
+    if (pulls.size() < 2 || !(curvature > 0)) return std::numeric_limits<double>::infinity();
+    const double k = static_cast<double>(pulls.size());
+    double mean = 0;
+    for (const double g : pulls) mean += g;
+    mean /= k;
+    double squares = 0;
+    for (const double g : pulls) squares += (g - mean) * (g - mean);
+    return std::sqrt(squares * k / (k - 1)) / curvature * few_blocks_widening(k - 1);
+}
+
 double block_seconds(double span) { return std::clamp(span / kLeastBlocks, 3.0, kSpreadBlock); }
 
 double block_spread(const FineReader& reader, double base, const FineMatch& best, double min_overlap) {

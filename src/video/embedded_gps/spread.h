@@ -36,6 +36,12 @@ inline constexpr double kLeastBlocks = 6.0;
 // far at 95 %, over the normal's 1.96.
 [[nodiscard]] double few_blocks_widening(double dof);
 
+// The spread of a lead moved by the sum of `pulls` (each block's share of the slope at the best)
+// over `curvature` (the whole sum's there): the pulls' spread about their mean tells the whole
+// pull's variance as k / (k - 1) of their sum of squares, widened as a Student's t of as many
+// blocks (a spread estimated from a few blocks is itself uncertain). Unbounded without two.
+[[nodiscard]] double pulls_spread(const std::vector<double>& pulls, double curvature);
+
 // Seconds of a clip `span` seconds long per block: kSpreadBlock, shorter where the clip would hold
 // fewer than kLeastBlocks of them, but no shorter than the smoothing reaches (three seconds).
 [[nodiscard]] double block_seconds(double span);
@@ -61,16 +67,15 @@ template <typename Cost>
         curvature += (blocks[0][b] - 2 * blocks[1][b] + blocks[2][b]) / (h * h);
         pulls.push_back((blocks[2][b] - blocks[0][b]) / (2 * h));
     }
-    if (pulls.size() < 2 || !(curvature > 0)) return std::numeric_limits<double>::infinity();
-    const double k = static_cast<double>(pulls.size());
-    double mean = 0;
-    for (const double g : pulls) mean += g;
-    mean /= k;
-    double squares = 0;
-    for (const double g : pulls) squares += (g - mean) * (g - mean);
-    // The lead moves by the whole pull over the curvature; the pulls' spread about their mean
-    // tells the whole pull's variance as k / (k - 1) of their sum of squares.
-    return std::sqrt(squares * k / (k - 1)) / curvature * few_blocks_widening(k - 1);
+    return pulls_spread(pulls, curvature);
+}
+
+// A timing whose reading of the ride between its samples is one of two that lie `apart` seconds
+// from each other, neither known truer (how the speed bends between the ride's samples is
+// recorded by neither): each one's own error spreads about apart / sqrt(2), which the residual
+// does not show (both fit their samples alike) and which adds to the measured spread in variance.
+[[nodiscard]] inline double with_readings_apart(double spread, double apart) {
+    return std::hypot(spread, apart / std::sqrt(2.0));
 }
 
 // block_pull_spread of the smoothed comparison at `best` (with `base` as refine_lag's).

@@ -527,7 +527,8 @@ int main(int argc, char** argv) {
     export_::ExportJob no_telemetry = cycling;
     no_telemetry.overlay_elements = compositor::layout::overlay_layout::no_telemetry_default_layout().elements;
     std::vector<std::pair<std::string, export_::ExportJob>> presets;
-    for (const auto& preset : compositor::layout::preset::builtin::builtin_layout_presets()) {
+    for (const auto& preset : wanted('p') ? compositor::layout::preset::builtin::builtin_layout_presets()
+                                          : std::vector<compositor::layout::LayoutPreset>{}) {
         auto layout = compositor::layout::overlay_layout::cycling_default_layout();
         compositor::layout::overlay_layout::merge_preset_into_layout(layout, preset.layout);
         export_::ExportJob job = cycling;

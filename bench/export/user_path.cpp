@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <fmt/format.h>
+#include <functional>
 #include <sys/resource.h>
 
 #include "app/handlers/project.h"
@@ -109,13 +110,12 @@ UserExport exported(Driver& d, const fs::path& folder) {
 
     // Each export starts with no kept outlines, as the library exports beside it do.
     compositor::drawing::text::set_outline_cache_budget(compositor::drawing::text::k_outline_cache_default_bytes);
-    const auto started = Clock::now();
-    const double cpu0 = process_cpu_seconds(), ui0 = thread_cpu_seconds();
     if (!scroll_into_view(d, "export_start")) return failed("no Export button");
     // The press's own pass runs the start on the UI thread: the job built, the service handed it.
-    const auto pressed = Clock::now();
+    const auto started = Clock::now();
+    const double cpu0 = process_cpu_seconds(), ui0 = thread_cpu_seconds();
     if (!d.click("export_start")) return failed("no Export button");
-    out.start_seconds = std::chrono::duration<double>(Clock::now() - pressed).count();
+    out.start_seconds = std::chrono::duration<double>(Clock::now() - started).count();
     const bool ended = run_like_the_window(d, 600s, [&](const app::AppState& s) {
         const auto& dl = s.export_session.dialog;
         if (dl && dl->job_state.is<app::ExportJobState::FileExists>()) return true;

@@ -76,7 +76,9 @@ struct PipelineMessage {
     struct EncodeFrame {
         Bytes y, u, v;
         std::int64_t pts = 0;
-        av::FramePtr frame{};  // when present the picture, in its own planes; y/u/v are empty
+        // When present the picture, in its own planes; y/u/v then carry only spare buffers the
+        // frame came with, handed back for reuse.
+        av::FramePtr frame{};
     };
     // Compressed audio as plain bytes with microsecond timestamps.
     struct AudioData {

@@ -184,6 +184,9 @@ private:
             }
             m.frame.reset();
             Status s = send_picture(**out);
+            // The spare planes the frame came with go back to the decode side.
+            if (in_.plane_return && !m.y.empty())
+                (void)in_.plane_return->try_send(PlaneBuffers{std::move(m.y), std::move(m.u), std::move(m.v)});
             add_duration(in_.timings->encode_ns, Clock::now() - t);
             return s;
         }

@@ -28,8 +28,10 @@
 // rounds, ours first in even ones, so neither always meets the other's leftovers), the ratio taken
 // within that pair, and the summary gives the median over the pairs (with their range), since on a
 // busy machine only a pair shares its load. Each row's ffmpeg column is the best of that row's own
-// ffmpeg runs. Each export prints the filter chain it built and its output size, as the export
-// itself logs and writes them; a transform row gives ffmpeg the same output size as ours.
+// ffmpeg runs. Each row also gives our CPU seconds over ffmpeg's within the pairs: beside x264 on
+// every core, what ours spends more is what the encoder lacks, and that figure does not move with
+// the machine's load as the times do. Each export prints the filter chain it built and its output
+// size, as the export itself logs and writes them; a transform row gives ffmpeg the same output size as ours.
 // Usage: bench_export rounds [work folder] [cases: letters such as "cjk", "360" for (h) only,
 // "memory" for (m) only, "g-gauge" / "g-speedometer" for (g) with only one of its two looks;
 // all when absent]
@@ -90,11 +92,17 @@ double cpu_seconds(int who) {
            1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
+// The CPU seconds of the last ffmpeg run and of the last export: beside x264 on every core, each
+// second ours spends more than ffmpeg's is taken from the encoder, whatever the machine's load.
+double last_ffmpeg_cpu = 0, last_export_cpu = 0;
+
 bool run(const std::vector<std::string>& argv) {
     const double cpu0 = cpu_seconds(RUSAGE_CHILDREN);
     auto r = platform::run_process(argv);
-    if (argv[0] == "ffmpeg" && r && r->exit_code == 0)
-        std::printf("  ffmpeg cpu %.2f s (user+sys)\n", cpu_seconds(RUSAGE_CHILDREN) - cpu0);
+    if (argv[0] == "ffmpeg" && r && r->exit_code == 0) {
+        last_ffmpeg_cpu = cpu_seconds(RUSAGE_CHILDREN) - cpu0;
+        std::printf("  ffmpeg cpu %.2f s (user+sys)\n", last_ffmpeg_cpu);
+    }
     if (!r || r->exit_code != 0) {
         std::fprintf(stderr, "%s failed: %s\n", argv[0].c_str(), r ? r->stderr_text.c_str() : r.error().message.c_str());
         return false;
@@ -223,7 +231,8 @@ double export_seconds(export_::ExportJob job) {
     const double cpu0 = cpu_seconds(RUSAGE_SELF);
     auto r = export_::job::run_full_export(job, tx, cancel, pause);
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("  export %.2f s, cpu %.2f s (user+sys)\n", s, cpu_seconds(RUSAGE_SELF) - cpu0);
+    last_export_cpu = cpu_seconds(RUSAGE_SELF) - cpu0;
+    std::printf("  export %.2f s, cpu %.2f s (user+sys)\n", s, last_export_cpu);
     if (!r) {
         std::fprintf(stderr, "export failed: %s\n", r.error().display().c_str());
         return -1;
@@ -553,6 +562,7 @@ int main(int argc, char** argv) {
         const export_::ExportJob* job;
         double seconds = 0, ffmpeg_seconds = 0;
         std::vector<double> pair_ratios{};  // ffmpeg's time over ours, in each round's pair
+        std::vector<double> cpu_ratios{};   // our CPU seconds over ffmpeg's, in each pair
         Built built{};
     };
     std::vector<Row> rows;
@@ -573,19 +583,21 @@ int main(int argc, char** argv) {
                 row.ffmpeg_seconds = row.ffmpeg_seconds == 0 ? f : std::min(row.ffmpeg_seconds, f);
                 row.seconds = row.seconds == 0 ? o : std::min(row.seconds, o);
                 row.pair_ratios.push_back(f / o);
+                row.cpu_ratios.push_back(last_export_cpu / last_ffmpeg_cpu);
                 row.built = last_built;
                 std::printf("round %d (load %s, %s first): ffmpeg %.2f s, %s %.2f s, pair ratio %.2f\n", r + 1,
                             load_average().c_str(), r % 2 == 0 ? "ffmpeg" : "ours", f, row.name, o, f / o);
             }
         }
         std::printf(
-            "\n| run | (a) ffmpeg transcode, best fps of its %d | ours, best fps of %d | ratio to (a), median of pairs |\n"
-            "|---|---|---|---|\n",
+            "\n| run | (a) ffmpeg transcode, best fps of its %d | ours, best fps of %d | ratio to (a), median of pairs | our "
+            "CPU over ffmpeg's, median of pairs |\n"
+            "|---|---|---|---|---|\n",
             rounds, rounds);
         for (const auto& row : rows)
-            std::printf("| %s (ours: %ux%u, \"%s\") | %.1f | %.1f | %s |\n", row.name, row.built.size.first,
+            std::printf("| %s (ours: %ux%u, \"%s\") | %.1f | %.1f | %s | %s |\n", row.name, row.built.size.first,
                         row.built.size.second, row.built.chain.c_str(), fps_of(frames, row.ffmpeg_seconds),
-                        fps_of(frames, row.seconds), pair_summary(row.pair_ratios).c_str());
+                        fps_of(frames, row.seconds), pair_summary(row.pair_ratios).c_str(), pair_summary(row.cpu_ratios).c_str());
     }
 
     if (wanted('u')) {
@@ -682,7 +694,7 @@ int main(int argc, char** argv) {
         const auto reencode =
             ffmpeg_args(base, fs::path(picture.output_path).replace_extension(".done.mp4"), dir / "ffmpeg_reencoded.mp4");
         double t_ff = 1e9, t_ours = 1e9, t_x264 = 1e9;
-        std::vector<double> ratios, x264_ratios;
+        std::vector<double> ratios, x264_ratios, x264_cpu_ratios;
         for (int r = 0; r < rounds; ++r) {
             const auto [f, o] = timed_pair(r % 2 == 0, args, cycling);
             if (f < 0 || o < 0) return 1;
@@ -697,6 +709,7 @@ int main(int argc, char** argv) {
             t_x264 = std::min(t_x264, x);
             t_ours = std::min(t_ours, o2);
             x264_ratios.push_back(x / o2);
+            x264_cpu_ratios.push_back(last_export_cpu / last_ffmpeg_cpu);
             std::printf(
                 "round %d (load %s, %s first): ffmpeg x264 on our picture %.2f s, (c) Cycling Default %.2f s, pair ratio "
                 "%.2f\n",
@@ -705,9 +718,10 @@ int main(int argc, char** argv) {
         std::printf(
             "\n| (n) the same overlaid picture | ffmpeg best fps of %d | export best fps | ratio, median of pairs |\n"
             "|---|---|---|---|\n| Cycling Default (ffmpeg: overlay of our ProRes 4444 render) | %.1f | %.1f | %s |\n"
-            "| Cycling Default (ffmpeg: x264 alone on our export's picture, decoded; goal 0.95) | %.1f | %.1f | %s |\n",
+            "| Cycling Default (ffmpeg: x264 alone on our export's picture, decoded; goal 0.95) | %.1f | %.1f | %s |\n"
+            "| our CPU over x264 alone's on our picture, median of pairs | | | %s |\n",
             rounds, frames / t_ff, frames / t_ours, pair_summary(ratios).c_str(), frames / t_x264, frames / t_ours,
-            pair_summary(x264_ratios).c_str());
+            pair_summary(x264_ratios).c_str(), pair_summary(x264_cpu_ratios).c_str());
     }
 
     // Transform cases.

@@ -201,18 +201,22 @@ TEST(RealRidesSync, ACameraWithASlowErrorIsPlacedOnAClipOfSeveralEvents) {
     });
 }
 
-// Clips of other rides against a few minutes of a ride just after a gap in its samples (the
-// bench's stretches, cut and seeded as they are cut and seeded there): a once-a-second camera's
-// with a slow error was taken at 5.98 and scored 4.99, timed on a match whose spread, measured,
-// is looser than any accepted timing's. On a stretch sampled every few seconds a clip is matched
-// on a few of the ride's samples and stands far clearer of the stretch's few other places than it
-// would of a long ride's: an 18 Hz camera's half-minute with white noise was taken at 8.51, a
-// clean once-a-second camera's minute scored 4.46.
-TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnAFewMinutesOfARide) {
+// Clips of other rides that once scored on or above the line, against a whole ride or a few
+// minutes of one (the bench's clips, cut and seeded as they are cut and seeded there). A
+// once-a-second camera's with a slow error was taken at 5.98 on a stretch just after a gap and
+// scored 4.99, timed on a match whose spread, measured, is looser than any accepted timing's. On a
+// stretch sampled every few seconds a clip is matched on a few of the ride's samples and stands far
+// clearer of the stretch's few other places than it would of a long ride's: an 18 Hz camera's
+// half-minute with white noise was taken at 8.51, a clean once-a-second camera's minute scored
+// 4.46. Two minutes of a cruise and a stop were taken at 5.07 on a whole ride that slows to a walk
+// where the clip stops: its cruise's wobbles are not the ride's, and the one change of pace both
+// show is a look-alike's.
+TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnARideNorOnAFewMinutesOfOne) {
     struct Case {
         const char* from;
         const char* in;
-        double stretch_from, stretch, length, start;
+        double stretch_from, stretch;  // none: the whole ride
+        double length, start;
         std::size_t noise;
     };
     const Case cases[] = {
@@ -220,6 +224,7 @@ TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnAFewMinutesOfARide) {
         {"bike-gpx.gpx", "gtrnctr_power.gpx", 2100, 480, 30, 360.15, 4},
         {"lezyne_super_gps-garmin_fit-sample-bad-endian.fit", "garmin-edge-800.fit", 1200, 120, 30, 480.189, 3},
         {"gtrnctr_power.gpx", "garmin-edge-800.fit", 1398, 240, 60, 1200.30, 0},
+        {"lezyne_super_gps-garmin_fit-sample-bad-endian.fit", "garmin-edge-800.fit", 0, 0, 120, 420.828, 3},
     };
     const auto all = rr::load_all();
     if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
@@ -236,10 +241,12 @@ TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnAFewMinutesOfARide) {
         const std::size_t a = place(c.from), b = place(c.in);
         ASSERT_LT(a, all.size());
         ASSERT_LT(b, all.size());
-        const auto stretch = rr::kept_between(all[b].bike, c.stretch_from, c.stretch_from + c.stretch);
-        const unsigned seed = rr::stretch_seed(b, c.stretch, c.stretch_from, c.noise);
-        const auto found =
-            rr::sweep(all[a].ride, stretch, sr::kSweepErrors[c.noise].error, c.length, 120, seed + 3, align, 1, c.start);
+        const bool whole = c.stretch == 0;
+        const auto ride = whole ? all[b].bike : rr::kept_between(all[b].bike, c.stretch_from, c.stretch_from + c.stretch);
+        const unsigned seed = whole ? 977 * static_cast<unsigned>(a) + 31 * static_cast<unsigned>(c.noise) + 5
+                                    : rr::stretch_seed(b, c.stretch, c.stretch_from, c.noise);
+        const auto found = rr::sweep(all[a].ride, ride, sr::kSweepErrors[c.noise].error, c.length, whole ? 60 : 120, seed + 3,
+                                     align, 1, c.start);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_LE(found[0].confidence, 2.5);
     }

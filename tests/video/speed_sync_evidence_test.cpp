@@ -10,6 +10,7 @@
 #include "telemetry/importers/gpx_parser.h"
 #include "telemetry/importers/time_text.h"
 #include "video/embedded_gps/cross_correlation.h"
+#include "video/embedded_gps/label.h"
 
 namespace corvanta::video::embedded_gps::cross_correlation {
 namespace {
@@ -35,6 +36,52 @@ TelemetryTrack sampled(double from, double to, double step, const Speed& speed, 
 }
 
 const auto kAlways = [](double) { return true; };
+
+// A match rests on the changes of pace both recordings show at the same seconds: a swing of one
+// that the other does not follow, or follows the other way, is none, however the rest agrees.
+TEST(SpeedSyncEvidence, OnlyTheChangesOfPaceBothRecordingsShowCount) {
+    const auto curve = [](std::initializer_list<std::pair<double, double>> knots) {
+        // One value a second, straight between (second, m/s) knots.
+        std::vector<double> out;
+        const std::vector<std::pair<double, double>> k(knots);
+        for (std::size_t i = 1; i < k.size(); ++i)
+            for (double t = k[i - 1].first; t < k[i].first; t += 1)
+                out.push_back(k[i - 1].second +
+                              (k[i].second - k[i - 1].second) * (t - k[i - 1].first) / (k[i].first - k[i - 1].first));
+        out.push_back(k.back().second);
+        return out;
+    };
+    const std::vector<double> cruise = curve({{0, 6.3}, {80, 6.3}});
+    const std::vector<double> wobbles = curve({{0, 6.0}, {15, 6.8}, {30, 6.0}, {45, 6.8}, {60, 6.0}, {80, 6.3}});
+    const std::vector<double> stop = curve({{0, 6.3}, {40, 6.3}, {50, 0}, {70, 0}, {80, 6.0}});
+    const std::vector<double> wobbles_then_stop = curve({{0, 6.0}, {15, 6.8}, {30, 6.0}, {40, 6.3}, {50, 0}, {70, 0}, {80, 6.0}});
+    const std::vector<double> cruise_and_stop = curve({{0, 6.3}, {40, 6.3}, {50, 0}, {80, 0}});
+    const std::vector<double> surge_stop_and_walk = curve({{0, 6.3}, {20, 6.9}, {40, 6.3}, {50, 0.8}, {60, 1.8}, {80, 1.8}});
+    const std::vector<double> two_dips = curve({{0, 7}, {10, 5}, {20, 7}, {40, 7}, {50, 4}, {60, 7}, {80, 7}});
+    const std::vector<double> rise_instead = curve({{0, 7}, {10, 9}, {20, 7}, {40, 7}, {50, 4}, {60, 7}, {80, 7}});
+    struct Case {
+        const char* what;
+        const std::vector<double>& a;
+        const std::vector<double>& b;
+        std::size_t events;
+    };
+    const Case cases[] = {
+        {"one ride's stop and start", stop, stop, 1},
+        {"one ride's two dips", two_dips, two_dips, 3},
+        {"a steady cruise", cruise, cruise, 0},
+        {"wobbles against a steady cruise", wobbles, cruise, 0},
+        {"a cruise's wobbles and a stop against a stop", wobbles_then_stop, stop, 1},
+        {"a cruise and a stop against a surge, a stop and a walk", cruise_and_stop, surge_stop_and_walk, 1},
+        {"a dip against a rise, then a dip in both", two_dips, rise_instead, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shared_events(c.a, c.b, 0.5, 0.2), c.events) << c.what;
+        EXPECT_EQ(shared_events(c.b, c.a, 0.5, 0.2), c.events) << c.what << ", the other way round";
+    }
+    // Each alone holds more.
+    EXPECT_EQ(events_of(wobbles_then_stop, 0.5), 2u);
+    EXPECT_EQ(events_of(surge_stop_and_walk, 0.5), 2u);
+}
 
 // A ride of ten minutes with changes of pace every few seconds; at 284 s the rider slows from 5.2
 // to 1.6 m/s and stands, the bike computer pausing itself from 292 to 314 s, then pulls away.

@@ -283,15 +283,16 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
             if (i == out.chosen || !std::isfinite(f.msd) || std::abs(lags[i] - chosen_lag) < apart) continue;
             if (!out.apart || !std::isfinite(out.apart->msd) || effective_error(f) < effective_error(*out.apart)) out.apart = f;
         }
-        // What the clip holds, as both recordings tell it: a camera's slow error swings its speed
-        // as a change of pace does, and the stretch of the ride it is matched with does not share
-        // those swings.
+        // What the clip holds, as both recordings tell it at the same seconds: a camera's slow
+        // error swings its speed as a change of pace does, and the stretch of the ride it is
+        // matched with does not share those swings.
         const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(-chosen_lag, 0, nb);
         const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(nv - chosen_lag, from, nb);
         const std::vector<double> matched(b.begin() + from, b.begin() + to);
+        const std::vector<double> clip(v.begin() + (from + chosen_lag), v.begin() + (to + chosen_lag));
         const double difference = effective_error(out.matches[out.chosen]);
         const double swing = std::fmax(kSwing, kSwingOverDifference * std::sqrt(std::isfinite(difference) ? difference : 0.0));
-        out.events = std::min(events_of(v, swing), events_of(matched, swing));
+        out.events = shared_events(clip, matched, swing, swing / kSwingOverDifference);
         const double ride_from = bp.front().time - static_cast<double>(chosen_lag);
         out.clip_roughness = roughness(vp, vp.front().time, vp.back().time, kMaxBikeGap);
         out.ride_roughness = roughness(bp, ride_from, ride_from + (vp.back().time - vp.front().time), kMaxBikeGap);

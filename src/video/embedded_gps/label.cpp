@@ -6,22 +6,54 @@
 
 namespace corvanta::video::embedded_gps::cross_correlation {
 
-std::size_t events_of(const std::vector<double>& v, double swing) {
-    if (v.empty()) return 0;
-    double low = v.front(), high = v.front();
+namespace {
+
+// Where a curve turns between swings of at least `swing`: the sample each swing starts from, then
+// the one the last swing reaches; nothing where it never swings that far.
+std::vector<std::size_t> swing_ends(const std::vector<double>& v, double swing) {
+    std::vector<std::size_t> out;
+    std::size_t low = 0, high = 0;
     int direction = 0;  // +1 rising from `low`, -1 falling from `high`
-    std::size_t turns = 0;
-    bool swung = false;
-    for (const double x : v) {
-        if (direction >= 0 && x > high) high = x;
-        if (direction <= 0 && x < low) low = x;
-        if (direction >= 0 && high - x >= swing) {
-            turns += direction > 0 ? 1 : 0, swung = true, direction = -1, low = x;
-        } else if (direction <= 0 && x - low >= swing) {
-            turns += direction < 0 ? 1 : 0, swung = true, direction = 1, high = x;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (direction >= 0 && v[i] > v[high]) high = i;
+        if (direction <= 0 && v[i] < v[low]) low = i;
+        if (direction >= 0 && v[high] - v[i] >= swing) {
+            out.push_back(high), direction = -1, low = i;
+        } else if (direction <= 0 && v[i] - v[low] >= swing) {
+            out.push_back(low), direction = 1, high = i;
         }
     }
-    return std::max<std::size_t>(turns, swung ? 1 : 0);
+    if (direction != 0) out.push_back(direction > 0 ? high : low);
+    return out;
+}
+
+std::size_t swings_of(const std::vector<double>& v, double swing) {
+    const std::size_t ends = swing_ends(v, swing).size();
+    return ends > 0 ? ends - 1 : 0;
+}
+
+// Events of so many swings: the turns between them, a single swing one.
+std::size_t events_of_swings(std::size_t swings) { return swings >= 2 ? swings - 1 : swings; }
+
+// The swings of `a` over which `b` moves the same way by at least `follows`.
+std::size_t followed_swings(const std::vector<double>& a, const std::vector<double>& b, double swing, double follows) {
+    const std::vector<std::size_t> ends = swing_ends(a, swing);
+    std::size_t followed = 0;
+    for (std::size_t k = 1; k < ends.size(); ++k) {
+        const double rise = a[ends[k]] - a[ends[k - 1]];
+        followed += (b[ends[k]] - b[ends[k - 1]]) * (rise > 0 ? 1.0 : -1.0) >= follows;
+    }
+    return followed;
+}
+
+}  // namespace
+
+std::size_t events_of(const std::vector<double>& v, double swing) { return events_of_swings(swings_of(v, swing)); }
+
+std::size_t shared_events(const std::vector<double>& a, const std::vector<double>& b, double swing, double follows) {
+    if (a.size() != b.size()) return 0;
+    const std::size_t followed = std::max(followed_swings(a, b, swing, follows), followed_swings(b, a, swing, follows));
+    return events_of_swings(std::min({followed, swings_of(a, swing), swings_of(b, swing)}));
 }
 
 namespace {

@@ -59,6 +59,12 @@ inline constexpr double kSwing = 0.5, kSwingOverDifference = 3.0;
 // that swings once without turning holding one. A stop and the start after it are one event, a
 // dip in the pace another, a cruise as steady as GPS can tell none.
 [[nodiscard]] std::size_t events_of(const std::vector<double>& v, double swing = kSwing);
+// The events two curves over the same seconds both hold: the swings of either over which the
+// other moves the same way by at least `follows` (what the two recordings disagree by), no more
+// than either swings itself, counted as events_of counts them. A change of pace one recording shows and the other does not follow is no
+// evidence that they are one ride, however closely the rest agrees (a cruise's wobbles in one, a
+// pace picked up again after a stop in the other).
+[[nodiscard]] std::size_t shared_events(const std::vector<double>& a, const std::vector<double>& b, double swing, double follows);
 
 // Independent places a search of the whole ride counts as at least: a minute's clip in four hours.
 inline constexpr double kManyPlaces = 240;

@@ -98,6 +98,12 @@ void BM_LookPatches(benchmark::State& state) {
         if (const auto* v = l->voxel_luxe_pipeline()) {
             state.counters["speedometer_renders"] = static_cast<double>(v->renders());
             state.counters["speedometer_restores"] = static_cast<double>(v->reuses());
+            // How often its blit drew the layers that do not depend on the picture under it, and
+            // the share of its rectangle left out as laying nothing there.
+            state.counters["speedometer_layer_draws"] = static_cast<double>(v->layer_draws());
+            const auto [drawn, left_out] = v->blit_pixels();
+            if (drawn + left_out > 0)
+                state.counters["speedometer_left_out"] = static_cast<double>(left_out) / static_cast<double>(drawn + left_out);
         }
         if (const auto* g = l->gauge_pipeline()) state.counters["gauge_draws"] = static_cast<double>(g->recipe_draws());
     }

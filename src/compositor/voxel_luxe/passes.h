@@ -4,7 +4,9 @@
 // rectangle of the frame being drawn.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
+#include <vector>
 
 #include "compositor/drawing/geometry.h"
 #include "compositor/voxel_luxe/content.h"
@@ -68,10 +70,8 @@ private:
     gpu::VertexArray vao_;
 };
 
-// What the layered blit keeps for one overlay between frames: the layers that do not depend on the
-// picture under the overlay, at the rectangle's size. They are drawn again only when the image,
-// the uniforms or the rectangle's size change; every frame then costs a few reads per pixel.
-struct BlitCache {
+// The layers of the blit that do not depend on the picture under the overlay, for one image.
+struct BlitLayers {
     // The soft layers (glow, shadow, reflection) at half the rectangle's size, the sharp ones
     // (digits and unit label) at its full size.
     std::optional<gpu::Texture> top, reflection, contact, sharp;
@@ -79,9 +79,31 @@ struct BlitCache {
     gpu::GlName source = 0;
     std::uint64_t source_version = 0;
     BlitUniforms uniforms{};
-    std::uint32_t width = 0, height = 0;
     bool valid = false;
+    // The parts of the rectangle (its own pixels, top row first) where some layer lays anything;
+    // elsewhere the blit's pixel is transparent black whatever the picture, so it is not drawn.
+    // Empty when not known: the whole rectangle is drawn.
+    struct Box {
+        std::uint32_t x0, y0, x1, y1;
+    };
+    std::vector<Box> lit;
+};
+
+// What the layered blit keeps for one overlay between frames: the layers at the rectangle's size.
+// They are drawn again only when the image, the uniforms or the rectangle's size change; every
+// frame then costs a few reads per pixel. The layers of the last few images stay too, so an image
+// shown again (a still look's value coming back) finds its layers drawn.
+struct BlitCache {
+    static constexpr std::size_t kKeptImages = 8;
+    // The side of the squares the rectangle is cut into when finding where the layers lay nothing.
+    static constexpr std::uint32_t kBlock = 16;
+    BlitLayers current;
+    std::deque<BlitLayers> kept;  // most recently used first
+    std::uint32_t width = 0, height = 0;
+    bool made = false;
     std::uint64_t layer_draws = 0;
+    // Pixels of the rectangle drawn and left out (as transparent) so far (figures, tests).
+    std::uint64_t pixels_drawn = 0, pixels_left_out = 0;
 };
 
 class BlitPass {
@@ -95,6 +117,8 @@ public:
     // rectangle of the uniforms is covered, within the caller's scissor. Other GL state is left as found. `store_bgra` writes
     // red and blue exchanged, for a target that holds B, G, R, A bytes.
     void draw(const gpu::Buffer& uniforms, const gpu::Texture& source, const gpu::Texture& scene, bool store_bgra = false) const;
+    // Tests: the cached blit draws its whole rectangle, also where its layers lay nothing.
+    void set_draw_whole_rectangle(bool whole) { whole_rectangle_ = whole; }
 
 private:
     void bind_common(const gpu::Program& program, const gpu::Buffer& uniforms, const gpu::Texture& source,
@@ -106,6 +130,7 @@ private:
     gpu::Program sharp_program_;
     gpu::Sampler sampler_;
     gpu::VertexArray vao_;
+    bool whole_rectangle_ = false;
 };
 
 }  // namespace corvanta::compositor::voxel_luxe

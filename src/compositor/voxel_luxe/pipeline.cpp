@@ -1,6 +1,7 @@
 #include "compositor/voxel_luxe/pipeline.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -52,6 +53,13 @@ tl::expected<const gpu::Texture*, std::string> scene_color_of(kelvo::KelvoEngine
 }
 
 std::span<const std::uint8_t> bytes_of(const BlitUniforms& u) { return {reinterpret_cast<const std::uint8_t*>(&u), sizeof(u)}; }
+
+// Each picture drawn gets a number no other picture of any effect has: equal numbers are equal
+// pixels, so a picture shown again under its old number finds what was made from it.
+std::uint64_t new_picture_version() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 }  // namespace
 
@@ -214,7 +222,7 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
     }
     if (e.fxaa) e.fxaa->encode(**image, e.render.framebuffer);
     ++renders_;
-    ++e.image_version;
+    e.image_version = new_picture_version();
     e.good_frame = true;
     good = true;
     return true;
@@ -245,9 +253,9 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
     }
     LayoutKey layout{r.content, r.controls, e.size, r.scene.has_value()};
     // The picture now in the texture is this key's.
-    const auto show = [&](std::size_t& counter) {
+    const auto show = [&](std::size_t& counter, std::uint64_t version) {
         ++counter;
-        ++e.image_version;
+        e.image_version = version;
         e.render_error.reset();
         e.render_key = std::move(key);
         e.layout_key = std::move(layout);
@@ -256,18 +264,21 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
     };
     // A still GLB frame is its key's picture: one kept from before is copied back, not drawn. The
     // resolve target then no longer holds the FXAA of the last bloom.
-    if (e.glb && still && e.still_frames.restore(key, *e.resolve.texture)) {
-        e.fxaa_current = false;
-        return show(reuses_);
+    if (e.glb && still) {
+        if (const auto version = e.still_frames.restore(key, *e.resolve.texture)) {
+            e.fxaa_current = false;
+            return show(reuses_, *version);
+        }
     }
     if (e.glb) {
         auto drawn = render_glb_frame(e, r.content, r.controls, r.intensities, r.frame, r.force, r.top_room);
         if (drawn) {
+            const std::uint64_t version = new_picture_version();
             if (still)
-                e.still_frames.keep(key, *e.resolve.texture);
+                e.still_frames.keep(key, *e.resolve.texture, version);
             else
                 e.still_frames.clear();
-            return show(renders_);
+            return show(renders_, version);
         }
         if (e.render_error != drawn.error()) {
             e.render_error = drawn.error();
@@ -331,7 +342,7 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
         return;
     }
     ++renders_;
-    ++e.image_version;
+    e.image_version = new_picture_version();
     if (!e.glb) e.render_error.reset();
     e.render_key = std::move(key);
     e.good_frame = false;
@@ -378,6 +389,19 @@ bool VoxelLuxePipeline::render_blit(const telemetry::Uuid& id) const {
     blit_.draw_cached(b.uniforms, b.last, *b.source, b.source_version, b.scene ? *b.scene : *b.source,
                       gpu_effects::stores_bgra(output_format_), *b.cache);
     return true;
+}
+
+std::uint64_t VoxelLuxePipeline::layer_draws() const {
+    std::uint64_t n = 0;
+    for (const auto& [id, b] : bindings_) n += b.cache ? b.cache->layer_draws : 0;
+    return n;
+}
+
+std::pair<std::uint64_t, std::uint64_t> VoxelLuxePipeline::blit_pixels() const {
+    std::pair<std::uint64_t, std::uint64_t> n{0, 0};
+    for (const auto& [id, b] : bindings_)
+        if (b.cache) n.first += b.cache->pixels_drawn, n.second += b.cache->pixels_left_out;
+    return n;
 }
 
 std::uint64_t VoxelLuxePipeline::partial_finishes() const {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "compositor/voxel_luxe/content.h"
 #include "compositor/voxel_luxe/effect.h"
@@ -69,6 +70,8 @@ public:
     [[nodiscard]] std::uint64_t renders() const { return renders_; }
     // Frames of a still look shown again from a kept picture rather than drawn.
     [[nodiscard]] std::uint64_t reuses() const { return reuses_; }
+    // How many times the blits drew their picture-independent layers.
+    [[nodiscard]] std::uint64_t layer_draws() const;
     // Pictures drawn whose bloom and FXAA were drawn again only where the picture changed.
     [[nodiscard]] std::uint64_t partial_finishes() const;
     // Whether the overlay's next frame may read the scene anywhere: the procedural readout's
@@ -78,6 +81,10 @@ public:
     [[nodiscard]] std::uint64_t builds() const { return builds_; }
     // Tests: leave the effect map as a failure under its lock would.
     void poison_effects_for_tests();
+    // Tests: the blits draw their whole rectangles, also where their layers lay nothing.
+    void draw_whole_blits_for_tests(bool whole) { blit_.set_draw_whole_rectangle(whole); }
+    // Pixels of the blits' rectangles drawn and left out as laying nothing, so far.
+    [[nodiscard]] std::pair<std::uint64_t, std::uint64_t> blit_pixels() const;
 
 private:
     struct Binding {

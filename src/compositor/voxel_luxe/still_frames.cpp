@@ -22,19 +22,20 @@ bool same_shape(const gpu::Texture& a, const gpu::Texture& b) {
 
 }  // namespace
 
-bool StillFrames::restore(const RenderKey& key, const gpu::Texture& target) {
+std::optional<std::uint64_t> StillFrames::restore(const RenderKey& key, const gpu::Texture& target) {
     const auto it = std::find_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return f.key == key; });
-    if (it == frames_.end() || !same_shape(it->image, target)) return false;
+    if (it == frames_.end() || !same_shape(it->image, target)) return std::nullopt;
     copy(it->image, target);
+    const std::uint64_t version = it->version;
     if (it != frames_.begin()) {
         Frame f = std::move(*it);
         frames_.erase(it);
         frames_.push_front(std::move(f));
     }
-    return true;
+    return version;
 }
 
-void StillFrames::keep(const RenderKey& key, const gpu::Texture& image) {
+void StillFrames::keep(const RenderKey& key, const gpu::Texture& image, std::uint64_t version) {
     const std::size_t size = bytes_of(image);
     if (size == 0 || size > budget_) return;
     std::erase_if(frames_, [&](const Frame& f) { return f.key == key; });
@@ -42,7 +43,7 @@ void StillFrames::keep(const RenderKey& key, const gpu::Texture& image) {
     auto t = gpu::Texture::create_2d(image.width(), image.height(), image.format(), "kelvo::voxel_luxe::still_frame");
     if (!t) return;
     copy(image, *t);
-    frames_.push_front({key, std::move(*t)});
+    frames_.push_front({key, std::move(*t), version});
 }
 
 std::size_t StillFrames::bytes() const {

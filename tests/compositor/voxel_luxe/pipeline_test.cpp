@@ -2,9 +2,11 @@
 // rendering nothing, failures logged once and skipped, the poisoned effect lock.
 #include "compositor/voxel_luxe/pipeline.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "common/log_capture.h"
 #include "common/process_temp_dir.h"
@@ -267,7 +269,8 @@ TEST_F(VoxelLuxePipelineTest, UnchangedInputRendersNothing) {
 }
 
 // A value shown again is copied from its kept picture, which is what drawing it gives: the same
-// bytes as the first drawing and as a fresh pipeline that draws it after the other value.
+// bytes as the first drawing and as a fresh pipeline that draws it after the other value. Its
+// blit's layers come back as they were drawn for it.
 TEST_F(VoxelLuxePipelineTest, ValueShownAgainIsItsDrawnPicture) {
     auto p = pipeline(host_);
     ASSERT_TRUE(p);
@@ -275,12 +278,17 @@ TEST_F(VoxelLuxePipelineTest, ValueShownAgainIsItsDrawnPicture) {
     const auto first = blit(*p);
     p->prepare(metric("43"));
     const auto other = blit(*p);
+    EXPECT_EQ(p->layer_draws(), 2u);
     p->prepare(metric("42"));
     EXPECT_EQ(p->renders(), 2u);
     EXPECT_EQ(p->reuses(), 1u);
     const auto again = blit(*p);
+    EXPECT_EQ(p->layer_draws(), 2u) << "the layers of 42 are kept";
     EXPECT_NE(again, other);
     EXPECT_EQ(again, first);
+    p->prepare(metric("43"));
+    EXPECT_EQ(blit(*p), other);
+    EXPECT_EQ(p->layer_draws(), 2u);
     auto fresh = pipeline(host_);
     ASSERT_TRUE(fresh);
     fresh->prepare(metric("43"));
@@ -290,7 +298,60 @@ TEST_F(VoxelLuxePipelineTest, ValueShownAgainIsItsDrawnPicture) {
     // Another look on the same overlay draws again.
     p->prepare(metric("42", {VoxelLuxeAssetPack::Kind::PixelGlow, 0}));
     EXPECT_EQ(p->renders(), 3u);
-    EXPECT_EQ(p->reuses(), 1u);
+    EXPECT_EQ(p->reuses(), 2u);
+}
+
+// The blit draws only the squares of its rectangle where its layers lay something, and that is
+// the picture it draws whole, byte for byte: at whole and fractional places, with row 0 at the top
+// (the export) and at the bottom, within a caller's scissor and without one.
+TEST_F(VoxelLuxePipelineTest, BlitLeftOutWhereItLaysNothingIsTheWholeBlit) {
+    const struct Case {
+        const char* name;
+        drawing::RectF bounds;
+        GLenum origin;
+        std::optional<std::array<GLint, 4>> scissor;
+    } cases[] = {
+        {"whole pixels, row 0 at the top", {170, 105, 300, 150}, GL_UPPER_LEFT, std::nullopt},
+        {"between pixels, row 0 at the top", {170.4f, 105.7f, 300.3f, 150.6f}, GL_UPPER_LEFT, std::nullopt},
+        {"between pixels, row 0 at the bottom", {33.6f, 180.2f, 251.5f, 121.3f}, GL_LOWER_LEFT, std::nullopt},
+        {"within a scissor", {170.4f, 105.7f, 300.3f, 150.6f}, GL_UPPER_LEFT, std::array<GLint, 4>{200, 120, 150, 90}},
+        {"within a scissor, row 0 at the bottom",
+         {120.5f, 60.25f, 320.0f, 160.0f},
+         GL_LOWER_LEFT,
+         std::array<GLint, 4>{90, 150, 260, 140}},
+    };
+    const auto blit_with = [&](VoxelLuxePipeline& p, const Case& c) {
+        auto target = Rgba8Target::make(kW, kH);
+        target.framebuffer.bind();
+        glClipControl(c.origin, GL_ZERO_TO_ONE);
+        if (c.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor((*c.scissor)[0], (*c.scissor)[1], (*c.scissor)[2], (*c.scissor)[3]);
+        }
+        EXPECT_TRUE(p.render_blit(id_));
+        glDisable(GL_SCISSOR_TEST);
+        return target.pixels();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bounds_ = c.bounds;
+        auto cut = pipeline(host_);
+        auto whole = pipeline(host_);
+        ASSERT_TRUE(cut && whole);
+        whole->draw_whole_blits_for_tests(true);
+        for (const char* value : {"42", "7"}) {
+            cut->prepare(metric(value));
+            whole->prepare(metric(value));
+            const auto got = blit_with(*cut, c);
+            const auto want = blit_with(*whole, c);
+            int lit = 0;
+            for (std::size_t i = 3; i < want.size(); i += 4) lit += want[i] > 0;
+            EXPECT_GT(lit, 500) << value;
+            EXPECT_EQ(got, want) << value;
+        }
+        EXPECT_GT(cut->blit_pixels().second, 0u) << "squares that lay nothing are left out";
+        EXPECT_EQ(whole->blit_pixels().second, 0u);
+    }
 }
 
 // A value whose digits change in part is finished again only where its picture changed, and what

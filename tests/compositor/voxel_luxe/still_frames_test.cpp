@@ -26,11 +26,12 @@ gpu::Texture picture(float v) { return half_texture(4, 2, std::vector<std::array
 TEST_F(StillFramesTest, KeepsTheMostRecentlyUsedWithinTheBudget) {
     constexpr std::size_t kFrame = 4 * 2 * 8;
     StillFrames kept(2 * kFrame);
-    kept.keep(key_of("1"), picture(0.1f));
-    kept.keep(key_of("2"), picture(0.2f));
+    kept.keep(key_of("1"), picture(0.1f), 11);
+    kept.keep(key_of("2"), picture(0.2f), 12);
     auto target = picture(0.0f);
-    // Restoring "1" makes it the most recent: "2" goes when "3" comes.
-    ASSERT_TRUE(kept.restore(key_of("1"), target));
+    // Restoring "1" makes it the most recent: "2" goes when "3" comes. A picture comes back with
+    // the version it was kept with.
+    EXPECT_EQ(kept.restore(key_of("1"), target), std::optional<std::uint64_t>(11));
     kept.keep(key_of("3"), picture(0.3f));
     EXPECT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept.bytes(), 2 * kFrame);

@@ -616,7 +616,9 @@ int main(int argc, char** argv) {
         std::printf("(u) the dialog's \"%s\", hardware acceleration off; ffmpeg settings: %s\n", bench::kUserQuality,
                     ff_text.c_str());
         double best_ff = 1e9, best_library = 1e9, best_user = 1e9;
-        std::vector<double> user_ratios, ff_ratios;  // the library's time over the editor's; ffmpeg's over the editor's
+        // The library's time over the editor's, ffmpeg's over the editor's, and the editor's CPU over
+        // the library's (what the machine's load does not stretch).
+        std::vector<double> user_ratios, ff_ratios, cpu_ratios;
         for (int r = 0; r < rounds; ++r) {
             double f = -1, l = -1;
             bench::UserExport u;
@@ -653,6 +655,7 @@ int main(int argc, char** argv) {
             best_user = std::min(best_user, u.seconds);
             user_ratios.push_back(l / u.seconds);
             ff_ratios.push_back(f / u.seconds);
+            cpu_ratios.push_back(u.cpu_seconds / last_export_cpu);
             std::printf("round %d (load %s, %s first): ffmpeg %.2f s, library %.2f s, editor %.2f s; library / editor %.2f\n",
                         r + 1, load_average().c_str(), r % 2 == 0 ? "ffmpeg" : "the editor", f, l, u.seconds, l / u.seconds);
         }
@@ -669,10 +672,11 @@ int main(int argc, char** argv) {
         std::printf(
             "\n| (u) Cycling Default at the dialog's \"%s\" | ffmpeg best fps of %d | library best fps | editor best fps "
             "(File > Export Video... to \"Export Complete\") | library / editor, median of rounds | agree within 10 %% | "
-            "ffmpeg / editor |\n|---|---|---|---|---|---|---|\n| 20 s 1080p30 | %.1f | %.1f | %.1f | %s | %s | %s |\n",
+            "ffmpeg / editor | editor's CPU / library's |\n|---|---|---|---|---|---|---|---|\n"
+            "| 20 s 1080p30 | %.1f | %.1f | %.1f | %s | %s | %s | %s |\n",
             bench::kUserQuality, rounds, frames / best_ff, frames / best_library, frames / best_user,
             pair_summary(user_ratios).c_str(), agreement >= 1 / 1.1 && agreement <= 1 / 0.9 ? "yes" : "no",
-            pair_summary(ff_ratios).c_str());
+            pair_summary(ff_ratios).c_str(), pair_summary(cpu_ratios).c_str());
     }
 
     if (wanted('n')) {

@@ -229,7 +229,10 @@ double export_seconds(export_::ExportJob job) {
     compositor::drawing::text::set_outline_cache_budget(compositor::drawing::text::k_outline_cache_default_bytes);
     const auto start = Clock::now();
     const double cpu0 = cpu_seconds(RUSAGE_SELF);
-    auto r = export_::job::run_full_export(job, tx, cancel, pause);
+    // BENCH_FILTER_WORKERS=1 filters each frame on the export's one graph, for an A/B in one sitting.
+    export_::job::FullExportOptions options;
+    if (const char* w = std::getenv("BENCH_FILTER_WORKERS")) options.filter_workers = static_cast<unsigned>(std::atoi(w));
+    auto r = export_::job::run_full_export(job, tx, cancel, pause, options);
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
     last_export_cpu = cpu_seconds(RUSAGE_SELF) - cpu0;
     std::printf("  export %.2f s, cpu %.2f s (user+sys)\n", s, last_export_cpu);

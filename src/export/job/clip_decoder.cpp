@@ -318,9 +318,8 @@ ExportOutcome<AVFilterGraph*> graph_for(DecodeContext& ctx, const AVFrame& pictu
     return ctx.fit_graph->get();
 }
 
-ExportOutcome<DecodeStepOutcome> send_video_frame(DecodeContext& ctx, double t) {
+ExportOutcome<DecodeStepOutcome> send_video_frame(DecodeContext& ctx, AVFrame* out, double t) {
     const ExportJob& job = *ctx.job;
-    AVFrame* out = ctx.filtered;
     out->pts = static_cast<std::int64_t>(*ctx.output_frames);
     *ctx.output_frames += 1;
 
@@ -376,7 +375,47 @@ ExportOutcome<DecodeStepOutcome> send_video_frame(DecodeContext& ctx, double t) 
     return DecodeStepOutcome::Continue;
 }
 
+// Seconds of the clip between two output frames.
+double output_spacing(const DecodeContext& ctx) {
+    return ctx.output_rate.num > 0 && ctx.output_rate.den > 0
+               ? static_cast<double>(ctx.frame_step) * ctx.output_rate.den / ctx.output_rate.num
+               : 0.0;
+}
+
+// The output frames one filtered picture shows; a repeated picture carries the telemetry of its
+// own instant.
+ExportOutcome<DecodeStepOutcome> send_filtered(DecodeContext& ctx, AVFrame* out, const DecodeContext::InFlight& f) {
+    const double spacing = output_spacing(ctx);
+    for (std::int64_t k = 0; k < f.repeats; ++k) {
+        const double at =
+            k == 0 && !f.past_out ? f.t : ctx.in_point + ctx.grid_phase + static_cast<double>(f.first_target + k) * spacing;
+        auto sent = send_video_frame(ctx, out, at);
+        if (!sent || *sent != DecodeStepOutcome::Continue) return sent;
+    }
+    return DecodeStepOutcome::Continue;
+}
+
+ExportOutcome<DecodeStepOutcome> send_oldest_in_flight(DecodeContext& ctx) {
+    const DecodeContext::InFlight f = ctx.in_flight.front();
+    ctx.in_flight.pop_front();
+    auto frames = ctx.workers->take_oldest();
+    if (!frames) return tl::unexpected(frames.error());
+    for (auto& frame : *frames) {
+        auto sent = send_filtered(ctx, frame.get(), f);
+        if (!sent || *sent != DecodeStepOutcome::Continue) return sent;
+    }
+    return DecodeStepOutcome::Continue;
+}
+
 }  // namespace
+
+ExportOutcome<DecodeStepOutcome> send_frames_in_flight(DecodeContext& ctx) {
+    while (ctx.workers != nullptr && !ctx.in_flight.empty()) {
+        auto sent = send_oldest_in_flight(ctx);
+        if (!sent || *sent != DecodeStepOutcome::Continue) return sent;
+    }
+    return DecodeStepOutcome::Continue;
+}
 
 ExportOutcome<DecodeStepOutcome> decode_filter_step(DecodeContext& ctx, AVFrame* decoded) {
     const double tb = ctx.time_base.den != 0 ? static_cast<double>(ctx.time_base.num) / ctx.time_base.den : 0.0;
@@ -393,9 +432,7 @@ ExportOutcome<DecodeStepOutcome> decode_filter_step(DecodeContext& ctx, AVFrame*
     if (!past_out) ++ctx.in_window_frames;
     // The output instants this frame shows: those still open before the next frame is due (three
     // quarters of a frame on, so that a jittered timestamp does not take its neighbour's instant).
-    const double spacing = ctx.output_rate.num > 0 && ctx.output_rate.den > 0
-                               ? static_cast<double>(ctx.frame_step) * ctx.output_rate.den / ctx.output_rate.num
-                               : 0.0;
+    const double spacing = output_spacing(ctx);
     const double shown_until = t + (ctx.clip_fps > 0 ? 0.75 / ctx.clip_fps : 0.75 * spacing);
     const std::int64_t first_target = ctx.next_target;
     while (ctx.next_target < ctx.clip_targets &&
@@ -412,6 +449,22 @@ ExportOutcome<DecodeStepOutcome> decode_filter_step(DecodeContext& ctx, AVFrame*
 
     auto graph = graph_for(ctx, **source);
     if (!graph) return tl::unexpected(graph.error());
+    const DecodeContext::InFlight shown{t, first_target, repeats, past_out};
+    if (ctx.workers != nullptr && *graph == ctx.graph) {
+        if (auto r = ctx.workers->submit(**source); !r) return tl::unexpected(r.error());
+        ctx.in_flight.push_back(shown);
+        while (ctx.in_flight.size() > ctx.workers->depth()) {
+            auto sent = send_oldest_in_flight(ctx);
+            if (!sent || *sent != DecodeStepOutcome::Continue) return sent;
+        }
+        if (done == DecodeStepOutcome::ClipFinished) {
+            auto sent = send_frames_in_flight(ctx);
+            if (!sent || *sent != DecodeStepOutcome::Continue) return sent;
+        }
+        return done;
+    }
+    // A picture filtered here leaves after those in flight.
+    if (auto sent = send_frames_in_flight(ctx); !sent || *sent != DecodeStepOutcome::Continue) return sent;
     AVFilterContext* in = avfilter_graph_get_filter(*graph, "in");
     if (in == nullptr) return encoding_fail("Failed to get input filter from graph");
     auto start = Clock::now();
@@ -425,13 +478,8 @@ ExportOutcome<DecodeStepOutcome> decode_filter_step(DecodeContext& ctx, AVFrame*
         start = Clock::now();
         if (av_buffersink_get_frame(out, ctx.filtered) < 0) break;
         service::add_duration(ctx.timings->filter_ns, Clock::now() - start);
-        // A repeated picture carries the telemetry of its own instant.
-        for (std::int64_t k = 0; k < repeats; ++k) {
-            const double at =
-                k == 0 && !past_out ? t : ctx.in_point + ctx.grid_phase + static_cast<double>(first_target + k) * spacing;
-            auto sent = send_video_frame(ctx, at);
-            if (!sent || *sent != DecodeStepOutcome::Continue) return sent;
-        }
+        auto sent = send_filtered(ctx, ctx.filtered, shown);
+        if (!sent || *sent != DecodeStepOutcome::Continue) return sent;
     }
     return done;
 }

@@ -3,6 +3,7 @@
 // the telemetry of their instant.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "export/export_job.h"
 #include "export/ffmpeg/av_ptr.h"
 #include "export/job/hw_decode.h"
+#include "export/service/export_thread/filter_workers.h"
 #include "export/service/pipeline_message.h"
 #include "export/service/pipeline_stats.h"
 
@@ -109,6 +111,19 @@ struct DecodeContext {
     av::FilterGraphPtr* fit_graph = nullptr;
     PictureShape* fit_shape = nullptr;
     std::function<ExportOutcome<av::FilterGraphPtr>(const AVFrame& picture)> build_fit_graph;
+    // Copies of the export's graph filtering several frames at once (null: each frame is filtered
+    // here, on `graph`); pictures of another shape still go through the fitting graph here, after
+    // the frames in flight.
+    service::export_thread::job::FilterWorkers* workers = nullptr;
+    // Each frame in flight through the workers: the instant it shows and the output frames it
+    // takes, oldest first.
+    struct InFlight {
+        double t = 0;
+        std::int64_t first_target = 0;
+        std::int64_t repeats = 0;
+        bool past_out = false;
+    };
+    std::deque<InFlight> in_flight;
     AVFrame* filtered = nullptr;  // reusable sink frame
     AVFrame* nv12 = nullptr;      // reusable transfer / conversion target
     av::SwsPtr* nv12_converter = nullptr;
@@ -138,6 +153,11 @@ void normalize_frame_color_tags(AVFrame* frame);
 // Tightly packed 4:2:0 planes of a frame (2 bytes per sample for 10-bit formats).
 void pack_yuv420_planes(const AVFrame* frame, service::Bytes& y, service::Bytes& u, service::Bytes& v);
 
+// Filters the decoded frame and sends the output frames it shows (a frame through the workers is
+// sent once the frames before it are). ClipFinished comes after every frame in flight was sent.
 [[nodiscard]] ExportOutcome<DecodeStepOutcome> decode_filter_step(DecodeContext& ctx, AVFrame* decoded);
+
+// Sends the frames still in flight through the workers, in order.
+[[nodiscard]] ExportOutcome<DecodeStepOutcome> send_frames_in_flight(DecodeContext& ctx);
 
 }  // namespace corvanta::export_::job

@@ -85,8 +85,9 @@ struct ScopeState {
     AVBufferRef* hw_device = nullptr;
     bool hw_decode = false;
     AVFilterGraph* graph = nullptr;
-    VideoFilterGraphInputs graph_in;  // what the export's graph was built from
-    av::FilterGraphPtr fit_graph;     // for pictures of another shape than the first clip's
+    VideoFilterGraphInputs graph_in;                // what the export's graph was built from
+    av::FilterGraphPtr fit_graph;                   // for pictures of another shape than the first clip's
+    std::unique_ptr<FilterWorkers> filter_workers;  // copies of `graph` filtering frames side by side
     PictureShape fit_shape;
     AudioMode audio_mode = AudioMode::None;
     AudioReencode* reencode = nullptr;
@@ -288,6 +289,7 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     ctx.filter_expects_nv12 = s.hw_decode && !lenses;
     ctx.sw_met_nv12_filter = s.hw_decode && !opened->hw_configured && !lenses;
     ctx.graph = s.graph;
+    ctx.workers = s.filter_workers.get();
     ctx.graph_shape = {static_cast<int>(s.graph_in.source_width), static_cast<int>(s.graph_in.source_height),
                        s.graph_in.buffer_pix_fmt};
     ctx.fit_graph = &s.fit_graph;
@@ -410,6 +412,16 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
             if (sent < 0 && sent != AVERROR(EAGAIN)) return encoding_fail("Decode error: " + av::error_text(sent));
             if (auto r = receive_frames(); !r) return r;
         } else if (pkt->stream_index == opened->audio_stream && s.audio_output_index >= 0) {
+            // Packets sent as they are read leave after the frames read before them.
+            if (s.audio_mode == AudioMode::Copy || s.audio_mode == AudioMode::Reencode) {
+                auto sent = send_frames_in_flight(ctx);
+                if (!sent || *sent == DecodeStepOutcome::DownstreamClosed) av_packet_unref(pkt.get());
+                if (!sent) return tl::unexpected(sent.error());
+                if (*sent == DecodeStepOutcome::DownstreamClosed) {
+                    downstream_closed = true;
+                    break;
+                }
+            }
             auto go_on = handle_audio(s, pkt.get(), input->streams[pkt->stream_index], clip_index, in, out);
             av_packet_unref(pkt.get());
             if (!go_on) return tl::unexpected(go_on.error());
@@ -431,6 +443,11 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
         } else if (auto r = receive_frames(); !r) {
             return r;
         }
+    }
+    if (!downstream_closed) {
+        auto sent = send_frames_in_flight(ctx);
+        if (!sent) return tl::unexpected(sent.error());
+        downstream_closed = *sent == DecodeStepOutcome::DownstreamClosed;
     }
     // A clip that should have shown frames but decoded none is broken, not empty.
     if (!downstream_closed && s.output_frames == frames_before && (out - in) * clip.fps >= 1.0)
@@ -768,9 +785,12 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     }
     auto graph = build_video_filter_graph(graph_in);
     if (!graph) return tl::unexpected(graph.error());
+    auto timings = std::make_shared<PipelineStatCounters>();
+    auto filter_workers = start_filter_workers(
+        graph_in, options.filter_workers != 0 ? options.filter_workers : default_filter_workers(), timings.get());
+    if (!filter_workers) return tl::unexpected(filter_workers.error());
 
     const std::int64_t frame_step = std::max<std::int64_t>(1, saturating_cast<std::int64_t>(std::round(job.speed_multiplier)));
-    auto timings = std::make_shared<PipelineStatCounters>();
     log::warn(kTarget, "EXPORT MEMORY: start RSS={} GB, resolution={}x{}, total_frames={}", resident_gb(), W, H, total_frames);
 
     // Encoder input frames.
@@ -860,6 +880,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     s.gpu_transform = gpu_transform;
     s.graph = graph->get();
     s.graph_in = graph_in;
+    s.filter_workers = std::move(*filter_workers);
     s.audio_mode = streams->has_audio ? audio->mode : AudioMode::None;
     s.reencode = audio->reencode ? &*audio->reencode : nullptr;
     s.audio_output_index = streams->has_audio ? streams->audio_index : -1;

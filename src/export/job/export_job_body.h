@@ -21,6 +21,9 @@ struct FullExportOptions {
     // Tests: each picture as the encoder is handed it, on the encode thread, which has ended when
     // the export returns.
     std::function<void(const AVFrame&)> encoder_input;
+    // Threads filtering frames side by side; 0: as many as the machine takes, 1: each frame on
+    // the export's own graph as it is decoded.
+    unsigned filter_workers = 0;
 };
 
 // Before anything else, when the job wants map tiles: the composed maps of the layout's tile map

@@ -277,11 +277,17 @@ std::string threaded_scale_spec(const std::string& spec, unsigned threads) {
     return fmt::format("{}", fmt::join(pieces, ","));
 }
 
+std::string effective_filter_spec(const VideoFilterGraphInputs& in) {
+    return compatible_filter_spec(in.filter_spec,
+                                  {in.buffer_pix_fmt, in.colorspace, in.range, in.source_width, in.source_height});
+}
+
 ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGraphInputs& in) {
     av::FilterGraphPtr graph = alloc_graph();
+    // Before the first filter is added: the graph starts its slice threads with it.
+    if (in.graph_threads > 0) graph->nb_threads = in.graph_threads;
     const std::string args = compatible_buffer_args(in);
-    const std::string spec =
-        compatible_filter_spec(in.filter_spec, {in.buffer_pix_fmt, in.colorspace, in.range, in.source_width, in.source_height});
+    const std::string spec = effective_filter_spec(in);
 
     const AVFilter* buffer = avfilter_get_by_name("buffer");
     if (buffer == nullptr) return encoding_fail("FFmpeg 'buffer' filter not available - reinstall FFmpeg");
@@ -294,21 +300,23 @@ ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGrap
     if (int r = avfilter_graph_create_filter(&sink, buffersink, "out", nullptr, nullptr, graph.get()); r < 0)
         return encoding_fail("Failed to add buffersink filter: " + av::error_text(r));
 
-    log::event(log::Level::Info, kFilterTarget, "About to parse video filter spec",
-               {{"filter_spec", spec},
-                {"buffer_args", args},
-                {"use_yuv422_filter", in.use_yuv422_filter},
-                {"source", fmt::format("{}x{}", in.source_width, in.source_height)}});
-    probe_filter_availability(spec);
+    if (in.announce) {
+        log::event(log::Level::Info, kFilterTarget, "About to parse video filter spec",
+                   {{"filter_spec", spec},
+                    {"buffer_args", args},
+                    {"use_yuv422_filter", in.use_yuv422_filter},
+                    {"source", fmt::format("{}x{}", in.source_width, in.source_height)}});
+        probe_filter_availability(spec);
+    }
 
-    if (auto r =
-            parse_between(graph.get(), src, sink, threaded_scale_spec(spec, in.scale_threads),
-                          "Failed to get filter output: ", "Failed to get filter input: ", "Failed to parse filter spec: ", true);
+    if (auto r = parse_between(
+            graph.get(), src, sink, threaded_scale_spec(spec, in.scale_threads),
+            "Failed to get filter output: ", "Failed to get filter input: ", "Failed to parse filter spec: ", in.announce);
         !r)
         return tl::unexpected(r.error());
     if (int r = avfilter_graph_config(graph.get(), nullptr); r < 0)
         return encoding_fail("Failed to validate filter graph: " + av::error_text(r));
-    log::event(log::Level::Info, kFilterTarget, "Video filter graph validated", {{"filter_spec", spec}});
+    if (in.announce) log::event(log::Level::Info, kFilterTarget, "Video filter graph validated", {{"filter_spec", spec}});
     return graph;
 }
 

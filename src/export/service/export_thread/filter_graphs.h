@@ -24,6 +24,10 @@ struct VideoFilterGraphInputs {
     std::string filter_spec;
     // Threads each resize of the chain scales its slices on (the same picture at every count).
     unsigned scale_threads = default_scale_threads();
+    // Threads the graph slices a frame across; 0 lets FFmpeg take one per core.
+    int graph_threads = 0;
+    // Logs the chain it builds (copies of a graph already told stay quiet).
+    bool announce = true;
 };
 
 // "video_size=WxH:pix_fmt=N:time_base=a/b:pixel_aspect=1/1:colorspace=C:range=R".
@@ -58,6 +62,9 @@ void set_same_size_resize_kept(bool kept);
 // The chain with each resize ("scale=...") told to scale on `threads` threads, where the FFmpeg
 // build's scaler takes a thread count and the resize names none of its own.
 [[nodiscard]] std::string threaded_scale_spec(const std::string& spec, unsigned threads);
+
+// The chain the graph for `in` runs: its filter text adapted to this FFmpeg and to the source.
+[[nodiscard]] std::string effective_filter_spec(const VideoFilterGraphInputs& in);
 
 // A configured graph with a buffer source "in" and a buffer sink "out".
 ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGraphInputs& in);

@@ -183,6 +183,18 @@ TEST(RealRidesSync, ClipsOnALoggersSamplesOrBesideADropoutAreNotSure) {
     });
 }
 
+// Two minutes of the handheld's ride read by an 18 Hz camera with white noise match the bike
+// computer's ride, recording every few seconds, as closely as the camera's noise allows 799 s from
+// where they were cut, 30 times closer than any other place: taken at 5.07, told within 0.17 s,
+// where the bike's few samples there resolve no timing that well.
+TEST(RealRidesSync, AnotherRidesClipMatchedOnARideRecordingEveryFewSecondsIsNotTaken) {
+    const auto found =
+        found_clips({{"lezyne_super_gps-garmin_fit-sample-bad-endian.fit", "garmin-edge-800.fit", 120, 420.828, 3, 7}},
+                    {"lezyne_super_gps-garmin_fit-sample-bad-endian.fit", "garmin-edge-800.fit"});
+    if (found.empty()) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    expect_each(found, [](const rr::Found&) {});
+}
+
 // A camera whose error wanders slowly misses its own ride by that error, several times the bike's
 // noise, and a clip of a minute or two holds two or three changes of pace: the clip run backwards
 // along the ride bounds what chance gives for it, and it is placed. A clip of another ride with two

@@ -197,6 +197,63 @@ void cut_off(Driver& d, double at, bool later) {
     ASSERT_EQ(d.state().document.timeline.clips.size(), before);
 }
 
+// Where a clip of another shape meets the bars around it, a few pixels either way (the file rounds
+// the picture's size to whole pixels of its own): no overlay's ink.
+struct Seam {
+    std::optional<compositor::drawing::RectF> picture;  // none: the picture fills the frame
+    bool on(int x, int y) const {
+        if (!picture) return false;
+        constexpr float kReach = 5.0f;
+        const auto near = [](float a, int b) { return std::abs(a - (float(b) + 0.5f)) < kReach; };
+        const bool across = float(y) + kReach > picture->y && float(y) - kReach < picture->y + picture->h;
+        const bool down = float(x) + kReach > picture->x && float(x) - kReach < picture->x + picture->w;
+        return (across && (near(picture->x, x) || near(picture->x + picture->w, x))) ||
+               (down && (near(picture->y, y) || near(picture->y + picture->h, y)));
+    }
+};
+
+int off_grey(const std::uint8_t* q) { return std::abs(q[0] - kGrey) + std::abs(q[1] - kGrey) + std::abs(q[2] - kGrey); }
+
+// How far the file's pixels stray from the clip's grey where the preview draws nothing within a
+// few pixels: the codec's own error in this frame (all but the farthest thousandth).
+int codec_error(const Picture& preview, const Picture& file, const Seam& seam = {}) {
+    constexpr int kAway = 3;
+    std::vector<int> errors;
+    for (int y = kAway; y + kAway < preview.h; ++y)
+        for (int x = kAway; x + kAway < preview.w; ++x) {
+            bool away = true;
+            for (int dy = -kAway; dy <= kAway && away; ++dy)
+                for (int dx = -kAway; dx <= kAway && away; ++dx) away = off_grey(preview.at(x + dx, y + dy)) == 0;
+            if (away && !seam.on(x, y)) errors.push_back(off_grey(file.at(x, y)));
+        }
+    if (errors.empty()) return 0;
+    const auto k = std::ptrdiff_t(errors.size() - 1 - errors.size() / 1000);
+    std::nth_element(errors.begin(), errors.begin() + k, errors.end());
+    return errors[std::size_t(k)];
+}
+
+// Ink one picture has and the other lacks, in the region: pixels drawn in one (as `drawn` counts
+// them) with nothing at all drawn within a step in the other, past the codec's error `noise`. A
+// faint mark whose pixels the codec tips over the drawn count's threshold is drawn in both.
+int lacking_ink(const Picture& a, const Picture& b, Region r, int noise, const Seam& seam = {}) {
+    // Well under the faintest mark the count sees (the speed gauge's dark track, 56 off the grey).
+    const int faint = std::clamp(2 * noise + 6, 12, 40);
+    const auto one_way = [&](const Picture& p, const Picture& q) {
+        int n = 0;
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) {
+                if (off_grey(p.at(x, y)) <= 60 || seam.on(x, y)) continue;
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx)
+                        found = off_grey(q.at(std::clamp(x + dx, 0, q.w - 1), std::clamp(y + dy, 0, q.h - 1))) > faint;
+                n += !found;
+            }
+        return n;
+    };
+    return one_way(a, b) + one_way(b, a);
+}
+
 class ExportMatchesPreview : public ExportJourney<Case> {};
 
 TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
@@ -455,6 +512,7 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     // The elements compared in each frame: where a clip of another shape shows between bars, as
     // laid out in its picture.
     std::vector<std::vector<Shown>> compared;
+    std::vector<Seam> seams;
     for (const int n : c.frames) {
         set_playhead(d, timeline_at(double(n) * c.speed_factor / c.file_fps));
         const auto& canvas = d.state().overlay_canvas;
@@ -462,6 +520,7 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         const bool barred = !compositor::overlay::output_aspect(canvas.aspect_ratio) &&
                             (picture.w < float(width) - 0.5f || picture.h < float(height) - 0.5f);
         compared.push_back(barred ? shown_elements(d.state(), width, height, picture) : elements);
+        seams.push_back(barred ? Seam{picture} : Seam{});
         if (c.map) {
             ASSERT_TRUE(run_until(d, maps_composed, std::chrono::seconds(60))) << "the preview's map has no tiles";
         }
@@ -515,7 +574,35 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         review(fmt::format("matches_preview_{}_{}.png", c.name, c.frames[i]), previews[i], exported);
         // Nothing drawn in one that the other leaves grey, anywhere in the frame.
         const Region whole{0, 0, width, height};
-        EXPECT_LT(std::abs(drawn(previews[i], whole) - drawn(exported, whole)), std::max(200, drawn(previews[i], whole) / 20));
+        const int noise = codec_error(previews[i], exported, seams[i]);
+        const int lacking = lacking_ink(previews[i], exported, whole, noise, seams[i]);
+        constexpr int kAllowed = 40;
+        EXPECT_LE(lacking, kAllowed) << "ink in one picture and not the other (the codec's error " << noise << ")";
+        if (i == 0) {
+            // The count sees a widget gone from the file, or drawn elsewhere: the least of those
+            // that draw a hundred pixels, taken away, then moved its width and a little more.
+            const Shown* least = nullptr;
+            for (const auto& e : compared[i])
+                if (const int ink = drawn(previews[i], e.box); ink >= 100 && (!least || ink < drawn(previews[i], least->box)))
+                    least = &e;
+            if (least) {
+                const Region b = least->box;
+                Picture gone = exported, moved = exported;
+                const int shift = (b.x1 - b.x0) + 8, to = b.x1 + shift <= width ? shift : -shift;
+                for (int y = b.y0; y < b.y1; ++y)
+                    for (int x = b.x0; x < b.x1; ++x)
+                        for (int k = 0; k < 3; ++k) {
+                            gone.rgb[(std::size_t(y) * width + x) * 3 + k] = kGrey;
+                            moved.rgb[(std::size_t(y) * width + x) * 3 + k] = kGrey;
+                        }
+                for (int y = b.y0; y < b.y1; ++y)
+                    for (int x = b.x0; x < b.x1; ++x)
+                        if (x + to >= 0 && x + to < width)
+                            std::copy_n(exported.at(x, y), 3, &moved.rgb[(std::size_t(y) * width + x + to) * 3]);
+                EXPECT_GT(lacking_ink(previews[i], gone, whole, noise, seams[i]), kAllowed) << least->name << " taken away";
+                EXPECT_GT(lacking_ink(previews[i], moved, whole, noise, seams[i]), kAllowed) << least->name << " moved";
+            }
+        }
         for (const auto& e : compared[i]) {
             const int area = (e.box.x1 - e.box.x0) * (e.box.y1 - e.box.y0);
             EXPECT_LE(unmatched(previews[i], exported, e.box), 12 + area / 200) << e.name;

@@ -155,9 +155,10 @@ inline std::optional<Picture> preview_picture(Driver& d, int width = kW, int hei
     return p;
 }
 
-// Frame n of the written file (or of the folder of pictures) scaled to width x height; an overlay-only
-// frame laid over the grey.
-inline Picture exported_frame(const fs::path& file, int n, bool alpha, int width = kW, int height = kH) {
+// Frame n of the written file (or of the folder of pictures) scaled to width x height (by ffmpeg's
+// `scaling` when given, as "area"); an overlay-only frame laid over the grey.
+inline Picture exported_frame(const fs::path& file, int n, bool alpha, int width = kW, int height = kH,
+                              const char* scaling = nullptr) {
     fs::path input = file;
     if (fs::is_directory(file)) {
         std::vector<fs::path> pictures;
@@ -169,8 +170,9 @@ inline Picture exported_frame(const fs::path& file, int n, bool alpha, int width
         n = 0;
     }
     auto r = platform::run_process({"ffmpeg", "-v", "error", "-i", input.string(), "-vf",
-                                    fmt::format("select=eq(n\\,{}),scale={}:{}", n, width, height), "-frames:v", "1", "-f",
-                                    "rawvideo", "-pix_fmt", alpha ? "rgba" : "rgb24", "-"});
+                                    fmt::format("select=eq(n\\,{}),scale={}:{}{}", n, width, height,
+                                                scaling ? fmt::format(":flags={}", scaling) : std::string()),
+                                    "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", alpha ? "rgba" : "rgb24", "-"});
     Picture p;
     p.w = width, p.h = height;
     if (!r || r->exit_code != 0) return p;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "compositor/drawing/legible_frame.h"
+
 namespace corvanta::compositor::drawing {
 
 TextRun make_run(std::string content, PointF position, Rgba colour, float size, Font font, HAlign h, VAlign v) {
@@ -27,8 +29,10 @@ void fill_text_with_shadow(DrawTarget& frame, const TextRun& run, float k) {
 }
 
 void fill_text_outlined(DrawTarget& frame, const TextRun& run, float k) {
-    frame.stroke_text_outlines(
-        run, Stroke({0.0f, 0.0f, 0.0f, 0.45f * k}, std::max(2.0f, 0.05f * run.size), LineCap::Round, LineJoin::Round));
+    // The least width is 2 px of a 1080-line frame in proportion to the frame being drawn: a preview
+    // drawn smaller is the file's frame scaled down, its small letters kept open.
+    frame.stroke_text_outlines(run, Stroke({0.0f, 0.0f, 0.0f, 0.45f * k}, std::max(legible_px(2.0f), 0.05f * run.size),
+                                           LineCap::Round, LineJoin::Round));
     frame.fill_text(run);
 }
 

@@ -24,8 +24,8 @@ enum class Backing : std::uint8_t { None, Shadow, Outline };
 // The backing of a look drawn straight over the footage: Bold Labels' shadow, else the outline.
 [[nodiscard]] constexpr Backing over_footage(bool bold_labels) { return bold_labels ? Backing::Shadow : Backing::Outline; }
 
-// Strokes the run's glyph outlines in black at alpha 0.45 * k, max(2, 0.05 * size) wide, then fills
-// the run: half the stroke lies outside the glyphs.
+// Strokes the run's glyph outlines in black at alpha 0.45 * k, max(legible_px(2), 0.05 * size) wide
+// (2 px at 1080 lines at least), then fills the run: half the stroke lies outside the glyphs.
 void fill_text_outlined(DrawTarget& frame, const TextRun& run, float k);
 void draw_run(DrawTarget& frame, const TextRun& run, float k, Backing backing);
 

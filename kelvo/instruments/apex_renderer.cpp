@@ -8,6 +8,7 @@
 #include <span>
 
 #include "core/images/image_decode.h"
+#include "core/text_probe.h"
 #include "kelvo/assets/gltf_scene.h"
 #include "kelvo/instruments/apex_text.h"
 #include "kelvo/mesh/gpu_mesh.h"
@@ -273,6 +274,8 @@ tl::expected<void, std::string> ApexInstrumentRenderer::render_frame(const Targe
     }
     auto key = text_key(data);
     key.push_back(shortest_float(least_share_));
+    // A check hiding the texts draws the same frame again: its meshes are laid out anew without them.
+    if (corvanta::text_probe::hidden()) key.emplace_back("texts hidden");
     // Rewritten meshes never rebuild: only new texts, new meshes or a new size do.
     if (new_meshes || resized || !text_key_ || *text_key_ != key) {
         if (auto r = rebuild(data, w, h, resized, frame); !r) {
@@ -359,7 +362,8 @@ tl::expected<void, std::string> ApexChronographRenderer::render_frame(const Targ
             std::bit_cast<std::uint32_t>(M),
             output_extent(frame.resolution[0]),
             output_extent(frame.resolution[1]),
-            least_share_};
+            least_share_,
+            corvanta::text_probe::hidden()};
     if (!key_ || !(*key_ == key)) {
         if (auto r = rebuild(key, M, frame); !r) return r;
         key_ = std::move(key);

@@ -106,6 +106,7 @@ private:
         std::uint32_t maximum_bits = 0;
         std::uint32_t width = 0, height = 0;
         float least_share = 0.0f;
+        bool texts_hidden = false;  // by a check's text probe
         bool operator==(const Key&) const = default;
     };
     ApexChronographRenderer(apex_instruments::ApexOutput output, std::unique_ptr<assets::GltfCache> cache,

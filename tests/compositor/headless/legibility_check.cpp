@@ -6,6 +6,7 @@
 #include <numeric>
 #include <utility>
 
+#include "compositor/headless/headless_renderer.h"
 #include "core/text_probe.h"
 
 namespace corvanta::compositor::headless::legibility {
@@ -379,26 +380,31 @@ std::optional<double> weakest_pixel_edge(const SeenFrame& f, const SeenText& t, 
 float least_cap_height(int lines) { return 9.0f * float(lines) / 1080.0f; }
 
 Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape) {
+    // One renderer draws both pictures: the GPU looks' pipelines, most of a frame's time on a
+    // software GPU, are made once.
+    headless::RendererSettings settings;
+    settings.output_width = settings.source_width = std::uint32_t(shape.width);
+    settings.output_height = settings.source_height = std::uint32_t(shape.height);
+    auto renderer = headless::create_headless_renderer(settings, ls::drawing_inputs(canvas, ride));
+    if (!renderer) return tl::unexpected(renderer.error());
+    headless::SegmentStateRef segments;
+    const auto inputs = ls::frame_inputs(canvas, ride, segments);
+    const auto draw = [&](Probe& probe) {
+        const text_probe::Scope scope(probe);
+        return (*renderer)->render_frame_to_rgba(inputs);
+    };
     Probe seen;
-    Result<ls::Picture> with = tl::unexpected(Error{"not drawn"});
-    {
-        const text_probe::Scope scope(seen);
-        with = ls::render("with texts", canvas, ride, shape);
-    }
+    auto with = draw(seen);
     if (!with) return tl::unexpected(with.error());
     Probe blind;
     blind.hide = true;
-    Result<ls::Picture> without = tl::unexpected(Error{"not drawn"});
-    {
-        const text_probe::Scope scope(blind);
-        without = ls::render("without texts", canvas, ride, shape);
-    }
+    auto without = draw(blind);
     if (!without) return tl::unexpected(without.error());
     SeenFrame f;
     f.width = shape.width;
     f.height = shape.height;
-    f.with = std::move(with->rgba);
-    f.without = std::move(without->rgba);
+    f.with = std::move(with->pixels);
+    f.without = std::move(without->pixels);
     auto gpu = texts_in_pixels(f, seen.texts);
     f.texts = drawn_texts(std::move(seen.texts), f.width, f.height);
     for (auto& t : gpu) f.texts.push_back(std::move(t));

@@ -15,6 +15,7 @@
 #include "common/source_paths.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
+#include "core/text_probe.h"
 #include "legibility_check.h"
 #include "look_measures.h"
 
@@ -84,6 +85,37 @@ INSTANTIATE_TEST_SUITE_P(DefaultLayouts, LegibilityTest,
                              return fmt::format("{}_{}", ls::kLookNames[std::get<0>(info.param)],
                                                 ls::kShapeNames[std::get<1>(info.param)]);
                          });
+
+// The check draws both pictures with one renderer: after a frame with its texts, the GPU looks
+// draw the same frame without them while a probe hides them, as a renderer of its own does.
+TEST(TextProbe, ARendererThatDrewTheTextsHidesThemNextFrame) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    const auto& ride = ls::cycling_ride();
+    const std::uint8_t apex = 9;
+    ASSERT_STREQ(ls::kLookNames[apex], "apex");
+    const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Cycling), apex, ride, ls::kSquare);
+    const auto seen = legibility::look_at(canvas, ride, ls::kSquare);
+    ASSERT_TRUE(seen) << seen.error().message;
+    struct Hiding final : text_probe::Probe {
+        void drawn(text_probe::DrawnText) override {}
+    } hiding;
+    hiding.hide = true;
+    Result<ls::Picture> alone = tl::unexpected(Error{"not drawn"});
+    {
+        const text_probe::Scope scope(hiding);
+        alone = ls::render("without texts", canvas, ride, ls::kSquare);
+    }
+    ASSERT_TRUE(alone) << alone.error().message;
+    ASSERT_EQ(alone->rgba.size(), seen->without.size());
+    std::size_t differ = 0, texts = 0;
+    for (std::size_t i = 0; i < seen->without.size(); ++i) differ += alone->rgba[i] != seen->without[i];
+    for (const auto& t : seen->texts) texts += t.from_pixels;
+    EXPECT_LT(differ, 100u) << "the second picture is not the frame without its texts";
+    EXPECT_GT(texts, 0u) << "no GPU text came and went with the probe";
+    unsetenv("KELVO_ASSETS_DIR");
+}
 
 // The LED result card without statistics to show stands its lines in the middle of the room
 // above its band, not crowded at its top over an empty half.

@@ -36,21 +36,23 @@ struct Scene {
     bool long_names;
 };
 
-std::vector<Scene> scenes() {
+// The layout's scenes: both moments in both unit systems, and for the layouts that show them, the
+// long ride and long segment names.
+std::vector<Scene> scenes(ls::Layout layout) {
     std::vector<Scene> out;
-    for (const auto layout : ls::kLayouts)
-        for (const auto values : ls::kEveryValues)
-            out.push_back({fmt::format("{} {}", ls::kLayoutNames[std::size_t(layout)], ls::kValuesNames[std::size_t(values)]),
-                           layout, &ls::ride_of(layout, values), ls::imperial(values), false});
+    for (const auto values : ls::kEveryValues)
+        out.push_back({fmt::format("{} {}", ls::kLayoutNames[std::size_t(layout)], ls::kValuesNames[std::size_t(values)]), layout,
+                       &ls::ride_of(layout, values), ls::imperial(values), false});
     // Far into a long ride the distance and time readouts show more characters; a segment's name
     // comes from the user's ride and may be of any length.
-    out.push_back({"cycling long ride", ls::Layout::Cycling, &ls::long_ride(), false, false});
-    out.push_back({"segment cards with long names", ls::Layout::NoTelemetry, &ls::cycling_ride(), false, true});
+    if (layout == ls::Layout::Cycling) out.push_back({"cycling long ride", ls::Layout::Cycling, &ls::long_ride(), false, false});
+    if (layout == ls::Layout::NoTelemetry)
+        out.push_back({"segment cards with long names", ls::Layout::NoTelemetry, &ls::cycling_ride(), false, true});
     return out;
 }
 
 // The export's renderer, its GPU looks reading the built asset root.
-struct LegibilityTest : ::testing::TestWithParam<std::tuple<std::uint8_t, std::size_t>> {
+struct LegibilityTest : ::testing::TestWithParam<std::tuple<std::uint8_t, std::size_t, ls::Layout>> {
     void SetUp() override {
         renders::register_readout_renders();
         renders::register_canvas_editing_routines();
@@ -63,10 +65,10 @@ struct LegibilityTest : ::testing::TestWithParam<std::tuple<std::uint8_t, std::s
 // systems, as the export draws the whole frame: clear of the other texts and marks, tall enough,
 // and standing out from dark, grey and bright footage.
 TEST_P(LegibilityTest, EveryTextReadsOverAnyFootage) {
-    const auto& [look, shape_index] = GetParam();
+    const auto& [look, shape_index, layout] = GetParam();
     const ls::Shape shape = ls::kShapes[shape_index];
     std::vector<std::string> found;
-    for (const auto& scene : scenes()) {
+    for (const auto& scene : scenes(layout)) {
         const auto canvas =
             ls::canvas_for(ls::shown_elements(scene.layout), look, *scene.ride, shape, scene.long_names, scene.imperial);
         const auto frame = legibility::look_at(canvas, *scene.ride, shape);
@@ -80,10 +82,12 @@ TEST_P(LegibilityTest, EveryTextReadsOverAnyFootage) {
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, LegibilityTest,
                          ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),
-                                            ::testing::Range<std::size_t>(0, std::size(ls::kShapes))),
+                                            ::testing::Range<std::size_t>(0, std::size(ls::kShapes)),
+                                            ::testing::ValuesIn(ls::kLayouts)),
                          [](const auto& info) {
-                             return fmt::format("{}_{}", ls::kLookNames[std::get<0>(info.param)],
-                                                ls::kShapeNames[std::get<1>(info.param)]);
+                             return fmt::format("{}_{}_{}", ls::kLookNames[std::get<0>(info.param)],
+                                                ls::kShapeNames[std::get<1>(info.param)],
+                                                ls::kLayoutNames[std::size_t(std::get<2>(info.param))]);
                          });
 
 // The check draws both pictures with one renderer: after a frame with its texts, the GPU looks

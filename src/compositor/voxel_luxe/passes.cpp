@@ -123,9 +123,9 @@ BlitUniforms layer_key(BlitUniforms u) {
 
 bool same_bytes(const BlitUniforms& a, const BlitUniforms& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The raw half-float texels of a layer, R, G, B, A.
+// The raw half-float texels of a layer, R, G, B, A. A read that fails leaves them all lit.
 std::vector<std::uint16_t> read_layer(const gpu::Texture& t) {
-    std::vector<std::uint16_t> texels(static_cast<std::size_t>(t.width()) * t.height() * 4);
+    std::vector<std::uint16_t> texels(static_cast<std::size_t>(t.width()) * t.height() * 4, 0xffffu);
     GLint pack_buffer = 0, row_length = 0, skip_rows = 0, skip_pixels = 0, alignment = 4;
     glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack_buffer);
     glGetIntegerv(GL_PACK_ROW_LENGTH, &row_length);

@@ -80,9 +80,9 @@ struct BlitLayers {
     std::uint64_t source_version = 0;
     BlitUniforms uniforms{};
     bool valid = false;
-    // The parts of the rectangle (its own pixels, top row first) where some layer lays anything;
-    // elsewhere the blit's pixel is transparent black whatever the picture, so it is not drawn.
-    // Empty when not known: the whole rectangle is drawn.
+    // The parts of the rectangle (its own pixels, top row first) where some layer lays anything,
+    // found when the layers are drawn; elsewhere the blit's pixel is transparent black whatever
+    // the picture, so it is not drawn. None lit: nothing is drawn.
     struct Box {
         std::uint32_t x0, y0, x1, y1;
     };

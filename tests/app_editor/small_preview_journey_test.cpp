@@ -18,7 +18,7 @@ struct Case {
     const char* aspect;      // picked in the header
     const char* resolution;  // the dialog's RESOLUTION
     std::pair<int, int> file_size;
-    bool imperial = false;  // View > Toggle Units
+    bool metric = false;  // View > Toggle Units (the units start imperial)
 };
 
 // The mean of the pixels' grey levels over the region, red, green and blue alike.
@@ -55,8 +55,9 @@ TEST_P(SmallPreview, ItsOutlinedTextsAreAsLightAsTheFilesScaledDown) {
     ASSERT_NO_FATAL_FAILURE(open_clip_and_ride(
         d, zenity, clip, moving_ride(fmt::format("small_preview_{}.gpx", c.name), telemetry::SportType::Cycling)));
     ASSERT_TRUE(choose(d, "header.aspect", c.aspect));
-    if (c.imperial) {
+    if (c.metric) {
         ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
+        ASSERT_EQ(d.state().document.overlay.unit_system, 0) << "not metric";
     }
     constexpr int kFrame = 45;  // 1.5 s
     set_playhead(d, double(kFrame) / kFps);
@@ -108,7 +109,7 @@ TEST_P(SmallPreview, ItsOutlinedTextsAreAsLightAsTheFilesScaledDown) {
 INSTANTIATE_TEST_SUITE_P(FullHdWindow, SmallPreview,
                          ::testing::Values(Case{"portrait", "9:16 Portrait", "Medium (1080p)", {1080, 1920}},
                                            Case{"portrait_720p", "9:16 Portrait", "Low (720p)", {720, 1280}},
-                                           Case{"portrait_imperial", "9:16 Portrait", "Medium (1080p)", {1080, 1920}, true}),
+                                           Case{"portrait_metric", "9:16 Portrait", "Medium (1080p)", {1080, 1920}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 #include <string>
 
 namespace corvanta::compositor::gpu_effects {
@@ -17,7 +18,7 @@ layout(std140, binding = 0) uniform Blit {
     float opacity;
     float encode_srgb_output;
     float swap_red_blue;
-    float pad1;
+    float shade_reach;
 };
 layout(location = 0) out vec2 uv;
 void main() {
@@ -35,7 +36,7 @@ layout(std140, binding = 0) uniform Blit {
     float opacity;
     float encode_srgb_output;
     float swap_red_blue;
-    float pad1;
+    float shade_reach;
 };
 layout(binding = 1) uniform sampler2D source;
 layout(location = 0) in vec2 uv;
@@ -65,6 +66,34 @@ constexpr std::string_view kAsStored = R"(void main() {
 }
 )";
 
+// The trail's specks over a dark shade reaching `shade_reach` texels round each, drawn under all
+// of them: a speck a pixel or two wide then holds over snow as over a dark road.
+constexpr std::string_view kShadedSpecks = R"(void main() {
+    vec4 s = texture(source, uv);
+    float o = clamp(opacity, 0.0, 1.0);
+    vec2 texel = 1.0 / vec2(textureSize(source, 0));
+    int r = int(ceil(shade_reach));
+    float near = 0.0;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            if (float(dx * dx + dy * dy) <= shade_reach * shade_reach + 0.5)
+                near = max(near, texture(source, uv + vec2(dx, dy) * texel).a);
+    float shade = kShade * clamp(near / kFullShade, 0.0, 1.0);
+    vec3 rgb = encode_srgb_output > 0.5 ? encode(s.rgb) : s.rgb;
+    colour = vec4(clamp(rgb, 0.0, 1.0) * o, (s.a + (1.0 - s.a) * shade) * o);
+    if (swap_red_blue > 0.5) colour = colour.bgra;
+}
+)";
+
+std::string_view fragment_body(EffectBlit::Encoding encoding) {
+    switch (encoding) {
+        case EffectBlit::Encoding::Unpremultiplied: return kUnpremultiplied;
+        case EffectBlit::Encoding::AsStored: return kAsStored;
+        case EffectBlit::Encoding::ShadedSpecks: return kShadedSpecks;
+    }
+    return kAsStored;
+}
+
 void delete_vertex_array(gpu::GlName n) { glDeleteVertexArrays(1, &n); }
 
 }  // namespace
@@ -75,7 +104,9 @@ bool stores_bgra(gpu::Format f) { return f == gpu::Format::Bgra8Unorm || f == gp
 
 Result<EffectBlit> EffectBlit::create(std::string_view name, Encoding encoding) {
     const std::string fragment =
-        std::string(kFragmentHead) + std::string(encoding == Encoding::Unpremultiplied ? kUnpremultiplied : kAsStored);
+        std::string(kFragmentHead) +
+        fmt::format("const float kShade = {:.4f};\nconst float kFullShade = {:.4f};\n", kSpeckShade, kSpeckFullShade) +
+        std::string(fragment_body(encoding));
     auto program = gpu::Program::graphics(name, kVertex, fragment);
     if (!program) return tl::unexpected(program.error());
     auto sampler = gpu::Sampler::create(gpu::Filter::Linear, gpu::Wrap::ClampToEdge);
@@ -93,14 +124,14 @@ Result<EffectBlit> EffectBlit::create(std::string_view name, Encoding encoding) 
 }
 
 void EffectBlit::draw(const gpu::Texture& source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity,
-                      float encode_srgb, bool swap_red_blue) const {
-    draw(source.id(), rect_min, rect_max, opacity, encode_srgb, swap_red_blue);
+                      float encode_srgb, bool swap_red_blue, float shade_reach) const {
+    draw(source.id(), rect_min, rect_max, opacity, encode_srgb, swap_red_blue, shade_reach);
 }
 
 void EffectBlit::draw(gpu::GlName source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity, float encode_srgb,
-                      bool swap_red_blue) const {
+                      bool swap_red_blue, float shade_reach) const {
     const std::array<float, 8> block{
-        rect_min.x, rect_min.y, rect_max.x, rect_max.y, opacity, encode_srgb, swap_red_blue ? 1.0f : 0.0f, 0.0f};
+        rect_min.x, rect_min.y, rect_max.x, rect_max.y, opacity, encode_srgb, swap_red_blue ? 1.0f : 0.0f, shade_reach};
     std::array<std::uint8_t, sizeof(block)> bytes{};
     std::memcpy(bytes.data(), block.data(), sizeof(block));
     const_cast<gpu::Buffer&>(uniforms_).update(0, bytes);

@@ -15,19 +15,25 @@ namespace corvanta::compositor::gpu_effects {
 // Whether the output keeps its bytes in B, G, R, A order (the export's overlay does, as Cairo).
 [[nodiscard]] bool stores_bgra(gpu::Format output_format);
 
+// The shade ShadedSpecks lays round a speck: its alpha, and the speck alpha from which it is whole.
+inline constexpr float kSpeckShade = 0.85f;
+inline constexpr float kSpeckFullShade = 0.08f;
+
 class EffectBlit {
 public:
     enum class Encoding : std::uint8_t {
         Unpremultiplied,  // un-premultiply, encode, premultiply again: an edge keeps its hue
         AsStored,         // encode the premultiplied values as they are
+        ShadedSpecks,     // as stored, over a dark shade round every speck
     };
     [[nodiscard]] static Result<EffectBlit> create(std::string_view name, Encoding encoding);
 
-    // rect_min: left and top, rect_max: right and bottom, clip space with y up.
+    // rect_min: left and top, rect_max: right and bottom, clip space with y up. `shade_reach`:
+    // how far the shade of ShadedSpecks reaches round a speck, in source texels.
     void draw(const gpu::Texture& source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity, float encode_srgb,
-              bool swap_red_blue = false) const;
+              bool swap_red_blue = false, float shade_reach = 0.0f) const;
     void draw(gpu::GlName source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity, float encode_srgb,
-              bool swap_red_blue = false) const;
+              bool swap_red_blue = false, float shade_reach = 0.0f) const;
 
 private:
     gpu::Program program_;

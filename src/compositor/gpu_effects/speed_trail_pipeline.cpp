@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cmath>
 #include <exception>
 
 #include "compositor/recipe_support/recipe_support.h"
@@ -48,9 +49,20 @@ TrailRendererFactory kelvo_trail_renderers() {
     };
 }
 
+float trail_shade_reach(std::uint32_t width, std::uint32_t height, std::uint32_t target_width, drawing::PointF rect_min,
+                        drawing::PointF rect_max) {
+    // The frame's size from the element's: its rectangle spans its share of the clip space's 2.
+    const float across = rect_max.x - rect_min.x, down = rect_min.y - rect_max.y;
+    const float frame_w = 2.0f * float(width) / across, frame_h = 2.0f * float(height) / down;
+    const float lines = std::fmin(frame_w, frame_h);
+    const float px = std::isfinite(lines) && lines > 0.0f ? lines / 1080.0f : 1.0f;
+    const float texels = width > 0 ? px * float(target_width) / float(width) : px;
+    return std::clamp(texels, 1.0f, 4.0f);
+}
+
 Result<std::unique_ptr<SpeedTrailPipeline>> SpeedTrailPipeline::create(gpu::Format output_format, gpu::AdapterInfo device,
                                                                        TrailRendererFactory renderers) {
-    auto blit = EffectBlit::create("kelvo::speed_trail::blit", EffectBlit::Encoding::AsStored);
+    auto blit = EffectBlit::create("kelvo::speed_trail::blit", EffectBlit::Encoding::ShadedSpecks);
     if (!blit) return tl::unexpected(blit.error());
     return std::unique_ptr<SpeedTrailPipeline>(
         new SpeedTrailPipeline(output_format, std::move(device), std::move(renderers), std::move(*blit)));
@@ -70,7 +82,8 @@ void SpeedTrailPipeline::render(std::uint32_t width, std::uint32_t height, float
     const std::uint32_t w = std::clamp(width, kTrailMinTarget, kTrailMaxTarget);
     const std::uint32_t h = std::clamp(height, kTrailMinTarget, kTrailMaxTarget);
     if (!effect_) {
-        if (auto problem = recipe_unsupported_message_for_device(kelvo::speed_trail_manifest(), device_, gpu::Format::Rgba8Unorm)) {
+        if (auto problem =
+                recipe_unsupported_message_for_device(kelvo::speed_trail_manifest(), device_, gpu::Format::Rgba8Unorm)) {
             if (last_warning_ != problem) {
                 log::event(log::Level::Warn, kTarget, "Kelvo effect unavailable; skipping GPU overlay",
                            {{"effect", std::string("Speed Trail")}, {"error", *problem}});
@@ -103,6 +116,7 @@ void SpeedTrailPipeline::render(std::uint32_t width, std::uint32_t height, float
     }
     rect_min_ = rect_min;
     rect_max_ = rect_max;
+    shade_reach_ = trail_shade_reach(width, height, w, rect_min, rect_max);
     opacity_ = std::clamp(opacity, 0.0f, 1.0f);
     if (!(opacity_ >= 0.0f)) opacity_ = 0.0f;  // NaN
     const bool unchanged = rendered_ && rendered_->width == w && rendered_->height == h &&
@@ -144,7 +158,7 @@ bool SpeedTrailPipeline::blit() const {
     assert(std::this_thread::get_id() == owner_);
     if (!effect_) return false;
     blit_.draw(effect_->target.texture, rect_min_, rect_max_, opacity_, encode_srgb_flag(output_format_),
-               stores_bgra(output_format_));
+               stores_bgra(output_format_), shade_reach_);
     return true;
 }
 

@@ -33,11 +33,16 @@ using TrailRendererFactory = std::function<Result<std::unique_ptr<TrailRenderer>
 inline constexpr std::uint32_t kTrailMinTarget = 16;
 inline constexpr std::uint32_t kTrailMaxTarget = 2048;
 
+// How far the dark shade round each speck reaches, in texels of a target of `target_width` for an
+// element `width` px wide laid at the clip-space rectangle: a pixel at 1080 lines, in proportion
+// at other sizes, never under a texel.
+[[nodiscard]] float trail_shade_reach(std::uint32_t width, std::uint32_t height, std::uint32_t target_width,
+                                      drawing::PointF rect_min, drawing::PointF rect_max);
+
 class SpeedTrailPipeline final : public gpu::GpuPipeline {
 public:
     // `device` is what the recipe check is run against; needs a current GL context.
-    [[nodiscard]] static Result<std::unique_ptr<SpeedTrailPipeline>> create(gpu::Format output_format,
-                                                                            gpu::AdapterInfo device,
+    [[nodiscard]] static Result<std::unique_ptr<SpeedTrailPipeline>> create(gpu::Format output_format, gpu::AdapterInfo device,
                                                                             TrailRendererFactory renderers);
 
     // Renders when the inputs changed and sets the blit's rectangle and opacity.
@@ -76,6 +81,7 @@ private:
     std::optional<std::uint64_t> history_frame_;
     drawing::PointF rect_min_, rect_max_;
     float opacity_ = 1.0f;
+    float shade_reach_ = 1.0f;  // texels
     std::uint64_t renders_ = 0;
     std::uint64_t resets_ = 0;
 };

@@ -19,6 +19,10 @@ namespace corvanta::compositor::drawing {
 namespace {
 
 constexpr int kLeds = 36;
+// The rings' alpha: opaque enough that they carry the dark casing of every light mark, so they
+// hold over snow as over a dark road.
+constexpr float kRingAlpha = 0.55f;
+constexpr float kUnlitShade = 0.45f;
 
 struct Frame {
     float cx, cy, m, g;
@@ -125,7 +129,7 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         line(target, {cx - R, cy}, {cx + R, cy}, white(0.18f * opacity), 1.0f);
         line(target, {cx, cy - R}, {cx, cy + R}, white(0.18f * opacity), 1.0f);
         for (float radius : {0.5f * R / g, R / g, R})
-            if (radius > 0.0f) ring(target, c, radius, white(0.34f * opacity), 1.0f);
+            if (radius > 0.0f) ring(target, c, radius, white(kRingAlpha * opacity), 1.0f);
         const std::string scale_text = fmt::format("{:.1f} g", std::round(g * 10.0f) / 10.0f);
         target_text(target, scale_text, scale_x, scale_y, scale_size, white(0.5f * opacity), font, opacity);
     });
@@ -149,8 +153,14 @@ void draw_g_force_segmented_led(DrawTarget& frame, const RectF& rect, const GFor
     const GForceLeds leds = g_force_leds(reading, g, style);
     for (int i = 0; i < kLeds; ++i) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kLeds - std::numbers::pi_v<float> / 2;
-        const Rgba colour = i < leds.lit ? times_alpha(leds.colour, opacity) : white(0.1f * opacity);
-        disc(frame, {cx + d * std::cos(a), cy + d * std::sin(a)}, 0.04f * d, colour);
+        const PointF at{cx + d * std::cos(a), cy + d * std::sin(a)};
+        if (i < leds.lit) {
+            disc(frame, at, 0.04f * d, times_alpha(leds.colour, opacity));
+            continue;
+        }
+        // An unlit lamp stays a dim lamp on a dark shade, so the ring shows whole over snow too.
+        disc(frame, at, 0.04f * d, Rgba{0, 0, 0, kUnlitShade * opacity});
+        disc(frame, at, 0.04f * d, white(0.1f * opacity));
     }
     crosshair(frame, {cx, cy}, 0.0f, 0.82f * d, Stroke{white(0.14f * opacity), 1.0f});
     if (reading.present) {
@@ -179,7 +189,7 @@ void draw_g_force_cyberpunk(DrawTarget& frame, const RectF& rect, const GForceRe
         line(frame, corner, {corner.x - sx * L, corner.y}, white(0.22f * opacity), 1.5f);
         line(frame, corner, {corner.x, corner.y - sy * L}, white(0.22f * opacity), 1.5f);
     }
-    ring(frame, {cx, cy}, v, white(0.22f * opacity), 1.0f);
+    ring(frame, {cx, cy}, v, white(kRingAlpha * opacity), 1.0f);
     if (reading.present) {
         const float ratio = std::fmin(1.4f, magnitude(reading) / g);
         const Rgba C = ratio >= 0.9f ? style.danger : A;
@@ -199,7 +209,7 @@ void draw_g_force_minimal(DrawTarget& frame, const RectF& rect, const GForceRead
     const float l = 0.42f * m;
     const Font font = plain_font(style);
     crosshair(frame, {cx, cy}, 0.88f * l, l, Stroke{white(0.12f * opacity), 1.5f});
-    ring(frame, {cx, cy}, l, white(0.28f * opacity), 1.5f);
+    ring(frame, {cx, cy}, l, white(kRingAlpha * opacity), 1.5f);
     if (reading.present) {
         disc(frame, g_force_dot({cx, cy}, l, reading, g), 0.05f * l,
              times_alpha(g_force_level_colour(reading, g, style), opacity));

@@ -187,19 +187,43 @@ TEST_F(TrailFixture, ClampsRendersOnChangeAndRestartsHistoryGoingBack) {
     EXPECT_EQ(log->resets, 2);
 }
 
+// The shade round a speck reaches a pixel at 1080 lines, in proportion to the frame the element
+// lies in, in texels of its target (a clamped target is coarser), never under a texel.
+TEST(TrailShade, ReachesAPixelAt1080LinesInProportion) {
+    struct Case {
+        const char* name;
+        std::uint32_t width, height, target_width;
+        drawing::PointF top_left, bottom_right;
+        float texels;
+    };
+    const Case cases[] = {
+        {"a fifth of a 1080p frame", 384, 216, 384, {-0.2f, 0.2f}, {0.2f, -0.2f}, 1.0f},
+        {"a fifth of an upright 1080p frame", 216, 384, 216, {-0.2f, 0.2f}, {0.2f, -0.2f}, 1.0f},
+        {"a fifth of a 2160p frame", 768, 432, 768, {-0.2f, 0.2f}, {0.2f, -0.2f}, 2.0f},
+        {"a small preview", 96, 54, 96, {-0.2f, 0.2f}, {0.2f, -0.2f}, 1.0f},
+        {"a 2160p frame's whole width, clamped", 3840, 1080, 2048, {-1.0f, 0.5f}, {1.0f, -0.5f}, 2.0f * 2048.0f / 3840.0f},
+        {"an empty rectangle", 100, 40, 100, {0.0f, 0.0f}, {0.0f, 0.0f}, 1.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(trail_shade_reach(c.width, c.height, c.target_width, c.top_left, c.bottom_right), c.texels, 1e-4f) << c.name;
+}
+
 TEST_F(TrailFixture, FailedRenderKeepsThePreviousImage) {
     render(1.0, 4);
     log->colour = {0.0f, 0.0f, 0.5f, 0.5f};
     log->fail = "out of memory";
     render(2.0, 4);
+    // The fake fills its target with one half-opaque colour: a speck everywhere, its shade
+    // under it, over the grey.
+    const float grey = 0.5f * (1.0f - (0.5f + 0.5f * kSpeckShade));
     const auto px = blit_over_grey([&] { EXPECT_TRUE(pipeline->blit()); });
-    EXPECT_NEAR(px[0], 0.5f, 2.0f / 255);  // still the first image's red
-    EXPECT_NEAR(px[2], 0.25f, 2.0f / 255);
+    EXPECT_NEAR(px[0], 0.25f + grey, 2.0f / 255);  // still the first image's red
+    EXPECT_NEAR(px[2], grey, 2.0f / 255);
     log->fail.reset();
     render(2.0, 4);
     EXPECT_EQ(log->renders, 3);
     const auto next = blit_over_grey([&] { EXPECT_TRUE(pipeline->blit()); });
-    EXPECT_NEAR(next[2], 0.75f, 2.0f / 255);
+    EXPECT_NEAR(next[2], 0.5f + grey, 2.0f / 255);
 }
 
 }  // namespace

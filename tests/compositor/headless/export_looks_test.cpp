@@ -11,6 +11,7 @@
 
 #include "common/source_paths.h"
 #include "compositor/drawing/cairo_frame.h"
+#include "compositor/gpu_effects/effect_blit.h"
 #include "compositor/headless/gpu_look_inputs.h"
 #include "compositor/headless/instrument_looks.h"
 #include "compositor/headless/kelvo_bridge.h"
@@ -177,9 +178,9 @@ TEST_F(ExportLooksTest, APowerGaugeScalesToItsOwnGaugeMax) {
         std::uint16_t watts;
         float top, fraction;
     } cases[] = {
-        {500, 1400, 250, 500.0f, 0.5f},   // the element's own maximum leads
+        {500, 1400, 250, 500.0f, 0.5f},  // the element's own maximum leads
         {std::nullopt, 1000, 250, 1000.0f, 0.25f},
-        {600, 1400, 900, 600.0f, 1.0f},   // past the top: held at the end
+        {600, 1400, 900, 600.0f, 1.0f},      // past the top: held at the end
         {std::nullopt, 0, 250, 1.0f, 1.0f},  // no maximum counts as one watt
     };
     for (const auto& c : cases) {
@@ -296,8 +297,9 @@ TEST_F(ExportLooksTest, TrailNeedsASpeedAndKeepsItsPremultipliedColour) {
     in.timeline_time = 0.5;
     rgba = r->render_frame_to_rgba(in);
     ASSERT_TRUE(rgba);
-    // encoded as stored: sRGB(0.25) and sRGB(0.125) with alpha 0.5
-    expect_near(rgba_at(rgba->pixels, 40, 8), {137, 99, 0, 128}, 2, "trail");
+    // encoded as stored: sRGB(0.25) and sRGB(0.125) with alpha 0.5, over the specks' dark shade
+    const int shaded = int(std::lround(255.0f * (0.5f + 0.5f * gpu_effects::kSpeckShade)));
+    expect_near(rgba_at(rgba->pixels, 40, 8), {137, 99, 0, shaded}, 2, "trail");
     expect_near(rgba_at(rgba->pixels, 20, 8), kClear, 0, "beside the trail");
     EXPECT_EQ(counts_->trail_renders, 1);
 }

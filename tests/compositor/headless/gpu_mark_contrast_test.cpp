@@ -61,8 +61,6 @@ constexpr Kept kKept[] = {
     {"hud_elevation", "grey", 0.43},
     {"hud_elevation", "bright", 0.44},
     {"angular_side_gauge", "grey", 0.29},
-    {"speed_trail", "grey", 0.00},
-    {"speed_trail", "bright", 0.00},
     {"pixel_segment", "dark", 0.80},
     {"pixel_segment", "grey", 0.60},
     {"pixel_segment", "bright", 0.21},

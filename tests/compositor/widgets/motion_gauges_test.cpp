@@ -90,14 +90,24 @@ TEST(GForce, LedCountAndColour) {
     }
     RecordingFrame f;
     draw_g_force_segmented_led(f, {0, 0, 200, 200}, {true, 0.3f, -0.4f}, 1.5f, 1.0f, s);
-    // Thirty-six LEDs round the dial, LED 0 at the top and LED 9 at the right, lit clockwise.
-    const auto led = [&](int i) {
+    // Thirty-six LEDs round the dial, LED 0 at the top and LED 9 at the right, lit clockwise; an
+    // unlit one is a dim lamp on a dark shade.
+    const auto fills = [&](int i) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 36.0f - std::numbers::pi_v<float> / 2;
-        const auto at = testing::fills_centred_at(f, {100 + 80 * std::cos(a), 100 + 80 * std::sin(a)});
-        EXPECT_EQ(at.size(), 1u) << i;
-        return at.empty() ? FillOp{} : at.front();
+        return testing::fills_centred_at(f, {100 + 80 * std::cos(a), 100 + 80 * std::sin(a)});
     };
-    for (int i = 0; i < 36; ++i) EXPECT_EQ(led(i).colour, i < 12 ? s.accent_color : (Rgba{1, 1, 1, 0.1f})) << i;
+    const auto led = [&](int i) {
+        const auto at = fills(i);
+        return at.empty() ? FillOp{} : at.back();
+    };
+    for (int i = 0; i < 36; ++i) {
+        const auto at = fills(i);
+        ASSERT_EQ(at.size(), i < 12 ? 1u : 2u) << i;
+        EXPECT_EQ(at.back().colour, i < 12 ? s.accent_color : (Rgba{1, 1, 1, 0.1f})) << i;
+        if (i >= 12) {
+            EXPECT_EQ(at.front().colour, (Rgba{0, 0, 0, 0.45f})) << i;
+        }
+    }
     EXPECT_NEAR(centre_of(led(0).path).y, 100 - 80, 1e-3f);
     EXPECT_NEAR(centre_of(led(9).path).x, 100 + 80, 1e-3f);
 }

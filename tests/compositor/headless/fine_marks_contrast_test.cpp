@@ -1,0 +1,169 @@
+// The finest marks hold over any footage as the texts do: the G-force dial's rings and the speed
+// trail's specks, drawn by the export's renderer at 16:9, 9:16 and 1:1 and laid over dark, grey
+// and bright footage, stand 3:1 or more apart from the pixels around them (their shade, or the
+// footage where they have none).
+#include <algorithm>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "backdrops.h"
+#include "common/review_png.h"
+#include "common/source_paths.h"
+#include "compositor/renders/canvas_registration.h"
+#include "look_measures.h"
+#include "scenes.h"
+
+namespace corvanta::compositor::headless::fine_marks {
+namespace {
+
+namespace ls = tools::look_sheet;
+namespace st = compositor::style;
+using K = measures::OpInk::Kind;
+
+constexpr double kLeastContrast = 3.0;
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+double lum_over(const std::vector<std::uint8_t>& rgba, int width, int height, std::uint32_t p, ls::Backdrop backdrop) {
+    const int x = int(p % std::uint32_t(width)), y = int(p / std::uint32_t(width));
+    return measures::luminance(ls::over(&rgba[std::size_t(p) * 4], ls::backdrop_at(backdrop, x, y, width, height)));
+}
+
+// The dial's rings: strokes (not a casing) whose ink is about as tall as it is wide.
+bool is_ring(const measures::OpInk& op, int width) {
+    if (op.kind != K::Stroke || op.underlay || op.core.empty()) return false;
+    const auto b = measures::box_of(op, width);
+    const int w = int(b.x1) - int(b.x0), h = int(b.y1) - int(b.y0);
+    return w >= 30 && std::abs(w - h) <= 3;
+}
+
+// The ring's most changed pixels against the pixels just outside what it changed that no other
+// ring or mark paints (its casing, or the footage), medians of both.
+double ring_contrast(const measures::ElementDrawing& d, int width, int height, std::size_t ring, ls::Backdrop backdrop) {
+    const auto& ops = d.frame->ops();
+    std::vector<std::uint8_t> role(std::size_t(width) * height, 0);  // 1: other ink, 2: the ring's
+    for (std::size_t i = 0; i < ops.size(); ++i)
+        if (i != ring && (ops[i].mark || is_ring(ops[i], width)))
+            for (const auto p : ops[i].pixels) role[p] = 1;
+    for (const auto p : ops[ring].pixels) role[p] = 2;
+    std::vector<double> inner, around;
+    for (const auto p : ops[ring].core) inner.push_back(lum_over(d.rgba, width, height, p, backdrop));
+    std::vector<bool> seen(role.size());
+    for (const auto p : ops[ring].pixels) {
+        const int x = int(p % std::uint32_t(width)), y = int(p / std::uint32_t(width));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int qx = x + dx, qy = y + dy;
+                if (qx < 0 || qy < 0 || qx >= width || qy >= height) continue;
+                const auto q = std::uint32_t(qy) * std::uint32_t(width) + std::uint32_t(qx);
+                if (role[q] != 0 || seen[q]) continue;
+                seen[q] = true;
+                around.push_back(lum_over(d.rgba, width, height, q, backdrop));
+            }
+    }
+    if (inner.empty() || around.empty()) return 0.0;
+    return measures::contrast_ratio(median(std::move(inner)), median(std::move(around)));
+}
+
+struct FineMarksTest : ::testing::TestWithParam<std::size_t> {
+    void SetUp() override {
+        renders::register_readout_renders();
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    }
+    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
+    [[nodiscard]] static ls::Shape shape() { return ls::kShapes[GetParam()]; }
+};
+
+TEST_P(FineMarksTest, EveryGForceRingStandsOutOverEveryFootage) {
+    const auto elements = ls::every_element(ls::Layout::Motorsport);
+    const auto g = std::find_if(elements.begin(), elements.end(),
+                                [](const auto& e) { return e.overlay_type == layout::OverlayType::GForce; });
+    ASSERT_NE(g, elements.end());
+    // Braking out of a corner: the dot stands off the centre, in the warning colour.
+    ls::Ride ride = ls::motorsport_ride();
+    ASSERT_TRUE(ride.sample.motorsport);
+    ride.sample.motorsport->g_force_lateral = 0.9;
+    ride.sample.motorsport->g_force_longitudinal = -0.5;
+    for (const auto look :
+         {st::GForceStyle::Modern, st::GForceStyle::SegmentedLed, st::GForceStyle::Cyberpunk, st::GForceStyle::Minimal}) {
+        auto element = *g;
+        element.style.g_force_style = look;
+        const auto drawn = measures::draw_element(element, 0, ride, shape());
+        ASSERT_TRUE(drawn);
+        corvanta::testing::write_review_png_over(fmt::format("g_force_{}_{}.png", int(look), ls::kShapeNames[GetParam()]),
+                                                 drawn->rgba, shape().width, shape().height, {236, 238, 242});
+        const auto& ops = drawn->frame->ops();
+        int rings = 0;
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            if (!is_ring(ops[i], shape().width)) continue;
+            ++rings;
+            for (const auto b : ls::kBackdrops) {
+                const double c = ring_contrast(*drawn, shape().width, shape().height, i, b);
+                if (std::getenv("FINE_MARKS_DUMP")) fmt::print("ring {} {} {} {:.2f}\n", int(look), i, int(b), c);
+                EXPECT_GE(c, kLeastContrast) << "look " << int(look) << " ring " << measures::describe(ops[i], shape().width)
+                                             << " over " << ls::kBackdropNames[std::size_t(b)];
+            }
+        }
+        // The LED look draws its ring as lamps.
+        if (look != st::GForceStyle::SegmentedLed) {
+            EXPECT_GT(rings, 0) << "look " << int(look) << " drew no ring";
+        }
+    }
+}
+
+// The light a premultiplied pixel adds: a speck's, not its shade's.
+constexpr std::uint8_t kSpeckLight = 48;
+
+// The trail's specks (pixels that add light) against the pixels next to them that are no speck,
+// laid over the footage: medians of both; none when the trail draws no speck.
+std::optional<double> speck_contrast(const ls::Picture& p, ls::Backdrop backdrop) {
+    const auto speck = [&](std::size_t i) {
+        return std::max({p.rgba[i * 4], p.rgba[i * 4 + 1], p.rgba[i * 4 + 2]}) >= kSpeckLight;
+    };
+    std::vector<double> inner, around;
+    for (int y = 1; y + 1 < p.height; ++y)
+        for (int x = 1; x + 1 < p.width; ++x) {
+            const auto i = std::size_t(y) * p.width + x;
+            const double lum = lum_over(p.rgba, p.width, p.height, std::uint32_t(i), backdrop);
+            if (speck(i)) {
+                inner.push_back(lum);
+                continue;
+            }
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) near = speck(std::size_t(y + dy) * p.width + x + dx);
+            if (near) around.push_back(lum);
+        }
+    if (inner.empty() || around.empty()) return std::nullopt;
+    return measures::contrast_ratio(median(std::move(inner)), median(std::move(around)));
+}
+
+TEST_P(FineMarksTest, TheSpeedTrailsSpecksStandOutOverEveryFootage) {
+    const auto widgets = ls::gpu_widgets();
+    const auto trail =
+        std::find_if(widgets.begin(), widgets.end(), [](const auto& w) { return w.name == std::string_view("speed_trail"); });
+    ASSERT_NE(trail, widgets.end());
+    const auto picture = ls::render_widget(*trail, shape());
+    ASSERT_TRUE(picture) << picture.error().message;
+    corvanta::testing::write_review_png_over(fmt::format("speed_trail_{}.png", ls::kShapeNames[GetParam()]), picture->rgba,
+                                             picture->width, picture->height, {236, 238, 242});
+    for (const auto b : ls::kBackdrops) {
+        const auto c = speck_contrast(*picture, b);
+        ASSERT_TRUE(c) << "the trail drew no speck";
+        if (std::getenv("FINE_MARKS_DUMP")) fmt::print("trail {} {:.2f}\n", int(b), *c);
+        EXPECT_GE(*c, kLeastContrast) << "over " << ls::kBackdropNames[std::size_t(b)];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return ls::kShapeNames[info.param]; });
+
+}  // namespace
+}  // namespace corvanta::compositor::headless::fine_marks

@@ -97,7 +97,7 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
                 readable_ink(make_run(std::string(label), {text_x, r.y + 0.35f * r.h}, {}, label_size, font, HAlign::Left));
             const auto unit_ink = readable_ink(make_run(std::string(unit), {text_x, unit_y}, {}, unit_size, font, HAlign::Left));
             if (label_ink && unit_ink)
-                unit_y += std::fmax(0.0f, label_ink->y + label_ink->h + std::fmax(legible_px(3.0f), 0.04f * r.h) - unit_ink->y);
+                unit_y += std::fmax(0.0f, label_ink->y + label_ink->h + std::fmax(legible_px(5.0f), 0.04f * r.h) - unit_ink->y);
         }
         draw_run(frame,
                  make_run(std::string(unit), {text_x, unit_y}, mix_rgb(palette.accent, palette.accent_secondary, 0.3f, 0.8f * op),

@@ -84,6 +84,27 @@ TextRun broadcast_value_run(std::string_view text, PointF at, float size, const 
 
 }  // namespace
 
+namespace {
+
+// Where the value and its unit, raised to stay legible or set large, would meet: the unit moves
+// down towards the bar, then the value up towards the caption's rule, until their outlines keep
+// a clear gap of a few pixels (their letters' edges blur a pixel each way).
+void keep_unit_below(TextRun& number, TextRun& unit, const RectF& r, float outline) {
+    const auto value_ink = readable_ink(number), unit_ink = readable_ink(unit);
+    if (!value_ink || !unit_ink) return;
+    const float gap = std::fmax(legible_px(6.0f), legible_px(3.0f) + outline);
+    float short_by = value_ink->y + value_ink->h + gap - unit_ink->y;
+    if (!(short_by > 0.0f)) return;
+    const float bar_top = r.y + 0.918f * r.h;
+    const float down = std::clamp(bar_top - gap - (unit_ink->y + unit_ink->h), 0.0f, short_by);
+    unit.position.y += down;
+    short_by -= down;
+    const float rule = r.y + 0.25f * r.h;
+    number.position.y -= std::clamp(value_ink->y - (rule + gap), 0.0f, short_by);
+}
+
+}  // namespace
+
 // A grade's "%" at 0.53 of the value's size.
 constexpr float kPercentSize = 0.53f;
 
@@ -126,10 +147,15 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
     percent.size = kPercentSize * size;
 
     if (!gradient) {
-        draw(number);
         if (!unit.empty()) {
             const float us = std::max((compact ? 0.11f : 0.13f) * r.h, 8.0f);
-            draw(make_run(upper_full(unit), {cx, r.y + 0.755f * r.h}, times_alpha(st.unit_color, op), us, kFont, HAlign::Center));
+            TextRun unit_run =
+                make_run(upper_full(unit), {cx, r.y + 0.755f * r.h}, times_alpha(st.unit_color, op), us, kFont, HAlign::Center);
+            keep_unit_below(number, unit_run, r, outline_width(st, r.h));
+            draw(number);
+            draw(unit_run);
+        } else {
+            draw(number);
         }
     } else {
         // The value and its "%" are centred as one group.

@@ -20,6 +20,10 @@ namespace corvanta::compositor::drawing {
 
 namespace {
 
+// The room between one text and the next or the card's edge, at 1080 lines: the texts' outlines
+// and their letters' blurred edges take a pixel or two of it.
+constexpr float kClearPx = 5.0f;
+
 // The ink of a run's letters about its anchor (the run drawn at the origin), at its legible size.
 RectF ink_about_anchor(TextRun run) {
     run.position = {0.0f, 0.0f};
@@ -37,7 +41,7 @@ void draw_metric_cyberpunk(DrawTarget& frame, const RectF& given, std::string_vi
     // size and the label, each clear of the next) grows taller where it stands, never wider: its
     // neighbours in a row keep their room.
     const auto rows = [&](float h) {
-        const float c = std::fmax(legible_px(3.0f), 0.04f * h);
+        const float c = std::fmax(legible_px(kClearPx), 0.04f * h);
         const float least_value = ink_about_anchor(make_run(std::string(value), {}, {}, 1.0f, font, HAlign::Left)).h;
         const float label_h =
             icon_labels ? 0.156f * h : ink_about_anchor(make_run(std::string(label), {}, {}, 0.12f * h, font, HAlign::Left)).h;
@@ -71,7 +75,7 @@ void draw_metric_cyberpunk(DrawTarget& frame, const RectF& given, std::string_vi
     // one above as drawn and the label above the card's edge, and the value, the one text with size
     // to spare, shrinks to leave them room across and down.
     const Rgba grey{0.6f, 0.6f, 0.6f, 0.8f * op};
-    const float clear = std::fmax(legible_px(3.0f), 0.04f * r.h);
+    const float clear = std::fmax(legible_px(kClearPx), 0.04f * r.h);
     TextRun value_run = make_run(std::string(value), {left, r.y + 0.6f * r.h}, {1, 1, 1, op}, 0.5f * r.h, font, HAlign::Left);
     TextRun unit_run = make_run(upper_full(unit), {0.0f, 0.0f}, {1, 1, 1, op}, 0.25f * r.h, font, HAlign::Left);
     TextRun label_run = make_run(std::string(label), {left, r.y + 0.89f * r.h}, grey, 0.12f * r.h, font, HAlign::Left);

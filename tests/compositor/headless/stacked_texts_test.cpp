@@ -1,7 +1,7 @@
-// A readout's texts set one above the other (a value over its unit, a label over its unit) keep a
-// clear gap as the export draws them at 16:9, 9:16 and 1:1, at the long day's peak in imperial
-// units, where small cards raise their texts to stay legible: 4 px between their letters, as
-// each carries a dark outline about a pixel wide.
+// A readout's texts set one above the other (a value over its unit or its label, a label over its
+// unit) keep a clear gap, between them and from the foot of their card, as the export draws them
+// at 16:9, 9:16 and 1:1, at the long day's peak in imperial units, where small cards raise their
+// texts to stay legible: 4 px, as each carries a dark outline about a pixel wide.
 #include <algorithm>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -54,6 +54,9 @@ TEST_P(StackedTextsTest, AValueOrLabelAndTheUnitUnderItKeepAGap) {
         {"gradient_ring", OverlayType::Cadence, "CAD", "rpm"},
         {"gradient_ring", OverlayType::Elevation, "ELEV", "ft"},
         {"gradient_ring", OverlayType::HeartRate, "HR", "bpm"},
+        {"cyberpunk", OverlayType::DistanceHome, "6.1", "HOME"},
+        {"cyberpunk", OverlayType::Cadence, "105", "CAD"},
+        {"cyberpunk", OverlayType::HeartRate, "171", "HR"},
     };
     const auto elements = ls::every_element(ls::Layout::Cycling);
     for (const auto& s : stacks) {
@@ -70,10 +73,21 @@ TEST_P(StackedTextsTest, AValueOrLabelAndTheUnitUnderItKeepAGap) {
         const auto a = measures::box_of(*upper, shape.width), b = measures::box_of(*lower, shape.width);
         // Corner to corner they cannot meet; boxes that overlap both ways do.
         const bool apart_both_ways = (a.y1 <= b.y0 || b.y1 <= a.y0) && (a.x1 <= b.x0 || b.x1 <= a.x0);
-        if (apart_both_ways) continue;
-        ASSERT_TRUE(room) << measures::describe(*upper, shape.width) << " overlaps " << measures::describe(*lower, shape.width);
-        EXPECT_GE(*room, kLeastGap) << measures::describe(*upper, shape.width) << " over "
-                                    << measures::describe(*lower, shape.width);
+        if (!apart_both_ways) {
+            ASSERT_TRUE(room) << measures::describe(*upper, shape.width) << " overlaps "
+                              << measures::describe(*lower, shape.width);
+            EXPECT_GE(*room, kLeastGap) << measures::describe(*upper, shape.width) << " over "
+                                        << measures::describe(*lower, shape.width);
+        }
+        // A card behind them (the largest fill under both) keeps the lower text off its edge.
+        const measures::OpInk* card = nullptr;
+        for (const auto& op : ops)
+            if (op.kind == K::Fill && (!card || op.pixels.size() > card->pixels.size())) card = &op;
+        if (!card) continue;
+        const auto c = measures::box_of(*card, shape.width);
+        if (!(c.x0 <= b.x0 && b.x1 <= c.x1 && c.y0 <= b.y0 && b.y1 <= c.y1)) continue;
+        EXPECT_GE(int(c.y1) - int(b.y1), kLeastGap)
+            << measures::describe(*lower, shape.width) << " at the foot of " << measures::describe(*card, shape.width);
     }
 }
 

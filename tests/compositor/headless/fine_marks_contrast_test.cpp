@@ -45,31 +45,14 @@ bool is_ring(const measures::OpInk& op, int width) {
 }
 
 // The ring's most changed pixels against the pixels just outside what it changed that no other
-// ring or mark paints (its casing, or the footage), medians of both.
+// ring or mark paints (its casing, or the footage).
 double ring_contrast(const measures::ElementDrawing& d, int width, int height, std::size_t ring, ls::Backdrop backdrop) {
     const auto& ops = d.frame->ops();
-    std::vector<std::uint8_t> role(std::size_t(width) * height, 0);  // 1: other ink, 2: the ring's
+    std::vector<std::uint8_t> taken(std::size_t(width) * height, 0);
     for (std::size_t i = 0; i < ops.size(); ++i)
-        if (i != ring && (ops[i].mark || is_ring(ops[i], width)))
-            for (const auto p : ops[i].pixels) role[p] = 1;
-    for (const auto p : ops[ring].pixels) role[p] = 2;
-    std::vector<double> inner, around;
-    for (const auto p : ops[ring].core) inner.push_back(lum_over(d.rgba, width, height, p, backdrop));
-    std::vector<bool> seen(role.size());
-    for (const auto p : ops[ring].pixels) {
-        const int x = int(p % std::uint32_t(width)), y = int(p / std::uint32_t(width));
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int qx = x + dx, qy = y + dy;
-                if (qx < 0 || qy < 0 || qx >= width || qy >= height) continue;
-                const auto q = std::uint32_t(qy) * std::uint32_t(width) + std::uint32_t(qx);
-                if (role[q] != 0 || seen[q]) continue;
-                seen[q] = true;
-                around.push_back(lum_over(d.rgba, width, height, q, backdrop));
-            }
-    }
-    if (inner.empty() || around.empty()) return 0.0;
-    return measures::contrast_ratio(median(std::move(inner)), median(std::move(around)));
+        if (i == ring || ops[i].mark || is_ring(ops[i], width))
+            for (const auto p : ops[i].pixels) taken[p] = 1;
+    return measures::ink_contrast(d.rgba, width, height, ops[ring].core, ops[ring].pixels, taken, backdrop).value_or(0.0);
 }
 
 struct FineMarksTest : ::testing::TestWithParam<std::size_t> {

@@ -293,6 +293,33 @@ double luminance(const std::array<std::uint8_t, 3>& rgb) {
 
 double contrast_ratio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
+std::optional<double> ink_contrast(const std::vector<std::uint8_t>& rgba, int width, int height,
+                                   const std::vector<std::uint32_t>& core, const std::vector<std::uint32_t>& pixels,
+                                   const std::vector<std::uint8_t>& taken, ls::Backdrop backdrop) {
+    const auto lum_at = [&](std::uint32_t p) {
+        const int x = int(p % std::uint32_t(width)), y = int(p / std::uint32_t(width));
+        return luminance(ls::over(&rgba[std::size_t(p) * 4], ls::backdrop_at(backdrop, x, y, width, height)));
+    };
+    std::vector<double> inner, around;
+    for (const auto p : core) inner.push_back(lum_at(p));
+    std::vector<bool> seen(taken.size());
+    for (const auto p : pixels) {
+        const int x = int(p % std::uint32_t(width)), y = int(p / std::uint32_t(width));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int qx = x + dx, qy = y + dy;
+                if (qx < 0 || qy < 0 || qx >= width || qy >= height) continue;
+                const auto q = std::uint32_t(qy) * std::uint32_t(width) + std::uint32_t(qx);
+                if (taken[q] != 0 || seen[q]) continue;
+                seen[q] = true;
+                around.push_back(lum_at(q));
+            }
+    }
+    if (inner.empty() || around.empty()) return std::nullopt;
+    const double a = median(std::move(inner)), b = median(std::move(around));
+    return contrast_ratio(a, b);
+}
+
 std::optional<double> mark_contrast(const std::vector<std::uint8_t>& rgba, int width, int height, const std::vector<OpInk>& ops,
                                     std::size_t mark, ls::Backdrop backdrop) {
     const std::size_t n = std::size_t(width) * height;
@@ -308,28 +335,7 @@ std::optional<double> mark_contrast(const std::vector<std::uint8_t>& rgba, int w
         pixels.insert(pixels.end(), ops[i].pixels.begin(), ops[i].pixels.end());
     }
     for (const auto p : pixels) role[p] = 2;
-    const auto lum_at = [&](std::uint32_t p) {
-        const int x = int(p % std::uint32_t(width)), y = int(p / std::uint32_t(width));
-        return luminance(ls::over(&rgba[std::size_t(p) * 4], ls::backdrop_at(backdrop, x, y, width, height)));
-    };
-    std::vector<double> inner, around;
-    for (const auto p : core) inner.push_back(lum_at(p));
-    std::vector<bool> seen(n);
-    for (const auto p : pixels) {
-        const int x = int(p % std::uint32_t(width)), y = int(p / std::uint32_t(width));
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int qx = x + dx, qy = y + dy;
-                if (qx < 0 || qy < 0 || qx >= width || qy >= height) continue;
-                const auto q = std::uint32_t(qy) * std::uint32_t(width) + std::uint32_t(qx);
-                if (role[q] != 0 || seen[q]) continue;
-                seen[q] = true;
-                around.push_back(lum_at(q));
-            }
-    }
-    if (inner.empty() || around.empty()) return std::nullopt;
-    const double a = median(std::move(inner)), b = median(std::move(around));
-    return contrast_ratio(a, b);
+    return ink_contrast(rgba, width, height, core, pixels, role, backdrop);
 }
 
 std::vector<OpInk> words(const std::vector<OpInk>& ops) {

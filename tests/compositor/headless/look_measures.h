@@ -83,6 +83,13 @@ struct ElementDrawing {
 // (lighter + 0.05) / (darker + 0.05).
 [[nodiscard]] double contrast_ratio(double a, double b);
 
+// The contrast of ink (its most changed pixels, `core`, of all it changed, `pixels`) against the
+// pixels next to it that are not `taken` (non-zero: other ink, or its own), with the picture laid
+// over the backdrop: medians of both luminances. None when either side is empty.
+[[nodiscard]] std::optional<double> ink_contrast(const std::vector<std::uint8_t>& rgba, int width, int height,
+                                                 const std::vector<std::uint32_t>& core, const std::vector<std::uint32_t>& pixels,
+                                                 const std::vector<std::uint8_t>& taken, tools::look_sheet::Backdrop backdrop);
+
 // The contrast of a mark (the group that starts at `mark`) against the pixels next to it that no
 // other mark paints, with the picture laid over the backdrop: medians of both luminances. None
 // when either side is empty.

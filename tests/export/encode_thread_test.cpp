@@ -213,18 +213,9 @@ TEST_F(EncodeThreadTest, OwnPlanesReachTheEncoderUncopiedAndComeBackForReuse) {
         sent.push_back(f.y.data());
         msgs.emplace_back(std::move(f));
     }
-    // A picture blended where the decoder left it, with the spare planes it was handed for
-    // the copy it did not need: the encoder reads the picture, the spares go back too.
-    auto blended_in_place = packed(3);
-    const std::uint8_t* spare = blended_in_place.y.data();
-    blended_in_place.frame = picture(3);
-    const std::uint8_t* in_place = blended_in_place.frame->data[0];
-    msgs.emplace_back(std::move(blended_in_place));
     msgs.emplace_back(PipelineMessage::EndOfStream{});
     ASSERT_TRUE(run(std::move(msgs)));
-    sent.push_back(in_place);
     EXPECT_EQ(seen, sent);
-    sent.back() = spare;
     std::vector<const std::uint8_t*> returned;
     while (auto b = back_rx.try_recv()) {
         EXPECT_EQ(b->y.size(), 64u * 64u);

@@ -680,25 +680,6 @@ TEST_F(FullExportTest, CancelWhileDecodingOrCompositingLeavesNothing) {
         EXPECT_LT(composited.load(), 40) << "the GPU thread went on compositing after the cancel";
         expect_no_output(out);
     }
-    // Sound: the cancel arrives while the audio thread is making the track.
-    {
-        ExportJob job = make_job({long_clip}, 10.0, "cancel_audio.mp4");
-        const auto out = job.output_path;
-        std::atomic<service::ExportService*> service{nullptr};
-        std::atomic<int> steps{0};
-        FullExportOptions options;
-        options.before_audio_step = [&] {
-            if (++steps != 20) return;
-            while (service.load() == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            service.load()->cancel();
-        };
-        ServiceRun run = run_on_service(std::move(job), options,
-                                        [&](service::ExportService& svc, const service::ExportEvent&) { service = &svc; });
-        EXPECT_GE(steps.load(), 20);
-        EXPECT_TRUE(run.cancelled);
-        EXPECT_FALSE(run.completed);
-        expect_no_output(out);
-    }
 }
 
 }  // namespace

@@ -89,13 +89,10 @@ void pack_planes(PipelineMessage::EncodeFrame& e) {
 enum class Feed { Packed, Decoded };
 
 // The stage's output for the frames, drawn with `workers` drawing workers (0: on its own thread).
-// With decoded frames, the ones held elsewhere are put in `held`; each decoded frame comes with
-// spare planes, as the decoder hands recycled ones on, and `spares_lost` counts the frames whose
-// spares did not come out with them.
+// With decoded frames, the ones held elsewhere are put in `held`.
 std::vector<PipelineMessage::EncodeFrame> composite(const gpu_thread::SharedOverlay& overlay, std::size_t workers,
                                                     const std::vector<telemetry::TelemetryPoint>& ride,
-                                                    Feed feed_as = Feed::Packed, std::vector<av::FramePtr>* held = nullptr,
-                                                    std::size_t* spares_lost = nullptr) {
+                                                    Feed feed_as = Feed::Packed, std::vector<av::FramePtr>* held = nullptr) {
     auto [in_tx, in_rx] = service::make_pipe<PipelineMessage>(4);
     auto [out_tx, out_rx] = service::make_pipe<PipelineMessage>(4);
     auto [start_tx, start_rx] = service::make_pipe<service::GpuStartup>(1);
@@ -113,12 +110,11 @@ std::vector<PipelineMessage::EncodeFrame> composite(const gpu_thread::SharedOver
     in.output_height = kHeight;
     in.overlay_workers = workers;
     std::thread stage([in = std::move(in)]() mutable { gpu_thread::run_gpu_thread(std::move(in)); });
-    std::vector<const std::uint8_t*> spares_in(kFrames), spares_out;
     std::thread feed([&, tx = std::move(in_tx)]() mutable {
         for (int n = 0; n < kFrames; ++n) {
             auto f = picture(n);
             if (feed_as == Feed::Decoded) {
-                spares_in[static_cast<std::size_t>(n)] = f.y.data();
+                f.y.clear(), f.u.clear(), f.v.clear();
                 f.frame = decoded_picture(n);
                 f.y_stride = static_cast<std::size_t>(f.frame->linesize[0]);
                 f.u_stride = f.v_stride = static_cast<std::size_t>(f.frame->linesize[1]);
@@ -145,7 +141,6 @@ std::vector<PipelineMessage::EncodeFrame> composite(const gpu_thread::SharedOver
             ++audio;
         }
         if (auto* e = std::get_if<PipelineMessage::EncodeFrame>(&m->value)) {
-            spares_out.push_back(e->y.data());
             pack_planes(*e);
             out.push_back(std::move(*e));
         }
@@ -155,11 +150,6 @@ std::vector<PipelineMessage::EncodeFrame> composite(const gpu_thread::SharedOver
     auto started = start_rx.try_recv();
     EXPECT_TRUE(started && *started) << (started && !*started ? started->error().message : "no start-up answer");
     EXPECT_EQ(audio, (kFrames + 4) / 5);
-    if (spares_lost) {
-        *spares_lost = 0;
-        for (std::size_t n = 0; n < spares_in.size(); ++n)
-            *spares_lost += n >= spares_out.size() || spares_out[n] != spares_in[n];
-    }
     return out;
 }
 
@@ -235,32 +225,16 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
         ExportJob j = job;
         j.overlay_elements = c.elements;
         if (c.with_segment) j.segments = {segment};
-        auto warmed = std::make_shared<gpu_thread::ExportOverlay>(*gpu_thread::overlay_from_job(j));
-        // The warm-up draws the first frame as the feed below sends it.
-        warmed->first_frame = gpu_thread::FirstFrame{4.0, 4.0, 0.0, ride[0], 0.0, 0.0f};
-        const gpu_thread::SharedOverlay overlay = warmed;
+        const auto overlay = gpu_thread::overlay_from_job(j);
         const auto serial = composite(overlay, 0, ride);
         const auto parallel = composite(overlay, 3, ride);
         // Decoded pictures are blended where they lie, or in a copy when held elsewhere too: the
         // same bytes either way, and a held picture keeps its own.
         std::vector<av::FramePtr> held;
-        std::size_t spares_lost = 0;
-        const auto decoded = composite(overlay, 3, ride, Feed::Decoded, &held, &spares_lost);
-        // The workers draw the first frame once before it comes: drawn again from what that left
-        // in their caches, every frame is what it is without it.
-        auto unwarmed_overlay = std::make_shared<gpu_thread::ExportOverlay>(*overlay);
-        unwarmed_overlay->first_frame.reset();
-        const auto unwarmed = composite(unwarmed_overlay, 3, ride);
+        const auto decoded = composite(overlay, 3, ride, Feed::Decoded, &held);
         ASSERT_EQ(serial.size(), static_cast<std::size_t>(kFrames)) << c.name;
         ASSERT_EQ(parallel.size(), serial.size()) << c.name;
         ASSERT_EQ(decoded.size(), serial.size()) << c.name;
-        ASSERT_EQ(unwarmed.size(), serial.size()) << c.name;
-        // A picture copied before its blend lands in the spares; one blended where it lies
-        // carries them on to the encoder, which hands them back for reuse.
-        EXPECT_EQ(spares_lost, 0u) << c.name;
-        for (std::size_t n = 0; n < unwarmed.size(); ++n)
-            EXPECT_TRUE(unwarmed[n].y == parallel[n].y && unwarmed[n].u == parallel[n].u && unwarmed[n].v == parallel[n].v)
-                << c.name << ", frame " << n;
         for (std::size_t n = 0; n < decoded.size(); ++n) {
             EXPECT_EQ(decoded[n].pts, parallel[n].pts) << c.name;
             EXPECT_TRUE(decoded[n].y == parallel[n].y && decoded[n].u == parallel[n].u && decoded[n].v == parallel[n].v)

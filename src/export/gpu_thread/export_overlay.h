@@ -15,7 +15,6 @@
 #include "export/export_job.h"
 #include "export/job/clip_pictures.h"
 #include "export/job/sampling.h"
-#include "telemetry/ride_progress.h"
 
 namespace corvanta::export_::gpu_thread {
 
@@ -37,28 +36,6 @@ struct WarmupMoment {
         out.push_back({t, a, std::move(sample)});
     }
     return out;
-}
-
-// The first frame's moment and readings, as the decoder sends them with its picture.
-struct FirstFrame {
-    double timeline_time = 0.0;
-    double telemetry_time = 0.0;
-    double track_time = 0.0;
-    std::optional<telemetry::TelemetryPoint> sample;
-    std::optional<double> heading;
-    float route_progress = 0.0f;
-};
-
-[[nodiscard]] inline FirstFrame first_frame(const ExportJob& job) {
-    FirstFrame f;
-    f.timeline_time = job.clips.empty() ? 0.0 : job.clips.front().timeline_start;
-    auto [a, sample] = job::sampling::frame_sample_at(job, f.timeline_time);
-    f.telemetry_time = a;
-    f.sample = std::move(sample);
-    f.track_time = job::sampling::frame_track_times(job, a).track_time;
-    if (const auto* active = job.tracks.active_entry()) f.heading = active->track.heading_at(f.track_time, 2.0);
-    f.route_progress = telemetry::ride_progress(f.sample ? &*f.sample : nullptr, job.total_distance_m).value_or(0.0f);
-    return f;
 }
 
 // The renderer's inputs of those moments; valid while `elements` and `moments` are.
@@ -100,8 +77,6 @@ struct ExportOverlay {
     std::vector<compositor::drawing::tilemap::ComposedTileMap> tile_state;
     std::shared_ptr<const compositor::headless::TrackInputs> tracks;  // see rider_track_inputs
     std::vector<job::ClipPicture> clip_pictures;                      // clips fitted into the frame
-    // The drawing workers draw the first frame's overlay once while the first pictures decode.
-    std::optional<FirstFrame> first_frame{};
 };
 
 using SharedOverlay = std::shared_ptr<const ExportOverlay>;
@@ -110,7 +85,7 @@ using SharedOverlay = std::shared_ptr<const ExportOverlay>;
     return std::make_shared<const ExportOverlay>(ExportOverlay{
         job.overlay_elements, job.overlay_drawing, job.async_sdr, job.segments, job.segment_theme, job.animation_tracks,
         job.animation_sources, gauge_warmup(job, job.clips.empty() ? 0.0 : job.clips.front().timeline_start), job.tile_state,
-        rider_track_inputs(job), job::clip_pictures(job), first_frame(job)});
+        rider_track_inputs(job), job::clip_pictures(job)});
 }
 
 }  // namespace corvanta::export_::gpu_thread

@@ -146,6 +146,12 @@ public:
         if (in_.overlay && !in_.overlay->segments.empty()) tracker_.emplace(in_.overlay->segments, in_.overlay->segment_theme);
         // The Lottie players belong to the renderer: with any, frames are drawn here.
         // A count given by the caller is used from the start; otherwise the pool grows on need.
+        const std::size_t workers = in_.overlay_workers.value_or(default_overlay_workers());
+        const WorkerCount count = in_.overlay_workers ? WorkerCount{workers, workers} : export_worker_count(workers);
+        if (path_ == CompositePath::CpuBlend && !in_.hdr && !in_.legacy_compositing && workers > 0 &&
+            !(renderer_ && renderer_->has_lottie_cache()))
+            workers_.emplace(renderer_ ? renderer_->drawing_inputs() : in_.overlay->drawing, in_.output_width, in_.output_height,
+                             color_matrix(), count, &in_.timings->render_ns, &in_.timings->encode_idle_ns);
         // The export starts on the first tile state.
         if (in_.overlay && !in_.overlay->tile_state.empty()) apply_tile_state(0);
         // The riders' tracks, once for the whole export; their places come with every frame.
@@ -155,19 +161,11 @@ public:
             else
                 frame_state_.tracks = in_.overlay->tracks;
         }
-        const std::size_t workers = in_.overlay_workers.value_or(default_overlay_workers());
-        const WorkerCount count = in_.overlay_workers ? WorkerCount{workers, workers} : export_worker_count(workers);
-        if (path_ == CompositePath::CpuBlend && !in_.hdr && !in_.legacy_compositing && workers > 0 &&
-            !(renderer_ && renderer_->has_lottie_cache()))
-            workers_.emplace(renderer_ ? renderer_->drawing_inputs() : in_.overlay->drawing, in_.output_width, in_.output_height,
-                             color_matrix(), count, &in_.timings->render_ns, &in_.timings->encode_idle_ns, warm_up());
     }
 
     void run();
 
 private:
-    // The layout at the first frame's moment, for the drawing workers to draw before it comes.
-    [[nodiscard]] std::optional<OverlayWarmUp> warm_up() const;
     // False ends the thread.
     bool handle_video(PipelineMessage::VideoFrame f);
     bool composite_sync(PipelineMessage::VideoFrame& f);
@@ -211,23 +209,6 @@ private:
     // Kept here while there is no renderer, handed to it when it is made.
     compositor::headless::OverlayFrameState frame_state_;
 };
-
-std::optional<OverlayWarmUp> GpuLoop::warm_up() const {
-    if (!in_.overlay || !in_.overlay->first_frame) return std::nullopt;
-    const FirstFrame& first = *in_.overlay->first_frame;
-    PipelineMessage::VideoFrame f;
-    f.timeline_time = first.timeline_time;
-    f.telemetry_time = first.telemetry_time;
-    f.track_time = first.track_time;
-    f.sample = first.sample;
-    f.heading = first.heading;
-    f.route_progress = first.route_progress;
-    OverlayWarmUp w;
-    w.inputs = frame_inputs(*in_.overlay, f, tracker_ ? &*tracker_ : nullptr);
-    if (w.inputs.segment_state) w.segments = tracker_->state();
-    w.state = renderer_ ? renderer_->frame_state() : frame_state_;
-    return w;
-}
 
 bool GpuLoop::ensure_renderer() {
     if (renderer_) return true;
@@ -436,8 +417,7 @@ bool GpuLoop::cpu_can_take(const PipelineMessage::VideoFrame& f) const {
 
 bool GpuLoop::pass_through(PipelineMessage::VideoFrame& f) {
     // The decoded picture goes to the encoder as it is.
-    if (f.frame)
-        return emit(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts, std::move(f.frame)});
+    if (f.frame) return emit(PipelineMessage::EncodeFrame{{}, {}, {}, f.pts, std::move(f.frame)});
     const auto start = Clock::now();
     pack_into_own_buffers(f, 1);
     add(in_.timings->render_ns, start);

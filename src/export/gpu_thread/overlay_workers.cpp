@@ -45,15 +45,14 @@ WorkerCount export_worker_count(std::size_t most) { return {std::min<std::size_t
 
 OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width, std::uint32_t height,
                                compositor::headless::ColorMatrix matrix, WorkerCount workers, std::atomic<std::uint64_t>* busy_ns,
-                               const std::atomic<std::uint64_t>* encoder_idle_ns, std::optional<OverlayWarmUp> warm_up)
+                               const std::atomic<std::uint64_t>* encoder_idle_ns)
     : drawing_(drawing),
       width_(width),
       height_(height),
       matrix_(matrix),
       most_workers_(std::max<std::size_t>(workers.most, 1)),
       busy_ns_(busy_ns),
-      encoder_idle_ns_(encoder_idle_ns),
-      warm_up_(std::move(warm_up)) {
+      encoder_idle_ns_(encoder_idle_ns) {
     const std::size_t first = std::clamp<std::size_t>(workers.first, 1, most_workers_);
     for (std::size_t i = 0; i < first; ++i) threads_.emplace_back([this] { work(); });
 }
@@ -159,22 +158,11 @@ void OverlayWorkers::weigh_waits(std::chrono::steady_clock::duration waited) {
                {{"workers", std::to_string(threads_.size())}, {"frame", std::to_string(taken_)}});
 }
 
-void OverlayWorkers::warm(compositor::drawing::ExportFrame& canvas) const {
-    const auto start = std::chrono::steady_clock::now();
-    // A copy of its own, as every frame has.
-    OverlayWarmUp w = *warm_up_;
-    if (w.segments) w.inputs.segment_state->state = &*w.segments;
-    compositor::headless::draw_export_overlays(drawing_, w.state, w.inputs, canvas, compositor::headless::OverlayPass::Composite);
-    canvas.clear();
-    if (busy_ns_) service::add_duration(*busy_ns_, std::chrono::steady_clock::now() - start);
-}
-
 void OverlayWorkers::work() {
     pthread_setname_np(pthread_self(), "export-overlay");
     auto made = compositor::drawing::ExportFrame::create(width_, height_);
     std::optional<compositor::drawing::ExportFrame> canvas;
     if (made) canvas.emplace(std::move(*made));
-    if (canvas && warm_up_) warm(*canvas);
     std::vector<compositor::headless::OverlayBox> boxes;
     while (true) {
         Slot* slot = nullptr;
@@ -231,8 +219,7 @@ void OverlayWorkers::work() {
                           ? Status(ok())
                           : compositor::headless::blend_overlay_sdr_fixed_in(planes, width_, height_, overlay, matrix_, boxes);
             if (st && in_place)
-                result = PipelineMessage(
-                    PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts, std::move(f.frame)});
+                result = PipelineMessage(PipelineMessage::EncodeFrame{{}, {}, {}, f.pts, std::move(f.frame)});
             else if (st)
                 result = PipelineMessage(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
             else

@@ -36,15 +36,6 @@ struct OverlayJob {
     std::vector<compositor::headless::LookPatch> looks;
 };
 
-// What each worker draws once before its first frame, while the first frames are decoded: the
-// layout at the first frame's moment, so its fonts, shaped texts and kept layers are ready when
-// the first frames come and the encoder is not kept waiting for a cold drawing.
-struct OverlayWarmUp {
-    compositor::headless::FrameInputs inputs;  // segment_state, when set, points into `segments`
-    std::optional<compositor::segment_overlay::state::SegmentOverlayState> segments;
-    compositor::headless::OverlayFrameState state;
-};
-
 // The most drawing workers an export uses on this machine: a quarter of the cores, 2 to 6.
 [[nodiscard]] std::size_t default_overlay_workers();
 
@@ -69,7 +60,7 @@ public:
     // Every call below comes from one thread, the one that feeds the workers.
     OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width, std::uint32_t height,
                    compositor::headless::ColorMatrix matrix, WorkerCount workers, std::atomic<std::uint64_t>* busy_ns,
-                   const std::atomic<std::uint64_t>* encoder_idle_ns = nullptr, std::optional<OverlayWarmUp> warm_up = {});
+                   const std::atomic<std::uint64_t>* encoder_idle_ns = nullptr);
     ~OverlayWorkers();
     OverlayWorkers(const OverlayWorkers&) = delete;
     OverlayWorkers& operator=(const OverlayWorkers&) = delete;
@@ -105,7 +96,6 @@ private:
         std::chrono::steady_clock::time_point submitted_at, done_at;  // guarded by mutex_
     };
     void work();
-    void warm(compositor::drawing::ExportFrame& canvas) const;
     void weigh_waits(std::chrono::steady_clock::duration waited);
 
     const compositor::headless::DrawingInputs& drawing_;
@@ -114,7 +104,6 @@ private:
     std::size_t most_workers_;
     std::atomic<std::uint64_t>* busy_ns_;
     const std::atomic<std::uint64_t>* encoder_idle_ns_;
-    const std::optional<OverlayWarmUp> warm_up_;
     // The feeding thread's own: frames taken, and the waits of the current stretch.
     std::size_t taken_ = 0;
     std::chrono::steady_clock::time_point window_start_;

@@ -28,7 +28,6 @@ extern "C" {
 #include "export/job/clip_decoder.h"
 #include "export/job/sampling.h"
 #include "export/job/transform_placement.h"
-#include "export/service/continuous_audio/audio_track_thread.h"
 #include "export/service/continuous_audio/continuous_audio.h"
 #include "export/service/encode_thread/encode_thread.h"
 #include "export/service/encoder_candidates.h"
@@ -101,8 +100,8 @@ struct ScopeState {
     std::size_t tile_index = 0;  // of the job's tile state the frames last picked; the renderer starts on 0
     std::uint64_t output_frames = 0;
     double cumulative = 0;
-    // The continuous audio track's thread, when the export uses one.
-    ca::AudioTrackThread* continuous = nullptr;
+    // The continuous audio track, when the export uses one.
+    ca::ContinuousAudioEncoder* continuous = nullptr;
     av::Rational fps{30, 1};
     std::int64_t clip_start_sample = 0;
     av::FramePtr filtered{av_frame_alloc()};
@@ -310,29 +309,24 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     ctx.cancel = s.cancel.get();
 
     const std::uint64_t frames_before = s.output_frames;
+    std::optional<ca::ClipAudioSource> clip_audio;
     ca::AudioPacketContext audio_ctx;
-    // The track is built on its own thread; each step is due before the frame it is asked for.
-    auto ask_audio = [&](ca::AudioTrackStep::Kind kind, std::int64_t target) {
-        ca::AudioTrackStep step;
-        step.kind = kind;
-        step.before_frame = s.output_frames + (kind == ca::AudioTrackStep::Kind::Advance ? 0 : 1);
-        step.clip_index = clip_index;
-        step.target = target;
-        step.context = audio_ctx;
-        // A stopped track thread ends the export with its own failure.
-        (void)s.continuous->ask(std::move(step));
-    };
     if (s.continuous != nullptr) {
+        auto src = ca::ClipAudioSource::open(*s.continuous, clip_index, clip);
+        if (!src) return tl::unexpected(src.error());
+        clip_audio = std::move(*src);
         audio_ctx.output_stream_index = static_cast<std::uint32_t>(s.continuous->stream_index());
         audio_ctx.clip_index = static_cast<std::uint32_t>(clip_index);
         audio_ctx.trim_start = in;
         audio_ctx.trim_end = out;
         audio_ctx.cumulative = s.cumulative;
-        ask_audio(ca::AudioTrackStep::Kind::OpenClip, 0);
+        audio_ctx.cancel = s.cancel.get();
+        audio_ctx.frames = s.frame_tx;
         ctx.frame_counted = [&](std::uint64_t frames) -> ExportResult {
             const std::int64_t total =
                 ca::track_sample_total(saturating_cast<std::int64_t>(frames), s.continuous->sample_rate(), s.fps.num, s.fps.den);
-            ask_audio(ca::AudioTrackStep::Kind::Advance, total - s.clip_start_sample);
+            auto r = clip_audio->advance_to(*s.continuous, total - s.clip_start_sample, *s.cancel, *s.pause, audio_ctx);
+            if (!r) return tl::unexpected(r.error());
             return {};
         };
     }
@@ -466,14 +460,16 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
             "Decode error: clip {} \"{}\" ends at {:.2f} s, before its Out point at {:.2f} s: "
             "{} frames could not be read",
             clip_index, clip.source_path.string(), ctx.decoded_until, out, std::llround((out - ctx.decoded_until) * clip.fps)));
-    if (s.continuous != nullptr && !downstream_closed) {
+    if (clip_audio && !downstream_closed) {
         const std::int64_t total = ca::track_sample_total(saturating_cast<std::int64_t>(s.output_frames),
                                                           s.continuous->sample_rate(), s.fps.num, s.fps.den);
-        ask_audio(ca::AudioTrackStep::Kind::FinishClip, total - s.clip_start_sample);
-        log::event(log::Level::Debug, kTarget, "Exported clip's audio asked to its end",
+        auto done = clip_audio->finish_at(*s.continuous, total - s.clip_start_sample, *s.cancel, *s.pause, audio_ctx);
+        if (!done) return tl::unexpected(done.error());
+        log::event(log::Level::Debug, kTarget, "Finished continuous audio for exported clip",
                    {{"clip_index", std::to_string(clip_index)},
                     {"actual_clip_frames", std::to_string(ctx.in_window_frames)},
-                    {"final_clip_samples", std::to_string(total - s.clip_start_sample)}});
+                    {"final_clip_samples", std::to_string(total - s.clip_start_sample)},
+                    {"accepted_samples", std::to_string(*done)}});
         s.clip_start_sample = total;
     }
     if (ctx.hw_transferred)
@@ -518,9 +514,7 @@ ExportResult first_failure(ExportResult decode_side, const ExportResult& encode,
     if (auto noted = note.first()) return encoding_fail(std::move(*noted));
     if (!encode && !encode.error().is_cancelled()) {
         const auto* text = encode.error().get_if<ExportError::Encoding>();
-        // The encoder stopped because a stage before it did: that stage's failure is the one told.
-        const bool echo = text != nullptr && (text->text == encode_thread::kGpuDisconnectedText ||
-                                              text->text == encode_thread::kAudioTrackStoppedText);
+        const bool echo = text != nullptr && text->text == encode_thread::kGpuDisconnectedText;
         if (!echo || decode_side) return encode;
     }
     if (!decode_side) return decode_side;
@@ -826,12 +820,6 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
                                                         AVRational{streams->video_time_base.num, streams->video_time_base.den}));
     enc.has_audio_output = streams->has_audio;
     enc.audio_stream_time_base = streams->audio_time_base;
-    std::optional<Sender<ca::AudioTrackItem>> track_tx;
-    if (continuous) {
-        auto [tx, rx] = make_pipe<ca::AudioTrackItem>(0);
-        track_tx = std::move(tx);
-        enc.audio_track = std::move(rx);
-    }
     enc.total_frames = total_frames;
     enc.job_started = Clock::now();
     enc.output_path = job.output_path;
@@ -899,6 +887,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     s.frame_step = frame_step;
     s.route_length_m = job.total_distance_m;
     s.rider_samples = compositor::headless::needs_rider_samples(job.overlay_drawing, job.overlay_elements);
+    s.continuous = continuous ? &*continuous : nullptr;
     s.fps = encoder_frame_rate;
     // The probe's input is not read again; the audio re-encoder keeps its own decoder.
     probe->decoder.reset();
@@ -909,16 +898,6 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     std::thread gpu;
     Joiner join_encode{&encode_thread};
     Joiner join_gpu{&gpu};
-    // Declared after the joiners: every way out stops it first, which ends the encoder's wait on it.
-    std::unique_ptr<ca::AudioTrackThread> track;
-    if (continuous) {
-        auto started = ca::AudioTrackThread::start(std::move(*continuous), job.clips, cancel_flag, pause_flag,
-                                                   std::move(*track_tx), options.before_audio_step);
-        continuous.reset();
-        if (!started) return tl::unexpected(started.error());
-        track = std::move(*started);
-        s.continuous = track.get();
-    }
     try {
         encode_thread = std::thread([&encode_result, e = std::move(enc)]() mutable {
             prepare_current_thread("export-encode");
@@ -942,11 +921,8 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     // failure the first one stopped on.
     auto end_with = [&](ExportResult decode_side) -> ExportResult {
         frame_tx.reset();
-        const ExportResult audio_side = track ? track->finish() : ExportResult{};
         if (gpu.joinable()) gpu.join();
         if (encode_thread.joinable()) encode_thread.join();
-        // The track's failure is the decode side's, as when it was built there.
-        if (!audio_side && (decode_side || !decode_side.error().is_cancelled())) return audio_side;
         return first_failure(std::move(decode_side), encode_result, *failure);
     };
 
@@ -964,22 +940,21 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     for (std::size_t i = 0; i < job.clips.size(); ++i) {
         if (auto r = run_clip(s, i); !r) return end_with(std::move(r));
     }
-    if (track) {
+    if (continuous) {
         if (s.output_frames == 0) return end_with(encoding_fail("continuous audio track finished without an exported clip"));
         const ExportClip& last = job.clips.back();
-        ca::AudioTrackStep step;
-        step.kind = ca::AudioTrackStep::Kind::FinishTrack;
-        step.before_frame = s.output_frames + 1;
-        step.clip_index = job.clips.size() - 1;
-        step.context.output_stream_index = static_cast<std::uint32_t>(track->stream_index());
-        step.context.clip_index = static_cast<std::uint32_t>(job.clips.size() - 1);
-        step.context.trim_start = last.source_start;
-        step.context.trim_end = last.source_end - last.source_start;
-        step.context.cumulative = s.cumulative - step.context.trim_end;
-        (void)track->ask(std::move(step));
+        ca::AudioPacketContext ctx;
+        ctx.output_stream_index = static_cast<std::uint32_t>(continuous->stream_index());
+        ctx.clip_index = static_cast<std::uint32_t>(job.clips.size() - 1);
+        ctx.trim_start = last.source_start;
+        ctx.trim_end = last.source_end - last.source_start;
+        ctx.cumulative = s.cumulative - ctx.trim_end;
+        ctx.cancel = cancel_flag.get();
+        ctx.frames = &frame_tx;
+        auto finished = ca::ContinuousAudioEncoder::finish(std::move(*continuous), ctx);
+        continuous.reset();
         s.continuous = nullptr;
-        // The whole track reaches the encoder before the end of the stream does.
-        if (auto finished = track->finish(); !finished) return end_with({});
+        if (!finished) return end_with(std::move(finished));
     }
     if (auto r = finish_reencoded_audio(s); !r) return end_with(std::move(r));
     (void)frame_tx.send(PipelineMessage::EndOfStream{});

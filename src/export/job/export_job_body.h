@@ -15,7 +15,6 @@ namespace corvanta::export_::job {
 struct FullExportOptions {
     gpu_thread::RendererFactory renderer_factory;               // tests: a factory that fails
     std::function<void(std::int64_t pts)> before_composite;     // tests: runs on the GPU thread per frame
-    std::function<void()> before_audio_step;                    // tests: runs on the audio thread per step
     AdapterProbe adapter_probe;                                 // empty: the GL adapter of the job's backend
     std::shared_ptr<service::tiles::TileBackend> tile_backend;  // empty: the raster tile service
     service::tiles::PrefetchLimits tile_limits;

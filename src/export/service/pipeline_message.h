@@ -76,9 +76,7 @@ struct PipelineMessage {
     struct EncodeFrame {
         Bytes y, u, v;
         std::int64_t pts = 0;
-        // When present the picture, in its own planes; y/u/v then carry only spare buffers the
-        // frame came with, handed back for reuse.
-        av::FramePtr frame{};
+        av::FramePtr frame{};  // when present the picture, in its own planes; y/u/v are empty
     };
     // Compressed audio as plain bytes with microsecond timestamps.
     struct AudioData {

@@ -67,15 +67,7 @@ public:
                 return encoding_fail(std::string(kGpuDisconnectedText));
             }
             if (in_.cancel_flag->load()) return export_fail(ExportError::cancelled());
-            if (msg->is<PipelineMessage::EndOfStream>()) {
-                if (Status s = take_track_audio(std::numeric_limits<std::uint64_t>::max()); !s)
-                    return encoding_fail(s.error().message);
-                return end_of_stream();
-            }
-            if (msg->is<PipelineMessage::EncodeFrame>() || msg->is<PipelineMessage::DirectFrame>() ||
-                msg->is<PipelineMessage::NativePacket>()) {
-                if (Status s = take_track_audio(++frames_received_); !s) return encoding_fail(s.error().message);
-            }
+            if (msg->is<PipelineMessage::EndOfStream>()) return end_of_stream();
             if (Status s = handle(std::move(*msg)); !s) return encoding_fail(s.error().message);
             if (auto room = check_space(); !room) return room;
             periodic();
@@ -192,9 +184,6 @@ private:
             }
             m.frame.reset();
             Status s = send_picture(**out);
-            // The spare planes the frame came with go back to the decode side.
-            if (in_.plane_return && !m.y.empty())
-                (void)in_.plane_return->try_send(PlaneBuffers{std::move(m.y), std::move(m.u), std::move(m.v)});
             add_duration(in_.timings->encode_ns, Clock::now() - t);
             return s;
         }
@@ -376,37 +365,6 @@ private:
             video_position_us_ = static_cast<std::int64_t>(us);
     }
 
-    // The track's packets due before frame `before_frame` (all of them at the end of the stream),
-    // queued as they would have been had they come in the message stream just before it.
-    Status take_track_audio(std::uint64_t before_frame) {
-        if (!in_.audio_track) return ok();
-        while (true) {
-            if (!held_track_item_) {
-                if (track_closed_) return ok();
-                const auto asked = Clock::now();
-                held_track_item_ = in_.audio_track->recv();
-                add_duration(in_.timings->encode_idle_ns, Clock::now() - asked);
-                if (!held_track_item_) {
-                    track_closed_ = true;
-                    if (before_frame == std::numeric_limits<std::uint64_t>::max()) return ok();
-                    return fail(std::string(kAudioTrackStoppedText));
-                }
-            }
-            if (held_track_item_->before_frame > before_frame) return ok();
-            auto item = std::move(*held_track_item_);
-            held_track_item_.reset();
-            auto* packet = std::get_if<continuous_audio::AudioTrackItem::Packet>(&item.value);
-            if (packet == nullptr || !in_.has_audio_output) continue;
-            if (auto* p = std::get_if<PipelineMessage::AudioPacket>(&packet->message.value)) {
-                const auto t = Clock::now();
-                queue_.queue_packet(std::move(*p));
-                Status s = release_audio();
-                add_duration(in_.timings->encode_ns, Clock::now() - t);
-                if (!s) return s;
-            }
-        }
-    }
-
     Status release_audio() {
         return release_due_audio(queue_, in_.output.get(), in_.audio_stream_time_base, video_position_us_, frames_encoded_);
     }
@@ -503,9 +461,6 @@ private:
     AudioMuxQueue queue_;
     std::optional<NativeEncoderKind> native_backend_;
     std::uint64_t frames_encoded_ = 0;
-    std::uint64_t frames_received_ = 0;
-    std::optional<continuous_audio::AudioTrackItem> held_track_item_;
-    bool track_closed_ = false;
     std::uint64_t checked_frames_ = 0;
     std::int64_t video_position_us_ = 0;
     Clock::duration paused_total_{0};

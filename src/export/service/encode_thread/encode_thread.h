@@ -14,7 +14,6 @@
 #include "export/export_error.h"
 #include "export/export_job.h"
 #include "export/ffmpeg/av_ptr.h"
-#include "export/service/continuous_audio/audio_track_thread.h"
 #include "export/service/export_event.h"
 #include "export/service/output_checks.h"
 #include "export/service/pipeline_message.h"
@@ -25,8 +24,6 @@ namespace corvanta::export_::service::encode_thread {
 
 // The thread's end when its input closes without an end of stream: the GPU thread stopped first.
 inline constexpr std::string_view kGpuDisconnectedText = "GPU thread disconnected unexpectedly";
-// The audio track thread stopped early: its own result says why.
-inline constexpr std::string_view kAudioTrackStoppedText = "audio track stopped before the video";
 
 struct EncodeThreadInputs {
     PipelineReceiver messages;
@@ -46,8 +43,6 @@ struct EncodeThreadInputs {
     int packet_duration = 1;
     bool has_audio_output = false;
     std::optional<av::Rational> audio_stream_time_base;
-    // The continuous audio track's packets, each taken just before the frame it precedes.
-    std::optional<Receiver<continuous_audio::AudioTrackItem>> audio_track;
     std::uint64_t total_frames = 0;
     std::chrono::steady_clock::time_point job_started = std::chrono::steady_clock::now();
     std::filesystem::path output_path;  // the target; the finished file is moved here

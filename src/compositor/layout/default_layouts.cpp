@@ -69,7 +69,9 @@ OverlayLayout cycling_default_layout() {
                      {MiniMap, true, 0.02f, 0.02f, TopLeft, 0.12f},
                      {TileMap, false, 0.02f, 0.25f, TopLeft, 0.14f},
                      {Compass, false, 0.14f, 0.02f, TopLeft, 0.10f},
-                     {PowerZones, false, 0.17f, 0.26f, BottomRight, 0.14f},
+                     // A step clear of the ride's duration beside it, however far an upright or
+                     // square frame grows the two to stay legible.
+                     {PowerZones, false, 0.18f, 0.26f, BottomRight, 0.14f},
                      {Clock, false, 0.02f, 0.27f, TopRight, 0.08f},
                      // Wide enough for a long day's five-figure distance beside its label at a legible
                      // size in an upright frame, a step clear of each other.

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "compositor/drawing/instrument_shapes.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/static_layers.h"
 #include "compositor/widgets/gauge_paths.h"
@@ -72,8 +73,11 @@ void fill_text(DrawTarget& frame, std::string text, float x, float y, float size
 void draw_lean_angle_modern(DrawTarget& frame, const RectF& rect, std::optional<double> lean, std::optional<double> max,
                             float opacity, const ElementStyleContext& style, bool dark_background) {
     if (!visible_opacity(opacity)) return;
+    // A panel too small for its smallest text (the maximum) to stay legible grows where it stands,
+    // so the texts stacked under the pivot keep their room.
+    const RectF grown = legible_layout(frame, rect, 0.07f * size_ref(rect), plain_font(style));
     // Named copies, not a structured binding: the layer's lambda captures them.
-    const Dial dial = dial_of(rect, 0.6f, 0.36f, style, opacity);
+    const Dial dial = dial_of(grown, 0.6f, 0.36f, style, opacity);
     const float x = dial.x, y = dial.y, w = dial.w, h = dial.h, s = dial.S, R = dial.R;
     const PointF C = dial.C;
     const Font& font = dial.font;

@@ -61,8 +61,15 @@ Lines lines_of(const RectF& r, const Font& font) {
 // texts larger, to stay legible, lets the name, the bar and the time give way to the texts beside
 // them.
 struct Columns {
-    float name_x, bar_x, bar_w, time_x;
+    float dot_x, zone_x, name_x, bar_x, bar_w, time_x;
 };
+
+// The current zone's dot, its glow (at most 0.03 h) inside the card a step from its edge, and the
+// zone labels a step right of the dot (0.012 h): at the look's proportions a card about as tall as
+// it is wide would set the dot on its edge.
+float dot_x_of(const RectF& r) { return r.x + std::fmax(0.04f * r.w - 0.03f * r.h, 0.03f * r.h + legible_px(4.0f)); }
+
+float zone_x_of(const RectF& r) { return std::fmax(r.x + 0.04f * r.w, dot_x_of(r) + 0.012f * r.h + legible_px(5.0f)); }
 
 float drawn_width(const std::string& content, float size, const Font& font) {
     return readable_width(make_run(content, {0, 0}, {1, 1, 1, 1}, size, font, HAlign::Left));
@@ -76,8 +83,9 @@ Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, floa
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i)
         zone_w = std::fmax(zone_w, drawn_width(fmt::format("Z{}", i + 1), zone_size * h, font));
     const float space = std::fmax(gap, 0.3f * readable_size(zone_size * h, font));
-    const float name_x = std::fmax(x + 0.11f * w, x + 0.04f * w + zone_w + space);
-    const Columns kept{name_x, x + 0.28f * w, 0.44f * w, x + 0.85f * w};
+    const float dot_x = dot_x_of(r), zone_x = zone_x_of(r);
+    const float name_x = std::fmax(x + 0.11f * w, zone_x + zone_w + space);
+    const Columns kept{dot_x, zone_x, name_x, x + 0.28f * w, 0.44f * w, x + 0.85f * w};
     if (!(readable_size(name_size * h, font) > name_size * h)) return kept;
     float name_w = 0.0f, time_w = 0.0f, share_w = 0.0f;
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
@@ -86,8 +94,11 @@ Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, floa
         share_w = std::fmax(share_w, drawn_width(zone_share_text(s.zone_seconds[i], s.total_seconds), share_size * h, font));
     }
     Columns c;
+    c.dot_x = dot_x;
+    c.zone_x = zone_x;
     c.name_x = name_x;
-    c.time_x = std::fmin(x + 0.85f * w, x + 0.96f * w - share_w - gap);
+    // The time keeps a clear step before the share, its outline and the share's apart.
+    c.time_x = std::fmin(x + 0.85f * w, x + 0.96f * w - share_w - std::fmax(gap, legible_px(6.0f)));
     c.bar_x = std::fmax(x + 0.28f * w, c.name_x + name_w + gap);
     // The current zone's bar glows past its end: twice the gap keeps it off the time.
     c.bar_w = std::fmax(std::fmin(0.44f * w, c.time_x - time_w - 2.0f * gap - c.bar_x), 0.02f * w);
@@ -116,18 +127,18 @@ void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op
             const Rgba g = mix_rgb(palette->accent, palette->accent_secondary, std::fmin(1.0f, static_cast<float>(i) / 6.0f), 1);
             fill = mix_rgb(c, g, 0.35f, 1);
             if (current) {
-                const PointF m{x + 0.04f * w - 0.03f * h, yn};
+                const PointF m{col.dot_x, yn};
                 frame.fill(Path::circle(m, 0.03f * h), mix_rgb(palette->glow, c, 0.5f, 0.35f * op));
                 frame.fill(Path::circle(m, 0.012f * h), mix_rgb(c, g, 0.3f, op));
-                put(frame, label, x + 0.04f * w + 0.01f * h, yn + 0.01f * h, with_alpha(c, 0.25f * op), 0.055f * h, font,
+                put(frame, label, col.zone_x + 0.01f * h, yn + 0.01f * h, with_alpha(c, 0.25f * op), 0.055f * h, font,
                     HAlign::Left);
             }
         } else if (current) {
-            const PointF m{x + 0.04f * w - 0.03f * h, yn};
+            const PointF m{col.dot_x, yn};
             frame.fill(Path::circle(m, 0.024f * h), with_alpha(c, 0.3f * op));
             frame.fill(Path::circle(m, 0.012f * h), with_alpha(c, op));
         }
-        put(frame, label, x + 0.04f * w, yn, with_alpha(c, op), 0.055f * h, font, HAlign::Left);
+        put(frame, label, col.zone_x, yn, with_alpha(c, op), 0.055f * h, font, HAlign::Left);
         put(frame, std::string(POWER_ZONES[i].name), col.name_x, yn, look.name, 0.038f * h, font, HAlign::Left);
         const float th = look.track_h * h, top = yn - 0.5f * th;
         frame.fill(rounded_rect_path(bar_x, top, bar_w, th, std::fmin(0.5f * th, 0.5f * bar_w)), look.track);
@@ -165,8 +176,12 @@ float rows_growth(const RectF& r, const ZoneReading& s, const Font& font) {
             time_w = std::fmax(time_w, drawn_width(format_duration_hms(s.zone_seconds[i]), 0.052f * h, font));
             share_w = std::fmax(share_w, drawn_width(zone_share_text(s.zone_seconds[i], s.total_seconds), 0.042f * h, font));
         }
-        // Margins of 0.04 w, five gaps of 0.015 w (two before the time) and a bar of 0.08 w.
-        const float texts = drawn_width("Z7", 0.055f * h, font) + name_w + time_w + share_w;
+        // Margins of 0.04 w, five gaps of 0.015 w (two before the time) and a bar of 0.08 w; the
+        // room the dot takes past the left margin and the step before the share past its gap.
+        const RectF grown{0.0f, 0.0f, r.w * grow, h};
+        const float dot_room = std::fmax(0.0f, zone_x_of(grown) - 0.04f * grown.w);
+        const float share_step = std::fmax(0.0f, legible_px(6.0f) - 0.015f * grown.w);
+        const float texts = drawn_width("Z7", 0.055f * h, font) + name_w + time_w + share_w + dot_room + share_step;
         const float heading =
             drawn_width("TIME IN ZONES", 0.038f * h, font) + drawn_width(format_duration_hms(s), 0.05f * h, font);
         const float wide = std::fmax(texts / (1.0f - 0.08f - 0.075f - 0.08f), heading / (1.0f - 0.08f - 0.015f));
@@ -289,12 +304,12 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
         const bool current = i + 1 == s.current_zone;
         const std::string label = fmt::format("Z{}", i + 1);
         if (current) {
-            const PointF m{x + 0.04f * w - 0.03f * h, yn};
+            const PointF m{col.dot_x, yn};
             frame.fill(Path::circle(m, 0.03f * h), with_alpha(c, 0.3f * op));
             frame.fill(Path::circle(m, 0.012f * h), with_alpha(c, op));
-            draw_led_glow_text(frame, label, x + 0.04f * w, yn, c, 0.055f * h, op, HAlign::Left, 0.6f, font);
+            draw_led_glow_text(frame, label, col.zone_x, yn, c, 0.055f * h, op, HAlign::Left, 0.6f, font);
         } else {
-            put(frame, label, x + 0.04f * w, yn, with_alpha(c, op), 0.055f * h, font, HAlign::Left);
+            put(frame, label, col.zone_x, yn, with_alpha(c, op), 0.055f * h, font, HAlign::Left);
         }
         put(frame, std::string(POWER_ZONES[i].name), col.name_x, yn, scaled(kName, op), 0.038f * h, font, HAlign::Left);
         const float level = 10.0f * std::clamp(zone_bar_fraction(s, i), 0.0f, 1.0f);

@@ -1,11 +1,15 @@
 // A readout's texts set one above the other (a value over its unit or its label, a label over its
 // unit) keep a clear gap, between them and from the foot of their card, as the export draws them
 // at 16:9, 9:16 and 1:1, at the long day's peak in imperial units, where small cards raise their
-// texts to stay legible: 4 px, as each carries a dark outline about a pixel wide.
+// texts to stay legible: 4 px, as each carries a dark outline about a pixel wide. So do the texts
+// and marks of one row side by side, and a readout's texts from a neighbour's card.
 #include <algorithm>
+#include <cstdint>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compositor/renders/canvas_registration.h"
@@ -26,6 +30,7 @@ struct Stack {
     OverlayType kind;
     const char* upper;
     const char* lower;
+    ls::Layout layout = ls::Layout::Cycling;
 };
 
 std::uint8_t look_index(std::string_view name) {
@@ -39,6 +44,25 @@ const measures::OpInk* text_op(const std::vector<measures::OpInk>& ops, std::str
         if (op.kind == K::Text && op.run && op.run->content == content && !op.pixels.empty()) return &op;
     return nullptr;
 }
+
+// The largest fill: the card behind the texts.
+const measures::OpInk* card_of(const std::vector<measures::OpInk>& ops) {
+    const measures::OpInk* card = nullptr;
+    for (const auto& op : ops)
+        if (op.kind == K::Fill && (!card || op.pixels.size() > card->pixels.size())) card = &op;
+    return card;
+}
+
+// The pixels between two boxes across the way they stand apart; none when they overlap both ways,
+// the largest gap when they stand apart both ways.
+std::optional<int> gap_between(const drawing::PixelBox& a, const drawing::PixelBox& b) {
+    const int across = std::max(int(b.x0) - int(a.x1), int(a.x0) - int(b.x1));
+    const int down = std::max(int(b.y0) - int(a.y1), int(a.y0) - int(b.y1));
+    if (across < 0 && down < 0) return std::nullopt;
+    return std::max(across, down);
+}
+
+bool same_row(const drawing::PixelBox& a, const drawing::PixelBox& b) { return a.y0 < b.y1 && b.y0 < a.y1; }
 
 struct StackedTextsTest : ::testing::TestWithParam<std::size_t> {
     void SetUp() override { renders::register_readout_renders(); }
@@ -57,13 +81,16 @@ TEST_P(StackedTextsTest, AValueOrLabelAndTheUnitUnderItKeepAGap) {
         {"cyberpunk", OverlayType::DistanceHome, "6.1", "HOME"},
         {"cyberpunk", OverlayType::Cadence, "105", "CAD"},
         {"cyberpunk", OverlayType::HeartRate, "171", "HR"},
+        {"modern", OverlayType::LeanAngle, "35\u00B0", "L", ls::Layout::Motorsport},
+        {"modern", OverlayType::LeanAngle, "L", "MAX 41\u00B0", ls::Layout::Motorsport},
     };
-    const auto elements = ls::every_element(ls::Layout::Cycling);
     for (const auto& s : stacks) {
         SCOPED_TRACE(fmt::format("{} {} over {}", s.look, s.upper, s.lower));
+        const auto elements = ls::every_element(s.layout);
         const auto e = std::find_if(elements.begin(), elements.end(), [&](const auto& x) { return x.overlay_type == s.kind; });
         ASSERT_NE(e, elements.end());
-        const auto drawn = measures::draw_element(*e, look_index(s.look), ls::peak_ride(), shape, false, true);
+        const auto drawn =
+            measures::draw_element(*e, look_index(s.look), ls::ride_of(s.layout, ls::Values::PeakImperial), shape, false, true);
         ASSERT_TRUE(drawn);
         const auto& ops = drawn->frame->ops();
         const auto* upper = text_op(ops, s.upper);
@@ -80,14 +107,111 @@ TEST_P(StackedTextsTest, AValueOrLabelAndTheUnitUnderItKeepAGap) {
                                         << measures::describe(*lower, shape.width);
         }
         // A card behind them (the largest fill under both) keeps the lower text off its edge.
-        const measures::OpInk* card = nullptr;
-        for (const auto& op : ops)
-            if (op.kind == K::Fill && (!card || op.pixels.size() > card->pixels.size())) card = &op;
+        const measures::OpInk* card = card_of(ops);
         if (!card) continue;
         const auto c = measures::box_of(*card, shape.width);
         if (!(c.x0 <= b.x0 && b.x1 <= c.x1 && c.y0 <= b.y0 && b.y1 <= c.y1)) continue;
         EXPECT_GE(int(c.y1) - int(b.y1), kLeastGap)
             << measures::describe(*lower, shape.width) << " at the foot of " << measures::describe(*card, shape.width);
+    }
+}
+
+TEST_P(StackedTextsTest, TimeInZonesRowsKeepClearOfTheCardEdgeAndOfEachOther) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto e =
+        std::find_if(elements.begin(), elements.end(), [](const auto& x) { return x.overlay_type == OverlayType::TimeInZones; });
+    ASSERT_NE(e, elements.end());
+    for (const char* look : {"modern", "gradient_ring", "segmented_led"}) {
+        SCOPED_TRACE(look);
+        const auto drawn = measures::draw_element(*e, look_index(look), ls::peak_ride(), shape, false, true);
+        ASSERT_TRUE(drawn);
+        const auto& ops = drawn->frame->ops();
+        const auto* card = card_of(ops);
+        ASSERT_TRUE(card);
+        const auto c = measures::box_of(*card, shape.width);
+        std::vector<const measures::OpInk*> labels, times, shares;
+        for (const auto& op : ops) {
+            if (op.kind != K::Text || !op.mark || !op.run || op.pixels.empty()) continue;
+            const std::string& t = op.run->content;
+            if (t.size() == 2 && t[0] == 'Z') labels.push_back(&op);
+            if (t.find(':') != std::string::npos) times.push_back(&op);
+            if (!t.empty() && t.back() == '%') shares.push_back(&op);
+        }
+        ASSERT_FALSE(labels.empty());
+        // The current zone's dot stands left of its label, inside the card.
+        int label_x = shape.width;
+        for (const auto* l : labels) label_x = std::min(label_x, int(measures::box_of(*l, shape.width).x0));
+        const measures::OpInk* dot = nullptr;
+        for (const auto& op : ops) {
+            if (op.kind != K::Fill || !op.mark || &op == card) continue;
+            const auto b = measures::box_of(op, shape.width);
+            if (int(b.x0 + b.x1) < 2 * label_x) dot = &op;
+        }
+        ASSERT_TRUE(dot) << "no dot marks the current zone";
+        const auto d = measures::box_of(*dot, shape.width);
+        EXPECT_GE(int(d.x0) - int(c.x0), kLeastGap)
+            << measures::describe(*dot, shape.width) << " at the edge of " << measures::describe(*card, shape.width);
+        for (const auto* l : labels) {
+            if (!same_row(measures::box_of(*l, shape.width), d)) continue;
+            const auto room = measures::room_between(*dot, *l, shape.width);
+            ASSERT_TRUE(room) << measures::describe(*dot, shape.width) << " overlaps " << measures::describe(*l, shape.width);
+            EXPECT_GE(*room, kLeastGap) << measures::describe(*dot, shape.width) << " beside "
+                                        << measures::describe(*l, shape.width);
+        }
+        // Each row's time keeps a gap before its share.
+        ASSERT_FALSE(shares.empty());
+        for (const auto* share : shares) {
+            const auto sb = measures::box_of(*share, shape.width);
+            const measures::OpInk* time = nullptr;
+            for (const auto* t : times) {
+                const auto tb = measures::box_of(*t, shape.width);
+                if (same_row(tb, sb) && tb.x0 < sb.x0 && (!time || tb.x0 > measures::box_of(*time, shape.width).x0)) time = t;
+            }
+            if (!time) continue;
+            const auto room = measures::room_between(*time, *share, shape.width);
+            ASSERT_TRUE(room) << measures::describe(*time, shape.width) << " overlaps "
+                              << measures::describe(*share, shape.width);
+            EXPECT_GE(*room, kLeastGap) << measures::describe(*time, shape.width) << " beside "
+                                        << measures::describe(*share, shape.width);
+        }
+    }
+}
+
+// The default layout's readouts keep clear of the cards beside them however far a small frame
+// grows them: the ride's duration beside the power zones.
+TEST_P(StackedTextsTest, ADefaultLayoutsTextsKeepClearOfTheCardBeside) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto of = [&](OverlayType kind) {
+        const auto e = std::find_if(elements.begin(), elements.end(), [&](const auto& x) { return x.overlay_type == kind; });
+        EXPECT_NE(e, elements.end());
+        return *e;
+    };
+    const auto text_element = of(OverlayType::RideDuration), card_element = of(OverlayType::PowerZones);
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look) {
+        SCOPED_TRACE(ls::kLookNames[look]);
+        const auto text = measures::draw_element(text_element, look, ls::peak_ride(), shape, false, true);
+        const auto card = measures::draw_element(card_element, look, ls::peak_ride(), shape, false, true);
+        if (!text || !card) continue;
+        const auto* elapsed = text_op(text->frame->ops(), "ELAPSED");
+        // Looks that set the label letter by letter or draw it on the GPU are held by the layout tests.
+        if (!elapsed) {
+            EXPECT_NE(std::string_view(ls::kLookNames[look]), "modern") << "the modern readout drew no ELAPSED";
+            continue;
+        }
+        // The card's ink as a viewer sees it: every pixel it covers past a faint glow.
+        drawing::PixelBox ink{~0u, ~0u, 0, 0};
+        for (std::uint32_t p = 0; p < std::uint32_t(shape.width) * std::uint32_t(shape.height); ++p)
+            if (card->rgba[std::size_t(p) * 4 + 3] >= 40) {
+                const std::uint32_t x = p % std::uint32_t(shape.width), y = p / std::uint32_t(shape.width);
+                ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1), std::max(ink.y1, y + 1)};
+            }
+        if (ink.x1 <= ink.x0) continue;
+        const auto gap = gap_between(measures::box_of(*elapsed, shape.width), ink);
+        ASSERT_TRUE(gap) << measures::describe(*elapsed, shape.width) << " lies on the power zones";
+        EXPECT_GE(*gap, kLeastGap) << measures::describe(*elapsed, shape.width) << " beside the power zones [" << ink.x0 << ","
+                                   << ink.y0 << " .. " << ink.x1 << "," << ink.y1 << "]";
     }
 }
 

@@ -142,7 +142,8 @@ TEST(TimeInZonesTest, EmptySampleAndMarker) {
     const auto tracks = testing::fills_where(f, [](const FillOp& o) { return std::abs(testing::bounds(o.path).x - 112) < 1e-3; });
     EXPECT_EQ(tracks.size(), 7u);
     for (const auto& t : tracks) EXPECT_NEAR(testing::bounds(t.path).w, 176.0f, 1e-3);
-    const auto markers = testing::fills_centred_at(f, {0.04f * 400 - 0.03f * 400, 400 * (0.14f + 3 * 0.12f)});
+    // Its glow (0.03 h) inside the card, 4 px from the edge.
+    const auto markers = testing::fills_centred_at(f, {0.03f * 400 + 4, 400 * (0.14f + 3 * 0.12f)});
     ASSERT_EQ(markers.size(), 2u);
     EXPECT_EQ(markers.back().colour, POWER_ZONES[3].colour);  // the disc on top
     EXPECT_EQ(f.ops_of<FillOp>().size(), tracks.size() + markers.size());

@@ -56,8 +56,10 @@
 #include <vector>
 
 #include "bench/machine_load.h"
+#include "compositor/canvas/render_plan.h"
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/drawing/text/outline_cache.h"
+#include "compositor/headless/look_costs.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/presets/builtin_presets.h"
 #include "compositor/segment_overlay/theme_presets.h"
@@ -220,8 +222,27 @@ void print_stages(const export_::service::ExportPipelineStats& s) {
         static_cast<unsigned long long>(s.encode_idle_ms_total - s.encode_startup_idle_ms));
 }
 
+// Each GPU look's share of the export's GL thread, per frame it showed in.
+void print_look_costs(const compositor::headless::LookCosts& costs) {
+    namespace plan = compositor::overlay::render_plan;
+    for (const auto& [kind, c] : costs) {
+        if (c.draws == 0) continue;
+        const char* name = kind == plan::kVoxelLuxeSpeedometer ? "voxel-luxe speedometer"
+                           : kind == plan::kAngularSideGauge   ? "angular side gauge"
+                                                               : "other GPU look";
+        const double n = static_cast<double>(c.draws);
+        std::printf(
+            "  %s on the GL thread: %.2f ms a frame drawing, %.2f ms waiting for its pixels (%llu frames, %llu blits "
+            "drawn, %llu kept)\n",
+            name, static_cast<double>(c.draw_ns) / n / 1e6, static_cast<double>(c.wait_ns) / n / 1e6,
+            static_cast<unsigned long long>(c.draws), static_cast<unsigned long long>(c.drawn),
+            static_cast<unsigned long long>(c.kept));
+    }
+}
+
 double export_seconds(export_::ExportJob job) {
     (void)chain_recorder()->take();
+    (void)compositor::headless::take_look_costs();
     auto [tx, rx] = export_::service::make_pipe<export_::service::ExportEvent>(0);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto pause = std::make_shared<std::atomic<bool>>(false);
@@ -250,6 +271,7 @@ double export_seconds(export_::ExportJob job) {
             static_cast<unsigned long long>(o.hits), static_cast<unsigned long long>(o.misses),
             100.0 * static_cast<double>(o.hits) / static_cast<double>(o.hits + o.misses),
             static_cast<unsigned long long>(o.built), static_cast<unsigned long long>(o.evicted), o.bytes >> 10);
+    print_look_costs(compositor::headless::take_look_costs());
     const fs::path done = fs::path(job.output_path).replace_extension(".done.mp4");
     fs::rename(job.output_path, done);
     last_built = {chain_recorder()->take(), video_size(done)};

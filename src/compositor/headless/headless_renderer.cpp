@@ -4,10 +4,12 @@
 #include <cstring>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
+#include <map>
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/gpu_effects/offscreen_target.h"
 #include "compositor/headless/animation_clips.h"
+#include "compositor/headless/look_costs.h"
 #include "compositor/renders/celebration_player.h"
 #include "compositor/voxel_luxe/scene_from_planes.h"
 #include "core/log.h"
@@ -390,13 +392,22 @@ std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& pi
     // Every look is drawn before any is read back: the software GL's threads then rasterise them
     // together, and the frame waits for them once.
     patch_targets_->begin_frame();
+    std::map<std::uint64_t, std::uint8_t> kinds;  // of the elements drawn, for the figures
     for (const auto& step : export_render_plan(drawing_, inputs.elements)) {
         if (step.tag != RenderPlanStep::Tag::Gpu || step.first >= inputs.elements.size()) continue;
         const gpu_effects::OffscreenScope scope;
         patch_targets_->set_element(step.first);
-        (void)looks_->draw(drawing_, frame_state_, inputs, step.kind, inputs.elements[step.first], W, H, patch_targets_.get());
+        const auto start = std::chrono::steady_clock::now();
+        if (looks_->draw(drawing_, frame_state_, inputs, step.kind, inputs.elements[step.first], W, H, patch_targets_.get())) {
+            add_look_draw(step.kind, std::chrono::steady_clock::now() - start);
+            kinds[step.first] = step.kind;
+        }
     }
     patches = patch_targets_->finish_frame();
+    const auto& reads = patch_targets_->last_reads();
+    for (std::size_t i = 0; i < patches.size() && i < reads.size(); ++i)
+        if (const auto k = kinds.find(patches[i].element); k != kinds.end())
+            add_look_blit(k->second, reads[i].drawn, reads[i].waited);
     // The planes are the caller's: nothing keeps them past this frame.
     looks_->set_scene(std::nullopt, W, H);
     scene_color_ready_ = false;

@@ -66,18 +66,23 @@ bool LookPatchTargets::keep(const telemetry::Uuid& look, const voxel_luxe::Pixel
 
 std::vector<LookPatch> LookPatchTargets::finish_frame() {
     std::vector<LookPatch> patches;
+    reads_.clear();
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     for (const auto& p : frame_) {
         Target& t = *p.target;
         const std::uint32_t w = width_of(t.region), h = height_of(t.region);
+        Read read{p.drawn, {}};
         if (p.drawn) {
+            const auto start = std::chrono::steady_clock::now();
             // A new vector: the last one may still be laid by a drawing worker.
             auto pixels = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(w) * h * 4);
             glGetTextureImage(t.texture.id(), 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels->size()), pixels->data());
             t.pixels = std::move(pixels);
+            read.waited = std::chrono::steady_clock::now() - start;
         }
+        reads_.push_back(read);
         patches.push_back({p.element, t.region.x0, t.region.y0, w, h, t.pixels});
     }
     std::erase_if(targets_, [](const auto& kv) { return !kv.second.used; });

@@ -2,6 +2,7 @@
 // The targets the export's looks are drawn into when each is read back as a patch: one per blit,
 // the size of what it covers, so a software GL clears, draws and reads those pixels only. A blit
 // that would draw what it drew last time keeps its last pixels. Belongs to the GL thread.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -32,6 +33,13 @@ public:
     // (the first read waits for all of them at once). Targets of looks that drew nothing go.
     [[nodiscard]] std::vector<LookPatch> finish_frame();
 
+    // Of each patch finish_frame last gave: whether it was drawn anew and how long its read waited.
+    struct Read {
+        bool drawn = false;
+        std::chrono::nanoseconds waited{0};
+    };
+    [[nodiscard]] const std::vector<Read>& last_reads() const { return reads_; }
+
     // Blits drawn and kept so far (figures).
     [[nodiscard]] std::uint64_t drawn() const { return drawn_; }
     [[nodiscard]] std::uint64_t kept() const { return kept_; }
@@ -57,6 +65,7 @@ private:
     std::map<Key, Target> targets_;
     std::map<telemetry::Uuid, std::uint32_t> turns_;  // this frame's blits of each look so far
     std::vector<Placed> frame_;
+    std::vector<Read> reads_;
     std::uint64_t element_ = 0;
     std::uint64_t drawn_ = 0;
     std::uint64_t kept_ = 0;

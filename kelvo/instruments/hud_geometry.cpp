@@ -210,8 +210,9 @@ float HudGeometry::keep_after(const HudTextInk& before, float space) {
 }
 
 float HudGeometry::keep_below(const HudTextInk& above) {
+    // Both rims and their soft edges, then a clear gap of at least 2 px between them.
     const float px = least_text_size > 0.0f ? least_text_size / 9.0f : 1.0f;
-    const float shift = above.box[3] + 2.0f * rim() + 3.0f * px - last_text.box[1];
+    const float shift = above.box[3] + 2.0f * rim() + 5.0f * px - last_text.box[1];
     if (!(shift > 0.0f) || !std::isfinite(shift)) return 0.0f;
     for (std::size_t i = last_text.first; i < last_text.end && i < instances.size(); ++i) {
         instances[i].bounds[1] += shift;
@@ -615,7 +616,7 @@ void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
     const float value_bottom = g.text_boxes.size() >= 2 ? std::max(g.text_boxes.end()[-1][3], g.text_boxes.end()[-2][3]) : 0.0f;
     const float px = g.least_text_size > 0.0f ? g.least_text_size / 9.0f : 1.0f;
     const float scale_baseline = std::max(523.0f + std::max(g.least_text_size - 25.0f, 0.0f),
-                                          value_bottom + 2.0f * g.rim() + 3.0f * px + std::max(25.0f, g.least_text_size));
+                                          value_bottom + 2.0f * g.rim() + 5.0f * px + std::max(25.0f, g.least_text_size));
     g.push_text(font, "0", 348, scale_baseline, 25, 45, HUD_ORANGE, 1, false, 0);
     g.push_text(font, apex_instruments::whole_number(F), 711, scale_baseline, 25, 65, HUD_ORANGE, 1, false, 0);
     g.polyline({{317, 530}, {341, 553}, {370, 553}}, st(1.5f, 3.5f, HUD_ORANGE, 1));

@@ -108,12 +108,15 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
                 svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME"), r.x + 0.75f * r.w + 0.5f * q, r.y + 0.35f * r.h, q,
                                      {1, 1, 1, la}, op, bold_labels);
             } else {
-                // A caption drawn larger to stay legible moves down clear of the time above it.
+                // A caption drawn larger to stay legible moves down clear of the time above it: 4 px
+                // at 1080 lines between their ink, past the round figures' overshoot and soft edges.
                 const float caption = 0.16f * r.h;
-                const float line = readable_size(caption, default_font()) > caption
-                                       ? std::fmax(0.62f * r.h, 0.38f * r.h + 2.0f + readable_cap_height(caption, default_font()))
-                                       : 0.62f * r.h;
-                draw_run(frame, make_run("TIME", {r.x + 0.62f * r.w, r.y + line}, {1, 1, 1, la}, caption, default_font(), HAlign::Left),
+                const float line =
+                    readable_size(caption, default_font()) > caption
+                        ? std::fmax(0.62f * r.h, 0.38f * r.h + legible_px(6.0f) + readable_cap_height(caption, default_font()))
+                        : 0.62f * r.h;
+                draw_run(frame,
+                         make_run("TIME", {r.x + 0.62f * r.w, r.y + line}, {1, 1, 1, la}, caption, default_font(), HAlign::Left),
                          op, bold_labels);
             }
             return;

@@ -140,7 +140,7 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
     // The digits' shaped width, at least half the size (a lone "-"); a grade's "%" is fitted with
     // its value: fitting the value alone ran the sign into the card's edge and the "%" past it.
     const auto value_width = [&] { return std::fmax(readable_width(number), 0.5f * number.size); };
-    const float w0 = value_width() + (gradient ? readable_width(percent) : 0.0f);
+    const float w0 = value_width() + (gradient ? legible_px(3.0f) + readable_width(percent) : 0.0f);
     float size = 0.85f * r.w >= w0 ? s0 : 0.85f * r.w * s0 / w0;
     size = std::fmax(size, 12.0f);
     number.size = size;
@@ -158,13 +158,15 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
             draw(number);
         }
     } else {
-        // The value and its "%" are centred as one group.
+        // The value and its "%" are centred as one group, a hair apart so the sign never touches
+        // the last figure.
         const float cells = value_width();
-        const float xv = r.x + (r.w - cells - readable_width(percent)) / 2.0f;
+        const float space = legible_px(3.0f);
+        const float xv = r.x + (r.w - cells - space - readable_width(percent)) / 2.0f;
         const float yv = r.y + 0.56f * r.h;
         number.position = {xv + cells / 2.0f, yv};
         draw(number);
-        percent.position = {xv + cells, yv + 0.15f * size};
+        percent.position = {xv + cells + space, yv + 0.15f * size};
         draw(percent);
     }
 

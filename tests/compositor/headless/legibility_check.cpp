@@ -22,6 +22,8 @@ constexpr int kEdgeStep = 64;
 constexpr double kLeastContrast = 3.0;
 // The share of a text's edge that may read weaker than the least contrast.
 constexpr double kWeakEdgeShare = 0.2;
+// A pixel a letter covers this much of (of 255) is ink to the eye.
+constexpr int kInk = 26;
 // Texts fainter than this are decoration (unlit cells behind a value), not read.
 constexpr float kLeastReadAlpha = 0.3f;
 
@@ -266,6 +268,28 @@ void spacing_faults(const SeenFrame& f, std::vector<std::string>& out) {
                         fmt::format("{} stands {} px above or below {}", name_of(texts[i]), -over_y, name_of(texts[j])));
             }
         }
+    // Letters that touch read as one: every two texts' ink keeps a clear gap all round, diagonals too.
+    const int gap = least_gap(std::min(f.width, f.height));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const auto& a = texts[i];
+            const auto& b = texts[j];
+            const PixelBox near = meet(grown(a.box, gap, f.width, f.height), b.box);
+            if (near.empty()) continue;
+            const PixelBox reach = grown(near, gap, f.width, f.height);
+            int closest = gap + 1;
+            for (int y = int(reach.y0); y < int(reach.y1) && closest > 0; ++y)
+                for (int x = int(reach.x0); x < int(reach.x1) && closest > 0; ++x) {
+                    if (coverage_at(a, x, y) < kInk) continue;
+                    for (int dy = -gap; dy <= gap; ++dy)
+                        for (int dx = -gap; dx <= gap; ++dx)
+                            if (coverage_at(b, x + dx, y + dy) >= kInk)
+                                closest = std::min(closest, std::max(std::abs(dx), std::abs(dy)) - 1);
+                }
+            if (closest < gap)
+                out.push_back(fmt::format("{} keeps {} px of its ink from {} (a gap is {})", name_of(a), std::max(closest, 0),
+                                          name_of(b), gap));
+        }
     // Other ink: a step between neighbouring pixels of the drawing without texts, in a text's letters
     // (a pixel around them included).
     for (const auto& t : texts) {
@@ -378,6 +402,8 @@ std::optional<double> weakest_pixel_edge(const SeenFrame& f, const SeenText& t, 
 }  // namespace
 
 float least_cap_height(int lines) { return 9.0f * float(lines) / 1080.0f; }
+
+int least_gap(int lines) { return int(std::ceil(2.0 * double(lines) / 1080.0 - 1e-9)); }
 
 Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape) {
     // One renderer draws both pictures: the GPU looks' pipelines, most of a frame's time on a

@@ -5,8 +5,8 @@
 // letters from the drawing layer; a GPU look's texts are found in the pixels alone: the marks that
 // came and went with the texts, grouped into words. Each text is then held to three rules:
 //   (a) its letters' ink keeps clear of every other text's (a space between texts on one line, a
-//       gap between lines), and no other ink (a bar, a ring, a needle, its card's edge) reaches into
-//       its letters;
+//       gap between lines, and 2 px at 1080 lines all round, diagonals too), and no other ink (a
+//       bar, a ring, a needle, its card's edge) reaches into its letters;
 //   (b) its capitals are at least 9 px tall at 1080 lines, in proportion at other sizes;
 //   (c) over dark, grey and bright footage, the pixels just outside its letters (its rim, or the
 //       picture behind it where it has none) stand 3:1 or more apart from its letters, all round
@@ -50,5 +50,8 @@ struct SeenFrame {
 
 // The least cap height at that many lines: 9 px at 1080.
 [[nodiscard]] float least_cap_height(int lines);
+
+// The least clear gap between two texts' ink at that many lines: 2 px at 1080.
+[[nodiscard]] int least_gap(int lines);
 
 }  // namespace corvanta::compositor::headless::legibility

@@ -78,6 +78,7 @@ TEST_P(StackedTextsTest, AValueOrLabelAndTheUnitUnderItKeepAGap) {
         {"gradient_ring", OverlayType::Cadence, "CAD", "rpm"},
         {"gradient_ring", OverlayType::Elevation, "ELEV", "ft"},
         {"gradient_ring", OverlayType::HeartRate, "HR", "bpm"},
+        {"gradient_ring", OverlayType::Clock, "05:08", "TIME"},
         {"cyberpunk", OverlayType::DistanceHome, "6.1", "HOME"},
         {"cyberpunk", OverlayType::Cadence, "105", "CAD"},
         {"cyberpunk", OverlayType::HeartRate, "171", "HR"},

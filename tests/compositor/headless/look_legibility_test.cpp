@@ -155,6 +155,39 @@ TEST(LedResultCard, WithoutStatisticsItsLinesStandInTheMiddle) {
     }
 }
 
+// The LED result card's badge (a disc with a trophy) stands a clear gap before its headline at
+// every shape, where the card is drawn larger to stay legible.
+TEST(LedResultCard, TheBadgeKeepsClearOfTheHeadline) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    for (const ls::Shape shape : ls::kShapes) {
+        SCOPED_TRACE(fmt::format("{}x{}", shape.width, shape.height));
+        const auto elements = ls::every_element(ls::Layout::NoTelemetry);
+        const auto result = std::find_if(elements.begin(), elements.end(),
+                                         [](const auto& e) { return e.overlay_type == OverlayType::SegmentResult; });
+        ASSERT_NE(result, elements.end());
+        const auto drawn = measures::draw_element(*result, 2, ls::cycling_ride(), shape);
+        ASSERT_TRUE(drawn);
+        const auto& ops = drawn->frame->ops();
+        const auto words = measures::words(ops);
+        const auto headline =
+            std::find_if(words.begin(), words.end(), [](const auto& w) { return w.run && w.run->content == "PERSONAL RECORD"; });
+        ASSERT_NE(headline, words.end());
+        const auto h = measures::box_of(*headline, shape.width);
+        int badges = 0;
+        for (const auto& op : ops) {
+            if (op.run || op.kind != K::Fill || op.pixels.empty()) continue;
+            const auto b = measures::box_of(op, shape.width);
+            // Beside the headline, before it: the disc and the trophy on it.
+            if (b.y1 <= h.y0 || b.y0 >= h.y1 || b.x0 >= h.x0 || b.x1 - b.x0 > h.y1 - h.y0 + 20) continue;
+            ++badges;
+            EXPECT_GE(int(h.x0) - int(b.x1), 4)
+                << measures::describe(op, shape.width) << " before " << measures::describe(*headline, shape.width);
+        }
+        EXPECT_GT(badges, 0) << "no badge drawn before the headline";
+    }
+}
+
 // Time in Zones drawn larger to stay legible spaces its lines by the drawn sizes: the title clear
 // of the first row, the glowing bar of the current zone clear of its time.
 TEST(TimeInZonesCard, TheTitleAndTheCurrentBarKeepApartFromTheRows) {

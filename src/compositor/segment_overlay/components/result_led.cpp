@@ -66,7 +66,8 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
     const auto plain_on = [&](DrawTarget& target, std::string_view s, float px, float py, const Rgba& c, float size, HAlign ha,
                               const Font& f) { drawing::draw_text(target, s, px, py, c, size, f, ha, VAlign::Top); };
     const float s1 = 0.029f * h;
-    const float icon = r0 + 0.024f * h;
+    // The badge's disc (0.9 r0 round a centre r0 / 2 in) and a clear gap before the headline.
+    const float icon = 1.4f * r0 + drawing::legible_px(5.0f);
     const auto head = fit_text(headline, s1, badge ? 0.92f * w - icon : 0.92f * w, regular);
     const float head_size = head.size;
     const auto name = fit_text(upper_full(entry.name), 0.043f * h, 0.88f * w, bold);

@@ -161,16 +161,27 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             const Rgba tint_op = times_alpha(tint, op);
             const std::string hm = use_24h ? hh_mm(lc) : twelve(lc, false);
             const float z = 0.48f * r.h;
-            frame.fill_text(make_run(hm, {x0, r.y + 0.3f * r.h}, {1, 1, 1, op}, z, cf, HAlign::Left));
-            frame.fill_text(make_run(seconds, {x0 + 0.52f * static_cast<float>(hm.size()) * z + 0.05f * z, r.y + 0.3f * r.h},
-                                     tint_op, 0.26f * r.h, cf, HAlign::Left));
+            const TextRun time_run = make_run(hm, {x0, r.y + 0.3f * r.h}, {1, 1, 1, op}, z, cf, HAlign::Left);
+            frame.fill_text(time_run);
+            // The seconds after the time as shaped, a word's space on.
+            const float small = 0.26f * r.h;
+            frame.fill_text(make_run(seconds, {x0 + readable_width(time_run) + word_space(small, cf), r.y + 0.3f * r.h}, tint_op,
+                                     small, cf, HAlign::Left));
+            const TextRun caption = make_run("TIME OF DAY", {x0, r.y + 0.8f * r.h}, tint_op, 0.12f * r.h, cf, HAlign::Left);
+            // The dotted row stands midway between the time and the caption as drawn: raised to stay
+            // legible they close in on it.
+            const float dh = 0.04f * r.h;
+            float dy = r.y + 0.55f * r.h;
+            const auto above = readable_ink(time_run);
+            const auto below = icon_labels ? std::nullopt : readable_ink(caption);
+            if (above && below && below->y > above->y + above->h) dy = 0.5f * (above->y + above->h + below->y) - 0.5f * dh;
             const float sw = std::max(0.05f * r.h, 2.0f);
             const float pitch = std::max(0.035f * r.h, 1.5f) + sw;
             const int n = std::max(1, floor_sat_i32(0.94 * r.w / pitch));
             const int lit = floor_sat_i32(0.67 * n);
             const Rgba lit_colour = plain ? Rgba{0.73f, 0.73f, 0.73f, op} : palette.color_at(0.55f, op);
             for (int i = 0; i < n; ++i) {
-                frame.fill(Path::rectangle({x0 + static_cast<float>(i) * pitch, r.y + 0.55f * r.h, sw, 0.04f * r.h}),
+                frame.fill(Path::rectangle({x0 + static_cast<float>(i) * pitch, dy, sw, dh}),
                            i < lit ? lit_colour : Rgba{1, 1, 1, 0.15f * op});
             }
             if (icon_labels) {
@@ -178,8 +189,7 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
                 svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME OF DAY"), x0 + 0.5f * q, r.y + 0.8f * r.h, q, tint_op,
                                      op, bold_labels);
             } else {
-                draw_run(frame, make_run("TIME OF DAY", {x0, r.y + 0.8f * r.h}, tint_op, 0.12f * r.h, cf, HAlign::Left), op,
-                         bold_labels);
+                draw_run(frame, caption, op, bold_labels);
             }
             return;
         }

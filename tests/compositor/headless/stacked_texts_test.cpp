@@ -79,6 +79,7 @@ TEST_P(StackedTextsTest, AValueOrLabelAndTheUnitUnderItKeepAGap) {
         {"gradient_ring", OverlayType::Elevation, "ELEV", "ft"},
         {"gradient_ring", OverlayType::HeartRate, "HR", "bpm"},
         {"gradient_ring", OverlayType::Clock, "05:08", "TIME"},
+        {"cyberpunk", OverlayType::Clock, "05:08", "TIME OF DAY"},
         {"cyberpunk", OverlayType::DistanceHome, "6.1", "HOME"},
         {"cyberpunk", OverlayType::Cadence, "105", "CAD"},
         {"cyberpunk", OverlayType::HeartRate, "171", "HR"},
@@ -177,6 +178,37 @@ TEST_P(StackedTextsTest, TimeInZonesRowsKeepClearOfTheCardEdgeAndOfEachOther) {
                                         << measures::describe(*share, shape.width);
         }
     }
+}
+
+// The cyberpunk clock's dotted row between the time and its caption keeps clear of both, where a
+// small plate raises its texts to stay legible.
+TEST_P(StackedTextsTest, TheCyberpunkClocksDottedRowKeepsClearOfItsTexts) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto e =
+        std::find_if(elements.begin(), elements.end(), [](const auto& x) { return x.overlay_type == OverlayType::Clock; });
+    ASSERT_NE(e, elements.end());
+    const auto drawn = measures::draw_element(*e, look_index("cyberpunk"), ls::peak_ride(), shape, false, true);
+    ASSERT_TRUE(drawn);
+    const auto& ops = drawn->frame->ops();
+    const auto* time = text_op(ops, "05:08");
+    const auto* caption = text_op(ops, "TIME OF DAY");
+    ASSERT_TRUE(time && caption);
+    const auto t = measures::box_of(*time, shape.width), c = measures::box_of(*caption, shape.width);
+    const auto* card = card_of(ops);
+    int dots = 0;
+    for (const auto& op : ops) {
+        if (op.kind != K::Fill || op.run || &op == card || op.pixels.empty()) continue;
+        const auto d = measures::box_of(op, shape.width);
+        if (d.y0 < t.y0 || d.y1 > c.y1) continue;
+        ++dots;
+        EXPECT_GE(int(d.y0) - int(t.y1), kLeastGap)
+            << measures::describe(op, shape.width) << " under " << measures::describe(*time, shape.width);
+        EXPECT_GE(int(c.y0) - int(d.y1), kLeastGap)
+            << measures::describe(op, shape.width) << " over " << measures::describe(*caption, shape.width);
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_GT(dots, 0) << "no dotted row between the time and its caption";
 }
 
 // The default layout's readouts keep clear of the cards beside them however far a small frame

@@ -22,23 +22,6 @@ using namespace corvanta;
 namespace rr = test::real_rides;
 namespace sr = test::speed_rides;
 
-// Seconds between two samples from which the next sample begins a stretch of its own.
-constexpr double kGap = 10.0;
-
-// Where the stretches of a recording begin (seconds after its first speed sample).
-std::vector<double> stretch_starts(const rr::Recording& r) {
-    std::vector<double> out;
-    for (double t = 0; t < r.ride.seconds(); t += 300) out.push_back(t);
-    double before = -1;
-    for (const auto& p : r.bike.points) {
-        if (!p.timestamp) continue;
-        const double t = std::chrono::duration<double>(*p.timestamp - sr::epoch()).count();
-        if (before >= 0 && t - before > kGap) out.push_back(t);
-        before = t;
-    }
-    return out;
-}
-
 void BM_RealRidesStretches(benchmark::State& state) {
     static const std::vector<rr::Recording> all = rr::load_all();
     if (all.empty()) {
@@ -55,7 +38,7 @@ void BM_RealRidesStretches(benchmark::State& state) {
     rr::Tally tallies[3][std::size(kStretches)];
     for (auto _ : state) {
         for (std::size_t b = 0; b < all.size(); ++b)
-            for (const double from : stretch_starts(all[b]))
+            for (const double from : rr::stretch_starts(all[b]))
                 for (std::size_t s = 0; s < std::size(kStretches); ++s) {
                     const double to = from + kStretches[s];
                     if (to > all[b].ride.seconds()) continue;

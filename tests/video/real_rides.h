@@ -118,6 +118,24 @@ inline telemetry::TelemetryTrack kept_between(const telemetry::TelemetryTrack& b
     return telemetry::TelemetryTrack::from_points(std::move(kept));
 }
 
+// Seconds between two samples from which the next sample begins a stretch of its own.
+constexpr double kStretchGap = 10.0;
+
+// Where the short-rides sweep's stretches of a recording begin (seconds after its first speed
+// sample): every five minutes, and at each sample that follows a gap.
+inline std::vector<double> stretch_starts(const Recording& r) {
+    std::vector<double> out;
+    for (double t = 0; t < r.ride.seconds(); t += 300) out.push_back(t);
+    double before = -1;
+    for (const auto& p : r.bike.points) {
+        if (!p.timestamp) continue;
+        const double t = std::chrono::duration<double>(*p.timestamp - sr::epoch()).count();
+        if (before >= 0 && t - before > kStretchGap) out.push_back(t);
+        before = t;
+    }
+    return out;
+}
+
 // The seed of a stretch's clips in the short-rides sweep: of the recording at `place` among the
 // twelve in name order, `stretch` seconds long from `from`, with the camera's noise `noise`.
 inline unsigned stretch_seed(std::size_t place, double stretch, double from, std::size_t noise) {

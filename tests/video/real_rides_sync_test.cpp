@@ -119,6 +119,44 @@ TEST(RealRidesSync, TheSpreadToldCoversTheTimingWhereTheRideIsReadBetweenItsSamp
     }
 }
 
+// A half-minute of an 18 Hz camera with a slow error on one to eight minutes of a ride (the
+// short-rides sweep's stretches of the recordings the rules were chosen on, cut and seeded as
+// there): timed on its own samples, whitened by the noise fitted to them, where thirty seconds
+// tell a slow error's memory loosely and what the fit leaves follows itself for seconds. Told as
+// if every sample were independent, 29 of 62 accepted clips lay beyond twice the spread.
+TEST(RealRidesSync, AHalfMinuteOfACameraWithASlowErrorOnAShortRideIsToldAsLooseAsItIs) {
+    const auto all = rr::load_all();
+    if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    const tbb::global_control cores(tbb::global_control::max_allowed_parallelism, 4);
+    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
+        return align_speed(clip, bike, 120);
+    };
+    constexpr std::size_t kNoise = 5;
+    rr::Tally tally;
+    for (std::size_t b = 0; b < all.size(); ++b) {
+        if (rr::held_out(all[b].name)) continue;
+        for (const double from : rr::stretch_starts(all[b]))
+            for (const double seconds : {60.0, 120.0, 240.0, 480.0}) {
+                if (from + seconds > all[b].ride.seconds()) continue;
+                const auto stretch = rr::kept_between(all[b].bike, from, from + seconds);
+                if (stretch.points.size() < 30) continue;
+                sr::Ride own;
+                for (double t = from; t <= from + seconds + 0.05; t += 0.1) own.truth.push_back(all[b].ride.at(t));
+                // The sweep counts from the clip's ride, the stretch's offsets from its first sample.
+                const double first = std::chrono::duration<double>(*stretch.start_time - sr::epoch()).count() - from;
+                for (rr::Found f : rr::sweep(own, stretch, sr::kSweepErrors[kNoise].error, 30, 60,
+                                             rr::stretch_seed(b, seconds, from, kNoise), align, 4)) {
+                    f.error += first;
+                    tally.own_found(f, kAccept, kHigh);
+                }
+            }
+    }
+    EXPECT_GT(tally.told, 0u);
+    EXPECT_LE(static_cast<double>(tally.beyond_told), static_cast<double>(tally.told) / 4)
+        << tally.beyond_told << " of " << tally.told;
+    EXPECT_EQ(tally.high_off_03, 0u);
+}
+
 // Two clips that once missed the goals. A two-minute clip of the logger recording every 5 s, read
 // by an 18 Hz camera with a slow error: its likelihood told it within 0.072 s and sure, 0.59 s off,
 // where the logger's samples resolve no timing to 0.1 s under that error. A half-minute clip of

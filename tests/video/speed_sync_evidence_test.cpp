@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 #include "telemetry/derive_metrics.h"
@@ -11,6 +12,7 @@
 #include "telemetry/importers/time_text.h"
 #include "video/embedded_gps/cross_correlation.h"
 #include "video/embedded_gps/label.h"
+#include "video/embedded_gps/spread.h"
 
 namespace corvanta::video::embedded_gps::cross_correlation {
 namespace {
@@ -39,6 +41,25 @@ const auto kAlways = [](double) { return true; };
 
 // A match rests on the changes of pace both recordings show at the same seconds: a swing of one
 // that the other does not follow, or follows the other way, is none, however the rest agrees.
+// Residuals that follow each other from one reading to the next (each the last one's share `rho`
+// plus a part of its own) make their sum as much looser than independent ones would as
+// (1 + rho) / (1 - rho); ones that alternate in sign make it no surer than independent ones.
+TEST(SpeedSyncSpread, ReadingsThatFollowEachOtherCountAsFewerIndependentOnes) {
+    struct Case {
+        double rho, inflation;
+    };
+    for (const Case c : {Case{0.0, 1.0}, Case{0.5, 3.0}, Case{0.9, 19.0}, Case{-0.5, 1.0}}) {
+        SCOPED_TRACE(c.rho);
+        std::mt19937 rng(11);
+        std::normal_distribution<double> fresh(0.0, 1.0);
+        std::vector<double> residuals;
+        double r = 0;
+        for (int i = 0; i < 20000; ++i) residuals.push_back(r = c.rho * r + fresh(rng));
+        EXPECT_NEAR(variance_inflation(residuals), c.inflation, 0.15 * c.inflation);
+    }
+    EXPECT_DOUBLE_EQ(variance_inflation({1.0, -1.0}), 1.0);  // too few to tell
+}
+
 TEST(SpeedSyncEvidence, OnlyTheChangesOfPaceBothRecordingsShowCount) {
     const auto curve = [](std::initializer_list<std::pair<double, double>> knots) {
         // One value a second, straight between (second, m/s) knots.

@@ -165,9 +165,10 @@ public:
     // filter's normalized innovations), the scale and constant then fitted by least squares. A
     // dropout lets the wandering part forget rather than being filled in.
     // With `blocks`, the whitened residuals' squares summed per block of `block_seconds` of the
-    // camera's clock.
+    // camera's clock; with `residuals`, each whitened residual in the order read.
     [[nodiscard]] FineMatch gls_at(double lead, const NoiseModel& noise, double min_overlap,
-                                   std::vector<double>* blocks = nullptr, double block_seconds = 0) const {
+                                   std::vector<double>* blocks = nullptr, double block_seconds = 0,
+                                   std::vector<double>* residuals = nullptr) const {
         FineMatch out;
         const auto p = paired_at(lead);
         std::vector<std::array<double, 3>> whitened;  // y, x, c per sample, for the blocks
@@ -190,7 +191,7 @@ public:
             var *= 1 - k;
             const double y = eu / root, x = ew / root, c = ec / root;
             n += 1, sxx += x * x, syy += y * y, scc += c * c, sxy += x * y, sxc += x * c, syc += y * c;
-            if (blocks) whitened.push_back({y, x, c});
+            if (blocks || residuals) whitened.push_back({y, x, c});
         }
         // y = scale x + d c, least squares with the scale held to a camera's.
         const double det = sxx * scc - sxc * sxc;
@@ -210,6 +211,10 @@ public:
                 const double r = whitened[i][0] - scale * whitened[i][1] - d * whitened[i][2];
                 (*blocks)[b] += r * r;
             }
+        }
+        if (residuals) {
+            residuals->clear();
+            for (const auto& [y, x, c] : whitened) residuals->push_back(y - scale * x - d * c);
         }
         out.variance = std::fmax(0.0, std::fmin(all.cuu(), all.cww()) / all.n);
         return out;
@@ -408,6 +413,16 @@ std::optional<SampleTiming> time_on_own_samples(const std::vector<SpeedPair>& vp
         });
         if (lowest == curve.begin() || lowest + 1 == curve.end()) spread = std::numeric_limits<double>::infinity();
         out = SampleTiming{lag, spread, spread};
+        // A dense camera's curvature counts every whitened reading as independent, as they are
+        // only where the noise was fitted right, which a short clip's few seconds tell loosely (a
+        // slow error whose memory is as long as the clip is left in the residual): the spread
+        // told counts the readings as independent as the residual's own autocorrelation shows
+        // them. (A seldom one's blocks already tell how its residuals follow each other.)
+        if (!seldom && std::isfinite(spread)) {
+            std::vector<double> left;
+            if (std::isfinite(reader.gls_at(base - lag, noise, min_overlap, nullptr, 0, &left).msd))
+                out->told = std::fmax(spread, local_spread(*timed) * std::sqrt(variance_inflation(left)));
+        }
     }
     // How the bike is read between its samples moves a seldom camera's timing by as much as the
     // smoothing and the straight line disagree on the speed's bends: read once more by the line,

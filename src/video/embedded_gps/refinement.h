@@ -150,7 +150,8 @@ struct SampleTiming {
     double spread = std::numeric_limits<double>::infinity();
     // The spread told, where how the bike is read between its samples moves the timing: the
     // spread with that reading's own error added (`spread` keeps the larger of the two, which the
-    // confidence rules weigh).
+    // confidence rules weigh); for a dense camera, the spread with its readings counted as
+    // independent as its residual shows them.
     double told = std::numeric_limits<double>::infinity();
 };
 [[nodiscard]] std::optional<SampleTiming> time_on_own_samples(const std::vector<SpeedPair>& vp, const std::vector<SpeedPair>& bp,

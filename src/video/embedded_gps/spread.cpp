@@ -59,6 +59,28 @@ double pulls_spread(const std::vector<double>& pulls, double curvature) {
     return std::sqrt(squares * k / (k - 1)) / curvature * few_blocks_widening(k - 1);
 }
 
+double variance_inflation(const std::vector<double>& residuals) {
+    const std::size_t n = residuals.size();
+    if (n < 4) return 1.0;
+    double mean = 0;
+    for (const double r : residuals) mean += r;
+    mean /= static_cast<double>(n);
+    const auto autocovariance = [&](std::size_t k) {
+        double sum = 0;
+        for (std::size_t i = k; i < n; ++i) sum += (residuals[i] - mean) * (residuals[i - k] - mean);
+        return sum / static_cast<double>(n);
+    };
+    const double g0 = autocovariance(0);
+    if (!(g0 > 0)) return 1.0;
+    double sum = 0;
+    for (std::size_t k = 1; k + 1 < n / 2; k += 2) {
+        const double pair = (autocovariance(k) + autocovariance(k + 1)) / g0;
+        if (!(pair > 0)) break;
+        sum += pair;
+    }
+    return 1.0 + 2.0 * sum;
+}
+
 double block_seconds(double span) { return std::clamp(span / kLeastBlocks, 3.0, kSpreadBlock); }
 
 double block_spread(const FineReader& reader, double base, const FineMatch& best, double min_overlap) {

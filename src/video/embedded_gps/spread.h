@@ -42,6 +42,12 @@ inline constexpr double kLeastBlocks = 6.0;
 // blocks (a spread estimated from a few blocks is itself uncertain). Unbounded without two.
 [[nodiscard]] double pulls_spread(const std::vector<double>& pulls, double curvature);
 
+// How many times the variance of a sum of `residuals` (in the order read) exceeds what as many
+// independent ones would give: 1 + 2 of their autocorrelations summed over the lags while each
+// pair of them stays positive (past that the estimates are noise). The readings count as
+// independent as their number over it.
+[[nodiscard]] double variance_inflation(const std::vector<double>& residuals);
+
 // Seconds of a clip `span` seconds long per block: kSpreadBlock, shorter where the clip would hold
 // fewer than kLeastBlocks of them, but no shorter than the smoothing reaches (three seconds).
 [[nodiscard]] double block_seconds(double span);

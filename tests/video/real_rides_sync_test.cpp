@@ -139,7 +139,7 @@ TEST(RealRidesSync, AHalfMinuteOfACameraWithASlowErrorOnAShortRideIsToldAsLooseA
             for (const double seconds : {60.0, 120.0, 240.0, 480.0}) {
                 if (from + seconds > all[b].ride.seconds()) continue;
                 const auto stretch = rr::kept_between(all[b].bike, from, from + seconds);
-                if (stretch.points.size() < 30) continue;
+                if (stretch.points.size() < 30 || !stretch.start_time) continue;
                 sr::Ride own;
                 for (double t = from; t <= from + seconds + 0.05; t += 0.1) own.truth.push_back(all[b].ride.at(t));
                 // The sweep counts from the clip's ride, the stretch's offsets from its first sample.

@@ -457,6 +457,16 @@ int main(int argc, char** argv) {
     setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 0);
     const fs::path clip = dir / "clip_1080p30_20s.mp4";
     const fs::path gpx = dir / "ride.gpx";
+    // The clip's sound is stereo, as a camera records it; one made before with a mono tone is made
+    // again, with the turned copy of it.
+    if (fs::exists(clip)) {
+        const auto channels = platform::run_process({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                                     "stream=channels", "-of", "csv=p=0", clip.string()});
+        if (channels && channels->stdout_text.rfind("2", 0) != 0) {
+            fs::remove(clip);
+            fs::remove(dir / "clip_1080p30_20s_rot90.mp4");
+        }
+    }
     if (!fs::exists(clip)) {
         std::puts("generating the clip ...");
         if (!run({"ffmpeg",    "-v",
@@ -470,6 +480,7 @@ int main(int argc, char** argv) {
                   "-preset",   "veryfast",
                   "-pix_fmt",  "yuv420p",
                   "-c:a",      "aac",
+                  "-ac",       "2",
                   "-shortest", clip.string()}))
             return 1;
     }

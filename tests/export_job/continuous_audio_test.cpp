@@ -2,6 +2,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <regex>
+#include <set>
+#include <sstream>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -285,6 +287,160 @@ TEST(ContinuousAudio, SoundStartsAndEndsWithThePictureAndKeepsItsPlace) {
         const std::vector<double> heard = clicks_heard(job.output_path);
         ASSERT_EQ(heard.size(), expected.size());
         for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_NEAR(heard[i], expected[i], 0.001) << "click " << i;
+    }
+}
+
+// A clip whose stereo sound is a click half way through every second on the left and a quiet
+// tone on the right, as a camera records it; `sound_seconds` shorter than the picture leaves
+// the picture's end without sound.
+std::filesystem::path stereo_clicking_clip(const std::string& name, double seconds, int rate = 48000, double sound_seconds = 0) {
+    const auto path = temp_dir() / name;
+    if (std::filesystem::exists(path)) return path;
+    run({"ffmpeg",
+         "-v",
+         "error",
+         "-y",
+         "-f",
+         "lavfi",
+         "-i",
+         "testsrc2=size=192x108:rate=30",
+         "-f",
+         "lavfi",
+         "-i",
+         fmt::format("aevalsrc=if(between(mod(t\\,1)\\,0.5\\,0.5005)\\,0.9\\,0)|0.05*sin(2*PI*440*t):s={}:c=stereo"
+                     ":d={}",
+                     rate, sound_seconds > 0 ? sound_seconds : seconds),
+         "-t",
+         fmt::format("{}", seconds),
+         "-c:v",
+         "libx264",
+         "-preset",
+         "ultrafast",
+         "-pix_fmt",
+         "yuv420p",
+         "-c:a",
+         "aac",
+         path.string()});
+    return path;
+}
+
+// The sound's packets of a file in stored order: pts, duration and an md5 of the bytes.
+struct SoundPacket {
+    std::int64_t pts = 0, duration = 0;
+    std::string md5;
+    bool operator==(const SoundPacket&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const SoundPacket& p) {
+        return out << p.pts << "+" << p.duration << " " << p.md5;
+    }
+};
+std::vector<SoundPacket> sound_packets(const std::filesystem::path& file) {
+    const std::string text = run({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_data_hash", "MD5", "-show_entries",
+                                  "packet=pts,duration,data_hash", "-of", "csv=p=0", file.string()});
+    std::vector<SoundPacket> packets;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string pts, duration, md5;
+        if (std::getline(fields, pts, ',') && std::getline(fields, duration, ',') && std::getline(fields, md5, ','))
+            packets.push_back({std::stoll(pts), std::stoll(duration), md5});
+    }
+    return packets;
+}
+
+// Where the export's sound is the clip's own over a range that starts where one of its packets
+// starts and ends where another starts or where its sound ends, the file holds the clip's packets
+// themselves, retimed, each click heard where its instant is shown.
+TEST(SoundCopy, OneClipAtFullVolumeOnItsPacketsCarriesTheClipsOwnPackets) {
+    struct Case {
+        const char* name;
+        std::filesystem::path clip;
+        double in, seconds;
+        int rate;
+    };
+    const Case cases[] = {
+        {"the whole clip", stereo_clicking_clip("stereo_6s.mp4", 6.0), 0.0, 6.0, 48000},
+        // 16/30 s is 25 packets of 48 kHz sound; 3.2 s a further 150.
+        {"In and Out on the packets", stereo_clicking_clip("stereo_6s.mp4", 6.0), 16.0 / 30.0, 3.2, 48000},
+        {"the whole clip at 44.1 kHz", stereo_clicking_clip("stereo_44k_4s.mp4", 4.0, 44100), 0.0, 4.0, 44100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportJob job = make_job({c.clip}, c.seconds, "copied.mp4");
+        job.clips[0].source_start = c.in;
+        job.clips[0].source_end = c.in + c.seconds;
+        ASSERT_TRUE(run_export(job).result);
+
+        const auto first = static_cast<std::int64_t>(std::llround(c.in * c.rate));
+        const auto end = first + static_cast<std::int64_t>(std::llround(c.seconds * c.rate));
+        std::vector<SoundPacket> expected;
+        for (SoundPacket p : sound_packets(c.clip))
+            if (p.pts >= first && p.pts < end) {
+                p.pts -= first;
+                expected.push_back(p);
+            }
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(sound_packets(job.output_path), expected);
+
+        EXPECT_EQ(stream_start(job.output_path, "v:0"), 0.0);
+        EXPECT_EQ(stream_start(job.output_path, "a:0"), 0.0);
+        EXPECT_NEAR(stream_duration(job.output_path, "v:0"), c.seconds, 1e-9);
+        EXPECT_NEAR(stream_duration(job.output_path, "a:0"), c.seconds, 1.0 / c.rate);
+        std::vector<double> clicks;
+        for (double t = std::floor(c.in) + 0.5; t < c.in + c.seconds; t += 1.0)
+            if (t >= c.in) clicks.push_back(t - c.in);
+        const std::vector<double> heard = clicks_heard(job.output_path);
+        ASSERT_EQ(heard.size(), clicks.size());
+        for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_NEAR(heard[i], clicks[i], 0.001) << "click " << i;
+    }
+}
+
+// Everywhere else the track is encoded as before: it is as long as the picture and none of its
+// packets is the clip's.
+TEST(SoundCopy, SoundThatIsNotTheClipsOwnOnItsPacketsIsEncoded) {
+    const auto clip = stereo_clicking_clip("stereo_6s.mp4", 6.0);
+    struct Case {
+        const char* name;
+        std::vector<std::filesystem::path> clips;
+        double in, seconds;
+        float volume;
+        bool muted;
+    };
+    const Case cases[] = {
+        {"In between packets", {clip}, 0.1, 3.2, 1.0F, false},
+        {"Out inside a packet", {clip}, 0.0, 2.5, 1.0F, false},
+        {"half volume", {clip}, 0.0, 6.0, 0.5F, false},
+        {"a second clip", {clip, clip}, 0.0, 6.0, 1.0F, false},
+        {"mono sound", {make_clip("mono_2s.mp4", 192, 108, 2.0)}, 0.0, 2.0, 1.0F, false},
+        {"sound ending before the picture",
+         {stereo_clicking_clip("stereo_short_sound.mp4", 3.0, 48000, 2.5)},
+         0.0,
+         3.0,
+         1.0F,
+         false},
+        {"muted", {clip}, 0.0, 6.0, 1.0F, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportJob job = make_job(c.clips, c.seconds, "encoded.mp4");
+        for (ExportClip& e : job.clips) {
+            e.source_start = c.in;
+            e.source_end = c.in + c.seconds;
+        }
+        job.audio_volume = c.volume;
+        job.audio_muted = c.muted;
+        ASSERT_TRUE(run_export(job).result);
+        const std::vector<SoundPacket> packets = sound_packets(job.output_path);
+        if (c.muted) {
+            EXPECT_TRUE(packets.empty());
+            continue;
+        }
+        ASSERT_FALSE(packets.empty());
+        std::set<std::string> own;
+        for (const SoundPacket& p : sound_packets(c.clips.front())) own.insert(p.md5);
+        for (const SoundPacket& p : packets) EXPECT_FALSE(own.contains(p.md5)) << "packet at " << p.pts;
+        const double video = stream_duration(job.output_path, "v:0");
+        EXPECT_NEAR(video, c.seconds * static_cast<double>(c.clips.size()), 1e-9);
+        EXPECT_NEAR(stream_duration(job.output_path, "a:0"), video, 1.0 / 48000.0);
     }
 }
 

@@ -27,6 +27,7 @@ extern "C" {
 #include "export/job/adapter_probe.h"
 #include "export/job/clip_decoder.h"
 #include "export/job/sampling.h"
+#include "export/job/sound_copy.h"
 #include "export/job/transform_placement.h"
 #include "export/service/continuous_audio/continuous_audio.h"
 #include "export/service/encode_thread/encode_thread.h"
@@ -102,6 +103,9 @@ struct ScopeState {
     double cumulative = 0;
     // The continuous audio track, when the export uses one.
     ca::ContinuousAudioEncoder* continuous = nullptr;
+    // The clip's own sound copied in its place, and how far the copy has come.
+    std::optional<SoundCopy> sound_copy;
+    std::int64_t copied_until = 0;
     av::Rational fps{30, 1};
     std::int64_t clip_start_sample = 0;
     av::FramePtr filtered{av_frame_alloc()};
@@ -173,8 +177,42 @@ ExportOutcome<bool> send_reencoded(ScopeState& s, std::size_t clip_index, double
     return true;
 }
 
+// One packet of the clip's sound copied into the export, where it falls in the copied range.
+// False when the GPU thread is gone.
+bool send_copied_audio(ScopeState& s, AVPacket* pkt, std::size_t clip_index, double in, double out) {
+    const SoundCopy& copy = *s.sound_copy;
+    const std::int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+    if (ts == AV_NOPTS_VALUE) return true;
+    const auto place = place_copied_packet(copy, ts, pkt->duration);
+    if (!place) return true;
+    s.copied_until = std::max(s.copied_until, ts + place->duration);
+    const AVRational tb{copy.time_base.num, copy.time_base.den};
+    const AVRational us{1, 1000000};
+    PipelineMessage::AudioPacket a;
+    a.trace.clip = static_cast<std::uint32_t>(clip_index);
+    if (pkt->pts != AV_NOPTS_VALUE) a.trace.src_pts = pkt->pts;
+    if (pkt->dts != AV_NOPTS_VALUE) a.trace.src_dts = pkt->dts;
+    a.trace.src_tb = copy.time_base;
+    a.trace.src_t = static_cast<double>(ts) * av_q2d(tb);
+    a.trace.trim_start = in;
+    a.trace.trim_end = out;
+    a.trace.cumulative = s.cumulative;
+    a.trace.path = AudioPacketPath::Passthrough;
+    a.packet.reset(av_packet_alloc());
+    av_packet_move_ref(a.packet.get(), pkt);
+    a.packet->pts = a.packet->dts = place->pts;
+    a.packet->duration = place->duration;
+    a.time_base = copy.time_base;
+    a.pts_us = a.dts_us = av_rescale_q(place->pts, tb, us);
+    a.dur_us = av_rescale_q(place->duration, tb, us);
+    a.trace.out_t = static_cast<double>(a.pts_us) / 1e6;
+    a.stream_index = static_cast<std::uint32_t>(s.audio_output_index);
+    return s.frame_tx->send(std::move(a));
+}
+
 // One audio packet of a clip. False ends the packet loop (downstream closed).
 ExportOutcome<bool> handle_audio(ScopeState& s, AVPacket* pkt, AVStream* st, std::size_t clip_index, double in, double out) {
+    if (s.sound_copy) return send_copied_audio(s, pkt, clip_index, in, out);
     const double t = static_cast<double>(pkt->pts != AV_NOPTS_VALUE ? pkt->pts : 0) * av_q2d(st->time_base);
     if (t < in - 0.05 || t > out + 0.05) return true;
     if (s.audio_mode == AudioMode::Reencode && s.reencode != nullptr) {
@@ -403,6 +441,8 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
         } else if (pkt->stream_index == opened->video_stream && !lenses) {
             if (video_finished) {
                 av_packet_unref(pkt.get());
+                // The copied sound is read up to its end, wherever the file keeps it.
+                if (s.sound_copy && s.copied_until < s.sound_copy->end) continue;
                 break;
             }
             const auto start = Clock::now();
@@ -411,7 +451,8 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
             av_packet_unref(pkt.get());
             if (sent < 0 && sent != AVERROR(EAGAIN)) return encoding_fail("Decode error: " + av::error_text(sent));
             if (auto r = receive_frames(); !r) return r;
-        } else if (pkt->stream_index == opened->audio_stream && s.audio_output_index >= 0) {
+        } else if (pkt->stream_index == (s.sound_copy ? s.sound_copy->stream_index : opened->audio_stream) &&
+                   s.audio_output_index >= 0) {
             // Packets sent as they are read leave after the frames read before them.
             if (s.audio_mode == AudioMode::Copy || s.audio_mode == AudioMode::Reencode) {
                 auto sent = send_frames_in_flight(ctx);
@@ -638,8 +679,14 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     float inline_volume = job.audio_volume;
     std::optional<ca::ContinuousAudioEncoder> continuous;
     // Every export with sound cuts it to the sample, one clip at full volume too: packets copied
-    // whole start and end up to one of them away from the picture.
-    if (first_audio >= 0) {
+    // whole start and end up to one of them away from the picture, unless the cut falls where the
+    // clip's own packets start and its sound ends.
+    std::optional<SoundCopy> sound_copy =
+        first_audio >= 0 ? plan_sound_copy(job, *probe->input, first_audio, total_frames, frame_rate_fraction(probe->fps))
+                         : std::nullopt;
+    if (sound_copy) {
+        inline_volume = 1.0F;
+    } else if (first_audio >= 0) {
         // A missing clip gets the same text here as when the pipeline reaches it.
         for (const ExportClip& clip : job.clips) {
             std::error_code ec;
@@ -888,6 +935,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     s.route_length_m = job.total_distance_m;
     s.rider_samples = compositor::headless::needs_rider_samples(job.overlay_drawing, job.overlay_elements);
     s.continuous = continuous ? &*continuous : nullptr;
+    if (s.audio_mode == AudioMode::Copy) s.sound_copy = sound_copy;
     s.fps = encoder_frame_rate;
     // The probe's input is not read again; the audio re-encoder keeps its own decoder.
     probe->decoder.reset();

@@ -145,6 +145,28 @@ Result<VideoInput> open_video_input(const std::filesystem::path& path, bool audi
     return v;
 }
 
+namespace {
+
+void log_opened(const OpenedClip& c, std::size_t clip_index) {
+    const char* fmt_name = av_get_pix_fmt_name(c.decoder->pix_fmt);
+    log::info(kTarget, "QOR-1063: Clip {} decoder opened, format={}, hw_configured={}", clip_index, fmt_name ? fmt_name : "none",
+              c.hw_configured ? "true" : "false");
+}
+
+}  // namespace
+
+OpenedClip opened_clip_from(VideoInput&& first, std::size_t clip_index) {
+    OpenedClip c;
+    c.input = std::move(first.input);
+    c.decoder = std::move(first.decoder);
+    c.video_stream = first.video_stream;
+    const int a = av_find_best_stream(c.input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    c.audio_stream = a >= 0 ? a : -1;
+    c.rotation = service::utils::stream_rotation(c.input.get(), c.video_stream);
+    log_opened(c, clip_index);
+    return c;
+}
+
 ExportOutcome<OpenedClip> open_clip(const std::filesystem::path& path, std::size_t clip_index, AVBufferRef* hw_device) {
     auto in = av::open_input_file(path);
     if (!in)
@@ -206,9 +228,7 @@ ExportOutcome<OpenedClip> open_clip(const std::filesystem::path& path, std::size
     else if (attempted)
         log::event(log::Level::Info, kTarget, "hardware decoder unavailable; using software decode",
                    {{"clip", std::to_string(clip_index)}});
-    const char* fmt_name = av_get_pix_fmt_name(c.decoder->pix_fmt);
-    log::info(kTarget, "QOR-1063: Clip {} decoder opened, format={}, hw_configured={}", clip_index, fmt_name ? fmt_name : "none",
-              c.hw_configured ? "true" : "false");
+    log_opened(c, clip_index);
     return c;
 }
 

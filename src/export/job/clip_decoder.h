@@ -52,6 +52,10 @@ struct OpenedClip {
     bool hw_configured = false;
 };
 
+// The first clip as the job opened it, handed on as open_clip would open it for software
+// decoding, so the pipeline does not open the file again.
+[[nodiscard]] OpenedClip opened_clip_from(VideoInput&& first, std::size_t clip_index);
+
 // "Failed to open clip N \"path\": ...", "No video stream found in clip N", ...
 [[nodiscard]] ExportOutcome<OpenedClip> open_clip(const std::filesystem::path& path, std::size_t clip_index,
                                                   AVBufferRef* hw_device);

@@ -103,6 +103,8 @@ struct ScopeState {
     double cumulative = 0;
     // The continuous audio track, when the export uses one.
     ca::ContinuousAudioEncoder* continuous = nullptr;
+    // The first clip as the job opened it, until its turn comes.
+    std::optional<OpenedClip> first_clip;
     // The clip's own sound copied in its place, and how far the copy has come.
     std::optional<SoundCopy> sound_copy;
     std::int64_t copied_until = 0;
@@ -289,7 +291,10 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     const ExportClip& clip = s.job->clips[clip_index];
     std::error_code ec;
     if (!std::filesystem::exists(clip.source_path, ec) || ec) return encoding_fail(not_found_text(clip.source_path));
-    auto opened = open_clip(clip.source_path, clip_index, s.hw_decode ? s.hw_device : nullptr);
+    ExportOutcome<OpenedClip> opened = clip_index == 0 && s.first_clip
+                                           ? ExportOutcome<OpenedClip>(std::move(*s.first_clip))
+                                           : open_clip(clip.source_path, clip_index, s.hw_decode ? s.hw_device : nullptr);
+    s.first_clip.reset();
     if (!opened) return tl::unexpected(opened.error());
     AVFormatContext* input = opened->input.get();
     AVStream* vst = input->streams[opened->video_stream];
@@ -692,7 +697,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
             std::error_code ec;
             if (!std::filesystem::exists(clip.source_path, ec) || ec) return encoding_fail(not_found_text(clip.source_path));
         }
-        auto rate = ca::probe_source_audio(job.clips);
+        auto rate = ca::probe_source_audio(job.clips, probe->input.get());
         if (!rate) return tl::unexpected(rate.error());
         if (*rate) {
             log::event(log::Level::Info, kTarget, "Encoding continuous Windows audio into the primary export",
@@ -937,8 +942,12 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     s.continuous = continuous ? &*continuous : nullptr;
     if (s.audio_mode == AudioMode::Copy) s.sound_copy = sound_copy;
     s.fps = encoder_frame_rate;
-    // The probe's input is not read again; the audio re-encoder keeps its own decoder.
-    probe->decoder.reset();
+    // The input the job opened goes on to the first clip's decoding when it decodes in software as
+    // the probe's decoder does; the audio re-encoder keeps its own decoder.
+    if (!hw_decode && job.clips.front().kind == ExportClip::Kind::Regular)
+        s.first_clip = opened_clip_from(std::move(*probe), 0);
+    else
+        probe->decoder.reset();
 
     // Scoped threads: every way out of this function joins them.
     ExportResult encode_result;

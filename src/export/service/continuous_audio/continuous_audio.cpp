@@ -115,18 +115,24 @@ ExportOutcome<int> select_aac_sample_rate(int requested) {
     return *best;
 }
 
-ExportOutcome<std::optional<int>> probe_source_audio(const std::vector<ExportClip>& clips) {
+ExportOutcome<std::optional<int>> probe_source_audio(const std::vector<ExportClip>& clips, const AVFormatContext* first_input) {
     std::optional<int> first_rate;
     for (std::size_t i = 0; i < clips.size(); ++i) {
-        auto input = av::open_input_file(clips[i].source_path);
-        if (!input) return encoding_fail(open_failure(i, clips[i].source_path, input.error().message));
-        const int idx = av_find_best_stream(input->get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        av::InputPtr opened;
+        const AVFormatContext* input = i == 0 ? first_input : nullptr;
+        if (input == nullptr) {
+            auto in = av::open_input_file(clips[i].source_path);
+            if (!in) return encoding_fail(open_failure(i, clips[i].source_path, in.error().message));
+            opened = std::move(*in);
+            input = opened.get();
+        }
+        const int idx = av_find_best_stream(const_cast<AVFormatContext*>(input), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (idx < 0) {
             log::event(log::Level::Warn, kTarget, "source clip has no audio stream during continuous-audio probe",
                        {{"clip_index", std::to_string(i)}, {"clip", clips[i].source_path.string()}});
             return std::optional<int>{};
         }
-        auto dec = open_audio_decoder((*input)->streams[idx]);
+        auto dec = open_audio_decoder(input->streams[idx]);
         if (!dec) return tl::unexpected(dec.error());
         if ((*dec)->sample_rate == 0) return encoding_fail(fmt::format("Source clip {} has an invalid audio sample rate", i));
         if (!first_rate) first_rate = (*dec)->sample_rate;

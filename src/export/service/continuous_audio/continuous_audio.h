@@ -32,8 +32,10 @@ struct AudioPacketContext {
 };
 
 // Empty when the list is empty or a clip has no audio stream; else the AAC rate nearest to the
-// first clip's decoded rate.
-ExportOutcome<std::optional<int>> probe_source_audio(const std::vector<ExportClip>& clips);
+// first clip's decoded rate. `first_input`, when given, is the first clip already open: it is
+// looked at, not read.
+ExportOutcome<std::optional<int>> probe_source_audio(const std::vector<ExportClip>& clips,
+                                                     const AVFormatContext* first_input = nullptr);
 
 // The AAC encoder's supported rate nearest to `requested`; ties go to the lower rate.
 ExportOutcome<int> select_aac_sample_rate(int requested);

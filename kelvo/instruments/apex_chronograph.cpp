@@ -47,21 +47,25 @@ tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, c
     auto decimals = dot == std::string::npos ? std::vector<char32_t>{} : code_points(std::string_view(speed).substr(dot + 1));
     const auto n = static_cast<float>(integer.size());
     const float k = std::min(1.8f / std::max(n, 1.0f), 1.0f);
-    // A unit raised to stay legible grows up from its baseline; the figures give it the room, their
-    // tops kept, their baseline raised and their size cut by as much, about the point.
+    // A unit raised to stay legible grows up from its baseline, which rises to keep its shadow clear
+    // of the window's foot (-1.56); the figures give it the room, their tops kept, their baseline
+    // raised and their size cut by as much, about the point.
     const float unit_scale = std::max(0.18f, least / apex_instruments::kGlyphCapHeight);
-    const float grown = (unit_scale - 0.18f) * apex_instruments::kGlyphCapHeight;
+    const float unit_y = std::max(-1.45f, -1.56f + 0.75f * least);
+    const float grown = (unit_scale - 0.18f) * apex_instruments::kGlyphCapHeight + (unit_y + 1.45f);
     const float q = std::max(1.0f - grown / (1.1845f * apex_instruments::kGlyphCapHeight), 0.3f);
     const float y = -1.14f + (1.0f - q) * 1.1845f * apex_instruments::kGlyphCapHeight;
     const auto at = [&](float x) { return 0.1295f + (x - 0.1295f) * q; };
     for (std::size_t d = 0; d < integer.size(); ++d) {
         const float x = (0.55f * k * static_cast<float>(d) - 0.55f * k * n + 0.2f - 0.9f) * 1.15f + 0.9f;
-        if (auto r = place_glyph(scene, model, integer[d], {at(x), y, 0.36f}, q * 1.1845f, 0.84f * k); !r) return r;
+        if (auto r = place_glyph(scene, model, integer[d], {at(x), y, 0.36f}, q * 1.1845f, 0.84f * k, speed); !r) return r;
     }
-    if (auto r = place_glyph(scene, model, U'.', {0.1295f, y, 0.36f}, q * 0.7705f, 0.84f); !r) return r;
+    if (auto r = place_glyph(scene, model, U'.', {0.1295f, y, 0.36f}, q * 0.7705f, 0.84f, speed); !r) return r;
     const char32_t first = decimals.empty() ? U'0' : decimals.front();
-    if (auto r = place_glyph(scene, model, first, {at(0.3365f), y, 0.36f}, q * 1.1845f, 0.84f); !r) return r;
-    if (auto r = place_monospace_text(scene, model, unit, {0.0f, -1.45f, 0.38f}, unit_scale); !r) return r;
+    if (auto r = place_glyph(scene, model, first, {at(0.3365f), y, 0.36f}, q * 1.1845f, 0.84f, speed); !r) return r;
+    // The speed tags write kilometres per hour "KMH"; the dial spells it as it reads.
+    const std::string shown_unit = unit == "KMH" ? "KM/H" : unit;
+    if (auto r = place_monospace_text(scene, model, shown_unit, {0.0f, unit_y, 0.38f}, unit_scale); !r) return r;
     // The dial's numbers, left out where they could not be read.
     for (int i = 0; i < 4 && 0.24f * apex_instruments::kGlyphCapHeight >= least; ++i) {
         const double value = static_cast<double>(maximum) * i / 4.0;

@@ -150,8 +150,12 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
     add_generated(s, "apex_upcoming", {{0.86f, 0.82f, 0.73f, 1.0f}, 0.28f, 0.28f, {0, 0, 0}}, bounds, visible);
     auto r = all(
         [&] {
+            // Both stand on the value's plate (-0.64..1.2): the unit, raised to stay legible, also rises
+            // to keep its shadow clear of the title's raised plate under it, and the value over it.
+            const float unit_y = std::max(-0.49f, -0.64f + 0.75f * least);
             return place_value_over_unit(s, model, format_elevation(f.elevation), {4.02f, -0.12f, 0.105f}, 0.62f, 1.52f,
-                                         f.elevation_unit, {4.38f, -0.49f, 0.105f}, 0.25f, 0.6f, least);
+                                         f.elevation_unit, {4.38f, unit_y, 0.105f}, 0.25f, 0.6f, least,
+                                         StackRoom{unit_y - kStackGap * least, 1.2f});
         },
         [&] {
             return place_label(s, model, "ELEVATION", {4.03f, -0.87f, 0.215f}, 0.155f, 1.05f, least);
@@ -215,8 +219,9 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
                 !r)
                 return r;
         }
-        if (auto r = place_value_over_unit(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.3f, "W",
-                                           {0.32f, -1.88f, 0.235f}, 0.28f, 0.5f, least);
+        // The value's window: under y = -0.48, inside the bezel; four figures keep clear of its top.
+        if (auto r = place_value_over_unit(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.0f, "W",
+                                           {0.32f, -1.88f, 0.235f}, 0.28f, 0.5f, least, StackRoom{-2.1f, -0.48f});
             !r)
             return r;
         const std::size_t first = s.meshes.size();
@@ -225,8 +230,12 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         return {};
     }
     if (const auto* h = std::get_if<ApexHeartRateFrame>(&frame)) {
-        if (auto r = place_value_over_unit(s, model, metric_value_text(h->metric), {0.25f, -0.65f, 0.11f}, 1.3f, 2.7f, "BPM",
-                                           {0.25f, -0.965f, 0.18f}, 0.18f, 0.68f, least);
+        // Under the bars (from y = 0.5); the unit shares the nameplate with the title. Where the
+        // title is left out the two stand between the bars and the nameplate's top (-0.8).
+        const bool titled = label_fits(model, "HEART RATE", 0.15f, 2.4f, least);
+        if (auto r =
+                place_value_over_unit(s, model, metric_value_text(h->metric), {0.25f, -0.65f, 0.11f}, 1.3f, 2.7f, "BPM",
+                                      {0.25f, -0.965f, 0.18f}, 0.18f, 0.68f, least, StackRoom{titled ? -0.965f : -0.8f, 0.5f});
             !r)
             return r;
         const std::size_t first = s.meshes.size();
@@ -236,8 +245,9 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
     }
     if (const auto* c = std::get_if<ApexCadenceFrame>(&frame)) {
         add_generated(s, "apex_cadence_progress", k_accent, {{0, 0, 0.1f}, {1.54f, 1.54f, 0.11f}});
-        if (auto r = place_value_over_unit(s, model, metric_value_text(c->metric), {0.13f, -0.38f, 0.12f}, 1.65f, 2.15f, c->unit,
-                                           {0.11f, -0.91f, 0.12f}, 0.32f, 0.9f, least);
+        // Inside the arc (radius 1.51), the figures' upper corners included, and clear of the marker's track.
+        if (auto r = place_value_over_unit(s, model, metric_value_text(c->metric), {0.13f, -0.38f, 0.12f}, 1.65f, 1.9f, c->unit,
+                                           {0.11f, -0.91f, 0.12f}, 0.32f, 0.9f, least, StackRoom{-1.3f, 0.8f});
             !r)
             return r;
         const std::size_t first = s.meshes.size();
@@ -247,7 +257,7 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
             const float deg = 289.0f + 5.5f * static_cast<float>(k);
             const float th = deg * k_deg;
             if (auto t = place_glyph(s, model, static_cast<char32_t>(label[k]),
-                                     {2.12f * std::cos(th), 2.12f * std::sin(th), 0.18f}, 0.23f, 0.84f);
+                                     {2.12f * std::cos(th), 2.12f * std::sin(th), 0.18f}, 0.23f, 0.84f, label);
                 !t)
                 return t;
             s.nodes.back().transform.rotation_degrees[2] = deg + 90.0f;

@@ -275,7 +275,7 @@ tl::expected<void, std::string> ApexInstrumentRenderer::render_frame(const Targe
     auto key = text_key(data);
     key.push_back(shortest_float(least_share_));
     // A check hiding the texts draws the same frame again: its meshes are laid out anew without them.
-    if (corvanta::text_probe::hidden()) key.emplace_back("texts hidden");
+    if (auto hiding = corvanta::text_probe::hiding(); !hiding.empty()) key.push_back(std::move(hiding));
     // Rewritten meshes never rebuild: only new texts, new meshes or a new size do.
     if (new_meshes || resized || !text_key_ || *text_key_ != key) {
         if (auto r = rebuild(data, w, h, resized, frame); !r) {
@@ -363,7 +363,7 @@ tl::expected<void, std::string> ApexChronographRenderer::render_frame(const Targ
             output_extent(frame.resolution[0]),
             output_extent(frame.resolution[1]),
             least_share_,
-            corvanta::text_probe::hidden()};
+            corvanta::text_probe::hiding()};
     if (!key_ || !(*key_ == key)) {
         if (auto r = rebuild(key, M, frame); !r) return r;
         key_ = std::move(key);

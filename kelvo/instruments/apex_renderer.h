@@ -106,7 +106,7 @@ private:
         std::uint32_t maximum_bits = 0;
         std::uint32_t width = 0, height = 0;
         float least_share = 0.0f;
-        bool texts_hidden = false;  // by a check's text probe
+        std::string hiding;  // the texts a check's probe leaves out
         bool operator==(const Key&) const = default;
     };
     ApexChronographRenderer(apex_instruments::ApexOutput output, std::unique_ptr<assets::GltfCache> cache,

@@ -21,7 +21,9 @@ std::string missing(const std::string& node_name) { return "Apex asset missing "
 
 // Clones the glyph node's meshes under a new node; the node was found beforehand.
 void clone_glyph(RenderableScene& scene, const RenderableScene& model, const scene::SceneNode& glyph, Vec3 position, float scale,
-                 float squeeze) {
+                 float squeeze, std::string_view text) {
+    // A check looking behind the texts has them laid out but not drawn.
+    const bool hidden = corvanta::text_probe::hides(text);
     scene::SceneNode node;
     node.id = "apex_text_" + std::to_string(scene.nodes.size());
     node.transform.translation = position;
@@ -41,8 +43,7 @@ void clone_glyph(RenderableScene& scene, const RenderableScene& model, const sce
                 copy.material->roughness = 1.0f;
             }
         }
-        // A check looking behind the texts has them laid out but not drawn.
-        if (corvanta::text_probe::hidden()) copy.visible = false;
+        if (hidden) copy.visible = false;
         scene.meshes.push_back(std::move(copy));
     }
 }
@@ -67,19 +68,28 @@ std::string glyph_node_name(char32_t ch) {
 }
 
 tl::expected<void, std::string> place_glyph(RenderableScene& scene, const RenderableScene& model, char32_t ch, Vec3 position,
-                                            float scale, float squeeze) {
+                                            float scale, float squeeze, std::string_view text) {
     const std::string name = glyph_node_name(ch);
     const auto* glyph = find_glyph_node(model, name);
     if (!glyph) return tl::unexpected(missing(name));
-    clone_glyph(scene, model, *glyph, position, scale, squeeze);
+    clone_glyph(scene, model, *glyph, position, scale, squeeze, text);
     return {};
 }
 
 namespace {
 
+// The widest x-extent of the glyph's meshes with bounds, 0 without.
+float widest_of(const RenderableScene& model, const scene::SceneNode& glyph) {
+    float widest = 0.0f;
+    for (const auto& m : model.meshes)
+        if (m.node == glyph.id && m.bounds) widest = std::max(widest, m.bounds->max[0] - m.bounds->min[0]);
+    return widest;
+}
+
 struct Item {
     const scene::SceneNode* glyph = nullptr;  // null for a space
     float advance = 0.0f;
+    float descent = 0.0f;  // how far its ink reaches under the baseline (a comma's tail), at scale 1
 };
 
 // The glyphs of a text with their advances; a failure names the missing glyph.
@@ -93,12 +103,18 @@ tl::expected<std::vector<Item>, std::string> items_of(const RenderableScene& mod
         const std::string name = glyph_node_name(ch);
         const auto* glyph = find_glyph_node(model, name);
         if (!glyph) return tl::unexpected(missing(name));
-        float widest = 0.0f;
+        float lowest = 0.0f;
         for (const auto& m : model.meshes)
-            if (m.node == glyph->id && m.bounds) widest = std::max(widest, m.bounds->max[0] - m.bounds->min[0]);
-        items.push_back({glyph, 0.84f * widest});
+            if (m.node == glyph->id && m.bounds) lowest = std::min(lowest, m.bounds->min[1]);
+        items.push_back({glyph, 0.84f * widest_of(model, *glyph), -lowest});
     }
     return items;
+}
+
+float descent_of(const std::vector<Item>& items) {
+    float most = 0.0f;
+    for (const auto& it : items) most = std::max(most, it.descent);
+    return most;
 }
 
 float natural_width(const std::vector<Item>& items) {
@@ -107,11 +123,11 @@ float natural_width(const std::vector<Item>& items) {
     return natural;
 }
 
-void place_items(RenderableScene& scene, const RenderableScene& model, const std::vector<Item>& items, Vec3 position,
-                 float scale) {
+void place_items(RenderableScene& scene, const RenderableScene& model, std::string_view text, const std::vector<Item>& items,
+                 Vec3 position, float scale) {
     float x = position[0] - natural_width(items) * scale * 0.5f;
     for (const auto& it : items) {
-        if (it.glyph) clone_glyph(scene, model, *it.glyph, {x, position[1], position[2]}, scale, 0.84f);
+        if (it.glyph) clone_glyph(scene, model, *it.glyph, {x, position[1], position[2]}, scale, 0.84f, text);
         x += (it.advance + 0.065f) * scale;
     }
 }
@@ -137,7 +153,7 @@ tl::expected<void, std::string> place_text(RenderableScene& scene, const Rendera
     if (items->empty()) return {};
     const float laid_out = fitted_scale(*items, size, max_width);
     const float scale = std::max(laid_out, least / kGlyphCapHeight);
-    place_items(scene, model, *items, hung(position, laid_out, scale), scale);
+    place_items(scene, model, text, *items, hung(position, laid_out, scale), scale);
     return {};
 }
 
@@ -149,28 +165,69 @@ tl::expected<void, std::string> place_label(RenderableScene& scene, const Render
     // Printed on a plate, it keeps its modelled size: one that would have to grow is left out.
     const float scale = fitted_scale(*items, size, max_width);
     if (scale * kGlyphCapHeight < least) return {};
-    place_items(scene, model, *items, position, scale);
+    place_items(scene, model, text, *items, position, scale);
     return {};
+}
+
+bool label_fits(const RenderableScene& model, std::string_view text, float size, float max_width, float least) {
+    auto items = items_of(model, text);
+    return items && !items->empty() && fitted_scale(*items, size, max_width) * kGlyphCapHeight >= least;
 }
 
 tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, const RenderableScene& model,
                                                       std::string_view value, Vec3 value_at, float value_size, float value_width,
                                                       std::string_view unit, Vec3 unit_at, float unit_size, float unit_width,
-                                                      float least) {
+                                                      float least, std::optional<StackRoom> room) {
     auto value_items = items_of(model, value);
     if (!value_items) return tl::unexpected(value_items.error());
     auto unit_items = items_of(model, unit);
     if (!unit_items) return tl::unexpected(unit_items.error());
     const float unit_laid = unit_items->empty() ? 0.0f : fitted_scale(*unit_items, unit_size, unit_width);
     const float unit_scale = std::max(unit_laid, least / kGlyphCapHeight);
-    const float grown = unit_items->empty() ? 0.0f : (unit_scale - unit_laid) * kGlyphCapHeight;
-    if (!value_items->empty()) {
-        const float value_laid = fitted_scale(*value_items, value_size, value_width);
-        const float value_scale = std::max(value_laid - grown / kGlyphCapHeight, least / kGlyphCapHeight);
-        value_at[1] += (value_laid - value_scale) * kGlyphCapHeight;
-        place_items(scene, model, *value_items, value_at, value_scale);
+    if (value_items->empty()) {
+        if (!unit_items->empty()) place_items(scene, model, unit, *unit_items, unit_at, unit_scale);
+        return {};
     }
-    if (!unit_items->empty()) place_items(scene, model, *unit_items, unit_at, unit_scale);
+    const float value_laid = fitted_scale(*value_items, value_size, value_width);
+    // The room the texts take from each other and from the edges of what they stand on: none as
+    // modelled, a few pixels once raised to stay legible.
+    const float gap = kStackGap * least;
+    const float floor = room ? room->floor + gap : unit_at[1];
+    const float ceiling = room ? room->ceiling - gap : value_at[1] + value_laid * kGlyphCapHeight;
+    // How far the value's ink (a comma's tail under its baseline too) must rise above the unit's capitals.
+    const float unit_top = unit_items->empty() ? unit_at[1] : unit_at[1] + unit_scale * kGlyphCapHeight;
+    const float tail = least > 0.0f ? descent_of(*value_items) * value_laid : 0.0f;
+    float short_by = unit_items->empty() ? 0.0f : unit_top + gap + tail - value_at[1];
+    if (short_by > 0.0f) {
+        // The unit first steps down into the room under it, then the value up into the room above.
+        const float down = std::clamp(unit_at[1] - floor, 0.0f, short_by);
+        unit_at[1] -= down;
+        short_by -= down;
+        const float up = std::clamp(ceiling - (value_at[1] + value_laid * kGlyphCapHeight), 0.0f, short_by);
+        value_at[1] += up;
+        short_by -= up;
+    }
+    const float least_scale = least / kGlyphCapHeight;
+    if (room && !unit_items->empty() && value_laid - std::max(short_by, 0.0f) / kGlyphCapHeight < least_scale) {
+        // No room to stack them legibly: the unit follows the value on one line, in the middle of the room.
+        const float space = 0.28f * unit_scale + gap;
+        const float unit_wide = natural_width(*unit_items) * unit_scale, natural = natural_width(*value_items);
+        const float value_scale =
+            std::max(std::min({value_laid, (ceiling - floor) / kGlyphCapHeight, (value_width - space - unit_wide) / natural}),
+                     least_scale);
+        const float value_wide = natural * value_scale;
+        const float left = value_at[0] - 0.5f * (value_wide + space + unit_wide);
+        const float baseline = 0.5f * (floor + ceiling - value_scale * kGlyphCapHeight);
+        place_items(scene, model, value, *value_items, {left + 0.5f * value_wide, baseline, value_at[2]}, value_scale);
+        place_items(scene, model, unit, *unit_items, {left + value_wide + space + 0.5f * unit_wide, baseline, unit_at[2]},
+                    unit_scale);
+        return {};
+    }
+    // The rest the value gives by shrinking, its capitals' top kept.
+    const float value_scale = std::max(value_laid - std::max(short_by, 0.0f) / kGlyphCapHeight, least_scale);
+    value_at[1] += (value_laid - value_scale) * kGlyphCapHeight;
+    place_items(scene, model, value, *value_items, value_at, value_scale);
+    if (!unit_items->empty()) place_items(scene, model, unit, *unit_items, unit_at, unit_scale);
     return {};
 }
 
@@ -180,8 +237,12 @@ tl::expected<void, std::string> place_monospace_text(RenderableScene& scene, con
     const auto chars = code_points(text);
     const auto n = static_cast<float>(chars.size());
     for (std::size_t d = 0; d < chars.size(); ++d) {
-        const float x = position[0] - n * scale * 0.55f * 0.5f + static_cast<float>(d) * scale * 0.55f;
-        if (auto r = place_glyph(scene, model, chars[d], {x, position[1], position[2]}, scale, 0.84f); !r) return r;
+        float x = position[0] - n * scale * 0.55f * 0.5f + static_cast<float>(d) * scale * 0.55f;
+        // A glyph's ink starts at its origin: one narrower than its cell ("/", "1") stands in the
+        // cell's middle, or "KM/H" reads "KM/ H".
+        if (const auto* glyph = find_glyph_node(model, glyph_node_name(chars[d])))
+            x += 0.5f * std::max(0.55f - 0.84f * widest_of(model, *glyph), 0.0f) * scale;
+        if (auto r = place_glyph(scene, model, chars[d], {x, position[1], position[2]}, scale, 0.84f, text); !r) return r;
     }
     return {};
 }

@@ -17,8 +17,9 @@ using scene::Vec3;
 std::string glyph_node_name(char32_t ch);
 
 // `model` is the loaded scene with its glyph library; clones go into `scene`.
+// `text` is the text the glyph is part of, as a check's probe knows it.
 tl::expected<void, std::string> place_glyph(RenderableScene& scene, const RenderableScene& model, char32_t ch, Vec3 position,
-                                            float scale, float squeeze);
+                                            float scale, float squeeze, std::string_view text = {});
 // The height of the glyph library's capitals and figures at scale 1.
 inline constexpr float kGlyphCapHeight = 0.77f;
 // How much taller than the least legible capital the glyphs are set: the turned camera, the bevels'
@@ -30,17 +31,30 @@ inline constexpr float kGlyphMargin = 1.25f;
 // lower than `least` (model units), though that takes it past `max_width`.
 tl::expected<void, std::string> place_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,
                                            Vec3 position, float size, float max_width, float least = 0.0f);
+// The room a text raised to stay legible keeps from the next text and from the edge of what it
+// stands on, as a share of the least capital (none as modelled).
+inline constexpr float kStackGap = 0.5f;
+// What a value over its unit stand on: the unit's baseline no lower than `floor`, the value's
+// capitals no higher than `ceiling` (model units). Without one, neither moves.
+struct StackRoom {
+    float floor = 0.0f;
+    float ceiling = 0.0f;
+};
 // A value over its unit, each as place_text would set it: the unit raised to stay legible grows
-// upwards from its baseline, and the value gives it the room, its capitals' top kept where they
-// stood and its baseline raised as far (never below legible itself).
+// upwards from its baseline; where that leaves less than the gap between them, the unit steps down
+// into the room, then the value up, and the value gives the rest, its capitals' top kept and its
+// baseline raised as far. Where even a value of legible capitals leaves no gap, the unit follows
+// the value on one line in the middle of the room.
 tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, const RenderableScene& model,
                                                       std::string_view value, Vec3 value_at, float value_size, float value_width,
                                                       std::string_view unit, Vec3 unit_at, float unit_size, float unit_width,
-                                                      float least);
+                                                      float least, std::optional<StackRoom> room = std::nullopt);
 // A label the instrument can do without: as place_text where its capitals, fitted to `max_width`,
 // are `least` or taller, else left out (a label too small to read is no label).
 tl::expected<void, std::string> place_label(RenderableScene& scene, const RenderableScene& model, std::string_view text,
                                             Vec3 position, float size, float max_width, float least);
+// Whether place_label would set that label (its glyphs all there, its capitals `least` or taller).
+bool label_fits(const RenderableScene& model, std::string_view text, float size, float max_width, float least);
 // Fixed advance 0.55 x scale, centred on `position`, the scale no lower than gives capitals of
 // `least`; glyphs placed before a failure stay.
 tl::expected<void, std::string> place_monospace_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,

@@ -6,7 +6,9 @@
 // is set. The program itself never sets one.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvanta::text_probe {
@@ -27,14 +29,30 @@ public:
     virtual ~Probe() = default;
     virtual void drawn(DrawnText text) = 0;
     bool hide = false;
+    // With `hide`, only the texts this picks are left out (every text when unset); a look that
+    // lays out its own letters asks by their content. `picking` names the choice, so that caches
+    // tell two pickings apart.
+    std::function<bool(std::string_view content)> picks;
+    std::string picking;
 };
 
 // The probe set, or none.
 [[nodiscard]] Probe* current();
-// Whether texts are left out.
+// Whether every text is left out.
 [[nodiscard]] inline bool hidden() {
     const Probe* p = current();
-    return p && p->hide;
+    return p && p->hide && !p->picks;
+}
+// Whether the text reading `content` is left out.
+[[nodiscard]] inline bool hides(std::string_view content) {
+    const Probe* p = current();
+    return p && p->hide && (!p->picks || p->picks(content));
+}
+// What is left out, for a cache's key: empty when nothing is.
+[[nodiscard]] inline std::string hiding() {
+    const Probe* p = current();
+    if (!p || !p->hide) return {};
+    return p->picks ? "texts hidden: " + p->picking : "texts hidden";
 }
 
 // Sets a probe for its lifetime; the one before is put back after.

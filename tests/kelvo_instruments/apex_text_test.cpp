@@ -1,6 +1,8 @@
 // Glyph text cloned from a model's glyph library, and the number formats of the Apex gauges.
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "kelvo_instruments/apex_fixture.h"
 
@@ -92,6 +94,48 @@ TEST(ApexGlyphText, ProportionalTextAdvancesAndFits) {
     auto empty = empty_scene();
     EXPECT_TRUE(place_text(empty, model, "", {0, 0, 0}, 1.0f, 1.0f));
     EXPECT_TRUE(empty.nodes.empty());
+}
+
+// A value over its unit raised to stay legible: the unit steps down into the room under it, the
+// value up into the room above, then the value shrinks, keeping its top; with no room for a legible
+// value over the unit, the two share a line in the middle of the room. As modelled nothing moves.
+TEST(ApexGlyphText, AValueOverItsUnitMakesRoomWhereItStands) {
+    const auto model = glyph_model();
+    constexpr float cap = kGlyphCapHeight;
+    struct Case {
+        const char* what;
+        float least;
+        std::optional<StackRoom> room;
+        float value_y, value_scale, unit_y;  // expected
+        bool one_line = false;
+    };
+    // "12" at size 1 over "W" at 0.2, baselines 0 and -0.5: 0.346 apart as modelled.
+    const Case cases[] = {
+        {"as modelled", 0.0f, StackRoom{-1.0f, 2.0f}, 0.0f, 1.0f, -0.5f},
+        {"no room given: the value shrinks", 0.5f, std::nullopt, 0.25f, 1.0f - 0.25f / cap, -0.5f},
+        {"the unit steps down", 0.5f, StackRoom{-1.0f, 2.0f}, 0.0f, 1.0f, -0.75f},
+        {"the value steps up", 0.5f, StackRoom{-0.5f, 2.0f}, 0.25f, 1.0f, -0.5f},
+        {"the value shrinks under its ceiling", 0.5f, StackRoom{-0.5f, cap + 0.25f}, 0.25f, 1.0f - 0.25f / cap, -0.5f},
+        {"one line", 0.7f, StackRoom{-0.5f, 1.0f}, 0.5f * (-0.15f + 0.65f - cap), 1.0f, 0.5f * (-0.15f + 0.65f - cap), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = empty_scene();
+        ASSERT_TRUE(
+            place_value_over_unit(s, model, "12", {0, 0, 0}, 1.0f, 10.0f, "W", {0, -0.5f, 0}, 0.2f, 10.0f, c.least, c.room));
+        ASSERT_EQ(s.nodes.size(), 3u);
+        const auto &value = s.nodes[0].transform, &unit = s.nodes[2].transform;
+        EXPECT_NEAR(value.translation[1], c.value_y, 1e-5f);
+        EXPECT_NEAR(value.scale[1], c.value_scale, 1e-5f);
+        EXPECT_NEAR(unit.translation[1], c.unit_y, 1e-5f);
+        EXPECT_NEAR(unit.scale[1] * cap, std::max(0.2f * cap, c.least), 1e-5f) << "the unit is never below legible";
+        if (c.one_line) {
+            EXPECT_GE(unit.translation[0], s.nodes[1].transform.translation[0] + 0.84f * value.scale[1]) << "the unit follows";
+        } else {
+            // The value's baseline stands clear of the unit's capitals.
+            EXPECT_GE(value.translation[1] - (unit.translation[1] + unit.scale[1] * cap), kStackGap * c.least - 1e-5f);
+        }
+    }
 }
 
 TEST(ApexGlyphText, MissingGlyphs) {

@@ -1,0 +1,268 @@
+// The Apex look writes with letters modelled in its gauges and drawn by the GPU, out of the 2-D
+// drawing's sight. Its texts are found on the rendered pixels: the frame is drawn again with one
+// kind of text left out (the values and scale figures, the units, the titles), and what changed is
+// that kind's ink. Every text keeps 4 px at 1080 lines from a text of another kind and from a text
+// stacked over it, and from the edges around it (a bar, a needle, the gauge's outline), as the
+// export draws the cycling layout at 16:9, 9:16 and 1:1 at the long day's peak in both unit systems.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <gtest/gtest.h>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "common/source_paths.h"
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/headless/headless_renderer.h"
+#include "compositor/renders/canvas_editing.h"
+#include "compositor/renders/canvas_registration.h"
+#include "core/text_probe.h"
+#include "scenes.h"
+
+namespace corvanta::compositor::headless::apex_texts {
+namespace {
+
+namespace ls = tools::look_sheet;
+using drawing::PixelBox;
+
+constexpr std::uint8_t kApex = 9;
+// A change of more than this (of 255, in any channel) is a text's ink, its shadow included.
+constexpr int kInkChange = 32;
+// A step of more than this between neighbouring pixels of the picture without texts is an edge.
+constexpr int kEdgeStep = 64;
+
+enum class Kind : std::uint8_t { Value, Unit, Title };
+constexpr std::array<const char*, 3> kKindNames{"value", "unit", "title"};
+
+Kind kind_of(std::string_view content) {
+    static constexpr std::array<std::string_view, 13> units{"BPM", "W",    "RPM", "SPM", "FT",   "M", "MPH",
+                                                            "KMH", "KM/H", "KN",  "M/S", "MACH", "%"};
+    if (std::find(units.begin(), units.end(), content) != units.end()) return Kind::Unit;
+    const bool figures = !content.empty() && std::all_of(content.begin(), content.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '-' || c == '+';
+    });
+    return figures ? Kind::Value : Kind::Title;
+}
+
+// Leaves out the texts of one kind, or every text.
+struct Hiding final : text_probe::Probe {
+    explicit Hiding(std::optional<Kind> kind) {
+        hide = true;
+        if (!kind) return;
+        picks = [k = *kind](std::string_view content) { return kind_of(content) == k; };
+        picking = kKindNames[std::size_t(*kind)];
+    }
+    void drawn(text_probe::DrawnText) override {}
+};
+
+struct Text {
+    Kind kind;
+    PixelBox box;
+    std::vector<std::uint32_t> pixels;
+};
+
+std::string name_of(const Text& t) {
+    return fmt::format("a {} at {}..{} x {}..{}", kKindNames[std::size_t(t.kind)], t.box.x0, t.box.x1, t.box.y0, t.box.y1);
+}
+
+// The pixels that changed between two pictures, in pieces that touch, pieces side by side on one
+// line joined into texts (a point or a comma joins the figures beside it).
+std::vector<Text> texts_between(const std::vector<std::uint8_t>& with, const std::vector<std::uint8_t>& without, int W, int H,
+                                Kind kind) {
+    std::vector<std::uint8_t> changed(std::size_t(W) * H, 0);
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        int d = 0;
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(with[4 * i + c]) - int(without[4 * i + c])));
+        changed[i] = d > kInkChange;
+    }
+    std::vector<Text> pieces;
+    std::vector<std::uint32_t> stack;
+    for (std::uint32_t start = 0; start < changed.size(); ++start) {
+        if (changed[start] != 1) continue;
+        Text p{kind, {}, {}};
+        changed[start] = 2;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const std::uint32_t i = stack.back();
+            stack.pop_back();
+            p.pixels.push_back(i);
+            const int x = int(i % std::uint32_t(W)), y = int(i / std::uint32_t(W));
+            p.box.add({std::uint32_t(x), std::uint32_t(y), std::uint32_t(x + 1), std::uint32_t(y + 1)});
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= W || ny >= H) continue;
+                    const std::size_t n = std::size_t(ny) * W + nx;
+                    if (changed[n] == 1) changed[n] = 2, stack.push_back(std::uint32_t(n));
+                }
+        }
+        if (p.pixels.size() >= 4) pieces.push_back(std::move(p));
+    }
+    std::vector<std::size_t> parent(pieces.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto root = [&](std::size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            const auto &a = pieces[i].box, &b = pieces[j].box;
+            const int ha = int(a.y1 - a.y0), hb = int(b.y1 - b.y0), hi = std::max(ha, hb), lo = std::min(ha, hb);
+            const int overlap_y = std::min(int(a.y1), int(b.y1)) - std::max(int(a.y0), int(b.y0));
+            const int gap_x = std::max(int(a.x0), int(b.x0)) - std::min(int(a.x1), int(b.x1));
+            if (overlap_y * 3 < lo || gap_x > int(0.45f * float(hi))) continue;
+            parent[root(i)] = root(j);
+        }
+    std::vector<Text> out;
+    std::vector<std::size_t> text_of(pieces.size(), ~std::size_t{0});
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::size_t r = root(i);
+        if (text_of[r] == ~std::size_t{0}) text_of[r] = out.size(), out.push_back({kind, {}, {}});
+        auto& t = out[text_of[r]];
+        t.box.add(pieces[i].box);
+        t.pixels.insert(t.pixels.end(), pieces[i].pixels.begin(), pieces[i].pixels.end());
+    }
+    return out;
+}
+
+// The least distance (in pixels, either way) between the pixels of two texts, up to `limit`.
+int distance_between(const Text& a, const Text& b, int W, int limit) {
+    const int apart = std::max({int(b.box.x0) - int(a.box.x1) + 1, int(a.box.x0) - int(b.box.x1) + 1,
+                                int(b.box.y0) - int(a.box.y1) + 1, int(a.box.y0) - int(b.box.y1) + 1});
+    if (apart >= limit) return limit;
+    std::vector<std::uint32_t> theirs = b.pixels;
+    std::sort(theirs.begin(), theirs.end());
+    int least = limit;
+    for (const auto p : a.pixels) {
+        const int x = int(p % std::uint32_t(W)), y = int(p / std::uint32_t(W));
+        for (int d = 0; d < least; ++d)
+            for (int dy = -d; dy <= d; ++dy)
+                for (int dx = -d; dx <= d; ++dx) {
+                    if (std::max(std::abs(dx), std::abs(dy)) != d) continue;
+                    const int qx = x + dx, qy = y + dy;
+                    if (qx < 0 || qy < 0 || qx >= W) continue;
+                    if (std::binary_search(theirs.begin(), theirs.end(), std::uint32_t(qy * W + qx))) least = std::min(least, d);
+                }
+    }
+    return least;
+}
+
+struct Seen {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> without;  // no text at all
+    std::vector<Text> texts;
+};
+
+Result<Seen> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape) {
+    headless::RendererSettings settings;
+    settings.output_width = settings.source_width = std::uint32_t(shape.width);
+    settings.output_height = settings.source_height = std::uint32_t(shape.height);
+    auto renderer = headless::create_headless_renderer(settings, ls::drawing_inputs(canvas, ride));
+    if (!renderer) return tl::unexpected(renderer.error());
+    headless::SegmentStateRef segments;
+    const auto inputs = ls::frame_inputs(canvas, ride, segments);
+    const auto draw = [&](std::optional<Hiding> hiding) -> Result<std::vector<std::uint8_t>> {
+        std::optional<text_probe::Scope> scope;
+        if (hiding) scope.emplace(*hiding);
+        auto rgba = (*renderer)->render_frame_to_rgba(inputs);
+        if (!rgba) return tl::unexpected(rgba.error());
+        return std::move(rgba->pixels);
+    };
+    auto with = draw(std::nullopt);
+    if (!with) return tl::unexpected(with.error());
+    Seen seen{shape.width, shape.height, {}, {}};
+    for (const Kind kind : {Kind::Value, Kind::Unit, Kind::Title}) {
+        auto left_out = draw(Hiding(kind));
+        if (!left_out) return tl::unexpected(left_out.error());
+        for (auto& t : texts_between(*with, *left_out, shape.width, shape.height, kind)) seen.texts.push_back(std::move(t));
+    }
+    auto without = draw(Hiding(std::nullopt));
+    if (!without) return tl::unexpected(without.error());
+    seen.without = std::move(*without);
+    return seen;
+}
+
+// Every pair of texts too close, and every text with an edge too close to its ink.
+std::vector<std::string> crowding(const Seen& s, int least_gap) {
+    std::vector<std::string> out;
+    const int W = s.width, H = s.height;
+    for (std::size_t i = 0; i < s.texts.size(); ++i)
+        for (std::size_t j = i + 1; j < s.texts.size(); ++j) {
+            const auto &a = s.texts[i], &b = s.texts[j];
+            // Texts of one kind on one line are a row of figures or the words of a title.
+            const bool stacked = std::min(a.box.x1, b.box.x1) > std::max(a.box.x0, b.box.x0);
+            if (a.kind == b.kind && !stacked) continue;
+            if (const int d = distance_between(a, b, W, least_gap); d < least_gap)
+                out.push_back(fmt::format("{} stands {} px from {}", name_of(a), d, name_of(b)));
+        }
+    std::vector<std::uint8_t> ink(std::size_t(W) * H, 0);
+    for (const auto& t : s.texts)
+        for (const auto p : t.pixels) ink[p] = 1;
+    const auto step = [&](int x, int y) {
+        int most = 0;
+        const std::size_t p = (std::size_t(y) * W + x) * 4;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+            if (x + dx >= W || y + dy >= H) continue;
+            const std::size_t q = (std::size_t(y + dy) * W + x + dx) * 4;
+            for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(int(s.without[p + c]) - int(s.without[q + c])));
+        }
+        return most;
+    };
+    for (const auto& t : s.texts) {
+        int nearest = least_gap, ex = 0, ey = 0;
+        for (const auto p : t.pixels) {
+            const int x = int(p % std::uint32_t(W)), y = int(p / std::uint32_t(W));
+            for (int dy = -least_gap + 1; dy < least_gap; ++dy)
+                for (int dx = -least_gap + 1; dx < least_gap; ++dx) {
+                    const int qx = x + dx, qy = y + dy, d = std::max(std::abs(dx), std::abs(dy));
+                    if (qx < 0 || qy < 0 || qx >= W || qy >= H || d >= nearest) continue;
+                    if (step(qx, qy) > kEdgeStep) nearest = d, ex = qx, ey = qy;
+                }
+        }
+        if (nearest < least_gap) out.push_back(fmt::format("{} stands {} px from an edge at {},{}", name_of(t), nearest, ex, ey));
+    }
+    return out;
+}
+
+struct ApexTextsTest : ::testing::TestWithParam<std::tuple<std::size_t, bool>> {
+    void SetUp() override {
+        renders::register_readout_renders();
+        renders::register_canvas_editing_routines();
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    }
+    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
+};
+
+TEST_P(ApexTextsTest, StackedTextsKeepClearOfEachOtherAndOfTheEdges) {
+    ASSERT_STREQ(ls::kLookNames[kApex], "apex");
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
+    const auto& ride = ls::peak_ride();
+    const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Cycling), kApex, ride, shape, false, imperial);
+    const auto seen = look_at(canvas, ride, shape);
+    ASSERT_TRUE(seen) << seen.error().message;
+    // Every gauge writes its value and unit.
+    std::array<int, 3> kinds{};
+    for (const auto& t : seen->texts) ++kinds[std::size_t(t.kind)];
+    EXPECT_GE(kinds[std::size_t(Kind::Value)], 5);
+    EXPECT_GE(kinds[std::size_t(Kind::Unit)], 5);
+    const int least_gap = int(std::lround(4.0 * std::min(shape.width, shape.height) / 1080.0));
+    const auto found = crowding(*seen, least_gap);
+    EXPECT_TRUE(found.empty()) << found.size() << " crowded:\n" << fmt::format("{}", fmt::join(found, "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, ApexTextsTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(ls::kShapes)), ::testing::Bool()),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}", ls::kShapeNames[std::get<0>(info.param)],
+                                                std::get<1>(info.param) ? "imperial" : "metric");
+                         });
+
+}  // namespace
+}  // namespace corvanta::compositor::headless::apex_texts

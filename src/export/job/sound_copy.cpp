@@ -17,7 +17,7 @@ namespace corvanta::export_::job {
 
 namespace {
 
-constexpr std::string_view kTarget = "corvanta::export::job";
+constexpr std::string_view kTarget = "corvanta::export::service::export_thread::job";
 constexpr std::int64_t kAacFrame = 1024;  // samples in one AAC-LC packet
 
 bool stereo(const AVChannelLayout& layout) {

@@ -115,11 +115,13 @@ TEST(OutlineCache, LaidMasksGiveTheStrokesPixels) {
         for (const PointF shift : {PointF{0, 0}, PointF{3, -2}, PointF{-7, 11}}) stroked.push_back(draw_frame(list, shift));
     }
     OutlineCacheBudget on(text::k_outline_cache_default_bytes);
-    // The first sight strokes, the second makes the masks, later ones (moved by whole pixels too)
-    // lay them.
+    // The first sight makes the masks, later ones (moved by whole pixels too) lay them.
     for (int pass = 0; pass < 3; ++pass) {
         SCOPED_TRACE(pass);
         EXPECT_EQ(differences(draw_frame(list), stroked[0]), "");
+        if (pass == 0) {
+            EXPECT_GT(text::outline_cache_stats().built, list.size() / 2);
+        }
     }
     EXPECT_EQ(differences(draw_frame(list, {3, -2}), stroked[1]), "");
     EXPECT_EQ(differences(draw_frame(list, {-7, 11}), stroked[2]), "");

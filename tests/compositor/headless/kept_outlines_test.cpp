@@ -56,7 +56,7 @@ TEST(KeptOutlines, DefaultLayoutFramesAreTheSameBytesAsStrokedOnes) {
             stroked = frames_of(l);
         }
         OutlineCacheBudget on(drawing::text::k_outline_cache_default_bytes);
-        const auto first = frames_of(l);  // the first sights stroke, the second ones make masks
+        const auto first = frames_of(l);  // the first sights make masks
         const auto again = frames_of(l);  // laid from masks
         EXPECT_GT(drawing::text::outline_cache_stats().hits, 10u);
         for (std::size_t i = 0; i < stroked.size(); ++i) {

@@ -6,9 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "compositor/drawing/pixel_blend.h"
@@ -23,9 +21,6 @@ using SurfacePtr = CHandle<cairo_surface_t, cairo_surface_destroy>;
 using ContextPtr = CHandle<cairo_t, cairo_destroy>;
 using PathPtr = CHandle<cairo_path_t, cairo_path_destroy>;
 
-// Texts seen once are remembered by their key's hash, up to this many; a mask is made on the second
-// sight, so a value shown for one frame only costs what stroking it costs.
-constexpr std::size_t k_seen_limit = 8192;
 // Glyph positions beyond this (device pixels) are stroked directly: their fixed-point form would wrap.
 constexpr double k_max_coordinate = 1 << 20;
 
@@ -50,25 +45,20 @@ struct Mask {
 
 class OutlineCache {
 public:
-    std::shared_ptr<const Mask> find(const std::string& key, std::uint64_t hash, bool& seen_before) {
+    std::shared_ptr<const Mask> find(const std::string& key) {
         std::lock_guard lock(mutex_);
-        if (budget_ == 0) {
-            ++misses_;
-            seen_before = false;
-            return nullptr;
-        }
-        if (auto it = map_.find(key); it != map_.end()) {
+        if (auto it = map_.find(key); budget_ != 0 && it != map_.end()) {
             lru_.splice(lru_.begin(), lru_, it->second);
             ++hits_;
             return it->second->mask;
         }
         ++misses_;
-        seen_before = !seen_.insert(hash).second;
-        if (!seen_before && seen_.size() > k_seen_limit) {
-            seen_.clear();
-            seen_.insert(hash);
-        }
         return nullptr;
+    }
+
+    [[nodiscard]] bool keeps() {
+        std::lock_guard lock(mutex_);
+        return budget_ != 0;
     }
 
     void insert(std::string key, std::shared_ptr<const Mask> mask) {
@@ -92,7 +82,6 @@ public:
         budget_ = bytes;
         map_.clear();
         lru_.clear();
-        seen_.clear();
         bytes_ = 0;
         hits_ = misses_ = built_ = evicted_ = 0;
     }
@@ -111,7 +100,6 @@ private:
     std::mutex mutex_;     // guards everything below
     std::list<Node> lru_;  // most recent first
     std::unordered_map<std::string, std::list<Node>::iterator> map_;
-    std::unordered_set<std::uint64_t> seen_;
     std::size_t budget_ = k_outline_cache_default_bytes;
     std::size_t bytes_ = 0;
     std::uint64_t hits_ = 0, misses_ = 0, built_ = 0, evicted_ = 0;
@@ -202,8 +190,6 @@ bool outline_key(cairo_t* cr, const OutlineSegment* segments, std::size_t count,
     }
     return true;
 }
-
-std::uint64_t hash_of(const std::string& key) { return std::hash<std::string_view>{}(key); }
 
 // Strokes the context's current path (device pixels, whole-pixel anchor as given) into a mask of
 // its own; none when the path paints nothing or the mask would not hold all its ink.
@@ -319,15 +305,16 @@ void stroke_glyph_outlines(cairo_t* cr, const OutlineSegment* segments, std::siz
         cairo_stroke(cr);
         return;
     }
-    const std::uint64_t hash = hash_of(key);
-    bool seen_before = false;
-    if (const auto mask = cache().find(key, hash, seen_before)) {
+    if (const auto mask = cache().find(key)) {
         cairo_new_path(cr);
         lay_mask(cr, *mask, ax, ay);
         return;
     }
     append_segments_path(cr, segments, count, size);
-    if (seen_before) {
+    // A mask costs about what stroking straight onto the frame does, so it is made at the first
+    // sight: a reading is usually drawn on several frames running, often by several drawing
+    // threads at once.
+    if (cache().keeps()) {
         if (auto mask = make_mask(cr, ax, ay)) {
             cairo_new_path(cr);
             lay_mask(cr, *mask, ax, ay);

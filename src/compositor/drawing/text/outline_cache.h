@@ -9,8 +9,8 @@ namespace corvanta::compositor::drawing::text {
 
 struct OutlineCacheStats {
     std::uint64_t hits = 0;    // outlines laid from a kept mask
-    std::uint64_t misses = 0;  // outlines stroked (the first sight of a text, or no mask kept)
-    std::uint64_t built = 0;   // masks made (a text seen a second time)
+    std::uint64_t misses = 0;  // outlines not laid from a kept mask (the first sight of a text, or none kept)
+    std::uint64_t built = 0;   // masks kept (made at the first sight of a text)
     std::uint64_t evicted = 0;
     std::size_t bytes = 0;  // held now
 };

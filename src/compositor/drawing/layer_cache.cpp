@@ -362,6 +362,9 @@ void LayerCache::hold(CairoFrame& frame, Entry& entry, Move move) {
         const PixelBox ink = frame.ink_bounds();
         under = {std::max(under.x0, ink.x0), std::max(under.y0, ink.y0), std::min(under.x1, ink.x1), std::min(under.y1, ink.y1)};
         if (!under.empty() && !transparent_within(target, under)) {
+            // Kept pixels over other ink would round otherwise: the shapes' coverage is blended
+            // over it instead, as drawing them does.
+            if (move.pixels == 0 && put_over_ink(frame, entry)) return;
             --reuses_;
             replay_moved(frame, entry.ops, move.units);
             return;
@@ -369,6 +372,23 @@ void LayerCache::hold(CairoFrame& frame, Entry& entry, Move move) {
     }
     put_runs(target, frame.ink_bounds(), entry.pixels, source, move.pixels);
     frame.mark_dirty(entry.pixels.box_moved(move.pixels, target.height));
+}
+
+bool LayerCache::put_over_ink(CairoFrame& frame, Entry& entry) {
+    if (entry.coverage && entry.coverage->put_over(frame, entry.ops)) return true;
+    if (entry.unmeasured) return false;
+    // Measured in these colours once; a drawing whose shapes Cairo paints in ways the measure
+    // cannot follow is drawn from then on.
+    CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale);
+    if (!scratch) return false;
+    const std::size_t budget = max_bytes_ - std::min(max_bytes_, entry.pixels.bytes());
+    entry.coverage = ShapeCoverage::measure(entry.ops, *scratch, budget);
+    if (!entry.coverage) {
+        entry.unmeasured = true;
+        return false;
+    }
+    fit_budget(entry);
+    return entry.coverage->put_over(frame, entry.ops);
 }
 
 void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<DrawOp>& ops, Move move) {

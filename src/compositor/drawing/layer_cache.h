@@ -21,7 +21,8 @@ class LayerCache {
 public:
     // At most `max_entries` drawings and `max_bytes` of kept pixels and runs. With `exact`, kept
     // pixels are put back only where the frame under them is transparent, so they are always the
-    // pixels of drawing shape by shape; over other ink the drawing is drawn again.
+    // pixels of drawing shape by shape; over other ink the shapes' coverage, measured once, is
+    // blended over it shape by shape, or the drawing is drawn again where it cannot be measured.
     explicit LayerCache(std::size_t max_entries = 4, std::size_t max_bytes = std::size_t{64} << 20, bool exact = false);
     ~LayerCache();
     LayerCache(const LayerCache&) = delete;
@@ -59,6 +60,9 @@ private:
     };
     // Puts back the drawing in its kept colours, keeping its pixels first if needed.
     void hold(CairoFrame& frame, Entry& entry, Move move);
+    // In an exact cache, puts back the kept drawing where other ink lies under it from its shapes'
+    // coverage, measuring them first if needed; false when they cannot be measured.
+    bool put_over_ink(CairoFrame& frame, Entry& entry);
     // Puts back the kept shapes in the colours of `ops`, measuring them first if needed.
     void recolour(CairoFrame& frame, Entry& entry, const std::vector<DrawOp>& ops, Move move);
     bool keep(Entry& entry);

@@ -253,6 +253,7 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
     }
     make_transparent(scratch);
     if (!matches) return nullptr;
+    sc->measured_ = sc->colours_;
     if (!ink.empty() && !sc->runs_.split(map.data() + std::size_t{ink.y0 - all.y0} * bw + (ink.x0 - all.x0), bw, ink.x0, ink.y0,
                                          ink.x1 - ink.x0, ink.y1 - ink.y0, max_bytes - std::min(max_bytes, sc->bytes())))
         return nullptr;
@@ -299,9 +300,46 @@ void ShapeCoverage::put(CairoFrame& frame, const std::vector<DrawOp>& ops, std::
     frame.mark_dirty(runs_.box_moved(dy, target.height));
 }
 
+bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops) {
+    auto colours = colours_of(ops);
+    if (colours != measured_) return false;
+    if (pixels_.empty() || colours != colours_) blend_stacks(colours);
+    if (runs_.width == 0) return true;
+    std::vector<std::uint8_t> own(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i) own[i] = spans_[i] && (colours[i] >> 24) == 255;
+    std::vector<std::uint32_t> chain;
+    // A pixel's shapes blended over it from the lowest up.
+    const auto blend = [&](std::uint32_t d, std::uint32_t stack) {
+        chain.clear();
+        for (; stack != 0; stack = stacks_[stack].below) chain.push_back(stack);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Stack& st = stacks_[*it];
+            d = own[st.shape] ? span_lerp(d, colours[st.shape], st.coverage) : over(d, colours[st.shape], st.coverage);
+        }
+        return d;
+    };
+    const PixelView target = frame.pixels();
+    const std::uint32_t rows = std::min(runs_.height, target.height - std::min(target.height, runs_.y));
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{runs_.y + r} * target.stride) + runs_.x;
+        for (std::uint32_t i = runs_.row_runs[r]; i < runs_.row_runs[r + 1]; ++i) {
+            const auto& run = runs_.runs[i];
+            if (run.constant && run.value == 0) continue;  // no shape there
+            for (std::uint32_t k = 0; k < run.length; ++k) {
+                const std::uint32_t stack = run.constant ? run.value : runs_.literals[run.value + k];
+                if (stack == 0) continue;
+                std::uint32_t& p = dst[run.x + k];
+                p = p == 0 ? pixels_[stack] : blend(p, stack);
+            }
+        }
+    }
+    frame.mark_dirty(runs_.box());
+    return true;
+}
+
 std::size_t ShapeCoverage::bytes() const {
     return stacks_.size() * (sizeof(Stack) + sizeof(std::uint32_t)) + runs_.bytes() + 2 * spans_.size() +
-           colours_.size() * sizeof(std::uint32_t);
+           (colours_.size() + measured_.size()) * sizeof(std::uint32_t);
 }
 
 }  // namespace corvanta::compositor::drawing

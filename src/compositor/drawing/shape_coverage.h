@@ -27,6 +27,11 @@ public:
     // Puts the drawing on the frame in the colours of `ops`, whose shapes must be those measured,
     // moved down by `dy` device pixels.
     void put(CairoFrame& frame, const std::vector<DrawOp>& ops, std::int32_t dy = 0);
+    // As put, unmoved, in the colours the shapes were measured in, over whatever the frame holds:
+    // each pixel the shapes touch gets them blended over it one by one as Cairo paints them, so
+    // over other ink too the pixels are those of drawing the shapes one by one. False, with
+    // nothing put, for operations in other colours.
+    [[nodiscard]] bool put_over(CairoFrame& frame, const std::vector<DrawOp>& ops);
     [[nodiscard]] std::size_t bytes() const;
 
 private:
@@ -38,12 +43,13 @@ private:
     [[nodiscard]] std::vector<std::uint32_t> colours_of(const std::vector<DrawOp>& ops) const;
     void blend_stacks(const std::vector<std::uint32_t>& colours);
 
-    std::vector<Stack> stacks_;           // [0] is empty; each comes after the one below it
-    std::vector<std::uint8_t> spans_;     // per operation: filled as spans (a path), not as glyphs
-    std::vector<std::uint8_t> painted_;   // per operation: covers some pixel
-    PixelRuns runs_;                      // the box, each pixel's stack
-    std::vector<std::uint32_t> colours_;  // of the last put
-    std::vector<std::uint32_t> pixels_;   // each stack's pixel in those colours
+    std::vector<Stack> stacks_;            // [0] is empty; each comes after the one below it
+    std::vector<std::uint8_t> spans_;      // per operation: filled as spans (a path), not as glyphs
+    std::vector<std::uint8_t> painted_;    // per operation: covers some pixel
+    PixelRuns runs_;                       // the box, each pixel's stack
+    std::vector<std::uint32_t> colours_;   // of the last put
+    std::vector<std::uint32_t> measured_;  // the colours the measure was checked in
+    std::vector<std::uint32_t> pixels_;    // each stack's pixel in those colours
 };
 
 }  // namespace corvanta::compositor::drawing

@@ -126,6 +126,62 @@ TEST(LayerCache, LegibleDrawingsKeepTheirCasingAndGiveTheDirectPixels) {
     EXPECT_EQ(cache.reuses(), 3u);
 }
 
+// Patches of other ink of every kind under part of a drawing: see-through, nearly clear, opaque.
+void draw_patches(DrawTarget& frame, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < 14; ++i) {
+        const float x = 320 * unit(rng) - 20, y = 180 * unit(rng) - 20;
+        const float a = i % 5 == 0 ? 1.0f : i % 5 == 1 ? 0.02f : unit(rng);
+        frame.fill(rect_path(x, y, 10 + 70 * unit(rng), 8 + 50 * unit(rng)), {unit(rng), unit(rng), unit(rng), a});
+    }
+}
+
+// An exact cache puts a held drawing back over other ink from its shapes' coverage: to the byte
+// what drawing it shape by shape over that ink gives, the casing drawn under a legible one too.
+TEST(LayerCache, ExactCachesGiveTheDirectPixelsOverOtherInkAndAreReused) {
+    struct Case {
+        const char* name;
+        Rgba panel;
+        bool legible;
+        float opacity;
+    };
+    const Case cases[] = {
+        {"see-through panel", {0.1f, 0.08f, 0.15f, 0.85f}, false, 1.0f},
+        {"opaque panel", {0.1f, 0.08f, 0.15f, 1.0f}, false, 1.0f},
+        {"legible, cased", {0.1f, 0.08f, 0.15f, 0.85f}, true, 1.0f},
+        {"legible, faded", {0.1f, 0.08f, 0.15f, 0.85f}, true, 0.4f},
+    };
+    const Legibility legibility = overlay_legibility({320, 180}, 1.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto card = [&](DrawTarget& t) { draw_card(t, "8:32", c.panel, "Inter", c.opacity); };
+        const auto draw = [&](CairoFrame& frame, unsigned seed, LayerCache* cache) {
+            frame.clear();
+            draw_patches(frame, seed);
+            const auto body = [&](DrawTarget& f) {
+                if (cache)
+                    cache->draw(f, card);
+                else
+                    card(f);
+            };
+            if (c.legible)
+                draw_legibly(frame, legibility, body);
+            else
+                body(frame);
+        };
+        LayerCache cache(4, std::size_t{64} << 20, true);
+        auto frame = ExportFrame::create(320, 180);
+        auto direct = ExportFrame::create(320, 180);
+        for (unsigned i = 0; i < 5; ++i) {
+            draw(*frame, i, &cache);
+            draw(*direct, i, nullptr);
+            EXPECT_EQ(worst_difference(copy_pixels(*frame), copy_pixels(*direct)), 0) << "draw " << i;
+        }
+        EXPECT_EQ(cache.reuses(), 4u);
+    }
+}
+
 // A card fading out keeps its shapes while every colour changes: each frame must hold what drawing
 // it shape by shape gives, on a cleared frame to the byte, down to an opacity where colours round to
 // nothing; a pause on one opacity is then held as pixels.

@@ -1,0 +1,111 @@
+// The default layouts' export frames are the same bytes whether the widgets' unchanging parts (a
+// dial's scale, a route's outline) are put back from what a drawing thread kept or drawn afresh, in
+// every output shape and when what they hang on changes: units, accent, the ride's route.
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/headless/overlay_drawing.h"
+#include "compositor/layout/overlay_layout.h"
+#include "compositor/renders/canvas_registration.h"
+#include "telemetry/track.h"
+
+namespace corvanta::compositor::headless {
+namespace {
+
+// A loop with hills, power and heart rate, one point every 10 m; `shift` moves and bends it.
+telemetry::TelemetryTrack ride(double shift) {
+    telemetry::TelemetryTrack t;
+    for (int i = 0; i <= 1500; ++i) {
+        const double f = i / 1500.0;
+        telemetry::TelemetryPoint p;
+        p.latitude = 46.0 + 0.05 * std::sin(f * 6.283) + 0.01 * shift * std::sin(f * 19.0);
+        p.longitude = 7.0 + 0.08 * std::cos(f * 6.283);
+        p.distance_m = f * 15000.0;
+        p.elevation_m = 500.0 + 200.0 * std::sin(f * (9.0 + shift));
+        p.power_w = static_cast<std::uint16_t>(180 + 80 * std::sin(f * 31.0));
+        p.heart_rate_bpm = static_cast<std::uint8_t>(140 + 20 * std::sin(f * 13.0));
+        p.cadence_rpm = static_cast<std::uint8_t>(85 + 5 * std::sin(f * 7.0));
+        p.speed_mps = 9.0 + 2.0 * std::cos(f * 17.0);
+        p.timestamp = telemetry::UtcTime{} + std::chrono::seconds(i);
+        t.points.mut().push_back(p);
+    }
+    return t;
+}
+
+RideSeries series_of(const telemetry::TelemetryTrack& track) {
+    RideSeries s;
+    s.route = std::make_shared<const overlay::profiles::RouteProfile>(
+        *overlay::profiles::RouteProfile::build(track.points, track.gaps));
+    s.elevation = std::make_shared<const telemetry::ElevationSparkline>(*track.elevation_sparkline());
+    return s;
+}
+
+struct Step {
+    bool imperial = true;
+    bool other_accent = false;
+    bool other_route = false;
+};
+
+std::vector<std::uint8_t> bytes_of(drawing::ExportFrame& frame) {
+    const auto px = frame.pixels();
+    return {px.data, px.data + static_cast<std::size_t>(px.stride) * px.height};
+}
+
+TEST(KeptLayers, DefaultLayoutFramesAreTheSameBytesAsDrawnAfresh) {
+    renders::register_readout_renders();
+    const auto track = ride(0.0), other = ride(1.0);
+    const auto series = series_of(track), other_series = series_of(other);
+    const layout::OverlayLayout layouts[] = {layout::overlay_layout::cycling_default_layout(),
+                                             layout::overlay_layout::motorsport_default_layout()};
+    const std::pair<std::uint32_t, std::uint32_t> shapes[] = {{1920, 1080}, {1080, 1920}, {1080, 1080}};
+    // Held a few frames, then each key changed and held again.
+    const Step steps[] = {{}, {}, {}, {false}, {false}, {true, true}, {true, true}, {true, false, true}, {true, false, true}};
+    for (const auto& l : layouts) {
+        for (const auto& [w, h] : shapes) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+            // One drawing thread all along, as an export's drawing worker is; its caches go with it.
+            auto warm = drawing::ExportFrame::create(w, h);
+            auto fresh = drawing::ExportFrame::create(w, h);
+            ASSERT_TRUE(warm && fresh);
+            std::vector<std::vector<std::uint8_t>> kept;
+            std::vector<std::vector<std::uint8_t>> afresh;
+            const auto draw = [&](drawing::ExportFrame& frame, std::size_t i) {
+                const Step& s = steps[i];
+                DrawingInputs inputs;
+                inputs.imperial = s.imperial;
+                inputs.series = s.other_route ? other_series : series;
+                if (s.other_accent) inputs.default_text_context.accent_color = {0.2f, 0.9f, 0.4f, 1.0f};
+                OverlayFrameState state;
+                FrameInputs in;
+                in.elements = l.elements;
+                const std::size_t at = 300 + 40 * i;
+                in.sample = (s.other_route ? other : track).points[at];
+                in.ride_progress = static_cast<float>(at) / 1500.0f;
+                in.timeline_time = in.timing_time = in.profile_time = 10.0 + static_cast<double>(i) / 30.0;
+                frame.clear();
+                draw_export_overlays(inputs, state, in, frame, OverlayPass::Composite);
+                return bytes_of(frame);
+            };
+            std::thread worker([&] {
+                for (std::size_t i = 0; i < std::size(steps); ++i) kept.push_back(draw(*warm, i));
+            });
+            worker.join();
+            // Each frame on a thread of its own: nothing kept, every part drawn.
+            for (std::size_t i = 0; i < std::size(steps); ++i) {
+                std::thread once([&] { afresh.push_back(draw(*fresh, i)); });
+                once.join();
+            }
+            for (std::size_t i = 0; i < std::size(steps); ++i) EXPECT_TRUE(kept[i] == afresh[i]) << "frame " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::headless

@@ -26,6 +26,7 @@
 #include "crash/native_handler.h"
 #include "crash/panic_hook.h"
 #include "crash/report_client.h"
+#include "gpu/rasterizer_threads.h"
 #include "gpu_diagnostics/backend_choice.h"
 #include "kelvo/overlay_dsl/validation.h"
 #include "logging/ffmpeg_bridge.h"
@@ -65,6 +66,8 @@ ui::AppSettings app_settings() {
 
 int main(int, char**) {
     corvanta::tune_allocator_for_frames();
+    // Before any thread: a display may then change it for its own making.
+    corvanta::gpu::prepare_rasterizer_threads();
     // The application updater's start-up hook has nothing to do on this platform.
     configure_gstreamer_paths();
 

@@ -66,6 +66,7 @@
 #include "core/allocator_tuning.h"
 #include "core/log.h"
 #include "export/job/export_job_body.h"
+#include "gpu/rasterizer_threads.h"
 #include "export/service/export_thread/filter_graphs.h"
 #include "export/service/export_thread/output_container.h"
 #include "export/service/export_thread/output_geometry.h"
@@ -434,8 +435,10 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    // As the editor does, so the memory row measures what a user's export holds.
+    // As the editor does, so the memory row measures what a user's export holds and its GL
+    // contexts are made as the editor makes them.
     tune_allocator_for_frames();
+    gpu::prepare_rasterizer_threads();
     if (argc < 2 || std::atoi(argv[1]) < 1) {
         std::fputs(kUsage, argc < 2 ? stdout : stderr);
         return argc < 2 ? 0 : 2;

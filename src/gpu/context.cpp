@@ -5,8 +5,11 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "core/log.h"
+#include "gpu/rasterizer_threads.h"
 
 namespace corvanta::gpu {
 
@@ -45,8 +48,67 @@ void let_go_surfaceless_display() {
     g_display = EGL_NO_DISPLAY;
 }
 
+namespace {
+
+// The display of the contexts that asked for fewer rasteriser threads. Mesa tells displays apart
+// by their attributes, and this one's empty list is not the shared display's none: it is a
+// second display, with a software rasteriser of its own, made with its count. Held as the shared
+// one is.
+std::mutex g_own_mutex;
+EGLDisplay g_own_display = EGL_NO_DISPLAY;  // guarded by g_own_mutex
+std::size_t g_own_holders = 0;              // guarded by g_own_mutex
+EGLint g_own_major = 0, g_own_minor = 0;    // guarded by g_own_mutex
+bool g_own_refused = false;                 // a GPU's driver answered once: never asked again
+
+// None where the process may not set the count or Mesa gives the shared display back.
+std::optional<SurfacelessDisplay> hold_own_display(unsigned threads) {
+    if (!g_rasterizer_threads_ours || !std::getenv(kRasterizerThreadsVariable)) return std::nullopt;
+    std::lock_guard lock(g_own_mutex);
+    if (g_own_refused) return std::nullopt;
+    if (g_own_holders == 0) {
+        if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return std::nullopt;
+        const EGLint attributes[] = {EGL_NONE};
+        EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, attributes);
+        if (display == EGL_NO_DISPLAY ||
+            display == eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr))
+            return std::nullopt;
+        // Overwritten in place and back: the variable exists, so no reader sees the environment move.
+        const std::string before = std::getenv(kRasterizerThreadsVariable);
+        ::setenv(kRasterizerThreadsVariable, std::to_string(threads).c_str(), 1);
+        const bool up = eglInitialize(display, &g_own_major, &g_own_minor);
+        ::setenv(kRasterizerThreadsVariable, before.c_str(), 1);
+        if (!up) return std::nullopt;
+        // Only the software renderer has such threads: a GPU's driver keeps to the shared display.
+        // Asked for by name: the library's lookup of this entry point wants a current display.
+        using DriverName = const char* (*)(EGLDisplay);
+        const auto driver_name = epoxy_has_egl_extension(display, "EGL_MESA_query_driver")
+                                     ? reinterpret_cast<DriverName>(eglGetProcAddress("eglGetDisplayDriverName"))
+                                     : nullptr;
+        const char* driver = driver_name ? driver_name(display) : nullptr;
+        if (!driver || std::string_view(driver).find("swrast") == std::string_view::npos) {
+            eglTerminate(display);
+            g_own_refused = true;
+            return std::nullopt;
+        }
+        g_own_display = display;
+    }
+    ++g_own_holders;
+    return SurfacelessDisplay{g_own_display, g_own_major, g_own_minor};
+}
+
+void let_go_own_display() {
+    std::lock_guard lock(g_own_mutex);
+    if (g_own_holders == 0 || --g_own_holders > 0) return;
+    eglTerminate(g_own_display);
+    eglReleaseThread();
+    g_own_display = EGL_NO_DISPLAY;
+}
+
+}  // namespace
+
 struct HeadlessContext::Impl {
     EGLDisplay display = EGL_NO_DISPLAY;  // held while set
+    bool own = false;                     // the display of fewer rasteriser threads
     EGLContext context = EGL_NO_CONTEXT;
     ~Impl() {
         if (display == EGL_NO_DISPLAY) return;
@@ -54,15 +116,21 @@ struct HeadlessContext::Impl {
             if (eglGetCurrentContext() == context) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(display, context);
         }
-        let_go_surfaceless_display();
+        if (own)
+            let_go_own_display();
+        else
+            let_go_surfaceless_display();
     }
 };
 
-Result<std::unique_ptr<HeadlessContext>> HeadlessContext::create() {
-    auto held = hold_surfaceless_display();
+Result<std::unique_ptr<HeadlessContext>> HeadlessContext::create(std::optional<unsigned> rasterizer_threads) {
+    std::optional<SurfacelessDisplay> own;
+    if (rasterizer_threads) own = hold_own_display(*rasterizer_threads);
+    auto held = own ? Result<SurfacelessDisplay>(*own) : hold_surfaceless_display();
     if (!held) return tl::unexpected(held.error());
     auto impl = std::make_unique<Impl>();
     impl->display = held->display;
+    impl->own = own.has_value();
     const int major = held->major, minor = held->minor;
     if (!eglBindAPI(EGL_OPENGL_API)) return fail(egl_error("eglBindAPI"));
     const EGLint config_attribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};

@@ -2,6 +2,7 @@
 // OpenGL 4.5 core contexts: headless on EGL (export, tests; works with no display) and from an
 // SDL window (the GUI). A GL object belongs to the context it was made in.
 #include <memory>
+#include <optional>
 
 #include "core/result.h"
 
@@ -24,8 +25,10 @@ void let_go_surfaceless_display();
 class HeadlessContext {
 public:
     // A surfaceless EGL context on Mesa, made current on the calling thread, with the offscreen
-    // conventions set (see set_offscreen_conventions).
-    [[nodiscard]] static Result<std::unique_ptr<HeadlessContext>> create();
+    // conventions set (see set_offscreen_conventions). With `rasterizer_threads`, on a display of
+    // its own whose software rasteriser runs that many threads rather than one per core, where
+    // the process may set that (gpu/rasterizer_threads.h); else on the shared display.
+    [[nodiscard]] static Result<std::unique_ptr<HeadlessContext>> create(std::optional<unsigned> rasterizer_threads = {});
     ~HeadlessContext();
     HeadlessContext(const HeadlessContext&) = delete;
     HeadlessContext& operator=(const HeadlessContext&) = delete;

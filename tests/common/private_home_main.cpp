@@ -7,6 +7,7 @@
 
 #include "common/private_home.h"
 #include "common/process_temp_dir.h"
+#include "gpu/rasterizer_threads.h"
 
 namespace corvanta::testing {
 namespace {
@@ -38,6 +39,8 @@ const std::filesystem::path& private_home() { return owned_home().path(); }
 }  // namespace corvanta::testing
 
 int main(int argc, char** argv) {
+    // As the program does, so its exports' GL contexts are made as they are there.
+    corvanta::gpu::prepare_rasterizer_threads();
     corvanta::testing::point_home_at(corvanta::testing::private_home());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

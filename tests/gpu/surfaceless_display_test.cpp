@@ -1,6 +1,8 @@
 // The shared surfaceless display lives while any headless context holds it: the software
 // rasteriser's threads leave with the last context, and a context made afterwards works.
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <dirent.h>
 #include <epoxy/gl.h>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <thread>
 
 #include "gpu/context.h"
+#include "gpu/rasterizer_threads.h"
 
 namespace corvanta::gpu {
 namespace {
@@ -68,6 +71,63 @@ TEST(SurfacelessDisplay, EndsWithTheLastContextAndStartsAgainForTheNext) {
     ASSERT_TRUE(again) << again.error().message;
     EXPECT_NE(renderer_name().find("llvmpipe"), std::string::npos);
     EXPECT_GT(threads_named("llvmpipe"), 0);
+}
+
+// A 4x4 target cleared to a colour and drawn with a scissored clear, read back, in the current context.
+std::array<std::uint8_t, 64> drawn_pixels() {
+    GLuint texture = 0, framebuffer = 0;
+    glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+    glTextureStorage2D(texture, 1, GL_RGBA8, 4, 4);
+    glCreateFramebuffers(1, &framebuffer);
+    glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, texture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, 4, 4);
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, 2, 2);
+    glClearColor(1.0f, 0.0f, 0.5f, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    std::array<std::uint8_t, 64> pixels{};
+    glGetTextureImage(texture, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size()), pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    return pixels;
+}
+
+TEST(SurfacelessDisplay, AContextAskingForFewerRasteriserThreadsGetsThemBesideTheSharedOnes) {
+    ASSERT_EQ(threads_named_once("llvmpipe", 0), 0) << "a context of another test is still alive";
+    if (!g_rasterizer_threads_ours) GTEST_SKIP() << "the rasteriser's thread count was set from outside";
+    const std::string before = std::getenv(kRasterizerThreadsVariable);
+    auto shared = HeadlessContext::create();
+    ASSERT_TRUE(shared) << shared.error().message;
+    if (renderer_name().find("llvmpipe") == std::string::npos) GTEST_SKIP() << "not the software rasteriser";
+    const auto on_shared = drawn_pixels();
+    const int shared_threads = threads_named("llvmpipe");
+    ASSERT_GT(shared_threads, 2);
+    {
+        auto few = HeadlessContext::create(2u);
+        ASSERT_TRUE(few) << few.error().message;
+        EXPECT_EQ(threads_named_once("llvmpipe", shared_threads + 2), shared_threads + 2);
+        EXPECT_EQ(std::string(std::getenv(kRasterizerThreadsVariable)), before);
+        EXPECT_NE(renderer_name().find("llvmpipe"), std::string::npos);
+        EXPECT_EQ(drawn_pixels(), on_shared);
+        // The shared display's contexts go on working beside it.
+        ASSERT_TRUE((*shared)->make_current());
+        EXPECT_EQ(drawn_pixels(), on_shared);
+    }
+    EXPECT_EQ(threads_named_once("llvmpipe", shared_threads), shared_threads);
+    // A count set from outside is the process's for every display.
+    g_rasterizer_threads_ours = false;
+    {
+        auto kept = HeadlessContext::create(2u);
+        g_rasterizer_threads_ours = true;
+        ASSERT_TRUE(kept) << kept.error().message;
+        EXPECT_EQ(threads_named("llvmpipe"), shared_threads);
+        EXPECT_EQ(drawn_pixels(), on_shared);
+    }
 }
 
 }  // namespace

@@ -31,11 +31,15 @@ AdapterDescription adapter_description() {
     return {info.renderer, info.vendor, info.version, info.software, info.backend};
 }
 
-Result<std::unique_ptr<gpu::HeadlessContext>> open_context(std::uint8_t backend) {
+// The rasteriser threads of a looks-only renderer: beside an encoder on every core, fewer threads
+// spent less CPU on the same export in the export bench (loads 20 to 90) at about the same speed.
+constexpr unsigned kLooksRasterizerThreads = 3;
+
+Result<std::unique_ptr<gpu::HeadlessContext>> open_context(std::uint8_t backend, bool looks_only = false) {
     if (backend != 0)
         log::warn(kLog, "Export GPU back-end {} is not available on this system; using OpenGL",
                   backend == 1 ? "Direct3D 12" : "Vulkan");
-    auto context = gpu::HeadlessContext::create();
+    auto context = gpu::HeadlessContext::create(looks_only ? std::optional<unsigned>(kLooksRasterizerThreads) : std::nullopt);
     if (!context) return fail("Failed to find suitable GPU adapter: " + context.error().message);
     return std::move(*context);
 }
@@ -114,7 +118,7 @@ HeadlessRenderer::~HeadlessRenderer() {
 }
 
 Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const RendererSettings& settings, DrawingInputs drawing) {
-    auto context = open_context(settings.backend);
+    auto context = open_context(settings.backend, settings.looks_only);
     if (!context) return tl::unexpected(context.error());
     std::unique_ptr<HeadlessRenderer> r(new HeadlessRenderer(settings, std::move(drawing)));
     r->context_ = std::move(*context);

@@ -65,6 +65,10 @@ struct RendererSettings {
     ColorMatrix color_matrix = ColorMatrix::Bt709;
     // Upper bound of every wait for the GPU. Long enough for a software renderer at 4K.
     std::chrono::milliseconds gpu_wait_limit{30000};
+    // A renderer that draws only the GPU looks over a frame the CPU composes: a software GL
+    // rasterises their small targets on a few threads of its own (gpu/context.h), not one per
+    // core, so beside an encoder on every core each of its passes waits for fewer of them.
+    bool looks_only = false;
 };
 
 // One decoded 8-bit plane: bytes, their count and the row stride.

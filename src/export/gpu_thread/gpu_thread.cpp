@@ -186,7 +186,8 @@ private:
     bool send_finished(bool wait, std::size_t keep);
     bool drain_workers() { return !workers_ || send_finished(true, 0); }
     // The renderer, made now when the export started without it; false after logging a failure.
-    bool ensure_renderer();
+    // `looks_only`: made for a frame the CPU composes, to draw its GPU looks.
+    bool ensure_renderer(bool looks_only = false);
     // Logs the failure the thread stops on and notes it for the job's result.
     void failed(std::string text) {
         log::error(kTarget, "{}", text);
@@ -210,9 +211,9 @@ private:
     compositor::headless::OverlayFrameState frame_state_;
 };
 
-bool GpuLoop::ensure_renderer() {
+bool GpuLoop::ensure_renderer(bool looks_only) {
     if (renderer_) return true;
-    auto made = create_gpu_renderer(in_.output_width, in_.output_height, in_.source, *in_.overlay, in_.backend);
+    auto made = create_gpu_renderer(in_.output_width, in_.output_height, in_.source, *in_.overlay, in_.backend, looks_only);
     if (!made) {
         failed("GPU compositing error: creating the GPU renderer failed: " + made.error().message);
         return false;
@@ -448,7 +449,7 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
             any_element_showing(elements, f.timeline_time) || any_clip_showing(in_.overlay->animation_tracks, f.timeline_time);
         if (path_ == CompositePath::PassThrough || !showing) return pass_through(f);
         if (!renderer_ && workers_) return composite_in_workers(f);
-        if (!ensure_renderer()) return false;
+        if (!ensure_renderer(!in_.legacy_compositing)) return false;
         // The GPU looks draw here, with the GL context; the rest of the overlay can go to the workers.
         if (!looks_showing(f)) {
             if (workers_) return composite_in_workers(f);
@@ -696,9 +697,11 @@ void run_gpu_thread(GpuThreadInputs in) {
         loop.run();
         return;
     }
+    // Where a software GL composes on the CPU, the renderer only draws the GPU looks.
+    const bool looks_only = !in.legacy_compositing && choose_composite_path(in, true) == CompositePath::CpuBlend;
     auto renderer = in.renderer_factory
                         ? in.renderer_factory()
-                        : create_gpu_renderer(in.output_width, in.output_height, in.source, *in.overlay, in.backend);
+                        : create_gpu_renderer(in.output_width, in.output_height, in.source, *in.overlay, in.backend, looks_only);
     if (!renderer) {
         (void)in.startup.send(service::GpuStartup(fail("creating the GPU renderer failed: " + renderer.error().message)));
         return;

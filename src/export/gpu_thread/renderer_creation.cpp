@@ -23,11 +23,12 @@ Result<std::unique_ptr<compositor::headless::HeadlessRenderer>> create_gpu_rende
                                                                                     std::uint32_t output_height,
                                                                                     const SourceTransform& source,
                                                                                     const ExportOverlay& overlay,
-                                                                                    std::uint8_t backend) {
+                                                                                    std::uint8_t backend, bool looks_only) {
     // The drawing inputs are copied so the renderer owns everything it draws from.
     compositor::headless::DrawingInputs drawing = overlay.drawing;
-    auto renderer = compositor::headless::create_headless_renderer(
-        renderer_settings(output_width, output_height, source, backend), std::move(drawing));
+    auto settings = renderer_settings(output_width, output_height, source, backend);
+    settings.looks_only = looks_only;
+    auto renderer = compositor::headless::create_headless_renderer(settings, std::move(drawing));
     // The cache also serves the segment result's celebration, with or without animation tracks.
     if (renderer && !overlay.animation_sources.empty()) {
         (*renderer)->set_animation_clips(overlay.animation_tracks, load_animation_cache(overlay.animation_sources));

@@ -25,11 +25,9 @@ struct SourceTransform {
                                                                        const SourceTransform& source, std::uint8_t backend);
 
 // Error: create_headless_renderer's text unchanged.
-[[nodiscard]] Result<std::unique_ptr<compositor::headless::HeadlessRenderer>> create_gpu_renderer(std::uint32_t output_width,
-                                                                                                  std::uint32_t output_height,
-                                                                                                  const SourceTransform& source,
-                                                                                                  const ExportOverlay& overlay,
-                                                                                                  std::uint8_t backend);
+[[nodiscard]] Result<std::unique_ptr<compositor::headless::HeadlessRenderer>> create_gpu_renderer(
+    std::uint32_t output_width, std::uint32_t output_height, const SourceTransform& source, const ExportOverlay& overlay,
+    std::uint8_t backend, bool looks_only = false);
 
 // The GPU thread's own Lottie cache, loaded from the job's documents.
 [[nodiscard]] compositor::overlay::LottieCache load_animation_cache(std::span<const AnimationSource> sources);

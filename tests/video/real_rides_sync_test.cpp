@@ -85,6 +85,27 @@ TEST(RealRidesSync, NoOtherRideIsTakenAndTheRightRideIsPlacedWhereItWasCut) {
 // and a once-a-second camera whose timing moves with how the ride is read between its samples
 // (23 of 273 with a slow error, 20 of 363 with white noise). Clips of two and five minutes cut
 // every minute, as the benchmark's sweep cuts and seeds them.
+// The clips of 120 and 300 s the sweep cuts every minute of each named recording (with its place
+// among the twelve in name order, its seed in the sweep), synced against that recording with the
+// sweep's camera noise `noise`.
+std::vector<rr::Found> own_clips(const std::vector<rr::Recording>& recordings,
+                                 const std::vector<std::pair<const char*, unsigned>>& names, std::size_t noise) {
+    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
+        return align_speed(clip, bike, 120);
+    };
+    std::vector<rr::Found> out;
+    for (const auto& [name, place] : names) {
+        const auto r = std::find_if(recordings.begin(), recordings.end(), [&](const rr::Recording& x) { return x.name == name; });
+        EXPECT_NE(r, recordings.end()) << name;
+        if (r == recordings.end()) continue;
+        const unsigned seed = 977 * place + 31 * static_cast<unsigned>(noise) + 5;
+        for (const double length : {120.0, 300.0})
+            for (const rr::Found& f : rr::sweep(r->ride, r->bike, sr::kSweepErrors[noise].error, length, 60, seed, align, 4))
+                out.push_back(f);
+    }
+    return out;
+}
+
 TEST(RealRidesSync, TheSpreadToldCoversTheTimingWhereTheRideIsReadBetweenItsSamples) {
     struct Row {
         std::size_t noise;
@@ -96,22 +117,10 @@ TEST(RealRidesSync, TheSpreadToldCoversTheTimingWhereTheRideIsReadBetweenItsSamp
     const auto recordings = rr::load_all({edge.first, oregon.first, gtrnctr.first});
     if (recordings.size() < 3) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
     const tbb::global_control cores(tbb::global_control::max_allowed_parallelism, 4);
-    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
-        return align_speed(clip, bike, 120);
-    };
     for (const Row& row : rows) {
-        const sr::ErrorCase& e = sr::kSweepErrors[row.noise];
-        SCOPED_TRACE(e.name);
+        SCOPED_TRACE(sr::kSweepErrors[row.noise].name);
         rr::Tally tally;
-        for (const auto& [name, place] : row.recordings) {
-            const auto r =
-                std::find_if(recordings.begin(), recordings.end(), [&](const rr::Recording& x) { return x.name == name; });
-            ASSERT_NE(r, recordings.end());
-            const unsigned seed = 977 * place + 31 * static_cast<unsigned>(row.noise) + 5;
-            for (const double length : {120.0, 300.0})
-                for (const rr::Found& f : rr::sweep(r->ride, r->bike, e.error, length, 60, seed, align, 4))
-                    tally.own_found(f, kAccept, kHigh);
-        }
+        for (const rr::Found& f : own_clips(recordings, row.recordings, row.noise)) tally.own_found(f, kAccept, kHigh);
         // About one in twenty for a spread told exactly.
         EXPECT_LE(static_cast<double>(tally.beyond_told), static_cast<double>(tally.told) / 20)
             << tally.beyond_told << " of " << tally.told;
@@ -155,6 +164,38 @@ TEST(RealRidesSync, AHalfMinuteOfACameraWithASlowErrorOnAShortRideIsToldAsLooseA
     EXPECT_LE(static_cast<double>(tally.beyond_told), static_cast<double>(tally.told) / 4)
         << tally.beyond_told << " of " << tally.told;
     EXPECT_EQ(tally.high_off_03, 0u);
+}
+
+// A once-a-second camera on a ride recording every few seconds: its samples between two of the
+// ride's that lie more than a couple of seconds apart are timed too, the ride read by the straight
+// line with what that line misses there weighed in, so the clips are timed as closely as the ride
+// allows (they were timed on the few stretches where it recorded every second: 0.074, 0.176 and
+// 0.186 s RMS off in these rows), and told no surer than the ride's own samples resolve them.
+TEST(RealRidesSync, AOnceASecondCameraIsTimedAcrossTheGapsOfARideRecordingEveryFewSeconds) {
+    struct Row {
+        std::size_t noise;
+        double rms;  // seconds, of the accepted clips' misses
+    };
+    const Row rows[] = {{0, 0.06}, {2, 0.14}, {4, 0.165}};
+    const std::pair<const char*, unsigned> edge{"garmin-edge-800.fit", 2}, oregon{"garmin-oregon-700.fit", 4};
+    const auto recordings = rr::load_all({edge.first, oregon.first});
+    if (recordings.size() < 2) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    const tbb::global_control cores(tbb::global_control::max_allowed_parallelism, 4);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(sr::kSweepErrors[row.noise].name);
+        rr::Tally tally;
+        double squares = 0;
+        for (const rr::Found& f : own_clips(recordings, {edge, oregon}, row.noise)) {
+            tally.own_found(f, kAccept, kHigh);
+            if (f.confidence > kAccept) squares += f.error * f.error;
+        }
+        ASSERT_GT(tally.accepted, 0u);
+        EXPECT_LE(std::sqrt(squares / static_cast<double>(tally.accepted)), row.rms);
+        EXPECT_LE(static_cast<double>(tally.beyond_told), static_cast<double>(tally.told) / 20)
+            << tally.beyond_told << " of " << tally.told;
+        EXPECT_EQ(tally.high_off_03, 0u);
+        EXPECT_EQ(tally.off_1, 0u);
+    }
 }
 
 // Two clips that once missed the goals. A two-minute clip of the logger recording every 5 s, read
@@ -302,31 +343,39 @@ TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnARideNorOnAFewMinutesOfOne) {
     }
 }
 
-// A clip of a few minutes of a ride, cut where the ride starts again after a gap in its samples
-// (the bench's stretches, cut and seeded as they are there): a minute of a once-a-second camera
-// with white noise was "High" 0.38 s off, told within 0.093 s, where the ride read between its
-// samples by a straight line times it 0.12 s apart: it is no longer told within 0.1 s.
+// Clips of a few minutes of a ride (the bench's stretches, cut and seeded as they are there): a
+// minute of a once-a-second camera with white noise, cut where the ride starts again after a gap
+// in its samples, was "High" 0.38 s off, told within 0.093 s, where the ride read between its
+// samples by a straight line times it 0.12 s apart; half a minute with a slow error, timed across
+// the ride's gaps, was "High" 0.39 s off, told within 0.075 s by blocks that follow the camera's
+// error, where the ride's samples alone resolve it to 0.165 s. Neither is told within 0.1 s now.
 TEST(RealRidesSync, AClipOfAFewMinutesOfARideAfterAGapIsNotToldSurerThanItIs) {
+    struct Case {
+        double from, seconds, length, start;  // the stretch of the ride, the clip in it
+        std::size_t noise;
+    };
+    const Case cases[] = {{1767, 120, 60, 0.31, 2}, {5700, 240, 30, 120.68, 4}};
     const auto all = rr::load_all();
     if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
     const auto at =
         std::find_if(all.begin(), all.end(), [](const rr::Recording& r) { return r.name == "garmin-oregon-700.fit"; });
     ASSERT_NE(at, all.end());
     const std::size_t b = static_cast<std::size_t>(at - all.begin());
-    constexpr double kFrom = 1767, kSeconds = 120, kLength = 60, kStart = 0.31;
-    constexpr std::size_t kNoise = 2;
-    const auto stretch = rr::kept_between(at->bike, kFrom, kFrom + kSeconds);
-    sr::Ride own;
-    for (double t = kFrom; t <= kFrom + kSeconds + 0.05; t += 0.1) own.truth.push_back(at->ride.at(t));
-    const double first = std::chrono::duration<double>(*stretch.start_time - sr::epoch()).count() - kFrom;
     const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
         return align_speed(clip, bike, 120);
     };
-    const auto found = rr::sweep(own, stretch, sr::kSweepErrors[kNoise].error, kLength, 60,
-                                 rr::stretch_seed(b, kSeconds, kFrom, kNoise), align, 1, kStart);
-    ASSERT_EQ(found.size(), 1u);
-    const double off = std::fabs(found[0].error + first);
-    EXPECT_FALSE(found[0].confidence > kHigh && off > 0.3) << off << " s off, score " << found[0].confidence;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " s at " + std::to_string(c.start) + " s of " + std::to_string(c.from));
+        const auto stretch = rr::kept_between(at->bike, c.from, c.from + c.seconds);
+        sr::Ride own;
+        for (double t = c.from; t <= c.from + c.seconds + 0.05; t += 0.1) own.truth.push_back(at->ride.at(t));
+        const double first = std::chrono::duration<double>(*stretch.start_time - sr::epoch()).count() - c.from;
+        const auto found = rr::sweep(own, stretch, sr::kSweepErrors[c.noise].error, c.length, 60,
+                                     rr::stretch_seed(b, c.seconds, c.from, c.noise), align, 1, c.start);
+        ASSERT_EQ(found.size(), 1u);
+        const double off = std::fabs(found[0].error + first);
+        EXPECT_FALSE(found[0].confidence > kHigh && off > 0.3) << off << " s off, score " << found[0].confidence;
+    }
 }
 
 }  // namespace

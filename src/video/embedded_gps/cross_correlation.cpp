@@ -84,11 +84,14 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     // The bike's noise from its own samples around the clip, with room for the filter to settle;
     // twenty minutes of them tell it as well as a whole ride.
     double bike_noise = 0;
+    BikeMotion motion;
     {
         constexpr double kBikeMargin = 100, kBikeStretch = 1200;
         const double middle = 0.5 * (vp.front().time + vp.back().time) + base - lag;
         const double half = std::fmin(0.5 * span + kBikeMargin, 0.5 * kBikeStretch);
-        bike_noise = std::pow(speed_likelihood::bike_model(bp, middle - half, middle + half).bike_noise, 2);
+        const speed_likelihood::Model bike_alone = speed_likelihood::bike_model(bp, middle - half, middle + half);
+        bike_noise = std::pow(bike_alone.bike_noise, 2);
+        motion = {bike_alone.jerk, bike_alone.speed_walk};
     }
     // A clip whose place runs past the ride's start or end is only as sure as the stretch that
     // lies within the ride, judged as a clip of its own: a part of a clip fits more places than
@@ -122,7 +125,8 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     // Otherwise the camera's own samples time it against the bike read at their instants, the
     // spread measured from that match.
     std::optional<SampleTiming> sampled;
-    if (!modelled) sampled = time_on_own_samples(vp, bp, base, lag, bike_noise, fine_overlap, video_rate < kDenseVideoRate);
+    if (!modelled)
+        sampled = time_on_own_samples(vp, bp, base, lag, bike_noise, motion, fine_overlap, video_rate < kDenseVideoRate);
     if (sampled) lag = sampled->lag;
     // Where they cannot (a bike recording every few seconds), the smoothed reading does, beside the
     // bike's lone samples through a smoothing alike at every phase of the camera's; its spread is
@@ -134,6 +138,12 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     // resolve it (between them the model cannot tell the camera's slow error from the speed's own
     // wander). How sure the place is rests on the spread.
     double told_spread = modelled ? std::fmax(modelled->told, modelled->resolved) : sampled ? sampled->told : spread;
+    // A once-a-second camera is read across the gaps of a bike recording every few seconds, and a
+    // short clip's blocks follow its slow error, where neither tells it from the speed's own
+    // wander: its timing is told no surer than the bike's samples alone resolve it, the camera's
+    // error at each taken as noise with memory.
+    if (sampled && video_rate < kDenseVideoRate)
+        told_spread = std::fmax(told_spread, speed_likelihood::resolved_by_bike_samples(vp, bp, base - lag));
     if (!modelled && !sampled) {
         const FineReader timing(vp, bp, /*alike_at_every_phase=*/true);
         const FineMatch timed = refine_lag(timing, base, lag, fine_overlap, kNoiseFloor);

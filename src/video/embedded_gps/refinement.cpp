@@ -58,6 +58,7 @@ public:
         double t = 0, u = 0, w = 0;  // video time, video speed, bike speed read at t + lead
         // What the phase of t + lead between the two bike samples adds to the residual's variance.
         double phase_variance = 0;
+        bool across_gap = false;  // read by the line across a gap over kMaxBikeGap
     };
 
     // A straight line between two bike samples carries (1 - p)^2 + p^2 of their noise at phase p,
@@ -68,10 +69,13 @@ public:
     void set_bike_noise(double variance) { bike_noise_ = variance; }
     // Whether the bike is read through the smoothing or by its straight line.
     void set_smooth_bike(bool smooth) { smooth_bike_ = smooth; }
+    // How the bike's speed wanders, for reading it across gaps of up to kLongestReadGap (none:
+    // no camera sample is read across a gap over kMaxBikeGap). Set before the leads.
+    void set_motion(std::optional<BikeMotion> motion) { motion_ = motion; }
     // Leads whose differences are compared with each other: a camera sample is read at one only
-    // where the bike's samples around it span no gap over kMaxBikeGap at any lead within them, so
-    // that every lead is judged on the same samples (a sample dropping out at a gap's edge would
-    // lower the mean there whatever the timing). None: each lead reads what it can.
+    // where the bike's samples around it span no gap longer than it reads across at any lead
+    // within them, so that every lead is judged on the same samples (a sample dropping out at a
+    // gap's edge would lower the mean there whatever the timing). None: each lead reads what it can.
     void set_leads(std::optional<std::pair<double, double>> leads) {
         pairable_.clear();
         if (!leads) return;
@@ -83,7 +87,7 @@ public:
             auto g = std::lower_bound(bike.begin(), bike.end(), from, by_time);
             bool ok = g != bike.begin() && g != bike.end();
             for (; ok && g != bike.end(); ++g) {
-                if (g->time - (g - 1)->time > kMaxBikeGap) ok = false;
+                if (g->time - (g - 1)->time > longest_gap()) ok = false;
                 if (g->time >= to) break;
             }
             pairable_.push_back(ok && g != bike.end());
@@ -91,7 +95,8 @@ public:
     }
 
     // The camera's own samples, each with the straight line between the two bike samples around
-    // it; bike gaps over kMaxBikeGap give nothing.
+    // it; bike gaps longer than it reads across give nothing. Across a gap over kMaxBikeGap only
+    // the line reads the bike, and what it misses there adds to the sample's variance.
     [[nodiscard]] std::vector<Paired> paired_at(double lead) const {
         const std::vector<SpeedPair>& video = *video_;
         const std::vector<SpeedPair>& bike = *bike_;
@@ -110,14 +115,19 @@ public:
             const SpeedPair& b = *g;
             const SpeedPair& a = *(g - 1);
             const double span = b.time - a.time;
-            if (!(span > 1e-9) || span > kMaxBikeGap) continue;
+            if (!(span > 1e-9) || span > longest_gap()) continue;
+            const double phase = (t - a.time) / span;
+            const double line = plausible(a.speed) + (plausible(b.speed) - plausible(a.speed)) * phase;
+            const double dip = -bike_noise_ * phase * (1 - phase);
+            if (span > kMaxBikeGap) {
+                out.push_back({p.time, plausible(p.speed), line, dip + motion_->missed(span, phase), true});
+                continue;
+            }
             if (smooth_bike_) {
                 if (const auto w = curve_at(bike, cursor, t, sigma_)) out.push_back({p.time, plausible(p.speed), *w, 0.0});
                 continue;
             }
-            const double w = plausible(a.speed) + (plausible(b.speed) - plausible(a.speed)) * (t - a.time) / span;
-            const double phase = (t - a.time) / span;
-            out.push_back({p.time, plausible(p.speed), w, -bike_noise_ * phase * (1 - phase)});
+            out.push_back({p.time, plausible(p.speed), line, dip});
         }
         return out;
     }
@@ -128,9 +138,11 @@ public:
         double white = 1;      // the variance of the part new at every sample
     };
     // The residual at `lead` split, from its autocovariances at one and two samples, into a
-    // wandering part (AR(1)) and a part new at every sample.
+    // wandering part (AR(1)) and a part new at every sample; the samples read across a gap, whose
+    // residual holds what the line misses there, are left out.
     [[nodiscard]] NoiseModel noise_at(double lead) const {
-        const auto p = paired_at(lead);
+        auto p = paired_at(lead);
+        std::erase_if(p, [](const Paired& q) { return q.across_gap; });
         NoiseModel out;
         if (p.size() < 4) return out;
         double n = 0, su = 0, sw = 0, suw = 0, sww = 0, phase_variance = 0;
@@ -226,7 +238,10 @@ private:
     bool smooth_bike_ = false;
     double sigma_ = kReadSigma;
     double bike_noise_ = 0;  // (m/s)^2
+    std::optional<BikeMotion> motion_;
     std::vector<bool> pairable_;
+
+    [[nodiscard]] double longest_gap() const { return motion_ ? kLongestReadGap : kMaxBikeGap; }
 };
 
 }  // namespace
@@ -370,8 +385,10 @@ FineMatch refine_lag(const FineReader& reader, double base, double coarse, doubl
 }
 
 std::optional<SampleTiming> time_on_own_samples(const std::vector<SpeedPair>& vp, const std::vector<SpeedPair>& bp, double base,
-                                                double lag, double bike_noise, double min_overlap, bool seldom) {
+                                                double lag, double bike_noise, const BikeMotion& motion, double min_overlap,
+                                                bool seldom) {
     SampleReader reader(vp, bp, seldom);
+    if (seldom) reader.set_motion(motion);
     const auto leads_around = [](double lead) { return std::make_pair(lead - kSampleReach - 1e-6, lead + kSampleReach + 1e-6); };
     reader.set_bike_noise(bike_noise);
     reader.set_leads(leads_around(base - lag));

@@ -26,6 +26,22 @@ inline constexpr double kStill = 0.5;
 inline constexpr double kReadSigma = 0.5;
 // The longest gap (seconds) between two bike samples that a camera sample between them is read across.
 inline constexpr double kMaxBikeGap = 2.5;
+// The longest gap across which a camera sampling as seldom as the bike is still timed on its
+// samples, the bike read by the straight line with the error the speed's own wander leaves there
+// (a bike recording every few seconds; a longer gap is a pause or a dropout).
+inline constexpr double kLongestReadGap = 10.0;
+
+// How fast a bike's true speed wanders, as fitted to its own samples: its acceleration's
+// (m/s^2)^2 per second and the speed's own (m/s)^2 per second.
+struct BikeMotion {
+    double jerk = 0, walk = 0;
+    // The variance by which the straight line between two samples `span` seconds apart misses the
+    // speed at `phase` of the span: a wandering acceleration's bridge and a wandering speed's.
+    [[nodiscard]] double missed(double span, double phase) const {
+        const double p = phase * (1 - phase);
+        return walk * span * p + jerk * span * span * span * p * p / 3.0;
+    }
+};
 
 struct FineMatch {
     double lag = 0;  // seconds, as on the series' grid
@@ -144,7 +160,8 @@ inline constexpr double kSampleReach = 1.0;
 // part new at every sample; `bike_noise` the bike's own, (m/s)^2): the lag and its spread
 // measured from that match (unbounded where the samples pull it past their reach). `seldom`: the
 // camera samples about as seldom as the bike, which is then read through a smoothing alike at
-// every phase.
+// every phase, and across gaps of up to kLongestReadGap by the straight line, each such sample
+// weighed by what that line misses as the bike's `motion` has it.
 struct SampleTiming {
     double lag = 0;
     double spread = std::numeric_limits<double>::infinity();
@@ -155,7 +172,7 @@ struct SampleTiming {
     double told = std::numeric_limits<double>::infinity();
 };
 [[nodiscard]] std::optional<SampleTiming> time_on_own_samples(const std::vector<SpeedPair>& vp, const std::vector<SpeedPair>& bp,
-                                                              double base, double lag, double bike_noise, double min_overlap,
-                                                              bool seldom);
+                                                              double base, double lag, double bike_noise,
+                                                              const BikeMotion& motion, double min_overlap, bool seldom);
 
 }  // namespace corvanta::video::embedded_gps::cross_correlation

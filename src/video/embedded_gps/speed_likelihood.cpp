@@ -328,17 +328,19 @@ namespace {
 // camera's slow error from the speed's own wander: between its samples only the camera reads it.
 constexpr double kSeldomBike = 2.0;
 
-// The camera's speed at t, the mean of a straight line through its readings within a second
-// before t and one through those within a second after, read at t: a sample of a bike recording
+// Seconds of a dense camera's readings either side of a bike sample that read its curve there.
+constexpr double kCameraSide = 1.0;
+
+// The camera's speed at t, the mean of a straight line through its readings within `reach` seconds
+// before t and one through those within `reach` after, read at t: a sample of a bike recording
 // every few seconds sits where the speed bends (its line kinks there), and one line through both
 // sides would read it off by a quarter of the bend.
-std::optional<double> camera_at(const std::vector<Reading>& camera, std::size_t& from, double t) {
-    constexpr double kSide = 1.0;
-    while (from < camera.size() && camera[from].time < t - kSide) ++from;
+std::optional<double> camera_at(const std::vector<Reading>& camera, std::size_t& from, double t, double reach) {
+    while (from < camera.size() && camera[from].time < t - reach) ++from;
     double level = 0;
     for (const int side : {-1, 1}) {
         double n = 0, st = 0, sv = 0, stt = 0, stv = 0;
-        for (std::size_t i = from; i < camera.size() && camera[i].time <= t + kSide; ++i) {
+        for (std::size_t i = from; i < camera.size() && camera[i].time <= t + reach; ++i) {
             const double dt = camera[i].time - t, w = camera[i].count;
             if ((side < 0) != (dt < 0)) continue;
             n += w, st += w * dt, sv += w * camera[i].speed, stt += w * dt * dt, stv += w * dt * camera[i].speed;
@@ -354,7 +356,8 @@ std::optional<double> camera_at(const std::vector<Reading>& camera, std::size_t&
 // Seconds a lead is known to by the bike's samples alone, each compared with the camera's curve
 // at its instant, the camera's error there taken as noise with memory: an AR(1) over the bike's
 // samples fitted to the differences. Unbounded where fewer than a few samples meet the clip.
-double sampled_spread(const std::vector<Reading>& camera, const std::vector<Reading>& bike, double lead, double scale) {
+double sampled_spread(const std::vector<Reading>& camera, const std::vector<Reading>& bike, double lead, double scale,
+                      double reach) {
     struct Met {
         double difference, slope;
         bool follows;  // the bike sample before it met the clip too
@@ -363,7 +366,7 @@ double sampled_spread(const std::vector<Reading>& camera, const std::vector<Read
     std::size_t from = 0;
     bool last_met = false;
     for (std::size_t k = 1; k + 1 < bike.size(); ++k) {
-        const auto at = camera_at(camera, from, bike[k].time - lead);
+        const auto at = camera_at(camera, from, bike[k].time - lead, reach);
         // The speed's slope at the sample as the bike's samples either side tell it: the camera's
         // own over a second is as rough as its slow error.
         const double slope = (bike[k + 1].speed - bike[k - 1].speed) / (bike[k + 1].time - bike[k - 1].time);
@@ -474,8 +477,21 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
         told = std::fmax(spread, cross_correlation::pulls_spread(pulls, -curvature));
     }
     const double spacing = (bike.back().time - bike.front().time) / static_cast<double>(bike.size() - 1);
-    const double resolved = spacing >= kSeldomBike ? sampled_spread(camera, bike, lead, m.scale) : 0.0;
+    const double resolved = spacing >= kSeldomBike ? sampled_spread(camera, bike, lead, m.scale, kCameraSide) : 0.0;
     return Timing{lead, m, spread, resolved, told};
+}
+
+double resolved_by_bike_samples(const std::vector<SpeedPair>& camera_pairs, const std::vector<SpeedPair>& bike_pairs,
+                                double lead) {
+    const std::vector<Reading> camera = readings(camera_pairs, kSlot);
+    const std::vector<Reading> bike =
+        camera.empty()
+            ? std::vector<Reading>{}
+            : readings(pairs_between(bike_pairs, camera.front().time + lead - 10, camera.back().time + lead + 10), kSlot);
+    if (camera.size() < 2 || bike.size() < 2) return std::numeric_limits<double>::infinity();
+    // Two of the camera's own samples either side of each bike sample, or a dense camera's second.
+    const double camera_spacing = (camera.back().time - camera.front().time) / static_cast<double>(camera.size() - 1);
+    return sampled_spread(camera, bike, lead, 1.0, std::fmax(kCameraSide, 2.0 * camera_spacing));
 }
 
 }  // namespace corvanta::video::embedded_gps::speed_likelihood

@@ -60,4 +60,10 @@ struct Timing {
 [[nodiscard]] std::optional<Timing> time_clip(const std::vector<cross_correlation::SpeedPair>& camera,
                                               const std::vector<cross_correlation::SpeedPair>& bike, double guess, double reach);
 
+// Seconds the bike's samples alone resolve `lead` to (camera time t at bike time t + lead), as
+// Timing::resolved reads them, for a camera of any rate and a bike of any spacing: unbounded
+// where the clip meets too few of them.
+[[nodiscard]] double resolved_by_bike_samples(const std::vector<cross_correlation::SpeedPair>& camera,
+                                              const std::vector<cross_correlation::SpeedPair>& bike, double lead);
+
 }  // namespace corvanta::video::embedded_gps::speed_likelihood

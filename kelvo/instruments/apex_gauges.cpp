@@ -220,8 +220,11 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
                 return r;
         }
         // The value's window: under y = -0.48, inside the bezel; four figures keep clear of its top.
-        if (auto r = place_value_over_unit(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.0f, "W",
-                                           {0.32f, -1.88f, 0.235f}, 0.28f, 0.5f, least, StackRoom{-2.1f, -0.48f});
+        // The unit raised to stay legible also rises to keep its shadow clear of the bezel.
+        const float unit_y = std::max(-1.88f, -2.1f + 0.75f * least);
+        if (auto r =
+                place_value_over_unit(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.0f, "W",
+                                      {0.32f, unit_y, 0.235f}, 0.28f, 0.5f, least, StackRoom{unit_y - kStackGap * least, -0.48f});
             !r)
             return r;
         const std::size_t first = s.meshes.size();

@@ -208,15 +208,20 @@ tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, co
         short_by -= up;
     }
     const float least_scale = least / kGlyphCapHeight;
-    if (room && !unit_items->empty() && value_laid - std::max(short_by, 0.0f) / kGlyphCapHeight < least_scale) {
+    // Whether a legible value stacks over the unit, decided by the room alone, so that the gauge keeps
+    // one layout whatever the value reads.
+    const bool stacks = ceiling - std::min(floor, unit_at[1]) >= least + gap + tail + (unit_top - unit_at[1]) - 1e-5f;
+    if (room && !unit_items->empty() && !stacks) {
         // No room to stack them legibly: the unit follows the value on one line, in the middle of the room.
-        const float space = 0.28f * unit_scale + gap;
+        const float space = std::max(0.28f * unit_scale, gap);
         const float unit_wide = natural_width(*unit_items) * unit_scale, natural = natural_width(*value_items);
         const float value_scale =
             std::max(std::min({value_laid, (ceiling - floor) / kGlyphCapHeight, (value_width - space - unit_wide) / natural}),
                      least_scale);
         const float value_wide = natural * value_scale;
-        const float left = value_at[0] - 0.5f * (value_wide + space + unit_wide);
+        // Centred on the nearer to the gauge's middle of the two places, as a line runs wider.
+        const float middle = std::fabs(value_at[0]) < std::fabs(unit_at[0]) ? value_at[0] : unit_at[0];
+        const float left = middle - 0.5f * (value_wide + space + unit_wide);
         const float baseline = 0.5f * (floor + ceiling - value_scale * kGlyphCapHeight);
         place_items(scene, model, value, *value_items, {left + 0.5f * value_wide, baseline, value_at[2]}, value_scale);
         place_items(scene, model, unit, *unit_items, {left + value_wide + space + 0.5f * unit_wide, baseline, unit_at[2]},

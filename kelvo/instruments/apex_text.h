@@ -43,8 +43,8 @@ struct StackRoom {
 // A value over its unit, each as place_text would set it: the unit raised to stay legible grows
 // upwards from its baseline; where that leaves less than the gap between them, the unit steps down
 // into the room, then the value up, and the value gives the rest, its capitals' top kept and its
-// baseline raised as far. Where even a value of legible capitals leaves no gap, the unit follows
-// the value on one line in the middle of the room.
+// baseline raised as far. Where the room has no height for a value of legible capitals over the
+// unit, the unit follows the value on one line in the middle of the room.
 tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, const RenderableScene& model,
                                                       std::string_view value, Vec3 value_at, float value_size, float value_width,
                                                       std::string_view unit, Vec3 unit_at, float unit_size, float unit_width,

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "kelvo_instruments/apex_fixture.h"
 
@@ -135,6 +137,17 @@ TEST(ApexGlyphText, AValueOverItsUnitMakesRoomWhereItStands) {
             // The value's baseline stands clear of the unit's capitals.
             EXPECT_GE(value.translation[1] - (unit.translation[1] + unit.scale[1] * cap), kStackGap * c.least - 1e-5f);
         }
+    }
+    // The room alone decides: a value narrowed to its width keeps the layout a short one takes.
+    for (const float least : {0.3f, 0.5f}) {
+        std::vector<bool> one_line;
+        for (const std::string value : {"12", "12345"}) {
+            auto s = empty_scene();
+            ASSERT_TRUE(place_value_over_unit(s, model, value, {0, 0, 0}, 1.0f, 3.0f, "W", {0, -0.5f, 0}, 0.2f, 10.0f, least,
+                                              StackRoom{-0.5f, 0.9f}));
+            one_line.push_back(s.nodes.front().transform.translation[1] == s.nodes.back().transform.translation[1]);
+        }
+        EXPECT_EQ(one_line[0], one_line[1]) << least;
     }
 }
 

@@ -152,7 +152,8 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             return;
         }
         case MetricStyle::Cyberpunk: {
-            const float x0 = r.x + 0.03f * r.w;
+            // Clear of the plate's side however narrow a small frame makes it.
+            const float x0 = r.x + std::fmax(0.03f * r.w, legible_px(5.0f));
             if (dark_background) frame.fill(Path::rectangle(r), {0, 0, 0, 0.6f * op});
             const Font cf = cyberpunk_font(context);
             const GradientPalette& palette = palette_by_id(context.palette_id);
@@ -177,7 +178,7 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             if (above && below && below->y > above->y + above->h) dy = 0.5f * (above->y + above->h + below->y) - 0.5f * dh;
             const float sw = std::max(0.05f * r.h, 2.0f);
             const float pitch = std::max(0.035f * r.h, 1.5f) + sw;
-            const int n = std::max(1, floor_sat_i32(0.94 * r.w / pitch));
+            const int n = std::max(1, floor_sat_i32((r.w - 2.0f * (x0 - r.x)) / pitch));
             const int lit = floor_sat_i32(0.67 * n);
             const Rgba lit_colour = plain ? Rgba{0.73f, 0.73f, 0.73f, op} : palette.color_at(0.55f, op);
             for (int i = 0; i < n; ++i) {

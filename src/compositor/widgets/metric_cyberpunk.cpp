@@ -51,8 +51,12 @@ void draw_metric_cyberpunk(DrawTarget& frame, const RectF& given, std::string_vi
     r.x = given.x, r.w = given.w;
     if (dark_background) frame.fill(rect_path(r.x, r.y, r.w, r.h), {0.0f, 0.0f, 0.0f, 0.6f * op});
 
-    const float bar_w = 0.95f * r.w;
-    const float left = r.x + 0.025f * r.w;
+    // The bar and the texts keep clear of the plate's sides, however narrow a small frame makes it
+    // (a sliver too narrow for that keeps its bar).
+    const float clear_side = legible_px(kClearPx);
+    const float side = 4.0f * clear_side < r.w ? std::fmax(0.025f * r.w, clear_side) : 0.025f * r.w;
+    const float bar_w = r.w - 2.0f * side;
+    const float left = r.x + side;
     const float top = r.y + 0.05f * r.h;
     const float seg_h = 0.22f * r.h;
     const float seg_w = std::max(0.35f * seg_h, 3.0f);

@@ -56,11 +56,12 @@ void draw_status(const Ctx& given, std::string_view status, std::optional<float>
     Font status_font = label_font(given.style, look.bold_labels);
     if (!look.bold_labels)
         status_font = look.style == MetricStyle::Cyberpunk ? cyberpunk_font(given.style) : plain_font(given.style);
-    const RectF grown =
-        look.style == MetricStyle::Modern
-            ? legible_layout(given.frame, given.r, (average ? 0.1f : 0.12f) * given.r.h, default_font())
-        : look.style == MetricStyle::SegmentedLed ? given.r
-        : legible_layout(given.frame, given.r, (look.style == MetricStyle::Cyberpunk ? 0.1f : 0.11f) * given.r.h, status_font);
+    const RectF grown = look.style == MetricStyle::Modern
+                            ? legible_layout(given.frame, given.r, (average ? 0.1f : 0.12f) * given.r.h, default_font())
+                        : look.style == MetricStyle::SegmentedLed
+                            ? given.r
+                            : legible_layout(given.frame, given.r,
+                                             (look.style == MetricStyle::Cyberpunk ? 0.1f : 0.11f) * given.r.h, status_font);
     const Ctx c{given.frame, grown, given.op, look, given.style};
     const RectF& r = c.r;
     if (look.style == MetricStyle::Modern) {
@@ -121,13 +122,14 @@ void draw_cyberpunk(const Ctx& c, const NormalizedPowerReading& reading, float f
     const Rgba base = plain_palette ? Rgba{0.6f, 0.6f, 0.6f, 1.0f} : palette.color_at(0.18f, 1.0f);
     const Rgba colour = with_alpha(base, 0.8f * c.op);
     const Font font = cyberpunk_font(c.style);
-    const float x0 = r.x + 0.03f * r.w;
+    // Clear of the plate's side however narrow a small frame makes it.
+    const float x0 = r.x + std::fmax(0.03f * r.w, legible_px(5.0f));
     const std::string np = no_decimals(reading.normalized_power);
     const float v = 0.48f * r.h;
+    const float wide = readable_width(make_run(np, {x0, r.y + 0.3f * r.h}, {1, 1, 1, c.op}, v, font, HAlign::Left));
     text(c, np, x0, r.y + 0.3f * r.h, {1, 1, 1, c.op}, v, font, HAlign::Left, bold);
-    // The unit's place is estimated from the value's byte length, never measured.
-    text(c, "W", x0 + 0.52f * static_cast<float>(np.size()) * v + 0.15f * v, r.y + 0.3f * r.h, colour, 0.15f * r.h, font,
-         HAlign::Left, bold);
+    // The unit after the value as shaped, a word's space on.
+    text(c, "W", x0 + wide + word_space(0.15f * r.h, font), r.y + 0.3f * r.h, colour, 0.15f * r.h, font, HAlign::Left, bold);
     if (c.look.show_average)
         text(c, "AVG " + no_decimals(reading.average_power), x0, r.y + 0.58f * r.h, colour, 0.14f * r.h, font, HAlign::Left,
              bold);
@@ -135,7 +137,7 @@ void draw_cyberpunk(const Ctx& c, const NormalizedPowerReading& reading, float f
     const float sh = 0.22f * r.h;
     const float sw = std::fmax(0.35f * sh, 3.0f);
     const float pitch = sw + std::fmax(0.15f * sh, 1.5f);
-    const std::uint32_t raw = saturating_cast<std::uint32_t>(std::floor(0.94f * r.w / pitch));
+    const std::uint32_t raw = saturating_cast<std::uint32_t>(std::floor((r.w - 2.0f * (x0 - r.x)) / pitch));
     const std::uint32_t n = std::max(raw, 1u);
     const float fc = std::fmin(std::fmax(finite_or_zero(f), 0.0f), 1.0f);
     const std::uint32_t lit = fc > 0.0f ? saturating_cast<std::uint32_t>(std::ceil(static_cast<float>(n) * fc)) : 0u;

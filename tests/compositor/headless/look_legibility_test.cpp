@@ -188,6 +188,43 @@ TEST(LedResultCard, TheBadgeKeepsClearOfTheHeadline) {
     }
 }
 
+// Every card's texts (the readouts' plates, the segment cards') keep a clear gap from its sides in
+// every shape, where a small frame raises the texts to stay legible, the long names fitted.
+struct CardSidesTest : ::testing::TestWithParam<std::uint8_t> {
+    void SetUp() override {
+        renders::register_readout_renders();
+        renders::register_canvas_editing_routines();
+    }
+};
+
+TEST_P(CardSidesTest, TheirTextsKeepClearOfTheirCardsSides) {
+    const std::uint8_t look = GetParam();
+    const auto elements = ls::every_element(ls::Layout::NoTelemetry);
+    for (const ls::Shape shape : ls::kShapes)
+        for (const bool long_names : {false, true})
+            for (const auto& e : elements) {
+                SCOPED_TRACE(fmt::format("{}x{} {} names, {}", shape.width, shape.height, long_names ? "long" : "short",
+                                         layout::stored_name(e.overlay_type)));
+                const auto drawn = measures::draw_element(e, look, ls::cycling_ride(), shape, long_names);
+                if (!drawn) continue;
+                const auto& ops = drawn->frame->ops();
+                const measures::OpInk* card = nullptr;
+                for (const auto& op : ops)
+                    if (op.kind == K::Fill && !op.underlay && (!card || op.pixels.size() > card->pixels.size())) card = &op;
+                if (!card) continue;
+                const auto c = measures::box_of(*card, shape.width);
+                for (const auto& w : measures::words(ops)) {
+                    const auto b = measures::box_of(w, shape.width);
+                    if (b.x0 < c.x0 || b.x1 > c.x1 || b.y0 < c.y0 || b.y1 > c.y1) continue;  // not on the card
+                    EXPECT_GE(std::min(int(b.x0) - int(c.x0), int(c.x1) - int(b.x1)), 4)
+                        << measures::describe(w, shape.width) << " at the side of " << measures::describe(*card, shape.width);
+                }
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLook, CardSidesTest, ::testing::Range<std::uint8_t>(0, ls::kLookCount),
+                         [](const auto& info) { return std::string(ls::kLookNames[info.param]); });
+
 // Time in Zones drawn larger to stay legible spaces its lines by the drawn sizes: the title clear
 // of the first row, the glowing bar of the current zone clear of its time.
 TEST(TimeInZonesCard, TheTitleAndTheCurrentBarKeepApartFromTheRows) {

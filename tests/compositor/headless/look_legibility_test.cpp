@@ -7,6 +7,7 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -121,6 +122,15 @@ TEST(TextProbe, ARendererThatDrewTheTextsHidesThemNextFrame) {
     unsetenv("KELVO_ASSETS_DIR");
 }
 
+// The no-telemetry layout's result card in the segmented-LED look, drawn alone.
+std::optional<measures::ElementDrawing> led_result_card(ls::Shape shape) {
+    const auto elements = ls::every_element(ls::Layout::NoTelemetry);
+    const auto result = std::find_if(elements.begin(), elements.end(),
+                                     [](const auto& e) { return e.overlay_type == OverlayType::SegmentResult; });
+    if (result == elements.end()) return std::nullopt;
+    return measures::draw_element(*result, 2, ls::cycling_ride(), shape);
+}
+
 // The LED result card without statistics to show stands its lines in the middle of the room
 // above its band, not crowded at its top over an empty half.
 TEST(LedResultCard, WithoutStatisticsItsLinesStandInTheMiddle) {
@@ -128,11 +138,7 @@ TEST(LedResultCard, WithoutStatisticsItsLinesStandInTheMiddle) {
     renders::register_canvas_editing_routines();
     for (const ls::Shape shape : ls::kShapes) {
         SCOPED_TRACE(fmt::format("{}x{}", shape.width, shape.height));
-        const auto elements = ls::every_element(ls::Layout::NoTelemetry);
-        const auto result = std::find_if(elements.begin(), elements.end(),
-                                         [](const auto& e) { return e.overlay_type == OverlayType::SegmentResult; });
-        ASSERT_NE(result, elements.end());
-        const auto drawn = measures::draw_element(*result, 2, ls::cycling_ride(), shape);
+        const auto drawn = led_result_card(shape);
         ASSERT_TRUE(drawn);
         const auto& ops = drawn->frame->ops();
         const measures::OpInk* card = nullptr;
@@ -162,11 +168,7 @@ TEST(LedResultCard, TheBadgeKeepsClearOfTheHeadline) {
     renders::register_canvas_editing_routines();
     for (const ls::Shape shape : ls::kShapes) {
         SCOPED_TRACE(fmt::format("{}x{}", shape.width, shape.height));
-        const auto elements = ls::every_element(ls::Layout::NoTelemetry);
-        const auto result = std::find_if(elements.begin(), elements.end(),
-                                         [](const auto& e) { return e.overlay_type == OverlayType::SegmentResult; });
-        ASSERT_NE(result, elements.end());
-        const auto drawn = measures::draw_element(*result, 2, ls::cycling_ride(), shape);
+        const auto drawn = led_result_card(shape);
         ASSERT_TRUE(drawn);
         const auto& ops = drawn->frame->ops();
         const auto words = measures::words(ops);

@@ -23,6 +23,7 @@
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "core/text_probe.h"
+#include "legibility_check.h"
 #include "scenes.h"
 
 namespace corvanta::compositor::headless::apex_texts {
@@ -82,28 +83,7 @@ std::vector<Text> texts_between(const std::vector<std::uint8_t>& with, const std
         changed[i] = d > kInkChange;
     }
     std::vector<Text> pieces;
-    std::vector<std::uint32_t> stack;
-    for (std::uint32_t start = 0; start < changed.size(); ++start) {
-        if (changed[start] != 1) continue;
-        Text p{kind, {}, {}};
-        changed[start] = 2;
-        stack.push_back(start);
-        while (!stack.empty()) {
-            const std::uint32_t i = stack.back();
-            stack.pop_back();
-            p.pixels.push_back(i);
-            const int x = int(i % std::uint32_t(W)), y = int(i / std::uint32_t(W));
-            p.box.add({std::uint32_t(x), std::uint32_t(y), std::uint32_t(x + 1), std::uint32_t(y + 1)});
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= W || ny >= H) continue;
-                    const std::size_t n = std::size_t(ny) * W + nx;
-                    if (changed[n] == 1) changed[n] = 2, stack.push_back(std::uint32_t(n));
-                }
-        }
-        if (p.pixels.size() >= 4) pieces.push_back(std::move(p));
-    }
+    for (auto& p : legibility::pieces_of(std::move(changed), W, H)) pieces.push_back({kind, p.box, std::move(p.pixels)});
     std::vector<std::size_t> parent(pieces.size());
     std::iota(parent.begin(), parent.end(), 0);
     const auto root = [&](std::size_t i) {

@@ -99,34 +99,7 @@ std::vector<SeenText> texts_in_pixels(const SeenFrame& f, const std::vector<text
         for (int y = std::max(0, t.y0 - reach); y < std::min(H, t.y1 + reach); ++y)
             for (int x = std::max(0, t.x0 - reach); x < std::min(W, t.x1 + reach); ++x) changed[std::size_t(y) * W + x] = 0;
     }
-    // Pieces: eight-connected runs of changed pixels.
-    struct Piece {
-        PixelBox box;
-        std::vector<std::uint32_t> pixels;
-    };
-    std::vector<Piece> pieces;
-    std::vector<std::uint32_t> stack;
-    for (std::uint32_t start = 0; start < changed.size(); ++start) {
-        if (changed[start] != 1) continue;
-        Piece p;
-        changed[start] = 2;
-        stack.push_back(start);
-        while (!stack.empty()) {
-            const std::uint32_t i = stack.back();
-            stack.pop_back();
-            p.pixels.push_back(i);
-            const int x = int(i % std::uint32_t(W)), y = int(i / std::uint32_t(W));
-            p.box.add({std::uint32_t(x), std::uint32_t(y), std::uint32_t(x + 1), std::uint32_t(y + 1)});
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= W || ny >= H) continue;
-                    const std::size_t n = std::size_t(ny) * W + nx;
-                    if (changed[n] == 1) changed[n] = 2, stack.push_back(std::uint32_t(n));
-                }
-        }
-        if (p.pixels.size() >= 4) pieces.push_back(std::move(p));
-    }
+    auto pieces = pieces_of(std::move(changed), W, H);
     // Words: pieces side by side on one line, of like heights; a dot (":", ".") joins the letters
     // beside it.
     std::vector<std::size_t> parent(pieces.size());
@@ -400,6 +373,33 @@ std::optional<double> weakest_pixel_edge(const SeenFrame& f, const SeenText& t, 
 }
 
 }  // namespace
+
+std::vector<Piece> pieces_of(std::vector<std::uint8_t> changed, int W, int H) {
+    std::vector<Piece> pieces;
+    std::vector<std::uint32_t> stack;
+    for (std::uint32_t start = 0; start < changed.size(); ++start) {
+        if (changed[start] != 1) continue;
+        Piece p;
+        changed[start] = 2;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const std::uint32_t i = stack.back();
+            stack.pop_back();
+            p.pixels.push_back(i);
+            const int x = int(i % std::uint32_t(W)), y = int(i / std::uint32_t(W));
+            p.box.add({std::uint32_t(x), std::uint32_t(y), std::uint32_t(x + 1), std::uint32_t(y + 1)});
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= W || ny >= H) continue;
+                    const std::size_t n = std::size_t(ny) * W + nx;
+                    if (changed[n] == 1) changed[n] = 2, stack.push_back(std::uint32_t(n));
+                }
+        }
+        if (p.pixels.size() >= 4) pieces.push_back(std::move(p));
+    }
+    return pieces;
+}
 
 float least_cap_height(int lines) { return 9.0f * float(lines) / 1080.0f; }
 

@@ -48,6 +48,13 @@ struct SeenFrame {
 // Every breach of the three rules, each a line naming the texts and where they stand.
 [[nodiscard]] std::vector<std::string> faults(const SeenFrame& frame);
 
+// Eight-connected runs of the pixels marked 1 (rows of W), of four pixels or more.
+struct Piece {
+    drawing::PixelBox box;
+    std::vector<std::uint32_t> pixels;  // frame indices
+};
+[[nodiscard]] std::vector<Piece> pieces_of(std::vector<std::uint8_t> marked, int W, int H);
+
 // The least cap height at that many lines: 9 px at 1080.
 [[nodiscard]] float least_cap_height(int lines);
 

@@ -222,7 +222,7 @@ LayoutResult<VoxelLuxeValueLayout> layout_value(const VoxelLuxeGlyphRegistry& re
         const float s = m.unit_scale;
         float u = 0;
         for (const auto* g : glyphs) u += width_of(*g);
-        float unit_pen = -((static_cast<float>(glyphs.size()) - 1) * 0.1f + u) * s / 2;
+        float unit_pen = -((static_cast<float>(glyphs.size()) - 1) * m.unit_spacing + u) * s / 2;
         const float base = items.empty() ? 0.0f : out.value_bounds.max[1] + m.unit_lift;
         for (const auto* g : glyphs) {
             const float w = width_of(*g) * s;
@@ -232,7 +232,7 @@ LayoutResult<VoxelLuxeValueLayout> layout_value(const VoxelLuxeGlyphRegistry& re
             inst.secondary = true;
             grow_bounds(total, inst.world_bounds);
             out.instances.push_back(std::move(inst));
-            unit_pen += w + 0.1f * s;
+            unit_pen += w + m.unit_spacing * s;
         }
     }
     out.total_bounds = zero_if_empty(total);

@@ -20,10 +20,11 @@ struct VoxelLuxeValueMetrics {
     float unit_lift = 0.24f;
     float unit_scale = 0.22f;
     bool align_decimal = false;
+    float unit_spacing = 0.1f;  // between the unit's glyphs, before the unit scale
 
     static VoxelLuxeValueMetrics luxe() { return {}; }
     static VoxelLuxeValueMetrics pixel_glow() {
-        return {2.0571427f, 0.38571426f, 0.45f, 0.51428568f, 0.25714284f, 0.24f, 0.22f, true};
+        return {2.0571427f, 0.38571426f, 0.45f, 0.51428568f, 0.25714284f, 0.24f, 0.22f, true, 0.1f};
     }
 };
 

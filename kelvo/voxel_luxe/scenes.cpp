@@ -1,7 +1,9 @@
 #include "kelvo/voxel_luxe/scenes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 
 namespace kelvo::voxel_luxe {
 
@@ -121,6 +123,39 @@ scene::SceneMesh glyph_mesh(const std::string& node, std::size_t j, const VoxelL
 
 float fit(float first, float second) { return std::isnan(first) ? second : std::fmin(first, second); }
 
+// The small unit glyphs are pale gold: over bright footage only a dark edge sets them off. Flat,
+// matte black copies `reach` out all round, just behind each glyph, draw one, as the heads-up
+// looks and the 2-D casing do. They come after every glyph's meshes, so the value's keep their
+// places.
+void add_unit_casing(scene::RenderableScene& out, const VoxelLuxeValueLayout& layout, const std::string& root, float reach) {
+    const float e = 0.7071f * reach;
+    const std::array<std::array<float, 2>, 8> kOut{
+        {{-reach, 0}, {reach, 0}, {0, -reach}, {0, reach}, {-e, -e}, {e, -e}, {-e, e}, {e, e}}};
+    constexpr float kFlat = 0.05f;
+    // Black metal reflects nothing: no diffuse and no specular, whatever the lights.
+    const auto black = material({0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, 1.0f, {0.0f, 0.0f, 0.0f});
+    for (std::size_t i = 0; i < layout.instances.size(); ++i) {
+        const auto& inst = layout.instances[i];
+        if (!inst.secondary || !(inst.scale > 0.0f)) continue;
+        const std::size_t n = std::min(inst.mesh_keys.size(), inst.material_factors.size());
+        // The glyph's back face in its own space, and where a flattened copy lies just behind it.
+        const float back = inst.world_bounds.min[2], front_local = (inst.world_bounds.max[2] - inst.translation[2]) / inst.scale;
+        const float z = back - 0.02f * reach - kFlat * inst.scale * front_local;
+        for (std::size_t k = 0; k < kOut.size(); ++k) {
+            const std::string node = "unit_casing_" + std::to_string(i) + "_" + std::to_string(k);
+            out.nodes.push_back(child(node, root,
+                                      {{inst.translation[0] + kOut[k][0], inst.translation[1] + kOut[k][1], z},
+                                       {0, 0, 0},
+                                       {inst.scale, inst.scale, kFlat * inst.scale}}));
+            for (std::size_t j = 0; j < n; ++j) {
+                auto m = glyph_mesh(node, j, inst, kFullSetLabel, black);
+                m.material->base_color[3] = inst.material_factors[j][3];
+                out.meshes.push_back(std::move(m));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 scene::SceneLight cyan_rim_light() {
@@ -137,7 +172,7 @@ float glyph_fit_scale(const MeshBounds& b, float aspect) {
 }
 
 scene::RenderableScene build_glyph_scene(const VoxelLuxeValueLayout& layout, float aspect, bool include_unit_glyphs,
-                                         const VoxelLuxeGlyphColors& colors_in) {
+                                         const VoxelLuxeGlyphColors& colors_in, float unit_casing) {
     const VoxelLuxeGlyphColors colors{clamped(colors_in.front), clamped(colors_in.label), clamped(colors_in.side),
                                       clamped(colors_in.rim), clamped(colors_in.inner)};
     auto out = base_scene("voxel_luxe_glyph_scene");
@@ -172,6 +207,7 @@ scene::RenderableScene build_glyph_scene(const VoxelLuxeValueLayout& layout, flo
             out.meshes.push_back(glyph_mesh(node, j, inst, kFullSetLabel, mat));
         }
     }
+    if (include_unit_glyphs && unit_casing > 0.0f) add_unit_casing(out, layout, root, unit_casing);
     return out;
 }
 

@@ -28,8 +28,9 @@ struct VoxelLuxeSplitsColors {
 // min(max(aspect, 0.25) x 2 x 0.9 / max(w, 5.56), 1.56 / max(h, 2.35)); the second term for a NaN.
 [[nodiscard]] float glyph_fit_scale(const MeshBounds& total, float aspect);
 
+// `unit_casing` > 0 sets the unit's glyphs on a dark casing reaching that far (layout units).
 [[nodiscard]] scene::RenderableScene build_glyph_scene(const VoxelLuxeValueLayout& layout, float aspect, bool include_unit_glyphs,
-                                                       const VoxelLuxeGlyphColors& colors);
+                                                       const VoxelLuxeGlyphColors& colors, float unit_casing = 0.0f);
 // Grows the scene's orthographic views upward until `room` (0..1) of their height lies above the
 // frame they showed; bottom, width and scale stay, so what was fitted keeps its place below.
 void extend_view_upward(scene::RenderableScene& scene, float room);

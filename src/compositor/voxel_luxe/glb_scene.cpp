@@ -39,12 +39,58 @@ std::string load_failure(const char* file, const kelvo::assets::AssetRoot& root,
            "): " + e.to_string();
 }
 
+// The height of the unit's capitals in layout units (its shortest glyph: a '/' stands taller).
+float caption_height(const vl::VoxelLuxeValueLayout& layout) {
+    float h = 0.0f;
+    for (const auto& i : layout.instances) {
+        if (!i.secondary) continue;
+        const float g = i.world_bounds.max[1] - i.world_bounds.min[1];
+        if (g > 0.0f && (h == 0.0f || g < h)) h = g;
+    }
+    return h;
+}
+
+struct LegibleValue {
+    vl::VoxelLuxeValueLayout layout;
+    float casing = 0.0f;  // layout units
+};
+
+// The value laid out with its unit raised until the unit's capitals, as the glyph scene fits the
+// layout into a view two units high, are the least legible share of that height or taller, lifted
+// clear of the value and set apart so no casing fills a gap between letters. The layout is framed
+// as it is with the model's own unit, so the value keeps its size and place; the raised unit
+// stands in the room above the element (caption_room).
+vl::LayoutResult<LegibleValue> legible_value_layout(const vl::VoxelLuxeGlyphRegistry& glyphs, vl::VoxelLuxeValueMetrics& metrics,
+                                                    const MetricContent& m, float aspect) {
+    const auto unit = unit_label_text(m.unit_label);
+    auto layout = vl::layout_value(glyphs, metrics, m.value, unit);
+    if (!layout) return tl::unexpected(layout.error());
+    const float cap = caption_height(*layout);
+    const float fit = vl::glyph_fit_scale(layout->total_bounds, aspect);
+    if (!(m.least_caption > 0.0f) || !std::isfinite(m.least_caption) || !(cap > 0.0f) || !(fit > 0.0f))
+        return LegibleValue{std::move(*layout), 0.0f};
+    // One 1080-line pixel in view units.
+    const float px = 2.0f * std::fmin(m.least_caption, 0.25f) / 9.0f;
+    const float need = 9.0f * kCaptionMargin * px;
+    if (cap * fit < need) metrics.unit_scale *= need / (cap * fit);
+    metrics.unit_lift = std::fmax(metrics.unit_lift, ((kCaptionGapPx + kCaptionCasingPx) * px + 2.0f * kCaptionGlowShare) / fit);
+    metrics.unit_spacing = std::fmax(metrics.unit_spacing, (2.0f * kCaptionCasingPx + 2.0f) * px / (fit * metrics.unit_scale));
+    const auto frame = layout->total_bounds;
+    auto raised = vl::layout_value(glyphs, metrics, m.value, unit);
+    if (!raised) return tl::unexpected(raised.error());
+    raised->total_bounds = frame;
+    return LegibleValue{std::move(*raised), kCaptionCasingPx * px / fit};
+}
+
 tl::expected<kelvo::scene::RenderableScene, std::string> metric_scene(VoxelLuxeScene& s, const MetricContent& m,
                                                                       const VoxelLuxeControls& controls, float aspect) {
-    const auto metrics = s.pixel_look() ? vl::VoxelLuxeValueMetrics::pixel_glow() : vl::VoxelLuxeValueMetrics::luxe();
-    auto layout = vl::layout_value(s.glyphs, metrics, m.value, unit_label_text(m.unit_label));
-    if (!layout) return tl::unexpected("layout Voxel Luxe GLB glyphs for '" + m.value + "': " + layout.error().to_string());
-    auto scene = vl::build_glyph_scene(*layout, aspect, true, glyph_colors(controls, s.pixel_look()));
+    auto metrics = s.pixel_look() ? vl::VoxelLuxeValueMetrics::pixel_glow() : vl::VoxelLuxeValueMetrics::luxe();
+    auto legible = legible_value_layout(s.glyphs, metrics, m, aspect);
+    if (!legible) return tl::unexpected("layout Voxel Luxe GLB glyphs for '" + m.value + "': " + legible.error().to_string());
+    s.value_metrics = metrics;
+    const auto* layout = &legible->layout;
+    auto scene =
+        vl::build_glyph_scene(*layout, aspect, !m.caption_hidden, glyph_colors(controls, s.pixel_look()), legible->casing);
     // Each character's mesh entries: the nodes of the value glyphs come first, in order. The digit
     // overrides address entries by position, which holds only while every entry is visible.
     std::map<std::string, std::size_t> per_node;
@@ -266,12 +312,16 @@ tl::expected<kelvo::flame::SdfBakeInput, std::string> glb_sdf_input(const vl::Vo
 }
 
 FlameBakeSource glb_flame_source(const VoxelLuxeScene& s, std::string unit_text) {
-    const auto metrics = s.pixel_look() ? vl::VoxelLuxeValueMetrics::pixel_glow() : vl::VoxelLuxeValueMetrics::luxe();
-    return [glyphs = s.bake_glyphs, model = s.main_asset.scene, metrics,
+    // As the glyph scene laid the value out: its unit raised to stay legible, framed as with the
+    // model's own unit.
+    const auto framing = s.pixel_look() ? vl::VoxelLuxeValueMetrics::pixel_glow() : vl::VoxelLuxeValueMetrics::luxe();
+    return [glyphs = s.bake_glyphs, model = s.main_asset.scene, framing, metrics = s.value_metrics,
             unit = std::move(unit_text)](std::string_view value) -> tl::expected<kelvo::flame::SdfBakeInput, std::string> {
         if (!glyphs || !model) return tl::unexpected(std::string("Voxel Luxe glyph model missing"));
+        const auto frame = vl::layout_value(*glyphs, framing, value, unit);
         auto layout = vl::layout_value(*glyphs, metrics, value, unit);
-        if (!layout) return tl::unexpected(layout.error().to_string());
+        if (!frame || !layout) return tl::unexpected((frame ? layout : frame).error().to_string());
+        layout->total_bounds = frame->total_bounds;
         return glb_sdf_input(*layout, *model);
     };
 }
@@ -336,10 +386,11 @@ tl::expected<void, std::string> layout_voxel_luxe_scene(VoxelLuxeScene& s, const
     bool with_flame = false;
     if (metric && gated.flame_enabled) {
         const std::string unit(unit_label_text(metric->unit_label));
-        if (s.flame_unit != unit) {
-            // Another unit frames the value differently: bake again.
+        const std::tuple framing{unit, s.value_metrics.unit_scale, s.value_metrics.unit_lift, s.value_metrics.unit_spacing};
+        if (s.flame_unit != framing) {
+            // Another unit or unit size frames the value differently: bake again.
             s.flame.source = glb_flame_source(s, unit);
-            s.flame_unit = unit;
+            s.flame_unit = framing;
             forget_flame_bakes(s.flame);
         }
         request_flame_bake(s.flame, metric->value, size.width, size.height, aspect);

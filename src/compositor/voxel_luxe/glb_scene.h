@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "compositor/voxel_luxe/ambient.h"
 #include "compositor/voxel_luxe/content.h"
@@ -65,7 +66,10 @@ struct VoxelLuxeScene {
     VoxelLuxeAmbient ambient;
     // The flame over the value's glyphs; its source lays the value out like the glyph scene.
     VoxelLuxeFlame flame;
-    std::optional<std::string> flame_unit;  // the unit text the flame's source frames with
+    // The unit text and the unit's scale, lift and spacing the flame's source frames with.
+    std::optional<std::tuple<std::string, float, float, float>> flame_unit;
+    // The metrics the value was last laid out with (its unit raised to stay legible).
+    kelvo::voxel_luxe::VoxelLuxeValueMetrics value_metrics;
     // This frame's chain, decided by the layout: flame, wind, stars, fire.
     std::array<bool, 4> chain_flags{};
     VoxelLuxeFrameTimings timings;

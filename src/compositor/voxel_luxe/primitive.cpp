@@ -1,9 +1,11 @@
 #include "compositor/voxel_luxe/primitive.h"
 
+#include <algorithm>
 #include <cmath>
 #include <epoxy/gl.h>
 
 #include "core/log.h"
+#include "core/text_probe.h"
 #include "gpu/adapter.h"
 #include "gpu/present_hook.h"
 
@@ -27,9 +29,38 @@ VoxelLuxePipeline* window_voxel_luxe_pipeline(gpu::GpuPipelineStore& pipelines) 
     });
 }
 
-std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d, const drawing::RectF& bounds,
+namespace {
+
+bool has_caption(const VoxelLuxeContent& content) {
+    const auto* m = std::get_if<MetricContent>(&content);
+    return m && m->unit_label.kind != UnitLabelKind::None &&
+           (m->unit_label.kind != UnitLabelKind::Label || !m->unit_label.text.empty());
+}
+
+}  // namespace
+
+std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d, const drawing::RectF& given,
                                                 const Viewport& viewport, std::optional<drawing::RectF> room) {
-    const auto placed = place(bounds, viewport, d.content_height_fraction, d.content_width_fraction, is_segment_panel(d.content));
+    // As every 2-D element: 9 px capitals at 1080 lines of the frame the elements are laid out in,
+    // in proportion at other sizes. A preview's window of the video is smaller than its target.
+    const float lines = room && room->w > 0.0f && room->h > 0.0f ? std::fmin(room->w, room->h)
+                                                                 : static_cast<float>(std::min(viewport.width, viewport.height));
+    const float least = 9.0f * lines / 1080.0f;
+    // A unit or label raised to stay legible stands in room above the element, so the value keeps
+    // its size and place.
+    auto bounds = given;
+    float height_fraction = d.content_height_fraction;
+    float top_room = std::isfinite(d.content_top_room) ? std::clamp(d.content_top_room, 0.0f, 0.9f) : 0.0f;
+    if (has_caption(d.content) && bounds.h >= 1.0f && std::isfinite(height_fraction) && height_fraction > 0.0f) {
+        const float content = std::fmin(height_fraction, 1.0f) * bounds.h * viewport.scale_factor;
+        const float extra = caption_room(least, content * (1.0f - top_room)) / viewport.scale_factor;
+        const float content_logical = content / viewport.scale_factor;
+        top_room = (top_room * content_logical + extra) / (content_logical + extra);
+        bounds.y -= extra;
+        bounds.h += extra;
+        height_fraction = (content_logical + extra) / bounds.h;
+    }
+    const auto placed = place(bounds, viewport, height_fraction, d.content_width_fraction, is_segment_panel(d.content));
     if (!placed) return std::nullopt;
     PrepareRequest r;
     r.overlay_id = d.overlay_id;
@@ -43,13 +74,14 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     r.ndc_max = placed->ndc_max;
     r.height_fraction = placed->height_fraction;
     r.width_fraction = placed->width_fraction;
-    r.top_room = d.content_top_room;
+    r.top_room = top_room;
     r.pack = d.asset_pack;
-    // As every 2-D element: 9 px capitals at 1080 lines of the frame the elements are laid out in,
-    // in proportion at other sizes. A preview's window of the video is smaller than its target.
-    const float lines = room && room->w > 0.0f && room->h > 0.0f ? std::fmin(room->w, room->h)
-                                                                 : static_cast<float>(std::min(viewport.width, viewport.height));
-    r.least_cap_height = 9.0f * lines / 1080.0f;
+    r.least_cap_height = least;
+    if (auto* m = std::get_if<MetricContent>(&r.content)) {
+        const float fitted = static_cast<float>(r.content_size.height) * (1.0f - top_room);
+        m->least_caption = fitted > 0.0f ? least / fitted : 0.0f;
+        m->caption_hidden = text_probe::hidden();
+    }
     return r;
 }
 

@@ -40,6 +40,15 @@ Size2 target_size(std::uint32_t width, std::uint32_t height, bool segment_panel)
     return {std::max(round_u32(w * scale), 16u), std::max(round_u32(h * scale), 16u)};
 }
 
+float caption_room(float least_cap, float fitted) {
+    if (!(least_cap > 0.0f) || !std::isfinite(least_cap) || !(fitted > 0.0f) || !std::isfinite(fitted)) return 0.0f;
+    const float px = least_cap / 9.0f;
+    const float needed = (9.0f * kCaptionMargin + kCaptionGapPx + 2.0f * kCaptionCasingPx) * px + kCaptionGlowShare * fitted;
+    // What the model's own unit, its lift and the view's margin above them already give, a little
+    // under what the glyph models have (about 0.28 of the height).
+    return std::fmax(0.0f, needed - 0.22f * fitted);
+}
+
 SpillPlacement spill_placement(const drawing::RectF& c, bool flame) {
     const float room = flame ? kFlameRoom : 0.0f;
     SpillPlacement p;

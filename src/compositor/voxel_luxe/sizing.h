@@ -37,6 +37,20 @@ struct Placement {
 // element's top: the plume rises about one and a half times the digits' height above them.
 inline constexpr float kFlameRoom = 1.0f;
 
+// A readout's unit or label is raised to stay legible: its capitals this much taller than the
+// least legible capital (the tilted glyphs, their bevels' shading and the smoothing take a little
+// off), on a dark casing reaching so far, and standing so far above the value's face (4 px clear
+// past the dark rings the blit draws round either), all in px at 1080 lines; the value's glow,
+// which reaches in proportion to the readout's size, adds a share of the height it is fitted to.
+inline constexpr float kCaptionMargin = 1.25f;
+inline constexpr float kCaptionCasingPx = 2.0f;
+inline constexpr float kCaptionGapPx = 9.5f;
+inline constexpr float kCaptionGlowShare = 0.06f;
+// The room above a readout fitted `fitted` px high that its raised unit takes past the room the
+// model's own unit stands in, for capitals of at least `least_cap` px; none for a readout large
+// enough that its unit needs no raising.
+[[nodiscard]] float caption_room(float least_cap, float fitted);
+
 // Where a voxel-luxe readout draws for the rectangle its content fills: 18 % wider on each side,
 // 30 % taller below for the reflection and, with the flame, the flame's room above.
 struct SpillPlacement {

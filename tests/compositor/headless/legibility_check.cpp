@@ -83,6 +83,65 @@ std::vector<SeenText> drawn_texts(std::vector<text_probe::DrawnText> seen, int w
     return out;
 }
 
+// The letters of a text seen in the pixels: of the pixels it changed, split by `value` (their
+// lightness) into a lighter and a darker half where they differ most, the half lying deeper inside,
+// far from the pixels it left alone (in steps to any side or corner). A rim or a casing, however
+// wide, lies round the letters; a plain text's soft edge round its fill.
+template <class Changed, class Value>
+std::vector<std::pair<int, int>> letter_pixels(const PixelBox& box, const Changed& changed, const Value& value) {
+    const int w = int(box.x1 - box.x0), h = int(box.y1 - box.y0);
+    std::vector<int> depth(std::size_t(w) * h, 0);
+    const auto at = [&](int x, int y) -> int& { return depth[std::size_t(y) * w + x]; };
+    const auto get = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : at(x, y); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (changed(int(box.x0) + x, int(box.y0) + y))
+                at(x, y) = 1 + std::min({get(x - 1, y), get(x, y - 1), get(x - 1, y - 1), get(x + 1, y - 1)});
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x)
+            if (at(x, y) > 0)
+                at(x, y) =
+                    std::min({at(x, y), 1 + get(x + 1, y), 1 + get(x, y + 1), 1 + get(x + 1, y + 1), 1 + get(x - 1, y + 1)});
+    struct Px {
+        int x, y, depth;
+        double v;
+    };
+    std::vector<Px> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (at(x, y) > 0) px.push_back({int(box.x0) + x, int(box.y0) + y, at(x, y), value(int(box.x0) + x, int(box.y0) + y)});
+    if (px.empty()) return {};
+    std::sort(px.begin(), px.end(), [](const Px& l, const Px& r) { return l.v < r.v; });
+    // The split that parts the two halves most (Otsu's).
+    double total = 0;
+    for (const auto& p : px) total += p.v;
+    double below = 0, best = -1;
+    std::size_t cut = px.size();
+    for (std::size_t i = 1; i < px.size(); ++i) {
+        below += px[i - 1].v;
+        if (px[i].v == px[i - 1].v) continue;
+        const double n0 = double(i), n1 = double(px.size() - i);
+        const double m0 = below / n0, m1 = (total - below) / n1;
+        const double between = n0 * n1 * (m0 - m1) * (m0 - m1);
+        if (between > best) best = between, cut = i;
+    }
+    const auto mean_depth = [&](std::size_t from, std::size_t to) {
+        double d = 0;
+        for (std::size_t i = from; i < to; ++i) d += px[i].depth;
+        return to > from ? d / double(to - from) : 0.0;
+    };
+    std::size_t from = 0, to = px.size();
+    if (cut < px.size()) {
+        if (mean_depth(0, cut) > mean_depth(cut, px.size()))
+            to = cut;
+        else
+            from = cut;
+    }
+    std::vector<std::pair<int, int>> out;
+    for (std::size_t i = from; i < to; ++i) out.emplace_back(px[i].x, px[i].y);
+    return out;
+}
+
 // The texts no probe saw (a GPU look's): the pixels that changed with the texts, away from every
 // 2-D text and its rim, in pieces that touch, grouped into words.
 std::vector<SeenText> texts_in_pixels(const SeenFrame& f, const std::vector<text_probe::DrawnText>& drawn) {
@@ -321,9 +380,9 @@ std::optional<double> weakest_edge(const SeenFrame& f, const SeenText& t, ls::Ba
 }
 
 // (c) for a text seen in the pixels alone, over one backdrop. Its letters are the pixels it
-// changed that are about as light as its middle; all round their edge, the most contrasting pixel
-// a little way out (its rim, or the picture where it has none; a faint glow or a cast shadow does
-// not count against it) is what sets them off.
+// changed that are about as light as those lying deepest inside it (letter_pixels); all round
+// their edge, the most contrasting pixel a little way out (its rim, or the picture where it has
+// none; a faint glow or a cast shadow does not count against it) is what sets them off.
 std::optional<double> weakest_pixel_edge(const SeenFrame& f, const SeenText& t, ls::Backdrop b) {
     // How far out to look: past a rim, a glow or the shadow a modelled glyph casts beside it.
     constexpr int kReach = 5;
@@ -335,17 +394,8 @@ std::optional<double> weakest_pixel_edge(const SeenFrame& f, const SeenText& t, 
         for (int x = int(region.x0); x < int(region.x1); ++x) lum[at(x, y)] = lum_at(f, b, x, y);
     const auto changed = [&](int x, int y) { return coverage_at(t, x, y) > 0; };
     std::vector<double> core;
-    for (int y = int(t.box.y0); y < int(t.box.y1); ++y)
-        for (int x = int(t.box.x0); x < int(t.box.x1); ++x) {
-            bool inside = true;
-            for (int dy = -1; dy <= 1 && inside; ++dy)
-                for (int dx = -1; dx <= 1 && inside; ++dx) inside = changed(x + dx, y + dy);
-            if (inside) core.push_back(lum[at(x, y)]);
-        }
-    if (core.empty())
-        for (int y = int(t.box.y0); y < int(t.box.y1); ++y)
-            for (int x = int(t.box.x0); x < int(t.box.x1); ++x)
-                if (changed(x, y)) core.push_back(lum[at(x, y)]);
+    for (const auto& [x, y] : letter_pixels(t.box, changed, [&](int x, int y) { return lum[at(x, y)]; }))
+        core.push_back(lum[at(x, y)]);
     if (core.empty()) return std::nullopt;
     std::nth_element(core.begin(), core.begin() + std::ptrdiff_t(core.size() / 2), core.end());
     const double fill = core[core.size() / 2];

@@ -1,7 +1,7 @@
 // A preview drawn smaller than the file is the file's frame scaled down. In a full-HD window at
 // the default panel widths a portrait project's preview is a few hundred pixels wide; its readouts'
-// outlined letters keep as open as the file's, whose frame averaged down to the preview's size
-// shows them as light as the preview does, element by element.
+// outlined letters keep as open as the file's and its route map's line as fine, the file's frame
+// averaged down to the preview's size showing them as light as the preview does, element by element.
 #include <gtest/gtest.h>
 
 #include "editor_gestures.h"
@@ -83,14 +83,16 @@ TEST_P(SmallPreview, ItsOutlinedTextsAreAsLightAsTheFilesScaledDown) {
     ASSERT_EQ(exported.rgb.size(), std::size_t(w) * h * 3);
     review(fmt::format("small_preview_{}.png", c.name), *preview, exported);
 
-    // Each readout, over its box: how much darker than the grey around it the preview draws it
-    // than the file does, per pixel of its ink.
+    // Each readout and the route map's line, over its box: how much darker than the grey around it
+    // the preview draws it than the file does, per pixel of its ink.
     const double grey = file_grey(*preview, exported);
     int readouts = 0;
+    bool route = false;
     for (const auto& e : d.state().document.overlay.layout.elements) {
         using compositor::layout::OverlayType;
+        const bool map = e.overlay_type == OverlayType::MiniMap;
         if (!e.visible ||
-            !(compositor::layout::is_single_value_metric(e.overlay_type) || e.overlay_type == OverlayType::SpeedGauge))
+            !(compositor::layout::is_single_value_metric(e.overlay_type) || e.overlay_type == OverlayType::SpeedGauge || map))
             continue;
         const auto r = e.pixel_rect(float(w), float(h), std::nullopt, std::nullopt);
         const Region box{std::max(0, int(r.x) - 2), std::max(0, int(r.y) - 2), std::min(w, int(r.x + r.w) + 2),
@@ -98,12 +100,14 @@ TEST_P(SmallPreview, ItsOutlinedTextsAreAsLightAsTheFilesScaledDown) {
         const int ink = drawn(*preview, box);
         if (ink == 0) continue;
         ++readouts;
+        route = route || map;
         const int cells = (box.x1 - box.x0) * (box.y1 - box.y0);
         const double darker = ((mean_level(exported, box) - grey) - (mean_level(*preview, box) - kGrey)) * cells / ink;
         EXPECT_LT(std::abs(darker), 4.0) << compositor::layout::display_name(e.overlay_type) << " is drawn " << darker
                                          << " grey levels darker than the file's, per pixel of its ink";
     }
     EXPECT_GE(readouts, 4);
+    EXPECT_TRUE(route) << "the route map drew nothing to compare";
 }
 
 INSTANTIATE_TEST_SUITE_P(FullHdWindow, SmallPreview,

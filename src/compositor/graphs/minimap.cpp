@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/static_layers.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/elevation_graph.h"
@@ -17,12 +18,19 @@ Stroke route_stroke(Rgba c, float w) { return Stroke{c, w, LineCap::Round, LineJ
 Rgba rgb(const Rgba& c, float a) { return {c.r, c.g, c.b, a}; }
 // A drop shadow beside a line of width w: faint light lines stay visible over bright or mid-grey
 // footage, where the look's own colours alone disappear. It is offset, not under the line, so the
-// line itself keeps its contrast over dark footage and dark panels.
+// line itself keeps its contrast over dark footage and dark panels. Widths and offsets are px of
+// a 1080-line frame, in proportion to the frame drawn (legible_px): a preview drawn smaller is the
+// file's frame scaled down, its line no heavier.
 constexpr float kShadowOffset = 2.0f;
-Stroke shadow_stroke(float w, float opacity) { return route_stroke({0, 0, 0, 0.34f * opacity}, w + 1.0f); }
-RectF shadow_box(const RectF& b) { return {b.x + kShadowOffset, b.y + kShadowOffset, b.w, b.h}; }
+Stroke shadow_stroke(float w, float opacity) { return route_stroke({0, 0, 0, 0.34f * opacity}, w + legible_px(1.0f)); }
+RectF shadow_box(const RectF& b) {
+    const float d = legible_px(kShadowOffset);
+    return {b.x + d, b.y + d, b.w, b.h};
+}
 // On the looks' dark panel a shadow shows nothing: a faint light glow under the line lifts it.
-Stroke panel_glow(float w, float opacity) { return route_stroke({1, 1, 1, 0.1f * opacity}, w + 3.0f); }
+Stroke panel_glow(float w, float opacity) { return route_stroke({1, 1, 1, 0.1f * opacity}, w + legible_px(3.0f)); }
+// The route's width factor in px of the frame drawn.
+float line_scale(const MinimapArgs& a) { return a.width_factor * legible_px(1.0f); }
 
 // The whole route is the same every frame: kept once and put back.
 void stroke_outlines(DrawTarget& f, const RouteProfile& r, const RectF& box, std::optional<Stroke> shadow,
@@ -58,7 +66,7 @@ bool draws_route(const MinimapArgs& a) { return a.layer != MinimapLayer::Marker;
 bool draws_marker(const MinimapArgs& a) { return a.layer != MinimapLayer::Route && a.has_position; }
 
 void draw_modern(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
-    const float o = a.opacity, k = a.width_factor;
+    const float o = a.opacity, k = line_scale(a);
     const Rgba base = a.base_colour ? *a.base_colour : Rgba{1, 1, 1, 1};
     const Rgba travel = a.progress_colour ? *a.progress_colour : a.context->accent_color;
     const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
@@ -78,7 +86,7 @@ void draw_modern(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
 }
 
 void draw_gradient_fill(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
-    const float o = a.opacity, k = a.width_factor;
+    const float o = a.opacity, k = line_scale(a);
     const auto pal = AccentPalette::from_accent(a.context->gradient_accent_color);
     const Rgba end0 = a.progress_colour ? *a.progress_colour : pal.accent;
     const Rgba end1 = a.progress_colour ? *a.progress_colour : pal.accent_secondary;
@@ -164,7 +172,7 @@ Rgba cyberpunk_travel(const MinimapArgs& a) {
 }
 
 void draw_cyberpunk(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
-    const float o = a.opacity, k = a.width_factor;
+    const float o = a.opacity, k = line_scale(a);
     const Rgba travel = cyberpunk_travel(a);
     const Rgba base = a.base_colour ? *a.base_colour : Rgba{1, 1, 1, 1};
     const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);

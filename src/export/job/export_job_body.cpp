@@ -458,8 +458,10 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
             if (auto r = receive_frames(); !r) return r;
         } else if (pkt->stream_index == (s.sound_copy ? s.sound_copy->stream_index : opened->audio_stream) &&
                    s.audio_output_index >= 0) {
-            // Packets sent as they are read leave after the frames read before them.
-            if (s.audio_mode == AudioMode::Copy || s.audio_mode == AudioMode::Reencode) {
+            // Packets sent as they are read leave after the frames read before them. The clip's own
+            // copied packets carry their place in the file and the encoder holds them until the
+            // pictures reach it, so they do not stop the filter workers at every packet.
+            if ((s.audio_mode == AudioMode::Copy && !s.sound_copy) || s.audio_mode == AudioMode::Reencode) {
                 auto sent = send_frames_in_flight(ctx);
                 if (!sent || *sent == DecodeStepOutcome::DownstreamClosed) av_packet_unref(pkt.get());
                 if (!sent) return tl::unexpected(sent.error());

@@ -197,13 +197,13 @@ void cut_off(Driver& d, double at, bool later) {
     ASSERT_EQ(d.state().document.timeline.clips.size(), before);
 }
 
-// Where a clip of another shape meets the bars around it, a few pixels either way (the file rounds
-// the picture's size to whole pixels of its own): no overlay's ink.
+// Where a clip of another shape meets the bars around it, a pixel either way (the file puts each
+// edge on an even pixel within a pixel of the preview's): no overlay's ink.
 struct Seam {
     std::optional<compositor::drawing::RectF> picture;  // none: the picture fills the frame
     bool on(int x, int y) const {
         if (!picture) return false;
-        constexpr float kReach = 5.0f;
+        constexpr float kReach = 1.0f;
         const auto near = [](float a, int b) { return std::abs(a - (float(b) + 0.5f)) < kReach; };
         const bool across = float(y) + kReach > picture->y && float(y) - kReach < picture->y + picture->h;
         const bool down = float(x) + kReach > picture->x && float(x) - kReach < picture->x + picture->w;

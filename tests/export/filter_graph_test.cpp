@@ -12,7 +12,9 @@ extern "C" {
 #include "common/log_capture.h"
 #include "export/ffmpeg/av_ptr.h"
 #include "export/service/export_thread/filter_graphs.h"
+#include "export/service/export_thread/output_geometry.h"
 #include "export/service/export_thread/source_diagnostics.h"
+#include "export/service/utils/filter_utils.h"
 #include "platform/process.h"
 
 namespace corvanta::export_::service {
@@ -98,6 +100,12 @@ TEST(FilterGraphTest, ColourStepFollowsTheSource) {
          lanczos + ",setparams=range=tv," + fmt709,
          {yuv420p, 1, 1},
          lanczos + ",setparams=range=tv,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"},
+        {"fitted between bars and cut: still one scale, the bars black in the file's colours",
+         "scale=608:1082:flags=lanczos+accurate_rnd+full_chroma_int,crop=608:1080:0:2:exact=1,pad=1920:1080:656:0:color=black," +
+             fmt709,
+         {yuv420p, 1, 2},
+         "scale=608:1082:flags=lanczos+accurate_rnd+full_chroma_int:in_color_matrix=bt709:out_color_matrix=bt709:out_range=tv,"
+         "crop=608:1080:0:2:exact=1,pad=1920:1080:656:0:color=black,format=yuv420p"},
         {"flipped at its size: no scale", "hflip," + fmt709, {yuv420p, 1, 1}, "hflip,format=yuv420p"},
         {"after tone mapping: the frames' own matrix",
          "zscale=t=bt709:m=bt709:r=tv," + fmt709,
@@ -226,6 +234,91 @@ TEST(FilterGraphTest, ResizesScaleOnThreadsToTheSamePicture) {
         EXPECT_EQ(one.size(), std::size_t{c.w} * c.h * 3 / 2);
         EXPECT_TRUE(one == scaled(c.spec, 4));
     }
+}
+
+// A later clip of another shape, fitted into the first clip's 640 x 360 frame and written at 1080p
+// in each shape: a white picture through the graph the export builds for it lands with every edge
+// within a pixel of where the fitted picture exactly falls (the preview's picture), measured on the
+// output's pixels. Fitting at the first clip's size first, then scaling 3 times and more, put an
+// upright picture's sides 2.25 and 3.75 px off.
+TEST(FilterGraphTest, AnotherClipsPictureLandsWithinAPixelOfItsPlaceAtEveryShape) {
+    namespace fu = utils::filter_utils;
+    constexpr std::uint32_t kFw = 640, kFh = 360;
+    const struct {
+        const char* clip;
+        std::uint32_t w, h;
+    } clips[] = {{"upright", 360, 640}, {"landscape", 960, 540}, {"square", 480, 480}, {"four by three", 640, 480}};
+    const struct {
+        const char* name;
+        ExportAspectRatio aspect;
+    } shapes[] = {{"16:9", ExportAspectRatio::Landscape16x9},
+                  {"9:16", ExportAspectRatio::Portrait9x16},
+                  {"1:1", ExportAspectRatio::Square1x1},
+                  {"original", ExportAspectRatio::Original}};
+    for (const auto& shape : shapes)
+        for (const auto& clip : clips) {
+            SCOPED_TRACE(fmt::format("{} clip at {}", clip.clip, shape.name));
+            const auto g = compute_output_geometry(kFw, kFh, kFw, kFh, 0, shape.aspect, 0.5f, 0.5f, ExportResolution::fhd1080());
+            fu::FilterSpecInputs spec;
+            if (g.crop_enabled) spec.crop_params = fu::CropParams{g.crop_width, g.crop_height, g.crop_x, g.crop_y};
+            spec.output_width = g.output_width;
+            spec.output_height = g.output_height;
+            VideoFilterGraphInputs in;
+            in.source_width = clip.w;
+            in.source_height = clip.h;
+            in.buffer_pix_fmt = AV_PIX_FMT_YUV420P;
+            in.filter_spec = fu::build_filter_spec(spec, fu::FitParams{clip.w, clip.h, kFw, kFh});
+            auto graph = build_video_filter_graph(in);
+            ASSERT_TRUE(graph) << graph.error().display();
+            av::FramePtr frame(av_frame_alloc());
+            frame->format = AV_PIX_FMT_YUV420P;
+            frame->width = int(clip.w);
+            frame->height = int(clip.h);
+            ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
+            for (int p = 0; p < 3; ++p)
+                for (int y = 0; y < (p == 0 ? frame->height : frame->height / 2); ++y)
+                    std::fill_n(frame->data[p] + y * frame->linesize[p], p == 0 ? frame->width : frame->width / 2,
+                                std::uint8_t(p == 0 ? 235 : 128));
+            ASSERT_GE(av_buffersrc_add_frame(avfilter_graph_get_filter(graph->get(), "in"), frame.get()), 0);
+            av::FramePtr out(av_frame_alloc());
+            ASSERT_GE(av_buffersink_get_frame(avfilter_graph_get_filter(graph->get(), "out"), out.get()), 0);
+            ASSERT_EQ(out->width, int(g.output_width));
+            ASSERT_EQ(out->height, int(g.output_height));
+            // The picture's edge on a row or column: the luma's half-way crossing from the bar into
+            // the picture, to a fraction; the frame's edge where no bar is.
+            const auto luma = [&](int x, int y) { return double(out->data[0][y * out->linesize[0] + x]); };
+            const auto crossing = [](auto value, int n, bool from_end) {
+                const double mid = (16.0 + 235.0) / 2;
+                for (int i = 0; i + 1 < n; ++i) {
+                    const int a = from_end ? n - 1 - i : i, b = from_end ? a - 1 : a + 1;
+                    const double va = value(a), vb = value(b);
+                    if (!(va < mid && vb >= mid)) continue;  // the bar outside, the picture inside
+                    const double t = (mid - va) / (vb - va);
+                    return a + 0.5 + (from_end ? -t : t);
+                }
+                return from_end ? double(n) : 0.0;
+            };
+            const int mx = out->width / 2, my = out->height / 2;
+            const double left = crossing([&](int x) { return luma(x, my); }, out->width, false);
+            const double right = crossing([&](int x) { return luma(x, my); }, out->width, true);
+            const double top = crossing([&](int y) { return luma(mx, y); }, out->height, false);
+            const double bottom = crossing([&](int y) { return luma(mx, y); }, out->height, true);
+            // Where the picture exactly falls: fitted whole into the first clip's frame, then that
+            // frame's kept window scaled to the output.
+            const double a = double(clip.w) / clip.h;
+            const double pw = a > double(kFw) / kFh ? kFw : kFh * a, ph = a > double(kFw) / kFh ? kFw / a : kFh;
+            const double cx = g.crop_enabled ? g.crop_x : 0, cy = g.crop_enabled ? g.crop_y : 0;
+            const double cw = g.crop_enabled ? g.crop_width : kFw, ch = g.crop_enabled ? g.crop_height : kFh;
+            const double sx = g.output_width / cw, sy = g.output_height / ch;
+            const double want_l = std::max(0.0, ((kFw - pw) / 2 - cx) * sx),
+                         want_r = std::min(double(g.output_width), ((kFw + pw) / 2 - cx) * sx);
+            const double want_t = std::max(0.0, ((kFh - ph) / 2 - cy) * sy),
+                         want_b = std::min(double(g.output_height), ((kFh + ph) / 2 - cy) * sy);
+            EXPECT_NEAR(left, want_l, 1.0) << in.filter_spec;
+            EXPECT_NEAR(right, want_r, 1.0) << in.filter_spec;
+            EXPECT_NEAR(top, want_t, 1.0) << in.filter_spec;
+            EXPECT_NEAR(bottom, want_b, 1.0) << in.filter_spec;
+        }
 }
 
 TEST(FilterGraphTest, AudioTexts) {

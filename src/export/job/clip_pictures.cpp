@@ -11,8 +11,7 @@ namespace corvanta::export_::job {
 namespace {
 
 // The share of a frame of frame_aspect's width and height a picture of `aspect` takes, letterboxed in
-// its middle as the preview letterboxes it (the fitting filter puts its pixels within a pixel of it,
-// on even sizes).
+// its middle as the preview letterboxes it (the fitting filter puts each edge within a pixel of it).
 struct Letterbox {
     double w = 1.0, h = 1.0;
 };
@@ -35,14 +34,15 @@ FramedPicture framed_picture(std::uint32_t first_width, std::uint32_t first_heig
     const std::uint32_t ch = clip_width && clip_height ? clip_height : fh;
     const auto g =
         service::export_thread::job::compute_output_geometry(fw, fh, fw, fh, 0, aspect, reframe_x, reframe_y, resolution);
-    const auto p = service::utils::filter_utils::fitted_picture(cw, ch, fw, fh);
-    const double kx = g.crop_enabled ? g.crop_x : 0.0, ky = g.crop_enabled ? g.crop_y : 0.0;
-    const double kw = g.crop_enabled && g.crop_width ? g.crop_width : fw,
-                 kh = g.crop_enabled && g.crop_height ? g.crop_height : fh;
+    namespace fu = service::utils::filter_utils;
+    std::optional<fu::CropParams> crop;
+    if (g.crop_enabled) crop = fu::CropParams{g.crop_width, g.crop_height, g.crop_x, g.crop_y};
     FramedPicture out;
     out.width = g.output_width;
     out.height = g.output_height;
-    out.picture = {float((p.x - kx) / kw), float((p.y - ky) / kh), float(p.width / kw), float(p.height / kh)};
+    const double ow = out.width ? out.width : 1, oh = out.height ? out.height : 1;
+    const auto p = fu::placed_picture({cw, ch, fw, fh}, crop, out.width, out.height);
+    out.picture = {float(p.left / ow), float(p.top / oh), float((p.right - p.left) / ow), float((p.bottom - p.top) / oh)};
     if (aspect == ExportAspectRatio::Original && !same_shape(cw, ch, fw, fh)) {
         const auto [w, h] = letterboxed(double(cw) / double(ch), double(fw) / double(fh));
         out.layout = {float((1.0 - w) / 2.0), float((1.0 - h) / 2.0), float(w), float(h)};

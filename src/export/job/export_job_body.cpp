@@ -87,6 +87,7 @@ struct ScopeState {
     bool hw_decode = false;
     AVFilterGraph* graph = nullptr;
     VideoFilterGraphInputs graph_in;                // what the export's graph was built from
+    utils::filter_utils::FilterSpecInputs spec_in;  // and its chain
     av::FilterGraphPtr fit_graph;                   // for pictures of another shape than the first clip's
     std::unique_ptr<FilterWorkers> filter_workers;  // copies of `graph` filtering frames side by side
     PictureShape fit_shape;
@@ -129,8 +130,9 @@ ExportResult wait_for_resume(const ScopeState& s) {
 
 double output_fps(av::Rational rate) { return rate.den > 0 && rate.num > 0 ? double(rate.num) / rate.den : 0.0; }
 
-// A graph that fits a picture of another size or format into the first clip's frame, then goes
-// on as the export's own graph does.
+// A graph for a picture of another size or format: where the graph scales, fitted straight into the
+// output frame in one scale (fitting into the first clip's frame first rounds the picture's edges
+// there, then magnifies the error); where the GPU pass does, fitted into the first clip's frame.
 ExportOutcome<av::FilterGraphPtr> build_fit_graph(const ScopeState& s, const AVFrame& picture, av::Rational time_base) {
     VideoFilterGraphInputs in = s.graph_in;
     in.source_width = static_cast<std::uint32_t>(std::max(picture.width, 0));
@@ -139,13 +141,22 @@ ExportOutcome<av::FilterGraphPtr> build_fit_graph(const ScopeState& s, const AVF
     in.colorspace = picture.colorspace;
     in.range = picture.color_range == AVCOL_RANGE_JPEG ? 2 : 1;
     in.time_base = time_base;
-    in.filter_spec =
-        utils::filter_utils::fit_filter(in.source_width, in.source_height, s.graph_in.source_width, s.graph_in.source_height) +
-        "," + s.graph_in.filter_spec;
+    if (s.gpu_transform) {
+        in.filter_spec = utils::filter_utils::fit_filter(in.source_width, in.source_height, s.graph_in.source_width,
+                                                         s.graph_in.source_height) +
+                         "," + s.graph_in.filter_spec;
+    } else {
+        in.filter_spec = utils::filter_utils::build_filter_spec(
+            s.spec_in,
+            utils::filter_utils::FitParams{in.source_width, in.source_height, s.graph_in.source_width, s.graph_in.source_height});
+    }
     const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(picture.format));
-    log::event(log::Level::Info, kTarget, "clip pictures fitted into the export's source frame",
+    log::event(log::Level::Info, kTarget,
+               s.gpu_transform ? "clip pictures fitted into the export's source frame"
+                               : "clip pictures fitted into the export's output frame",
                {{"picture", fmt::format("{}x{} {}", picture.width, picture.height, name ? name : "none")},
-                {"frame", fmt::format("{}x{}", s.graph_in.source_width, s.graph_in.source_height)}});
+                {"frame", s.gpu_transform ? fmt::format("{}x{}", s.graph_in.source_width, s.graph_in.source_height)
+                                          : fmt::format("{}x{}", s.spec_in.output_width, s.spec_in.output_height)}});
     return build_video_filter_graph(in);
 }
 
@@ -934,6 +945,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     s.gpu_transform = gpu_transform;
     s.graph = graph->get();
     s.graph_in = graph_in;
+    s.spec_in = spec_in;
     s.filter_workers = std::move(*filter_workers);
     s.audio_mode = streams->has_audio ? audio->mode : AudioMode::None;
     s.reencode = audio->reencode ? &*audio->reencode : nullptr;

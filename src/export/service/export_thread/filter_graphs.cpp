@@ -222,16 +222,18 @@ std::string compatible_filter_spec(const std::string& spec, const SourceColour& 
         // The source's matrix only while the frames are as decoded: after tone mapping they carry
         // the matrix the tone mapper gave them.
         const bool as_decoded = std::all_of(out.begin(), out.end(), [](const std::string& p) {
-            return p.rfind("scale=", 0) == 0 || p.rfind("crop=", 0) == 0 || p == "hflip" || p == "vflip" ||
-                   p.rfind("transpose=", 0) == 0;
+            return p.rfind("scale=", 0) == 0 || p.rfind("crop=", 0) == 0 || p.rfind("pad=", 0) == 0 || p == "hflip" ||
+                   p == "vflip" || p.rfind("transpose=", 0) == 0;
         });
         std::string colour;
         if (!in_matrix.empty() && as_decoded) colour += fmt::format("in_color_matrix={}:", in_matrix);
         colour += "out_color_matrix=" + cs + (range.empty() ? "" : ":out_range=" + range);
-        // Flips and quarter turns between the resize and here keep the colours as they are.
+        // Flips, quarter turns, cuts and black bars between the resize and here keep the colours as
+        // they are (a bar's black is the same in every matrix), so a fitted picture is scaled once.
         auto resize = std::find_if(out.rbegin(), out.rend(), [](const std::string& p) { return p.rfind("scale=", 0) == 0; });
         const bool only_moves = std::all_of(out.rbegin(), resize, [](const std::string& p) {
-            return p == "hflip" || p == "vflip" || p.rfind("transpose=", 0) == 0;
+            return p == "hflip" || p == "vflip" || p.rfind("transpose=", 0) == 0 || p.rfind("crop=", 0) == 0 ||
+                   (p.rfind("pad=", 0) == 0 && p.ends_with(":color=black"));
         });
         if (resize != out.rend() && only_moves) {
             *resize += ":" + colour;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <string_view>
@@ -19,9 +20,54 @@ constexpr std::array<std::string_view, 6> kToneMap{
     "tonemap=tonemap=hable:desat=0",
     "zscale=t=bt709:m=bt709:r=tv",
 };
+
+constexpr std::string_view kScaleFlags = "flags=lanczos+accurate_rnd+full_chroma_int";
+
+// One scale to the placed picture's size, the part outside the frame cut off, black bars around.
+void append_fitted(std::vector<std::string>& parts, const PlacedPicture& p, std::uint32_t w, std::uint32_t h) {
+    const std::int64_t fw = w, fh = h;
+    const std::int64_t l = std::max<std::int64_t>(p.left, 0), t = std::max<std::int64_t>(p.top, 0);
+    const std::int64_t r = std::min(p.right, fw), b = std::min(p.bottom, fh);
+    parts.push_back(fmt::format("scale={}:{}:{}", p.right - p.left, p.bottom - p.top, kScaleFlags));
+    if (l != p.left || t != p.top || r != p.right || b != p.bottom)
+        parts.push_back(fmt::format("crop={}:{}:{}:{}:exact=1", r - l, b - t, l - p.left, t - p.top));
+    if (l > 0 || t > 0 || r < fw || b < fh) parts.push_back(fmt::format("pad={}:{}:{}:{}:color=black", w, h, l, t));
+}
 }  // namespace
 
-std::string build_filter_spec(const FilterSpecInputs& in) {
+PlacedPicture placed_picture(const FitParams& fit, const std::optional<CropParams>& crop, std::uint32_t to_width,
+                             std::uint32_t to_height) {
+    const double fw = fit.frame_width, fh = fit.frame_height;
+    if (fit.width == 0 || fit.height == 0 || fw <= 0 || fh <= 0 || to_width == 0 || to_height == 0)
+        return {0, 0, to_width, to_height};
+    // The picture in the first clip's frame, exactly: its aspect kept, centred.
+    const double a = double(fit.width) / double(fit.height);
+    double x = 0, y = 0, pw = fw, ph = fh;
+    if (a > fw / fh) {
+        ph = fw / a;
+        y = (fh - ph) / 2;
+    } else {
+        pw = fh * a;
+        x = (fw - pw) / 2;
+    }
+    const bool cropped = crop && crop->width > 0 && crop->height > 0;
+    const double cx = cropped ? crop->x : 0.0, cy = cropped ? crop->y : 0.0;
+    const double cw = cropped ? crop->width : fw, ch = cropped ? crop->height : fh;
+    const double sx = to_width / cw, sy = to_height / ch;
+    const auto even = [](double v) { return 2 * std::llround(v / 2); };
+    // An edge within a pixel of the frame's far side reaches it (an odd frame's too: the crop cuts).
+    const auto far = [&](double v, std::uint32_t to) {
+        const std::int64_t e = even(v);
+        return e < std::int64_t(to) && v > double(to) - 1.0 ? std::int64_t(to) + to % 2 : e;
+    };
+    PlacedPicture p{even((x - cx) * sx), even((y - cy) * sy), far((x + pw - cx) * sx, to_width),
+                    far((y + ph - cy) * sy, to_height)};
+    p.right = std::max(p.right, p.left + 2);
+    p.bottom = std::max(p.bottom, p.top + 2);
+    return p;
+}
+
+std::string build_filter_spec(const FilterSpecInputs& in, const std::optional<FitParams>& fit) {
     std::string_view format;
     if (in.is_hdr_export)
         format = "yuv420p10le";
@@ -36,14 +82,17 @@ std::string build_filter_spec(const FilterSpecInputs& in) {
         for (std::string_view f : kToneMap) parts.emplace_back(f);
 
     if (!in.gpu_transform) {
-        if (in.crop_params) {
+        if (in.crop_params && !fit) {
             const CropParams& c = *in.crop_params;
             parts.push_back(fmt::format("crop={}:{}:{}:{}", c.width, c.height, c.x, c.y));
         }
         const bool swap = in.rotation == -90 || in.rotation == 90 || in.rotation == 270;
         const std::uint32_t w = swap ? in.output_height : in.output_width;
         const std::uint32_t h = swap ? in.output_width : in.output_height;
-        parts.push_back(fmt::format("scale={}:{}:flags=lanczos+accurate_rnd+full_chroma_int", w, h));
+        if (fit)
+            append_fitted(parts, placed_picture(*fit, in.crop_params, w, h), w, h);
+        else
+            parts.push_back(fmt::format("scale={}:{}:{}", w, h, kScaleFlags));
         switch (in.rotation) {
             case 90: parts.emplace_back("transpose=1"); break;
             case 270:

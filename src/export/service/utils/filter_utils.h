@@ -13,6 +13,15 @@ struct CropParams {
     std::uint32_t y = 0;
 };
 
+// A clip of another size than the first: its picture of width x height, fitted into the first
+// clip's frame_width x frame_height as the preview fits it, then cropped and scaled with that frame.
+struct FitParams {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t frame_width = 0;
+    std::uint32_t frame_height = 0;
+};
+
 struct FilterSpecInputs {
     std::optional<CropParams> crop_params;
     std::uint32_t output_width = 0;
@@ -26,8 +35,9 @@ struct FilterSpecInputs {
     bool is_hdr_export = false;
 };
 
-// Filters joined by commas without blanks.
-[[nodiscard]] std::string build_filter_spec(const FilterSpecInputs& in);
+// Filters joined by commas without blanks. With `fit`, the picture is another clip's, fitted in one
+// scale at the output size where the graph crops and scales.
+[[nodiscard]] std::string build_filter_spec(const FilterSpecInputs& in, const std::optional<FitParams>& fit = std::nullopt);
 
 // Where the fitting filter puts a picture in a frame of another size: its aspect kept, on even
 // sizes, centred on even offsets; the whole frame when the shapes match.
@@ -38,6 +48,15 @@ struct FittedPicture {
     std::uint32_t height = 0;
 };
 [[nodiscard]] FittedPicture fitted_picture(std::uint32_t from_width, std::uint32_t from_height, std::uint32_t to_width,
+                                           std::uint32_t to_height);
+
+// Where a fitted clip's picture lands in the scaled frame of to_width x to_height (before any
+// turn): each edge on the even pixel nearest the exact one, so no edge strays a pixel from the
+// preview's; past the frame's edges where the crop cuts into it.
+struct PlacedPicture {
+    std::int64_t left = 0, top = 0, right = 0, bottom = 0;
+};
+[[nodiscard]] PlacedPicture placed_picture(const FitParams& fit, const std::optional<CropParams>& crop, std::uint32_t to_width,
                                            std::uint32_t to_height);
 
 // The filters that bring a picture of one size into the frame of another, its aspect kept: a

@@ -59,6 +59,9 @@ void BM_RealRidesStretches(benchmark::State& state) {
                             f.error += first;
                             tallies[own_set][s].own_found(f, 5.0, 10.0);
                             const double off = std::fabs(f.error);
+                            if (std::getenv("SYNC_DUMP"))
+                                std::printf("  dump %s %.0f %.0f %.0f %.3f %.3f %.2f %.3f\n", all[b].name.c_str(), from,
+                                            kStretches[s], length, f.start, f.error, f.confidence, f.spread);
                             if ((f.confidence > 5.0 && off > 1.0) || (f.confidence > 10.0 && off > 0.3))
                                 std::printf(
                                     "  right-ride %s stretch %.0f+%.0f s, %.0f s clip at %.2f: %.2f s off, score %.2f, "

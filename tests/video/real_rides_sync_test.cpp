@@ -166,6 +166,45 @@ TEST(RealRidesSync, AHalfMinuteOfACameraWithASlowErrorOnAShortRideIsToldAsLooseA
     EXPECT_EQ(tally.high_off_03, 0u);
 }
 
+// Half-minutes of an 18 Hz camera with a slow error on a few minutes of a ride recording every
+// second or few (the short-rides sweep's stretches, cut and seeded as there), each timed on its own
+// samples where thirty seconds hold three of the error's memories: whitened by a noise fitted to
+// them, their residual showed little of the error, and they were told within 0.019-0.052 s lying
+// 0.08-0.18 s off (two to four times the spread). Told no surer than the ride's own samples resolve
+// them, twice the spread covers each.
+TEST(RealRidesSync, AHalfMinuteOfADenseCameraIsToldNoSurerThanTheRidesSamplesResolveIt) {
+    struct Case {
+        const char* in;
+        double from, seconds, start;  // the stretch of the ride, the clip's start in it
+    };
+    const Case cases[] = {
+        {"bike-gpx.gpx", 0, 60, 0.911}, {"garmin-oregon-700.fit", 1358, 480, 120.939}, {"gtrnctr_power.gpx", 0, 120, 0.298}};
+    constexpr std::size_t kNoise = 5;
+    const auto all = rr::load_all();
+    if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
+        return align_speed(clip, bike, 120);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "30 s at " << c.start << " s of " << c.seconds << " s of " << c.in << " from "
+                                          << c.from << " s");
+        const auto at = std::find_if(all.begin(), all.end(), [&](const rr::Recording& r) { return r.name == c.in; });
+        ASSERT_NE(at, all.end());
+        const auto b = static_cast<std::size_t>(at - all.begin());
+        const auto stretch = rr::kept_between(at->bike, c.from, c.from + c.seconds);
+        ASSERT_TRUE(stretch.start_time);
+        sr::Ride own;
+        for (double t = c.from; t <= c.from + c.seconds + 0.05; t += 0.1) own.truth.push_back(at->ride.at(t));
+        const double first = std::chrono::duration<double>(*stretch.start_time - sr::epoch()).count() - c.from;
+        const auto found = rr::sweep(own, stretch, sr::kSweepErrors[kNoise].error, 30, 60,
+                                     rr::stretch_seed(b, c.seconds, c.from, kNoise), align, 1, c.start);
+        ASSERT_EQ(found.size(), 1u);
+        const double off = std::fabs(found[0].error + first);
+        EXPECT_GT(found[0].confidence, kAccept);
+        EXPECT_LE(off, 2 * found[0].spread) << "score " << found[0].confidence;
+    }
+}
+
 // A once-a-second camera on a ride recording every few seconds: its samples between two of the
 // ride's that lie more than a couple of seconds apart are timed too, the ride read by the straight
 // line with what that line misses there weighed in, so the clips are timed as closely as the ride

@@ -140,10 +140,11 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     double told_spread = modelled ? std::fmax(modelled->told, modelled->resolved) : sampled ? sampled->told : spread;
     // A once-a-second camera is read across the gaps of a bike recording every few seconds, and a
     // short clip's blocks follow its slow error, where neither tells it from the speed's own
-    // wander: its timing is told no surer than the bike's samples alone resolve it, the camera's
-    // error at each taken as noise with memory.
-    if (sampled && video_rate < kDenseVideoRate)
-        told_spread = std::fmax(told_spread, speed_likelihood::resolved_by_bike_samples(vp, bp, base - lag));
+    // wander; a dense camera's half-minute is whitened by a noise fitted to its own few seconds,
+    // which cannot show an error whose memory is a third of the clip, and its residual then counts
+    // more independent readings than it holds. Either timing is told no surer than the bike's
+    // samples alone resolve it, the camera's error at each taken as noise with memory.
+    if (sampled) told_spread = std::fmax(told_spread, speed_likelihood::resolved_by_bike_samples(vp, bp, base - lag));
     if (!modelled && !sampled) {
         const FineReader timing(vp, bp, /*alike_at_every_phase=*/true);
         const FineMatch timed = refine_lag(timing, base, lag, fine_overlap, kNoiseFloor);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "compositor/drawing/fitted_text.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/static_layers.h"
@@ -19,8 +20,8 @@ namespace corvanta::compositor::drawing {
 namespace {
 
 constexpr int kLeds = 36;
-// The rings' alpha: opaque enough that they carry the dark casing of every light mark, so they
-// hold over snow as over a dark road.
+// The rings', cross's and corner marks' alpha: opaque enough that they carry the dark casing of
+// every light mark, so they hold over snow as over a dark road.
 constexpr float kRingAlpha = 0.55f;
 constexpr float kUnlitShade = 0.45f;
 
@@ -126,8 +127,8 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
     const float scale_x = cx + beside, scale_y = cy - beside;
     // The cross, the rings and the scale stay put; only the dot and the total move.
     draw_static_layer(frame, StaticLayer::Dial, [&](DrawTarget& target) {
-        line(target, {cx - R, cy}, {cx + R, cy}, white(0.18f * opacity), 1.0f);
-        line(target, {cx, cy - R}, {cx, cy + R}, white(0.18f * opacity), 1.0f);
+        line(target, {cx - R, cy}, {cx + R, cy}, white(kRingAlpha * opacity), 1.0f);
+        line(target, {cx, cy - R}, {cx, cy + R}, white(kRingAlpha * opacity), 1.0f);
         for (float radius : {0.5f * R / g, R / g, R})
             if (radius > 0.0f) ring(target, c, radius, white(kRingAlpha * opacity), 1.0f);
         const std::string scale_text = fmt::format("{:.1f} g", std::round(g * 10.0f) / 10.0f);
@@ -162,7 +163,19 @@ void draw_g_force_segmented_led(DrawTarget& frame, const RectF& rect, const GFor
         disc(frame, at, 0.04f * d, Rgba{0, 0, 0, kUnlitShade * opacity});
         disc(frame, at, 0.04f * d, white(0.1f * opacity));
     }
-    crosshair(frame, {cx, cy}, 0.0f, 0.82f * d, Stroke{white(0.14f * opacity), 1.0f});
+    // The cross's arms stop short of the total in the middle (as drawn, at its legible size), which
+    // they would run through.
+    const float total_size = readable_size(0.26f * d, font);
+    const float clear = legible_px(6.0f);
+    const float from_x =
+        std::fmax(0.5f * d, 0.5f * text_width(reading.present ? g_force_value_text(reading) : "--", total_size, font) + clear);
+    const float from_y = std::fmax(0.5f * d, 0.5f * total_size + clear);
+    const Stroke arm{white(kRingAlpha * opacity), 1.0f};
+    const struct { float dx, dy, from; } arms[] = {{1, 0, from_x}, {-1, 0, from_x}, {0, 1, from_y}, {0, -1, from_y}};
+    for (const auto& a : arms)
+        if (a.from < 0.82f * d)
+            frame.stroke(line_path({cx + a.dx * a.from, cy + a.dy * a.from}, {cx + a.dx * 0.82f * d, cy + a.dy * 0.82f * d}),
+                         arm);
     if (reading.present) {
         disc(frame, g_force_dot({cx, cy}, 0.82f * d, reading, g), 0.05f * d, times_alpha(leds.colour, opacity));
     }
@@ -186,8 +199,8 @@ void draw_g_force_cyberpunk(DrawTarget& frame, const RectF& rect, const GForceRe
     const float L = 0.22f * v;
     for (auto [sx, sy] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}}) {
         const PointF corner{cx + 1.08f * v * sx, cy + 1.08f * v * sy};
-        line(frame, corner, {corner.x - sx * L, corner.y}, white(0.22f * opacity), 1.5f);
-        line(frame, corner, {corner.x, corner.y - sy * L}, white(0.22f * opacity), 1.5f);
+        line(frame, corner, {corner.x - sx * L, corner.y}, white(kRingAlpha * opacity), 1.5f);
+        line(frame, corner, {corner.x, corner.y - sy * L}, white(kRingAlpha * opacity), 1.5f);
     }
     ring(frame, {cx, cy}, v, white(kRingAlpha * opacity), 1.0f);
     if (reading.present) {
@@ -208,7 +221,7 @@ void draw_g_force_minimal(DrawTarget& frame, const RectF& rect, const GForceRead
     const auto [cx, cy, m, g] = frame_of(rect, scale);
     const float l = 0.42f * m;
     const Font font = plain_font(style);
-    crosshair(frame, {cx, cy}, 0.88f * l, l, Stroke{white(0.12f * opacity), 1.5f});
+    crosshair(frame, {cx, cy}, 0.88f * l, l, Stroke{white(kRingAlpha * opacity), 1.5f});
     ring(frame, {cx, cy}, l, white(kRingAlpha * opacity), 1.5f);
     if (reading.present) {
         disc(frame, g_force_dot({cx, cy}, l, reading, g), 0.05f * l,

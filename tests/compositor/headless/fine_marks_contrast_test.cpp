@@ -1,4 +1,4 @@
-// The finest marks hold over any footage as the texts do: the G-force dial's rings and the speed
+// The finest marks hold over any footage as the texts do: the G-force dial's rings and cross and the speed
 // trail's specks, drawn by the export's renderer at 16:9, 9:16 and 1:1 and laid over dark, grey
 // and bright footage, stand 3:1 or more apart from the pixels around them (their shade, or the
 // footage where they have none).
@@ -44,13 +44,21 @@ bool is_ring(const measures::OpInk& op, int width) {
     return w >= 30 && std::abs(w - h) <= 3;
 }
 
-// The ring's most changed pixels against the pixels just outside what it changed that no other
-// ring or mark paints (its casing, or the footage).
+// The cross's lines: strokes (not a casing) whose ink is long and at most a few pixels wide.
+bool is_cross_line(const measures::OpInk& op, int width) {
+    if (op.kind != K::Stroke || op.underlay || op.core.empty()) return false;
+    const auto b = measures::box_of(op, width);
+    const int w = int(b.x1) - int(b.x0), h = int(b.y1) - int(b.y0);
+    return std::max(w, h) >= 20 && std::min(w, h) <= 4;
+}
+
+// The ring's (or cross line's) most changed pixels against the pixels just outside what it
+// changed that no other ring, line or mark paints (its casing, or the footage).
 double ring_contrast(const measures::ElementDrawing& d, int width, int height, std::size_t ring, ls::Backdrop backdrop) {
     const auto& ops = d.frame->ops();
     std::vector<std::uint8_t> taken(std::size_t(width) * height, 0);
     for (std::size_t i = 0; i < ops.size(); ++i)
-        if (i == ring || ops[i].mark || is_ring(ops[i], width))
+        if (i == ring || ops[i].mark || is_ring(ops[i], width) || is_cross_line(ops[i], width))
             for (const auto p : ops[i].pixels) taken[p] = 1;
     return measures::ink_contrast(d.rgba, width, height, ops[ring].core, ops[ring].pixels, taken, backdrop).value_or(0.0);
 }
@@ -64,7 +72,7 @@ struct FineMarksTest : ::testing::TestWithParam<std::size_t> {
     [[nodiscard]] static ls::Shape shape() { return ls::kShapes[GetParam()]; }
 };
 
-TEST_P(FineMarksTest, EveryGForceRingStandsOutOverEveryFootage) {
+TEST_P(FineMarksTest, EveryGForceRingAndCrossLineStandsOutOverEveryFootage) {
     const auto elements = ls::every_element(ls::Layout::Motorsport);
     const auto g = std::find_if(elements.begin(), elements.end(),
                                 [](const auto& e) { return e.overlay_type == layout::OverlayType::GForce; });
@@ -85,13 +93,29 @@ TEST_P(FineMarksTest, EveryGForceRingStandsOutOverEveryFootage) {
         const auto& ops = drawn->frame->ops();
         int rings = 0;
         for (std::size_t i = 0; i < ops.size(); ++i) {
-            if (!is_ring(ops[i], shape().width)) continue;
-            ++rings;
+            const bool cross = is_cross_line(ops[i], shape().width);
+            if (!is_ring(ops[i], shape().width) && !cross) continue;
+            rings += !cross;
             for (const auto b : ls::kBackdrops) {
                 const double c = ring_contrast(*drawn, shape().width, shape().height, i, b);
                 if (std::getenv("FINE_MARKS_DUMP")) fmt::print("ring {} {} {} {:.2f}\n", int(look), i, int(b), c);
-                EXPECT_GE(c, kLeastContrast) << "look " << int(look) << " ring " << measures::describe(ops[i], shape().width)
-                                             << " over " << ls::kBackdropNames[std::size_t(b)];
+                EXPECT_GE(c, kLeastContrast)
+                    << "look " << int(look) << (cross ? " cross line " : " ring ") << measures::describe(ops[i], shape().width)
+                    << " over " << ls::kBackdropNames[std::size_t(b)];
+            }
+        }
+        // No cross line runs through or touches a text (the total in the LED dial's middle): 4 px
+        // at 1080 lines between their ink.
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            if (!is_cross_line(ops[i], shape().width)) continue;
+            const auto line = measures::box_of(ops[i], shape().width);
+            for (const auto& text : ops) {
+                if (text.kind != K::Text || text.underlay || text.pixels.empty()) continue;
+                const auto t = measures::box_of(text, shape().width);
+                const int gap = std::max(
+                    {int(t.x0) - int(line.x1), int(line.x0) - int(t.x1), int(t.y0) - int(line.y1), int(line.y0) - int(t.y1)});
+                EXPECT_GE(gap, 4) << "look " << int(look) << " cross line " << measures::describe(ops[i], shape().width)
+                                  << " and " << measures::describe(text, shape().width);
             }
         }
         // The LED look draws its ring as lamps.

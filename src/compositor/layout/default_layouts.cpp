@@ -71,11 +71,11 @@ OverlayLayout cycling_default_layout() {
                      {Compass, false, 0.14f, 0.02f, TopLeft, 0.10f},
                      // A step clear of the ride's duration beside it, however far an upright or
                      // square frame grows the two to stay legible.
-                     {PowerZones, false, 0.18f, 0.26f, BottomRight, 0.14f},
+                     {PowerZones, false, 0.205f, 0.26f, BottomRight, 0.14f},
                      {Clock, false, 0.02f, 0.27f, TopRight, 0.08f},
                      // Wide enough for a long day's five-figure distance beside its label at a legible
                      // size in an upright frame, a step clear of each other.
-                     {DistanceLeft, false, 0.305f, 0.255f, BottomLeft, 0.075f},
+                     {DistanceLeft, false, 0.307f, 0.255f, BottomLeft, 0.075f},
                      {DistanceHome, false, 0.2125f, 0.255f, BottomLeft, 0.075f},
                      {RideDuration, false, 0.04f, 0.26f, BottomRight, 0.095f},
                      {SegmentBanner, true, 0.5f, 0.02f, TopCenter, 0.36f},

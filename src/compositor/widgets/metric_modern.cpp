@@ -15,7 +15,11 @@ namespace {
 // The run's size cut down so that its shaped width stays within `room`; never grown.
 TextRun fitted(TextRun run, float room) {
     const auto layout = text::layout_text(run);
-    if (layout && layout->width > room && room > 0.0f) run.size *= room / layout->width;
+    if (layout && layout->width > room && room > 0.0f) {
+        // Its spacing shrinks with it.
+        run.tracking *= room / layout->width;
+        run.size *= room / layout->width;
+    }
     return run;
 }
 
@@ -37,17 +41,36 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std:
     // Drawn straight over the footage: without Bold Labels' shadow each text gets a thin outline.
     const Backing backing = over_footage(bold_labels);
 
+    auto unit_run = keep(make_run(lower_full(unit), {xl, yu}, times_alpha(accent, opacity), 0.23f * r.h, font, HAlign::Right),
+                         xl - r.x - inset);
     if (icon_labels) {
         svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), xl - 0.625f * sl, yl, 1.25f * sl, label_colour, opacity,
                              bold_labels);
     } else {
-        draw_run(frame, keep(make_run(upper_full(label), {xl, yl}, label_colour, sl, font, HAlign::Right), xl - r.x - inset),
-                 opacity, backing);
+        auto run = make_run(upper_full(label), {xl, yl}, label_colour, sl, font, HAlign::Right);
+        // Small outlined capitals stand apart by more than their outlines reach, or they run
+        // together into one dark shape. The spacing is set for the size the label is drawn at
+        // (raised to stay legible, its spacing with it); the outline keeps its width.
+        if (backing == Backing::Outline)
+            run.tracking = (text_outline_width(run.size) + legible_px(1.0f)) * run.size / readable_size(run.size, font);
+        run = keep(std::move(run), xl - r.x - inset);
+        // A label's slash or a unit's tall letters reach past the sizes' spread: the two move
+        // apart until their inks, backings included, keep a clear gap.
+        const auto label_ink = readable_ink(run), unit_ink = readable_ink(unit_run);
+        if (label_ink && unit_ink) {
+            const float reach = backing == Backing::Outline
+                                    ? 0.5f * (text_outline_width(run.size) + text_outline_width(unit_run.size))
+                                : backing == Backing::Shadow ? 0.06f * run.size
+                                                             : 0.0f;
+            const float gap = unit_ink->y - (label_ink->y + label_ink->h) - reach;
+            if (const float short_by = legible_px(3.0f) - gap; short_by > 0.0f) {
+                run.position.y -= 0.5f * short_by;
+                unit_run.position.y += 0.5f * short_by;
+            }
+        }
+        draw_run(frame, run, opacity, backing);
     }
-    draw_run(frame,
-             keep(make_run(lower_full(unit), {xl, yu}, times_alpha(accent, opacity), 0.23f * r.h, font, HAlign::Right),
-                  xl - r.x - inset),
-             opacity, backing);
+    draw_run(frame, unit_run, opacity, backing);
     const float xv = r.x + 0.35f * r.w;
     draw_run(frame,
              keep(make_run(std::string(value), {xv, r.y + 0.5f * r.h}, {1, 1, 1, opacity}, 0.67f * r.h, font, HAlign::Left),

@@ -143,13 +143,15 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
     const float em = text::cap_height_em(font);
     // Room between a text and the lamps or the card's edge: the lamps' dark casing and a space.
     const float clear = std::fmax(legible_px(4.0f), 0.04f * r.h);
+    // The texts' room from the card's sides: a narrow card keeps a clear gap there too.
+    const float side = std::fmax(0.04f * r.w, legible_px(5.0f));
     const float line_y = r.y + 0.25f * r.h;
     const float label_size = 0.15f * r.h, value_size = 0.2f * r.h;
     const float label_drawn = readable_size(label_size, font), value_drawn = readable_size(value_size, font);
     const float label_half = icon_labels ? 0.1f * r.h : 0.5f * em * label_drawn;
     const float value_half = 0.5f * em * value_drawn;
-    const float label_right = r.x + 0.04f * r.w + (icon_labels ? 0.2f * r.h : text_width(label, label_drawn, font));
-    const float value_left = r.x + 0.96f * r.w - text_width(value, value_drawn, font);
+    const float label_right = r.x + side + (icon_labels ? 0.2f * r.h : text_width(label, label_drawn, font));
+    const float value_left = r.x + r.w - side - text_width(value, value_drawn, font);
     // A small readout draws its texts larger than their share of the height, and its top row may
     // then not hold both: the value takes a row of its own under the label rather than run into
     // it, keeping its right edge. The cells keep to the room the texts leave, and keep the height
@@ -176,12 +178,12 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
     frame.fill(rounded_rect_path(r.x, r.y, r.w, card_h, radius_box), {0.08f, 0.08f, 0.1f, 0.85f * opacity});
     frame.stroke(rounded_rect_path(r.x, r.y, r.w, card_h, radius_box), Stroke({0.3f, 0.3f, 0.32f, 0.6f * opacity}, 1.0f));
     if (icon_labels) {
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), r.x + 0.04f * r.w + 0.1f * r.h, line_y, 0.2f * r.h, text,
-                             opacity, bold_labels);
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), r.x + side + 0.1f * r.h, line_y, 0.2f * r.h, text, opacity,
+                             bold_labels);
     } else {
-        frame.fill_text(make_run(std::string(label), {r.x + 0.04f * r.w, line_y}, text, label_size, font, HAlign::Left));
+        frame.fill_text(make_run(std::string(label), {r.x + side, line_y}, text, label_size, font, HAlign::Left));
     }
-    frame.fill_text(make_run(std::string(value), {r.x + 0.96f * r.w, value_y}, text, value_size, font, HAlign::Right));
+    frame.fill_text(make_run(std::string(value), {r.x + r.w - side, value_y}, text, value_size, font, HAlign::Right));
 
     const float sw = 0.075f * r.w;
     const float gap = 0.012f * r.w;

@@ -28,11 +28,15 @@ void fill_text_with_shadow(DrawTarget& frame, const TextRun& run, float k) {
     frame.fill_text(run);
 }
 
-void fill_text_outlined(DrawTarget& frame, const TextRun& run, float k) {
+float text_outline_width(float size) {
     // The least width is 2 px of a 1080-line frame in proportion to the frame being drawn: a preview
     // drawn smaller is the file's frame scaled down, its small letters kept open.
-    frame.stroke_text_outlines(run, Stroke({0.0f, 0.0f, 0.0f, 0.45f * k}, std::max(legible_px(2.0f), 0.05f * run.size),
-                                           LineCap::Round, LineJoin::Round));
+    return std::max(legible_px(2.0f), 0.05f * size);
+}
+
+void fill_text_outlined(DrawTarget& frame, const TextRun& run, float k) {
+    frame.stroke_text_outlines(
+        run, Stroke({0.0f, 0.0f, 0.0f, 0.45f * k}, text_outline_width(run.size), LineCap::Round, LineJoin::Round));
     frame.fill_text(run);
 }
 

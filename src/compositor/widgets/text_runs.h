@@ -27,6 +27,8 @@ enum class Backing : std::uint8_t { None, Shadow, Outline };
 // Strokes the run's glyph outlines in black at alpha 0.45 * k, max(legible_px(2), 0.05 * size) wide
 // (2 px at 1080 lines at least), then fills the run: half the stroke lies outside the glyphs.
 void fill_text_outlined(DrawTarget& frame, const TextRun& run, float k);
+// The width fill_text_outlined strokes a run of that size with.
+[[nodiscard]] float text_outline_width(float size);
 void draw_run(DrawTarget& frame, const TextRun& run, float k, Backing backing);
 
 }  // namespace corvanta::compositor::drawing

@@ -248,6 +248,41 @@ TEST_P(StackedTextsTest, ADefaultLayoutsTextsKeepClearOfTheCardBeside) {
     }
 }
 
+// A small spaced label carries a dark outline about a pixel wide each side: its letters keep
+// apart by more than that, so along the middle of its capitals every letter's ink (its fill and
+// its outline) is a run of columns of its own or more, with clear columns between (a blob
+// otherwise).
+TEST_P(StackedTextsTest, TheElapsedLabelsLettersStandApartOutlinesIncluded) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto e =
+        std::find_if(elements.begin(), elements.end(), [](const auto& x) { return x.overlay_type == OverlayType::RideDuration; });
+    ASSERT_NE(e, elements.end());
+    for (const bool imperial : {true, false}) {
+        SCOPED_TRACE(imperial ? "imperial" : "metric");
+        const auto drawn = measures::draw_element(*e, look_index("modern"), ls::peak_ride(), shape, false, imperial);
+        ASSERT_TRUE(drawn);
+        const auto* fill = text_op(drawn->frame->ops(), "ELAPSED");
+        ASSERT_TRUE(fill) << "the modern readout drew no ELAPSED";
+        std::vector<std::uint32_t> ink = fill->core;
+        for (const auto& op : drawn->frame->ops())
+            if (op.kind == K::TextOutline && op.run && op.run->content == "ELAPSED")
+                ink.insert(ink.end(), op.core.begin(), op.core.end());
+        const auto box = measures::box_of(*fill, shape.width);
+        // The middle half of the capitals' height, where no letter's foot or arm joins the next.
+        const std::uint32_t h = box.y1 - box.y0, top = box.y0 + h / 4, bottom = box.y1 - h / 4;
+        std::vector<bool> inked(std::size_t(shape.width), false);
+        for (const auto p : ink) {
+            const std::uint32_t x = p % std::uint32_t(shape.width), y = p / std::uint32_t(shape.width);
+            if (y >= top && y < bottom) inked[x] = true;
+        }
+        int runs = 0;
+        for (std::size_t x = 0; x < inked.size(); ++x) runs += inked[x] && (x == 0 || !inked[x - 1]);
+        // Seven letters, the legs of a large A perhaps apart.
+        EXPECT_GE(runs, 7) << measures::describe(*fill, shape.width) << ": its letters' ink, outlines included, runs together";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, StackedTextsTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

@@ -243,7 +243,8 @@ TEST(SegmentedLed, AValueTheTopRowCannotHoldTakesARowUnderItsLabel) {
 
             const auto laid = text::layout_text(narrow.value);
             ASSERT_TRUE(laid);
-            EXPECT_FLOAT_EQ(laid->left + laid->width, 10.0f + 0.96f * 90.0f);
+            // Its right edge kept: 0.04 of the card's width from its side, 5 px at least.
+            EXPECT_FLOAT_EQ(laid->left + laid->width, 10.0f + 90.0f - std::max(0.04f * 90.0f, 5.0f));
             EXPECT_GE(laid->left, 10.0f);
             const float value_top = narrow.value.position.y - 0.5f * em * narrow.value.size;
             const float value_bottom = narrow.value.position.y + 0.5f * em * narrow.value.size;

@@ -56,23 +56,38 @@ tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, c
     const float q = std::max(1.0f - grown / (1.1845f * apex_instruments::kGlyphCapHeight), 0.3f);
     const float y = -1.14f + (1.0f - q) * 1.1845f * apex_instruments::kGlyphCapHeight;
     const auto at = [&](float x) { return 0.1295f + (x - 0.1295f) * q; };
+    // Squeezed into cells of 0.6325 k, a wide figure's ink reaches into the next cell or onto the
+    // point: raised to stay legible, the figures are narrowed alike to leave the least gap before
+    // what follows each, each in the middle of the room it has.
+    const float gap = apex_instruments::dial_letter_gap(least, q * 1.1845f);
+    const auto start = [&](std::size_t d) {
+        return d < integer.size() ? at((0.55f * k * static_cast<float>(d) - 0.55f * k * n + 0.2f - 0.9f) * 1.15f + 0.9f)
+                                  : 0.1295f;
+    };
+    const auto ink = [&](std::size_t d) { return 0.84f * k * q * 1.1845f * apex_instruments::glyph_width(model, integer[d]); };
+    float squeeze = 1.0f;
+    for (std::size_t d = 0; d < integer.size() && least > 0.0f; ++d) {
+        const float room = start(d + 1) - start(d);
+        if (ink(d) > room - gap) squeeze = std::min(squeeze, std::max(room - gap, 0.5f * room) / ink(d));
+    }
     for (std::size_t d = 0; d < integer.size(); ++d) {
-        const float x = (0.55f * k * static_cast<float>(d) - 0.55f * k * n + 0.2f - 0.9f) * 1.15f + 0.9f;
-        if (auto r = place_glyph(scene, model, integer[d], {at(x), y, 0.36f}, q * 1.1845f, 0.84f * k, speed); !r) return r;
+        const float x = squeeze < 1.0f ? start(d) + 0.5f * (start(d + 1) - start(d) - ink(d) * squeeze) : start(d);
+        if (auto r = place_glyph(scene, model, integer[d], {x, y, 0.36f}, q * 1.1845f, 0.84f * k * squeeze, speed); !r) return r;
     }
     if (auto r = place_glyph(scene, model, U'.', {0.1295f, y, 0.36f}, q * 0.7705f, 0.84f, speed); !r) return r;
+    // The decimal narrowed as the figures are, so that all read alike.
     const char32_t first = decimals.empty() ? U'0' : decimals.front();
-    if (auto r = place_glyph(scene, model, first, {at(0.3365f), y, 0.36f}, q * 1.1845f, 0.84f, speed); !r) return r;
+    if (auto r = place_glyph(scene, model, first, {at(0.3365f), y, 0.36f}, q * 1.1845f, 0.84f * squeeze, speed); !r) return r;
     // The speed tags write kilometres per hour "KMH"; the dial spells it as it reads.
     const std::string shown_unit = unit == "KMH" ? "KM/H" : unit;
-    if (auto r = place_monospace_text(scene, model, shown_unit, {0.0f, unit_y, 0.38f}, unit_scale); !r) return r;
+    if (auto r = place_monospace_text(scene, model, shown_unit, {0.0f, unit_y, 0.38f}, unit_scale, least); !r) return r;
     // The dial's numbers, left out where they could not be read.
     for (int i = 0; i < 4 && 0.24f * apex_instruments::kGlyphCapHeight >= least; ++i) {
         const double value = static_cast<double>(maximum) * i / 4.0;
         const float th = (220.0f - 47.5f * static_cast<float>(i)) * scene::kDegToRad;
         const float r = i == 0 ? 1.68f : 1.43f;
         if (auto t = place_monospace_text(scene, model, scale_label_text(value),
-                                          {r * std::cos(th), r * std::sin(th) - 0.1f, 0.044f}, 0.24f);
+                                          {r * std::cos(th), r * std::sin(th) - 0.1f, 0.044f}, 0.24f, least);
             !t)
             return t;
     }

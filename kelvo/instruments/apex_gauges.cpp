@@ -220,11 +220,13 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
                 return r;
         }
         // The value's window: under y = -0.48, inside the bezel; four figures keep clear of its top.
+        // The unit stands left of the window's middle and the pair on one line is narrower than the
+        // value alone may be, so that it keeps clear of the window's sides and the bezel's curve.
         // The unit raised to stay legible also rises to keep its shadow clear of the bezel.
         const float unit_y = std::max(-1.88f, -2.1f + 0.75f * least);
-        if (auto r =
-                place_value_over_unit(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.0f, "W",
-                                      {0.32f, unit_y, 0.235f}, 0.28f, 0.5f, least, StackRoom{unit_y - kStackGap * least, -0.48f});
+        if (auto r = place_value_over_unit(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.0f, "W",
+                                           {0.27f, unit_y, 0.235f}, 0.28f, 0.5f, least,
+                                           StackRoom{unit_y - kStackGap * least, -0.48f, 1.5f});
             !r)
             return r;
         const std::size_t first = s.meshes.size();

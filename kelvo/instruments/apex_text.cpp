@@ -17,6 +17,14 @@ const scene::SceneNode* find_glyph_node(const RenderableScene& model, const std:
     return nullptr;
 }
 
+// The widest x-extent of the glyph's meshes with bounds, 0 without.
+float widest_of(const RenderableScene& model, const scene::SceneNode& glyph) {
+    float widest = 0.0f;
+    for (const auto& m : model.meshes)
+        if (m.node == glyph.id && m.bounds) widest = std::max(widest, m.bounds->max[0] - m.bounds->min[0]);
+    return widest;
+}
+
 std::string missing(const std::string& node_name) { return "Apex asset missing " + node_name; }
 
 // Clones the glyph node's meshes under a new node; the node was found beforehand.
@@ -52,6 +60,11 @@ void clone_glyph(RenderableScene& scene, const RenderableScene& model, const sce
 
 std::vector<char32_t> code_points(std::string_view text) { return corvanta::utf8_scalars(text); }
 
+float glyph_width(const RenderableScene& model, char32_t ch) {
+    const auto* glyph = find_glyph_node(model, glyph_node_name(ch));
+    return glyph ? widest_of(model, *glyph) : 0.0f;
+}
+
 std::string glyph_node_name(char32_t ch) {
     switch (ch) {
         case U'%': return "Glyph_percent";
@@ -77,14 +90,6 @@ tl::expected<void, std::string> place_glyph(RenderableScene& scene, const Render
 }
 
 namespace {
-
-// The widest x-extent of the glyph's meshes with bounds, 0 without.
-float widest_of(const RenderableScene& model, const scene::SceneNode& glyph) {
-    float widest = 0.0f;
-    for (const auto& m : model.meshes)
-        if (m.node == glyph.id && m.bounds) widest = std::max(widest, m.bounds->max[0] - m.bounds->min[0]);
-    return widest;
-}
 
 struct Item {
     const scene::SceneNode* glyph = nullptr;  // null for a space
@@ -117,23 +122,46 @@ float descent_of(const std::vector<Item>& items) {
     return most;
 }
 
-float natural_width(const std::vector<Item>& items) {
-    float natural = items.empty() ? 0.0f : 0.065f * static_cast<float>(items.size() - 1);
-    for (const auto& it : items) natural += it.advance;
-    return natural;
+// The room between two letters at `scale`: 0.065 of the scale as modelled, never less than
+// `letter_gap` (model units), so that small letters raised to stay legible keep their rims apart.
+float tracking(float scale, float letter_gap) { return std::max(0.065f * scale, letter_gap); }
+
+float advances_of(const std::vector<Item>& items) {
+    float sum = 0.0f;
+    for (const auto& it : items) sum += it.advance;
+    return sum;
+}
+
+// How wide the text is set at `scale`, its letters `condensed` to that share of their width, in model units.
+float width_at(const std::vector<Item>& items, float scale, float letter_gap, float condensed = 1.0f) {
+    if (items.empty()) return 0.0f;
+    return advances_of(items) * scale * condensed + tracking(scale, letter_gap) * static_cast<float>(items.size() - 1);
+}
+
+// How far a text held at `scale` by the least size is condensed to stay within `max_width`: to no
+// less than 0.7 of its width, past which it runs wider.
+float condensing(const std::vector<Item>& items, float scale, float max_width, float letter_gap) {
+    if (items.empty() || !(letter_gap > 0.0f)) return 1.0f;
+    const float gaps = tracking(scale, letter_gap) * static_cast<float>(items.size() - 1);
+    return std::clamp((max_width - gaps) / std::max(advances_of(items) * scale, 0.01f), 0.7f, 1.0f);
 }
 
 void place_items(RenderableScene& scene, const RenderableScene& model, std::string_view text, const std::vector<Item>& items,
-                 Vec3 position, float scale) {
-    float x = position[0] - natural_width(items) * scale * 0.5f;
+                 Vec3 position, float scale, float letter_gap, float condensed = 1.0f) {
+    float x = position[0] - width_at(items, scale, letter_gap, condensed) * 0.5f;
     for (const auto& it : items) {
-        if (it.glyph) clone_glyph(scene, model, *it.glyph, {x, position[1], position[2]}, scale, 0.84f, text);
-        x += (it.advance + 0.065f) * scale;
+        if (it.glyph) clone_glyph(scene, model, *it.glyph, {x, position[1], position[2]}, scale, 0.84f * condensed, text);
+        x += it.advance * scale * condensed + tracking(scale, letter_gap);
     }
 }
 
-float fitted_scale(const std::vector<Item>& items, float size, float max_width) {
-    const float fit = max_width / std::max(natural_width(items), 0.01f);
+// The largest scale up to `size` whose text is no wider than `max_width`.
+float fitted_scale(const std::vector<Item>& items, float size, float max_width, float letter_gap) {
+    const float gaps = items.empty() ? 0.0f : static_cast<float>(items.size() - 1);
+    const float advances = advances_of(items);
+    float fit = max_width / std::max(advances + 0.065f * gaps, 0.01f);
+    // Where the least gap holds, the gaps take a fixed share of the width.
+    if (0.065f * fit < letter_gap) fit = std::max(max_width - gaps * letter_gap, 0.0f) / std::max(advances, 0.01f);
     return std::isnan(size) ? fit : std::min(size, fit);
 }
 
@@ -151,9 +179,9 @@ tl::expected<void, std::string> place_text(RenderableScene& scene, const Rendera
     auto items = items_of(model, text);
     if (!items) return tl::unexpected(items.error());
     if (items->empty()) return {};
-    const float laid_out = fitted_scale(*items, size, max_width);
+    const float laid_out = fitted_scale(*items, size, max_width, kLetterGap * least);
     const float scale = std::max(laid_out, least / kGlyphCapHeight);
-    place_items(scene, model, text, *items, hung(position, laid_out, scale), scale);
+    place_items(scene, model, text, *items, hung(position, laid_out, scale), scale, kLetterGap * least);
     return {};
 }
 
@@ -163,15 +191,15 @@ tl::expected<void, std::string> place_label(RenderableScene& scene, const Render
     if (!items) return tl::unexpected(items.error());
     if (items->empty()) return {};
     // Printed on a plate, it keeps its modelled size: one that would have to grow is left out.
-    const float scale = fitted_scale(*items, size, max_width);
+    const float scale = fitted_scale(*items, size, max_width, kLetterGap * least);
     if (scale * kGlyphCapHeight < least) return {};
-    place_items(scene, model, text, *items, position, scale);
+    place_items(scene, model, text, *items, position, scale, kLetterGap * least);
     return {};
 }
 
 bool label_fits(const RenderableScene& model, std::string_view text, float size, float max_width, float least) {
     auto items = items_of(model, text);
-    return items && !items->empty() && fitted_scale(*items, size, max_width) * kGlyphCapHeight >= least;
+    return items && !items->empty() && fitted_scale(*items, size, max_width, kLetterGap * least) * kGlyphCapHeight >= least;
 }
 
 tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, const RenderableScene& model,
@@ -182,13 +210,14 @@ tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, co
     if (!value_items) return tl::unexpected(value_items.error());
     auto unit_items = items_of(model, unit);
     if (!unit_items) return tl::unexpected(unit_items.error());
-    const float unit_laid = unit_items->empty() ? 0.0f : fitted_scale(*unit_items, unit_size, unit_width);
+    const float letter_gap = kLetterGap * least;
+    const float unit_laid = unit_items->empty() ? 0.0f : fitted_scale(*unit_items, unit_size, unit_width, letter_gap);
     const float unit_scale = std::max(unit_laid, least / kGlyphCapHeight);
     if (value_items->empty()) {
-        if (!unit_items->empty()) place_items(scene, model, unit, *unit_items, unit_at, unit_scale);
+        if (!unit_items->empty()) place_items(scene, model, unit, *unit_items, unit_at, unit_scale, letter_gap);
         return {};
     }
-    const float value_laid = fitted_scale(*value_items, value_size, value_width);
+    const float value_laid = fitted_scale(*value_items, value_size, value_width, letter_gap);
     // The room the texts take from each other and from the edges of what they stand on: none as
     // modelled, a few pixels once raised to stay legible.
     const float gap = kStackGap * least;
@@ -213,26 +242,33 @@ tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, co
     const bool stacks = ceiling - std::min(floor, unit_at[1]) >= least + gap + tail + (unit_top - unit_at[1]) - 1e-5f;
     if (room && !unit_items->empty() && !stacks) {
         // No room to stack them legibly: the unit follows the value on one line, in the middle of the room.
-        const float space = std::max(0.28f * unit_scale, gap);
-        const float unit_wide = natural_width(*unit_items) * unit_scale, natural = natural_width(*value_items);
-        const float value_scale =
-            std::max(std::min({value_laid, (ceiling - floor) / kGlyphCapHeight, (value_width - space - unit_wide) / natural}),
-                     least_scale);
-        const float value_wide = natural * value_scale;
+        // The space between the words stays wider than between their letters.
+        const float space = std::max({0.28f * unit_scale, gap, 2.5f * letter_gap});
+        const float unit_wide = width_at(*unit_items, unit_scale, letter_gap);
+        const float value_room = (room->line_width > 0.0f ? room->line_width : value_width) - space - unit_wide;
+        const float value_scale = std::max(
+            std::min({value_laid, (ceiling - floor) / kGlyphCapHeight, fitted_scale(*value_items, NAN, value_room, letter_gap)}),
+            least_scale);
+        const float condensed = condensing(*value_items, value_scale, value_room, letter_gap);
+        const float value_wide = width_at(*value_items, value_scale, letter_gap, condensed);
         // Centred on the nearer to the gauge's middle of the two places, as a line runs wider.
         const float middle = std::fabs(value_at[0]) < std::fabs(unit_at[0]) ? value_at[0] : unit_at[0];
         const float left = middle - 0.5f * (value_wide + space + unit_wide);
         const float baseline = 0.5f * (floor + ceiling - value_scale * kGlyphCapHeight);
-        place_items(scene, model, value, *value_items, {left + 0.5f * value_wide, baseline, value_at[2]}, value_scale);
+        place_items(scene, model, value, *value_items, {left + 0.5f * value_wide, baseline, value_at[2]}, value_scale, letter_gap,
+                    condensed);
         place_items(scene, model, unit, *unit_items, {left + value_wide + space + 0.5f * unit_wide, baseline, unit_at[2]},
-                    unit_scale);
+                    unit_scale, letter_gap);
         return {};
     }
     // The rest the value gives by shrinking, its capitals' top kept.
     const float value_scale = std::max(value_laid - std::max(short_by, 0.0f) / kGlyphCapHeight, least_scale);
     value_at[1] += (value_laid - value_scale) * kGlyphCapHeight;
-    place_items(scene, model, value, *value_items, value_at, value_scale);
-    if (!unit_items->empty()) place_items(scene, model, unit, *unit_items, unit_at, unit_scale);
+    place_items(scene, model, value, *value_items, value_at, value_scale, letter_gap,
+                condensing(*value_items, value_scale, value_width, letter_gap));
+    if (!unit_items->empty())
+        place_items(scene, model, unit, *unit_items, unit_at, unit_scale, letter_gap,
+                    condensing(*unit_items, unit_scale, unit_width, letter_gap));
     return {};
 }
 
@@ -240,13 +276,22 @@ tl::expected<void, std::string> place_monospace_text(RenderableScene& scene, con
                                                      Vec3 position, float scale, float least) {
     scale = std::max(scale, least / kGlyphCapHeight);
     const auto chars = code_points(text);
-    const auto n = static_cast<float>(chars.size());
+    const float cell = 0.55f * scale;
+    std::vector<float> ink, centre;
+    for (const char32_t ch : chars) ink.push_back(0.84f * glyph_width(model, ch) * scale);
+    const auto pair_gap = [&](std::size_t d) {
+        const bool slash = chars[d - 1] == U'/' || chars[d] == U'/';
+        return dial_letter_gap(least, scale) * (slash ? 2.0f : 1.0f);
+    };
+    // Cells of one advance; raised to stay legible, two wide letters move apart to keep the least gap.
+    for (std::size_t d = 0; d < chars.size(); ++d)
+        centre.push_back(
+            d == 0 ? 0.0f : centre.back() + std::max(cell, least > 0.0f ? 0.5f * (ink[d - 1] + ink[d]) + pair_gap(d) : 0.0f));
+    const float middle = centre.empty() ? 0.0f : 0.5f * centre.back();
     for (std::size_t d = 0; d < chars.size(); ++d) {
-        float x = position[0] - n * scale * 0.55f * 0.5f + static_cast<float>(d) * scale * 0.55f;
         // A glyph's ink starts at its origin: one narrower than its cell ("/", "1") stands in the
         // cell's middle, or "KM/H" reads "KM/ H".
-        if (const auto* glyph = find_glyph_node(model, glyph_node_name(chars[d])))
-            x += 0.5f * std::max(0.55f - 0.84f * widest_of(model, *glyph), 0.0f) * scale;
+        const float x = position[0] + centre[d] - middle - 0.5f * std::min(ink[d], cell);
         if (auto r = place_glyph(scene, model, chars[d], {x, position[1], position[2]}, scale, 0.84f, text); !r) return r;
     }
     return {};

@@ -27,8 +27,18 @@ inline constexpr float kGlyphCapHeight = 0.77f;
 // thin strokes' darkness.
 inline constexpr float kGlyphMargin = 1.25f;
 
+// The least room between two letters of a text raised to stay legible, as a share of the least
+// capital: their rims and the smoothing of the picture keep a clear pixel between them.
+inline constexpr float kLetterGap = 0.3f;
+// The chronograph's letters stand out of its dial, their sides and shadows seen to the right: two of
+// them at `scale` keep that much more room, in proportion to their size.
+inline float dial_letter_gap(float least, float scale) { return least > 0.0f ? kLetterGap * least + 0.04f * scale : 0.0f; }
+// The widest x-extent of the glyph's meshes at scale 1, unsqueezed; 0 without the glyph.
+float glyph_width(const RenderableScene& model, char32_t ch);
+
 // Proportional advances, centred on `position`, shrunk to `max_width`; never drawn with capitals
-// lower than `least` (model units), though that takes it past `max_width`.
+// lower than `least` (model units), though that takes it past `max_width`. The letters keep
+// kLetterGap of `least` apart.
 tl::expected<void, std::string> place_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,
                                            Vec3 position, float size, float max_width, float least = 0.0f);
 // The room a text raised to stay legible keeps from the next text and from the edge of what it
@@ -39,12 +49,15 @@ inline constexpr float kStackGap = 0.5f;
 struct StackRoom {
     float floor = 0.0f;
     float ceiling = 0.0f;
+    // How wide the two may run on one line (the value's width when 0).
+    float line_width = 0.0f;
 };
 // A value over its unit, each as place_text would set it: the unit raised to stay legible grows
 // upwards from its baseline; where that leaves less than the gap between them, the unit steps down
 // into the room, then the value up, and the value gives the rest, its capitals' top kept and its
 // baseline raised as far. Where the room has no height for a value of legible capitals over the
-// unit, the unit follows the value on one line in the middle of the room.
+// unit, the unit follows the value on one line in the middle of the room. A value or a stacked unit
+// the least size holds wider than its room is condensed, to 0.7 of its width at most.
 tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, const RenderableScene& model,
                                                       std::string_view value, Vec3 value_at, float value_size, float value_width,
                                                       std::string_view unit, Vec3 unit_at, float unit_size, float unit_width,
@@ -56,7 +69,8 @@ tl::expected<void, std::string> place_label(RenderableScene& scene, const Render
 // Whether place_label would set that label (its glyphs all there, its capitals `least` or taller).
 bool label_fits(const RenderableScene& model, std::string_view text, float size, float max_width, float least);
 // Fixed advance 0.55 x scale, centred on `position`, the scale no lower than gives capitals of
-// `least`; glyphs placed before a failure stay.
+// `least`, each letter in the middle of its cell, two wide letters raised to stay legible moved
+// apart to keep the dial's least gap (a slash, leaning over its cell, that once more); glyphs placed before a failure stay.
 tl::expected<void, std::string> place_monospace_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,
                                                      Vec3 position, float scale, float least = 0.0f);
 

@@ -4,6 +4,8 @@
 // that kind's ink. Every text keeps 4 px at 1080 lines from a text of another kind and from a text
 // stacked over it, and from the edges around it (a bar, a needle, the gauge's outline), as the
 // export draws the cycling layout at 16:9, 9:16 and 1:1 at the long day's peak in both unit systems.
+// The letters of one value or unit never touch: drawn without that one text, its ink falls into as
+// many pieces as it has letters.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -11,7 +13,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -37,6 +41,10 @@ constexpr std::uint8_t kApex = 9;
 constexpr int kInkChange = 32;
 // A step of more than this between neighbouring pixels of the picture without texts is an edge.
 constexpr int kEdgeStep = 64;
+// So is a fainter step that runs on along a line (a plate's rim, a window's lip) at least
+// kFaintRun px at 1080 lines: the eye follows a line that one pixel's step would not show.
+constexpr int kFaintStep = 16;
+constexpr int kFaintRun = 8;
 
 enum class Kind : std::uint8_t { Value, Unit, Title };
 constexpr std::array<const char*, 3> kKindNames{"value", "unit", "title"};
@@ -51,13 +59,24 @@ Kind kind_of(std::string_view content) {
     return figures ? Kind::Value : Kind::Title;
 }
 
-// Leaves out the texts of one kind, or every text.
+// Leaves out the texts of one kind, or every text; `met`, when given, gathers what the texts of
+// that kind read.
 struct Hiding final : text_probe::Probe {
-    explicit Hiding(std::optional<Kind> kind) {
+    explicit Hiding(std::optional<Kind> kind, std::vector<std::string>* met = nullptr) {
         hide = true;
         if (!kind) return;
-        picks = [k = *kind](std::string_view content) { return kind_of(content) == k; };
+        picks = [k = *kind, met](std::string_view content) {
+            if (kind_of(content) != k) return false;
+            if (met && std::find(met->begin(), met->end(), content) == met->end()) met->emplace_back(content);
+            return true;
+        };
         picking = kKindNames[std::size_t(*kind)];
+    }
+    // Leaves out the one text reading `content`.
+    explicit Hiding(std::string content) {
+        hide = true;
+        picking = "only " + content;
+        picks = [c = std::move(content)](std::string_view t) { return t == c; };
     }
     void drawn(text_probe::DrawnText) override {}
 };
@@ -66,6 +85,7 @@ struct Text {
     Kind kind;
     PixelBox box;
     std::vector<std::uint32_t> pixels;
+    int pieces = 0;  // of ink that does not touch
 };
 
 std::string name_of(const Text& t) {
@@ -73,9 +93,10 @@ std::string name_of(const Text& t) {
 }
 
 // The pixels that changed between two pictures, in pieces that touch, pieces side by side on one
-// line joined into texts (a point or a comma joins the figures beside it).
+// line (no further apart than `join` of the taller one's height) joined into texts (a point or a comma
+// joins the figures beside it).
 std::vector<Text> texts_between(const std::vector<std::uint8_t>& with, const std::vector<std::uint8_t>& without, int W, int H,
-                                Kind kind) {
+                                Kind kind, float join = 0.45f) {
     std::vector<std::uint8_t> changed(std::size_t(W) * H, 0);
     for (std::size_t i = 0; i < changed.size(); ++i) {
         int d = 0;
@@ -96,7 +117,7 @@ std::vector<Text> texts_between(const std::vector<std::uint8_t>& with, const std
             const int ha = int(a.y1 - a.y0), hb = int(b.y1 - b.y0), hi = std::max(ha, hb), lo = std::min(ha, hb);
             const int overlap_y = std::min(int(a.y1), int(b.y1)) - std::max(int(a.y0), int(b.y0));
             const int gap_x = std::max(int(a.x0), int(b.x0)) - std::min(int(a.x1), int(b.x1));
-            if (overlap_y * 3 < lo || gap_x > int(0.45f * float(hi))) continue;
+            if (overlap_y * 3 < lo || gap_x > int(join * float(hi))) continue;
             parent[root(i)] = root(j);
         }
     std::vector<Text> out;
@@ -106,6 +127,7 @@ std::vector<Text> texts_between(const std::vector<std::uint8_t>& with, const std
         if (text_of[r] == ~std::size_t{0}) text_of[r] = out.size(), out.push_back({kind, {}, {}});
         auto& t = out[text_of[r]];
         t.box.add(pieces[i].box);
+        ++t.pieces;
         t.pixels.insert(t.pixels.end(), pieces[i].pixels.begin(), pieces[i].pixels.end());
     }
     return out;
@@ -135,37 +157,85 @@ int distance_between(const Text& a, const Text& b, int W, int limit) {
 
 struct Seen {
     int width = 0, height = 0;
+    std::vector<std::uint8_t> with;     // every text drawn
     std::vector<std::uint8_t> without;  // no text at all
     std::vector<Text> texts;
+    std::vector<std::string> values;  // what the values and units read
 };
 
-Result<Seen> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape) {
-    headless::RendererSettings settings;
-    settings.output_width = settings.source_width = std::uint32_t(shape.width);
-    settings.output_height = settings.source_height = std::uint32_t(shape.height);
-    auto renderer = headless::create_headless_renderer(settings, ls::drawing_inputs(canvas, ride));
-    if (!renderer) return tl::unexpected(renderer.error());
+// The canvas as the export draws it, drawn again as often as a check asks, with some texts left out.
+struct Drawer {
+    std::unique_ptr<headless::HeadlessRenderer> renderer;
     headless::SegmentStateRef segments;
-    const auto inputs = ls::frame_inputs(canvas, ride, segments);
-    const auto draw = [&](std::optional<Hiding> hiding) -> Result<std::vector<std::uint8_t>> {
+    headless::FrameInputs inputs;
+
+    static Result<Drawer> make(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape) {
+        headless::RendererSettings settings;
+        settings.output_width = settings.source_width = std::uint32_t(shape.width);
+        settings.output_height = settings.source_height = std::uint32_t(shape.height);
+        auto renderer = headless::create_headless_renderer(settings, ls::drawing_inputs(canvas, ride));
+        if (!renderer) return tl::unexpected(renderer.error());
+        Drawer d{std::move(*renderer), {}, {}};
+        d.inputs = ls::frame_inputs(canvas, ride, d.segments);
+        return d;
+    }
+    Result<std::vector<std::uint8_t>> draw(std::optional<Hiding> hiding) {
         std::optional<text_probe::Scope> scope;
         if (hiding) scope.emplace(*hiding);
-        auto rgba = (*renderer)->render_frame_to_rgba(inputs);
+        auto rgba = renderer->render_frame_to_rgba(inputs);
         if (!rgba) return tl::unexpected(rgba.error());
         return std::move(rgba->pixels);
-    };
-    auto with = draw(std::nullopt);
-    if (!with) return tl::unexpected(with.error());
-    Seen seen{shape.width, shape.height, {}, {}};
-    for (const Kind kind : {Kind::Value, Kind::Unit, Kind::Title}) {
-        auto left_out = draw(Hiding(kind));
-        if (!left_out) return tl::unexpected(left_out.error());
-        for (auto& t : texts_between(*with, *left_out, shape.width, shape.height, kind)) seen.texts.push_back(std::move(t));
     }
-    auto without = draw(Hiding(std::nullopt));
+};
+
+Result<Seen> look_at(Drawer& drawer, ls::Shape shape) {
+    auto with = drawer.draw(std::nullopt);
+    if (!with) return tl::unexpected(with.error());
+    Seen seen{shape.width, shape.height, std::move(*with), {}, {}, {}};
+    for (const Kind kind : {Kind::Value, Kind::Unit, Kind::Title}) {
+        auto left_out = drawer.draw(Hiding(kind, kind == Kind::Title ? nullptr : &seen.values));
+        if (!left_out) return tl::unexpected(left_out.error());
+        for (auto& t : texts_between(seen.with, *left_out, shape.width, shape.height, kind)) seen.texts.push_back(std::move(t));
+    }
+    auto without = drawer.draw(Hiding(std::nullopt));
     if (!without) return tl::unexpected(without.error());
     seen.without = std::move(*without);
     return seen;
+}
+
+// The edges of the picture: a step of more than kEdgeStep between neighbours, or one of more than
+// kFaintStep that runs on across kFaintRun px at 1080 lines.
+std::vector<std::uint8_t> edges_of(const std::vector<std::uint8_t>& rgba, int W, int H) {
+    const int run = std::max(2, int(std::lround(kFaintRun * std::min(W, H) / 1080.0)));
+    // The step from a pixel to its neighbour right (dx = 1) or below (dy = 1).
+    const auto step = [&](int x, int y, int dx, int dy) {
+        if (x + dx >= W || y + dy >= H) return 0;
+        const std::size_t p = (std::size_t(y) * W + x) * 4, q = (std::size_t(y + dy) * W + x + dx) * 4;
+        int most = 0;
+        for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(int(rgba[p + c]) - int(rgba[q + c])));
+        return most;
+    };
+    std::vector<std::uint8_t> edges(std::size_t(W) * H, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (std::max(step(x, y, 1, 0), step(x, y, 0, 1)) > kEdgeStep) edges[std::size_t(y) * W + x] = 1;
+    // A faint step between rows runs along the row; one between columns down the column.
+    const auto mark_runs = [&](bool along_rows) {
+        const int lines = along_rows ? H : W, length = along_rows ? W : H;
+        for (int l = 0; l < lines; ++l) {
+            int begun = 0;
+            for (int i = 0; i <= length; ++i) {
+                const bool faint = i < length && (along_rows ? step(i, l, 0, 1) : step(l, i, 1, 0)) > kFaintStep;
+                if (faint) continue;
+                if (i - begun >= run)
+                    for (int j = begun; j < i; ++j) edges[along_rows ? std::size_t(l) * W + j : std::size_t(j) * W + l] = 1;
+                begun = i + 1;
+            }
+        }
+    };
+    mark_runs(true);
+    mark_runs(false);
+    return edges;
 }
 
 // Every pair of texts too close, and every text with an edge too close to its ink.
@@ -181,19 +251,7 @@ std::vector<std::string> crowding(const Seen& s, int least_gap) {
             if (const int d = distance_between(a, b, W, least_gap); d < least_gap)
                 out.push_back(fmt::format("{} stands {} px from {}", name_of(a), d, name_of(b)));
         }
-    std::vector<std::uint8_t> ink(std::size_t(W) * H, 0);
-    for (const auto& t : s.texts)
-        for (const auto p : t.pixels) ink[p] = 1;
-    const auto step = [&](int x, int y) {
-        int most = 0;
-        const std::size_t p = (std::size_t(y) * W + x) * 4;
-        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
-            if (x + dx >= W || y + dy >= H) continue;
-            const std::size_t q = (std::size_t(y + dy) * W + x + dx) * 4;
-            for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(int(s.without[p + c]) - int(s.without[q + c])));
-        }
-        return most;
-    };
+    const auto edges = edges_of(s.without, W, H);
     for (const auto& t : s.texts) {
         int nearest = least_gap, ex = 0, ey = 0;
         for (const auto p : t.pixels) {
@@ -202,10 +260,29 @@ std::vector<std::string> crowding(const Seen& s, int least_gap) {
                 for (int dx = -least_gap + 1; dx < least_gap; ++dx) {
                     const int qx = x + dx, qy = y + dy, d = std::max(std::abs(dx), std::abs(dy));
                     if (qx < 0 || qy < 0 || qx >= W || qy >= H || d >= nearest) continue;
-                    if (step(qx, qy) > kEdgeStep) nearest = d, ex = qx, ey = qy;
+                    if (edges[std::size_t(qy) * W + qx]) nearest = d, ex = qx, ey = qy;
                 }
         }
         if (nearest < least_gap) out.push_back(fmt::format("{} stands {} px from an edge at {},{}", name_of(t), nearest, ex, ey));
+    }
+    return out;
+}
+
+// Every value or unit of more than one letter whose letters' ink touches: the frame drawn again with
+// that one text left out, each of its lines must hold as many pieces as the text has letters.
+Result<std::vector<std::string>> touching_letters(Drawer& drawer, const Seen& s) {
+    std::vector<std::string> out;
+    for (const auto& content : s.values) {
+        const auto letters = std::count_if(content.begin(), content.end(), [](char c) { return c != ' '; });
+        if (letters < 2) continue;
+        auto left_out = drawer.draw(Hiding(content));
+        if (!left_out) return tl::unexpected(left_out.error());
+        // The pieces of one text stand close on a line, however widely its letters are spaced.
+        for (const auto& t : texts_between(s.with, *left_out, s.width, s.height, kind_of(content), 1.5f)) {
+            if (t.pieces < letters)
+                out.push_back(
+                    fmt::format("\"{}\" ({}) shows {} pieces of ink for its {} letters", content, name_of(t), t.pieces, letters));
+        }
     }
     return out;
 }
@@ -225,7 +302,9 @@ TEST_P(ApexTextsTest, StackedTextsKeepClearOfEachOtherAndOfTheEdges) {
     const ls::Shape shape = ls::kShapes[shape_index];
     const auto& ride = ls::peak_ride();
     const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Cycling), kApex, ride, shape, false, imperial);
-    const auto seen = look_at(canvas, ride, shape);
+    auto drawer = Drawer::make(canvas, ride, shape);
+    ASSERT_TRUE(drawer) << drawer.error().message;
+    const auto seen = look_at(*drawer, shape);
     ASSERT_TRUE(seen) << seen.error().message;
     // Every gauge writes its value and unit.
     std::array<int, 3> kinds{};
@@ -235,6 +314,24 @@ TEST_P(ApexTextsTest, StackedTextsKeepClearOfEachOtherAndOfTheEdges) {
     const int least_gap = int(std::lround(4.0 * std::min(shape.width, shape.height) / 1080.0));
     const auto found = crowding(*seen, least_gap);
     EXPECT_TRUE(found.empty()) << found.size() << " crowded:\n" << fmt::format("{}", fmt::join(found, "\n"));
+}
+
+TEST_P(ApexTextsTest, LettersOfAValueOrUnitKeepApart) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
+    const auto& ride = ls::peak_ride();
+    const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Cycling), kApex, ride, shape, false, imperial);
+    auto drawer = Drawer::make(canvas, ride, shape);
+    ASSERT_TRUE(drawer) << drawer.error().message;
+    Seen seen{shape.width, shape.height, {}, {}, {}, {}};
+    auto with = drawer->draw(std::nullopt);
+    ASSERT_TRUE(with) << with.error().message;
+    seen.with = std::move(*with);
+    for (const Kind kind : {Kind::Value, Kind::Unit}) ASSERT_TRUE(drawer->draw(Hiding(kind, &seen.values)));
+    ASSERT_GE(seen.values.size(), 5u);
+    const auto touching = touching_letters(*drawer, seen);
+    ASSERT_TRUE(touching) << touching.error().message;
+    EXPECT_TRUE(touching->empty()) << fmt::format("{}", fmt::join(*touching, "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, ApexTextsTest,

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <tbb/global_control.h>
 #include <utility>
@@ -128,6 +129,26 @@ TEST(RealRidesSync, TheSpreadToldCoversTheTimingWhereTheRideIsReadBetweenItsSamp
     }
 }
 
+// The right-ride clips of `length` seconds the short-rides sweep cuts of the `seconds` of recording
+// `b` of `all` from `from`, cut and seeded as there with its camera noise `noise`, each error counted
+// from the stretch's first sample as its offsets are (the sweep counts from the clip's ride); with
+// `only`, the clip cut there alone. None where the stretch holds too few samples.
+std::vector<rr::Found> stretch_clips(const std::vector<rr::Recording>& all, std::size_t b, double from, double seconds,
+                                     double length, std::size_t noise, std::optional<double> only = std::nullopt) {
+    const auto stretch = rr::kept_between(all[b].bike, from, from + seconds);
+    if (stretch.points.size() < 30 || !stretch.start_time) return {};
+    sr::Ride own;
+    for (double t = from; t <= from + seconds + 0.05; t += 0.1) own.truth.push_back(all[b].ride.at(t));
+    const double first = std::chrono::duration<double>(*stretch.start_time - sr::epoch()).count() - from;
+    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
+        return align_speed(clip, bike, 120);
+    };
+    std::vector<rr::Found> found = rr::sweep(own, stretch, sr::kSweepErrors[noise].error, length, 60,
+                                             rr::stretch_seed(b, seconds, from, noise), align, only ? 1 : 4, only);
+    for (rr::Found& f : found) f.error += first;
+    return found;
+}
+
 // A half-minute of an 18 Hz camera with a slow error on one to eight minutes of a ride (the
 // short-rides sweep's stretches of the recordings the rules were chosen on, cut and seeded as
 // there): timed on its own samples, whitened by the noise fitted to them, where thirty seconds
@@ -137,28 +158,13 @@ TEST(RealRidesSync, AHalfMinuteOfACameraWithASlowErrorOnAShortRideIsToldAsLooseA
     const auto all = rr::load_all();
     if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
     const tbb::global_control cores(tbb::global_control::max_allowed_parallelism, 4);
-    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
-        return align_speed(clip, bike, 120);
-    };
-    constexpr std::size_t kNoise = 5;
     rr::Tally tally;
     for (std::size_t b = 0; b < all.size(); ++b) {
         if (rr::held_out(all[b].name)) continue;
         for (const double from : rr::stretch_starts(all[b]))
-            for (const double seconds : {60.0, 120.0, 240.0, 480.0}) {
-                if (from + seconds > all[b].ride.seconds()) continue;
-                const auto stretch = rr::kept_between(all[b].bike, from, from + seconds);
-                if (stretch.points.size() < 30 || !stretch.start_time) continue;
-                sr::Ride own;
-                for (double t = from; t <= from + seconds + 0.05; t += 0.1) own.truth.push_back(all[b].ride.at(t));
-                // The sweep counts from the clip's ride, the stretch's offsets from its first sample.
-                const double first = std::chrono::duration<double>(*stretch.start_time - sr::epoch()).count() - from;
-                for (rr::Found f : rr::sweep(own, stretch, sr::kSweepErrors[kNoise].error, 30, 60,
-                                             rr::stretch_seed(b, seconds, from, kNoise), align, 4)) {
-                    f.error += first;
-                    tally.own_found(f, kAccept, kHigh);
-                }
-            }
+            for (const double seconds : {60.0, 120.0, 240.0, 480.0})
+                if (from + seconds <= all[b].ride.seconds())
+                    for (const rr::Found& f : stretch_clips(all, b, from, seconds, 30, 5)) tally.own_found(f, kAccept, kHigh);
     }
     EXPECT_GT(tally.told, 0u);
     EXPECT_LE(static_cast<double>(tally.beyond_told), static_cast<double>(tally.told) / 4)
@@ -179,27 +185,16 @@ TEST(RealRidesSync, AHalfMinuteOfADenseCameraIsToldNoSurerThanTheRidesSamplesRes
     };
     const Case cases[] = {
         {"bike-gpx.gpx", 0, 60, 0.911}, {"garmin-oregon-700.fit", 1358, 480, 120.939}, {"gtrnctr_power.gpx", 0, 120, 0.298}};
-    constexpr std::size_t kNoise = 5;
     const auto all = rr::load_all();
     if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
-    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
-        return align_speed(clip, bike, 120);
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "30 s at " << c.start << " s of " << c.seconds << " s of " << c.in << " from "
                                           << c.from << " s");
         const auto at = std::find_if(all.begin(), all.end(), [&](const rr::Recording& r) { return r.name == c.in; });
         ASSERT_NE(at, all.end());
-        const auto b = static_cast<std::size_t>(at - all.begin());
-        const auto stretch = rr::kept_between(at->bike, c.from, c.from + c.seconds);
-        ASSERT_TRUE(stretch.start_time);
-        sr::Ride own;
-        for (double t = c.from; t <= c.from + c.seconds + 0.05; t += 0.1) own.truth.push_back(at->ride.at(t));
-        const double first = std::chrono::duration<double>(*stretch.start_time - sr::epoch()).count() - c.from;
-        const auto found = rr::sweep(own, stretch, sr::kSweepErrors[kNoise].error, 30, 60,
-                                     rr::stretch_seed(b, c.seconds, c.from, kNoise), align, 1, c.start);
+        const auto found = stretch_clips(all, static_cast<std::size_t>(at - all.begin()), c.from, c.seconds, 30, 5, c.start);
         ASSERT_EQ(found.size(), 1u);
-        const double off = std::fabs(found[0].error + first);
+        const double off = std::fabs(found[0].error);
         EXPECT_GT(found[0].confidence, kAccept);
         EXPECT_LE(off, 2 * found[0].spread) << "score " << found[0].confidence;
     }
@@ -400,19 +395,11 @@ TEST(RealRidesSync, AClipOfAFewMinutesOfARideAfterAGapIsNotToldSurerThanItIs) {
         std::find_if(all.begin(), all.end(), [](const rr::Recording& r) { return r.name == "garmin-oregon-700.fit"; });
     ASSERT_NE(at, all.end());
     const std::size_t b = static_cast<std::size_t>(at - all.begin());
-    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
-        return align_speed(clip, bike, 120);
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " s at " + std::to_string(c.start) + " s of " + std::to_string(c.from));
-        const auto stretch = rr::kept_between(at->bike, c.from, c.from + c.seconds);
-        sr::Ride own;
-        for (double t = c.from; t <= c.from + c.seconds + 0.05; t += 0.1) own.truth.push_back(at->ride.at(t));
-        const double first = std::chrono::duration<double>(*stretch.start_time - sr::epoch()).count() - c.from;
-        const auto found = rr::sweep(own, stretch, sr::kSweepErrors[c.noise].error, c.length, 60,
-                                     rr::stretch_seed(b, c.seconds, c.from, c.noise), align, 1, c.start);
+        const auto found = stretch_clips(all, b, c.from, c.seconds, c.length, c.noise, c.start);
         ASSERT_EQ(found.size(), 1u);
-        const double off = std::fabs(found[0].error + first);
+        const double off = std::fabs(found[0].error);
         EXPECT_FALSE(found[0].confidence > kHigh && off > 0.3) << off << " s off, score " << found[0].confidence;
     }
 }

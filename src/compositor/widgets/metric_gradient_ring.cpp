@@ -33,26 +33,44 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     const bool has_unit = !unit.empty();
     float size = (has_unit ? 0.6f : 0.45f) * part_r;
     if (value.size() > 3) size *= std::max(3.5f / static_cast<float>(value.size()), 0.5f);
-    const float value_dy = (has_unit ? 0.05f : 0.08f) * part_r;
-    constexpr float kInnerEdge = 0.75f - 0.5f * 0.15f;
+    // The arc runs at 0.75 of the radius, 0.15 of it wide.
+    constexpr float kInnerEdge = 0.75f - 0.5f * 0.15f, kOuterEdge = 0.75f + 0.5f * 0.15f;
     // A small readout draws its texts larger than it was sized for. Its label and unit, raised,
     // keep inside the readout where they can, so as not to reach into the readout beside it. The
     // ring widens to hold a raised value whole (a number cut short reads as another), pushing the
     // texts right where it must; it grows to the left no further than the readout's edge. The
     // label's own place does not hang on the value, so a changing value moves the texts only as
-    // far as its ring widens. The arc runs at 0.75 of the radius, 0.15 of it wide.
+    // far as its ring widens.
     const float label_size = 0.22f * r.h, unit_size = 0.18f * r.h;
     const float margin = std::fmax(legible_px(3.0f), 0.06f * part_r);
-    // The value's reach from the ring's middle as drawn: half its shaped width and half its
-    // capitals' height, corner to corner.
-    const auto reach = [&](float s) {
-        const float d = readable_size(s, font);
-        return std::hypot(0.5f * text_width(value, d, font), 0.5f * text::cap_height_em(font) * d + value_dy);
+    // Inside the ring the value's letters keep a clear gap from the arc, past the value's dark
+    // outline and both soft edges, in pixel steps: across a slant the steps are longer.
+    const float inside = std::fmax(legible_px(8.0f), 0.08f * part_r);
+    // The value's letters as drawn, set about its anchor: their box's middle stands on the
+    // ring's middle.
+    const auto value_run = [&](float s, PointF at) {
+        return make_run(std::string(value), at, {1, 1, 1, op}, s, font, HAlign::Center);
     };
-    // A long value shrinks to clear the ring's inner edge, no smaller than legible (its reach
-    // keeps the value's offset from the middle, so a few steps close in on it).
+    const auto ink_of = [&](float s) {
+        const auto ink = readable_ink(value_run(s, {0.0f, 0.0f}));
+        // Bold Labels' shadow lies right of and under the letters.
+        const float shadow = bold_labels ? 0.06f * readable_size(s, font) : 0.0f;
+        return ink ? RectF{ink->x, ink->y, ink->w + shadow, ink->h + shadow} : RectF{};
+    };
+    // The value's reach from the ring's middle: its box's corner.
+    const auto reach = [&](float s) {
+        const RectF ink = ink_of(s);
+        return std::hypot(0.5f * ink.w, 0.5f * ink.h);
+    };
+    // The room the gap takes towards that corner.
+    const auto gap_to = [&](float s) {
+        const RectF ink = ink_of(s);
+        const float corner = std::hypot(ink.w, ink.h);
+        return corner > 0.0f ? inside * corner / std::fmax(ink.w, ink.h) : inside;
+    };
+    // A long value shrinks to clear the ring's inner edge, no smaller than legible.
     for (int pass = 0; pass < 3; ++pass)
-        if (const float fits = (kInnerEdge * part_r - margin) / reach(size); fits < 1.0f)
+        if (const float fits = (kInnerEdge * part_r - gap_to(size)) / reach(size); fits < 1.0f)
             size = std::fmax(size * fits, readable_size(0.0f, font));
     const float label_drawn = readable_size(label_size, font), unit_drawn = readable_size(unit_size, font);
     float text_x = side_x;
@@ -61,22 +79,30 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
         if (has_unit) column = std::fmax(column, text_width(unit, unit_drawn, font));
         text_x = std::fmin(side_x, r.x + r.w - column);
     }
-    // A value that cannot shrink further widens the ring to hold it whole.
-    const float big_r = std::fmax(part_r, (reach(size) + margin) / kInnerEdge);
+    // A value that cannot shrink further first moves the arc outwards over the dark margin
+    // round it, the arc a little narrower, keeping the ring its size among its neighbours; only
+    // then does the ring widen to hold it whole.
+    constexpr float kOutermost = 0.92f, kNarrowest = 0.12f;
+    const float needed = reach(size) + gap_to(size);
+    const float inner = std::clamp(needed / part_r, kInnerEdge, kOutermost - kNarrowest);
+    const float outer = std::fmax(kOuterEdge, std::fmin(kOutermost, inner + 0.15f));
+    const float big_r = std::fmax(part_r, needed / inner);
     text_x = std::fmax(text_x, r.x + 2.0f * big_r + margin);
     const PointF c{std::fmin(part_c.x, text_x - margin - big_r), part_c.y};
-    const float width = 0.15f * big_r;
+    const float width = (outer - inner) * big_r;
+    // The arc paths run at 0.75 of the radius they are given.
+    const float arc_r = 0.5f * (inner + outer) * big_r / 0.75f;
 
     if (dark_background) frame.fill(Path::circle(c, big_r), {0.0f, 0.0f, 0.0f, 0.6f * op});
-    frame.stroke(ring_track_arc_path(c, big_r, start, sweep), Stroke({1, 1, 1, 0.15f * op}, width, LineCap::Butt));
+    frame.stroke(ring_track_arc_path(c, arc_r, start, sweep), Stroke({1, 1, 1, 0.15f * op}, width, LineCap::Butt));
     if (level > 0.0f) {
         const float u = std::min(level, 1.0f);
-        frame.stroke(ring_value_arc_path(c, big_r, start, sweep, u),
+        frame.stroke(ring_value_arc_path(c, arc_r, start, sweep, u),
                      Stroke(mix_rgb(palette.accent, palette.accent_secondary, u, op), width, LineCap::Round));
     }
 
-    draw_run(frame, make_run(std::string(value), {c.x, c.y - value_dy}, {1, 1, 1, op}, size, font, HAlign::Center), op,
-             bold_labels);
+    const RectF ink = ink_of(size);
+    draw_run(frame, value_run(size, {c.x - (ink.x + 0.5f * ink.w), c.y - (ink.y + 0.5f * ink.h)}), op, bold_labels);
 
     // The label and unit beside the ring lie straight over the footage.
     const Backing beside = over_footage(bold_labels);

@@ -5,6 +5,7 @@
 // and marks of one row side by side, and a readout's texts from a neighbour's card.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -209,6 +210,52 @@ TEST_P(StackedTextsTest, TheCyberpunkClocksDottedRowKeepsClearOfItsTexts) {
         if (::testing::Test::HasFailure()) break;
     }
     EXPECT_GT(dots, 0) << "no dotted row between the time and its caption";
+}
+
+// A gradient-ring readout's value, its outline included, keeps a clear gap inside its ring at
+// every shape in both unit systems, the long day's five figures and a small frame's raised sizes
+// included, as the ring stays the size its neighbours leave it.
+TEST_P(StackedTextsTest, AGradientRingsValueKeepsClearOfItsRing) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const OverlayType readouts[] = {OverlayType::Elevation,   OverlayType::Power,     OverlayType::Gradient,
+                                    OverlayType::Cadence,     OverlayType::HeartRate, OverlayType::VerticalSpeed,
+                                    OverlayType::DistanceLeft};
+    const auto W = std::uint32_t(shape.width);
+    for (const bool imperial : {true, false})
+        for (const auto kind : readouts) {
+            SCOPED_TRACE(fmt::format("{} {}", layout::stored_name(kind), imperial ? "imperial" : "metric"));
+            const auto e = std::find_if(elements.begin(), elements.end(), [&](const auto& x) { return x.overlay_type == kind; });
+            ASSERT_NE(e, elements.end());
+            const auto drawn = measures::draw_element(*e, look_index("gradient_ring"), ls::peak_ride(), shape, false, imperial);
+            ASSERT_TRUE(drawn);
+            const auto& ops = drawn->frame->ops();
+            // The value: the largest text.
+            const measures::OpInk* value = nullptr;
+            for (const auto& op : ops)
+                if (op.kind == K::Text && op.run && !op.pixels.empty() && (!value || op.run->size > value->run->size))
+                    value = &op;
+            ASSERT_TRUE(value) << "the readout drew no value";
+            std::vector<std::uint32_t> ink = value->pixels;
+            for (const auto& op : ops)
+                if (op.kind == K::TextOutline && op.run && op.run->content == value->run->content)
+                    ink.insert(ink.end(), op.pixels.begin(), op.pixels.end());
+            int closest = 1 << 20, rings = 0;
+            std::uint32_t at = 0;
+            const measures::OpInk* nearest = nullptr;
+            for (const auto& op : ops) {
+                if (op.kind != K::Stroke || op.underlay || op.pixels.empty()) continue;
+                ++rings;
+                for (const auto p : op.pixels)
+                    for (const auto q : ink)
+                        if (const int d = std::max(std::abs(int(p % W) - int(q % W)), std::abs(int(p / W) - int(q / W)));
+                            d < closest)
+                            closest = d, at = p, nearest = &op;
+            }
+            ASSERT_GT(rings, 0) << "no ring drawn";
+            EXPECT_GE(closest - 1, kLeastGap) << measures::describe(*value, shape.width) << ", outline included, against "
+                                              << measures::describe(*nearest, shape.width) << " at " << at % W << "," << at / W;
+        }
 }
 
 // The default layout's readouts keep clear of the cards beside them however far a small frame

@@ -87,9 +87,15 @@ TEST(MetricGradientRing, GeometryOfA300By100Widget) {
 
     EXPECT_EQ(sorted_texts(f), (std::vector<std::string>{"142", "HR", "bpm"}));
     const TextRun value = run_of(f, "142");
-    EXPECT_FLOAT_EQ(value.size, 27.0f);
+    // 0.6 R, less what its corners need to keep 8 px clear of the ring's inner edge.
+    EXPECT_LE(value.size, 27.0f);
+    EXPECT_GE(value.size, 24.0f);
     EXPECT_EQ(value.h_align, HAlign::Center);
-    EXPECT_NEAR(value.position.y, 50.0f - 0.05f * 45.0f, 1e-4f);
+    // Its letters stand on the ring's middle.
+    const auto ink = text::ink_box(value);
+    ASSERT_TRUE(ink);
+    EXPECT_NEAR(ink->x + 0.5f * ink->w, 150.0f, 0.01f);
+    EXPECT_NEAR(ink->y + 0.5f * ink->h, 50.0f, 0.01f);
     const TextRun label = run_of(f, "HR");
     EXPECT_FLOAT_EQ(label.position.x, 225.0f);
     EXPECT_FLOAT_EQ(label.size, 22.0f);
@@ -114,31 +120,33 @@ TEST(MetricGradientRing, LevelsOutsideTheScale) {
     EXPECT_NEAR(end.y, want.y, 0.05f);
 }
 
-// A short value keeps the size its length gives it; a long one shrinks until it clears the ring's
-// inner edge, the ring keeping its size.
+// A short value keeps the size its length gives it where its corners keep clear of the ring's
+// inner edge; a long one shrinks until they do, the ring keeping its size.
 TEST(MetricGradientRing, ValueSizeByLengthAndUnit) {
     struct Case {
         const char* value;
         const char* unit;
         float size;  // by its length alone
-        float y;
     };
-    for (const Case c : {Case{"142", "bpm", 27.0f, 47.75f}, Case{"12345", "bpm", 27.0f * 0.7f, 47.75f},
-                         Case{"1234567890", "bpm", 13.5f, 47.75f}, Case{"142", "", 20.25f, 50.0f - 3.6f}}) {
+    for (const Case c : {Case{"142", "bpm", 27.0f}, Case{"12345", "bpm", 27.0f * 0.7f}, Case{"1234567890", "bpm", 13.5f},
+                         Case{"142", "", 20.25f}}) {
         const auto f = metric_ring(c.value, c.unit, 0.3f);
         const TextRun v = run_of(f, c.value);
         EXPECT_LE(v.size, c.size + 1e-4f) << c.value;
-        EXPECT_NEAR(v.position.y, c.y, 1e-4f) << c.value;
-        const float reach =
-            std::hypot(0.5f * text_width(c.value, v.size, v.font), 0.5f * text::cap_height_em(v.font) * v.size + 50.0f - c.y);
-        EXPECT_LE(reach + 3.0f, 0.675f * 45.0f + 0.05f) << c.value;
+        const auto ink = text::ink_box(v);
+        ASSERT_TRUE(ink) << c.value;
+        EXPECT_NEAR(ink->y + 0.5f * ink->h, 50.0f, 0.01f) << c.value;
+        // The corner's reach and an 8 px gap in pixel steps towards it.
+        const float corner = std::hypot(ink->w, ink->h);
+        EXPECT_LE(0.5f * corner + 8.0f * corner / std::max(ink->w, ink->h), 0.675f * 45.0f + 0.05f) << c.value;
         EXPECT_EQ(bounds(tracks(f)[0].path).w < 90.0f, true) << c.value;
         std::vector<std::string> want{c.value, "HR"};
         if (!std::string_view(c.unit).empty()) want.push_back(c.unit);  // no empty run for a missing unit
         std::sort(want.begin(), want.end());
         EXPECT_EQ(sorted_texts(f), want) << c.value;
     }
-    EXPECT_FLOAT_EQ(run_of(metric_ring("142", "bpm", 0.3f), "142").size, 27.0f);
+    // Its size hangs on the value alone, not on the level.
+    EXPECT_FLOAT_EQ(run_of(metric_ring("142", "bpm", 0.3f), "142").size, run_of(metric_ring("142", "bpm", 0.9f), "142").size);
 }
 
 TEST(MetricGradientRing, BackgroundOpacityBoldAndIcons) {

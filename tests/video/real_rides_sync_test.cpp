@@ -404,5 +404,33 @@ TEST(RealRidesSync, AClipOfAFewMinutesOfARideAfterAGapIsNotToldSurerThanItIs) {
     }
 }
 
+// A camera recording 18 times a second proves its place as far as its reading once a second does
+// where the two time the clip alike. That reading is timed on a twentieth of the samples and told
+// to a spread of its own: on these clips of a few minutes of a ride recording every few seconds
+// it lay 0.18-0.22 s from the dense timing, within twice what the two spreads leave between them,
+// and was counted as if they disagreed: placed within 0.16 s, they scored 2.88, 1.64 and 0.70.
+TEST(RealRidesSync, ADenseCamerasClipIsPlacedWhereItsReadingOnceASecondTimesItAlike) {
+    struct Case {
+        double from, seconds, length, start;  // the stretch of the ride, the clip in it
+        std::size_t noise;
+    };
+    const Case cases[] = {{2100, 480, 60, 60.564, 3}, {5700, 240, 30, 120.115, 5}, {1800, 240, 60, 60.737, 5}};
+    const auto all = rr::load_all();
+    if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    const auto at =
+        std::find_if(all.begin(), all.end(), [](const rr::Recording& r) { return r.name == "garmin-oregon-700.fit"; });
+    ASSERT_NE(at, all.end());
+    const std::size_t b = static_cast<std::size_t>(at - all.begin());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " s at " + std::to_string(c.start) + " s of " + std::to_string(c.from) +
+                     ", noise " + std::to_string(c.noise));
+        const auto found = stretch_clips(all, b, c.from, c.seconds, c.length, c.noise, c.start);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_GT(found[0].confidence, kAccept);
+        EXPECT_LT(std::fabs(found[0].error), 0.3);
+        EXPECT_FALSE(found[0].confidence > kHigh && found[0].spread > 0.1) << "told within " << found[0].spread;
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::video::embedded_gps::cross_correlation

@@ -45,8 +45,17 @@ constexpr double kToldTiming = 0.15;
 // What a dense camera's clip proves of its place as read once a second counts where its own
 // samples time it as surely as this (seconds of spread: between the bike's samples they share the
 // bike's noise, so the spread tells them surer than they are) and that reading times it within
-// kTimingsAgree of them.
+// kTimingsAgree of them, or within twice what the two timings' spreads leave between them where
+// that is wider: the reading once a second is timed on a twentieth of the samples, and two sound
+// timings of one clip lie that far apart now and then.
 constexpr double kSureDenseTiming = 0.03, kTimingsAgree = 0.1;
+
+// How far apart a dense camera's timing and its reading once a second may lie and still agree,
+// each told to the spread given (seconds; a timing told looser than the loose reach widens nothing).
+double timings_agree_within(double told, double told_once) {
+    if (!(told <= kLooseSpread) || !(told_once <= kLooseSpread)) return kTimingsAgree;
+    return std::fmax(kTimingsAgree, 2.0 * std::hypot(told, told_once));
+}
 
 // Where a clip's speed puts it in the ride and how sure that is.
 struct Place {
@@ -221,7 +230,8 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
                 seldom && seldom->overlapped) {
                 // Each lag counts from its own first sample.
                 const double apart = std::fabs(seldom->lag - place->lag - (vp.front().time - once.front().time));
-                const double agreed = apart > kTimingsAgree ? timed * std::pow(kTimingsAgree / apart, 4) : timed;
+                const double agree = timings_agree_within(place->told_spread, seldom->told_spread);
+                const double agreed = apart > agree ? timed * std::pow(agree / apart, 4) : timed;
                 confidence = std::fmax(confidence, agreed * seldom->confidence);
             }
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fmt/format.h>
 #include <immintrin.h>
+#include <iterator>
 #include <thread>
 
 #include "core/thread_setup.h"
@@ -127,15 +128,49 @@ void blend_rows(const BlendJob& j, std::size_t cy0, std::size_t cy1) {
 // RGB in units of 1/256 of an 8-bit step (0..kOne); luma and chroma weights in 1/65536.
 constexpr std::int32_t kOne = 255 * 256;
 
+// A table of 256 entries that is exactly (a x i + b) >> shift for every index i.
+struct Line {
+    std::int32_t a = 0, b = 0;
+    int shift = 0;
+    bool exact = false;
+};
+
 struct FixedTables {
     std::array<std::int32_t, 256> luma{};  // (Y - 16) x 1.164383
     std::array<std::int32_t, 256> r_from_v{}, g_from_u{}, g_from_v{}, b_from_u{};
     std::int64_t kr = 0, kg = 0, kb = 0;                          // x 0.858824 (limited range)
     std::int64_t ur = 0, ug = 0, ub = 0, vr = 0, vg = 0, vb = 0;  // x 0.878431
+    // The tables as lines, for the vector code: a multiply costs less than a gather. Used only
+    // where every table has one.
+    Line luma_line, r_from_v_line, g_from_u_line, g_from_v_line, b_from_u_line;
+    bool lines = false;
 };
 
 std::int32_t fixed(double x) { return static_cast<std::int32_t>(std::lround(x * kOne)); }
 std::int64_t weight(double x) { return std::llround(x * 65536.0); }
+
+// The line through the table's rounded values, if one gives every entry: for each shift and each
+// slope near the mean one, the offsets that keep every index within its entry's step.
+Line fit_line(const std::array<std::int32_t, 256>& t) {
+    for (int shift = 8; shift <= 16; ++shift) {
+        const std::int64_t step = std::int64_t{1} << shift;
+        const auto centre = static_cast<std::int64_t>(std::llround((t[255] - t[0]) * static_cast<double>(step) / 255.0));
+        for (std::int64_t d = 0; d <= 64; ++d)
+            for (const std::int64_t a : {centre - d, centre + d}) {
+                std::int64_t lo = INT64_MIN, hi = INT64_MAX;
+                for (std::int64_t i = 0; i < 256; ++i) {
+                    lo = std::max(lo, t[i] * step - a * i);
+                    hi = std::min(hi, (t[i] + 1) * step - 1 - a * i);
+                }
+                // Every a x i + b must stay inside 32 bits.
+                const std::int64_t ends[] = {a, lo, a * 255 + lo};
+                const bool fits =
+                    std::all_of(std::begin(ends), std::end(ends), [](std::int64_t x) { return x > INT32_MIN && x < INT32_MAX; });
+                if (lo <= hi && fits) return {static_cast<std::int32_t>(a), static_cast<std::int32_t>(lo), shift, true};
+            }
+    }
+    return {};
+}
 
 FixedTables fixed_tables(ColorMatrix m) {
     const auto c = coefficients(m);
@@ -152,6 +187,13 @@ FixedTables fixed_tables(ColorMatrix m) {
     t.kr = weight(c.kr * 0.858824), t.kg = weight(c.kg * 0.858824), t.kb = weight(c.kb * 0.858824);
     t.ur = weight(c.ur * 0.878431), t.ug = weight(c.ug * 0.878431), t.ub = weight(c.ub * 0.878431);
     t.vr = weight(c.vr * 0.878431), t.vg = weight(c.vg * 0.878431), t.vb = weight(c.vb * 0.878431);
+    t.luma_line = fit_line(t.luma);
+    t.r_from_v_line = fit_line(t.r_from_v);
+    t.g_from_u_line = fit_line(t.g_from_u);
+    t.g_from_v_line = fit_line(t.g_from_v);
+    t.b_from_u_line = fit_line(t.b_from_u);
+    t.lines =
+        t.luma_line.exact && t.r_from_v_line.exact && t.g_from_u_line.exact && t.g_from_v_line.exact && t.b_from_u_line.exact;
     return t;
 }
 
@@ -186,6 +228,22 @@ bool has_avx2() {
     return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
 }
 
+// Table entries for eight indices: from the table's line where every table has one, else gathered.
+[[gnu::target("avx2")]] inline __m256i lookup_avx2(const std::array<std::int32_t, 256>& table, const Line& line, bool lines,
+                                                   __m256i index) {
+    if (!lines) return _mm256_i32gather_epi32(table.data(), index, 4);
+    return _mm256_sra_epi32(_mm256_add_epi32(_mm256_mullo_epi32(index, _mm256_set1_epi32(line.a)), _mm256_set1_epi32(line.b)),
+                            _mm_cvtsi32_si128(line.shift));
+}
+
+// The same for four indices.
+[[gnu::target("avx2")]] inline __m128i lookup4_avx2(const std::array<std::int32_t, 256>& table, const Line& line, bool lines,
+                                                    __m128i index) {
+    if (!lines) return _mm_i32gather_epi32(table.data(), index, 4);
+    return _mm_sra_epi32(_mm_add_epi32(_mm_mullo_epi32(index, _mm_set1_epi32(line.a)), _mm_set1_epi32(line.b)),
+                         _mm_cvtsi32_si128(line.shift));
+}
+
 [[gnu::target("avx2")]] inline __m256i unit_clamp_avx2(__m256i x) {
     return _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), _mm256_set1_epi32(kOne));
 }
@@ -206,7 +264,7 @@ struct RowRgb {
                                                     __m256i bu, __m128i r_shift, __m128i b_shift, RowRgb& out) {
     const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m128i y8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(yrow));
-    const __m256i l = _mm256_i32gather_epi32(t.luma.data(), _mm256_cvtepu8_epi32(y8), 4);
+    const __m256i l = lookup_avx2(t.luma, t.luma_line, t.lines, _mm256_cvtepu8_epi32(y8));
     __m256i r = unit_clamp_avx2(_mm256_add_epi32(l, rv));
     __m256i g = unit_clamp_avx2(_mm256_sub_epi32(l, guv));
     __m256i b = unit_clamp_avx2(_mm256_add_epi32(l, bu));
@@ -279,13 +337,13 @@ struct RowRgb {
         const __m128i vi = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(v4)));
         // Each block's value for both of its pixels.
         const __m256i rv =
-            _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_i32gather_epi32(t.r_from_v.data(), vi, 4)), dup);
-        const __m256i guv =
-            _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_add_epi32(_mm_i32gather_epi32(t.g_from_u.data(), ui, 4),
-                                                                             _mm_i32gather_epi32(t.g_from_v.data(), vi, 4))),
-                                        dup);
+            _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(lookup4_avx2(t.r_from_v, t.r_from_v_line, t.lines, vi)), dup);
+        const __m256i guv = _mm256_permutevar8x32_epi32(
+            _mm256_castsi128_si256(_mm_add_epi32(lookup4_avx2(t.g_from_u, t.g_from_u_line, t.lines, ui),
+                                                 lookup4_avx2(t.g_from_v, t.g_from_v_line, t.lines, vi))),
+            dup);
         const __m256i bu =
-            _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_i32gather_epi32(t.b_from_u.data(), ui, 4)), dup);
+            _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(lookup4_avx2(t.b_from_u, t.b_from_u_line, t.lines, ui)), dup);
         RowRgb top, bottom;
         blend_row8_avx2(t, o0, y0 + x, rv, guv, bu, r_shift, b_shift, top);
         blend_row8_avx2(t, o1, y1 + x, rv, guv, bu, r_shift, b_shift, bottom);

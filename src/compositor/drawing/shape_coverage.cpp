@@ -132,6 +132,22 @@ private:
     std::size_t used_ = 0;
 };
 
+// One stack over n pixels: where they are transparent its own pixel, which is what blending it
+// over nothing gives, written as a fill; elsewhere blended over what lies there.
+template <typename Blend>
+void put_over_constant(std::uint32_t* dst, std::uint32_t n, std::uint32_t stack, const Blend& blend) {
+    for (std::uint32_t k = 0; k < n;) {
+        const std::uint32_t ink = skip_transparent(dst, k, n);
+        if (ink > k) fill_row(dst + k, blend(0, stack), ink - k);
+        // Runs of one colour under it (a casing's inside) blend once.
+        std::uint32_t under = 0, blended = 0;
+        for (k = ink; k < n && dst[k] != 0; ++k) {
+            if (dst[k] != under) blended = blend(under = dst[k], stack);
+            dst[k] = blended;
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>& ops, CairoFrame& scratch,
@@ -271,11 +287,16 @@ void ShapeCoverage::blend_stacks(const std::vector<std::uint32_t>& colours) {
     std::vector<std::uint8_t> own(colours.size());
     for (std::size_t i = 0; i < colours.size(); ++i) own[i] = spans_[i] && (colours[i] >> 24) == 255;
     pixels_.resize(stacks_.size());
+    covers_.resize(stacks_.size());
     pixels_[0] = 0;
+    covers_[0] = 0;
     for (std::size_t n = 1; n < stacks_.size(); ++n) {
         const Stack& s = stacks_[n];
         const std::uint32_t under = pixels_[s.below];
         pixels_[n] = own[s.shape] ? span_lerp(under, colours[s.shape], s.coverage) : over(under, colours[s.shape], s.coverage);
+        // A shape in an opaque colour covering the whole pixel leaves nothing of what lies under:
+        // both blends then give the colour itself.
+        covers_[n] = covers_[s.below] || (s.coverage == 255 && (colours[s.shape] >> 24) == 255);
     }
     colours_ = colours;
 }
@@ -308,15 +329,29 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops) 
     std::vector<std::uint8_t> own(colours.size());
     for (std::size_t i = 0; i < colours.size(); ++i) own[i] = spans_[i] && (colours[i] >> 24) == 255;
     std::vector<std::uint32_t> chain;
+    // The ink under a drawing is mostly a few colours (a casing's), so the same pixel under the
+    // same stack comes back often: the last blends are remembered by both.
+    constexpr std::size_t kMemo = 1024;
+    struct Blended {
+        std::uint64_t key = 0;  // never a looked-up one: the pixel under is not transparent
+        std::uint32_t pixel = 0;
+    };
+    std::vector<Blended> memo(kMemo);
     // A pixel's shapes blended over it from the lowest up.
     const auto blend = [&](std::uint32_t d, std::uint32_t stack) {
+        if (d == 0 || covers_[stack]) return pixels_[stack];
+        const std::uint64_t key = std::uint64_t{d} << 32 | stack;
+        Blended& m = memo[static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ull) >> 54) & (kMemo - 1)];
+        if (m.key == key) return m.pixel;
         chain.clear();
-        for (; stack != 0; stack = stacks_[stack].below) chain.push_back(stack);
+        for (std::uint32_t s = stack; s != 0; s = stacks_[s].below) chain.push_back(s);
+        std::uint32_t p = d;
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             const Stack& st = stacks_[*it];
-            d = own[st.shape] ? span_lerp(d, colours[st.shape], st.coverage) : over(d, colours[st.shape], st.coverage);
+            p = own[st.shape] ? span_lerp(p, colours[st.shape], st.coverage) : over(p, colours[st.shape], st.coverage);
         }
-        return d;
+        m = {key, p};
+        return p;
     };
     const PixelView target = frame.pixels();
     const std::uint32_t rows = std::min(runs_.height, target.height - std::min(target.height, runs_.y));
@@ -324,12 +359,15 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops) 
         auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{runs_.y + r} * target.stride) + runs_.x;
         for (std::uint32_t i = runs_.row_runs[r]; i < runs_.row_runs[r + 1]; ++i) {
             const auto& run = runs_.runs[i];
-            if (run.constant && run.value == 0) continue;  // no shape there
+            if (run.constant) {
+                if (run.value != 0) put_over_constant(dst + run.x, run.length, run.value, blend);  // else no shape there
+                continue;
+            }
             for (std::uint32_t k = 0; k < run.length; ++k) {
-                const std::uint32_t stack = run.constant ? run.value : runs_.literals[run.value + k];
+                const std::uint32_t stack = runs_.literals[run.value + k];
                 if (stack == 0) continue;
                 std::uint32_t& p = dst[run.x + k];
-                p = p == 0 ? pixels_[stack] : blend(p, stack);
+                p = blend(p, stack);
             }
         }
     }

@@ -50,6 +50,7 @@ private:
     std::vector<std::uint32_t> colours_;   // of the last put
     std::vector<std::uint32_t> measured_;  // the colours the measure was checked in
     std::vector<std::uint32_t> pixels_;    // each stack's pixel in those colours
+    std::vector<std::uint8_t> covers_;     // each stack's pixel hides what lies under it
 };
 
 }  // namespace corvanta::compositor::drawing

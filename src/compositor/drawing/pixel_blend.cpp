@@ -29,6 +29,11 @@ void over_constant_scalar(std::uint32_t* dst, std::uint32_t colour, std::size_t 
     for (std::size_t i = 0; i < n; ++i) dst[i] = dst[i] == 0 ? colour : over_pixel(colour, dst[i]);
 }
 
+void lerp_row_scalar(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (coverage[i] != 0) dst[i] = span_lerp(dst[i], colour, coverage[i]);
+}
+
 #if defined(__SSE2__)
 // Four pixels: s over d.
 __m128i over4(__m128i s, __m128i d) {
@@ -77,6 +82,40 @@ void over_constant_sse2(std::uint32_t* dst, std::uint32_t colour, std::size_t n)
     }
     over_constant_scalar(dst + i, colour, n - i);
 }
+
+// span_lerp on four pixels, a channel in each 16-bit lane: the same sums as its packed form, which
+// never carry from one channel into the next (a channel's two parts add up to at most 255).
+void lerp_row_sse2(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+    const __m128i c16 = _mm_unpacklo_epi8(c, zero);
+    const __m128i half = _mm_set1_epi16(0x7f);
+    const auto times = [&](__m128i v, __m128i a) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, a), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint32_t four = 0;
+        std::memcpy(&four, coverage + i, sizeof four);
+        if (four == 0) continue;  // a mask is mostly clear
+        if (four == 0xffffffffu) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), c);
+            continue;
+        }
+        __m128i m = _mm_cvtsi32_si128(static_cast<int>(four));
+        m = _mm_unpacklo_epi8(m, m);
+        m = _mm_unpacklo_epi16(m, m);  // each pixel's coverage in its four channels
+        const __m128i rest = _mm_xor_si128(m, _mm_set1_epi32(-1));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = _mm_add_epi16(times(c16, _mm_unpacklo_epi8(m, zero)),
+                                         times(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(rest, zero)));
+        const __m128i hi = _mm_add_epi16(times(c16, _mm_unpackhi_epi8(m, zero)),
+                                         times(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(rest, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+    lerp_row_scalar(dst + i, colour, coverage + i, n - i);
+}
 #endif
 
 // No 256-bit path: tried, on a Xeon AVX2 lowered the core's clock for a while after, and the
@@ -117,7 +156,18 @@ void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n, Blen
     over_constant_scalar(dst, colour, n);
 }
 
+void lerp_row(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n, BlendPath path) {
+#if defined(__SSE2__)
+    if (usable(path) == BlendPath::Sse2) return lerp_row_sse2(dst, colour, coverage, n);
+#endif
+    lerp_row_scalar(dst, colour, coverage, n);
+}
+
 void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) { over_row(dst, src, n, widest_blend_path()); }
+
+void lerp_row(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n) {
+    lerp_row(dst, colour, coverage, n, widest_blend_path());
+}
 
 void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n) { fill_row(dst, colour, n, widest_blend_path()); }
 

@@ -32,6 +32,8 @@ void copy_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n);
 void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n);
 // dst[i] = colour over dst[i]; a transparent colour touches nothing, an opaque one reads nothing.
 void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n);
+// dst[i] = span_lerp(dst[i], colour, coverage[i]): an opaque colour laid through a mask.
+void lerp_row(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n);
 
 // The same with a chosen instruction set; the functions above take the widest the build has. All
 // give identical pixels. A path the build lacks falls back to the scalar one.
@@ -41,5 +43,6 @@ enum class BlendPath : std::uint8_t { Scalar, Sse2 };
 void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, BlendPath path);
 void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path);
 void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path);
+void lerp_row(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n, BlendPath path);
 
 }  // namespace corvanta::compositor::drawing

@@ -435,5 +435,36 @@ TEST(PixelBlend, OverMatchesCairoForEveryPixel) {
     }
 }
 
+TEST(PixelBlend, MaskLerpIsSpanLerpOnEveryPath) {
+    std::mt19937 rng(71);
+    // Every coverage, with clear and full stretches at every alignment, over random pixels.
+    std::vector<std::uint8_t> coverage;
+    for (int c = 0; c < 256; ++c) coverage.push_back(static_cast<std::uint8_t>(c));
+    for (int k = 0; k < 9; ++k) coverage.insert(coverage.end(), 4 + k, k % 2 ? 0xff : 0);
+    for (int k = 0; k < 300; ++k) coverage.push_back(static_cast<std::uint8_t>(rng() % 3 ? rng() : (rng() % 2) * 255));
+    std::vector<std::uint32_t> under(coverage.size());
+    for (auto& p : under) {
+        const std::uint32_t a = rng() % 256;
+        p = a << 24;
+        for (int shift = 0; shift < 24; shift += 8) p |= (rng() % (a + 1)) << shift;
+    }
+    for (const std::uint32_t colour : {0xff336699u, 0xffffffffu, 0xff000000u, 0x80204060u}) {
+        std::vector<std::uint32_t> expected = under;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (coverage[i] != 0) expected[i] = span_lerp(under[i], colour, coverage[i]);
+        for (const BlendPath path : {BlendPath::Scalar, BlendPath::Sse2}) {
+            if (!blend_path_available(path)) continue;  // not in this build
+            for (const std::size_t start : {0u, 1u, 3u}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(path)) + " from " + std::to_string(start));
+                auto ours = under;
+                lerp_row(ours.data() + start, colour, coverage.data() + start, ours.size() - start - 2, path);
+                for (std::size_t i = 0; i < ours.size(); ++i)
+                    ASSERT_EQ(ours[i], i >= start && i + 2 < ours.size() ? expected[i] : under[i])
+                        << std::hex << colour << " " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::drawing

@@ -270,12 +270,7 @@ void lay_opaque(cairo_t* cr, const Mask& mask, std::int64_t anchor_x, std::int64
     for (std::int64_t y = y0; y < y1; ++y) {
         const std::uint8_t* m = mask.coverage.data() + (y - top) * mask.stride + (x0 - left);
         auto* d = reinterpret_cast<std::uint32_t*>(data + y * stride) + x0;
-        for (std::int64_t x = x0; x < x1; ++x, ++m, ++d) {
-            if (*m == 0xff)
-                *d = pixel;
-            else if (*m)
-                *d = span_lerp(*d, pixel, *m);
-        }
+        lerp_row(d, pixel, m, static_cast<std::size_t>(x1 - x0));
     }
     cairo_surface_mark_dirty_rectangle(target, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                                        static_cast<int>(y1 - y0));

@@ -65,12 +65,14 @@
 #include "compositor/segment_overlay/theme_presets.h"
 #include "core/allocator_tuning.h"
 #include "core/log.h"
+#include "export/gpu_thread/export_overlay.h"
+#include "export/gpu_thread/renderer_creation.h"
 #include "export/job/export_job_body.h"
-#include "gpu/rasterizer_threads.h"
 #include "export/service/export_thread/filter_graphs.h"
 #include "export/service/export_thread/output_container.h"
 #include "export/service/export_thread/output_geometry.h"
 #include "export/service/utils/filter_utils.h"
+#include "gpu/rasterizer_threads.h"
 #include "panoweld/rig/rig.h"
 #include "panoweld/scene/scene.h"
 #include "platform/process.h"
@@ -223,7 +225,7 @@ void print_stages(const export_::service::ExportPipelineStats& s) {
         static_cast<unsigned long long>(s.encode_idle_ms_total - s.encode_startup_idle_ms));
 }
 
-// Each GPU look's share of the export's GL thread, per frame it showed in.
+// Each GPU look's share of its GL thread, per frame it showed in.
 void print_look_costs(const compositor::headless::LookCosts& costs) {
     namespace plan = compositor::overlay::render_plan;
     for (const auto& [kind, c] : costs) {
@@ -233,7 +235,7 @@ void print_look_costs(const compositor::headless::LookCosts& costs) {
                                                                : "other GPU look";
         const double n = static_cast<double>(c.draws);
         std::printf(
-            "  %s on the GL thread: %.2f ms a frame drawing, %.2f ms waiting for its pixels (%llu frames, %llu blits "
+            "  %s on its GL thread: %.2f ms a frame drawing, %.2f ms waiting for its pixels (%llu frames, %llu blits "
             "drawn, %llu kept)\n",
             name, static_cast<double>(c.draw_ns) / n / 1e6, static_cast<double>(c.wait_ns) / n / 1e6,
             static_cast<unsigned long long>(c.draws), static_cast<unsigned long long>(c.drawn),
@@ -254,6 +256,12 @@ double export_seconds(export_::ExportJob job) {
     // BENCH_FILTER_WORKERS=1 filters each frame on the export's one graph, for an A/B in one sitting.
     export_::job::FullExportOptions options;
     if (const char* w = std::getenv("BENCH_FILTER_WORKERS")) options.filter_workers = static_cast<unsigned>(std::atoi(w));
+    // BENCH_LOOK_THREADS=0 draws every GPU look on the export's one GL thread (a renderer given by
+    // the caller is never shared out), at the 1080p every GPU look row exports.
+    if (const char* l = std::getenv("BENCH_LOOK_THREADS"); l && std::string_view(l) == "0")
+        options.renderer_factory = [overlay = export_::gpu_thread::overlay_from_job(job)] {
+            return export_::gpu_thread::create_gpu_renderer(1920, 1080, {}, *overlay, 0, true);
+        };
     auto r = export_::job::run_full_export(job, tx, cancel, pause, options);
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
     last_export_cpu = cpu_seconds(RUSAGE_SELF) - cpu0;

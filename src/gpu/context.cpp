@@ -1,10 +1,12 @@
 #include "gpu/context.h"
 
 #include <SDL.h>
+#include <array>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,32 +52,67 @@ void let_go_surfaceless_display() {
 
 namespace {
 
-// The display of the contexts that asked for fewer rasteriser threads. Mesa tells displays apart
-// by their attributes, and this one's empty list is not the shared display's none: it is a
-// second display, with a software rasteriser of its own, made with its count. Held as the shared
+// The displays of the contexts that asked for fewer rasteriser threads. Mesa tells displays apart
+// by platform, native display and attributes, and gives each display a software rasteriser of its
+// own that draws one scene at a time for all of its contexts: contexts that must rasterise at the
+// same time need displays of their own. The surfaceless platform with an empty list is not the
+// shared display's none; the software device's platform gives two more. Each is held as the shared
 // one is.
+struct OwnDisplay {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    std::size_t holders = 0;
+    EGLint major = 0, minor = 0;
+};
 std::mutex g_own_mutex;
-EGLDisplay g_own_display = EGL_NO_DISPLAY;  // guarded by g_own_mutex
-std::size_t g_own_holders = 0;              // guarded by g_own_mutex
-EGLint g_own_major = 0, g_own_minor = 0;    // guarded by g_own_mutex
-bool g_own_refused = false;                 // a GPU's driver answered once: never asked again
+std::array<OwnDisplay, kOwnDisplays> g_own;  // guarded by g_own_mutex
+bool g_own_refused = false;                  // a GPU's driver answered once: never asked again
 
-// None where the process may not set the count or Mesa gives the shared display back.
-std::optional<SurfacelessDisplay> hold_own_display(unsigned threads) {
+// The software device, where EGL offers it.
+EGLDeviceEXT software_device() {
+    if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_device_enumeration") ||
+        !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_device"))
+        return EGL_NO_DEVICE_EXT;
+    std::array<EGLDeviceEXT, 16> devices{};
+    EGLint count = 0;
+    if (!eglQueryDevicesEXT(static_cast<EGLint>(devices.size()), devices.data(), &count)) return EGL_NO_DEVICE_EXT;
+    for (EGLint i = 0; i < count; ++i) {
+        const char* ext = eglQueryDeviceStringEXT(devices[static_cast<std::size_t>(i)], EGL_EXTENSIONS);
+        if (ext && std::string_view(ext).find("EGL_MESA_device_software") != std::string_view::npos)
+            return devices[static_cast<std::size_t>(i)];
+    }
+    return EGL_NO_DEVICE_EXT;
+}
+
+// The uninitialised display of slot `slot`; none where EGL cannot tell it from another.
+EGLDisplay own_display_handle(unsigned slot) {
+    const EGLint none[] = {EGL_NONE};
+    if (slot == 0) {
+        if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return EGL_NO_DISPLAY;
+        EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, none);
+        if (display == eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr))
+            return EGL_NO_DISPLAY;
+        return display;
+    }
+    EGLDeviceEXT device = software_device();
+    if (device == EGL_NO_DEVICE_EXT) return EGL_NO_DISPLAY;
+    EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_DEVICE_EXT, device, slot == 1 ? nullptr : none);
+    if (slot == 2 && display == eglGetPlatformDisplayEXT(EGL_PLATFORM_DEVICE_EXT, device, nullptr)) return EGL_NO_DISPLAY;
+    return display;
+}
+
+// None where the process may not set the count or Mesa gives back a display it already has.
+std::optional<SurfacelessDisplay> hold_own_display(unsigned threads, unsigned slot) {
     if (!g_rasterizer_threads_ours || !std::getenv(kRasterizerThreadsVariable)) return std::nullopt;
     std::lock_guard lock(g_own_mutex);
-    if (g_own_refused) return std::nullopt;
-    if (g_own_holders == 0) {
-        if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return std::nullopt;
-        const EGLint attributes[] = {EGL_NONE};
-        EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, attributes);
-        if (display == EGL_NO_DISPLAY ||
-            display == eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr))
-            return std::nullopt;
+    if (g_own_refused || slot >= g_own.size()) return std::nullopt;
+    auto& own = g_own[slot];
+    if (own.holders == 0) {
+        EGLDisplay display = own_display_handle(slot);
+        if (display == EGL_NO_DISPLAY) return std::nullopt;
         // Overwritten in place and back: the variable exists, so no reader sees the environment move.
         const std::string before = std::getenv(kRasterizerThreadsVariable);
         ::setenv(kRasterizerThreadsVariable, std::to_string(threads).c_str(), 1);
-        const bool up = eglInitialize(display, &g_own_major, &g_own_minor);
+        const bool up = eglInitialize(display, &own.major, &own.minor);
         ::setenv(kRasterizerThreadsVariable, before.c_str(), 1);
         if (!up) return std::nullopt;
         // Only the software renderer has such threads: a GPU's driver keeps to the shared display.
@@ -90,25 +127,26 @@ std::optional<SurfacelessDisplay> hold_own_display(unsigned threads) {
             g_own_refused = true;
             return std::nullopt;
         }
-        g_own_display = display;
+        own.display = display;
     }
-    ++g_own_holders;
-    return SurfacelessDisplay{g_own_display, g_own_major, g_own_minor};
+    ++own.holders;
+    return SurfacelessDisplay{own.display, own.major, own.minor};
 }
 
-void let_go_own_display() {
+void let_go_own_display(unsigned slot) {
     std::lock_guard lock(g_own_mutex);
-    if (g_own_holders == 0 || --g_own_holders > 0) return;
-    eglTerminate(g_own_display);
+    auto& own = g_own[slot];
+    if (own.holders == 0 || --own.holders > 0) return;
+    eglTerminate(own.display);
     eglReleaseThread();
-    g_own_display = EGL_NO_DISPLAY;
+    own.display = EGL_NO_DISPLAY;
 }
 
 }  // namespace
 
 struct HeadlessContext::Impl {
     EGLDisplay display = EGL_NO_DISPLAY;  // held while set
-    bool own = false;                     // the display of fewer rasteriser threads
+    std::optional<unsigned> own;          // the slot of a display of fewer rasteriser threads
     EGLContext context = EGL_NO_CONTEXT;
     ~Impl() {
         if (display == EGL_NO_DISPLAY) return;
@@ -117,20 +155,27 @@ struct HeadlessContext::Impl {
             eglDestroyContext(display, context);
         }
         if (own)
-            let_go_own_display();
+            let_go_own_display(*own);
         else
             let_go_surfaceless_display();
     }
 };
 
-Result<std::unique_ptr<HeadlessContext>> HeadlessContext::create(std::optional<unsigned> rasterizer_threads) {
+Result<std::unique_ptr<HeadlessContext>> HeadlessContext::create(std::optional<unsigned> rasterizer_threads,
+                                                                 unsigned own_display) {
     std::optional<SurfacelessDisplay> own;
-    if (rasterizer_threads) own = hold_own_display(*rasterizer_threads);
+    if (rasterizer_threads) {
+        own = hold_own_display(*rasterizer_threads, own_display);
+        if (!own && own_display != 0) {
+            own_display = 0;
+            own = hold_own_display(*rasterizer_threads, own_display);
+        }
+    }
     auto held = own ? Result<SurfacelessDisplay>(*own) : hold_surfaceless_display();
     if (!held) return tl::unexpected(held.error());
     auto impl = std::make_unique<Impl>();
     impl->display = held->display;
-    impl->own = own.has_value();
+    if (own) impl->own = own_display;
     const int major = held->major, minor = held->minor;
     if (!eglBindAPI(EGL_OPENGL_API)) return fail(egl_error("eglBindAPI"));
     const EGLint config_attribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};

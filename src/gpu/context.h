@@ -22,13 +22,18 @@ struct SurfacelessDisplay {
 [[nodiscard]] Result<SurfacelessDisplay> hold_surfaceless_display();
 void let_go_surfaceless_display();
 
+inline constexpr unsigned kOwnDisplays = 3;
+
 class HeadlessContext {
 public:
     // A surfaceless EGL context on Mesa, made current on the calling thread, with the offscreen
     // conventions set (see set_offscreen_conventions). With `rasterizer_threads`, on a display of
     // its own whose software rasteriser runs that many threads rather than one per core, where
-    // the process may set that (gpu/rasterizer_threads.h); else on the shared display.
-    [[nodiscard]] static Result<std::unique_ptr<HeadlessContext>> create(std::optional<unsigned> rasterizer_threads = {});
+    // the process may set that (gpu/rasterizer_threads.h); else on the shared display. Such a
+    // display rasterises one scene at a time for all its contexts: contexts that draw at the same
+    // time ask for different `own_display`s, 0 to kOwnDisplays - 1 (one EGL cannot make is 0's).
+    [[nodiscard]] static Result<std::unique_ptr<HeadlessContext>> create(std::optional<unsigned> rasterizer_threads = {},
+                                                                         unsigned own_display = 0);
     ~HeadlessContext();
     HeadlessContext(const HeadlessContext&) = delete;
     HeadlessContext& operator=(const HeadlessContext&) = delete;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gpu/context.h"
 #include "gpu/rasterizer_threads.h"
@@ -128,6 +129,42 @@ TEST(SurfacelessDisplay, AContextAskingForFewerRasteriserThreadsGetsThemBesideTh
         EXPECT_EQ(threads_named("llvmpipe"), shared_threads);
         EXPECT_EQ(drawn_pixels(), on_shared);
     }
+}
+
+// Contexts that draw at the same time each get a rasteriser of their own by asking for different
+// own displays (one rasteriser draws one scene at a time for all its contexts); the same one
+// asked again, or one past the last, shares a rasteriser already there.
+TEST(SurfacelessDisplay, ContextsAskingForDifferentOwnDisplaysGetRasterisersOfTheirOwn) {
+    ASSERT_EQ(threads_named_once("llvmpipe", 0), 0) << "a context of another test is still alive";
+    if (!g_rasterizer_threads_ours) GTEST_SKIP() << "the rasteriser's thread count was set from outside";
+    auto shared = HeadlessContext::create();
+    ASSERT_TRUE(shared) << shared.error().message;
+    if (renderer_name().find("llvmpipe") == std::string::npos) GTEST_SKIP() << "not the software rasteriser";
+    const auto on_shared = drawn_pixels();
+    const int shared_threads = threads_named("llvmpipe");
+    struct Case {
+        unsigned display;
+        int threads_after;  // beyond the shared display's
+    };
+    const Case cases[] = {{0, 2}, {1, 4}, {2, 6}, {1, 6}, {kOwnDisplays, 6}};
+    std::vector<std::unique_ptr<HeadlessContext>> held;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "own display " << c.display);
+        auto context = HeadlessContext::create(2u, c.display);
+        ASSERT_TRUE(context) << context.error().message;
+        EXPECT_EQ(threads_named_once("llvmpipe", shared_threads + c.threads_after), shared_threads + c.threads_after);
+        EXPECT_EQ(drawn_pixels(), on_shared);
+        held.push_back(std::move(*context));
+    }
+    // Each display's rasteriser leaves with the last of its contexts.
+    held.erase(held.begin() + 3);  // the second on display 1
+    EXPECT_EQ(threads_named_once("llvmpipe", shared_threads + 6), shared_threads + 6);
+    held.erase(held.begin() + 2);  // display 2's only one
+    EXPECT_EQ(threads_named_once("llvmpipe", shared_threads + 4), shared_threads + 4);
+    held.clear();
+    EXPECT_EQ(threads_named_once("llvmpipe", shared_threads), shared_threads);
+    ASSERT_TRUE((*shared)->make_current());
+    EXPECT_EQ(drawn_pixels(), on_shared);
 }
 
 }  // namespace

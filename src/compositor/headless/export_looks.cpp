@@ -288,10 +288,13 @@ void ExportLooks::begin_frame(std::span<const layout::OverlayElement> elements) 
     gauge_->prune(fx::kExportSlot, live);
 }
 
-void ExportLooks::warm_up(const DrawingInputs& inputs, const FrameInputs& frame, std::uint32_t W, std::uint32_t H) {
+void ExportLooks::warm_up(const DrawingInputs& inputs, const FrameInputs& frame, std::uint32_t W, std::uint32_t H,
+                          std::span<const std::uint64_t> own) {
     const OverlayFrameState state;
-    for (const auto& e : frame.elements) {
+    for (std::size_t i = 0; i < frame.elements.size(); ++i) {
+        const auto& e = frame.elements[i];
         if (!is_reactive_gauge(e)) continue;
+        if (!own.empty() && !std::binary_search(own.begin(), own.end(), std::uint64_t{i})) continue;
         const float opacity = shown_opacity(e, frame.timeline_time);
         if (!(opacity > 0.0f)) continue;
         const auto place =

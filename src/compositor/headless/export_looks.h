@@ -82,7 +82,9 @@ public:
 
     // Before the first frame: advances the reactive gauges' state to an earlier time of the frame's
     // inputs. Renders offscreen only; nothing is blitted.
-    void warm_up(const DrawingInputs& inputs, const FrameInputs& frame, std::uint32_t W, std::uint32_t H);
+    // With `own`, only the elements of those indices (ascending).
+    void warm_up(const DrawingInputs& inputs, const FrameInputs& frame, std::uint32_t W, std::uint32_t H,
+                 std::span<const std::uint64_t> own = {});
 
     // The pipelines once made (tests and figures); null before the first look of their kind.
     [[nodiscard]] const gpu_effects::AngularSideGaugePipeline* gauge_pipeline() const { return gauge_.get(); }

@@ -34,12 +34,18 @@ AdapterDescription adapter_description() {
 // The rasteriser threads of a looks-only renderer: beside an encoder on every core, fewer threads
 // spent less CPU on the same export in the export bench (loads 20 to 90) at about the same speed.
 constexpr unsigned kLooksRasterizerThreads = 3;
+// Those of a renderer beside others drawing looks at the same time, each on a display of its own:
+// the looks themselves run side by side, and one rasteriser thread each spent the least time and
+// CPU in the export bench (loads 80 to 100), against none and three.
+constexpr unsigned kSideBySideRasterizerThreads = 1;
 
-Result<std::unique_ptr<gpu::HeadlessContext>> open_context(std::uint8_t backend, bool looks_only = false) {
+Result<std::unique_ptr<gpu::HeadlessContext>> open_context(std::uint8_t backend, bool looks_only = false,
+                                                           unsigned looks_display = 0) {
     if (backend != 0)
         log::warn(kLog, "Export GPU back-end {} is not available on this system; using OpenGL",
                   backend == 1 ? "Direct3D 12" : "Vulkan");
-    auto context = gpu::HeadlessContext::create(looks_only ? std::optional<unsigned>(kLooksRasterizerThreads) : std::nullopt);
+    const unsigned threads = looks_display == 0 ? kLooksRasterizerThreads : kSideBySideRasterizerThreads;
+    auto context = gpu::HeadlessContext::create(looks_only ? std::optional<unsigned>(threads) : std::nullopt, looks_display);
     if (!context) return fail("Failed to find suitable GPU adapter: " + context.error().message);
     return std::move(*context);
 }
@@ -118,7 +124,7 @@ HeadlessRenderer::~HeadlessRenderer() {
 }
 
 Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const RendererSettings& settings, DrawingInputs drawing) {
-    auto context = open_context(settings.backend, settings.looks_only);
+    auto context = open_context(settings.backend, settings.looks_only, settings.looks_display);
     if (!context) return tl::unexpected(context.error());
     std::unique_ptr<HeadlessRenderer> r(new HeadlessRenderer(settings, std::move(drawing)));
     r->context_ = std::move(*context);
@@ -369,7 +375,8 @@ std::span<const std::uint8_t> HeadlessRenderer::draw_overlay_bgra_over(const Vid
     return pixels;
 }
 
-std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& picture, const FrameInputs& inputs) {
+std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& picture, const FrameInputs& inputs,
+                                                           std::span<const std::uint64_t> own, const OverlayFrameState* state) {
     std::vector<LookPatch> patches;
     const std::uint32_t W = settings_.output_width, H = settings_.output_height;
     if (!ExportLooks::any_showing(drawing_, inputs)) return patches;
@@ -399,10 +406,12 @@ std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& pi
     std::map<std::uint64_t, std::uint8_t> kinds;  // of the elements drawn, for the figures
     for (const auto& step : export_render_plan(drawing_, inputs.elements)) {
         if (step.tag != RenderPlanStep::Tag::Gpu || step.first >= inputs.elements.size()) continue;
+        if (!own.empty() && !std::binary_search(own.begin(), own.end(), step.first)) continue;
         const gpu_effects::OffscreenScope scope;
         patch_targets_->set_element(step.first);
         const auto start = std::chrono::steady_clock::now();
-        if (looks_->draw(drawing_, frame_state_, inputs, step.kind, inputs.elements[step.first], W, H, patch_targets_.get())) {
+        if (looks_->draw(drawing_, state ? *state : frame_state_, inputs, step.kind, inputs.elements[step.first], W, H,
+                         patch_targets_.get())) {
             add_look_draw(step.kind, std::chrono::steady_clock::now() - start);
             kinds[step.first] = step.kind;
         }
@@ -418,10 +427,10 @@ std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& pi
     return patches;
 }
 
-void HeadlessRenderer::warm_up_looks(std::span<const FrameInputs> frames) {
+void HeadlessRenderer::warm_up_looks(std::span<const FrameInputs> frames, std::span<const std::uint64_t> own) {
     if (frames.empty()) return;
     if (!looks_) looks_ = std::make_unique<ExportLooks>(look_renderers_);
-    for (const auto& f : frames) looks_->warm_up(drawing_, f, settings_.output_width, settings_.output_height);
+    for (const auto& f : frames) looks_->warm_up(drawing_, f, settings_.output_width, settings_.output_height, own);
 }
 
 bool HeadlessRenderer::ensure_layering() {

@@ -69,6 +69,10 @@ struct RendererSettings {
     // rasterises their small targets on a few threads of its own (gpu/context.h), not one per
     // core, so beside an encoder on every core each of its passes waits for fewer of them.
     bool looks_only = false;
+    // Which display of its own a looks-only renderer's context takes (gpu::HeadlessContext): renderers
+    // drawing looks at the same time take different ones. 0 is the export's; the others are for
+    // renderers beside it, whose rasterisers run one thread each.
+    unsigned looks_display = 0;
 };
 
 // One decoded 8-bit plane: bytes, their count and the row stride.
@@ -215,12 +219,18 @@ public:
     void set_look_renderers(LookRenderers renderers);
     // Before the first frame: the reactive gauges run over the given earlier frames so their
     // effects are under way when the export starts. Draws nothing.
-    void warm_up_looks(std::span<const FrameInputs> frames);
+    // With `own`, only the looks of those elements (indices into the frames' elements, ascending).
+    void warm_up_looks(std::span<const FrameInputs> frames, std::span<const std::uint64_t> own = {});
     // The frame's GPU looks drawn here as pixels, for a canvas drawn on any thread to lay over
     // itself in the plan's order (look_patches.h); `picture` is the frame's 8-bit limited-range
     // 4:2:0 picture at the output size, for the looks that read what lies under them. Empty when
     // no look shows or none drew.
-    [[nodiscard]] std::vector<LookPatch> draw_look_patches(const VideoPlanes& picture, const FrameInputs& inputs);
+    // With `own`, only the looks of those elements (ascending indices): another renderer draws
+    // the rest, each look always by the same one, so what a look keeps stays with it. With
+    // `state`, the overlay's state of that frame instead of this renderer's.
+    [[nodiscard]] std::vector<LookPatch> draw_look_patches(const VideoPlanes& picture, const FrameInputs& inputs,
+                                                           std::span<const std::uint64_t> own = {},
+                                                           const OverlayFrameState* state = nullptr);
     // The GPU looks' pipelines, made at the first frame showing a look; null before.
     [[nodiscard]] const ExportLooks* looks() const { return looks_.get(); }
     // The targets draw_look_patches draws into; null before its first look.

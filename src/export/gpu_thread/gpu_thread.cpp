@@ -20,10 +20,12 @@ extern "C" {
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/sdr_cpu_blend.h"
 #include "core/log.h"
+#include "export/gpu_thread/look_threads.h"
 #include "export/gpu_thread/overlay_workers.h"
 #include "export/gpu_thread/own_planes.h"
 #include "export/service/segment_tracker/segment_tracker.h"
 #include "export/service/windows_d3d_encode/d3d_encode.h"
+#include "gpu/context.h"
 
 namespace corvanta::export_::gpu_thread {
 
@@ -141,7 +143,10 @@ void set_tracks_of(HeadlessRenderer& r, const compositor::headless::TrackInputs&
 class GpuLoop {
 public:
     // Without `renderer` (renderer_can_wait), it is made for the first frame that needs it.
-    GpuLoop(GpuThreadInputs& in, std::unique_ptr<HeadlessRenderer> renderer, bool async, CompositePath path)
+    // `share_looks`: the GPU looks are drawn on look threads where the drawing workers take the
+    // frames; the renderer's own looks were not warmed up.
+    GpuLoop(GpuThreadInputs& in, std::unique_ptr<HeadlessRenderer> renderer, bool async, CompositePath path,
+            bool share_looks = false)
         : in_(in), renderer_(std::move(renderer)), async_(async), path_(path) {
         if (in_.overlay && !in_.overlay->segments.empty()) tracker_.emplace(in_.overlay->segments, in_.overlay->segment_theme);
         // The Lottie players belong to the renderer: with any, frames are drawn here.
@@ -152,6 +157,7 @@ public:
             !(renderer_ && renderer_->has_lottie_cache()))
             workers_.emplace(renderer_ ? renderer_->drawing_inputs() : in_.overlay->drawing, in_.output_width, in_.output_height,
                              color_matrix(), count, &in_.timings->render_ns, &in_.timings->encode_idle_ns);
+        if (share_looks && renderer_) share_looks_out();
         // The export starts on the first tile state.
         if (in_.overlay && !in_.overlay->tile_state.empty()) apply_tile_state(0);
         // The riders' tracks, once for the whole export; their places come with every frame.
@@ -172,6 +178,12 @@ private:
     bool composite_cpu(PipelineMessage::VideoFrame& f);
     bool composite_looks_cpu(PipelineMessage::VideoFrame& f);
     bool composite_looks_in_workers(PipelineMessage::VideoFrame& f);
+    bool composite_looks_on_threads(PipelineMessage::VideoFrame& f);
+    // Starts the look threads; where they cannot start, this thread draws the looks.
+    void share_looks_out();
+    // Hands what heads the waiting line to the workers, in order: a frame once its looks are
+    // drawn, waiting for the oldest such frame's when `wait`.
+    bool move_on_waiting(bool wait);
     bool pass_through(PipelineMessage::VideoFrame& f);
     [[nodiscard]] bool cpu_can_take(const PipelineMessage::VideoFrame& f) const;
     [[nodiscard]] bool looks_showing(const PipelineMessage::VideoFrame& f) const;
@@ -184,7 +196,12 @@ private:
     bool composite_in_workers(PipelineMessage::VideoFrame& f);
     bool emit(PipelineMessage msg);
     bool send_finished(bool wait, std::size_t keep);
-    bool drain_workers() { return !workers_ || send_finished(true, 0); }
+    bool drain_workers() {
+        if (!workers_) return true;
+        while (!waiting_.empty())
+            if (!move_on_waiting(true)) return false;
+        return send_finished(true, 0);
+    }
     // The renderer, made now when the export started without it; false after logging a failure.
     // `looks_only`: made for a frame the CPU composes, to draw its GPU looks.
     bool ensure_renderer(bool looks_only = false);
@@ -209,7 +226,21 @@ private:
     std::optional<OverlayWorkers> workers_;
     // Kept here while there is no renderer, handed to it when it is made.
     compositor::headless::OverlayFrameState frame_state_;
+    // With look threads: the frames waiting for their looks and, behind them, the frames and
+    // messages that must leave after them.
+    struct Waiting {
+        std::unique_ptr<OverlayJob> job;  // none: `message`
+        bool looks = false;               // its looks are drawn on the look threads
+        std::optional<PipelineMessage> message;
+    };
+    std::deque<Waiting> waiting_;
+    // After `waiting_`, so that its threads are gone before the jobs they read.
+    std::unique_ptr<LookThreads> look_threads_;
 };
+
+// Frames whose looks are drawn or queued on the look threads at once: a look that takes long on
+// one frame (a new 3D picture) lets the others run that far ahead.
+constexpr std::size_t kLookFramesInFlight = 4;
 
 bool GpuLoop::ensure_renderer(bool looks_only) {
     if (renderer_) return true;
@@ -254,8 +285,55 @@ bool GpuLoop::send_finished(bool wait, std::size_t keep) {
 
 bool GpuLoop::emit(PipelineMessage msg) {
     if (!workers_) return in_.output.send(std::move(msg));
+    if (!waiting_.empty()) {
+        waiting_.push_back({nullptr, false, std::move(msg)});
+        return move_on_waiting(false) && send_finished(false, 0);
+    }
     workers_->pass(std::move(msg));
     return send_finished(false, 0);
+}
+
+bool GpuLoop::move_on_waiting(bool wait) {
+    while (!waiting_.empty()) {
+        auto& w = waiting_.front();
+        if (w.looks) {
+            auto patches = look_threads_->take_oldest(wait);
+            if (!patches) return true;
+            wait = false;
+            w.job->looks = std::move(*patches);
+            w.looks = false;
+        }
+        if (w.job) {
+            if (!send_finished(true, workers_->capacity() - 1)) return false;
+            workers_->submit(std::move(*w.job));
+        } else {
+            workers_->pass(std::move(*w.message));
+        }
+        waiting_.pop_front();
+    }
+    return true;
+}
+
+void GpuLoop::share_looks_out() {
+    const auto warmup = warmup_frames(in_.overlay->elements, in_.overlay->gauge_warmup);
+    // This renderer keeps the first display; each look thread takes one of the others.
+    auto owners = look_owners(renderer_->drawing_inputs(), in_.overlay->elements, gpu::kOwnDisplays - 1);
+    if (!owners.empty() && workers_) {
+        const auto make = [this](std::size_t index) {
+            return create_gpu_renderer(in_.output_width, in_.output_height, in_.source, *in_.overlay, in_.backend, true,
+                                       static_cast<unsigned>(index) + 1);
+        };
+        auto started = LookThreads::start(std::move(owners), make, warmup, &in_.timings->render_ns);
+        if (started) {
+            look_threads_ = std::move(*started);
+            log::event(log::Level::Info, kTarget, "GPU looks drawn on look threads",
+                       {{"threads", std::to_string(look_threads_->threads())}});
+            return;
+        }
+        log::event(log::Level::Warn, kTarget, "GPU looks drawn on one thread: a look thread could not start",
+                   {{"error", started.error().message}});
+    }
+    renderer_->warm_up_looks(warmup);
 }
 
 bool GpuLoop::composite_in_workers(PipelineMessage::VideoFrame& f) {
@@ -266,6 +344,10 @@ bool GpuLoop::composite_in_workers(PipelineMessage::VideoFrame& f) {
     if (job.inputs.segment_state) job.segments = tracker_->state();
     job.state = renderer_ ? renderer_->frame_state() : frame_state_;
     job.frame = std::move(f);
+    if (!waiting_.empty()) {
+        waiting_.push_back({std::make_unique<OverlayJob>(std::move(job)), false, {}});
+        return move_on_waiting(false) && send_finished(false, 0);
+    }
     workers_->submit(std::move(job));
     return send_finished(false, 0);
 }
@@ -382,6 +464,7 @@ bool GpuLoop::composite_looks_cpu(PipelineMessage::VideoFrame& f) {
 // to the drawing workers, which lay the looks' pixels in at their steps. This thread moves on to
 // the next frame's looks while the workers finish this one.
 bool GpuLoop::composite_looks_in_workers(PipelineMessage::VideoFrame& f) {
+    if (look_threads_) return composite_looks_on_threads(f);
     if (!send_finished(true, workers_->capacity() - 1)) return false;
     const auto start = Clock::now();
     OverlayJob job;
@@ -393,6 +476,25 @@ bool GpuLoop::composite_looks_in_workers(PipelineMessage::VideoFrame& f) {
     job.frame = std::move(f);
     workers_->submit(std::move(job));
     return send_finished(false, 0);
+}
+
+// The looks of several frames draw on the look threads while this thread goes on to the next;
+// each frame goes to the workers once they are all drawn, in its turn.
+bool GpuLoop::composite_looks_on_threads(PipelineMessage::VideoFrame& f) {
+    while (look_threads_->in_flight() >= kLookFramesInFlight)
+        if (!move_on_waiting(true)) return false;
+    auto job = std::make_unique<OverlayJob>();
+    job->inputs = frame_inputs(*in_.overlay, f, tracker_ ? &*tracker_ : nullptr);
+    // The looks draw later: they read the segments as they are now.
+    if (job->inputs.segment_state) {
+        job->segments = tracker_->state();
+        job->inputs.segment_state->state = &*job->segments;
+    }
+    job->state = renderer_->frame_state();
+    job->frame = std::move(f);
+    look_threads_->submit({planes_of(job->frame), &job->inputs, &job->state});
+    waiting_.push_back({std::move(job), true, {}});
+    return move_on_waiting(false) && send_finished(false, 0);
 }
 
 bool GpuLoop::looks_showing(const PipelineMessage::VideoFrame& f) const {
@@ -720,10 +822,14 @@ void run_gpu_thread(GpuThreadInputs in) {
                                                                     kelvo::assets::current_asset_root_inputs()))
         (void)in.events.send(service::ExportEvent::Warning{std::move(*missing)});
     (void)in.events.send(service::ExportEvent::GpuInfo{adapter.name, "Gl"});
-    (*renderer)->warm_up_looks(warmup_frames(in.overlay->elements, in.overlay->gauge_warmup));
+    const CompositePath path = choose_composite_path(in, adapter.software);
+    // On a software GL the looks of a frame the CPU composes can draw on threads of their own,
+    // which warm up their own looks.
+    const bool share_looks = looks_only && adapter.software && path == CompositePath::CpuBlend && !in.renderer_factory &&
+                             in.overlay_workers.value_or(1) > 0 && in.overlay->animation_sources.empty();
+    if (!share_looks) (*renderer)->warm_up_looks(warmup_frames(in.overlay->elements, in.overlay->gauge_warmup));
     (void)in.startup.send(service::GpuStartup(ok()));
     in.startup.reset();
-    const CompositePath path = choose_composite_path(in, adapter.software);
     log::event(
         log::Level::Info, kTarget, "export compositing path chosen",
         {{"path", std::string(composite_path_name(path))}, {"output", fmt::format("{}x{}", in.output_width, in.output_height)}});
@@ -731,7 +837,7 @@ void run_gpu_thread(GpuThreadInputs in) {
     if (async)
         log::event(log::Level::Info, kTarget, "SDR export using asynchronous GPU submission/readback",
                    {{"max_frames_in_flight", "3"}});
-    GpuLoop loop(in, std::move(*renderer), async, path);
+    GpuLoop loop(in, std::move(*renderer), async, path, share_looks);
     loop.run();
 }
 

@@ -19,15 +19,14 @@ compositor::headless::RendererSettings renderer_settings(std::uint32_t output_wi
     return s;
 }
 
-Result<std::unique_ptr<compositor::headless::HeadlessRenderer>> create_gpu_renderer(std::uint32_t output_width,
-                                                                                    std::uint32_t output_height,
-                                                                                    const SourceTransform& source,
-                                                                                    const ExportOverlay& overlay,
-                                                                                    std::uint8_t backend, bool looks_only) {
+Result<std::unique_ptr<compositor::headless::HeadlessRenderer>> create_gpu_renderer(
+    std::uint32_t output_width, std::uint32_t output_height, const SourceTransform& source, const ExportOverlay& overlay,
+    std::uint8_t backend, bool looks_only, unsigned looks_display) {
     // The drawing inputs are copied so the renderer owns everything it draws from.
     compositor::headless::DrawingInputs drawing = overlay.drawing;
     auto settings = renderer_settings(output_width, output_height, source, backend);
     settings.looks_only = looks_only;
+    settings.looks_display = looks_display;
     auto renderer = compositor::headless::create_headless_renderer(settings, std::move(drawing));
     // The cache also serves the segment result's celebration, with or without animation tracks.
     if (renderer && !overlay.animation_sources.empty()) {

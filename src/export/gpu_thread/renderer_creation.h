@@ -27,7 +27,7 @@ struct SourceTransform {
 // Error: create_headless_renderer's text unchanged.
 [[nodiscard]] Result<std::unique_ptr<compositor::headless::HeadlessRenderer>> create_gpu_renderer(
     std::uint32_t output_width, std::uint32_t output_height, const SourceTransform& source, const ExportOverlay& overlay,
-    std::uint8_t backend, bool looks_only = false);
+    std::uint8_t backend, bool looks_only = false, unsigned looks_display = 0);
 
 // The GPU thread's own Lottie cache, loaded from the job's documents.
 [[nodiscard]] compositor::overlay::LottieCache load_animation_cache(std::span<const AnimationSource> sources);

@@ -377,6 +377,35 @@ TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnARideNorOnAFewMinutesOfOne) {
     }
 }
 
+// A clip of a stretch of garmin-oregon-700, a ride recording every few seconds.
+struct OregonClip {
+    double from, seconds, length, start;  // the stretch of the ride, the clip in it
+    std::size_t noise;
+};
+
+// Each clip, cut and seeded as the short-rides sweep cuts it (none when the recordings are missing).
+std::vector<std::pair<OregonClip, rr::Found>> oregon_stretch_clips(const std::vector<OregonClip>& clips) {
+    const auto all = rr::load_all();
+    if (all.size() < 12) return {};
+    const auto at =
+        std::find_if(all.begin(), all.end(), [](const rr::Recording& r) { return r.name == "garmin-oregon-700.fit"; });
+    EXPECT_NE(at, all.end());
+    if (at == all.end()) return {};
+    const std::size_t b = static_cast<std::size_t>(at - all.begin());
+    std::vector<std::pair<OregonClip, rr::Found>> out;
+    for (const OregonClip& c : clips) {
+        const auto found = stretch_clips(all, b, c.from, c.seconds, c.length, c.noise, c.start);
+        EXPECT_EQ(found.size(), 1u) << c.length << " s at " << c.start << " s of " << c.from;
+        if (found.size() == 1) out.emplace_back(c, found[0]);
+    }
+    return out;
+}
+
+std::string described(const OregonClip& c) {
+    return std::to_string(c.length) + " s at " + std::to_string(c.start) + " s of " + std::to_string(c.from) + ", noise " +
+           std::to_string(c.noise);
+}
+
 // Clips of a few minutes of a ride (the bench's stretches, cut and seeded as they are there): a
 // minute of a once-a-second camera with white noise, cut where the ride starts again after a gap
 // in its samples, was "High" 0.38 s off, told within 0.093 s, where the ride read between its
@@ -384,23 +413,12 @@ TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnARideNorOnAFewMinutesOfOne) {
 // the ride's gaps, was "High" 0.39 s off, told within 0.075 s by blocks that follow the camera's
 // error, where the ride's samples alone resolve it to 0.165 s. Neither is told within 0.1 s now.
 TEST(RealRidesSync, AClipOfAFewMinutesOfARideAfterAGapIsNotToldSurerThanItIs) {
-    struct Case {
-        double from, seconds, length, start;  // the stretch of the ride, the clip in it
-        std::size_t noise;
-    };
-    const Case cases[] = {{1767, 120, 60, 0.31, 2}, {5700, 240, 30, 120.68, 4}};
-    const auto all = rr::load_all();
-    if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
-    const auto at =
-        std::find_if(all.begin(), all.end(), [](const rr::Recording& r) { return r.name == "garmin-oregon-700.fit"; });
-    ASSERT_NE(at, all.end());
-    const std::size_t b = static_cast<std::size_t>(at - all.begin());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.length) + " s at " + std::to_string(c.start) + " s of " + std::to_string(c.from));
-        const auto found = stretch_clips(all, b, c.from, c.seconds, c.length, c.noise, c.start);
-        ASSERT_EQ(found.size(), 1u);
-        const double off = std::fabs(found[0].error);
-        EXPECT_FALSE(found[0].confidence > kHigh && off > 0.3) << off << " s off, score " << found[0].confidence;
+    const auto found = oregon_stretch_clips({{1767, 120, 60, 0.31, 2}, {5700, 240, 30, 120.68, 4}});
+    if (found.empty()) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    for (const auto& [c, f] : found) {
+        SCOPED_TRACE(described(c));
+        const double off = std::fabs(f.error);
+        EXPECT_FALSE(f.confidence > kHigh && off > 0.3) << off << " s off, score " << f.confidence;
     }
 }
 
@@ -410,25 +428,14 @@ TEST(RealRidesSync, AClipOfAFewMinutesOfARideAfterAGapIsNotToldSurerThanItIs) {
 // it lay 0.18-0.22 s from the dense timing, within twice what the two spreads leave between them,
 // and was counted as if they disagreed: placed within 0.16 s, they scored 2.88, 1.64 and 0.70.
 TEST(RealRidesSync, ADenseCamerasClipIsPlacedWhereItsReadingOnceASecondTimesItAlike) {
-    struct Case {
-        double from, seconds, length, start;  // the stretch of the ride, the clip in it
-        std::size_t noise;
-    };
-    const Case cases[] = {{2100, 480, 60, 60.564, 3}, {5700, 240, 30, 120.115, 5}, {1800, 240, 60, 60.737, 5}};
-    const auto all = rr::load_all();
-    if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
-    const auto at =
-        std::find_if(all.begin(), all.end(), [](const rr::Recording& r) { return r.name == "garmin-oregon-700.fit"; });
-    ASSERT_NE(at, all.end());
-    const std::size_t b = static_cast<std::size_t>(at - all.begin());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.length) + " s at " + std::to_string(c.start) + " s of " + std::to_string(c.from) +
-                     ", noise " + std::to_string(c.noise));
-        const auto found = stretch_clips(all, b, c.from, c.seconds, c.length, c.noise, c.start);
-        ASSERT_EQ(found.size(), 1u);
-        EXPECT_GT(found[0].confidence, kAccept);
-        EXPECT_LT(std::fabs(found[0].error), 0.3);
-        EXPECT_FALSE(found[0].confidence > kHigh && found[0].spread > 0.1) << "told within " << found[0].spread;
+    const auto found =
+        oregon_stretch_clips({{2100, 480, 60, 60.564, 3}, {5700, 240, 30, 120.115, 5}, {1800, 240, 60, 60.737, 5}});
+    if (found.empty()) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    for (const auto& [c, f] : found) {
+        SCOPED_TRACE(described(c));
+        EXPECT_GT(f.confidence, kAccept);
+        EXPECT_LT(std::fabs(f.error), 0.3);
+        EXPECT_FALSE(f.confidence > kHigh && f.spread > 0.1) << "told within " << f.spread;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/text_helpers.h"
+#include "kelvo/instruments/apex_gauges.h"
 #include "kelvo/instruments/apex_text.h"
 
 namespace kelvo::apex_chronograph {
@@ -42,6 +43,8 @@ std::vector<std::uint64_t> needle_entries(const scene::RenderableScene& scene) {
 
 tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, const scene::RenderableScene& model,
                                                 const std::string& speed, const std::string& unit, float maximum, float least) {
+    // Its light bezel keeps a dark rim over a bright picture, as the gauges' do.
+    apex_instruments::outline_body(scene, "Bezel", 0.05f, 0.002f);
     const auto dot = speed.find('.');
     const auto integer = code_points(std::string_view(speed).substr(0, dot));
     auto decimals = dot == std::string::npos ? std::vector<char32_t>{} : code_points(std::string_view(speed).substr(dot + 1));

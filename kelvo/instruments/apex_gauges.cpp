@@ -53,6 +53,33 @@ constexpr float k_floor = -0.74f;
 
 }  // namespace
 
+void outline_body(scene::RenderableScene& s, const std::string& node, float border, float lift) {
+    std::vector<std::string> ids;
+    for (const auto& n : s.nodes)
+        if (n.name && *n.name == node) ids.push_back(n.id);
+    const std::size_t count = s.meshes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::find(ids.begin(), ids.end(), s.meshes[i].node) == ids.end() || !s.meshes[i].bounds) continue;
+        const auto b = *s.meshes[i].bounds;
+        const float w = b.max[0] - b.min[0], h = b.max[1] - b.min[1];
+        if (w <= 2.0f * border || h <= 2.0f * border) continue;
+        // The copy, a child of the body's node, shrunk about the middle of its bounds.
+        scene::SceneNode face;
+        face.id = "apex_outline_" + std::to_string(s.nodes.size());
+        face.parent = s.meshes[i].node;
+        const float sx = 1.0f - 2.0f * border / w, sy = 1.0f - 2.0f * border / h;
+        face.transform.scale = {sx, sy, 1.0f};
+        face.transform.translation = {(1.0f - sx) * 0.5f * (b.min[0] + b.max[0]), (1.0f - sy) * 0.5f * (b.min[1] + b.max[1]),
+                                      lift};
+        scene::SceneMesh copy = s.meshes[i];
+        copy.id = face.id + "_mesh";
+        copy.node = face.id;
+        s.nodes.push_back(std::move(face));
+        s.meshes[i].material = SceneMaterial{{0.02f, 0.021f, 0.023f, 1.0f}, 0.0f, 1.0f, {0, 0, 0}};
+        s.meshes.push_back(std::move(copy));
+    }
+}
+
 const char* asset_folder(ApexInstrumentKind kind) {
     switch (kind) {
         case ApexInstrumentKind::Elevation: return "gltf/apex_instruments/elevation";
@@ -208,7 +235,10 @@ std::vector<std::string> text_key(const ApexInstrumentFrame& frame) {
 
 Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexInstrumentFrame& frame,
                    float least) {
+    // A rim of 0.1 model units: about 2 px at 1080 lines where the gauges are smallest.
+    constexpr float k_rim = 0.1f;
     if (const auto* p = std::get_if<ApexPowerFrame>(&frame)) {
+        outline_body(s, "Bezel", k_rim, 0.002f);
         const float M = effective_maximum(p->metric);
         add_generated(s, "apex_power_progress", k_accent, {{-1.81f, -1.81f, 0.04f}, {1.81f, 1.81f, 0.05f}});
         for (int c = 0; c < 4; ++c) {
@@ -235,6 +265,28 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         return {};
     }
     if (const auto* h = std::get_if<ApexHeartRateFrame>(&frame)) {
+        outline_body(s, "Plate", k_rim, 0.002f);
+        // The camera cuts the plate's foot under its steps (at about y = -1.43): a rim there lies
+        // over the steps, across that cut.
+        for (std::size_t i = 0, n = s.meshes.size(); i < n; ++i) {
+            const auto it =
+                std::find_if(s.nodes.begin(), s.nodes.end(), [&](const auto& nd) { return nd.id == s.meshes[i].node; });
+            if (it == s.nodes.end() || !it->name || *it->name != "Plate" || !s.meshes[i].bounds) continue;
+            const auto b = *s.meshes[i].bounds;
+            scene::SceneNode foot;
+            foot.id = "apex_outline_" + std::to_string(s.nodes.size());
+            foot.parent = it->id;
+            const float sy = k_rim / std::max(b.max[1] - b.min[1], k_rim);
+            foot.transform.scale = {1.0f, sy, 0.1f};
+            // Under the cut in the model's frame, in the plate node's own.
+            const float node_y = it->local_matrix()[13];
+            foot.transform.translation = {0.0f, -1.45f - node_y - sy * b.min[1], 0.19f - 0.1f * b.max[2]};
+            scene::SceneMesh bar = s.meshes[i];
+            bar.id = foot.id + "_mesh";
+            bar.node = foot.id;
+            s.nodes.push_back(std::move(foot));
+            s.meshes.push_back(std::move(bar));
+        }
         // Under the bars (from y = 0.5); the unit shares the nameplate with the title. Where the
         // title is left out the two stand between the bars and the nameplate's top (-0.8).
         const bool titled = label_fits(model, "HEART RATE", 0.15f, 2.4f, least);
@@ -249,6 +301,7 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         return {};
     }
     if (const auto* c = std::get_if<ApexCadenceFrame>(&frame)) {
+        outline_body(s, "Bezel", k_rim, 0.002f);
         add_generated(s, "apex_cadence_progress", k_accent, {{0, 0, 0.1f}, {1.54f, 1.54f, 0.11f}});
         // Inside the arc (radius 1.51), the figures' upper corners included, and clear of the marker's track.
         if (auto r = place_value_over_unit(s, model, metric_value_text(c->metric), {0.13f, -0.38f, 0.12f}, 1.65f, 1.9f, c->unit,
@@ -270,6 +323,8 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         paint_from(s, first, label_ink());
         return {};
     }
+    // The long plate is drawn larger: half the rim keeps it within reach of the light face.
+    outline_body(s, "Plate", 0.5f * k_rim, 0.002f);
     return elevation::build_scene(s, model, std::get<ApexElevationFrame>(frame), least);
 }
 

@@ -60,6 +60,11 @@ std::vector<NamedMesh> terrain_geometry(const ApexElevationFrame& f);
 std::vector<std::string> text_key(const ApexElevationFrame& f);
 }  // namespace elevation
 
+// Over a bright picture a light bezel or plate would melt into it: the body's entries on the node
+// named `node` print dark, and a light copy `border` (model units) smaller all round lies on them,
+// lifted by `lift`, so the body keeps a dark rim at its outline.
+void outline_body(scene::RenderableScene& scene, const std::string& node, float border, float lift);
+
 // The arc of `count` quads from `start` degrees clockwise by fraction x count degrees.
 MeshBuilder progress_arc(float fraction, std::uint32_t count, float start_degrees, float inner, float outer, float z);
 

@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "backdrops.h"
 #include "common/source_paths.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/headless/headless_renderer.h"
@@ -28,6 +29,7 @@
 #include "compositor/renders/canvas_registration.h"
 #include "core/text_probe.h"
 #include "legibility_check.h"
+#include "look_measures.h"
 #include "scenes.h"
 
 namespace corvanta::compositor::headless::apex_texts {
@@ -35,6 +37,8 @@ namespace {
 
 namespace ls = tools::look_sheet;
 using drawing::PixelBox;
+using measures::contrast_ratio;
+using measures::luminance;
 
 constexpr std::uint8_t kApex = 9;
 // A change of more than this (of 255, in any channel) is a text's ink, its shadow included.
@@ -332,6 +336,73 @@ TEST_P(ApexTextsTest, LettersOfAValueOrUnitKeepApart) {
     const auto touching = touching_letters(*drawer, seen);
     ASSERT_TRUE(touching) << touching.error().message;
     EXPECT_TRUE(touching->empty()) << fmt::format("{}", fmt::join(*touching, "\n"));
+}
+
+// How much of each Apex body's outline stands 3:1 or more against the snow behind it: for each
+// pixel of the picture just outside a body, whether a pixel of the body within 3 px at 1080 lines
+// (its rim, its shadow) does.
+std::vector<std::pair<PixelBox, double>> outlines_over_snow(const std::vector<std::uint8_t>& rgba, int W, int H) {
+    const auto backdrop = ls::Backdrop::Bright;
+    const int band = std::max(1, int(std::lround(3.0 * std::min(W, H) / 1080.0)));
+    std::vector<std::uint8_t> drawn(std::size_t(W) * H, 0);
+    for (std::size_t i = 0; i < drawn.size(); ++i) drawn[i] = rgba[4 * i + 3] > 0;
+    std::vector<std::pair<PixelBox, double>> out;
+    for (const auto& body : legibility::pieces_of(drawn, W, H)) {
+        std::vector<std::uint8_t> in(std::size_t(W) * H, 0);
+        for (const auto p : body.pixels) in[p] = 1;
+        const auto seen = [&](int x, int y) {
+            return luminance(ls::over(&rgba[(std::size_t(y) * W + x) * 4], ls::backdrop_at(backdrop, x, y, W, H)));
+        };
+        int outside = 0, standing = 0;
+        for (int y = std::max(int(body.box.y0) - 1, 0); y <= std::min(int(body.box.y1), H - 1); ++y)
+            for (int x = std::max(int(body.box.x0) - 1, 0); x <= std::min(int(body.box.x1), W - 1); ++x) {
+                if (drawn[std::size_t(y) * W + x]) continue;
+                bool next_to = false;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                    const int qx = x + dx, qy = y + dy;
+                    next_to = next_to || (qx >= 0 && qy >= 0 && qx < W && qy < H && in[std::size_t(qy) * W + qx]);
+                }
+                if (!next_to) continue;
+                ++outside;
+                const double behind = luminance(ls::backdrop_at(backdrop, x, y, W, H));
+                double best = 1.0;
+                for (int dy = -band; dy <= band; ++dy)
+                    for (int dx = -band; dx <= band; ++dx) {
+                        const int qx = x + dx, qy = y + dy;
+                        if (qx < 0 || qy < 0 || qx >= W || qy >= H || !in[std::size_t(qy) * W + qx]) continue;
+                        best = std::max(best, contrast_ratio(seen(qx, qy), behind));
+                    }
+                if (best >= 3.0) ++standing;
+            }
+        // Specks (a needle's tip, a marker) are no outline.
+        if (outside >= 40) out.emplace_back(body.box, double(standing) / outside);
+    }
+    return out;
+}
+
+TEST_P(ApexTextsTest, TheirOutlinesStandOutOverSnow) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
+    const auto& ride = ls::peak_ride();
+    // The Apex bodies alone: the speedometer, the elevation graph and the three gauges.
+    auto elements = ls::shown_elements(ls::Layout::Cycling);
+    using layout::OverlayType;
+    std::erase_if(elements, [](const auto& e) {
+        const std::array apex{OverlayType::SpeedGauge, OverlayType::ElevationGraph, OverlayType::HeartRate, OverlayType::Power,
+                              OverlayType::Cadence};
+        return std::find(apex.begin(), apex.end(), e.overlay_type) == apex.end();
+    });
+    ASSERT_EQ(elements.size(), 5u);
+    const auto canvas = ls::canvas_for(std::move(elements), kApex, ride, shape, false, imperial);
+    auto drawer = Drawer::make(canvas, ride, shape);
+    ASSERT_TRUE(drawer) << drawer.error().message;
+    const auto rgba = drawer->draw(std::nullopt);
+    ASSERT_TRUE(rgba) << rgba.error().message;
+    const auto outlines = outlines_over_snow(*rgba, shape.width, shape.height);
+    EXPECT_GE(outlines.size(), 5u);
+    for (const auto& [box, share] : outlines)
+        EXPECT_GE(share, 0.9) << "the body at " << box.x0 << ".." << box.x1 << " x " << box.y0 << ".." << box.y1
+                              << " stands 3:1 from the snow along " << share << " of its outline";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, ApexTextsTest,

@@ -4,6 +4,7 @@
 // progress moves every frame and the readings each second, as in a 30 fps export.
 // Usage: bench_overlay_frame_cost [layout=cycling] [frames=60]
 //   layout: cycling, motorsport, or a built-in preset's name applied to the Cycling Default.
+//   OVERLAY_FRAME_RAW=file writes the last frame drawn, 1920x1080 premultiplied BGRA.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -97,5 +98,13 @@ int main(int argc, char** argv) {
     CALLGRIND_STOP_INSTRUMENTATION;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %d frames at 1920x1080, %.2f ms a frame\n", name.c_str(), frames, ms / frames);
+    // The last frame's premultiplied BGRA rows, to compare builds pixel by pixel.
+    if (const char* raw = std::getenv("OVERLAY_FRAME_RAW")) {
+        const auto px = frame->pixels();
+        if (std::FILE* f = std::fopen(raw, "wb")) {
+            for (std::uint32_t y = 0; y < px.height; ++y) std::fwrite(px.data + std::size_t{y} * px.stride, 4, px.width, f);
+            std::fclose(f);
+        }
+    }
     return 0;
 }

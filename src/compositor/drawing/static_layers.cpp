@@ -1,10 +1,15 @@
 #include "compositor/drawing/static_layers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/layer_cache.h"
+#include "compositor/drawing/legible_frame.h"
 
 namespace corvanta::compositor::drawing {
 
@@ -29,6 +34,56 @@ LayerCache& layers_of(StaticLayer layer) {
 
 void draw_static_layer(DrawTarget& frame, StaticLayer layer, const std::function<void(DrawTarget&)>& draw) {
     layers_of(layer).draw(frame, draw);
+}
+
+bool draw_static_layer_between(DrawTarget& frame, StaticLayer layer, float from_x, float to_x, const RectF& reach,
+                               const std::function<void(DrawTarget&)>& draw) {
+    auto* legible = dynamic_cast<LegibleFrame*>(&frame);
+    auto* cairo = dynamic_cast<CairoFrame*>(legible ? &legible->inner() : &frame);
+    if (!cairo) return false;
+    // What the layer draws outside the columns is taken back: the pixels there are kept first.
+    const PixelView px = cairo->pixels();
+    const PixelBox box = device_box(reach, 0.0, cairo->device_scale(), px.width, px.height);
+    const auto column = [&](float x) {
+        const double d = std::round(static_cast<double>(x) * cairo->device_scale());
+        return static_cast<std::uint32_t>(
+            std::clamp(std::isfinite(d) ? d : 0.0, static_cast<double>(box.x0), static_cast<double>(box.x1)));
+    };
+    const std::uint32_t c0 = column(from_x), c1 = std::max(c0, column(to_x));
+    const std::uint32_t left = c0 - box.x0, right = box.x1 - c1;
+    thread_local std::vector<std::uint32_t> kept;
+    kept.resize(std::size_t{left + right} * (box.y1 - box.y0));
+    const auto row = [&](std::uint32_t y) { return reinterpret_cast<std::uint32_t*>(px.data + std::size_t{y} * px.stride); };
+    auto* k = kept.data();
+    for (std::uint32_t y = box.y0; y < box.y1; ++y) {
+        k = std::copy_n(row(y) + box.x0, left, k);
+        k = std::copy_n(row(y) + c1, right, k);
+    }
+    if (legible) {
+        // Its casing in the casing pass and its ink in the ink pass, each kept apart on the frame
+        // underneath: a line drawn in several passes (a glow, a rim, the line) keeps every casing
+        // under every pass's ink, as drawn directly. The cache is exact, so ink put back over the
+        // casing is what drawing it there gives.
+        const Legibility legibility = legible->legibility();
+        const LegibleFrame::Pass pass = legible->pass();
+        layers_of(layer).draw(*cairo, [&](DrawTarget& target) {
+            LegibleFrame through(target, legibility, pass);
+            draw(through);
+        });
+    } else {
+        layers_of(layer).draw(frame, draw);
+    }
+    const PixelView after = cairo->pixels();
+    k = kept.data();
+    for (std::uint32_t y = box.y0; y < box.y1; ++y) {
+        auto* r = reinterpret_cast<std::uint32_t*>(after.data + std::size_t{y} * after.stride);
+        std::copy_n(k, left, r + box.x0);
+        k += left;
+        std::copy_n(k, right, r + c1);
+        k += right;
+    }
+    cairo->mark_dirty(box);
+    return true;
 }
 
 }  // namespace corvanta::compositor::drawing

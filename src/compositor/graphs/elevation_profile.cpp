@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/drawing/static_layers.h"
 #include "compositor/graphs/elevation_windowing.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
@@ -34,7 +35,7 @@ void profile_path(DrawTarget& frame, const telemetry::ElevationSparkline& profil
                       plot.top + plot.height - scaled_height(y, pivot, elevation_scale) * plot.height};
     };
     const Stroke stroke_base{base, line_width, LineCap::Round, LineJoin::Miter};
-    if (!split) {
+    const auto whole = [&] {
         PathBuilder b;
         b.move_to(at(pts[0].x, pts[0].y));
         for (std::size_t i = 1; i < pts.size(); ++i) {
@@ -43,10 +44,26 @@ void profile_path(DrawTarget& frame, const telemetry::ElevationSparkline& profil
             else
                 b.line_to(at(pts[i].x, pts[i].y));
         }
-        frame.stroke(std::move(b).build(), stroke_base);
+        return std::move(b).build();
+    };
+    if (!split) {
+        frame.stroke(whole(), stroke_base);
         return;
     }
     const float s = split->fraction;
+    // On pixels the line is drawn whole in each style, both kept, the played one left of the
+    // playhead and the rest right of it; past a miter's reach and the casing nothing is drawn.
+    const float x = plot.left + s * plot.width;
+    const float m = 2.0f * line_width + legible_px(8.0f);
+    const RectF reach{plot.left - m, plot.top - m, plot.width + 2.0f * m, plot.height + 2.0f * m};
+    const Path line = whole();
+    const Stroke stroke_played{split->played, line_width, LineCap::Round, LineJoin::Miter};
+    if (draw_static_layer_between(frame, StaticLayer::PlayedLine, reach.x, x, reach,
+                                  [&](DrawTarget& t) { t.stroke(line, stroke_played); })) {
+        draw_static_layer_between(frame, StaticLayer::RestLine, x, reach.x + reach.w, reach,
+                                  [&](DrawTarget& t) { t.stroke(line, stroke_base); });
+        return;
+    }
     const PointF q = at(s, windowing::sample_at(profile, s));
     // k: the first point at or past the playhead.
     std::size_t k = 0;
@@ -62,7 +79,7 @@ void profile_path(DrawTarget& frame, const telemetry::ElevationSparkline& profil
             played.line_to(at(pts[i].x, pts[i].y));
     }
     if (!gap_at_playhead) played.line_to(q);
-    frame.stroke(std::move(played).build(), Stroke{split->played, line_width, LineCap::Round, LineJoin::Miter});
+    frame.stroke(std::move(played).build(), stroke_played);
 
     PathBuilder rest;
     bool started = !gap_at_playhead;

@@ -26,7 +26,9 @@ struct ProfileSplit {
 };
 
 // Strokes the profile, breaking it at gaps; with a split the played part (up to the fraction) and
-// the rest are two strokes, with no piece through a gap at the playhead.
+// the rest in their own colours: on pixels each is the whole line in its colour, kept from frame to
+// frame and shown on its side of the playhead; elsewhere two strokes, with no piece through a gap
+// at the playhead.
 void profile_path(DrawTarget& frame, const telemetry::ElevationSparkline& profile, const PlotArea& plot, Rgba base,
                   float line_width, float elevation_scale, float pivot, std::optional<ProfileSplit> split);
 

@@ -13,6 +13,7 @@
 #include "compositor/drawing/pixel_blend.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/static_layers.h"
 #include "op_finders.h"
 #include "pixel_support.h"
 
@@ -376,6 +377,80 @@ TEST(LayerCache, RecordingTargetsAndImagesGetTheOperations) {
 // Kept pixels are put back by our own blend; it must round every pixel as Cairo does, for rows of
 // mixed pixels and for runs of one colour (none, see-through, opaque), with the vector path and the
 // scalar one. Rows of odd widths reach the vector path's leftover pixels.
+// A layer shown between two columns is its whole drawing there, kept or drawn, and leaves every
+// other pixel as it was: on a clear frame and over other ink, with its casing, at two scales.
+TEST(StaticLayers, ALayerBetweenTwoColumnsIsItsWholeDrawingThereAndNothingElsewhere) {
+    struct Case {
+        const char* name;
+        Rgba under;  // a patch across the line, before it
+        bool legible;
+        float from_x, to_x;
+        float scale;
+    };
+    const Case cases[] = {
+        {"clear, split", {}, false, 0, 131.3f, 1.0f},
+        {"see-through ink, split", {0.1f, 0.4f, 0.8f, 0.5f}, false, 131.3f, 400, 1.0f},
+        {"opaque ink, cased", {0.9f, 0.9f, 0.2f, 1.0f}, true, 0, 97.6f, 1.0f},
+        {"cased, right part", {}, true, 97.6f, 400, 1.5f},
+        {"see-through ink, cased, middle", {0.2f, 0.2f, 0.2f, 0.3f}, true, 60.2f, 200.7f, 1.5f},
+        {"nothing between", {}, false, 150, 150, 1.0f},
+    };
+    const RectF reach{0, 0, 320, 180};
+    Path zigzag = [] {
+        PathBuilder b;
+        b.move_to({20, 150});
+        for (int i = 1; i <= 14; ++i) b.line_to({20.0f + 20.3f * i, i % 2 ? 30.0f + 3 * i : 150.0f - 2 * i});
+        return std::move(b).build();
+    }();
+    const Stroke line({1, 1, 1, 0.85f}, 7.0f, LineCap::Round, LineJoin::Miter);
+    Legibility legibility;
+    legibility.casing = Casing{};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto w = static_cast<std::uint32_t>(320 * c.scale), h = static_cast<std::uint32_t>(180 * c.scale);
+        const auto fresh = [&] {
+            auto frame = ExportFrame::create(w, h);
+            frame->set_device_scale(c.scale);
+            frame->clear();
+            if (c.under.a > 0) frame->fill(rect_path(100, 20, 90, 140), c.under);
+            return std::move(*frame);
+        };
+        const auto draw = [&](DrawTarget& t) { t.stroke(zigzag, line); };
+        // The drawing made directly, whole, on the same frame.
+        auto whole = fresh();
+        if (c.legible) {
+            LegibleFrame casing(whole, legibility, LegibleFrame::Pass::Casing);
+            draw(casing);
+        }
+        draw(whole);
+        auto before = fresh();
+        const auto all = copy_pixels(whole), none = copy_pixels(before);
+        const auto column = [&](float x) { return std::clamp<long>(std::lround(x * c.scale), 0, w); };
+        std::vector<std::uint8_t> expected = none;
+        for (std::uint32_t y = 0; y < h; ++y)
+            for (long x = column(c.from_x); x < column(c.to_x); ++x)
+                for (int k = 0; k < 4; ++k) expected[(y * w + x) * 4 + k] = all[(y * w + x) * 4 + k];
+        // Drawn at first sight, then put back from what is kept.
+        for (int n = 0; n < 4; ++n) {
+            auto frame = fresh();
+            if (c.legible) {
+                for (const auto pass : {LegibleFrame::Pass::Casing, LegibleFrame::Pass::Ink}) {
+                    LegibleFrame through(frame, legibility, pass);
+                    EXPECT_TRUE(draw_static_layer_between(through, StaticLayer::PlayedLine, c.from_x, c.to_x, reach, draw));
+                }
+            } else {
+                EXPECT_TRUE(draw_static_layer_between(frame, StaticLayer::PlayedLine, c.from_x, c.to_x, reach, draw));
+            }
+            EXPECT_TRUE(copy_pixels(frame) == expected) << "draw " << n;
+        }
+    }
+    // A recording holds no pixels: the caller draws the parts itself.
+    RecordingFrame recording({320, 180});
+    EXPECT_FALSE(draw_static_layer_between(recording, StaticLayer::PlayedLine, 0, 100, reach,
+                                           [&](DrawTarget& t) { t.stroke(zigzag, line); }));
+    EXPECT_TRUE(recording.take_ops().empty());
+}
+
 TEST(PixelBlend, OverMatchesCairoForEveryPixel) {
     std::mt19937 rng(53);
     const auto premultiplied = [&] {

@@ -33,13 +33,8 @@ struct Kept {
     double least;
 };
 constexpr Kept kKept[] = {
-    {"apex_power", "bright", 0.00},
     {"apex_heart_rate", "grey", 0.49},
-    {"apex_heart_rate", "bright", 0.29},
-    {"apex_cadence", "bright", 0.00},
-    {"apex_chronograph", "bright", 0.00},
     {"apex_elevation", "grey", 0.00},
-    {"apex_elevation", "bright", 0.05},
     {"voxel_luxe_speed_flame", "grey", 0.56},
     {"voxel_luxe_speed_flame", "bright", 0.00},
     {"voxel_luxe_power", "grey", 0.69},

@@ -35,9 +35,9 @@ AdapterDescription adapter_description() {
 // spent less CPU on the same export in the export bench (loads 20 to 90) at about the same speed.
 constexpr unsigned kLooksRasterizerThreads = 3;
 // Those of a renderer beside others drawing looks at the same time, each on a display of its own:
-// the looks themselves run side by side, and one rasteriser thread each spent the least time and
-// CPU in the export bench (loads 80 to 100), against none and three.
-constexpr unsigned kSideBySideRasterizerThreads = 1;
+// on a quiet machine the heaviest look bounds the export, and 8 threads each drew it fastest in the
+// export bench (against 1, 3, 6 and 16), at about the CPU of one each.
+constexpr unsigned kSideBySideRasterizerThreads = 8;
 
 Result<std::unique_ptr<gpu::HeadlessContext>> open_context(std::uint8_t backend, bool looks_only = false,
                                                            unsigned looks_display = 0) {

@@ -88,11 +88,19 @@ void pack_planes(PipelineMessage::EncodeFrame& e) {
 // elsewhere (as a decoder holds the pictures later ones are predicted from).
 enum class Feed { Packed, Decoded };
 
+// The plane sets the encoder had handed back before the frames came, and where each frame's
+// planes came out (null: in the decoded picture itself).
+struct PlaneTrail {
+    std::vector<const std::uint8_t*> given, arrived;
+};
+
 // The stage's output for the frames, drawn with `workers` drawing workers (0: on its own thread).
-// With decoded frames, the ones held elsewhere are put in `held`.
+// With decoded frames, the ones held elsewhere are put in `held`; with a `trail`, the stage has
+// recycled plane sets to copy held pictures into.
 std::vector<PipelineMessage::EncodeFrame> composite(const gpu_thread::SharedOverlay& overlay, std::size_t workers,
                                                     const std::vector<telemetry::TelemetryPoint>& ride,
-                                                    Feed feed_as = Feed::Packed, std::vector<av::FramePtr>* held = nullptr) {
+                                                    Feed feed_as = Feed::Packed, std::vector<av::FramePtr>* held = nullptr,
+                                                    PlaneTrail* trail = nullptr) {
     auto [in_tx, in_rx] = service::make_pipe<PipelineMessage>(4);
     auto [out_tx, out_rx] = service::make_pipe<PipelineMessage>(4);
     auto [start_tx, start_rx] = service::make_pipe<service::GpuStartup>(1);
@@ -109,6 +117,18 @@ std::vector<PipelineMessage::EncodeFrame> composite(const gpu_thread::SharedOver
     in.output_width = kWidth;
     in.output_height = kHeight;
     in.overlay_workers = workers;
+    auto [recycled_tx, recycled_rx] = service::make_pipe<service::PlaneBuffers>(kFrames);
+    if (trail) {
+        for (int n = 0; n < kFrames; ++n) {
+            service::PlaneBuffers set;
+            set.y.resize(std::size_t{kWidth} * kHeight);
+            set.u.resize(std::size_t{kWidth / 2} * (kHeight / 2));
+            set.v.resize(set.u.size());
+            trail->given.push_back(set.y.data());
+            EXPECT_TRUE(recycled_tx.try_send(std::move(set)));
+        }
+        in.recycled_planes = &recycled_rx;
+    }
     std::thread stage([in = std::move(in)]() mutable { gpu_thread::run_gpu_thread(std::move(in)); });
     std::thread feed([&, tx = std::move(in_tx)]() mutable {
         for (int n = 0; n < kFrames; ++n) {
@@ -141,6 +161,7 @@ std::vector<PipelineMessage::EncodeFrame> composite(const gpu_thread::SharedOver
             ++audio;
         }
         if (auto* e = std::get_if<PipelineMessage::EncodeFrame>(&m->value)) {
+            if (trail) trail->arrived.push_back(e->y.empty() ? nullptr : e->y.data());
             pack_planes(*e);
             out.push_back(std::move(*e));
         }
@@ -229,9 +250,23 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
         const auto serial = composite(overlay, 0, ride);
         const auto parallel = composite(overlay, 3, ride);
         // Decoded pictures are blended where they lie, or in a copy when held elsewhere too: the
-        // same bytes either way, and a held picture keeps its own.
+        // same bytes either way, and a held picture keeps its own. The copy is made in a recycled
+        // set, each its own; a picture blended where it lies takes none.
         std::vector<av::FramePtr> held;
-        const auto decoded = composite(overlay, 3, ride, Feed::Decoded, &held);
+        PlaneTrail trail;
+        const auto decoded = composite(overlay, 3, ride, Feed::Decoded, &held, &trail);
+        ASSERT_EQ(trail.arrived.size(), static_cast<std::size_t>(kFrames)) << c.name;
+        std::vector<const std::uint8_t*> used;
+        for (std::size_t n = 0; n < trail.arrived.size(); ++n) {
+            const auto* at = trail.arrived[n];
+            if (n % 2 == 1 || c.draws) {
+                EXPECT_EQ(at == nullptr, n % 2 == 1) << c.name << ", frame " << n;
+            }
+            if (at == nullptr) continue;
+            EXPECT_NE(std::find(trail.given.begin(), trail.given.end(), at), trail.given.end()) << c.name << ", frame " << n;
+            EXPECT_EQ(std::find(used.begin(), used.end(), at), used.end()) << c.name << ", frame " << n;
+            used.push_back(at);
+        }
         ASSERT_EQ(serial.size(), static_cast<std::size_t>(kFrames)) << c.name;
         ASSERT_EQ(parallel.size(), serial.size()) << c.name;
         ASSERT_EQ(decoded.size(), serial.size()) << c.name;

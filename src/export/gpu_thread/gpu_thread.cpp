@@ -156,7 +156,7 @@ public:
         if (path_ == CompositePath::CpuBlend && !in_.hdr && !in_.legacy_compositing && workers > 0 &&
             !(renderer_ && renderer_->has_lottie_cache()))
             workers_.emplace(renderer_ ? renderer_->drawing_inputs() : in_.overlay->drawing, in_.output_width, in_.output_height,
-                             color_matrix(), count, &in_.timings->render_ns, &in_.timings->encode_idle_ns);
+                             color_matrix(), count, &in_.timings->render_ns, &in_.timings->encode_idle_ns, in_.recycled_planes);
         if (share_looks && renderer_) share_looks_out();
         // The export starts on the first tile state.
         if (in_.overlay && !in_.overlay->tile_state.empty()) apply_tile_state(0);
@@ -410,7 +410,7 @@ bool GpuLoop::composite_cpu(PipelineMessage::VideoFrame& f) {
     const std::uint32_t h = in_.output_height;
     const auto start = Clock::now();
     if (in_.hdr) {
-        pack_into_own_buffers(f, 2);
+        pack_into_own_buffers(f, 2, in_.recycled_planes);
         auto rgba = renderer_->render_frame_to_rgba(inputs);
         if (!rgba) {
             failed("GPU compositing error: " + rgba.error().message);
@@ -424,7 +424,7 @@ bool GpuLoop::composite_cpu(PipelineMessage::VideoFrame& f) {
         }
         return in_.output.send(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
     }
-    pack_into_own_buffers(f, 1);
+    pack_into_own_buffers(f, 1, in_.recycled_planes);
     const auto bgra = renderer_->draw_overlay_bgra(inputs);
     compositor::headless::OverlayPixels overlay{bgra.data(), bgra.size(), w, h, compositor::headless::OverlayByteOrder::Bgra};
     auto blended = compositor::headless::blend_overlay_sdr(std::move(f.y), std::move(f.u), std::move(f.v), f.y_stride, f.u_stride,
@@ -445,7 +445,7 @@ bool GpuLoop::composite_looks_cpu(PipelineMessage::VideoFrame& f) {
     const std::uint32_t w = in_.output_width;
     const std::uint32_t h = in_.output_height;
     const auto start = Clock::now();
-    pack_into_own_buffers(f, 1);
+    pack_into_own_buffers(f, 1, in_.recycled_planes);
     const auto bgra = renderer_->draw_overlay_bgra_over(planes_of(f), inputs);
     const compositor::headless::OverlayPixels overlay{bgra.data(), bgra.size(), w, h,
                                                       compositor::headless::OverlayByteOrder::Bgra};
@@ -522,7 +522,7 @@ bool GpuLoop::pass_through(PipelineMessage::VideoFrame& f) {
     // The decoded picture goes to the encoder as it is.
     if (f.frame) return emit(PipelineMessage::EncodeFrame{{}, {}, {}, f.pts, std::move(f.frame)});
     const auto start = Clock::now();
-    pack_into_own_buffers(f, 1);
+    pack_into_own_buffers(f, 1, in_.recycled_planes);
     add(in_.timings->render_ns, start);
     return emit(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
 }

@@ -46,6 +46,9 @@ struct GpuThreadInputs {
     std::string adapter_name{};                                // the job's adapter probe: reported while no renderer is made
     std::function<void(std::int64_t pts)> before_composite{};  // tests: observe or slow the stage
     service::SharedFailureNote failure{};                      // where the thread's stopping failure goes
+    // Plane sets the encoder hands back, for the copies of pictures the decoder still holds; it
+    // outlives the thread.
+    service::Receiver<service::PlaneBuffers>* recycled_planes = nullptr;
 };
 
 // How the export's SDR frames are composited. Gpu: the renderer's compute passes (rotation, crop,

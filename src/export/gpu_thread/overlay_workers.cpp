@@ -45,14 +45,16 @@ WorkerCount export_worker_count(std::size_t most) { return {std::min<std::size_t
 
 OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width, std::uint32_t height,
                                compositor::headless::ColorMatrix matrix, WorkerCount workers, std::atomic<std::uint64_t>* busy_ns,
-                               const std::atomic<std::uint64_t>* encoder_idle_ns)
+                               const std::atomic<std::uint64_t>* encoder_idle_ns,
+                               service::Receiver<service::PlaneBuffers>* recycled_planes)
     : drawing_(drawing),
       width_(width),
       height_(height),
       matrix_(matrix),
       most_workers_(std::max<std::size_t>(workers.most, 1)),
       busy_ns_(busy_ns),
-      encoder_idle_ns_(encoder_idle_ns) {
+      encoder_idle_ns_(encoder_idle_ns),
+      recycled_planes_(recycled_planes) {
     const std::size_t first = std::clamp<std::size_t>(workers.first, 1, most_workers_);
     for (std::size_t i = 0; i < first; ++i) threads_.emplace_back([this] { work(); });
 }
@@ -198,7 +200,7 @@ void OverlayWorkers::work() {
             // later, makes glibc raise its mmap threshold, and from then on every frame buffer of
             // the decoder, filters and encoder comes from heaps that keep their high-water mark.
             const bool in_place = f.frame && av_frame_is_writable(f.frame.get());
-            if (!in_place) pack_into_own_buffers(f, 1);
+            if (!in_place) pack_into_own_buffers(f, 1, recycled_planes_);
             canvas->clear();
             const auto looks = compositor::headless::look_patch_steps(*canvas, job.looks);
             compositor::headless::draw_export_overlays(drawing_, job.state, job.inputs, *canvas,

@@ -60,7 +60,8 @@ public:
     // Every call below comes from one thread, the one that feeds the workers.
     OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width, std::uint32_t height,
                    compositor::headless::ColorMatrix matrix, WorkerCount workers, std::atomic<std::uint64_t>* busy_ns,
-                   const std::atomic<std::uint64_t>* encoder_idle_ns = nullptr);
+                   const std::atomic<std::uint64_t>* encoder_idle_ns = nullptr,
+                   service::Receiver<service::PlaneBuffers>* recycled_planes = nullptr);
     ~OverlayWorkers();
     OverlayWorkers(const OverlayWorkers&) = delete;
     OverlayWorkers& operator=(const OverlayWorkers&) = delete;
@@ -104,6 +105,7 @@ private:
     std::size_t most_workers_;
     std::atomic<std::uint64_t>* busy_ns_;
     const std::atomic<std::uint64_t>* encoder_idle_ns_;
+    service::Receiver<service::PlaneBuffers>* recycled_planes_;  // thread-safe: the channel locks
     // The feeding thread's own: frames taken, and the waits of the current stretch.
     std::size_t taken_ = 0;
     std::chrono::steady_clock::time_point window_start_;

@@ -9,8 +9,16 @@ extern "C" {
 
 namespace corvanta::export_::gpu_thread {
 
-void pack_into_own_buffers(service::PipelineMessage::VideoFrame& f, std::size_t bytes_per_sample) {
+void pack_into_own_buffers(service::PipelineMessage::VideoFrame& f, std::size_t bytes_per_sample,
+                           service::Receiver<service::PlaneBuffers>* recycled) {
     if (!f.frame) return;
+    if (recycled && f.y.empty()) {
+        if (auto set = recycled->try_recv()) {
+            f.y = std::move(set->y);
+            f.u = std::move(set->u);
+            f.v = std::move(set->v);
+        }
+    }
     const AVFrame* p = f.frame.get();
     const auto w = static_cast<std::size_t>(p->width) * bytes_per_sample;
     const auto h = static_cast<std::size_t>(p->height);

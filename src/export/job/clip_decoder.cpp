@@ -364,18 +364,20 @@ ExportOutcome<DecodeStepOutcome> send_video_frame(DecodeContext& ctx, AVFrame* o
     // The riders at the clip's own time, as the preview places them.
     if (ctx.rider_samples) vf.track_samples = sampling::track_samples_at(job, a);
 
-    // Recycled plane buffers: they carry the packed picture or receive the composited one.
-    if (ctx.plane_return != nullptr) {
+    const bool zero_copy = ctx.zero_copy && out->format == AV_PIX_FMT_YUV420P && out->width > 0 && out->height > 0 &&
+                           out->width % 2 == 0 && out->height % 2 == 0 && out->data[0] && out->data[1] && out->data[2] &&
+                           out->linesize[0] >= out->width && out->linesize[1] >= out->width / 2 &&
+                           out->linesize[2] >= out->width / 2;
+    // Recycled plane buffers carry the packed picture. A picture passed on as it lies takes none
+    // here: the one that must be copied (the decoder still holds it) takes its set where it is
+    // copied, so no set waits beside the picture on the way.
+    if (ctx.plane_return != nullptr && !zero_copy) {
         if (auto bufs = ctx.plane_return->try_recv()) {
             vf.y = std::move(bufs->y);
             vf.u = std::move(bufs->u);
             vf.v = std::move(bufs->v);
         }
     }
-    const bool zero_copy = ctx.zero_copy && out->format == AV_PIX_FMT_YUV420P && out->width > 0 && out->height > 0 &&
-                           out->width % 2 == 0 && out->height % 2 == 0 && out->data[0] && out->data[1] && out->data[2] &&
-                           out->linesize[0] >= out->width && out->linesize[1] >= out->width / 2 &&
-                           out->linesize[2] >= out->width / 2;
     if (zero_copy) {
         vf.frame.reset(av_frame_clone(out));
         vf.y_stride = static_cast<std::size_t>(out->linesize[0]);

@@ -929,6 +929,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     gin.before_composite = options.before_composite;
     const auto failure = std::make_shared<FailureNote>();
     gin.failure = failure;
+    gin.recycled_planes = ch.plane_return_rx ? &*ch.plane_return_rx : nullptr;
     (void)something_to_draw;
 
     ScopeState s;

@@ -147,8 +147,9 @@ using GpuStartup = Status;
 // busy elsewhere) is drawn from what waits in the channel while the encoder goes on.
 inline constexpr std::size_t kFrameChannelCapacity = 8;
 inline constexpr std::size_t kEncodeChannelCapacity = 12;
-// As many as the frames that can wait before the encoder, which hands their planes back.
-inline constexpr std::size_t kPlaneReturnCapacity = 12;
+// Plane sets the encoder hands back: a few, since one comes back and one is taken each frame;
+// more kept idle only raise the export's peak memory.
+inline constexpr std::size_t kPlaneReturnCapacity = 4;
 inline constexpr std::size_t kGpuStartupCapacity = 1;
 
 using PipelineSender = Sender<PipelineMessage>;

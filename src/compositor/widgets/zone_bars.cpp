@@ -53,6 +53,23 @@ float unit_text_x(const RectF& r, float pad, float value_centre_x, std::string_v
     return want;
 }
 
+void draw_zone_bar_edge(DrawTarget& frame, const RectF& box, const Rgba& colour, float op) {
+    const float e = std::min(std::max(legible_px(1.75f), 1.0f), 0.35f * std::min(box.w, box.h));
+    const float w = std::max(box.w - e, 0.0f), h = std::max(box.h - e, 0.0f);
+    // A third of the way to white: the darker zones' edges (violet, blue) stand out from a dark
+    // plate laid over snow too.
+    const auto lift = [](float c) { return c + 0.35f * (1.0f - c); };
+    frame.stroke(rounded_rect_path(box.x + 0.5f * e, box.y + 0.5f * e, w, h, 0.5f * std::min(w, h)),
+                 Stroke(Rgba{lift(colour.r), lift(colour.g), lift(colour.b), colour.a * op}, e));
+}
+
+void draw_unlit_zone_bar(DrawTarget& frame, const RectF& box, const Rgba& colour, float op) {
+    // A faint fill alone vanished over grey and snow; the edge reads over dark footage and plates,
+    // its casing over light footage.
+    frame.fill(rounded_rect_path(box.x, box.y, box.w, box.h, 0.5f * std::min(box.w, box.h)), times_alpha(colour, 0.3f * op));
+    draw_zone_bar_edge(frame, box, colour, op);
+}
+
 void draw_zone_bars(DrawTarget& frame, const RectF& rect, const ZoneReadout& z, float op, const ElementStyleContext& context) {
     const auto st = style_for(context, z.kind);
     const std::string percent = fmt::format("{}% {}", round_half_away_i32(z.percent), z.reference);
@@ -63,9 +80,10 @@ void draw_zone_bars(DrawTarget& frame, const RectF& rect, const ZoneReadout& z, 
         const float w = rect.w * g, h = rect.h * g;
         const float zone_size = std::max(0.115f * h, 10.0f);
         if (!(readable_size(zone_size, st.label_font) > zone_size)) return 0.0f;
-        const float wide = readable_width(make_run(percent, {0, 0}, {}, std::max(0.13f * h, 10.0f), st.unit_font, HAlign::Right)) +
-                           readable_width(make_run(zone, {0, 0}, {}, zone_size, st.label_font, HAlign::Left)) +
-                           0.5f * std::max(0.15f * h, 10.0f) + 2.0f * std::max(0.055f * w, 6.0f);
+        const float wide =
+            readable_width(make_run(percent, {0, 0}, {}, std::max(0.13f * h, 10.0f), st.unit_font, HAlign::Right)) +
+            readable_width(make_run(zone, {0, 0}, {}, zone_size, st.label_font, HAlign::Left)) +
+            0.5f * std::max(0.15f * h, 10.0f) + 2.0f * std::max(0.055f * w, 6.0f);
         return wide / rect.w;
     });
     const RectF r = grown_within(frame, rect, grow);
@@ -98,15 +116,16 @@ void draw_zone_bars(DrawTarget& frame, const RectF& rect, const ZoneReadout& z, 
     }
     // The percentage shares the zone line's row, right-aligned against the zone at the left: a row
     // higher it touched the value and its unit above.
-    draw(make_run(percent, {U, y + 0.64f * h},
-                  times_alpha(st.unit_color, 0.92f * op), std::max(0.13f * h, 10.0f), st.unit_font, HAlign::Right));
-    draw(make_run(zone, {S, y + 0.64f * h}, times_alpha(z.zone_colour, op),
-                  std::max(0.115f * h, 10.0f), st.label_font, HAlign::Left));
+    draw(make_run(percent, {U, y + 0.64f * h}, times_alpha(st.unit_color, 0.92f * op), std::max(0.13f * h, 10.0f), st.unit_font,
+                  HAlign::Right));
+    draw(make_run(zone, {S, y + 0.64f * h}, times_alpha(z.zone_colour, op), std::max(0.115f * h, 10.0f), st.label_font,
+                  HAlign::Left));
 
     const std::size_t n = z.zone_colours.size();
     if (n == 0) return;
     const float b = std::min(std::max(0.008f * w, 2.0f), 5.0f);
-    const float t = std::min(std::max(0.032f * h, 3.0f), 9.0f);
+    // Tall enough for an unlit bar's edge to stand round its dim track.
+    const float t = std::max(std::min(std::max(0.032f * h, 3.0f), 9.0f), legible_px(5.0f));
     const float T = 1.85f * t;
     const float bw = (std::max(w - 2.0f * pad, 0.0f) - static_cast<float>(n - 1) * b) / static_cast<float>(n);
     if (!(bw > 0.0f)) return;
@@ -114,12 +133,10 @@ void draw_zone_bars(DrawTarget& frame, const RectF& rect, const ZoneReadout& z, 
     for (std::size_t i = 0; i < n; ++i) {
         const float left = S + static_cast<float>(i) * (bw + b);
         const Rgba c = z.zone_colours[i];
-        if (i + 1 == z.zone) {
+        if (i + 1 == z.zone)
             frame.fill(rounded_rect_path(left, row, bw, T, std::min(0.5f * bw, 0.5f * T)), times_alpha(c, op));
-        } else {
-            frame.fill(rounded_rect_path(left, row + 0.5f * (T - t), bw, t, std::min(0.5f * bw, 0.5f * t)),
-                       times_alpha(c, 0.18f * op));
-        }
+        else
+            draw_unlit_zone_bar(frame, {left, row + 0.5f * (T - t), bw, t}, c, op);
     }
 }
 

@@ -30,6 +30,12 @@ void draw_zone_bars(DrawTarget& frame, const RectF& rect, const ZoneReadout& rea
                     const ElementStyleContext& context);
 void draw_zone_header(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label,
                       std::string_view hint, float opacity, const ElementStyleContext& context);
+// A zone bar that is not the current zone's, in the box given: a dim track of the zone's colour
+// inside an edge of its full colour, so that it reads as a bar over any footage or plate (the edge
+// carries the element's dark casing).
+void draw_unlit_zone_bar(DrawTarget& frame, const RectF& box, const Rgba& colour, float opacity);
+// That edge alone, round a bar in the box given.
+void draw_zone_bar_edge(DrawTarget& frame, const RectF& box, const Rgba& colour, float opacity);
 // The unit's left edge right after the centred value, kept inside the padding.
 [[nodiscard]] float unit_text_x(const RectF& rect, float pad, float value_centre_x, std::string_view value, float value_size,
                                 std::string_view unit, float unit_size, float gap);

@@ -12,6 +12,7 @@
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
+#include "compositor/widgets/zone_bars.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::drawing {
@@ -184,7 +185,7 @@ void draw_zone_card_modern(DrawTarget& frame, const RectF& rect, const ZoneCard&
                bold, icons, 0.0f);
 
     const auto n = static_cast<float>(card.colours.size());
-    const float lx = x + 0.07f * w, gap = 0.01f * h, by = y + kCardLines.bar_y * h, bh = 0.045f * h;
+    const float lx = x + 0.07f * w, gap = 0.01f * h, by = y + kCardLines.bar_y * h, bh = std::fmax(0.045f * h, legible_px(5.0f));
     const float sw = (0.86f * w - (n - 1.0f) * gap) / n, radius = std::fmin(0.0225f * h, 0.5f * sw);
     for (std::size_t i = 0; i < card.colours.size(); ++i) {
         const Rgba zi = card.colours[i];
@@ -194,8 +195,11 @@ void draw_zone_card_modern(DrawTarget& frame, const RectF& rect, const ZoneCard&
             const float g = 0.02f * h, gw = sw + 2 * g, gh = bh + 2 * g;
             frame.fill(rounded_rect_path(sx - g, by - g, gw, gh, std::fmin(0.5f * gh, std::fmin(0.0425f * h, 0.5f * gw))),
                        with_alpha(zi, 0.3f * op));
+            // Its edge as the unlit bars have theirs: the violet of the top zone alone fell short
+            // of the plate laid over snow.
+            draw_zone_bar_edge(frame, {sx, by, sw, bh}, zi, op);
         } else {
-            frame.fill(rounded_rect_path(sx, by, sw, bh, radius), with_alpha(zi, 0.15f * op));
+            draw_unlit_zone_bar(frame, {sx, by, sw, bh}, zi, op);
         }
     }
 }

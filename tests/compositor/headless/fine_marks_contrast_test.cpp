@@ -3,6 +3,7 @@
 // and bright footage, stand 3:1 or more apart from the pixels around them (their shade, or the
 // footage where they have none).
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "common/review_png.h"
 #include "common/source_paths.h"
 #include "compositor/renders/canvas_registration.h"
+#include "compositor/widgets/power_zone_table.h"
 #include "look_measures.h"
 #include "scenes.h"
 
@@ -123,6 +125,127 @@ TEST_P(FineMarksTest, EveryGForceRingAndCrossLineStandsOutOverEveryFootage) {
             EXPECT_GT(rings, 0) << "look " << int(look) << " drew no ring";
         }
     }
+}
+
+// The power readout's zone bars: fills and strokes in a zone's colour or a tint of it, wider than tall.
+bool is_zone_bar(const measures::OpInk& op, int width) {
+    if ((op.kind != K::Fill && op.kind != K::Stroke) || op.underlay || op.pixels.empty()) return false;
+    // A zone's colour, or a tint of it part way to white (an edge drawn lighter).
+    const auto tint_of = [&](const drawing::Rgba& z) {
+        const float k = (op.colour.r - z.r + op.colour.g - z.g + op.colour.b - z.b) / (3.0f - z.r - z.g - z.b);
+        const auto near = [&](float o, float c) { return std::fabs(c + k * (1.0f - c) - o) < 2e-3f; };
+        return k > -1e-3f && k <= 0.5f && near(op.colour.r, z.r) && near(op.colour.g, z.g) && near(op.colour.b, z.b);
+    };
+    const bool zone_colour =
+        std::any_of(drawing::power_graph::zones::POWER_ZONES.begin(), drawing::power_graph::zones::POWER_ZONES.end(),
+                    [&](const auto& z) { return tint_of(z.colour); });
+    const auto b = measures::box_of(op, width);
+    return zone_colour && b.x1 - b.x0 > b.y1 - b.y0;
+}
+
+// How a bar stands out: the picture's pixels in layers from the edge of what the bar and its casing
+// cover inwards, against what lies just outside them (the footage, or the card's plate). The best
+// layer counts: a dark casing over snow, the zone's colour over dark.
+double bar_outline_contrast(const measures::ElementDrawing& d, int width, int height, const drawing::PixelBox& bar,
+                            ls::Backdrop backdrop) {
+    constexpr int kReach = 4, kDeepest = 12;
+    const int x0 = std::max(0, int(bar.x0) - kReach), x1 = std::min(width, int(bar.x1) + kReach);
+    const int y0 = std::max(0, int(bar.y0) - kReach), y1 = std::min(height, int(bar.y1) + kReach);
+    const int w = x1 - x0, h = y1 - y0;
+    std::vector<std::uint8_t> own(std::size_t(w) * h, 0);
+    for (const auto& op : d.frame->ops()) {
+        if (!op.underlay && !is_zone_bar(op, width)) continue;
+        for (const auto p : op.pixels) {
+            const int x = int(p % std::uint32_t(width)), y = int(p / std::uint32_t(width));
+            if (x >= x0 && y >= y0 && x < x1 && y < y1) own[std::size_t(y - y0) * w + (x - x0)] = 1;
+        }
+    }
+    const auto is_own = [&](int x, int y) {
+        return x >= x0 && y >= y0 && x < x1 && y < y1 && own[std::size_t(y - y0) * w + (x - x0)];
+    };
+    // Steps to the nearest pixel outside the bar and its casing.
+    const auto depth = [&](int x, int y) {
+        for (int k = 1; k <= kDeepest; ++k)
+            for (int dy = -k; dy <= k; ++dy)
+                for (int dx = -k; dx <= k; ++dx)
+                    if (!is_own(x + dx, y + dy)) return k;
+        return kDeepest;
+    };
+    std::vector<std::vector<double>> layers(kDeepest + 1);
+    std::vector<double> around;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const auto p = std::uint32_t(y) * std::uint32_t(width) + std::uint32_t(x);
+            const double lum = lum_over(d.rgba, width, height, p, backdrop);
+            if (!is_own(x, y)) {
+                around.push_back(lum);
+                continue;
+            }
+            // Between two bars their casings meet: the layers are read across the bar's own length.
+            if (x < int(bar.x0) || x >= int(bar.x1)) continue;
+            layers[std::size_t(depth(x, y))].push_back(lum);
+        }
+    if (around.empty()) return 0.0;
+    const double behind = median(std::move(around));
+    double best = 1.0;
+    for (auto& l : layers)
+        if (!l.empty()) best = std::max(best, measures::contrast_ratio(median(std::move(l)), behind));
+    return best;
+}
+
+// Every zone bar of the power readout reads as a bar over any footage, the lit one as well as the
+// unlit ones, and the lit one stands apart from them, taller: in every look that draws the row of
+// bars (over the footage, or on the look's card).
+TEST_P(FineMarksTest, EveryZoneBarStandsOutOverEveryFootage) {
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto zones = std::find_if(elements.begin(), elements.end(),
+                                    [](const auto& e) { return e.overlay_type == layout::OverlayType::PowerZones; });
+    ASSERT_NE(zones, elements.end());
+    // The top zone lit at the end of the row, and a middle one (210 W of the sheet's 250 W FTP).
+    ls::Ride tempo = ls::cycling_ride();
+    tempo.sample.power_w = 210;
+    for (const auto* ride : {&ls::cycling_ride(), static_cast<const ls::Ride*>(&tempo)})
+        for (const std::uint8_t look : {0, 4, 5, 6, 7, 8}) {
+            const auto drawn = measures::draw_element(*zones, look, *ride, shape());
+            ASSERT_TRUE(drawn) << ls::kLookNames[look];
+            const auto& ops = drawn->frame->ops();
+            // One bar each: the ops in a zone's colour side by side, told apart by where their middles stand
+            // (a lit bar's glow reaches past its neighbours' ends).
+            std::vector<drawing::PixelBox> bars;
+            for (const auto& op : ops) {
+                if (!is_zone_bar(op, shape().width)) continue;
+                const auto b = measures::box_of(op, shape().width);
+                auto same = std::find_if(bars.begin(), bars.end(), [&](const auto& o) {
+                    const auto mid = (b.x0 + b.x1) / 2;
+                    return mid >= o.x0 && mid < o.x1;
+                });
+                if (same == bars.end())
+                    bars.push_back(b);
+                else
+                    same->add(b);
+            }
+            const std::string what = fmt::format("{} at {} W", ls::kLookNames[look], ride->sample.power_w.value_or(0));
+            ASSERT_EQ(bars.size(), drawing::power_graph::zones::POWER_ZONES.size()) << what;
+            if (ride == &tempo)
+                corvanta::testing::write_review_png_over(
+                    fmt::format("zone_bars_{}_{}.png", ls::kLookNames[look], ls::kShapeNames[GetParam()]), drawn->rgba,
+                    shape().width, shape().height, {236, 238, 242});
+            std::size_t lit = 0;
+            for (std::size_t i = 1; i < bars.size(); ++i)
+                if (bars[i].y1 - bars[i].y0 > bars[lit].y1 - bars[lit].y0) lit = i;
+            for (std::size_t i = 0; i < bars.size(); ++i) {
+                if (i != lit) {
+                    EXPECT_GE(2 * (bars[lit].y1 - bars[lit].y0), 3 * (bars[i].y1 - bars[i].y0))
+                        << what << ": the lit bar stands no taller than bar " << i + 1;
+                }
+                for (const auto b : ls::kBackdrops) {
+                    const double c = bar_outline_contrast(*drawn, shape().width, shape().height, bars[i], b);
+                    if (std::getenv("FINE_MARKS_DUMP")) fmt::print("zone bar {} {} {} {:.2f}\n", what, i + 1, int(b), c);
+                    EXPECT_GE(c, kLeastContrast) << what << ": bar " << i + 1 << (i == lit ? " (lit)" : "") << " over "
+                                                 << ls::kBackdropNames[std::size_t(b)];
+                }
+            }
+        }
 }
 
 // The light a premultiplied pixel adds: a speck's, not its shade's.

@@ -154,12 +154,13 @@ TEST(HeartRateZoneTest, ModernGeometry) {
     EXPECT_NEAR(value.size, 65, 1e-3);
     EXPECT_TRUE(has(texts(f), "80%") && has(texts(f), "Zone 4") && has(texts(f), "Threshold"));
 
-    // Over the card, segments 1-3 dim, segment 4 at full alpha under its glow, segment 5 dim.
+    // Over the card, segments 1-3 dim, segment 4 at full alpha under its glow, segment 5 dim; each
+    // with an edge of its colour.
     EXPECT_EQ(testing::fills_at(f, {1, 1}).size(), 1u);  // the card
     const auto segments = testing::fills_in_row(f, 156, 9);
     ASSERT_EQ(segments.size(), 5u);
     const float lefts[] = {21, 73, 125, 177, 229};
-    const float alphas[] = {0.15f, 0.15f, 0.15f, 1.0f, 0.15f};
+    const float alphas[] = {0.3f, 0.3f, 0.3f, 1.0f, 0.3f};
     for (int i = 0; i < 5; ++i) {
         const RectF b = testing::bounds(segments[i].path);
         EXPECT_NEAR(b.x, lefts[i], 1e-3) << i;
@@ -175,7 +176,10 @@ TEST(HeartRateZoneTest, ModernGeometry) {
     RecordingFrame plain;
     draw_heart_rate_zone(plain, {0, 0, 300, 200}, 150, 190, 1.0f, {.style = MetricStyle::Anime, .dark_background = false});
     EXPECT_TRUE(testing::fills_at(plain, {1, 1}).empty());  // no card
-    EXPECT_TRUE(plain.ops_of<StrokeOp>().empty());
+    // No border: the strokes are the segments' edges.
+    const auto edges = plain.ops_of<StrokeOp>();
+    EXPECT_EQ(edges.size(), 5u);
+    for (const auto& e : edges) EXPECT_LT(testing::bounds(e.path).h, 20.0f);
 }
 
 TEST(HeartRateZoneTest, CyberpunkSegments) {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
-#include "compositor/drawing/pixel_support.h"
 #include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/pixel_support.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {

@@ -99,8 +99,12 @@ TEST(ZoneBarsTest, TextsAndTheCurrentBar) {
         const RectF b = bounds(fills[i].path);
         const bool current = i == 2;
         EXPECT_NEAR(b.h, current ? 1.85f * t_h : t_h, 1e-3f) << i;
-        EXPECT_FLOAT_EQ(fills[i].colour.a, current ? 0.5f : 0.18f * 0.5f) << i;
+        EXPECT_FLOAT_EQ(fills[i].colour.a, current ? 0.5f : 0.3f * 0.5f) << i;
     }
+    // Each unlit bar has an edge of its zone's colour at the readout's opacity.
+    const auto edges = testing::left_to_right(f.ops_of<StrokeOp>());
+    ASSERT_EQ(edges.size(), 4u);
+    for (const auto& e : edges) EXPECT_FLOAT_EQ(e.stroke.colour.a, 0.5f);
     EXPECT_NEAR(bounds(fills[0].path).x, 10 + 0.055f * 400, 1e-3f);
     EXPECT_NEAR(bounds(fills[4].path).x + bounds(fills[4].path).w, 10 + 400 - 0.055f * 400, 1e-2f);
 }
@@ -110,7 +114,7 @@ TEST(ZoneBarsTest, EdgeCases) {
     for (std::uint8_t zone : {0, 6}) {
         RecordingFrame f;
         draw_zone_bars(f, {0, 0, 400, 200}, readout("90", zone), 1.0f, ElementStyleContext::default_context());
-        for (const auto& op : f.ops_of<FillOp>()) EXPECT_FLOAT_EQ(op.colour.a, 0.18f) << int(zone);
+        for (const auto& op : f.ops_of<FillOp>()) EXPECT_FLOAT_EQ(op.colour.a, 0.3f) << int(zone);
     }
     // No colours: texts only. No unit: no unit run. NaN percent reads 0.
     ZoneReadout bare = readout("90", 1, kNaN, "");

@@ -311,9 +311,21 @@ struct CairoFrame::Impl {
         }
         if (best < boxes.size() && (best_growth <= area(b) + 1024 || boxes.size() >= k_max_boxes)) {
             boxes[best].add(b);
-            return;
+        } else {
+            best = boxes.size();
+            boxes.push_back(b);
         }
-        boxes.push_back(b);
+        // The boxes the grown or new one now holds go: a card drawn after its texts would
+        // otherwise keep their boxes too, and with every box taken the next widget far away
+        // would merge into one and the frame's wipe cover the space between them.
+        const PixelBox grown = boxes[best];
+        const auto holds = [](const PixelBox& o, const PixelBox& i) {
+            return o.x0 <= i.x0 && o.y0 <= i.y0 && o.x1 >= i.x1 && o.y1 >= i.y1;
+        };
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (i == best || !holds(grown, boxes[i])) boxes[kept++] = boxes[i];
+        boxes.resize(kept);
     }
     // The logical rectangle grown by `margin` logical pixels, and two device pixels more for
     // anti-aliasing and glyph placement. A rectangle that is not finite counts as everywhere.

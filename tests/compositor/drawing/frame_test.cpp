@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -243,6 +244,41 @@ TEST(Frames, InkBoundsHoldEveryPaintedPixel) {
         frame->mark_dirty();
         EXPECT_EQ(frame->ink_bounds(), (PixelBox{0, 0, frame->pixels().width, frame->pixels().height}));
     }
+}
+
+// A card drawn over texts drawn before it, then widgets far apart, as a layout draws them: the
+// boxes the frame's wipe covers stay near what was drawn, every drawn pixel lies in one of them,
+// and after the wipe nothing is left.
+TEST(ExportFrameInk, BoxesStayNearTheWidgetsWhenACardCoversWhatWasDrawnBefore) {
+    auto frame = ExportFrame::create(1920, 1080);
+    ASSERT_TRUE(frame);
+    frame->clear();
+    const auto box_area = [](const PixelBox& b) { return std::uint64_t{b.x1 - b.x0} * (b.y1 - b.y0); };
+    // Texts of a card first, each far enough from the next for a box of its own.
+    for (int i = 0; i < 15; ++i) frame->fill(rect_path(50.0f + 200.0f * (i % 8), 50.0f + 200.0f * (i / 8), 4, 4), {1, 1, 1, 1});
+    frame->fill(rect_path(20, 20, 1600, 300), {0, 0, 0, 0.5f});
+    const std::uint64_t card = box_area(frame->ink_bounds());
+    const RectF far[] = {{100, 1000, 30, 30}, {1800, 500, 30, 30}, {1000, 700, 30, 30}, {1850, 1020, 30, 30}};
+    std::uint64_t widgets = 0;
+    for (const auto& r : far) {
+        frame->fill(rect_path(r.x, r.y, r.w, r.h), {1, 0, 0, 1});
+        widgets += box_area(device_box(r, 0, 1, 1920, 1080));
+    }
+    std::uint64_t covered = 0;
+    for (const auto& b : frame->ink_boxes()) covered += box_area(b);
+    EXPECT_LE(covered, card + widgets);
+    const auto px = frame->pixels();
+    std::size_t outside = 0;
+    for (std::uint32_t y = 0; y < px.height; ++y)
+        for (std::uint32_t x = 0; x < px.width; ++x) {
+            if (px.data[std::size_t{y} * px.stride + std::size_t{x} * 4 + 3] == 0) continue;
+            const auto boxes = frame->ink_boxes();
+            outside += std::none_of(boxes.begin(), boxes.end(),
+                                    [&](const PixelBox& b) { return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1; });
+        }
+    EXPECT_EQ(outside, 0u);
+    frame->clear();
+    EXPECT_TRUE(ink_box(*frame).empty());
 }
 
 TEST(RecordingFrame, KeepsEveryOperationInOrder) {

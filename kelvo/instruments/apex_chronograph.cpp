@@ -44,7 +44,7 @@ std::vector<std::uint64_t> needle_entries(const scene::RenderableScene& scene) {
 tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, const scene::RenderableScene& model,
                                                 const std::string& speed, const std::string& unit, float maximum, float least) {
     // Its light bezel keeps a dark rim over a bright picture, as the gauges' do.
-    apex_instruments::outline_body(scene, "Bezel", 0.05f, 0.002f);
+    apex_instruments::outline_body(scene, "Bezel", apex_instruments::rim_width(0.05f, least), 0.002f);
     const auto dot = speed.find('.');
     const auto integer = code_points(std::string_view(speed).substr(0, dot));
     auto decimals = dot == std::string::npos ? std::vector<char32_t>{} : code_points(std::string_view(speed).substr(dot + 1));
@@ -84,11 +84,14 @@ tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, c
     // The speed tags write kilometres per hour "KMH"; the dial spells it as it reads.
     const std::string shown_unit = unit == "KMH" ? "KM/H" : unit;
     if (auto r = place_monospace_text(scene, model, shown_unit, {0.0f, unit_y, 0.38f}, unit_scale, least); !r) return r;
-    // The dial's numbers, left out where they could not be read.
-    for (int i = 0; i < 4 && 0.24f * apex_instruments::kGlyphCapHeight >= least; ++i) {
+    // The dial's numbers, raised to stay legible, move in from the arc by as much as they grow; the
+    // first, beside the speed's window, keeps its place, clear of the window's side.
+    const float figure_scale = std::max(0.24f, least / apex_instruments::kGlyphCapHeight);
+    const float inward = 0.75f * (figure_scale - 0.24f);
+    for (int i = 0; i < 4; ++i) {
         const double value = static_cast<double>(maximum) * i / 4.0;
         const float th = (220.0f - 47.5f * static_cast<float>(i)) * scene::kDegToRad;
-        const float r = i == 0 ? 1.68f : 1.43f;
+        const float r = i == 0 ? 1.68f - 0.4f * inward : 1.43f - inward;
         if (auto t = place_monospace_text(scene, model, scale_label_text(value),
                                           {r * std::cos(th), r * std::sin(th) - 0.1f, 0.044f}, 0.24f, least);
             !t)

@@ -75,10 +75,14 @@ void outline_body(scene::RenderableScene& s, const std::string& node, float bord
         copy.id = face.id + "_mesh";
         copy.node = face.id;
         s.nodes.push_back(std::move(face));
-        s.meshes[i].material = SceneMaterial{{0.02f, 0.021f, 0.023f, 1.0f}, 0.0f, 1.0f, {0, 0, 0}};
+        // Black and fully metallic, so that it reflects nothing of the studio: a lit dark grey would
+        // not stand out from mid-grey footage.
+        s.meshes[i].material = SceneMaterial{{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 1.0f, {0, 0, 0}};
         s.meshes.push_back(std::move(copy));
     }
 }
+
+float rim_width(float modelled, float least) { return least > 0.0f ? std::min(modelled, 0.16f * least) : modelled; }
 
 const char* asset_folder(ApexInstrumentKind kind) {
     switch (kind) {
@@ -236,9 +240,9 @@ std::vector<std::string> text_key(const ApexInstrumentFrame& frame) {
 Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexInstrumentFrame& frame,
                    float least) {
     // A rim of 0.1 model units: about 2 px at 1080 lines where the gauges are smallest.
-    constexpr float k_rim = 0.1f;
+    const float rim = rim_width(0.1f, least);
     if (const auto* p = std::get_if<ApexPowerFrame>(&frame)) {
-        outline_body(s, "Bezel", k_rim, 0.002f);
+        outline_body(s, "Bezel", rim, 0.002f);
         const float M = effective_maximum(p->metric);
         add_generated(s, "apex_power_progress", k_accent, {{-1.81f, -1.81f, 0.04f}, {1.81f, 1.81f, 0.05f}});
         for (int c = 0; c < 4; ++c) {
@@ -265,7 +269,7 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         return {};
     }
     if (const auto* h = std::get_if<ApexHeartRateFrame>(&frame)) {
-        outline_body(s, "Plate", k_rim, 0.002f);
+        outline_body(s, "Plate", rim, 0.002f);
         // The camera cuts the plate's foot under its steps (at about y = -1.43): a rim there lies
         // over the steps, across that cut.
         for (std::size_t i = 0, n = s.meshes.size(); i < n; ++i) {
@@ -276,7 +280,7 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
             scene::SceneNode foot;
             foot.id = "apex_outline_" + std::to_string(s.nodes.size());
             foot.parent = it->id;
-            const float sy = k_rim / std::max(b.max[1] - b.min[1], k_rim);
+            const float sy = rim / std::max(b.max[1] - b.min[1], rim);
             foot.transform.scale = {1.0f, sy, 0.1f};
             // Under the cut in the model's frame, in the plate node's own.
             const float node_y = it->local_matrix()[13];
@@ -301,7 +305,7 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         return {};
     }
     if (const auto* c = std::get_if<ApexCadenceFrame>(&frame)) {
-        outline_body(s, "Bezel", k_rim, 0.002f);
+        outline_body(s, "Bezel", rim, 0.002f);
         add_generated(s, "apex_cadence_progress", k_accent, {{0, 0, 0.1f}, {1.54f, 1.54f, 0.11f}});
         // Inside the arc (radius 1.51), the figures' upper corners included, and clear of the marker's track.
         if (auto r = place_value_over_unit(s, model, metric_value_text(c->metric), {0.13f, -0.38f, 0.12f}, 1.65f, 1.9f, c->unit,
@@ -324,7 +328,7 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         return {};
     }
     // The long plate is drawn larger: half the rim keeps it within reach of the light face.
-    outline_body(s, "Plate", 0.5f * k_rim, 0.002f);
+    outline_body(s, "Plate", rim_width(0.05f, least), 0.002f);
     return elevation::build_scene(s, model, std::get<ApexElevationFrame>(frame), least);
 }
 

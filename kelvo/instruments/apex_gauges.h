@@ -64,6 +64,10 @@ std::vector<std::string> text_key(const ApexElevationFrame& f);
 // named `node` print dark, and a light copy `border` (model units) smaller all round lies on them,
 // lifted by `lift`, so the body keeps a dark rim at its outline.
 void outline_body(scene::RenderableScene& scene, const std::string& node, float border, float lift);
+// The rim's width: `modelled` (model units), but no wider than a couple of pixels where the texts'
+// least capital `least` tells the pixel's size, so that over dark footage the light face lies
+// within a glance of the outline.
+float rim_width(float modelled, float least);
 
 // The arc of `count` quads from `start` degrees clockwise by fraction x count degrees.
 MeshBuilder progress_arc(float fraction, std::uint32_t count, float start_degrees, float inner, float outer, float z);

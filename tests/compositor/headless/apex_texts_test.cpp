@@ -5,7 +5,7 @@
 // stacked over it, and from the edges around it (a bar, a needle, the gauge's outline), as the
 // export draws the cycling layout at 16:9, 9:16 and 1:1 at the long day's peak in both unit systems.
 // The letters of one value or unit never touch: drawn without that one text, its ink falls into as
-// many pieces as it has letters.
+// many pieces as it has letters. Each body's outline stands 3:1 from dark, grey and bright footage.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -338,11 +338,60 @@ TEST_P(ApexTextsTest, LettersOfAValueOrUnitKeepApart) {
     EXPECT_TRUE(touching->empty()) << fmt::format("{}", fmt::join(*touching, "\n"));
 }
 
-// How much of each Apex body's outline stands 3:1 or more against the snow behind it: for each
+// What the cycling layout's Apex texts read at the long day's peak, every kind gathered.
+Result<std::vector<std::string>> texts_read(Drawer& drawer) {
+    std::vector<std::string> read;
+    for (const Kind kind : {Kind::Value, Kind::Unit, Kind::Title})
+        if (auto drawn = drawer.draw(Hiding(kind, &read)); !drawn) return tl::unexpected(drawn.error());
+    std::sort(read.begin(), read.end());
+    return read;
+}
+
+// What the wide picture labels, the narrow and the square ones label too: each text the 16:9 frame
+// draws (a title, a scale figure, an axis label) is drawn at every shape, its ink as tall as the
+// least capital, where a gauge drawn smaller once left its plate empty.
+TEST_P(ApexTextsTest, EveryTextOfTheWidePictureIsDrawnLegiblyAtEveryShape) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
+    const auto& ride = ls::peak_ride();
+    const auto elements = ls::shown_elements(ls::Layout::Cycling);
+    std::vector<std::string> labelled;
+    {
+        // One renderer at a time: each holds the thread's GL context.
+        const auto wide_canvas = ls::canvas_for(elements, kApex, ride, ls::kLandscape, false, imperial);
+        auto wide = Drawer::make(wide_canvas, ride, ls::kLandscape);
+        ASSERT_TRUE(wide) << wide.error().message;
+        auto read = texts_read(*wide);
+        ASSERT_TRUE(read) << read.error().message;
+        labelled = std::move(*read);
+    }
+    const auto canvas = ls::canvas_for(elements, kApex, ride, shape, false, imperial);
+    auto drawer = Drawer::make(canvas, ride, shape);
+    ASSERT_TRUE(drawer) << drawer.error().message;
+    const auto read = texts_read(*drawer);
+    ASSERT_TRUE(read) << read.error().message;
+    auto with = drawer->draw(std::nullopt);
+    ASSERT_TRUE(with) << with.error().message;
+    const int least = int(std::floor(legibility::least_cap_height(std::min(shape.width, shape.height))));
+    for (const auto& content : labelled) {
+        if (!std::binary_search(read->begin(), read->end(), content)) {
+            ADD_FAILURE() << "\"" << content << "\" is drawn at 16:9 but left out at " << shape.width << "x" << shape.height;
+            continue;
+        }
+        auto left_out = drawer->draw(Hiding(content));
+        ASSERT_TRUE(left_out) << left_out.error().message;
+        const auto texts = texts_between(*with, *left_out, shape.width, shape.height, kind_of(content), 1.5f);
+        EXPECT_FALSE(texts.empty()) << "\"" << content << "\" leaves no ink";
+        for (const auto& t : texts)
+            EXPECT_GE(int(t.box.y1 - t.box.y0), least) << "\"" << content << "\" (" << name_of(t) << ") under the least capital";
+    }
+}
+
+// How much of each Apex body's outline stands 3:1 or more against the footage behind it: for each
 // pixel of the picture just outside a body, whether a pixel of the body within 3 px at 1080 lines
-// (its rim, its shadow) does.
-std::vector<std::pair<PixelBox, double>> outlines_over_snow(const std::vector<std::uint8_t>& rgba, int W, int H) {
-    const auto backdrop = ls::Backdrop::Bright;
+// (its rim, its shadow, its light face) does.
+std::vector<std::pair<PixelBox, double>> outlines_over(const std::vector<std::uint8_t>& rgba, int W, int H,
+                                                       ls::Backdrop backdrop) {
     const int band = std::max(1, int(std::lround(3.0 * std::min(W, H) / 1080.0)));
     std::vector<std::uint8_t> drawn(std::size_t(W) * H, 0);
     for (std::size_t i = 0; i < drawn.size(); ++i) drawn[i] = rgba[4 * i + 3] > 0;
@@ -380,7 +429,7 @@ std::vector<std::pair<PixelBox, double>> outlines_over_snow(const std::vector<st
     return out;
 }
 
-TEST_P(ApexTextsTest, TheirOutlinesStandOutOverSnow) {
+TEST_P(ApexTextsTest, TheirOutlinesStandOutOverEveryFootage) {
     const auto& [shape_index, imperial] = GetParam();
     const ls::Shape shape = ls::kShapes[shape_index];
     const auto& ride = ls::peak_ride();
@@ -398,11 +447,14 @@ TEST_P(ApexTextsTest, TheirOutlinesStandOutOverSnow) {
     ASSERT_TRUE(drawer) << drawer.error().message;
     const auto rgba = drawer->draw(std::nullopt);
     ASSERT_TRUE(rgba) << rgba.error().message;
-    const auto outlines = outlines_over_snow(*rgba, shape.width, shape.height);
-    EXPECT_GE(outlines.size(), 5u);
-    for (const auto& [box, share] : outlines)
-        EXPECT_GE(share, 0.9) << "the body at " << box.x0 << ".." << box.x1 << " x " << box.y0 << ".." << box.y1
-                              << " stands 3:1 from the snow along " << share << " of its outline";
+    for (const auto backdrop : ls::kBackdrops) {
+        const auto outlines = outlines_over(*rgba, shape.width, shape.height, backdrop);
+        EXPECT_GE(outlines.size(), 5u);
+        for (const auto& [box, share] : outlines)
+            EXPECT_GE(share, 0.9) << "the body at " << box.x0 << ".." << box.x1 << " x " << box.y0 << ".." << box.y1
+                                  << " stands 3:1 from the " << ls::kBackdropNames[std::size_t(backdrop)] << " footage along "
+                                  << share << " of its outline";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, ApexTextsTest,

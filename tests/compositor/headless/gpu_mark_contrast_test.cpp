@@ -33,8 +33,6 @@ struct Kept {
     double least;
 };
 constexpr Kept kKept[] = {
-    {"apex_heart_rate", "grey", 0.49},
-    {"apex_elevation", "grey", 0.00},
     {"voxel_luxe_speed_flame", "grey", 0.56},
     {"voxel_luxe_speed_flame", "bright", 0.00},
     {"voxel_luxe_power", "grey", 0.69},

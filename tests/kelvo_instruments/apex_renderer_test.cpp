@@ -11,6 +11,7 @@
 #include "apex_stand_ins.h"
 #include "common/headless_gl_test.h"
 #include "common/review_png.h"
+#include "core/text_probe.h"
 #include "kelvo/gl_fixture.h"
 
 namespace kelvo::apex_instruments {
@@ -300,6 +301,61 @@ TEST_F(ApexRender, ChronographNeedleAndDial) {
         ASSERT_FALSE(e);
         EXPECT_EQ(e.error(), "Apex asset has no Needle node");
     }
+}
+
+// Nothing a renderer keeps from its last frames shows in the next: after other values, and after a
+// check drew the same frame with its texts left out, it draws a frame as a renderer drawing it first
+// does.
+TEST_F(ApexRender, AFrameDrawnAfterOthersIsTheFrameDrawnFirst) {
+    struct Hide final : corvanta::text_probe::Probe {
+        Hide() { hide = true; }
+        void drawn(corvanta::text_probe::DrawnText) override {}
+    };
+    const auto same = [&](auto make, const auto& before, const auto& after) {
+        auto shared = make();
+        auto fresh = make();
+        ASSERT_TRUE(shared && fresh);
+        for (auto* r : {&**shared, &**fresh}) r->set_least_text_height(0.06f);
+        ASSERT_TRUE(draw(**shared, before, 240, 200, 0));
+        {
+            Hide hide;
+            const corvanta::text_probe::Scope scope(hide);
+            ASSERT_TRUE(draw(**shared, after, 240, 200, 1));
+        }
+        ASSERT_TRUE(draw(**shared, after, 240, 200, 2));
+        const auto kept = scene_color((*shared)->engine(), 240, 200);
+        ASSERT_TRUE(draw(**fresh, after, 240, 200, 2));
+        const auto first = scene_color((*fresh)->engine(), 240, 200);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i) differ += std::fabs(kept[i] - first[i]) > 1e-4f;
+        EXPECT_EQ(differ, 0u);
+    };
+    const auto instrument = [&](ApexInstrumentKind kind) {
+        return [this, kind] { return ApexInstrumentRenderer::create(root_, {}, kind); };
+    };
+    using P = ApexPowerFrame;
+    same(instrument(ApexInstrumentKind::Power), ApexInstrumentFrame{P{{141.0f, 600.0f}}},
+         ApexInstrumentFrame{P{{480.0f, 600.0f}}});
+    using H = ApexHeartRateFrame;
+    same(instrument(ApexInstrumentKind::HeartRate), ApexInstrumentFrame{H{{120.0f, 190.0f}}},
+         ApexInstrumentFrame{H{{171.0f, 190.0f}}});
+    using C = ApexCadenceFrame;
+    same(instrument(ApexInstrumentKind::Cadence), ApexInstrumentFrame{C{{60.0f, 120.0f}, "RPM"}},
+         ApexInstrumentFrame{C{{105.0f, 120.0f}, "RPM"}});
+    ApexElevationFrame climb;
+    climb.points = {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.2f}};
+    climb.position = climb.progress = 0.3f;
+    climb.elevation = 120.0f;
+    climb.elevation_unit = "M";
+    climb.axis_labels = {"0", "10", "20", "30"};
+    climb.distance_unit = "KM";
+    auto later = climb;
+    later.position = later.progress = 0.7f;
+    later.marker_height = 0.6f;
+    later.elevation = 310.0f;
+    same(instrument(ApexInstrumentKind::Elevation), ApexInstrumentFrame{climb}, ApexInstrumentFrame{later});
+    same([this] { return apex_chronograph::ApexChronographRenderer::create(root_, {}); },
+         apex_chronograph::ApexFrame{30.0f, 60.0f, "KMH"}, apex_chronograph::ApexFrame{47.3f, 60.0f, "KMH"});
 }
 
 TEST_F(ApexRender, AssetFailuresCarryTheirPrefixes) {

@@ -4,10 +4,13 @@
 // the clock on every frame. Timed by the wall clock and by the process's CPU time (the software
 // renderer's own threads included), each per frame.
 // Looks: 0 the voxel-luxe speedometer, 1 the angular side gauge (power), 2 both, as the export
-// bench's case (g) places them; over a moving picture (1, a camera's footage) or a still one (0).
+// bench's case (g) places them; over a moving picture (1, a camera's footage) or a still one (0);
+// each frame read back at once (ahead 0) or, as the export's look threads do, after the next
+// frame's looks are drawn (ahead 1).
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
@@ -86,10 +89,20 @@ void BM_LookPatches(benchmark::State& state) {
     // The looks' pipelines and shaders are made before the timing.
     for (; n < 30; ++n) benchmark::DoNotOptimize((*r)->draw_look_patches(picture.planes(n), frame(elements, n)));
     std::size_t pixels = 0;
+    const bool ahead = state.range(2) != 0;
+    std::optional<HeadlessRenderer::DrawnLooks> drawn;
     for (auto _ : state) {
-        for (const auto& p : (*r)->draw_look_patches(picture.planes(n), frame(elements, n))) pixels += p.pixels->size() / 4;
+        if (ahead) {
+            auto next = (*r)->draw_looks(picture.planes(n), frame(elements, n));
+            if (drawn)
+                for (const auto& p : (*r)->read_looks(std::move(*drawn))) pixels += p.pixels->size() / 4;
+            drawn = std::move(next);
+        } else {
+            for (const auto& p : (*r)->draw_look_patches(picture.planes(n), frame(elements, n))) pixels += p.pixels->size() / 4;
+        }
         ++n;
     }
+    if (drawn) (void)(*r)->read_looks(std::move(*drawn));
     state.counters["patch_px"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
     state.SetLabel((*r)->adapter().name);
     // How often each look drew its picture anew (the rest shown from a kept one) and how many of
@@ -113,8 +126,8 @@ void BM_LookPatches(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LookPatches)
-    ->ArgNames({"look", "moving"})
-    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgNames({"look", "moving", "ahead"})
+    ->ArgsProduct({{0, 1, 2}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

@@ -223,6 +223,9 @@ void ExportLooks::set_scene_planes(const voxel_luxe::Yuv420View& picture, voxel_
     planes_.reset();
     converted_.clear();
     converted_all_ = false;
+    scene_textures_[scene_turn_] = std::move(scene_texture_);
+    scene_turn_ ^= 1u;
+    scene_texture_ = std::move(scene_textures_[scene_turn_]);
     if (picture.width != W || picture.height != H || W == 0 || H == 0 || !ensure_scene_texture(W, H)) return;
     planes_ = picture;
     weights_ = weights;

@@ -111,6 +111,10 @@ private:
     std::unique_ptr<gpu_effects::SpeedTrailPipeline> trail_;
     std::unique_ptr<voxel_luxe::ExportVoxelLuxe> voxel_;
     std::shared_ptr<gpu::Texture> scene_texture_;  // the frame's picture when `scene_ready_`
+    // The pictures converted from planes go into two textures in turn: the frame before may still
+    // be drawn from one when the next frame's picture is uploaded into the other.
+    std::shared_ptr<gpu::Texture> scene_textures_[2];
+    unsigned scene_turn_ = 0;
     bool scene_ready_ = false;
     std::optional<voxel_luxe::Yuv420View> planes_;  // the frame's picture, converted where a look reads it
     voxel_luxe::ChromaWeights weights_;

@@ -377,9 +377,14 @@ std::span<const std::uint8_t> HeadlessRenderer::draw_overlay_bgra_over(const Vid
 
 std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& picture, const FrameInputs& inputs,
                                                            std::span<const std::uint64_t> own, const OverlayFrameState* state) {
-    std::vector<LookPatch> patches;
+    return read_looks(draw_looks(picture, inputs, own, state));
+}
+
+HeadlessRenderer::DrawnLooks HeadlessRenderer::draw_looks(const VideoPlanes& picture, const FrameInputs& inputs,
+                                                          std::span<const std::uint64_t> own, const OverlayFrameState* state) {
+    DrawnLooks drawn;
     const std::uint32_t W = settings_.output_width, H = settings_.output_height;
-    if (!ExportLooks::any_showing(drawing_, inputs)) return patches;
+    if (!ExportLooks::any_showing(drawing_, inputs)) return drawn;
     if (!patch_targets_) patch_targets_ = std::make_unique<LookPatchTargets>();
     if (!looks_) looks_ = std::make_unique<ExportLooks>(look_renderers_);
     looks_->begin_frame(inputs.elements);
@@ -403,7 +408,6 @@ std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& pi
     // Every look is drawn before any is read back: the software GL's threads then rasterise them
     // together, and the frame waits for them once.
     patch_targets_->begin_frame();
-    std::map<std::uint64_t, std::uint8_t> kinds;  // of the elements drawn, for the figures
     for (const auto& step : export_render_plan(drawing_, inputs.elements)) {
         if (step.tag != RenderPlanStep::Tag::Gpu || step.first >= inputs.elements.size()) continue;
         if (!own.empty() && !std::binary_search(own.begin(), own.end(), step.first)) continue;
@@ -413,17 +417,36 @@ std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& pi
         if (looks_->draw(drawing_, state ? *state : frame_state_, inputs, step.kind, inputs.elements[step.first], W, H,
                          patch_targets_.get())) {
             add_look_draw(step.kind, std::chrono::steady_clock::now() - start);
-            kinds[step.first] = step.kind;
+            drawn.kinds[step.first] = step.kind;
         }
     }
-    patches = patch_targets_->finish_frame();
-    const auto& reads = patch_targets_->last_reads();
-    for (std::size_t i = 0; i < patches.size() && i < reads.size(); ++i)
-        if (const auto k = kinds.find(patches[i].element); k != kinds.end())
-            add_look_blit(k->second, reads[i].drawn, reads[i].waited);
-    // The planes are the caller's: nothing keeps them past this frame.
+    drawn.placed = patch_targets_->end_frame();
+    if (!drawn.placed.empty()) {
+        if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0))
+            drawn.done = std::shared_ptr<void>(fence, [](void* f) { glDeleteSync(static_cast<GLsync>(f)); });
+        // Queued for the rasteriser now, not at the read.
+        glFlush();
+    }
+    // The planes are the caller's: nothing keeps them past this frame's drawing.
     looks_->set_scene(std::nullopt, W, H);
     scene_color_ready_ = false;
+    return drawn;
+}
+
+std::vector<LookPatch> HeadlessRenderer::read_looks(DrawnLooks drawn) {
+    if (!patch_targets_) return {};
+    const auto start = std::chrono::steady_clock::now();
+    if (drawn.done) (void)glClientWaitSync(static_cast<GLsync>(drawn.done.get()), GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+    drawn.done.reset();
+    // The wait counts as the first read's, as when that read waited itself.
+    auto fenced = std::chrono::steady_clock::now() - start;
+    auto patches = patch_targets_->read(std::move(drawn.placed));
+    const auto& reads = patch_targets_->last_reads();
+    for (std::size_t i = 0; i < patches.size() && i < reads.size(); ++i)
+        if (const auto k = drawn.kinds.find(patches[i].element); k != drawn.kinds.end()) {
+            add_look_blit(k->second, reads[i].drawn, reads[i].waited + (reads[i].drawn ? fenced : fenced.zero()));
+            if (reads[i].drawn) fenced = fenced.zero();
+        }
     return patches;
 }
 

@@ -231,6 +231,20 @@ public:
     [[nodiscard]] std::vector<LookPatch> draw_look_patches(const VideoPlanes& picture, const FrameInputs& inputs,
                                                            std::span<const std::uint64_t> own = {},
                                                            const OverlayFrameState* state = nullptr);
+    // draw_look_patches in two halves: the looks drawn, and later their pixels read back. Frames
+    // are read in the order they were drawn, at most one drawn and not read while the next draws,
+    // so the software GL rasterises a frame while this thread draws the next. The picture is read
+    // only while drawing.
+    struct DrawnLooks {
+        LookPatchTargets::Pending placed;
+        std::map<std::uint64_t, std::uint8_t> kinds;  // of the elements drawn, for the figures
+        // Signalled once the rasteriser finished this frame's looks: the read waits for them alone,
+        // not for the frame drawn after.
+        std::shared_ptr<void> done;
+    };
+    [[nodiscard]] DrawnLooks draw_looks(const VideoPlanes& picture, const FrameInputs& inputs,
+                                        std::span<const std::uint64_t> own = {}, const OverlayFrameState* state = nullptr);
+    [[nodiscard]] std::vector<LookPatch> read_looks(DrawnLooks drawn);
     // The GPU looks' pipelines, made at the first frame showing a look; null before.
     [[nodiscard]] const ExportLooks* looks() const { return looks_.get(); }
     // The targets draw_look_patches draws into; null before its first look.

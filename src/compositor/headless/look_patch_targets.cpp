@@ -28,65 +28,72 @@ bool LookPatchTargets::bind(const telemetry::Uuid& look, const voxel_luxe::Pixel
     if (region.x1 <= region.x0 || region.y1 <= region.y0) return false;
     const Key key = next_key(look);
     auto& t = targets_[key];
-    if (!t.texture || t.texture.width() != w || t.texture.height() != h) {
-        t = Target{};
+    t.turn ^= 1u;
+    auto& slot = t.slots[t.turn];
+    if (!slot || slot->texture.width() != w || slot->texture.height() != h) {
         auto made = gl::Texture::create(w, h, gl::TexFormat::Rgba8, "Look Patch Target");
         if (!made) {
             log::warn(kLog, "GPU look left out of the export overlay: {}", made.error().message);
             targets_.erase(key);
             return false;
         }
-        t.texture = std::move(*made);
+        slot = std::make_shared<Slot>();
+        slot->texture = std::move(*made);
         gpu::GlName fb = 0;
         glCreateFramebuffers(1, &fb);
-        t.framebuffer = gpu::GlHandle(fb, [](gpu::GlName n) { glDeleteFramebuffers(1, &n); });
-        glNamedFramebufferTexture(fb, GL_COLOR_ATTACHMENT0, t.texture.id(), 0);
+        slot->framebuffer = gpu::GlHandle(fb, [](gpu::GlName n) { glDeleteFramebuffers(1, &n); });
+        glNamedFramebufferTexture(fb, GL_COLOR_ATTACHMENT0, slot->texture.id(), 0);
     }
     t.region = region;
-    t.pixels.reset();
+    t.drawn = true;
     t.used = true;
     // Cleared as a drawing command, queued behind the looks already drawn: nothing waits for them.
     constexpr GLfloat kClear[4] = {0, 0, 0, 0};
-    glClearNamedFramebufferfv(t.framebuffer.get(), GL_COLOR, 0, kClear);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.framebuffer.get());
-    frame_.push_back({element_, &t, true});
+    glClearNamedFramebufferfv(slot->framebuffer.get(), GL_COLOR, 0, kClear);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, slot->framebuffer.get());
+    frame_.push_back({element_, slot, region, t.latest});
     ++drawn_;
     return true;
 }
 
 bool LookPatchTargets::keep(const telemetry::Uuid& look, const voxel_luxe::PixelRegion& region) {
     const auto it = targets_.find({look, turns_[look]});
-    if (it == targets_.end() || !it->second.pixels || !(it->second.region == region)) return false;
+    if (it == targets_.end() || !it->second.drawn || !(it->second.region == region)) return false;
     ++turns_[look];
     it->second.used = true;
-    frame_.push_back({element_, &it->second, false});
+    frame_.push_back({element_, nullptr, region, it->second.latest});
     ++kept_;
     return true;
 }
 
-std::vector<LookPatch> LookPatchTargets::finish_frame() {
+LookPatchTargets::Pending LookPatchTargets::end_frame() {
+    // A frame not read yet holds what it drew into.
+    std::erase_if(targets_, [](const auto& kv) { return !kv.second.used; });
+    turns_.clear();
+    return std::exchange(frame_, {});
+}
+
+std::vector<LookPatch> LookPatchTargets::read(Pending frame) {
     std::vector<LookPatch> patches;
     reads_.clear();
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    for (const auto& p : frame_) {
-        Target& t = *p.target;
-        const std::uint32_t w = width_of(t.region), h = height_of(t.region);
-        Read read{p.drawn, {}};
-        if (p.drawn) {
+    for (const auto& p : frame) {
+        const std::uint32_t w = width_of(p.region), h = height_of(p.region);
+        Read read{p.slot != nullptr, {}};
+        if (p.slot) {
             const auto start = std::chrono::steady_clock::now();
             // A new vector: the last one may still be laid by a drawing worker.
             auto pixels = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(w) * h * 4);
-            glGetTextureImage(t.texture.id(), 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels->size()), pixels->data());
-            t.pixels = std::move(pixels);
+            glGetTextureImage(p.slot->texture.id(), 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels->size()),
+                              pixels->data());
+            p.latest->pixels = std::move(pixels);
             read.waited = std::chrono::steady_clock::now() - start;
         }
         reads_.push_back(read);
-        patches.push_back({p.element, t.region.x0, t.region.y0, w, h, t.pixels});
+        patches.push_back({p.element, p.region.x0, p.region.y0, w, h, p.latest->pixels});
     }
-    std::erase_if(targets_, [](const auto& kv) { return !kv.second.used; });
-    frame_.clear();
     return patches;
 }
 

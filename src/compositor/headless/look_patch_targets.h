@@ -1,7 +1,9 @@
 #pragma once
 // The targets the export's looks are drawn into when each is read back as a patch: one per blit,
 // the size of what it covers, so a software GL clears, draws and reads those pixels only. A blit
-// that would draw what it drew last time keeps its last pixels. Belongs to the GL thread.
+// that would draw what it drew last time keeps its last pixels. A frame may be read back after
+// the next one is drawn, so the software GL rasterises the one while the thread draws the other.
+// Belongs to the GL thread.
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -29,11 +31,28 @@ public:
     void set_element(std::uint64_t element) { element_ = element; }
     bool bind(const telemetry::Uuid& look, const voxel_luxe::PixelRegion& region) override;
     bool keep(const telemetry::Uuid& look, const voxel_luxe::PixelRegion& region) override;
-    // After the frame's looks: the patches in the order they were drawn, the new ones read back
-    // (the first read waits for all of them at once). Targets of looks that drew nothing go.
-    [[nodiscard]] std::vector<LookPatch> finish_frame();
 
-    // Of each patch finish_frame last gave: whether it was drawn anew and how long its read waited.
+    struct Slot;
+    struct Latest;
+    // What a frame drew, not read back yet.
+    struct Placed {
+        std::uint64_t element = 0;
+        std::shared_ptr<Slot> slot;      // the target drawn into; none when kept
+        voxel_luxe::PixelRegion region;  // of the frame
+        std::shared_ptr<Latest> latest;  // the look's pixels as last read back
+    };
+    using Pending = std::vector<Placed>;
+    // After the frame's looks, their blits as drawn; targets of looks that drew nothing go. The
+    // next frame draws into other targets than this one's, so this one's may be read after it.
+    [[nodiscard]] Pending end_frame();
+    // The patches of an ended frame in the order they were drawn, the new ones read back (the first
+    // read waits for all of them at once). Frames are read in the order they ended: a kept blit
+    // gets the pixels of the frame before it.
+    [[nodiscard]] std::vector<LookPatch> read(Pending frame);
+    // end_frame and read at once.
+    [[nodiscard]] std::vector<LookPatch> finish_frame() { return read(end_frame()); }
+
+    // Of each patch read last gave: whether it was drawn anew and how long its read waited.
     struct Read {
         bool drawn = false;
         std::chrono::nanoseconds waited{0};
@@ -44,18 +63,24 @@ public:
     [[nodiscard]] std::uint64_t drawn() const { return drawn_; }
     [[nodiscard]] std::uint64_t kept() const { return kept_; }
 
-private:
-    struct Target {
+    struct Slot {
         gl::Texture texture;
         gpu::GlHandle framebuffer;
-        voxel_luxe::PixelRegion region;
-        std::shared_ptr<const std::vector<std::uint8_t>> pixels;  // as last read back
-        bool used = false;
     };
-    struct Placed {
-        std::uint64_t element = 0;
-        Target* target = nullptr;
-        bool drawn = false;
+    struct Latest {
+        std::shared_ptr<const std::vector<std::uint8_t>> pixels;
+    };
+
+private:
+    struct Target {
+        // Two, drawn in turn, so a frame's blit never draws into the one a frame before it may
+        // still have to be read from.
+        std::shared_ptr<Slot> slots[2];
+        std::uint32_t turn = 0;
+        voxel_luxe::PixelRegion region;  // of its last blit
+        std::shared_ptr<Latest> latest = std::make_shared<Latest>();
+        bool drawn = false;  // once: a blit may keep its pixels
+        bool used = false;
     };
 
     // By look and by its blit's turn in the frame (a look may blit more than once).
@@ -64,7 +89,7 @@ private:
 
     std::map<Key, Target> targets_;
     std::map<telemetry::Uuid, std::uint32_t> turns_;  // this frame's blits of each look so far
-    std::vector<Placed> frame_;
+    Pending frame_;
     std::vector<Read> reads_;
     std::uint64_t element_ = 0;
     std::uint64_t drawn_ = 0;

@@ -74,22 +74,52 @@ void LookThreads::run(std::size_t index, std::span<const std::uint64_t> own, con
     if (!renderer) return;
     // Before this thread's first frame, so the gauges it owns start where one thread's would.
     (*renderer)->warm_up_looks(warmup_, own);
+    // The frame drawn and not read back yet: read after the next one is drawn, so the rasteriser
+    // works on it meanwhile, or at once when no next frame is queued.
+    struct Drawn {
+        std::uint64_t number = 0;
+        compositor::headless::HeadlessRenderer::DrawnLooks looks;
+        std::chrono::steady_clock::duration took{};
+    };
+    std::optional<Drawn> drawn;
+    const auto read = [&](Drawn& d) {
+        const auto start = std::chrono::steady_clock::now();
+        auto patches = (*renderer)->read_looks(std::move(d.looks));
+        if (busy_ns_) service::add_duration(*busy_ns_, d.took + (std::chrono::steady_clock::now() - start));
+        return patches;
+    };
     std::unique_lock lock(mutex_);
     while (true) {
-        work_ready_.wait(lock, [&] { return stopping_ || next_[index] < first_ + queue_.size(); });
+        const auto queued = [&] { return next_[index] < first_ + queue_.size(); };
+        if (!drawn) work_ready_.wait(lock, [&] { return stopping_ || queued(); });
         if (stopping_) break;
-        Queued& q = *queue_[next_[index] - first_];
-        const Frame frame = q.frame;
-        lock.unlock();
-        const auto start = std::chrono::steady_clock::now();
-        auto patches = (*renderer)->draw_look_patches(frame.picture, *frame.inputs, own, frame.state);
-        if (busy_ns_) service::add_duration(*busy_ns_, std::chrono::steady_clock::now() - start);
+        std::optional<Drawn> next;
+        if (queued()) {
+            const Frame frame = queue_[next_[index] - first_]->frame;
+            const std::uint64_t number = next_[index]++;
+            lock.unlock();
+            const auto start = std::chrono::steady_clock::now();
+            next = Drawn{number, (*renderer)->draw_looks(frame.picture, *frame.inputs, own, frame.state), {}};
+            next->took = std::chrono::steady_clock::now() - start;
+        } else {
+            lock.unlock();
+        }
+        std::vector<compositor::headless::LookPatch> patches;
+        std::uint64_t number = 0;
+        const bool done = drawn.has_value();
+        if (done) {
+            patches = read(*drawn);
+            number = drawn->number;
+        }
+        drawn = std::move(next);
         lock.lock();
+        if (!done) continue;
+        Queued& q = *queue_[number - first_];
         q.parts[index] = std::move(patches);
         ++q.done;
-        ++next_[index];
         if (q.done == owners_.size()) done_.notify_all();
     }
+    drawn.reset();
     lock.unlock();
     renderer->reset();
 }

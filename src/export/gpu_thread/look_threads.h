@@ -5,6 +5,8 @@
 // frame: a look has one owner, so the pictures and state it keeps from frame to frame stay with
 // it. The threads take the frames in order, each at its own pace, so a thread whose look is slow
 // on one frame holds back neither the others nor, up to the frames in flight, the frames after it.
+// Each reads a frame's pixels back after drawing the next frame's looks, so its rasteriser works on
+// the one while the thread draws the other.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "common/source_paths.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -708,6 +709,80 @@ TEST_F(ExportLooksTest, ALookKeepsItsPatchWhileItWouldDrawTheSamePixels) {
             before = patches[0].pixels;
         }
     }
+    unsetenv("KELVO_ASSETS_DIR");
+}
+
+// The look threads read a frame's looks back only after they drew the next frame's: every frame's
+// patches are then the ones it gets drawn and read at once, also a frame that keeps the patch of
+// the frame before, and also when the picture under a frame is gone once its looks are drawn.
+TEST_F(ExportLooksTest, LooksReadAfterTheNextFrameIsDrawnAreThatFramesOwn) {
+    constexpr std::uint32_t W = 480, H = 270;
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    auto speedo = OverlayElement::create(OverlayType::SpeedGauge);
+    speedo.style_override = style::StyleOverride{style::SpeedometerStyle::VoxelLuxe};
+    speedo.position = {0.1f, 0.4f};
+    speedo.size = {0.4f, 0.3f};
+    auto gauge = OverlayElement::create(OverlayType::Power);
+    gauge.style_override = style::StyleOverride{style::AngularSideGaugeLook{}};
+    gauge.position = {0.6f, 0.1f};
+    gauge.size = {0.3f, 0.8f};
+    const std::vector<OverlayElement> elements{speedo, gauge};
+    const Frame420 graded = graded_picture(W, H);
+    Frame420 brighter = graded;
+    for (auto& y : brighter.y) y = static_cast<std::uint8_t>(std::min(235, y + 30));
+    struct Moment {
+        double time, speed_mps, power_w;
+        const Frame420* picture;
+    };
+    // Kept patches (the same inputs over the same picture), new values and new pictures in turn.
+    const Moment moments[] = {{0.4, 10, 180, &graded},   {0.5, 10, 180, &graded},   {0.6, 10, 180, &graded},
+                              {0.7, 10, 180, &brighter}, {0.8, 15, 180, &brighter}, {0.9, 15, 260, &brighter},
+                              {1.0, 15, 260, &brighter}, {1.1, 12, 200, &graded}};
+    const auto inputs_at = [&](const Moment& m) {
+        telemetry::TelemetryPoint sample;
+        sample.speed_mps = m.speed_mps;
+        sample.power_w = m.power_w;
+        FrameInputs in;
+        in.elements = elements;
+        in.sample = sample;
+        in.timeline_time = in.timing_time = m.time;
+        return in;
+    };
+    auto at_once = make(W, H);
+    auto ahead = make(W, H);
+    ASSERT_TRUE(at_once && ahead);
+    std::vector<std::vector<LookPatch>> want;
+    for (const auto& m : moments) want.push_back(at_once->draw_look_patches(m.picture->planes(), inputs_at(m)));
+    std::optional<HeadlessRenderer::DrawnLooks> drawn;
+    std::vector<std::vector<LookPatch>> got;
+    for (const auto& m : moments) {
+        Frame420 picture = *m.picture;
+        auto next = ahead->draw_looks(picture.planes(), inputs_at(m));
+        // The decoder may take the picture back once the looks are drawn.
+        std::fill(picture.y.begin(), picture.y.end(), std::uint8_t{235});
+        if (drawn) got.push_back(ahead->read_looks(std::move(*drawn)));
+        drawn = std::move(next);
+    }
+    got.push_back(ahead->read_looks(std::move(*drawn)));
+    ASSERT_EQ(got.size(), want.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "at " << moments[i].time);
+        ASSERT_EQ(got[i].size(), 2u);
+        ASSERT_EQ(got[i].size(), want[i].size());
+        for (std::size_t k = 0; k < want[i].size(); ++k) {
+            const auto& a = got[i][k];
+            const auto& b = want[i][k];
+            EXPECT_EQ(a.element, b.element);
+            EXPECT_EQ(std::tie(a.x, a.y, a.width, a.height), std::tie(b.x, b.y, b.width, b.height));
+            ASSERT_TRUE(a.pixels && b.pixels);
+            EXPECT_EQ(*a.pixels, *b.pixels) << "patch of element " << a.element;
+            if (i > 0 && a.pixels == got[i - 1][k].pixels) ++kept;
+        }
+    }
+    EXPECT_GT(kept, 0u) << "some frames keep the patch of the frame before";
+    ASSERT_TRUE(ahead->look_patch_targets());
+    EXPECT_EQ(ahead->look_patch_targets()->kept(), kept);
     unsetenv("KELVO_ASSETS_DIR");
 }
 

@@ -11,6 +11,8 @@ Result<ExportVoxelLuxe> ExportVoxelLuxe::create(kelvo::GpuCapabilities host, gpu
     auto p = VoxelLuxePipeline::create_blit_pipeline(output, std::move(host));
     if (!p) return tl::unexpected(p.error());
     (*p)->set_lookdev_override(lookdev_from_environment());
+    // A value coming back finds its blit's layers as it finds its picture (still_frames.h).
+    (*p)->set_kept_blit_bytes(StillFrames::kDefaultBudget);
     (*p)->set_debug_view_override(debug_view_from_environment());
     ExportVoxelLuxe e;
     e.pipeline_ = std::move(*p);

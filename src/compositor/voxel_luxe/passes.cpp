@@ -351,7 +351,10 @@ void BlitPass::draw_cached(const gpu::Buffer& uniforms, const BlitUniforms& valu
             // The current set is kept for its image, unless it holds none yet.
             if (cache.current.valid) {
                 BlitLayers spare;
-                if (cache.kept.size() >= BlitCache::kKeptImages) {
+                // The four layers' half floats: the sharp one at the rectangle's size, the soft ones at half.
+                const std::size_t set =
+                    8 * (std::size_t{w} * h + 3 * std::size_t{std::max((w + 1) / 2, 1u)} * std::max((h + 1) / 2, 1u));
+                if (cache.kept.size() >= BlitCache::kKeptImages && (cache.kept.size() + 1) * set > kept_bytes_) {
                     spare = std::move(cache.kept.back());
                     cache.kept.pop_back();
                 }

@@ -119,6 +119,9 @@ public:
     void draw(const gpu::Buffer& uniforms, const gpu::Texture& source, const gpu::Texture& scene, bool store_bgra = false) const;
     // Tests: the cached blit draws its whole rectangle, also where its layers lay nothing.
     void set_draw_whole_rectangle(bool whole) { whole_rectangle_ = whole; }
+    // The kept layers of images shown before may take up to this many bytes when that is more than
+    // BlitCache::kKeptImages sets: an export keeps the layers of as many values as it keeps pictures.
+    void set_kept_bytes(std::size_t bytes) { kept_bytes_ = bytes; }
 
 private:
     void bind_common(const gpu::Program& program, const gpu::Buffer& uniforms, const gpu::Texture& source,
@@ -131,6 +134,7 @@ private:
     gpu::Sampler sampler_;
     gpu::VertexArray vao_;
     bool whole_rectangle_ = false;
+    std::size_t kept_bytes_ = 0;
 };
 
 }  // namespace corvanta::compositor::voxel_luxe

@@ -81,6 +81,8 @@ public:
     [[nodiscard]] std::uint64_t builds() const { return builds_; }
     // Tests: leave the effect map as a failure under its lock would.
     void poison_effects_for_tests();
+    // The blits keep the layers of images shown before within `bytes` (at least a few images').
+    void set_kept_blit_bytes(std::size_t bytes) { blit_.set_kept_bytes(bytes); }
     // Tests: the blits draw their whole rectangles, also where their layers lay nothing.
     void draw_whole_blits_for_tests(bool whole) { blit_.set_draw_whole_rectangle(whole); }
     // Pixels of the blits' rectangles drawn and left out as laying nothing, so far.

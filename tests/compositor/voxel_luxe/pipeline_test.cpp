@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 
 #include "common/log_capture.h"
 #include "common/process_temp_dir.h"
 #include "common/source_paths.h"
 #include "compositor/voxel_luxe/gl_state.h"
 #include "compositor/voxel_luxe/primitive.h"
+#include "compositor/voxel_luxe/still_frames.h"
 #include "core/panic.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
@@ -299,6 +301,37 @@ TEST_F(VoxelLuxePipelineTest, ValueShownAgainIsItsDrawnPicture) {
     p->prepare(metric("42", {VoxelLuxeAssetPack::Kind::PixelGlow, 0}));
     EXPECT_EQ(p->renders(), 3u);
     EXPECT_EQ(p->reuses(), 2u);
+}
+
+// The blit keeps the layers of the last few images; an export keeps those of as many values as it
+// keeps pictures of, so a value coming back after a dozen others finds its layers as drawn, and
+// its blit is the one it drew first.
+TEST_F(VoxelLuxePipelineTest, AValueBackAfterManyOthersFindsItsLayersWithinTheKeptBytes) {
+    const struct Case {
+        const char* name;
+        std::size_t bytes;
+        bool kept;
+    } cases[] = {
+        {"a few images' layers", 0, false},
+        {"the still pictures' budget, as an export keeps", StillFrames::kDefaultBudget, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = pipeline(host_);
+        ASSERT_TRUE(p);
+        p->set_kept_blit_bytes(c.bytes);
+        p->prepare(metric("40"));
+        const auto first = blit(*p);
+        for (int v = 41; v < 41 + static_cast<int>(BlitCache::kKeptImages) + 4; ++v) {
+            p->prepare(metric(std::to_string(v)));
+            (void)blit(*p);
+        }
+        const auto draws = p->layer_draws();
+        p->prepare(metric("40"));
+        EXPECT_EQ(p->reuses(), 1u) << "its picture is kept either way";
+        EXPECT_EQ(blit(*p), first);
+        EXPECT_EQ(p->layer_draws(), draws + (c.kept ? 0u : 1u));
+    }
 }
 
 // The blit draws only the squares of its rectangle where its layers lay something, and that is

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "common/source_paths.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -637,14 +638,8 @@ TEST_F(ExportLooksTest, VoxelLuxeLaidFromItsPatchMatchesTheLookDrawnOverTheCanva
     EXPECT_EQ(samples_apart(got, want, 1), 0);
 }
 
-// A look whose blit would lay what it laid on the frame before keeps that patch: drawn into a
-// target of the size it covers only when its picture or what lies under it changed. Frame by frame
-// the overlay laid from the patches is the one the look draws over the canvas directly, also where
-// the voxel-luxe shadow reads the picture past the look's rectangle (it read the picture of an
-// earlier frame there).
-TEST_F(ExportLooksTest, ALookKeepsItsPatchWhileItWouldDrawTheSamePixels) {
-    constexpr std::uint32_t W = 480, H = 270;
-    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+// A voxel-luxe speedometer and an angular side gauge (power) side by side.
+std::pair<OverlayElement, OverlayElement> speedometer_and_gauge() {
     auto speedo = OverlayElement::create(OverlayType::SpeedGauge);
     speedo.style_override = style::StyleOverride{style::SpeedometerStyle::VoxelLuxe};
     speedo.position = {0.1f, 0.4f};
@@ -653,9 +648,37 @@ TEST_F(ExportLooksTest, ALookKeepsItsPatchWhileItWouldDrawTheSamePixels) {
     gauge.style_override = style::StyleOverride{style::AngularSideGaugeLook{}};
     gauge.position = {0.6f, 0.1f};
     gauge.size = {0.3f, 0.8f};
+    return {speedo, gauge};
+}
+
+// The elements at `time` of a ride going at `speed_mps` with `power_w`.
+FrameInputs ride_at(const std::vector<OverlayElement>& elements, double time, double speed_mps, double power_w) {
+    telemetry::TelemetryPoint sample;
+    sample.speed_mps = speed_mps;
+    sample.power_w = power_w;
+    FrameInputs in;
+    in.elements = elements;
+    in.sample = sample;
+    in.timeline_time = in.timing_time = time;
+    return in;
+}
+
+Frame420 brightened(Frame420 picture) {
+    for (auto& y : picture.y) y = static_cast<std::uint8_t>(std::min(235, y + 30));
+    return picture;
+}
+
+// A look whose blit would lay what it laid on the frame before keeps that patch: drawn into a
+// target of the size it covers only when its picture or what lies under it changed. Frame by frame
+// the overlay laid from the patches is the one the look draws over the canvas directly, also where
+// the voxel-luxe shadow reads the picture past the look's rectangle (it read the picture of an
+// earlier frame there).
+TEST_F(ExportLooksTest, ALookKeepsItsPatchWhileItWouldDrawTheSamePixels) {
+    constexpr std::uint32_t W = 480, H = 270;
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    const auto [speedo, gauge] = speedometer_and_gauge();
     const Frame420 graded = graded_picture(W, H);
-    Frame420 brighter = graded;
-    for (auto& y : brighter.y) y = static_cast<std::uint8_t>(std::min(235, y + 30));
+    const Frame420 brighter = brightened(graded);
     struct Moment {
         double time;
         double speed_mps, power_w;
@@ -691,13 +714,7 @@ TEST_F(ExportLooksTest, ALookKeepsItsPatchWhileItWouldDrawTheSamePixels) {
         std::shared_ptr<const std::vector<std::uint8_t>> before;
         for (const auto& m : c.moments) {
             SCOPED_TRACE(::testing::Message() << "at " << m.time);
-            telemetry::TelemetryPoint sample;
-            sample.speed_mps = m.speed_mps;
-            sample.power_w = m.power_w;
-            FrameInputs in;
-            in.elements = elements;
-            in.sample = sample;
-            in.timeline_time = in.timing_time = m.time;
+            const auto in = ride_at(elements, m.time, m.speed_mps, m.power_w);
             const auto want = copied(direct->draw_overlay_bgra_over(m.picture->planes(), in));
             std::vector<LookPatch> patches;
             const auto got = overlay_from_patches(*apart, m.picture->planes(), in, &patches);
@@ -718,18 +735,10 @@ TEST_F(ExportLooksTest, ALookKeepsItsPatchWhileItWouldDrawTheSamePixels) {
 TEST_F(ExportLooksTest, LooksReadAfterTheNextFrameIsDrawnAreThatFramesOwn) {
     constexpr std::uint32_t W = 480, H = 270;
     setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    auto speedo = OverlayElement::create(OverlayType::SpeedGauge);
-    speedo.style_override = style::StyleOverride{style::SpeedometerStyle::VoxelLuxe};
-    speedo.position = {0.1f, 0.4f};
-    speedo.size = {0.4f, 0.3f};
-    auto gauge = OverlayElement::create(OverlayType::Power);
-    gauge.style_override = style::StyleOverride{style::AngularSideGaugeLook{}};
-    gauge.position = {0.6f, 0.1f};
-    gauge.size = {0.3f, 0.8f};
+    const auto [speedo, gauge] = speedometer_and_gauge();
     const std::vector<OverlayElement> elements{speedo, gauge};
     const Frame420 graded = graded_picture(W, H);
-    Frame420 brighter = graded;
-    for (auto& y : brighter.y) y = static_cast<std::uint8_t>(std::min(235, y + 30));
+    const Frame420 brighter = brightened(graded);
     struct Moment {
         double time, speed_mps, power_w;
         const Frame420* picture;
@@ -738,16 +747,7 @@ TEST_F(ExportLooksTest, LooksReadAfterTheNextFrameIsDrawnAreThatFramesOwn) {
     const Moment moments[] = {{0.4, 10, 180, &graded},   {0.5, 10, 180, &graded},   {0.6, 10, 180, &graded},
                               {0.7, 10, 180, &brighter}, {0.8, 15, 180, &brighter}, {0.9, 15, 260, &brighter},
                               {1.0, 15, 260, &brighter}, {1.1, 12, 200, &graded}};
-    const auto inputs_at = [&](const Moment& m) {
-        telemetry::TelemetryPoint sample;
-        sample.speed_mps = m.speed_mps;
-        sample.power_w = m.power_w;
-        FrameInputs in;
-        in.elements = elements;
-        in.sample = sample;
-        in.timeline_time = in.timing_time = m.time;
-        return in;
-    };
+    const auto inputs_at = [&](const Moment& m) { return ride_at(elements, m.time, m.speed_mps, m.power_w); };
     auto at_once = make(W, H);
     auto ahead = make(W, H);
     ASSERT_TRUE(at_once && ahead);

@@ -213,6 +213,7 @@ void HolographicHud::draw_anime_instrument(std::array<float, 2> viewport, std::a
     geometry_.text_boxes.clear();
     geometry_.least_text_size = least_text_size;
     anime_instrument(geometry_, font(), frame);
+    geometry_.case_lines();
     geometry_.knock_out_texts();
     draw_geometry(viewport, canvas, geometry_);
 }
@@ -223,6 +224,7 @@ void HolographicHud::draw_flight_corridor(std::array<float, 2> viewport, std::ar
     geometry_.text_boxes.clear();
     geometry_.least_text_size = least_text_size;
     flight_corridor(geometry_, font(), frame);
+    geometry_.case_lines();
     geometry_.knock_out_texts();
     draw_geometry(viewport, canvas, geometry_);
 }

@@ -252,6 +252,51 @@ std::vector<std::array<float, 2>> outside(std::array<float, 2> a, std::array<flo
 
 }  // namespace
 
+// Lines at least this opaque are read, not texture: they carry a dark casing. Between the
+// texture's most and this a line takes its casing and its light by degrees, so a gate fading in
+// with the distance does not jump.
+constexpr float kTextureAlpha = 0.2f, kCasedAlpha = 0.3f;
+// A read line is drawn at least this opaque, so it stands out over a dark road as its casing sets
+// it off snow.
+constexpr float kReadAlpha = 0.85f;
+// How far past a stroke's edge its dark halo reaches, in canvas units (the shader's).
+constexpr float kHaloReach = 3.8f;
+
+void HudGeometry::case_lines() {
+    const float d = rim();
+    if (!(d > 0.0f)) return;
+    // A pixel at the size drawn, in canvas units: a hairline thinner than that is drawn as one.
+    const float px = least_text_size / 9.0f;
+    std::vector<HudInstance> casings;
+    for (auto& in : instances) {
+        const auto kind = static_cast<HudPrimitiveKind>(static_cast<int>(in.style[2]));
+        // The faint ground texture is left as it is: only the lines a viewer reads are cased.
+        if ((kind != HudPrimitiveKind::Segment && kind != HudPrimitiveKind::Arc) || !(in.color[3] > kTextureAlpha)) continue;
+        const float read = std::min((in.color[3] - kTextureAlpha) / (kCasedAlpha - kTextureAlpha), 1.0f);
+        const float old_width = in.style[0];
+        in.style[0] = std::max(in.style[0], px);
+        in.color[3] += read * std::max(kReadAlpha - in.color[3], 0.0f);
+        HudInstance dark = in;
+        dark.style[0] = in.style[0] + 2.0f * d;
+        dark.style[1] = 0.0f;
+        dark.color = {0.0f, 0.0f, 0.0f, read * in.color[3]};
+        if (kind == HudPrimitiveKind::Arc) {
+            // The arc's box holds its stroke and glow: the same radii in boxes for the new strokes.
+            const float m = 0.5f * old_width + 2.5f * in.style[1] + 2.0f;
+            const float cx = 0.5f * (in.bounds[0] + in.bounds[2]), cy = 0.5f * (in.bounds[1] + in.bounds[3]);
+            const float rx = 0.5f * (in.bounds[2] - in.bounds[0]) - m, ry = 0.5f * (in.bounds[3] - in.bounds[1]) - m;
+            const auto box = [&](const HudInstance& a) {
+                const float w = 0.5f * a.style[0] + 2.5f * a.style[1] + 2.0f;
+                return std::array<float, 4>{cx - (rx + w), cy - (ry + w), cx + (rx + w), cy + (ry + w)};
+            };
+            in.bounds = box(in);
+            dark.bounds = box(dark);
+        }
+        casings.push_back(dark);
+    }
+    instances.insert(instances.begin(), casings.begin(), casings.end());
+}
+
 void HudGeometry::knock_out_texts() {
     if (text_boxes.empty()) return;
     // A few pixels past the rim, in canvas units.
@@ -262,7 +307,7 @@ void HudGeometry::knock_out_texts() {
     for (const auto& in : instances) {
         const auto kind = static_cast<HudPrimitiveKind>(static_cast<int>(in.style[2]));
         if (kind == HudPrimitiveKind::Segment) {
-            const float reach = clear + 0.5f * in.style[0] + in.style[1];
+            const float reach = clear + 0.5f * in.style[0] + std::max(in.style[1], kHaloReach);
             std::vector<std::array<float, 2>> parts{{0.0f, 1.0f}};
             const std::array<float, 2> a{in.bounds[0], in.bounds[1]}, b{in.bounds[2], in.bounds[3]};
             for (const auto& t : text_boxes) {
@@ -293,7 +338,7 @@ void HudGeometry::knock_out_texts() {
             const float cx = 0.5f * (in.bounds[0] + in.bounds[2]), cy = 0.5f * (in.bounds[1] + in.bounds[3]);
             const float rx = 0.5f * (in.bounds[2] - in.bounds[0]) - m, ry = 0.5f * (in.bounds[3] - in.bounds[1]) - m;
             const float start = in.atlas_uv[0], end = in.atlas_uv[1];
-            const float reach = clear + 0.5f * in.style[0] + in.style[1];
+            const float reach = clear + 0.5f * in.style[0] + std::max(in.style[1], kHaloReach);
             const auto clear_at = [&](float ang) {
                 const float x = cx + rx * std::cos(ang), y = cy + ry * std::sin(ang);
                 for (const auto& t : text_boxes)
@@ -643,10 +688,12 @@ void elevation_profile(HudGeometry& g, const HudFont& font, const ElevationProfi
     const float moved = g.push_text(font, "ELEVATION PROFILE", 434, 79, 19, 350, HUD_CYAN, 1, false, 0);
     g.segment(454 + moved, 73, 945, 73, st(0.75f, 2, HUD_CYAN, 1));
     const Stroke corner = st(1.8f, 5, HUD_ORANGE, 1);
+    // The top corners turn down half as far as the bottom ones turn up: a readout set just left of
+    // the profile keeps its figures clear of the corner's casing.
     for (const auto& s : {std::array<float, 4>{62, 73, 48, 73},
-                          {48, 73, 32, 90},
+                          {48, 73, 40, 81.5f},
                           {949, 73, 962, 73},
-                          {962, 73, 978, 90},
+                          {962, 73, 970, 81.5f},
                           {62, 578, 48, 578},
                           {48, 578, 32, 561},
                           {949, 578, 962, 578},

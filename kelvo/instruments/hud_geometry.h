@@ -93,6 +93,11 @@ struct HudGeometry {
     // Cuts every line and arc back where it would pass through a text's letters or their rim, a few
     // pixels clear: a raised text never has a rule or a frame drawn through it.
     void knock_out_texts();
+    // Lays a dark copy of every line and arc a viewer reads, the texts' rim wider each side and
+    // without glow, under all the instrument, and draws those lines at least a pixel wide and
+    // nearly opaque: pale line work holds over snow as over a dark road. Before knock_out_texts,
+    // which cuts the copies back from the texts (their halo included) as it cuts the lines.
+    void case_lines();
     // Centres the instances appended since `mark` on x = 500.
     void center_range(std::size_t mark);
 };

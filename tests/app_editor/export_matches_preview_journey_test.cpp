@@ -746,9 +746,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "cycling_hevc", .ride = telemetry::SportType::Cycling, .video_format = "MP4 (H.265/HEVC)"},
                       // The Heart Rate in the GPU looks, in a portrait and a square frame: the heads-up
                       // look's texts raised to the least size of the frame the export keeps, whole in the
-                      // preview as in the file (the square one a lossless file: a 4:2:0 file darkens the
-                      // gauge's flat ring past what the drawn count allows).
-                      Case{.name = "flight_corridor_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                      // preview as in the file (lossless files: a 4:2:0 file darkens the gauge's flat ring
+                      // and bleeds its cyan hairlines into their dark casing past what the drawn count
+                      // allows).
+                      Case{.name = "flight_corridor_portrait", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}, .look = "Anime"},
                       Case{.name = "flight_corridor_square", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "1:1 Square",

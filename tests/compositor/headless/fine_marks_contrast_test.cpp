@@ -253,10 +253,8 @@ constexpr std::uint8_t kSpeckLight = 48;
 
 // The trail's specks (pixels that add light) against the pixels next to them that are no speck,
 // laid over the footage: medians of both; none when the trail draws no speck.
-std::optional<double> speck_contrast(const ls::Picture& p, ls::Backdrop backdrop) {
-    const auto speck = [&](std::size_t i) {
-        return std::max({p.rgba[i * 4], p.rgba[i * 4 + 1], p.rgba[i * 4 + 2]}) >= kSpeckLight;
-    };
+std::optional<double> speck_contrast(const ls::Picture& p, ls::Backdrop backdrop, std::uint8_t light = kSpeckLight) {
+    const auto speck = [&](std::size_t i) { return std::max({p.rgba[i * 4], p.rgba[i * 4 + 1], p.rgba[i * 4 + 2]}) >= light; };
     std::vector<double> inner, around;
     for (int y = 1; y + 1 < p.height; ++y)
         for (int x = 1; x + 1 < p.width; ++x) {
@@ -289,6 +287,27 @@ TEST_P(FineMarksTest, TheSpeedTrailsSpecksStandOutOverEveryFootage) {
         ASSERT_TRUE(c) << "the trail drew no speck";
         if (std::getenv("FINE_MARKS_DUMP")) fmt::print("trail {} {:.2f}\n", int(b), *c);
         EXPECT_GE(*c, kLeastContrast) << "over " << ls::kBackdropNames[std::size_t(b)];
+    }
+}
+
+// The heads-up looks' line work (the corridor's frames, rails and horizon, the gauges' rings,
+// rules and bars) holds over snow as over a dark road: the pixels its lines light (more than the
+// faint ground texture's, which is as faint over a dark road) against the pixels beside them.
+constexpr std::uint8_t kReadLineLight = 96;
+
+TEST_P(FineMarksTest, TheHeadsUpLinesStandOutOverEveryFootage) {
+    for (const auto& w : ls::gpu_widgets()) {
+        if (!std::string_view(w.name).starts_with("hud_")) continue;
+        const auto picture = ls::render_widget(w, shape());
+        ASSERT_TRUE(picture) << w.name << ": " << picture.error().message;
+        corvanta::testing::write_review_png_over(fmt::format("{}_{}.png", w.name, ls::kShapeNames[GetParam()]), picture->rgba,
+                                                 picture->width, picture->height, {236, 238, 242});
+        for (const auto b : ls::kBackdrops) {
+            const auto c = speck_contrast(*picture, b, kReadLineLight);
+            ASSERT_TRUE(c) << w.name << " drew nothing";
+            if (std::getenv("FINE_MARKS_DUMP")) fmt::print("{} {} {:.2f}\n", w.name, int(b), *c);
+            EXPECT_GE(*c, kLeastContrast) << w.name << " over " << ls::kBackdropNames[std::size_t(b)];
+        }
     }
 }
 

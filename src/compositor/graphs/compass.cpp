@@ -64,15 +64,19 @@ void centred(DrawTarget& frame, std::string text, PointF at, Rgba colour, float 
 
 constexpr const char* k_cardinals[] = {"N", "E", "S", "W"};
 
+// The room kept between the ink boxes of a letter and a tick or another text: 4 px at 1080 lines
+// between their inks, soft edges included.
+float clear_space() { return legible_px(6.0f); }
+
 // The radius the cardinal letters stand at: `wanted`, or nearer the middle where their letters,
-// as drawn, would come within a few pixels of the ticks ending at `ticks`, whichever way the
-// card has turned.
-float letter_radius(float wanted, float ticks, float size, const Font& font) {
+// as drawn, would come within a few pixels of the ticks ending at `ticks` (with their round ends
+// `tick_width` wide), whichever way the card has turned.
+float letter_radius(float wanted, float ticks, float tick_width, float size, const Font& font) {
     float reach = 0.0f;
     for (const char* c : k_cardinals)
         if (const auto ink = readable_ink(make_run(c, {0, 0}, {1, 1, 1, 1}, size, font, HAlign::Center, VAlign::Center)))
             reach = std::fmax(reach, 0.5f * std::hypot(ink->w, ink->h));
-    return std::fmin(wanted, ticks - reach - legible_px(4.0f));
+    return std::fmin(wanted, ticks - 0.5f * tick_width - reach - clear_space());
 }
 
 // The ink of the four cardinal letters standing at `radius`, as drawn.
@@ -97,7 +101,7 @@ bool keeps_clear(const RectF& a, const std::vector<RectF>& others, float space) 
 // text with size to spare) shrink and the two close up about the middle until both keep a space
 // from every letter.
 void centre_texts(DrawTarget& frame, const Dial& d, const std::vector<RectF>& letters, TextRun degrees, TextRun point) {
-    const float space = legible_px(4.0f);
+    const float space = clear_space();
     const auto clear = [&](const TextRun& a, const TextRun& b) {
         const auto ia = readable_ink(a), ib = readable_ink(b);
         return (!ia || keeps_clear(*ia, letters, space)) && (!ib || keeps_clear(*ib, letters, space));
@@ -135,9 +139,10 @@ void draw_compass_default(DrawTarget& frame, const CompassArgs& a) {
     const auto d = dial_of(a);
     const float al = a.opacity, g = d.g, r = 0.46f * g;
     const Rgba accent = rgb(a.context->accent_color, al);
+    // The minor ticks nearly opaque: thin as they are, they carry the dark casing and hold over snow.
     for (int b = 10; b <= 350; b += 10)
         if (b % 30 != 0)
-            draw_compass_tick(frame, d.cx, d.cy, r, 0.025f * g, 0.008f * g, {1, 1, 1, 0.25f * al}, static_cast<float>(b),
+            draw_compass_tick(frame, d.cx, d.cy, r, 0.025f * g, 0.008f * g, {1, 1, 1, 0.85f * al}, static_cast<float>(b),
                               d.heading);
     for (const int b : {30, 60, 120, 150, 210, 240, 300, 330})
         draw_compass_tick(frame, d.cx, d.cy, r, 0.055f * g, 0.012f * g, {1, 1, 1, 0.55f * al}, static_cast<float>(b), d.heading);
@@ -145,7 +150,7 @@ void draw_compass_default(DrawTarget& frame, const CompassArgs& a) {
         draw_compass_tick(frame, d.cx, d.cy, r, 0.07f * g, 0.018f * g, i == 0 ? accent : Rgba{1, 1, 1, 0.95f * al},
                           90.0f * static_cast<float>(i), d.heading);
     const Font bold = bold_font(*a.context, "Inter");
-    const float letters = letter_radius(0.32f * g, r - 0.07f * g, 0.11f * g, bold);
+    const float letters = letter_radius(0.32f * g, r - 0.07f * g, 0.018f * g, 0.11f * g, bold);
     for (int i = 0; i < 4; ++i)
         centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letters), i == 0 ? accent : Rgba{1, 1, 1, 0.55f * al},
                 0.11f * g, bold);
@@ -181,7 +186,7 @@ void draw_compass_variant1(DrawTarget& frame, const CompassArgs& a) {
                      Stroke{{1, 1, 1, 0.85f * op}, 0.014f * m, LineCap::Round});
     }
     const Font bold = bold_font(*a.context, "Inter");
-    const float letters = letter_radius(0.3f * m, 0.335f * m, 0.09f * m, bold);
+    const float letters = letter_radius(0.3f * m, 0.335f * m, 0.014f * m, 0.09f * m, bold);
     for (int i = 0; i < 4; ++i)
         centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letters), {1, 1, 1, 0.55f * op}, 0.09f * m, bold);
     frame.fill(compass_marker_path(d.cx, 0.0225f * m, d.cy - 0.435f * m, d.cy - 0.385f * m), {1, 1, 1, 0.95f * op});
@@ -207,7 +212,7 @@ void draw_compass_variant2(DrawTarget& frame, const CompassArgs& a) {
         if (cardinal) frame.stroke(Path::circle(p, r), Stroke{{1, 1, 1, 0.85f * al}, 0.25f * r});
     }
     const Font bold = bold_font(*a.context, "Inter");
-    const float letters = letter_radius(0.3f * g, 0.39f * g, 0.085f * g, bold);
+    const float letters = letter_radius(0.3f * g, 0.39f * g, 0.0f, 0.085f * g, bold);
     for (int i = 0; i < 4; ++i)
         centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letters),
                 i == 0 ? accent : Rgba{0.9f, 0.95f, 0.9f, 0.55f * al}, 0.085f * g, bold);
@@ -236,7 +241,7 @@ void draw_compass_variant3(DrawTarget& frame, const CompassArgs& a) {
                      Stroke{P.color_at(i == 0 ? 0.6f : 0.0f, op), 0.022f * m});
     }
     const Font orbitron = bold_font(*a.context, "Orbitron");
-    const float letters = letter_radius(0.32f * m, 0.385f * m, 0.105f * m, orbitron);
+    const float letters = letter_radius(0.32f * m, 0.385f * m, 0.022f * m, 0.105f * m, orbitron);
     for (int i = 0; i < 4; ++i)
         centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letters),
                 i == 0 ? P.color_at(0.6f, op) : Rgba{0.88f, 0.88f, 0.9f, 0.55f * op}, 0.105f * m, orbitron);

@@ -121,8 +121,12 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
     const Font font = plain_font(style);
     // The title over the dial and the scale beside the outer ring, just outside it up to the right,
     // clear of the ring (its casing included) however large its letters are drawn to stay legible.
-    const float title_y = cy - 1.18f * R;
     const float title_size = 0.13f * R, scale_size = 0.11f * R;
+    float title_y = cy - 1.18f * R;
+    const float ring_top = cy - R - legible_px(Casing{}.reach + 4.0f);
+    if (const auto ink =
+            readable_ink(make_run("G-FORCE", {cx, title_y}, white(1), title_size, font, HAlign::Center, VAlign::Center)))
+        title_y -= std::fmax(ink->y + ink->h - ring_top, 0.0f);
     const float beside = (R + legible_px(4.0f)) * std::numbers::sqrt2_v<float> / 2.0f;
     const float scale_x = cx + beside, scale_y = cy - beside;
     // The cross, the rings and the scale stay put; only the dot and the total move.
@@ -180,7 +184,14 @@ void draw_g_force_segmented_led(DrawTarget& frame, const RectF& rect, const GFor
         disc(frame, g_force_dot({cx, cy}, 0.82f * d, reading, g), 0.05f * d, times_alpha(leds.colour, opacity));
     }
     total_or_dashes(frame, reading, {cx, cy}, {0, 0.26f * d, white(0.82f * opacity), 0.26f * d, 0.48f * opacity}, font);
-    centred(frame, "G-FORCE", cx, cy - 1.2f * d, 0.12f * d, white(0.82f * opacity), font);
+    // The title over the top lamp, its letters (as drawn, raised to stay legible) 4 px above the
+    // lamp's casing at least.
+    float title_y = cy - 1.2f * d;
+    const float lamp_top = cy - 1.04f * d - legible_px(Casing{}.reach + 4.0f);
+    if (const auto ink =
+            readable_ink(make_run("G-FORCE", {cx, title_y}, white(1), 0.12f * d, font, HAlign::Center, VAlign::Center)))
+        title_y -= std::fmax(ink->y + ink->h - lamp_top, 0.0f);
+    centred(frame, "G-FORCE", cx, title_y, 0.12f * d, white(0.82f * opacity), font);
 }
 
 void draw_g_force_cyberpunk(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale, float opacity,

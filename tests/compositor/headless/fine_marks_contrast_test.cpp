@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,24 @@ double ring_contrast(const measures::ElementDrawing& d, int width, int height, s
     return measures::ink_contrast(d.rgba, width, height, ops[ring].core, ops[ring].pixels, taken, backdrop).value_or(0.0);
 }
 
+// The fewest pixels clear between two sets of pixels of the frame, diagonals counting as one;
+// `most` + 1 when none lies within `most`.
+int clear_between(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width, int height, int most) {
+    std::vector<std::uint8_t> in_b(std::size_t(width) * height, 0);
+    for (const auto p : b) in_b[p] = 1;
+    int least = most + 1;
+    for (const auto p : a) {
+        const int x = int(p % std::uint32_t(width)), y = int(p / std::uint32_t(width));
+        for (int dy = -most - 1; dy <= most + 1; ++dy)
+            for (int dx = -most - 1; dx <= most + 1; ++dx) {
+                const int u = x + dx, v = y + dy;
+                if (u < 0 || v < 0 || u >= width || v >= height || !in_b[std::size_t(v) * width + u]) continue;
+                least = std::min(least, std::max(std::abs(dx), std::abs(dy)) - 1);
+            }
+    }
+    return least;
+}
+
 struct FineMarksTest : ::testing::TestWithParam<std::size_t> {
     void SetUp() override {
         renders::register_readout_renders();
@@ -118,6 +137,17 @@ TEST_P(FineMarksTest, EveryGForceRingAndCrossLineStandsOutOverEveryFootage) {
                     {int(t.x0) - int(line.x1), int(line.x0) - int(t.x1), int(t.y0) - int(line.y1), int(line.y0) - int(t.y1)});
                 EXPECT_GE(gap, 4) << "look " << int(look) << " cross line " << measures::describe(ops[i], shape().width)
                                   << " and " << measures::describe(text, shape().width);
+            }
+        }
+        // The title over the dial keeps 4 px at 1080 lines from every lamp, ring and line under it.
+        const int least_gap = int(std::ceil(4.0 * double(std::min(shape().width, shape().height)) / 1080.0 - 1e-9));
+        for (const auto& title : ops) {
+            if (title.kind != K::Text || title.underlay || !title.run || title.run->content != "G-FORCE") continue;
+            for (const auto& other : ops) {
+                if (other.underlay || other.kind == K::Text || other.pixels.empty()) continue;
+                const int clear = clear_between(title.pixels, other.pixels, shape().width, shape().height, least_gap);
+                EXPECT_GE(clear, least_gap) << "look " << int(look) << " title " << measures::describe(title, shape().width)
+                                            << " and " << measures::describe(other, shape().width);
             }
         }
         // The LED look draws its ring as lamps.
@@ -309,6 +339,120 @@ TEST_P(FineMarksTest, TheHeadsUpLinesStandOutOverEveryFootage) {
             EXPECT_GE(*c, kLeastContrast) << w.name << " over " << ls::kBackdropNames[std::size_t(b)];
         }
     }
+}
+
+// Every look's compass: each tick of the ticked dial stands 3:1 or more apart from the pixels
+// around it over dark, grey and bright footage, and every dial's letters and heading keep 4 px at 1080 lines from the ticks and from
+// each other (the card turned to 75 degrees, as the sheet draws it).
+TEST_P(FineMarksTest, EveryCompassTickStandsOutAndKeepsClearOfItsLetters) {
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto c = std::find_if(elements.begin(), elements.end(),
+                                [](const auto& e) { return e.overlay_type == layout::OverlayType::Compass; });
+    ASSERT_NE(c, elements.end());
+    const int W = shape().width, H = shape().height;
+    const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    {
+        const ls::Ride& ride = ls::cycling_ride();
+        for (std::uint8_t look = 0; look < std::size(ls::kLookNames); ++look) {
+            auto element = *c;
+            element.visible = true;
+            const auto drawn = measures::draw_element(element, look, ride, shape());
+            ASSERT_TRUE(drawn);
+            const auto name = fmt::format("{} compass", ls::kLookNames[look]);
+            corvanta::testing::write_review_png_over(
+                fmt::format("compass_{}_{}.png", ls::kLookNames[look], ls::kShapeNames[GetParam()]), drawn->rgba, W, H,
+                {236, 238, 242});
+            const auto& ops = drawn->frame->ops();
+            std::vector<std::uint8_t> taken(std::size_t(W) * H, 0);
+            for (const auto& op : ops)
+                if (!op.underlay)
+                    for (const auto p : op.pixels) taken[p] = 1;
+            // The ticked dial most looks draw; the ring, lamp and rose dials are not held to it yet.
+            const std::string_view own = ls::kLookNames[look];
+            const bool ticked = own != "gradient_ring" && own != "segmented_led" && own != "cyberpunk";
+            int ticks = 0;
+            for (std::size_t i = 0; i < ops.size() && ticked; ++i) {
+                const auto& op = ops[i];
+                if (op.kind != K::Stroke || op.underlay || op.core.empty()) continue;
+                ++ticks;
+                for (const auto b : ls::kBackdrops) {
+                    const double k = measures::ink_contrast(drawn->rgba, W, H, op.core, op.pixels, taken, b).value_or(0.0);
+                    if (std::getenv("FINE_MARKS_DUMP")) fmt::print("{} tick {} {} {:.2f}\n", name, i, int(b), k);
+                    EXPECT_GE(k, kLeastContrast)
+                        << name << " tick " << measures::describe(op, W) << " over " << ls::kBackdropNames[std::size_t(b)];
+                }
+            }
+            for (std::size_t i = 0; i < ops.size(); ++i) {
+                if (ops[i].kind != K::Text || ops[i].underlay || ops[i].pixels.empty()) continue;
+                for (std::size_t j = 0; j < ops.size(); ++j) {
+                    const auto& other = ops[j];
+                    if (j == i || other.underlay || other.pixels.empty() || (other.kind == K::Text && j < i)) continue;
+                    if (other.kind != K::Text && other.kind != K::Stroke) continue;
+                    const int clear = clear_between(ops[i].pixels, other.pixels, W, H, least_gap);
+                    EXPECT_GE(clear, least_gap)
+                        << name << ": " << measures::describe(ops[i], W) << " and " << measures::describe(other, W);
+                }
+            }
+            if (ticked) {
+                EXPECT_GT(ticks, 0) << name << " drew no tick";
+            }
+        }
+    }
+}
+
+// The cyberpunk clock's small seconds stand 3:1 or more apart from its plate, as the caption
+// under them does not need to: their letters' fill against the plate beyond their casing, over
+// dark, grey and bright footage (medians of both).
+TEST_P(FineMarksTest, TheCyberpunkClocksSecondsStandOutFromItsPlate) {
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto c = std::find_if(elements.begin(), elements.end(),
+                                [](const auto& e) { return e.overlay_type == layout::OverlayType::Clock; });
+    ASSERT_NE(c, elements.end());
+    const int W = shape().width, H = shape().height;
+    const auto look =
+        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("cyberpunk")) -
+                     std::begin(ls::kLookNames));
+    ASSERT_LT(look, std::size(ls::kLookNames));
+    auto element = *c;
+    element.visible = true;
+    const auto drawn = measures::draw_element(element, look, ls::cycling_ride(), shape());
+    ASSERT_TRUE(drawn);
+    const auto& ops = drawn->frame->ops();
+    std::vector<std::uint8_t> taken(std::size_t(W) * H, 0);
+    for (const auto& op : ops)
+        if (op.underlay || op.kind == K::Text)
+            for (const auto p : op.pixels) taken[p] = 1;
+    int seconds = 0;
+    for (const auto& op : ops) {
+        if (op.kind != K::Text || op.underlay || !op.run || !op.run->content.starts_with(":")) continue;
+        ++seconds;
+        // The plate within a few pixels of the letters, past their casing.
+        std::vector<std::uint32_t> plate;
+        std::vector<std::uint8_t> seen(taken.size(), 0);
+        for (const auto p : op.pixels) {
+            const int x = int(p % std::uint32_t(W)), y = int(p / std::uint32_t(W));
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    if (u < 0 || v < 0 || u >= W || v >= H) continue;
+                    const auto q = std::uint32_t(v) * std::uint32_t(W) + std::uint32_t(u);
+                    if (taken[q] || seen[q]) continue;
+                    seen[q] = 1;
+                    plate.push_back(q);
+                }
+        }
+        ASSERT_FALSE(plate.empty() || op.core.empty()) << measures::describe(op, W) << " has no plate around it or no fill";
+        const auto lum = [&](std::uint32_t p, ls::Backdrop b) { return lum_over(drawn->rgba, W, H, p, b); };
+        for (const auto b : ls::kBackdrops) {
+            std::vector<double> fill, behind;
+            for (const auto p : op.core) fill.push_back(lum(p, b));
+            for (const auto p : plate) behind.push_back(lum(p, b));
+            const double k = measures::contrast_ratio(median(fill), median(behind));
+            if (std::getenv("FINE_MARKS_DUMP")) fmt::print("seconds {} {:.2f}\n", int(b), k);
+            EXPECT_GE(k, kLeastContrast) << measures::describe(op, W) << " over " << ls::kBackdropNames[std::size_t(b)];
+        }
+    }
+    EXPECT_EQ(seconds, 1) << "the clock drew its seconds " << seconds << " times";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),

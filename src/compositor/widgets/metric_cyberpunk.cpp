@@ -78,7 +78,8 @@ void draw_metric_cyberpunk(DrawTarget& frame, const RectF& given, std::string_vi
     // 0.89 h. A small readout draws its texts larger to stay legible: then each keeps below the
     // one above as drawn and the label above the card's edge, and the value, the one text with size
     // to spare, shrinks to leave them room across and down.
-    const Rgba grey{0.6f, 0.6f, 0.6f, 0.8f * op};
+    // A light grey: the plate over snow is a mid grey, and a darker label sinks into it.
+    const Rgba grey{0.85f, 0.85f, 0.85f, 0.95f * op};
     const float clear = std::fmax(legible_px(kClearPx), 0.04f * r.h);
     TextRun value_run = make_run(std::string(value), {left, r.y + 0.6f * r.h}, {1, 1, 1, op}, 0.5f * r.h, font, HAlign::Left);
     TextRun unit_run = make_run(upper_full(unit), {0.0f, 0.0f}, {1, 1, 1, op}, 0.25f * r.h, font, HAlign::Left);

@@ -400,59 +400,67 @@ TEST_P(FineMarksTest, EveryCompassTickStandsOutAndKeepsClearOfItsLetters) {
     }
 }
 
-// The cyberpunk clock's small seconds stand 3:1 or more apart from its plate, as the caption
-// under them does not need to: their letters' fill against the plate beyond their casing, over
+// The cyberpunk readouts' small grey texts (the clock's seconds, a readout's label) stand 3:1 or
+// more apart from their plate: their letters' fill against the plate beyond their casing, over
 // dark, grey and bright footage (medians of both).
-TEST_P(FineMarksTest, TheCyberpunkClocksSecondsStandOutFromItsPlate) {
+struct SmallText {
+    layout::OverlayType element;
+    std::string_view starts;
+};
+constexpr SmallText kSmallTexts[] = {{layout::OverlayType::Clock, ":"}, {layout::OverlayType::Cadence, "CAD"}};
+
+TEST_P(FineMarksTest, TheCyberpunkReadoutsSmallTextsStandOutFromTheirPlate) {
     const auto elements = ls::every_element(ls::Layout::Cycling);
-    const auto c = std::find_if(elements.begin(), elements.end(),
-                                [](const auto& e) { return e.overlay_type == layout::OverlayType::Clock; });
-    ASSERT_NE(c, elements.end());
-    const int W = shape().width, H = shape().height;
-    const auto look =
-        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("cyberpunk")) -
-                     std::begin(ls::kLookNames));
-    ASSERT_LT(look, std::size(ls::kLookNames));
-    auto element = *c;
-    element.visible = true;
-    const auto drawn = measures::draw_element(element, look, ls::cycling_ride(), shape());
-    ASSERT_TRUE(drawn);
-    const auto& ops = drawn->frame->ops();
-    std::vector<std::uint8_t> taken(std::size_t(W) * H, 0);
-    for (const auto& op : ops)
-        if (op.underlay || op.kind == K::Text)
-            for (const auto p : op.pixels) taken[p] = 1;
-    int seconds = 0;
-    for (const auto& op : ops) {
-        if (op.kind != K::Text || op.underlay || !op.run || !op.run->content.starts_with(":")) continue;
-        ++seconds;
-        // The plate within a few pixels of the letters, past their casing.
-        std::vector<std::uint32_t> plate;
-        std::vector<std::uint8_t> seen(taken.size(), 0);
-        for (const auto p : op.pixels) {
-            const int x = int(p % std::uint32_t(W)), y = int(p / std::uint32_t(W));
-            for (int dy = -4; dy <= 4; ++dy)
-                for (int dx = -4; dx <= 4; ++dx) {
-                    const int u = x + dx, v = y + dy;
-                    if (u < 0 || v < 0 || u >= W || v >= H) continue;
-                    const auto q = std::uint32_t(v) * std::uint32_t(W) + std::uint32_t(u);
-                    if (taken[q] || seen[q]) continue;
-                    seen[q] = 1;
-                    plate.push_back(q);
-                }
+    for (const auto& small : kSmallTexts) {
+        const auto c =
+            std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.overlay_type == small.element; });
+        ASSERT_NE(c, elements.end());
+        const int W = shape().width, H = shape().height;
+        const auto look =
+            std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("cyberpunk")) -
+                         std::begin(ls::kLookNames));
+        ASSERT_LT(look, std::size(ls::kLookNames));
+        auto element = *c;
+        element.visible = true;
+        const auto drawn = measures::draw_element(element, look, ls::cycling_ride(), shape());
+        ASSERT_TRUE(drawn);
+        const auto& ops = drawn->frame->ops();
+        std::vector<std::uint8_t> taken(std::size_t(W) * H, 0);
+        for (const auto& op : ops)
+            if (op.underlay || op.kind == K::Text)
+                for (const auto p : op.pixels) taken[p] = 1;
+        int seconds = 0;
+        for (const auto& op : ops) {
+            if (op.kind != K::Text || op.underlay || !op.run || !op.run->content.starts_with(small.starts)) continue;
+            ++seconds;
+            // The plate within a few pixels of the letters, past their casing.
+            std::vector<std::uint32_t> plate;
+            std::vector<std::uint8_t> seen(taken.size(), 0);
+            for (const auto p : op.pixels) {
+                const int x = int(p % std::uint32_t(W)), y = int(p / std::uint32_t(W));
+                for (int dy = -4; dy <= 4; ++dy)
+                    for (int dx = -4; dx <= 4; ++dx) {
+                        const int u = x + dx, v = y + dy;
+                        if (u < 0 || v < 0 || u >= W || v >= H) continue;
+                        const auto q = std::uint32_t(v) * std::uint32_t(W) + std::uint32_t(u);
+                        if (taken[q] || seen[q]) continue;
+                        seen[q] = 1;
+                        plate.push_back(q);
+                    }
+            }
+            ASSERT_FALSE(plate.empty() || op.core.empty()) << measures::describe(op, W) << " has no plate around it or no fill";
+            const auto lum = [&](std::uint32_t p, ls::Backdrop b) { return lum_over(drawn->rgba, W, H, p, b); };
+            for (const auto b : ls::kBackdrops) {
+                std::vector<double> fill, behind;
+                for (const auto p : op.core) fill.push_back(lum(p, b));
+                for (const auto p : plate) behind.push_back(lum(p, b));
+                const double k = measures::contrast_ratio(median(fill), median(behind));
+                if (std::getenv("FINE_MARKS_DUMP")) fmt::print("{} {} {:.2f}\n", small.starts, int(b), k);
+                EXPECT_GE(k, kLeastContrast) << measures::describe(op, W) << " over " << ls::kBackdropNames[std::size_t(b)];
+            }
         }
-        ASSERT_FALSE(plate.empty() || op.core.empty()) << measures::describe(op, W) << " has no plate around it or no fill";
-        const auto lum = [&](std::uint32_t p, ls::Backdrop b) { return lum_over(drawn->rgba, W, H, p, b); };
-        for (const auto b : ls::kBackdrops) {
-            std::vector<double> fill, behind;
-            for (const auto p : op.core) fill.push_back(lum(p, b));
-            for (const auto p : plate) behind.push_back(lum(p, b));
-            const double k = measures::contrast_ratio(median(fill), median(behind));
-            if (std::getenv("FINE_MARKS_DUMP")) fmt::print("seconds {} {:.2f}\n", int(b), k);
-            EXPECT_GE(k, kLeastContrast) << measures::describe(op, W) << " over " << ls::kBackdropNames[std::size_t(b)];
-        }
+        EXPECT_EQ(seconds, 1) << "the readout drew " << small.starts << "... " << seconds << " times";
     }
-    EXPECT_EQ(seconds, 1) << "the clock drew its seconds " << seconds << " times";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),

@@ -96,7 +96,7 @@ TEST(MetricCyberpunk, TextsAndIcons) {
     // The unit a word's space (a third of its size) after the value as drawn.
     EXPECT_NEAR(run_of(f, "BPM").position.x, 5.0f + text_width("142", 50.0f, value.font) + 25.0f / 3.0f, 1e-3f);
     EXPECT_NEAR(run_of(f, "HR").position.y, 89.0f, 1e-4f);
-    EXPECT_EQ(run_of(f, "HR").colour, (Rgba{0.6f, 0.6f, 0.6f, 0.8f}));
+    EXPECT_EQ(run_of(f, "HR").colour, (Rgba{0.85f, 0.85f, 0.85f, 0.95f}));
     // Full case mapping of the unit: the sharp s becomes two capitals.
     EXPECT_EQ(testing::sorted_texts(cyber_metric("X", "1", "maß", 0.5f)), (std::vector<std::string>{"1", "MASS", "X"}));
 

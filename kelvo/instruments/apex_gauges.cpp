@@ -126,15 +126,22 @@ MeshBuilder progress_arc(float fraction, std::uint32_t count, float start_degree
     return b;
 }
 
+namespace {
+// An arc's width: as modelled, but about 2.5 px at least where a small gauge would draw a hairline.
+float arc_width(float modelled, float least) { return std::max(modelled, 2.5f / (9.0f * kGlyphMargin) * least); }
+}  // namespace
+
 namespace power {
-NamedMesh progress_geometry(const ApexMetricFrame& m) {
-    return {"apex_power_progress", progress_arc(metric_fraction(m), 180, 205.0f, 1.755f, 1.805f, 0.045f)};
+NamedMesh progress_geometry(const ApexMetricFrame& m, float least) {
+    return {"apex_power_progress",
+            progress_arc(metric_fraction(m), 180, 205.0f, 1.805f - arc_width(0.05f, least), 1.805f, 0.045f)};
 }
 }  // namespace power
 
 namespace cadence {
-NamedMesh progress_geometry(const ApexMetricFrame& m) {
-    return {"apex_cadence_progress", progress_arc(metric_fraction(m), 80, 90.0f, 1.51f, 1.535f, 0.105f)};
+NamedMesh progress_geometry(const ApexMetricFrame& m, float least) {
+    return {"apex_cadence_progress",
+            progress_arc(metric_fraction(m), 80, 90.0f, 1.535f - arc_width(0.025f, least), 1.535f, 0.105f)};
 }
 }  // namespace cadence
 
@@ -215,12 +222,12 @@ std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& s
 
 }  // namespace elevation
 
-std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame) {
+std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame, float least) {
     std::vector<NamedMesh> out;
     if (const auto* p = std::get_if<ApexPowerFrame>(&frame))
-        out.push_back(power::progress_geometry(p->metric));
+        out.push_back(power::progress_geometry(p->metric, least));
     else if (const auto* c = std::get_if<ApexCadenceFrame>(&frame))
-        out.push_back(cadence::progress_geometry(c->metric));
+        out.push_back(cadence::progress_geometry(c->metric, least));
     else if (const auto* e = std::get_if<ApexElevationFrame>(&frame))
         out = elevation::terrain_geometry(*e);
     return out;

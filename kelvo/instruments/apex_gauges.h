@@ -38,8 +38,9 @@ std::string metric_value_text(const ApexMetricFrame& m);
 std::vector<std::string> metric_text_key(const ApexMetricFrame& m);
 
 // The generated meshes of a frame (power and cadence arcs, elevation terrain and lines; none for
-// heart rate). Counts depend only on the kind and the number of points.
-std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame);
+// heart rate). Counts depend only on the kind and the number of points. Where the texts' least
+// capital `least` (model units) tells the pixel's size, an arc is never thinner than a few pixels.
+std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame, float least = 0.0f);
 std::vector<std::string> text_key(const ApexInstrumentFrame& frame);
 // Adds generated entries and glyph text; the only failure is a missing glyph. No value or unit is
 // drawn with capitals lower than `least` (model units); a label that cannot be that tall in its
@@ -49,10 +50,10 @@ tl::expected<void, std::string> build_scene(scene::RenderableScene& scene, const
 std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& scene, const ApexInstrumentFrame& frame);
 
 namespace power {
-NamedMesh progress_geometry(const ApexMetricFrame& m);
+NamedMesh progress_geometry(const ApexMetricFrame& m, float least = 0.0f);
 }
 namespace cadence {
-NamedMesh progress_geometry(const ApexMetricFrame& m);
+NamedMesh progress_geometry(const ApexMetricFrame& m, float least = 0.0f);
 }
 namespace elevation {
 // Terrain, completed line, upcoming line.

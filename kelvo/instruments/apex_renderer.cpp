@@ -160,6 +160,13 @@ std::uint32_t output_extent(float pixels) {
     return static_cast<std::uint32_t>(pixels);
 }
 
+float ApexInstrumentRenderer::least_units(std::uint32_t w, std::uint32_t h) const {
+    // The camera shows max(c / aspect, m) model units top to bottom.
+    const auto [c, m] = camera_fit(kind_);
+    const float shown = std::max(c * static_cast<float>(h) / static_cast<float>(std::max(w, 1u)), m);
+    return kGlyphMargin * least_share_ * shown;
+}
+
 ApexInstrumentRenderer::ApexInstrumentRenderer(ApexInstrumentKind kind, ApexOutput output,
                                                std::unique_ptr<assets::GltfCache> cache, ApexAssets assets,
                                                std::unique_ptr<KelvoEngine> engine)
@@ -232,9 +239,7 @@ tl::expected<void, std::string> ApexInstrumentRenderer::rebuild(const ApexInstru
     if (!scenes) return tl::unexpected(scenes.error());
     auto& [model, scene] = *scenes;
     scene.lights = apex_lights(0.78f, 5.7f);
-    // The camera shows max(c / aspect, m) model units top to bottom.
-    const float shown = std::max(c * static_cast<float>(h) / static_cast<float>(std::max(w, 1u)), m);
-    if (auto b = build_scene(scene, model, data, kGlyphMargin * least_share_ * shown); !b) return b;
+    if (auto b = build_scene(scene, model, data, least_units(w, h)); !b) return b;
     if (auto v = scene.validate(); !v) return tl::unexpected(v.error().to_string());
 
     if (resized) {
@@ -266,11 +271,13 @@ tl::expected<void, std::string> ApexInstrumentRenderer::render_frame(const Targe
     const bool resized = !pass_ || w != width_ || h != height_;
 
     bool new_meshes = false;
-    if (!geometry_key_ || !(*geometry_key_ == data)) {
-        auto up = upload_geometry(generate_geometry(data));
+    const float least = least_units(w, h);
+    if (!geometry_key_ || !(*geometry_key_ == data) || geometry_least_ != least) {
+        auto up = upload_geometry(generate_geometry(data, least));
         if (!up) return tl::unexpected(up.error());
         new_meshes = *up;
         geometry_key_ = data;
+        geometry_least_ = least;
     }
     auto key = text_key(data);
     key.push_back(shortest_float(least_share_));

@@ -66,6 +66,8 @@ private:
     tl::expected<bool, std::string> upload_geometry(const std::vector<NamedMesh>& meshes);
     tl::expected<void, std::string> rebuild(const ApexInstrumentFrame& data, std::uint32_t w, std::uint32_t h, bool resized,
                                             const FrameTarget& frame);
+    // The least capital the texts are set with at that size, in model units (0: as modelled).
+    [[nodiscard]] float least_units(std::uint32_t w, std::uint32_t h) const;
 
     ApexInstrumentKind kind_;
     ApexOutput output_;
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<render::MeshRenderPass> pass_;
     std::map<std::string, std::shared_ptr<const mesh::GpuMesh>> generated_;
     std::optional<ApexInstrumentFrame> geometry_key_;
+    float geometry_least_ = 0.0f;
     std::optional<std::vector<std::string>> text_key_;
     std::uint32_t width_ = 0, height_ = 0;
     float least_share_ = 0.0f;

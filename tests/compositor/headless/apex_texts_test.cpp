@@ -457,6 +457,61 @@ TEST_P(ApexTextsTest, TheirOutlinesStandOutOverEveryFootage) {
     }
 }
 
+// The typical thickness of a picture's accent ink (the progress arc, the needle): over its pixels,
+// the median of the shorter of the runs of accent pixels through each, along its row and its column.
+// Returns it with the count of accent pixels.
+std::pair<int, std::size_t> accent_thickness(const std::vector<std::uint8_t>& rgba, int W, int H) {
+    const auto accent = [&](int x, int y) {
+        const std::uint8_t* p = &rgba[(std::size_t(y) * W + x) * 4];
+        return p[3] > 200 && p[0] > 180 && p[2] < 110 && p[0] - p[2] > 100 && p[1] > 60;
+    };
+    std::vector<int> runs;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (!accent(x, y)) continue;
+            const auto run = [&](int dx, int dy) {
+                int n = 1;
+                for (int k = 1;
+                     x + k * dx >= 0 && x + k * dx < W && y + k * dy >= 0 && y + k * dy < H && accent(x + k * dx, y + k * dy);
+                     ++k)
+                    ++n;
+                for (int k = 1;
+                     x - k * dx >= 0 && x - k * dx < W && y - k * dy >= 0 && y - k * dy < H && accent(x - k * dx, y - k * dy);
+                     ++k)
+                    ++n;
+                return n;
+            };
+            runs.push_back(std::min(run(1, 0), run(0, 1)));
+        }
+    if (runs.empty()) return {0, 0};
+    std::nth_element(runs.begin(), runs.begin() + std::ptrdiff_t(runs.size() / 2), runs.end());
+    return {runs[runs.size() / 2], runs.size()};
+}
+
+// The power and cadence gauges' progress arcs stay thick enough to see at every shape, where a gauge
+// drawn small once showed its cadence as a hairline.
+TEST_P(ApexTextsTest, TheProgressArcsAreNoHairlines) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
+    const auto& ride = ls::peak_ride();
+    using layout::OverlayType;
+    for (const auto type : {OverlayType::Power, OverlayType::Cadence}) {
+        auto elements = ls::shown_elements(ls::Layout::Cycling);
+        std::erase_if(elements, [type](const auto& e) { return e.overlay_type != type; });
+        ASSERT_EQ(elements.size(), 1u);
+        const auto canvas = ls::canvas_for(std::move(elements), kApex, ride, shape, false, imperial);
+        auto drawer = Drawer::make(canvas, ride, shape);
+        ASSERT_TRUE(drawer) << drawer.error().message;
+        const auto rgba = drawer->draw(std::nullopt);
+        ASSERT_TRUE(rgba) << rgba.error().message;
+        const auto [thickness, pixels] = accent_thickness(*rgba, shape.width, shape.height);
+        const int least = std::max(2, int(std::lround(2.0 * std::min(shape.width, shape.height) / 1080.0)));
+        EXPECT_GE(pixels, 30u) << (type == OverlayType::Power ? "power" : "cadence") << ": no arc to see";
+        EXPECT_GE(thickness, least) << (type == OverlayType::Power ? "power" : "cadence") << ": the arc is " << thickness
+                                    << " px thick over " << pixels << " px";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, ApexTextsTest,
                          ::testing::Combine(::testing::Range<std::size_t>(0, std::size(ls::kShapes)), ::testing::Bool()),
                          [](const auto& info) {

@@ -84,8 +84,8 @@ tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, c
     // The speed tags write kilometres per hour "KMH"; the dial spells it as it reads.
     const std::string shown_unit = unit == "KMH" ? "KM/H" : unit;
     if (auto r = place_monospace_text(scene, model, shown_unit, {0.0f, unit_y, 0.38f}, unit_scale, least); !r) return r;
-    // The dial's numbers, raised to stay legible, move in from the arc by as much as they grow; the
-    // first, beside the speed's window, keeps its place, clear of the window's side.
+    // The dial's numbers, raised to stay legible, move in from the arc as they grow; the first,
+    // between the arc's end and the speed's window, moves less, to keep clear of the window's side.
     const float figure_scale = std::max(0.24f, least / apex_instruments::kGlyphCapHeight);
     const float inward = 0.75f * (figure_scale - 0.24f);
     for (int i = 0; i < 4; ++i) {

@@ -246,7 +246,7 @@ std::vector<std::string> text_key(const ApexInstrumentFrame& frame) {
 
 Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexInstrumentFrame& frame,
                    float least) {
-    // A rim of 0.1 model units: about 2 px at 1080 lines where the gauges are smallest.
+    // A rim of 0.1 model units, or a couple of pixels where the gauge is drawn large.
     const float rim = rim_width(0.1f, least);
     if (const auto* p = std::get_if<ApexPowerFrame>(&frame)) {
         outline_body(s, "Bezel", rim, 0.002f);

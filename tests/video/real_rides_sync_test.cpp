@@ -308,6 +308,29 @@ TEST(RealRidesSync, AnotherRidesClipMatchedOnARideRecordingEveryFewSecondsIsNotT
     expect_each(found, [](const rr::Found&) {});
 }
 
+// Half a minute of an 18 Hz camera on a ride recording every few seconds: no two of the ride's
+// samples around the camera's lie close enough to read the ride between them by the straight line
+// alone, so the clip was timed only by the smoothed reading (told within 0.05-0.16 s, or not at
+// all: the logger's) and its reading once a second counted for next to nothing beside it (scores
+// 0.11-3.62, the logger's held at 2.00 as untold). Its own samples are read across those gaps as a
+// once-a-second camera's are, what the line misses there weighed in, and time it within what the
+// ride's own samples resolve.
+TEST(RealRidesSync, ADenseCamerasHalfMinuteIsTimedAcrossTheGapsOfARideRecordingEveryFewSeconds) {
+    const auto found = found_clips({{"garmin-oregon-700.fit", "garmin-oregon-700.fit", 30, 1320.129, 1, 4},
+                                    {"garmin-oregon-700.fit", "garmin-oregon-700.fit", 30, 1320.876, 3, 4},
+                                    {"sbn.gpx", "sbn.gpx", 30, 240.460, 3, 9},
+                                    {"mtk_logger.gpx", "mtk_logger.gpx", 30, 2880.873, 1, 8},
+                                    {"mtk_logger.gpx", "mtk_logger.gpx", 30, 3060.794, 1, 8},
+                                    {"mtk_logger.gpx", "mtk_logger.gpx", 30, 3060.689, 3, 8}},
+                                   {"garmin-oregon-700.fit", "mtk_logger.gpx", "sbn.gpx"});
+    if (found.empty()) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
+    expect_each(found, [](const rr::Found& f) {
+        EXPECT_GT(f.confidence, kAccept);
+        EXPECT_LT(std::fabs(f.error), 0.1);
+        EXPECT_LE(f.spread, 0.2);
+    });
+}
+
 // A camera whose error wanders slowly misses its own ride by that error, several times the bike's
 // noise, and a clip of a minute or two holds two or three changes of pace: the clip run backwards
 // along the ride bounds what chance gives for it, and it is placed. A clip of another ride with two

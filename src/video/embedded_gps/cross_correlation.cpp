@@ -134,8 +134,15 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     // Otherwise the camera's own samples time it against the bike read at their instants, the
     // spread measured from that match.
     std::optional<SampleTiming> sampled;
-    if (!modelled)
-        sampled = time_on_own_samples(vp, bp, base, lag, bike_noise, motion, fine_overlap, video_rate < kDenseVideoRate);
+    if (!modelled) {
+        const bool seldom = video_rate < kDenseVideoRate;
+        sampled = time_on_own_samples(vp, bp, base, lag, bike_noise, motion, fine_overlap, seldom, /*across_gaps=*/seldom);
+        // A dense camera on a ride recording every few seconds meets no two ride samples close
+        // enough for the straight line between them to read the ride: its samples are then read
+        // across those gaps as a once-a-second camera's are, what the line misses weighed in.
+        if (!sampled && !seldom)
+            sampled = time_on_own_samples(vp, bp, base, lag, bike_noise, motion, fine_overlap, false, /*across_gaps=*/true);
+    }
     if (sampled) lag = sampled->lag;
     // Where they cannot (a bike recording every few seconds), the smoothed reading does, beside the
     // bike's lone samples through a smoothing alike at every phase of the camera's; its spread is

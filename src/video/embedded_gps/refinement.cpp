@@ -386,9 +386,10 @@ FineMatch refine_lag(const FineReader& reader, double base, double coarse, doubl
 
 std::optional<SampleTiming> time_on_own_samples(const std::vector<SpeedPair>& vp, const std::vector<SpeedPair>& bp, double base,
                                                 double lag, double bike_noise, const BikeMotion& motion, double min_overlap,
-                                                bool seldom) {
+                                                bool seldom, bool across_gaps) {
     SampleReader reader(vp, bp, seldom);
-    if (seldom) reader.set_motion(motion);
+    if (across_gaps) reader.set_motion(motion);
+    const double searched = lag;
     const auto leads_around = [](double lead) { return std::make_pair(lead - kSampleReach - 1e-6, lead + kSampleReach + 1e-6); };
     reader.set_bike_noise(bike_noise);
     reader.set_leads(leads_around(base - lag));
@@ -453,6 +454,11 @@ std::optional<SampleTiming> time_on_own_samples(const std::vector<SpeedPair>& vp
         out->told = line ? with_readings_apart(out->spread, line->lag - out->lag) : kSampleReach;
         out->spread = line ? std::fmax(out->spread, 0.5 * std::fabs(line->lag - out->lag)) : kSampleReach;
     }
+    // A dense camera read across the ride's gaps is timed there on the straight line between the
+    // ride's samples, the search on its smoothing, and how the speed bends between them is recorded
+    // by neither: the spread told holds how far the two timings lie apart, as a seldom camera's does.
+    if (out && across_gaps && !seldom && std::isfinite(out->told))
+        out->told = with_readings_apart(out->told, out->lag - searched);
     // The lag is read on a grid of 50 ms and interpolated between its steps: a seldom camera's,
     // whose curve between the steps is the bike's smoothing, no surer than the grid's own rounding.
     if (out && seldom) {

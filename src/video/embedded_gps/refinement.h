@@ -160,8 +160,8 @@ inline constexpr double kSampleReach = 1.0;
 // part new at every sample; `bike_noise` the bike's own, (m/s)^2): the lag and its spread
 // measured from that match (unbounded where the samples pull it past their reach). `seldom`: the
 // camera samples about as seldom as the bike, which is then read through a smoothing alike at
-// every phase, and across gaps of up to kLongestReadGap by the straight line, each such sample
-// weighed by what that line misses as the bike's `motion` has it.
+// every phase. `across_gaps`: the bike is read across gaps of up to kLongestReadGap by the
+// straight line too, each such sample weighed by what that line misses as the bike's `motion` has it.
 struct SampleTiming {
     double lag = 0;
     double spread = std::numeric_limits<double>::infinity();
@@ -173,6 +173,7 @@ struct SampleTiming {
 };
 [[nodiscard]] std::optional<SampleTiming> time_on_own_samples(const std::vector<SpeedPair>& vp, const std::vector<SpeedPair>& bp,
                                                               double base, double lag, double bike_noise,
-                                                              const BikeMotion& motion, double min_overlap, bool seldom);
+                                                              const BikeMotion& motion, double min_overlap, bool seldom,
+                                                              bool across_gaps);
 
 }  // namespace corvanta::video::embedded_gps::cross_correlation

@@ -158,19 +158,18 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             const Font cf = cyberpunk_font(context);
             const GradientPalette& palette = palette_by_id(context.palette_id);
             const bool plain = palette.id == "default";
-            const Rgba tint = plain ? Rgba{0.6f, 0.6f, 0.6f, 0.8f} : palette.color_at(0.18f, 0.8f);
+            // A light tint for the small seconds and the caption: the plate over snow is a mid grey,
+            // and a darker text sinks into it.
+            const Rgba tint = plain ? Rgba{0.85f, 0.85f, 0.85f, 0.95f} : palette.color_at(0.18f, 0.95f);
             const Rgba tint_op = times_alpha(tint, op);
             const std::string hm = use_24h ? hh_mm(lc) : twelve(lc, false);
             const float z = 0.48f * r.h;
             const TextRun time_run = make_run(hm, {x0, r.y + 0.3f * r.h}, {1, 1, 1, op}, z, cf, HAlign::Left);
             frame.fill_text(time_run);
-            // The seconds after the time as shaped, a word's space on; lighter than the caption's
-            // tint, which over snow comes as near the plate as it does, as small as they are.
+            // The seconds after the time as shaped, a word's space on.
             const float small = 0.26f * r.h;
-            const Rgba seconds_colour =
-                times_alpha(plain ? Rgba{0.85f, 0.85f, 0.85f, 0.95f} : palette.color_at(0.18f, 0.95f), op);
-            frame.fill_text(make_run(seconds, {x0 + readable_width(time_run) + word_space(small, cf), r.y + 0.3f * r.h},
-                                     seconds_colour, small, cf, HAlign::Left));
+            frame.fill_text(make_run(seconds, {x0 + readable_width(time_run) + word_space(small, cf), r.y + 0.3f * r.h}, tint_op,
+                                     small, cf, HAlign::Left));
             const TextRun caption = make_run("TIME OF DAY", {x0, r.y + 0.8f * r.h}, tint_op, 0.12f * r.h, cf, HAlign::Left);
             // The dotted row stands midway between the time and the caption as drawn: raised to stay
             // legible they close in on it.

@@ -400,14 +400,15 @@ TEST_P(FineMarksTest, EveryCompassTickStandsOutAndKeepsClearOfItsLetters) {
     }
 }
 
-// The cyberpunk readouts' small grey texts (the clock's seconds, a readout's label) stand 3:1 or
-// more apart from their plate: their letters' fill against the plate beyond their casing, over
-// dark, grey and bright footage (medians of both).
+// The cyberpunk readouts' small grey texts (the clock's seconds and caption, a readout's label)
+// stand 3:1 or more apart from their plate: their letters' fill against the plate beyond their
+// casing, over dark, grey and bright footage (medians of both).
 struct SmallText {
     layout::OverlayType element;
     std::string_view starts;
 };
-constexpr SmallText kSmallTexts[] = {{layout::OverlayType::Clock, ":"}, {layout::OverlayType::Cadence, "CAD"}};
+constexpr SmallText kSmallTexts[] = {
+    {layout::OverlayType::Clock, ":"}, {layout::OverlayType::Clock, "TIME"}, {layout::OverlayType::Cadence, "CAD"}};
 
 TEST_P(FineMarksTest, TheCyberpunkReadoutsSmallTextsStandOutFromTheirPlate) {
     const auto elements = ls::every_element(ls::Layout::Cycling);

@@ -177,14 +177,19 @@ TEST(RealRidesSync, AHalfMinuteOfACameraWithASlowErrorOnAShortRideIsToldAsLooseA
 // samples where thirty seconds hold three of the error's memories: whitened by a noise fitted to
 // them, their residual showed little of the error, and they were told within 0.019-0.052 s lying
 // 0.08-0.18 s off (two to four times the spread). Told no surer than the ride's own samples resolve
-// them, twice the spread covers each.
+// them, twice the spread covers each. On a ride recording every few seconds (the last, held back)
+// the samples are read across the ride's gaps by its straight line, the search by its smoothing:
+// told to the first alone, it lay 0.30 s off told within 0.128 s; told to how far the two timings
+// lie apart as well, twice the spread covers it.
 TEST(RealRidesSync, AHalfMinuteOfADenseCameraIsToldNoSurerThanTheRidesSamplesResolveIt) {
     struct Case {
         const char* in;
         double from, seconds, start;  // the stretch of the ride, the clip's start in it
     };
-    const Case cases[] = {
-        {"bike-gpx.gpx", 0, 60, 0.911}, {"garmin-oregon-700.fit", 1358, 480, 120.939}, {"gtrnctr_power.gpx", 0, 120, 0.298}};
+    const Case cases[] = {{"bike-gpx.gpx", 0, 60, 0.911},
+                          {"garmin-oregon-700.fit", 1358, 480, 120.939},
+                          {"gtrnctr_power.gpx", 0, 120, 0.298},
+                          {"lezyne_super_gps-garmin_fit-sample-bad-endian.fit", 4985, 480, 240.731}};
     const auto all = rr::load_all();
     if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();
     for (const Case& c : cases) {

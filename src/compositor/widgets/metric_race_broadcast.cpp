@@ -108,6 +108,13 @@ void keep_unit_below(TextRun& number, TextRun& unit, const RectF& r, float outli
 // A grade's "%" at 0.53 of the value's size.
 constexpr float kPercentSize = 0.53f;
 
+void draw_race_broadcast_plate(DrawTarget& frame, const RectF& r, float op) {
+    const float c = std::fmin(r.w / 120.0f, r.h / 156.0f);
+    const Path card = rounded_rect_path(r.x, r.y, r.w, r.h, std::min({r.h / 2.0f, r.w / 2.0f, std::max(2.0f * c, 1.0f)}));
+    frame.fill(card, rgb255(7, 15, 20, 0.88f * op));
+    frame.stroke(card, Stroke(rgb255(247, 244, 236, 0.25f * op), std::max(c, 1.0f), LineCap::Butt, LineJoin::Miter));
+}
+
 void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType kind, std::string_view label,
                                 std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
                                 float op, float fraction, const ElementStyleContext& context) {
@@ -119,9 +126,7 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
     const float cx = r.x + r.w / 2.0f;
     const float line = std::max(c, 1.0f);
 
-    const Path card = rounded_rect_path(r.x, r.y, r.w, r.h, std::min({r.h / 2.0f, r.w / 2.0f, std::max(2.0f * c, 1.0f)}));
-    frame.fill(card, rgb255(7, 15, 20, 0.88f * op));
-    frame.stroke(card, Stroke(rgb255(247, 244, 236, 0.25f * op), line, LineCap::Butt, LineJoin::Miter));
+    draw_race_broadcast_plate(frame, r, op);
 
     const std::string caption = kind == OverlayType::HeartRate ? std::string("HEART RATE") : upper_full(label);
     if (!caption.empty() && st.show_label) {

@@ -11,6 +11,7 @@
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/look_support.h"
+#include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/power_zone_table.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
@@ -422,6 +423,11 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
         case MetricStyle::Modern:
         case MetricStyle::Apex:
         case MetricStyle::Anime: return draw_time_in_zones_modern(frame, r, *sample, opacity, look.dark_background, ctx);
+        case MetricStyle::RaceBroadcast:
+            // On the look's plate, as its readouts stand: over the footage the rows' small texts
+            // were each carried by a casing of their own and read heavy.
+            draw_race_broadcast_plate(frame, r, opacity);
+            return draw_time_in_zones_modern(frame, r, *sample, opacity, false, ctx);
         default: return draw_time_in_zones_modern(frame, r, *sample, opacity, false, ctx);
     }
 }

@@ -116,15 +116,26 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
     const std::string_view headline = r.is_kom ? "King of the Mountain" : (r.is_pr ? "Personal Record" : "Segment Complete");
     const Rgba hc = r.is_kom ? k.kom : (r.is_pr ? k.pr : k.complete);
     if (achieved) {
-        // The icon and the headline centred as one group, as wide as the headline is drawn.
-        const float gw = 0.052f * h + 0.024f * h + drawn_width(headline, hs, regular);
+        // The icon and the headline centred as one group, as wide as the headline is drawn. The icon
+        // stands on the headline's line as drawn: as tall as its capitals at least, centred on them,
+        // a clear gap before them (a small card raises the headline and left a small icon above it).
+        drawing::TextRun caps;
+        caps.content = "H";
+        caps.position = {0.0f, y1};
+        caps.size = hs;
+        caps.font = regular;
+        const auto cap = drawing::readable_ink(caps);
+        const float side = std::fmax(0.052f * h, cap ? 1.3f * cap->h : 0.0f);
+        const float gap = std::fmax(0.024f * h, drawing::legible_px(5.0f));
+        const float gw = side + gap + drawn_width(headline, hs, regular);
         const float gx = x + (w - gw) / 2.0f;
-        const drawing::PointF ic{gx + 0.026f * h, y1 + 0.6f * hs};
-        if (k.halo_alpha > 0.0f) p.fill(drawing::Path::circle(ic, 0.8f * 0.052f * h), with_alpha(hc, k.halo_alpha));
-        p.icon(r.is_kom ? kCrownIcon : kTrophyIcon, ic.x, ic.y, 0.052f * h, r.is_kom ? k.crown : k.trophy);
+        const drawing::PointF ic{gx + 0.5f * side, cap ? cap->y + 0.5f * cap->h : y1 + 0.6f * hs};
+        if (k.halo_alpha > 0.0f) p.fill(drawing::Path::circle(ic, 0.8f * side), with_alpha(hc, k.halo_alpha));
+        p.icon(r.is_kom ? kCrownIcon : kTrophyIcon, ic.x, ic.y, side, r.is_kom ? k.crown : k.trophy);
+        const float tx = gx + side + gap;
         if (k.headline_glow_alpha > 0.0f)
-            p.text(headline, gx + 0.076f * h + 1.0f, y1 + 1.0f, with_alpha(hc, k.headline_glow_alpha), hs, HAlign::Left, false);
-        p.text(headline, gx + 0.076f * h, y1, hc, hs, HAlign::Left, false);
+            p.text(headline, tx + 1.0f, y1 + 1.0f, with_alpha(hc, k.headline_glow_alpha), hs, HAlign::Left, false);
+        p.text(headline, tx, y1, hc, hs, HAlign::Left, false);
     } else {
         p.text(headline, cx, y1, hc, hs, HAlign::Center, false);
     }

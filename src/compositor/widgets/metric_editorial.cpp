@@ -106,9 +106,14 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     const float room = (unit.empty() ? k.room_no_unit : k.room_unit) * r.w;
     TextRun value_run = make_run(std::string(value), {left, r.y + k.value_y * r.h}, times_alpha(st.number_color, op), s0,
                                  value_font, HAlign::Left, VAlign::Top);
+    // The light condensed figures stand close: set apart by what darkens round each (its outline, the
+    // casing under it) and a pixel, or a small value's figures run into one shape.
+    value_run.tracking = 2.0f * std::fmax(legible_px(1.75f), 0.5f * outline_width(st, r.h)) + legible_px(1.0f);
     const float measured = readable_width(value_run);
     if (!(room >= measured)) {
-        const float q = room * s0 / measured;
+        // The spacing keeps its width however the figures shrink.
+        const float spacing = value_run.tracking * static_cast<float>(std::max<std::size_t>(utf8_scalar_count(value), 1) - 1);
+        const float q = std::fmax(room - spacing, 0.0f) * s0 / std::fmax(measured - spacing, 1e-3f);
         value_run.size = std::isnan(q) ? k.value_min * r.h : std::max(q, k.value_min * r.h);
     }
     const OutlinedText draw(frame, st, outline_width(st, r.h), op);

@@ -94,9 +94,17 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType 
     draw(value_run);
     if (unit.empty()) return;
 
-    // The unit keeps clear of the value as drawn, which a small readout raises to stay legible.
-    const float ux = minimal_unit_x(r, p, value, v, unit, s, g, tuning, fonts);
-    draw(make_run(std::string(unit), {ux, r.y + fu * r.h}, times_alpha(st.unit_color, opacity), s, st.unit_font, HAlign::Left));
+    // The unit keeps clear of the value as drawn, which a small readout raises to stay legible; it
+    // stands a word's space after the value's ink with its letters on the value's line. Placed by the
+    // box, the speed gauge's push set it below and right of a value drawn larger than the box had it.
+    float ux = minimal_unit_x(r, p, value, v, unit, s, g, tuning, fonts);
+    float uy = r.y + fu * r.h;
+    if (const auto ink = readable_ink(value_run)) {
+        ux = ink->x + ink->w + word_space(s, st.unit_font);
+        if (const auto x = readable_ink(make_run("x", {0.0f, 0.0f}, {}, s, st.unit_font, HAlign::Left)))
+            uy = ink->y + ink->h - (x->y + x->h);
+    }
+    draw(make_run(std::string(unit), {ux, uy}, times_alpha(st.unit_color, opacity), s, st.unit_font, HAlign::Left));
     if (secondary && !secondary->empty()) {
         draw(make_run(std::string(*secondary), {r.x + std::max(0.035f * r.w, 6.0f), r.y + std::min(fu + 0.025f, 0.9f) * r.h},
                       times_alpha(st.unit_color, opacity), std::max(0.58f * s, 8.0f), st.unit_font, HAlign::Left));

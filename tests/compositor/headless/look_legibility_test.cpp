@@ -7,6 +7,7 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,14 +123,30 @@ TEST(TextProbe, ARendererThatDrewTheTextsHidesThemNextFrame) {
     unsetenv("KELVO_ASSETS_DIR");
 }
 
-// The no-telemetry layout's result card in the segmented-LED look, drawn alone.
-std::optional<measures::ElementDrawing> led_result_card(ls::Shape shape) {
-    const auto elements = ls::every_element(ls::Layout::NoTelemetry);
-    const auto result = std::find_if(elements.begin(), elements.end(),
-                                     [](const auto& e) { return e.overlay_type == OverlayType::SegmentResult; });
-    if (result == elements.end()) return std::nullopt;
-    return measures::draw_element(*result, 2, ls::cycling_ride(), shape);
+// The layout's element of that kind, switched on; none when the layout has none.
+std::optional<layout::OverlayElement> element_of(ls::Layout layout, OverlayType kind) {
+    const auto elements = ls::every_element(layout);
+    const auto found = std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.overlay_type == kind; });
+    if (found == elements.end()) return std::nullopt;
+    return *found;
 }
+
+// The largest fill of a drawing that is not a casing: a card's plate.
+const measures::OpInk* plate_of(const std::vector<measures::OpInk>& ops) {
+    const measures::OpInk* card = nullptr;
+    for (const auto& op : ops)
+        if (op.kind == K::Fill && !op.underlay && (!card || op.pixels.size() > card->pixels.size())) card = &op;
+    return card;
+}
+
+// The no-telemetry layout's result card in a look, drawn alone.
+std::optional<measures::ElementDrawing> result_card(std::uint8_t look, ls::Shape shape) {
+    const auto result = element_of(ls::Layout::NoTelemetry, OverlayType::SegmentResult);
+    if (!result) return std::nullopt;
+    return measures::draw_element(*result, look, ls::cycling_ride(), shape);
+}
+
+std::optional<measures::ElementDrawing> led_result_card(ls::Shape shape) { return result_card(2, shape); }
 
 // The LED result card without statistics to show stands its lines in the middle of the room
 // above its band, not crowded at its top over an empty half.
@@ -141,9 +158,7 @@ TEST(LedResultCard, WithoutStatisticsItsLinesStandInTheMiddle) {
         const auto drawn = led_result_card(shape);
         ASSERT_TRUE(drawn);
         const auto& ops = drawn->frame->ops();
-        const measures::OpInk* card = nullptr;
-        for (const auto& op : ops)
-            if (op.kind == K::Fill && !op.underlay && (!card || op.pixels.size() > card->pixels.size())) card = &op;
+        const measures::OpInk* card = plate_of(ops);
         ASSERT_TRUE(card);
         std::uint32_t first = ~0u, last = 0, band = 0;
         for (const auto& w : measures::words(ops)) {
@@ -190,6 +205,44 @@ TEST(LedResultCard, TheBadgeKeepsClearOfTheHeadline) {
     }
 }
 
+// The result card's trophy stands on its headline's line at every shape, where a small card draws
+// the headline larger to stay legible: about as tall as its capitals, centred on them, a clear gap
+// before them.
+TEST(ResultCard, TheTrophyStandsOnTheHeadlinesLine) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    for (const std::uint8_t look : {std::uint8_t{4}, std::uint8_t{5}, std::uint8_t{6}})
+        for (const ls::Shape shape : ls::kShapes) {
+            SCOPED_TRACE(fmt::format("{} {}x{}", ls::kLookNames[look], shape.width, shape.height));
+            const auto drawn = result_card(look, shape);
+            ASSERT_TRUE(drawn);
+            const auto& ops = drawn->frame->ops();
+            const auto words = measures::words(ops);
+            const auto headline = std::find_if(words.begin(), words.end(),
+                                               [](const auto& w) { return w.run && w.run->content == "Personal Record"; });
+            ASSERT_NE(headline, words.end());
+            const auto h = measures::box_of(*headline, shape.width);
+            const float cap = measures::cap_height(*headline->run);
+            // The capitals' band: the headline's ink top down by their height.
+            const double cap_mid = double(h.y0) + 0.5 * cap;
+            int trophies = 0;
+            for (const auto& op : ops) {
+                if (op.run || op.kind != K::Fill || op.pixels.empty() || op.colour.a < 0.9f) continue;
+                const auto b = measures::box_of(op, shape.width);
+                if (b.y1 <= h.y0 || b.y0 >= h.y1 || b.x0 >= h.x0 || b.x1 - b.x0 > 3 * (h.y1 - h.y0)) continue;
+                ++trophies;
+                EXPECT_GE(int(h.x0) - int(b.x1), 4)
+                    << measures::describe(op, shape.width) << " before " << measures::describe(*headline, shape.width);
+                EXPECT_GE(float(b.y1 - b.y0) + 0.5f, legibility::least_cap_height(std::min(shape.width, shape.height)))
+                    << measures::describe(op, shape.width);
+                EXPECT_NEAR(0.5 * (double(b.y0) + double(b.y1)), cap_mid, 2.0)
+                    << measures::describe(op, shape.width) << " beside capitals " << cap << " px tall of "
+                    << measures::describe(*headline, shape.width);
+            }
+            EXPECT_EQ(trophies, 1) << "no trophy drawn before the headline";
+        }
+}
+
 // Every card's texts (the readouts' plates, the segment cards') keep a clear gap from its sides in
 // every shape, where a small frame raises the texts to stay legible, the long names fitted.
 struct CardSidesTest : ::testing::TestWithParam<std::uint8_t> {
@@ -210,9 +263,7 @@ TEST_P(CardSidesTest, TheirTextsKeepClearOfTheirCardsSides) {
                 const auto drawn = measures::draw_element(e, look, ls::cycling_ride(), shape, long_names);
                 if (!drawn) continue;
                 const auto& ops = drawn->frame->ops();
-                const measures::OpInk* card = nullptr;
-                for (const auto& op : ops)
-                    if (op.kind == K::Fill && !op.underlay && (!card || op.pixels.size() > card->pixels.size())) card = &op;
+                const measures::OpInk* card = plate_of(ops);
                 if (!card) continue;
                 const auto c = measures::box_of(*card, shape.width);
                 for (const auto& w : measures::words(ops)) {
@@ -303,6 +354,119 @@ TEST(GForceDial, TheTitleKeepsASpaceAboveTheScale) {
                 << measures::describe(*title, shape.width) << " over " << measures::describe(*scale, shape.width);
         }
     EXPECT_GT(dials, 0) << "no look drew the dial's title and scale";
+}
+
+// The race-broadcast Time in Zones stands on the look's plate, as its readouts do, its rows inside
+// it a clear gap from its sides, at every shape.
+TEST(TimeInZonesCard, TheRaceBroadcastRowsStandOnThePlate) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const auto zones = element_of(ls::Layout::Cycling, OverlayType::TimeInZones);
+    ASSERT_TRUE(zones);
+    for (const ls::Shape shape : ls::kShapes) {
+        SCOPED_TRACE(fmt::format("{}x{}", shape.width, shape.height));
+        const auto drawn = measures::draw_element(*zones, 6, ls::cycling_ride(), shape);
+        ASSERT_TRUE(drawn);
+        const auto& ops = drawn->frame->ops();
+        const measures::OpInk* card = plate_of(ops);
+        ASSERT_TRUE(card);
+        // A dark plate, nearly opaque.
+        EXPECT_GE(card->colour.a, 0.8f);
+        EXPECT_LT(card->colour.r + card->colour.g + card->colour.b, 0.3f);
+        const auto c = measures::box_of(*card, shape.width);
+        int rows = 0;
+        for (const auto& w : measures::words(ops)) {
+            const auto b = measures::box_of(w, shape.width);
+            ++rows;
+            EXPECT_GE(std::min({int(b.x0) - int(c.x0), int(c.x1) - int(b.x1), int(b.y0) - int(c.y0), int(c.y1) - int(b.y1)}), 4)
+                << measures::describe(w, shape.width) << " off or at the side of " << measures::describe(*card, shape.width);
+        }
+        EXPECT_GE(rows, 15) << "the title and the seven rows' texts";
+    }
+}
+
+// The minimal speed reading's unit stands on the value's line right after its figures, as drawn,
+// in either unit system at every shape: the value drawn larger than its box left the unit below
+// and right of it.
+TEST(MinimalReadout, TheSpeedsUnitStandsOnTheValuesLineAfterIt) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const auto speed = element_of(ls::Layout::Cycling, OverlayType::SpeedGauge);
+    ASSERT_TRUE(speed);
+    // The lowest row of a text's ink that holds a third of its widest row's pixels: its line
+    // (below it only a descender's stem).
+    const auto line_of = [](const measures::OpInk& t, int width) {
+        std::map<int, int> rows;
+        for (const auto p : t.core) ++rows[int(p / std::uint32_t(width))];
+        int most = 0;
+        for (const auto& [y, n] : rows) most = std::max(most, n);
+        int line = 0;
+        for (const auto& [y, n] : rows)
+            if (3 * n >= most) line = y;
+        return line;
+    };
+    for (const bool imperial : {false, true})
+        for (const ls::Shape shape : ls::kShapes) {
+            SCOPED_TRACE(fmt::format("{}x{} {}", shape.width, shape.height, imperial ? "imperial" : "metric"));
+            const auto drawn = measures::draw_element(*speed, 4, ls::cycling_ride(), shape, false, imperial);
+            ASSERT_TRUE(drawn);
+            const auto words = measures::words(drawn->frame->ops());
+            const auto find = [&](std::string_view content) {
+                return std::find_if(words.begin(), words.end(),
+                                    [&](const auto& w) { return w.run && w.run->content == content; });
+            };
+            // The value: the largest text.
+            const auto value = std::max_element(words.begin(), words.end(), [](const auto& a, const auto& b) {
+                return (a.run ? a.run->size : 0.0f) < (b.run ? b.run->size : 0.0f);
+            });
+            const auto unit = find(imperial ? "mph" : "km/h");
+            ASSERT_NE(value, words.end());
+            ASSERT_NE(unit, words.end());
+            const auto v = measures::box_of(*value, shape.width), u = measures::box_of(*unit, shape.width);
+            const float cap = measures::cap_height(*value->run);
+            EXPECT_NEAR(line_of(*unit, shape.width), line_of(*value, shape.width), 2)
+                << measures::describe(*unit, shape.width) << " beside " << measures::describe(*value, shape.width);
+            EXPECT_GE(int(u.x0) - int(v.x1), 2);
+            EXPECT_LE(float(int(u.x0) - int(v.x1)), 0.3f * cap)
+                << measures::describe(*unit, shape.width) << " after " << measures::describe(*value, shape.width);
+        }
+}
+
+// The editorial readouts' figures keep apart, their outlines and casings included, in either unit
+// system at every shape: at 9:16 the outlines of "1013" and "171" ran into one shape.
+TEST(EditorialReadout, TheFiguresOfAValueKeepApartOutlinesIncluded) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    int values = 0;
+    for (const bool imperial : {false, true})
+        for (const ls::Shape shape : ls::kShapes)
+            for (const auto& e : ls::every_element(ls::Layout::Cycling)) {
+                const auto drawn = measures::draw_element(e, 5, ls::peak_ride(), shape, false, imperial);
+                if (!drawn) continue;
+                const auto words = measures::words(drawn->frame->ops());
+                const auto value = std::max_element(words.begin(), words.end(), [](const auto& a, const auto& b) {
+                    return (a.run ? a.run->size : 0.0f) < (b.run ? b.run->size : 0.0f);
+                });
+                if (value == words.end() || !value->run || value->run->font.weight != drawing::FontWeight::Light) continue;
+                const std::string& text = value->run->content;
+                if (std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) < 2) continue;
+                ++values;
+                // What covers the figures' box, letters with their outlines and casings: one piece
+                // a figure (a point or a colon of its own) when they keep apart.
+                const auto b = measures::box_of(*value, shape.width);
+                std::vector<std::uint8_t> covered(std::size_t(shape.width) * shape.height, 0);
+                for (std::uint32_t y = b.y0; y < b.y1; ++y)
+                    for (std::uint32_t x = b.x0; x < b.x1; ++x) {
+                        const std::size_t i = std::size_t(y) * shape.width + x;
+                        covered[i] = drawn->rgba[4 * i + 3] > 128;
+                    }
+                const auto pieces = legibility::pieces_of(std::move(covered), shape.width, shape.height);
+                const auto letters = std::count_if(text.begin(), text.end(), [](char c) { return c != ' '; });
+                EXPECT_GE(std::ptrdiff_t(pieces.size()), letters)
+                    << fmt::format("{}x{} {}: ", shape.width, shape.height, imperial ? "imperial" : "metric")
+                    << measures::describe(*value, shape.width) << " in " << pieces.size() << " pieces";
+            }
+    EXPECT_GT(values, 0) << "no editorial value drawn";
 }
 
 }  // namespace

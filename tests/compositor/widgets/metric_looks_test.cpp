@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "compositor/drawing/fitted_text.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/text_runs.h"
@@ -63,8 +64,13 @@ TEST(MinimalLook, DefaultPaletteHidesTheLabelAndCentresTheValue) {
     const TextRun value = run_of(f, "36");
     EXPECT_FLOAT_EQ(value.position.x, 110.0f);
     EXPECT_FLOAT_EQ(value.position.y, 20.0f + 50.0f);
-    // Speed gauge unit row: min(0.72 + 0.071, 0.88) of the height.
-    EXPECT_NEAR(run_of(f, "km/h").position.y, 20.0f + 79.1f, 1e-3f);
+    // The unit's letters on the value's line, a word's space after its figures.
+    const TextRun unit = run_of(f, "km/h");
+    const auto figures = readable_ink(value);
+    const auto x = readable_ink(make_run("x", unit.position, {}, unit.size, unit.font, HAlign::Left));
+    ASSERT_TRUE(figures && x);
+    EXPECT_NEAR(x->y + x->h, figures->y + figures->h, 1e-3f);
+    EXPECT_NEAR(unit.position.x, figures->x + figures->w + unit.size / 3.0f, 1e-3f);
     EXPECT_NEAR(run_of(f, "km/h").colour.a, 0.5f, 1e-6f);
     EXPECT_TRUE(f.ops_of<TextOutlineOp>().empty());
 }
@@ -117,14 +123,16 @@ TEST(MinimalLook, LabelPositionFollowsTheTable) {
     EXPECT_NEAR(p.y, 100.0f * (0.0363636f + 0.044f), 1e-4f);
 }
 
-// The unit keeps a word's space after the value as drawn, however wide the value's figures are.
+// The unit keeps a word's space after the value's figures as drawn, however wide they are.
 TEST(MinimalLook, TheUnitKeepsAWordsSpaceAfterTheValue) {
     for (const RectF r : {RectF{0, 0, 200, 100}, RectF{0, 0, 60, 40}, RectF{0, 0, 120, 40}})
         for (const char* value : {"1013", "11376", "7"}) {
             RecordingFrame f;
             draw_metric_minimal(f, r, OverlayType::Power, "", value, "watts", std::nullopt, 1.0f, {});
             const TextRun v = run_of(f, value), u = run_of(f, "watts");
-            const float value_end = v.position.x + 0.5f * text_width(value, v.size);
+            const auto ink = readable_ink(v);
+            ASSERT_TRUE(ink);
+            const float value_end = ink->x + ink->w;
             EXPECT_GE(u.position.x - value_end, u.size / 3.0f - 1e-3f) << value << " in " << r.w << "x" << r.h;
         }
 }

@@ -95,12 +95,14 @@ TEST(Editorial, ValueSizeFromItsShapedWidth) {
                          Case{"12345678901234567890", "km/h", 136.0f}}) {
         const auto f = editorial(OverlayType::Power, "Power", c.value, c.unit, 0.5f);
         const TextRun value = run_of(f, c.value);
-        const float natural = text_width(c.value, 61.0f, light);
+        // The figures set apart by the value's spacing, which keeps its width as they shrink.
+        const float spacing = value.tracking * float(std::string_view(c.value).size() - 1);
+        const float natural = text_width(c.value, 61.0f, light) + spacing;
         // At 0.61 h when it fits its room, else shrunk to fit it, never below 0.27 h.
-        const float expected = natural <= c.room ? 61.0f : std::fmax(c.room * 61.0f / natural, 27.0f);
+        const float expected = natural <= c.room ? 61.0f : std::fmax((c.room - spacing) * 61.0f / (natural - spacing), 27.0f);
         EXPECT_NEAR(value.size, expected, 1e-3f) << c.value;
         if (expected > 27.0f) {
-            EXPECT_LE(text_width(c.value, value.size, light), c.room + 1e-3f) << c.value;
+            EXPECT_LE(text_width(c.value, value.size, light) + spacing, c.room + 1e-2f) << c.value;
         }
         EXPECT_EQ(value.font, light);
         EXPECT_EQ(value.v_align, VAlign::Top);
@@ -110,7 +112,6 @@ TEST(Editorial, ValueSizeFromItsShapedWidth) {
 
 TEST(Editorial, TrackedCapsUnitAndLabel) {
     const Font semibold = Font::named("Barlow Condensed", FontWeight::SemiBold);
-    const Font light = Font::named("Barlow Condensed", FontWeight::Light);
     const float su = 15.0f;
     // The unit is one run of capitals spaced 0.13 of its size, set by the font's own advances and
     // kerning, 0.035 w after the value as drawn.
@@ -119,7 +120,7 @@ TEST(Editorial, TrackedCapsUnitAndLabel) {
     const TextRun unit = run_of(f, "KPH");
     EXPECT_EQ(unit.font, semibold);
     EXPECT_NEAR(unit.tracking, 0.13f * su, 1e-4f);
-    EXPECT_NEAR(unit.position.x, 5.0f + text_width("250", 61.0f, light) + 7.0f, 1e-3f);
+    EXPECT_NEAR(unit.position.x, 5.0f + readable_width(run_of(f, "250")) + 7.0f, 1e-3f);
     EXPECT_FLOAT_EQ(unit.position.y, 65.5f);
     // A long unit is pulled left so that it ends at R.
     const auto pulled = editorial(OverlayType::Power, "", "12345", "kilometres", 0.5f);

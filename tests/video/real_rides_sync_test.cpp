@@ -363,7 +363,12 @@ TEST(RealRidesSync, ACameraWithASlowErrorIsPlacedOnAClipOfSeveralEvents) {
 // half-minute with white noise was taken at 8.51, a clean once-a-second camera's minute scored
 // 4.46. Two minutes of a cruise and a stop were taken at 5.07 on a whole ride that slows to a walk
 // where the clip stops: its cruise's wobbles are not the ride's, and the one change of pace both
-// show is a look-alike's.
+// show is a look-alike's. The same half-minute cut a few milliseconds later scored 4.66: as close
+// to the stretch as the camera's noise allows, but timed only to 0.38 s, its closeness held by a
+// slow agreement with the camera's drift rather than by its readings one by one. A watch's minute
+// hanging half past the end of a minute's ride, standing for 46 of its seconds, scored 2.85,
+// timed on its 14 moving seconds within, which the ride's own samples resolve to 0.175 s, not the
+// 0.131 s the clip's samples alone tell.
 TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnARideNorOnAFewMinutesOfOne) {
     struct Case {
         const char* from;
@@ -378,6 +383,8 @@ TEST(RealRidesSync, AnotherRidesClipIsNotTakenOnARideNorOnAFewMinutesOfOne) {
         {"lezyne_super_gps-garmin_fit-sample-bad-endian.fit", "garmin-edge-800.fit", 1200, 120, 30, 480.189, 3},
         {"gtrnctr_power.gpx", "garmin-edge-800.fit", 1398, 240, 60, 1200.30, 0},
         {"lezyne_super_gps-garmin_fit-sample-bad-endian.fit", "garmin-edge-800.fit", 0, 0, 120, 420.828, 3},
+        {"bike-gpx.gpx", "gtrnctr_power.gpx", 2100, 480, 30, 360.153, 4},
+        {"garmin-forerunner-10.fit", "bike-gpx.gpx", 0, 60, 60, 720.118, 2},
     };
     const auto all = rr::load_all();
     if (all.size() < 12) GTEST_SKIP() << "the real recordings are not in " << rr::folder();

@@ -30,6 +30,8 @@ constexpr double kLeastCovered = 0.4;
 // How far a clip may reach past the ride's ends and still count as lying within it: a second, or
 // a twentieth of the clip.
 constexpr double kCutSlack = 1.0, kCutShare = 0.05;
+// The share of its seconds a clip moves from which it is timed on more than a few moving seconds.
+constexpr double kMostlyMoving = 0.5;
 
 // Samples per second from which the camera's own curve is read between the bike's samples, and
 // the seconds of them a fitted noise model needs (a camera's slow error remembers 10 to 30 s).
@@ -179,10 +181,11 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
                              : modelled                   ? std::fmin(1.0, std::pow(kSureTiming / modelled->spread, 2))
                                                           : 0.0;
         const Relief relief = own_samples && video_rate < kDenseVideoRate ? kSharpRelief : kGentleRelief;
-        confidence = std::fmax(confidence, timed * std::fmin(found->unheld, standing_clear(*found, floor, relief)));
+        confidence = std::fmax(confidence, timed * std::fmin(found->unheld, standing_clear(*found, floor, relief, told_spread)));
         // The part within the ride is judged as a clip of its length would be, its closeness too.
         if (part && !part->matches.empty())
-            within_ride = std::fmax(within_ride, timed * std::fmin(part->unheld, standing_clear(*part, floor, relief)));
+            within_ride =
+                std::fmax(within_ride, timed * std::fmin(part->unheld, standing_clear(*part, floor, relief, told_spread)));
     }
     confidence = std::fmin(confidence, within_ride);
     // A match rests on the seconds both recordings measured: a place where the ride paused,
@@ -198,8 +201,12 @@ std::optional<Place> place_by_speed(const std::vector<SpeedPair>& vp, const std:
     const bool timed_throughout =
         modelled ? modelled->resolved <= kSureSpread : reader.camera_share_between_close_samples(base - lag) >= kTimedShare;
     // A clip hanging past the ride's start or end is timed on the part within it, and that only
-    // as surely as the timing's spread tells.
-    if (std::isfinite(within_ride)) confidence *= std::fmin(1.0, std::pow(kSureTiming / spread, 2));
+    // as surely as the timing's spread tells; where the clip mostly stands, on the few moving
+    // seconds of that part, which the ride's own samples time no surer than the spread told.
+    if (std::isfinite(within_ride)) {
+        const double timing = found->moving_measured < kMostlyMoving ? std::fmax(spread, told_spread) : spread;
+        confidence *= std::fmin(1.0, std::pow(kSureTiming / timing, 2));
+    }
     // A likelihood timing known more loosely than that may lie a fifth of a second off, however
     // well the place stands out.
     const double told = modelled ? std::fmin(1.0, std::pow(kToldTiming / modelled->spread, 6)) : 1.0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "video/embedded_gps/cross_correlation.h"
+
 namespace corvanta::video::embedded_gps::cross_correlation {
 
 namespace {
@@ -101,7 +103,7 @@ double competition_closer(double held, double counted, double free) {
 
 }  // namespace
 
-double standing_clear(const Search& s, double floor, Relief relief) {
+double standing_clear(const Search& s, double floor, Relief relief, double told) {
     if (!s.apart || s.matches.empty()) return std::numeric_limits<double>::infinity();
     const FineMatch& chosen = s.matches[s.chosen];
     const double best = effective_error(chosen);
@@ -127,8 +129,12 @@ double standing_clear(const Search& s, double floor, Relief relief) {
         // What a match this close proves grows with the readings its fit left free, as a
         // likelihood's does: a few readings fit a scale and a drift as closely as noise alone
         // would leave them, and half a minute of a sparse recording's agrees with some stretch of
-        // any ride.
-        const double free = std::fmax(0.0, chosen.readings - chosen.fitted);
+        // any ride. They count as far as they time the match: one timed so loosely that twice its
+        // spread passes the loose reach rests on a slow agreement over the stretch (a cruise, a
+        // ramp, a camera's drift), not on its readings one by one, and a half-minute of another
+        // ride agrees that way with a camera's slow error as closely as its own ride does.
+        const double free =
+            std::fmax(0.0, chosen.readings - chosen.fitted) * std::fmin(1.0, kLooseSpread / (2.0 * std::fmax(told, 1e-9)));
         const double weight = s.moving_measured * std::fmin(1.0, free / kCloseReadings);
         const double near_floor =
             std::pow(std::clamp(std::pow(best / (relief.from * noise), relief.power), relief.least, 1.0), weight);

@@ -87,9 +87,9 @@ inline constexpr Relief kGentleRelief{5.0, 3.0, 0.01}, kSharpRelief{5.5, 6.0, 0.
 
 // The confidence the whole search allows: none above the threshold unless the best place stands
 // clear of every place apart from it, by as much as the clip's events need (less for a match as
-// close as the recordings' noise allows, `floor` the bike's share of it in (m/s)^2); falling with
-// the square of the ratio below that. A search with no place apart (the clocks' window holds one)
-// allows any.
-[[nodiscard]] double standing_clear(const Search& s, double floor = 0, Relief relief = kGentleRelief);
+// close as the recordings' noise allows, `floor` the bike's share of it in (m/s)^2, its timing told
+// to `told` seconds); falling with the square of the ratio below that. A search with no place
+// apart (the clocks' window holds one) allows any.
+[[nodiscard]] double standing_clear(const Search& s, double floor = 0, Relief relief = kGentleRelief, double told = 0);
 
 }  // namespace corvanta::video::embedded_gps::cross_correlation

@@ -260,6 +260,18 @@ struct RowRgb {
     __m256i r, g, b, a;
 };
 
+// Eight pixels' luma bytes from their RGB, in the low 8 bytes.
+[[gnu::target("avx2")]] inline __m128i luma8_avx2(const FixedTables& t, __m256i r, __m256i g, __m256i b) {
+    // Every term is positive and the sum stays below 2^32.
+    __m256i luma = _mm256_mullo_epi32(r, _mm256_set1_epi32(static_cast<int>(t.kr)));
+    luma = _mm256_add_epi32(luma, _mm256_mullo_epi32(g, _mm256_set1_epi32(static_cast<int>(t.kg))));
+    luma = _mm256_add_epi32(luma, _mm256_mullo_epi32(b, _mm256_set1_epi32(static_cast<int>(t.kb))));
+    luma = _mm256_add_epi32(luma, _mm256_set1_epi32(static_cast<int>((16u << 24) + (1u << 23))));
+    luma = _mm256_min_epu32(_mm256_srli_epi32(luma, 24), _mm256_set1_epi32(0xFF));
+    const __m128i l16 = _mm_packus_epi32(_mm256_castsi256_si128(luma), _mm256_extracti128_si256(luma, 1));
+    return _mm_packus_epi16(l16, l16);
+}
+
 [[gnu::target("avx2")]] inline void blend_row8_avx2(const FixedTables& t, __m256i o, std::uint8_t* yrow, __m256i rv, __m256i guv,
                                                     __m256i bu, __m128i r_shift, __m128i b_shift, RowRgb& out) {
     const __m256i byte = _mm256_set1_epi32(0xFF);
@@ -274,18 +286,33 @@ struct RowRgb {
     r = _mm256_blendv_epi8(r, over_avx2(r, _mm256_and_si256(_mm256_srl_epi32(o, r_shift), byte), keep), inked);
     g = _mm256_blendv_epi8(g, over_avx2(g, _mm256_and_si256(_mm256_srli_epi32(o, 8), byte), keep), inked);
     b = _mm256_blendv_epi8(b, over_avx2(b, _mm256_and_si256(_mm256_srl_epi32(o, b_shift), byte), keep), inked);
-    // Luma: every term is positive and the sum stays below 2^32.
-    __m256i luma = _mm256_mullo_epi32(r, _mm256_set1_epi32(static_cast<int>(t.kr)));
-    luma = _mm256_add_epi32(luma, _mm256_mullo_epi32(g, _mm256_set1_epi32(static_cast<int>(t.kg))));
-    luma = _mm256_add_epi32(luma, _mm256_mullo_epi32(b, _mm256_set1_epi32(static_cast<int>(t.kb))));
-    luma = _mm256_add_epi32(luma, _mm256_set1_epi32(static_cast<int>((16u << 24) + (1u << 23))));
-    luma = _mm256_min_epu32(_mm256_srli_epi32(luma, 24), byte);
-    const __m128i l16 = _mm_packus_epi32(_mm256_castsi256_si128(luma), _mm256_extracti128_si256(luma, 1));
-    const __m128i l8 = _mm_packus_epi16(l16, l16);
+    const __m128i l8 = luma8_avx2(t, r, g, b);
     const __m128i m16 = _mm_packs_epi32(_mm256_castsi256_si128(inked), _mm256_extracti128_si256(inked, 1));
     const __m128i m8 = _mm_packs_epi16(m16, m16);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(yrow), _mm_blendv_epi8(y8, l8, m8));
     out = {r, g, b, a};
+}
+
+// One overlay pixel over a whole run of blocks (a card's see-through plate), with no channel above
+// its alpha: each channel's ink x 256 plus the kept part stays within 0..kOne, since the kept
+// part is at most 256 x (255 - alpha), so the clamps and the clear-pixel masks fall away.
+struct Plate {
+    __m256i r, g, b, keep;
+};
+
+[[gnu::target("avx2")]] inline __m256i over_plate_avx2(__m256i under, __m256i ink, __m256i keep) {
+    return _mm256_add_epi32(ink, div255_avx2(_mm256_add_epi32(_mm256_mullo_epi32(under, keep), _mm256_set1_epi32(127))));
+}
+
+[[gnu::target("avx2")]] inline void blend_row8_plate_avx2(const FixedTables& t, const Plate& p, std::uint8_t* yrow, __m256i rv,
+                                                          __m256i guv, __m256i bu, RowRgb& out) {
+    const __m256i l =
+        lookup_avx2(t.luma, t.luma_line, t.lines, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(yrow))));
+    const __m256i r = over_plate_avx2(unit_clamp_avx2(_mm256_add_epi32(l, rv)), p.r, p.keep);
+    const __m256i g = over_plate_avx2(unit_clamp_avx2(_mm256_sub_epi32(l, guv)), p.g, p.keep);
+    const __m256i b = over_plate_avx2(unit_clamp_avx2(_mm256_add_epi32(l, bu)), p.b, p.keep);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(yrow), luma8_avx2(t, r, g, b));
+    out = {r, g, b, _mm256_setzero_si256()};
 }
 
 // The four blocks' sums of a channel over both rows, in block order.
@@ -295,9 +322,9 @@ struct RowRgb {
     return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(h, _mm256_setr_epi32(0, 1, 4, 5, 0, 1, 4, 5)));
 }
 
-// One chroma plane's four samples from the blocks' sums; kept where a block is clear.
-[[gnu::target("avx2")]] inline void store_chroma4_avx2(std::uint8_t* out, __m128i rs, __m128i gs, __m128i bs, std::int64_t wr,
-                                                       std::int64_t wg, std::int64_t wb, __m128i inked) {
+// One chroma plane's four samples from the blocks' sums, in the low 4 bytes.
+[[gnu::target("avx2")]] inline __m128i chroma4_avx2(__m128i rs, __m128i gs, __m128i bs, std::int64_t wr, std::int64_t wg,
+                                                    std::int64_t wb) {
     __m256i c = _mm256_mul_epi32(_mm256_cvtepi32_epi64(rs), _mm256_set1_epi64x(wr));
     c = _mm256_add_epi64(c, _mm256_mul_epi32(_mm256_cvtepi32_epi64(gs), _mm256_set1_epi64x(wg)));
     c = _mm256_add_epi64(c, _mm256_mul_epi32(_mm256_cvtepi32_epi64(bs), _mm256_set1_epi64x(wb)));
@@ -307,7 +334,13 @@ struct RowRgb {
     __m128i c32 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
     c32 = _mm_min_epu32(c32, _mm_set1_epi32(255));
     const __m128i c16 = _mm_packus_epi32(c32, c32);
-    const __m128i c8 = _mm_packus_epi16(c16, c16);
+    return _mm_packus_epi16(c16, c16);
+}
+
+// The same stored; kept where a block is clear.
+[[gnu::target("avx2")]] inline void store_chroma4_avx2(std::uint8_t* out, __m128i rs, __m128i gs, __m128i bs, std::int64_t wr,
+                                                       std::int64_t wg, std::int64_t wb, __m128i inked) {
+    const __m128i c8 = chroma4_avx2(rs, gs, bs, wr, wg, wb);
     std::uint32_t old = 0;
     std::memcpy(&old, out, 4);
     const __m128i m16 = _mm_packs_epi32(inked, inked);
@@ -345,6 +378,25 @@ struct RowRgb {
         const __m256i bu =
             _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(lookup4_avx2(t.b_from_u, t.b_from_u_line, t.lines, ui)), dup);
         RowRgb top, bottom;
+        // All sixteen pixels one colour: a plate.
+        const __m256i first = _mm256_permutevar8x32_epi32(o0, _mm256_setzero_si256());
+        const auto one = static_cast<std::uint32_t>(_mm256_cvtsi256_si32(first));
+        const std::uint32_t pa = one >> 24, pr = (one >> (bgra ? 16 : 0)) & 0xFF, pb = (one >> (bgra ? 0 : 16)) & 0xFF,
+                            pg = (one >> 8) & 0xFF;
+        if (pa != 0 && std::max({pr, pg, pb}) <= pa &&
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi32(o0, first), _mm256_cmpeq_epi32(o1, first))) == -1) {
+            const Plate plate{_mm256_set1_epi32(static_cast<int>(pr << 8)), _mm256_set1_epi32(static_cast<int>(pg << 8)),
+                              _mm256_set1_epi32(static_cast<int>(pb << 8)), _mm256_set1_epi32(static_cast<int>(255 - pa))};
+            blend_row8_plate_avx2(t, plate, y0 + x, rv, guv, bu, top);
+            blend_row8_plate_avx2(t, plate, y1 + x, rv, guv, bu, bottom);
+            const __m128i rs = block_sums_avx2(top.r, bottom.r), gs = block_sums_avx2(top.g, bottom.g),
+                          bs = block_sums_avx2(top.b, bottom.b);
+            const auto u_out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(chroma4_avx2(rs, gs, bs, t.ur, t.ug, t.ub)));
+            const auto v_out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(chroma4_avx2(rs, gs, bs, t.vr, t.vg, t.vb)));
+            std::memcpy(ur + cx, &u_out, 4);
+            std::memcpy(vr + cx, &v_out, 4);
+            continue;
+        }
         blend_row8_avx2(t, o0, y0 + x, rv, guv, bu, r_shift, b_shift, top);
         blend_row8_avx2(t, o1, y1 + x, rv, guv, bu, r_shift, b_shift, bottom);
         const __m128i rs = block_sums_avx2(top.r, bottom.r), gs = block_sums_avx2(top.g, bottom.g),

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "compositor/layout/overlay_layout.h"
@@ -351,8 +352,10 @@ TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytes) {
             }
 }
 
-// Every luma and chroma value, under see-through and opaque ink: the vector code reads the
-// conversion tables through lines fitted to them, and each entry must come out as the table's.
+// Every luma and chroma value, under see-through and opaque ink and under one pixel over the
+// whole frame (a card's plate, see-through or opaque, and one with a channel above its alpha that
+// the blend must still clamp): the vector code reads the conversion tables through lines fitted to
+// them, and each entry must come out as the table's.
 TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytesForEverySampleValue) {
     if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "this machine has no AVX2: only the scalar code runs";
     constexpr std::size_t w = 512, h = 512, cw = w / 2, ch = h / 2;
@@ -365,30 +368,38 @@ TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytesForEverySampleValue) {
             u[r * cw + x] = static_cast<std::uint8_t>(x);
             v[r * cw + x] = static_cast<std::uint8_t>(r);
         }
-    for (std::size_t r = 0; r < h; ++r)
-        for (std::size_t x = 0; x < w; ++x) {
-            std::uint8_t* o = &ov[(r * w + x) * 4];
-            const std::uint8_t a = (r / 2) % 3 == 0   ? 255
-                                   : (r / 2) % 3 == 1 ? 96
-                                                      : static_cast<std::uint8_t>(x % 7 == 0 ? 0 : 200);
-            o[3] = a;
-            o[0] = static_cast<std::uint8_t>(a * (x % 5) / 4);
-            o[1] = static_cast<std::uint8_t>(a * (r % 3) / 2);
-            o[2] = static_cast<std::uint8_t>(a / 2);
+    const std::array<std::uint8_t, 4> plates[] = {{20, 60, 150, 184}, {0, 255, 30, 255}, {250, 10, 200, 100}};
+    for (int kind = 0; kind <= 3; ++kind) {
+        SCOPED_TRACE(::testing::Message() << "overlay " << kind);
+        for (std::size_t r = 0; r < h; ++r)
+            for (std::size_t x = 0; x < w; ++x) {
+                std::uint8_t* o = &ov[(r * w + x) * 4];
+                if (kind > 0) {
+                    std::memcpy(o, plates[kind - 1].data(), 4);
+                    continue;
+                }
+                const std::uint8_t a = (r / 2) % 3 == 0   ? 255
+                                       : (r / 2) % 3 == 1 ? 96
+                                                          : static_cast<std::uint8_t>(x % 7 == 0 ? 0 : 200);
+                o[3] = a;
+                o[0] = static_cast<std::uint8_t>(a * (x % 5) / 4);
+                o[1] = static_cast<std::uint8_t>(a * (r % 3) / 2);
+                o[2] = static_cast<std::uint8_t>(a / 2);
+            }
+        for (const ColorMatrix m : {ColorMatrix::Bt709, ColorMatrix::Bt601}) {
+            const OverlayPixels overlay{ov.data(), ov.size(), w, h, OverlayByteOrder::Bgra};
+            const auto blended = [&](BlendInstructions ins) {
+                auto by = y, bu = u, bv = v;
+                const SdrPlaneRefs planes{by.data(), bu.data(), bv.data(), by.size(), bu.size(), bv.size(), w, cw, cw};
+                EXPECT_TRUE(blend_overlay_sdr_fixed(planes, w, h, overlay, m, 0, SIZE_MAX, ins));
+                return std::array<std::vector<std::uint8_t>, 3>{by, bu, bv};
+            };
+            const auto scalar = blended(BlendInstructions::Scalar);
+            const auto vector = blended(BlendInstructions::Best);
+            EXPECT_EQ(vector[0], scalar[0]);
+            EXPECT_EQ(vector[1], scalar[1]);
+            EXPECT_EQ(vector[2], scalar[2]);
         }
-    for (const ColorMatrix m : {ColorMatrix::Bt709, ColorMatrix::Bt601}) {
-        const OverlayPixels overlay{ov.data(), ov.size(), w, h, OverlayByteOrder::Bgra};
-        const auto blended = [&](BlendInstructions ins) {
-            auto by = y, bu = u, bv = v;
-            const SdrPlaneRefs planes{by.data(), bu.data(), bv.data(), by.size(), bu.size(), bv.size(), w, cw, cw};
-            EXPECT_TRUE(blend_overlay_sdr_fixed(planes, w, h, overlay, m, 0, SIZE_MAX, ins));
-            return std::array<std::vector<std::uint8_t>, 3>{by, bu, bv};
-        };
-        const auto scalar = blended(BlendInstructions::Scalar);
-        const auto vector = blended(BlendInstructions::Best);
-        EXPECT_EQ(vector[0], scalar[0]);
-        EXPECT_EQ(vector[1], scalar[1]);
-        EXPECT_EQ(vector[2], scalar[2]);
     }
 }
 

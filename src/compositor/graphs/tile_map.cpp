@@ -10,6 +10,7 @@
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/polyline.h"
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/static_layers.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/layout/route_mapping.h"
 #include "compositor/widgets/text_runs.h"
@@ -286,8 +287,13 @@ void draw_offline(DrawTarget& frame, const TileMapArgs& a) {
     // in from the panel's edges (p = 0.1125 (w - 2p)), so the marker never leaves the panel.
     const float p = std::fmax(0.02f * w, 0.1125f * std::fmin(w, h) / 1.225f);
     const RectF inner{x + p, y + p, w - 2.0f * p, h - 2.0f * p};
-    frame.stroke(tilemap::route_path(*a.route, inner),
-                 Stroke{{0.40f, 0.40f, 0.45f, 0.6f * o}, 0.012f * inner.w, LineCap::Round, LineJoin::Round});
+    // The whole route is the same every frame: kept once and put back, its casing in the casing
+    // pass as drawn directly (under the panel's ink, not over it).
+    const auto route = [&](DrawTarget& target) {
+        target.stroke(tilemap::route_path(*a.route, inner),
+                      Stroke{{0.40f, 0.40f, 0.45f, 0.6f * o}, 0.012f * inner.w, LineCap::Round, LineJoin::Round});
+    };
+    if (!draw_static_layer_between(frame, StaticLayer::RouteOutline, x, x + w, a.rect, route)) route(frame);
     frame.stroke(tilemap::travelled_route_path(*a.route, inner, a.progress),
                  Stroke{times_alpha(ctx.accent_color, o), 0.012f * inner.w * 1.2f, LineCap::Round, LineJoin::Round});
     if (a.position)

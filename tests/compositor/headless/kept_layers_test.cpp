@@ -1,6 +1,7 @@
-// The default layouts' export frames are the same bytes whether the widgets' unchanging parts (a
-// dial's scale, a route's outline) are put back from what a drawing thread kept or drawn afresh, in
-// every output shape and when what they hang on changes: units, accent, the ride's route.
+// The default layouts' export frames, and those of a preset with a track map, are the same bytes
+// whether the widgets' unchanging parts (a dial's scale, a route's outline) are put back from what a
+// drawing thread kept or drawn afresh, in every output shape and when what they hang on changes:
+// units, accent, the ride's route.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -10,9 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "compositor/canvas/settings_edits.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/layout/overlay_layout.h"
+#include "compositor/presets/builtin_presets.h"
 #include "compositor/renders/canvas_registration.h"
 #include "telemetry/track.h"
 
@@ -62,12 +65,25 @@ TEST(KeptLayers, DefaultLayoutFramesAreTheSameBytesAsDrawnAfresh) {
     renders::register_readout_renders();
     const auto track = ride(0.0), other = ride(1.0);
     const auto series = series_of(track), other_series = series_of(other);
-    const layout::OverlayLayout layouts[] = {layout::overlay_layout::cycling_default_layout(),
-                                             layout::overlay_layout::motorsport_default_layout()};
+    struct Shown {
+        layout::OverlayLayout layout;
+        style::OverlayStyles styles{};
+    };
+    std::vector<Shown> layouts{{layout::overlay_layout::cycling_default_layout()},
+                               {layout::overlay_layout::motorsport_default_layout()}};
+    // A track map without its tiles: the route drawn on its panel.
+    for (const auto& preset : layout::preset::builtin::builtin_layout_presets()) {
+        if (preset.name != "Speed & Elevation") continue;
+        Shown shown{layout::overlay_layout::cycling_default_layout()};
+        layout::overlay_layout::merge_preset_into_layout(shown.layout, preset.layout);
+        if (preset.styles) overlay::apply_styles(shown.styles, *preset.styles);
+        layouts.push_back(std::move(shown));
+    }
+    ASSERT_EQ(layouts.size(), 3u);
     const std::pair<std::uint32_t, std::uint32_t> shapes[] = {{1920, 1080}, {1080, 1920}, {1080, 1080}};
     // Held a few frames, then each key changed and held again.
     const Step steps[] = {{}, {}, {}, {false}, {false}, {true, true}, {true, true}, {true, false, true}, {true, false, true}};
-    for (const auto& l : layouts) {
+    for (const auto& [l, styles] : layouts) {
         for (const auto& [w, h] : shapes) {
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
             // One drawing thread all along, as an export's drawing worker is; its caches go with it.
@@ -79,6 +95,7 @@ TEST(KeptLayers, DefaultLayoutFramesAreTheSameBytesAsDrawnAfresh) {
             const auto draw = [&](drawing::ExportFrame& frame, std::size_t i) {
                 const Step& s = steps[i];
                 DrawingInputs inputs;
+                inputs.styles = styles;
                 inputs.imperial = s.imperial;
                 inputs.series = s.other_route ? other_series : series;
                 if (s.other_accent) inputs.default_text_context.accent_color = {0.2f, 0.9f, 0.4f, 1.0f};

@@ -1,6 +1,8 @@
 #include "compositor/graphs/route_paths.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace corvanta::compositor::drawing {
 
@@ -11,11 +13,22 @@ PointF place(const RectF& b, const overlay::RoutePoint& p) { return place(b, p.x
 
 bool is_break(const RouteProfile& r, std::size_t i) { return std::binary_search(r.breaks.begin(), r.breaks.end(), i); }
 
-}  // namespace
+// A route's whole path is drawn in the same box on every frame (and is a kept layer's key), and
+// building a long one costs far more than comparing its points: each drawing thread keeps the
+// last few it built.
+constexpr std::size_t kKeptPaths = 4;
+constexpr std::size_t kKeptFrom = 64;
+constexpr std::size_t kKeptUpTo = 200000;
 
-namespace tilemap {
+struct KeptPath {
+    std::vector<overlay::RoutePoint> points;
+    std::vector<std::size_t> breaks;
+    RectF box;
+    Path path;
+    std::uint64_t used = 0;
+};
 
-Path route_path(const RouteProfile& route, const RectF& box) {
+Path whole_route_path(const RouteProfile& route, const RectF& box) {
     PathBuilder b;
     for (std::size_t i = 0; i < route.points.size(); ++i) {
         if (i == 0 || is_break(route, i))
@@ -24,6 +37,27 @@ Path route_path(const RouteProfile& route, const RectF& box) {
             b.line_to(place(box, route.points[i]));
     }
     return std::move(b).build();
+}
+
+}  // namespace
+
+namespace tilemap {
+
+Path route_path(const RouteProfile& route, const RectF& box) {
+    const std::size_t n = route.points.size();
+    if (n < kKeptFrom || n > kKeptUpTo) return whole_route_path(route, box);
+    thread_local std::vector<KeptPath> kept;
+    thread_local std::uint64_t clock = 0;
+    for (auto& k : kept)
+        if (k.box == box && k.points == route.points && k.breaks == route.breaks) {
+            k.used = ++clock;
+            return k.path;
+        }
+    Path path = whole_route_path(route, box);
+    if (kept.size() == kKeptPaths)
+        kept.erase(std::min_element(kept.begin(), kept.end(), [](const KeptPath& a, const KeptPath& b) { return a.used < b.used; }));
+    kept.push_back({route.points, route.breaks, box, path, ++clock});
+    return path;
 }
 
 Path travelled_route_path(const RouteProfile& route, const RectF& box, float p) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,50 @@ TEST(RoutePaths, GapsOpenNewSubPaths) {
     auto late = k_vee;
     late.points[0].progress = 0.2f;
     EXPECT_TRUE(tilemap::travelled_route_path(late, box, 0.1f).empty());
+}
+
+// A long route's path is kept by the drawing thread; a route changed in place, its breaks or its
+// box still get the path of what they hold, and a route drawn again gets the same path.
+TEST(RoutePaths, KeptWholePathsFollowTheRouteAndTheBox) {
+    const auto zigzag = [](float lift) {
+        std::vector<overlay::RoutePoint> pts;
+        for (int i = 0; i < 200; ++i) pts.push_back({i / 199.0f, (i % 2) * 0.5f + lift, i / 199.0f});
+        return pts;
+    };
+    const auto expected = [](const RouteProfile& r, const RectF& b) {
+        PathBuilder p;
+        for (std::size_t i = 0; i < r.points.size(); ++i) {
+            const PointF at{b.x + r.points[i].x * b.w, b.y + r.points[i].y * b.h};
+            if (i == 0 || std::binary_search(r.breaks.begin(), r.breaks.end(), i))
+                p.move_to(at);
+            else
+                p.line_to(at);
+        }
+        return std::move(p).build();
+    };
+    RouteProfile route = route_of(zigzag(0.0f));
+    const RectF box{10, 20, 300, 200}, other_box{10, 20, 300, 201};
+    struct Step {
+        const char* what;
+        std::function<void(RouteProfile&)> change;
+        RectF box;
+    };
+    const Step steps[] = {
+        {"first", [](RouteProfile&) {}, box},
+        {"again", [](RouteProfile&) {}, box},
+        {"one point moved in place", [](RouteProfile& r) { r.points[117].y += 0.01f; }, box},
+        {"every point moved", [&](RouteProfile& r) { r.points = zigzag(0.25f); }, box},
+        {"a break added", [](RouteProfile& r) { r.breaks = {50}; }, box},
+        {"another box", [](RouteProfile&) {}, other_box},
+        {"the first box again", [](RouteProfile&) {}, box},
+        {"fewer points", [](RouteProfile& r) { r.points.resize(120); }, box},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(route);
+        EXPECT_EQ(tilemap::route_path(route, step.box), expected(route, step.box));
+        EXPECT_EQ(minimap::outline_path(route, step.box), expected(route, step.box));
+    }
 }
 
 minimap::MinimapArgs map_args(const RouteProfile* r, const ElementStyleContext& ctx) {

@@ -51,8 +51,9 @@ bool draw_static_layer_between(DrawTarget& frame, StaticLayer layer, float from_
     };
     const std::uint32_t c0 = column(from_x), c1 = std::max(c0, column(to_x));
     const std::uint32_t left = c0 - box.x0, right = box.x1 - c1;
+    // Only grown, never shrunk: the two sides of a split take turns, and growing fills with zeros.
     thread_local std::vector<std::uint32_t> kept;
-    kept.resize(std::size_t{left + right} * (box.y1 - box.y0));
+    if (const std::size_t n = std::size_t{left + right} * (box.y1 - box.y0); kept.size() < n) kept.resize(n);
     const auto row = [&](std::uint32_t y) { return reinterpret_cast<std::uint32_t*>(px.data + std::size_t{y} * px.stride); };
     auto* k = kept.data();
     for (std::uint32_t y = box.y0; y < box.y1; ++y) {

@@ -322,8 +322,11 @@ void draw_tile_map(DrawTarget& frame, const TileMapArgs& a) {
     const auto [x, y, w, h] = a.rect;
     if (!(w >= 1.0f && h >= 1.0f) || !a.context) return;
     const float o = a.opacity, d = a.map_opacity;
-    frame.fill(rounded_rect_path(x, y, w, h, std::fmin(0.12f * h, std::fmin(0.5f * w, 0.5f * h))),
-               {0.08f, 0.08f, 0.10f, 0.85f * o * d});
+    // The panel is the same every frame: kept once and put back.
+    draw_static_layer(frame, StaticLayer::Panel, [&](DrawTarget& target) {
+        target.fill(rounded_rect_path(x, y, w, h, std::fmin(0.12f * h, std::fmin(0.5f * w, 0.5f * h))),
+                    {0.08f, 0.08f, 0.10f, 0.85f * o * d});
+    });
     if (!a.map) return draw_offline(frame, a);
     const auto& m = *a.map;
     const float Wv = std::fmax(static_cast<float>(m.canvas_width) - 2.0f * static_cast<float>(m.margin), 0.0f);

@@ -87,4 +87,12 @@ bool draw_static_layer_between(DrawTarget& frame, StaticLayer layer, float from_
     return true;
 }
 
+bool draw_static_layer_whole(DrawTarget& frame, StaticLayer layer, const RectF& reach,
+                             const std::function<void(DrawTarget&)>& draw) {
+    // A few pixels to spare around it, and columns past both sides: nothing it draws is taken back.
+    constexpr float spare = 8.0f;
+    const RectF box{reach.x - spare, reach.y - spare, reach.w + 2.0f * spare, reach.h + 2.0f * spare};
+    return draw_static_layer_between(frame, layer, box.x - spare, box.x + box.w + spare, box, draw);
+}
+
 }  // namespace corvanta::compositor::drawing

@@ -33,4 +33,9 @@ void draw_static_layer(DrawTarget& frame, StaticLayer layer, const std::function
 bool draw_static_layer_between(DrawTarget& frame, StaticLayer layer, float from_x, float to_x, const RectF& reach,
                                const std::function<void(DrawTarget&)>& draw);
 
+// As draw_static_layer_between over all of `reach`: a drawing kept whole whose casing, through a
+// legible frame, stays in the casing pass under the ink drawn before it (a panel's backdrop).
+bool draw_static_layer_whole(DrawTarget& frame, StaticLayer layer, const RectF& reach,
+                             const std::function<void(DrawTarget&)>& draw);
+
 }  // namespace corvanta::compositor::drawing

@@ -293,7 +293,7 @@ void draw_offline(DrawTarget& frame, const TileMapArgs& a) {
         target.stroke(tilemap::route_path(*a.route, inner),
                       Stroke{{0.40f, 0.40f, 0.45f, 0.6f * o}, 0.012f * inner.w, LineCap::Round, LineJoin::Round});
     };
-    if (!draw_static_layer_between(frame, StaticLayer::RouteOutline, x, x + w, a.rect, route)) route(frame);
+    if (!draw_static_layer_whole(frame, StaticLayer::RouteOutline, a.rect, route)) route(frame);
     frame.stroke(tilemap::travelled_route_path(*a.route, inner, a.progress),
                  Stroke{times_alpha(ctx.accent_color, o), 0.012f * inner.w * 1.2f, LineCap::Round, LineJoin::Round});
     if (a.position)

@@ -8,6 +8,7 @@
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/static_layers.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/look_support.h"
@@ -222,14 +223,19 @@ float zone_bar_fraction(const ZoneReading& s, std::size_t i) {
 
 void draw_time_in_zones_placeholder(DrawTarget& frame, const RectF& r, float op, std::string_view message, Rgba message_colour,
                                     const ElementStyleContext& ctx) {
-    const Path card = rounded_rect_path(r.x, r.y, r.w, r.h, std::fmin(0.035f * r.h, std::fmin(0.5f * r.w, 0.5f * r.h)));
-    frame.fill(card, {0, 0, 0, 0.72f * op});
-    frame.stroke(card, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
-    const Font font = plain_font(ctx);
-    const float cx = r.x + 0.5f * r.w;
-    put(frame, "Time in Zones", cx, r.y + 0.42f * r.h, {1, 1, 1, 0.95f * op}, 0.075f * r.h, font, HAlign::Center);
-    put(frame, std::string(message), cx, r.y + 0.58f * r.h, message == "--" ? scaled(kLabelGrey, op) : scaled(message_colour, op),
-        0.05f * r.h, font, HAlign::Center);
+    const auto card = [&](DrawTarget& target) {
+        const Path panel = rounded_rect_path(r.x, r.y, r.w, r.h, std::fmin(0.035f * r.h, std::fmin(0.5f * r.w, 0.5f * r.h)));
+        target.fill(panel, {0, 0, 0, 0.72f * op});
+        target.stroke(panel, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
+        const Font font = plain_font(ctx);
+        const float cx = r.x + 0.5f * r.w;
+        put(target, "Time in Zones", cx, r.y + 0.42f * r.h, {1, 1, 1, 0.95f * op}, 0.075f * r.h, font, HAlign::Center);
+        put(target, std::string(message), cx, r.y + 0.58f * r.h,
+            message == "--" ? scaled(kLabelGrey, op) : scaled(message_colour, op), 0.05f * r.h, font, HAlign::Center);
+    };
+    // The same on every frame while its message is: kept once and put back, its casing laid in the
+    // casing pass.
+    if (!draw_static_layer_whole(frame, StaticLayer::Panel, r, card)) card(frame);
 }
 
 void draw_time_in_zones_modern(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op, bool dark_background,

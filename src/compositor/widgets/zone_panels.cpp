@@ -6,6 +6,7 @@
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/static_layers.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/look_support.h"
@@ -19,15 +20,19 @@ namespace corvanta::compositor::drawing {
 
 void draw_zone_prompt(DrawTarget& frame, const RectF& r, float op, const ElementStyleContext& context, std::string_view title,
                       std::string_view hint) {
-    const Path panel = rounded_rect_path(r.x, r.y, r.w, r.h, std::fmin(0.12f * r.h, std::fmin(0.5f * r.w, 0.5f * r.h)));
-    frame.fill(panel, {0, 0, 0, 0.72f * op});
-    frame.stroke(panel, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
-    const float cx = r.x + 0.5f * r.w;
-    frame.fill_text(make_run(std::string(title), {cx, r.y + 0.38f * r.h}, {1, 1, 1, 0.95f * op}, 0.18f * r.h, default_font(),
-                             HAlign::Center));
-    const Rgba accent = context.accent_color;
-    frame.fill_text(make_run(std::string(hint), {cx, r.y + 0.62f * r.h}, with_alpha(accent, accent.a * op), 0.12f * r.h,
-                             default_font(), HAlign::Center));
+    const auto prompt = [&](DrawTarget& target) {
+        const Path panel = rounded_rect_path(r.x, r.y, r.w, r.h, std::fmin(0.12f * r.h, std::fmin(0.5f * r.w, 0.5f * r.h)));
+        target.fill(panel, {0, 0, 0, 0.72f * op});
+        target.stroke(panel, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
+        const float cx = r.x + 0.5f * r.w;
+        target.fill_text(make_run(std::string(title), {cx, r.y + 0.38f * r.h}, {1, 1, 1, 0.95f * op}, 0.18f * r.h,
+                                  default_font(), HAlign::Center));
+        const Rgba accent = context.accent_color;
+        target.fill_text(make_run(std::string(hint), {cx, r.y + 0.62f * r.h}, with_alpha(accent, accent.a * op), 0.12f * r.h,
+                                  default_font(), HAlign::Center));
+    };
+    // The same on every frame: kept once and put back, its casing laid in the casing pass.
+    if (!draw_static_layer_whole(frame, StaticLayer::Panel, r, prompt)) prompt(frame);
 }
 
 void draw_cyberpunk_zone_card(DrawTarget& frame, const RectF& r, const CyberpunkZoneCard& card, float op, bool dark_background,

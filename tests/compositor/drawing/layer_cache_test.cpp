@@ -378,7 +378,8 @@ TEST(LayerCache, RecordingTargetsAndImagesGetTheOperations) {
 // mixed pixels and for runs of one colour (none, see-through, opaque), with the vector path and the
 // scalar one. Rows of odd widths reach the vector path's leftover pixels.
 // A layer shown between two columns is its whole drawing there, kept or drawn, and leaves every
-// other pixel as it was: on a clear frame and over other ink, with its casing, at two scales.
+// other pixel as it was: on a clear frame and over other ink, with its casing, at two scales. A
+// layer kept whole is all of its drawing.
 TEST(StaticLayers, ALayerBetweenTwoColumnsIsItsWholeDrawingThereAndNothingElsewhere) {
     struct Case {
         const char* name;
@@ -440,6 +441,35 @@ TEST(StaticLayers, ALayerBetweenTwoColumnsIsItsWholeDrawingThereAndNothingElsewh
                 }
             } else {
                 EXPECT_TRUE(draw_static_layer_between(frame, StaticLayer::PlayedLine, c.from_x, c.to_x, reach, draw));
+            }
+            EXPECT_TRUE(copy_pixels(frame) == expected) << "draw " << n;
+        }
+    }
+    // Kept whole, it is all of its drawing, though its ink and casing reach past the box it is
+    // given (here the line's middle, from a fractional column).
+    for (const float scale : {1.0f, 1.5f}) {
+        SCOPED_TRACE(scale);
+        const auto w = static_cast<std::uint32_t>(320 * scale), h = static_cast<std::uint32_t>(180 * scale);
+        const auto fresh = [&] {
+            auto frame = ExportFrame::create(w, h);
+            frame->set_device_scale(scale);
+            frame->clear();
+            frame->fill(rect_path(10, 20, 90, 140), {0.2f, 0.2f, 0.2f, 0.3f});
+            return std::move(*frame);
+        };
+        const auto draw = [&](DrawTarget& t) { t.stroke(zigzag, line); };
+        auto whole = fresh();
+        {
+            LegibleFrame casing(whole, legibility, LegibleFrame::Pass::Casing);
+            draw(casing);
+        }
+        draw(whole);
+        const auto expected = copy_pixels(whole);
+        for (int n = 0; n < 4; ++n) {
+            auto frame = fresh();
+            for (const auto pass : {LegibleFrame::Pass::Casing, LegibleFrame::Pass::Ink}) {
+                LegibleFrame through(frame, legibility, pass);
+                EXPECT_TRUE(draw_static_layer_whole(through, StaticLayer::Panel, {20.5f, 30, 283.7f, 120}, draw));
             }
             EXPECT_TRUE(copy_pixels(frame) == expected) << "draw " << n;
         }

@@ -213,6 +213,17 @@ void LayerCache::draw(DrawTarget& frame, const std::function<void(DrawTarget&)>&
     draw_moved(frame, 0.0f, [&](DrawTarget& target, float) { draw(target); });
 }
 
+void LayerCache::draw_between(DrawTarget& frame, std::uint32_t from_x, std::uint32_t to_x,
+                              const std::function<void(DrawTarget&)>& draw) {
+    struct Columns {
+        LayerCache& cache;
+        ~Columns() { cache.from_x_ = 0, cache.to_x_ = UINT32_MAX; }
+    } reset{*this};
+    from_x_ = from_x;
+    to_x_ = to_x;
+    draw_moved(frame, 0.0f, [&](DrawTarget& target, float) { draw(target); });
+}
+
 void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<void(DrawTarget&, float)>& draw) {
     // Through a legible frame the operations are recorded as it hands them on (casing, text
     // sizes), and kept or replayed on the frame underneath.
@@ -360,7 +371,8 @@ void LayerCache::hold(CairoFrame& frame, Entry& entry, Move move) {
         // Only what lies inside the frame's ink can be under the drawing.
         PixelBox under = entry.pixels.box_moved(move.pixels, target.height);
         const PixelBox ink = frame.ink_bounds();
-        under = {std::max(under.x0, ink.x0), std::max(under.y0, ink.y0), std::min(under.x1, ink.x1), std::min(under.y1, ink.y1)};
+        under = {std::max({under.x0, ink.x0, from_x_}), std::max(under.y0, ink.y0), std::min({under.x1, ink.x1, to_x_}),
+                 std::min(under.y1, ink.y1)};
         if (!under.empty() && !transparent_within(target, under)) {
             // Kept pixels over other ink would round otherwise: the shapes' coverage is blended
             // over it instead, as drawing them does.
@@ -375,7 +387,7 @@ void LayerCache::hold(CairoFrame& frame, Entry& entry, Move move) {
 }
 
 bool LayerCache::put_over_ink(CairoFrame& frame, Entry& entry) {
-    if (entry.coverage && entry.coverage->put_over(frame, entry.ops)) return true;
+    if (entry.coverage && entry.coverage->put_over(frame, entry.ops, from_x_, to_x_)) return true;
     if (entry.unmeasured) return false;
     // Measured in these colours once; a drawing whose shapes Cairo paints in ways the measure
     // cannot follow is drawn from then on.
@@ -388,7 +400,7 @@ bool LayerCache::put_over_ink(CairoFrame& frame, Entry& entry) {
         return false;
     }
     fit_budget(entry);
-    return entry.coverage->put_over(frame, entry.ops);
+    return entry.coverage->put_over(frame, entry.ops, from_x_, to_x_);
 }
 
 void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<DrawOp>& ops, Move move) {

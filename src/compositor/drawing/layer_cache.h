@@ -44,6 +44,12 @@ public:
     // move would bring into view) is drawn moved instead.
     void draw_moved(DrawTarget& frame, float dy, const std::function<void(DrawTarget&, float dy)>& draw);
 
+    // As draw, for a caller that puts back itself what the frame held outside device columns
+    // [from_x, to_x): over other ink the kept drawing is put back only between them, and anything
+    // may be left outside.
+    void draw_between(DrawTarget& frame, std::uint32_t from_x, std::uint32_t to_x,
+                      const std::function<void(DrawTarget&)>& draw);
+
     // Times kept pixels were composited instead of drawing.
     [[nodiscard]] std::uint64_t reuses() const { return reuses_; }
     // Times kept shapes were composited in new colours instead of drawing.
@@ -78,6 +84,8 @@ private:
     std::uint64_t clock_ = 0;
     std::uint64_t reuses_ = 0;
     std::uint64_t recolours_ = 0;
+    // The device columns that matter while draw_between runs.
+    std::uint32_t from_x_ = 0, to_x_ = UINT32_MAX;
 };
 
 }  // namespace corvanta::compositor::drawing

@@ -321,7 +321,7 @@ void ShapeCoverage::put(CairoFrame& frame, const std::vector<DrawOp>& ops, std::
     frame.mark_dirty(runs_.box_moved(dy, target.height));
 }
 
-bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops) {
+bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, std::uint32_t from_x, std::uint32_t to_x) {
     auto colours = colours_of(ops);
     if (colours != measured_) return false;
     if (pixels_.empty() || colours != colours_) blend_stacks(colours);
@@ -355,15 +355,21 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops) 
     };
     const PixelView target = frame.pixels();
     const std::uint32_t rows = std::min(runs_.height, target.height - std::min(target.height, runs_.y));
-    for (std::uint32_t r = 0; r < rows; ++r) {
+    // The columns put, relative to the box.
+    const std::uint32_t lo = std::max(from_x, runs_.x) - runs_.x;
+    const std::uint32_t hi = std::min(to_x, runs_.x + runs_.width) - std::min(to_x, runs_.x);
+    for (std::uint32_t r = 0; r < rows && lo < hi; ++r) {
         auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{runs_.y + r} * target.stride) + runs_.x;
         for (std::uint32_t i = runs_.row_runs[r]; i < runs_.row_runs[r + 1]; ++i) {
             const auto& run = runs_.runs[i];
+            const std::uint32_t k0 = std::max(run.x, lo) - run.x, k1 = std::min(run.x + run.length, hi);
+            if (k1 <= run.x + k0) continue;
+            const std::uint32_t n = k1 - run.x;
             if (run.constant) {
-                if (run.value != 0) put_over_constant(dst + run.x, run.length, run.value, blend);  // else no shape there
+                if (run.value != 0) put_over_constant(dst + run.x + k0, n - k0, run.value, blend);  // else no shape there
                 continue;
             }
-            for (std::uint32_t k = 0; k < run.length; ++k) {
+            for (std::uint32_t k = k0; k < n; ++k) {
                 const std::uint32_t stack = runs_.literals[run.value + k];
                 if (stack == 0) continue;
                 std::uint32_t& p = dst[run.x + k];

@@ -30,8 +30,9 @@ public:
     // As put, unmoved, in the colours the shapes were measured in, over whatever the frame holds:
     // each pixel the shapes touch gets them blended over it one by one as Cairo paints them, so
     // over other ink too the pixels are those of drawing the shapes one by one. False, with
-    // nothing put, for operations in other colours.
-    [[nodiscard]] bool put_over(CairoFrame& frame, const std::vector<DrawOp>& ops);
+    // nothing put, for operations in other colours. Only device columns [from_x, to_x) are put.
+    [[nodiscard]] bool put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, std::uint32_t from_x = 0,
+                                std::uint32_t to_x = UINT32_MAX);
     [[nodiscard]] std::size_t bytes() const;
 
 private:

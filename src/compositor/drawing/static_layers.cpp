@@ -67,12 +67,12 @@ bool draw_static_layer_between(DrawTarget& frame, StaticLayer layer, float from_
         // casing is what drawing it there gives.
         const Legibility legibility = legible->legibility();
         const LegibleFrame::Pass pass = legible->pass();
-        layers_of(layer).draw(*cairo, [&](DrawTarget& target) {
+        layers_of(layer).draw_between(*cairo, c0, c1, [&](DrawTarget& target) {
             LegibleFrame through(target, legibility, pass);
             draw(through);
         });
     } else {
-        layers_of(layer).draw(frame, draw);
+        layers_of(layer).draw_between(frame, c0, c1, draw);
     }
     const PixelView after = cairo->pixels();
     k = kept.data();

@@ -438,7 +438,9 @@ constexpr const char* kUsage =
     "               n Cycling Default against ffmpeg overlaying our rendered overlay,\n"
     "               o No Telemetry, p the eight built-in presets, u the editor's own export;\n"
     "               \"360\" for (h) only, \"memory\" for (m) only, \"g-gauge\" / \"g-speedometer\" for (g)\n"
-    "               with one of its looks (default: bcgijnopudefklhm)\n";
+    "               with one of its looks (default: bcgijnopudefklhm)\n"
+    "  bench_export 1 folder c one (or \"p:<preset name>\" one) exports that case once, nothing else,\n"
+    "  leaving ours.done.mp4 in the folder\n";
 
 }  // namespace
 
@@ -593,6 +595,13 @@ int main(int argc, char** argv) {
         presets.emplace_back(fmt::format("(p) export, preset \"{}\"", preset.name), std::move(job));
     }
 
+    // "p:<name>": that built-in preset's export alone.
+    if (one && cases.starts_with("p:")) {
+        for (const auto& [name, job] : presets)
+            if (name == fmt::format("(p) export, preset \"{}\"", cases.substr(2))) return export_seconds(job) < 0 ? 1 : 0;
+        std::fprintf(stderr, "no preset \"%s\"\n", cases.substr(2).c_str());
+        return 2;
+    }
     if (one)
         return export_seconds(cases == "b"             ? empty
                               : cases == "j"           ? graphs

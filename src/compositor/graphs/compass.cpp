@@ -202,12 +202,14 @@ void draw_compass_variant2(DrawTarget& frame, const CompassArgs& a) {
     const auto d = dial_of(a);
     const float al = a.opacity, g = d.g, r = 0.015f * g;
     const Rgba accent = rgb(a.context->accent_color, al);
+    // Every lamp stands 3:1 off its dark casing: the unlit ones at 0.8 (not 0.55) and the lit ones'
+    // halo at 0.65 (not 0.45), or the accent's halo sinks into the casing.
     for (int i = 0; i < 36; ++i) {
         const bool cardinal = i % 9 == 0;
-        const Rgba c = i == 0 ? accent : (cardinal ? Rgba{1, 1, 1, 0.95f * al} : Rgba{0.55f, 0.6f, 0.55f, 0.55f * al});
+        const Rgba c = i == 0 ? accent : (cardinal ? Rgba{1, 1, 1, 0.95f * al} : Rgba{0.55f, 0.6f, 0.55f, 0.8f * al});
         const PointF p = d.at(static_cast<float>(i) * 10.0f, 0.42f * g);
         frame.fill(Path::circle(p, 1.1f * r), {0.2f, 0.2f, 0.22f, 0.4f * al});
-        if (cardinal) frame.fill(Path::circle(p, 1.9f * r), rgb(c, 0.45f * al));
+        if (cardinal) frame.fill(Path::circle(p, 1.9f * r), rgb(c, 0.65f * al));
         frame.fill(Path::circle(p, r), c);
         if (cardinal) frame.stroke(Path::circle(p, r), Stroke{{1, 1, 1, 0.85f * al}, 0.25f * r});
     }
@@ -233,8 +235,10 @@ void draw_compass_variant3(DrawTarget& frame, const CompassArgs& a) {
     PointF oct[8];
     for (int i = 0; i < 8; ++i) oct[i] = d.at(45.0f * static_cast<float>(i), 0.42f * m);
     frame.stroke(compass_rose_path(oct), Stroke{{0.78f, 0.78f, 0.82f, 0.85f * op}, 0.014f * m});
+    // The intercardinal ticks as opaque as the bezel they cross (not 0.55): thin as they are, they
+    // stand 3:1 off their casing.
     for (const float b : {45.0f, 135.0f, 225.0f, 315.0f})
-        frame.stroke(Path::line(d.at(b, 0.42f * m), d.at(b, 0.39f * m)), Stroke{{0.88f, 0.88f, 0.9f, 0.55f * op}, 0.01f * m});
+        frame.stroke(Path::line(d.at(b, 0.42f * m), d.at(b, 0.39f * m)), Stroke{{0.88f, 0.88f, 0.9f, 0.85f * op}, 0.01f * m});
     for (int i = 0; i < 4; ++i) {
         const float b = 90.0f * static_cast<float>(i);
         frame.stroke(Path::line(d.at(b, 0.42f * m), d.at(b, 0.385f * m)),

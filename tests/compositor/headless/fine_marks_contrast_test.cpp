@@ -84,6 +84,28 @@ int clear_between(const std::vector<std::uint32_t>& a, const std::vector<std::ui
     return least;
 }
 
+// Each shape a viewer reads as a mark (not a text) against the picture around it: its most changed
+// pixels against the pixels next to its mark (the shapes touching it drawn one after another, a
+// ring in pieces or a lamp in its halo) that no mark paints: its casing, a glow under it, the
+// footage. The ops' indices with their contrasts.
+std::vector<std::pair<std::size_t, double>> shape_mark_contrasts(const measures::ElementDrawing& d, int width, int height,
+                                                                 ls::Backdrop backdrop) {
+    const auto& ops = d.frame->ops();
+    std::vector<std::uint8_t> marked(std::size_t(width) * height, 0);
+    for (const auto& op : ops)
+        if (op.mark)
+            for (const auto p : op.pixels) marked[p] = 1;
+    std::vector<std::pair<std::size_t, double>> out;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        if (!ops[i].mark || ops[i].kind == K::Text) continue;
+        std::vector<std::uint32_t> group;
+        for (const auto& op : ops)
+            if (op.mark && op.group == ops[i].group) group.insert(group.end(), op.pixels.begin(), op.pixels.end());
+        out.emplace_back(i, measures::ink_contrast(d.rgba, width, height, ops[i].core, group, marked, backdrop).value_or(0.0));
+    }
+    return out;
+}
+
 struct FineMarksTest : ::testing::TestWithParam<std::size_t> {
     void SetUp() override {
         renders::register_readout_renders();
@@ -342,8 +364,10 @@ TEST_P(FineMarksTest, TheHeadsUpLinesStandOutOverEveryFootage) {
 }
 
 // Every look's compass: each tick of the ticked dial stands 3:1 or more apart from the pixels
-// around it over dark, grey and bright footage, and every dial's letters and heading keep 4 px at 1080 lines from the ticks and from
-// each other (the card turned to 75 degrees, as the sheet draws it).
+// around it over dark, grey and bright footage, and so does every arc piece, lamp and tick of the
+// ring, lamp and rose dials against the picture around it; every dial's letters and heading keep
+// 4 px at 1080 lines from the ticks and from each other (the card turned to 75 degrees, as the
+// sheet draws it).
 TEST_P(FineMarksTest, EveryCompassTickStandsOutAndKeepsClearOfItsLetters) {
     const auto elements = ls::every_element(ls::Layout::Cycling);
     const auto c = std::find_if(elements.begin(), elements.end(),
@@ -367,9 +391,22 @@ TEST_P(FineMarksTest, EveryCompassTickStandsOutAndKeepsClearOfItsLetters) {
             for (const auto& op : ops)
                 if (!op.underlay)
                     for (const auto p : op.pixels) taken[p] = 1;
-            // The ticked dial most looks draw; the ring, lamp and rose dials are not held to it yet.
+            // The ticked dial most looks draw: every stroke is a tick. The ring, lamp and rose dials
+            // lay shapes on shapes (a ring's pieces over their glow, a lamp in its halo): each of their
+            // marks is read against what lies around it.
             const std::string_view own = ls::kLookNames[look];
             const bool ticked = own != "gradient_ring" && own != "segmented_led" && own != "cyberpunk";
+            if (!ticked) {
+                int marks = 0;
+                for (const auto b : ls::kBackdrops)
+                    for (const auto& [i, k] : shape_mark_contrasts(*drawn, W, H, b)) {
+                        marks += b == ls::Backdrop::Dark;
+                        if (std::getenv("FINE_MARKS_DUMP")) fmt::print("{} mark {} {} {:.2f}\n", name, i, int(b), k);
+                        EXPECT_GE(k, kLeastContrast) << name << " mark " << measures::describe(ops[i], W) << " over "
+                                                     << ls::kBackdropNames[std::size_t(b)];
+                    }
+                EXPECT_GT(marks, 0) << name << " drew no mark";
+            }
             int ticks = 0;
             for (std::size_t i = 0; i < ops.size() && ticked; ++i) {
                 const auto& op = ops[i];

@@ -170,12 +170,15 @@ void draw_compass_variant1(DrawTarget& frame, const CompassArgs& a) {
     const Rgba A = pal.accent, B = pal.accent_secondary;
     const float deg = std::numbers::pi_v<float> / 180.0f;
     for (const auto& [width, alpha] : {std::pair{0.1f * m, 0.2f * op}, std::pair{0.04f * m, op}}) {
+        // Each opaque piece runs 2 degrees into the next, so that no seam shows their casing
+        // through; the glow's pieces only meet, or they would glow twice there.
+        const float run_on = alpha < op ? 0.0f : 2.0f;
         for (int i = 0; i < 60; ++i) {
             const float f = static_cast<float>(2 * i + 1) / 120.0f;
             const float s = 2.0f * std::fmin(f, 1.0f - f);
             const float b0 = 6.0f * static_cast<float>(i);
             PathBuilder arc;
-            arc.arc({d.cx, d.cy}, 0.4f * m, (b0 - d.heading - 90.0f) * deg, (b0 + 6.0f - d.heading - 90.0f) * deg);
+            arc.arc({d.cx, d.cy}, 0.4f * m, (b0 - d.heading - 90.0f) * deg, (b0 + 6.0f + run_on - d.heading - 90.0f) * deg);
             frame.stroke(std::move(arc).build(),
                          Stroke{{A.r + (B.r - A.r) * s, A.g + (B.g - A.g) * s, A.b + (B.b - A.b) * s, alpha}, width});
         }

@@ -437,6 +437,71 @@ TEST_P(FineMarksTest, EveryCompassTickStandsOutAndKeepsClearOfItsLetters) {
     }
 }
 
+// The gradient-ring compass's ring reads as one ring: along the middle of its opaque pieces no
+// pixel is much darker than the ring on either side of it (pieces that only meet leave a seam
+// their casing shows through, a dark line across the ring at every piece).
+TEST_P(FineMarksTest, TheGradientRingCompassShowsNoSeamBetweenItsPieces) {
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto c = std::find_if(elements.begin(), elements.end(),
+                                [](const auto& e) { return e.overlay_type == layout::OverlayType::Compass; });
+    ASSERT_NE(c, elements.end());
+    auto element = *c;
+    element.visible = true;
+    const auto look =
+        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("gradient_ring")) -
+                     std::begin(ls::kLookNames));
+    const int W = shape().width, H = shape().height;
+    const auto drawn = measures::draw_element(element, look, ls::cycling_ride(), shape());
+    ASSERT_TRUE(drawn);
+    const auto& ops = drawn->frame->ops();
+    // The ring's opaque pieces: coloured strokes at the element's full opacity.
+    std::vector<std::uint8_t> piece(std::size_t(W) * H, 0), other(std::size_t(W) * H, 0);
+    drawing::PixelBox ring;
+    int pieces = 0;
+    for (const auto& op : ops) {
+        if (op.underlay) continue;
+        const bool is_piece = op.kind == K::Stroke && op.colour_alpha > 0.99f && !(op.colour.r == 1.0f && op.colour.g == 1.0f);
+        for (const auto p : is_piece ? op.core : op.pixels) (is_piece ? piece : other)[p] = 1;
+        if (!is_piece) continue;
+        ++pieces;
+        ring.add(measures::box_of(op, W));
+    }
+    // The glow under the pieces paints the same pixels: only what no later shape covers counts.
+    for (const auto& op : ops)
+        if (!op.underlay && op.colour_alpha < 0.99f && op.kind == K::Stroke)
+            for (const auto p : op.pixels) other[p] = 0;
+    ASSERT_GE(pieces, 60);
+    const double cx = 0.5 * (ring.x0 + ring.x1), cy = 0.5 * (ring.y0 + ring.y1);
+    // The pieces' middle line: 0.4 of the dial where their outer edge is 0.42.
+    const double r = 0.5 * double(ring.x1 - ring.x0) * 0.4 / 0.42;
+    constexpr int kSamples = 1440;
+    std::vector<double> along(kSamples, -1.0);
+    for (int i = 0; i < kSamples; ++i) {
+        // The lightest pixel across the middle pixel or so: a seam crosses the whole ring, an
+        // edge found a pixel off does not.
+        const double a = 2.0 * 3.14159265358979 * i / kSamples;
+        for (const double dr : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
+            const int x = int(std::lround(cx + (r + dr) * std::cos(a))), y = int(std::lround(cy + (r + dr) * std::sin(a)));
+            if (x < 0 || y < 0 || x >= W || y >= H) continue;
+            const auto p = std::uint32_t(y) * std::uint32_t(W) + std::uint32_t(x);
+            if (!piece[p] || other[p]) continue;
+            along[std::size_t(i)] = std::max(along[std::size_t(i)], lum_over(drawn->rgba, W, H, p, ls::Backdrop::Grey));
+        }
+    }
+    int seen = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        if (along[std::size_t(i)] < 0.0) continue;
+        ++seen;
+        std::vector<double> near;
+        for (int k = -kSamples / 60; k <= kSamples / 60; ++k)
+            if (const double v = along[std::size_t((i + k + kSamples) % kSamples)]; v >= 0.0) near.push_back(v);
+        const double ring_there = median(near);
+        if (std::getenv("FINE_MARKS_DUMP")) fmt::print("ring {} {:.4f} {:.4f}\n", i, along[std::size_t(i)], ring_there);
+        EXPECT_GE(along[std::size_t(i)], 0.8 * ring_there) << "a seam at " << i * 360.0 / kSamples << " degrees";
+    }
+    EXPECT_GT(seen, kSamples / 2) << "the ring's middle was not found";
+}
+
 // The cyberpunk readouts' small grey texts (the clock's seconds and caption, a readout's label)
 // stand 3:1 or more apart from their plate: their letters' fill against the plate beyond their
 // casing, over dark, grey and bright footage (medians of both).

@@ -139,8 +139,11 @@ std::optional<VoxelLuxeLook> apex_instrument_look(const renders::GraphInputs& in
     switch (e.overlay_type) {
         case OverlayType::ElevationGraph: frame = apex_elevation(elevation_frame(in, e, 4)); break;
         case OverlayType::Power: {
-            const float ftp = static_cast<float>(std::max<std::uint16_t>(r.ftp.value_or(0), 1));
-            frame = ai::ApexPowerFrame{{finite_float(renders::element_power_w(r, e)), ftp}};
+            // The scale tops at the power display's maximum, as every other power gauge's does: an FTP
+            // full scale pins the needle at any effort above threshold.
+            const auto top = e.style.power_gauge_max.value_or(renders::styles_of(r).max_power_display);
+            frame = ai::ApexPowerFrame{
+                {finite_float(renders::element_power_w(r, e)), static_cast<float>(std::max<std::uint16_t>(top, 1))}};
             break;
         }
         case OverlayType::HeartRate:

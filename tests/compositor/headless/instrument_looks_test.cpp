@@ -47,7 +47,8 @@ TEST(InstrumentLooks, ApexInstrumentsByKind) {
     const auto power = apex_instrument_look(f.in, OverlayElement::create(OverlayType::Power));
     ASSERT_TRUE(power);
     const auto& pf = std::get<ai::ApexPowerFrame>(std::get<vl::InstrumentContent>(power->content).frame);
-    EXPECT_EQ(pf.metric, (ai::ApexMetricFrame{240.0f, 250.0f}));
+    // The scale tops at the power display's maximum, not at the FTP the ride's efforts pass.
+    EXPECT_EQ(pf.metric, (ai::ApexMetricFrame{240.0f, 1400.0f}));
     EXPECT_EQ(power->pack.kind, Kind::ApexInstrument);
     EXPECT_EQ(power->pack.payload, 1);  // the renderer of its kind
     EXPECT_EQ(power->area, LookArea::Element);
@@ -60,13 +61,29 @@ TEST(InstrumentLooks, ApexInstrumentsByKind) {
               (ai::ApexMetricFrame{150.0f, 190.0f}));
     EXPECT_EQ(hr->pack.payload, 2);
 
-    // Without FTP or a maximum heart rate: 1 W and 200 bpm; no reading: no value.
+    // The element's own maximum over the layout's; the layout's over the default; never under 1 W.
+    const auto power_top = [&](const OverlayElement& e) {
+        return std::get<ai::ApexPowerFrame>(std::get<vl::InstrumentContent>(apex_instrument_look(f.in, e)->content).frame)
+            .metric.maximum;
+    };
+    style::OverlayStyles styles;
+    styles.max_power_display = 900;
+    f.in.readout.styles = &styles;
+    auto own = OverlayElement::create(OverlayType::Power);
+    EXPECT_EQ(power_top(own), 900.0f);
+    own.style.power_gauge_max = 1200;
+    EXPECT_EQ(power_top(own), 1200.0f);
+    styles.max_power_display = 0;
+    EXPECT_EQ(power_top(OverlayElement::create(OverlayType::Power)), 1.0f);
+    f.in.readout.styles = nullptr;
+
+    // Without FTP or a maximum heart rate: the power's scale stands and 200 bpm; no reading: no value.
     f.in.readout.ftp.reset();
     f.in.readout.max_hr.reset();
     f.sample.power_w.reset();
     const auto bare = apex_instrument_look(f.in, OverlayElement::create(OverlayType::Power));
     EXPECT_EQ(std::get<ai::ApexPowerFrame>(std::get<vl::InstrumentContent>(bare->content).frame).metric,
-              (ai::ApexMetricFrame{std::nullopt, 1.0f}));
+              (ai::ApexMetricFrame{std::nullopt, 1400.0f}));
     EXPECT_EQ(
         std::get<ai::ApexHeartRateFrame>(
             std::get<vl::InstrumentContent>(apex_instrument_look(f.in, OverlayElement::create(OverlayType::HeartRate))->content)

@@ -85,12 +85,13 @@ tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, c
     const std::string shown_unit = unit == "KMH" ? "KM/H" : unit;
     if (auto r = place_monospace_text(scene, model, shown_unit, {0.0f, unit_y, 0.38f}, unit_scale, least); !r) return r;
     // The dial's numbers, raised to stay legible, move in from the arc as they grow; the first,
-    // between the arc's end and the speed's window, moves less, to keep clear of the window's side.
+    // between the arc's end and the speed's window, moves less, and up the arc away from the
+    // window's side.
     const float figure_scale = std::max(0.24f, least / apex_instruments::kGlyphCapHeight);
     const float inward = 0.75f * (figure_scale - 0.24f);
     for (int i = 0; i < 4; ++i) {
         const double value = static_cast<double>(maximum) * i / 4.0;
-        const float th = (220.0f - 47.5f * static_cast<float>(i)) * scene::kDegToRad;
+        const float th = (220.0f - 47.5f * static_cast<float>(i) - (i == 0 ? 100.0f * inward : 0.0f)) * scene::kDegToRad;
         const float r = i == 0 ? 1.68f - 0.4f * inward : 1.43f - inward;
         if (auto t = place_monospace_text(scene, model, scale_label_text(value),
                                           {r * std::cos(th), r * std::sin(th) - 0.1f, 0.044f}, 0.24f, least);

@@ -264,10 +264,10 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         // The unit stands left of the window's middle and the pair on one line is narrower than the
         // value alone may be, so that it keeps clear of the window's sides and the bezel's curve.
         // The unit raised to stay legible also rises to keep its shadow clear of the bezel.
-        const float unit_y = std::max(-1.88f, -2.1f + 0.75f * least);
+        const float unit_y = std::max(-1.88f, -2.1f + least);
         if (auto r = place_value_over_unit(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.0f, "W",
-                                           {0.27f, unit_y, 0.235f}, 0.28f, 0.5f, least,
-                                           StackRoom{unit_y - kStackGap * least, -0.48f, 1.5f});
+                                           {0.28f, unit_y, 0.235f}, 0.28f, 0.5f, least,
+                                           StackRoom{unit_y - kStackGap * least, -0.48f, 1.1f});
             !r)
             return r;
         const std::size_t first = s.meshes.size();
@@ -300,10 +300,13 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         }
         // Under the bars (from y = 0.5); the unit shares the nameplate with the title. Where the
         // title is left out the two stand between the bars and the nameplate's top (-0.8).
+        // Untitled, the unit stands over the nameplate, never across its top. The camera looks down on
+        // that raised top and the texts' shadows fall under them: both take about 0.18 of the room.
         const bool titled = label_fits(model, "HEART RATE", 0.15f, 2.4f, least);
-        if (auto r =
-                place_value_over_unit(s, model, metric_value_text(h->metric), {0.25f, -0.65f, 0.11f}, 1.3f, 2.7f, "BPM",
-                                      {0.25f, -0.965f, 0.18f}, 0.18f, 0.68f, least, StackRoom{titled ? -0.965f : -0.8f, 0.5f});
+        const float floor = titled ? -0.965f : -0.62f;
+        const float unit_y = titled ? -0.965f : std::max(-0.965f, floor + kStackGap * least);
+        if (auto r = place_value_over_unit(s, model, metric_value_text(h->metric), {0.25f, -0.65f, 0.11f}, 1.3f, 2.7f, "BPM",
+                                           {0.25f, unit_y, 0.18f}, 0.18f, 0.68f, least, StackRoom{floor, 0.5f});
             !r)
             return r;
         const std::size_t first = s.meshes.size();

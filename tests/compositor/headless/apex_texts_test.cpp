@@ -46,8 +46,11 @@ constexpr int kInkChange = 32;
 // A step of more than this between neighbouring pixels of the picture without texts is an edge.
 constexpr int kEdgeStep = 64;
 // So is a fainter step that runs on along a line (a plate's rim, a window's lip) at least
-// kFaintRun px at 1080 lines: the eye follows a line that one pixel's step would not show.
+// kFaintRun px at 1080 lines: the eye follows a line that one pixel's step would not show. It is
+// fainter still between neighbours (a plate's seam a few levels darker than the plate), or spread
+// over two pixels (the smoothing of a lip).
 constexpr int kFaintStep = 16;
+constexpr int kFaintLine = 4;
 constexpr int kFaintRun = 8;
 
 enum class Kind : std::uint8_t { Value, Unit, Title };
@@ -208,7 +211,8 @@ Result<Seen> look_at(Drawer& drawer, ls::Shape shape) {
 }
 
 // The edges of the picture: a step of more than kEdgeStep between neighbours, or one of more than
-// kFaintStep that runs on across kFaintRun px at 1080 lines.
+// kFaintLine between neighbours or kFaintStep over two pixels that runs on across kFaintRun px at
+// 1080 lines.
 std::vector<std::uint8_t> edges_of(const std::vector<std::uint8_t>& rgba, int W, int H) {
     const int run = std::max(2, int(std::lround(kFaintRun * std::min(W, H) / 1080.0)));
     // The step from a pixel to its neighbour right (dx = 1) or below (dy = 1).
@@ -229,7 +233,8 @@ std::vector<std::uint8_t> edges_of(const std::vector<std::uint8_t>& rgba, int W,
         for (int l = 0; l < lines; ++l) {
             int begun = 0;
             for (int i = 0; i <= length; ++i) {
-                const bool faint = i < length && (along_rows ? step(i, l, 0, 1) : step(l, i, 1, 0)) > kFaintStep;
+                const bool faint = i < length && (along_rows ? step(i, l, 0, 1) > kFaintLine || step(i, l, 0, 2) > kFaintStep
+                                                             : step(l, i, 1, 0) > kFaintLine || step(l, i, 2, 0) > kFaintStep);
                 if (faint) continue;
                 if (i - begun >= run)
                     for (int j = begun; j < i; ++j) edges[along_rows ? std::size_t(l) * W + j : std::size_t(j) * W + l] = 1;

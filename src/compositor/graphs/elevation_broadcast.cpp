@@ -147,9 +147,11 @@ void draw_race_broadcast(DrawTarget& frame, const ElevationLook& a) {
     TextRun label =
         make_run(grade && std::isfinite(*grade) ? fixed(*grade, 1) + "%" : std::string("--%"), {}, rgb255(247, 244, 236, o), size,
                  Font::named("Barlow Condensed", FontWeight::SemiBold), HAlign::Center, VAlign::Center);
-    // The box holds its label as drawn, raised to stay legible on a small graph.
+    // The box holds its label as drawn, raised to stay legible on a small graph, a clear room from
+    // its sides.
     const float drawn = readable_size(size, label.font);
-    const float bw = std::fmax((compact ? 54.0f : 90.0f) * j, readable_width(label) + 0.6f * drawn);
+    const float bw =
+        std::fmax((compact ? 54.0f : 90.0f) * j, readable_width(label) + 2.0f * std::fmax(0.3f * drawn, legible_px(6.0f)));
     const float bh = std::fmax((compact ? 28.0f : 42.0f) * j, 1.3f * drawn);
     const float bx = clamp_to(xp - bw / 2.0f, x, std::fmax(x, x + w - bw));
     const float by = std::fmax(yp - 13.0f * j - 10.0f * j - ph - bh, y);

@@ -243,14 +243,28 @@ TEST(ResultCard, TheTrophyStandsOnTheHeadlinesLine) {
         }
 }
 
-// Every card's texts (the readouts' plates, the segment cards') keep a clear gap from its sides in
-// every shape, where a small frame raises the texts to stay legible, the long names fitted.
+// Every card's texts (the readouts' plates, the segment cards') keep a clear gap from the sides of
+// the body they stand on in every shape, where a small frame raises the texts to stay legible, the
+// long names fitted. A text is measured against the smallest fill around it, the body it stands on,
+// not a glow or shadow drawn wider under the card.
 struct CardSidesTest : ::testing::TestWithParam<std::uint8_t> {
     void SetUp() override {
         renders::register_readout_renders();
         renders::register_canvas_editing_routines();
     }
 };
+
+// The smallest fill that is not a casing and holds the box.
+const measures::OpInk* body_under(const std::vector<measures::OpInk>& ops, const drawing::PixelBox& b, int width) {
+    const measures::OpInk* body = nullptr;
+    for (const auto& op : ops) {
+        if (op.kind != K::Fill || op.underlay || op.run || op.pixels.empty()) continue;
+        const auto c = measures::box_of(op, width);
+        if (b.x0 < c.x0 || b.x1 > c.x1 || b.y0 < c.y0 || b.y1 > c.y1) continue;
+        if (!body || op.pixels.size() < body->pixels.size()) body = &op;
+    }
+    return body;
+}
 
 TEST_P(CardSidesTest, TheirTextsKeepClearOfTheirCardsSides) {
     const std::uint8_t look = GetParam();
@@ -263,13 +277,13 @@ TEST_P(CardSidesTest, TheirTextsKeepClearOfTheirCardsSides) {
                 const auto drawn = measures::draw_element(e, look, ls::cycling_ride(), shape, long_names);
                 if (!drawn) continue;
                 const auto& ops = drawn->frame->ops();
-                const measures::OpInk* card = plate_of(ops);
-                if (!card) continue;
-                const auto c = measures::box_of(*card, shape.width);
                 for (const auto& w : measures::words(ops)) {
                     const auto b = measures::box_of(w, shape.width);
-                    if (b.x0 < c.x0 || b.x1 > c.x1 || b.y0 < c.y0 || b.y1 > c.y1) continue;  // not on the card
-                    EXPECT_GE(std::min(int(b.x0) - int(c.x0), int(c.x1) - int(b.x1)), 4)
+                    const measures::OpInk* card = body_under(ops, b, shape.width);
+                    if (!card) continue;  // not on a card
+                    // The room between the text's ink and the body's outermost pixel, its edge.
+                    const auto c = measures::box_of(*card, shape.width);
+                    EXPECT_GE(std::min(int(b.x0) - int(c.x0), int(c.x1) - int(b.x1)) - 1, 4)
                         << measures::describe(w, shape.width) << " at the side of " << measures::describe(*card, shape.width);
                 }
             }

@@ -28,7 +28,7 @@ LayerCache& card_layers() {
 }
 
 // Draws nothing; notes whether any text came out cut short with an ellipsis or, at the size it is
-// drawn at, reaches past the card's sides.
+// drawn at, reaches past the card's sides or into the room a reader needs inside them.
 class ShortOfRoom final : public DrawTarget {
 public:
     ShortOfRoom(SizeF size, const RectF& card) : size_(size), card_(card) {}
@@ -39,7 +39,9 @@ public:
         const float w = readable_width(run);
         const float left = run.h_align == HAlign::Center ? run.position.x - 0.5f * w
                                                          : (run.h_align == HAlign::Right ? run.position.x - w : run.position.x);
-        short_of_room = short_of_room || run.content.ends_with("\u2026") || left < card_.x - 0.5f || left + w > card_.x + card_.w + 0.5f;
+        const float room = legible_px(5.0f);
+        short_of_room = short_of_room || run.content.ends_with("\u2026") || left < card_.x + room - 0.5f ||
+                        left + w > card_.x + card_.w - room + 0.5f;
     }
     void stroke_text_outlines(const TextRun&, const Stroke&) override {}
     void draw_image(const ImageRef&, const RectF&, const ImageOptions&) override {}

@@ -40,6 +40,11 @@ constexpr EditorialLayout kMetric{0.975f, 0.205f, 0.008f, 2.5f,  0.012f, 0.115f,
 constexpr EditorialLayout kGauge{0.965f, 0.135f, 0.006f, 3.0f,  0.018f, 0.068f, 10.0f,
                                  0.135f, 0.69f,  0.96f,  0.96f, 0.3f,   0.078f, 9.0f};
 
+constexpr float kRuleAlpha = 0.8f;
+
+// The odd number of whole pixels nearest a line's width, a half rounded up.
+float whole_odd_px(float width) { return 2.0f * std::round((width - 1.0f) / 2.0f) + 1.0f; }
+
 bool default_family(const Font& f) {
     const auto* g = std::get_if<GenericFamily>(&f.family);
     return g && *g == GenericFamily::SansSerif;
@@ -80,8 +85,10 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
 
     const float left = r.x + 0.025f * r.w;
     const float right = r.x + k.right * r.w;
-    const float rule_y = r.y + k.rule_y * r.h;
-    const float s = clamp_to(k.stroke * r.h, 1.0f, k.stroke_max);
+    // The rule and the progress stroke on it cover whole rows of pixels, an odd number about one
+    // row's middle: a thin line split over two rows is drawn half as bright in each.
+    const float rule_y = std::floor(r.y + k.rule_y * r.h) + 0.5f;
+    const float s = whole_odd_px(clamp_to(k.stroke * r.h, 1.0f, k.stroke_max));
     const Font value_font = editorial_font(st.number_font, FontWeight::Light);
     const Font label_font = editorial_font(st.label_font, FontWeight::SemiBold);
     const Font unit_font = editorial_font(st.unit_font, FontWeight::SemiBold);
@@ -92,14 +99,16 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
                           label_font, st, op, r.h);
     }
 
+    // Opaque enough to take the dark casing: a faint hairline vanished over bright sky.
     const Rgba lc = st.label_color;
     frame.stroke(line_path({left, rule_y}, {right, rule_y}),
-                 Stroke({lc.r, lc.g, lc.b, lc.a * 0.34f * op}, s, LineCap::Square, LineJoin::Miter));
+                 Stroke({lc.r, lc.g, lc.b, lc.a * kRuleAlpha * op}, s, LineCap::Square, LineJoin::Miter));
     if (!std::isnan(fraction)) {
         const float p = left + clamp_to(fraction, 0.0f, 1.0f) * (right - left);
         if (p > left)
-            frame.stroke(line_path({left, rule_y}, {p, rule_y}),
-                         Stroke(times_alpha(context.accent_color, op), std::max(s, 2.0f), LineCap::Square, LineJoin::Miter));
+            frame.stroke(
+                line_path({left, rule_y}, {p, rule_y}),
+                Stroke(times_alpha(context.accent_color, op), whole_odd_px(std::max(s, 2.0f)), LineCap::Square, LineJoin::Miter));
     }
 
     const float s0 = k.value_size * r.h;

@@ -566,6 +566,48 @@ TEST_P(FineMarksTest, TheCyberpunkReadoutsSmallTextsStandOutFromTheirPlate) {
     }
 }
 
+// The editorial readouts' rules (the hairline under the label and the progress stroke on it) stand
+// 3:1 or more apart from the pixels around them over dark, grey and bright footage, where they are
+// not covered by the progress stroke: the pale hairline vanished over sky.
+TEST_P(FineMarksTest, TheEditorialRulesStandOutOverEveryFootage) {
+    constexpr std::uint8_t kEditorial = 5;
+    ASSERT_STREQ(ls::kLookNames[kEditorial], "editorial");
+    const int W = shape().width, H = shape().height;
+    int rules = 0;
+    for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport})
+        for (const auto& e : ls::every_element(layout)) {
+            const auto drawn = measures::draw_element(e, kEditorial, ls::ride_of(layout, ls::Values::PeakImperial), shape());
+            if (!drawn) continue;
+            const auto& ops = drawn->frame->ops();
+            for (std::size_t i = 0; i < ops.size(); ++i) {
+                const auto& op = ops[i];
+                if (op.kind != K::Stroke || op.underlay || op.run || op.core.empty()) continue;
+                const auto b = measures::box_of(op, W);
+                // A straight rule across: a graph's line is sloped or bent.
+                if (b.x1 - b.x0 < 40 || b.y1 - b.y0 > 6 || 5 * op.pixels.size() < 4 * std::size_t(b.x1 - b.x0) * (b.y1 - b.y0))
+                    continue;
+                // What the viewer sees of it: its pixels that no later mark covers.
+                std::vector<std::uint8_t> taken(std::size_t(W) * H, 0), later(std::size_t(W) * H, 0);
+                for (std::size_t j = 0; j < ops.size(); ++j)
+                    if (j == i || ops[j].mark)
+                        for (const auto p : ops[j].pixels) taken[p] = 1, later[p] = later[p] || j > i;
+                std::vector<std::uint32_t> core;
+                for (const auto p : op.core)
+                    if (!later[p]) core.push_back(p);
+                if (core.size() < 20) continue;  // covered by the progress stroke
+                ++rules;
+                for (const auto backdrop : ls::kBackdrops) {
+                    const double c = measures::ink_contrast(drawn->rgba, W, H, core, op.pixels, taken, backdrop).value_or(0.0);
+                    if (std::getenv("FINE_MARKS_DUMP"))
+                        fmt::print("editorial rule {} {} {:.2f}\n", layout::stored_name(e.overlay_type), int(backdrop), c);
+                    EXPECT_GE(c, kLeastContrast) << layout::stored_name(e.overlay_type) << ": " << measures::describe(op, W)
+                                                 << " over " << ls::kBackdropNames[std::size_t(backdrop)];
+                }
+            }
+        }
+    EXPECT_GT(rules, 0) << "no editorial readout drew a rule";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

@@ -74,12 +74,13 @@ TEST(Editorial, RuleAndProgress) {
         EXPECT_FLOAT_EQ(testing::first_point(rule[0].path).y, 20.5f);
         EXPECT_FLOAT_EQ(rule[0].stroke.width, 1.0f);  // 0.008 h clamped to 1..2.5
         EXPECT_EQ(rule[0].stroke.cap, LineCap::Square);
-        EXPECT_NEAR(rule[0].stroke.colour.a, 0.34f, 1e-6f);
+        // Opaque enough to take the dark casing over bright footage.
+        EXPECT_NEAR(rule[0].stroke.colour.a, 0.8f, 1e-6f);
         const auto progress = progress_lines(f);
         ASSERT_EQ(progress.size(), c.progress ? 1u : 0u) << c.fraction;
         if (c.progress) {
             EXPECT_NEAR(testing::last_point(progress[0].path).x, c.end, 1e-3f);
-            EXPECT_FLOAT_EQ(progress[0].stroke.width, 2.0f);
+            EXPECT_FLOAT_EQ(progress[0].stroke.width, 3.0f);  // whole rows about the rule's
         }
     }
 }
@@ -214,7 +215,7 @@ TEST(Editorial, SpeedGaugeLayout) {
     const auto rule = rules(f);
     ASSERT_EQ(rule.size(), 1u);
     EXPECT_NEAR(testing::last_point(rule[0].path).x, 386.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(rule[0].stroke.width, 1.2f);
+    EXPECT_FLOAT_EQ(rule[0].stroke.width, 1.0f);  // 0.006 h to whole rows
 }
 
 // ---- race broadcast -----------------------------------------------------------------------------

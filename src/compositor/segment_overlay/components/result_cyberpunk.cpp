@@ -173,9 +173,11 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     float badge_w = 0.0f, badge_h = 24.0f * s;
     const std::string_view badge = r.is_kom ? "KOM!" : "NEW PR!";
     if (highlight) {
-        // Its letters keep a clear room from its sides at any size they are raised to.
-        badge_w = std::fmax((r.is_kom ? 55.0f : 70.0f) * s,
-                            width_of(badge, 14.0f * s, body_font) + 2.0f * std::fmax(5.0f * s, drawing::legible_px(6.0f)));
+        // Its letters keep a clear room from its sides at any size they are raised to, within the
+        // card's width.
+        badge_w = std::fmin(std::fmax((r.is_kom ? 55.0f : 70.0f) * s, width_of(badge, 14.0f * s, body_font) +
+                                                                          2.0f * std::fmax(5.0f * s, drawing::legible_px(6.0f))),
+                            CW);
         badge_h = std::fmax(badge_h, 1.3f * drawn(14.0f * s, body_font));
     }
     const float badge_x = X + W - 30.0f * s - badge_w;

@@ -14,6 +14,7 @@
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/gauge_paths.h"
+#include "compositor/widgets/led_lamps.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/text_runs.h"
@@ -145,9 +146,11 @@ void draw_led(const Ctx& c) {
         const float x0 = r.x + (r.w - (9.0f * g + 10.0f * sw)) / 2.0f;
         const int lit = std::clamp(ceil_sat_i32(std::ceil(10.0f * c.m.fraction)), 0, 10);
         for (int i = 0; i < 10; ++i) {
-            const Rgba colour = i < lit ? Rgba{1.0f, 0.62f, 0.11f, c.op} : Rgba{0.2f, 0.2f, 0.22f, 0.4f * c.op};
-            c.frame.fill(rounded_rect_path(x0 + static_cast<float>(i) * (sw + g), r.y + 0.55f * r.h - 0.5f * sh, sw, sh, radius),
-                         colour);
+            const RectF cell{x0 + static_cast<float>(i) * (sw + g), r.y + 0.55f * r.h - 0.5f * sh, sw, sh};
+            if (i < lit)
+                c.frame.fill(rounded_rect_path(cell.x, cell.y, cell.w, cell.h, radius), Rgba{1.0f, 0.62f, 0.11f, c.op});
+            else
+                draw_unlit_led_lamp(c.frame, cell, radius, c.op);
         }
     }
     const float row = r.y + 0.85f * r.h;
@@ -264,8 +267,7 @@ void draw_average_metric(DrawTarget& frame, const RectF& rect, const AverageMetr
         switch (style) {
             case MetricStyle::Modern:
             case MetricStyle::Apex:
-            case MetricStyle::Anime:
-                return std::pair{(delta_shown ? 0.18f : 0.23f) * rect.h, label_font(context, o.bold_labels)};
+            case MetricStyle::Anime: return std::pair{(delta_shown ? 0.18f : 0.23f) * rect.h, label_font(context, o.bold_labels)};
             case MetricStyle::GradientRing:
                 return std::pair{(delta_shown ? 0.16f : 0.18f) * rect.h, label_font(context, o.bold_labels)};
             case MetricStyle::SegmentedLed: return std::pair{0.13f * rect.h, plain_font(context)};

@@ -10,6 +10,7 @@
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/gauge_paths.h"
+#include "compositor/widgets/led_lamps.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/text_runs.h"
@@ -139,16 +140,27 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             const float inner = r.w - 2.0f * m;
             const float g = 0.02f * inner;
             const float sw = (inner - 9.0f * g) / 10.0f;
-            const float sh = 0.18f * r.h;
+            // The seconds, raised to stay legible, keep 4 px at 1080 lines past the lamps' casing
+            // below them: the lamps give up height to a least of 6 px, then the seconds move down.
+            auto secs =
+                make_run(seconds, {r.x + r.w - m, r.y + 0.78f * r.h}, label_colour, 0.13f * r.h, default_font(), HAlign::Right);
+            const float lamps_top = r.y + 0.45f * r.h, clear = legible_px(6.0f);
+            float lamps_bottom = lamps_top + 0.18f * r.h;
+            if (const auto ink = readable_ink(secs)) {
+                lamps_bottom = std::fmin(lamps_bottom, std::fmax(ink->y - clear, lamps_top + legible_px(6.0f)));
+                secs.position.y += std::fmax(0.0f, lamps_bottom + clear - ink->y);
+            }
+            const float sh = lamps_bottom - lamps_top;
             const float radius = std::min({0.5f * sw, 3.0f, 0.5f * sh});
             const int lit = ceil_sat_i32(10.0 * lc.second / 60.0);
             for (int i = 0; i < 10; ++i) {
-                const Rgba colour = i < lit ? Rgba{0.4f, 0.75f, 0.95f, op} : Rgba{0.2f, 0.2f, 0.22f, 0.4f * op};
-                frame.fill(rounded_rect_path(r.x + m + static_cast<float>(i) * (sw + g), r.y + 0.45f * r.h, sw, sh, radius),
-                           colour);
+                const RectF cell{r.x + m + static_cast<float>(i) * (sw + g), lamps_top, sw, sh};
+                if (i < lit)
+                    frame.fill(rounded_rect_path(cell.x, cell.y, cell.w, cell.h, radius), Rgba{0.4f, 0.75f, 0.95f, op});
+                else
+                    draw_unlit_led_lamp(frame, cell, radius, op);
             }
-            frame.fill_text(
-                make_run(seconds, {r.x + r.w - m, r.y + 0.78f * r.h}, label_colour, 0.13f * r.h, default_font(), HAlign::Right));
+            frame.fill_text(secs);
             return;
         }
         case MetricStyle::Cyberpunk: {

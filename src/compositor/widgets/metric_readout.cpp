@@ -8,6 +8,7 @@
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text/text_layout.h"
 #include "compositor/layout/minimal_text_theme.h"
+#include "compositor/widgets/led_lamps.h"
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
@@ -161,11 +162,17 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
     const float text_bottom = stacked ? value_y + value_half : line_y + std::fmax(label_half, value_half);
     const float row_top = std::fmax(r.y + 0.375f * r.h, line_y + std::fmax(label_half, value_half) + clear);
     const float cells_top = std::fmax(r.y + 0.375f * r.h, text_bottom + clear);
-    const float drop = cells_top - row_top;
-    const float unit_y = r.y + 0.85f * r.h + drop;
     const float unit_half = 0.5f * text::cap_height_em(unit_font) * readable_size(0.13f * r.h, unit_font);
-    const float cells_bottom =
-        std::fmin(r.y + 0.725f * r.h + drop, unit.empty() ? r.y + r.h + drop - clear : unit_y - unit_half - clear);
+    const auto lamps_bottom = [&](float drop) {
+        return std::fmin(r.y + 0.725f * r.h + drop,
+                         unit.empty() ? r.y + r.h + drop - clear : r.y + 0.85f * r.h + drop - unit_half - clear);
+    };
+    // The lamps no shorter than a reader tells a lamp by (raised texts squeezed them to 2 px at
+    // 9:16): the readout grows down for them too.
+    const float least_lamp = legible_px(6.0f);
+    const float drop = cells_top - row_top + std::fmax(0.0f, least_lamp - (lamps_bottom(cells_top - row_top) - cells_top));
+    const float unit_y = r.y + 0.85f * r.h + drop;
+    const float cells_bottom = lamps_bottom(drop);
     // A raised unit keeps on the card too, the descenders of "bpm" and "rpm" with it.
     float unit_bottom = unit_y + unit_half + 0.5f * clear;
     if (const float unit_drawn = readable_size(0.13f * r.h, unit_font); !unit.empty() && unit_drawn > 0.13f * r.h)
@@ -192,8 +199,11 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
     const float radius = std::min({0.5f * sw, 3.0f, 0.5f * sh});
     const int lit = std::clamp(ceil_sat_i32(std::ceil(10.0f * level)), 0, 10);
     for (int i = 0; i < 10; ++i) {
-        const Rgba c = i < lit ? times_alpha(accent, opacity) : Rgba{0.2f, 0.2f, 0.22f, 0.4f * opacity};
-        frame.fill(rounded_rect_path(x0 + static_cast<float>(i) * (sw + gap), cells_top, sw, sh, radius), c);
+        const RectF cell{x0 + static_cast<float>(i) * (sw + gap), cells_top, sw, sh};
+        if (i < lit)
+            frame.fill(rounded_rect_path(cell.x, cell.y, cell.w, cell.h, radius), times_alpha(accent, opacity));
+        else
+            draw_unlit_led_lamp(frame, cell, radius, opacity);
     }
     frame.fill_text(make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {0.6f, 0.65f, 0.6f, 0.8f * opacity}, 0.13f * r.h,
                              unit_font, HAlign::Center));

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "compositor/drawing/shapes.h"
+#include "compositor/widgets/led_lamps.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/speedometer.h"
 #include "compositor/widgets/text_runs.h"
@@ -49,7 +50,7 @@ void draw_segmented_led(DrawTarget& frame, const RectF& rect, std::string_view v
         const float t = 5.0f * std::numbers::pi_v<float> / 6.0f + u * 4.0f * std::numbers::pi_v<float> / 3.0f;
         const float left = c.x + arc_r * std::cos(t) - 0.0325f * s;
         const float top = c.y + arc_r * std::sin(t) - 0.0225f * s;
-        frame.fill(rounded_rect_path(left, top, seg_w, seg_h, corner), {0.2f, 0.2f, 0.22f, 0.4f * op});
+        draw_unlit_led_lamp(frame, {left, top, seg_w, seg_h}, corner, op);
         const float level = clamp_to(f - static_cast<float>(i), 0.0f, 1.0f);
         if (level <= 0.0f) continue;
         if (level >= 0.99f)

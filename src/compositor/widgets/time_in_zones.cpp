@@ -11,6 +11,7 @@
 #include "compositor/drawing/static_layers.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/led_lamps.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/power_zone_table.h"
@@ -292,7 +293,7 @@ void draw_led_glow_text(DrawTarget& frame, std::string_view text, float x, float
 void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op,
                                       const ElementStyleContext& ctx) {
     constexpr Rgba kTitle{0.8f, 0.67f, 0.27f, 0.85f}, kTotal{1.0f, 0.78f, 0.2f, 1}, kName{0.6f, 0.65f, 0.6f, 0.8f},
-        kTime{0.9f, 0.95f, 0.9f, 1}, kUnlit{0.2f, 0.2f, 0.22f, 0.4f};
+        kTime{0.9f, 0.95f, 0.9f, 1};
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     const Path panel = rounded_rect_path(x, y, w, h, std::fmin(0.08f * h, std::fmin(0.5f * w, 0.5f * h)));
     frame.fill(panel, {0.08f, 0.08f, 0.1f, 0.85f * op});
@@ -321,7 +322,17 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
         put(frame, std::string(POWER_ZONES[i].name), col.name_x, yn, scaled(kName, op), 0.038f * h, font, HAlign::Left);
         const float level = 10.0f * std::clamp(zone_bar_fraction(s, i), 0.0f, 1.0f);
         const float top = yn - 0.5f * sh;
-        for (int k = 0; k < 10; ++k) {
+        // A lit lamp a quarter of the way to white: the top zone's violet sank into its glow on the
+        // panel over snow.
+        const auto lift = [](float v) { return v + 0.25f * (1.0f - v); };
+        const Rgba lamp{lift(c.r), lift(c.g), lift(c.b), op};
+        // Lamps too narrow to tell apart (a narrow panel at 9:16) are drawn as one bar.
+        if (sw < legible_px(4.0f)) {
+            draw_unlit_led_lamp(frame, {L, top, S, sh}, std::fmin(corner, 0.5f * sh), op);
+            if (level > 0.0f)
+                frame.fill(left_rounded_bar_path(L, top, 0.1f * level * S, sh, std::fmin(corner, 0.05f * level * S)), lamp);
+        }
+        for (int k = 0; k < 10 && !(sw < legible_px(4.0f)); ++k) {
             const float sx = L + static_cast<float>(k) * (sw + gap);
             const float lit = std::clamp(level - static_cast<float>(k), 0.0f, 1.0f);
             if (current && lit > 0.0f) {
@@ -330,11 +341,11 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
                                              std::fmin(0.5f * (sh + 2 * g), std::fmin(g + corner, 0.5f * (sw + 2 * g)))),
                            with_alpha(c, 0.35f * lit * op));
             }
-            frame.fill(rounded_rect_path(sx, top, sw, sh, std::fmin(corner, 0.5f * sw)), scaled(kUnlit, op));
+            draw_unlit_led_lamp(frame, {sx, top, sw, sh}, std::fmin(corner, 0.5f * sw), op);
             if (lit >= 0.99f)
-                frame.fill(rounded_rect_path(sx, top, sw, sh, std::fmin(corner, 0.5f * sw)), with_alpha(c, op));
+                frame.fill(rounded_rect_path(sx, top, sw, sh, std::fmin(corner, 0.5f * sw)), lamp);
             else if (lit > 0.0f)
-                frame.fill(left_rounded_bar_path(sx, top, lit * sw, sh, std::fmin(corner, 0.5f * lit * sw)), with_alpha(c, op));
+                frame.fill(left_rounded_bar_path(sx, top, lit * sw, sh, std::fmin(corner, 0.5f * lit * sw)), lamp);
         }
         const std::string time = format_duration_hms(s.zone_seconds[i]);
         if (current)

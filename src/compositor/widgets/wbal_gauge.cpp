@@ -8,6 +8,7 @@
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/led_lamps.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/ring_gauges.h"
 #include "compositor/widgets/svg_icons/icons.h"
@@ -230,10 +231,14 @@ void draw_wbal_segmented_led(DrawTarget& frame, const RectF& r, const std::optio
     const float lit = std::fmin(std::ceil(10.0f * f), 10.0f);
     const std::uint32_t n = saturating_cast<std::uint32_t>(lit);
     const Rgba zone = with_alpha(wbal_zone_colour(f), op);
-    for (std::uint32_t i = 0; i < 10; ++i)
-        frame.fill(rounded_rect_path(left + static_cast<float>(i) * (cw + g), y + 0.375f * h, cw, 0.35f * h,
-                                     std::fmin(0.175f * h, std::fmin(0.5f * cw, 3.0f))),
-                   i < n ? zone : Rgba{0.2f, 0.2f, 0.22f, 0.4f * op});
+    const float radius = std::fmin(0.175f * h, std::fmin(0.5f * cw, 3.0f));
+    for (std::uint32_t i = 0; i < 10; ++i) {
+        const RectF cell{left + static_cast<float>(i) * (cw + g), y + 0.375f * h, cw, 0.35f * h};
+        if (i < n)
+            frame.fill(rounded_rect_path(cell.x, cell.y, cell.w, cell.h, radius), zone);
+        else
+            draw_unlit_led_lamp(frame, cell, radius, op);
+    }
 
     const Rgba footer = with_alpha(kLedFooter, 0.8f * op);
     text(frame, wbal_kilojoules(sample->wbal_j) + " kJ", x + 0.04f * w, y + 0.82f * h, footer, 0.13f * h, font, HAlign::Left, op,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
@@ -195,18 +196,18 @@ bool is_zone_bar(const measures::OpInk& op, int width) {
     return zone_colour && b.x1 - b.x0 > b.y1 - b.y0;
 }
 
-// How a bar stands out: the picture's pixels in layers from the edge of what the bar and its casing
-// cover inwards, against what lies just outside them (the footage, or the card's plate). The best
-// layer counts: a dark casing over snow, the zone's colour over dark.
+// How a bar stands out: the picture's pixels in layers from the edge of what the bar (the ops
+// `is_bar` names) and its casing cover inwards, against what lies just outside them (the footage,
+// or the card's plate). The best layer counts: a dark casing over snow, the zone's colour over dark.
 double bar_outline_contrast(const measures::ElementDrawing& d, int width, int height, const drawing::PixelBox& bar,
-                            ls::Backdrop backdrop) {
+                            ls::Backdrop backdrop, const std::function<bool(const measures::OpInk&)>& is_bar) {
     constexpr int kReach = 4, kDeepest = 12;
     const int x0 = std::max(0, int(bar.x0) - kReach), x1 = std::min(width, int(bar.x1) + kReach);
     const int y0 = std::max(0, int(bar.y0) - kReach), y1 = std::min(height, int(bar.y1) + kReach);
     const int w = x1 - x0, h = y1 - y0;
     std::vector<std::uint8_t> own(std::size_t(w) * h, 0);
     for (const auto& op : d.frame->ops()) {
-        if (!op.underlay && !is_zone_bar(op, width)) continue;
+        if (!op.underlay && !is_bar(op)) continue;
         for (const auto p : op.pixels) {
             const int x = int(p % std::uint32_t(width)), y = int(p / std::uint32_t(width));
             if (x >= x0 && y >= y0 && x < x1 && y < y1) own[std::size_t(y - y0) * w + (x - x0)] = 1;
@@ -291,7 +292,8 @@ TEST_P(FineMarksTest, EveryZoneBarStandsOutOverEveryFootage) {
                         << what << ": the lit bar stands no taller than bar " << i + 1;
                 }
                 for (const auto b : ls::kBackdrops) {
-                    const double c = bar_outline_contrast(*drawn, shape().width, shape().height, bars[i], b);
+                    const double c = bar_outline_contrast(*drawn, shape().width, shape().height, bars[i], b,
+                                                          [&](const auto& op) { return is_zone_bar(op, shape().width); });
                     if (std::getenv("FINE_MARKS_DUMP")) fmt::print("zone bar {} {} {} {:.2f}\n", what, i + 1, int(b), c);
                     EXPECT_GE(c, kLeastContrast) << what << ": bar " << i + 1 << (i == lit ? " (lit)" : "") << " over "
                                                  << ls::kBackdropNames[std::size_t(b)];
@@ -323,6 +325,66 @@ std::optional<double> speck_contrast(const ls::Picture& p, ls::Backdrop backdrop
         }
     if (inner.empty() || around.empty()) return std::nullopt;
     return measures::contrast_ratio(median(std::move(inner)), median(std::move(around)));
+}
+
+// The segmented-LED look's rows of lamps (its readouts, averages, clock and W'bal) read as lamps
+// on their dark card over any footage: every unlit lamp stands 3:1 apart from the card around it,
+// and keeps 2 px at 1080 lines from every text of its element (as two texts' inks do).
+TEST_P(FineMarksTest, EveryUnlitLedLampStandsOutOnItsCardOverEveryFootage) {
+    const auto look =
+        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("segmented_led")) -
+                     std::begin(ls::kLookNames));
+    const int W = shape().width, H = shape().height;
+    // The dim fill an unlit lamp starts with, or the light grey that fills a lamp too small to hold it.
+    const auto unlit = [](const measures::OpInk& op) {
+        const auto near = [](float a, float b) { return std::fabs(a - b) < 2e-3f; };
+        if (op.kind != K::Fill || op.underlay || op.pixels.empty()) return false;
+        return (near(op.colour.r, 0.2f) && near(op.colour.g, 0.2f) && near(op.colour.b, 0.22f) && near(op.colour_alpha, 0.4f)) ||
+               (near(op.colour.r, 0.66f) && near(op.colour.g, 0.68f) && near(op.colour.b, 0.66f));
+    };
+    const int least_gap = int(std::ceil(2.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    int lamps = 0;
+    for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport})
+        for (const auto& e : ls::every_element(layout)) {
+            // The compass's lamps are held with its dial.
+            if (e.overlay_type == layout::OverlayType::Compass) continue;
+            auto element = e;
+            element.visible = true;
+            const auto drawn = measures::draw_element(
+                element, look, layout == ls::Layout::Cycling ? ls::cycling_ride() : ls::motorsport_ride(), shape());
+            if (!drawn) continue;
+            corvanta::testing::write_review_png_over(
+                fmt::format("led_lamps_{}_{}.png", int(e.overlay_type), ls::kShapeNames[GetParam()]), drawn->rgba, W, H,
+                {236, 238, 242});
+            for (const auto& op : drawn->frame->ops()) {
+                if (!unlit(op)) continue;
+                ++lamps;
+                const auto box = measures::box_of(op, W);
+                // The lamp's own ops: those that lie on its box.
+                const auto own = [&](const measures::OpInk& o) {
+                    if (o.underlay || o.kind == K::Text || o.pixels.empty()) return false;
+                    const auto b = measures::box_of(o, W);
+                    return b.x0 + 1 >= box.x0 && b.y0 + 1 >= box.y0 && b.x1 <= box.x1 + 1 && b.y1 <= box.y1 + 1;
+                };
+                std::vector<std::uint32_t> lamp;
+                for (const auto& o : drawn->frame->ops())
+                    if (own(o)) lamp.insert(lamp.end(), o.pixels.begin(), o.pixels.end());
+                for (const auto& text : drawn->frame->ops()) {
+                    if (text.kind != K::Text || text.underlay || text.pixels.empty()) continue;
+                    const int clear = clear_between(text.pixels, lamp, W, H, least_gap);
+                    EXPECT_GE(clear, least_gap) << "element " << int(e.overlay_type) << " lamp " << measures::describe(op, W)
+                                                << " and " << measures::describe(text, W);
+                }
+                for (const auto b : ls::kBackdrops) {
+                    const double c = bar_outline_contrast(*drawn, W, H, box, b, own);
+                    if (std::getenv("FINE_MARKS_DUMP"))
+                        fmt::print("led lamp {} {} {} {:.2f}\n", int(e.overlay_type), measures::describe(op, W), int(b), c);
+                    EXPECT_GE(c, kLeastContrast) << "element " << int(e.overlay_type) << " lamp " << measures::describe(op, W)
+                                                 << " over " << ls::kBackdropNames[std::size_t(b)];
+                }
+            }
+        }
+    EXPECT_GT(lamps, 0) << "no unlit lamp drawn";
 }
 
 TEST_P(FineMarksTest, TheSpeedTrailsSpecksStandOutOverEveryFootage) {

@@ -9,6 +9,7 @@
 #include "compositor/drawing/fitted_text.h"
 #include "compositor/drawing/text/text_layout.h"
 #include "compositor/palettes/accent_palette.h"
+#include "compositor/widgets/led_lamps.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speedometer.h"
 #include "widget_test_support.h"
@@ -312,7 +313,7 @@ TEST(SpeedSegmentedLed, SegmentsLightInBands) {
     const auto lit = [](const RecordingFrame& f) {
         std::vector<FillOp> out;
         for (const auto& fill : f.ops_of<FillOp>())
-            if (fill.colour.a == 1.0f) out.push_back(fill);
+            if (fill.colour.a == 1.0f && fill.colour != kUnlitLampEdge) out.push_back(fill);
         return out;
     };
     const auto empty = led("0", "km/h", 0.0f);

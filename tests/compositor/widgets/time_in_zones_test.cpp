@@ -158,12 +158,16 @@ TEST(TimeInZonesTest, LedLamps) {
     RecordingFrame f;
     draw_time_in_zones(f, {0, 0, 400, 400}, s, 250, 1.0f, {.style = MetricStyle::SegmentedLed});
     const auto fills = f.ops_of<FillOp>();
+    // A lit lamp is its zone's colour a quarter of the way to white; its glow the zone's own.
+    const auto lit_red = [](std::size_t zone) {
+        return POWER_ZONES[zone].colour.r + 0.25f * (1.0f - POWER_ZONES[zone].colour.r);
+    };
     const auto in_row = [&](std::size_t zone, float alpha) {
         const float yn = 400 * (0.14f + static_cast<float>(zone) * 0.12f);
         return std::count_if(fills.begin(), fills.end(), [&](const FillOp& op) {
             const RectF b = testing::bounds(op.path);
             return std::abs(b.y + 0.5f * b.h - yn) < 1e-3 && b.x >= 112 - 3 && std::abs(op.colour.a - alpha) < 1e-6f &&
-                   op.colour.r == POWER_ZONES[zone].colour.r;
+                   op.colour.r == (alpha == 1.0f ? lit_red(zone) : POWER_ZONES[zone].colour.r);
         });
     };
     EXPECT_EQ(in_row(0, 1.0f), 10);  // the busiest lights every lamp
@@ -174,7 +178,7 @@ TEST(TimeInZonesTest, LedLamps) {
     const float sw = (176 - 9 * 0.015f * 176) / 10;
     const auto partial = testing::fills_where(f, [&](const FillOp& op) {
         const RectF b = testing::bounds(op.path);  // a lamp of the bar, not the zone's marker
-        return op.colour == POWER_ZONES[1].colour && b.x >= 112 - 3 && b.w < 0.9f * sw;
+        return op.colour.r == lit_red(1) && op.colour.a == 1.0f && b.x >= 112 - 3 && b.w < 0.9f * sw;
     });
     ASSERT_EQ(partial.size(), 1u);
     const RectF half = testing::bounds(partial[0].path);

@@ -92,9 +92,11 @@ tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, c
     for (int i = 0; i < 4; ++i) {
         const double value = static_cast<double>(maximum) * i / 4.0;
         const float th = (220.0f - 47.5f * static_cast<float>(i) - (i == 0 ? 100.0f * inward : 0.0f)) * scene::kDegToRad;
-        const float r = i == 0 ? 1.68f - 0.4f * inward : 1.43f - inward;
-        if (auto t = place_monospace_text(scene, model, scale_label_text(value),
-                                          {r * std::cos(th), r * std::sin(th) - 0.1f, 0.044f}, 0.24f, least);
+        // A figure of more than two characters moves in the further, to keep its ends off the arc.
+        const std::string label = scale_label_text(value);
+        const float wider = 0.5f * std::max(static_cast<float>(label.size()) - 2.0f, 0.0f) * inward;
+        const float r = i == 0 ? 1.68f - 0.4f * inward : 1.43f - inward - wider;
+        if (auto t = place_monospace_text(scene, model, label, {r * std::cos(th), r * std::sin(th) - 0.1f, 0.044f}, 0.24f, least);
             !t)
             return t;
     }

@@ -74,8 +74,16 @@ std::optional<VoxelLuxeLook> voxel_luxe_speedometer_look(const renders::ReadoutI
     out.controls = vl::VoxelLuxeControls::from_element(e);
     out.intensities = speed_effect_intensities(out.controls, speed, in.imperial, ratio);
     if (look == S::ApexChronograph || look == S::FlightCorridor) {
-        const auto frame =
-            vl::speed_readout_with_unit(e, speed, renders::styles_of(in).speed_gauge_max_mps, altitude, in.imperial);
+        auto maximum = renders::styles_of(in).speed_gauge_max_mps;
+        // A race passes the dial's own full scale (120 km/h, 80 mph) and pins its needle: without a
+        // maximum of the layout's, the dial reaches the sport's speeds, as the other speed gauges do.
+        const auto sport = in.project_sport ? in.project_sport : in.sport;
+        if (!maximum && look == S::ApexChronograph && sport == telemetry::SportType::Motorsport) {
+            const auto unit = e.style.speed_unit.value_or(style::SpeedUnit::Auto);
+            const bool mph = unit == style::SpeedUnit::Mph || (unit == style::SpeedUnit::Auto && in.imperial);
+            maximum = mph ? 155.0 / 2.23694 : 250.0 / 3.6;
+        }
+        const auto frame = vl::speed_readout_with_unit(e, speed, maximum, altitude, in.imperial);
         if (look == S::ApexChronograph) {
             out.content = frame;
             out.pack = {vl::VoxelLuxeAssetPack::Kind::ApexChronograph, 0};

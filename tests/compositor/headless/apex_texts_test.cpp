@@ -176,11 +176,14 @@ struct Drawer {
     headless::SegmentStateRef segments;
     headless::FrameInputs inputs;
 
-    static Result<Drawer> make(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape) {
+    static Result<Drawer> make(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape,
+                               std::optional<telemetry::SportType> sport = std::nullopt) {
         headless::RendererSettings settings;
         settings.output_width = settings.source_width = std::uint32_t(shape.width);
         settings.output_height = settings.source_height = std::uint32_t(shape.height);
-        auto renderer = headless::create_headless_renderer(settings, ls::drawing_inputs(canvas, ride));
+        auto inputs = ls::drawing_inputs(canvas, ride);
+        inputs.project_sport = sport;
+        auto renderer = headless::create_headless_renderer(settings, std::move(inputs));
         if (!renderer) return tl::unexpected(renderer.error());
         Drawer d{std::move(*renderer), {}, {}};
         d.inputs = ls::frame_inputs(canvas, ride, d.segments);
@@ -390,6 +393,26 @@ TEST_P(ApexTextsTest, EveryTextOfTheWidePictureIsDrawnLegiblyAtEveryShape) {
         for (const auto& t : texts)
             EXPECT_GE(int(t.box.y1 - t.box.y0), least) << "\"" << content << "\" (" << name_of(t) << ") under the least capital";
     }
+}
+
+// A race at 180 km/h stands on the speedometer's scale, where its needle once lay pinned at the
+// dial's own 120, and the figures of the wider scale keep clear of each other and of the edges.
+TEST_P(ApexTextsTest, TheMotorsportDialHoldsTheRace) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
+    const auto& ride = ls::fast_motorsport_ride();
+    const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Motorsport), kApex, ride, shape, false, imperial);
+    auto drawer = Drawer::make(canvas, ride, shape, telemetry::SportType::Motorsport);
+    ASSERT_TRUE(drawer) << drawer.error().message;
+    const auto read = texts_read(*drawer);
+    ASSERT_TRUE(read) << read.error().message;
+    // The layout's speedometer reads km/h in either unit system; its last figure is three quarters of the scale.
+    for (const auto* text : {"180.0", "KM/H", "187.5"})
+        EXPECT_TRUE(std::binary_search(read->begin(), read->end(), text)) << text << " not among " << fmt::format("{}", *read);
+    const auto seen = look_at(*drawer, shape);
+    ASSERT_TRUE(seen) << seen.error().message;
+    const auto found = crowding(*seen, int(std::lround(4.0 * std::min(shape.width, shape.height) / 1080.0)));
+    EXPECT_TRUE(found.empty()) << found.size() << " crowded:\n" << fmt::format("{}", fmt::join(found, "\n"));
 }
 
 // How much of each Apex body's outline stands 3:1 or more against the footage behind it: for each

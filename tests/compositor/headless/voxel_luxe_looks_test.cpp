@@ -84,6 +84,30 @@ TEST(VoxelLuxeLooks, SpeedometerReadoutsAndDialFrames) {
     EXPECT_EQ(apex->controls.reflection, style::VoxelLuxeAmount::Off);
     EXPECT_NEAR(*std::get<vl::ApexFrame>(apex->content).speed, 36.0f, 1e-4);
 
+    // The dial's full scale: its own for the unit, the sport's for a race, the layout's over both.
+    {
+        const auto maximum = [&](const layout::OverlayElement& g) {
+            return std::get<vl::ApexFrame>(voxel_luxe_speedometer_look(in, g, S::ApexChronograph, 0.4f)->content).maximum;
+        };
+        auto automatic = gauge;
+        automatic.style.speed_unit.reset();
+        EXPECT_FLOAT_EQ(maximum(gauge), 120.0f);
+        in.project_sport = telemetry::SportType::Motorsport;
+        EXPECT_NEAR(maximum(gauge), 250.0f, 1e-3);
+        in.imperial = true;
+        EXPECT_NEAR(maximum(gauge), 250.0f, 1e-3);  // the motorsport layout's km/h in either unit system
+        EXPECT_NEAR(maximum(automatic), 155.0f, 1e-3);
+        style::OverlayStyles styles;
+        styles.speed_gauge_max_mps = 50.0;
+        in.styles = &styles;
+        EXPECT_NEAR(maximum(gauge), 180.0f, 1e-3);
+        in.styles = nullptr;
+        in.project_sport = telemetry::SportType::Cycling;
+        EXPECT_FLOAT_EQ(maximum(automatic), 80.0f);
+        in.imperial = false;
+        in.project_sport.reset();
+    }
+
     const auto corridor = voxel_luxe_speedometer_look(in, gauge, S::FlightCorridor, 0.4f);
     ASSERT_TRUE(corridor);
     const auto& f = std::get<vl::FlightCorridorFrame>(corridor->content);

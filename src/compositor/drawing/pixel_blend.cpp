@@ -34,6 +34,11 @@ void lerp_row_scalar(std::uint32_t* dst, std::uint32_t colour, const std::uint8_
         if (coverage[i] != 0) dst[i] = span_lerp(dst[i], colour, coverage[i]);
 }
 
+void over_masked_row_scalar(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (coverage[i] != 0) dst[i] = over_pixel(times_coverage(colour, coverage[i], 0x80), dst[i]);
+}
+
 #if defined(__SSE2__)
 // Four pixels: s over d.
 __m128i over4(__m128i s, __m128i d) {
@@ -116,6 +121,35 @@ void lerp_row_sse2(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t*
     }
     lerp_row_scalar(dst + i, colour, coverage + i, n - i);
 }
+
+// over_masked_row on four pixels, with pixman's own steps: the colour times the coverage, then
+// that over the destination, each product rounded as ((t + 0x80) * 257) >> 16.
+void over_masked_row_sse2(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i k257 = _mm_set1_epi16(0x0101);
+    const __m128i k255 = _mm_set1_epi16(0x00ff);
+    const auto times = [&](__m128i v, __m128i a) { return _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(v, a), half), k257); };
+    const auto alphas = [](__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); };
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint32_t four = 0;
+        std::memcpy(&four, coverage + i, sizeof four);
+        if (four == 0) continue;  // a mask is mostly clear
+        __m128i m = _mm_cvtsi32_si128(static_cast<int>(four));
+        m = _mm_unpacklo_epi8(m, m);
+        m = _mm_unpacklo_epi16(m, m);  // each pixel's coverage in its four channels
+        const __m128i s_lo = times(c16, _mm_unpacklo_epi8(m, zero));
+        const __m128i s_hi = times(c16, _mm_unpackhi_epi8(m, zero));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i d_lo = times(_mm_unpacklo_epi8(d, zero), _mm_xor_si128(alphas(s_lo), k255));
+        const __m128i d_hi = times(_mm_unpackhi_epi8(d, zero), _mm_xor_si128(alphas(s_hi), k255));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_adds_epu8(_mm_packus_epi16(s_lo, s_hi), _mm_packus_epi16(d_lo, d_hi)));
+    }
+    over_masked_row_scalar(dst + i, colour, coverage + i, n - i);
+}
 #endif
 
 // No 256-bit path: tried, on a Xeon AVX2 lowered the core's clock for a while after, and the
@@ -163,10 +197,22 @@ void lerp_row(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* cove
     lerp_row_scalar(dst, colour, coverage, n);
 }
 
+void over_masked_row(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n, BlendPath path) {
+    if (colour == 0) return;
+#if defined(__SSE2__)
+    if (usable(path) == BlendPath::Sse2) return over_masked_row_sse2(dst, colour, coverage, n);
+#endif
+    over_masked_row_scalar(dst, colour, coverage, n);
+}
+
 void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) { over_row(dst, src, n, widest_blend_path()); }
 
 void lerp_row(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n) {
     lerp_row(dst, colour, coverage, n, widest_blend_path());
+}
+
+void over_masked_row(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n) {
+    over_masked_row(dst, colour, coverage, n, widest_blend_path());
 }
 
 void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n) { fill_row(dst, colour, n, widest_blend_path()); }

@@ -34,6 +34,9 @@ void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n);
 void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n);
 // dst[i] = span_lerp(dst[i], colour, coverage[i]): an opaque colour laid through a mask.
 void lerp_row(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n);
+// dst[i] = (colour times coverage[i] / 255) over dst[i], rounded as pixman does: a see-through
+// colour laid through a mask as Cairo lays it. No coverage touches nothing.
+void over_masked_row(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n);
 
 // The same with a chosen instruction set; the functions above take the widest the build has. All
 // give identical pixels. A path the build lacks falls back to the scalar one.
@@ -44,5 +47,6 @@ void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, Blend
 void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path);
 void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path);
 void lerp_row(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n, BlendPath path);
+void over_masked_row(std::uint32_t* dst, std::uint32_t colour, const std::uint8_t* coverage, std::size_t n, BlendPath path);
 
 }  // namespace corvanta::compositor::drawing

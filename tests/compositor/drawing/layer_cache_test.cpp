@@ -540,13 +540,36 @@ TEST(PixelBlend, OverMatchesCairoForEveryPixel) {
     }
 }
 
-TEST(PixelBlend, MaskLerpIsSpanLerpOnEveryPath) {
-    std::mt19937 rng(71);
-    // Every coverage, with clear and full stretches at every alignment, over random pixels.
+// Every coverage, with clear and full stretches at every alignment, then `random` more.
+std::vector<std::uint8_t> every_coverage(std::mt19937& rng, int random) {
     std::vector<std::uint8_t> coverage;
     for (int c = 0; c < 256; ++c) coverage.push_back(static_cast<std::uint8_t>(c));
     for (int k = 0; k < 9; ++k) coverage.insert(coverage.end(), 4 + k, k % 2 ? 0xff : 0);
-    for (int k = 0; k < 300; ++k) coverage.push_back(static_cast<std::uint8_t>(rng() % 3 ? rng() : (rng() % 2) * 255));
+    for (int k = 0; k < random; ++k) coverage.push_back(static_cast<std::uint8_t>(rng() % 3 ? rng() : (rng() % 2) * 255));
+    return coverage;
+}
+
+// A row blend over `under` from three starts, two pixels short of the end, gives `expected` there
+// and leaves the rest, on every path the build has. `blend(dst, start, n, path)` blends the row.
+template <typename Blend>
+void expect_row_on_every_path(const std::vector<std::uint32_t>& under, const std::vector<std::uint32_t>& expected,
+                              const Blend& blend) {
+    for (const BlendPath path : {BlendPath::Scalar, BlendPath::Sse2}) {
+        if (!blend_path_available(path)) continue;  // not in this build
+        for (const std::size_t start : {0u, 1u, 3u}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(path)) + " from " + std::to_string(start));
+            auto ours = under;
+            blend(ours.data() + start, start, ours.size() - start - 2, path);
+            for (std::size_t i = 0; i < ours.size(); ++i)
+                ASSERT_EQ(ours[i], i >= start && i + 2 < ours.size() ? expected[i] : under[i]) << i;
+        }
+    }
+}
+
+TEST(PixelBlend, MaskLerpIsSpanLerpOnEveryPath) {
+    std::mt19937 rng(71);
+    // Every coverage over random pixels.
+    const std::vector<std::uint8_t> coverage = every_coverage(rng, 300);
     std::vector<std::uint32_t> under(coverage.size());
     for (auto& p : under) {
         const std::uint32_t a = rng() % 256;
@@ -557,17 +580,54 @@ TEST(PixelBlend, MaskLerpIsSpanLerpOnEveryPath) {
         std::vector<std::uint32_t> expected = under;
         for (std::size_t i = 0; i < expected.size(); ++i)
             if (coverage[i] != 0) expected[i] = span_lerp(under[i], colour, coverage[i]);
-        for (const BlendPath path : {BlendPath::Scalar, BlendPath::Sse2}) {
-            if (!blend_path_available(path)) continue;  // not in this build
-            for (const std::size_t start : {0u, 1u, 3u}) {
-                SCOPED_TRACE(std::to_string(static_cast<int>(path)) + " from " + std::to_string(start));
-                auto ours = under;
-                lerp_row(ours.data() + start, colour, coverage.data() + start, ours.size() - start - 2, path);
-                for (std::size_t i = 0; i < ours.size(); ++i)
-                    ASSERT_EQ(ours[i], i >= start && i + 2 < ours.size() ? expected[i] : under[i])
-                        << std::hex << colour << " " << i;
-            }
+        SCOPED_TRACE(colour);
+        expect_row_on_every_path(under, expected, [&](std::uint32_t* dst, std::size_t start, std::size_t n, BlendPath path) {
+            lerp_row(dst, colour, coverage.data() + start, n, path);
+        });
+    }
+}
+
+TEST(PixelBlend, MaskedOverIsCairosMaskOnEveryPath) {
+    std::mt19937 rng(89);
+    // Every coverage over random pixels and stretches of nothing.
+    const std::vector<std::uint8_t> coverage = every_coverage(rng, 301);
+    const int width = static_cast<int>(coverage.size());
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(stride), 0);
+    std::copy(coverage.begin(), coverage.end(), mask.begin());
+    std::vector<std::uint32_t> under(coverage.size());
+    for (std::size_t i = 0; i < under.size(); ++i) {
+        const std::uint32_t a = i % 97 < 12 ? 0 : rng() % 256;
+        under[i] = a << 24;
+        for (int shift = 0; shift < 24; shift += 8) under[i] |= (rng() % (a + 1)) << shift;
+    }
+    // See-through colours, the way a stroke's colour reaches pixman: premultiplied in 16 bits, then
+    // the high byte.
+    struct Colour {
+        double r, g, b, a;
+    };
+    for (const Colour c : {Colour{0, 0, 0, 0.45}, Colour{0.9, 0.3, 0.1, 0.7}, Colour{1, 1, 1, 0.02}, Colour{0.2, 0.6, 1, 0.99},
+                           Colour{0.5, 0.5, 0.5, 0.5}}) {
+        auto expected = under;
+        {
+            cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(expected.data()),
+                                                                           CAIRO_FORMAT_ARGB32, width, 1, width * 4);
+            cairo_surface_t* m = cairo_image_surface_create_for_data(mask.data(), CAIRO_FORMAT_A8, width, 1, stride);
+            cairo_t* cr = cairo_create(surface);
+            cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+            cairo_mask_surface(cr, m, 0, 0);
+            cairo_destroy(cr);
+            cairo_surface_destroy(m);
+            cairo_surface_flush(surface);
+            cairo_surface_destroy(surface);
         }
+        const auto short_of = [](double v) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v * 65535.0 + 0.5)); };
+        const std::uint32_t colour = (short_of(c.a) >> 8) << 24 | (short_of(c.r * c.a) >> 8) << 16 |
+                                     (short_of(c.g * c.a) >> 8) << 8 | (short_of(c.b * c.a) >> 8);
+        SCOPED_TRACE(colour);
+        expect_row_on_every_path(under, expected, [&](std::uint32_t* dst, std::size_t start, std::size_t n, BlendPath path) {
+            over_masked_row(dst, colour, coverage.data() + start, n, path);
+        });
     }
 }
 

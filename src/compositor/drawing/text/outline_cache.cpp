@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -40,8 +41,45 @@ struct Mask {
     std::vector<std::uint8_t> coverage;  // A8 rows
     int width = 0, height = 0, stride = 0;
     int x = 0, y = 0;  // top-left relative to the run's anchor pixel
-    [[nodiscard]] std::size_t bytes(std::size_t key_bytes) const { return coverage.size() + key_bytes + 160; }
+    // Each row's stretches holding ink, [from, to) in pairs; row y's are pairs [rows[y], rows[y + 1]).
+    std::vector<std::uint16_t> inked;
+    std::vector<std::uint32_t> rows;
+    [[nodiscard]] std::size_t bytes(std::size_t key_bytes) const {
+        return coverage.size() + 2 * inked.size() + 4 * rows.size() + key_bytes + 160;
+    }
 };
+
+// Laying a mask reads only its inked stretches: the margins and the gaps between glyphs are most
+// of it. A gap shorter than this is laid through, cheaper than starting another stretch.
+constexpr int k_least_gap = 48;
+
+void find_inked(Mask& mask) {
+    mask.inked.clear();
+    mask.rows.assign(static_cast<std::size_t>(mask.height) + 1, 0);
+    const auto stretch = [&](int from, int to) {
+        mask.inked.push_back(static_cast<std::uint16_t>(from));
+        mask.inked.push_back(static_cast<std::uint16_t>(to));
+    };
+    for (int y = 0; y < mask.height; ++y) {
+        const std::uint8_t* row = mask.coverage.data() + static_cast<std::size_t>(y) * mask.stride;
+        // Eight coverages at a time: a stretch may hold a few clear ones at its ends.
+        int from = -1, to = 0;
+        for (int x = 0; x < mask.width; x += 8) {
+            const int n = std::min(8, mask.width - x);
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, row + x, static_cast<std::size_t>(n));
+            if (eight == 0) continue;
+            if (from >= 0 && x - to >= k_least_gap) {
+                stretch(from, to);
+                from = -1;
+            }
+            if (from < 0) from = x;
+            to = x + n;
+        }
+        if (from >= 0) stretch(from, to);
+        mask.rows[static_cast<std::size_t>(y) + 1] = static_cast<std::uint32_t>(mask.inked.size() / 2);
+    }
+}
 
 class OutlineCache {
 public:
@@ -242,22 +280,27 @@ std::shared_ptr<Mask> make_mask(cairo_t* cr, std::int64_t anchor_x, std::int64_t
         if (std::any_of(row(y), row(y) + mask->width, [](std::uint8_t c) { return c != 0; })) return nullptr;
     for (int y = 0; y < mask->height; ++y)
         if (row(y)[0] != 0 || row(y)[mask->width - 1] != 0) return nullptr;
+    find_inked(*mask);
     return mask;
 }
 
-// Cairo strokes an opaque colour (alpha of 0xff00 or more in 16 bits) by replacing the pixels under
-// it, blended by coverage with the rounding above; a mask laid through Cairo would round as the
-// other operators do, so the opaque case is blended here.
-bool opaque_pixel(cairo_t* cr, std::uint32_t& pixel) {
+// The solid source's premultiplied pixel as Cairo hands it to pixman: each channel to 16 bits
+// (times alpha), then its high byte. Cairo strokes an opaque colour (alpha of 0xff00 or more in 16
+// bits) by replacing the pixels under it, blended by coverage with its own span rounding; other
+// colours go through pixman's mask blend. Both are done here on the mask's inked stretches alone.
+bool source_pixel(cairo_t* cr, std::uint32_t& pixel, bool& opaque) {
     double r = 0, g = 0, b = 0, a = 0;
     if (cairo_pattern_get_rgba(cairo_get_source(cr), &r, &g, &b, &a) != CAIRO_STATUS_SUCCESS) return false;
     const auto short_of = [](double v) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v * 65535.0 + 0.5)); };
-    if (short_of(a) < 0xff00u) return false;
+    opaque = short_of(a) >= 0xff00u;
     pixel = (short_of(a) >> 8) << 24 | (short_of(r * a) >> 8) << 16 | (short_of(g * a) >> 8) << 8 | (short_of(b * a) >> 8);
     return true;
 }
 
-void lay_opaque(cairo_t* cr, const Mask& mask, std::int64_t anchor_x, std::int64_t anchor_y, std::uint32_t pixel) {
+void lay_mask(cairo_t* cr, const Mask& mask, std::int64_t anchor_x, std::int64_t anchor_y) {
+    std::uint32_t pixel = 0;
+    bool opaque = false;
+    if (!source_pixel(cr, pixel, opaque)) return;
     cairo_surface_t* target = cairo_get_target(cr);
     cairo_surface_flush(target);
     std::uint8_t* data = cairo_image_surface_get_data(target);
@@ -268,26 +311,22 @@ void lay_opaque(cairo_t* cr, const Mask& mask, std::int64_t anchor_x, std::int64
     const std::int64_t y0 = std::max<std::int64_t>(top, 0), y1 = std::min<std::int64_t>(top + mask.height, height);
     if (!data || x0 >= x1 || y0 >= y1) return;
     for (std::int64_t y = y0; y < y1; ++y) {
-        const std::uint8_t* m = mask.coverage.data() + (y - top) * mask.stride + (x0 - left);
-        auto* d = reinterpret_cast<std::uint32_t*>(data + y * stride) + x0;
-        lerp_row(d, pixel, m, static_cast<std::size_t>(x1 - x0));
+        const auto r = static_cast<std::size_t>(y - top);
+        const std::uint8_t* m = mask.coverage.data() + r * mask.stride;
+        auto* d = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        for (std::uint32_t k = mask.rows[r]; k < mask.rows[r + 1]; ++k) {
+            const std::int64_t from = std::max<std::int64_t>(left + mask.inked[2 * k], x0);
+            const std::int64_t to = std::min<std::int64_t>(left + mask.inked[2 * k + 1], x1);
+            if (from >= to) continue;
+            const auto n = static_cast<std::size_t>(to - from);
+            if (opaque)
+                lerp_row(d + from, pixel, m + (from - left), n);
+            else
+                over_masked_row(d + from, pixel, m + (from - left), n);
+        }
     }
     cairo_surface_mark_dirty_rectangle(target, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                                        static_cast<int>(y1 - y0));
-}
-
-void lay_mask(cairo_t* cr, const Mask& mask, std::int64_t anchor_x, std::int64_t anchor_y) {
-    if (std::uint32_t pixel = 0; opaque_pixel(cr, pixel)) {
-        lay_opaque(cr, mask, anchor_x, anchor_y, pixel);
-        return;
-    }
-    // Each use wraps the shared bytes in a surface of its own: Cairo surfaces are not for
-    // several threads at once.
-    SurfacePtr surface(cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(mask.coverage.data()), CAIRO_FORMAT_A8,
-                                                           mask.width, mask.height, mask.stride));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
-    cairo_mask_surface(cr, surface.get(), static_cast<double>(anchor_x + mask.x), static_cast<double>(anchor_y + mask.y));
-    cairo_surface_finish(surface.get());
 }
 
 }  // namespace

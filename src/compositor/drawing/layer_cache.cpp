@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -75,9 +76,26 @@ bool transparent_within(const PixelView& target, const PixelBox& box) {
     const std::uint32_t x1 = std::min(box.x1, target.width), y1 = std::min(box.y1, target.height);
     for (std::uint32_t y = box.y0; y < y1; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(target.data + std::size_t{y} * target.stride);
-        std::uint32_t any = 0;
-        for (std::uint32_t x = box.x0; x < x1; ++x) any |= row[x];
+        std::uint32_t x = box.x0;
+        // Two pixels at a time: a layer's box is often a large panel's.
+        std::uint64_t any = 0;
+        for (; x + 2 <= x1; x += 2) {
+            std::uint64_t two = 0;
+            std::memcpy(&two, row + x, sizeof two);
+            any |= two;
+        }
+        if (x < x1) any |= row[x];
         if (any != 0) return false;
+    }
+    return true;
+}
+
+// Every pixel of the box transparent on a frame whose ink lies within `inked` boxes: only where
+// they meet the box is looked at.
+bool transparent_within(const PixelView& target, const PixelBox& box, std::span<const PixelBox> inked) {
+    for (const PixelBox& b : inked) {
+        const PixelBox meet{std::max(b.x0, box.x0), std::max(b.y0, box.y0), std::min(b.x1, box.x1), std::min(b.y1, box.y1)};
+        if (!meet.empty() && !transparent_within(target, meet)) return false;
     }
     return true;
 }
@@ -373,7 +391,7 @@ void LayerCache::hold(CairoFrame& frame, Entry& entry, Move move) {
         const PixelBox ink = frame.ink_bounds();
         under = {std::max({under.x0, ink.x0, from_x_}), std::max(under.y0, ink.y0), std::min({under.x1, ink.x1, to_x_}),
                  std::min(under.y1, ink.y1)};
-        if (!under.empty() && !transparent_within(target, under)) {
+        if (!under.empty() && !transparent_within(target, under, frame.ink_boxes())) {
             // Kept pixels over other ink would round otherwise: the shapes' coverage is blended
             // over it instead, as drawing them does.
             if (move.pixels == 0 && put_over_ink(frame, entry)) return;

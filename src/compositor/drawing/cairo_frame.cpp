@@ -268,19 +268,29 @@ struct CairoFrame::Impl {
     // Boxes holding all the ink, their union `ink`: what clear() wipes. Widgets sit apart, so a
     // few boxes cover far less than their union does.
     std::vector<PixelBox> boxes;
-    // The last long path reduced for a stroke and what it became: a route stroked twice (a glow
-    // under a line) is reduced once.
-    Path reduced_from;
-    Path reduced;
-    float reduced_tolerance = 0.0f;
+    // The last two long paths reduced for a stroke and what they became: a route stroked several
+    // times (its casing, a glow under the line, the line), with its shadow beside it between, is
+    // reduced once.
+    struct Reduced {
+        Path from;
+        Path to;
+        float tolerance = 0.0f;
+    };
+    Reduced reduced[2];
+    std::size_t last_reduced = 0;
 
     const Path& reduce(const Path& path, float tolerance) {
-        if (!(tolerance == reduced_tolerance && path == reduced_from)) {
-            reduced = reduce_long_polylines(path, tolerance);
-            reduced_from = path;
-            reduced_tolerance = tolerance;
-        }
-        return reduced;
+        for (std::size_t i : {last_reduced, 1 - last_reduced})
+            if (reduced[i].tolerance == tolerance && path == reduced[i].from) {
+                last_reduced = i;
+                return reduced[i].to;
+            }
+        last_reduced = 1 - last_reduced;
+        Reduced& r = reduced[last_reduced];
+        r.to = reduce_long_polylines(path, tolerance);
+        r.from = path;
+        r.tolerance = tolerance;
+        return r.to;
     }
 
     void all_ink() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace corvanta::compositor::drawing {
@@ -12,6 +14,13 @@ PointF place(const RectF& b, float px, float py) { return {b.x + px * b.w, b.y +
 PointF place(const RectF& b, const overlay::RoutePoint& p) { return place(b, p.x, p.y); }
 
 bool is_break(const RouteProfile& r, std::size_t i) { return std::binary_search(r.breaks.begin(), r.breaks.end(), i); }
+
+// The same points bit for bit, compared as bytes: far cheaper than point by point on a long route,
+// and points that differ only in a zero's sign merely build their path again.
+static_assert(std::is_trivially_copyable_v<overlay::RoutePoint> && sizeof(overlay::RoutePoint) == 3 * sizeof(float));
+bool same_points(const std::vector<overlay::RoutePoint>& a, const std::vector<overlay::RoutePoint>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(overlay::RoutePoint)) == 0);
+}
 
 // A route's whole path is drawn in the same box on every frame (and is a kept layer's key), and
 // building a long one costs far more than comparing its points: each drawing thread keeps the
@@ -39,6 +48,43 @@ Path whole_route_path(const RouteProfile& route, const RectF& box) {
     return std::move(b).build();
 }
 
+// The travelled part is drawn a few times a frame (its casing, a shadow, a glow, the line) in one
+// or two boxes: each drawing thread keeps the last two it built, for the same range of routes.
+struct KeptTravelled {
+    int kind = 0;
+    std::vector<overlay::RoutePoint> points;
+    std::vector<std::size_t> breaks;
+    RectF box;
+    float progress = 0.0f;
+    Path path;
+};
+
+template <typename Build>
+Path kept_travelled(int kind, const RouteProfile& route, const RectF& box, float p, const Build& build) {
+    const std::size_t n = route.points.size();
+    if (n < kKeptFrom || n > kKeptUpTo) return build();
+    thread_local KeptTravelled kept[2];
+    thread_local std::size_t last = 0;
+    for (std::size_t i : {last, 1 - last}) {
+        const KeptTravelled& k = kept[i];
+        // Compared bit for bit: a NaN progress is never kept.
+        if (k.kind == kind && k.progress == p && k.box == box && same_points(k.points, route.points) &&
+            k.breaks == route.breaks) {
+            last = i;
+            return k.path;
+        }
+    }
+    last = 1 - last;
+    KeptTravelled& k = kept[last];
+    k.path = build();
+    k.kind = kind;
+    if (!same_points(k.points, route.points)) k.points = route.points;
+    k.breaks = route.breaks;
+    k.box = box;
+    k.progress = p;
+    return k.path;
+}
+
 }  // namespace
 
 namespace tilemap {
@@ -49,18 +95,23 @@ Path route_path(const RouteProfile& route, const RectF& box) {
     thread_local std::vector<KeptPath> kept;
     thread_local std::uint64_t clock = 0;
     for (auto& k : kept)
-        if (k.box == box && k.points == route.points && k.breaks == route.breaks) {
+        if (k.box == box && same_points(k.points, route.points) && k.breaks == route.breaks) {
             k.used = ++clock;
             return k.path;
         }
     Path path = whole_route_path(route, box);
     if (kept.size() == kKeptPaths)
-        kept.erase(std::min_element(kept.begin(), kept.end(), [](const KeptPath& a, const KeptPath& b) { return a.used < b.used; }));
+        kept.erase(
+            std::min_element(kept.begin(), kept.end(), [](const KeptPath& a, const KeptPath& b) { return a.used < b.used; }));
     kept.push_back({route.points, route.breaks, box, path, ++clock});
     return path;
 }
 
 Path travelled_route_path(const RouteProfile& route, const RectF& box, float p) {
+    return kept_travelled(1, route, box, p, [&] { return built_travelled_route_path(route, box, p); });
+}
+
+Path built_travelled_route_path(const RouteProfile& route, const RectF& box, float p) {
     PathBuilder b;
     bool open = false;
     for (std::size_t i = 0; i < route.points.size(); ++i) {
@@ -82,6 +133,10 @@ namespace minimap {
 Path outline_path(const RouteProfile& route, const RectF& box) { return tilemap::route_path(route, box); }
 
 Path travelled_route_path(const RouteProfile& route, const RectF& box, float p) {
+    return kept_travelled(2, route, box, p, [&] { return built_travelled_route_path(route, box, p); });
+}
+
+Path built_travelled_route_path(const RouteProfile& route, const RectF& box, float p) {
     const auto& pts = route.points;
     PathBuilder b;
     if (pts.empty()) return std::move(b).build();

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "compositor/drawing/path_support.h"
-#include "compositor/widgets/widget_test_support.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/compass.h"
 #include "compositor/graphs/minimap.h"
 #include "compositor/graphs/route_paths.h"
+#include "compositor/widgets/widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
 namespace {
@@ -42,8 +42,9 @@ TEST(RoutePaths, GapsOpenNewSubPaths) {
     EXPECT_TRUE(tilemap::travelled_route_path(late, box, 0.1f).empty());
 }
 
-// A long route's path is kept by the drawing thread; a route changed in place, its breaks or its
-// box still get the path of what they hold, and a route drawn again gets the same path.
+// A long route's whole and travelled paths are kept by the drawing thread; a route changed in
+// place, its breaks, its box or the progress still get the path of what they hold, and a route
+// drawn again gets the same path.
 TEST(RoutePaths, KeptWholePathsFollowTheRouteAndTheBox) {
     const auto zigzag = [](float lift) {
         std::vector<overlay::RoutePoint> pts;
@@ -67,11 +68,14 @@ TEST(RoutePaths, KeptWholePathsFollowTheRouteAndTheBox) {
         const char* what;
         std::function<void(RouteProfile&)> change;
         RectF box;
+        float progress = 0.4f;
     };
     const Step steps[] = {
         {"first", [](RouteProfile&) {}, box},
         {"again", [](RouteProfile&) {}, box},
-        {"one point moved in place", [](RouteProfile& r) { r.points[117].y += 0.01f; }, box},
+        {"further along", [](RouteProfile&) {}, box, 0.61f},
+        {"sought back", [](RouteProfile&) {}, box, 0.2f},
+        {"one point moved in place", [](RouteProfile& r) { r.points[30].y += 0.01f; }, box, 0.2f},
         {"every point moved", [&](RouteProfile& r) { r.points = zigzag(0.25f); }, box},
         {"a break added", [](RouteProfile& r) { r.breaks = {50}; }, box},
         {"another box", [](RouteProfile&) {}, other_box},
@@ -83,6 +87,13 @@ TEST(RoutePaths, KeptWholePathsFollowTheRouteAndTheBox) {
         step.change(route);
         EXPECT_EQ(tilemap::route_path(route, step.box), expected(route, step.box));
         EXPECT_EQ(minimap::outline_path(route, step.box), expected(route, step.box));
+        // As a frame draws them: the line's parts in its box, its shadow in one beside it between.
+        const RectF beside{step.box.x + 2, step.box.y + 2, step.box.w, step.box.h};
+        for (const RectF& b : {step.box, beside, step.box}) {
+            const float p = step.progress;
+            EXPECT_EQ(tilemap::travelled_route_path(route, b, p), tilemap::built_travelled_route_path(route, b, p));
+            EXPECT_EQ(minimap::travelled_route_path(route, b, p), minimap::built_travelled_route_path(route, b, p));
+        }
     }
 }
 

@@ -19,6 +19,7 @@ enum class StaticLayer : std::uint8_t {
     Panel,
     PlayedLine,
     RestLine,
+    GradeColumns,
     Count
 };
 

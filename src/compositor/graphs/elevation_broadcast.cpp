@@ -5,6 +5,7 @@
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/static_layers.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/elevation_profile.h"
@@ -100,26 +101,33 @@ void draw_race_broadcast(DrawTarget& frame, const ElevationLook& a) {
     const float tw = std::fmax(0.006f * h, 1.0f), ew = std::fmax(0.012f * h, 1.0f);
     const int n = clamp_to(round_half_away_i32(gw / 56.0f), 12, 32);
     auto top_at = [&](float v) { return flat ? flat_top : bottom - clamp_to(v, 0.0f, 1.0f) * gh; };
-    for (int i = 0; i < n; ++i) {
-        const float ca = static_cast<float>(i) / static_cast<float>(n), cb = static_cast<float>(i + 1) / static_cast<float>(n);
-        const bool gap = std::any_of(line.breaks.begin(), line.breaks.end(), [&](std::size_t b) {
-            return b > 0 && b < line.points.size() && line.points[b].x > ca && line.points[b].x <= cb;
-        });
-        if (gap) continue;
-        const float ya = windowing::sample_at(line, ca), yb = windowing::sample_at(line, cb);
-        const float ta = top_at(ya), tb = top_at(yb);
-        const float xa = left + ca * gw, xb = left + cb * gw + 0.5f;
-        const double run = static_cast<double>(cb - ca) * line.distance_scale;
-        double grade = 0.0;
-        if (run > 2.220446049250313e-16 && std::isfinite(run)) {
-            grade = static_cast<double>(yb - ya) * span / run * 100.0;
-            if (!std::isfinite(grade)) grade = 0.0;
+    // The grade columns and their base are the same every frame: kept once and put back, their
+    // casing in the casing pass as drawn directly.
+    const auto columns = [&](DrawTarget& target) {
+        for (int i = 0; i < n; ++i) {
+            const float ca = static_cast<float>(i) / static_cast<float>(n),
+                        cb = static_cast<float>(i + 1) / static_cast<float>(n);
+            const bool gap = std::any_of(line.breaks.begin(), line.breaks.end(), [&](std::size_t b) {
+                return b > 0 && b < line.points.size() && line.points[b].x > ca && line.points[b].x <= cb;
+            });
+            if (gap) continue;
+            const float ya = windowing::sample_at(line, ca), yb = windowing::sample_at(line, cb);
+            const float ta = top_at(ya), tb = top_at(yb);
+            const float xa = left + ca * gw, xb = left + cb * gw + 0.5f;
+            const double run = static_cast<double>(cb - ca) * line.distance_scale;
+            double grade = 0.0;
+            if (run > 2.220446049250313e-16 && std::isfinite(run)) {
+                grade = static_cast<double>(yb - ya) * span / run * 100.0;
+                if (!std::isfinite(grade)) grade = 0.0;
+            }
+            target.fill(segment_area_path(xa, bottom, ta, xb, tb),
+                        times_alpha(grade_colour(static_cast<float>(grade)), 0.88f * o));
+            if (i > 0) target.stroke(Path::line({xa, ta}, {xa, bottom}), Stroke{{1, 1, 1, 0.15f * o}, tw, LineCap::Square});
+            target.stroke(Path::line({xa, ta}, {xb, tb}), Stroke{{1, 1, 1, o}, ew, LineCap::Round});
         }
-        frame.fill(segment_area_path(xa, bottom, ta, xb, tb), times_alpha(grade_colour(static_cast<float>(grade)), 0.88f * o));
-        if (i > 0) frame.stroke(Path::line({xa, ta}, {xa, bottom}), Stroke{{1, 1, 1, 0.15f * o}, tw, LineCap::Square});
-        frame.stroke(Path::line({xa, ta}, {xb, tb}), Stroke{{1, 1, 1, o}, ew, LineCap::Round});
-    }
-    frame.stroke(Path::line({left, bottom}, {right, bottom}), Stroke{rgb255(247, 244, 236, 0.35f * o), tw, LineCap::Square});
+        target.stroke(Path::line({left, bottom}, {right, bottom}), Stroke{rgb255(247, 244, 236, 0.35f * o), tw, LineCap::Square});
+    };
+    if (!draw_static_layer_whole(frame, StaticLayer::GradeColumns, a.rect, columns)) columns(frame);
 
     const float p = std::isnan(a.playhead) ? 0.0f : clamp_to(a.playhead, 0.0f, 1.0f);
     const float xp = left + p * gw, yp = top_at(windowing::sample_at(line, p));

@@ -1,7 +1,7 @@
-// The default layouts' export frames, and those of presets with a track map and zone panels, are
-// the same bytes whether the widgets' unchanging parts (a dial's scale, a route's outline) are put
-// back from what a drawing thread kept or drawn afresh, in every output shape and when what they
-// hang on changes: units, accent, the ride's route.
+// The default layouts' export frames, and those of presets with a track map, zone panels and grade
+// columns, are the same bytes whether the widgets' unchanging parts (a dial's scale, a route's
+// outline) are put back from what a drawing thread kept or drawn afresh, in every output shape and
+// when what they hang on changes: units, accent, the ride's route.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -71,15 +71,16 @@ TEST(KeptLayers, DefaultLayoutFramesAreTheSameBytesAsDrawnAfresh) {
     };
     std::vector<Shown> layouts{{layout::overlay_layout::cycling_default_layout()},
                                {layout::overlay_layout::motorsport_default_layout()}};
-    // A track map without its tiles (the route drawn on its panel), and zone panels asking for an FTP.
+    // A track map without its tiles (the route drawn on its panel), zone panels asking for an FTP,
+    // and an elevation profile's grade columns.
     for (const auto& preset : layout::preset::builtin::builtin_layout_presets()) {
-        if (preset.name != "Speed & Elevation" && preset.name != "Power Training") continue;
+        if (preset.name != "Speed & Elevation" && preset.name != "Power Training" && preset.name != "Race Broadcast") continue;
         Shown shown{layout::overlay_layout::cycling_default_layout()};
         layout::overlay_layout::merge_preset_into_layout(shown.layout, preset.layout);
         if (preset.styles) overlay::apply_styles(shown.styles, *preset.styles);
         layouts.push_back(std::move(shown));
     }
-    ASSERT_EQ(layouts.size(), 4u);
+    ASSERT_EQ(layouts.size(), 5u);
     const std::pair<std::uint32_t, std::uint32_t> shapes[] = {{1920, 1080}, {1080, 1920}, {1080, 1080}};
     // Held a few frames, then each key changed and held again.
     const Step steps[] = {{}, {}, {}, {false}, {false}, {true, true}, {true, true}, {true, false, true}, {true, false, true}};

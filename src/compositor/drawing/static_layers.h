@@ -20,6 +20,7 @@ enum class StaticLayer : std::uint8_t {
     PlayedLine,
     RestLine,
     GradeColumns,
+    Badge,
     Count
 };
 

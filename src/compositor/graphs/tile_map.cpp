@@ -311,9 +311,13 @@ void draw_offline(DrawTarget& frame, const TileMapArgs& a) {
     const float B = std::fmax(B0, readable_size(word.size, word.font) / 0.55f);
     const float bw = std::fmax(2.5f * B, readable_width(word) + 0.8f * B);
     const RectF badge{x + w - 0.03f * w - bw, y + 0.03f * w, bw, B};
-    frame.fill(rounded_rect_path(badge.x, badge.y, badge.w, badge.h, 0.4f * B), {0, 0, 0, 0.6f * o});
     word.position = {badge.x + badge.w / 2.0f, badge.y + badge.h / 2.0f};
-    frame.fill_text(word);
+    // The same every frame too, over whatever passes under it: kept and put back.
+    const auto draw_badge = [&](DrawTarget& target) {
+        target.fill(rounded_rect_path(badge.x, badge.y, badge.w, badge.h, 0.4f * B), {0, 0, 0, 0.6f * o});
+        target.fill_text(word);
+    };
+    if (!draw_static_layer_whole(frame, StaticLayer::Badge, badge, draw_badge)) draw_badge(frame);
 }
 
 }  // namespace

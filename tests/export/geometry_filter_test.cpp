@@ -1,4 +1,6 @@
+#include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "export/service/export_thread/output_geometry.h"
 #include "export/service/export_thread/overlay_only.h"
@@ -31,7 +33,7 @@ TEST(OutputGeometryTest, CropRotationAndOutputSize) {
          A::Portrait9x16,
          0.5F,
          ExportResolution::fhd1080(),
-         {true, 1214, 2160, 1312, 0, 1214, 2160, 1080, 1920}},
+         {true, 1216, 2160, 1312, 0, 1216, 2160, 1080, 1920, 1312.5, 0, 1215, 2160}},
         {"4K rotated 90 to 9:16",
          3840,
          2160,
@@ -41,7 +43,7 @@ TEST(OutputGeometryTest, CropRotationAndOutputSize) {
          A::Portrait9x16,
          0.5F,
          ExportResolution::fhd1080(),
-         {true, 1214, 2160, 1312, 0, 2160, 1214, 1080, 1920}},
+         {true, 1216, 2160, 1312, 0, 2160, 1216, 1080, 1920, 1312.5, 0, 1215, 2160}},
         {"wide original fits by width",
          1920,
          803,
@@ -121,7 +123,7 @@ TEST(OutputGeometryTest, CropRotationAndOutputSize) {
          A::Square1x1,
          0.0F,
          ExportResolution::custom(1280, 720),
-         {true, 1080, 1080, 0, 0, 1080, 1080, 720, 720}},
+         {true, 1080, 1080, 0, 0, 1080, 1080, 720, 720, 0, 0, 1080, 1080}},
         {"custom larger kept",
          1920,
          1080,
@@ -131,7 +133,7 @@ TEST(OutputGeometryTest, CropRotationAndOutputSize) {
          A::Square1x1,
          1.0F,
          ExportResolution::custom(1920, 1080),
-         {true, 1080, 1080, 840, 0, 1080, 1080, 1920, 1080}},
+         {true, 1080, 1080, 840, 0, 1080, 1080, 1920, 1080, 840, 0, 1080, 1080}},
         {"tall source to 16:9 crops height",
          1080,
          1920,
@@ -141,7 +143,7 @@ TEST(OutputGeometryTest, CropRotationAndOutputSize) {
          A::Landscape16x9,
          0.5F,
          ExportResolution::qhd1440(),
-         {true, 1080, 606, 0, 656, 1080, 606, 2560, 1440}},
+         {true, 1080, 608, 0, 656, 1080, 608, 2560, 1440, 0, 656.25, 1080, 607.5}},
         {"4:5 family",
          1920,
          1080,
@@ -151,7 +153,7 @@ TEST(OutputGeometryTest, CropRotationAndOutputSize) {
          A::Portrait4x5,
          0.5F,
          ExportResolution::uhd2160(),
-         {true, 864, 1080, 528, 0, 864, 1080, 2160, 2700}},
+         {true, 864, 1080, 528, 0, 864, 1080, 2160, 2700, 528, 0, 864, 1080}},
         {"-270 does not swap",
          1920,
          1080,
@@ -161,13 +163,53 @@ TEST(OutputGeometryTest, CropRotationAndOutputSize) {
          A::Landscape16x9,
          0.5F,
          ExportResolution::fhd1080(),
-         {true, 1920, 1080, 0, 0, 1920, 1080, 1920, 1080}},
+         {true, 1920, 1080, 0, 0, 1920, 1080, 1920, 1080, 0, 0, 1920, 1080}},
+        // A small first clip: its window of the output's shape is kept to the fraction of its
+        // pixel; the crop is the even pixels that hold it.
+        {"small clip to 9:16",
+         640,
+         360,
+         640,
+         360,
+         0,
+         A::Portrait9x16,
+         0.5F,
+         ExportResolution::fhd1080(),
+         {true, 204, 360, 218, 0, 204, 360, 1080, 1920, 218.75, 0, 202.5, 360}},
+        {"small clip to 1:1 off centre",
+         640,
+         360,
+         640,
+         360,
+         0,
+         A::Square1x1,
+         0.3F,
+         ExportResolution::fhd1080(),
+         {true, 360, 360, 84, 0, 360, 360, 1080, 1080, 84, 0, 360, 360}},
+        {"small clip to 9:16 off centre",
+         640,
+         360,
+         640,
+         360,
+         0,
+         A::Portrait9x16,
+         0.25F,
+         ExportResolution::fhd1080(),
+         {true, 204, 360, 108, 0, 204, 360, 1080, 1920, 109.375, 0, 202.5, 360}},
     };
     for (const Case& c : cases) {
         const OutputGeometry g = compute_output_geometry(c.sw, c.sh, c.dw, c.dh, c.rotation, c.aspect, c.rx, 0.5F, c.res);
-        EXPECT_EQ(g, c.expect) << c.name << ": got crop " << g.crop_width << "x" << g.crop_height << "@" << g.crop_x << ","
-                               << g.crop_y << " display " << g.display_width << "x" << g.display_height << " out "
-                               << g.output_width << "x" << g.output_height;
+        OutputGeometry got = g;
+        // The kept window to a thousandth of a pixel (the focus is a float).
+        for (auto [kept, want] : {std::pair{&got.kept_x, c.expect.kept_x},
+                                  {&got.kept_y, c.expect.kept_y},
+                                  {&got.kept_width, c.expect.kept_width},
+                                  {&got.kept_height, c.expect.kept_height}})
+            if (std::abs(*kept - want) < 1e-3) *kept = want;
+        EXPECT_EQ(got, c.expect) << c.name << ": got crop " << g.crop_width << "x" << g.crop_height << "@" << g.crop_x << ","
+                                 << g.crop_y << " display " << g.display_width << "x" << g.display_height << " out "
+                                 << g.output_width << "x" << g.output_height << " kept " << g.kept_width << "x" << g.kept_height
+                                 << "@" << g.kept_x << "," << g.kept_y;
     }
 }
 
@@ -203,6 +245,7 @@ TEST(FilterSpecTest, Chains) {
     using utils::filter_utils::build_filter_spec;
     using utils::filter_utils::CropParams;
     using utils::filter_utils::FilterSpecInputs;
+    using utils::filter_utils::Window;
     const std::string tone =
         "setparams=color_primaries=bt2020:color_trc=arib-std-b67:colorspace=bt2020nc:range=tv,zscale=t=linear:npl=100,"
         "format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=hable:desat=0,zscale=t=bt709:m=bt709:r=tv";
@@ -223,6 +266,15 @@ TEST(FilterSpecTest, Chains) {
         {"crop first",
          {CropParams{1214, 2160, 1312, 0}, 1080, 1920, 0},
          "crop=1214:2160:1312:0,scale=1080:1920:flags=lanczos+accurate_rnd+full_chroma_int," + sdr},
+        // The crop's pixels scaled so that the window of the output's shape fills the frame, then
+        // cut out there: a 640 x 360 clip's 202.5 pixels are the 1080 of the frame.
+        {"small clip's window cut out at the output's size",
+         {CropParams{204, 360, 218, 0}, 1080, 1920, 0, false, false, false, false, false, false, Window{218.75, 0, 202.5, 360}},
+         "crop=204:360:218:0,scale=1088:1920:flags=lanczos+accurate_rnd+full_chroma_int,crop=1080:1920:4:0:exact=1," + sdr},
+        {"a window within a pixel of the crop is only scaled",
+         {CropParams{1216, 2160, 1312, 0}, 1080, 1920, 0, false, false, false, false, false, false,
+          Window{1312.5, 0, 1215, 2160}},
+         "crop=1216:2160:1312:0,scale=1080:1920:flags=lanczos+accurate_rnd+full_chroma_int," + sdr},
         {"gpu transform drops geometry", {CropParams{1, 2, 3, 4}, 1080, 1920, 90, false, true, true, true}, sdr},
         {"gpu transform with tone mapping",
          {std::nullopt, 1920, 1080, 0, false, true, false, false, true, false},

@@ -205,9 +205,11 @@ TEST_F(FullExportTest, TransformsGiveTheSameFramesOnBothPaths) {
         // Upright once turned, the picture keeps its shape in the 192 x 108 size: 108 lines high and
         // 60.75 wide, rounded down to 56.
         {"rotated 90", turned, false, "scale=56:108:flags=lanczos"},
-        // 9:16 of 256x144 is an 80-wide strip; a quarter of the 176 spare columns lie left of it. The
-        // custom size is within 1280x720, so the output takes that family's 9:16 size.
-        {"9:16 crop off centre", plain, false, "crop=80:144:44:0,scale=720:1280:flags=lanczos", ExportAspectRatio::Portrait9x16},
+        // 9:16 of 256x144 is an 81-wide strip; a quarter of the 175 spare columns (43.75) lie left of
+        // it: the strip is cut out of the source at four times its size, where those are whole
+        // pixels. The custom size is within 1280x720, so the output takes that family's 9:16 size.
+        {"9:16 crop off centre", plain, false, "scale=1024:576:flags=lanczos,crop=324:576:175:0,scale=720:1280:flags=lanczos",
+         ExportAspectRatio::Portrait9x16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +237,54 @@ TEST_F(FullExportTest, TransformsGiveTheSameFramesOnBothPaths) {
         const auto [mean, most] = difference(frames["filter"], frames["gpu"]);
         EXPECT_LT(mean, 6.0) << "largest " << most;
     }
+}
+
+// A small first clip cropped to another shape: the window of the output's shape is kept to the
+// fraction of the clip's pixel, as the preview keeps it, not rounded to its even pixels (which put
+// edges 4-6 px astray in the frame). A white bar over black at columns 60-110 of a 256 x 144 clip:
+// 9:16 keeps 81 columns from 43.75 at a quarter of the spare ones, so the bar's edges fall at
+// 144.4 and 588.9 of the 720 x 1280 frame (rounded to the clip's pixels, 80 from 44: 144 and 594);
+// 1:1 at 0.3 keeps 144 from 33.6: 132 and 382 of 720 (144 from 32: 140 and 390).
+TEST_F(FullExportTest, ASmallClipsCropKeepsTheOutputsShapeToTheFrameOfItsPixels) {
+    const auto clip = temp_dir() / "bar_256x144.mp4";
+    if (!std::filesystem::exists(clip))
+        run(corvanta::testing::tone_clip_command(
+            "color=c=black:size=256x144:rate=30,drawbox=x=60:y=0:w=50:h=144:color=white:t=fill", 1.0, clip));
+    struct Case {
+        const char* name;
+        ExportAspectRatio aspect;
+        float focus;
+        int width, height;
+        double left, right;  // the bar's edges in the frame
+    };
+    const Case cases[] = {
+        {"9:16", ExportAspectRatio::Portrait9x16, 0.25F, 720, 1280, 144.44, 588.89},
+        {"1:1", ExportAspectRatio::Square1x1, 0.3F, 720, 720, 132.0, 382.0},
+    };
+    for (const auto& c : cases)
+        for (const bool software : {true, false}) {
+            SCOPED_TRACE(fmt::format("{} {}", c.name, software ? "filter graph" : "gpu"));
+            ExportJob job = make_job({clip}, 1.0, fmt::format("bar_{}_{}.mp4", int(c.aspect), software ? "filter" : "gpu"));
+            job.aspect_ratio = c.aspect;
+            job.reframe_x = c.focus;
+            ASSERT_TRUE(run_export(job, pretend_adapter(software)).result);
+            const auto rgb = frame_rgb(job.output_path, 0.5);
+            ASSERT_EQ(rgb.size(), std::size_t(c.width) * c.height * 3);
+            // Each column's mean green over the middle rows; an edge is where it crosses half way.
+            std::vector<double> column(std::size_t(c.width), 0.0);
+            for (int y = c.height / 4; y < c.height * 3 / 4; ++y)
+                for (int x = 0; x < c.width; ++x) column[std::size_t(x)] += rgb[(std::size_t(y) * c.width + x) * 3 + 1];
+            for (auto& v : column) v /= c.height / 2;
+            std::vector<double> edges;
+            for (int x = 1; x < c.width; ++x) {
+                const double a = column[std::size_t(x - 1)] - 127.5, b = column[std::size_t(x)] - 127.5;
+                // Between two pixel centres: the crossing's place, measured on pixel edges.
+                if ((a < 0) != (b < 0)) edges.push_back(x - 0.5 + a / (a - b));
+            }
+            ASSERT_EQ(edges.size(), 2u);
+            EXPECT_NEAR(edges[0], c.left, 1.0);
+            EXPECT_NEAR(edges[1], c.right, 1.0);
+        }
 }
 
 // The adapter is probed only where it can change the export: a layout drawn and blended on the CPU

@@ -216,10 +216,10 @@ Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const Rendere
     // Transform of the creation parameters.
     auto& t = r->transform_;
     if (settings.crop) {
-        t.crop_x = static_cast<float>(settings.crop->x);
-        t.crop_y = static_cast<float>(settings.crop->y);
-        t.crop_w = static_cast<float>(settings.crop->width);
-        t.crop_h = static_cast<float>(settings.crop->height);
+        t.crop_x = settings.crop->x;
+        t.crop_y = settings.crop->y;
+        t.crop_w = settings.crop->width;
+        t.crop_h = settings.crop->height;
     } else {
         t.crop_w = static_cast<float>(sw);
         t.crop_h = static_cast<float>(sh);

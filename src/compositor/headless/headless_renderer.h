@@ -40,11 +40,12 @@ class ExportFrame;
 
 namespace corvanta::compositor::headless {
 
+// The part of the source shown, in source pixels; fractions of pixels are sampled as such.
 struct CropRect {
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
 };
 
 struct RendererSettings {

@@ -35,13 +35,13 @@ FramedPicture framed_picture(std::uint32_t first_width, std::uint32_t first_heig
     const auto g =
         service::export_thread::job::compute_output_geometry(fw, fh, fw, fh, 0, aspect, reframe_x, reframe_y, resolution);
     namespace fu = service::utils::filter_utils;
-    std::optional<fu::CropParams> crop;
-    if (g.crop_enabled) crop = fu::CropParams{g.crop_width, g.crop_height, g.crop_x, g.crop_y};
+    std::optional<fu::Window> kept;
+    if (g.crop_enabled) kept = fu::Window{g.kept_x, g.kept_y, g.kept_width, g.kept_height};
     FramedPicture out;
     out.width = g.output_width;
     out.height = g.output_height;
     const double ow = out.width ? out.width : 1, oh = out.height ? out.height : 1;
-    const auto p = fu::placed_picture({cw, ch, fw, fh}, crop, out.width, out.height);
+    const auto p = fu::placed_picture({cw, ch, fw, fh}, kept, out.width, out.height);
     out.picture = {float(p.left / ow), float(p.top / oh), float((p.right - p.left) / ow), float((p.bottom - p.top) / oh)};
     if (aspect == ExportAspectRatio::Original && !same_shape(cw, ch, fw, fh)) {
         const auto [w, h] = letterboxed(double(cw) / double(ch), double(fw) / double(fh));

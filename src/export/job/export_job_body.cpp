@@ -791,8 +791,10 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     const bool flip_h = quarter ? first.flip_vertical : first.flip_horizontal;
     const bool flip_v = quarter ? first.flip_horizontal : first.flip_vertical;
     utils::filter_utils::FilterSpecInputs spec_in;
-    if (geo.crop_enabled)
+    if (geo.crop_enabled) {
         spec_in.crop_params = utils::filter_utils::CropParams{geo.crop_width, geo.crop_height, geo.crop_x, geo.crop_y};
+        spec_in.kept = utils::filter_utils::Window{geo.kept_x, geo.kept_y, geo.kept_width, geo.kept_height};
+    }
     spec_in.output_width = W;
     spec_in.output_height = H;
     spec_in.rotation = probe->rotation;
@@ -917,7 +919,8 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
         gin.source.source_height = probe->height;
         gin.source.rotation = probe->rotation;
         if (geo.crop_enabled)
-            gin.source.crop = compositor::headless::CropRect{geo.crop_x, geo.crop_y, geo.crop_width, geo.crop_height};
+            gin.source.crop = compositor::headless::CropRect{float(geo.kept_x), float(geo.kept_y), float(geo.kept_width),
+                                                             float(geo.kept_height)};
         gin.source.flip_horizontal = flip_h;
         gin.source.flip_vertical = flip_v;
     }

@@ -1,5 +1,6 @@
 #include "export/service/export_thread/output_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -14,17 +15,16 @@ std::uint32_t to_u32(float v) {
     return static_cast<std::uint32_t>(v);
 }
 
-std::uint32_t even(std::uint32_t v) { return v & ~1U; }
-
-float target_ratio(ExportAspectRatio aspect) {
+// The output's width and height in whole numbers (the original aspect has none).
+std::pair<std::uint32_t, std::uint32_t> target_sides(ExportAspectRatio aspect) {
     switch (aspect) {
-        case ExportAspectRatio::Landscape16x9: return 16.0F / 9.0F;
-        case ExportAspectRatio::Portrait9x16: return 9.0F / 16.0F;
-        case ExportAspectRatio::Square1x1: return 1.0F;
-        case ExportAspectRatio::Portrait4x5: return 4.0F / 5.0F;
+        case ExportAspectRatio::Landscape16x9: return {16, 9};
+        case ExportAspectRatio::Portrait9x16: return {9, 16};
+        case ExportAspectRatio::Square1x1: return {1, 1};
+        case ExportAspectRatio::Portrait4x5: return {4, 5};
         case ExportAspectRatio::Original: break;
     }
-    return 0.0F;
+    return {1, 1};
 }
 
 // The fixed-aspect output of a size family whose landscape short side is `base`.
@@ -57,25 +57,32 @@ OutputGeometry compute_output_geometry(std::uint32_t stored_width, std::uint32_t
         g.crop_width = g.display_width = display_width;
         g.crop_height = g.display_height = display_height;
     } else {
-        const float r = target_ratio(aspect);
-        const float sw = static_cast<float>(stored_width);
-        const float sh = static_cast<float>(stored_height);
-        const float source_ratio = sw / sh;
+        // Compared as whole numbers: a picture of the shape already is kept whole.
+        const auto [num, den] = target_sides(aspect);
+        const std::uint64_t wide = std::uint64_t(stored_width) * den, shape = std::uint64_t(stored_height) * num;
+        double kw = stored_width, kh = stored_height;
+        if (shape < wide)
+            kw = double(stored_height) * num / den;
+        else if (shape > wide)
+            kh = double(stored_width) * den / num;
+        const double sw = stored_width, sh = stored_height;
+        const auto focus = [](float f) { return std::isfinite(f) ? std::clamp(double(f), 0.0, 1.0) : 0.5; };
+        g.kept_width = kw;
+        g.kept_height = kh;
+        g.kept_x = (sw - kw) * focus(reframe_x);
+        g.kept_y = (sh - kh) * focus(reframe_y);
+        // The even pixels that hold it: cropped at the source, cut out exactly at the output's size.
+        const auto cover = [](double from, double size, std::uint32_t whole, std::uint32_t& at, std::uint32_t& length) {
+            // A focus given as a float lands a few millionths off a whole pixel: that pixel holds it.
+            constexpr double kNoise = 1e-3;
+            const double lo = std::floor((from + kNoise) / 2.0) * 2.0;
+            const double hi = std::min(std::ceil((from + size - kNoise) / 2.0) * 2.0, double(whole));
+            at = std::uint32_t(std::max(lo, 0.0));
+            length = std::uint32_t(std::max(hi - double(at), 0.0));
+        };
         g.crop_enabled = true;
-        if (r < source_ratio) {
-            g.crop_width = even(to_u32(r * sh));
-            g.crop_height = stored_height;
-            const std::uint32_t spare = stored_width > g.crop_width ? stored_width - g.crop_width : 0;
-            g.crop_x = even(to_u32(static_cast<float>(spare) * reframe_x));
-        } else if (r > source_ratio) {
-            g.crop_height = even(to_u32(sw / r));
-            g.crop_width = stored_width;
-            const std::uint32_t spare = stored_height > g.crop_height ? stored_height - g.crop_height : 0;
-            g.crop_y = even(to_u32(static_cast<float>(spare) * reframe_y));
-        } else {
-            g.crop_width = stored_width;
-            g.crop_height = stored_height;
-        }
+        cover(g.kept_x, kw, stored_width, g.crop_x, g.crop_width);
+        cover(g.kept_y, kh, stored_height, g.crop_y, g.crop_height);
         if (rotation == 90 || rotation == 270 || rotation == -90) {
             g.display_width = g.crop_height;
             g.display_height = g.crop_width;

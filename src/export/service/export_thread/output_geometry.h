@@ -8,7 +8,8 @@ namespace corvanta::export_::service::export_thread::job {
 
 struct OutputGeometry {
     bool crop_enabled = false;
-    std::uint32_t crop_width = 0;  // in the stored (unrotated) source frame
+    // The even pixels of the stored (unrotated) source frame that hold the kept window.
+    std::uint32_t crop_width = 0;
     std::uint32_t crop_height = 0;
     std::uint32_t crop_x = 0;
     std::uint32_t crop_y = 0;
@@ -18,6 +19,10 @@ struct OutputGeometry {
     // width to a multiple of 8 and the height to a multiple of 4.
     std::uint32_t output_width = 0;
     std::uint32_t output_height = 0;
+    // With a crop, the part of the stored frame the output shows, exactly of the output's shape (the
+    // window the preview keeps): the crop holds it and the scale to the output cuts it out, so its
+    // edges are rounded at the output's pixels, not the source's.
+    double kept_x = 0, kept_y = 0, kept_width = 0, kept_height = 0;
     bool operator==(const OutputGeometry&) const = default;
 };
 

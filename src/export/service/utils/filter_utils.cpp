@@ -33,9 +33,18 @@ void append_fitted(std::vector<std::string>& parts, const PlacedPicture& p, std:
         parts.push_back(fmt::format("crop={}:{}:{}:{}:exact=1", r - l, b - t, l - p.left, t - p.top));
     if (l > 0 || t > 0 || r < fw || b < fh) parts.push_back(fmt::format("pad={}:{}:{}:{}:color=black", w, h, l, t));
 }
+
+// The part of the first clip's frame the output shows: the exact window where there is one, else
+// the crop's pixels.
+std::optional<Window> kept_window(const FilterSpecInputs& in) {
+    if (in.kept) return in.kept;
+    if (!in.crop_params) return std::nullopt;
+    const CropParams& c = *in.crop_params;
+    return Window{double(c.x), double(c.y), double(c.width), double(c.height)};
+}
 }  // namespace
 
-PlacedPicture placed_picture(const FitParams& fit, const std::optional<CropParams>& crop, std::uint32_t to_width,
+PlacedPicture placed_picture(const FitParams& fit, const std::optional<Window>& kept, std::uint32_t to_width,
                              std::uint32_t to_height) {
     const double fw = fit.frame_width, fh = fit.frame_height;
     if (fit.width == 0 || fit.height == 0 || fw <= 0 || fh <= 0 || to_width == 0 || to_height == 0)
@@ -50,9 +59,9 @@ PlacedPicture placed_picture(const FitParams& fit, const std::optional<CropParam
         pw = fh * a;
         x = (fw - pw) / 2;
     }
-    const bool cropped = crop && crop->width > 0 && crop->height > 0;
-    const double cx = cropped ? crop->x : 0.0, cy = cropped ? crop->y : 0.0;
-    const double cw = cropped ? crop->width : fw, ch = cropped ? crop->height : fh;
+    const bool cropped = kept && kept->width > 0 && kept->height > 0;
+    const double cx = cropped ? kept->x : 0.0, cy = cropped ? kept->y : 0.0;
+    const double cw = cropped ? kept->width : fw, ch = cropped ? kept->height : fh;
     const double sx = to_width / cw, sy = to_height / ch;
     const auto even = [](double v) { return 2 * std::llround(v / 2); };
     // An edge within a pixel of the frame's far side reaches it (an odd frame's too: the crop cuts).
@@ -89,10 +98,16 @@ std::string build_filter_spec(const FilterSpecInputs& in, const std::optional<Fi
         const bool swap = in.rotation == -90 || in.rotation == 90 || in.rotation == 270;
         const std::uint32_t w = swap ? in.output_height : in.output_width;
         const std::uint32_t h = swap ? in.output_width : in.output_height;
-        if (fit)
-            append_fitted(parts, placed_picture(*fit, in.crop_params, w, h), w, h);
-        else
+        if (fit) {
+            append_fitted(parts, placed_picture(*fit, kept_window(in), w, h), w, h);
+        } else if (in.crop_params && in.kept) {
+            // The crop's pixels scaled so that the kept window fills the output, then cut out there.
+            const CropParams& c = *in.crop_params;
+            const Window inside{in.kept->x - c.x, in.kept->y - c.y, in.kept->width, in.kept->height};
+            append_fitted(parts, placed_picture({c.width, c.height, c.width, c.height}, inside, w, h), w, h);
+        } else {
             parts.push_back(fmt::format("scale={}:{}:{}", w, h, kScaleFlags));
+        }
         switch (in.rotation) {
             case 90: parts.emplace_back("transpose=1"); break;
             case 270:

@@ -13,6 +13,11 @@ struct CropParams {
     std::uint32_t y = 0;
 };
 
+// A part of a frame, on fractions of its pixels.
+struct Window {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
 // A clip of another size than the first: its picture of width x height, fitted into the first
 // clip's frame_width x frame_height as the preview fits it, then cropped and scaled with that frame.
 struct FitParams {
@@ -33,6 +38,9 @@ struct FilterSpecInputs {
     bool export_flip_v = false;
     bool use_ffmpeg_hdr = false;
     bool is_hdr_export = false;
+    // The part of the frame the output shows exactly, within crop_params: cut out at the output's
+    // size, so that the picture keeps the output's shape to its pixels.
+    std::optional<Window> kept = std::nullopt;
 };
 
 // Filters joined by commas without blanks. With `fit`, the picture is another clip's, fitted in one
@@ -51,12 +59,13 @@ struct FittedPicture {
                                            std::uint32_t to_height);
 
 // Where a fitted clip's picture lands in the scaled frame of to_width x to_height (before any
-// turn): each edge on the even pixel nearest the exact one, so no edge strays a pixel from the
-// preview's; past the frame's edges where the crop cuts into it.
+// turn) that `kept` (a part of the first clip's frame) fills: each edge on the even pixel nearest
+// the exact one, so no edge strays a pixel from the preview's; past the frame's edges where the
+// crop cuts into it.
 struct PlacedPicture {
     std::int64_t left = 0, top = 0, right = 0, bottom = 0;
 };
-[[nodiscard]] PlacedPicture placed_picture(const FitParams& fit, const std::optional<CropParams>& crop, std::uint32_t to_width,
+[[nodiscard]] PlacedPicture placed_picture(const FitParams& fit, const std::optional<Window>& kept, std::uint32_t to_width,
                                            std::uint32_t to_height);
 
 // The filters that bring a picture of one size into the frame of another, its aspect kept: a

@@ -71,10 +71,13 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std:
         draw_run(frame, run, opacity, backing);
     }
     draw_run(frame, unit_run, opacity, backing);
+    // The value ends inside the box whatever its length: a long day's five figures drawn at the
+    // box's height ran onto the readout beside (the elevation's "11376" across the gradient's
+    // label). Cut down to fit, it stays at least the size every text keeps.
     const float xv = r.x + 0.35f * r.w;
     draw_run(frame,
-             keep(make_run(std::string(value), {xv, r.y + 0.5f * r.h}, {1, 1, 1, opacity}, 0.67f * r.h, font, HAlign::Left),
-                  r.x + r.w - inset - xv),
+             fitted(make_run(std::string(value), {xv, r.y + 0.5f * r.h}, {1, 1, 1, opacity}, 0.67f * r.h, font, HAlign::Left),
+                    r.x + r.w - inset - xv),
              opacity, backing);
 }
 

@@ -330,6 +330,66 @@ TEST_P(StackedTextsTest, TheElapsedLabelsLettersStandApartOutlinesIncluded) {
     }
 }
 
+// The modern and heads-up looks' readouts of the cycling layout, every element shown, keep their
+// texts, rims included, 4 px clear of every other element's ink, however far a small frame grows
+// them: at the long day's peak and the sample moment in both unit systems, and far into the long
+// ride (the rims of the elevation's "11376" stood 2-3 px from the gradient's "GRADE" at 9:16).
+TEST_P(StackedTextsTest, TheModernAndHeadsUpReadoutsKeepClearOfTheirNeighbours) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto W = std::uint32_t(shape.width);
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    struct Moment {
+        const char* name;
+        const ls::Ride& ride;
+        bool imperial;
+    };
+    const Moment moments[] = {{"peak imperial", ls::peak_ride(), true},      {"peak metric", ls::peak_ride(), false},
+                              {"sample imperial", ls::cycling_ride(), true}, {"sample metric", ls::cycling_ride(), false},
+                              {"long ride imperial", ls::long_ride(), true}, {"long ride metric", ls::long_ride(), false}};
+    // An op's pixels as a box and a lookup, once.
+    struct Ink {
+        const measures::OpInk* op;
+        drawing::PixelBox box;
+        std::size_t element;
+    };
+    for (const char* look : {"modern", "anime"})
+        for (const auto& m : moments) {
+            SCOPED_TRACE(fmt::format("{} {}", look, m.name));
+            std::vector<measures::ElementDrawing> drawn;
+            std::vector<std::size_t> of;
+            for (std::size_t i = 0; i < elements.size(); ++i)
+                if (auto d = measures::draw_element(elements[i], look_index(look), m.ride, shape, false, m.imperial)) {
+                    drawn.push_back(std::move(*d));
+                    of.push_back(i);
+                }
+            std::vector<Ink> texts, inks;
+            for (std::size_t k = 0; k < drawn.size(); ++k)
+                // Every pixel drawn, the dark casing laid under the texts and lines included: it
+                // is the rim a viewer sees round each letter.
+                for (const auto& op : drawn[k].frame->ops()) {
+                    if (op.pixels.empty()) continue;
+                    const Ink ink{&op, measures::box_of(op, shape.width), k};
+                    inks.push_back(ink);
+                    if (op.run && (op.kind == K::Text || op.kind == K::TextOutline)) texts.push_back(ink);
+                }
+            for (const auto& t : texts)
+                for (const auto& o : inks) {
+                    if (o.element == t.element) continue;
+                    // Boxes farther apart than the gap cannot hold ink nearer.
+                    if (const auto g = gap_between(t.box, o.box); g && *g > kLeastGap) continue;
+                    int closest = 1 << 20;
+                    for (const auto p : t.op->pixels)
+                        for (const auto q : o.op->pixels)
+                            closest =
+                                std::min(closest, std::max(std::abs(int(p % W) - int(q % W)), std::abs(int(p / W) - int(q / W))));
+                    EXPECT_GE(closest - 1, kLeastGap) << layout::stored_name(elements[of[t.element]].overlay_type) << "'s "
+                                                      << measures::describe(*t.op, shape.width) << " against "
+                                                      << layout::stored_name(elements[of[o.element]].overlay_type) << "'s "
+                                                      << measures::describe(*o.op, shape.width);
+                }
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, StackedTextsTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

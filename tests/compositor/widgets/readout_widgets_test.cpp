@@ -44,13 +44,19 @@ TEST(DrawMetric, ApexAndAnimeDrawWhatModernDraws) {
 }
 
 // In place of their instruments the Apex and Anime looks draw the modern rows inside the
-// element's rectangle, whose shape follows the instrument: long texts shrink; the modern look
-// itself lets a long value run on.
+// element's rectangle, whose shape follows the instrument: long texts shrink. The modern look's
+// own long value shrinks to end inside the rectangle too (it ran on onto the readout beside).
 TEST(DrawMetric, ApexAndAnimeKeepTheirTextsInsideTheRectangle) {
     const RectF r{100, 50, 193, 193};
     const auto modern = metric(MetricStyle::Modern, OverlayType::RideDuration, "ELAPSED", "1:23:45", "", r);
     ASSERT_FALSE(modern.ops_of<TextOp>().empty());
-    EXPECT_FLOAT_EQ(run_of(modern, "1:23:45").size, 0.67f * r.h);
+    const auto& long_value = run_of(modern, "1:23:45");
+    EXPECT_LT(long_value.size, 0.67f * r.h) << "the modern look's long value shrinks";
+    const auto laid_value = text::layout_text(long_value);
+    ASSERT_TRUE(laid_value);
+    EXPECT_LE(laid_value->left + laid_value->width, r.x + r.w) << "the modern look's long value ends inside the rectangle";
+    EXPECT_FLOAT_EQ(run_of(metric(MetricStyle::Modern, OverlayType::Power, "W", "7", "", r), "7").size, 0.67f * r.h)
+        << "a short value fits as it is";
     for (const auto s : {MetricStyle::Apex, MetricStyle::Anime}) {
         const auto f = metric(s, OverlayType::RideDuration, "ELAPSED", "1:23:45", "", r);
         const auto runs = f.ops_of<TextOp>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/text_helpers.h"
 #include "core/text_probe.h"
@@ -31,13 +32,15 @@ bool present(std::optional<float> v) { return v && std::isfinite(*v); }
 namespace {
 
 // A unit after its value, a word's space clear of the value's letters however large either is drawn.
+// Moved past `right` (the canvas's edge, or a frame's side less a clear gap), the unit takes its
+// value back in with it, as far as `left` lets the value's letters go.
 void unit_after(HudGeometry& g, const HudFont& font, std::string_view unit, float anchor_x, float anchor_y, float size,
-                float max_width) {
+                float max_width, float right = k_hud_canvas_width, float left = 0.0f) {
     const HudTextInk value = g.last_text;
     g.push_text(font, unit, anchor_x, anchor_y, size, max_width, HUD_WARM_WHITE, 1, false, 0);
     g.keep_after(value, HudGeometry::word_space(g.last_text.box[3] - g.last_text.box[1]));
-    // Moved past the canvas's edge, the unit takes its value back in with it.
-    const float over = g.last_text.box[2] + g.rim() - k_hud_canvas_width;
+    const float edge = std::min(right, k_hud_canvas_width);
+    const float over = std::min(g.last_text.box[2] + g.rim() - edge, std::max(value.box[0] - g.rim() - left, 0.0f));
     if (!(over > 0.0f)) return;
     for (std::size_t i = value.first; i < g.last_text.end && i < g.instances.size(); ++i) {
         g.instances[i].bounds[0] -= over;
@@ -47,6 +50,33 @@ void unit_after(HudGeometry& g, const HudFont& font, std::string_view unit, floa
     if (g.text_boxes.size() >= 2) {
         for (auto* b : {&g.text_boxes[g.text_boxes.size() - 1], &g.text_boxes[g.text_boxes.size() - 2]})
             (*b)[0] -= over, (*b)[2] -= over;
+    }
+}
+
+struct PlacedText {
+    std::string text;
+    float x, y, size, max_width = 590.0f;
+};
+
+// A gauge's large value under its title and its unit after it, both held between the frame's sides
+// at `left` and `right` (lines `width` wide): the two move in together as far as the left side
+// lets them; what still does not fit, the value gives up in width (never under the least size).
+void value_and_unit_between(HudGeometry& g, const HudFont& font, const HudTextInk& title, const PlacedText& value,
+                            const PlacedText& unit, float left, float right, float width) {
+    const float side = g.frame_clearance(width);
+    const std::size_t from = g.instances.size(), boxes = g.text_boxes.size();
+    float value_width = value.max_width;
+    for (int pass = 0; pass < 2; ++pass) {
+        g.push_text(font, value.text, value.x, value.y, value.size, value_width, HUD_WARM_WHITE, 1, true, 4);
+        const float value_ink = g.last_text.box[2] - g.last_text.box[0];
+        const float down = g.keep_below(title);
+        unit_after(g, font, unit.text, unit.x, unit.y + down, unit.size, unit.max_width, right - side, left + side);
+        const float over = g.last_text.box[2] + g.rim() - (right - side);
+        if (!(over > 0.0f) || pass == 1 || !(value_ink > over)) return;
+        g.instances.resize(from);
+        g.text_boxes.resize(boxes);
+        g.last_text = title;
+        value_width *= (value_ink - over) / value_ink;
     }
 }
 
@@ -492,9 +522,8 @@ void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {
     g.polyline({{203, 96}, {178, 96}, {153, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
     g.polyline({{797, 96}, {822, 96}, {847, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
     const HudTextInk title = g.last_text;
-    g.push_text(font, hud_whole(f.value), 698, 315, 169, 590, HUD_WARM_WHITE, 1, true, 4);
-    const float down = g.keep_below(title);
-    unit_after(g, font, "BPM", 833, 312 + down, 36, 130);
+    // The frame's sides hold the value and its unit: a raised "BPM" ran across the right one.
+    value_and_unit_between(g, font, title, {hud_whole(f.value), 698, 315, 169}, {"BPM", 833, 312, 36, 130}, 148.0f, 852.0f, 1.0f);
     for (float x : {148.0f, 852.0f}) {
         g.segment(x, 174, x, 311, st(1, 3, HUD_CYAN, 0.8f));
         g.segment(x - 8, 244, x + 8, 244, st(1, 3, HUD_ORANGE, 1));
@@ -556,9 +585,8 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
     g.polyline({{136, 138}, {121, 138}, {105, 155}}, st(2.3f, 5.5f, HUD_ORANGE, 1));
     g.polyline({{864, 138}, {879, 138}, {895, 155}}, st(2.3f, 5.5f, HUD_ORANGE, 1));
     const HudTextInk title = g.last_text;
-    g.push_text(font, hud_whole(f.value), 727, 355, 169, 590, HUD_WARM_WHITE, 1, true, 4);
-    const float down = g.keep_below(title);
-    unit_after(g, font, "W", 853, 352 + down, 48, 102);
+    // The dashed sides hold the value and its unit: a raised "W" ran across the right one.
+    value_and_unit_between(g, font, title, {hud_whole(f.value), 727, 355, 169}, {"W", 853, 352, 48, 102}, 114.0f, 886.0f, 0.65f);
     for (float x : {114.0f, 886.0f})
         for (int k = 0; k < 12; ++k)
             g.segment(x, 235.0f + 8.0f * float(k), x, 237.0f + 8.0f * float(k), st(0.65f, 1.4f, HUD_CYAN, 0.58f));

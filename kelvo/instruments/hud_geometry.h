@@ -2,6 +2,7 @@
 // The holographic heads-up looks as lists of 64-byte instances (segments, arcs, distance-field
 // glyphs, chevrons, triangles and energy cells) in design pixels, y down; one instanced pass
 // draws them.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -90,6 +91,12 @@ struct HudGeometry {
     [[nodiscard]] static float word_space(float height) { return 0.5f * height; }
     // The width of the dark rim laid under the letters, in canvas units (0 without a least size).
     [[nodiscard]] float rim() const { return least_text_size > 0.0f ? 1.75f * least_text_size / 9.0f : 0.0f; }
+    // How far a text's rim keeps from the middle of a line `width` wide: the line's half (never
+    // under a pixel) and its dark casing, then 4 px (at 1080 lines) of clear picture.
+    [[nodiscard]] float frame_clearance(float width) const {
+        const float px = least_text_size > 0.0f ? least_text_size / 9.0f : 1.0f;
+        return 0.5f * std::max(width, px) + rim() + 4.0f * px;
+    }
     // Cuts every line and arc back where it would pass through a text's letters or their rim, a few
     // pixels clear: a raised text never has a rule or a frame drawn through it.
     void knock_out_texts();

@@ -2,8 +2,11 @@
 // and the font failures.
 #include "kelvo/instruments/holographic_hud.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -183,6 +186,89 @@ TEST_F(HudRender, RaisedTextsStayInsideThePicture) {
                 }
         EXPECT_EQ(outside, 0) << c.shape << ": ink from x " << left - kSide << " to " << right - kSide;
     }
+}
+
+// The heart-rate and power gauges' frames hold their texts: a unit raised to the least size ran
+// across the frame's right side ("BPM" at 16:9 over snow, "W" at 9:16), the line only cut away
+// around it. At the least sizes of a gauge a tenth of the frame wide in each shape, with values of
+// every length, the frame's sides drawn alone and the texts drawn alone: every lit pixel of a text
+// keeps 4 px (at the frame's lines) of clear picture from the sides' lit pixels.
+TEST_F(HudRender, TheGaugesFramesHoldTheirTexts) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    struct Shape {
+        const char* name;
+        float width;  // of the frame; its lines are 1080
+    };
+    const Shape shapes[] = {{"16:9", 1920}, {"9:16", 1080}, {"1:1", 1080}};
+    struct Gauge {
+        const char* name;
+        float left, right;  // the frame's upright sides
+        float values[3];
+    };
+    const Gauge gauges[] = {{"heart rate", 148, 852, {171, 99, 210}}, {"power", 114, 886, {1013, 85, 1999}}};
+    constexpr int kW = 1000, kH = 667;
+    const auto drawn = [&](const HudGeometry& g, const Gauge& gauge, bool texts) {
+        HudGeometry only;
+        for (const auto& i : g.instances) {
+            const bool glyph = i.style[2] == float(HudPrimitiveKind::Glyph);
+            // The frame's sides: the upright segments at its left and right, over the value's rows.
+            const bool side = i.style[2] == float(HudPrimitiveKind::Segment) && i.bounds[0] == i.bounds[2] &&
+                              (i.bounds[0] == gauge.left || i.bounds[0] == gauge.right) && i.bounds[1] >= 170.0f &&
+                              i.bounds[3] <= 340.0f;
+            if (texts ? glyph : side) only.instances.push_back(i);
+        }
+        (*hud)->draw_geometry({float(kW), float(kH)}, {float(kW), float(kH)}, only);
+        const auto px = read((*hud)->color());
+        std::vector<std::uint8_t> lit(std::size_t(kW) * kH);
+        for (std::size_t p = 0; p < lit.size(); ++p) lit[p] = px[p * 4 + 3] > 0.25f;
+        return lit;
+    };
+    for (const auto& shape : shapes)
+        for (const auto& gauge : gauges)
+            for (const float value : gauge.values) {
+                SCOPED_TRACE(fmt::format("{} {} at {}", gauge.name, value, shape.name));
+                AnimeInstrumentFrame frame;
+                if (std::string_view(gauge.name) == "power") {
+                    PowerFrame power;
+                    power.label = "POWER";
+                    power.value = value;
+                    frame = power;
+                } else {
+                    HeartRateFrame heart;
+                    heart.label = "HEART RATE";
+                    heart.value = value;
+                    heart.zone = 5;
+                    frame = heart;
+                }
+                // A pixel of the frame in canvas units, for a gauge a tenth of the frame wide.
+                const float px = 1000.0f / (0.10f * shape.width);
+                HudGeometry g;
+                g.least_text_size = 9.0f * px;
+                anime_instrument(g, (*hud)->font(), frame);
+                const auto sides = drawn(g, gauge, false), texts = drawn(g, gauge, true);
+                ASSERT_GT(std::count(sides.begin(), sides.end(), 1), 50) << "no frame sides drawn";
+                // The sides grown by the gap each way: no text's pixel may fall in them.
+                const int clear = int(std::ceil(4.0f * px));
+                std::vector<std::uint8_t> wide(sides.size()), near(sides.size());
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x)
+                        for (int u = std::max(x - clear, 0); u <= std::min(x + clear, kW - 1) && !wide[std::size_t(y) * kW + x];
+                             ++u)
+                            wide[std::size_t(y) * kW + x] = sides[std::size_t(y) * kW + u];
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x)
+                        for (int v = std::max(y - clear, 0); v <= std::min(y + clear, kH - 1) && !near[std::size_t(y) * kW + x];
+                             ++v)
+                            near[std::size_t(y) * kW + x] = wide[std::size_t(v) * kW + x];
+                int touching = 0;
+                std::array<int, 2> at{};
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x)
+                        if (texts[std::size_t(y) * kW + x] && near[std::size_t(y) * kW + x] && touching++ == 0) at = {x, y};
+                EXPECT_EQ(touching, 0) << "text pixels within " << clear << " canvas units of the frame's side, the first at "
+                                       << at[0] << "," << at[1];
+            }
 }
 
 // Raised to the least size of a small widget, the cadence scale's end labels keep clear of the

@@ -287,6 +287,22 @@ float luma(vec3 c) { return dot(c, vec3(0.2126, 0.7152, 0.0722)); }
 float inside(vec2 uv) { return kelvo_planar_reflection_in_bounds(uv); }
 float alpha_tap(vec2 uv) { return textureLod(src_tex, clamp(kelvo_source_uv(uv), vec2(0.0), vec2(1.0)), 0.0).a * inside(uv); }
 vec4 premul_tap(vec2 uv) { return kelvo_planar_reflection_premul_source(src_tex, uv); }
+// The least and the most alpha one pixel (`px`) to either side and above and below; past the
+// rectangle's side the source goes on as at its side, so a flame cut there gets no rim.
+float held_alpha_tap(vec2 uv) { return textureLod(src_tex, clamp(kelvo_source_uv(uv), vec2(0.0), vec2(1.0)), 0.0).a; }
+vec2 alpha_span(vec2 uv, vec2 px) {
+    float l = held_alpha_tap(uv + vec2(px.x, 0.0)), r = held_alpha_tap(uv - vec2(px.x, 0.0));
+    float t = held_alpha_tap(uv + vec2(0.0, px.y)), b = held_alpha_tap(uv - vec2(0.0, px.y));
+    return vec2(min(min(l, r), min(t, b)), max(max(l, r), max(t, b)));
+}
+// How much of the dark rim a pixel takes: only by an opaque shape's sharp edge (a digit's, a
+// letter's), not along a see-through one's or a soft fade (a flame's, a glow's). `inside` is 1
+// for the shape's own outermost pixel, 0 for the pixel just outside it.
+float rim_share(float a, vec2 span, float inside) {
+    float solid = smoothstep(0.9, 1.0, max(span.y, a));
+    float edge = inside > 0.5 ? smoothstep(0.25, 0.5, a - span.x) : smoothstep(0.25, 0.5, span.y - a);
+    return edge * solid;
+}
 vec3 srgb_encode(vec3 x) {
     vec3 lo = 12.92 * x;
     vec3 hi = 1.055 * pow(max(x, vec3(0.0)), vec3(1.0 / 2.4)) - 0.055;
@@ -467,6 +483,9 @@ vec4 debug_premultiply(vec3 rgb, float alpha, float opacity, float encode) {
     float o = clamp(alpha, 0.0, 1.0) * opacity;
     return vec4(rgb * o, o);
 }
+const vec3 kRimColor = vec3(0.010, 0.020, 0.025);
+const float kRimStrength = 0.95;
+
 void over(inout vec4 acc, vec3 rgb, float alpha) {
     float a = clamp(alpha, 0.0, 1.0);
     acc.rgb = rgb * a + acc.rgb * (1.0 - a);
@@ -512,8 +531,10 @@ void blit_main() {
 #if BLIT_STAGE == 4
     // The sharp layers, the digits and the unit label, at the rectangle's full size.
     vec4 sharp_acc = vec4(0.0);
-    over(sharp_acc, polished(s, kelvo_lookdev_face_polish_strength(1.0, g_look), kelvo_lookdev_side_depth_strength(1.0, g_look)),
-         s.a);
+    vec3 sharp_digit =
+        polished(s, kelvo_lookdev_face_polish_strength(1.0, g_look), kelvo_lookdev_side_depth_strength(1.0, g_look));
+    float sharp_rim = rim_share(alpha_tap(euv), alpha_span(euv, out_px), 1.0);
+    over(sharp_acc, mix(sharp_digit, kRimColor, sharp_rim * kRimStrength * min(u.controls.x, 1.0)), s.a);
     over(sharp_acc, vec3(1.0, 0.54, 0.16), 0.86 * label_alpha(euv));
     out_color = sharp_acc;
     return;
@@ -567,10 +588,19 @@ void blit_main() {
     float polish_window = smoothstep(0.02, 0.46, near) * (1.0 - smoothstep(0.78, 1.0, a_tap));
     float polish = max(near - 0.82 * a_tap, 0.0) * polish_window * 0.09 * accent;
     vec3 digit = polished(s, kelvo_lookdev_face_polish_strength(1.0, g_look), kelvo_lookdev_side_depth_strength(1.0, g_look));
-    // A thin dark ring about two pixels wide just outside the digits, over the glow and under the
-    // digits, in the contact shadow's colour and with the readability's strength: pale digits keep
-    // their shape over bright footage; over dark footage it barely shows.
-    float ring = smoothstep(0.0, 0.3, blurred_alpha(euv, out_px * 2.0) - a_tap) * 0.7 * min(shadow, 1.0);
+    // A dark ring just outside what the layer holds, over the glow and under the digits, in the
+    // contact shadow's colour and with the readability's strength; over dark footage it barely
+    // shows. Round a soft or see-through shape (a flame) it is thin and faint, about two pixels.
+    // On an opaque shape's sharp edge (a digit's, a letter's) it is a dark rim two pixels wide,
+    // the pixel just outside and the shape's own outermost pixel: pale digits keep their shape
+    // over bright footage, where the faint ring left them a pale blur, and as it adds only a
+    // pixel round them, their faces stay close to their edge over dark footage.
+    vec2 span = alpha_span(euv, out_px);
+    float near_solid = smoothstep(0.9, 1.0, max(max(span.y, a_tap), alpha_span(euv, out_px * 2.0).y));
+    float ring = max(smoothstep(0.0, 0.3, blurred_alpha(euv, out_px * 2.0) - a_tap) * 0.7 * (1.0 - near_solid),
+                     rim_share(a_tap, span, 0.0) * kRimStrength) *
+                 min(shadow, 1.0);
+    digit = mix(digit, kRimColor, rim_share(a_tap, span, 1.0) * kRimStrength * min(shadow, 1.0));
 
     vec4 acc = vec4(0.0);
 #if BLIT_STAGE == 0
@@ -580,7 +610,7 @@ void blit_main() {
     over(acc, bloom_rgb, bloom_a);
     over(acc, vec3(0.78, 0.97, 1.0), polish);
     over(acc, vec3(0.38, 0.92, 1.0), aura);
-    over(acc, vec3(0.010, 0.020, 0.025), ring);
+    over(acc, kRimColor, ring);
 #if BLIT_STAGE != 1
     over(acc, digit, s.a);
     over(acc, vec3(1.0, 0.54, 0.16), 0.86 * label_alpha(euv));

@@ -381,12 +381,16 @@ std::optional<double> weakest_edge(const SeenFrame& f, const SeenText& t, ls::Ba
 
 // (c) for a text seen in the pixels alone, over one backdrop. Its letters are the pixels it
 // changed that are about as light as those lying deepest inside it (letter_pixels); all round
-// their edge, the most contrasting pixel a little way out (its rim, or the picture where it has
-// none; a faint glow or a cast shadow does not count against it) is what sets them off.
+// their edge, the most contrasting band a little way out (its rim, or the picture where it has
+// none; a faint glow or a cast shadow does not count against it) is what sets them off. A rim
+// counts only where it is wide enough to carry the letter's shape to the eye: a square of the
+// least gap's side (2 px at 1080 lines) that fits in it, all of it contrasting; a hairline rim
+// between pale letters and bright footage reads as no rim.
 std::optional<double> weakest_pixel_edge(const SeenFrame& f, const SeenText& t, ls::Backdrop b) {
     // How far out to look: past a rim, a glow or the shadow a modelled glyph casts beside it.
     constexpr int kReach = 5;
-    const PixelBox region = grown(t.box, kReach + 1, f.width, f.height);
+    const int band = least_gap(std::min(f.width, f.height));
+    const PixelBox region = grown(t.box, kReach + band, f.width, f.height);
     const int rw = int(region.x1 - region.x0), rh = int(region.y1 - region.y0);
     const auto at = [&](int x, int y) { return std::size_t(y - int(region.y0)) * rw + std::size_t(x - int(region.x0)); };
     std::vector<double> lum(std::size_t(rw) * rh);
@@ -403,16 +407,31 @@ std::optional<double> weakest_pixel_edge(const SeenFrame& f, const SeenText& t, 
         return x >= int(region.x0) && y >= int(region.y0) && x < int(region.x1) && y < int(region.y1) && changed(x, y) &&
                contrast(lum[at(x, y)], fill) < 1.5;
     };
+    // Each pixel's contrast with the letters (none on a letter), then the least of it over the
+    // band-wide square whose top left corner the pixel is.
+    std::vector<double> apart(lum.size(), 1.0);
+    for (int y = int(region.y0); y < int(region.y1); ++y)
+        for (int x = int(region.x0); x < int(region.x1); ++x)
+            if (!letter(x, y)) apart[at(x, y)] = contrast(lum[at(x, y)], fill);
+    std::vector<double> square(lum.size(), 1.0);
+    for (int y = int(region.y0); y + band <= int(region.y1); ++y)
+        for (int x = int(region.x0); x + band <= int(region.x1); ++x) {
+            double least = apart[at(x, y)];
+            for (int sy = 0; sy < band; ++sy)
+                for (int sx = 0; sx < band; ++sx) least = std::fmin(least, apart[at(x + sx, y + sy)]);
+            square[at(x, y)] = least;
+        }
     std::vector<double> edge;
     for (int y = int(t.box.y0); y < int(t.box.y1); ++y)
         for (int x = int(t.box.x0); x < int(t.box.x1); ++x) {
             if (!letter(x, y) || (letter(x - 1, y) && letter(x + 1, y) && letter(x, y - 1) && letter(x, y + 1))) continue;
             double best = 1.0;
-            for (int dy = -kReach; dy <= kReach; ++dy)
-                for (int dx = -kReach; dx <= kReach; ++dx) {
+            // Every square that lies within reach of the pixel, one touching it included.
+            for (int dy = -kReach - band + 1; dy <= kReach; ++dy)
+                for (int dx = -kReach - band + 1; dx <= kReach; ++dx) {
                     const int qx = x + dx, qy = y + dy;
                     if (qx < int(region.x0) || qy < int(region.y0) || qx >= int(region.x1) || qy >= int(region.y1)) continue;
-                    if (!letter(qx, qy)) best = std::fmax(best, contrast(lum[at(qx, qy)], fill));
+                    best = std::fmax(best, square[at(qx, qy)]);
                 }
             edge.push_back(best);
         }

@@ -219,11 +219,25 @@ TEST_F(VoxelLuxePipelineTest, FallbackDigitsStayUnderTheLabelAndShowNoDarkCrack)
                 const auto c = pixel(px, kW, x, y);
                 if (c[3] >= 160 && c[2] > 150 && c[2] >= c[0]) digits_bottom = std::max(digits_bottom, int(y));
             }
+        // A crack lies inside a stroke: lit digit pixels on both sides of it, across or along. The
+        // dark rim on the digits' outline has the picture on one side.
+        const auto lit = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= int(kW) || y >= int(kH)) return false;
+            const auto c = pixel(px, kW, std::uint32_t(x), std::uint32_t(y));
+            return c[3] >= 160 && c[2] > 150 && c[2] >= c[0];
+        };
+        const auto lit_within = [&](int x, int y, int dx, int dy) {
+            for (int k = 1; k <= 3; ++k)
+                if (lit(x + k * dx, y + k * dy)) return true;
+            return false;
+        };
         int black = 0;
         for (int y = digits_top; y <= digits_bottom; ++y)
-            for (std::uint32_t x = 0; x < kW; ++x) {
-                const auto c = pixel(px, kW, x, std::uint32_t(y));
-                if (c[3] >= 220 && std::max({c[0], c[1], c[2]}) < 48) ++black;
+            for (int x = 0; x < int(kW); ++x) {
+                const auto c = pixel(px, kW, std::uint32_t(x), std::uint32_t(y));
+                if (c[3] < 220 || std::max({c[0], c[1], c[2]}) >= 48) continue;
+                if ((lit_within(x, y, -1, 0) && lit_within(x, y, 1, 0)) || (lit_within(x, y, 0, -1) && lit_within(x, y, 0, 1)))
+                    ++black;
             }
         EXPECT_LT(black, 4) << value << ": dark pixels inside the digits";
     }

@@ -304,7 +304,10 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
     draw_led_glow_text(frame, format_duration_hms(s), x + 0.96f * w, lines.title_y, kTotal, 0.05f * h, op, HAlign::Right, 0.5f,
                        font);
     const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f);
-    const float L = col.bar_x, S = col.bar_w, gap = 0.015f * S, sw = (S - 9.0f * gap) / 10.0f, sh = 0.03f * h;
+    // The lamps at least 6 px tall at 1080 lines: a shorter unlit lamp is too small for its edge
+    // and fills solid, reading as lit.
+    const float L = col.bar_x, S = col.bar_w, gap = 0.015f * S, sw = (S - 9.0f * gap) / 10.0f,
+                sh = std::fmax(0.03f * h, legible_px(6.0f));
     const float corner = std::fmin(0.015f * h, 3.0f);
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
         const Rgba c = POWER_ZONES[i].colour;

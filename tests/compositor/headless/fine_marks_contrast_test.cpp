@@ -3,6 +3,7 @@
 // and bright footage, stand 3:1 or more apart from the pixels around them (their shade, or the
 // footage where they have none).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -336,11 +337,13 @@ TEST_P(FineMarksTest, EveryUnlitLedLampStandsOutOnItsCardOverEveryFootage) {
                      std::begin(ls::kLookNames));
     const int W = shape().width, H = shape().height;
     // The dim fill an unlit lamp starts with, or the light grey that fills a lamp too small to hold it.
-    const auto unlit = [](const measures::OpInk& op) {
-        const auto near = [](float a, float b) { return std::fabs(a - b) < 2e-3f; };
+    const auto near_colour = [](const drawing::Rgba& c, std::array<float, 3> rgb) {
+        return std::fabs(c.r - rgb[0]) < 2e-3f && std::fabs(c.g - rgb[1]) < 2e-3f && std::fabs(c.b - rgb[2]) < 2e-3f;
+    };
+    const auto unlit = [&](const measures::OpInk& op) {
         if (op.kind != K::Fill || op.underlay || op.pixels.empty()) return false;
-        return (near(op.colour.r, 0.2f) && near(op.colour.g, 0.2f) && near(op.colour.b, 0.22f) && near(op.colour_alpha, 0.4f)) ||
-               (near(op.colour.r, 0.66f) && near(op.colour.g, 0.68f) && near(op.colour.b, 0.66f));
+        return (near_colour(op.colour, {0.2f, 0.2f, 0.22f}) && std::fabs(op.colour_alpha - 0.4f) < 2e-3f) ||
+               near_colour(op.colour, {0.66f, 0.68f, 0.66f});
     };
     const int least_gap = int(std::ceil(2.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
     int lamps = 0;
@@ -359,6 +362,11 @@ TEST_P(FineMarksTest, EveryUnlitLedLampStandsOutOnItsCardOverEveryFootage) {
             for (const auto& op : drawn->frame->ops()) {
                 if (!unlit(op)) continue;
                 ++lamps;
+                // At the default layouts' sizes every unlit lamp is large enough to show its dim
+                // track: one filled solid reads as lit.
+                EXPECT_TRUE(near_colour(op.colour, {0.2f, 0.2f, 0.22f}))
+                    << "element " << int(e.overlay_type) << " lamp " << measures::describe(op, W)
+                    << " is too small to show it is unlit";
                 const auto box = measures::box_of(op, W);
                 // The lamp's own ops: those that lie on its box.
                 const auto own = [&](const measures::OpInk& o) {

@@ -199,6 +199,7 @@ TEST_F(FullExportTest, TransformsGiveTheSameFramesOnBothPaths) {
         bool flip_h;
         std::string reference_filter;  // applied after the player's own rotation
         ExportAspectRatio aspect = ExportAspectRatio::Original;
+        float focus_y = 0.5F;
     };
     const Case cases[] = {
         {"flip and resize", plain, true, "scale=192:108:flags=lanczos,hflip"},
@@ -210,20 +211,29 @@ TEST_F(FullExportTest, TransformsGiveTheSameFramesOnBothPaths) {
         // pixels. The custom size is within 1280x720, so the output takes that family's 9:16 size.
         {"9:16 crop off centre", plain, false, "scale=1024:576:flags=lanczos,crop=324:576:175:0,scale=720:1280:flags=lanczos",
          ExportAspectRatio::Portrait9x16},
+        // A phone's upright clip is 9:16 as shown: kept whole, not a strip of the stored frame
+        // stretched to the output.
+        {"rotated 90 to 9:16", turned, false, "scale=720:1280:flags=lanczos", ExportAspectRatio::Portrait9x16},
+        // Its square is taken a quarter down the upright picture (rows 28-172 of 256), whichever way
+        // the stored frame lies.
+        {"rotated 90 to 1:1 off centre", turned, false, "crop=144:144:0:28,scale=720:720:flags=lanczos",
+         ExportAspectRatio::Square1x1, 0.25F},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto reference = temp_dir() / fmt::format("reference_{}_{}.mp4", c.source.stem().string(), int(c.aspect));
+        const auto reference = temp_dir() / fmt::format("reference_{}_{}_{}.mp4", c.source.stem().string(), int(c.aspect), c.focus_y);
         run({"ffmpeg", "-v", "error", "-y", "-i", c.source.string(), "-vf", c.reference_filter, "-c:v", "libx264", "-crf", "10",
              "-pix_fmt", "yuv420p", reference.string()});
         std::map<std::string, std::vector<std::uint8_t>> frames;
         for (const bool software : {true, false}) {
             ExportJob job =
                 make_job({c.source}, 1.0,
-                         fmt::format("{}_{}_{}.mp4", c.source.stem().string(), int(c.aspect), software ? "filter" : "gpu"));
+                         fmt::format("{}_{}_{}_{}.mp4", c.source.stem().string(), int(c.aspect), c.focus_y,
+                                     software ? "filter" : "gpu"));
             job.clips[0].flip_horizontal = c.flip_h;
             job.aspect_ratio = c.aspect;
             job.reframe_x = 0.25F;
+            job.reframe_y = c.focus_y;
             corvanta::testing::ScopedCapture capture;
             ASSERT_TRUE(run_export(job, pretend_adapter(software)).result);
             EXPECT_EQ(placement_logged(capture), software ? "filter_graph" : "gpu");

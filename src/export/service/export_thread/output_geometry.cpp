@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace corvanta::export_::service::export_thread::job {
@@ -57,8 +58,17 @@ OutputGeometry compute_output_geometry(std::uint32_t stored_width, std::uint32_t
         g.crop_width = g.display_width = display_width;
         g.crop_height = g.display_height = display_height;
     } else {
+        // A quarter-turned clip is shown upright: the shape and the focus are the shown picture's,
+        // the crop is taken in the stored frame, so both turn with it (a turn of 90 is clockwise).
+        const bool quarter = rotation == 90 || rotation == 270 || rotation == -90;
+        const auto [shown_num, shown_den] = target_sides(aspect);
+        const std::uint32_t num = quarter ? shown_den : shown_num, den = quarter ? shown_num : shown_den;
+        if (rotation == 90) {
+            std::tie(reframe_x, reframe_y) = std::pair{reframe_y, 1.0F - reframe_x};
+        } else if (quarter) {
+            std::tie(reframe_x, reframe_y) = std::pair{1.0F - reframe_y, reframe_x};
+        }
         // Compared as whole numbers: a picture of the shape already is kept whole.
-        const auto [num, den] = target_sides(aspect);
         const std::uint64_t wide = std::uint64_t(stored_width) * den, shape = std::uint64_t(stored_height) * num;
         double kw = stored_width, kh = stored_height;
         if (shape < wide)
@@ -83,7 +93,7 @@ OutputGeometry compute_output_geometry(std::uint32_t stored_width, std::uint32_t
         g.crop_enabled = true;
         cover(g.kept_x, kw, stored_width, g.crop_x, g.crop_width);
         cover(g.kept_y, kh, stored_height, g.crop_y, g.crop_height);
-        if (rotation == 90 || rotation == 270 || rotation == -90) {
+        if (quarter) {
             g.display_width = g.crop_height;
             g.display_height = g.crop_width;
         } else {

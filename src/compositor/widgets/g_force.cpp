@@ -119,23 +119,40 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
     const float R = 0.4f * f.m;
     const PointF c{cx, cy};
     const Font font = plain_font(style);
-    // The title over the dial and the scale beside the outer ring, just outside it up to the right,
-    // clear of the ring (its casing included) however large its letters are drawn to stay legible.
-    const float title_size = 0.13f * R, scale_size = 0.11f * R;
+    // The title over the dial, the scale beside the outer ring up to its right and the total under
+    // it: their letters (as drawn, raised to stay legible) keep 4 px from the ring's casing, counted
+    // from the stroke's edge with a pixel's smoothing either side.
+    const float title_size = 0.13f * R, scale_size = 0.11f * R, total_size = 0.16f * R;
+    const float clear = R + 0.5f + legible_px(Casing{}.reach + 4.0f) + 2.0f;
     float title_y = cy - 1.18f * R;
-    const float ring_top = cy - R - legible_px(Casing{}.reach + 4.0f);
     if (const auto ink =
             readable_ink(make_run("G-FORCE", {cx, title_y}, white(1), title_size, font, HAlign::Center, VAlign::Center)))
-        title_y -= std::fmax(ink->y + ink->h - ring_top, 0.0f);
-    const float beside = (R + legible_px(4.0f)) * std::numbers::sqrt2_v<float> / 2.0f;
-    const float scale_x = cx + beside, scale_y = cy - beside;
+        title_y -= std::fmax(ink->y + ink->h - (cy - clear), 0.0f);
+    float total_dy = 1.18f * R;
+    if (reading.present)
+        if (const auto ink = readable_ink(make_run(g_force_value_text(reading), {cx, cy + total_dy}, white(1), total_size, font,
+                                                   HAlign::Center, VAlign::Center)))
+            total_dy += std::fmax(cy + clear - ink->y, 0.0f);
+    const std::string scale_text = fmt::format("{:.1f} g", std::round(g * 10.0f) / 10.0f);
+    float scale_x = cx + clear * std::numbers::sqrt2_v<float> / 2.0f, scale_y = cy - clear * std::numbers::sqrt2_v<float> / 2.0f;
+    // Its ink's corner nearest the centre moved out along the line from the centre, until it is as
+    // far as the clearance.
+    for (int step = 0; step < 3; ++step) {
+        const auto ink =
+            readable_ink(make_run(scale_text, {scale_x, scale_y}, white(1), scale_size, font, HAlign::Left, VAlign::Bottom));
+        if (!ink) break;
+        const float nx = std::clamp(cx, ink->x, ink->x + ink->w) - cx, ny = std::clamp(cy, ink->y, ink->y + ink->h) - cy;
+        const float d = std::hypot(nx, ny);
+        if (!(d > 0.0f) || d >= clear - 0.01f) break;
+        scale_x += (clear - d) * nx / d;
+        scale_y += (clear - d) * ny / d;
+    }
     // The cross, the rings and the scale stay put; only the dot and the total move.
     draw_static_layer(frame, StaticLayer::Dial, [&](DrawTarget& target) {
         line(target, {cx - R, cy}, {cx + R, cy}, white(kRingAlpha * opacity), 1.0f);
         line(target, {cx, cy - R}, {cx, cy + R}, white(kRingAlpha * opacity), 1.0f);
         for (float radius : {0.5f * R / g, R / g, R})
             if (radius > 0.0f) ring(target, c, radius, white(kRingAlpha * opacity), 1.0f);
-        const std::string scale_text = fmt::format("{:.1f} g", std::round(g * 10.0f) / 10.0f);
         target_text(target, scale_text, scale_x, scale_y, scale_size, white(0.5f * opacity), font, opacity);
     });
     if (reading.present) {
@@ -145,7 +162,7 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         disc(frame, dot, 0.045f * R, times_alpha(level, opacity));
     }
     // The look has no card: its texts lie straight over the footage.
-    total_or_dashes(frame, reading, c, {1.18f * R, 0.16f * R, white(0.82f * opacity), 0.25f * R, 0.5f * opacity}, font, opacity);
+    total_or_dashes(frame, reading, c, {total_dy, total_size, white(0.82f * opacity), 0.25f * R, 0.5f * opacity}, font, opacity);
     centred(frame, "G-FORCE", cx, title_y, title_size, white(0.82f * opacity), font, HAlign::Center, opacity);
 }
 

@@ -17,6 +17,7 @@
 #include "compositor/widgets/power_zone_table.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
+#include "compositor/widgets/zone_bars.h"
 #include "compositor/widgets/zone_formats.h"
 #include "core/numeric.h"
 
@@ -29,6 +30,9 @@ using style::MetricStyle;
 using telemetry::ZoneReading;
 
 constexpr Rgba kLabelGrey{0.86f, 0.86f, 0.87f, 0.6f};
+// Light and opaque enough to read on a dark card over snow and to carry the casing over bare snow;
+// the zone's colour is the fill's to carry.
+constexpr Rgba kTrackEdge{1.0f, 1.0f, 1.0f, 0.6f};
 
 Rgba scaled(Rgba c, float op) { return with_alpha(c, c.a * op); }
 
@@ -78,8 +82,9 @@ float drawn_width(const std::string& content, float size, const Font& font) {
     return readable_width(make_run(content, {0, 0}, {1, 1, 1, 1}, size, font, HAlign::Left));
 }
 
+// `bar_clear`: the least room between the names and the bars (a casing round the bars takes some).
 Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, float zone_size, float name_size, float time_size,
-                    float share_size) {
+                    float share_size, float bar_clear = 0.0f) {
     const float x = r.x, w = r.w, h = r.h, gap = 0.015f * w;
     // The names keep a space after the widest zone label.
     float zone_w = 0.0f;
@@ -102,22 +107,26 @@ Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, floa
     c.name_x = name_x;
     // The time keeps a clear step before the share, its outline and the share's apart.
     c.time_x = std::fmin(x + 0.85f * w, x + 0.96f * w - share_w - std::fmax(gap, legible_px(6.0f)));
-    c.bar_x = std::fmax(x + 0.28f * w, c.name_x + name_w + gap);
+    c.bar_x = std::fmax(x + 0.28f * w, c.name_x + name_w + std::fmax(gap, bar_clear));
     // The current zone's bar glows past its end: twice the gap keeps it off the time.
     c.bar_w = std::fmax(std::fmin(0.44f * w, c.time_x - time_w - 2.0f * gap - c.bar_x), 0.02f * w);
     return c;
 }
 
-// The colours one look gives the rows; the geometry is shared.
+// The colours one look gives the rows; the geometry is shared. With `edged`, each track stands in
+// a light edge that carries the dark casing: a faint track alone vanished over grey and snow, so a
+// zone with no time looked missing.
 struct RowLook {
     Rgba name, time, share, track;
     float track_h, glow_grow, glow_alpha;
+    bool edged = false;
 };
 
 void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op, const Font& font, const RowLook& look,
                const AccentPalette* palette) {
     const float x = r.x, w = r.w, h = r.h;
-    const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f);
+    const Columns col =
+        row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f, look.edged ? legible_px(Casing{}.reach + 4.0f) : 0.0f);
     const Lines lines = lines_of(r, font);
     const float bar_x = col.bar_x, bar_w = col.bar_w;
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
@@ -143,8 +152,10 @@ void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op
         }
         put(frame, label, col.zone_x, yn, with_alpha(c, op), 0.055f * h, font, HAlign::Left);
         put(frame, std::string(POWER_ZONES[i].name), col.name_x, yn, look.name, 0.038f * h, font, HAlign::Left);
-        const float th = look.track_h * h, top = yn - 0.5f * th;
+        // An edged track is tall enough for its edge to stand round its dim middle.
+        const float th = look.edged ? std::fmax(look.track_h * h, legible_px(5.0f)) : look.track_h * h, top = yn - 0.5f * th;
         frame.fill(rounded_rect_path(bar_x, top, bar_w, th, std::fmin(0.5f * th, 0.5f * bar_w)), look.track);
+        if (look.edged) draw_zone_bar_edge(frame, {bar_x, top, bar_w, th}, kTrackEdge, op);
         const float f = zone_bar_fraction(s, i);
         if (f > 0.0f) {
             // A nearly empty zone still gets a fill as wide as the track is high.
@@ -156,6 +167,8 @@ void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op
                     with_alpha(fill, look.glow_alpha * op));
             }
             frame.fill(rounded_rect_path(bar_x, top, fw, th, std::fmin(0.5f * th, 0.5f * fw)), with_alpha(fill, op));
+            // Its rim a tint lighter, so that the darker zones' fill stands out from a dark card over snow.
+            if (look.edged) draw_zone_bar_edge(frame, {bar_x, top, fw, th}, fill, op);
         }
         put(frame, format_duration_hms(s.zone_seconds[i]), col.time_x, yn, look.time, 0.052f * h, font, HAlign::Right);
         put(frame, zone_share_text(s.zone_seconds[i], s.total_seconds), x + 0.96f * w, yn, look.share, 0.042f * h, font,
@@ -251,10 +264,16 @@ void draw_time_in_zones_modern(DrawTarget& frame, const RectF& r, const ZoneRead
     const float title_y = lines_of(r, font).title_y;
     put(frame, "TIME IN ZONES", x + 0.04f * w, title_y, scaled(kLabelGrey, op), 0.038f * h, font, HAlign::Left);
     put(frame, format_duration_hms(s), x + 0.96f * w, title_y, {1, 1, 1, 0.55f * op}, 0.05f * h, font, HAlign::Right);
-    draw_rows(
-        frame, r, s, op, font,
-        {scaled(kLabelGrey, op), {1, 1, 1, 0.95f * op}, {1, 1, 1, 0.55f * op}, {1, 1, 1, 0.08f * op}, 0.028f, 0.006f, 0.35f},
-        nullptr);
+    draw_rows(frame, r, s, op, font,
+              {scaled(kLabelGrey, op),
+               {1, 1, 1, 0.95f * op},
+               {1, 1, 1, 0.55f * op},
+               {1, 1, 1, 0.08f * op},
+               0.028f,
+               0.006f,
+               0.35f,
+               true},
+              nullptr);
 }
 
 void draw_time_in_zones_gradient_ring(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op, bool dark_background,

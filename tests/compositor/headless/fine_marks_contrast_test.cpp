@@ -678,6 +678,95 @@ TEST_P(FineMarksTest, TheEditorialRulesStandOutOverEveryFootage) {
     EXPECT_GT(rules, 0) << "no editorial readout drew a rule";
 }
 
+// The modern dial's texts (the scale beside the outer ring, the total under it, the title over it)
+// keep 4 px at 1080 lines from the dial's rings, cross and dot, their dark casing included: in
+// every look that draws that dial, both unit systems, at the peak and at a sample.
+TEST_P(FineMarksTest, TheModernGForceTextsKeepClearOfTheRingsCasing) {
+    const int W = shape().width, H = shape().height;
+    const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    const auto elements = ls::every_element(ls::Layout::Motorsport);
+    const auto g = std::find_if(elements.begin(), elements.end(),
+                                [](const auto& e) { return e.overlay_type == layout::OverlayType::GForce; });
+    ASSERT_NE(g, elements.end());
+    for (const std::uint8_t look : {0, 4, 5, 6})
+        for (const auto values : ls::kEveryValues) {
+            const auto drawn = measures::draw_element(*g, look, ls::ride_of(ls::Layout::Motorsport, values), shape(), false,
+                                                      ls::imperial(values));
+            ASSERT_TRUE(drawn) << ls::kLookNames[look];
+            const auto& ops = drawn->frame->ops();
+            // The dial's own ink: every shape it draws and the casing laid under them, not a text's outline.
+            std::vector<std::uint32_t> dial;
+            int rings = 0;
+            for (const auto& op : ops) {
+                if (op.kind != K::Fill && op.kind != K::Stroke) continue;
+                dial.insert(dial.end(), op.pixels.begin(), op.pixels.end());
+                rings += is_ring(op, W);
+            }
+            ASSERT_GT(rings, 0) << ls::kLookNames[look] << " drew no ring";
+            const std::string what = fmt::format("{} {}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]);
+            int texts = 0;
+            for (const auto& text : ops) {
+                if (text.kind != K::Text || text.underlay || !text.run || text.pixels.empty()) continue;
+                ++texts;
+                const int clear = clear_between(text.pixels, dial, W, H, least_gap);
+                if (std::getenv("FINE_MARKS_DUMP")) fmt::print("g text {} '{}' {}\n", what, text.run->content, clear);
+                EXPECT_GE(clear, least_gap) << what << ": " << measures::describe(text, W) << " against the dial's ink";
+            }
+            EXPECT_GE(texts, 3) << what << ": the title, the scale and the total";
+        }
+}
+
+// Every zone's track in the modern Time in Zones rows (over the footage in minimal, editorial and
+// race broadcast's plate, on the modern card) reads as a track over dark, grey and bright footage,
+// a zone with no time as well as a full one: its track, edge and casing stand 3:1 apart from what
+// lies around them.
+TEST_P(FineMarksTest, EveryTimeInZonesTrackStandsOutOverEveryFootage) {
+    const int W = shape().width, H = shape().height;
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto tiz = std::find_if(elements.begin(), elements.end(),
+                                  [](const auto& e) { return e.overlay_type == layout::OverlayType::TimeInZones; });
+    ASSERT_NE(tiz, elements.end());
+    // The rows' faint white track.
+    const auto is_track = [](const measures::OpInk& op) {
+        return op.kind == K::Fill && !op.underlay && !op.pixels.empty() && op.colour.r > 0.99f && op.colour.g > 0.99f &&
+               op.colour.b > 0.99f && op.colour_alpha < 0.12f;
+    };
+    for (const std::uint8_t look : {0, 4, 5, 6})
+        for (const auto values : {ls::Values::Sample, ls::Values::PeakImperial}) {
+            auto element = *tiz;
+            element.visible = true;
+            const auto drawn = measures::draw_element(element, look, ls::ride_of(ls::Layout::Cycling, values), shape(), false,
+                                                      ls::imperial(values));
+            ASSERT_TRUE(drawn) << ls::kLookNames[look];
+            const std::string what = fmt::format("{} {}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]);
+            corvanta::testing::write_review_png_over(
+                fmt::format("tiz_tracks_{}_{}_{}.png", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)],
+                            ls::kShapeNames[GetParam()]),
+                drawn->rgba, W, H, {236, 238, 242});
+            const auto& ops = drawn->frame->ops();
+            int tracks = 0;
+            for (const auto& op : ops) {
+                if (!is_track(op)) continue;
+                ++tracks;
+                const auto box = measures::box_of(op, W);
+                // The track's own ops: the shapes on its box (its edge, the zone's fill), not its texts.
+                const auto own = [&](const measures::OpInk& o) {
+                    if (o.underlay || o.kind == K::Text || o.pixels.empty()) return false;
+                    const auto b = measures::box_of(o, W);
+                    return b.x0 + 1 >= box.x0 && b.y0 + 1 >= box.y0 && b.x1 <= box.x1 + 1 && b.y1 <= box.y1 + 1;
+                };
+                for (const auto b : ls::kBackdrops) {
+                    const double c = bar_outline_contrast(*drawn, W, H, box, b, own);
+                    if (std::getenv("FINE_MARKS_DUMP"))
+                        fmt::print("tiz track {} {} {} {:.2f}\n", what, measures::describe(op, W), int(b), c);
+                    EXPECT_GE(c, kLeastContrast)
+                        << what << ": track " << measures::describe(op, W) << " over " << ls::kBackdropNames[std::size_t(b)];
+                }
+            }
+            EXPECT_EQ(tracks, int(drawing::power_graph::zones::POWER_ZONES.size())) << what << ": a track a zone";
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

@@ -303,6 +303,15 @@ TEST_P(FineMarksTest, EveryZoneBarStandsOutOverEveryFootage) {
         }
 }
 
+// Whether an op is a shape (not a text or casing) lying on the box, a pixel's slack either side.
+std::function<bool(const measures::OpInk&)> shapes_on(const drawing::PixelBox& box, int width) {
+    return [box, width](const measures::OpInk& o) {
+        if (o.underlay || o.kind == K::Text || o.pixels.empty()) return false;
+        const auto b = measures::box_of(o, width);
+        return b.x0 + 1 >= box.x0 && b.y0 + 1 >= box.y0 && b.x1 <= box.x1 + 1 && b.y1 <= box.y1 + 1;
+    };
+}
+
 // The light a premultiplied pixel adds: a speck's, not its shade's.
 constexpr std::uint8_t kSpeckLight = 48;
 
@@ -369,11 +378,7 @@ TEST_P(FineMarksTest, EveryUnlitLedLampStandsOutOnItsCardOverEveryFootage) {
                     << " is too small to show it is unlit";
                 const auto box = measures::box_of(op, W);
                 // The lamp's own ops: those that lie on its box.
-                const auto own = [&](const measures::OpInk& o) {
-                    if (o.underlay || o.kind == K::Text || o.pixels.empty()) return false;
-                    const auto b = measures::box_of(o, W);
-                    return b.x0 + 1 >= box.x0 && b.y0 + 1 >= box.y0 && b.x1 <= box.x1 + 1 && b.y1 <= box.y1 + 1;
-                };
+                const auto own = shapes_on(box, W);
                 std::vector<std::uint32_t> lamp;
                 for (const auto& o : drawn->frame->ops())
                     if (own(o)) lamp.insert(lamp.end(), o.pixels.begin(), o.pixels.end());
@@ -750,11 +755,7 @@ TEST_P(FineMarksTest, EveryTimeInZonesTrackStandsOutOverEveryFootage) {
                 ++tracks;
                 const auto box = measures::box_of(op, W);
                 // The track's own ops: the shapes on its box (its edge, the zone's fill), not its texts.
-                const auto own = [&](const measures::OpInk& o) {
-                    if (o.underlay || o.kind == K::Text || o.pixels.empty()) return false;
-                    const auto b = measures::box_of(o, W);
-                    return b.x0 + 1 >= box.x0 && b.y0 + 1 >= box.y0 && b.x1 <= box.x1 + 1 && b.y1 <= box.y1 + 1;
-                };
+                const auto own = shapes_on(box, W);
                 for (const auto b : ls::kBackdrops) {
                     const double c = bar_outline_contrast(*drawn, W, H, box, b, own);
                     if (std::getenv("FINE_MARKS_DUMP"))

@@ -9,6 +9,7 @@
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/headless/headless_renderer.h"
 #include "telemetry/importers/racebox_csv_parser.h"
+#include "telemetry/sport_type.h"
 
 namespace corvanta::tools::look_sheet {
 
@@ -205,6 +206,8 @@ compositor::overlay::OverlayCanvas canvas_for(std::vector<OverlayElement> elemen
     compositor::overlay::OverlayCanvas canvas(std::move(layout));
     canvas.set_video_dimensions(std::uint32_t(shape.width), std::uint32_t(shape.height));
     canvas.set_units(imperial ? 1 : 0);
+    // The project takes its ride's sport, as an import sets it, so a race draws the sport's scales.
+    canvas.activity_sport = canvas.track_sport = telemetry::sport_byte(ride.track.sport);
     // The look gives the segment cards its theme.
     canvas.segment_state = segment_cards(seg::SegmentOverlayTheme{}, ride.time, long_names);
     canvas.set_has_segments(true);
@@ -250,6 +253,8 @@ DrawingInputs drawing_inputs(const compositor::overlay::OverlayCanvas& canvas, c
     DrawingInputs in;
     in.styles = canvas.capture_styles();
     in.imperial = canvas.unit_system == 1;
+    in.sport = telemetry::sport_of_byte(canvas.track_sport).value_or(telemetry::SportType::Cycling);
+    in.project_sport = telemetry::sport_of_byte(canvas.activity_sport);
     in.ftp = canvas.ftp;
     in.ride_start = canvas.ride_start;
     in.ride_total_distance_m = canvas.total_distance;

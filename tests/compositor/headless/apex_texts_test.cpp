@@ -176,14 +176,11 @@ struct Drawer {
     headless::SegmentStateRef segments;
     headless::FrameInputs inputs;
 
-    static Result<Drawer> make(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape,
-                               std::optional<telemetry::SportType> sport = std::nullopt) {
+    static Result<Drawer> make(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape) {
         headless::RendererSettings settings;
         settings.output_width = settings.source_width = std::uint32_t(shape.width);
         settings.output_height = settings.source_height = std::uint32_t(shape.height);
-        auto inputs = ls::drawing_inputs(canvas, ride);
-        inputs.project_sport = sport;
-        auto renderer = headless::create_headless_renderer(settings, std::move(inputs));
+        auto renderer = headless::create_headless_renderer(settings, ls::drawing_inputs(canvas, ride));
         if (!renderer) return tl::unexpected(renderer.error());
         Drawer d{std::move(*renderer), {}, {}};
         d.inputs = ls::frame_inputs(canvas, ride, d.segments);
@@ -402,7 +399,8 @@ TEST_P(ApexTextsTest, TheMotorsportDialHoldsTheRace) {
     const ls::Shape shape = ls::kShapes[shape_index];
     const auto& ride = ls::fast_motorsport_ride();
     const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Motorsport), kApex, ride, shape, false, imperial);
-    auto drawer = Drawer::make(canvas, ride, shape, telemetry::SportType::Motorsport);
+    // The race's scenes carry the sport, as a user's motorsport project does.
+    auto drawer = Drawer::make(canvas, ride, shape);
     ASSERT_TRUE(drawer) << drawer.error().message;
     const auto read = texts_read(*drawer);
     ASSERT_TRUE(read) << read.error().message;

@@ -75,10 +75,11 @@ std::optional<VoxelLuxeLook> voxel_luxe_speedometer_look(const renders::ReadoutI
     out.intensities = speed_effect_intensities(out.controls, speed, in.imperial, ratio);
     if (look == S::ApexChronograph || look == S::FlightCorridor) {
         auto maximum = renders::styles_of(in).speed_gauge_max_mps;
-        // A race passes the dial's own full scale (120 km/h, 80 mph) and pins its needle: without a
-        // maximum of the layout's, the dial reaches the sport's speeds, as the other speed gauges do.
+        // A race passes the dial's and the corridor's own full scale (120 km/h, 80 mph) and pins
+        // their needle: without a maximum of the layout's, they reach the sport's speeds, as the
+        // other speed gauges do.
         const auto sport = in.project_sport ? in.project_sport : in.sport;
-        if (!maximum && look == S::ApexChronograph && sport == telemetry::SportType::Motorsport) {
+        if (!maximum && sport == telemetry::SportType::Motorsport) {
             const auto unit = e.style.speed_unit.value_or(style::SpeedUnit::Auto);
             const bool mph = unit == style::SpeedUnit::Mph || (unit == style::SpeedUnit::Auto && in.imperial);
             maximum = mph ? 155.0 / 2.23694 : 250.0 / 3.6;

@@ -84,10 +84,14 @@ TEST(VoxelLuxeLooks, SpeedometerReadoutsAndDialFrames) {
     EXPECT_EQ(apex->controls.reflection, style::VoxelLuxeAmount::Off);
     EXPECT_NEAR(*std::get<vl::ApexFrame>(apex->content).speed, 36.0f, 1e-4);
 
-    // The dial's full scale: its own for the unit, the sport's for a race, the layout's over both.
-    {
+    // The dial's and the corridor's full scale: its own for the unit, the sport's for a race, the
+    // layout's over both.
+    for (const auto look : {S::ApexChronograph, S::FlightCorridor}) {
+        SCOPED_TRACE(look == S::ApexChronograph ? "chronograph" : "corridor");
         const auto maximum = [&](const layout::OverlayElement& g) {
-            return std::get<vl::ApexFrame>(voxel_luxe_speedometer_look(in, g, S::ApexChronograph, 0.4f)->content).maximum;
+            const auto content = voxel_luxe_speedometer_look(in, g, look, 0.4f)->content;
+            if (const auto* corridor = std::get_if<vl::FlightCorridorFrame>(&content)) return corridor->maximum;
+            return std::get<vl::ApexFrame>(content).maximum;
         };
         auto automatic = gauge;
         automatic.style.speed_unit.reset();

@@ -5,17 +5,26 @@
 // Usage: bench_overlay_frame_cost [layout=cycling] [frames=60]
 //   layout: cycling, motorsport, or a built-in preset's name applied to the Cycling Default.
 //   OVERLAY_FRAME_RAW=file writes the last frame drawn, 1920x1080 premultiplied BGRA.
+//   OVERLAY_BLEND=rounds then blends the last frame into a picture's planes within its ink boxes, as
+//   the export does, `rounds` times with each kind of vector code taken in turn, and prints the
+//   thread's CPU time a blend for each (not under callgrind: it has no AVX-512) and whether all
+//   gave the same bytes.
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <valgrind/callgrind.h>
+#include <vector>
 
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/headless/overlay_drawing.h"
+#include "compositor/headless/sdr_cpu_blend.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/presets/builtin_presets.h"
 #include "compositor/renders/canvas_registration.h"
@@ -43,6 +52,55 @@ telemetry::TelemetryTrack ride() {
         t.points.mut().push_back(p);
     }
     return t;
+}
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The frame blended into a picture's planes `rounds` times with each kind of vector code, in turn.
+int blend_rounds(compositor::drawing::ExportFrame& frame, int rounds) {
+    using namespace corvanta::compositor;
+    constexpr std::size_t w = 1920, h = 1080;
+    std::vector<std::uint8_t> y(w * h), u(w * h / 4), v(w * h / 4);
+    for (std::size_t r = 0; r < h; ++r)
+        for (std::size_t x = 0; x < w; ++x) y[r * w + x] = static_cast<std::uint8_t>(16 + (x + r) % 220);
+    for (std::size_t i = 0; i < u.size(); ++i)
+        u[i] = static_cast<std::uint8_t>(96 + i % 64), v[i] = static_cast<std::uint8_t>(160 - i % 48);
+    const auto px = frame.pixels();
+    const headless::OverlayPixels overlay{px.data, std::size_t{px.stride} * px.height, px.width, px.height,
+                                          headless::OverlayByteOrder::Bgra};
+    std::vector<headless::OverlayBox> boxes;
+    for (const auto& b : frame.ink_boxes()) boxes.push_back({b.x0, b.y0, b.x1, b.y1});
+    struct Kind {
+        const char* name;
+        headless::BlendInstructions instructions;
+        double ms = 0;
+        std::array<std::vector<std::uint8_t>, 3> out;
+    };
+    std::array<Kind, 3> kinds{{{"widest", headless::BlendInstructions::Best, 0, {}},
+                               {"eight-pixel", headless::BlendInstructions::Avx2, 0, {}},
+                               {"scalar", headless::BlendInstructions::Scalar, 0, {}}}};
+    for (int round = 0; round < rounds; ++round)
+        for (auto& k : kinds) {
+            k.out = {y, u, v};
+            const headless::SdrPlaneRefs planes{
+                k.out[0].data(), k.out[1].data(), k.out[2].data(), w * h, w * h / 4, w * h / 4, w, w / 2, w / 2};
+            const double start = thread_cpu_ms();
+            if (auto st = headless::blend_overlay_sdr_fixed_in(planes, w, h, overlay, headless::ColorMatrix::Bt709, boxes,
+                                                               k.instructions);
+                !st) {
+                std::fprintf(stderr, "%s\n", st.error().message.c_str());
+                return 1;
+            }
+            k.ms += thread_cpu_ms() - start;
+        }
+    for (const auto& k : kinds) std::printf("  blend, %s code: %.3f ms CPU a frame\n", k.name, k.ms / rounds);
+    const bool same = kinds[0].out == kinds[2].out && kinds[1].out == kinds[2].out;
+    std::printf("  the three give the same bytes: %s\n", same ? "yes" : "NO");
+    return same ? 0 : 1;
 }
 
 }  // namespace
@@ -106,5 +164,6 @@ int main(int argc, char** argv) {
             std::fclose(f);
         }
     }
+    if (const char* blend = std::getenv("OVERLAY_BLEND")) return blend_rounds(*frame, std::max(1, std::atoi(blend)));
     return 0;
 }

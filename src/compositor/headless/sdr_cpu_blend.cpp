@@ -220,6 +220,20 @@ bool has_avx2() {
     return yes;
 }
 
+bool has_avx512() {
+    static const bool yes = has_avx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+    return yes;
+}
+
+// The vector code a blend runs: none, eight pixels at a time or sixteen.
+enum class Lanes : std::uint8_t { Scalar, Eight, Sixteen };
+
+Lanes lanes_for(BlendInstructions instructions) {
+    if (instructions == BlendInstructions::Scalar || !has_avx2()) return Lanes::Scalar;
+    return instructions == BlendInstructions::Best && has_avx512() ? Lanes::Sixteen : Lanes::Eight;
+}
+
 // Exact x / 255 for 0 <= x < 2^32, in each 32-bit lane.
 [[gnu::target("avx2")]] inline __m256i div255_avx2(__m256i x) {
     const __m256i m = _mm256_set1_epi32(static_cast<int>(0x80808081u));
@@ -407,9 +421,161 @@ struct Plate {
     }
 }
 
+// ---- sixteen pixels at a time: the same integers as the eight-pixel code, in 512-bit vectors ----
+#define CV_AVX512 [[gnu::target("avx2,avx512f,avx512bw,avx512vl,avx512dq")]]
+// GCC 12's AVX-512 intrinsics start their results from a self-initialised "undefined" vector.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+CV_AVX512 inline __m512i div255_avx512(__m512i x) {
+    const __m512i m = _mm512_set1_epi32(static_cast<int>(0x80808081u));
+    const __m512i even = _mm512_srli_epi64(_mm512_mul_epu32(x, m), 39);
+    const __m512i odd = _mm512_slli_epi64(_mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(x, 32), m), 39), 32);
+    return _mm512_mask_blend_epi32(0xAAAA, even, odd);
+}
+
+CV_AVX512 inline __m512i lookup16_avx512(const std::array<std::int32_t, 256>& table, const Line& line, bool lines,
+                                         __m512i index) {
+    if (!lines) return _mm512_i32gather_epi32(index, table.data(), 4);
+    return _mm512_sra_epi32(_mm512_add_epi32(_mm512_mullo_epi32(index, _mm512_set1_epi32(line.a)), _mm512_set1_epi32(line.b)),
+                            _mm_cvtsi32_si128(line.shift));
+}
+
+CV_AVX512 inline __m512i unit_clamp_avx512(__m512i x) {
+    return _mm512_min_epi32(_mm512_max_epi32(x, _mm512_setzero_si512()), _mm512_set1_epi32(kOne));
+}
+
+CV_AVX512 inline __m512i kept_avx512(__m512i under, __m512i keep) {
+    return div255_avx512(_mm512_add_epi32(_mm512_mullo_epi32(under, keep), _mm512_set1_epi32(127)));
+}
+
+// Sixteen pixels' luma bytes from their RGB.
+CV_AVX512 inline __m128i luma16_avx512(const FixedTables& t, __m512i r, __m512i g, __m512i b) {
+    // Every term is positive and the sum stays below 2^32, so the shifted sum is a byte.
+    __m512i luma = _mm512_mullo_epi32(r, _mm512_set1_epi32(static_cast<int>(t.kr)));
+    luma = _mm512_add_epi32(luma, _mm512_mullo_epi32(g, _mm512_set1_epi32(static_cast<int>(t.kg))));
+    luma = _mm512_add_epi32(luma, _mm512_mullo_epi32(b, _mm512_set1_epi32(static_cast<int>(t.kb))));
+    luma = _mm512_add_epi32(luma, _mm512_set1_epi32(static_cast<int>((16u << 24) + (1u << 23))));
+    return _mm512_cvtepi32_epi8(_mm512_srli_epi32(luma, 24));
+}
+
+struct RowRgb16 {
+    __m512i r, g, b;
+};
+
+// Each block's conversion terms for both of its pixels.
+struct BlockTerms16 {
+    __m512i rv, guv, bu;
+};
+
+// Overlay channel `ink` over `under` where `inked`, kept by `keep` / 255; `under` elsewhere.
+CV_AVX512 inline __m512i over_avx512(__m512i under, __m512i ink, __m512i keep, __mmask16 inked) {
+    return _mm512_mask_mov_epi32(under, inked,
+                                 unit_clamp_avx512(_mm512_add_epi32(_mm512_slli_epi32(ink, 8), kept_avx512(under, keep))));
+}
+
+CV_AVX512 inline void blend_row16_avx512(const FixedTables& t, __m512i o, std::uint8_t* yrow, const BlockTerms16& c,
+                                         __m128i r_shift, __m128i b_shift, __mmask16 inked, RowRgb16& out) {
+    const __m512i byte = _mm512_set1_epi32(0xFF);
+    const __m512i l = lookup16_avx512(t.luma, t.luma_line, t.lines,
+                                      _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(yrow))));
+    const __m512i keep = _mm512_sub_epi32(byte, _mm512_srli_epi32(o, 24));
+    out.r = over_avx512(unit_clamp_avx512(_mm512_add_epi32(l, c.rv)), _mm512_and_si512(_mm512_srl_epi32(o, r_shift), byte), keep,
+                        inked);
+    out.g =
+        over_avx512(unit_clamp_avx512(_mm512_sub_epi32(l, c.guv)), _mm512_and_si512(_mm512_srli_epi32(o, 8), byte), keep, inked);
+    out.b = over_avx512(unit_clamp_avx512(_mm512_add_epi32(l, c.bu)), _mm512_and_si512(_mm512_srl_epi32(o, b_shift), byte), keep,
+                        inked);
+    _mm_mask_storeu_epi8(yrow, inked, luma16_avx512(t, out.r, out.g, out.b));
+}
+
+// A plate over sixteen pixels (see Plate): no clamps after the "over", every luma stored.
+CV_AVX512 inline void blend_row16_plate_avx512(const FixedTables& t, __m512i pr, __m512i pg, __m512i pb, __m512i keep,
+                                               std::uint8_t* yrow, const BlockTerms16& c, RowRgb16& out) {
+    const __m512i l = lookup16_avx512(t.luma, t.luma_line, t.lines,
+                                      _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(yrow))));
+    out.r = _mm512_add_epi32(pr, kept_avx512(unit_clamp_avx512(_mm512_add_epi32(l, c.rv)), keep));
+    out.g = _mm512_add_epi32(pg, kept_avx512(unit_clamp_avx512(_mm512_sub_epi32(l, c.guv)), keep));
+    out.b = _mm512_add_epi32(pb, kept_avx512(unit_clamp_avx512(_mm512_add_epi32(l, c.bu)), keep));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(yrow), luma16_avx512(t, out.r, out.g, out.b));
+}
+
+// The eight blocks' sums of a channel over both rows, each in the low half of its block's 64 bits.
+CV_AVX512 inline __m512i block_sums_avx512(__m512i top, __m512i bottom) {
+    const __m512i s = _mm512_add_epi32(top, bottom);
+    return _mm512_add_epi32(s, _mm512_srli_epi64(s, 32));
+}
+
+// One chroma plane's eight samples from the blocks' sums.
+CV_AVX512 inline __m128i chroma8_avx512(__m512i rs, __m512i gs, __m512i bs, std::int64_t wr, std::int64_t wg, std::int64_t wb) {
+    __m512i c = _mm512_mul_epi32(rs, _mm512_set1_epi64(wr));
+    c = _mm512_add_epi64(c, _mm512_mul_epi32(gs, _mm512_set1_epi64(wg)));
+    c = _mm512_add_epi64(c, _mm512_mul_epi32(bs, _mm512_set1_epi64(wb)));
+    // The offset makes every sum positive, so a logical shift serves.
+    c = _mm512_add_epi64(c, _mm512_set1_epi64((std::int64_t{128} << 26) + (std::int64_t{1} << 25)));
+    return _mm512_cvtusepi64_epi8(_mm512_srli_epi64(c, 26));
+}
+
+// Eight blocks' values, each for both of its pixels.
+CV_AVX512 inline __m512i both_pixels_avx512(__m256i x) {
+    return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7), _mm512_castsi256_si512(x));
+}
+
+// Chroma blocks [cx0, cx0 + 8 n) of one chroma row, eight at a time.
+CV_AVX512 void blend_blocks_avx512(const FixedTables& t, const std::uint8_t* p0, const std::uint8_t* p1, std::uint8_t* y0,
+                                   std::uint8_t* y1, std::uint8_t* ur, std::uint8_t* vr, bool bgra, std::size_t cx0,
+                                   std::size_t n) {
+    const unsigned r_at = bgra ? 16 : 0, b_at = bgra ? 0 : 16;
+    const __m128i r_shift = _mm_cvtsi32_si128(static_cast<int>(r_at)), b_shift = _mm_cvtsi32_si128(static_cast<int>(b_at));
+    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i block_alpha = _mm512_set1_epi64(static_cast<long long>(0xFF000000FF000000ull));
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t cx = cx0 + 8 * i, x = 2 * cx;
+        const __m512i o0 = _mm512_loadu_si512(p0 + 4 * x);
+        const __m512i o1 = _mm512_loadu_si512(p1 + 4 * x);
+        const __mmask16 inked0 = _mm512_test_epi32_mask(o0, alpha), inked1 = _mm512_test_epi32_mask(o1, alpha);
+        if ((inked0 | inked1) == 0) continue;
+        const __m256i ui = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ur + cx)));
+        const __m256i vi = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(vr + cx)));
+        const BlockTerms16 c{both_pixels_avx512(lookup_avx2(t.r_from_v, t.r_from_v_line, t.lines, vi)),
+                             both_pixels_avx512(_mm256_add_epi32(lookup_avx2(t.g_from_u, t.g_from_u_line, t.lines, ui),
+                                                                 lookup_avx2(t.g_from_v, t.g_from_v_line, t.lines, vi))),
+                             both_pixels_avx512(lookup_avx2(t.b_from_u, t.b_from_u_line, t.lines, ui))};
+        RowRgb16 top, bottom;
+        // All thirty-two pixels one colour: a plate.
+        std::uint32_t one = 0;
+        std::memcpy(&one, p0 + 4 * x, 4);
+        const std::uint32_t pa = one >> 24, pr = (one >> r_at) & 0xFF, pb = (one >> b_at) & 0xFF, pg = (one >> 8) & 0xFF;
+        const __m512i first = _mm512_set1_epi32(static_cast<int>(one));
+        if (pa != 0 && std::max({pr, pg, pb}) <= pa &&
+            (_mm512_cmpeq_epi32_mask(o0, first) & _mm512_cmpeq_epi32_mask(o1, first)) == 0xFFFF) {
+            const __m512i r = _mm512_set1_epi32(static_cast<int>(pr << 8)), g = _mm512_set1_epi32(static_cast<int>(pg << 8)),
+                          b = _mm512_set1_epi32(static_cast<int>(pb << 8)), keep = _mm512_set1_epi32(static_cast<int>(255 - pa));
+            blend_row16_plate_avx512(t, r, g, b, keep, y0 + x, c, top);
+            blend_row16_plate_avx512(t, r, g, b, keep, y1 + x, c, bottom);
+            const __m512i rs = block_sums_avx512(top.r, bottom.r), gs = block_sums_avx512(top.g, bottom.g),
+                          bs = block_sums_avx512(top.b, bottom.b);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(ur + cx), chroma8_avx512(rs, gs, bs, t.ur, t.ug, t.ub));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(vr + cx), chroma8_avx512(rs, gs, bs, t.vr, t.vg, t.vb));
+            continue;
+        }
+        blend_row16_avx512(t, o0, y0 + x, c, r_shift, b_shift, inked0, top);
+        blend_row16_avx512(t, o1, y1 + x, c, r_shift, b_shift, inked1, bottom);
+        const __m512i rs = block_sums_avx512(top.r, bottom.r), gs = block_sums_avx512(top.g, bottom.g),
+                      bs = block_sums_avx512(top.b, bottom.b);
+        // A block is blended where any of its four pixels is inked.
+        const __mmask16 blocks = _mm512_test_epi64_mask(_mm512_or_si512(o0, o1), block_alpha);
+        _mm_mask_storeu_epi8(ur + cx, blocks, chroma8_avx512(rs, gs, bs, t.ur, t.ug, t.ub));
+        _mm_mask_storeu_epi8(vr + cx, blocks, chroma8_avx512(rs, gs, bs, t.vr, t.vg, t.vb));
+    }
+}
+#pragma GCC diagnostic pop
+#undef CV_AVX512
+
 // Chroma columns [cx0, cx1) of chroma rows [cy0, cy1).
 void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t width, const std::uint8_t* px, bool bgra,
-                      std::size_t cy0, std::size_t cy1, std::size_t cx0, std::size_t cx1, bool vector) {
+                      std::size_t cy0, std::size_t cy1, std::size_t cx0, std::size_t cx1, Lanes lanes) {
     const std::size_t row_bytes = width * 4;
     const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
     // Eight pixels of both rows at a time are tested for ink before any block is looked at.
@@ -428,10 +594,15 @@ void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t w
         std::uint8_t* ur = p.u + cy * p.u_stride;
         std::uint8_t* vr = p.v + cy * p.v_stride;
         std::size_t first = cx0;
-        if (vector) {
-            const std::size_t n = (cx1 - cx0) / 4;
-            blend_blocks_avx2(t, p0, p1, y0, y1, ur, vr, bgra, cx0, n);
-            first = cx0 + 4 * n;
+        if (lanes == Lanes::Sixteen) {
+            const std::size_t n = (cx1 - first) / 8;
+            blend_blocks_avx512(t, p0, p1, y0, y1, ur, vr, bgra, first, n);
+            first += 8 * n;
+        }
+        if (lanes != Lanes::Scalar) {
+            const std::size_t n = (cx1 - first) / 4;
+            blend_blocks_avx2(t, p0, p1, y0, y1, ur, vr, bgra, first, n);
+            first += 4 * n;
         }
         for (std::size_t cx = first; cx < cx1; ++cx) {
             const std::size_t x = 2 * cx;
@@ -493,7 +664,7 @@ Status blend_overlay_sdr_fixed(const SdrPlaneRefs& planes, std::size_t width, st
     const std::size_t cy1 = std::min(ch, end_row == SIZE_MAX ? ch : (end_row + 1) / 2);
     if (cy0 < cy1)
         blend_rows_fixed(tables_for(matrix), planes, width, overlay.data, overlay.order == OverlayByteOrder::Bgra, cy0, cy1, 0,
-                         cw, instructions == BlendInstructions::Best && has_avx2());
+                         cw, lanes_for(instructions));
     return ok();
 }
 
@@ -515,7 +686,7 @@ Status blend_overlay_sdr_fixed_in(const SdrPlaneRefs& planes, std::size_t width,
     if (cboxes.empty()) return ok();
     const FixedTables& t = tables_for(matrix);
     const bool bgra = overlay.order == OverlayByteOrder::Bgra;
-    const bool vector = instructions == BlendInstructions::Best && has_avx2();
+    const Lanes lanes = lanes_for(instructions);
     // Row bands where the same boxes are present; within one, the boxes' columns merged so that
     // overlapping boxes blend each block once.
     std::vector<std::size_t> edges;
@@ -532,7 +703,7 @@ Status blend_overlay_sdr_fixed_in(const SdrPlaneRefs& planes, std::size_t width,
         for (std::size_t i = 0; i < spans.size();) {
             Span m = spans[i++];
             while (i < spans.size() && spans[i].x0 <= m.x1) m.x1 = std::max(m.x1, spans[i++].x1);
-            blend_rows_fixed(t, planes, width, overlay.data, bgra, y0, y1, m.x0, m.x1, vector);
+            blend_rows_fixed(t, planes, width, overlay.data, bgra, y0, y1, m.x0, m.x1, lanes);
         }
     }
     return ok();

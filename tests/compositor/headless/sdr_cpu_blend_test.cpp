@@ -343,19 +343,23 @@ TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytes) {
                 };
                 for (const bool in_boxes : {true, false}) {
                     const auto scalar = blended(BlendInstructions::Scalar, in_boxes);
-                    const auto vector = blended(BlendInstructions::Best, in_boxes);
-                    EXPECT_EQ(vector[0], scalar[0]);
-                    EXPECT_EQ(vector[1], scalar[1]);
-                    EXPECT_EQ(vector[2], scalar[2]);
                     EXPECT_NE(scalar[0], y);
+                    for (const BlendInstructions ins : {BlendInstructions::Best, BlendInstructions::Avx2}) {
+                        SCOPED_TRACE(ins == BlendInstructions::Best ? "widest vectors" : "eight-pixel vectors");
+                        const auto vector = blended(ins, in_boxes);
+                        EXPECT_EQ(vector[0], scalar[0]);
+                        EXPECT_EQ(vector[1], scalar[1]);
+                        EXPECT_EQ(vector[2], scalar[2]);
+                    }
                 }
             }
 }
 
 // Every luma and chroma value, under see-through and opaque ink and under one pixel over the
 // whole frame (a card's plate, see-through or opaque, and one with a channel above its alpha that
-// the blend must still clamp): the vector code reads the conversion tables through lines fitted to
-// them, and each entry must come out as the table's.
+// the blend must still clamp), and under a plate with single other pixels at every place in a run
+// of sixteen: the vector code reads the conversion tables through lines fitted to them, and each
+// entry must come out as the table's.
 TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytesForEverySampleValue) {
     if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "this machine has no AVX2: only the scalar code runs";
     constexpr std::size_t w = 512, h = 512, cw = w / 2, ch = h / 2;
@@ -369,11 +373,19 @@ TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytesForEverySampleValue) {
             v[r * cw + x] = static_cast<std::uint8_t>(r);
         }
     const std::array<std::uint8_t, 4> plates[] = {{20, 60, 150, 184}, {0, 255, 30, 255}, {250, 10, 200, 100}};
-    for (int kind = 0; kind <= 3; ++kind) {
+    const std::array<std::uint8_t, 4> clear{}, other{40, 60, 150, 184};
+    for (int kind = 0; kind <= 4; ++kind) {
         SCOPED_TRACE(::testing::Message() << "overlay " << kind);
         for (std::size_t r = 0; r < h; ++r)
             for (std::size_t x = 0; x < w; ++x) {
                 std::uint8_t* o = &ov[(r * w + x) * 4];
+                if (kind == 4) {
+                    // Mostly the see-through plate; a clear pixel or another colour walks through
+                    // every place of both rows of a group.
+                    const std::size_t at = (x + 7 * r) % 37;
+                    std::memcpy(o, (at == 0 ? clear : at == 18 ? other : plates[0]).data(), 4);
+                    continue;
+                }
                 if (kind > 0) {
                     std::memcpy(o, plates[kind - 1].data(), 4);
                     continue;
@@ -395,10 +407,13 @@ TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytesForEverySampleValue) {
                 return std::array<std::vector<std::uint8_t>, 3>{by, bu, bv};
             };
             const auto scalar = blended(BlendInstructions::Scalar);
-            const auto vector = blended(BlendInstructions::Best);
-            EXPECT_EQ(vector[0], scalar[0]);
-            EXPECT_EQ(vector[1], scalar[1]);
-            EXPECT_EQ(vector[2], scalar[2]);
+            for (const BlendInstructions ins : {BlendInstructions::Best, BlendInstructions::Avx2}) {
+                SCOPED_TRACE(ins == BlendInstructions::Best ? "widest vectors" : "eight-pixel vectors");
+                const auto vector = blended(ins);
+                EXPECT_EQ(vector[0], scalar[0]);
+                EXPECT_EQ(vector[1], scalar[1]);
+                EXPECT_EQ(vector[2], scalar[2]);
+            }
         }
     }
 }

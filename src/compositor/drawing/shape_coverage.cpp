@@ -47,6 +47,26 @@ std::uint32_t skip_transparent(const std::uint32_t* row, std::uint32_t x, std::u
     return x;
 }
 
+// skip_transparent that also sets the transparent pixels it passes to `value`: one pass over them.
+std::uint32_t fill_transparent(std::uint32_t* row, std::uint32_t x, std::uint32_t end, std::uint32_t value) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), v = _mm_set1_epi32(static_cast<int>(value));
+    for (; x + 16 <= end; x += 16) {
+        auto* p = reinterpret_cast<__m128i*>(row + x);
+        const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1), c = _mm_loadu_si128(p + 2), d = _mm_loadu_si128(p + 3);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), zero)) != 0xffff) break;
+        _mm_storeu_si128(p, v), _mm_storeu_si128(p + 1, v), _mm_storeu_si128(p + 2, v), _mm_storeu_si128(p + 3, v);
+    }
+    for (; x + 4 <= end; x += 4) {
+        auto* p = reinterpret_cast<__m128i*>(row + x);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(p), zero)) != 0xffff) break;
+        _mm_storeu_si128(p, v);
+    }
+#endif
+    for (; x < end && row[x] == 0; ++x) row[x] = value;
+    return x;
+}
+
 // Where, from x on (before `end`), the pixels stop being `value` or the stacks `below`.
 std::uint32_t run_end(const std::uint32_t* row, const std::uint32_t* stacks, std::uint32_t x, std::uint32_t end,
                       std::uint32_t value, std::uint32_t below) {
@@ -136,9 +156,9 @@ private:
 // over nothing gives, written as a fill; elsewhere blended over what lies there.
 template <typename Blend>
 void put_over_constant(std::uint32_t* dst, std::uint32_t n, std::uint32_t stack, const Blend& blend) {
+    const std::uint32_t alone = blend(0, stack);
     for (std::uint32_t k = 0; k < n;) {
-        const std::uint32_t ink = skip_transparent(dst, k, n);
-        if (ink > k) fill_row(dst + k, blend(0, stack), ink - k);
+        const std::uint32_t ink = fill_transparent(dst, k, n, alone);
         // Runs of one colour under it (a casing's inside) blend once.
         std::uint32_t under = 0, blended = 0;
         for (k = ink; k < n && dst[k] != 0; ++k) {
@@ -355,6 +375,10 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, 
     };
     const PixelView target = frame.pixels();
     const std::uint32_t rows = std::min(runs_.height, target.height - std::min(target.height, runs_.y));
+    // Held here, not read through the members again after every pixel written.
+    const std::uint32_t* const literals = runs_.literals.data();
+    const std::uint32_t* const pixels = pixels_.data();
+    const std::uint8_t* const covers = covers_.data();
     // The columns put, relative to the box.
     const std::uint32_t lo = std::max(from_x, runs_.x) - runs_.x;
     const std::uint32_t hi = std::min(to_x, runs_.x + runs_.width) - std::min(to_x, runs_.x);
@@ -366,14 +390,21 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, 
             if (k1 <= run.x + k0) continue;
             const std::uint32_t n = k1 - run.x;
             if (run.constant) {
-                if (run.value != 0) put_over_constant(dst + run.x + k0, n - k0, run.value, blend);  // else no shape there
+                if (run.value == 0) continue;  // no shape there
+                // A stack that hides what lies under it gives its own pixel over anything.
+                if (covers[run.value])
+                    fill_row(dst + run.x + k0, pixels[run.value], n - k0);
+                else
+                    put_over_constant(dst + run.x + k0, n - k0, run.value, blend);
                 continue;
             }
+            const std::uint32_t* stacks = literals + run.value;
             for (std::uint32_t k = k0; k < n; ++k) {
-                const std::uint32_t stack = runs_.literals[run.value + k];
+                const std::uint32_t stack = stacks[k];
                 if (stack == 0) continue;
                 std::uint32_t& p = dst[run.x + k];
-                p = blend(p, stack);
+                // Over nothing, or hiding it, the stack's own pixel: blend's first answer, without the call.
+                p = p == 0 || covers[stack] ? pixels[stack] : blend(p, stack);
             }
         }
     }

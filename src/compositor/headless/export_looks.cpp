@@ -18,7 +18,6 @@
 #include "compositor/voxel_luxe/passes.h"
 #include "core/log.h"
 #include "gpu/adapter.h"
-#include "kelvo/assets/asset_root.h"
 
 namespace corvanta::compositor::headless {
 
@@ -147,37 +146,6 @@ bool ExportLooks::any_voxel_luxe_showing(const DrawingInputs& inputs, const Fram
     return std::any_of(frame.elements.begin(), frame.elements.end(), [&](const layout::OverlayElement& e) {
         return shown_opacity(e, frame.timeline_time) > 0.0f && is_voxel_luxe_kind(gpu_layer_kind(inputs, e));
     });
-}
-
-bool ExportLooks::draws_alike_for_alike_inputs(const DrawingInputs& inputs, const layout::OverlayElement& e) {
-    using S = style::SpeedometerStyle;
-    if (gpu_layer_kind(inputs, e) != plan::kVoxelLuxeSpeedometer) return false;
-    const auto s = effective_speedometer_style(inputs, e, instance_style(e));
-    if (s != S::VoxelLuxe && s != S::PixelGlow) return false;
-    // Without its models the readout falls back to a drawing resolved over the frames before.
-    if (!kelvo::assets::resolve_asset_root()) return false;
-    using K = voxel_luxe::VoxelLuxeAssetPack::Kind;
-    return voxel_luxe::frame_is_still(voxel_luxe::VoxelLuxeControls::from_element(e),
-                                      {s == S::PixelGlow ? K::PixelGlow : K::Luxe, 0});
-}
-
-std::optional<std::string> ExportLooks::picture_key(const DrawingInputs& inputs, const OverlayFrameState& state,
-                                                    const FrameInputs& frame, const layout::OverlayElement& e) {
-    // The speedometer's value as draw_voxel_luxe reads it.
-    const float opacity = shown_opacity(e, frame.timeline_time);
-    if (!(opacity > 0.0f)) return std::nullopt;
-    const auto& style = instance_style(e);
-    const auto base = element_text_context(inputs, inputs.default_text_context, e.overlay_type);
-    const ElementContext c{inputs, state,  frame, e, style, {}, opacity, resolve_element_text_context(inputs, base, e, style),
-                           base,   nullptr};
-    const auto speed = frame_speed_ratio(inputs, frame);
-    if (!speed.valid) return std::nullopt;
-    const auto look =
-        voxel_luxe_speedometer_look(readout_inputs(c), e, effective_speedometer_style(inputs, e, style), speed.value);
-    if (!look) return std::nullopt;
-    const auto* metric = std::get_if<voxel_luxe::MetricContent>(&look->content);
-    if (!metric) return std::nullopt;
-    return metric->value + '\x1f' + std::to_string(voxel_luxe::blit_label_kind(metric->unit_label));
 }
 
 fx::AngularSideGaugePipeline* ExportLooks::gauge() {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
@@ -61,15 +60,6 @@ public:
     // Whether some element of the frame is such a look and shows now.
     [[nodiscard]] static bool any_showing(const DrawingInputs& inputs, const FrameInputs& frame);
     [[nodiscard]] static bool any_voxel_luxe_showing(const DrawingInputs& inputs, const FrameInputs& frame);
-
-    // Whether the element's look draws the same pixels for the same inputs, whatever it drew on
-    // the frames before: a voxel-luxe or pixel-glow speedometer readout with nothing on it moving
-    // by itself. Two renderers may then share its frames out.
-    [[nodiscard]] static bool draws_alike_for_alike_inputs(const DrawingInputs& inputs, const layout::OverlayElement& e);
-    // What such a look's picture shows on the frame (equal keys, equal pictures); none when it
-    // shows nothing.
-    [[nodiscard]] static std::optional<std::string> picture_key(const DrawingInputs& inputs, const OverlayFrameState& state,
-                                                                const FrameInputs& frame, const layout::OverlayElement& e);
 
     // Once per frame, before its steps: gauges no longer in the layout let go of their targets.
     void begin_frame(std::span<const layout::OverlayElement> elements);

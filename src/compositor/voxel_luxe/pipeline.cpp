@@ -29,6 +29,14 @@ constexpr const char* kEffectName = "Voxel Luxe Speedometer";
 
 float unit_intensity(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
+// Whether a GLB frame can only change with its inputs: no flame, wind, stars or fire, and no
+// pixel-look digit animation (the decimal point blinks on the clock).
+bool frame_is_still(const VoxelLuxeControls& controls, VoxelLuxeAssetPack pack) {
+    const auto c = gate_ambient_controls(controls, pack.kind);
+    if (c.flame_enabled || c.wind_enabled || c.stars_enabled || c.pixel_fire_enabled) return false;
+    return pack.kind != VoxelLuxeAssetPack::Kind::PixelGlow || controls.pixel_animations == style::PixelAnimationAmount::Off;
+}
+
 // The design canvases of the two heads-up looks.
 constexpr std::array<float, 2> kAnimeCanvas{kelvo::holographic::k_hud_canvas_width, 667.0f};
 constexpr std::array<float, 2> kCorridorCanvas{kelvo::holographic::k_hud_canvas_width, 714.0f};
@@ -54,12 +62,6 @@ std::uint64_t new_picture_version() {
 }
 
 }  // namespace
-
-bool frame_is_still(const VoxelLuxeControls& controls, VoxelLuxeAssetPack pack) {
-    const auto c = gate_ambient_controls(controls, pack.kind);
-    if (c.flame_enabled || c.wind_enabled || c.stars_enabled || c.pixel_fire_enabled) return false;
-    return pack.kind != VoxelLuxeAssetPack::Kind::PixelGlow || controls.pixel_animations == style::PixelAnimationAmount::Off;
-}
 
 Result<std::unique_ptr<VoxelLuxePipeline>> VoxelLuxePipeline::create_blit_pipeline(gpu::Format output_format,
                                                                                    kelvo::GpuCapabilities host) {

@@ -22,10 +22,6 @@
 
 namespace corvanta::compositor::voxel_luxe {
 
-// Whether a GLB frame can only change with its inputs: no flame, wind, stars or fire, and no
-// pixel-look digit animation (the decimal point blinks on the clock).
-[[nodiscard]] bool frame_is_still(const VoxelLuxeControls& controls, VoxelLuxeAssetPack pack);
-
 struct PrepareRequest {
     telemetry::Uuid overlay_id;
     Size2 content_size;  // physical pixels

@@ -318,18 +318,12 @@ void GpuLoop::share_looks_out() {
     const auto warmup = warmup_frames(in_.overlay->elements, in_.overlay->gauge_warmup);
     // This renderer keeps the first display; each look thread takes one of the others.
     auto owners = look_owners(renderer_->drawing_inputs(), in_.overlay->elements, gpu::kOwnDisplays - 1);
-    // A look's second thread takes this renderer's display: it draws no look while they run.
-    add_second_owners(owners, renderer_->drawing_inputs(), in_.overlay->elements, gpu::kOwnDisplays);
     if (!owners.empty() && workers_) {
         const auto make = [this](std::size_t index) {
             return create_gpu_renderer(in_.output_width, in_.output_height, in_.source, *in_.overlay, in_.backend, true,
-                                       static_cast<unsigned>(index + 1) % gpu::kOwnDisplays);
+                                       static_cast<unsigned>(index) + 1);
         };
-        const auto key = [this](const LookThreads::Frame& f, std::uint64_t element) {
-            return compositor::headless::ExportLooks::picture_key(renderer_->drawing_inputs(), *f.state, *f.inputs,
-                                                                  f.inputs->elements[element]);
-        };
-        auto started = LookThreads::start(std::move(owners), make, warmup, &in_.timings->render_ns, key);
+        auto started = LookThreads::start(std::move(owners), make, warmup, &in_.timings->render_ns);
         if (started) {
             look_threads_ = std::move(*started);
             log::event(log::Level::Info, kTarget, "GPU looks drawn on look threads",

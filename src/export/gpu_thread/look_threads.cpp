@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 #include <pthread.h>
 
-#include "compositor/headless/export_looks.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "export/service/pipeline_stats.h"
 
@@ -27,45 +26,13 @@ std::vector<std::vector<std::uint64_t>> look_owners(const compositor::headless::
     return owners;
 }
 
-void add_second_owners(std::vector<std::vector<std::uint64_t>>& owners, const compositor::headless::DrawingInputs& drawing,
-                       std::span<const compositor::layout::OverlayElement> elements, std::size_t threads) {
-    const std::size_t looks = owners.size();
-    if (looks == 0 || looks >= threads) return;
-    for (const auto& own : owners)
-        if (own.size() != 1) return;
-    for (std::size_t i = 0; i < looks && owners.size() < threads; ++i) {
-        const std::uint64_t e = owners[i].front();
-        if (e < elements.size() && compositor::headless::ExportLooks::draws_alike_for_alike_inputs(drawing, elements[e]))
-            owners.push_back({e});
-    }
-}
-
-std::size_t LookSplit::take(const std::optional<std::string>& key) {
-    if (!key || key == last_) return last_thread_;
-    const auto kept = [&](std::size_t t) { return std::find(recent_[t].begin(), recent_[t].end(), *key) != recent_[t].end(); };
-    const std::size_t other = 1 - last_thread_;
-    const std::size_t thread = !kept(other) && kept(last_thread_) ? last_thread_ : other;
-    auto& recent = recent_[thread];
-    if (const auto at = std::find(recent.begin(), recent.end(), *key); at != recent.end()) recent.erase(at);
-    recent.push_front(*key);
-    if (recent.size() > kRecent) recent.pop_back();
-    last_ = key;
-    last_thread_ = thread;
-    return thread;
-}
-
 Result<std::unique_ptr<LookThreads>> LookThreads::start(std::vector<std::vector<std::uint64_t>> owners,
                                                         const LookRendererFactory& make,
                                                         std::span<const compositor::headless::FrameInputs> warmup,
-                                                        std::atomic<std::uint64_t>* busy_ns, PictureKey key) {
+                                                        std::atomic<std::uint64_t>* busy_ns) {
     std::unique_ptr<LookThreads> t(new LookThreads());
     t->owners_ = std::move(owners);
     t->busy_ns_ = busy_ns;
-    t->key_ = std::move(key);
-    for (std::size_t a = 0; a < t->owners_.size(); ++a)
-        for (std::size_t b = a + 1; b < t->owners_.size(); ++b)
-            for (const std::uint64_t e : t->owners_[a])
-                if (std::binary_search(t->owners_[b].begin(), t->owners_[b].end(), e)) t->shared_.push_back({e, {a, b}, {}});
     t->warmup_.assign(warmup.begin(), warmup.end());
     t->next_.assign(t->owners_.size(), 0);
     // One renderer is made at a time; each thread reads `make` only until its own is made.
@@ -128,19 +95,11 @@ void LookThreads::run(std::size_t index, std::span<const std::uint64_t> own, con
         if (stopping_) break;
         std::optional<Drawn> next;
         if (queued()) {
-            Queued& q = *queue_[next_[index] - first_];
+            const Frame frame = queue_[next_[index] - first_]->frame;
             const std::uint64_t number = next_[index]++;
-            // Another thread draws this frame's looks: nothing of it is this thread's.
-            if (q.own[index].empty()) {
-                if (++q.done == owners_.size()) done_.notify_all();
-                continue;
-            }
-            const Frame frame = q.frame;
-            // Stays as it is until this thread gave the frame its part.
-            const std::span<const std::uint64_t> mine = q.own[index];
             lock.unlock();
             const auto start = std::chrono::steady_clock::now();
-            next = Drawn{number, (*renderer)->draw_looks(frame.picture, *frame.inputs, mine, frame.state), {}};
+            next = Drawn{number, (*renderer)->draw_looks(frame.picture, *frame.inputs, own, frame.state), {}};
             next->took = std::chrono::steady_clock::now() - start;
         } else {
             lock.unlock();
@@ -169,16 +128,6 @@ void LookThreads::submit(Frame frame) {
     auto q = std::make_unique<Queued>();
     q->frame = frame;
     q->parts.resize(owners_.size());
-    q->own = owners_;
-    // Submitted in frame order, so each shared look's frames are dealt in order too.
-    for (auto& s : shared_) {
-        const std::size_t drawer = s.threads[key_ ? s.split.take(key_(frame, s.element)) : 0];
-        for (const std::size_t t : s.threads) {
-            if (t == drawer) continue;
-            auto& own = q->own[t];
-            own.erase(std::remove(own.begin(), own.end(), s.element), own.end());
-        }
-    }
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(q));

@@ -37,45 +37,18 @@ namespace corvanta::export_::gpu_thread {
                                                                   std::span<const compositor::layout::OverlayElement> elements,
                                                                   std::size_t threads);
 
-// With a thread left of `threads` and every thread holding one look, a look that draws alike for
-// alike inputs (ExportLooks::draws_alike_for_alike_inputs) gets a second thread: that look is
-// then in two threads' lists, and each frame of it is drawn by one of them.
-void add_second_owners(std::vector<std::vector<std::uint64_t>>& owners, const compositor::headless::DrawingInputs& drawing,
-                       std::span<const compositor::layout::OverlayElement> elements, std::size_t threads);
-
-// Deals the frames of a look drawn by two threads. A run of frames showing one picture stays with
-// one thread (it draws the picture once and blits it after); a picture shown lately goes back to
-// the thread that drew it (it keeps its last few); a new one goes to the thread that did not draw
-// the frame before, so it is drawn while the other still shows the run before it.
-class LookSplit {
-public:
-    static constexpr std::size_t kRecent = 8;  // pictures a thread is counted to keep
-    // The thread (0 or 1) that draws a frame showing `key`; none: the frame shows nothing.
-    [[nodiscard]] std::size_t take(const std::optional<std::string>& key);
-
-private:
-    std::optional<std::string> last_;
-    std::size_t last_thread_ = 0;
-    std::deque<std::string> recent_[2];  // most recent first
-};
-
 // Makes the renderer of thread `index`, on that thread.
 using LookRendererFactory = std::function<Result<std::unique_ptr<compositor::headless::HeadlessRenderer>>(std::size_t index)>;
 
 class LookThreads {
 public:
-    // What the picture of element `element`'s look shows on the frame (LookSplit's key).
-    struct Frame;
-    using PictureKey = std::function<std::optional<std::string>(const Frame& frame, std::uint64_t element)>;
     // Starts a thread per entry of `owners`; each makes its renderer and runs the reactive gauges
     // it owns over `warmup`. Fails, with no thread left, when a renderer cannot be made.
-    // `busy_ns`, when given, gets each thread's drawing time. A look in two threads' lists has its
-    // frames dealt between them by `key` (without it, all to the first).
+    // `busy_ns`, when given, gets each thread's drawing time.
     [[nodiscard]] static Result<std::unique_ptr<LookThreads>> start(std::vector<std::vector<std::uint64_t>> owners,
                                                                     const LookRendererFactory& make,
                                                                     std::span<const compositor::headless::FrameInputs> warmup,
-                                                                    std::atomic<std::uint64_t>* busy_ns = nullptr,
-                                                                    PictureKey key = {});
+                                                                    std::atomic<std::uint64_t>* busy_ns = nullptr);
     ~LookThreads();
     LookThreads(const LookThreads&) = delete;
     LookThreads& operator=(const LookThreads&) = delete;
@@ -98,22 +71,13 @@ private:
     struct Queued {
         Frame frame;
         std::vector<std::vector<compositor::headless::LookPatch>> parts;  // by thread
-        std::vector<std::vector<std::uint64_t>> own;                      // by thread: the looks it draws of this frame
         std::size_t done = 0;
-    };
-    // A look in two threads' lists.
-    struct Shared {
-        std::uint64_t element = 0;
-        std::size_t threads[2] = {0, 0};
-        LookSplit split;
     };
     LookThreads() = default;
     void run(std::size_t index, std::span<const std::uint64_t> own, const LookRendererFactory& make);
 
     std::vector<std::vector<std::uint64_t>> owners_;
     std::atomic<std::uint64_t>* busy_ns_ = nullptr;
-    PictureKey key_;
-    std::vector<Shared> shared_;                             // used by submit only
     std::vector<compositor::headless::FrameInputs> warmup_;  // read by the threads before their first frame
     mutable std::mutex mutex_;
     std::condition_variable work_ready_;

@@ -103,12 +103,12 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     const Rgba lc = st.label_color;
     frame.stroke(line_path({left, rule_y}, {right, rule_y}),
                  Stroke({lc.r, lc.g, lc.b, lc.a * kRuleAlpha * op}, s, LineCap::Square, LineJoin::Miter));
+    const float progress_w = whole_odd_px(std::max(s, 2.0f));
     if (!std::isnan(fraction)) {
         const float p = left + clamp_to(fraction, 0.0f, 1.0f) * (right - left);
         if (p > left)
-            frame.stroke(
-                line_path({left, rule_y}, {p, rule_y}),
-                Stroke(times_alpha(context.accent_color, op), whole_odd_px(std::max(s, 2.0f)), LineCap::Square, LineJoin::Miter));
+            frame.stroke(line_path({left, rule_y}, {p, rule_y}),
+                         Stroke(times_alpha(context.accent_color, op), progress_w, LineCap::Square, LineJoin::Miter));
     }
 
     const float s0 = k.value_size * r.h;
@@ -125,6 +125,14 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
         const float q = std::fmax(room - spacing, 0.0f) * s0 / std::fmax(measured - spacing, 1e-3f);
         value_run.size = std::isnan(q) ? k.value_min * r.h : std::max(q, k.value_min * r.h);
     }
+    // The figures stand clear below the progress stroke, its casing and their outline apart by a
+    // reader's gap: at small readouts the outline met the casing.
+    float drop = 0.0f;
+    if (const auto ink = readable_ink(value_run)) {
+        const float clear = rule_y + 0.5f * progress_w + legible_px(Casing{}.reach + 4.0f) + 0.5f * outline_width(st, r.h) + 2.0f;
+        drop = std::fmax(clear - ink->y, 0.0f);
+        value_run.position.y += drop;
+    }
     const OutlinedText draw(frame, st, outline_width(st, r.h), op);
     draw(value_run);
 
@@ -135,7 +143,7 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
                           r.h);
     } else if (!unit.empty()) {
         // After the value as drawn, pulled left so that a long unit still ends at the rule's end.
-        TextRun unit_run = tracked_caps_run(unit, 0.0f, r.y + 0.655f * r.h, su, 0.13f * su, unit_colour, unit_font);
+        TextRun unit_run = tracked_caps_run(unit, 0.0f, r.y + 0.655f * r.h + drop, su, 0.13f * su, unit_colour, unit_font);
         const float gap = std::fmax(0.035f * r.w, word_space(su, unit_font));
         unit_run.position.x = std::fmin(left + readable_width(value_run) + gap, right - readable_width(unit_run));
         draw(unit_run);

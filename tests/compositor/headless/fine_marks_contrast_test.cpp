@@ -768,6 +768,57 @@ TEST_P(FineMarksTest, EveryTimeInZonesTrackStandsOutOverEveryFootage) {
         }
 }
 
+// The editorial figures and units under a readout's rule keep 4 px at 1080 lines, their outline
+// included, from the rule and its progress stroke, their dark casing included: at small readouts
+// the figures' outline met the stroke's casing.
+TEST_P(FineMarksTest, TheEditorialFiguresKeepClearOfTheRuleAbove) {
+    constexpr std::uint8_t kEditorial = 5;
+    ASSERT_STREQ(ls::kLookNames[kEditorial], "editorial");
+    const int W = shape().width, H = shape().height;
+    const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    struct Scene {
+        ls::Layout layout;
+        const ls::Ride* ride;
+        bool imperial;
+        const char* name;
+    };
+    std::vector<Scene> scenes{{ls::Layout::Cycling, &ls::long_ride(), false, "long ride"},
+                              {ls::Layout::Cycling, &ls::long_ride(), true, "long ride imperial"}};
+    for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport})
+        for (const auto values : ls::kEveryValues)
+            scenes.push_back({layout, &ls::ride_of(layout, values), ls::imperial(values), ls::kValuesNames[std::size_t(values)]});
+    int figures = 0;
+    for (const auto& scene : scenes)
+        for (const auto& e : ls::every_element(scene.layout)) {
+            const auto drawn = measures::draw_element(e, kEditorial, *scene.ride, shape(), false, scene.imperial);
+            if (!drawn) continue;
+            const auto& ops = drawn->frame->ops();
+            // The rule and its stroke: straight strokes across, and the casing laid under them.
+            std::vector<std::uint32_t> rule;
+            int rule_y = -1;
+            for (const auto& op : ops) {
+                if (op.kind != K::Stroke || op.run || op.pixels.empty()) continue;
+                const auto b = measures::box_of(op, W);
+                if (b.x1 - b.x0 < 8 || b.y1 - b.y0 > 10 || 4 * (b.y1 - b.y0) > b.x1 - b.x0) continue;
+                rule.insert(rule.end(), op.pixels.begin(), op.pixels.end());
+                if (!op.underlay) rule_y = int(b.y0 + b.y1) / 2;
+            }
+            if (rule_y < 0) continue;
+            for (const auto& text : ops) {
+                if ((text.kind != K::Text && text.kind != K::TextOutline) || !text.run || text.pixels.empty()) continue;
+                if (int(measures::box_of(text, W).y0) <= rule_y) continue;  // the label over the rule
+                figures += text.kind == K::Text;
+                const int clear = clear_between(text.pixels, rule, W, H, least_gap);
+                if (std::getenv("FINE_MARKS_DUMP"))
+                    fmt::print("editorial figure {} {} '{}' {}\n", scene.name, layout::stored_name(e.overlay_type),
+                               text.run->content, clear);
+                EXPECT_GE(clear, least_gap) << scene.name << " " << layout::stored_name(e.overlay_type) << ": "
+                                            << measures::describe(text, W) << " against the rule above it";
+            }
+        }
+    EXPECT_GT(figures, 0) << "no editorial readout drew figures under a rule";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

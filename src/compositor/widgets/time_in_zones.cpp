@@ -71,6 +71,9 @@ struct Columns {
     float dot_x, zone_x, name_x, bar_x, bar_w, time_x;
 };
 
+// The least length of a zone's bar at 1080 lines: a tenth of the ride's time is still some pixels on it.
+constexpr float kLeastBar = 64.0f;
+
 // The current zone's dot, its glow (at most 0.03 h) inside the card a step from its edge, and the
 // zone labels a step right of the dot (0.012 h): at the look's proportions a card about as tall as
 // it is wide would set the dot on its edge.
@@ -113,6 +116,27 @@ Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, floa
     return c;
 }
 
+// The room between the names and the bars of the looks whose tracks stand in an edge with the
+// dark casing.
+float edged_bar_clear() { return legible_px(Casing{}.reach + 4.0f); }
+
+// A card whose texts leave its bars too short to read a share on widens where it stands, its
+// height and so its texts kept: at 9:16 and 1:1 the names, times and shares took all but a few
+// pixels of each row. Each pixel it widens by lengthens the bars by nearly one.
+RectF widened_for_bars(const DrawTarget& frame, const RectF& r, const ZoneReading& s, const Font& font, float bar_clear) {
+    const float least = legible_px(kLeastBar), most = growth_limit(frame, r, true);
+    RectF out = r;
+    for (int step = 0; step < 4; ++step) {
+        const float short_by = least - row_columns(out, s, font, 0.055f, 0.038f, 0.052f, 0.042f, bar_clear).bar_w;
+        if (!(short_by > 0.25f) || !(most > 1.0f)) break;
+        const float grow = std::fmin((out.w + 1.1f * short_by) / r.w, most);
+        const RectF g = grown_within(frame, r, grow);
+        out = {g.x, r.y, g.w, r.h};
+        if (!(grow < most)) break;
+    }
+    return out;
+}
+
 // The colours one look gives the rows; the geometry is shared. With `edged`, each track stands in
 // a light edge that carries the dark casing: a faint track alone vanished over grey and snow, so a
 // zone with no time looked missing.
@@ -125,8 +149,7 @@ struct RowLook {
 void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op, const Font& font, const RowLook& look,
                const AccentPalette* palette) {
     const float x = r.x, w = r.w, h = r.h;
-    const Columns col =
-        row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f, look.edged ? legible_px(Casing{}.reach + 4.0f) : 0.0f);
+    const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f, look.edged ? edged_bar_clear() : 0.0f);
     const Lines lines = lines_of(r, font);
     const float bar_x = col.bar_x, bar_w = col.bar_w;
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
@@ -452,13 +475,17 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
         return draw_time_in_zones_placeholder(frame, rect, opacity, "Set FTP in Inspector", look.message_colour, ctx);
     if (!sample) return draw_time_in_zones_placeholder(frame, rect, opacity, "--", look.message_colour, ctx);
     // A card too small for its texts to stay legible and apart grows where it stands.
-    const RectF r = look.style == MetricStyle::Cyberpunk ? grown_within(frame, rect, cyberpunk_growth(rect, cyberpunk_font(ctx)))
-                                                         : grown_within(frame, rect, rows_growth(rect, *sample, plain_font(ctx)));
+    if (look.style == MetricStyle::Cyberpunk)
+        return draw_time_in_zones_cyberpunk(frame, grown_within(frame, rect, cyberpunk_growth(rect, cyberpunk_font(ctx))),
+                                            *sample, opacity, look.dark_background, ctx);
+    const Font font = plain_font(ctx);
+    const bool edged = look.style != MetricStyle::GradientRing && look.style != MetricStyle::SegmentedLed;
+    const RectF r = widened_for_bars(frame, grown_within(frame, rect, rows_growth(rect, *sample, font)), *sample, font,
+                                     edged ? edged_bar_clear() : 0.0f);
     switch (look.style) {
         case MetricStyle::GradientRing:
             return draw_time_in_zones_gradient_ring(frame, r, *sample, opacity, look.dark_background, ctx);
         case MetricStyle::SegmentedLed: return draw_time_in_zones_segmented_led(frame, r, *sample, opacity, ctx);
-        case MetricStyle::Cyberpunk: return draw_time_in_zones_cyberpunk(frame, r, *sample, opacity, look.dark_background, ctx);
         case MetricStyle::Modern:
         case MetricStyle::Apex:
         case MetricStyle::Anime: return draw_time_in_zones_modern(frame, r, *sample, opacity, look.dark_background, ctx);

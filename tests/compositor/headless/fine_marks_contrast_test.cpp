@@ -819,6 +819,51 @@ TEST_P(FineMarksTest, TheEditorialFiguresKeepClearOfTheRuleAbove) {
     EXPECT_GT(figures, 0) << "no editorial readout drew figures under a rule";
 }
 
+// Every look's Time in Zones rows give each zone's bar the length to read a share on at every
+// shape: the bar of a zone holding all the ride's time, and the track of an empty zone, run at
+// least 64 px at 1080 lines (the names, times and shares took the row at 9:16 and 1:1, leaving
+// bars of 12-16 px).
+TEST_P(FineMarksTest, EveryTimeInZonesBarIsLongEnoughToReadAShare) {
+    const int W = shape().width, H = shape().height;
+    const int least = int(std::ceil(64.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto tiz = std::find_if(elements.begin(), elements.end(),
+                                  [](const auto& e) { return e.overlay_type == layout::OverlayType::TimeInZones; });
+    ASSERT_NE(tiz, elements.end());
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+        for (const auto values : {ls::Values::Sample, ls::Values::PeakImperial}) {
+            auto element = *tiz;
+            element.visible = true;
+            const auto drawn = measures::draw_element(element, look, ls::ride_of(ls::Layout::Cycling, values), shape(), false,
+                                                      ls::imperial(values));
+            ASSERT_TRUE(drawn) << ls::kLookNames[look];
+            const std::string what = fmt::format("{} {}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]);
+            const auto& ops = drawn->frame->ops();
+            for (std::size_t zone = 1; zone <= drawing::power_graph::zones::POWER_ZONES.size(); ++zone) {
+                // The row's zone label (the leftmost, a big current-zone figure stands right of the rows).
+                const std::string label = fmt::format("Z{}", zone);
+                std::optional<drawing::PixelBox> at;
+                for (const auto& op : ops)
+                    if (op.kind == K::Text && !op.underlay && op.run && op.run->content == label && !op.pixels.empty()) {
+                        const auto b = measures::box_of(op, W);
+                        if (!at || b.x0 < at->x0) at = b;
+                    }
+                ASSERT_TRUE(at) << what << ": no " << label;
+                const int middle = int(at->y0 + at->y1) / 2, tall = int(at->y1 - at->y0);
+                // The bar: the shapes after the label on its line (track, lamps, fill, glow).
+                int x0 = W, x1 = 0;
+                for (const auto& op : ops) {
+                    if ((op.kind != K::Fill && op.kind != K::Stroke) || op.underlay || op.pixels.empty()) continue;
+                    const auto b = measures::box_of(op, W);
+                    if (int(b.y0) > middle || int(b.y1) <= middle || int(b.y1 - b.y0) > 2 * tall + 2 || b.x0 < at->x1) continue;
+                    x0 = std::min(x0, int(b.x0)), x1 = std::max(x1, int(b.x1));
+                }
+                if (std::getenv("FINE_MARKS_DUMP")) fmt::print("tiz bar {} {} {}\n", what, label, x1 - x0);
+                EXPECT_GE(x1 - x0, least) << what << ": " << label << "'s bar";
+            }
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

@@ -710,12 +710,20 @@ void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
 }
 
 void elevation_profile(HudGeometry& g, const HudFont& font, const ElevationProfileFrame& f) {
-    auto X = [](float x) { return 55.0f + 890.0f * std::clamp(x, 0.0f, 1.0f); };
+    // The frame stands a tenth in from its box's sides: the tall box reaches up beside the readouts
+    // set either side of it, whose figures ran under its top corners.
+    const auto in = [](float x) { return 500.0f + 0.9f * (x - 500.0f); };
+    auto X = [&](float x) { return in(55.0f + 890.0f * std::clamp(x, 0.0f, 1.0f)); };
     auto H = [](float y) { return 24.0f + 194.0f * std::clamp(y, 0.0f, 1.0f); };
-    // A raised title moved in from the left edge pushes the rule after it along.
-    const float moved = g.push_text(font, "ELEVATION PROFILE", 434, 79, 19, 350, HUD_CYAN, 1, false, 0);
-    g.segment(454 + moved, 73, 945, 73, st(0.75f, 2, HUD_CYAN, 1));
     const Stroke corner = st(1.8f, 5, HUD_ORANGE, 1);
+    // The title starts clear after the top-left corner, raised or not, and the rule after it.
+    g.push_text(font, "ELEVATION PROFILE", in(434), 79, 19, 350, HUD_CYAN, 1, false, 0);
+    const float px = g.least_text_size > 0.0f ? g.least_text_size / 9.0f : 1.0f;
+    HudTextInk corner_end;
+    corner_end.box = {in(48), 73, in(62) + 0.5f * std::max(corner.width, px), 73};
+    g.keep_after(corner_end, 2.0f * px);
+    const float rule_from = g.last_text.box[2] + HudGeometry::word_space(g.last_text.box[3] - g.last_text.box[1]);
+    g.segment(std::max(in(454), rule_from), 73, in(945), 73, st(0.75f, 2, HUD_CYAN, 1));
     // The top corners turn down half as far as the bottom ones turn up: a readout set just left of
     // the profile keeps its figures clear of the corner's casing.
     for (const auto& s : {std::array<float, 4>{62, 73, 48, 73},
@@ -726,8 +734,8 @@ void elevation_profile(HudGeometry& g, const HudFont& font, const ElevationProfi
                           {48, 578, 32, 561},
                           {949, 578, 962, 578},
                           {962, 578, 978, 561}})
-        g.segment(s[0], s[1], s[2], s[3], corner);
-    g.segment(65, 578, 945, 578, st(0.7f, 1.5f, HUD_CYAN, 0.75f));
+        g.segment(in(s[0]), s[1], in(s[2]), s[3], corner);
+    g.segment(in(65), 578, in(945), 578, st(0.7f, 1.5f, HUD_CYAN, 0.75f));
     const std::string value = present(f.value) ? apex_instruments::whole_number(*f.value) : "--";
     g.push_text(font, value, 695, 255, 137, 640, HUD_WARM_WHITE, 1, true, 5);
     unit_after(g, font, f.value_unit, 777, 255, 39, 69);
@@ -743,13 +751,13 @@ void elevation_profile(HudGeometry& g, const HudFont& font, const ElevationProfi
             g.segment(X(a[0]), 487 - H(a[1]) * squash, X(b[0]), 487 - H(b[1]) * squash, s);
         }
     }
-    g.segment(55, 498, 945, 498, st(1.3f, 4, HUD_CYAN, 1));
+    g.segment(X(0), 498, X(1), 498, st(1.3f, 4, HUD_CYAN, 1));
     for (int k = 0; k <= 8; ++k) {
-        const float x = 55.0f + 890.0f * float(k) / 8.0f;
+        const float x = X(float(k) / 8.0f);
         g.segment(x, 494, x, 502, st(1.2f, 3, HUD_CYAN, 1));
     }
-    g.segment(55, 498, 72, 498, st(2.5f, 4.5f, HUD_ORANGE, 1));
-    g.segment(928, 498, 945, 498, st(2.5f, 4.5f, HUD_ORANGE, 1));
+    g.segment(X(0), 498, in(72), 498, st(2.5f, 4.5f, HUD_ORANGE, 1));
+    g.segment(in(928), 498, X(1), 498, st(2.5f, 4.5f, HUD_ORANGE, 1));
     if (pts.size() >= 2 && present(f.position)) {
         const float height = std::isfinite(f.position_height) ? f.position_height : 0.0f;
         const float x = X(*f.position), y = 487 - H(height);
@@ -764,8 +772,8 @@ void elevation_profile(HudGeometry& g, const HudFont& font, const ElevationProfi
     }
     const std::string left = f.distance_labels.empty() ? "--" : f.distance_labels[0];
     const std::string right = f.distance_labels.size() < 5 ? "--" : f.distance_labels[4];
-    g.push_text(font, left + " " + f.distance_unit, 220, 550, 28, 170, HUD_WARM_WHITE, 1, false, 0);
-    g.push_text(font, right + " " + f.distance_unit, 944, 550, 28, 170, HUD_WARM_WHITE, 1, false, 0);
+    g.push_text(font, left + " " + f.distance_unit, in(220), 550, 28, 170, HUD_WARM_WHITE, 1, false, 0);
+    g.push_text(font, right + " " + f.distance_unit, in(944), 550, 28, 170, HUD_WARM_WHITE, 1, false, 0);
 }
 
 void anime_instrument(HudGeometry& g, const HudFont& font, const AnimeInstrumentFrame& f) {

@@ -409,6 +409,9 @@ TEST(HudInstruments, ElevationEchoesGapsAndLabels) {
 // out as drawn, the rule keeps its place.
 TEST(HudInstruments, ElevationRuleStartsAfterItsTitle) {
     const SyntheticFont sf;
+    // The frame stands a tenth in from the box's sides: the top-left corner ends at 105.8, the rule
+    // runs to 900.5.
+    constexpr float kCornerEnd = 500.0f + 0.9f * (62.0f - 500.0f), kRuleEnd = 500.0f + 0.9f * (945.0f - 500.0f);
     const auto title_and_rule = [&](float least) {
         HudGeometry g;
         g.least_text_size = least;
@@ -422,14 +425,16 @@ TEST(HudInstruments, ElevationRuleStartsAfterItsTitle) {
                 title_right = std::max(title_right, i.bounds[2] - inset);
             }
         for (const auto& i : g.instances)
-            if (i.style[2] == 0.0f && i.bounds[1] == 73 && i.bounds[3] == 73 && i.bounds[2] == 945) rule = i.bounds[0];
+            if (i.style[2] == 0.0f && i.bounds[1] == 73 && i.bounds[3] == 73 && std::fabs(i.bounds[2] - kRuleEnd) < 0.01f)
+                rule = i.bounds[0];
         return std::array<float, 3>{title_left, title_right, rule};
     };
     const auto as_laid_out = title_and_rule(0);
-    EXPECT_EQ(as_laid_out[2], 454.0f);
+    EXPECT_GE(as_laid_out[2], 500.0f + 0.9f * (454.0f - 500.0f) - 0.01f);
+    EXPECT_GT(as_laid_out[2], as_laid_out[1]);
     const auto raised = title_and_rule(40);
-    EXPECT_GT(raised[0], -0.01f) << "moved in from the left edge";
-    EXPECT_LT(raised[0], 1.0f) << "and no further";
+    // Its rim, the corner's casing and 4 px of picture between them, a pixel being 40 / 9 units.
+    EXPECT_GT(raised[0], kCornerEnd + 2.0f * 1.75f * 40.0f / 9.0f + 4.0f * 40.0f / 9.0f) << "clear after the top-left corner";
     EXPECT_GT(raised[1], 454.0f) << "wider than its room: the rule has to move";
     EXPECT_GT(raised[2], raised[1]);
 }

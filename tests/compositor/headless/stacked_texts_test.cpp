@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/source_paths.h"
 #include "compositor/renders/canvas_registration.h"
 #include "look_measures.h"
 #include "scenes.h"
@@ -388,6 +389,73 @@ TEST_P(StackedTextsTest, TheModernAndHeadsUpReadoutsKeepClearOfTheirNeighbours) 
                                                       << measures::describe(*o.op, shape.width);
                 }
         }
+}
+
+// The heads-up look's instruments (drawn on the GPU, framed by their corners and sides) hold no
+// neighbour's text: every text of the cycling layout's other elements, rims included, keeps 4 px
+// outside the box of each instrument's drawn ink, far into the long ride and at the long day's
+// peak in both unit systems (the long ride's Distance Left "100.0" sat under the elevation
+// profile's top-left corner at 16:9).
+TEST_P(StackedTextsTest, TheHeadsUpInstrumentsHoldNoNeighboursText) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto W = std::uint32_t(shape.width);
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    struct Moment {
+        const char* name;
+        const ls::Ride& ride;
+        bool imperial;
+    };
+    const Moment moments[] = {{"long ride imperial", ls::long_ride(), true},
+                              {"long ride metric", ls::long_ride(), false},
+                              {"peak imperial", ls::peak_ride(), true},
+                              {"peak metric", ls::peak_ride(), false}};
+    const auto anime = look_index("anime");
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    struct Unset {
+        ~Unset() { unsetenv("KELVO_ASSETS_DIR"); }
+    } const unset;
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.name);
+        std::vector<std::pair<std::size_t, drawing::PixelBox>> instruments;
+        std::vector<std::pair<std::size_t, measures::ElementDrawing>> drawn;
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            auto element = elements[i];
+            element.visible = true;
+            const auto t = element.overlay_type;
+            const bool gpu = t == OverlayType::ElevationGraph || t == OverlayType::HeartRate || t == OverlayType::Power ||
+                             t == OverlayType::Cadence || t == OverlayType::SpeedGauge;
+            if (!gpu) {
+                if (auto d = measures::draw_element(element, anime, m.ride, shape, false, m.imperial))
+                    drawn.emplace_back(i, std::move(*d));
+                continue;
+            }
+            const auto picture =
+                ls::render("alone", ls::canvas_for({element}, anime, m.ride, shape, false, m.imperial), m.ride, shape);
+            ASSERT_TRUE(picture) << picture.error().message;
+            drawing::PixelBox box{W, std::uint32_t(shape.height), 0, 0};
+            for (std::uint32_t y = 0; y < std::uint32_t(shape.height); ++y)
+                for (std::uint32_t x = 0; x < W; ++x)
+                    if (picture->rgba[(std::size_t(y) * W + x) * 4 + 3] >= 64)
+                        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+            if (!box.empty()) instruments.emplace_back(i, box);
+        }
+        ASSERT_GE(instruments.size(), 4u) << "the heads-up instruments drew nothing";
+        for (const auto& [i, box] : instruments)
+            for (const auto& [k, d] : drawn)
+                for (const auto& op : d.frame->ops()) {
+                    if (op.pixels.empty() || !op.run || (op.kind != K::Text && op.kind != K::TextOutline)) continue;
+                    int inside = 0;
+                    for (const auto p : op.pixels) {
+                        const int x = int(p % W), y = int(p / W);
+                        inside += x >= int(box.x0) - kLeastGap && x < int(box.x1) + kLeastGap && y >= int(box.y0) - kLeastGap &&
+                                  y < int(box.y1) + kLeastGap;
+                    }
+                    EXPECT_EQ(inside, 0) << layout::stored_name(elements[k].overlay_type) << "'s "
+                                         << measures::describe(op, shape.width) << " within " << kLeastGap << " px of "
+                                         << layout::stored_name(elements[i].overlay_type) << "'s box " << box.x0 << "," << box.y0
+                                         << " .. " << box.x1 << "," << box.y1;
+                }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, StackedTextsTest, ::testing::Values(0, 1, 2),

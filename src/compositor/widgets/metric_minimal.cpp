@@ -79,7 +79,8 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType 
     const MinimalFonts fonts{st.label_font, st.number_font, st.unit_font};
     const float v = minimal_value_size(r, value, unit, fonts);
 
-    const OutlinedText draw(frame, st, std::max(r.h / 220.0f, 0.1f) * st.outline_width, opacity);
+    const float outline = std::max(r.h / 220.0f, 0.1f) * st.outline_width;
+    const OutlinedText draw(frame, st, outline, opacity);
 
     const bool label_drawn = !label.empty() && st.show_label;
     if (label_drawn) {
@@ -100,7 +101,10 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType 
     float ux = minimal_unit_x(r, p, value, v, unit, s, g, tuning, fonts);
     float uy = r.y + fu * r.h;
     if (const auto ink = readable_ink(value_run)) {
-        ux = ink->x + ink->w + word_space(s, st.unit_font);
+        // A small unit's word space is all but taken by the outlines and casings round both texts:
+        // past them a reader's gap is left.
+        const float rims = outline + legible_px(2.0f * Casing{}.reach) + 2.0f;
+        ux = ink->x + ink->w + std::fmax(word_space(s, st.unit_font), rims + legible_px(4.0f));
         if (const auto x = readable_ink(make_run("x", {0.0f, 0.0f}, {}, s, st.unit_font, HAlign::Left)))
             uy = ink->y + ink->h - (x->y + x->h);
     }

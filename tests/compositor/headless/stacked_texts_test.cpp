@@ -458,6 +458,74 @@ TEST_P(StackedTextsTest, TheHeadsUpInstrumentsHoldNoNeighboursText) {
     }
 }
 
+// A minimal readout's unit stands a reader's gap after its value, both outlines included, at
+// every shape, both unit systems, the sample, the peak and the long ride: "6.1" and "mi" stood
+// with their outlines a pixel or two apart and read as one word.
+TEST_P(StackedTextsTest, TheMinimalUnitsStandClearOfTheirValues) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto W = std::uint32_t(shape.width);
+    struct Moment {
+        const char* name;
+        ls::Layout layout;
+        const ls::Ride& ride;
+        bool imperial;
+    };
+    const Moment moments[] = {
+        {"peak imperial", ls::Layout::Cycling, ls::peak_ride(), true},
+        {"peak metric", ls::Layout::Cycling, ls::peak_ride(), false},
+        {"sample imperial", ls::Layout::Cycling, ls::cycling_ride(), true},
+        {"sample metric", ls::Layout::Cycling, ls::cycling_ride(), false},
+        {"long ride imperial", ls::Layout::Cycling, ls::long_ride(), true},
+        {"long ride metric", ls::Layout::Cycling, ls::long_ride(), false},
+        {"race imperial", ls::Layout::Motorsport, ls::motorsport_ride(), true},
+        {"race metric", ls::Layout::Motorsport, ls::motorsport_ride(), false},
+    };
+    int pairs = 0;
+    for (const auto& m : moments)
+        for (const auto& e : ls::every_element(m.layout)) {
+            const auto drawn = measures::draw_element(e, look_index("minimal"), m.ride, shape, false, m.imperial);
+            if (!drawn) continue;
+            const auto& ops = drawn->frame->ops();
+            // A text's ink with its outline: the ops drawing that run.
+            const auto inked = [&](const measures::OpInk& text) {
+                std::vector<std::uint32_t> px;
+                for (const auto& op : ops)
+                    if ((op.kind == K::Text || op.kind == K::TextOutline) && op.run && op.run->content == text.run->content &&
+                        op.run->position.x == text.run->position.x && op.run->position.y == text.run->position.y)
+                        px.insert(px.end(), op.pixels.begin(), op.pixels.end());
+                return px;
+            };
+            for (const auto& value : ops) {
+                if (value.kind != K::Text || value.underlay || !value.run || value.pixels.empty()) continue;
+                const auto vb = measures::box_of(value, shape.width);
+                // The unit: the nearest smaller text right of the value on its line.
+                const measures::OpInk* unit = nullptr;
+                for (const auto& op : ops) {
+                    if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty() || !(op.run->size < value.run->size))
+                        continue;
+                    const auto ub = measures::box_of(op, shape.width);
+                    if (!same_row(vb, ub) || ub.x0 < vb.x1) continue;
+                    if (!unit || ub.x0 < measures::box_of(*unit, shape.width).x0) unit = &op;
+                }
+                if (!unit) continue;
+                ++pairs;
+                int closest = 1 << 20;
+                const auto a = inked(value), b = inked(*unit);
+                for (const auto p : a)
+                    for (const auto q : b)
+                        closest =
+                            std::min(closest, std::max(std::abs(int(p % W) - int(q % W)), std::abs(int(p / W) - int(q / W))));
+                if (std::getenv("STACKED_DUMP"))
+                    fmt::print("minimal unit {} {} '{}' '{}' {}\n", m.name, layout::stored_name(e.overlay_type),
+                               value.run->content, unit->run->content, closest - 1);
+                EXPECT_GE(closest - 1, kLeastGap)
+                    << m.name << " " << layout::stored_name(e.overlay_type) << ": " << measures::describe(value, shape.width)
+                    << " and " << measures::describe(*unit, shape.width);
+            }
+        }
+    EXPECT_GT(pairs, 0) << "no minimal readout drew a unit after its value";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, StackedTextsTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

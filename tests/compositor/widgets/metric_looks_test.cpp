@@ -1,5 +1,6 @@
 #include "compositor/widgets/metric_looks.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -64,13 +65,15 @@ TEST(MinimalLook, DefaultPaletteHidesTheLabelAndCentresTheValue) {
     const TextRun value = run_of(f, "36");
     EXPECT_FLOAT_EQ(value.position.x, 110.0f);
     EXPECT_FLOAT_EQ(value.position.y, 20.0f + 50.0f);
-    // The unit's letters on the value's line, a word's space after its figures.
+    // The unit's letters on the value's line, a word's space after its figures and at least 4 px
+    // past both texts' casings (this palette draws no outline).
     const TextRun unit = run_of(f, "km/h");
     const auto figures = readable_ink(value);
     const auto x = readable_ink(make_run("x", unit.position, {}, unit.size, unit.font, HAlign::Left));
     ASSERT_TRUE(figures && x);
     EXPECT_NEAR(x->y + x->h, figures->y + figures->h, 1e-3f);
-    EXPECT_NEAR(unit.position.x, figures->x + figures->w + unit.size / 3.0f, 1e-3f);
+    EXPECT_NEAR(unit.position.x, figures->x + figures->w + std::fmax(unit.size / 3.0f, 2.0f * Casing{}.reach + 2.0f + 4.0f),
+                1e-3f);
     EXPECT_NEAR(run_of(f, "km/h").colour.a, 0.5f, 1e-6f);
     EXPECT_TRUE(f.ops_of<TextOutlineOp>().empty());
 }

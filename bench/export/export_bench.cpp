@@ -36,6 +36,7 @@
 // "memory" for (m) only, "g-gauge" / "g-speedometer" for (g) with only one of its two looks;
 // all when absent]
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -47,6 +48,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -175,18 +177,59 @@ std::vector<std::string> ffmpeg_overlay_args(const export_::ExportJob& job, cons
 }
 
 // The video filter chain the export built, as it logs it when the graph is checked.
+// With BENCH_TIMELINE set, it also keeps when each event came, for the export's timeline.
 class ChainRecorder final : public log::Sink {
 public:
     bool enabled(log::Level level, std::string_view) const override { return level >= log::Level::Info; }
     void write(const log::Record& r) override {
+        if (timeline_) {
+            std::lock_guard lock(mutex_);
+            events_.emplace_back(Clock::now(), std::string(r.message));
+        }
         if (r.message != "Video filter graph validated") return;
         for (const auto& f : r.fields)
             if (f.name == "filter_spec") chain_ = f.value;
     }
     std::string take() { return std::exchange(chain_, {}); }
+    std::vector<std::pair<Clock::time_point, std::string>> take_events() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(events_, {});
+    }
 
 private:
     std::string chain_;
+    const bool timeline_ = std::getenv("BENCH_TIMELINE") != nullptr;
+    std::mutex mutex_;
+    std::vector<std::pair<Clock::time_point, std::string>> events_;
+};
+
+// BENCH_TIMELINE=1: when the export's stages started and ended, in ms from its start, beside the
+// events it logged on the way.
+struct Timeline {
+    const bool on = std::getenv("BENCH_TIMELINE") != nullptr;
+    Clock::time_point start;
+    std::atomic<std::int64_t> first_drawn{-1}, last_drawn{-1}, first_encoded{-1}, last_encoded{-1};
+
+    std::int64_t since_start() const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    }
+    static void mark(std::atomic<std::int64_t>& first, std::atomic<std::int64_t>& last, std::int64_t at) {
+        std::int64_t none = -1;
+        first.compare_exchange_strong(none, at);
+        last.store(at);
+    }
+    void print(std::vector<std::pair<Clock::time_point, std::string>> events, Clock::time_point returned) const {
+        std::vector<std::pair<double, std::string>> rows;
+        const auto ms = [&](Clock::time_point t) { return std::chrono::duration<double, std::milli>(t - start).count(); };
+        for (auto& [t, text] : events) rows.emplace_back(ms(t), std::move(text));
+        rows.emplace_back(first_drawn / 1e3, "first frame handed to the overlay");
+        rows.emplace_back(last_drawn / 1e3, "last frame handed to the overlay");
+        rows.emplace_back(first_encoded / 1e3, "first frame handed to the encoder");
+        rows.emplace_back(last_encoded / 1e3, "last frame handed to the encoder");
+        rows.emplace_back(ms(returned), "export returned (file closed)");
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [t, text] : rows) std::printf("  timeline %8.1f ms  %s\n", t, text.c_str());
+    }
 };
 
 std::shared_ptr<ChainRecorder> chain_recorder() {
@@ -262,8 +305,21 @@ double export_seconds(export_::ExportJob job) {
         options.renderer_factory = [overlay = export_::gpu_thread::overlay_from_job(job)] {
             return export_::gpu_thread::create_gpu_renderer(1920, 1080, {}, *overlay, 0, true);
         };
+    Timeline timeline;
+    timeline.start = start;
+    if (timeline.on) {
+        (void)chain_recorder()->take_events();
+        options.before_composite = [&timeline](std::int64_t) {
+            Timeline::mark(timeline.first_drawn, timeline.last_drawn, timeline.since_start());
+        };
+        options.encoder_input = [&timeline](const AVFrame&) {
+            Timeline::mark(timeline.first_encoded, timeline.last_encoded, timeline.since_start());
+        };
+    }
     auto r = export_::job::run_full_export(job, tx, cancel, pause, options);
-    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto returned = Clock::now();
+    const double s = std::chrono::duration<double>(returned - start).count();
+    if (timeline.on) timeline.print(chain_recorder()->take_events(), returned);
     last_export_cpu = cpu_seconds(RUSAGE_SELF) - cpu0;
     std::printf("  export %.2f s, cpu %.2f s (user+sys)\n", s, last_export_cpu);
     if (!r) {

@@ -5,6 +5,7 @@
 
 #include "common/log_capture.h"
 #include "crash/report_client.h"
+#include "export/job/clip_decoder.h"
 #include "export/service/export_service.h"
 #include "export/service/export_thread/filter_graphs.h"
 #include "export/service/failure_stage.h"
@@ -247,6 +248,24 @@ TEST_F(FullExportTest, TransformsGiveTheSameFramesOnBothPaths) {
         const auto [mean, most] = difference(frames["filter"], frames["gpu"]);
         EXPECT_LT(mean, 6.0) << "largest " << most;
     }
+}
+
+// A camera that records its turn only in its pictures (a display orientation in the stream, none
+// in the file's header): the probe reads it from the first picture, and the export writes every
+// picture of the clip, turned to its upright shape.
+TEST_F(FullExportTest, ATurnHeldOnlyInThePicturesIsReadFromTheFirstOne) {
+    const auto plain = make_clip("clip_256.mp4", 256, 144, 1.0);
+    const auto turned = temp_dir() / "clip_256_turned_in_pictures.mp4";
+    run({"ffmpeg", "-v", "error", "-y", "-i", plain.string(), "-c", "copy", "-bsf:v",
+         "h264_metadata=display_orientation=insert:rotate=90", turned.string()});
+    auto probed = open_video_input(turned, false);
+    ASSERT_TRUE(probed) << probed.error().message;
+    EXPECT_EQ(probed->rotation, 270);
+    EXPECT_EQ(probed->display_width, 144u);
+    EXPECT_EQ(probed->display_height, 256u);
+    ExportJob job = make_job({turned}, 1.0, "turned_in_pictures_export.mp4");
+    ASSERT_TRUE(run_export(job).result);
+    EXPECT_EQ(probe(job.output_path, "v:0", "width,height,nb_read_frames"), "width=56\nheight=108\nnb_read_frames=30\n");
 }
 
 // A small first clip cropped to another shape: the window of the output's shape is kept to the

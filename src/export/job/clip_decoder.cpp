@@ -75,7 +75,8 @@ struct Opened {
 };
 
 Result<Opened> open_decoder(const std::filesystem::path& path, std::string_view open_prefix, std::string_view no_stream,
-                            std::string_view bad_index, std::string_view ctx_prefix, std::string_view open_fail_prefix) {
+                            std::string_view bad_index, std::string_view ctx_prefix, std::string_view open_fail_prefix,
+                            int threads) {
     auto in = av::open_input_file(path);
     if (!in) return fail(std::string(open_prefix) + in.error().message);
     Opened o;
@@ -91,7 +92,7 @@ Result<Opened> open_decoder(const std::filesystem::path& path, std::string_view 
     if (int rc = avcodec_parameters_to_context(o.decoder.get(), st->codecpar); rc < 0)
         return fail(std::string(ctx_prefix) + av::error_text(rc));
     o.decoder->pkt_timebase = st->time_base;
-    o.decoder->thread_count = decoder_threads();
+    o.decoder->thread_count = threads;
     o.decoder->thread_type = FF_THREAD_FRAME;
     if (int rc = avcodec_open2(o.decoder.get(), codec, nullptr); rc < 0)
         return fail(std::string(open_fail_prefix) + av::error_text(rc));
@@ -102,8 +103,10 @@ Result<Opened> open_decoder(const std::filesystem::path& path, std::string_view 
 
 Result<VideoInput> open_video_input(const std::filesystem::path& path, bool audio_muted) {
     const std::string quoted = "\"" + path.string() + "\"";
+    // The probe decodes only up to the first picture: one thread gives it after a packet or two,
+    // where frame threads would start a thread per core and take a packet for each before it.
     auto first = open_decoder(path, "Failed to open input " + quoted + ": ", "No video stream found", "Video stream not found",
-                              "Failed to create decoder context: ", "Failed to open decoder: ");
+                              "Failed to create decoder context: ", "Failed to open decoder: ", 1);
     if (!first) return tl::unexpected(first.error());
     VideoInput v;
     v.video_stream = first->video;
@@ -130,9 +133,9 @@ Result<VideoInput> open_video_input(const std::filesystem::path& path, bool audi
     if (v.rotation == 0) v.rotation = first_frame_rotation(first->input.get(), first->decoder.get(), v.video_stream);
 
     // Start again from the beginning for the pipeline.
-    auto again =
-        open_decoder(path, "Failed to reopen input: ", "Video stream not found after reopen",
-                     "Video stream not found after reopen", "Failed to recreate decoder context: ", "Failed to reopen decoder: ");
+    auto again = open_decoder(path, "Failed to reopen input: ", "Video stream not found after reopen",
+                              "Video stream not found after reopen",
+                              "Failed to recreate decoder context: ", "Failed to reopen decoder: ", decoder_threads());
     if (!again) return tl::unexpected(again.error());
     v.input = std::move(again->input);
     v.decoder = std::move(again->decoder);

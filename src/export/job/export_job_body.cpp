@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ extern "C" {
 
 #include <fmt/format.h>
 
+#include "compositor/drawing/text/font_database.h"
 #include "compositor/headless/readouts.h"
 #include "core/log.h"
 #include "core/numeric.h"
@@ -588,6 +590,16 @@ struct Joiner {
     }
 };
 
+// The fonts are read once a process, by the first text drawn: started with the export, they are
+// read beside the probing and the encoder's start, not while the first frames wait for drawing.
+std::thread read_fonts_beside() {
+    try {
+        return std::thread([] { (void)compositor::drawing::text::built_in_faces(); });
+    } catch (const std::system_error&) {
+        return {};  // the first text drawn reads them
+    }
+}
+
 }  // namespace
 
 std::uint64_t estimated_frame_total(const ExportJob& job, av::Rational output_rate) {
@@ -650,6 +662,8 @@ void prefetch_job_tiles(ExportJob& job, const EventSender& events, const SharedF
 ExportResult run_full_export(ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
                              const SharedFlag& pause_flag, const FullExportOptions& options) {
     if (cancel_flag->load()) return export_fail(ExportError::cancelled());
+    std::thread fonts = job.overlay_elements.empty() && job.animation_tracks.empty() ? std::thread() : read_fonts_beside();
+    Joiner join_fonts{&fonts};
     prefetch_job_tiles(job, events, cancel_flag, options);
     if (cancel_flag->load()) return export_fail(ExportError::cancelled());
     if (job.overlay_only) return service::export_thread::overlay::run_overlay_only_export(job, events, cancel_flag, pause_flag);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -103,6 +106,25 @@ Result<Opened> open_decoder(const std::filesystem::path& path, std::string_view 
 
 Result<VideoInput> open_video_input(const std::filesystem::path& path, bool audio_muted) {
     const std::string quoted = "\"" + path.string() + "\"";
+    // The pipeline's own opening, from the beginning, goes on beside the probe.
+    std::optional<Result<Opened>> again;
+    const auto reopen = [&] {
+        again.emplace(open_decoder(path, "Failed to reopen input: ", "Video stream not found after reopen",
+                                   "Video stream not found after reopen",
+                                   "Failed to recreate decoder context: ", "Failed to reopen decoder: ", decoder_threads()));
+    };
+    std::thread beside;
+    try {
+        beside = std::thread(reopen);
+    } catch (const std::system_error&) {
+        // Opened after the probe, then.
+    }
+    const struct Join {
+        std::thread& t;
+        ~Join() {
+            if (t.joinable()) t.join();
+        }
+    } join{beside};
     // The probe decodes only up to the first picture: one thread gives it after a packet or two,
     // where frame threads would start a thread per core and take a packet for each before it.
     auto first = open_decoder(path, "Failed to open input " + quoted + ": ", "No video stream found", "Video stream not found",
@@ -132,13 +154,13 @@ Result<VideoInput> open_video_input(const std::filesystem::path& path, bool audi
     v.rotation = service::utils::stream_rotation(first->input.get(), v.video_stream);
     if (v.rotation == 0) v.rotation = first_frame_rotation(first->input.get(), first->decoder.get(), v.video_stream);
 
-    // Start again from the beginning for the pipeline.
-    auto again = open_decoder(path, "Failed to reopen input: ", "Video stream not found after reopen",
-                              "Video stream not found after reopen",
-                              "Failed to recreate decoder context: ", "Failed to reopen decoder: ", decoder_threads());
-    if (!again) return tl::unexpected(again.error());
-    v.input = std::move(again->input);
-    v.decoder = std::move(again->decoder);
+    if (beside.joinable())
+        beside.join();
+    else
+        reopen();
+    if (!*again) return tl::unexpected(again->error());
+    v.input = std::move((*again)->input);
+    v.decoder = std::move((*again)->decoder);
     const bool swap = v.rotation == -90 || v.rotation == 90 || v.rotation == 270;
     v.display_width = swap ? v.height : v.width;
     v.display_height = swap ? v.width : v.height;

@@ -113,18 +113,12 @@ Result<VideoInput> open_video_input(const std::filesystem::path& path, bool audi
                                    "Video stream not found after reopen",
                                    "Failed to recreate decoder context: ", "Failed to reopen decoder: ", decoder_threads()));
     };
-    std::thread beside;
+    std::jthread beside;  // joined on every way out
     try {
-        beside = std::thread(reopen);
+        beside = std::jthread(reopen);
     } catch (const std::system_error&) {
         // Opened after the probe, then.
     }
-    const struct Join {
-        std::thread& t;
-        ~Join() {
-            if (t.joinable()) t.join();
-        }
-    } join{beside};
     // The probe decodes only up to the first picture: one thread gives it after a packet or two,
     // where frame threads would start a thread per core and take a packet for each before it.
     auto first = open_decoder(path, "Failed to open input " + quoted + ": ", "No video stream found", "Video stream not found",

@@ -592,9 +592,9 @@ struct Joiner {
 
 // The fonts are read once a process, by the first text drawn: started with the export, they are
 // read beside the probing and the encoder's start, not while the first frames wait for drawing.
-std::thread read_fonts_beside() {
+std::jthread read_fonts_beside() {
     try {
-        return std::thread([] { (void)compositor::drawing::text::built_in_faces(); });
+        return std::jthread([] { (void)compositor::drawing::text::built_in_faces(); });
     } catch (const std::system_error&) {
         return {};  // the first text drawn reads them
     }
@@ -662,8 +662,8 @@ void prefetch_job_tiles(ExportJob& job, const EventSender& events, const SharedF
 ExportResult run_full_export(ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
                              const SharedFlag& pause_flag, const FullExportOptions& options) {
     if (cancel_flag->load()) return export_fail(ExportError::cancelled());
-    std::thread fonts = job.overlay_elements.empty() && job.animation_tracks.empty() ? std::thread() : read_fonts_beside();
-    Joiner join_fonts{&fonts};
+    const std::jthread fonts =
+        job.overlay_elements.empty() && job.animation_tracks.empty() ? std::jthread() : read_fonts_beside();
     prefetch_job_tiles(job, events, cancel_flag, options);
     if (cancel_flag->load()) return export_fail(ExportError::cancelled());
     if (job.overlay_only) return service::export_thread::overlay::run_overlay_only_export(job, events, cancel_flag, pause_flag);

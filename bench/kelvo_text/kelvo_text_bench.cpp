@@ -104,6 +104,51 @@ void BM_Bloom1200x600Stretch(benchmark::State& state) {
 }
 BENCHMARK(BM_Bloom1200x600Stretch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The voxel-luxe speedometer's bloom as an export draws it: half-float targets of its 1080p size,
+// drawn whole (0) or again only where a new value changed the picture (1), the CPU time of the
+// software rasteriser's threads included.
+void BM_SpeedometerBloom(benchmark::State& state) {
+    namespace gpu = corvanta::gpu;
+    unsetenv("DISPLAY");
+    auto ctx = gpu::HeadlessContext::create();
+    if (!ctx) {
+        state.SkipWithError(ctx.error().message.c_str());
+        return;
+    }
+    constexpr std::uint32_t W = 576, H = 324;
+    auto bloom = kelvo::text::LiquidTextBloom::create(gpu::TextureFormat::Rgba16F, W, H);
+    auto source = gpu::Texture::create_2d(W, H, gpu::TextureFormat::Rgba16F, "bench::source");
+    auto out = gpu::Texture::create_2d(W, H, gpu::TextureFormat::Rgba16F, "bench::out");
+    if (!bloom || !source || !out) {
+        state.SkipWithError("bloom setup failed");
+        return;
+    }
+    auto fb = gpu::Framebuffer::create(*out);
+    if (!fb) {
+        state.SkipWithError(fb.error().message.c_str());
+        return;
+    }
+    kelvo::text::BloomParams p;
+    p.radius_px = 5.2f;
+    p.glow_intensity = 0.52f;
+    p.horizontal_stretch = 1.8f;
+    const bool partial = state.range(0) != 0;
+    const kelvo::text::PixelBox changed{330, 112, 424, 240};  // one digit's cell
+    if (!bloom->encode(*source, *fb, p)) state.SkipWithError("encode failed");
+    for (auto _ : state) {
+        if (!bloom->encode(*source, *fb, p, partial ? std::optional(changed) : std::nullopt))
+            state.SkipWithError("encode failed");
+        glFinish();
+    }
+}
+BENCHMARK(BM_SpeedometerBloom)
+    ->ArgName("partial")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
 }  // namespace
 
 #include "kelvo/text_gl/taa_resolve.h"

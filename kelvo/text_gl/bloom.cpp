@@ -54,7 +54,9 @@ void main() {
 }
 )";
 
-// Clears and draws the whole target, or only `box` of it (the clear keeps to the scissor too).
+// Draws the whole target, or only `box` of it. The triangle covers the viewport and blending is
+// off, so every pixel drawn is written and nothing is cleared first (a clear within a scissor box
+// costs a drawing of its own on a software rasteriser).
 void draw_pass(const gpu::Framebuffer& target, const std::optional<PixelBox>& box) {
     target.bind();
     if (box) {
@@ -62,8 +64,6 @@ void draw_pass(const gpu::Framebuffer& target, const std::optional<PixelBox>& bo
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
-    const float clear[4] = {0, 0, 0, 0};
-    glClearNamedFramebufferfv(target.id(), GL_COLOR, 0, clear);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 

@@ -86,8 +86,8 @@ void FxaaPass::encode(const gpu::Texture& input, const gpu::Framebuffer& output,
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const float clear[4] = {0, 0, 0, 0};
-    glClearBufferfv(GL_COLOR, 0, clear);
+    // Blending is off and the triangle covers the viewport: every pixel drawn is written, so
+    // nothing is cleared first (a clear within a scissor box costs a drawing of its own).
     program_.use();
     glBindTextureUnit(0, input.id());
     glBindSampler(0, sampler_.id());

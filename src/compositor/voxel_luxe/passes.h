@@ -59,8 +59,8 @@ public:
     static constexpr std::uint32_t kReach = 6;
 
     [[nodiscard]] static Result<FxaaPass> create();
-    // Clears `output` and draws the smoothed `input` over all of it; GL state is left as found.
-    // With `box` only those pixels are cleared and drawn, the rest of `output` kept as it is.
+    // Draws the smoothed `input` over all of `output`; GL state is left as found. With `box` only
+    // those pixels are drawn, the rest of `output` kept as it is.
     void encode(const gpu::Texture& input, const gpu::Framebuffer& output,
                 std::optional<kelvo::text::PixelBox> box = std::nullopt) const;
 

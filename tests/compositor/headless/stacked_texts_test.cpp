@@ -4,6 +4,7 @@
 // texts to stay legible: 4 px, as each carries a dark outline about a pixel wide. So do the texts
 // and marks of one row side by side, and a readout's texts from a neighbour's card.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -331,6 +332,22 @@ TEST_P(StackedTextsTest, TheElapsedLabelsLettersStandApartOutlinesIncluded) {
     }
 }
 
+// A ride at one moment, in one unit system.
+struct Moment {
+    const char* name;
+    const ls::Ride& ride;
+    bool imperial;
+};
+// The long day's peak and the sample moment in both unit systems, and far into the long ride.
+std::array<Moment, 6> every_moment() {
+    return {{{"peak imperial", ls::peak_ride(), true},
+             {"peak metric", ls::peak_ride(), false},
+             {"sample imperial", ls::cycling_ride(), true},
+             {"sample metric", ls::cycling_ride(), false},
+             {"long ride imperial", ls::long_ride(), true},
+             {"long ride metric", ls::long_ride(), false}}};
+}
+
 // The modern and heads-up looks' readouts of the cycling layout, every element shown, keep their
 // texts, rims included, 4 px clear of every other element's ink, however far a small frame grows
 // them: at the long day's peak and the sample moment in both unit systems, and far into the long
@@ -339,14 +356,7 @@ TEST_P(StackedTextsTest, TheModernAndHeadsUpReadoutsKeepClearOfTheirNeighbours) 
     const ls::Shape shape = ls::kShapes[GetParam()];
     const auto W = std::uint32_t(shape.width);
     const auto elements = ls::every_element(ls::Layout::Cycling);
-    struct Moment {
-        const char* name;
-        const ls::Ride& ride;
-        bool imperial;
-    };
-    const Moment moments[] = {{"peak imperial", ls::peak_ride(), true},      {"peak metric", ls::peak_ride(), false},
-                              {"sample imperial", ls::cycling_ride(), true}, {"sample metric", ls::cycling_ride(), false},
-                              {"long ride imperial", ls::long_ride(), true}, {"long ride metric", ls::long_ride(), false}};
+    const auto moments = every_moment();
     // An op's pixels as a box and a lookup, once.
     struct Ink {
         const measures::OpInk* op;
@@ -393,22 +403,14 @@ TEST_P(StackedTextsTest, TheModernAndHeadsUpReadoutsKeepClearOfTheirNeighbours) 
 
 // The heads-up look's instruments (drawn on the GPU, framed by their corners and sides) hold no
 // neighbour's text: every text of the cycling layout's other elements, rims included, keeps 4 px
-// outside the box of each instrument's drawn ink, far into the long ride and at the long day's
-// peak in both unit systems (the long ride's Distance Left "100.0" sat under the elevation
-// profile's top-left corner at 16:9).
+// outside the box of each instrument's drawn ink, at the long day's peak, the sample moment and far
+// into the long ride in both unit systems (the long ride's Distance Left "100.0" sat under the
+// elevation profile's top-left corner at 16:9).
 TEST_P(StackedTextsTest, TheHeadsUpInstrumentsHoldNoNeighboursText) {
     const ls::Shape shape = ls::kShapes[GetParam()];
     const auto W = std::uint32_t(shape.width);
     const auto elements = ls::every_element(ls::Layout::Cycling);
-    struct Moment {
-        const char* name;
-        const ls::Ride& ride;
-        bool imperial;
-    };
-    const Moment moments[] = {{"long ride imperial", ls::long_ride(), true},
-                              {"long ride metric", ls::long_ride(), false},
-                              {"peak imperial", ls::peak_ride(), true},
-                              {"peak metric", ls::peak_ride(), false}};
+    const auto moments = every_moment();
     const auto anime = look_index("anime");
     setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
     struct Unset {

@@ -54,7 +54,8 @@ BlitUniforms make_blit_uniforms(const BlitInputs& in) {
         {g[0], g[1], g[2], g[3]},
         {g[4], g[5], g[6], 1.0f},
         {g[7], g[8], g[9], g[10]},
-        {std::isnan(in.top_room) ? 0.0f : std::clamp(in.top_room, 0.0f, 0.9f), 0.0f, 0.0f, 0.0f},
+        {std::isnan(in.top_room) ? 0.0f : std::clamp(in.top_room, 0.0f, 0.9f), in.flame ? 1.0f : 0.0f,
+         in.pack == K::PixelGlow ? 1.0f : 0.0f, 0.0f},
     };
 }
 

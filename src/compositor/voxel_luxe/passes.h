@@ -29,7 +29,7 @@ struct BlitUniforms {
     float lookdev_projection[4];
     float lookdev_reflection[4];
     float lookdev_material[4];
-    float content[4];  // top room (of the content's height, above the element), 0, 0, 0
+    float content[4];  // top room (of the content's height, above the element), flame outlined, pixel look, 0
 };
 static_assert(sizeof(BlitUniforms) == 128);
 
@@ -45,6 +45,9 @@ struct BlitInputs {
     float height_fraction = 1.0f;
     float width_fraction = 1.0f;
     float top_room = 0.0f;
+    // The voxel-luxe flame burns behind the digits: its tongues and the digits' edges against it
+    // get the dark outline.
+    bool flame = false;
     VoxelLuxeAssetPack::Kind pack = VoxelLuxeAssetPack::Kind::Luxe;
     LookdevGains gains = reflection_factors(std::nullopt);
 };

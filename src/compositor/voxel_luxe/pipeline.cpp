@@ -104,6 +104,7 @@ void VoxelLuxePipeline::prepare(PrepareRequest r) {
     in.height_fraction = r.height_fraction;
     in.width_fraction = r.width_fraction;
     in.top_room = r.top_room;
+    in.flame = r.pack.kind == VoxelLuxeAssetPack::Kind::Luxe && r.controls.flame_enabled;
     in.pack = r.pack.kind;
     in.gains = gains;
     it->second.last = make_blit_uniforms(in);

@@ -232,7 +232,7 @@ layout(std140, binding = 0) uniform Uniforms {
     vec4 lookdev_projection;
     vec4 lookdev_reflection;
     vec4 lookdev_material;
-    vec4 content;  // top room
+    vec4 content;  // top room, flame outlined, pixel look
 } u;
 layout(location = 0) out vec2 v_uv;
 void main() {
@@ -257,7 +257,7 @@ layout(std140, binding = 0) uniform Uniforms {
     vec4 lookdev_projection;
     vec4 lookdev_reflection;
     vec4 lookdev_material;
-    vec4 content;  // top room
+    vec4 content;  // top room, flame outlined, pixel look
 } u;
 layout(binding = 1) uniform sampler2D src_tex;
 layout(binding = 3) uniform sampler2D scene_tex;
@@ -294,6 +294,27 @@ vec2 alpha_span(vec2 uv, vec2 px) {
     float l = held_alpha_tap(uv + vec2(px.x, 0.0)), r = held_alpha_tap(uv - vec2(px.x, 0.0));
     float t = held_alpha_tap(uv + vec2(0.0, px.y)), b = held_alpha_tap(uv - vec2(0.0, px.y));
     return vec2(min(min(l, r), min(t, b)), max(max(l, r), max(t, b)));
+}
+// The digits stand in front of the flame, both in the one source: told apart by colour, the
+// bright cool digit (white, its blue bevel) from the warm flame and the gold label. A digit's
+// edge against the flame takes the rim as its edge against the footage does, so the value keeps
+// its outline where the flame burns behind it. x: how cool and bright, y: how warm.
+vec2 tone_tap(vec2 uv) {
+    vec4 t = textureLod(src_tex, clamp(kelvo_source_uv(uv), vec2(0.0), vec2(1.0)), 0.0);
+    float hue = t.b / max(t.r, 0.004);
+    float lit = smoothstep(0.30, 0.55, max(t.r, max(t.g, t.b)) / max(t.a, 0.004));
+    return t.a * lit * vec2(smoothstep(0.80, 0.94, hue), 1.0 - smoothstep(0.66, 0.80, hue));
+}
+// The share of the rim a pixel takes where a digit meets the flame: the digit's own outermost
+// pixel and the flame's pixel next to it.
+float flame_rim(vec2 uv, vec2 px) {
+    vec2 c = tone_tap(uv);
+    vec2 l = tone_tap(uv + vec2(px.x, 0.0)), r = tone_tap(uv - vec2(px.x, 0.0));
+    vec2 t = tone_tap(uv + vec2(0.0, px.y)), b = tone_tap(uv - vec2(0.0, px.y));
+    vec2 most = max(max(l, r), max(t, b));
+    float digit_side = smoothstep(0.9, 1.0, c.x) * smoothstep(0.25, 0.5, most.y);
+    float flame_side = smoothstep(0.25, 0.5, c.y) * smoothstep(0.9, 1.0, most.x);
+    return max(digit_side, flame_side) * step(0.5, u.content.y);
 }
 // How much of the dark rim a pixel takes: only by an opaque shape's sharp edge (a digit's, a
 // letter's), not along a see-through one's or a soft fade (a flame's, a glow's). `inside` is 1
@@ -486,6 +507,35 @@ vec4 debug_premultiply(vec3 rgb, float alpha, float opacity, float encode) {
 const vec3 kRimColor = vec3(0.010, 0.020, 0.025);
 const float kRimStrength = 0.95;
 
+// Round the warm flame, a dark band two pixels wide just outside where it is dense and lit, its
+// light taken out there: over bright footage the tongues keep their outline; over dark footage the
+// band is the footage's own darkness, the flame's body lies next to it and its glow stays.
+float flame_band(vec2 uv, vec2 px, float a, vec2 span) {
+    vec4 near_tone = blurred_premul(uv, px * 2.0);
+    float warm = 1.0 - smoothstep(0.66, 0.80, near_tone.b / max(near_tone.r, 0.004));
+    float lit_near = smoothstep(0.06, 0.07, luma(near_tone.rgb));
+    float dense_near = max(span.y, alpha_span(uv, px * 2.0).y);
+    return (1.0 - smoothstep(0.47, 0.50, a)) * smoothstep(0.50, 0.53, dense_near) * warm * lit_near * kRimStrength *
+           step(0.5, u.content.y);
+}
+
+// The pixel font's cells are a few pixels across in a small figure: a rim on their own outermost
+// pixel would leave a pixel or two lit in each and hatch the strokes. Round a lit shape (a digit,
+// a letter) the rim lies wholly outside, sharp, and the cells keep their whole face; a dark shape
+// (a caption's casing, a cell's side) keeps the rim on its own edge.
+float pixel_look() { return step(0.5, u.content.z); }
+float lit_tap(vec2 uv) {
+    vec4 t = textureLod(src_tex, clamp(kelvo_source_uv(uv), vec2(0.0), vec2(1.0)), 0.0);
+    return t.a * smoothstep(0.45, 0.60, luma(t.rgb / max(t.a, 0.004)));
+}
+float outer_rim(float a, vec2 span) { return pixel_look() * rim_share(a, span, 0.0) * kRimStrength; }
+// The share of the rim on a shape's own outermost pixel: by the footage or, for a digit, by the
+// flame behind it.
+float inner_rim(vec2 uv, vec2 px, float a, vec2 span) {
+    float lit_face = pixel_look() * smoothstep(0.6, 0.9, lit_tap(uv));
+    float own = rim_share(a, span, 1.0) * (1.0 - lit_face);
+    return max(own, flame_rim(uv, px) * inside(uv));
+}
 void over(inout vec4 acc, vec3 rgb, float alpha) {
     float a = clamp(alpha, 0.0, 1.0);
     acc.rgb = rgb * a + acc.rgb * (1.0 - a);
@@ -533,8 +583,14 @@ void blit_main() {
     vec4 sharp_acc = vec4(0.0);
     vec3 sharp_digit =
         polished(s, kelvo_lookdev_face_polish_strength(1.0, g_look), kelvo_lookdev_side_depth_strength(1.0, g_look));
-    float sharp_rim = rim_share(alpha_tap(euv), alpha_span(euv, out_px), 1.0);
-    over(sharp_acc, mix(sharp_digit, kRimColor, sharp_rim * kRimStrength * min(u.controls.x, 1.0)), s.a);
+    float sharp_a = alpha_tap(euv);
+    vec2 sharp_span = alpha_span(euv, out_px);
+    float readable = min(u.controls.x, 1.0);
+    float sharp_band = flame_band(euv, out_px, sharp_a, sharp_span) * readable;
+    // The rims that must stay sharp lie in this full-size layer, not in the half-size soft one.
+    over(sharp_acc, kRimColor, max(sharp_band, outer_rim(sharp_a, sharp_span) * readable));
+    sharp_digit = mix(sharp_digit, kRimColor, sharp_band);
+    over(sharp_acc, mix(sharp_digit, kRimColor, inner_rim(euv, out_px, sharp_a, sharp_span) * kRimStrength * readable), s.a);
     over(sharp_acc, vec3(1.0, 0.54, 0.16), 0.86 * label_alpha(euv));
     out_color = sharp_acc;
     return;
@@ -600,7 +656,8 @@ void blit_main() {
     float ring = max(smoothstep(0.0, 0.3, blurred_alpha(euv, out_px * 2.0) - a_tap) * 0.7 * (1.0 - near_solid),
                      rim_share(a_tap, span, 0.0) * kRimStrength) *
                  min(shadow, 1.0);
-    digit = mix(digit, kRimColor, rim_share(a_tap, span, 1.0) * kRimStrength * min(shadow, 1.0));
+    float band = flame_band(euv, out_px, a_tap, span) * min(shadow, 1.0);
+    digit = mix(digit, kRimColor, max(inner_rim(euv, out_px, a_tap, span) * kRimStrength * min(shadow, 1.0), band));
 
     vec4 acc = vec4(0.0);
 #if BLIT_STAGE == 0
@@ -610,7 +667,7 @@ void blit_main() {
     over(acc, bloom_rgb, bloom_a);
     over(acc, vec3(0.78, 0.97, 1.0), polish);
     over(acc, vec3(0.38, 0.92, 1.0), aura);
-    over(acc, kRimColor, ring);
+    over(acc, kRimColor, max(ring, band));
 #if BLIT_STAGE != 1
     over(acc, digit, s.a);
     over(acc, vec3(1.0, 0.54, 0.16), 0.86 * label_alpha(euv));

@@ -33,10 +33,10 @@ struct Kept {
     double least;
 };
 constexpr Kept kKept[] = {
-    {"voxel_luxe_speed_flame", "grey", 0.69}, {"voxel_luxe_speed_flame", "bright", 0.60}, {"voxel_luxe_power", "grey", 0.88},
-    {"voxel_luxe_elevation", "dark", 0.62},   {"voxel_luxe_elevation", "grey", 0.58},     {"retro_pixel_elevation", "dark", 0.88},
-    {"hud_elevation", "grey", 0.87},          {"angular_side_gauge", "grey", 0.29},       {"pixel_segment", "grey", 0.89},
-    {"splits_3d_digital", "dark", 0.00},      {"splits_3d_digital", "grey", 0.00},        {"splits_3d_digital", "bright", 0.00},
+    {"voxel_luxe_speed_flame", "grey", 0.85}, {"voxel_luxe_power", "grey", 0.88},      {"voxel_luxe_elevation", "dark", 0.62},
+    {"voxel_luxe_elevation", "grey", 0.58},   {"retro_pixel_elevation", "dark", 0.88}, {"hud_elevation", "grey", 0.87},
+    {"angular_side_gauge", "grey", 0.29},     {"splits_3d_digital", "dark", 0.00},     {"splits_3d_digital", "grey", 0.00},
+    {"splits_3d_digital", "bright", 0.00},
 };
 
 double least_share(std::string_view widget, std::string_view backdrop) {

@@ -308,13 +308,14 @@ vec2 tone_tap(vec2 uv) {
 // The share of the rim a pixel takes where a digit meets the flame: the digit's own outermost
 // pixel and the flame's pixel next to it.
 float flame_rim(vec2 uv, vec2 px) {
+    if (u.content.y < 0.5) return 0.0;
     vec2 c = tone_tap(uv);
     vec2 l = tone_tap(uv + vec2(px.x, 0.0)), r = tone_tap(uv - vec2(px.x, 0.0));
     vec2 t = tone_tap(uv + vec2(0.0, px.y)), b = tone_tap(uv - vec2(0.0, px.y));
     vec2 most = max(max(l, r), max(t, b));
     float digit_side = smoothstep(0.9, 1.0, c.x) * smoothstep(0.25, 0.5, most.y);
     float flame_side = smoothstep(0.25, 0.5, c.y) * smoothstep(0.9, 1.0, most.x);
-    return max(digit_side, flame_side) * step(0.5, u.content.y);
+    return max(digit_side, flame_side);
 }
 // How much of the dark rim a pixel takes: only by an opaque shape's sharp edge (a digit's, a
 // letter's), not along a see-through one's or a soft fade (a flame's, a glow's). `inside` is 1
@@ -511,12 +512,12 @@ const float kRimStrength = 0.95;
 // light taken out there: over bright footage the tongues keep their outline; over dark footage the
 // band is the footage's own darkness, the flame's body lies next to it and its glow stays.
 float flame_band(vec2 uv, vec2 px, float a, vec2 span) {
+    if (u.content.y < 0.5) return 0.0;
     vec4 near_tone = blurred_premul(uv, px * 2.0);
     float warm = 1.0 - smoothstep(0.66, 0.80, near_tone.b / max(near_tone.r, 0.004));
     float lit_near = smoothstep(0.06, 0.07, luma(near_tone.rgb));
     float dense_near = max(span.y, alpha_span(uv, px * 2.0).y);
-    return (1.0 - smoothstep(0.47, 0.50, a)) * smoothstep(0.50, 0.53, dense_near) * warm * lit_near * kRimStrength *
-           step(0.5, u.content.y);
+    return (1.0 - smoothstep(0.47, 0.50, a)) * smoothstep(0.50, 0.53, dense_near) * warm * lit_near * kRimStrength;
 }
 
 // The pixel font's cells are a few pixels across in a small figure: a rim on their own outermost
@@ -532,7 +533,7 @@ float outer_rim(float a, vec2 span) { return pixel_look() * rim_share(a, span, 0
 // The share of the rim on a shape's own outermost pixel: by the footage or, for a digit, by the
 // flame behind it.
 float inner_rim(vec2 uv, vec2 px, float a, vec2 span) {
-    float lit_face = pixel_look() * smoothstep(0.6, 0.9, lit_tap(uv));
+    float lit_face = pixel_look() > 0.5 ? smoothstep(0.6, 0.9, lit_tap(uv)) : 0.0;
     float own = rim_share(a, span, 1.0) * (1.0 - lit_face);
     return max(own, flame_rim(uv, px) * inside(uv));
 }

@@ -82,7 +82,7 @@ void outline_body(scene::RenderableScene& s, const std::string& node, float bord
     }
 }
 
-float rim_width(float modelled, float least) { return least > 0.0f ? std::min(modelled, 0.16f * least) : modelled; }
+float rim_width(float modelled, float least) { return least > 0.0f ? std::min(modelled, 0.14f * least) : modelled; }
 
 const char* asset_folder(ApexInstrumentKind kind) {
     switch (kind) {
@@ -130,6 +130,43 @@ namespace {
 // An arc's width: as modelled, but about 2.5 px at least where a small gauge would draw a hairline.
 float arc_width(float modelled, float least) { return std::max(modelled, 2.5f / (9.0f * kGlyphMargin) * least); }
 }  // namespace
+
+namespace {
+
+// The lowest point of each body and the band plate's sides (model units).
+struct BandRoom {
+    float body_bottom;
+    float x0, x1;
+};
+BandRoom band_room(ApexInstrumentKind kind) {
+    switch (kind) {
+        case ApexInstrumentKind::Elevation: return {-1.35f, -4.75f, 3.12f};
+        case ApexInstrumentKind::HeartRate: return {-1.5f, -2.0f, 2.4f};
+        default: return {-2.42f, -2.1f, 2.1f};
+    }
+}
+// The plate's share of the least capital: the capitals and room over and under them.
+constexpr float kPlatePad = 0.55f;
+constexpr float kPlateHeight = 1.0f + 2.0f * kPlatePad;
+// From the body's foot to the plate's top, clear of the body's rim and shadow.
+constexpr float kPlateDrop = 0.25f;
+
+MeshBuilder flat_rect(float x0, float y0, float x1, float y1, float z) {
+    MeshBuilder b;
+    b.push_quad({{{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}}}, {0, 0, 1});
+    return b;
+}
+
+}  // namespace
+
+std::optional<std::array<float, 4>> title_plate(ApexInstrumentKind kind, float least, const std::optional<TitleBand>& band) {
+    if (!band || !(least > 0.0f)) return std::nullopt;
+    const auto room = band_room(kind);
+    const float top = room.body_bottom - kPlateDrop * least;
+    const float bottom = top - kPlateHeight * least;
+    if (bottom < band->bottom + 0.1f * least) return std::nullopt;
+    return std::array<float, 4>{room.x0, bottom, room.x1, top};
+}
 
 namespace power {
 NamedMesh progress_geometry(const ApexMetricFrame& m, float least) {
@@ -180,7 +217,8 @@ std::vector<std::string> text_key(const ApexElevationFrame& f) {
     return key;
 }
 
-Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexElevationFrame& f, float least) {
+Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexElevationFrame& f, float least,
+                   bool titled) {
     const bool visible = f.points.size() >= 2;
     const MeshBounds bounds{{-4.1f, k_floor, -0.06f}, {2.99f, 1.15f, 0.115f}};
     add_generated(s, "apex_terrain", {{0.008f, 0.009f, 0.01f, 1.0f}, 0.12f, 0.8f, {0, 0, 0}}, bounds, visible);
@@ -196,7 +234,7 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
                                          StackRoom{unit_y - kStackGap * least, 1.2f});
         },
         [&] {
-            return place_label(s, model, "ELEVATION", {4.03f, -0.87f, 0.215f}, 0.155f, 1.05f, least);
+            return titled ? place_label(s, model, "ELEVATION", {4.03f, -0.87f, 0.215f}, 0.155f, 1.05f, least) : Result{};
         });
     if (!r) return r;
     const std::size_t axis_first = s.meshes.size();
@@ -222,7 +260,7 @@ std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& s
 
 }  // namespace elevation
 
-std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame, float least) {
+std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame, float least, const std::optional<TitleBand>& band) {
     std::vector<NamedMesh> out;
     if (const auto* p = std::get_if<ApexPowerFrame>(&frame))
         out.push_back(power::progress_geometry(p->metric, least));
@@ -230,6 +268,12 @@ std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame, float
         out.push_back(cadence::progress_geometry(c->metric, least));
     else if (const auto* e = std::get_if<ApexElevationFrame>(&frame))
         out = elevation::terrain_geometry(*e);
+    if (const auto r = title_plate(kind_of(frame), least, band)) {
+        // A dark rim round a light face, as the bodies have, so that the plate stands out of any footage.
+        const float rim = rim_width(0.1f, least);
+        out.push_back({"apex_title_rim", flat_rect((*r)[0] - rim, (*r)[1] - rim, (*r)[2] + rim, (*r)[3] + rim, 0.0f)});
+        out.push_back({"apex_title_face", flat_rect((*r)[0], (*r)[1], (*r)[2], (*r)[3], 0.004f)});
+    }
     return out;
 }
 
@@ -244,10 +288,50 @@ std::vector<std::string> text_key(const ApexInstrumentFrame& frame) {
     return elevation::text_key(std::get<ApexElevationFrame>(frame));
 }
 
-Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexInstrumentFrame& frame,
-                   float least) {
+namespace {
+
+// The material of the first mesh on a node named `node`: the body's own face.
+SceneMaterial face_of(const scene::RenderableScene& s, const std::string& node) {
+    for (const auto& m : s.meshes) {
+        const auto it = std::find_if(s.nodes.begin(), s.nodes.end(), [&](const auto& n) { return n.id == m.node; });
+        if (it != s.nodes.end() && it->name && *it->name == node && m.material) return *m.material;
+    }
+    return {{0.26f, 0.255f, 0.245f, 1.0f}, 0.0f, 0.5f, {0, 0, 0}};
+}
+
+// The band's plate with its rim, and the title on it: the first of `titles` that fits the plate
+// at the least capital, else the last, raised to it.
+Result place_band_title(scene::RenderableScene& s, const scene::RenderableScene& model, const std::array<float, 4>& r,
+                        const SceneMaterial& face, std::initializer_list<std::string_view> titles, float least) {
+    const MeshBounds bounds{{r[0] - 0.2f, r[1] - 0.2f, 0.0f}, {r[2] + 0.2f, r[3] + 0.2f, 0.005f}};
+    add_generated(s, "apex_title_rim", {{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 1.0f, {0, 0, 0}}, bounds);
+    add_generated(s, "apex_title_face", face, bounds);
+    const float width = r[2] - r[0] - 2.0f * kPlatePad * least;
+    const float size = least / kGlyphCapHeight;
+    std::string_view title = *std::prev(titles.end());
+    for (const auto t : titles)
+        if (label_fits(model, t, size, width, least)) {
+            title = t;
+            break;
+        }
+    const std::size_t first = s.meshes.size();
+    // The letters' ink stands a little under their baseline: raised by that, they sit in the middle.
+    const Vec3 at{0.5f * (r[0] + r[2]), r[1] + (kPlatePad + 0.2f) * least, 0.02f};
+    if (auto t = place_text(s, model, title, at, size, width, least); !t) return t;
+    paint_from(s, first, label_ink());
+    return {};
+}
+
+}  // namespace
+
+Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexInstrumentFrame& frame, float least,
+                   const std::optional<TitleBand>& band) {
     // A rim of 0.1 model units, or a couple of pixels where the gauge is drawn large.
     const float rim = rim_width(0.1f, least);
+    const auto kind = kind_of(frame);
+    const auto plate = title_plate(kind, least, band);
+    const SceneMaterial face =
+        face_of(s, kind == ApexInstrumentKind::Power || kind == ApexInstrumentKind::Cadence ? "Dial" : "Plate");
     if (const auto* p = std::get_if<ApexPowerFrame>(&frame)) {
         outline_body(s, "Bezel", rim, 0.002f);
         const float M = effective_maximum(p->metric);
@@ -270,6 +354,7 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
                                            StackRoom{unit_y - kStackGap * least, -0.48f, 1.1f});
             !r)
             return r;
+        if (plate) return place_band_title(s, model, *plate, face, {"POWER"}, least);
         const std::size_t first = s.meshes.size();
         if (auto t = place_label(s, model, "POWER", {1.97f, 0.28f, 0.15f}, 0.13f, 0.48f, least); !t) return t;
         paint_from(s, first, label_ink());
@@ -279,7 +364,8 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         outline_body(s, "Plate", rim, 0.002f);
         // The camera cuts the plate's foot under its steps (at about y = -1.43): a rim there lies
         // over the steps, across that cut.
-        for (std::size_t i = 0, n = s.meshes.size(); i < n; ++i) {
+        // With a band under it the camera shows the plate's own foot, and its outline rims it.
+        for (std::size_t i = 0, n = plate ? 0 : s.meshes.size(); i < n; ++i) {
             const auto it =
                 std::find_if(s.nodes.begin(), s.nodes.end(), [&](const auto& nd) { return nd.id == s.meshes[i].node; });
             if (it == s.nodes.end() || !it->name || *it->name != "Plate" || !s.meshes[i].bounds) continue;
@@ -302,13 +388,14 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         // title is left out the two stand between the bars and the nameplate's top (-0.8).
         // Untitled, the unit stands over the nameplate, never across its top. The camera looks down on
         // that raised top and the texts' shadows fall under them: both take about 0.18 of the room.
-        const bool titled = label_fits(model, "HEART RATE", 0.15f, 2.4f, least);
+        const bool titled = !plate && label_fits(model, "HEART RATE", 0.15f, 2.4f, least);
         const float floor = titled ? -0.965f : -0.62f;
         const float unit_y = titled ? -0.965f : std::max(-0.965f, floor + kStackGap * least);
         if (auto r = place_value_over_unit(s, model, metric_value_text(h->metric), {0.25f, -0.65f, 0.11f}, 1.3f, 2.7f, "BPM",
                                            {0.25f, unit_y, 0.18f}, 0.18f, 0.68f, least, StackRoom{floor, 0.5f});
             !r)
             return r;
+        if (plate) return place_band_title(s, model, *plate, face, {"HEART RATE", "HR"}, least);
         const std::size_t first = s.meshes.size();
         if (auto t = place_label(s, model, "HEART RATE", {-0.2f, -1.21f, 0.2f}, 0.15f, 2.4f, least); !t) return t;
         paint_from(s, first, label_ink());
@@ -322,6 +409,7 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
                                            {0.11f, -0.91f, 0.12f}, 0.32f, 0.9f, least, StackRoom{-1.3f, 0.8f});
             !r)
             return r;
+        if (plate) return place_band_title(s, model, *plate, face, {"CADENCE"}, least);
         const std::size_t first = s.meshes.size();
         // Set round the ring letter by letter; left out where its letters could not be read.
         const std::string_view label = "CADENCE";
@@ -339,7 +427,8 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
     }
     // The long plate is drawn larger: half the rim keeps it within reach of the light face.
     outline_body(s, "Plate", rim_width(0.05f, least), 0.002f);
-    return elevation::build_scene(s, model, std::get<ApexElevationFrame>(frame), least);
+    if (auto r = elevation::build_scene(s, model, std::get<ApexElevationFrame>(frame), least, !plate); !r || !plate) return r;
+    return place_band_title(s, model, *plate, face, {"ELEVATION"}, least);
 }
 
 std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& s, const ApexInstrumentFrame& frame) {

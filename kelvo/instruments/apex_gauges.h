@@ -37,16 +37,31 @@ std::string metric_value_text(const ApexMetricFrame& m);
 // [value text, M in shortest form].
 std::vector<std::string> metric_text_key(const ApexMetricFrame& m);
 
+// The room the camera shows under the body where the look's rectangle is taller than the model
+// (model units, bottom to top). A title too small to read on its modelled plate stands there, on a
+// plate of its own, at the least legible size.
+struct TitleBand {
+    float bottom = 0.0f;
+    float top = 0.0f;
+};
+// The title plate's rectangle in the band (x0, y0, x1, y1), none where the band has no room for
+// a title of capitals `least` tall.
+std::optional<std::array<float, 4>> title_plate(ApexInstrumentKind kind, float least, const std::optional<TitleBand>& band);
+
 // The generated meshes of a frame (power and cadence arcs, elevation terrain and lines; none for
-// heart rate). Counts depend only on the kind and the number of points. Where the texts' least
-// capital `least` (model units) tells the pixel's size, an arc is never thinner than a few pixels.
-std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame, float least = 0.0f);
+// heart rate; the title plate and its rim where a band holds one). Counts depend only on the kind,
+// the number of points and the band. Where the texts' least capital `least` (model units) tells the
+// pixel's size, an arc is never thinner than a few pixels.
+std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame, float least = 0.0f,
+                                         const std::optional<TitleBand>& band = std::nullopt);
 std::vector<std::string> text_key(const ApexInstrumentFrame& frame);
 // Adds generated entries and glyph text; the only failure is a missing glyph. No value or unit is
 // drawn with capitals lower than `least` (model units); a label that cannot be that tall in its
 // room is left out.
+// With a band that holds a title plate, the title stands on it and not on the body.
 tl::expected<void, std::string> build_scene(scene::RenderableScene& scene, const scene::RenderableScene& model,
-                                            const ApexInstrumentFrame& frame, float least = 0.0f);
+                                            const ApexInstrumentFrame& frame, float least = 0.0f,
+                                            const std::optional<TitleBand>& band = std::nullopt);
 std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& scene, const ApexInstrumentFrame& frame);
 
 namespace power {

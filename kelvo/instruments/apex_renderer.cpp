@@ -78,11 +78,12 @@ tl::expected<ApexAssets, std::string> load_assets(assets::GltfCache& cache, cons
     return out;
 }
 
-scene::SceneCamera apex_camera(float c, float m, std::uint32_t w, std::uint32_t h) {
+// `lowered`: how far the view's middle lies under the model's (the band under the body).
+scene::SceneCamera apex_camera(float c, float m, std::uint32_t w, std::uint32_t h, float lowered = 0.0f) {
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     scene::SceneCamera cam;
     cam.id = "apex_camera";
-    cam.transform.translation = {0.867f, 1.045f, 9.907f};
+    cam.transform.translation = {0.867f, 1.045f - lowered, 9.907f};
     cam.transform.rotation_degrees = {-6.0f, 5.0f, 0.0f};
     cam.projection = scene::OrthographicProjection{std::max(c / aspect, m), 0.01f, 100.0f};
     return cam;
@@ -112,9 +113,37 @@ std::vector<scene::SceneLight> apex_lights(float shadow_strength, float shadow_e
 std::pair<float, float> camera_fit(ApexInstrumentKind kind) {
     switch (kind) {
         case ApexInstrumentKind::Elevation: return {10.6f, 3.0f};
-        case ApexInstrumentKind::HeartRate: return {5.8f, 2.9f};
+        // As wide as the model at its own 2.1 : 1, in a rectangle of any height.
+        case ApexInstrumentKind::HeartRate: return {6.09f, 2.9f};
         default: return {4.9f, 4.6f};
     }
+}
+
+// How tall the model's own view is: a taller rectangle shows a band under it.
+float model_height(ApexInstrumentKind kind) {
+    switch (kind) {
+        case ApexInstrumentKind::Elevation: return 3.0f;
+        case ApexInstrumentKind::HeartRate: return 2.9f;
+        default: return 4.9f;
+    }
+}
+
+float shown_height(ApexInstrumentKind kind, std::uint32_t w, std::uint32_t h) {
+    const auto [c, m] = camera_fit(kind);
+    return std::max(c * static_cast<float>(h) / static_cast<float>(std::max(w, 1u)), m);
+}
+
+// Where a taller rectangle shows the model: from its own view's top (raised over the elevation
+// plate's top, so that its rim is seen whole) down to the band under it.
+struct View {
+    float top = 0.0f;
+    std::optional<TitleBand> band;
+};
+View view_of(ApexInstrumentKind kind, std::uint32_t w, std::uint32_t h) {
+    const float shown = shown_height(kind, w, h), natural = model_height(kind);
+    if (!(shown > natural)) return {};
+    const float top = 0.5f * natural + (kind == ApexInstrumentKind::Elevation ? 0.1f : 0.0f);
+    return {top, TitleBand{top - shown, -0.5f * natural}};
 }
 
 std::unique_ptr<render::MeshRenderPass> new_pass(scene::RenderableScene scene, const ApexOutput& output, std::uint32_t w,
@@ -162,9 +191,7 @@ std::uint32_t output_extent(float pixels) {
 
 float ApexInstrumentRenderer::least_units(std::uint32_t w, std::uint32_t h) const {
     // The camera shows max(c / aspect, m) model units top to bottom.
-    const auto [c, m] = camera_fit(kind_);
-    const float shown = std::max(c * static_cast<float>(h) / static_cast<float>(std::max(w, 1u)), m);
-    return kGlyphMargin * least_share_ * shown;
+    return kGlyphMargin * least_share_ * shown_height(kind_, w, h);
 }
 
 ApexInstrumentRenderer::ApexInstrumentRenderer(ApexInstrumentKind kind, ApexOutput output,
@@ -235,11 +262,14 @@ tl::expected<bool, std::string> ApexInstrumentRenderer::upload_geometry(const st
 tl::expected<void, std::string> ApexInstrumentRenderer::rebuild(const ApexInstrumentFrame& data, std::uint32_t w, std::uint32_t h,
                                                                 bool resized, const FrameTarget& frame) {
     const auto [c, m] = camera_fit(kind_);
-    auto scenes = model_scenes(assets_, "apex_instrument", apex_camera(c, m, w, h));
+    const auto view = view_of(kind_, w, h);
+    const float lowered = view.band ? 0.5f * (view.band->bottom + view.top) * -1.0f : 0.0f;
+    const auto& band = view.band;
+    auto scenes = model_scenes(assets_, "apex_instrument", apex_camera(c, m, w, h, lowered));
     if (!scenes) return tl::unexpected(scenes.error());
     auto& [model, scene] = *scenes;
     scene.lights = apex_lights(0.78f, 5.7f);
-    if (auto b = build_scene(scene, model, data, least_units(w, h)); !b) return b;
+    if (auto b = build_scene(scene, model, data, least_units(w, h), band); !b) return b;
     if (auto v = scene.validate(); !v) return tl::unexpected(v.error().to_string());
 
     if (resized) {
@@ -272,12 +302,15 @@ tl::expected<void, std::string> ApexInstrumentRenderer::render_frame(const Targe
 
     bool new_meshes = false;
     const float least = least_units(w, h);
-    if (!geometry_key_ || !(*geometry_key_ == data) || geometry_least_ != least) {
-        auto up = upload_geometry(generate_geometry(data, least));
+    const auto band = view_of(kind_, w, h).band;
+    const float band_height = band ? band->top - band->bottom : 0.0f;
+    if (!geometry_key_ || !(*geometry_key_ == data) || geometry_least_ != least || geometry_band_ != band_height) {
+        auto up = upload_geometry(generate_geometry(data, least, band));
         if (!up) return tl::unexpected(up.error());
         new_meshes = *up;
         geometry_key_ = data;
         geometry_least_ = least;
+        geometry_band_ = band_height;
     }
     auto key = text_key(data);
     key.push_back(shortest_float(least_share_));

@@ -78,6 +78,7 @@ private:
     std::map<std::string, std::shared_ptr<const mesh::GpuMesh>> generated_;
     std::optional<ApexInstrumentFrame> geometry_key_;
     float geometry_least_ = 0.0f;
+    float geometry_band_ = 0.0f;
     std::optional<std::vector<std::string>> text_key_;
     std::uint32_t width_ = 0, height_ = 0;
     float least_share_ = 0.0f;

@@ -55,9 +55,13 @@ float OverlayElement::effective_aspect_ratio(std::optional<SpeedometerStyle> spe
     if (aspect_ratio_override) return *aspect_ratio_override;
     if (k == ElevationGraph && (m == MetricStyle::Anime || style.elevation_graph_style == style::ElevationGraphStyle::Anime))
         return 1.5f;
+    // Taller than the model, so that a band under it holds its title at a legible size.
+    if (k == ElevationGraph && (m == MetricStyle::Apex || style.elevation_graph_style == style::ElevationGraphStyle::Apex))
+        return 2.6f;
     if (m == MetricStyle::Apex) {
-        if (k == Power || k == Cadence) return 1.0f;
-        if (k == HeartRate) return 2.1f;
+        // Taller than the models, so that a band under each holds its title at a legible size.
+        if (k == Power || k == Cadence) return 0.78f;
+        if (k == HeartRate) return 1.25f;
     } else if (m == MetricStyle::Anime && (k == HeartRate || k == Power || k == Cadence)) {
         return 1.5f;
     }

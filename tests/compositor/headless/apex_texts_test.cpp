@@ -353,7 +353,7 @@ Result<std::vector<std::string>> texts_read(Drawer& drawer) {
 }
 
 // What the wide picture labels, the narrow and the square ones label too: each text the 16:9 frame
-// draws (a title, a scale figure, an axis label) is drawn at every shape, its ink as tall as the
+// draws (a title, a scale figure, an axis label) is drawn at every shape (a title perhaps abbreviated), its ink as tall as the
 // least capital, where a gauge drawn smaller once left its plate empty.
 TEST_P(ApexTextsTest, EveryTextOfTheWidePictureIsDrawnLegiblyAtEveryShape) {
     const auto& [shape_index, imperial] = GetParam();
@@ -378,7 +378,9 @@ TEST_P(ApexTextsTest, EveryTextOfTheWidePictureIsDrawnLegiblyAtEveryShape) {
     auto with = drawer->draw(std::nullopt);
     ASSERT_TRUE(with) << with.error().message;
     const int least = int(std::floor(legibility::least_cap_height(std::min(shape.width, shape.height))));
-    for (const auto& content : labelled) {
+    for (auto content : labelled) {
+        // A title too wide for a narrower plate at the least capital is drawn as its abbreviation.
+        if (content == "HEART RATE" && !std::binary_search(read->begin(), read->end(), content)) content = "HR";
         if (!std::binary_search(read->begin(), read->end(), content)) {
             ADD_FAILURE() << "\"" << content << "\" is drawn at 16:9 but left out at " << shape.width << "x" << shape.height;
             continue;
@@ -537,6 +539,86 @@ TEST_P(ApexTextsTest, TheProgressArcsAreNoHairlines) {
                                     << " px thick over " << pixels << " px";
     }
 }
+
+// Every Apex gauge carries its title ("HEART RATE" or, where that cannot be legible across the
+// plate, "HR"), where a gauge drawn at the default layout's size once left its title plates empty at
+// every shape: each title is drawn no lower than the least capital, keeps 4 px at 1080 lines from
+// the edges and 2 px from other ink, and stands 3:1 from what lies behind it over the three footages.
+struct ApexTitlesTest : ApexTextsTest {};
+
+constexpr ls::Shape kSmall{960, 540};
+constexpr std::array<ls::Shape, 4> kTitleShapes{ls::kLandscape, ls::kPortrait, ls::kSquare, kSmall};
+
+TEST_P(ApexTitlesTest, EveryGaugeCarriesItsTitleLegiblyAndClear) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = kTitleShapes[shape_index];
+    const auto& ride = ls::peak_ride();
+    const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Cycling), kApex, ride, shape, false, imperial);
+    auto drawer = Drawer::make(canvas, ride, shape);
+    ASSERT_TRUE(drawer) << drawer.error().message;
+    std::vector<std::string> titles;
+    ASSERT_TRUE(drawer->draw(Hiding(Kind::Title, &titles)));
+    const auto has = [&](std::string_view t) { return std::find(titles.begin(), titles.end(), t) != titles.end(); };
+    for (const auto* title : {"ELEVATION", "CADENCE", "POWER"})
+        EXPECT_TRUE(has(title)) << title << " not among " << fmt::format("{}", titles);
+    EXPECT_TRUE(has("HEART RATE") || has("HR")) << "no heart rate title among " << fmt::format("{}", titles);
+
+    const auto seen = look_at(*drawer, shape);
+    ASSERT_TRUE(seen) << seen.error().message;
+    const int W = shape.width, H = shape.height, lines = std::min(W, H);
+    const int least = int(std::floor(legibility::least_cap_height(lines)));
+    // Each title against the edges (4 px) and against every other text's ink (2 px).
+    std::vector<std::uint8_t> taken(std::size_t(W) * H, 0);
+    for (const auto& t : seen->texts)
+        for (const auto p : t.pixels) taken[p] = 1;
+    const int edge_gap = int(std::lround(4.0 * lines / 1080.0)), ink_gap = std::max(1, int(std::lround(2.0 * lines / 1080.0)));
+    for (const auto& content : titles) {
+        auto left_out = drawer->draw(Hiding(content));
+        ASSERT_TRUE(left_out) << left_out.error().message;
+        const auto texts = texts_between(seen->with, *left_out, W, H, Kind::Title, 1.5f);
+        ASSERT_FALSE(texts.empty()) << "\"" << content << "\" leaves no ink";
+        const auto change = [&](std::uint32_t p) {
+            int d = 0;
+            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(seen->with[4 * p + c]) - int((*left_out)[4 * p + c])));
+            return d;
+        };
+        Seen one{W, H, seen->with, seen->without, texts, {}};
+        for (const auto& f : crowding(one, edge_gap)) ADD_FAILURE() << "\"" << content << "\": " << f;
+        for (const auto& t : texts) {
+            EXPECT_GE(int(t.box.y1 - t.box.y0), least) << "\"" << content << "\" (" << name_of(t) << ") under the least capital";
+            for (const auto& other : seen->texts) {
+                if (other.kind == Kind::Title && other.box.x0 <= t.box.x1 && t.box.x0 <= other.box.x1 &&
+                    other.box.y0 <= t.box.y1 && t.box.y0 <= other.box.y1)
+                    continue;  // the title itself, as the frame of every title found it
+                EXPECT_GE(distance_between(t, other, W, ink_gap), ink_gap)
+                    << "\"" << content << "\" (" << name_of(t) << ") touches " << name_of(other);
+            }
+            std::vector<std::uint8_t> own(std::size_t(W) * H, 0);
+            for (const auto p : t.pixels) own[p] = 1;
+            for (std::size_t i = 0; i < own.size(); ++i) own[i] = own[i] || taken[i];
+            // The letters' body: their most changed pixels, not the smoothing round them.
+            int most = 0;
+            for (const auto p : t.pixels) most = std::max(most, change(p));
+            std::vector<std::uint32_t> core;
+            for (const auto p : t.pixels)
+                if (2 * change(p) >= most) core.push_back(p);
+            for (const auto backdrop : ls::kBackdrops) {
+                const auto ratio = measures::ink_contrast(seen->with, W, H, core, t.pixels, own, backdrop);
+                ASSERT_TRUE(ratio) << "\"" << content << "\" has nothing beside it";
+                EXPECT_GE(*ratio, 3.0) << "\"" << content << "\" (" << name_of(t) << ") over the "
+                                       << ls::kBackdropNames[std::size_t(backdrop)] << " footage";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, ApexTitlesTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, kTitleShapes.size()), ::testing::Bool()),
+                         [](const auto& info) {
+                             const auto shape = kTitleShapes[std::get<0>(info.param)];
+                             return fmt::format("{}x{}_{}", shape.width, shape.height,
+                                                std::get<1>(info.param) ? "imperial" : "metric");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, ApexTextsTest,
                          ::testing::Combine(::testing::Range<std::size_t>(0, std::size(ls::kShapes)), ::testing::Bool()),

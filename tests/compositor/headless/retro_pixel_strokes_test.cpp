@@ -30,21 +30,20 @@ int median_lit_width(const ls::Picture& p, int& lit_pixels) {
         const auto* c = &p.rgba[i * 4];
         lit[i] = c[3] >= 128 && c[1] >= 150 && c[2] >= 150 && c[2] >= c[0];
     }
-    std::vector<int> across(lit.size()), down(lit.size());
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W;) {
-            int e = x;
-            while (e < W && lit[std::size_t(y) * W + e]) ++e;
-            for (int k = x; k < e; ++k) across[std::size_t(y) * W + k] = e - x;
-            x = e == x ? x + 1 : e;
-        }
-    for (int x = 0; x < W; ++x)
-        for (int y = 0; y < H;) {
-            int e = y;
-            while (e < H && lit[std::size_t(e) * W + x]) ++e;
-            for (int k = y; k < e; ++k) down[std::size_t(k) * W + x] = e - y;
-            y = e == y ? y + 1 : e;
-        }
+    // The length of the lit run through each pixel along lines of `count` pixels `step` apart,
+    // `lines` of them starting `stride` apart.
+    const auto runs = [&](int lines, int count, std::size_t stride, std::size_t step) {
+        std::vector<int> out(lit.size());
+        for (int l = 0; l < lines; ++l)
+            for (int i = 0; i < count;) {
+                int e = i;
+                while (e < count && lit[l * stride + e * step]) ++e;
+                for (int k = i; k < e; ++k) out[l * stride + k * step] = e - i;
+                i = e == i ? i + 1 : e;
+            }
+        return out;
+    };
+    const auto across = runs(H, W, std::size_t(W), 1), down = runs(W, H, 1, std::size_t(W));
     std::vector<int> widths;
     for (std::size_t i = 0; i < lit.size(); ++i)
         if (lit[i]) widths.push_back(std::min(across[i], down[i]));

@@ -116,9 +116,9 @@ Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, floa
     return c;
 }
 
-// The room between the names and the bars of the looks whose tracks stand in an edge with the
-// dark casing.
-float edged_bar_clear() { return legible_px(Casing{}.reach + 4.0f); }
+// The room between the names and the bars: both texts' and marks' casings, a reader's gap between
+// them and a smoothed pixel each.
+float name_bar_clear() { return legible_px(2.0f * Casing{}.reach + 4.0f) + 2.0f; }
 
 // A card whose texts leave its bars too short to read a share on widens where it stands, its
 // height and so its texts kept: at 9:16 and 1:1 the names, times and shares took all but a few
@@ -149,7 +149,7 @@ struct RowLook {
 void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op, const Font& font, const RowLook& look,
                const AccentPalette* palette) {
     const float x = r.x, w = r.w, h = r.h;
-    const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f, look.edged ? edged_bar_clear() : 0.0f);
+    const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f, name_bar_clear());
     const Lines lines = lines_of(r, font);
     const float bar_x = col.bar_x, bar_w = col.bar_w;
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
@@ -345,7 +345,8 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
     put(frame, "TIME IN ZONES", x + 0.04f * w, lines.title_y, scaled(kTitle, op), 0.038f * h, font, HAlign::Left);
     draw_led_glow_text(frame, format_duration_hms(s), x + 0.96f * w, lines.title_y, kTotal, 0.05f * h, op, HAlign::Right, 0.5f,
                        font);
-    const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f);
+    // The lamps' edges and casing keep clear of the names.
+    const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f, name_bar_clear());
     // The lamps at least 6 px tall at 1080 lines: a shorter unlit lamp is too small for its edge
     // and fills solid, reading as lit.
     const float L = col.bar_x, S = col.bar_w, gap = 0.015f * S, sw = (S - 9.0f * gap) / 10.0f,
@@ -479,9 +480,8 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
         return draw_time_in_zones_cyberpunk(frame, grown_within(frame, rect, cyberpunk_growth(rect, cyberpunk_font(ctx))),
                                             *sample, opacity, look.dark_background, ctx);
     const Font font = plain_font(ctx);
-    const bool edged = look.style != MetricStyle::GradientRing && look.style != MetricStyle::SegmentedLed;
-    const RectF r = widened_for_bars(frame, grown_within(frame, rect, rows_growth(rect, *sample, font)), *sample, font,
-                                     edged ? edged_bar_clear() : 0.0f);
+    const RectF r =
+        widened_for_bars(frame, grown_within(frame, rect, rows_growth(rect, *sample, font)), *sample, font, name_bar_clear());
     switch (look.style) {
         case MetricStyle::GradientRing:
             return draw_time_in_zones_gradient_ring(frame, r, *sample, opacity, look.dark_background, ctx);

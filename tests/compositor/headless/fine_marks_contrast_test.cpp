@@ -822,10 +822,12 @@ TEST_P(FineMarksTest, TheEditorialFiguresKeepClearOfTheRuleAbove) {
 // Every look's Time in Zones rows give each zone's bar the length to read a share on at every
 // shape: the bar of a zone holding all the ride's time, and the track of an empty zone, run at
 // least 64 px at 1080 lines (the names, times and shares took the row at 9:16 and 1:1, leaving
-// bars of 12-16 px).
+// bars of 12-16 px); and each zone's name keeps 4 px from its bar, casings included (the rims of
+// "Endurance" and its track stood 2 px apart, the LED look's ran into its lamps' casing).
 TEST_P(FineMarksTest, EveryTimeInZonesBarIsLongEnoughToReadAShare) {
     const int W = shape().width, H = shape().height;
     const int least = int(std::ceil(64.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
     const auto elements = ls::every_element(ls::Layout::Cycling);
     const auto tiz = std::find_if(elements.begin(), elements.end(),
                                   [](const auto& e) { return e.overlay_type == layout::OverlayType::TimeInZones; });
@@ -852,14 +854,25 @@ TEST_P(FineMarksTest, EveryTimeInZonesBarIsLongEnoughToReadAShare) {
                 const int middle = int(at->y0 + at->y1) / 2, tall = int(at->y1 - at->y0);
                 // The bar: the shapes after the label on its line (track, lamps, fill, glow).
                 int x0 = W, x1 = 0;
+                std::vector<std::uint32_t> bar;
                 for (const auto& op : ops) {
-                    if ((op.kind != K::Fill && op.kind != K::Stroke) || op.underlay || op.pixels.empty()) continue;
+                    if ((op.kind != K::Fill && op.kind != K::Stroke) || op.pixels.empty()) continue;
                     const auto b = measures::box_of(op, W);
                     if (int(b.y0) > middle || int(b.y1) <= middle || int(b.y1 - b.y0) > 2 * tall + 2 || b.x0 < at->x1) continue;
-                    x0 = std::min(x0, int(b.x0)), x1 = std::max(x1, int(b.x1));
+                    bar.insert(bar.end(), op.pixels.begin(), op.pixels.end());
+                    if (!op.underlay) x0 = std::min(x0, int(b.x0)), x1 = std::max(x1, int(b.x1));
                 }
                 if (std::getenv("FINE_MARKS_DUMP")) fmt::print("tiz bar {} {} {}\n", what, label, x1 - x0);
                 EXPECT_GE(x1 - x0, least) << what << ": " << label << "'s bar";
+                // The zone's name as drawn (its outline and casing too), where the look names the zones.
+                const std::string_view name = drawing::power_graph::zones::POWER_ZONES[zone - 1].name;
+                std::vector<std::uint32_t> named;
+                for (const auto& op : ops)
+                    if (op.run && op.run->content == name) named.insert(named.end(), op.pixels.begin(), op.pixels.end());
+                if (named.empty()) continue;
+                const int clear = clear_between(named, bar, W, H, least_gap);
+                if (std::getenv("FINE_MARKS_DUMP")) fmt::print("tiz name {} {} {}\n", what, name, clear);
+                EXPECT_GE(clear, least_gap) << what << ": " << name << " against its bar";
             }
         }
 }

@@ -721,16 +721,22 @@ TEST_P(FineMarksTest, TheModernGForceTextsKeepClearOfTheRingsCasing) {
         }
 }
 
+// The cycling layout's Time in Zones card, shown, drawn alone in the look at that moment.
+std::optional<measures::ElementDrawing> time_in_zones_drawn(std::uint8_t look, ls::Values values, ls::Shape shape) {
+    for (auto e : ls::every_element(ls::Layout::Cycling))
+        if (e.overlay_type == layout::OverlayType::TimeInZones) {
+            e.visible = true;
+            return measures::draw_element(e, look, ls::ride_of(ls::Layout::Cycling, values), shape, false, ls::imperial(values));
+        }
+    return std::nullopt;
+}
+
 // Every zone's track in the modern Time in Zones rows (over the footage in minimal, editorial and
 // race broadcast's plate, on the modern card) reads as a track over dark, grey and bright footage,
 // a zone with no time as well as a full one: its track, edge and casing stand 3:1 apart from what
 // lies around them.
 TEST_P(FineMarksTest, EveryTimeInZonesTrackStandsOutOverEveryFootage) {
     const int W = shape().width, H = shape().height;
-    const auto elements = ls::every_element(ls::Layout::Cycling);
-    const auto tiz = std::find_if(elements.begin(), elements.end(),
-                                  [](const auto& e) { return e.overlay_type == layout::OverlayType::TimeInZones; });
-    ASSERT_NE(tiz, elements.end());
     // The rows' faint white track.
     const auto is_track = [](const measures::OpInk& op) {
         return op.kind == K::Fill && !op.underlay && !op.pixels.empty() && op.colour.r > 0.99f && op.colour.g > 0.99f &&
@@ -738,10 +744,7 @@ TEST_P(FineMarksTest, EveryTimeInZonesTrackStandsOutOverEveryFootage) {
     };
     for (const std::uint8_t look : {0, 4, 5, 6})
         for (const auto values : {ls::Values::Sample, ls::Values::PeakImperial}) {
-            auto element = *tiz;
-            element.visible = true;
-            const auto drawn = measures::draw_element(element, look, ls::ride_of(ls::Layout::Cycling, values), shape(), false,
-                                                      ls::imperial(values));
+            const auto drawn = time_in_zones_drawn(look, values, shape());
             ASSERT_TRUE(drawn) << ls::kLookNames[look];
             const std::string what = fmt::format("{} {}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]);
             corvanta::testing::write_review_png_over(
@@ -828,16 +831,9 @@ TEST_P(FineMarksTest, EveryTimeInZonesBarIsLongEnoughToReadAShare) {
     const int W = shape().width, H = shape().height;
     const int least = int(std::ceil(64.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
     const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
-    const auto elements = ls::every_element(ls::Layout::Cycling);
-    const auto tiz = std::find_if(elements.begin(), elements.end(),
-                                  [](const auto& e) { return e.overlay_type == layout::OverlayType::TimeInZones; });
-    ASSERT_NE(tiz, elements.end());
     for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
         for (const auto values : {ls::Values::Sample, ls::Values::PeakImperial}) {
-            auto element = *tiz;
-            element.visible = true;
-            const auto drawn = measures::draw_element(element, look, ls::ride_of(ls::Layout::Cycling, values), shape(), false,
-                                                      ls::imperial(values));
+            const auto drawn = time_in_zones_drawn(look, values, shape());
             ASSERT_TRUE(drawn) << ls::kLookNames[look];
             const std::string what = fmt::format("{} {}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]);
             const auto& ops = drawn->frame->ops();

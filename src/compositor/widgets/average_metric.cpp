@@ -13,6 +13,7 @@
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 #include "compositor/widgets/gauge_paths.h"
 #include "compositor/widgets/led_lamps.h"
 #include "compositor/widgets/metric_readout.h"
@@ -179,12 +180,12 @@ void draw_cyberpunk(const Ctx& c) {
     const float bx = r.x + 0.025f * r.w;
     const float by = r.y + 0.05f * r.h;
     if (c.o.progress_bar) {
-        for (int i = 0; i < n; ++i)
-            c.frame.fill(Path::rectangle({bx + static_cast<float>(i) * pitch, by, sw, k}), {1, 1, 1, 0.15f * c.op});
         const GradientPalette& palette = palette_by_id(c.context.palette_id);
         const std::span<const ColorStop> stops =
             palette.id == "default" ? std::span<const ColorStop>(k_own_stops) : palette.stops;
         const int lit = std::min(n, std::max(0, floor_sat_i32(static_cast<double>(c.m.fraction) * n)));
+        for (int i = lit; i < n; ++i)
+            draw_unlit_cyberpunk_segment(c.frame, {bx + static_cast<float>(i) * pitch, by, sw, k}, c.op);
         for (int j = 0; j < lit; ++j) {
             const float t = std::min(static_cast<float>(j) / static_cast<float>(n), 1.0f);
             c.frame.fill(Path::rectangle({bx + static_cast<float>(j) * pitch, by, sw, k}),

@@ -9,6 +9,7 @@
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 #include "compositor/widgets/gauge_paths.h"
 #include "compositor/widgets/led_lamps.h"
 #include "compositor/widgets/metric_readout.h"
@@ -176,28 +177,43 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             const Rgba tint_op = times_alpha(tint, op);
             const std::string hm = use_24h ? hh_mm(lc) : twelve(lc, false);
             const float z = 0.48f * r.h;
-            const TextRun time_run = make_run(hm, {x0, r.y + 0.3f * r.h}, {1, 1, 1, op}, z, cf, HAlign::Left);
+            TextRun time_run = make_run(hm, {x0, r.y + 0.3f * r.h}, {1, 1, 1, op}, z, cf, HAlign::Left);
+            const TextRun caption = make_run("TIME OF DAY", {x0, r.y + 0.8f * r.h}, tint_op, 0.12f * r.h, cf, HAlign::Left);
+            // The dotted row stands midway between the time and the caption as drawn: raised to stay
+            // legible they close in on it. Each dot is large enough to show an unlit one's track
+            // inside its edge; where the row has not that room with 4 px either side, the time (the
+            // text with size to spare) gives it up from its foot, its top kept.
+            const float least_dot = legible_px(kHollowSegmentPx);
+            const float dh = std::max(0.04f * r.h, least_dot);
+            const float clear = legible_px(5.0f);
+            float dy = r.y + 0.55f * r.h;
+            auto above = readable_ink(time_run);
+            const auto below = icon_labels ? std::nullopt : readable_ink(caption);
+            if (above && below && above->h > 0.0f) {
+                const float short_by = dh + 2.0f * clear - (below->y - (above->y + above->h));
+                if (short_by > 0.0f) {
+                    time_run.size *= std::fmax(1.0f - short_by / above->h, 0.6f);
+                    if (const auto shrunk = readable_ink(time_run)) time_run.position.y += above->y - shrunk->y;
+                    above = readable_ink(time_run);
+                }
+            }
+            if (above && below && below->y > above->y + above->h) dy = 0.5f * (above->y + above->h + below->y) - 0.5f * dh;
             frame.fill_text(time_run);
             // The seconds after the time as shaped, a word's space on.
             const float small = 0.26f * r.h;
-            frame.fill_text(make_run(seconds, {x0 + readable_width(time_run) + word_space(small, cf), r.y + 0.3f * r.h}, tint_op,
-                                     small, cf, HAlign::Left));
-            const TextRun caption = make_run("TIME OF DAY", {x0, r.y + 0.8f * r.h}, tint_op, 0.12f * r.h, cf, HAlign::Left);
-            // The dotted row stands midway between the time and the caption as drawn: raised to stay
-            // legible they close in on it.
-            const float dh = 0.04f * r.h;
-            float dy = r.y + 0.55f * r.h;
-            const auto above = readable_ink(time_run);
-            const auto below = icon_labels ? std::nullopt : readable_ink(caption);
-            if (above && below && below->y > above->y + above->h) dy = 0.5f * (above->y + above->h + below->y) - 0.5f * dh;
-            const float sw = std::max(0.05f * r.h, 2.0f);
-            const float pitch = std::max(0.035f * r.h, 1.5f) + sw;
+            frame.fill_text(make_run(seconds, {x0 + readable_width(time_run) + word_space(small, cf), time_run.position.y},
+                                     tint_op, small, cf, HAlign::Left));
+            const float sw = std::max({0.05f * r.h, 2.0f, least_dot});
+            const float pitch = std::max(0.035f * r.h, legible_px(2.0f)) + sw;
             const int n = std::max(1, floor_sat_i32((r.w - 2.0f * (x0 - r.x)) / pitch));
             const int lit = floor_sat_i32(0.67 * n);
             const Rgba lit_colour = plain ? Rgba{0.73f, 0.73f, 0.73f, op} : palette.color_at(0.55f, op);
             for (int i = 0; i < n; ++i) {
-                frame.fill(Path::rectangle({x0 + static_cast<float>(i) * pitch, dy, sw, dh}),
-                           i < lit ? lit_colour : Rgba{1, 1, 1, 0.15f * op});
+                const RectF dot{x0 + static_cast<float>(i) * pitch, dy, sw, dh};
+                if (i < lit)
+                    frame.fill(Path::rectangle(dot), lit_colour);
+                else
+                    draw_unlit_cyberpunk_segment(frame, dot, op);
             }
             if (icon_labels) {
                 const float q = 0.156f * r.h;

@@ -8,6 +8,7 @@
 #include "compositor/drawing/text/text_layout.h"
 #include "compositor/palettes/metric_ramps.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/svg_icons/icons.h"
@@ -42,7 +43,10 @@ void draw_metric_cyberpunk(DrawTarget& frame, const RectF& given, std::string_vi
     // neighbours in a row keep their room.
     const auto rows = [&](float h) {
         const float c = std::fmax(legible_px(kClearPx), 0.04f * h);
-        const float least_value = ink_about_anchor(make_run(std::string(value), {}, {}, 1.0f, font, HAlign::Left)).h;
+        // The value's row at its least size holds its unit too ("°" reaches past the figures).
+        const float least_value = std::fmax(
+            ink_about_anchor(make_run(std::string(value), {}, {}, 1.0f, font, HAlign::Left)).h,
+            unit.empty() ? 0.0f : ink_about_anchor(make_run(upper_full(unit), {}, {}, 0.25f * h, font, HAlign::Left)).h);
         const float label_h =
             icon_labels ? 0.156f * h : ink_about_anchor(make_run(std::string(label), {}, {}, 0.12f * h, font, HAlign::Left)).h;
         return 0.27f * h + least_value + label_h + 3.0f * c;
@@ -63,11 +67,12 @@ void draw_metric_cyberpunk(DrawTarget& frame, const RectF& given, std::string_vi
     const float gap = std::max(0.15f * seg_h, 1.5f);
     const int n = std::max(floor_sat_i32(bar_w / (seg_w + gap)), 1);
     const float step = n >= 2 ? (bar_w - seg_w) / static_cast<float>(n - 1) : 0.0f;
-    const auto segment = [&](int i) { return rect_path(left + static_cast<float>(i) * step, top, seg_w, seg_h); };
+    const auto cell = [&](int i) { return RectF{left + static_cast<float>(i) * step, top, seg_w, seg_h}; };
+    const auto segment = [&](int i) { return Path::rectangle(cell(i)); };
 
-    for (int i = 0; i < n; ++i) frame.fill(segment(i), {1, 1, 1, 0.15f * op});
-    const auto stops = palettes::default_palette_for_metric(palette_by_id(context.palette_id), label);
     const int lit = std::min(n, std::max(floor_sat_i32(finite_or_zero(level) * static_cast<float>(n)), 0));
+    for (int i = lit; i < n; ++i) draw_unlit_cyberpunk_segment(frame, cell(i), op);
+    const auto stops = palettes::default_palette_for_metric(palette_by_id(context.palette_id), label);
     for (int i = 0; i < lit; ++i) {
         // i / N never reaches 1: a full bar stops one step short of the ramp's last colour.
         const float t = std::min(1.0f, static_cast<float>(i) / static_cast<float>(n));
@@ -105,8 +110,9 @@ void draw_metric_cyberpunk(DrawTarget& frame, const RectF& given, std::string_vi
     if (!unit.empty()) {
         // Beside the value, and above the label however small the value has shrunk.
         const RectF unit_ink = ink_about_anchor(unit_run);
-        unit_run.position = {left + readable_width(value_run) + space,
-                             std::fmin(value_run.position.y, room_bottom - (unit_ink.y + unit_ink.h))};
+        unit_run.position = {
+            left + readable_width(value_run) + space,
+            std::fmax(std::fmin(value_run.position.y, room_bottom - (unit_ink.y + unit_ink.h)), room_top - unit_ink.y)};
         draw_run(frame, unit_run, op, bold_labels);
     }
     if (icon_labels) {

@@ -7,6 +7,7 @@
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/svg_icons/icons.h"
@@ -142,12 +143,14 @@ void draw_cyberpunk(const Ctx& c, const NormalizedPowerReading& reading, float f
     const float fc = std::fmin(std::fmax(finite_or_zero(f), 0.0f), 1.0f);
     const std::uint32_t lit = fc > 0.0f ? saturating_cast<std::uint32_t>(std::ceil(static_cast<float>(n) * fc)) : 0u;
     for (std::uint32_t i = 0; i < n; ++i) {
-        Rgba fill{1, 1, 1, 0.15f * c.op};
-        if (i < lit) {
-            const float t = std::fmin(raw < 2 ? fc : static_cast<float>(i) / static_cast<float>(n - 1), 1.0f);
-            fill = plain_palette ? with_alpha(normalized_power_intensity_color(t), c.op) : palette.color_at(t, c.op);
+        const RectF cell{x0 + static_cast<float>(i) * pitch, r.y + 0.72f * r.h, sw, sh};
+        if (i >= lit) {
+            draw_unlit_cyberpunk_segment(c.frame, cell, c.op);
+            continue;
         }
-        c.frame.fill(rect_path(x0 + static_cast<float>(i) * pitch, r.y + 0.72f * r.h, sw, sh), fill);
+        const float t = std::fmin(raw < 2 ? fc : static_cast<float>(i) / static_cast<float>(n - 1), 1.0f);
+        c.frame.fill(Path::rectangle(cell),
+                     plain_palette ? with_alpha(normalized_power_intensity_color(t), c.op) : palette.color_at(t, c.op));
     }
     if (c.look.icon_labels) {
         const float s = 0.15f * r.h;

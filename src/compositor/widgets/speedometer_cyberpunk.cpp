@@ -5,6 +5,7 @@
 
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
@@ -97,14 +98,14 @@ void draw_cyberpunk_speedometer(DrawTarget& frame, const RectF& r, std::string_v
     const auto path_of = [](const CyberpunkSegment& p) {
         return segment_path(p.corners[0], p.corners[1], p.corners[2], p.corners[3]);
     };
-    for (const auto& p : pieces) frame.fill(path_of(p), {1, 1, 1, 0.15f * op});
-
     // The "default" palette's stops are this look's own grey-white to orange to red gradient.
     const auto& stops = palette_by_id(context.palette_id).stops;
     const float f = clamp_to(finite_or_zero(fraction), 0.0f, 1.0f);
     for (const auto& p : pieces) {
-        if (!(p.fraction <= f)) continue;
-        frame.fill(path_of(p), GradientPalette::color_at(stops, p.fraction, op));
+        if (p.fraction <= f)
+            frame.fill(path_of(p), GradientPalette::color_at(stops, p.fraction, op));
+        else
+            draw_unlit_cyberpunk_piece(frame, path_of(p), op);
     }
 
     const Font font = cyberpunk_font(context);

@@ -11,6 +11,7 @@
 #include "compositor/drawing/static_layers.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 #include "compositor/widgets/led_lamps.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/metric_readout.h"
@@ -450,8 +451,11 @@ void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& r, const ZoneR
         }
         const float lit_alpha = i == current ? 1.0f : 0.5f;
         for (int j = 0; j < n; ++j) {
-            const Path seg = rect_path(bar_x + static_cast<float>(j) * pitch, yi, ws, hb);
-            frame.fill(seg, j < lit ? times_alpha(c, lit_alpha * op) : Rgba{1, 1, 1, 0.15f * op});
+            const RectF seg{bar_x + static_cast<float>(j) * pitch, yi, ws, hb};
+            if (j < lit)
+                frame.fill(Path::rectangle(seg), times_alpha(c, lit_alpha * op));
+            else
+                draw_unlit_cyberpunk_segment(frame, seg, op);
         }
     }
     if (current < 0 || current > 6) return;

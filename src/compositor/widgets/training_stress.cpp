@@ -7,6 +7,7 @@
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/ring_gauges.h"
@@ -193,9 +194,13 @@ void draw_training_stress_cyberpunk(DrawTarget& frame, const RectF& r, const tel
     const float step = sw + sg;
     const std::uint32_t n = std::max<std::uint32_t>(saturating_cast<std::uint32_t>(std::floor(0.94f * w / step)), 1u);
     const std::uint32_t lit = saturating_cast<std::uint32_t>(std::round(t * static_cast<float>(n)));
-    for (std::uint32_t i = 0; i < n; ++i)
-        frame.fill(rect_path(x + 0.03f * w + static_cast<float>(i) * step, y + 0.62f * h, sw, sh),
-                   i < lit ? with_alpha(main, main.a * op) : Rgba{1, 1, 1, 0.15f * op});
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const RectF cell{x + 0.03f * w + static_cast<float>(i) * step, y + 0.62f * h, sw, sh};
+        if (i < lit)
+            frame.fill(Path::rectangle(cell), with_alpha(main, main.a * op));
+        else
+            draw_unlit_cyberpunk_segment(frame, cell, op);
+    }
 
     const Rgba title = with_alpha(label, label.a * op);
     if (icon_labels)

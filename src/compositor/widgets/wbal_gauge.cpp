@@ -8,6 +8,7 @@
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 #include "compositor/widgets/led_lamps.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/ring_gauges.h"
@@ -195,9 +196,13 @@ void draw_wbal_cyberpunk(DrawTarget& frame, const RectF& r, const std::optional<
     const float pitch = sw + std::fmax(0.15f * sh, 1.5f);
     const std::uint32_t n = std::max<std::uint32_t>(saturating_cast<std::uint32_t>(std::floor(0.94f * w / pitch)), 1u);
     const std::uint32_t lit = saturating_cast<std::uint32_t>(std::round(static_cast<float>(n) * f));
-    for (std::uint32_t i = 0; i < n; ++i)
-        frame.fill(rect_path(x + 0.03f * w + static_cast<float>(i) * pitch, y + 0.15f * h, sw, sh),
-                   i < lit ? with_alpha(band, op) : Rgba{1, 1, 1, 0.15f * op});
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const RectF cell{x + 0.03f * w + static_cast<float>(i) * pitch, y + 0.15f * h, sw, sh};
+        if (i < lit)
+            frame.fill(Path::rectangle(cell), with_alpha(band, op));
+        else
+            draw_unlit_cyberpunk_segment(frame, cell, op);
+    }
 
     const std::string value = sample ? wbal_kilojoules(sample->wbal_j) : "--";
     frame.fill_text(make_run(value, {x + 0.03f * w, y + 0.62f * h}, {1, 1, 1, op}, 0.38f * h, font, HAlign::Left));

@@ -18,6 +18,7 @@
 #include "common/review_png.h"
 #include "common/source_paths.h"
 #include "compositor/renders/canvas_registration.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 #include "compositor/widgets/power_zone_table.h"
 #include "look_measures.h"
 #include "scenes.h"
@@ -871,6 +872,82 @@ TEST_P(FineMarksTest, EveryTimeInZonesBarIsLongEnoughToReadAShare) {
                 EXPECT_GE(clear, least_gap) << what << ": " << name << " against its bar";
             }
         }
+}
+
+// The cyberpunk look's rows of segments and dots (its readouts, averages, clock, W'bal, training
+// stress, normalized power and time in zones) read as a row on their see-through plate over any
+// footage: every unlit segment stands 3:1 apart from the plate around the row, and keeps 2 px at
+// 1080 lines from every text of its element.
+TEST_P(FineMarksTest, EveryUnlitCyberpunkSegmentStandsOutOnItsPlateOverEveryFootage) {
+    const auto look =
+        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("cyberpunk")) -
+                     std::begin(ls::kLookNames));
+    ASSERT_LT(look, std::size(ls::kLookNames));
+    const int W = shape().width, H = shape().height;
+    // The faint white of an unlit segment (its track), or the light grey that fills one too small to hold a track.
+    const auto unlit = [](const measures::OpInk& op) {
+        if (op.kind != K::Fill || op.underlay || op.pixels.empty()) return false;
+        const auto& c = op.colour;
+        const bool track = c.r > 0.99f && c.g > 0.99f && c.b > 0.99f && std::fabs(op.colour_alpha - 0.15f) < 2e-3f;
+        const auto solid = drawing::kUnlitSegmentEdge;
+        const bool small = std::fabs(c.r - solid.r) < 2e-3f && std::fabs(c.g - solid.g) < 2e-3f &&
+                           std::fabs(c.b - solid.b) < 2e-3f && op.colour_alpha > 0.99f;
+        return track || small;
+    };
+    const int least_gap = int(std::ceil(2.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    int segments = 0;
+    for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport})
+        for (const auto& e : ls::every_element(layout)) {
+            // The compass's ticks are held with its dial; the elevation graph's profile ahead and
+            // the power zones' bars are bars of their graphs, not a row of segments.
+            if (e.overlay_type == layout::OverlayType::Compass || e.overlay_type == layout::OverlayType::ElevationGraph ||
+                e.overlay_type == layout::OverlayType::PowerZones)
+                continue;
+            auto element = e;
+            element.visible = true;
+            const auto drawn = measures::draw_element(
+                element, look, layout == ls::Layout::Cycling ? ls::cycling_ride() : ls::motorsport_ride(), shape());
+            if (!drawn) continue;
+            const auto& ops = drawn->frame->ops();
+            bool any = false;
+            for (const auto& op : ops) {
+                if (!unlit(op)) continue;
+                const auto box = measures::box_of(op, W);
+                // Elements that draw a plate or a track in the same faint white: a segment is small.
+                if (int(box.x1) - int(box.x0) > 40 || int(box.y1) - int(box.y0) > 40) continue;
+                any = true;
+                ++segments;
+                // The row: the shapes standing on the segment's base (its neighbours lit and
+                // unlit, its edge), read across the segment's own width.
+                const auto row = [box, W](const measures::OpInk& o) {
+                    if (o.underlay || o.kind == K::Text || o.pixels.empty()) return false;
+                    const auto b = measures::box_of(o, W);
+                    const int base = std::abs(int(b.y1) - int(box.y1)), tall = int(b.y1) - int(b.y0);
+                    return base <= 1 && tall <= 4 * (int(box.y1) - int(box.y0)) + 2;
+                };
+                std::vector<std::uint32_t> own;
+                for (const auto& o : ops)
+                    if (shapes_on(box, W)(o)) own.insert(own.end(), o.pixels.begin(), o.pixels.end());
+                for (const auto& text : ops) {
+                    if (text.kind != K::Text || text.underlay || text.pixels.empty()) continue;
+                    EXPECT_GE(clear_between(text.pixels, own, W, H, least_gap), least_gap)
+                        << "element " << int(e.overlay_type) << " segment " << measures::describe(op, W) << " and "
+                        << measures::describe(text, W);
+                }
+                for (const auto b : ls::kBackdrops) {
+                    const double c = bar_outline_contrast(*drawn, W, H, box, b, row);
+                    if (std::getenv("FINE_MARKS_DUMP"))
+                        fmt::print("cyber segment {} {} {} {:.2f}\n", int(e.overlay_type), measures::describe(op, W), int(b), c);
+                    EXPECT_GE(c, kLeastContrast) << "element " << int(e.overlay_type) << " segment " << measures::describe(op, W)
+                                                 << " over " << ls::kBackdropNames[std::size_t(b)];
+                }
+            }
+            if (any)
+                corvanta::testing::write_review_png_over(
+                    fmt::format("cyber_segments_{}_{}.png", int(e.overlay_type), ls::kShapeNames[GetParam()]), drawn->rgba, W, H,
+                    {236, 238, 242});
+        }
+    EXPECT_GT(segments, 0) << "no unlit segment drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),

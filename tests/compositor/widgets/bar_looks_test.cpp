@@ -57,7 +57,7 @@ TEST(MetricCyberpunk, SegmentsOfA200By100Bar) {
     // A rectangle too narrow for a segment still draws one at the left edge.
     const auto narrow = cyber_metric("CAD", "90", "rpm", 1.0f, {0, 0, 4, 100});
     const auto at_left = testing::fills_where(narrow, [](const FillOp& o) { return std::abs(bounds(o.path).x - 0.1f) < 1e-4f; });
-    EXPECT_EQ(at_left.size(), 2u);  // the segment and its lit copy
+    EXPECT_EQ(at_left.size(), 1u);  // the lit segment, with no unlit one under it
     EXPECT_EQ(narrow.ops_of<FillOp>().size(), at_left.size());
 }
 
@@ -159,21 +159,22 @@ TEST(SpeedCyberpunk, PiecesLightWithTheFraction) {
     for (const Case c : {Case{0.0f, 0}, Case{0.25f, 9}, Case{0.5f, 18}, Case{0.75f, 27}, Case{0.9f, 32}, Case{1.0f, 35},
                          Case{1.4f, 35}, Case{-1.0f, 0}, Case{kNaN, 0}}) {
         const auto f = cyber_gauge("36", c.fraction);
-        // The count is the behaviour: every piece's faint base, and a lit copy over each piece reached.
-        EXPECT_EQ(f.ops_of<FillOp>().size(), 35u + c.lit) << c.fraction;
-        EXPECT_EQ(lit_fills(f, 0.15f).size(), 35u) << c.fraction;
+        // The count is the behaviour: each piece reached lit, each other one a faint track in its light edge.
+        EXPECT_EQ(f.ops_of<FillOp>().size(), 35u) << c.fraction;
+        EXPECT_EQ(lit_fills(f, 0.15f).size(), 35u - c.lit) << c.fraction;
+        EXPECT_EQ(f.ops_of<StrokeOp>().size(), 35u - c.lit) << c.fraction;
     }
     // Default palette: the look's grey-white to red gradient, sampled at each piece's fraction.
     const auto full = cyber_gauge("36", 1.0f);
     const auto pieces = speedometer::cyberpunk::build_segments({35, 130}, {125, 30}, 475, 10, 42, 3.5f);
     const auto lit_piece = [](const RecordingFrame& f, const speedometer::cyberpunk::CyberpunkSegment& p) {
         const auto on = on_piece(f, p);
-        if (on.size() != 2u) {
+        // Lit, with no faint base beneath.
+        if (on.size() != 1u) {
             ADD_FAILURE() << on.size() << " fills on the piece at " << p.fraction;
             return Rgba{};
         }
-        EXPECT_EQ(on[0].colour, (Rgba{1, 1, 1, 0.15f}));  // the base beneath
-        return on[1].colour;
+        return on[0].colour;
     };
     EXPECT_EQ(lit_piece(full, pieces[0]), GradientPalette::color_at(palette_by_id("default").stops, pieces[0].fraction, 1.0f));
     // The last piece (0.9639) lies between the stops at 0.82 and 1.0.

@@ -436,7 +436,7 @@ TEST(AverageMetric, LedSegmentsRingAndCyberpunkFollowTheFraction) {
 
     RecordingFrame narrow;
     draw_average_metric(narrow, {0, 0, 4, 100}, avg(30, 0, 1.0f), 1.0f, MetricStyle::Cyberpunk, {}, {}, std::nullopt);
-    EXPECT_EQ(narrow.ops_of<FillOp>().size(), 1u + 1u + 1u);  // background, one segment, lit once
+    EXPECT_EQ(narrow.ops_of<FillOp>().size(), 1u + 1u);  // background, one segment lit (no unlit one under it)
     EXPECT_EQ(run_of(narrow, "AVG SPEED").content, "AVG SPEED");
     RecordingFrame zero;
     draw_average_metric(zero, {0, 0, 300, 100}, avg(30, 0, 1.0f), 0.0f, MetricStyle::Cyberpunk, {}, {}, std::nullopt);

@@ -42,7 +42,10 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     // label's own place does not hang on the value, so a changing value moves the texts only as
     // far as its ring widens.
     const float label_size = 0.22f * r.h, unit_size = 0.18f * r.h;
+    // The room between the ring's plate and the texts beside it where the ring is placed; the
+    // texts themselves keep 4 px from the plate past their dark outline.
     const float margin = std::fmax(legible_px(3.0f), 0.06f * part_r);
+    const float text_clear = std::fmax(legible_px(6.0f), margin);
     // Inside the ring the value's letters keep a clear gap from the arc, past the value's dark
     // outline and both soft edges, in pixel steps: across a slant the steps are longer.
     const float inside = std::fmax(legible_px(8.0f), 0.08f * part_r);
@@ -74,11 +77,10 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
             size = std::fmax(size * fits, readable_size(0.0f, font));
     const float label_drawn = readable_size(label_size, font), unit_drawn = readable_size(unit_size, font);
     float text_x = side_x;
-    if ((!icon_labels && label_drawn > label_size) || (has_unit && unit_drawn > unit_size)) {
-        float column = icon_labels ? 0.26f * r.h : text_width(label, label_drawn, font);
-        if (has_unit) column = std::fmax(column, text_width(unit, unit_drawn, font));
+    float column = icon_labels ? 0.26f * r.h : text_width(label, label_drawn, font);
+    if (has_unit) column = std::fmax(column, text_width(unit, unit_drawn, font));
+    if ((!icon_labels && label_drawn > label_size) || (has_unit && unit_drawn > unit_size))
         text_x = std::fmin(side_x, r.x + r.w - column);
-    }
     // A value that cannot shrink further first moves the arc outwards over the dark margin
     // round it, the arc a little narrower, keeping the ring its size among its neighbours; only
     // then does the ring widen to hold it whole.
@@ -88,7 +90,15 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     const float outer = std::fmax(kOuterEdge, std::fmin(kOutermost, inner + 0.15f));
     const float big_r = std::fmax(part_r, needed / inner);
     text_x = std::fmax(text_x, r.x + 2.0f * big_r + margin);
-    const PointF c{std::fmin(part_c.x, text_x - margin - big_r), part_c.y};
+    PointF c{std::fmin(part_c.x, text_x - margin - big_r), part_c.y};
+    text_x = std::fmax(text_x, c.x + big_r + text_clear);
+    // A ring widened past its readout's room would push its texts past the readout's side, into
+    // the readout beside it: the ring and its texts move left instead, as far as the frame allows.
+    if (const float over = text_x + column + legible_px(4.0f) - (r.x + r.w); over > 0.0f && big_r > part_r) {
+        const float left_by = std::fmin(over, std::fmax(r.x - layout_room(frame).x, 0.0f));
+        c.x -= left_by;
+        text_x -= left_by;
+    }
     const float width = (outer - inner) * big_r;
     // The arc paths run at 0.75 of the radius they are given.
     const float arc_r = 0.5f * (inner + outer) * big_r / 0.75f;

@@ -950,6 +950,83 @@ TEST_P(FineMarksTest, EveryUnlitCyberpunkSegmentStandsOutOnItsPlateOverEveryFoot
     EXPECT_GT(segments, 0) << "no unlit segment drawn";
 }
 
+// The gradient-ring readouts' labels and units, beside their ring, keep 4 px at 1080 lines from
+// their ring's plate and from everything the readouts around them draw: at the sheet's values in
+// both unit systems and far into a long ride, whose rings widen for "100.0".
+TEST_P(FineMarksTest, TheGradientRingTextsKeepClearOfTheRings) {
+    const auto look =
+        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("gradient_ring")) -
+                     std::begin(ls::kLookNames));
+    ASSERT_LT(look, std::size(ls::kLookNames));
+    const int W = shape().width, H = shape().height;
+    const int least = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    // The ring's plate: the dark see-through disc under it.
+    const auto is_plate = [W](const measures::OpInk& op) {
+        if (op.kind != K::Fill || op.underlay || op.pixels.empty()) return false;
+        const auto b = measures::box_of(op, W);
+        const int w = int(b.x1) - int(b.x0), h = int(b.y1) - int(b.y0);
+        return op.colour.r < 0.01f && op.colour.g < 0.01f && op.colour.b < 0.01f && std::fabs(op.colour_alpha - 0.6f) < 2e-3f &&
+               w >= 10 && std::abs(w - h) <= 2;
+    };
+    const auto near = [W, H](const std::vector<std::uint32_t>& a, const std::vector<std::uint8_t>& in_b, int most) {
+        int fewest = most + 1;
+        for (const auto p : a) {
+            const int x = int(p % std::uint32_t(W)), y = int(p / std::uint32_t(W));
+            for (int dy = -most - 1; dy <= most + 1; ++dy)
+                for (int dx = -most - 1; dx <= most + 1; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    if (u < 0 || v < 0 || u >= W || v >= H || !in_b[std::size_t(v) * W + u]) continue;
+                    fewest = std::min(fewest, std::max(std::abs(dx), std::abs(dy)) - 1);
+                }
+        }
+        return fewest;
+    };
+    struct Case {
+        const ls::Ride* ride;
+        bool imperial;
+        const char* name;
+    };
+    const Case cases[] = {{&ls::cycling_ride(), false, "sample"},
+                          {&ls::ride_of(ls::Layout::Cycling, ls::Values::PeakImperial), true, "peak imperial"},
+                          {&ls::ride_of(ls::Layout::Cycling, ls::Values::PeakMetric), false, "peak metric"},
+                          {&ls::long_ride(), false, "long ride"}};
+    int rings = 0;
+    for (const auto& c : cases) {
+        std::vector<measures::ElementDrawing> drawings;
+        std::vector<layout::OverlayType> types;
+        for (auto element : ls::every_element(ls::Layout::Cycling)) {
+            element.visible = true;
+            auto drawn = measures::draw_element(element, look, *c.ride, shape(), false, c.imperial);
+            if (!drawn) continue;
+            drawings.push_back(std::move(*drawn));
+            types.push_back(element.overlay_type);
+        }
+        for (std::size_t a = 0; a < drawings.size(); ++a) {
+            const auto& ops = drawings[a].frame->ops();
+            const auto plate = std::find_if(ops.begin(), ops.end(), is_plate);
+            if (plate == ops.end()) continue;
+            ++rings;
+            const auto disc = measures::box_of(*plate, W);
+            std::vector<std::uint8_t> own_plate(std::size_t(W) * H, 0), others(std::size_t(W) * H, 0);
+            for (const auto p : plate->pixels) own_plate[p] = 1;
+            for (std::size_t b = 0; b < drawings.size(); ++b)
+                if (b != a)
+                    for (const auto& op : drawings[b].frame->ops())
+                        for (const auto p : op.pixels) others[p] = 1;
+            for (const auto& text : ops) {
+                if (text.kind != K::Text || text.underlay || text.pixels.empty()) continue;
+                const auto t = measures::box_of(text, W);
+                // The value inside the ring is held by its own checks.
+                if (t.x0 < disc.x1) continue;
+                const std::string what = fmt::format("{}: element {} {}", c.name, int(types[a]), measures::describe(text, W));
+                EXPECT_GE(near(text.pixels, own_plate, least), least) << what << " against its ring's plate";
+                EXPECT_GE(near(text.pixels, others, least), least) << what << " against the readouts around it";
+            }
+        }
+    }
+    EXPECT_GT(rings, 0) << "no gradient ring drawn";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

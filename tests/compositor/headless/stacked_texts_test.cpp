@@ -528,6 +528,37 @@ TEST_P(StackedTextsTest, TheMinimalUnitsStandClearOfTheirValues) {
     EXPECT_GT(pairs, 0) << "no minimal readout drew a unit after its value";
 }
 
+// The cyberpunk result card's column labels, on one line, stand a column's gap apart: twice a
+// word's space at the least, as drawn, so that "GRADIENT" and "ELEV GAIN" never read as one run of
+// words, in both unit systems, at the sample and at the peak, with long segment names too.
+TEST_P(StackedTextsTest, TheCyberpunkResultCardsColumnLabelsStandApart) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto e = std::find_if(elements.begin(), elements.end(),
+                                [](const auto& x) { return x.overlay_type == OverlayType::SegmentResult; });
+    ASSERT_NE(e, elements.end());
+    for (const auto values : {ls::Values::Sample, ls::Values::PeakMetric, ls::Values::PeakImperial})
+        for (const bool long_names : {false, true}) {
+            auto element = *e;
+            element.visible = true;
+            const auto drawn = measures::draw_element(element, look_index("cyberpunk"), ls::ride_of(ls::Layout::Cycling, values),
+                                                      shape, long_names, ls::imperial(values));
+            ASSERT_TRUE(drawn);
+            const auto& ops = drawn->frame->ops();
+            const char* labels[] = {"POWER", "GRADIENT", "ELEV GAIN"};
+            for (std::size_t i = 0; i + 1 < std::size(labels); ++i) {
+                const auto* left = text_op(ops, labels[i]);
+                const auto* right = text_op(ops, labels[i + 1]);
+                ASSERT_TRUE(left && right) << labels[i] << " or " << labels[i + 1] << " not drawn";
+                const auto a = measures::box_of(*left, shape.width), b = measures::box_of(*right, shape.width);
+                const double least = 2.0 * std::min(left->run->size, right->run->size) / 3.0;
+                EXPECT_GE(double(int(b.x0) - int(a.x1)), least)
+                    << ls::kValuesNames[std::size_t(values)] << (long_names ? " long names: " : ": ")
+                    << measures::describe(*left, shape.width) << " and " << measures::describe(*right, shape.width);
+            }
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, StackedTextsTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

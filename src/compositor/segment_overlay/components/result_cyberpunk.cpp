@@ -257,20 +257,24 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     const auto n = count_of(std::floor((cw - 20.0f * s) / (6.0f * s)));
     const auto columns = build_stat_columns(entry, r);
     // Raised to its least size a label can fill its column and meet the next one: a middle
-    // column's label then starts further left, into the room its left neighbour's bar leaves, to
-    // keep a space before the next.
-    const float label_gap = 0.4f * drawn(10.0f * s, header_font);
+    // column's label then starts further left, into the room its left neighbour's label leaves,
+    // to keep a column's gap before the next. A word's space between them read as one run of
+    // words ("GRADIENT ELEV GAIN"): the gap is three of them, the label's size as drawn.
+    const float label_gap = drawn(10.0f * s, header_font);
+    float label_end = L;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const auto& col = columns[i];
         const float xi = L + static_cast<float>(i) * cw;
         const float slot = (i + 1 < columns.size() ? xi + cw : X + W - 12.0f * s) - xi - 3.0f * s;
         // Fitted to its slot as ever (the card grows until its labels fit), then moved.
         const auto label = fit_text(col.label, 10.0f * s, slot, header_font);
+        const float label_w = width_of(label.text, label.size, header_font);
         float label_x = xi;
         if (i > 0 && i + 1 < columns.size()) {
-            const float over = xi + width_of(label.text, label.size, header_font) + label_gap - (xi + cw);
-            if (over > 0.0f) label_x -= std::fmin(over, 14.0f * s);
+            const float over = xi + label_w + label_gap - (xi + cw);
+            if (over > 0.0f) label_x -= std::fmin(over, std::fmax(xi - (label_end + label_gap), 0.0f));
         }
+        label_end = label_x + label_w;
         text(frame, label.text, label_x, label_y, rgb(1, 1, 1, 0.6f * a), label.size, HAlign::Left, VAlign::Top, header_font);
         const float unit_w = width_of(col.unit, 11.0f * s, header_font);
         // The unit a word's space after the value, a sign ("%") a hair's; both on the value's baseline.

@@ -318,10 +318,10 @@ void draw_time_in_zones_gradient_ring(DrawTarget& frame, const RectF& r, const Z
     const float d = 0.008f * h;
     put(frame, total, x + 0.96f * w + d, title_y + d, {0, 0, 0, 0.25f * op}, 0.05f * h, font, HAlign::Right);
     put(frame, total, x + 0.96f * w, title_y, mix_rgb(p.accent, p.accent_secondary, 0.3f, op), 0.05f * h, font, HAlign::Right);
-    draw_rows(
-        frame, r, s, op, font,
-        {scaled(p.text_muted, op), scaled(p.text, op), scaled(p.text_secondary, op), scaled(p.track, op), 0.032f, 0.008f, 0.4f},
-        &p);
+    draw_rows(frame, r, s, op, font,
+              {scaled(p.text_muted, op), scaled(p.text, op), scaled(p.text_secondary, op), scaled(p.track, op), 0.032f, 0.008f,
+               0.4f, true},
+              &p);
 }
 
 void draw_led_glow_text(DrawTarget& frame, std::string_view text, float x, float y, Rgba colour, float size, float op,

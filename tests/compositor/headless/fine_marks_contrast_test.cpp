@@ -1027,6 +1027,50 @@ TEST_P(FineMarksTest, TheGradientRingTextsKeepClearOfTheRings) {
     EXPECT_GT(rings, 0) << "no gradient ring drawn";
 }
 
+// The gradient-ring look's Time in Zones rows on its see-through card: every zone's track, a zone
+// with no time as well as a full one, reads as a track over dark, grey and bright footage: its
+// track, edge and casing stand 3:1 apart from what lies around them.
+TEST_P(FineMarksTest, EveryGradientRingTimeInZonesTrackStandsOutOverEveryFootage) {
+    const auto look =
+        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("gradient_ring")) -
+                     std::begin(ls::kLookNames));
+    ASSERT_LT(look, std::size(ls::kLookNames));
+    const int W = shape().width, H = shape().height;
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto tiz = std::find_if(elements.begin(), elements.end(),
+                                  [](const auto& e) { return e.overlay_type == layout::OverlayType::TimeInZones; });
+    ASSERT_NE(tiz, elements.end());
+    // The rows' faint tinted track: a low fill, wider than tall.
+    const auto is_track = [W](const measures::OpInk& op) {
+        if (op.kind != K::Fill || op.underlay || op.pixels.empty() || std::fabs(op.colour_alpha - 0.12f) > 2e-3f) return false;
+        const auto b = measures::box_of(op, W);
+        return int(b.x1) - int(b.x0) > int(b.y1) - int(b.y0);
+    };
+    for (const auto values : {ls::Values::Sample, ls::Values::PeakImperial}) {
+        auto element = *tiz;
+        element.visible = true;
+        const auto drawn =
+            measures::draw_element(element, look, ls::ride_of(ls::Layout::Cycling, values), shape(), false, ls::imperial(values));
+        ASSERT_TRUE(drawn);
+        const std::string what = ls::kValuesNames[std::size_t(values)];
+        int tracks = 0;
+        for (const auto& op : drawn->frame->ops()) {
+            if (!is_track(op)) continue;
+            ++tracks;
+            const auto box = measures::box_of(op, W);
+            const auto own = shapes_on(box, W);
+            for (const auto b : ls::kBackdrops) {
+                const double c = bar_outline_contrast(*drawn, W, H, box, b, own);
+                if (std::getenv("FINE_MARKS_DUMP"))
+                    fmt::print("ring tiz track {} {} {} {:.2f}\n", what, measures::describe(op, W), int(b), c);
+                EXPECT_GE(c, kLeastContrast)
+                    << what << ": track " << measures::describe(op, W) << " over " << ls::kBackdropNames[std::size_t(b)];
+            }
+        }
+        EXPECT_EQ(tracks, int(drawing::power_graph::zones::POWER_ZONES.size())) << what << ": a track a zone";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

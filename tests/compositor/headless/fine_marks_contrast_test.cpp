@@ -732,6 +732,28 @@ std::optional<measures::ElementDrawing> time_in_zones_drawn(std::uint8_t look, l
     return std::nullopt;
 }
 
+// Each Time in Zones track (the ops `is_track` names), with its own ops (the shapes on its box:
+// its edge, the zone's fill, not its texts), stands 3:1 apart from what lies around it over dark,
+// grey and bright footage; one track a zone.
+void expect_every_track_stands_out(const measures::ElementDrawing& drawn, int W, int H,
+                                   const std::function<bool(const measures::OpInk&)>& is_track, const std::string& what) {
+    int tracks = 0;
+    for (const auto& op : drawn.frame->ops()) {
+        if (!is_track(op)) continue;
+        ++tracks;
+        const auto box = measures::box_of(op, W);
+        const auto own = shapes_on(box, W);
+        for (const auto b : ls::kBackdrops) {
+            const double c = bar_outline_contrast(drawn, W, H, box, b, own);
+            if (std::getenv("FINE_MARKS_DUMP"))
+                fmt::print("tiz track {} {} {} {:.2f}\n", what, measures::describe(op, W), int(b), c);
+            EXPECT_GE(c, kLeastContrast) << what << ": track " << measures::describe(op, W) << " over "
+                                         << ls::kBackdropNames[std::size_t(b)];
+        }
+    }
+    EXPECT_EQ(tracks, int(drawing::power_graph::zones::POWER_ZONES.size())) << what << ": a track a zone";
+}
+
 // Every zone's track in the modern Time in Zones rows (over the footage in minimal, editorial and
 // race broadcast's plate, on the modern card) reads as a track over dark, grey and bright footage,
 // a zone with no time as well as a full one: its track, edge and casing stand 3:1 apart from what
@@ -752,23 +774,7 @@ TEST_P(FineMarksTest, EveryTimeInZonesTrackStandsOutOverEveryFootage) {
                 fmt::format("tiz_tracks_{}_{}_{}.png", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)],
                             ls::kShapeNames[GetParam()]),
                 drawn->rgba, W, H, {236, 238, 242});
-            const auto& ops = drawn->frame->ops();
-            int tracks = 0;
-            for (const auto& op : ops) {
-                if (!is_track(op)) continue;
-                ++tracks;
-                const auto box = measures::box_of(op, W);
-                // The track's own ops: the shapes on its box (its edge, the zone's fill), not its texts.
-                const auto own = shapes_on(box, W);
-                for (const auto b : ls::kBackdrops) {
-                    const double c = bar_outline_contrast(*drawn, W, H, box, b, own);
-                    if (std::getenv("FINE_MARKS_DUMP"))
-                        fmt::print("tiz track {} {} {} {:.2f}\n", what, measures::describe(op, W), int(b), c);
-                    EXPECT_GE(c, kLeastContrast)
-                        << what << ": track " << measures::describe(op, W) << " over " << ls::kBackdropNames[std::size_t(b)];
-                }
-            }
-            EXPECT_EQ(tracks, int(drawing::power_graph::zones::POWER_ZONES.size())) << what << ": a track a zone";
+            expect_every_track_stands_out(*drawn, W, H, is_track, what);
         }
 }
 
@@ -1053,21 +1059,7 @@ TEST_P(FineMarksTest, EveryGradientRingTimeInZonesTrackStandsOutOverEveryFootage
             measures::draw_element(element, look, ls::ride_of(ls::Layout::Cycling, values), shape(), false, ls::imperial(values));
         ASSERT_TRUE(drawn);
         const std::string what = ls::kValuesNames[std::size_t(values)];
-        int tracks = 0;
-        for (const auto& op : drawn->frame->ops()) {
-            if (!is_track(op)) continue;
-            ++tracks;
-            const auto box = measures::box_of(op, W);
-            const auto own = shapes_on(box, W);
-            for (const auto b : ls::kBackdrops) {
-                const double c = bar_outline_contrast(*drawn, W, H, box, b, own);
-                if (std::getenv("FINE_MARKS_DUMP"))
-                    fmt::print("ring tiz track {} {} {} {:.2f}\n", what, measures::describe(op, W), int(b), c);
-                EXPECT_GE(c, kLeastContrast)
-                    << what << ": track " << measures::describe(op, W) << " over " << ls::kBackdropNames[std::size_t(b)];
-            }
-        }
-        EXPECT_EQ(tracks, int(drawing::power_graph::zones::POWER_ZONES.size())) << what << ": a track a zone";
+        expect_every_track_stands_out(*drawn, W, H, is_track, what);
     }
 }
 

@@ -217,6 +217,7 @@ std::vector<std::string> text_key(const ApexElevationFrame& f) {
     return key;
 }
 
+// Without `titled` the title and the axis stand in the band under the plate.
 Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexElevationFrame& f, float least,
                    bool titled) {
     const bool visible = f.points.size() >= 2;
@@ -236,7 +237,7 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         [&] {
             return titled ? place_label(s, model, "ELEVATION", {4.03f, -0.87f, 0.215f}, 0.155f, 1.05f, least) : Result{};
         });
-    if (!r) return r;
+    if (!r || !titled) return r;  // the band under the plate carries the axis
     const std::size_t axis_first = s.meshes.size();
     for (std::size_t i = 0; i < std::min<std::size_t>(f.axis_labels.size(), 4); ++i) {
         const float x = 7.09f * static_cast<float>(i) / 4.0f - 4.1f;
@@ -301,11 +302,19 @@ SceneMaterial face_of(const scene::RenderableScene& s, const std::string& node) 
 
 // The band's plate with its rim, and the title on it: the first of `titles` that fits the plate
 // at the least capital, else the last, raised to it.
-Result place_band_title(scene::RenderableScene& s, const scene::RenderableScene& model, const std::array<float, 4>& r,
-                        const SceneMaterial& face, std::initializer_list<std::string_view> titles, float least) {
+void add_band_plate(scene::RenderableScene& s, const std::array<float, 4>& r, const SceneMaterial& face) {
     const MeshBounds bounds{{r[0] - 0.2f, r[1] - 0.2f, 0.0f}, {r[2] + 0.2f, r[3] + 0.2f, 0.005f}};
     add_generated(s, "apex_title_rim", {{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 1.0f, {0, 0, 0}}, bounds);
     add_generated(s, "apex_title_face", face, bounds);
+}
+
+// Where the band plate's texts stand: their baseline. The letters' ink stands a little under it:
+// raised by that, they sit in the middle.
+float band_baseline(const std::array<float, 4>& r, float least) { return r[1] + (kPlatePad + 0.2f) * least; }
+
+Result place_band_title(scene::RenderableScene& s, const scene::RenderableScene& model, const std::array<float, 4>& r,
+                        const SceneMaterial& face, std::initializer_list<std::string_view> titles, float least) {
+    add_band_plate(s, r, face);
     const float width = r[2] - r[0] - 2.0f * kPlatePad * least;
     const float size = least / kGlyphCapHeight;
     std::string_view title = *std::prev(titles.end());
@@ -315,9 +324,43 @@ Result place_band_title(scene::RenderableScene& s, const scene::RenderableScene&
             break;
         }
     const std::size_t first = s.meshes.size();
-    // The letters' ink stands a little under their baseline: raised by that, they sit in the middle.
-    const Vec3 at{0.5f * (r[0] + r[2]), r[1] + (kPlatePad + 0.2f) * least, 0.02f};
+    const Vec3 at{0.5f * (r[0] + r[2]), band_baseline(r, least), 0.02f};
     if (auto t = place_text(s, model, title, at, size, width, least); !t) return t;
+    paint_from(s, first, label_ink());
+    return {};
+}
+
+// The elevation's band: the distance axis labelled at its two ends, the start under the profile's
+// first point and the end with its unit at the plate's right, and the title in the room between
+// them (left out where it has none).
+Result place_elevation_band(scene::RenderableScene& s, const scene::RenderableScene& model, const std::array<float, 4>& r,
+                            const SceneMaterial& face, const ApexElevationFrame& f, float least) {
+    add_band_plate(s, r, face);
+    const float size = least / kGlyphCapHeight, pad = kPlatePad * least, apart = kStackGap * least;
+    const float y = band_baseline(r, least);
+    const std::size_t first = s.meshes.size();
+    float left = r[0] + pad, right = r[2] - pad;
+    // Without a profile there is no distance to label.
+    const bool axis = f.points.size() >= 2;
+    if (axis && !f.axis_labels.empty()) {
+        const std::string& start = f.axis_labels.front();
+        const float w = least_text_width(model, start, least);
+        const float x = std::max(-4.1f, left + 0.5f * w);
+        if (auto t = place_text(s, model, start, {x, y, 0.02f}, size, w, least); !t) return t;
+        left = x + 0.5f * w + 2.0f * apart;
+    }
+    if (axis && f.axis_labels.size() >= 2) {
+        const float unit_w = least_text_width(model, f.distance_unit, least);
+        if (auto t = place_text(s, model, f.distance_unit, {right - 0.5f * unit_w, y, 0.02f}, size, unit_w, least); !t) return t;
+        const std::string& end = f.axis_labels.back();
+        const float w = least_text_width(model, end, least);
+        const float x = right - unit_w - 2.0f * apart - 0.5f * w;  // a word's space before the unit
+        if (auto t = place_text(s, model, end, {x, y, 0.02f}, size, w, least); !t) return t;
+        right = x - 0.5f * w - 2.0f * apart;
+    }
+    const std::string_view title = "ELEVATION";
+    if (const float w = least_text_width(model, title, least); w > 0.0f && w <= right - left)
+        if (auto t = place_text(s, model, title, {0.5f * (left + right), y, 0.02f}, size, w, least); !t) return t;
     paint_from(s, first, label_ink());
     return {};
 }
@@ -427,8 +470,9 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
     }
     // The long plate is drawn larger: half the rim keeps it within reach of the light face.
     outline_body(s, "Plate", rim_width(0.05f, least), 0.002f);
-    if (auto r = elevation::build_scene(s, model, std::get<ApexElevationFrame>(frame), least, !plate); !r || !plate) return r;
-    return place_band_title(s, model, *plate, face, {"ELEVATION"}, least);
+    const auto& e = std::get<ApexElevationFrame>(frame);
+    if (auto r = elevation::build_scene(s, model, e, least, !plate); !r || !plate) return r;
+    return place_elevation_band(s, model, *plate, face, e, least);
 }
 
 std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& s, const ApexInstrumentFrame& frame) {

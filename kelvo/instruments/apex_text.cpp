@@ -197,6 +197,11 @@ tl::expected<void, std::string> place_label(RenderableScene& scene, const Render
     return {};
 }
 
+float least_text_width(const RenderableScene& model, std::string_view text, float least) {
+    auto items = items_of(model, text);
+    return items ? width_at(*items, least / kGlyphCapHeight, kLetterGap * least) : 0.0f;
+}
+
 bool label_fits(const RenderableScene& model, std::string_view text, float size, float max_width, float least) {
     auto items = items_of(model, text);
     return items && !items->empty() && fitted_scale(*items, size, max_width, kLetterGap * least) * kGlyphCapHeight >= least;

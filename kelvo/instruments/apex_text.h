@@ -66,6 +66,8 @@ tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, co
 // are `least` or taller, else left out (a label too small to read is no label).
 tl::expected<void, std::string> place_label(RenderableScene& scene, const RenderableScene& model, std::string_view text,
                                             Vec3 position, float size, float max_width, float least);
+// How wide place_text sets `text` with capitals `least` tall (model units); 0 without its glyphs.
+float least_text_width(const RenderableScene& model, std::string_view text, float least);
 // Whether place_label would set that label (its glyphs all there, its capitals `least` or taller).
 bool label_fits(const RenderableScene& model, std::string_view text, float size, float max_width, float least);
 // Fixed advance 0.55 x scale, centred on `position`, the scale no lower than gives capitals of

@@ -137,7 +137,8 @@ std::optional<VoxelLuxeLook> apex_instrument_look(const renders::GraphInputs& in
     const auto& r = in.readout;
     ai::ApexInstrumentFrame frame;
     switch (e.overlay_type) {
-        case OverlayType::ElevationGraph: frame = apex_elevation(elevation_frame(in, e, 4)); break;
+        // The axis is labelled at its ends: the fifth label is the profile's far end.
+        case OverlayType::ElevationGraph: frame = apex_elevation(elevation_frame(in, e, 5)); break;
         case OverlayType::Power: {
             // The scale tops at the power display's maximum, as every other power gauge's does: an FTP
             // full scale pins the needle at any effort above threshold.

@@ -541,8 +541,9 @@ TEST_P(ApexTextsTest, TheProgressArcsAreNoHairlines) {
 }
 
 // Every Apex gauge carries its title ("HEART RATE" or, where that cannot be legible across the
-// plate, "HR"), where a gauge drawn at the default layout's size once left its title plates empty at
-// every shape: each title is drawn no lower than the least capital, keeps 4 px at 1080 lines from
+// plate, "HR") and the elevation profile its distance axis, where a gauge drawn at the default
+// layout's size once left its title plates and axis empty at every shape: each title (the axis's
+// unit too) is drawn no lower than the least capital, keeps 4 px at 1080 lines from
 // the edges and 2 px from other ink, and stands 3:1 from what lies behind it over the three footages.
 struct ApexTitlesTest : ApexTextsTest {};
 
@@ -562,6 +563,12 @@ TEST_P(ApexTitlesTest, EveryGaugeCarriesItsTitleLegiblyAndClear) {
     for (const auto* title : {"ELEVATION", "CADENCE", "POWER"})
         EXPECT_TRUE(has(title)) << title << " not among " << fmt::format("{}", titles);
     EXPECT_TRUE(has("HEART RATE") || has("HR")) << "no heart rate title among " << fmt::format("{}", titles);
+    // The distance axis under the profile, labelled at its two ends: the start and the far end with its unit.
+    const auto* distance_unit = imperial ? "MI" : "KM";
+    EXPECT_TRUE(has(distance_unit)) << distance_unit << " not among " << fmt::format("{}", titles);
+    std::vector<std::string> values;
+    ASSERT_TRUE(drawer->draw(Hiding(Kind::Value, &values)));
+    EXPECT_NE(std::find(values.begin(), values.end(), "0"), values.end()) << "no axis start among " << fmt::format("{}", values);
 
     const auto seen = look_at(*drawer, shape);
     ASSERT_TRUE(seen) << seen.error().message;

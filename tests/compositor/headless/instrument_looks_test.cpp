@@ -105,7 +105,8 @@ TEST(InstrumentLooks, ApexInstrumentsByKind) {
     ASSERT_TRUE(elevation);
     const auto& ef = std::get<ai::ApexElevationFrame>(std::get<vl::InstrumentContent>(elevation->content).frame);
     EXPECT_EQ(ef.points.size(), 11u);
-    EXPECT_EQ(ef.axis_labels, (std::vector<std::string>{"0", "2.5", "5", "7.5"}));
+    // Through the far end, which the axis is labelled with.
+    EXPECT_EQ(ef.axis_labels, (std::vector<std::string>{"0", "2.5", "5", "7.5", "10"}));
     EXPECT_EQ(ef.position, 0.5f);
     EXPECT_NEAR(*ef.elevation, 123.4f, 1e-4);
     EXPECT_EQ(elevation->pack.payload, 0);

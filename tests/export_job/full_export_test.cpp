@@ -222,15 +222,15 @@ TEST_F(FullExportTest, TransformsGiveTheSameFramesOnBothPaths) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto reference = temp_dir() / fmt::format("reference_{}_{}_{}.mp4", c.source.stem().string(), int(c.aspect), c.focus_y);
+        const auto reference =
+            temp_dir() / fmt::format("reference_{}_{}_{}.mp4", c.source.stem().string(), int(c.aspect), c.focus_y);
         run({"ffmpeg", "-v", "error", "-y", "-i", c.source.string(), "-vf", c.reference_filter, "-c:v", "libx264", "-crf", "10",
              "-pix_fmt", "yuv420p", reference.string()});
         std::map<std::string, std::vector<std::uint8_t>> frames;
         for (const bool software : {true, false}) {
-            ExportJob job =
-                make_job({c.source}, 1.0,
-                         fmt::format("{}_{}_{}_{}.mp4", c.source.stem().string(), int(c.aspect), c.focus_y,
-                                     software ? "filter" : "gpu"));
+            ExportJob job = make_job(
+                {c.source}, 1.0,
+                fmt::format("{}_{}_{}_{}.mp4", c.source.stem().string(), int(c.aspect), c.focus_y, software ? "filter" : "gpu"));
             job.clips[0].flip_horizontal = c.flip_h;
             job.aspect_ratio = c.aspect;
             job.reframe_x = 0.25F;
@@ -266,6 +266,62 @@ TEST_F(FullExportTest, ATurnHeldOnlyInThePicturesIsReadFromTheFirstOne) {
     ExportJob job = make_job({turned}, 1.0, "turned_in_pictures_export.mp4");
     ASSERT_TRUE(run_export(job).result);
     EXPECT_EQ(probe(job.output_path, "v:0", "width,height,nb_read_frames"), "width=56\nheight=108\nnb_read_frames=30\n");
+}
+
+// A bright top-left corner turned by a quarter, a half and three quarters, held in the file's header
+// or only in the pictures: through the filter graph and through the GPU pass the export lands the
+// corner where a player's own turn puts it (a turn the GPU pass left out stretches the stored frame
+// with its corner still top left).
+TEST_F(FullExportTest, EveryKindOfTurnGivesThePictureAPlayerShowsOnBothPaths) {
+    const auto plain = temp_dir() / "corner_256x144.mp4";
+    if (!std::filesystem::exists(plain))
+        run(corvanta::testing::tone_clip_command(
+            "color=c=black:size=256x144:rate=30,drawbox=x=0:y=0:w=64:h=48:color=white:t=fill", 1.0, plain));
+    struct Kind {
+        const char* name;
+        std::vector<std::string> (*options)(int degrees);
+        bool by_hand;  // the reference turns the plain clip
+    };
+    const Kind kinds[] = {
+        {"header",
+         [](int d) {
+             return std::vector<std::string>{"-metadata:s:v:0", fmt::format("rotate={}", d)};
+         },
+         false},
+        {"pictures",
+         [](int d) {
+             return std::vector<std::string>{"-bsf:v", fmt::format("h264_metadata=display_orientation=insert:rotate={}", d)};
+         },
+         true},
+    };
+    for (const auto& kind : kinds)
+        for (const int degrees : {90, 180, 270}) {
+            const auto turned = temp_dir() / fmt::format("corner_{}_{}.mp4", kind.name, degrees);
+            std::vector<std::string> command{"ffmpeg", "-v", "error", "-y", "-i", plain.string(), "-c", "copy"};
+            for (auto& o : kind.options(degrees)) command.push_back(o);
+            command.push_back(turned.string());
+            run(command);
+            const bool quarter = degrees != 180;
+            const auto reference = temp_dir() / fmt::format("corner_{}_{}_reference.mp4", kind.name, degrees);
+            const std::string scale = quarter ? "scale=56:108:flags=lanczos" : "scale=192:108:flags=lanczos";
+            // ffmpeg turns a header's turn itself; a turn in the pictures it keeps only for the first
+            // one, so that turn is given by hand: the orientation's angle is anticlockwise.
+            const char* by_hand = degrees == 90 ? "transpose=2," : degrees == 180 ? "hflip,vflip," : "transpose=1,";
+            run({"ffmpeg", "-v", "error", "-y", "-i", (kind.by_hand ? plain : turned).string(), "-vf",
+                 kind.by_hand ? by_hand + scale : scale, "-c:v", "libx264", "-crf", "10", "-pix_fmt", "yuv420p",
+                 reference.string()});
+            const auto want = frame_rgb(reference, 0.5);
+            for (const bool software : {true, false}) {
+                SCOPED_TRACE(fmt::format("{} {} {}", kind.name, degrees, software ? "filter graph" : "gpu"));
+                ExportJob job =
+                    make_job({turned}, 1.0, fmt::format("corner_{}_{}_{}.mp4", kind.name, degrees, software ? "filter" : "gpu"));
+                ASSERT_TRUE(run_export(job, pretend_adapter(software)).result);
+                EXPECT_EQ(probe(job.output_path, "v:0", "width,height"),
+                          quarter ? "width=56\nheight=108\n" : "width=192\nheight=108\n");
+                // Lossy both ways (mean under 10); the corner in another place is far more.
+                EXPECT_LT(difference(frame_rgb(job.output_path, 0.5), want).first, 16.0);
+            }
+        }
 }
 
 // A small first clip cropped to another shape: the window of the output's shape is kept to the

@@ -181,7 +181,8 @@ OpenedClip opened_clip_from(VideoInput&& first, std::size_t clip_index) {
     c.video_stream = first.video_stream;
     const int a = av_find_best_stream(c.input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     c.audio_stream = a >= 0 ? a : -1;
-    c.rotation = service::utils::stream_rotation(c.input.get(), c.video_stream);
+    // The probe's turn, which a turn held only in the pictures also gives.
+    c.rotation = first.rotation;
     log_opened(c, clip_index);
     return c;
 }

@@ -300,8 +300,7 @@ SceneMaterial face_of(const scene::RenderableScene& s, const std::string& node) 
     return {{0.26f, 0.255f, 0.245f, 1.0f}, 0.0f, 0.5f, {0, 0, 0}};
 }
 
-// The band's plate with its rim, and the title on it: the first of `titles` that fits the plate
-// at the least capital, else the last, raised to it.
+// The band's plate with its rim.
 void add_band_plate(scene::RenderableScene& s, const std::array<float, 4>& r, const SceneMaterial& face) {
     const MeshBounds bounds{{r[0] - 0.2f, r[1] - 0.2f, 0.0f}, {r[2] + 0.2f, r[3] + 0.2f, 0.005f}};
     add_generated(s, "apex_title_rim", {{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 1.0f, {0, 0, 0}}, bounds);
@@ -312,6 +311,8 @@ void add_band_plate(scene::RenderableScene& s, const std::array<float, 4>& r, co
 // raised by that, they sit in the middle.
 float band_baseline(const std::array<float, 4>& r, float least) { return r[1] + (kPlatePad + 0.2f) * least; }
 
+// The band's plate and the title on it: the first of `titles` that fits the plate at the least
+// capital, else the last, raised to it.
 Result place_band_title(scene::RenderableScene& s, const scene::RenderableScene& model, const std::array<float, 4>& r,
                         const SceneMaterial& face, std::initializer_list<std::string_view> titles, float least) {
     add_band_plate(s, r, face);

@@ -27,6 +27,10 @@ inline std::uint32_t over(std::uint32_t d, std::uint32_t c, std::uint32_t covera
     return s + times_coverage(d, 255 - (s >> 24), 0x80);
 }
 
+// The blends put_over remembers for a coverage.
+constexpr unsigned kMemoBits = 12;
+constexpr std::size_t kMemo = std::size_t{1} << kMemoBits;
+
 // Pixels inside the scratch's ink bounds made transparent again: then all of them are.
 void make_transparent(CairoFrame& scratch) {
     const PixelBox b = scratch.ink_bounds();
@@ -293,6 +297,10 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
     if (!ink.empty() && !sc->runs_.split(map.data() + std::size_t{ink.y0 - all.y0} * bw + (ink.x0 - all.x0), bw, ink.x0, ink.y0,
                                          ink.x1 - ink.x0, ink.y1 - ink.y0, max_bytes - std::min(max_bytes, sc->bytes())))
         return nullptr;
+    sc->memo_.resize(kMemo);
+    sc->literal_pixels_.resize(sc->runs_.literals.size());
+    for (std::size_t i = 0; i < sc->literal_pixels_.size(); ++i) sc->literal_pixels_[i] = sc->pixels_[sc->runs_.literals[i]];
+    if (sc->bytes() > max_bytes) return nullptr;
     return sc;
 }
 
@@ -350,19 +358,11 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, 
     for (std::size_t i = 0; i < colours.size(); ++i) own[i] = spans_[i] && (colours[i] >> 24) == 255;
     std::vector<std::uint32_t> chain;
     // The ink under a drawing is mostly a few colours (a casing's), so the same pixel under the
-    // same stack comes back often: the last blends are remembered by both.
-    constexpr std::size_t kMemo = 1024;
-    struct Blended {
-        std::uint64_t key = 0;  // never a looked-up one: the pixel under is not transparent
-        std::uint32_t pixel = 0;
-    };
-    std::vector<Blended> memo(kMemo);
-    // A pixel's shapes blended over it from the lowest up.
-    const auto blend = [&](std::uint32_t d, std::uint32_t stack) {
-        if (d == 0 || covers_[stack]) return pixels_[stack];
-        const std::uint64_t key = std::uint64_t{d} << 32 | stack;
-        Blended& m = memo[static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ull) >> 54) & (kMemo - 1)];
-        if (m.key == key) return m.pixel;
+    // same stack comes back often, frame after frame: the last blends are remembered by both.
+    Blended* const memo = memo_.data();
+    // A pixel's shapes blended over it from the lowest up, each as Cairo paints that kind of shape.
+    // Kept out of line: the remembered answer is the common one.
+    const auto blend_up = [&](std::uint32_t d, std::uint32_t stack) __attribute__((noinline)) {
         chain.clear();
         for (std::uint32_t s = stack; s != 0; s = stacks_[s].below) chain.push_back(s);
         std::uint32_t p = d;
@@ -370,13 +370,20 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, 
             const Stack& st = stacks_[*it];
             p = own[st.shape] ? span_lerp(p, colours[st.shape], st.coverage) : over(p, colours[st.shape], st.coverage);
         }
-        m = {key, p};
         return p;
+    };
+    const auto blend = [&](std::uint32_t d, std::uint32_t stack) {
+        if (d == 0 || covers_[stack]) return pixels_[stack];
+        const std::uint64_t key = std::uint64_t{d} << 32 | stack;
+        Blended& m = memo[static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ull) >> (64 - kMemoBits))];
+        if (m.under != d || m.stack != stack) m = {d, stack, blend_up(d, stack)};
+        return m.pixel;
     };
     const PixelView target = frame.pixels();
     const std::uint32_t rows = std::min(runs_.height, target.height - std::min(target.height, runs_.y));
     // Held here, not read through the members again after every pixel written.
     const std::uint32_t* const literals = runs_.literals.data();
+    const std::uint32_t* const literal_pixels = literal_pixels_.data();
     const std::uint32_t* const pixels = pixels_.data();
     const std::uint8_t* const covers = covers_.data();
     // The columns put, relative to the box.
@@ -399,12 +406,18 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, 
                 continue;
             }
             const std::uint32_t* stacks = literals + run.value;
-            for (std::uint32_t k = k0; k < n; ++k) {
-                const std::uint32_t stack = stacks[k];
-                if (stack == 0) continue;
-                std::uint32_t& p = dst[run.x + k];
-                // Over nothing, or hiding it, the stack's own pixel: blend's first answer, without the call.
-                p = p == 0 || covers[stack] ? pixels[stack] : blend(p, stack);
+            const std::uint32_t* own_pixels = literal_pixels + run.value;
+            std::uint32_t* row = dst + run.x;
+            for (std::uint32_t k = k0; k < n;) {
+                // Over transparent pixels, the stacks' own pixels (no shape there: transparent too).
+                const std::uint32_t clear = skip_transparent(row, k, n);
+                copy_row(row + k, own_pixels + k, clear - k);
+                for (k = clear; k < n && row[k] != 0; ++k) {
+                    const std::uint32_t stack = stacks[k];
+                    if (stack == 0) continue;
+                    // Hiding what lies under it, the stack's own pixel: blend's first answer, without the call.
+                    row[k] = covers[stack] ? pixels[stack] : blend(row[k], stack);
+                }
             }
         }
     }
@@ -414,7 +427,7 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, 
 
 std::size_t ShapeCoverage::bytes() const {
     return stacks_.size() * (sizeof(Stack) + sizeof(std::uint32_t)) + runs_.bytes() + 2 * spans_.size() +
-           (colours_.size() + measured_.size()) * sizeof(std::uint32_t);
+           (colours_.size() + measured_.size() + literal_pixels_.size()) * sizeof(std::uint32_t) + memo_.size() * sizeof(Blended);
 }
 
 }  // namespace corvanta::compositor::drawing

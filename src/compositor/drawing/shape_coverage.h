@@ -52,6 +52,17 @@ private:
     std::vector<std::uint32_t> measured_;  // the colours the measure was checked in
     std::vector<std::uint32_t> pixels_;    // each stack's pixel in those colours
     std::vector<std::uint8_t> covers_;     // each stack's pixel hides what lies under it
+    // Each literal of `runs_` as its stack's pixel in the measured colours: where the frame is
+    // transparent, put_over copies these.
+    std::vector<std::uint32_t> literal_pixels_;
+    // put_over's last blends of a pixel under a stack, kept from call to call: it blends only in the
+    // measured colours, so a kept answer stays right.
+    struct Blended {
+        std::uint32_t under = 0;  // never a looked-up one: the pixel under is not transparent
+        std::uint32_t stack = 0;
+        std::uint32_t pixel = 0;
+    };
+    std::vector<Blended> memo_;
 };
 
 }  // namespace corvanta::compositor::drawing

@@ -13,6 +13,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/draw_ops.h"
 #include "compositor/drawing/legible_frame.h"
@@ -77,8 +81,16 @@ bool transparent_within(const PixelView& target, const PixelBox& box) {
     for (std::uint32_t y = box.y0; y < y1; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(target.data + std::size_t{y} * target.stride);
         std::uint32_t x = box.x0;
-        // Two pixels at a time: a layer's box is often a large panel's.
+        // Many pixels at a time: a layer's box is often a large panel's.
         std::uint64_t any = 0;
+#if defined(__SSE2__)
+        __m128i ink = _mm_setzero_si128();
+        const auto at = [&](std::uint32_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)); };
+        for (; x + 16 <= x1; x += 16)
+            ink = _mm_or_si128(ink, _mm_or_si128(_mm_or_si128(at(x), at(x + 4)), _mm_or_si128(at(x + 8), at(x + 12))));
+        for (; x + 4 <= x1; x += 4) ink = _mm_or_si128(ink, at(x));
+        any = _mm_movemask_epi8(_mm_cmpeq_epi32(ink, _mm_setzero_si128())) != 0xffff;
+#endif
         for (; x + 2 <= x1; x += 2) {
             std::uint64_t two = 0;
             std::memcpy(&two, row + x, sizeof two);

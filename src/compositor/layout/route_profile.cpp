@@ -311,16 +311,32 @@ std::optional<float> RouteProfile::locate(double latitude, double longitude) con
 
     double best = dist2(points[0].x * a, points[0].y);
     double best_progress = points[0].progress;
+    // A segment whose box lies farther than some vertex cannot hold the nearest place: it is passed
+    // by without its projection. The box is taken a little larger and the vertex a little farther
+    // than they are, so rounding never passes one that would have been nearer. Every eighth vertex
+    // gives the first bound.
+    double bound = best;
+    for (std::size_t i = 8; i < points.size(); i += 8) bound = std::min(bound, dist2(points[i].x * a, points[i].y));
+    const double slack = 1e-9 * (1.0 + a + std::fabs(qx) + std::fabs(qy));
+    const auto beyond = [&](double lo, double hi, double q) {
+        const double out = std::max(lo - q, q - hi) - slack;
+        return out > 0.0 ? out : 0.0;
+    };
+    auto next_break = breaks.begin();
     for (std::size_t i = 1; i < points.size(); ++i) {
         const RoutePoint& pa = points[i - 1];
         const RoutePoint& pb = points[i];
+        while (next_break != breaks.end() && *next_break < i) ++next_break;
         double d = 0.0;
         double pr = 0.0;
-        if (is_break(breaks, i)) {
+        if (next_break != breaks.end() && *next_break == i) {
             d = dist2(pb.x * a, pb.y);
             pr = pb.progress;
         } else {
             const double ax = pa.x * a, ay = pa.y, bx = pb.x * a, by = pb.y;
+            const double ox = beyond(std::min(ax, bx), std::max(ax, bx), qx);
+            const double oy = beyond(std::min(ay, by), std::max(ay, by), qy);
+            if (ox * ox + oy * oy > std::min(best, bound) * (1.0 + 1e-9)) continue;
             const double len2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
             double u = len2 <= 1e-12 ? 0.0 : ((qx - ax) * (bx - ax) + (qy - ay) * (by - ay)) / len2;
             u = clamp_to(u, 0.0, 1.0);

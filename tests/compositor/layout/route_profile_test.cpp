@@ -1,6 +1,8 @@
 #include "compositor/layout/route_profile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -159,6 +161,86 @@ TEST(RouteProfile, Locate) {
     EXPECT_NEAR(*r->locate(45.0, 7.0), 0.0f, 1e-3f);
     EXPECT_NEAR(*r->locate(45.0 + 100e-5, 7.0 + std::sin(1.0) * 1e-3), 100.0f / 199.0f, 2e-3f);
     EXPECT_EQ(*r->locate(80.0, 7.0), 1.0f);  // far north of the end
+}
+
+// The progress of the nearest place on the route, found by projecting the place on every segment.
+float nearest_of_every_segment(const RouteProfile& r, double latitude, double longitude) {
+    const double a = std::fmax(static_cast<double>(r.aspect), 1e-6);
+    const double qx = (longitude - r.min_lon) / (r.max_lon - r.min_lon) * a;
+    const double qy = 1.0 - (latitude - r.min_lat) / (r.max_lat - r.min_lat);
+    const auto dist2 = [&](double x, double y) { return (x - qx) * (x - qx) + (y - qy) * (y - qy); };
+    double best = dist2(r.points[0].x * a, r.points[0].y);
+    double best_progress = r.points[0].progress;
+    for (std::size_t i = 1; i < r.points.size(); ++i) {
+        const RoutePoint& pa = r.points[i - 1];
+        const RoutePoint& pb = r.points[i];
+        double d = 0.0, pr = 0.0;
+        if (std::binary_search(r.breaks.begin(), r.breaks.end(), i)) {
+            d = dist2(pb.x * a, pb.y);
+            pr = pb.progress;
+        } else {
+            const double ax = pa.x * a, ay = pa.y, bx = pb.x * a, by = pb.y;
+            const double len2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
+            const double u = std::clamp(len2 <= 1e-12 ? 0.0 : ((qx - ax) * (bx - ax) + (qy - ay) * (by - ay)) / len2, 0.0, 1.0);
+            d = dist2(ax + (bx - ax) * u, ay + (by - ay) * u);
+            pr = pa.progress + (pb.progress - pa.progress) * u;
+        }
+        if (d < best) best = d, best_progress = pr;
+    }
+    return std::clamp(static_cast<float>(best_progress), 0.0f, 1.0f);
+}
+
+// Segments far from the place are passed by unprojected: the answer stays, to the bit, the nearest
+// of every segment's, on a lap ridden twice over the same line (ties go to the first), out and back,
+// with gaps, for places on the line, at its vertices, beside it and far off.
+TEST(RouteProfile, LocateGivesTheNearestOfEverySegment) {
+    std::vector<TelemetryPoint> lap;
+    for (int i = 0; i <= 600; ++i) {
+        const double t = (i % 300) / 300.0 * 6.283185307179586;
+        lap.push_back(fix(45.0 + 0.004 * std::sin(t) + 0.001 * std::sin(3 * t), 7.0 + 0.006 * std::cos(t), i * 5.0));
+    }
+    std::vector<TelemetryPoint> out_and_back;
+    for (int i = 0; i <= 400; ++i) {
+        const double t = i <= 200 ? i : 400 - i;
+        out_and_back.push_back(fix(45.0 + t * 2e-5, 7.0 + std::sin(t * 0.05) * 4e-4, i * 4.0));
+    }
+    const std::vector<std::size_t> gaps{50, 51, 220, 399};
+    struct Case {
+        const char* name;
+        const std::vector<TelemetryPoint>* points;
+        std::vector<std::size_t> gaps;
+    };
+    const Case cases[] = {{"lap twice", &lap, {}}, {"out and back", &out_and_back, {}}, {"with gaps", &lap, gaps}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = RouteProfile::build(*c.points, c.gaps);
+        ASSERT_TRUE(r);
+        std::vector<std::pair<double, double>> places;
+        for (std::size_t i = 0; i < c.points->size(); i += 7) {
+            const auto& p = (*c.points)[i];
+            places.emplace_back(*p.latitude, *p.longitude);
+            places.emplace_back(*p.latitude + 3e-6, *p.longitude - 2e-6);
+        }
+        // Half way along the stretches a gap leaves out, and along some others.
+        std::vector<std::size_t> halves = c.gaps;
+        for (std::size_t i = 5; i < c.points->size(); i += 11) halves.push_back(i);
+        for (const std::size_t i : halves) {
+            const auto &p = (*c.points)[i - 1], &q = (*c.points)[i];
+            places.emplace_back(0.5 * (*p.latitude + *q.latitude), 0.5 * (*p.longitude + *q.longitude));
+        }
+        std::uint64_t seed = 88172645463325252ull;
+        for (int i = 0; i < 300; ++i) {
+            const auto unit = [&] {
+                seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+                return static_cast<double>(seed >> 11) / 9007199254740992.0;
+            };
+            places.emplace_back(44.99 + 0.03 * unit(), 6.99 + 0.03 * unit());
+        }
+        places.emplace_back(80.0, 7.0);
+        places.emplace_back(-30.0, 150.0);
+        for (const auto& [lat, lon] : places)
+            EXPECT_EQ(*r->locate(lat, lon), nearest_of_every_segment(*r, lat, lon)) << lat << ", " << lon;
+    }
 }
 
 TEST(RouteProfile, RotatedAndSubPath) {

@@ -5,6 +5,7 @@
 // Usage: bench_overlay_frame_cost [layout=cycling] [frames=60]
 //   layout: cycling, motorsport, or a built-in preset's name applied to the Cycling Default.
 //   OVERLAY_FRAME_RAW=file writes the last frame drawn, 1920x1080 premultiplied BGRA.
+//   OVERLAY_FRAME_SPREAD=1 prints the thread's CPU time a frame: median, 90th and 99th centiles, longest.
 //   OVERLAY_BLEND=rounds then blends the last frame into a picture's planes within its ink boxes, as
 //   the export does, `rounds` times with each kind of vector code taken in turn, and prints the
 //   thread's CPU time a blend for each (not under callgrind: it has no AVX-512) and whether all
@@ -151,11 +152,26 @@ int main(int argc, char** argv) {
     int i = 0;
     for (; i < 90; ++i) draw(i);
     const auto start = std::chrono::steady_clock::now();
+    std::vector<double> cpu_ms;
+    cpu_ms.reserve(static_cast<std::size_t>(frames));
     CALLGRIND_START_INSTRUMENTATION;
-    for (int n = 0; n < frames; ++n, ++i) draw(i);
+    for (int n = 0; n < frames; ++n, ++i) {
+        const double before = thread_cpu_ms();
+        draw(i);
+        cpu_ms.push_back(thread_cpu_ms() - before);
+    }
     CALLGRIND_STOP_INSTRUMENTATION;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %d frames at 1920x1080, %.2f ms a frame\n", name.c_str(), frames, ms / frames);
+    // How evenly the frames cost: one long frame holds up the encoder more than its share says.
+    if (std::getenv("OVERLAY_FRAME_SPREAD")) {
+        const auto longest = std::max_element(cpu_ms.begin(), cpu_ms.end());
+        std::vector<double> sorted = cpu_ms;
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = [&](double q) { return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))]; };
+        std::printf("  CPU a frame: median %.2f ms, 90th %.2f, 99th %.2f, longest %.2f (frame %td of the %d counted)\n", at(0.5),
+                    at(0.9), at(0.99), *longest, longest - cpu_ms.begin(), frames);
+    }
     // The last frame's premultiplied BGRA rows, to compare builds pixel by pixel.
     if (const char* raw = std::getenv("OVERLAY_FRAME_RAW")) {
         const auto px = frame->pixels();

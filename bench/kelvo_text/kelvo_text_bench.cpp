@@ -79,14 +79,18 @@ BENCHMARK(BM_RoundedGlyph)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
 namespace {
 
+// A GL context of the benchmark's own, off any display; without one the benchmark is skipped, saying why.
+auto own_context(benchmark::State& state) {
+    unsetenv("DISPLAY");
+    auto ctx = corvanta::gpu::HeadlessContext::create();
+    if (!ctx) state.SkipWithError(ctx.error().message.c_str());
+    return ctx;
+}
+
 void BM_Bloom1200x600Stretch(benchmark::State& state) {
     namespace gpu = corvanta::gpu;
-    unsetenv("DISPLAY");
-    auto ctx = gpu::HeadlessContext::create();
-    if (!ctx) {
-        state.SkipWithError(ctx.error().message.c_str());
-        return;
-    }
+    const auto ctx = own_context(state);
+    if (!ctx) return;
     auto bloom = kelvo::text::LiquidTextBloom::create(gpu::TextureFormat::Rgba8, 1200, 600);
     auto out = gpu::Texture::create_2d(1200, 600, gpu::TextureFormat::Rgba8, "bench::out");
     auto fb = gpu::Framebuffer::create(*out);
@@ -109,12 +113,8 @@ BENCHMARK(BM_Bloom1200x600Stretch)->Unit(benchmark::kMillisecond)->UseRealTime()
 // software rasteriser's threads included.
 void BM_SpeedometerBloom(benchmark::State& state) {
     namespace gpu = corvanta::gpu;
-    unsetenv("DISPLAY");
-    auto ctx = gpu::HeadlessContext::create();
-    if (!ctx) {
-        state.SkipWithError(ctx.error().message.c_str());
-        return;
-    }
+    const auto ctx = own_context(state);
+    if (!ctx) return;
     constexpr std::uint32_t W = 576, H = 324;
     auto bloom = kelvo::text::LiquidTextBloom::create(gpu::TextureFormat::Rgba16F, W, H);
     auto source = gpu::Texture::create_2d(W, H, gpu::TextureFormat::Rgba16F, "bench::source");
@@ -158,12 +158,8 @@ namespace {
 // One TAA resolve (two draws) at the width and height given as arguments.
 void BM_TaaResolve(benchmark::State& state) {
     namespace gpu = corvanta::gpu;
-    unsetenv("DISPLAY");
-    auto ctx = gpu::HeadlessContext::create();
-    if (!ctx) {
-        state.SkipWithError(ctx.error().message.c_str());
-        return;
-    }
+    const auto ctx = own_context(state);
+    if (!ctx) return;
     const auto w = static_cast<std::uint32_t>(state.range(0)), h = static_cast<std::uint32_t>(state.range(1));
     auto current = gpu::Texture::create_2d(w, h, gpu::TextureFormat::Rgba16F, "bench::current");
     auto out = gpu::Texture::create_2d(w, h, gpu::TextureFormat::Rgba16F, "bench::out");

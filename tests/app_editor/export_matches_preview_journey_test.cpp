@@ -67,6 +67,8 @@ struct Case {
     const char* added_style = nullptr;
     // Clips of their own size and frame rate added after the first with "+ Add Clip".
     std::vector<ScriptedOpener::Shape> more_clips = {};
+    // Those clips stored lying, their turn to the shape above held only in their pictures.
+    bool more_turned_in_pictures = false;
     // The clip split this many seconds in with both pieces kept.
     double split_at = 0;
     // The clip's last this many seconds cut off (split there, the later piece deleted from the
@@ -89,6 +91,15 @@ struct Case {
     // preview's picture.
     const char* look = nullptr;
 };
+
+// `lying` marked, in its pictures only, to be shown a quarter turned (as a player shows it, a
+// wide picture stands upright); its header holds no turn.
+fs::path turned_in_pictures(const fs::path& lying, const fs::path& out) {
+    if (lying.empty() || fs::exists(out)) return lying.empty() ? fs::path{} : out;
+    auto r = platform::run_process({"ffmpeg", "-v", "error", "-y", "-i", lying.string(), "-c", "copy", "-bsf:v",
+                                    "h264_metadata=display_orientation=insert:rotate=90", out.string()});
+    return r && r->exit_code == 0 ? out : fs::path{};
+}
 
 // Presses the minus or the plus beside the value `shown` under the inspector's caption.
 bool press_stepper(Driver& d, std::string_view caption, std::string_view shown, bool plus) {
@@ -294,7 +305,12 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     for (const auto& shape : c.more_clips) {
         const std::string key =
             fmt::format("export_matches_preview_more_{}_{}x{}_{}.mp4", clips, shape.width, shape.height, shape.fps);
-        const fs::path more = grey_clip(key, kSeconds, int(shape.width), int(shape.height), int(shape.fps));
+        const fs::path more = c.more_turned_in_pictures
+                                  ? turned_in_pictures(grey_clip(fmt::format("export_matches_preview_lying_{}_{}x{}_{}.mp4",
+                                                                             clips, shape.height, shape.width, shape.fps),
+                                                                 kSeconds, int(shape.height), int(shape.width), int(shape.fps)),
+                                                       test_home() / key)
+                                  : grey_clip(key, kSeconds, int(shape.width), int(shape.height), int(shape.fps));
         ASSERT_FALSE(more.empty());
         opener->shapes.emplace_back(key, shape);
         zenity.answer_video(more.string());
@@ -706,6 +722,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "three_clip_sizes_prores_4444", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - ProRes 4444 (Alpha)", .frames = {60, 150, 300},
                            .more_clips = {{960, 540, 25}, {360, 640, 30}}},
+                      // A second camera's footage shot upright but stored lying, its turn held only in
+                      // its pictures: between bars in the file as in the preview.
+                      Case{.name = "upright_in_its_pictures_later", .ride = telemetry::SportType::Cycling,
+                           .frames = {60, 150, 210}, .resolution = "Medium (1080p)", .frame_size = {1920, 1080},
+                           .more_clips = {{360, 640, 30}}, .more_turned_in_pictures = true},
                       // Split in two with both pieces kept: the file runs on across the cut.
                       Case{.name = "cycling_split_kept", .ride = telemetry::SportType::Cycling, .frames = {45, 63, 105},
                            .split_at = 2.0},

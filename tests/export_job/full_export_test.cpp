@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -263,15 +266,55 @@ TEST_F(FullExportTest, ATurnHeldOnlyInThePicturesIsReadFromTheFirstOne) {
     EXPECT_EQ(probed->rotation, 270);
     EXPECT_EQ(probed->display_width, 144u);
     EXPECT_EQ(probed->display_height, 256u);
+    // A later clip, or a first one decoded in hardware, is opened on its own: the same reading.
+    auto opened = open_clip(turned, 1, nullptr);
+    ASSERT_TRUE(opened) << opened.error().display();
+    EXPECT_EQ(opened->rotation, 270);
     ExportJob job = make_job({turned}, 1.0, "turned_in_pictures_export.mp4");
     ASSERT_TRUE(run_export(job).result);
     EXPECT_EQ(probe(job.output_path, "v:0", "width,height,nb_read_frames"), "width=56\nheight=108\nnb_read_frames=30\n");
 }
 
+// A picture of `width` x `height` placed as the export places a clip's pictures: fitted, aspect
+// kept and centred, into the first clip's upright frame, that frame's window of the output's shape
+// kept, scaled to the output.
+struct Placement {
+    std::string chain;             // ffmpeg's filters for it
+    int left, top, right, bottom;  // the picture in the output
+};
+Placement placement(int width, int height, int frame_w, int frame_h, int out_w, int out_h) {
+    const auto even = [](double v) { return 2 * int(std::lround(v / 2)); };
+    const bool wider = double(width) / height > double(frame_w) / frame_h;
+    const int pw = wider ? frame_w : even(double(frame_h) * width / height);
+    const int ph = wider ? even(double(frame_w) * height / width) : frame_h;
+    const int px = (frame_w - pw) / 2, py = (frame_h - ph) / 2;
+    const bool cut_sides = double(frame_w) / frame_h > double(out_w) / out_h;
+    const double kw = cut_sides ? double(frame_h) * out_w / out_h : frame_w;
+    const double kh = cut_sides ? frame_h : double(frame_w) * out_h / out_w;
+    const double kx = (frame_w - kw) / 2, ky = (frame_h - kh) / 2;
+    const double sx = out_w / kw, sy = out_h / kh;
+    const auto clamp = [](double v, int most) { return std::clamp(int(std::lround(v)), 0, most); };
+    return {fmt::format("scale={}:{}:flags=lanczos,pad={}:{}:{}:{},crop={}:{}:{}:{},scale={}:{}:flags=lanczos", pw, ph, frame_w,
+                        frame_h, px, py, int(std::lround(kw)), int(std::lround(kh)), int(std::lround(kx)), int(std::lround(ky)),
+                        out_w, out_h),
+            clamp((px - kx) * sx, out_w), clamp((py - ky) * sy, out_h), clamp((px + pw - kx) * sx, out_w),
+            clamp((py + ph - ky) * sy, out_h)};
+}
+
+// The rectangle's pixels of an RGB24 picture `width` wide.
+std::vector<std::uint8_t> inside(const std::vector<std::uint8_t>& rgb, int width, const Placement& p) {
+    std::vector<std::uint8_t> out;
+    for (int y = p.top; y < p.bottom; ++y)
+        for (int x = p.left * 3; x < p.right * 3; ++x)
+            if (std::size_t i = std::size_t(y) * width * 3 + x; i < rgb.size()) out.push_back(rgb[i]);
+    return out;
+}
+
 // A bright top-left corner turned by a quarter, a half and three quarters, held in the file's header
-// or only in the pictures: through the filter graph and through the GPU pass the export lands the
-// corner where a player's own turn puts it (a turn the GPU pass left out stretches the stored frame
-// with its corner still top left).
+// or only in the pictures, first in a project of two clips or after an unturned one: through the
+// filter graph and through the GPU pass each clip's pictures are where a player's own turn puts
+// them, fitted into the first clip's frame (a turn left out keeps the corner top left; a turn the
+// first clip's frame does not share stretches the picture across it).
 TEST_F(FullExportTest, EveryKindOfTurnGivesThePictureAPlayerShowsOnBothPaths) {
     const auto plain = temp_dir() / "corner_256x144.mp4";
     if (!std::filesystem::exists(plain))
@@ -294,34 +337,57 @@ TEST_F(FullExportTest, EveryKindOfTurnGivesThePictureAPlayerShowsOnBothPaths) {
          },
          true},
     };
-    for (const auto& kind : kinds)
-        for (const int degrees : {90, 180, 270}) {
-            const auto turned = temp_dir() / fmt::format("corner_{}_{}.mp4", kind.name, degrees);
-            std::vector<std::string> command{"ffmpeg", "-v", "error", "-y", "-i", plain.string(), "-c", "copy"};
-            for (auto& o : kind.options(degrees)) command.push_back(o);
-            command.push_back(turned.string());
-            run(command);
-            const bool quarter = degrees != 180;
-            const auto reference = temp_dir() / fmt::format("corner_{}_{}_reference.mp4", kind.name, degrees);
-            const std::string scale = quarter ? "scale=56:108:flags=lanczos" : "scale=192:108:flags=lanczos";
-            // ffmpeg turns a header's turn itself; a turn in the pictures it keeps only for the first
-            // one, so that turn is given by hand: the orientation's angle is anticlockwise.
-            const char* by_hand = degrees == 90 ? "transpose=2," : degrees == 180 ? "hflip,vflip," : "transpose=1,";
-            run({"ffmpeg", "-v", "error", "-y", "-i", (kind.by_hand ? plain : turned).string(), "-vf",
-                 kind.by_hand ? by_hand + scale : scale, "-c:v", "libx264", "-crf", "10", "-pix_fmt", "yuv420p",
-                 reference.string()});
-            const auto want = frame_rgb(reference, 0.5);
-            for (const bool software : {true, false}) {
-                SCOPED_TRACE(fmt::format("{} {} {}", kind.name, degrees, software ? "filter graph" : "gpu"));
-                ExportJob job =
-                    make_job({turned}, 1.0, fmt::format("corner_{}_{}_{}.mp4", kind.name, degrees, software ? "filter" : "gpu"));
-                ASSERT_TRUE(run_export(job, pretend_adapter(software)).result);
-                EXPECT_EQ(probe(job.output_path, "v:0", "width,height"),
-                          quarter ? "width=56\nheight=108\n" : "width=192\nheight=108\n");
-                // Lossy both ways (mean under 10); the corner in another place is far more.
-                EXPECT_LT(difference(frame_rgb(job.output_path, 0.5), want).first, 16.0);
+    for (const bool turned_first : {true, false})
+        for (const auto& kind : kinds)
+            for (const int degrees : {90, 180, 270}) {
+                const auto turned = temp_dir() / fmt::format("corner_{}_{}.mp4", kind.name, degrees);
+                std::vector<std::string> command{"ffmpeg", "-v", "error", "-y", "-i", plain.string(), "-c", "copy"};
+                for (auto& o : kind.options(degrees)) command.push_back(o);
+                command.push_back(turned.string());
+                run(command);
+                const bool quarter = degrees != 180;
+                // ffmpeg turns a header's turn itself; a turn in the pictures it keeps only for the
+                // first one, so that turn is given by hand: the orientation's angle is anticlockwise.
+                const std::string by_hand = degrees == 90 ? "transpose=2," : degrees == 180 ? "hflip,vflip," : "transpose=1,";
+                struct Shown {
+                    std::filesystem::path source;
+                    std::string turn;   // before the placement
+                    int width, height;  // upright
+                };
+                const Shown turned_shown{kind.by_hand ? plain : turned, kind.by_hand ? by_hand : "", quarter ? 144 : 256,
+                                         quarter ? 256 : 144};
+                const Shown plain_shown{plain, "", 256, 144};
+                const std::array<Shown, 2> shown =
+                    turned_first ? std::array{turned_shown, plain_shown} : std::array{plain_shown, turned_shown};
+                const std::vector<std::filesystem::path> clips =
+                    turned_first ? std::vector{turned, plain} : std::vector{plain, turned};
+                const bool portrait = turned_first && quarter;
+                const int out_w = portrait ? 56 : 192, out_h = 108;
+                for (const bool software : {true, false}) {
+                    SCOPED_TRACE(fmt::format("{} {} {} {}", turned_first ? "turned first" : "turned later", kind.name, degrees,
+                                             software ? "filter graph" : "gpu"));
+                    ExportJob job = make_job(clips, 1.0,
+                                             fmt::format("corner_{}_{}_{}_{}.mp4", turned_first ? "first" : "later", kind.name,
+                                                         degrees, software ? "filter" : "gpu"));
+                    ASSERT_TRUE(run_export(job, pretend_adapter(software)).result);
+                    ASSERT_EQ(probe(job.output_path, "v:0", "width,height"), fmt::format("width={}\nheight={}\n", out_w, out_h));
+                    for (std::size_t i = 0; i < shown.size(); ++i) {
+                        SCOPED_TRACE(fmt::format("clip {}", i + 1));
+                        const Shown& c = shown[i];
+                        const auto at = placement(c.width, c.height, shown[0].width, shown[0].height, out_w, out_h);
+                        const auto want_file = temp_dir() / fmt::format("corner_reference_{}_{}.rgb", out_w, i);
+                        run({"ffmpeg", "-v", "error", "-y", "-ss", "0.5", "-i", c.source.string(), "-frames:v", "1", "-vf",
+                             c.turn + at.chain, "-f", "rawvideo", "-pix_fmt", "rgb24", want_file.string()});
+                        std::ifstream in(want_file, std::ios::binary);
+                        const std::vector<std::uint8_t> want{std::istreambuf_iterator<char>(in), {}};
+                        const auto got = frame_rgb(job.output_path, double(i) + 0.5);
+                        // Lossy both ways (mean under 4); the corner in another place is far more
+                        // (18 to 42), inside the picture where bars around it dilute it over the frame.
+                        EXPECT_LT(difference(got, want).first, 16.0) << "the frame";
+                        EXPECT_LT(difference(inside(got, out_w, at), inside(want, out_w, at)).first, 16.0) << "the picture";
+                    }
+                }
             }
-        }
 }
 
 // A small first clip cropped to another shape: the window of the output's shape is kept to the

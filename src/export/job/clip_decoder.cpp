@@ -200,6 +200,13 @@ ExportOutcome<OpenedClip> open_clip(const std::filesystem::path& path, std::size
     const int a = av_find_best_stream(c.input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     c.audio_stream = a >= 0 ? a : -1;
     c.rotation = service::utils::stream_rotation(c.input.get(), c.video_stream);
+    // A turn held only in the pictures, read as the job's probe reads the first clip's: from the
+    // first picture of an opening of its own (in software), so this one still starts at the
+    // beginning whatever decodes it. A file that fails there fails below with its reason.
+    if (c.rotation == 0) {
+        if (auto probe = open_decoder(path, "", "", "", "", "", 1))
+            c.rotation = first_frame_rotation(probe->input.get(), probe->decoder.get(), probe->video);
+    }
     const AVStream* st = c.input->streams[c.video_stream];
     const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
     if (codec == nullptr) return encoding_fail(fmt::format("Decoder not found for clip {}", clip_index));
@@ -343,14 +350,14 @@ ExportOutcome<AVFrame*> filter_source(DecodeContext& ctx, AVFrame* decoded) {
     return ctx.nv12;
 }
 
-// The graph for this picture: the export's when it has the first clip's shape, else the fitting
-// graph of its own shape.
+// The graph for this picture: the export's when it has the first clip's shape and turn, else the
+// fitting graph of its own shape and turn.
 ExportOutcome<AVFilterGraph*> graph_for(DecodeContext& ctx, const AVFrame& picture) {
-    const PictureShape shape{picture.width, picture.height, picture.format};
+    const PictureShape shape{picture.width, picture.height, picture.format, ctx.turn_from_first};
     if (shape == ctx.graph_shape || ctx.fit_graph == nullptr || ctx.fit_shape == nullptr || !ctx.build_fit_graph)
         return ctx.graph;
     if (!*ctx.fit_graph || !(*ctx.fit_shape == shape)) {
-        auto built = ctx.build_fit_graph(picture);
+        auto built = ctx.build_fit_graph(picture, shape.turn);
         if (!built) return tl::unexpected(built.error());
         *ctx.fit_graph = std::move(*built);
         *ctx.fit_shape = shape;

@@ -81,6 +81,7 @@ struct PictureShape {
     int width = 0;
     int height = 0;
     int format = -1;
+    std::int32_t turn = 0;  // clockwise degrees the pictures turn before they are fitted
     friend bool operator==(const PictureShape&, const PictureShape&) = default;
 };
 
@@ -105,16 +106,20 @@ struct DecodeContext {
     std::int64_t next_target = 0;
     double decoded_until = 0;  // where the latest decoded frame ends, in the clip's time
     std::int32_t rotation = 0;
+    // Clockwise degrees from the first clip's turn to this clip's (0 to 270): its pictures are
+    // turned by that first, then fitted into the first clip's frame, which every clip's graph
+    // and the GPU pass turn by the first clip's turn.
+    std::int32_t turn_from_first = 0;
     bool filter_expects_nv12 = false;
     bool hw_transferred = false;
     bool sw_met_nv12_filter = false;
     AVFilterGraph* graph = nullptr;  // the export's, built for the first clip's pictures
     PictureShape graph_shape;        // what it takes
-    // Pictures of another size or format (a later clip of another camera) go through a graph of
-    // their own that first fits them into the first clip's frame; rebuilt when the shape changes.
+    // Pictures of another size, format or turn (a later clip of another camera) go through a graph
+    // of their own that first fits them into the first clip's frame; rebuilt when the shape changes.
     av::FilterGraphPtr* fit_graph = nullptr;
     PictureShape* fit_shape = nullptr;
-    std::function<ExportOutcome<av::FilterGraphPtr>(const AVFrame& picture)> build_fit_graph;
+    std::function<ExportOutcome<av::FilterGraphPtr>(const AVFrame& picture, std::int32_t turn)> build_fit_graph;
     // Copies of the export's graph filtering several frames at once (null: each frame is filtered
     // here, on `graph`); pictures of another shape still go through the fitting graph here, after
     // the frames in flight.

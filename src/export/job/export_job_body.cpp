@@ -97,7 +97,7 @@ struct ScopeState {
     AudioReencode* reencode = nullptr;
     int audio_output_index = -1;
     std::int64_t frame_step = 1;
-    std::int32_t rotation = 0;
+    std::int32_t rotation = 0;  // the first clip's turn, as probed
     bool gpu_transform = true;  // false: the filter graph rotates, flips, crops and scales
     std::optional<double> route_length_m;
     bool rider_samples = false;
@@ -132,10 +132,12 @@ ExportResult wait_for_resume(const ScopeState& s) {
 
 double output_fps(av::Rational rate) { return rate.den > 0 && rate.num > 0 ? double(rate.num) / rate.den : 0.0; }
 
-// A graph for a picture of another size or format: where the graph scales, fitted straight into the
-// output frame in one scale (fitting into the first clip's frame first rounds the picture's edges
-// there, then magnifies the error); where the GPU pass does, fitted into the first clip's frame.
-ExportOutcome<av::FilterGraphPtr> build_fit_graph(const ScopeState& s, const AVFrame& picture, av::Rational time_base) {
+// A graph for a picture of another size, format or turn: where the graph scales, fitted straight
+// into the output frame in one scale (fitting into the first clip's frame first rounds the
+// picture's edges there, then magnifies the error); where the GPU pass does, fitted into the first
+// clip's frame.
+ExportOutcome<av::FilterGraphPtr> build_fit_graph(const ScopeState& s, const AVFrame& picture, av::Rational time_base,
+                                                  std::int32_t turn) {
     VideoFilterGraphInputs in = s.graph_in;
     in.source_width = static_cast<std::uint32_t>(std::max(picture.width, 0));
     in.source_height = static_cast<std::uint32_t>(std::max(picture.height, 0));
@@ -143,14 +145,21 @@ ExportOutcome<av::FilterGraphPtr> build_fit_graph(const ScopeState& s, const AVF
     in.colorspace = picture.colorspace;
     in.range = picture.color_range == AVCOL_RANGE_JPEG ? 2 : 1;
     in.time_base = time_base;
+    // A clip turned otherwise than the first is first turned to stand as the first clip's pictures
+    // stand, then fitted as a picture of that shape.
+    const bool quarter = turn == 90 || turn == 270;
+    const std::uint32_t width = quarter ? in.source_height : in.source_width;
+    const std::uint32_t height = quarter ? in.source_width : in.source_height;
+    const std::string turned = utils::filter_utils::turn_filter(turn);
+    const std::string before = turned.empty() ? std::string() : turned + ",";
     if (s.gpu_transform) {
-        in.filter_spec = utils::filter_utils::fit_filter(in.source_width, in.source_height, s.graph_in.source_width,
-                                                         s.graph_in.source_height) +
-                         "," + s.graph_in.filter_spec;
+        in.filter_spec = before +
+                         utils::filter_utils::fit_filter(width, height, s.graph_in.source_width, s.graph_in.source_height) + "," +
+                         s.graph_in.filter_spec;
     } else {
-        in.filter_spec = utils::filter_utils::build_filter_spec(
-            s.spec_in,
-            utils::filter_utils::FitParams{in.source_width, in.source_height, s.graph_in.source_width, s.graph_in.source_height});
+        in.filter_spec = before + utils::filter_utils::build_filter_spec(
+                                      s.spec_in, utils::filter_utils::FitParams{width, height, s.graph_in.source_width,
+                                                                                s.graph_in.source_height});
     }
     const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(picture.format));
     log::event(log::Level::Info, kTarget,
@@ -158,7 +167,8 @@ ExportOutcome<av::FilterGraphPtr> build_fit_graph(const ScopeState& s, const AVF
                                : "clip pictures fitted into the export's output frame",
                {{"picture", fmt::format("{}x{} {}", picture.width, picture.height, name ? name : "none")},
                 {"frame", s.gpu_transform ? fmt::format("{}x{}", s.graph_in.source_width, s.graph_in.source_height)
-                                          : fmt::format("{}x{}", s.spec_in.output_width, s.spec_in.output_height)}});
+                                          : fmt::format("{}x{}", s.spec_in.output_width, s.spec_in.output_height)},
+                {"turn", std::to_string(turn)}});
     return build_video_filter_graph(in);
 }
 
@@ -340,7 +350,10 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     ctx.clip_targets = grid.frames;
     ctx.grid_phase = grid.phase;
     // Frames the filter graph already turned upright must not be turned again by the compositor.
-    ctx.rotation = s.gpu_transform && !lenses ? opened->rotation : 0;
+    // The GPU pass turns every clip by the first clip's turn, into its frame; a clip turned
+    // otherwise is turned the rest of the way where it is fitted into that frame.
+    ctx.rotation = s.gpu_transform && !lenses ? s.rotation : 0;
+    ctx.turn_from_first = lenses ? 0 : ((opened->rotation - s.rotation) % 360 + 360) % 360;
     // Stitched frames are NV12 in memory whatever the lenses were decoded with.
     ctx.filter_expects_nv12 = s.hw_decode && !lenses;
     ctx.sw_met_nv12_filter = s.hw_decode && !opened->hw_configured && !lenses;
@@ -350,7 +363,9 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
                        s.graph_in.buffer_pix_fmt};
     ctx.fit_graph = &s.fit_graph;
     ctx.fit_shape = &s.fit_shape;
-    ctx.build_fit_graph = [&s, &ctx](const AVFrame& picture) { return build_fit_graph(s, picture, ctx.time_base); };
+    ctx.build_fit_graph = [&s, &ctx](const AVFrame& picture, std::int32_t turn) {
+        return build_fit_graph(s, picture, ctx.time_base, turn);
+    };
     ctx.filtered = s.filtered.get();
     ctx.nv12 = s.nv12.get();
     ctx.nv12_converter = &s.nv12_converter;
@@ -961,6 +976,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     s.hw_device = hw_device.get();
     s.hw_decode = hw_decode;
     s.gpu_transform = gpu_transform;
+    s.rotation = probe->rotation;
     s.graph = graph->get();
     s.graph_in = graph_in;
     s.spec_in = spec_in;

@@ -108,17 +108,7 @@ std::string build_filter_spec(const FilterSpecInputs& in, const std::optional<Fi
         } else {
             parts.push_back(fmt::format("scale={}:{}:{}", w, h, kScaleFlags));
         }
-        switch (in.rotation) {
-            case 90: parts.emplace_back("transpose=1"); break;
-            case 270:
-            case -90: parts.emplace_back("transpose=2"); break;
-            case 180:
-            case -180:
-                parts.emplace_back("vflip");
-                parts.emplace_back("hflip");
-                break;
-            default: break;
-        }
+        if (std::string turn = turn_filter(in.rotation); !turn.empty()) parts.push_back(std::move(turn));
         if (in.export_flip_h) parts.emplace_back("hflip");
         if (in.export_flip_v) parts.emplace_back("vflip");
     }
@@ -138,6 +128,17 @@ FittedPicture fitted_picture(std::uint32_t from_width, std::uint32_t from_height
     if (wide > tall) h = std::min(to_height, even(double(to_width) * from_height / from_width));
     if (wide < tall) w = std::min(to_width, even(double(to_height) * from_width / from_height));
     return {(to_width - w) / 4 * 2, (to_height - h) / 4 * 2, w, h};
+}
+
+std::string turn_filter(std::int32_t degrees) {
+    switch (degrees) {
+        case 90: return "transpose=1";
+        case 180:
+        case -180: return "vflip,hflip";
+        case 270:
+        case -90: return "transpose=2";
+        default: return {};
+    }
 }
 
 std::string fit_filter(std::uint32_t from_width, std::uint32_t from_height, std::uint32_t to_width, std::uint32_t to_height) {

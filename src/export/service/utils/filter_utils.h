@@ -75,4 +75,8 @@ struct PlacedPicture {
 [[nodiscard]] std::string fit_filter(std::uint32_t from_width, std::uint32_t from_height, std::uint32_t to_width,
                                      std::uint32_t to_height);
 
+// The filters that turn a picture clockwise by 90, 180 or 270 degrees as probed (-180 and -90 too);
+// empty for any other value.
+[[nodiscard]] std::string turn_filter(std::int32_t degrees);
+
 }  // namespace corvanta::export_::service::utils::filter_utils

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "core/text_helpers.h"
 #include "core/text_probe.h"
@@ -63,7 +64,7 @@ struct PlacedText {
 // lets them; what still does not fit, the value gives up in width (never under the least size).
 void value_and_unit_between(HudGeometry& g, const HudFont& font, const HudTextInk& title, const PlacedText& value,
                             const PlacedText& unit, float left, float right, float width) {
-    const float side = g.frame_clearance(width);
+    const float side = g.frame_clearance(width) + 2.0f * g.pixel();
     const std::size_t from = g.instances.size(), boxes = g.text_boxes.size();
     float value_width = value.max_width;
     for (int pass = 0; pass < 2; ++pass) {
@@ -84,10 +85,45 @@ void value_and_unit_between(HudGeometry& g, const HudFont& font, const HudTextIn
 void rules_beside_title(HudGeometry& g, float y, float left_from, float left_to, float right_from, float right_to,
                         const Stroke& s) {
     const auto& t = g.last_text.box;
-    const float space = HudGeometry::word_space(t[3] - t[1]);
+    const float space = std::max(HudGeometry::word_space(t[3] - t[1]), g.text_room(s.width));
     const float lt = std::min(left_to, t[0] - space), rf = std::max(right_from, t[2] + space);
     if (lt > left_from) g.segment(left_from, y, lt, y, s);
     if (right_to > rf) g.segment(rf, y, right_to, y, s);
+}
+
+// A corner bracket or an accent by a text, drawn whole where it keeps the text's room and left out
+// where it does not: a raised title takes its place (cut round the title, it left the title
+// sitting in a gap of its own frame).
+void mark_clear_of(HudGeometry& g, const std::vector<std::array<float, 4>>& letters,
+                   std::initializer_list<std::array<float, 2>> points, const Stroke& s) {
+    const float room = g.text_room(s.width);
+    const std::array<float, 2>* prev = nullptr;
+    for (const auto& p : points) {
+        for (const auto& box : letters)
+            if (prev && HudGeometry::near_line(box, *prev, p, room)) return;
+        prev = &p;
+    }
+    g.polyline(points, s);
+}
+
+// Moves the last text pushed down by `dy`.
+void lower_last_text(HudGeometry& g, float dy) {
+    if (!(dy > 0.0f)) return;
+    for (std::size_t i = g.last_text.first; i < g.last_text.end && i < g.instances.size(); ++i) {
+        g.instances[i].bounds[1] += dy;
+        g.instances[i].bounds[3] += dy;
+    }
+    g.last_text.box[1] += dy, g.last_text.box[3] += dy;
+    if (!g.text_boxes.empty()) g.text_boxes.back() = g.last_text.box;
+}
+
+// Whether texts are raised to a least size: only then do the lines make room beyond the laid-out
+// look's.
+bool raised(const HudGeometry& g) { return g.least_text_size > 0.0f; }
+
+// The lowest letters of the last two texts pushed (a value and its unit).
+float value_bottom(const HudGeometry& g) {
+    return g.text_boxes.size() >= 2 ? std::max(g.text_boxes.end()[-1][3], g.text_boxes.end()[-2][3]) : 0.0f;
 }
 
 }  // namespace
@@ -252,6 +288,18 @@ float HudGeometry::keep_below(const HudTextInk& above) {
     last_text.box[3] += shift;
     if (!text_boxes.empty()) text_boxes.back() = last_text.box;
     return shift;
+}
+
+bool HudGeometry::near_line(const std::array<float, 4>& letters, std::array<float, 2> a, std::array<float, 2> b, float room) {
+    // Sampled along the line: the nearest point of the box to each.
+    const int steps = 32;
+    for (int k = 0; k <= steps; ++k) {
+        const float u = float(k) / float(steps);
+        const float x = a[0] + (b[0] - a[0]) * u, y = a[1] + (b[1] - a[1]) * u;
+        const float dx = std::max({letters[0] - x, 0.0f, x - letters[2]}), dy = std::max({letters[1] - y, 0.0f, y - letters[3]});
+        if (dx * dx + dy * dy < room * room) return true;
+    }
+    return false;
 }
 
 namespace {
@@ -519,14 +567,18 @@ void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {
     g.push_text(font, f.label, 0, 109, 22, 330, HUD_CYAN, 1, false, 0);
     g.center_range(mark);
     rules_beside_title(g, 101, 202, 318, 682, 798, st(1, 3, HUD_CYAN, 1));
-    g.polyline({{203, 96}, {178, 96}, {153, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
-    g.polyline({{797, 96}, {822, 96}, {847, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
     const HudTextInk title = g.last_text;
+    mark_clear_of(g, {title.box}, {{203, 96}, {178, 96}, {153, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
+    mark_clear_of(g, {title.box}, {{797, 96}, {822, 96}, {847, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
     // The frame's sides hold the value and its unit: a raised "BPM" ran across the right one.
     value_and_unit_between(g, font, title, {hud_whole(f.value), 698, 315, 169}, {"BPM", 833, 312, 36, 130}, 148.0f, 852.0f, 1.0f);
+    // A raised title as wide as the frame stands over the sides' tops: they start under its room.
+    const Stroke side = st(1, 3, HUD_CYAN, 0.8f);
+    const float side_top =
+        title.box[0] - g.text_room(side.width) < 148.0f ? std::max(174.0f, title.box[3] + g.text_room(side.width)) : 174.0f;
     for (float x : {148.0f, 852.0f}) {
-        g.segment(x, 174, x, 311, st(1, 3, HUD_CYAN, 0.8f));
-        g.segment(x - 8, 244, x + 8, 244, st(1, 3, HUD_ORANGE, 1));
+        if (side_top < 311.0f) g.segment(x, side_top, x, 311, side);
+        mark_clear_of(g, g.text_boxes, {{x - 8, 244}, {x + 8, 244}}, st(1, 3, HUD_ORANGE, 1));
     }
     auto valid = [](const std::optional<float>& v) { return v && std::isfinite(*v) && *v > 0.0f; };
     float lo = INFINITY, hi = -INFINITY;
@@ -535,27 +587,32 @@ void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {
     const float range = std::max(hi - lo, 5.0f);
     const float low = lo - (range - (hi - lo)) / 2.0f;
     auto t_of = [&](float v) { return std::clamp((v - low) / range, 0.0f, 1.0f); };
-    g.segment(159, 359, 159, 530, st(0.8f, 2, HUD_CYAN, 0.6f));
+    // The history starts under the value's room: a raised value or unit pushed down by its title
+    // stood on the graph's top.
+    const float top = raised(g) ? std::min(std::max(359.0f, value_bottom(g) + g.text_room(2.3f)), 460.0f) : 359.0f;
+    const float swing = 478.0f - top;
+    g.segment(159, top, 159, 530, st(0.8f, 2, HUD_CYAN, 0.6f));
     g.segment(159, 530, 841, 530, st(0.7f, 2, HUD_CYAN, 0.5f));
     for (int k = 0; k < 8; ++k) {
         const float y = 360.0f + 24.0f * float(k);
+        if (y < top) continue;
         g.segment(159, y, 169, y, st(0.7f, 1, HUD_CYAN, 0.6f));
         g.segment(831, y, 841, y, st(0.7f, 1, HUD_CYAN, 0.6f));
     }
     for (int j = 1; j <= 5; ++j)
         for (int m = 0; m <= 21; ++m) {
             const float x = 159.0f + float(j) * 682.0f / 6.0f, y = 360.0f + 8.0f * float(m);
-            g.segment(x, y, x, y + 1, st(0.4f, 0, HUD_CYAN, 0.13f));
+            if (y >= top) g.segment(x, y, x, y + 1, st(0.4f, 0, HUD_CYAN, 0.13f));
         }
     for (int i = 0; i < 60; ++i) {
         if (!valid(f.history[i]) || !valid(f.history[i + 1])) continue;
         const float x0 = 178.0f + float(i) * 632.0f / 60.0f, x1 = 178.0f + float(i + 1) * 632.0f / 60.0f;
         const float t0 = t_of(*f.history[i]), t1 = t_of(*f.history[i + 1]);
-        g.segment(x0, 512 - 119 * t0, x1, 512 - 119 * t1, st(0.7f, 2, HUD_CYAN, 0.5f));
-        g.segment(x0, 506 - 119 * t0, x1, 506 - 119 * t1, st(2.3f, 5.5f, HUD_ORANGE, 1));
+        g.segment(x0, 512 - swing * t0, x1, 512 - swing * t1, st(0.7f, 2, HUD_CYAN, 0.5f));
+        g.segment(x0, 506 - swing * t0, x1, 506 - swing * t1, st(2.3f, 5.5f, HUD_ORANGE, 1));
     }
     if (valid(f.history[60])) {
-        const float y = 506 - 119 * t_of(*f.history[60]);
+        const float y = 506 - swing * t_of(*f.history[60]);
         g.dot(810, y, st(9, 8, HUD_ORANGE, 1));
         for (auto [sx, sy] : {std::pair{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}}) {
             const float cx = 810 + 17 * sx, cy = y + 17 * sy;
@@ -582,24 +639,27 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
     g.push_text(font, f.label, 0, 145, 23, 255, HUD_CYAN, 1, false, 0);
     g.center_range(mark);
     rules_beside_title(g, 138, 130, 350, 650, 868, st(1, 3.5f, HUD_CYAN, 1));
-    g.polyline({{136, 138}, {121, 138}, {105, 155}}, st(2.3f, 5.5f, HUD_ORANGE, 1));
-    g.polyline({{864, 138}, {879, 138}, {895, 155}}, st(2.3f, 5.5f, HUD_ORANGE, 1));
     const HudTextInk title = g.last_text;
+    mark_clear_of(g, {title.box}, {{136, 138}, {121, 138}, {105, 155}}, st(2.3f, 5.5f, HUD_ORANGE, 1));
+    mark_clear_of(g, {title.box}, {{864, 138}, {879, 138}, {895, 155}}, st(2.3f, 5.5f, HUD_ORANGE, 1));
     // The dashed sides hold the value and its unit: a raised "W" ran across the right one.
     value_and_unit_between(g, font, title, {hud_whole(f.value), 727, 355, 169}, {"W", 853, 352, 48, 102}, 114.0f, 886.0f, 0.65f);
     for (float x : {114.0f, 886.0f})
         for (int k = 0; k < 12; ++k)
             g.segment(x, 235.0f + 8.0f * float(k), x, 237.0f + 8.0f * float(k), st(0.65f, 1.4f, HUD_CYAN, 0.58f));
+    // The history starts under the value's room, as the heart rate's does.
+    const float top = raised(g) ? std::min(std::max(381.0f, value_bottom(g) + g.text_room(5.5f)), 415.0f) : 381.0f;
+    const float swing = 427.0f - top;
     for (float y : {385.0f, 407.0f, 429.0f}) g.segment(138, y, 862, y, st(0.4f, 0, HUD_CYAN, 0.18f));
-    g.segment(138, 382, 138, 433, st(0.8f, 2.5f, HUD_CYAN, 0.7f));
+    g.segment(138, top + 1.0f, 138, 433, st(0.8f, 2.5f, HUD_CYAN, 0.7f));
     auto valid = [](const std::optional<float>& v) { return v && std::isfinite(*v); };
     auto t_of = [&](float v) { return std::clamp(v / M, 0.0f, 1.0f); };
     for (int i = 0; i < 60; ++i) {
         if (!valid(f.history[i]) || !valid(f.history[i + 1])) continue;
         const float x0 = 138.0f + float(i) * 724.0f / 60.0f, x1 = 138.0f + float(i + 1) * 724.0f / 60.0f;
-        g.segment(x0, 427 - 46 * t_of(*f.history[i]), x1, 427 - 46 * t_of(*f.history[i + 1]), st(1.6f, 4, HUD_CYAN, 1));
+        g.segment(x0, 427 - swing * t_of(*f.history[i]), x1, 427 - swing * t_of(*f.history[i + 1]), st(1.6f, 4, HUD_CYAN, 1));
     }
-    if (valid(f.history[60])) g.dot(862, 427 - 46 * t_of(*f.history[60]), st(5.5f, 5, HUD_CYAN, 1));
+    if (valid(f.history[60])) g.dot(862, 427 - swing * t_of(*f.history[60]), st(5.5f, 5, HUD_CYAN, 1));
     auto top_of = [](float b) {
         return 504.0f - 46.0f * std::min(b / 0.64f, 1.0f) + 10.0f * std::max((b - 0.64f) / 0.36f, 0.0f);
     };
@@ -614,15 +674,32 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
     }
     g.polyline({{93, 557}, {130, 495}, {609, 448}, {879, 461}, {914, 557}, {93, 557}}, st(1.1f, 3, HUD_CYAN, 0.8f));
     g.segment(98, 561, 909, 561, st(0.65f, 2, HUD_CYAN, 0.35f));
-    g.polyline({{102, 550}, {82, 550}, {66, 567}}, st(2.2f, 5, HUD_ORANGE, 1));
-    g.polyline({{903, 550}, {925, 550}, {941, 567}}, st(2.2f, 5, HUD_ORANGE, 1));
+    // The scale's ends hang under the bar's line work as far as the canvas lets them; where they
+    // still stand by the corners, the corners give way.
+    const auto scale_labels = [&] {
+        std::vector<std::array<float, 4>> ends;
+        for (const auto& [text, x, width] :
+             {std::tuple{std::string("0"), 116.0f, 40.0f}, {apex_instruments::whole_number(M), 914.0f, 145.0f}}) {
+            g.push_text(font, text, x, 596, 25, width, HUD_ORANGE, 1, false, 0);
+            const float under = 567.0f + g.text_room(2.2f) - g.last_text.box[1];
+            lower_last_text(g, std::min(under, 667.0f - g.rim() - g.last_text.box[3]));
+            ends.push_back(g.last_text.box);
+        }
+        return ends;
+    };
+    // Laid out once to place the corners by, then drawn last.
+    const std::size_t drawn = g.instances.size(), boxes = g.text_boxes.size();
+    const HudTextInk value_ink = g.last_text;
+    const auto ends = scale_labels();
+    g.instances.resize(drawn), g.text_boxes.resize(boxes), g.last_text = value_ink;
+    mark_clear_of(g, ends, {{102, 550}, {82, 550}, {66, 567}}, st(2.2f, 5, HUD_ORANGE, 1));
+    mark_clear_of(g, ends, {{903, 550}, {925, 550}, {941, 567}}, st(2.2f, 5, HUD_ORANGE, 1));
     if (shown) {
         const float X = 118.0f + 756.0f * frac, T = top_of(frac);
         g.shape(HudPrimitiveKind::Triangle, {X - 10, T - 32, X + 10, T - 15}, 1, 3, st(1, 3, HUD_CYAN, 1));
         g.segment(X, T - 15, X, 554, st(1.6f, 5, HUD_CYAN, 1));
     }
-    g.push_text(font, "0", 116, 596, 25, 40, HUD_ORANGE, 1, false, 0);
-    g.push_text(font, apex_instruments::whole_number(M), 914, 596, 25, 145, HUD_ORANGE, 1, false, 0);
+    scale_labels();
 }
 
 }  // namespace kelvo::holographic
@@ -714,31 +791,27 @@ void elevation_profile(HudGeometry& g, const HudFont& font, const ElevationProfi
     // set either side of it, whose figures ran under its top corners.
     const auto in = [](float x) { return 500.0f + 0.9f * (x - 500.0f); };
     auto X = [&](float x) { return in(55.0f + 890.0f * std::clamp(x, 0.0f, 1.0f)); };
-    auto H = [](float y) { return 24.0f + 194.0f * std::clamp(y, 0.0f, 1.0f); };
+    float span = 194.0f;
+    auto H = [&](float y) { return 24.0f + span * std::clamp(y, 0.0f, 1.0f); };
     const Stroke corner = st(1.8f, 5, HUD_ORANGE, 1);
     // The title starts clear after the top-left corner, raised or not, and the rule after it.
     g.push_text(font, "ELEVATION PROFILE", in(434), 79, 19, 350, HUD_CYAN, 1, false, 0);
-    const float px = g.least_text_size > 0.0f ? g.least_text_size / 9.0f : 1.0f;
     HudTextInk corner_end;
-    corner_end.box = {in(48), 73, in(62) + 0.5f * std::max(corner.width, px), 73};
-    g.keep_after(corner_end, 2.0f * px);
-    const float rule_from = g.last_text.box[2] + HudGeometry::word_space(g.last_text.box[3] - g.last_text.box[1]);
-    g.segment(std::max(in(454), rule_from), 73, in(945), 73, st(0.75f, 2, HUD_CYAN, 1));
+    corner_end.box = {in(48), 73, in(62) + 0.5f * std::max(corner.width, g.pixel()), 73};
+    g.keep_after(corner_end, 4.0f * g.pixel());
+    const Stroke rule = st(0.75f, 2, HUD_CYAN, 1);
+    const float rule_from =
+        g.last_text.box[2] + std::max(HudGeometry::word_space(g.last_text.box[3] - g.last_text.box[1]), g.text_room(rule.width));
+    g.segment(std::max(in(454), rule_from), 73, in(945), 73, rule);
     // The top corners turn down half as far as the bottom ones turn up: a readout set just left of
     // the profile keeps its figures clear of the corner's casing.
-    for (const auto& s : {std::array<float, 4>{62, 73, 48, 73},
-                          {48, 73, 40, 81.5f},
-                          {949, 73, 962, 73},
-                          {962, 73, 970, 81.5f},
-                          {62, 578, 48, 578},
-                          {48, 578, 32, 561},
-                          {949, 578, 962, 578},
-                          {962, 578, 978, 561}})
+    for (const auto& s : {std::array<float, 4>{62, 73, 48, 73}, {48, 73, 40, 81.5f}, {949, 73, 962, 73}, {962, 73, 970, 81.5f}})
         g.segment(in(s[0]), s[1], in(s[2]), s[3], corner);
-    g.segment(in(65), 578, in(945), 578, st(0.7f, 1.5f, HUD_CYAN, 0.75f));
     const std::string value = present(f.value) ? apex_instruments::whole_number(*f.value) : "--";
     g.push_text(font, value, 695, 255, 137, 640, HUD_WARM_WHITE, 1, true, 5);
     unit_after(g, font, f.value_unit, 777, 255, 39, 69);
+    // The profile's top stands under the value's room.
+    if (raised(g)) span = std::clamp(463.0f - value_bottom(g) - g.text_room(2.4f), 100.0f, 194.0f);
     const auto& pts = f.points;
     for (int L = 9; L >= 0; --L) {
         const float squash = 1.0f - 0.095f * float(L);
@@ -772,8 +845,32 @@ void elevation_profile(HudGeometry& g, const HudFont& font, const ElevationProfi
     }
     const std::string left = f.distance_labels.empty() ? "--" : f.distance_labels[0];
     const std::string right = f.distance_labels.size() < 5 ? "--" : f.distance_labels[4];
-    g.push_text(font, left + " " + f.distance_unit, in(220), 550, 28, 170, HUD_WARM_WHITE, 1, false, 0);
-    g.push_text(font, right + " " + f.distance_unit, in(944), 550, 28, 170, HUD_WARM_WHITE, 1, false, 0);
+    // The distance ends hang under the axis's room, raised or not, and the bottom rule and corners
+    // stand under theirs.
+    const auto labels = [&] {
+        float bottom = 0.0f;
+        for (const auto& [text, x] : {std::pair{left, in(220)}, std::pair{right, in(944)}}) {
+            g.push_text(font, text + " " + f.distance_unit, x, 550, 28, 170, HUD_WARM_WHITE, 1, false, 0);
+            if (raised(g)) lower_last_text(g, 502.0f + g.text_room(1.3f) - g.last_text.box[1]);
+            bottom = std::max(bottom, g.last_text.box[3]);
+        }
+        return bottom;
+    };
+    // Laid out once to place the bottom rule by, then drawn last.
+    const std::size_t drawn = g.instances.size(), boxes = g.text_boxes.size();
+    const HudTextInk value_ink = g.last_text;
+    const float labels_bottom = labels();
+    g.instances.resize(drawn), g.text_boxes.resize(boxes), g.last_text = value_ink;
+    const Stroke bottom_rule = st(0.7f, 1.5f, HUD_CYAN, 0.75f);
+    const float dy = !raised(g) ? 0.0f
+                                : std::min(std::max({0.0f, labels_bottom + g.text_room(corner.width) - 561.0f,
+                                                     labels_bottom + g.text_room(bottom_rule.width) - 578.0f}),
+                                           62.0f);
+    const float y = 578.0f + dy;
+    for (const auto& s : {std::array<float, 4>{62, 578, 48, 578}, {48, 578, 32, 561}, {949, 578, 962, 578}, {962, 578, 978, 561}})
+        g.segment(in(s[0]), s[1] + dy, in(s[2]), s[3] + dy, corner);
+    g.segment(in(65), y, in(945), y, bottom_rule);
+    labels();
 }
 
 void anime_instrument(HudGeometry& g, const HudFont& font, const AnimeInstrumentFrame& f) {

@@ -97,6 +97,14 @@ struct HudGeometry {
         const float px = least_text_size > 0.0f ? least_text_size / 9.0f : 1.0f;
         return 0.5f * std::max(width, px) + rim() + 4.0f * px;
     }
+    // How far a text's letters keep from the middle of a line `width` wide: their rim, the line's
+    // clearance, and a pixel for each soft edge.
+    [[nodiscard]] float text_room(float width) const { return frame_clearance(width) + rim() + 2.0f * pixel(); }
+    // A pixel at the size drawn, in canvas units.
+    [[nodiscard]] float pixel() const { return least_text_size > 0.0f ? least_text_size / 9.0f : 1.0f; }
+    // Whether a text's letters stand within `text_room(width)` of the line a-b.
+    [[nodiscard]] static bool near_line(const std::array<float, 4>& letters, std::array<float, 2> a, std::array<float, 2> b,
+                                        float room);
     // Cuts every line and arc back where it would pass through a text's letters or their rim, a few
     // pixels clear: a raised text never has a rule or a frame drawn through it.
     void knock_out_texts();

@@ -271,6 +271,117 @@ TEST_F(HudRender, TheGaugesFramesHoldTheirTexts) {
             }
 }
 
+// Raised to the least size of a small widget, every title, value, unit and scale figure of the heart
+// rate, power and elevation instruments has room of its own inside their line work. The lines are
+// cut away round a text where they meet it, so a title raised over its corner brackets sat in a
+// gap of its own frame ("HEART RATE" at every shape, "POWER" on its rules, the power scale's "0"
+// and "1400" on the bar's corners, "ELEVATION PROFILE" on its rule at 9:16). Laid out as drawn but
+// before that cut, with the lines' dark casing, every lit pixel of a text and its rim keeps 4 px
+// (at the widget's lines) of clear picture from every lit pixel of the instrument's read lines
+// (the faint ground texture left out), at the least sizes the sheet's widgets draw at in each
+// shape (16:9 and 960x540, then 9:16 and 1:1; the power gauge at 16:9 only), in both unit systems
+// and with values of every length.
+TEST_F(HudRender, EveryTextHasRoomClearOfItsInstrumentsLines) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    const auto power = [](float value) {
+        PowerFrame f;
+        f.label = "POWER";
+        f.value = value;
+        for (int i = 0; i < 61; ++i) f.history[i] = 0.5f * value + 0.4f * value * std::sin(float(i) * 0.2f);
+        return f;
+    };
+    const auto heart = [](float value) {
+        HeartRateFrame f;
+        f.label = "HEART RATE";
+        f.value = value;
+        f.zone = 5;
+        for (int i = 0; i < 61; ++i) f.history[i] = value - 20.0f + 10.0f * std::sin(float(i) * 0.3f);
+        return f;
+    };
+    const auto elevation = [](float value, const char* unit, const char* distance_unit, std::vector<std::string> labels) {
+        ElevationProfileFrame f;
+        for (int i = 0; i <= 40; ++i) f.points.push_back({float(i) / 40.0f, 0.5f + 0.45f * std::sin(float(i) * 0.3f)});
+        f.position = 0.45f;
+        f.position_height = 0.5f + 0.45f * std::sin(18 * 0.3f);
+        f.value = value;
+        f.value_unit = unit;
+        f.distance_unit = distance_unit;
+        f.distance_labels = std::move(labels);
+        return f;
+    };
+    struct Case {
+        std::string name;
+        AnimeInstrumentFrame frame;
+        std::vector<float> least;  // canvas units, at 16:9 and at 9:16 / 1:1
+    };
+    const std::vector<float> gauge{46.9f, 83.38f}, power_gauge{46.9f}, profile{17.37f, 30.94f};
+    std::vector<Case> cases;
+    for (const float v : {1013.0f, 85.0f, 1999.0f})
+        cases.push_back({fmt::format("power {}", v), AnimeInstrumentFrame{power(v)}, power_gauge});
+    for (const float v : {171.0f, 99.0f, 210.0f})
+        cases.push_back({fmt::format("heart rate {}", v), AnimeInstrumentFrame{heart(v)}, gauge});
+    cases.push_back({"elevation imperial",
+                     AnimeInstrumentFrame{elevation(11376.0f, "FT", "MI", {"0", "23.3", "46.6", "69.9", "93.2"})}, profile});
+    cases.push_back({"elevation metric",
+                     AnimeInstrumentFrame{elevation(3467.0f, "M", "KM", {"0", "37.5", "75", "112.5", "150.0"})}, profile});
+    for (const auto& c : cases)
+        for (const float least : c.least) {
+            SCOPED_TRACE(fmt::format("{} at least size {}", c.name, least));
+            HudGeometry g;
+            g.least_text_size = least;
+            anime_instrument(g, (*hud)->font(), c.frame);
+            g.case_lines();
+            constexpr int kW = 1000, kH = 667;
+            const auto drawn = [&](bool texts) {
+                HudGeometry only;
+                for (const auto& i : g.instances) {
+                    const auto kind = HudPrimitiveKind(int(i.style[2]));
+                    const bool line = (kind == HudPrimitiveKind::Segment || kind == HudPrimitiveKind::Arc) && i.color[3] > 0.2f;
+                    if (texts ? kind == HudPrimitiveKind::Glyph : line) only.instances.push_back(i);
+                }
+                (*hud)->draw_geometry({float(kW), float(kH)}, {float(kW), float(kH)}, only);
+                const auto px = read((*hud)->color());
+                std::vector<std::uint8_t> lit(std::size_t(kW) * kH);
+                for (std::size_t p = 0; p < lit.size(); ++p) lit[p] = px[p * 4 + 3] > 0.25f;
+                return lit;
+            };
+            const auto lines = drawn(false), texts = drawn(true);
+            ASSERT_GT(std::count(lines.begin(), lines.end(), 1), 500) << "no lines drawn";
+            // The lines grown by the gap each way: no text's pixel may fall in them.
+            const int clear = int(std::ceil(4.0f * least / 9.0f));
+            std::vector<std::uint8_t> wide(lines.size()), near(lines.size());
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    for (int u = std::max(x - clear, 0); u <= std::min(x + clear, kW - 1) && !wide[std::size_t(y) * kW + x]; ++u)
+                        wide[std::size_t(y) * kW + x] = lines[std::size_t(y) * kW + u];
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    for (int v = std::max(y - clear, 0); v <= std::min(y + clear, kH - 1) && !near[std::size_t(y) * kW + x]; ++v)
+                        near[std::size_t(y) * kW + x] = wide[std::size_t(v) * kW + x];
+            // Each text's pixels that do, named by the letters' box they lie nearest.
+            std::vector<int> touching(g.text_boxes.size());
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    if (!texts[std::size_t(y) * kW + x] || !near[std::size_t(y) * kW + x]) continue;
+                    std::size_t nearest = 0;
+                    float best = INFINITY;
+                    for (std::size_t t = 0; t < g.text_boxes.size(); ++t) {
+                        const auto& b = g.text_boxes[t];
+                        const float d = std::hypot(std::max({b[0] - float(x), 0.0f, float(x) - b[2]}),
+                                                   std::max({b[1] - float(y), 0.0f, float(y) - b[3]}));
+                        if (d < best) best = d, nearest = t;
+                    }
+                    if (!touching.empty()) ++touching[nearest];
+                }
+            for (std::size_t t = 0; t < touching.size(); ++t) {
+                const auto& b = g.text_boxes[t];
+                EXPECT_EQ(touching[t], 0) << "the text at " << b[0] << "," << b[1] << " .. " << b[2] << "," << b[3]
+                                          << " has pixels within " << clear << " canvas units of a line";
+            }
+        }
+}
+
 // Raised to the least size of a small widget, the cadence scale's end labels keep clear of the
 // value they stand under: no lit letter of "0" or "140" meets a letter of "105" or "RPM", at the
 // least sizes of a cadence widget a tenth of the frame wide at 16:9 and at 9:16 and 1:1.

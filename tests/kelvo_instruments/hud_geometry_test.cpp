@@ -377,7 +377,9 @@ TEST(HudInstruments, ElevationEchoesGapsAndLabels) {
         if (i.style[0] == 0.8f && i.style[1] == 2.6f) ++echoes;
         if (i.style[0] == 2.4f && i.style[1] == 7.0f) {
             ++top;
-            EXPECT_FALSE(i.bounds[0] == 55 + 890 * 0.5f && i.bounds[2] == 55 + 890 * 0.75f) << "gap before point 3";
+            // The frame stands a tenth in from the box's sides.
+            const auto x = [](float u) { return 500.0f + 0.9f * (55.0f + 890.0f * u - 500.0f); };
+            EXPECT_FALSE(std::fabs(i.bounds[0] - x(0.5f)) < 0.01f && std::fabs(i.bounds[2] - x(0.75f)) < 0.01f) << "gap before point 3";
         }
     }
     EXPECT_EQ(echoes, 9u * 3u);

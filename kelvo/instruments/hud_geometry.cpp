@@ -647,41 +647,56 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
     for (float x : {114.0f, 886.0f})
         for (int k = 0; k < 12; ++k)
             g.segment(x, 235.0f + 8.0f * float(k), x, 237.0f + 8.0f * float(k), st(0.65f, 1.4f, HUD_CYAN, 0.58f));
-    // The history starts under the value's room, as the heart rate's does.
-    const float top = raised(g) ? std::min(std::max(381.0f, value_bottom(g) + g.text_room(5.5f)), 415.0f) : 381.0f;
+    // Raised, the bar stands under the value's room, as low as the canvas lets it; the history
+    // takes what is left between them, and is left out where it would be too flat to read.
+    const float value_floor = raised(g) ? value_bottom(g) : 0.0f;
+    const float dy = raised(g) ? std::clamp(value_floor + g.text_room(1.1f) - 448.0f, 0.0f,
+                                            667.0f - 567.0f - g.rim() - g.pixel() - 0.5f * g.pixel())
+                               : 0.0f;
+    const float top = raised(g) ? std::max(381.0f, value_floor + g.text_room(5.5f)) : 381.0f;
     const float swing = 427.0f - top;
-    for (float y : {385.0f, 407.0f, 429.0f}) g.segment(138, y, 862, y, st(0.4f, 0, HUD_CYAN, 0.18f));
-    g.segment(138, top + 1.0f, 138, 433, st(0.8f, 2.5f, HUD_CYAN, 0.7f));
-    auto valid = [](const std::optional<float>& v) { return v && std::isfinite(*v); };
-    auto t_of = [&](float v) { return std::clamp(v / M, 0.0f, 1.0f); };
-    for (int i = 0; i < 60; ++i) {
-        if (!valid(f.history[i]) || !valid(f.history[i + 1])) continue;
-        const float x0 = 138.0f + float(i) * 724.0f / 60.0f, x1 = 138.0f + float(i + 1) * 724.0f / 60.0f;
-        g.segment(x0, 427 - swing * t_of(*f.history[i]), x1, 427 - swing * t_of(*f.history[i + 1]), st(1.6f, 4, HUD_CYAN, 1));
+    if (!raised(g) || swing >= 2.0f * g.pixel()) {
+        for (float y : {385.0f, 407.0f, 429.0f}) g.segment(138, y, 862, y, st(0.4f, 0, HUD_CYAN, 0.18f));
+        g.segment(138, top + 1.0f, 138, 433, st(0.8f, 2.5f, HUD_CYAN, 0.7f));
+        auto valid = [](const std::optional<float>& v) { return v && std::isfinite(*v); };
+        auto t_of = [&](float v) { return std::clamp(v / M, 0.0f, 1.0f); };
+        for (int i = 0; i < 60; ++i) {
+            if (!valid(f.history[i]) || !valid(f.history[i + 1])) continue;
+            const float x0 = 138.0f + float(i) * 724.0f / 60.0f, x1 = 138.0f + float(i + 1) * 724.0f / 60.0f;
+            g.segment(x0, 427 - swing * t_of(*f.history[i]), x1, 427 - swing * t_of(*f.history[i + 1]), st(1.6f, 4, HUD_CYAN, 1));
+        }
+        if (valid(f.history[60])) g.dot(862, 427 - swing * t_of(*f.history[60]), st(5.5f, 5, HUD_CYAN, 1));
     }
-    if (valid(f.history[60])) g.dot(862, 427 - swing * t_of(*f.history[60]), st(5.5f, 5, HUD_CYAN, 1));
-    auto top_of = [](float b) {
-        return 504.0f - 46.0f * std::min(b / 0.64f, 1.0f) + 10.0f * std::max((b - 0.64f) / 0.36f, 0.0f);
+    auto top_of = [&](float b) {
+        return dy + 504.0f - 46.0f * std::min(b / 0.64f, 1.0f) + 10.0f * std::max((b - 0.64f) / 0.36f, 0.0f);
     };
+    const float foot = 548.0f + dy;
     for (int n = 0; n < 48; ++n) {
         const float b = float(n) / 48.0f;
         const float x = 113.0f + 756.0f * b, top = top_of(b), s = 18.0f * (1.0f - 0.8f * b);
-        g.polyline({{x, 548}, {x + s, top}, {x + s + 10, top}, {x + 10, 548}, {x, 548}}, st(0.65f, 1, HUD_CYAN, 0.55f));
-        if (shown) {
-            const float k = std::clamp(48.0f * frac - float(n), 0.0f, 1.0f);
-            if (k > 0.0f) g.shape(HudPrimitiveKind::EnergyCell, {x, top, x + s + 10, 548}, s, 2, st(s, 2, HUD_ORANGE, k));
-        }
+        const float k = shown ? std::clamp(48.0f * frac - float(n), 0.0f, 1.0f) : 0.0f;
+        // Drawn small, the cells' outlines, a pixel wide at least, fill them: the unlit ones ran
+        // together into a pale band that grey footage swallows. There each is a dark face inside
+        // the bar's own cased outline instead, as a lamp that is off.
+        if (!raised(g))
+            g.polyline({{x, foot}, {x + s, top}, {x + s + 10, top}, {x + 10, foot}, {x, foot}}, st(0.65f, 1, HUD_CYAN, 0.55f));
+        else if (k < 1.0f)
+            g.shape(HudPrimitiveKind::EnergyCell, {x, top, x + s + 10, foot}, s, 0, st(s, 0, Rgb{0.0f, 0.0f, 0.0f}, 1));
+        if (k > 0.0f) g.shape(HudPrimitiveKind::EnergyCell, {x, top, x + s + 10, foot}, s, 2, st(s, 2, HUD_ORANGE, k));
     }
-    g.polyline({{93, 557}, {130, 495}, {609, 448}, {879, 461}, {914, 557}, {93, 557}}, st(1.1f, 3, HUD_CYAN, 0.8f));
-    g.segment(98, 561, 909, 561, st(0.65f, 2, HUD_CYAN, 0.35f));
+    g.polyline({{93, 557 + dy}, {130, 495 + dy}, {609, 448 + dy}, {879, 461 + dy}, {914, 557 + dy}, {93, 557 + dy}},
+               st(1.1f, 3, HUD_CYAN, 0.8f));
+    g.segment(98, 561 + dy, 909, 561 + dy, st(0.65f, 2, HUD_CYAN, 0.35f));
     // The scale's ends hang under the bar's line work as far as the canvas lets them; where they
-    // still stand by the corners, the corners give way.
+    // still stand by the corners, the corners give way. Where they cannot keep clear of the bar's
+    // cells (a small gauge under a raised value), they are left out: drawn, they cut the bar's
+    // cells away and it read short of the value.
     const auto scale_labels = [&] {
         std::vector<std::array<float, 4>> ends;
         for (const auto& [text, x, width] :
              {std::tuple{std::string("0"), 116.0f, 40.0f}, {apex_instruments::whole_number(M), 914.0f, 145.0f}}) {
-            g.push_text(font, text, x, 596, 25, width, HUD_ORANGE, 1, false, 0);
-            const float under = 567.0f + g.text_room(2.2f) - g.last_text.box[1];
+            g.push_text(font, text, x, 596 + dy, 25, width, HUD_ORANGE, 1, false, 0);
+            const float under = 567.0f + dy + g.text_room(2.2f) - g.last_text.box[1];
             lower_last_text(g, std::min(under, 667.0f - g.rim() - g.last_text.box[3]));
             ends.push_back(g.last_text.box);
         }
@@ -692,14 +707,23 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
     const HudTextInk value_ink = g.last_text;
     const auto ends = scale_labels();
     g.instances.resize(drawn), g.text_boxes.resize(boxes), g.last_text = value_ink;
-    mark_clear_of(g, ends, {{102, 550}, {82, 550}, {66, 567}}, st(2.2f, 5, HUD_ORANGE, 1));
-    mark_clear_of(g, ends, {{903, 550}, {925, 550}, {941, 567}}, st(2.2f, 5, HUD_ORANGE, 1));
+    // The knock-out leaves a shape out whole within the rim and 3 px of a text.
+    const float cell_clear = g.rim() + 3.0f * g.pixel();
+    const bool scale_shown =
+        !raised(g) || std::all_of(ends.begin(), ends.end(), [&](const auto& e) { return e[1] > foot + cell_clear; });
+    if (scale_shown) {
+        mark_clear_of(g, ends, {{102, 550 + dy}, {82, 550 + dy}, {66, 567 + dy}}, st(2.2f, 5, HUD_ORANGE, 1));
+        mark_clear_of(g, ends, {{903, 550 + dy}, {925, 550 + dy}, {941, 567 + dy}}, st(2.2f, 5, HUD_ORANGE, 1));
+    } else {
+        g.polyline({{102, 550 + dy}, {82, 550 + dy}, {66, 567 + dy}}, st(2.2f, 5, HUD_ORANGE, 1));
+        g.polyline({{903, 550 + dy}, {925, 550 + dy}, {941, 567 + dy}}, st(2.2f, 5, HUD_ORANGE, 1));
+    }
     if (shown) {
         const float X = 118.0f + 756.0f * frac, T = top_of(frac);
         g.shape(HudPrimitiveKind::Triangle, {X - 10, T - 32, X + 10, T - 15}, 1, 3, st(1, 3, HUD_CYAN, 1));
-        g.segment(X, T - 15, X, 554, st(1.6f, 5, HUD_CYAN, 1));
+        g.segment(X, T - 15, X, 554 + dy, st(1.6f, 5, HUD_CYAN, 1));
     }
-    scale_labels();
+    if (scale_shown) scale_labels();
 }
 
 }  // namespace kelvo::holographic

@@ -279,8 +279,8 @@ TEST_F(HudRender, TheGaugesFramesHoldTheirTexts) {
 // before that cut, with the lines' dark casing, every lit pixel of a text and its rim keeps 4 px
 // (at the widget's lines) of clear picture from every lit pixel of the instrument's read lines
 // (the faint ground texture left out), at the least sizes the sheet's widgets draw at in each
-// shape (16:9 and 960x540, then 9:16 and 1:1; the power gauge at 16:9 only), in both unit systems
-// and with values of every length.
+// shape (16:9 and 960x540, then 9:16 and 1:1), in both unit systems and with values of every
+// length.
 TEST_F(HudRender, EveryTextHasRoomClearOfItsInstrumentsLines) {
     auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
     ASSERT_TRUE(hud) << hud.error();
@@ -315,10 +315,10 @@ TEST_F(HudRender, EveryTextHasRoomClearOfItsInstrumentsLines) {
         AnimeInstrumentFrame frame;
         std::vector<float> least;  // canvas units, at 16:9 and at 9:16 / 1:1
     };
-    const std::vector<float> gauge{46.9f, 83.38f}, power_gauge{46.9f}, profile{17.37f, 30.94f};
+    const std::vector<float> gauge{46.9f, 83.38f}, profile{17.37f, 30.94f};
     std::vector<Case> cases;
     for (const float v : {1013.0f, 85.0f, 1999.0f})
-        cases.push_back({fmt::format("power {}", v), AnimeInstrumentFrame{power(v)}, power_gauge});
+        cases.push_back({fmt::format("power {}", v), AnimeInstrumentFrame{power(v)}, gauge});
     for (const float v : {171.0f, 99.0f, 210.0f})
         cases.push_back({fmt::format("heart rate {}", v), AnimeInstrumentFrame{heart(v)}, gauge});
     cases.push_back({"elevation imperial",
@@ -385,6 +385,37 @@ TEST_F(HudRender, EveryTextHasRoomClearOfItsInstrumentsLines) {
 // Raised to the least size of a small widget, the cadence scale's end labels keep clear of the
 // value they stand under: no lit letter of "0" or "140" meets a letter of "105" or "RPM", at the
 // least sizes of a cadence widget a tenth of the frame wide at 16:9 and at 9:16 and 1:1.
+// The power bar lights as many of its 48 cells as the value's share of the full scale, and every
+// cell off stays drawn, at the laid-out size and raised to the least sizes of 16:9 and of 9:16 and
+// 1:1: drawn small, the scale's ends below the bar stood within the texts' room of its cells, and
+// those were left out whole from the right, so 1061 W of 1400 read about three fifths.
+TEST_F(HudRender, ThePowerBarLightsItsShareAtEverySize) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    for (const float least : {0.0f, 46.9f, 83.38f})
+        for (const float value : {0.0f, 300.0f, 1061.0f, 1390.0f, 1400.0f}) {
+            SCOPED_TRACE(fmt::format("{} W at least size {}", value, least));
+            PowerFrame f;
+            f.label = "POWER";
+            f.value = value;
+            for (auto& h : f.history) h = value;
+            HudGeometry g;
+            g.least_text_size = least;
+            anime_instrument(g, (*hud)->font(), AnimeInstrumentFrame{f});
+            g.case_lines();
+            g.knock_out_texts();
+            int lit = 0, dark = 0;
+            for (const auto& i : g.instances) {
+                if (HudPrimitiveKind(int(i.style[2])) == HudPrimitiveKind::EnergyCell) (i.color[0] > 0.5f ? lit : dark) += 1;
+            }
+            EXPECT_EQ(lit, int(std::ceil(48.0f * value / 1400.0f)));
+            // Raised, each cell off has a dark face of its own.
+            if (least > 0.0f) {
+                EXPECT_EQ(dark, 48 - int(std::floor(48.0f * value / 1400.0f)));
+            }
+        }
+}
+
 TEST_F(HudRender, CadenceScaleLabelsKeepClearOfTheValue) {
     auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
     ASSERT_TRUE(hud) << hud.error();

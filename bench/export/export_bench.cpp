@@ -51,6 +51,7 @@
 #include <mutex>
 #include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -99,16 +100,50 @@ double cpu_seconds(int who) {
            1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
+// The kernel's work for a process: page faults (a first touch of a fresh page, or a copy of the
+// shared zero page on the first write after a read), context switches and system CPU seconds. With
+// the machine's TLB shootdowns (the /proc/interrupts "TLB" line over every core, so other processes'
+// too), they say where a run's CPU beyond its own code goes: freed and fresh big buffers, heap trims.
+struct KernelWork {
+    long faults = 0, switches = 0, involuntary = 0;
+    double system_seconds = 0;
+    long long tlb = 0;
+
+    static KernelWork now(int who) {
+        rusage u{};
+        getrusage(who, &u);
+        KernelWork k{u.ru_minflt + u.ru_majflt, u.ru_nvcsw + u.ru_nivcsw, u.ru_nivcsw,
+                     static_cast<double>(u.ru_stime.tv_sec) + 1e-6 * static_cast<double>(u.ru_stime.tv_usec), 0};
+        std::ifstream in("/proc/interrupts");
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string name;
+            if (!(words >> name) || name != "TLB:") continue;
+            for (long long n = 0; words >> n;) k.tlb += n;
+        }
+        return k;
+    }
+    void print_since(const KernelWork& before) const {
+        std::printf(
+            "  kernel: %ld page faults, %ld context switches (%ld involuntary), system cpu %.2f s; machine: %lld TLB "
+            "shootdowns\n",
+            faults - before.faults, switches - before.switches, involuntary - before.involuntary,
+            system_seconds - before.system_seconds, tlb - before.tlb);
+    }
+};
+
 // The CPU seconds of the last ffmpeg run and of the last export: beside x264 on every core, each
 // second ours spends more than ffmpeg's is taken from the encoder, whatever the machine's load.
 double last_ffmpeg_cpu = 0, last_export_cpu = 0;
 
 bool run(const std::vector<std::string>& argv) {
     const double cpu0 = cpu_seconds(RUSAGE_CHILDREN);
+    const auto kernel0 = KernelWork::now(RUSAGE_CHILDREN);
     auto r = platform::run_process(argv);
     if (argv[0] == "ffmpeg" && r && r->exit_code == 0) {
         last_ffmpeg_cpu = cpu_seconds(RUSAGE_CHILDREN) - cpu0;
         std::printf("  ffmpeg cpu %.2f s (user+sys)\n", last_ffmpeg_cpu);
+        KernelWork::now(RUSAGE_CHILDREN).print_since(kernel0);
     }
     if (!r || r->exit_code != 0) {
         std::fprintf(stderr, "%s failed: %s\n", argv[0].c_str(), r ? r->stderr_text.c_str() : r.error().message.c_str());
@@ -296,6 +331,7 @@ double export_seconds(export_::ExportJob job) {
     compositor::drawing::text::set_outline_cache_budget(compositor::drawing::text::k_outline_cache_default_bytes);
     const auto start = Clock::now();
     const double cpu0 = cpu_seconds(RUSAGE_SELF);
+    const auto kernel0 = KernelWork::now(RUSAGE_SELF);
     // BENCH_FILTER_WORKERS=1 filters each frame on the export's one graph, for an A/B in one sitting.
     export_::job::FullExportOptions options;
     if (const char* w = std::getenv("BENCH_FILTER_WORKERS")) options.filter_workers = static_cast<unsigned>(std::atoi(w));
@@ -322,6 +358,7 @@ double export_seconds(export_::ExportJob job) {
     if (timeline.on) timeline.print(chain_recorder()->take_events(), returned);
     last_export_cpu = cpu_seconds(RUSAGE_SELF) - cpu0;
     std::printf("  export %.2f s, cpu %.2f s (user+sys)\n", s, last_export_cpu);
+    KernelWork::now(RUSAGE_SELF).print_since(kernel0);
     if (!r) {
         std::fprintf(stderr, "export failed: %s\n", r.error().display().c_str());
         return -1;

@@ -12,6 +12,7 @@
 #include "compositor/graphs/elevation_windowing.h"
 #include "compositor/graphs/led_cells.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
 #include "core/numeric.h"
@@ -110,10 +111,14 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& given) {
         for (int i = 0; i < n; ++i) {
             const float v = windowing::sample_at(*a.line, static_cast<float>(i) / static_cast<float>(n));
             const float bar = std::fmax(g + scaled_height(v, pivot, a.scale) * (span - g), g);
-            Rgba c{1, 1, 1, 0.15f};
-            if (a.playhead > 0.0f) c = i < k ? played : (i == k ? current : c);
-            c.a *= o;
             const float left = x0 + static_cast<float>(i) * pitch;
+            // The profile ahead is hollow: the look's faint white alone sank into the plate over snow.
+            if (!(a.playhead > 0.0f) || i > k) {
+                draw_unlit_cyberpunk_bar(frame, {left, base - bar, bw, bar}, o);
+                continue;
+            }
+            Rgba c = i < k ? played : current;
+            c.a *= o;
             frame.fill(zone_bar_path(left, base - bar, bw, base), c);
         }
         if (row.value) frame.fill_text(*row.value);

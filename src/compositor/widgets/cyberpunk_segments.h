@@ -15,6 +15,10 @@ inline constexpr float kHollowSegmentPx = 5.0f;
 // its base where the box is too narrow for both, so that the row reads as segments on its
 // see-through plate over any footage (the edge carries the dark casing).
 void draw_unlit_cyberpunk_segment(DrawTarget& frame, const RectF& box, float opacity);
+// A bar of the look's profiles still to come (the elevation ahead of the rider): the faint track
+// inside a light edge at its whole height, the edge thinned on a narrow bar so that its track
+// still shows and it reads as hollow beside the solid bars already passed.
+void draw_unlit_cyberpunk_bar(DrawTarget& frame, const RectF& box, float opacity);
 // The same for a segment of any outline (the speedometer's slanted pieces): the faint track with
 // the light edge along its outline.
 void draw_unlit_cyberpunk_piece(DrawTarget& frame, const Path& outline, float opacity);

@@ -9,6 +9,7 @@
 #include "compositor/drawing/static_layers.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/text_runs.h"
@@ -25,8 +26,8 @@ void draw_zone_prompt(DrawTarget& frame, const RectF& r, float op, const Element
         target.fill(panel, {0, 0, 0, 0.72f * op});
         target.stroke(panel, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
         const float cx = r.x + 0.5f * r.w;
-        target.fill_text(make_run(std::string(title), {cx, r.y + 0.38f * r.h}, {1, 1, 1, 0.95f * op}, 0.18f * r.h,
-                                  default_font(), HAlign::Center));
+        target.fill_text(make_run(std::string(title), {cx, r.y + 0.38f * r.h}, {1, 1, 1, 0.95f * op}, 0.18f * r.h, default_font(),
+                                  HAlign::Center));
         const Rgba accent = context.accent_color;
         target.fill_text(make_run(std::string(hint), {cx, r.y + 0.62f * r.h}, with_alpha(accent, accent.a * op), 0.12f * r.h,
                                   default_font(), HAlign::Center));
@@ -68,12 +69,15 @@ void draw_cyberpunk_zone_card(DrawTarget& frame, const RectF& r, const Cyberpunk
     const std::int32_t n = std::max(saturating_cast<std::int32_t>(std::floor(0.94f * w / pitch)), 1);
     const std::int32_t k = std::min(n, round_half_away_i32(f * static_cast<float>(n)));
     for (std::int32_t i = 0; i < n; ++i) {
-        const Path seg = rect_path(x0 + static_cast<float>(i) * pitch, top, sw, b);
+        const RectF seg{x0 + static_cast<float>(i) * pitch, top, sw, b};
         if (i < k) {
             const float t = k < 2 ? 1.0f : static_cast<float>(i) / static_cast<float>(k - 1);
-            frame.fill(seg, mix_rgb(s, e, t, (0.15f + 0.85f * t) * op));
-        } else {
-            frame.fill(seg, with_alpha(s, 0.15f * op));
+            // The ramp starts opaque enough to carry the dark casing: from 0.15 its first lit
+            // segments read as unlit, and faded into the plate over any footage.
+            frame.fill(rect_path(seg.x, seg.y, seg.w, seg.h), mix_rgb(s, e, t, (0.6f + 0.4f * t) * op));
+        } else if (s.a > 0.0f) {
+            // As the readouts' unlit segments: the start colour at 0.15 alone sank into the plate.
+            draw_unlit_cyberpunk_segment(frame, seg, op);
         }
     }
 }

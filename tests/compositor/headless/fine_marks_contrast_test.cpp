@@ -881,20 +881,22 @@ TEST_P(FineMarksTest, EveryTimeInZonesBarIsLongEnoughToReadAShare) {
 }
 
 // The cyberpunk look's rows of segments and dots (its readouts, averages, clock, W'bal, training
-// stress, normalized power and time in zones) read as a row on their see-through plate over any
-// footage: every unlit segment stands 3:1 apart from the plate around the row, and keeps 2 px at
-// 1080 lines from every text of its element.
+// stress, normalized power, time in zones, power zones card and segment cards) read as a row on
+// their see-through plate over any footage: every unlit segment stands 3:1 apart from the plate
+// around the row, and keeps 2 px at 1080 lines from every text of its element.
 TEST_P(FineMarksTest, EveryUnlitCyberpunkSegmentStandsOutOnItsPlateOverEveryFootage) {
     const auto look =
         std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("cyberpunk")) -
                      std::begin(ls::kLookNames));
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
-    // The faint white of an unlit segment (its track), or the light grey that fills one too small to hold a track.
+    // The faint white of an unlit segment (its track; the segment cards' is fainter yet), or the
+    // light grey that fills one too small to hold a track.
     const auto unlit = [](const measures::OpInk& op) {
         if (op.kind != K::Fill || op.underlay || op.pixels.empty()) return false;
         const auto& c = op.colour;
-        const bool track = c.r > 0.99f && c.g > 0.99f && c.b > 0.99f && std::fabs(op.colour_alpha - 0.15f) < 2e-3f;
+        const bool track = c.r > 0.99f && c.g > 0.99f && c.b > 0.99f &&
+                           (std::fabs(op.colour_alpha - 0.15f) < 2e-3f || std::fabs(op.colour_alpha - 0.12f) < 2e-3f);
         const auto solid = drawing::kUnlitSegmentEdge;
         const bool small = std::fabs(c.r - solid.r) < 2e-3f && std::fabs(c.g - solid.g) < 2e-3f &&
                            std::fabs(c.b - solid.b) < 2e-3f && op.colour_alpha > 0.99f;
@@ -904,11 +906,8 @@ TEST_P(FineMarksTest, EveryUnlitCyberpunkSegmentStandsOutOnItsPlateOverEveryFoot
     int segments = 0;
     for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport})
         for (const auto& e : ls::every_element(layout)) {
-            // The compass's ticks are held with its dial; the elevation graph's profile ahead and
-            // the power zones' bars are bars of their graphs, not a row of segments.
-            if (e.overlay_type == layout::OverlayType::Compass || e.overlay_type == layout::OverlayType::ElevationGraph ||
-                e.overlay_type == layout::OverlayType::PowerZones)
-                continue;
+            // The compass's ticks are held with its dial, the elevation graph's profile ahead below.
+            if (e.overlay_type == layout::OverlayType::Compass || e.overlay_type == layout::OverlayType::ElevationGraph) continue;
             auto element = e;
             element.visible = true;
             const auto drawn = measures::draw_element(
@@ -954,6 +953,88 @@ TEST_P(FineMarksTest, EveryUnlitCyberpunkSegmentStandsOutOnItsPlateOverEveryFoot
                     {236, 238, 242});
         }
     EXPECT_GT(segments, 0) << "no unlit segment drawn";
+}
+
+// The cyberpunk elevation profile still ahead of the rider reads over any footage: each of its
+// bars stands 3:1 apart from the plate around it over dark, grey and bright pictures, and reads
+// hollow beside the solid bars already ridden (its middle darker than its edge, where a ridden
+// bar's face is one light colour).
+TEST_P(FineMarksTest, TheCyberpunkElevationProfileAheadStandsOutOverEveryFootage) {
+    const auto look =
+        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("cyberpunk")) -
+                     std::begin(ls::kLookNames));
+    ASSERT_LT(look, std::size(ls::kLookNames));
+    const int W = shape().width, H = shape().height;
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto graph = std::find_if(elements.begin(), elements.end(),
+                                    [](const auto& e) { return e.overlay_type == layout::OverlayType::ElevationGraph; });
+    ASSERT_NE(graph, elements.end());
+    auto element = *graph;
+    element.visible = true;
+    // The faint white track of a bar ahead, and the light face of one ridden.
+    const auto ahead = [](const measures::OpInk& op) {
+        return op.kind == K::Fill && !op.underlay && !op.pixels.empty() && op.colour.r > 0.99f && op.colour.g > 0.99f &&
+               op.colour.b > 0.99f && std::fabs(op.colour_alpha - 0.15f) < 2e-3f;
+    };
+    const auto ridden = [](const measures::OpInk& op) {
+        return op.kind == K::Fill && !op.underlay && !op.pixels.empty() && std::fabs(op.colour.r - 0.722f) < 2e-3f &&
+               op.colour_alpha > 0.99f;
+    };
+    for (const auto* ride : {&ls::cycling_ride(), &ls::long_ride()}) {
+        const auto drawn = measures::draw_element(element, look, *ride, shape());
+        ASSERT_TRUE(drawn);
+        const std::string what = ride == &ls::long_ride() ? "long_ride" : "sample";
+        corvanta::testing::write_review_png_over(fmt::format("cyber_elevation_{}_{}.png", what, ls::kShapeNames[GetParam()]),
+                                                 drawn->rgba, W, H, {236, 238, 242});
+        const auto& ops = drawn->frame->ops();
+        // The luminance of a bar's middle column, inside its edge, laid over the backdrop.
+        const auto middle = [&](const drawing::PixelBox& box, ls::Backdrop b) {
+            std::vector<double> lum;
+            const int x = int(box.x0 + box.x1) / 2;
+            for (int y = int(box.y0) + 3; y + 3 < int(box.y1); ++y)
+                lum.push_back(lum_over(drawn->rgba, W, H, std::uint32_t(y) * std::uint32_t(W) + std::uint32_t(x), b));
+            return lum.empty() ? std::optional<double>{} : std::optional<double>{median(std::move(lum))};
+        };
+        const auto edge = [&](const drawing::PixelBox& box, ls::Backdrop b) {
+            std::vector<double> lum;
+            for (int y = int(box.y0) + 3; y + 3 < int(box.y1); ++y)
+                lum.push_back(lum_over(drawn->rgba, W, H, std::uint32_t(y) * std::uint32_t(W) + std::uint32_t(box.x0), b));
+            return lum.empty() ? std::optional<double>{} : std::optional<double>{median(std::move(lum))};
+        };
+        int bars = 0, faces = 0;
+        for (const auto& op : ops) {
+            if (ridden(op)) {
+                const auto box = measures::box_of(op, W);
+                for (const auto b : ls::kBackdrops) {
+                    const auto in = middle(box, b), side = edge(box, b);
+                    if (!in || !side) continue;
+                    ++faces;
+                    // One light face: its middle no darker than its edge.
+                    EXPECT_GE(*in, *side * 0.9) << what << " ridden bar " << measures::describe(op, W);
+                }
+            }
+            if (!ahead(op)) continue;
+            ++bars;
+            const auto box = measures::box_of(op, W);
+            for (const auto b : ls::kBackdrops) {
+                const double c = bar_outline_contrast(*drawn, W, H, box, b, shapes_on(box, W));
+                if (std::getenv("FINE_MARKS_DUMP"))
+                    fmt::print("cyber elevation {} {} {} {:.2f}\n", what, measures::describe(op, W), int(b), c);
+                EXPECT_GE(c, kLeastContrast)
+                    << what << " bar ahead " << measures::describe(op, W) << " over " << ls::kBackdropNames[std::size_t(b)];
+                const auto in = middle(box, b), side = edge(box, b);
+                if (!in || !side) continue;
+                // Hollow: the middle at least 1.5 times darker than the light edge.
+                EXPECT_GE(measures::contrast_ratio(*side, *in), 1.5)
+                    << what << " bar ahead " << measures::describe(op, W) << " over " << ls::kBackdropNames[std::size_t(b)];
+                EXPECT_GT(*side, *in) << what << " bar ahead " << measures::describe(op, W);
+            }
+        }
+        EXPECT_GT(bars, 0) << what << ": no bar ahead drawn";
+        if (ride == &ls::cycling_ride()) {
+            EXPECT_GT(faces, 0) << what << ": no ridden bar drawn";
+        }
+    }
 }
 
 // The gradient-ring readouts' labels and units, beside their ring, keep 4 px at 1080 lines from

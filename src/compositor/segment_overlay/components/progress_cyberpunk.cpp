@@ -1,9 +1,11 @@
 #include <cmath>
+#include <optional>
 
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 #include "core/numeric.h"
 #include "text_format/time_text.h"
 
@@ -66,21 +68,29 @@ void draw_cyberpunk_progress(DrawTarget& frame, const SegmentOverlayEntry& entry
     const float bottom = top + sh;
     const auto seg_x = [&](std::int32_t i) { return tx + static_cast<float>(i) * pitch; };
     const std::int32_t lit = round_half_away_i32(static_cast<double>(v.progress * static_cast<float>(n)));
-    for (std::int32_t i = 0; i < n; ++i) {
-        const Rgba colour = i < lit ? with_alpha(kOrange, (0.6f + 0.4f * static_cast<float>(i) / static_cast<float>(n)) * a)
-                                    : rgb(1, 1, 1, 0.12f * a);
-        frame.fill(drawing::rect_path(seg_x(i), top, sw, sh), colour);
-    }
     const float label = 0.0818f * h;
+    std::optional<std::int32_t> ghost;
     if (v.ghost && config.show_ghost_bar) {
         const std::int32_t g = round_half_away_i32(static_cast<double>(clamp_to(*v.ghost, 0.0f, 1.0f) * static_cast<float>(n)));
-        if (g < n) {
-            const float cx = seg_x(g) + sw / 2.0f;
-            frame.fill(drawing::rect_path(seg_x(g), top, sw, sh), rgb(1, 1, 1, 0.5f * a));
-            text(frame, "PR", cx, top - 1.2f * label, rgb(1, 1, 1, 0.55f * a), label, HAlign::Center, VAlign::Top, marker);
-            // Base at top - 4, apex at top + 0.5.
-            frame.fill(drawing::marker_triangle_down_path(cx, top - 1.0f, 3.0f), rgb(1, 1, 1, 0.55f * a));
+        if (g < n) ghost = g;
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+        // The segments still to ride as the look's readouts draw theirs: white at 0.12 alone sank
+        // into the card over snow. The best effort's segment is its own mark, drawn below.
+        if (i >= lit) {
+            if (ghost == i) continue;
+            drawing::draw_unlit_cyberpunk_segment(frame, {seg_x(i), top, sw, sh}, a);
+            continue;
         }
+        frame.fill(drawing::rect_path(seg_x(i), top, sw, sh),
+                   with_alpha(kOrange, (0.6f + 0.4f * static_cast<float>(i) / static_cast<float>(n)) * a));
+    }
+    if (ghost) {
+        const float cx = seg_x(*ghost) + sw / 2.0f;
+        frame.fill(drawing::rect_path(seg_x(*ghost), top, sw, sh), rgb(1, 1, 1, 0.5f * a));
+        text(frame, "PR", cx, top - 1.2f * label, rgb(1, 1, 1, 0.55f * a), label, HAlign::Center, VAlign::Top, marker);
+        // Base at top - 4, apex at top + 0.5.
+        frame.fill(drawing::marker_triangle_down_path(cx, top - 1.0f, 3.0f), rgb(1, 1, 1, 0.55f * a));
     }
     if (lit > 0) {
         const std::int32_t k = std::min(n - 1, lit - 1);

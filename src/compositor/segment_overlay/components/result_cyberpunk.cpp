@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <optional>
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/segment_shapes.h"
@@ -9,6 +10,7 @@
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
 #include "compositor/segment_overlay/components/result.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 #include "text_format/time_text.h"
 
 namespace corvanta::compositor::segment_overlay::components::result::cyberpunk {
@@ -48,10 +50,13 @@ Rgba band_colour(float grade) {
 void draw_bar(DrawTarget& frame, const StatBar& bar, float xi, float y, float s, std::int64_t n, float a) {
     if (n <= 0) return;
     const float h = bar.kind == StatBar::Kind::Gradient ? 6.0f * s : 6.0f;
-    const auto cell = [&](std::int64_t k, const Rgba& c) {
-        frame.fill(drawing::rect_path(xi + 6.0f * s * static_cast<float>(k), y, 4.0f * s, h), c);
+    const auto cell = [&](std::int64_t k, const std::optional<Rgba>& c) {
+        const RectF box{xi + 6.0f * s * static_cast<float>(k), y, 4.0f * s, h};
+        // An unlit cell as the look's readouts draw theirs: white at 0.12 alone sank into the card over snow.
+        if (!c) return drawing::draw_unlit_cyberpunk_segment(frame, box, a);
+        frame.fill(drawing::rect_path(box.x, box.y, box.w, box.h), *c);
     };
-    const Rgba unlit = rgb(1, 1, 1, 0.12f * a);
+    const std::optional<Rgba> unlit;
     switch (bar.kind) {
         case StatBar::Kind::Comparison: {
             const float v = bar.value;

@@ -29,11 +29,8 @@ void draw_unlit_cyberpunk_segment(DrawTarget& frame, const RectF& box, float opa
         frame.fill(rect_path(x0, y0, x1 - x0, y1 - y0), with_alpha(kUnlitSegmentEdge, opacity));
         return;
     }
-    // On whole pixels too: an edge straddling a pixel column drew it half light, half casing.
-    const float x0 = std::round(box.x), x1 = std::max(std::round(box.x + box.w), x0 + 2.0f * e + 1.0f);
-    const float y0 = std::round(box.y), y1 = std::max(std::round(box.y + box.h), y0 + 2.0f * e + 1.0f);
-    frame.fill(rect_path(x0, y0, x1 - x0, y1 - y0), {1, 1, 1, 0.15f * opacity});
-    frame.stroke(rect_path(x0 + 0.5f * e, y0 + 0.5f * e, x1 - x0 - e, y1 - y0 - e),
+    frame.fill(rect_path(box.x, box.y, box.w, box.h), {1, 1, 1, 0.15f * opacity});
+    frame.stroke(rect_path(box.x + 0.5f * e, box.y + 0.5f * e, box.w - e, box.h - e),
                  Stroke(with_alpha(kUnlitSegmentEdge, opacity), e));
 }
 

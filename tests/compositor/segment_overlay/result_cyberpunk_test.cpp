@@ -5,6 +5,7 @@
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/segment_overlay/components/result.h"
 #include "compositor/segment_overlay/fixtures.h"
+#include "compositor/widgets/cyberpunk_segments.h"
 
 namespace corvanta::compositor::segment_overlay::components::result::cyberpunk {
 namespace {
@@ -30,17 +31,19 @@ const TextOp* find(const std::vector<TextOp>& ops, std::string_view s) {
     const auto it = std::find_if(ops.begin(), ops.end(), [&](const TextOp& t) { return t.run.content == s; });
     return it == ops.end() ? nullptr : &*it;
 }
-// Cells of the bar row at y = 172 (s = 1), left to right.
+// Cells of the bar row standing on y = 178 (s = 1), left to right: the lit ones from 172, the
+// unlit ones the look's light foot.
 std::vector<FillOp> cells(const RecordingFrame& f, float xi) {
     std::vector<FillOp> out;
     for (const auto& op : f.ops_of<FillOp>()) {
         const auto p = op.path.points();
         const auto [lo, hi] = std::minmax_element(p.begin(), p.end(), [](auto& a, auto& b) { return a.x < b.x; });
-        const auto top = std::min_element(p.begin(), p.end(), [](auto& a, auto& b) { return a.y < b.y; })->y;
-        if (std::fabs(top - 172.0f) < 1e-3f && lo->x >= xi - 1e-3f && hi->x <= xi + 374.0f / 3.0f) out.push_back(op);
+        const auto foot = std::max_element(p.begin(), p.end(), [](auto& a, auto& b) { return a.y < b.y; })->y;
+        if (std::fabs(foot - 178.0f) < 1e-3f && lo->x >= xi - 1e-3f && hi->x <= xi + 374.0f / 3.0f) out.push_back(op);
     }
     return out;
 }
+bool unlit(const FillOp& cell) { return cell.colour == drawing::kUnlitSegmentEdge; }
 
 TEST(CyberpunkCard, FitsToOneSeventyFiveToOne) {
     const struct { RectF in, out; } cases[] = {{{0, 0, 1000, 400}, {150, 0, 700, 400}}, {{0, 0, 420, 400}, {0, 80, 420, 240}}};
@@ -109,7 +112,7 @@ TEST(CyberpunkStats, ColumnsAndTheirBars) {
     // Power: 17 unlit cells and a tick at the right edge of the 15th.
     const auto power = cells(f, 16.0f);
     ASSERT_EQ(power.size(), 17u);
-    for (const auto& c : power) EXPECT_FLOAT_EQ(c.colour.a, 0.12f);
+    for (const auto& c : power) EXPECT_TRUE(unlit(c));
     const auto fills = f.ops_of<FillOp>();
     const Rgba tick{1, 1, 1, 0.55f};
     const auto it = std::find_if(fills.begin(), fills.end(), [&](auto& o) { return o.colour == tick; });
@@ -118,7 +121,7 @@ TEST(CyberpunkStats, ColumnsAndTheirBars) {
     // Elevation gain of 72 m lights round(0.144 x 17) = 2 cells.
     const auto gain = cells(f, 16.0f + 2 * 374.0f / 3.0f);
     ASSERT_EQ(gain.size(), 17u);
-    EXPECT_EQ(std::count_if(gain.begin(), gain.end(), [](auto& c) { return c.colour.a > 0.12f; }), 2);
+    EXPECT_EQ(std::count_if(gain.begin(), gain.end(), [](auto& c) { return !unlit(c); }), 2);
 }
 
 TEST(CyberpunkStats, GradientBarLightsByGradeSize) {
@@ -133,7 +136,7 @@ TEST(CyberpunkStats, GradientBarLightsByGradeSize) {
         const auto f = draw(result(false, false, std::nullopt), e);
         const auto bar = cells(f, 16.0f + 374.0f / 3.0f);
         ASSERT_EQ(bar.size(), 17u);
-        const auto lit = std::count_if(bar.begin(), bar.end(), [](auto& o) { return o.colour.a > 0.12f; });
+        const auto lit = std::count_if(bar.begin(), bar.end(), [](auto& o) { return !unlit(o); });
         EXPECT_EQ(lit, c.lit) << c.grade;
         if (lit) {
             EXPECT_FLOAT_EQ(bar.front().colour.r, c.r) << c.grade;

@@ -79,7 +79,10 @@ void draw_cyberpunk_progress(DrawTarget& frame, const SegmentOverlayEntry& entry
         // into the card over snow. The best effort's segment is its own mark, drawn below.
         if (i >= lit) {
             if (ghost == i) continue;
-            drawing::draw_unlit_cyberpunk_segment(frame, {seg_x(i), top, sw, sh}, a);
+            // On whole pixels: an edge straddling a pixel column drew it half light, half casing.
+            const float x0 = std::round(seg_x(i));
+            drawing::draw_unlit_cyberpunk_segment(frame, {x0, std::round(top), std::round(seg_x(i) + sw) - x0, std::round(sh)},
+                                                  a);
             continue;
         }
         frame.fill(drawing::rect_path(seg_x(i), top, sw, sh),

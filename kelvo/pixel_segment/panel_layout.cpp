@@ -407,7 +407,8 @@ PanelResult<PixelSegmentPanelLayout> layout_panel(const PixelSegmentLayout& L, c
     if (in.has_pr != 0) texts.push_back({"PR", true, pr_x, L.pr_marker_label_y, L.text_z, L.pr_marker_label_scale, 6, false});
     texts.push_back({in.elapsed_text, true, -L.sub_panel_x, L.sub_value_y, L.sub_panel_text_z, 0, 7, true});
     texts.push_back({"ELAPSED", true, -L.sub_panel_x, L.sub_label_y, L.sub_panel_text_z, L.sub_label_scale, 8, false});
-    if (in.delta_text) texts.push_back({*in.delta_text, true, L.sub_panel_x, L.sub_value_y, L.sub_panel_text_z, 0, 9, true});
+    // Before the comparison starts the box shows the readouts' "no value yet", not an empty plate.
+    texts.push_back({in.delta_text.value_or("--"), true, L.sub_panel_x, L.sub_value_y, L.sub_panel_text_z, 0, 9, true});
     texts.push_back({"VS PR", true, L.sub_panel_x, L.sub_label_y, L.sub_panel_text_z, L.sub_label_scale, 10, false});
     for (const auto& t : texts) {
         float scale = t.scale;

@@ -160,5 +160,24 @@ TEST_F(PixelSegmentPixels, NoBorderCrossesTheSubPanelTexts) {
     }
 }
 
+// Before the segment's comparison starts (no delta yet) the "VS PR" box carries the readouts'
+// "no value yet" where its value stands, as lit ink inside the right sub-panel, not an empty plate.
+TEST_F(PixelSegmentPixels, TheVsPrBoxShowsNoValueYetBeforeTheComparisonStarts) {
+    auto panel = content(26);
+    panel.delta_text.reset();
+    panel.percent_text = "3%";
+    draw([](const std::string&) { return true; }, panel);
+    const auto value = text_nodes(panel, {9});
+    ASSERT_FALSE(value.empty()) << "no glyph stands in the VS PR box's value row";
+    const auto only_value = draw([&](const std::string& id) { return value.count(id) > 0; }, panel);
+    save("pixel_segment_vs_pr_at_rest.png", only_value);
+    std::size_t left = 0, right = 0;
+    for (std::uint32_t y = 0; y < kH; ++y)
+        for (std::uint32_t x = 0; x < kW; ++x)
+            if (ink(only_value, x, y)) ++(x < kW / 2 ? left : right);
+    EXPECT_GT(right, 40u);
+    EXPECT_EQ(left, 0u);
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::voxel_luxe

@@ -510,14 +510,28 @@ const float kRimStrength = 0.95;
 
 // Round the warm flame, a dark band two pixels wide just outside where it is dense and lit, its
 // light taken out there: over bright footage the tongues keep their outline; over dark footage the
-// band is the footage's own darkness, the flame's body lies next to it and its glow stays.
-float flame_band(vec2 uv, vec2 px, float a, vec2 span) {
+// band is the footage's own darkness, the flame's body lies next to it and its glow stays. The
+// band follows the flame's outline as its smoothed density crosses one half, placed by how far a
+// pixel lies past that line (the density's gap over its slope), so it runs along each tongue
+// without the steps and breaks of the flame's grainy half-size light.
+float flame_band(vec2 uv, vec2 px) {
     if (u.content.y < 0.5) return 0.0;
+    // Each linear tap between four pixels: together a box of four pixels a side.
+    vec2 o = 1.5 * px;
+    float pp = held_alpha_tap(uv + o), mm = held_alpha_tap(uv - o);
+    float pm = held_alpha_tap(uv + vec2(o.x, -o.y)), mp = held_alpha_tap(uv + vec2(-o.x, o.y));
+    float dense = 0.25 * (pp + mm + pm + mp);
+    float slope = length(vec2(pp + pm - mp - mm, pp + mp - pm - mm)) / 6.0;
+    float past = (0.5 - dense) / max(slope, 0.04);
+    float band = smoothstep(-0.75, 0.25, past) * (1.0 - smoothstep(1.0, 2.0, past));
+    // Only along an edge the flame ends at: across a tongue's soft fade it would draw a line.
+    band *= smoothstep(0.03, 0.07, slope);
+    // The flame's own dense pixels keep their light: the band lies against them.
+    band *= 1.0 - smoothstep(0.53, 0.63, held_alpha_tap(uv));
     vec4 near_tone = blurred_premul(uv, px * 2.0);
     float warm = 1.0 - smoothstep(0.66, 0.80, near_tone.b / max(near_tone.r, 0.004));
     float lit_near = smoothstep(0.06, 0.07, luma(near_tone.rgb));
-    float dense_near = max(span.y, alpha_span(uv, px * 2.0).y);
-    return (1.0 - smoothstep(0.47, 0.50, a)) * smoothstep(0.50, 0.53, dense_near) * warm * lit_near * kRimStrength;
+    return band * warm * lit_near * kRimStrength;
 }
 
 // The pixel font's cells are a few pixels across in a small figure: a rim on their own outermost
@@ -587,7 +601,7 @@ void blit_main() {
     float sharp_a = alpha_tap(euv);
     vec2 sharp_span = alpha_span(euv, out_px);
     float readable = min(u.controls.x, 1.0);
-    float sharp_band = flame_band(euv, out_px, sharp_a, sharp_span) * readable;
+    float sharp_band = flame_band(euv, out_px) * readable;
     // The rims that must stay sharp lie in this full-size layer, not in the half-size soft one.
     over(sharp_acc, kRimColor, max(sharp_band, outer_rim(sharp_a, sharp_span) * readable));
     sharp_digit = mix(sharp_digit, kRimColor, sharp_band);
@@ -657,7 +671,7 @@ void blit_main() {
     float ring = max(smoothstep(0.0, 0.3, blurred_alpha(euv, out_px * 2.0) - a_tap) * 0.7 * (1.0 - near_solid),
                      rim_share(a_tap, span, 0.0) * kRimStrength) *
                  min(shadow, 1.0);
-    float band = flame_band(euv, out_px, a_tap, span) * min(shadow, 1.0);
+    float band = flame_band(euv, out_px) * min(shadow, 1.0);
     digit = mix(digit, kRimColor, max(inner_rim(euv, out_px, a_tap, span) * kRimStrength * min(shadow, 1.0), band));
 
     vec4 acc = vec4(0.0);

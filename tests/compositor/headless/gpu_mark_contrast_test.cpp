@@ -1,5 +1,5 @@
 // The GPU-drawn widgets stand out from the footage as the canvas looks do: each widget drawn by the
-// export's renderer at 1080p in both shapes, laid over dark, mid-grey and bright footage; along
+// export's renderer at 1080p in every shape, laid over dark, mid-grey and bright footage; along
 // the edge of its ink, the footage just outside and the widget's own pixels just inside (its
 // colour, or the casing or outline around it) keep a contrast of 3:1.
 #include <algorithm>
@@ -33,10 +33,9 @@ struct Kept {
     double least;
 };
 constexpr Kept kKept[] = {
-    {"voxel_luxe_speed_flame", "grey", 0.85}, {"voxel_luxe_power", "grey", 0.88},      {"voxel_luxe_elevation", "dark", 0.62},
-    {"voxel_luxe_elevation", "grey", 0.58},   {"retro_pixel_elevation", "dark", 0.88}, {"hud_elevation", "grey", 0.87},
-    {"angular_side_gauge", "grey", 0.29},     {"splits_3d_digital", "dark", 0.00},     {"splits_3d_digital", "grey", 0.00},
-    {"splits_3d_digital", "bright", 0.00},
+    {"voxel_luxe_power", "grey", 0.88},      {"voxel_luxe_elevation", "dark", 0.62}, {"voxel_luxe_elevation", "grey", 0.58},
+    {"retro_pixel_elevation", "dark", 0.88}, {"hud_elevation", "grey", 0.87},        {"angular_side_gauge", "grey", 0.29},
+    {"splits_3d_digital", "dark", 0.00},     {"splits_3d_digital", "grey", 0.00},    {"splits_3d_digital", "bright", 0.00},
 };
 
 double least_share(std::string_view widget, std::string_view backdrop) {
@@ -85,13 +84,13 @@ std::optional<double> edge_share(const ls::Picture& p, ls::Backdrop backdrop) {
     return double(standing) / double(edge);
 }
 
-struct GpuMarkContrastTest : ::testing::TestWithParam<bool> {
+struct GpuMarkContrastTest : ::testing::TestWithParam<ls::Shape> {
     void SetUp() override { setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1); }
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
 };
 
 TEST_P(GpuMarkContrastTest, EveryWidgetsInkStandsOutOverEveryFootage) {
-    const ls::Shape shape = GetParam() ? ls::kPortrait : ls::kLandscape;
+    const ls::Shape shape = GetParam();
     for (const auto& w : ls::gpu_widgets()) {
         const auto picture = ls::render_widget(w, shape);
         ASSERT_TRUE(picture) << w.name << ": " << picture.error().message;
@@ -107,8 +106,9 @@ TEST_P(GpuMarkContrastTest, EveryWidgetsInkStandsOutOverEveryFootage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothShapes, GpuMarkContrastTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "portrait" : "landscape"; });
+INSTANTIATE_TEST_SUITE_P(EveryShape, GpuMarkContrastTest, ::testing::ValuesIn(ls::kShapes), [](const auto& info) {
+    return info.param.width > info.param.height ? "landscape" : info.param.width < info.param.height ? "portrait" : "square";
+});
 
 }  // namespace
 }  // namespace corvanta::compositor::headless

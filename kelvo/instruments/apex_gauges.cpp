@@ -37,6 +37,23 @@ void paint_from(scene::RenderableScene& s, std::size_t first, const SceneMateria
 
 using Result = tl::expected<void, std::string>;
 
+// Leaves out the meshes on the nodes named `node`: a small plate left without its text reads as
+// something missing.
+void leave_out(scene::RenderableScene& s, const std::string& node) {
+    for (auto& m : s.meshes) {
+        const auto it = std::find_if(s.nodes.begin(), s.nodes.end(), [&](const auto& n) { return n.id == m.node; });
+        if (it != s.nodes.end() && it->name && *it->name == node) m.visible = false;
+    }
+}
+
+// Whether `step` set any mesh: a label too small to read is left out without a failure.
+template <typename F>
+tl::expected<bool, std::string> sets_ink(scene::RenderableScene& s, F&& step) {
+    const std::size_t before = s.meshes.size();
+    if (auto r = step(); !r) return tl::unexpected(r.error());
+    return s.meshes.size() > before;
+}
+
 // Runs the placements in order; the first failure ends the list.
 template <typename... F>
 Result all(F&&... steps) {
@@ -235,15 +252,28 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
                                          StackRoom{unit_y - kStackGap * least, 1.2f});
         },
         [&] {
-            return titled ? place_label(s, model, "ELEVATION", {4.03f, -0.87f, 0.215f}, 0.155f, 1.05f, least) : Result{};
+            if (!titled) return Result{};
+            auto t = sets_ink(s, [&] {
+                return place_label(s, model, "ELEVATION", {4.03f, -0.87f, 0.215f}, 0.155f, 1.05f, least);
+            });
+            if (!t) return Result{tl::unexpected(t.error())};
+            if (!*t) leave_out(s, "Title_plate");
+            return Result{};
         });
-    if (!r || !titled) return r;  // the band under the plate carries the axis
+    if (!r) return r;
+    // The band under the plate carries the title and the axis: their plates on the body stay empty.
+    if (!titled) {
+        leave_out(s, "Title_plate");
+        leave_out(s, "Axis_bar");
+        return r;
+    }
     const std::size_t axis_first = s.meshes.size();
     for (std::size_t i = 0; i < std::min<std::size_t>(f.axis_labels.size(), 4); ++i) {
         const float x = 7.09f * static_cast<float>(i) / 4.0f - 4.1f;
         if (auto t = place_label(s, model, f.axis_labels[i], {x, -1.035f, 0.105f}, 0.18f, 1.15f, least); !t) return t;
     }
     if (auto t = place_label(s, model, f.distance_unit, {2.99f, -1.035f, 0.105f}, 0.18f, 0.5f, least); !t) return t;
+    if (s.meshes.size() == axis_first) leave_out(s, "Axis_bar");
     paint_from(s, axis_first, {{0.018f, 0.019f, 0.02f, 1.0f}, 0.0f, 1.0f, {0, 0, 0}});
     return {};
 }
@@ -298,6 +328,42 @@ SceneMaterial face_of(const scene::RenderableScene& s, const std::string& node) 
         if (it != s.nodes.end() && it->name && *it->name == node && m.material) return *m.material;
     }
     return {{0.26f, 0.255f, 0.245f, 1.0f}, 0.0f, 0.5f, {0, 0, 0}};
+}
+
+// The power dial's scale at its two ends, where the ring of figures modelled round it cannot be
+// read, each with capitals `least` tall: "0" under the arc's start, and the maximum under the arc's
+// end, over the value's window and right of the hub. Each keeps a gap of 0.4 of that from the
+// window and the arc, more from the hub (its dot would read as a point before the figures) and the
+// dial's edge, and is left out where it has no such room; the "0"
+// also where it would stand within a word's space of the window and read as part of the value.
+Result place_scale_ends(scene::RenderableScene& s, const scene::RenderableScene& model, const std::string& low,
+                        const std::string& high, float least) {
+    constexpr float dial = 2.3f, outer = 1.805f, window_left = -0.92f, window_top = -0.48f, hub = 0.12f;
+    const float gap = 0.4f * least, size = least / kGlyphCapHeight;
+    // The bezel's light ring turns away from the camera: the dial's edge keeps the stacked texts' gap.
+    const float inner = outer - arc_width(0.05f, least), edge = dial - kStackGap * least;
+    const std::size_t first = s.meshes.size();
+    if (const float w = least_text_width(model, low, least); w > 0.0f) {
+        const float top = outer * std::sin(205.0f * k_deg) - gap, bottom = top - least;
+        const float under = 0.5f * (inner + outer) * std::cos(205.0f * k_deg) - 0.5f * w;
+        const float left = bottom > -edge ? std::max(under, -std::sqrt(edge * edge - bottom * bottom)) : 0.0f;
+        if (bottom > -edge && left + w <= window_left - least)
+            if (auto t = place_text(s, model, low, {left + 0.5f * w, bottom, 0.06f}, size, w, least); !t) return t;
+    }
+    {
+        // The letters' sides and shadows are seen to their right, and the window's raised lip over
+        // its top: the far end and the foot keep more room.
+        const float bottom = window_top + 0.7f * least, top = bottom + least, far = dial - 0.8f * least;
+        const float y = std::max(std::abs(top), std::abs(bottom));
+        const float right = y < far ? std::sqrt(far * far - y * y) : 0.0f, room = right - hub - 1.5f * gap;
+        // The arc's end (its inner corner at 25 degrees) stands over it.
+        const float w =
+            room > 0.0f && top <= inner * std::sin(25.0f * k_deg) - gap ? condensed_text_width(model, high, room, least) : 0.0f;
+        if (w > 0.0f)
+            if (auto t = place_condensed_text(s, model, high, {right - 0.5f * w, bottom, 0.06f}, room, least); !t) return t;
+    }
+    paint_from(s, first, label_ink());
+    return {};
 }
 
 // The band's plate with its rim.
@@ -380,13 +446,18 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         outline_body(s, "Bezel", rim, 0.002f);
         const float M = effective_maximum(p->metric);
         add_generated(s, "apex_power_progress", k_accent, {{-1.81f, -1.81f, 0.04f}, {1.81f, 1.81f, 0.05f}});
-        for (int c = 0; c < 4; ++c) {
-            const float th = (205.0f - 60.0f * static_cast<float>(c)) * k_deg;
-            const std::string label = whole_number(static_cast<double>(M) * c / 3.0);
-            if (auto r = place_label(s, model, label, {1.43f * std::cos(th), 1.43f * std::sin(th) - 0.08f, 0.06f}, 0.205f, 0.59f,
-                                     least);
-                !r)
-                return r;
+        const auto figure = [&](int c) { return whole_number(static_cast<double>(M) * c / 3.0); };
+        // As modelled where it can be read (a missing glyph fails there too), else the two ends.
+        if (!(least_text_width(model, figure(3), least) > 0.0f) || label_fits(model, figure(3), 0.205f, 0.59f, least)) {
+            for (int c = 0; c < 4; ++c) {
+                const float th = (205.0f - 60.0f * static_cast<float>(c)) * k_deg;
+                if (auto r = place_label(s, model, figure(c), {1.43f * std::cos(th), 1.43f * std::sin(th) - 0.08f, 0.06f}, 0.205f,
+                                         0.59f, least);
+                    !r)
+                    return r;
+            }
+        } else if (auto r = place_scale_ends(s, model, figure(0), figure(3), least); !r) {
+            return r;
         }
         // The value's window: under y = -0.48, inside the bezel; four figures keep clear of its top.
         // The unit stands left of the window's middle and the pair on one line is narrower than the
@@ -394,15 +465,18 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         // The unit raised to stay legible also rises to keep its shadow clear of the bezel.
         const float unit_y = std::max(-1.88f, -2.1f + least);
         if (auto r = place_value_over_unit(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.0f, "W",
-                                           {0.28f, unit_y, 0.235f}, 0.28f, 0.5f, least,
+                                           {0.28f, unit_y, 0.15f}, 0.28f, 0.5f, least,
                                            StackRoom{unit_y - kStackGap * least, -0.48f, 1.1f});
             !r)
             return r;
-        if (plate) return place_band_title(s, model, *plate, face, {"POWER"}, least);
         const std::size_t first = s.meshes.size();
-        if (auto t = place_label(s, model, "POWER", {1.97f, 0.28f, 0.15f}, 0.13f, 0.48f, least); !t) return t;
+        auto named = plate ? tl::expected<bool, std::string>(false) : sets_ink(s, [&] {
+            return place_label(s, model, "POWER", {1.97f, 0.28f, 0.15f}, 0.13f, 0.48f, least);
+        });
+        if (!named) return tl::unexpected(named.error());
         paint_from(s, first, label_ink());
-        return {};
+        if (!*named) leave_out(s, "Nameplate");
+        return plate ? place_band_title(s, model, *plate, face, {"POWER"}, least) : Result{};
     }
     if (const auto* h = std::get_if<ApexHeartRateFrame>(&frame)) {
         outline_body(s, "Plate", rim, 0.002f);
@@ -439,6 +513,8 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
                                            {0.25f, unit_y, 0.18f}, 0.18f, 0.68f, least, StackRoom{floor, 0.5f});
             !r)
             return r;
+        // The nameplate carries the unit or the title; with neither on it, it is left out.
+        if (plate || !titled) leave_out(s, "Nameplate");
         if (plate) return place_band_title(s, model, *plate, face, {"HEART RATE", "HR"}, least);
         const std::size_t first = s.meshes.size();
         if (auto t = place_label(s, model, "HEART RATE", {-0.2f, -1.21f, 0.2f}, 0.15f, 2.4f, least); !t) return t;

@@ -202,6 +202,23 @@ float least_text_width(const RenderableScene& model, std::string_view text, floa
     return items ? width_at(*items, least / kGlyphCapHeight, kLetterGap * least) : 0.0f;
 }
 
+float condensed_text_width(const RenderableScene& model, std::string_view text, float max_width, float least) {
+    auto items = items_of(model, text);
+    if (!items || items->empty()) return 0.0f;
+    const float scale = least / kGlyphCapHeight, gap = kLetterGap * least;
+    const float w = width_at(*items, scale, gap, condensing(*items, scale, max_width, gap));
+    return w <= max_width ? w : 0.0f;
+}
+
+tl::expected<void, std::string> place_condensed_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,
+                                                     Vec3 position, float max_width, float least) {
+    auto items = items_of(model, text);
+    if (!items) return tl::unexpected(items.error());
+    const float scale = least / kGlyphCapHeight, gap = kLetterGap * least;
+    place_items(scene, model, text, *items, position, scale, gap, condensing(*items, scale, max_width, gap));
+    return {};
+}
+
 bool label_fits(const RenderableScene& model, std::string_view text, float size, float max_width, float least) {
     auto items = items_of(model, text);
     return items && !items->empty() && fitted_scale(*items, size, max_width, kLetterGap * least) * kGlyphCapHeight >= least;

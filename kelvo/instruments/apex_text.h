@@ -68,6 +68,12 @@ tl::expected<void, std::string> place_label(RenderableScene& scene, const Render
                                             Vec3 position, float size, float max_width, float least);
 // How wide place_text sets `text` with capitals `least` tall (model units); 0 without its glyphs.
 float least_text_width(const RenderableScene& model, std::string_view text, float least);
+// How wide a text of capitals `least` tall is set within `max_width`, its letters condensed to no
+// less than 0.7 of their width; 0 where it does not fit so (or has no glyphs).
+float condensed_text_width(const RenderableScene& model, std::string_view text, float max_width, float least);
+// That text centred on `position`, condensed as far as condensed_text_width tells.
+tl::expected<void, std::string> place_condensed_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,
+                                                     Vec3 position, float max_width, float least);
 // Whether place_label would set that label (its glyphs all there, its capitals `least` or taller).
 bool label_fits(const RenderableScene& model, std::string_view text, float size, float max_width, float least);
 // Fixed advance 0.55 x scale, centred on `position`, the scale no lower than gives capitals of

@@ -361,10 +361,13 @@ void power_body(Writer& w) {
     add_prism(face, disc_cut(r, -r, r), -0.05f, 0.04f);
     w.add_node({"Dial", w.add_mesh(face)});
     // The value's window and the title's plate, just under their texts (0.15).
+    // Each small plate is a node of its own, so that a gauge can leave out one it has no text for.
     Mesh plates = colored(kPlate, 0.0f, 0.5f);
     add_prism(plates, disc_cut(r - 0.05f, -0.92f, -0.48f), 0.04f, 0.13f);
-    add_prism(plates, rounded_rect(1.68f, 0.2f, 2.2f, 0.44f, 0.05f), 0.04f, 0.13f);
     w.add_node({"Plates", w.add_mesh(plates)});
+    Mesh nameplate = colored(kPlate, 0.0f, 0.5f);
+    add_prism(nameplate, rounded_rect(1.68f, 0.2f, 2.2f, 0.44f, 0.05f), 0.04f, 0.13f);
+    w.add_node({"Nameplate", w.add_mesh(nameplate)});
     Mesh bezel = colored(kSteel, 0.9f, 0.3f);
     add_ring(bezel, r, r + 0.12f, 0.06f, 0.0f, 360.0f, 120);
     w.add_node({"Bezel", w.add_mesh(bezel)});
@@ -402,8 +405,10 @@ void heart_rate_body(Writer& w) {
     w.add_node({"Plate", w.add_mesh(plate)});
     Mesh step = colored(kPlate, 0.0f, 0.5f);
     add_prism(step, rounded_rect(-1.9f, -1.42f, 2.3f, 0.46f, 0.08f), 0.0f, 0.1f);
-    add_prism(step, rounded_rect(-1.5f, -1.34f, 1.2f, -0.8f, 0.05f), 0.1f, 0.17f);
     w.add_node({"Steps", w.add_mesh(step)});
+    Mesh nameplate = colored(kPlate, 0.0f, 0.5f);
+    add_prism(nameplate, rounded_rect(-1.5f, -1.34f, 1.2f, -0.8f, 0.05f), 0.1f, 0.17f);
+    w.add_node({"Nameplate", w.add_mesh(nameplate)});
     for (int i = 0; i < 6; ++i) {
         Mesh bar = colored({0.86f, 0.092f + 0.05f * i, 0.012f, 1.0f}, 0.3f, 0.3f);
         add_box(bar, {0.25f, 0, 0.03f}, {0.5f, 0.25f, 0.04f});  // grows to the right from its offset
@@ -422,9 +427,13 @@ void elevation_body(Writer& w) {
     // The value and unit (0.105), the title (0.215) and the distance axis (0.105) on their own plates.
     Mesh plates = colored(kPlate, 0.0f, 0.5f);
     add_prism(plates, rounded_rect(3.15f, -0.64f, 5.05f, 1.2f, 0.08f), -0.075f, 0.095f);
-    add_prism(plates, rounded_rect(3.15f, -1.06f, 5.05f, -0.68f, 0.05f), -0.075f, 0.2f);
-    add_prism(plates, rounded_rect(-4.75f, -1.2f, 3.12f, -0.82f, 0.05f), -0.075f, 0.095f);
     w.add_node({"Plates", w.add_mesh(plates)});
+    Mesh title = colored(kPlate, 0.0f, 0.5f);
+    add_prism(title, rounded_rect(3.15f, -1.06f, 5.05f, -0.68f, 0.05f), -0.075f, 0.2f);
+    w.add_node({"Title_plate", w.add_mesh(title)});
+    Mesh axis = colored(kPlate, 0.0f, 0.5f);
+    add_prism(axis, rounded_rect(-4.75f, -1.2f, 3.12f, -0.82f, 0.05f), -0.075f, 0.095f);
+    w.add_node({"Axis_bar", w.add_mesh(axis)});
     Mesh marker = colored(kAccent, 0.2f, 0.4f);
     add_box(marker, {0, 0.06f, 0.14f}, {0.12f, 0.12f, 0.05f});
     w.add_node({"Live_marker", w.add_mesh(marker)});

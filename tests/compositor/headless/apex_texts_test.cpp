@@ -542,9 +542,11 @@ TEST_P(ApexTextsTest, TheProgressArcsAreNoHairlines) {
 
 // Every Apex gauge carries its title ("HEART RATE" or, where that cannot be legible across the
 // plate, "HR") and the elevation profile its distance axis, where a gauge drawn at the default
-// layout's size once left its title plates and axis empty at every shape: each title (the axis's
-// unit too) is drawn no lower than the least capital, keeps 4 px at 1080 lines from
-// the edges and 2 px from other ink, and stands 3:1 from what lies behind it over the three footages.
+// layout's size once left its title plates and axis empty at every shape; the power dial its scale's
+// maximum at the arc's end, where the ring of figures modelled round it was left out as too small:
+// each title (the axis's unit too) and each scale end is drawn no lower than the least capital,
+// keeps 4 px at 1080 lines from the edges and 2 px from other ink, and stands 3:1 from what lies
+// behind it over the three footages.
 struct ApexTitlesTest : ApexTextsTest {};
 
 constexpr ls::Shape kSmall{960, 540};
@@ -569,6 +571,10 @@ TEST_P(ApexTitlesTest, EveryGaugeCarriesItsTitleLegiblyAndClear) {
     std::vector<std::string> values;
     ASSERT_TRUE(drawer->draw(Hiding(Kind::Value, &values)));
     EXPECT_NE(std::find(values.begin(), values.end(), "0"), values.end()) << "no axis start among " << fmt::format("{}", values);
+    // The power display's maximum, as the sheet's styles keep it.
+    const std::string scale_top = "1400";
+    EXPECT_NE(std::find(values.begin(), values.end(), scale_top), values.end())
+        << "no power scale end among " << fmt::format("{}", values);
 
     const auto seen = look_at(*drawer, shape);
     ASSERT_TRUE(seen) << seen.error().message;
@@ -579,10 +585,14 @@ TEST_P(ApexTitlesTest, EveryGaugeCarriesItsTitleLegiblyAndClear) {
     for (const auto& t : seen->texts)
         for (const auto p : t.pixels) taken[p] = 1;
     const int edge_gap = int(std::lround(4.0 * lines / 1080.0)), ink_gap = std::max(1, int(std::lround(2.0 * lines / 1080.0)));
-    for (const auto& content : titles) {
+    // The titles, and the scale's ends with the axis's start (a "0" too).
+    auto checked = titles;
+    checked.push_back("0");
+    if (std::find(values.begin(), values.end(), scale_top) != values.end()) checked.push_back(scale_top);
+    for (const auto& content : checked) {
         auto left_out = drawer->draw(Hiding(content));
         ASSERT_TRUE(left_out) << left_out.error().message;
-        const auto texts = texts_between(seen->with, *left_out, W, H, Kind::Title, 1.5f);
+        const auto texts = texts_between(seen->with, *left_out, W, H, kind_of(content), 1.5f);
         ASSERT_FALSE(texts.empty()) << "\"" << content << "\" leaves no ink";
         const auto change = [&](std::uint32_t p) {
             int d = 0;
@@ -594,8 +604,8 @@ TEST_P(ApexTitlesTest, EveryGaugeCarriesItsTitleLegiblyAndClear) {
         for (const auto& t : texts) {
             EXPECT_GE(int(t.box.y1 - t.box.y0), least) << "\"" << content << "\" (" << name_of(t) << ") under the least capital";
             for (const auto& other : seen->texts) {
-                if (other.kind == Kind::Title && other.box.x0 <= t.box.x1 && t.box.x0 <= other.box.x1 &&
-                    other.box.y0 <= t.box.y1 && t.box.y0 <= other.box.y1)
+                if (other.kind == t.kind && other.box.x0 <= t.box.x1 && t.box.x0 <= other.box.x1 && other.box.y0 <= t.box.y1 &&
+                    t.box.y0 <= other.box.y1)
                     continue;  // the title itself, as the frame of every title found it
                 EXPECT_GE(distance_between(t, other, W, ink_gap), ink_gap)
                     << "\"" << content << "\" (" << name_of(t) << ") touches " << name_of(other);
@@ -617,6 +627,55 @@ TEST_P(ApexTitlesTest, EveryGaugeCarriesItsTitleLegiblyAndClear) {
             }
         }
     }
+}
+
+// The small plates modelled on the bodies (the power dial's nameplate, the heart rate's, the
+// elevation's title plate and axis bar) were drawn empty where their texts moved to the band under
+// the body: an empty plate reads as something missing. Found on the pixels of the bodies alone,
+// drawn without their texts: every patch of the plates' cream (not the bezels' white, nor the
+// bodies' grey) big enough to be seen holds the ink of a text when the texts are drawn.
+TEST_P(ApexTitlesTest, EveryPlateDrawnCarriesAText) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = kTitleShapes[shape_index];
+    const auto& ride = ls::peak_ride();
+    auto elements = ls::shown_elements(ls::Layout::Cycling);
+    using layout::OverlayType;
+    std::erase_if(elements, [](const auto& e) {
+        const std::array apex{OverlayType::SpeedGauge, OverlayType::ElevationGraph, OverlayType::HeartRate, OverlayType::Power,
+                              OverlayType::Cadence};
+        return std::find(apex.begin(), apex.end(), e.overlay_type) == apex.end();
+    });
+    const auto canvas = ls::canvas_for(std::move(elements), kApex, ride, shape, false, imperial);
+    auto drawer = Drawer::make(canvas, ride, shape);
+    ASSERT_TRUE(drawer) << drawer.error().message;
+    const auto with = drawer->draw(std::nullopt);
+    const auto without = drawer->draw(Hiding(std::nullopt));
+    ASSERT_TRUE(with && without);
+    const int W = shape.width, H = shape.height, lines = std::min(W, H);
+    std::vector<std::uint8_t> cream(std::size_t(W) * H, 0);
+    for (std::size_t i = 0; i < cream.size(); ++i) {
+        const auto* px = &(*without)[4 * i];
+        const int r = px[0], b = px[2];
+        cream[i] = px[3] == 255 && r >= 226 && r <= 250 && r - b >= 8 && r - b <= 24;
+    }
+    const int least = int(std::floor(legibility::least_cap_height(lines)));
+    int plates = 0;
+    for (const auto& patch : legibility::pieces_of(std::move(cream), W, H)) {
+        const int w = int(patch.box.x1 - patch.box.x0), h = int(patch.box.y1 - patch.box.y0);
+        // Specks and slivers (a lit bevel, a glint) are no plate.
+        if (w < least || h < least / 2 || patch.pixels.size() * 2 < std::size_t(w) * std::size_t(h)) continue;
+        ++plates;
+        std::size_t ink = 0;
+        for (const auto p : patch.pixels) {
+            int d = 0;
+            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int((*with)[4 * p + c]) - int((*without)[4 * p + c])));
+            ink += d > kInkChange;
+        }
+        EXPECT_GE(ink, std::size_t(least)) << "the plate at " << patch.box.x0 << ".." << patch.box.x1 << " x " << patch.box.y0
+                                           << ".." << patch.box.y1 << " (" << patch.pixels.size() << " px) carries no text";
+    }
+    // The value windows at least: the check sees plates.
+    EXPECT_GE(plates, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, ApexTitlesTest,

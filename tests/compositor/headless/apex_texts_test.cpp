@@ -457,11 +457,8 @@ std::vector<std::pair<PixelBox, double>> outlines_over(const std::vector<std::ui
     return out;
 }
 
-TEST_P(ApexTextsTest, TheirOutlinesStandOutOverEveryFootage) {
-    const auto& [shape_index, imperial] = GetParam();
-    const ls::Shape shape = ls::kShapes[shape_index];
-    const auto& ride = ls::peak_ride();
-    // The Apex bodies alone: the speedometer, the elevation graph and the three gauges.
+// The cycling layout's Apex bodies alone: the speedometer, the elevation graph and the three gauges.
+auto apex_bodies() {
     auto elements = ls::shown_elements(ls::Layout::Cycling);
     using layout::OverlayType;
     std::erase_if(elements, [](const auto& e) {
@@ -469,6 +466,14 @@ TEST_P(ApexTextsTest, TheirOutlinesStandOutOverEveryFootage) {
                               OverlayType::Cadence};
         return std::find(apex.begin(), apex.end(), e.overlay_type) == apex.end();
     });
+    return elements;
+}
+
+TEST_P(ApexTextsTest, TheirOutlinesStandOutOverEveryFootage) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
+    const auto& ride = ls::peak_ride();
+    auto elements = apex_bodies();
     ASSERT_EQ(elements.size(), 5u);
     const auto canvas = ls::canvas_for(std::move(elements), kApex, ride, shape, false, imperial);
     auto drawer = Drawer::make(canvas, ride, shape);
@@ -638,13 +643,7 @@ TEST_P(ApexTitlesTest, EveryPlateDrawnCarriesAText) {
     const auto& [shape_index, imperial] = GetParam();
     const ls::Shape shape = kTitleShapes[shape_index];
     const auto& ride = ls::peak_ride();
-    auto elements = ls::shown_elements(ls::Layout::Cycling);
-    using layout::OverlayType;
-    std::erase_if(elements, [](const auto& e) {
-        const std::array apex{OverlayType::SpeedGauge, OverlayType::ElevationGraph, OverlayType::HeartRate, OverlayType::Power,
-                              OverlayType::Cadence};
-        return std::find(apex.begin(), apex.end(), e.overlay_type) == apex.end();
-    });
+    auto elements = apex_bodies();
     const auto canvas = ls::canvas_for(std::move(elements), kApex, ride, shape, false, imperial);
     auto drawer = Drawer::make(canvas, ride, shape);
     ASSERT_TRUE(drawer) << drawer.error().message;

@@ -181,28 +181,10 @@ bool wait_for(Driver& d, Done done) {
     return done();
 }
 
-using Case = std::tuple<ClipShape, const char*>;
-
-class ExportPreviewShapes : public ExportJourney<Case> {};
-
-TEST_P(ExportPreviewShapes, TheDialogsPreviewIsTheFilesFrame) {
-    const auto& [clip_shape, output] = GetParam();
-    const fs::path clip = pattern_clip(clip_shape);
-    ASSERT_FALSE(clip.empty());
-    const fs::path folder = test_home() / fmt::format("preview_shapes_{}_{}", clip_shape.name, output[0]);
-    JourneyStart start = export_start(2, folder);
-    start.seed = [](AppState& s) { s.playback.open_player = nullptr; };  // the program's own player
-    JourneyDriver d(journey_editor(opener, start));
-    open_clip_and_ride(d, zenity, clip, moving_ride("preview_shapes.gpx", telemetry::SportType::Cycling));
-    if (std::string_view(output) != "Original") {
-        ASSERT_TRUE(choose(d, "header.aspect", output));
-    }
-    set_playhead(d, kAt);
-    ASSERT_TRUE(wait_for(d, [&] {
-        const auto& f = d.state().playback.current_video_frame;
-        return f && f->bgra && f->position && std::abs(*f->position - kAt) < 0.5 / 30;
-    })) << "the player shows no frame at the playhead";
-
+// With the playhead on a frame `at` seconds into the file, File > Export Video...: the dialog's
+// preview, its layers drawn in a box of the file's size, is the frame its Export button then writes
+// at that instant (both shrunk to the dialog's box).
+void expect_dialog_preview_is_the_files_frame(Driver& d, double at, const std::string& review_name) {
     ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
     ASSERT_TRUE(corvanta::testing::export_dialog_open(d.state()));
     d.pump();
@@ -230,8 +212,8 @@ TEST_P(ExportPreviewShapes, TheDialogsPreviewIsTheFilesFrame) {
     // scaling the video lose.
     const int bw = int(std::lround(box->width)), bh = int(std::lround(box->height));
     const Rgb shown = shrunk(*drawn, bw, bh);
-    const Rgb file = shrunk(from_bytes(frame_at(written, kAt, w, h), w, h), bw, bh);
-    review(fmt::format("export_preview_{}_{}.png", clip_shape.name, output[0] == 'O' ? "original" : output), shown, file);
+    const Rgb file = shrunk(from_bytes(frame_at(written, at, w, h), w, h), bw, bh);
+    review(review_name, shown, file);
     const int differ = unmatched(bytes_of(shown), bytes_of(file), {0, 0, bw, bh});
     // The colour edges, which the two scalings and the coded colour's half resolution blend a little
     // apart, and the encoder's loss leave under 1.5 % of the pixels unmatched; a picture fitted or
@@ -241,11 +223,81 @@ TEST_P(ExportPreviewShapes, TheDialogsPreviewIsTheFilesFrame) {
         << " file's frame, both at " << bw << " x " << bh << ", have no like pixel beside them in the other";
 }
 
+using Case = std::tuple<ClipShape, const char*>;
+
+class ExportPreviewShapes : public ExportJourney<Case> {};
+
+TEST_P(ExportPreviewShapes, TheDialogsPreviewIsTheFilesFrame) {
+    const auto& [clip_shape, output] = GetParam();
+    const fs::path clip = pattern_clip(clip_shape);
+    ASSERT_FALSE(clip.empty());
+    const fs::path folder = test_home() / fmt::format("preview_shapes_{}_{}", clip_shape.name, output[0]);
+    JourneyStart start = export_start(2, folder);
+    start.seed = [](AppState& s) { s.playback.open_player = nullptr; };  // the program's own player
+    JourneyDriver d(journey_editor(opener, start));
+    open_clip_and_ride(d, zenity, clip, moving_ride("preview_shapes.gpx", telemetry::SportType::Cycling));
+    if (std::string_view(output) != "Original") {
+        ASSERT_TRUE(choose(d, "header.aspect", output));
+    }
+    set_playhead(d, kAt);
+    ASSERT_TRUE(wait_for(d, [&] {
+        const auto& f = d.state().playback.current_video_frame;
+        return f && f->bgra && f->position && std::abs(*f->position - kAt) < 0.5 / 30;
+    })) << "the player shows no frame at the playhead";
+
+    ASSERT_NO_FATAL_FAILURE(expect_dialog_preview_is_the_files_frame(
+        d, kAt, fmt::format("export_preview_{}_{}.png", clip_shape.name, output[0] == 'O' ? "original" : output)));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryClipIntoEveryShape, ExportPreviewShapes,
                          ::testing::Combine(::testing::ValuesIn(kClips), ::testing::ValuesIn(kOutputs)), [](const auto& info) {
                              std::string out = std::get<1>(info.param);
                              std::erase_if(out, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
                              return fmt::format("{}Into{}", std::get<0>(info.param).name, out);
+                         });
+
+// A clip whose turn is held only in its pictures (none in the file's header), before or after an
+// unturned clip: with the playhead on either clip, the dialog's preview, as the program's own
+// player shows that clip, is the file's frame there.
+using TurnedCase = std::tuple<bool, std::size_t>;  // the turned clip first; the clip looked at
+
+class ExportPreviewTurnedInPictures : public ExportJourney<TurnedCase> {};
+
+TEST_P(ExportPreviewTurnedInPictures, TheDialogsPreviewOfEachClipIsTheFilesFrame) {
+    const auto [turned_first, clip] = GetParam();
+    const fs::path plain = pattern_clip(kClips[0]);
+    ASSERT_FALSE(plain.empty());
+    const fs::path turned = test_home() / "pattern_640x360_turned_in_pictures.mp4";
+    if (!fs::exists(turned)) {
+        auto r = platform::run_process({"ffmpeg", "-v", "error", "-y", "-i", plain.string(), "-c", "copy", "-bsf:v",
+                                        "h264_metadata=display_orientation=insert:rotate=90", turned.string()});
+        ASSERT_TRUE(r && r->exit_code == 0);
+    }
+    const std::string name = fmt::format("turned_in_pictures_{}_clip{}", turned_first ? "first" : "later", clip + 1);
+    JourneyStart start = export_start(2, test_home() / name);
+    start.seed = [](AppState& s) { s.playback.open_player = nullptr; };  // the program's own player
+    JourneyDriver d(journey_editor(opener, start));
+    open_clip_and_ride(d, zenity, turned_first ? turned : plain,
+                       moving_ride("preview_turned.gpx", telemetry::SportType::Cycling));
+    zenity.answer_video(turned_first ? plain : turned);
+    ASSERT_TRUE(d.click("+ Add Clip"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
+    const auto& shown = d.state().document.timeline.clips.at(clip);
+    const auto id = shown.id;
+    const double at = shown.timeline_start + kAt;
+    set_playhead(d, at);
+    ASSERT_TRUE(wait_for(d, [&] {
+        const auto& f = d.state().playback.current_video_frame;
+        return d.state().document.active_clip == id && f && f->bgra && f->position && std::abs(*f->position - kAt) < 0.5 / 30;
+    })) << "the player shows no frame of the clip at the playhead";
+    ASSERT_NO_FATAL_FAILURE(expect_dialog_preview_is_the_files_frame(d, at, "export_preview_" + name + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstOrLater, ExportPreviewTurnedInPictures,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(std::size_t{0}, std::size_t{1})),
+                         [](const auto& info) {
+                             return fmt::format("Turned{}Clip{}", std::get<0>(info.param) ? "First" : "Later",
+                                                std::get<1>(info.param) + 1);
                          });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <epoxy/egl.h>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -99,6 +100,49 @@ TEST_P(PlayerBackends, RotationExchangesTheDisplaySize) {
         EXPECT_EQ((*v)->width(), 360u) << rotation;
         EXPECT_EQ((*v)->height(), 640u) << rotation;
         EXPECT_EQ((*v)->render_size(), std::make_pair(360u, 640u));
+    }
+}
+
+// A white top-left corner over black, turned a quarter anticlockwise as a player shows it (270
+// clockwise, the turn the editor reads): held in the file's header, or only in its pictures. Each
+// back-end shows the corner at the bottom left of the upright frame, where the export puts it.
+TEST_P(PlayerBackends, ATurnedClipShowsItsCornerWhereTheTurnPutsIt) {
+    const auto dir = test::scratch_dir();
+    const auto plain = dir / "corner_256x144.mp4";
+    ASSERT_TRUE(test::run_ffmpeg({"-f", "lavfi", "-i",
+                                  "color=c=black:size=256x144:rate=30:duration=1,drawbox=x=0:y=0:w=64:h=48:color=white:t=fill",
+                                  "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", plain.string()}));
+    const std::pair<const char*, std::vector<std::string>> kinds[] = {
+        {"header", {"-metadata:s:v:0", "rotate=90"}},
+        {"pictures", {"-bsf:v", "h264_metadata=display_orientation=insert:rotate=90"}},
+    };
+    for (const auto& [kind, options] : kinds) {
+        SCOPED_TRACE(kind);
+        const auto turned = dir / fmt::format("corner_turned_{}.mp4", kind);
+        std::vector<std::string> args{"-i", plain.string(), "-c", "copy"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(turned.string());
+        ASSERT_TRUE(test::run_ffmpeg(args));
+        auto v = GetParam()(path_to_file_url(turned.string()), true, 270, quiet());
+        ASSERT_TRUE(v) << v.error().message;
+        auto& p = **v;
+        ASSERT_EQ(p.render_size(), std::make_pair(144u, 256u));
+        // The first frames drawn may be black, before the picture.
+        FrameBytes frame;
+        for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+            frame = render_until(p, [](const MpvVideo&) { return true; });
+            bool lit = false;
+            for (std::size_t i = 1; frame && i < frame->size(); i += 4) lit = lit || (*frame)[i] > 200;
+            if (!frame || lit) break;
+        }
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(frame->size(), 144u * 256u * 4u);
+        // The green byte of a pixel well inside each corner of the 144 x 256 frame.
+        const auto green = [&](int x, int y) { return int((*frame)[(std::size_t(y) * 144 + x) * 4 + 1]); };
+        EXPECT_GT(green(20, 230), 200) << "bottom left";
+        EXPECT_LT(green(20, 20), 50) << "top left";
+        EXPECT_LT(green(124, 230), 50) << "bottom right";
+        EXPECT_LT(green(124, 20), 50) << "top right";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
@@ -153,15 +154,22 @@ public:
     [[nodiscard]] std::size_t stride() const { return stride_; }
     // Every render writes the whole buffer, so the picture is handed over by swapping buffers.
     void take_frame(std::vector<std::uint8_t>& out) override;
+    // The clip's pictures turned clockwise by `degrees` (a multiple of 90; else none) here, as
+    // they are copied out of libmpv's target: libmpv's software renderer aborts the process on a
+    // turned picture, so the player is told to turn nothing. Before the file is loaded.
+    [[nodiscard]] Status turn_pictures(int degrees);
 
 private:
     SoftwareRenderer(std::uint32_t width, std::uint32_t height, bool hwdec_off);
     // Sizes the target and the frame buffer for frames of width x height.
     void allocate_target(std::uint32_t width, std::uint32_t height);
+    // The size libmpv draws at for a frame of width x height: the frame's before the turn.
+    [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> drawn_size(std::uint32_t width, std::uint32_t height) const;
 
     std::vector<std::uint8_t> target_;
     std::size_t target_offset_ = 0;
     std::size_t stride_ = 0;
+    int turn_ = 0;  // 0, 90, 180 or 270
 };
 
 // Bytes per row of the software render target: width x 4 rounded up to 64.

@@ -135,6 +135,8 @@ Result<std::unique_ptr<MpvVideo>> MpvVideo::open(std::unique_ptr<RenderBackend> 
         if (int rc = mpv_set_property_string(h, "vf", chain.c_str()); rc < 0)
             return fail("Failed to set mpv video filters: " + mpv_error_text(rc));
     }
+    if (v->renderer_->kind() == RendererKind::Software)
+        if (auto s = static_cast<SoftwareRenderer&>(*v->renderer_).turn_pictures(rotation); !s) return tl::unexpected(s.error());
     const char* cmd[] = {"loadfile", path.c_str(), "replace", nullptr};
     if (int rc = mpv_command(h, cmd); rc < 0) return fail("Failed to load file: " + mpv_error_text(rc));
     if (auto s = v->wait_for_file_loaded(); !s) return tl::unexpected(s.error());

@@ -171,6 +171,19 @@ TEST(RotationProbe, RotatedClipAndFilesWithoutVideo) {
     EXPECT_EQ(player::detect_video_transform(upright), 0);
     EXPECT_EQ(player::detect_video_transform(write_text("text.mp4", "not a video")), 0);
     EXPECT_EQ(player::detect_video_transform(test_home() / "missing.mp4"), 0);
+    // A turn held only in the pictures (a quarter counter-clockwise in the stream's display
+    // orientation) is read from the first one, also where the decoder holds pictures back for a
+    // camera's B-frames before it gives the first.
+    for (const std::string preset : {"ultrafast", "medium"}) {
+        const fs::path stored = test_home() / ("stored_" + preset + ".mp4");
+        const fs::path turned = test_home() / ("turned_in_pictures_" + preset + ".mp4");
+        const std::string make = "ffmpeg -v error -y -f lavfi -i testsrc=size=320x180:rate=30 -t 1 -c:v libx264 -preset " +
+                                 preset + " -pix_fmt yuv420p '" + stored.string() + "' && ffmpeg -v error -y -i '" +
+                                 stored.string() + "' -c copy -bsf:v h264_metadata=display_orientation=insert:rotate=90 '" +
+                                 turned.string() + "'";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        EXPECT_EQ(player::detect_video_transform(turned), 270) << preset;
+    }
 }
 
 TEST(TelemetryImport, GpxFeedsTheCanvasWithTheSportsOverlays) {

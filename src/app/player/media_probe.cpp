@@ -131,11 +131,8 @@ std::int32_t detect_video_transform(const std::filesystem::path& path) {
         if (ours) {
             const int sent = avcodec_send_packet(decoder.get(), packet.get());
             if (sent >= 0 || sent == AVERROR(EAGAIN)) {
-                const int got = avcodec_receive_frame(decoder.get(), frame.get());
-                if (got >= 0)
-                    have_frame = true;
-                else if (got == AVERROR(EAGAIN))
-                    break;
+                // A decoder that holds pictures back (B-frames) asks for more packets first.
+                if (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) have_frame = true;
             }
         }
         av_packet_unref(packet.get());

@@ -10,6 +10,7 @@
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/cyberpunk_segments.h"
+#include "compositor/widgets/led_lamps.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/text_runs.h"
@@ -246,8 +247,11 @@ void draw_zone_card_gradient_ring(DrawTarget& frame, const RectF& rect, const Zo
                        mix_rgb(p.glow, zi, 0.5f, 0.35f * op));
             const Rgba tint = mix_rgb(p.accent, p.accent_secondary, std::fmin(static_cast<float>(i) / 6.0f, 1.0f), 1.0f);
             frame.fill(rounded_rect_path(sx, by, sw, C, radius), mix_rgb(zi, tint, 0.4f, op));
+            // Its edge as the unlit bars have theirs, so that it reads over the card laid over snow.
+            draw_zone_bar_edge(frame, {sx, by, sw, C}, zi, op);
         } else {
-            frame.fill(rounded_rect_path(sx, by, sw, C, radius), with_alpha(zi, 0.12f * op));
+            // The zone's colour at 0.12 alone vanished into the card.
+            draw_unlit_zone_bar(frame, {sx, by, sw, C}, zi, op);
         }
     }
 }
@@ -256,7 +260,7 @@ void draw_zone_card_led(DrawTarget& frame, const RectF& rect, const ZoneCard& ca
                         bool bold, bool icons) {
     const RectF r = grown_within(frame, rect, card_growth(rect, card, label_font(ctx, bold), kLedLines));
     constexpr Rgba kPanel{0.08f, 0.08f, 0.10f, 1}, kOutline{0.30f, 0.30f, 0.32f, 1}, kLabel{0.60f, 0.65f, 0.60f, 1},
-        kUnit{1.0f, 0.78f, 0.30f, 1}, kValue{0.90f, 0.95f, 0.90f, 1}, kUnlit{0.20f, 0.20f, 0.22f, 1};
+        kUnit{1.0f, 0.78f, 0.30f, 1}, kValue{0.90f, 0.95f, 0.90f, 1};
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     const Path panel = rounded_rect_path(x, y, w, h, std::fmin(0.5f * h, std::fmin(0.08f * h, 0.5f * w)));
     frame.fill(panel, with_alpha(kPanel, 0.85f * op));
@@ -294,10 +298,14 @@ void draw_zone_card_led(DrawTarget& frame, const RectF& rect, const ZoneCard& ca
             const float gr = std::fmin(0.06f * h + g, std::fmin(std::fmin(0.06f * h, 4.0f) + g, lw / 2.0f + g));
             frame.fill(rounded_rect_path(lx_i - g, ly - g, lw + 2 * g, lh + 2 * g, gr), with_alpha(zi, 0.4f * op));
             frame.fill(rounded_rect_path(lx_i, ly, lw, lh, lamp_r), with_alpha(zi, op));
+            // Its edge too: the violet of the top zone fell short of the card laid over snow.
+            draw_zone_bar_edge(frame, {lx_i, ly, lw, lh}, zi, op);
         } else if (number < card.zone) {
+            // The zones below the rider's keep their colour's edge: at 0.2 alone they sank into the card.
             frame.fill(rounded_rect_path(lx_i, ly, lw, lh, lamp_r), with_alpha(zi, 0.2f * op));
+            draw_zone_bar_edge(frame, {lx_i, ly, lw, lh}, zi, op);
         } else {
-            frame.fill(rounded_rect_path(lx_i, ly, lw, lh, lamp_r), with_alpha(kUnlit, 0.4f * op));
+            draw_unlit_led_lamp(frame, {lx_i, ly, lw, lh}, lamp_r, op);
         }
     }
 }

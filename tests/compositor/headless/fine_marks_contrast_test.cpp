@@ -198,6 +198,25 @@ bool is_zone_bar(const measures::OpInk& op, int width) {
     return zone_colour && b.x1 - b.x0 > b.y1 - b.y0;
 }
 
+// One box per zone bar: the ops in a zone's colour side by side, told apart by where their
+// middles stand (a lit bar's glow reaches past its neighbours' ends).
+std::vector<drawing::PixelBox> zone_bar_boxes(const std::vector<measures::OpInk>& ops, int width) {
+    std::vector<drawing::PixelBox> bars;
+    for (const auto& op : ops) {
+        if (!is_zone_bar(op, width)) continue;
+        const auto b = measures::box_of(op, width);
+        auto same = std::find_if(bars.begin(), bars.end(), [&](const auto& o) {
+            const auto mid = (b.x0 + b.x1) / 2;
+            return mid >= o.x0 && mid < o.x1;
+        });
+        if (same == bars.end())
+            bars.push_back(b);
+        else
+            same->add(b);
+    }
+    return bars;
+}
+
 // How a bar stands out: the picture's pixels in layers from the edge of what the bar (the ops
 // `is_bar` names) and its casing cover inwards, against what lies just outside them (the footage,
 // or the card's plate). The best layer counts: a dark casing over snow, the zone's colour over dark.
@@ -264,21 +283,7 @@ TEST_P(FineMarksTest, EveryZoneBarStandsOutOverEveryFootage) {
             const auto drawn = measures::draw_element(*zones, look, *ride, shape());
             ASSERT_TRUE(drawn) << ls::kLookNames[look];
             const auto& ops = drawn->frame->ops();
-            // One bar each: the ops in a zone's colour side by side, told apart by where their middles stand
-            // (a lit bar's glow reaches past its neighbours' ends).
-            std::vector<drawing::PixelBox> bars;
-            for (const auto& op : ops) {
-                if (!is_zone_bar(op, shape().width)) continue;
-                const auto b = measures::box_of(op, shape().width);
-                auto same = std::find_if(bars.begin(), bars.end(), [&](const auto& o) {
-                    const auto mid = (b.x0 + b.x1) / 2;
-                    return mid >= o.x0 && mid < o.x1;
-                });
-                if (same == bars.end())
-                    bars.push_back(b);
-                else
-                    same->add(b);
-            }
+            const auto bars = zone_bar_boxes(ops, shape().width);
             const std::string what = fmt::format("{} at {} W", ls::kLookNames[look], ride->sample.power_w.value_or(0));
             ASSERT_EQ(bars.size(), drawing::power_graph::zones::POWER_ZONES.size()) << what;
             if (ride == &tempo)
@@ -1035,6 +1040,85 @@ TEST_P(FineMarksTest, TheCyberpunkElevationProfileAheadStandsOutOverEveryFootage
             EXPECT_GT(faces, 0) << what << ": no ridden bar drawn";
         }
     }
+}
+
+// The cyberpunk segment banner's climb profile reads over any footage, from its first bar: each
+// bar stands 3:1 apart from the card around it over dark, grey and bright pictures (its first
+// bars, at 0.3 of the orange, sank into the card over sky and snow).
+TEST_P(FineMarksTest, TheCyberpunkBannerProfileStandsOutOverEveryFootage) {
+    const auto look =
+        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("cyberpunk")) -
+                     std::begin(ls::kLookNames));
+    ASSERT_LT(look, std::size(ls::kLookNames));
+    const int W = shape().width, H = shape().height;
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto banner = std::find_if(elements.begin(), elements.end(),
+                                     [](const auto& e) { return e.overlay_type == layout::OverlayType::SegmentBanner; });
+    ASSERT_NE(banner, elements.end());
+    auto element = *banner;
+    element.visible = true;
+    // The profile's bars: narrow upright fills in the look's orange or cyan.
+    const auto is_bar = [W, H](const measures::OpInk& op) {
+        if (op.kind != K::Fill || op.underlay || op.pixels.empty()) return false;
+        const auto near = [&](float r, float g, float b) {
+            return std::fabs(op.colour.r - r) < 2e-3f && std::fabs(op.colour.g - g) < 2e-3f && std::fabs(op.colour.b - b) < 2e-3f;
+        };
+        const auto b = measures::box_of(op, W);
+        // Not the card's accent strips down its left side, as tall as the card.
+        return (near(1.0f, 0.42f, 0.165f) || near(0.4f, 0.83f, 0.88f)) && b.x1 - b.x0 < b.y1 - b.y0 && b.x1 - b.x0 <= 40 &&
+               int(b.y1 - b.y0) <= std::min(W, H) / 20;
+    };
+    for (const bool long_names : {false, true}) {
+        const auto drawn = measures::draw_element(element, look, ls::cycling_ride(), shape(), long_names);
+        ASSERT_TRUE(drawn);
+        int bars = 0;
+        for (const auto& op : drawn->frame->ops()) {
+            if (!is_bar(op)) continue;
+            ++bars;
+            const auto box = measures::box_of(op, W);
+            for (const auto b : ls::kBackdrops) {
+                const double c = bar_outline_contrast(*drawn, W, H, box, b, shapes_on(box, W));
+                if (std::getenv("FINE_MARKS_DUMP"))
+                    fmt::print("cyber banner {} {} {:.2f}\n", measures::describe(op, W), int(b), c);
+                EXPECT_GE(c, kLeastContrast) << "banner bar " << measures::describe(op, W) << " over "
+                                             << ls::kBackdropNames[std::size_t(b)] << (long_names ? " (long names)" : "");
+            }
+        }
+        EXPECT_GT(bars, 0) << "the banner drew no profile";
+    }
+}
+
+// The gradient-ring and LED power cards' zone bars read on their card over any footage: each of
+// the seven, lit or not, stands 3:1 apart from the card around it over dark, grey and bright
+// pictures (their unlit bars, a zone's colour at 0.12 or 0.2, sank into the card).
+TEST_P(FineMarksTest, TheGradientRingAndLedZoneCardsBarsStandOutOverEveryFootage) {
+    const int W = shape().width, H = shape().height;
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto zones = std::find_if(elements.begin(), elements.end(),
+                                    [](const auto& e) { return e.overlay_type == layout::OverlayType::PowerZones; });
+    ASSERT_NE(zones, elements.end());
+    ls::Ride tempo = ls::cycling_ride();
+    tempo.sample.power_w = 210;
+    for (const auto* ride : {&ls::cycling_ride(), static_cast<const ls::Ride*>(&tempo)})
+        for (const char* name : {"gradient_ring", "segmented_led"}) {
+            const auto look =
+                std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view(name)) -
+                             std::begin(ls::kLookNames));
+            ASSERT_LT(look, std::size(ls::kLookNames));
+            const auto drawn = measures::draw_element(*zones, look, *ride, shape());
+            ASSERT_TRUE(drawn) << name;
+            const std::string what = fmt::format("{} at {} W", name, ride->sample.power_w.value_or(0));
+            const auto& ops = drawn->frame->ops();
+            // The lamps above the rider's zone are the look's unlit lamps, in no zone's colour.
+            const auto bars = zone_bar_boxes(ops, W);
+            ASSERT_FALSE(bars.empty()) << what;
+            for (std::size_t i = 0; i < bars.size(); ++i)
+                for (const auto b : ls::kBackdrops) {
+                    const double c = bar_outline_contrast(*drawn, W, H, bars[i], b, shapes_on(bars[i], W));
+                    if (std::getenv("FINE_MARKS_DUMP")) fmt::print("zone card bar {} {} {} {:.2f}\n", what, i + 1, int(b), c);
+                    EXPECT_GE(c, kLeastContrast) << what << ": bar " << i + 1 << " over " << ls::kBackdropNames[std::size_t(b)];
+                }
+        }
 }
 
 // The gradient-ring readouts' labels and units, beside their ring, keep 4 px at 1080 lines from

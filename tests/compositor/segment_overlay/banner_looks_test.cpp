@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
-#include "compositor/drawing/op_finders.h"
 #include "common/log_capture.h"
+#include "compositor/drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/segment_overlay/components/banner.h"
@@ -395,7 +395,8 @@ TEST(CyberpunkBanner, ProfileBarsAndTheRampWithoutOne) {
     EXPECT_NEAR(height(down.front()), 0.52f * F, 1e-3f);
     EXPECT_LT(height(down.back()), height(down.front()));
     EXPECT_EQ(down.front().colour.g, 0.83f);
-    EXPECT_NEAR(down.front().colour.a, 0.3f, 1e-6f);
+    // Opaque from the first bar: faded in from 0.3 the profile sank into the card over sky and snow.
+    EXPECT_NEAR(down.front().colour.a, 1.0f, 1e-6f);
     // 20 and 35 % share the full ramp; 0 % is a flat orange row.
     EXPECT_NEAR(height(bars(draw(entry(35.0f))).back()), height(bars(draw(entry(20.0f))).back()), 1e-4f);
     for (const auto& op : bars(draw(entry(0.0f)))) EXPECT_NEAR(height(op), 0.2f * F, 1e-3f);

@@ -68,13 +68,14 @@ TEST(HeartRateZoneTest, GradientRingTextsAndBar) {
     EXPECT_FLOAT_EQ(value.position.x, 10 + 0.93f * 300);
     EXPECT_EQ(value.font, default_font());
 
-    // The bar at 78 % of the height over a track as wide: four dim segments, then the lit fifth over its glow.
+    // The bar at 78 % of the height over a track as wide: four dim segments inside their zone's edge,
+    // then the lit fifth over its glow.
     const auto row = testing::fills_in_row(f, 20 + 0.78f * 200, 0.05f * 200);
     std::vector<FillOp> segments;
     std::copy_if(row.begin(), row.end(), std::back_inserter(segments),
                  [](const FillOp& o) { return testing::bounds(o.path).w < 100; });
     ASSERT_EQ(segments.size(), 5u);
-    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(segments[i].colour.a, 0.12f) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(segments[i].colour.a, 0.3f) << i;
     const RectF lit = testing::bounds(segments.back().path);
     EXPECT_FLOAT_EQ(segments.back().colour.a, 1.0f);
     EXPECT_NEAR(lit.x + lit.w, 10 + 300 - 0.07f * 300, 1e-2);  // the last segment ends the bar
@@ -87,7 +88,7 @@ TEST(HeartRateZoneTest, GradientRingTextsAndBar) {
     draw_heart_rate_zone(light, {0, 0, 300, 200}, 0, 190, 1.0f, {.style = MetricStyle::GradientRing, .dark_background = false});
     EXPECT_TRUE(testing::fills_at(light, {1, 1}).empty());                              // no panel
     EXPECT_EQ(testing::fills_in_row(light, 0.78f * 200, 0.05f * 200).size(), 1u + 5u);  // the track and the segments remain
-    EXPECT_TRUE(light.ops_of<StrokeOp>().empty());
+    EXPECT_EQ(light.ops_of<StrokeOp>().size(), 5u);                                     // an edge round every segment
     EXPECT_TRUE(has(texts(light), "0") && has(texts(light), "Zone 1") && has(texts(light), "0%"));
 }
 

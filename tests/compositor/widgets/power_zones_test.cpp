@@ -118,9 +118,8 @@ TEST(PowerZonesTest, ModernAndGradientRingCards) {
         for (const char* want : {"POWER", "watts", "250", "100%", "Zone 4", "THRESHOLD", "FTP"})
             EXPECT_TRUE(has(t, want)) << want << " style " << static_cast<int>(c.style);
         EXPECT_EQ(testing::fills_at(f, {1, 1}).size(), c.backgrounds) << static_cast<int>(c.style);
-        // The card's border, and in the modern cards an edge round every segment.
-        const bool edged = c.style != MetricStyle::GradientRing;
-        EXPECT_EQ(f.ops_of<StrokeOp>().size(), (c.dark ? 1u : 0u) + (edged ? 7u : 0u));
+        // The card's border, and an edge round every segment.
+        EXPECT_EQ(f.ops_of<StrokeOp>().size(), (c.dark ? 1u : 0u) + 7u);
         // Seven segments from the left of the bar at 78 % of the height; the fourth, current one glows.
         const auto row = testing::fills_in_row(f, 156, c.segment_h);
         std::vector<FillOp> segments;

@@ -99,10 +99,10 @@ void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     const auto nb = static_cast<std::int64_t>(nbf);
     const float yb = Y + (0.723f + 0.169f) * H;
     const float F = 0.169f * H;
+    // The profile's bars are opaque: faded in from 0.3 to 0.7 they sank into the card over sky,
+    // grey and snow, and only the whole orange stands out from the card laid over grey.
     const auto bar = [&](std::int64_t i, float hb, const Rgba& colour) {
-        const float P = static_cast<float>(i) / nbf;
-        frame.fill(drawing::rect_path(L + static_cast<float>(i) * bp, yb - hb, bw, hb),
-                   with_alpha(colour, (P * 0.4f + 0.3f) * a));
+        frame.fill(drawing::rect_path(L + static_cast<float>(i) * bp, yb - hb, bw, hb), with_alpha(colour, a));
     };
     if (entry.gradient_profile && !entry.gradient_profile->empty()) {
         const auto& profile = *entry.gradient_profile;

@@ -960,22 +960,31 @@ TEST_P(FineMarksTest, EveryUnlitCyberpunkSegmentStandsOutOnItsPlateOverEveryFoot
     EXPECT_GT(segments, 0) << "no unlit segment drawn";
 }
 
+// The sheet's number of the look of that name.
+std::uint8_t look_named(std::string_view name) {
+    return std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
+}
+
+// The cycling layout's element of that kind, shown.
+std::optional<layout::OverlayElement> shown_cycling_element(layout::OverlayType type) {
+    for (auto e : ls::every_element(ls::Layout::Cycling))
+        if (e.overlay_type == type) {
+            e.visible = true;
+            return e;
+        }
+    return std::nullopt;
+}
+
 // The cyberpunk elevation profile still ahead of the rider reads over any footage: each of its
 // bars stands 3:1 apart from the plate around it over dark, grey and bright pictures, and reads
 // hollow beside the solid bars already ridden (its middle darker than its edge, where a ridden
 // bar's face is one light colour).
 TEST_P(FineMarksTest, TheCyberpunkElevationProfileAheadStandsOutOverEveryFootage) {
-    const auto look =
-        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("cyberpunk")) -
-                     std::begin(ls::kLookNames));
+    const auto look = look_named("cyberpunk");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
-    const auto elements = ls::every_element(ls::Layout::Cycling);
-    const auto graph = std::find_if(elements.begin(), elements.end(),
-                                    [](const auto& e) { return e.overlay_type == layout::OverlayType::ElevationGraph; });
-    ASSERT_NE(graph, elements.end());
-    auto element = *graph;
-    element.visible = true;
+    const auto element = shown_cycling_element(layout::OverlayType::ElevationGraph);
+    ASSERT_TRUE(element);
     // The faint white track of a bar ahead, and the light face of one ridden.
     const auto ahead = [](const measures::OpInk& op) {
         return op.kind == K::Fill && !op.underlay && !op.pixels.empty() && op.colour.r > 0.99f && op.colour.g > 0.99f &&
@@ -986,7 +995,7 @@ TEST_P(FineMarksTest, TheCyberpunkElevationProfileAheadStandsOutOverEveryFootage
                op.colour_alpha > 0.99f;
     };
     for (const auto* ride : {&ls::cycling_ride(), &ls::long_ride()}) {
-        const auto drawn = measures::draw_element(element, look, *ride, shape());
+        const auto drawn = measures::draw_element(*element, look, *ride, shape());
         ASSERT_TRUE(drawn);
         const std::string what = ride == &ls::long_ride() ? "long_ride" : "sample";
         corvanta::testing::write_review_png_over(fmt::format("cyber_elevation_{}_{}.png", what, ls::kShapeNames[GetParam()]),
@@ -1046,17 +1055,11 @@ TEST_P(FineMarksTest, TheCyberpunkElevationProfileAheadStandsOutOverEveryFootage
 // bar stands 3:1 apart from the card around it over dark, grey and bright pictures (its first
 // bars, at 0.3 of the orange, sank into the card over sky and snow).
 TEST_P(FineMarksTest, TheCyberpunkBannerProfileStandsOutOverEveryFootage) {
-    const auto look =
-        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("cyberpunk")) -
-                     std::begin(ls::kLookNames));
+    const auto look = look_named("cyberpunk");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
-    const auto elements = ls::every_element(ls::Layout::Cycling);
-    const auto banner = std::find_if(elements.begin(), elements.end(),
-                                     [](const auto& e) { return e.overlay_type == layout::OverlayType::SegmentBanner; });
-    ASSERT_NE(banner, elements.end());
-    auto element = *banner;
-    element.visible = true;
+    const auto element = shown_cycling_element(layout::OverlayType::SegmentBanner);
+    ASSERT_TRUE(element);
     // The profile's bars: narrow upright fills in the look's orange or cyan.
     const auto is_bar = [W, H](const measures::OpInk& op) {
         if (op.kind != K::Fill || op.underlay || op.pixels.empty()) return false;
@@ -1069,7 +1072,7 @@ TEST_P(FineMarksTest, TheCyberpunkBannerProfileStandsOutOverEveryFootage) {
                int(b.y1 - b.y0) <= std::min(W, H) / 20;
     };
     for (const bool long_names : {false, true}) {
-        const auto drawn = measures::draw_element(element, look, ls::cycling_ride(), shape(), long_names);
+        const auto drawn = measures::draw_element(*element, look, ls::cycling_ride(), shape(), long_names);
         ASSERT_TRUE(drawn);
         int bars = 0;
         for (const auto& op : drawn->frame->ops()) {
@@ -1093,17 +1096,13 @@ TEST_P(FineMarksTest, TheCyberpunkBannerProfileStandsOutOverEveryFootage) {
 // pictures (their unlit bars, a zone's colour at 0.12 or 0.2, sank into the card).
 TEST_P(FineMarksTest, TheGradientRingAndLedZoneCardsBarsStandOutOverEveryFootage) {
     const int W = shape().width, H = shape().height;
-    const auto elements = ls::every_element(ls::Layout::Cycling);
-    const auto zones = std::find_if(elements.begin(), elements.end(),
-                                    [](const auto& e) { return e.overlay_type == layout::OverlayType::PowerZones; });
-    ASSERT_NE(zones, elements.end());
+    const auto zones = shown_cycling_element(layout::OverlayType::PowerZones);
+    ASSERT_TRUE(zones);
     ls::Ride tempo = ls::cycling_ride();
     tempo.sample.power_w = 210;
     for (const auto* ride : {&ls::cycling_ride(), static_cast<const ls::Ride*>(&tempo)})
         for (const char* name : {"gradient_ring", "segmented_led"}) {
-            const auto look =
-                std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view(name)) -
-                             std::begin(ls::kLookNames));
+            const auto look = look_named(name);
             ASSERT_LT(look, std::size(ls::kLookNames));
             const auto drawn = measures::draw_element(*zones, look, *ride, shape());
             ASSERT_TRUE(drawn) << name;

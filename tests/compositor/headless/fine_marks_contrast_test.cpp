@@ -908,6 +908,10 @@ TEST_P(FineMarksTest, EveryUnlitCyberpunkSegmentStandsOutOnItsPlateOverEveryFoot
         return track || small;
     };
     const int least_gap = int(std::ceil(2.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    // The sample's 1061 W lights the whole power zones card: at 210 W of the 250 W FTP its ramp
+    // starts and half its cells are unlit.
+    ls::Ride tempo = ls::cycling_ride();
+    tempo.sample.power_w = 210;
     int segments = 0;
     for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport})
         for (const auto& e : ls::every_element(layout)) {
@@ -915,8 +919,10 @@ TEST_P(FineMarksTest, EveryUnlitCyberpunkSegmentStandsOutOnItsPlateOverEveryFoot
             if (e.overlay_type == layout::OverlayType::Compass || e.overlay_type == layout::OverlayType::ElevationGraph) continue;
             auto element = e;
             element.visible = true;
-            const auto drawn = measures::draw_element(
-                element, look, layout == ls::Layout::Cycling ? ls::cycling_ride() : ls::motorsport_ride(), shape());
+            const ls::Ride& ride = layout == ls::Layout::Motorsport                    ? ls::motorsport_ride()
+                                   : e.overlay_type == layout::OverlayType::PowerZones ? tempo
+                                                                                       : ls::cycling_ride();
+            const auto drawn = measures::draw_element(element, look, ride, shape());
             if (!drawn) continue;
             const auto& ops = drawn->frame->ops();
             bool any = false;

@@ -239,8 +239,11 @@ private:
 };
 
 // Frames whose looks are drawn or queued on the look threads at once: a look that takes long on
-// one frame (a new 3D picture) lets the others run that far ahead.
-constexpr std::size_t kLookFramesInFlight = 4;
+// one frame (a new 3D picture) lets the others run that far ahead. With two looks of about the same
+// cost on threads of their own, each runs ahead through its cheap frames while the other draws a
+// slow one, so the export goes at the slower look's average rather than at the slower of the two
+// on every frame. Each frame held keeps its decoded picture.
+constexpr std::size_t kLookFramesInFlight = 12;
 
 bool GpuLoop::ensure_renderer(bool looks_only) {
     if (renderer_) return true;

@@ -526,40 +526,103 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
         g.segment(x, 227, x, 329, st(0.65f, 1.2f, HUD_CYAN, 0.45f, true));
         g.segment(x - 3, 227, x + 3, 227, st(1.6f, 3, HUD_CYAN, 1, true));
     }
-    g.segment(146, 457, 854, 457, st(1.5f, 4.5f, HUD_CYAN, 1));
-    g.segment(146, 641, 854, 641, st(1.5f, 4.5f, HUD_CYAN, 1));
+    const Stroke rule = st(1.5f, 4.5f, HUD_CYAN, 1);
+    g.segment(146, 457, 854, 457, rule);
     const Stroke corner = st(2.1f, 4, HUD_ORANGE, 1);
     g.segment(138, 457, 123, 457, corner);
     g.segment(123, 457, 99, 484, corner);
     g.segment(862, 457, 877, 457, corner);
     g.segment(877, 457, 901, 484, corner);
-    g.segment(138, 641, 123, 641, corner);
-    g.segment(123, 641, 99, 614, corner);
-    g.segment(862, 641, 877, 641, corner);
-    g.segment(877, 641, 901, 614, corner);
-    // 10-11: speed and unit.
+    // 10-11: speed and unit. Raised, the speed stands between the panel's rules with their room,
+    // as large as that leaves it; laid out it is taller than the panel and the rules give way.
     const bool shown = present(f.speed);
     const std::string speed = shown ? corvanta::fixed(*f.speed > 0.0f ? *f.speed : 0.0f, 1) : "--.-";
-    g.push_text(font, speed, 747, 619, 150, 610, HUD_WARM_WHITE, 1, true, 4);
-    unit_after(g, font, corvanta::upper_full(f.unit), 862, 610, 38, 98);
-    // 12-13: bar frame, ticks and the level.
-    g.polyline({{134, 697}, {147, 674}, {853, 674}, {866, 697}, {134, 697}}, st(1.4f, 3, HUD_ORANGE, 1));
+    const float room = g.text_room(1.5f);
+    const float speed_size = raised(g) ? std::clamp(184.0f - 2.0f * (room + g.pixel()), g.least_text_size, 150.0f) : 150.0f;
+    const float baseline = raised(g) ? 549.0f + 0.5f * speed_size : 619.0f;
+    const std::size_t speed_from = g.instances.size();
+    g.push_text(font, speed, 747, baseline, speed_size, 610.0f * speed_size / 150.0f, HUD_WARM_WHITE, 1, true, 4);
+    if (raised(g)) {
+        // The unit keeps to the panel's right side, clear of its corners, and to the speed's foot;
+        // the two stand in the panel's middle.
+        unit_after(g, font, corvanta::upper_full(f.unit), 862, baseline - 9.0f * speed_size / 150.0f, 38, 98,
+                   877.0f - g.text_room(corner.width));
+        lower_last_text(g, std::min(baseline, 641.0f - room) - g.last_text.box[3]);
+        auto& value_box = g.text_boxes.end()[-2];
+        const float shift = std::min(500.0f - 0.5f * (value_box[0] + g.last_text.box[2]), 0.0f);
+        for (std::size_t i = speed_from; i < g.instances.size(); ++i)
+            g.instances[i].bounds[0] += shift, g.instances[i].bounds[2] += shift;
+        value_box[0] += shift, value_box[2] += shift;
+        g.last_text.box[0] += shift, g.last_text.box[2] += shift;
+        g.text_boxes.back() = g.last_text.box;
+    } else {
+        unit_after(g, font, corvanta::upper_full(f.unit), 862, 610, 38, 98);
+    }
+    // 12-13: bar frame, ticks and the level. Raised, the bar gives up length at its right for the
+    // full scale to stand after it with room.
+    const std::string full = corvanta::fixed(S, S < 1.0f ? 2 : 0);
+    float right = 853.0f;
+    if (raised(g)) {
+        const std::size_t drawn = g.instances.size(), boxes = g.text_boxes.size();
+        const HudTextInk kept = g.last_text;
+        g.push_text(font, full, 946, 695, 25, 62, HUD_ORANGE, 1, false, 0);
+        const float width = g.last_text.box[2] - g.last_text.box[0];
+        g.instances.resize(drawn), g.text_boxes.resize(boxes), g.last_text = kept;
+        right = std::clamp(k_hud_canvas_width - g.rim() - 2.0f * g.pixel() - width - g.text_room(1.4f) - 13.0f, 500.0f, 853.0f);
+    }
+    const float span = right - 147.0f;
+    g.polyline({{134, 697}, {147, 674}, {right, 674}, {right + 13, 697}, {134, 697}}, st(1.4f, 3, HUD_ORANGE, 1));
     for (int i = 1; i <= 15; ++i) {
-        const float x = 147.0f + 706.0f * float(i) / 16.0f;
+        const float x = 147.0f + span * float(i) / 16.0f;
         g.segment(x, 682, x, 689, st(1.05f, 1, HUD_ORANGE, 0.72f));
     }
     if (shown) {
-        const float X = 147.0f + 706.0f * std::clamp(*f.speed / S, 0.0f, 1.0f);
+        const float X = 147.0f + span * std::clamp(*f.speed / S, 0.0f, 1.0f);
         for (int m = 0; m < 32; ++m) {
-            const float x0 = 147.0f + 706.0f * float(m) / 32.0f, x1 = std::min(x0 + 19.0625f, X);
+            const float x0 = 147.0f + span * float(m) / 32.0f, x1 = std::min(x0 + 19.0625f * span / 706.0f, X);
             if (x0 < x1) g.segment(x0, 685.5f, x1, 685.5f, st(8, 2.5f, HUD_ORANGE, 1));
         }
         g.segment(X, 671, X, 699, st(2, 3.5f, HUD_CYAN, 1));
         g.shape(HudPrimitiveKind::Triangle, {X - 13, 653, X + 13, 674}, 1, 2, st(1, 2, HUD_CYAN, 1));
     }
-    // 14: scale labels.
+    // 14: scale labels, raised a room clear of the bar's ends; the panel's bottom corners give way
+    // where they stand by them.
+    const std::size_t labels_from = g.instances.size();
     g.push_text(font, "0", 119, 695, 25, 35, HUD_ORANGE, 1, false, 0);
-    g.push_text(font, corvanta::fixed(S, S < 1.0f ? 2 : 0), 946, 695, 25, 62, HUD_ORANGE, 1, false, 0);
+    if (raised(g)) {
+        const float over = g.last_text.box[2] - (134.0f - g.text_room(1.4f));
+        if (over > 0.0f) {
+            for (std::size_t i = g.last_text.first; i < g.last_text.end && i < g.instances.size(); ++i)
+                g.instances[i].bounds[0] -= over, g.instances[i].bounds[2] -= over;
+            g.last_text.box[0] -= over, g.last_text.box[2] -= over;
+            g.text_boxes.back() = g.last_text.box;
+        }
+    }
+    const auto zero = g.last_text.box;
+    g.push_text(font, full, 946, 695, 25, 62, HUD_ORANGE, 1, false, 0);
+    if (raised(g)) {
+        const float short_by = right + 13.0f + g.text_room(1.4f) - g.last_text.box[0];
+        if (short_by > 0.0f) {
+            for (std::size_t i = g.last_text.first; i < g.last_text.end && i < g.instances.size(); ++i)
+                g.instances[i].bounds[0] += short_by, g.instances[i].bounds[2] += short_by;
+            g.last_text.box[0] += short_by, g.last_text.box[2] += short_by;
+            g.text_boxes.back() = g.last_text.box;
+        }
+    }
+    const std::vector<std::array<float, 4>> ends{zero, g.last_text.box};
+    // The bottom rule stops a room short of the scale's ends.
+    const float rule_room = raised(g) ? g.text_room(rule.width) : 0.0f;
+    const float rule_from = raised(g) ? std::max(146.0f, zero[2] + rule_room) : 146.0f;
+    const float rule_to = raised(g) ? std::min(854.0f, g.last_text.box[0] - rule_room) : 854.0f;
+    if (rule_to > rule_from) g.segment(rule_from, 641, rule_to, 641, rule);
+    mark_clear_of(g, ends, {{138, 641}, {123, 641}, {99, 614}}, corner);
+    mark_clear_of(g, ends, {{862, 641}, {877, 641}, {901, 614}}, corner);
+    // The labels stay drawn last, over the line work.
+    const auto labels_end = static_cast<std::ptrdiff_t>(g.last_text.end);
+    const auto lines_after = static_cast<std::ptrdiff_t>(g.instances.size()) - labels_end;
+    std::rotate(g.instances.begin() + static_cast<std::ptrdiff_t>(labels_from), g.instances.begin() + labels_end,
+                g.instances.end());
+    g.last_text.first += static_cast<std::size_t>(lines_after), g.last_text.end += static_cast<std::size_t>(lines_after);
 }
 
 void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <variant>
 
 #include "common/headless_gl_test.h"
 #include "common/review_png.h"
@@ -272,10 +274,11 @@ TEST_F(HudRender, TheGaugesFramesHoldTheirTexts) {
 }
 
 // Raised to the least size of a small widget, every title, value, unit and scale figure of the heart
-// rate, power and elevation instruments has room of its own inside their line work. The lines are
-// cut away round a text where they meet it, so a title raised over its corner brackets sat in a
-// gap of its own frame ("HEART RATE" at every shape, "POWER" on its rules, the power scale's "0"
-// and "1400" on the bar's corners, "ELEVATION PROFILE" on its rule at 9:16). Laid out as drawn but
+// rate, power and elevation instruments and of the flight corridor has room of its own inside
+// their line work. The lines are cut away round a text where they meet it, so a title raised over
+// its corner brackets sat in a gap of its own frame ("HEART RATE" at every shape, "POWER" on its
+// rules, the power scale's "0" and "1400" on the bar's corners, "ELEVATION PROFILE" on its rule
+// at 9:16), and the corridor's speed, taller than its panel, cut the panel's rules. Laid out as drawn but
 // before that cut, with the lines' dark casing, every lit pixel of a text and its rim keeps 4 px
 // (at the widget's lines) of clear picture from every lit pixel of the instrument's read lines
 // (the faint ground texture left out), at the least sizes the sheet's widgets draw at in each
@@ -312,10 +315,10 @@ TEST_F(HudRender, EveryTextHasRoomClearOfItsInstrumentsLines) {
     };
     struct Case {
         std::string name;
-        AnimeInstrumentFrame frame;
+        std::variant<AnimeInstrumentFrame, FlightCorridorFrame> frame;
         std::vector<float> least;  // canvas units, at 16:9 and at 9:16 / 1:1
     };
-    const std::vector<float> gauge{46.9f, 83.38f}, profile{17.37f, 30.94f};
+    const std::vector<float> gauge{46.9f, 83.38f}, profile{17.37f, 30.94f}, corridor_least{26.0f, 46.4f};
     std::vector<Case> cases;
     for (const float v : {1013.0f, 85.0f, 1999.0f})
         cases.push_back({fmt::format("power {}", v), AnimeInstrumentFrame{power(v)}, gauge});
@@ -323,6 +326,12 @@ TEST_F(HudRender, EveryTextHasRoomClearOfItsInstrumentsLines) {
         cases.push_back({fmt::format("heart rate {}", v), AnimeInstrumentFrame{heart(v)}, gauge});
     cases.push_back({"elevation imperial",
                      AnimeInstrumentFrame{elevation(11376.0f, "FT", "MI", {"0", "23.3", "46.6", "69.9", "93.2"})}, profile});
+    // The flight corridor's speed between its panel's rules, the unit clear of the panel's
+    // corners and the scale's ends clear of the bar's, in both unit systems and the motorsport
+    // scale.
+    for (const auto& [speed, maximum, unit] : {std::tuple{64.9f, 80.0f, "mph"}, {104.4f, 120.0f, "kmh"}, {180.0f, 250.0f, "kmh"}})
+        cases.push_back(
+            {fmt::format("corridor {} {}", speed, unit), FlightCorridorFrame{speed, maximum, unit, 1234.5}, corridor_least});
     cases.push_back({"elevation metric",
                      AnimeInstrumentFrame{elevation(3467.0f, "M", "KM", {"0", "37.5", "75", "112.5", "150.0"})}, profile});
     for (const auto& c : cases)
@@ -330,9 +339,14 @@ TEST_F(HudRender, EveryTextHasRoomClearOfItsInstrumentsLines) {
             SCOPED_TRACE(fmt::format("{} at least size {}", c.name, least));
             HudGeometry g;
             g.least_text_size = least;
-            anime_instrument(g, (*hud)->font(), c.frame);
+            const auto* corridor = std::get_if<FlightCorridorFrame>(&c.frame);
+            if (corridor)
+                flight_corridor(g, (*hud)->font(), *corridor);
+            else
+                anime_instrument(g, (*hud)->font(), std::get<AnimeInstrumentFrame>(c.frame));
             g.case_lines();
-            constexpr int kW = 1000, kH = 667;
+            constexpr int kW = 1000;
+            const int kH = corridor ? 714 : 667;
             const auto drawn = [&](bool texts) {
                 HudGeometry only;
                 for (const auto& i : g.instances) {

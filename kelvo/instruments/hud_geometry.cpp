@@ -793,6 +793,121 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
 
 namespace kelvo::holographic {
 
+namespace {
+
+// Moves the last text pushed by (dx, dy).
+void move_last_text(HudGeometry& g, float dx, float dy) {
+    for (std::size_t i = g.last_text.first; i < g.last_text.end && i < g.instances.size(); ++i) {
+        g.instances[i].bounds[0] += dx, g.instances[i].bounds[2] += dx;
+        g.instances[i].bounds[1] += dy, g.instances[i].bounds[3] += dy;
+    }
+    g.last_text.box[0] += dx, g.last_text.box[2] += dx, g.last_text.box[1] += dy, g.last_text.box[3] += dy;
+    g.last_text.quads[0] += dx, g.last_text.quads[1] += dx;
+    if (!g.text_boxes.empty()) g.text_boxes.back() = g.last_text.box;
+}
+
+float box_distance(const std::array<float, 4>& b, std::array<float, 2> p) {
+    const float dx = std::max({b[0] - p[0], 0.0f, p[0] - b[2]}), dy = std::max({b[1] - p[1], 0.0f, p[1] - b[3]});
+    return std::hypot(dx, dy);
+}
+
+float boxes_apart(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    const float dx = std::max({a[0] - b[2], 0.0f, b[0] - a[2]}), dy = std::max({a[1] - b[3], 0.0f, b[1] - a[3]});
+    return std::hypot(dx, dy);
+}
+
+// Raised to the least size, the cadence's texts keep their room inside the dial's ring: the title
+// lowered to where the ring is wide enough for it ("CAD" where "CADENCE" is wider than the ring,
+// none where neither fits with the value), the value as large as the room under it lets it, the
+// unit after it, and the scale's ends outside the ring's two ends. The ruler under the value is
+// left out: with its own room it left the value no height. False, with nothing drawn, where even
+// the value and its unit at the least size do not fit (a dial drawn 108 px wide).
+template <typename At>
+bool cadence_texts_inside(HudGeometry& g, const HudFont& font, const CadenceFrame& f, float full_scale, const At& at) {
+    std::vector<std::array<float, 2>> ring;
+    for (float deg = 140.0f; deg <= 420.0f; deg += 1.0f) {
+        ring.push_back(at(deg, 286, 241));
+        ring.push_back(at(deg, 315, 270));
+    }
+    for (auto [s, e] : {std::pair{133.0f, 184.0f}, {220.0f, 325.0f}, {346.0f, 423.0f}})
+        for (float deg = s; deg <= e; deg += 1.0f)
+            ring.push_back({490.0f + 332.0f * std::cos(deg * k_deg), 355.0f + 287.0f * std::sin(deg * k_deg)});
+    const float room = g.text_room(2.8f);
+    // Two texts' ink: both rims, their soft edges and 2 px between.
+    const float apart = 2.0f * g.rim() + 4.0f * g.pixel();
+    const float lowest = 667.0f - g.rim() - g.pixel();
+    const auto clear = [&](const std::array<float, 4>& b) {
+        if (b[0] < g.rim() || b[2] > k_hud_canvas_width - g.rim() || b[1] < g.rim() || b[3] > lowest) return false;
+        for (const auto& p : ring)
+            if (box_distance(b, p) < room) return false;
+        return true;
+    };
+    const std::size_t from = g.instances.size(), boxes = g.text_boxes.size();
+    const HudTextInk start = g.last_text;
+    const auto undo = [&] {
+        g.instances.resize(from), g.text_boxes.resize(boxes);
+        g.last_text = start;
+    };
+    const std::string value = hud_whole(f.value), unit = f.running ? "SPM" : "RPM";
+    bool placed = false;
+    for (const char* word : {"CADENCE", "CAD"}) {
+        for (float size = 210.0f;; size = std::max(size * 0.94f, g.least_text_size)) {
+            undo();
+            std::optional<HudTextInk> title;
+            if (*word) {
+                const std::size_t mark = g.instances.size();
+                g.push_text(font, word, 0, 195, 23, 250, HUD_CYAN, 1, false, 0);
+                g.center_range(mark);
+                while (!clear(g.last_text.box) && g.last_text.box[3] < 352.0f) move_last_text(g, 0.0f, g.pixel());
+                if (!clear(g.last_text.box)) break;
+                title = g.last_text;
+            }
+            const std::size_t pair = g.instances.size();
+            const float baseline = title ? title->box[3] + size : 352.0f + 0.5f * size;
+            g.push_text(font, value, 650, baseline, size, 465.0f * size / 210.0f, HUD_WARM_WHITE, 1, true, 3);
+            const float down = title ? g.keep_below(*title) : 0.0f;
+            unit_after(g, font, unit, 737, baseline - 8.0f * size / 210.0f + down, 36, 85);
+            // The value and its unit stand on the dial's middle.
+            auto& value_box = g.text_boxes.end()[-2];
+            const float shift = 500.0f - 0.5f * (value_box[0] + g.last_text.box[2]);
+            for (std::size_t i = pair; i < g.instances.size(); ++i)
+                g.instances[i].bounds[0] += shift, g.instances[i].bounds[2] += shift;
+            value_box[0] += shift, value_box[2] += shift;
+            g.last_text.box[0] += shift, g.last_text.box[2] += shift;
+            g.text_boxes.back() = g.last_text.box;
+            placed = clear(value_box) && clear(g.last_text.box);
+            if (placed || !(size > g.least_text_size)) break;
+        }
+        if (placed) break;
+    }
+    if (!placed) {
+        undo();
+        return false;
+    }
+    // The scale's ends outside the ring's ends: each where it keeps its room nearest its end.
+    const std::vector<std::array<float, 4>> inside(g.text_boxes.begin() + static_cast<std::ptrdiff_t>(boxes), g.text_boxes.end());
+    for (const auto& [text, end, anchor] : {std::tuple{std::string("0"), at(140, 315, 270), 348.0f},
+                                            {apex_instruments::whole_number(full_scale), at(420, 315, 270), 711.0f}}) {
+        g.push_text(font, text, anchor, 523, 25, 65, HUD_ORANGE, 1, false, 0);
+        const auto b = g.last_text.box;
+        const float w = b[2] - b[0], h = b[3] - b[1], step = g.pixel();
+        float best = INFINITY, bx = b[0], by = b[1];
+        for (float y = end[1] - h; y + h <= lowest; y += step)
+            for (float x = g.rim(); x + w <= k_hud_canvas_width - g.rim(); x += step) {
+                const std::array<float, 4> c{x, y, x + w, y + h};
+                const float d = box_distance(c, end);
+                if (!(d < best) || !clear(c)) continue;
+                bool free = true;
+                for (const auto& t : inside) free = free && boxes_apart(c, t) >= apart;
+                if (free) best = d, bx = x, by = y;
+            }
+        move_last_text(g, bx - b[0], by - b[1]);
+    }
+    return true;
+}
+
+}  // namespace
+
 void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
     const float C[2] = {500, 352};
     const float F = f.running ? 200.0f : 140.0f;
@@ -829,35 +944,38 @@ void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
         const auto b = major ? at(deg, 286, 241) : at(deg, 295.5f, 250.5f);
         g.segment(a[0], a[1], b[0], b[1], major ? st(1.3f, 2, HUD_CYAN, 0.95f) : st(0.7f, 2, HUD_CYAN, 0.65f));
     }
-    // 5-6: title and its accents.
-    const std::size_t mark = g.instances.size();
-    g.push_text(font, "CADENCE", 0, 195, 23, 250, HUD_CYAN, 1, false, 0);
-    g.center_range(mark);
-    const HudTextInk title = g.last_text;
-    for (const auto& a :
-         {std::array<float, 4>{340, 188, 332, 188}, {332, 188, 326, 194}, {660, 188, 668, 188}, {668, 188, 674, 194}})
-        g.segment(a[0], a[1], a[2], a[3], st(1, 3, HUD_ORANGE, 1));
-    rules_beside_title(g, 188, 340, 403, 597, 660, st(0.8f, 2, HUD_CYAN, 1));
-    // 7: value and unit.
-    g.push_text(font, hud_whole(f.value), 650, 440, 210, 465, HUD_WARM_WHITE, 1, true, 3);
-    const float down = g.keep_below(title);
-    unit_after(g, font, f.running ? "SPM" : "RPM", 737, 432 + down, 36, 85);
-    // 8-10: ruler, labels, accents.
-    g.segment(363, 512, 637, 512, st(1, 3, HUD_CYAN, 1));
-    for (int k = 0; k <= 6; ++k) {
-        const float x = 363.0f + 274.0f * float(k) / 6.0f;
-        g.segment(x, 510, x, 517, st(0.8f, 1.5f, HUD_CYAN, 1));
+    if (!raised(g) || !cadence_texts_inside(g, font, f, F, at)) {
+        // 5-6: title and its accents.
+        const std::size_t mark = g.instances.size();
+        g.push_text(font, "CADENCE", 0, 195, 23, 250, HUD_CYAN, 1, false, 0);
+        g.center_range(mark);
+        const HudTextInk title = g.last_text;
+        for (const auto& a :
+             {std::array<float, 4>{340, 188, 332, 188}, {332, 188, 326, 194}, {660, 188, 668, 188}, {668, 188, 674, 194}})
+            g.segment(a[0], a[1], a[2], a[3], st(1, 3, HUD_ORANGE, 1));
+        rules_beside_title(g, 188, 340, 403, 597, 660, st(0.8f, 2, HUD_CYAN, 1));
+        // 7: value and unit.
+        g.push_text(font, hud_whole(f.value), 650, 440, 210, 465, HUD_WARM_WHITE, 1, true, 3);
+        const float down = g.keep_below(title);
+        unit_after(g, font, f.running ? "SPM" : "RPM", 737, 432 + down, 36, 85);
+        // 8-10: ruler, labels, accents.
+        g.segment(363, 512, 637, 512, st(1, 3, HUD_CYAN, 1));
+        for (int k = 0; k <= 6; ++k) {
+            const float x = 363.0f + 274.0f * float(k) / 6.0f;
+            g.segment(x, 510, x, 517, st(0.8f, 1.5f, HUD_CYAN, 1));
+        }
+        // Raised to the least size, the end labels hang from where their tops stand, growing down away
+        // from the value above them.
+        const float value_bottom =
+            g.text_boxes.size() >= 2 ? std::max(g.text_boxes.end()[-1][3], g.text_boxes.end()[-2][3]) : 0.0f;
+        const float px = g.least_text_size > 0.0f ? g.least_text_size / 9.0f : 1.0f;
+        const float scale_baseline = std::max(523.0f + std::max(g.least_text_size - 25.0f, 0.0f),
+                                              value_bottom + 2.0f * g.rim() + 5.0f * px + std::max(25.0f, g.least_text_size));
+        g.push_text(font, "0", 348, scale_baseline, 25, 45, HUD_ORANGE, 1, false, 0);
+        g.push_text(font, apex_instruments::whole_number(F), 711, scale_baseline, 25, 65, HUD_ORANGE, 1, false, 0);
+        g.polyline({{317, 530}, {341, 553}, {370, 553}}, st(1.5f, 3.5f, HUD_ORANGE, 1));
+        g.polyline({{683, 530}, {659, 553}, {630, 553}}, st(1.5f, 3.5f, HUD_ORANGE, 1));
     }
-    // Raised to the least size, the end labels hang from where their tops stand, growing down away
-    // from the value above them.
-    const float value_bottom = g.text_boxes.size() >= 2 ? std::max(g.text_boxes.end()[-1][3], g.text_boxes.end()[-2][3]) : 0.0f;
-    const float px = g.least_text_size > 0.0f ? g.least_text_size / 9.0f : 1.0f;
-    const float scale_baseline = std::max(523.0f + std::max(g.least_text_size - 25.0f, 0.0f),
-                                          value_bottom + 2.0f * g.rim() + 5.0f * px + std::max(25.0f, g.least_text_size));
-    g.push_text(font, "0", 348, scale_baseline, 25, 45, HUD_ORANGE, 1, false, 0);
-    g.push_text(font, apex_instruments::whole_number(F), 711, scale_baseline, 25, 65, HUD_ORANGE, 1, false, 0);
-    g.polyline({{317, 530}, {341, 553}, {370, 553}}, st(1.5f, 3.5f, HUD_ORANGE, 1));
-    g.polyline({{683, 530}, {659, 553}, {630, 553}}, st(1.5f, 3.5f, HUD_ORANGE, 1));
     // 11: revolution marker.
     if (shown) {
         const double r = f.revolutions && std::isfinite(*f.revolutions) && *f.revolutions >= 0.0 ? *f.revolutions : 0.0;

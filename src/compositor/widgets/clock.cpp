@@ -209,7 +209,9 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             // The row counts the minute's seconds, as the ring and the lamps of the other looks do:
             // a row lit to a fixed share read as a gauge stuck at two thirds.
             const int lit = ceil_sat_i32(static_cast<double>(n) * lc.second / 60.0);
-            const Rgba lit_colour = plain ? Rgba{0.73f, 0.73f, 0.73f, op} : palette.color_at(0.55f, op);
+            // White, not the light grey of the unlit dots' edges: grey lit dots and hollow unlit ones
+            // read alike once the dots are a few pixels wide.
+            const Rgba lit_colour = plain ? Rgba{1.0f, 1.0f, 1.0f, op} : palette.color_at(0.55f, op);
             for (int i = 0; i < n; ++i) {
                 const RectF dot{x0 + static_cast<float>(i) * pitch, dy, sw, dh};
                 if (i < lit)

@@ -981,6 +981,43 @@ std::optional<layout::OverlayElement> shown_cycling_element(layout::OverlayType 
     return std::nullopt;
 }
 
+// The cyberpunk clock's lit dots stand apart from its unlit ones over any footage: the median of
+// the lit dots' faces at least 1.5:1 lighter than the unlit dots' light edges (lit in the grey of
+// those edges, the row read as all lit or all unlit once a dot is a few pixels wide).
+TEST_P(FineMarksTest, TheCyberpunkClocksLitDotsStandApartFromItsUnlitOnes) {
+    const auto look = look_named("cyberpunk");
+    ASSERT_LT(look, std::size(ls::kLookNames));
+    const int W = shape().width, H = shape().height;
+    const auto element = shown_cycling_element(layout::OverlayType::Clock);
+    ASSERT_TRUE(element);
+    const auto drawn = measures::draw_element(*element, look, ls::cycling_ride(), shape());
+    ASSERT_TRUE(drawn);
+    std::vector<std::uint32_t> lit, edges;
+    for (const auto& op : drawn->frame->ops()) {
+        if (op.underlay || op.pixels.empty() || op.kind == K::Text) continue;
+        const auto b = measures::box_of(op, W);
+        if (b.x1 - b.x0 > 20 || b.y1 - b.y0 > 20) continue;  // a dot, not the plate
+        const auto& c = op.colour;
+        const auto edge = drawing::kUnlitSegmentEdge;
+        if (op.kind == K::Stroke && std::fabs(c.r - edge.r) < 2e-3f && std::fabs(c.b - edge.b) < 2e-3f)
+            edges.insert(edges.end(), op.core.begin(), op.core.end());
+        else if (op.kind == K::Fill && op.colour_alpha > 0.99f &&
+                 !(std::fabs(c.r - edge.r) < 2e-3f && std::fabs(c.b - edge.b) < 2e-3f))
+            lit.insert(lit.end(), op.core.begin(), op.core.end());
+    }
+    // The sheet's clock stands at :40, two thirds of its row lit.
+    ASSERT_FALSE(lit.empty());
+    ASSERT_FALSE(edges.empty());
+    for (const auto b : ls::kBackdrops) {
+        std::vector<double> on, off;
+        for (const auto p : lit) on.push_back(lum_over(drawn->rgba, W, H, p, b));
+        for (const auto p : edges) off.push_back(lum_over(drawn->rgba, W, H, p, b));
+        const double c = measures::contrast_ratio(median(std::move(on)), median(std::move(off)));
+        if (std::getenv("FINE_MARKS_DUMP")) fmt::print("cyber clock dots {} {:.2f}\n", int(b), c);
+        EXPECT_GE(c, 1.5) << "over " << ls::kBackdropNames[std::size_t(b)];
+    }
+}
+
 // The cyberpunk elevation profile still ahead of the rider reads over any footage: each of its
 // bars stands 3:1 apart from the plate around it over dark, grey and bright pictures, and reads
 // hollow beside the solid bars already ridden (its middle darker than its edge, where a ridden

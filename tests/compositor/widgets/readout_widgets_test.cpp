@@ -517,8 +517,8 @@ TEST(Clock, SecondsLightLedSegmentsAndTheRing) {
         context.palette_id = palette;
         draw_clock(f, {0, 0, width, 100}, at(10, 0, second), 1.0f, MetricStyle::Cyberpunk, true, context, true, false, false,
                    std::nullopt, utc);
-        const Rgba lit_colour = std::string_view(palette) == "default" ? Rgba{0.73f, 0.73f, 0.73f, 1.0f}
-                                                                       : palette_by_id(palette).color_at(0.55f, 1.0f);
+        const Rgba lit_colour =
+            std::string_view(palette) == "default" ? Rgba{1.0f, 1.0f, 1.0f, 1.0f} : palette_by_id(palette).color_at(0.55f, 1.0f);
         int lit = 0, all = 0;
         for (const auto& fill : f.ops_of<FillOp>()) {
             float top = 1e9f, foot = -1e9f;

@@ -82,6 +82,24 @@ vl::LayoutResult<LegibleValue> legible_value_layout(const vl::VoxelLuxeGlyphRegi
     return LegibleValue{std::move(*raised), kCaptionCasingPx * px / fit};
 }
 
+// The flame burns round the value in a box reaching a little in front of the glyphs; the raised
+// unit and its dark casing stand in it, so the flame's light lay over them and left the pale
+// unit on orange. Brought in front of that box (the camera is orthographic: nothing moves on
+// screen), they hide the flame behind them and the unit reads on its casing. Only with the flame
+// burning: the lit glyphs' look depends on their depth too.
+void bring_unit_before_flame(kelvo::scene::RenderableScene& scene, const vl::VoxelLuxeValueLayout& layout, float fit) {
+    constexpr float kForward = 1.2f;  // view units, past the flame box's front
+    if (!(fit > 0.0f)) return;
+    const float lift = kForward / fit;
+    for (auto& node : scene.nodes) {
+        bool unit = node.id.starts_with("unit_casing_");
+        for (std::size_t i = 0; !unit && i < layout.instances.size(); ++i)
+            unit =
+                layout.instances[i].secondary && node.id == "glyph_" + std::to_string(i) + "_" + layout.instances[i].key.text();
+        if (unit) node.transform.translation[2] += lift;
+    }
+}
+
 tl::expected<kelvo::scene::RenderableScene, std::string> metric_scene(VoxelLuxeScene& s, const MetricContent& m,
                                                                       const VoxelLuxeControls& controls, float aspect) {
     auto metrics = s.pixel_look() ? vl::VoxelLuxeValueMetrics::pixel_glow() : vl::VoxelLuxeValueMetrics::luxe();
@@ -91,6 +109,8 @@ tl::expected<kelvo::scene::RenderableScene, std::string> metric_scene(VoxelLuxeS
     const auto* layout = &legible->layout;
     auto scene =
         vl::build_glyph_scene(*layout, aspect, !m.caption_hidden, glyph_colors(controls, s.pixel_look()), legible->casing);
+    if (gate_ambient_controls(controls, s.pack.kind).flame_enabled)
+        bring_unit_before_flame(scene, *layout, vl::glyph_fit_scale(layout->total_bounds, aspect));
     // Each character's mesh entries: the nodes of the value glyphs come first, in order. The digit
     // overrides address entries by position, which holds only while every entry is visible.
     std::map<std::string, std::size_t> per_node;
@@ -359,6 +379,7 @@ tl::expected<void, std::string> layout_voxel_luxe_scene(VoxelLuxeScene& s, const
     // The content is fitted to the frame below the room, as it would be to a target of that size.
     const float aspect = static_cast<float>(size.width) / (static_cast<float>(size.height) * (1.0f - room));
     auto key = layout_key_of(f.content, f.controls, f.width, f.height, room);
+    key.flame = gated.flame_enabled;
     if (needs_relayout(s, key)) {
         const auto ranges = s.character_ranges;
         auto scene = build_content_scene(s, f.content, f.controls, aspect);

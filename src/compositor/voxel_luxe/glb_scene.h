@@ -33,6 +33,7 @@ struct VoxelLuxeLayoutKey {
     std::optional<std::string> number_color, label_color, side_color, rim_color, inner_color;
     std::uint32_t width = 0, height = 0;
     float top_room = 0.0f;
+    bool flame = false;  // the unit stands in front of a burning flame
     bool operator==(const VoxelLuxeLayoutKey&) const = default;
 };
 

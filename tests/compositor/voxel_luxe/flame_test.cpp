@@ -335,11 +335,17 @@ TEST_F(FlamePipelineTest, TheFireRisesInTonguesFromTheDigitsYellowAtItsFootAndRe
                 in_run = lit;
             }
         }
+        // The unit label stands above the digits in front of the flame, on its dark casing: the
+        // rows it crosses show the flame only beside it.
+        std::vector<bool> label_row(static_cast<std::size_t>(dy0));
+        for (int y = 0; y < dy0; ++y)
+            for (std::uint32_t x = 0; x < kW; ++x)
+                label_row[std::size_t(y)] = label_row[std::size_t(y)] || pixel(off, kW, x, std::uint32_t(y))[3] > 24;
         // From the first row that adds light to the brightest one (its foot).
         int top = -1, base = 0;
         for (int y = 0; y < dy0; ++y) {
             if (top < 0 && rows[std::size_t(y)].light > 0.02 * kW * 255) top = y;
-            if (rows[std::size_t(y)].light > rows[std::size_t(base)].light) base = y;
+            if (!label_row[std::size_t(y)] && rows[std::size_t(y)].light > rows[std::size_t(base)].light) base = y;
         }
         ASSERT_GE(top, 0) << "a plume above the digits";
         // The highest row where the plume stands in three or more separate tongues.
@@ -354,7 +360,9 @@ TEST_F(FlamePipelineTest, TheFireRisesInTonguesFromTheDigitsYellowAtItsFootAndRe
         EXPECT_GE(dy0 - tongues, 3 * digit_h / 4) << "tongues standing high above the digits";
         ASSERT_LT(top + 2, base);
         // Out of the digits: its foot close above them and no row between dark.
-        EXPECT_LE(dy0 - base, digit_h / 3) << "a gap between the digits and the fire";
+        int open_rows = 0;  // between the foot and the digits, rows not crossed by the label
+        for (int y = base + 1; y < dy0; ++y) open_rows += label_row[std::size_t(y)] ? 0 : 1;
+        EXPECT_LE(open_rows, digit_h / 3) << "a gap between the digits and the fire";
         for (int y = base; y < dy0; ++y) EXPECT_GT(rows[std::size_t(y)].light, 0.02 * kW * 255) << "an edge at row " << y;
         // The ramp: yellow at its foot, red at its tips.
         const auto colour = [&](int y0, int y1) {

@@ -1,0 +1,171 @@
+// The voxel-luxe speed flame, drawn by the export's renderer at every shape: its dark outline runs
+// along the flame's sides as unbroken strokes over grey and bright footage, not as a dotted line
+// of steps and lone dark pixels, and the unit label standing in the flame reads on its casing.
+#include <algorithm>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "backdrops.h"
+#include "common/source_paths.h"
+#include "look_measures.h"
+#include "scenes.h"
+
+namespace corvanta::compositor::headless {
+namespace {
+
+namespace ls = tools::look_sheet;
+
+struct Outline {
+    int dark = 0;    // outline pixels: opaque and dark, with the flame's light beside them
+    int specks = 0;  // those with no other outline pixel among their eight neighbours
+};
+
+Outline outline_of(const ls::Picture& p, ls::Backdrop backdrop) {
+    const auto laid = ls::over_backdrop(p, backdrop);
+    const int W = p.width, H = p.height;
+    const auto at = [&](int x, int y) { return (std::size_t(y) * W + x); };
+    std::vector<std::uint8_t> warm(std::size_t(W) * H), dark(std::size_t(W) * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const auto* c = &laid[at(x, y) * 4];
+            const auto a = p.rgba[at(x, y) * 4 + 3];
+            warm[at(x, y)] = a >= 64 && c[0] >= 140 && c[0] - c[2] >= 60;
+            dark[at(x, y)] = a >= 128 && measures::luminance({c[0], c[1], c[2]}) < 0.12;
+        }
+    const auto warm_within = [&](int x, int y, int dx, int dy, int reach) {
+        for (int r = 1; r <= reach; ++r) {
+            const int u = x + r * dx, v = y + r * dy;
+            if (u < 0 || v < 0 || u >= W || v >= H) return false;
+            if (warm[at(u, v)]) return true;
+        }
+        return false;
+    };
+    Outline o;
+    std::vector<std::uint8_t> line(std::size_t(W) * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            line[at(x, y)] = dark[at(x, y)] && (warm_within(x, y, 1, 0, 2) || warm_within(x, y, -1, 0, 2) ||
+                                                warm_within(x, y, 0, 1, 2) || warm_within(x, y, 0, -1, 2));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (!line[at(x, y)]) continue;
+            ++o.dark;
+            bool joined = false;
+            for (int dy = -1; dy <= 1 && !joined; ++dy)
+                for (int dx = -1; dx <= 1 && !joined; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    joined = (dx != 0 || dy != 0) && u >= 0 && v >= 0 && u < W && v < H && line[at(u, v)];
+                }
+            o.specks += joined ? 0 : 1;
+        }
+    return o;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// How the unit label stands: its face's, its rim's (one to two pixels out) and what lies behind
+// (three to five pixels out) median luminances, the picture laid over the footage.
+struct Label {
+    int face_pixels = 0;
+    double face = 0.0, rim = 0.0, behind = 0.0;
+};
+
+Label label_of(const ls::Picture& picture, const std::vector<std::uint8_t>& face, ls::Backdrop backdrop) {
+    const auto laid = ls::over_backdrop(picture, backdrop);
+    const int W = picture.width, H = picture.height;
+    // Each pixel's distance in rings (8-neighbour steps) from the face, up to 6; 7 farther.
+    std::vector<std::uint8_t> ring(std::size_t(W) * H, 7);
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        if (face[i]) ring[i] = 0;
+    for (std::uint8_t r = 1; r <= 6; ++r) {
+        const auto before = ring;
+        for (int y = 1; y + 1 < H; ++y)
+            for (int x = 1; x + 1 < W; ++x) {
+                if (before[std::size_t(y) * W + x] < 7) continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (before[std::size_t(y + dy) * W + x + dx] == r - 1) ring[std::size_t(y) * W + x] = r;
+            }
+    }
+    std::vector<double> f, rim, behind;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const double l = measures::luminance({laid[i * 4], laid[i * 4 + 1], laid[i * 4 + 2]});
+        if (ring[i] == 0) f.push_back(l);
+        if (ring[i] == 1 || ring[i] == 2) rim.push_back(l);
+        if (ring[i] >= 3 && ring[i] <= 5) behind.push_back(l);
+    }
+    return {int(f.size()), median(f), median(rim), median(behind)};
+}
+
+struct VoxelLuxeFlameTest : ::testing::Test {
+    void SetUp() override { setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1); }
+    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
+};
+
+TEST_F(VoxelLuxeFlameTest, TheOutlineRunsUnbrokenAlongTheTonguesAtEveryShape) {
+    for (const auto& w : ls::gpu_widgets()) {
+        if (std::string_view(w.name) != "voxel_luxe_speed_flame") continue;
+        for (const auto shape : ls::kShapes) {
+            const auto picture = ls::render_widget(w, shape);
+            ASSERT_TRUE(picture) << picture.error().message;
+            for (const auto b : {ls::Backdrop::Grey, ls::Backdrop::Bright}) {
+                const auto o = outline_of(*picture, b);
+                const auto where = fmt::format("{}x{} over {}", shape.width, shape.height, ls::kBackdropNames[std::size_t(b)]);
+                if (std::getenv("FLAME_OUTLINE_DUMP")) fmt::print("outline {} dark {} specks {}\n", where, o.dark, o.specks);
+                ASSERT_GT(o.dark, 100) << where << ": the flame has no outline";
+                // A dotted line leaves one lone dark pixel in thirty or more.
+                EXPECT_LT(o.specks * 33, o.dark)
+                    << where << ": the outline breaks into " << o.specks << " lone pixels of " << o.dark;
+            }
+        }
+    }
+}
+
+// "MPH" (imperial, the default) and "KMH" stand in the flame above the value: pale gold, they
+// read only on their dark casing, which the flame's light must not cover. The label's pixels are
+// found by drawing it once more in pure green with the flame unlit.
+TEST_F(VoxelLuxeFlameTest, TheUnitLabelReadsOnItsCasingInTheFlame) {
+    for (const auto& w : ls::gpu_widgets()) {
+        if (std::string_view(w.name) != "voxel_luxe_speed_flame") continue;
+        for (const auto unit : {style::SpeedUnit::Mph, style::SpeedUnit::Kmh})
+            for (const auto shape : ls::kShapes) {
+                auto drawn = w;
+                drawn.element.style.speed_unit = unit;
+                auto marked = drawn;
+                marked.element.style.voxel_luxe_label_color = "#00FF00";
+                // The flame on, as it lays the label out, but at a peak no ride reaches: unlit.
+                marked.element.style.voxel_luxe_flame_peak_value = std::numeric_limits<std::uint32_t>::max();
+                const auto picture = ls::render_widget(drawn, shape), mask = ls::render_widget(marked, shape);
+                ASSERT_TRUE(picture && mask);
+                std::vector<std::uint8_t> face(std::size_t(picture->width) * picture->height);
+                for (std::size_t i = 0; i < face.size(); ++i) {
+                    const auto* c = &mask->rgba[i * 4];
+                    face[i] = c[3] >= 128 && c[1] >= 120 && c[1] >= c[0] + 60 && c[1] >= c[2] + 60;
+                }
+                for (const auto b : ls::kBackdrops) {
+                    const auto where = fmt::format("{} at {}x{} over {}", unit == style::SpeedUnit::Mph ? "MPH" : "KMH",
+                                                   shape.width, shape.height, ls::kBackdropNames[std::size_t(b)]);
+                    const auto l = label_of(*picture, face, b);
+                    if (std::getenv("FLAME_OUTLINE_DUMP"))
+                        fmt::print("label {} face {} px {:.3f} rim {:.3f} behind {:.3f}\n", where, l.face_pixels, l.face, l.rim,
+                                   l.behind);
+                    ASSERT_GT(l.face_pixels, 30) << where << ": no unit label drawn";
+                    EXPECT_GE(measures::contrast_ratio(l.face, l.rim), 3.0) << where << ": the label runs into its rim";
+                    EXPECT_GE(std::max(measures::contrast_ratio(l.face, l.behind), measures::contrast_ratio(l.rim, l.behind)),
+                              3.0)
+                        << where << ": the label and its rim melt into what lies behind";
+                }
+            }
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::headless

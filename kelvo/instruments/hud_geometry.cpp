@@ -117,6 +117,17 @@ void lower_last_text(HudGeometry& g, float dy) {
     if (!g.text_boxes.empty()) g.text_boxes.back() = g.last_text.box;
 }
 
+// Moves the last text pushed by (dx, dy).
+void move_last_text(HudGeometry& g, float dx, float dy) {
+    for (std::size_t i = g.last_text.first; i < g.last_text.end && i < g.instances.size(); ++i) {
+        g.instances[i].bounds[0] += dx, g.instances[i].bounds[2] += dx;
+        g.instances[i].bounds[1] += dy, g.instances[i].bounds[3] += dy;
+    }
+    g.last_text.box[0] += dx, g.last_text.box[2] += dx, g.last_text.box[1] += dy, g.last_text.box[3] += dy;
+    g.last_text.quads[0] += dx, g.last_text.quads[1] += dx;
+    if (!g.text_boxes.empty()) g.text_boxes.back() = g.last_text.box;
+}
+
 // Whether texts are raised to a least size: only then do the lines make room beyond the laid-out
 // look's.
 bool raised(const HudGeometry& g) { return g.least_text_size > 0.0f; }
@@ -590,24 +601,12 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
     const std::size_t labels_from = g.instances.size();
     g.push_text(font, "0", 119, 695, 25, 35, HUD_ORANGE, 1, false, 0);
     if (raised(g)) {
-        const float over = g.last_text.box[2] - (134.0f - g.text_room(1.4f));
-        if (over > 0.0f) {
-            for (std::size_t i = g.last_text.first; i < g.last_text.end && i < g.instances.size(); ++i)
-                g.instances[i].bounds[0] -= over, g.instances[i].bounds[2] -= over;
-            g.last_text.box[0] -= over, g.last_text.box[2] -= over;
-            g.text_boxes.back() = g.last_text.box;
-        }
+        move_last_text(g, -std::max(g.last_text.box[2] - (134.0f - g.text_room(1.4f)), 0.0f), 0.0f);
     }
     const auto zero = g.last_text.box;
     g.push_text(font, full, 946, 695, 25, 62, HUD_ORANGE, 1, false, 0);
     if (raised(g)) {
-        const float short_by = right + 13.0f + g.text_room(1.4f) - g.last_text.box[0];
-        if (short_by > 0.0f) {
-            for (std::size_t i = g.last_text.first; i < g.last_text.end && i < g.instances.size(); ++i)
-                g.instances[i].bounds[0] += short_by, g.instances[i].bounds[2] += short_by;
-            g.last_text.box[0] += short_by, g.last_text.box[2] += short_by;
-            g.text_boxes.back() = g.last_text.box;
-        }
+        move_last_text(g, std::max(right + 13.0f + g.text_room(1.4f) - g.last_text.box[0], 0.0f), 0.0f);
     }
     const std::vector<std::array<float, 4>> ends{zero, g.last_text.box};
     // The bottom rule stops a room short of the scale's ends.
@@ -794,17 +793,6 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
 namespace kelvo::holographic {
 
 namespace {
-
-// Moves the last text pushed by (dx, dy).
-void move_last_text(HudGeometry& g, float dx, float dy) {
-    for (std::size_t i = g.last_text.first; i < g.last_text.end && i < g.instances.size(); ++i) {
-        g.instances[i].bounds[0] += dx, g.instances[i].bounds[2] += dx;
-        g.instances[i].bounds[1] += dy, g.instances[i].bounds[3] += dy;
-    }
-    g.last_text.box[0] += dx, g.last_text.box[2] += dx, g.last_text.box[1] += dy, g.last_text.box[3] += dy;
-    g.last_text.quads[0] += dx, g.last_text.quads[1] += dx;
-    if (!g.text_boxes.empty()) g.text_boxes.back() = g.last_text.box;
-}
 
 float box_distance(const std::array<float, 4>& b, std::array<float, 2> p) {
     const float dx = std::max({b[0] - p[0], 0.0f, p[0] - b[2]}), dy = std::max({b[1] - p[1], 0.0f, p[1] - b[3]});

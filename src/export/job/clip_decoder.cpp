@@ -1,7 +1,9 @@
 #include "export/job/clip_decoder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -36,6 +38,16 @@ namespace {
 constexpr std::string_view kTarget = "corvanta::export::service::export_thread::job";
 using Clock = std::chrono::steady_clock;
 using service::PipelineMessage;
+
+// Each frame thread of a decoder holds a context and pictures of its own. Four decode pictures of
+// up to 1080p many times faster than the encoder takes them; more would only raise the export's
+// peak memory (by about 25 MiB at 1080p) and its threads' kernel work. Larger pictures keep all.
+int decoder_threads_for(const AVCodecParameters& p) {
+    constexpr std::int64_t k_1080p = std::int64_t{1920} * 1088;
+    constexpr int k_most_up_to_1080p = 4;
+    const int most = decoder_threads();
+    return std::int64_t{p.width} * p.height <= k_1080p ? std::min(most, k_most_up_to_1080p) : most;
+}
 
 AVPixelFormat pick_vaapi(AVCodecContext*, const AVPixelFormat* formats) {
     for (const AVPixelFormat* f = formats; *f != AV_PIX_FMT_NONE; ++f)
@@ -95,7 +107,7 @@ Result<Opened> open_decoder(const std::filesystem::path& path, std::string_view 
     if (int rc = avcodec_parameters_to_context(o.decoder.get(), st->codecpar); rc < 0)
         return fail(std::string(ctx_prefix) + av::error_text(rc));
     o.decoder->pkt_timebase = st->time_base;
-    o.decoder->thread_count = threads;
+    o.decoder->thread_count = std::min(threads, decoder_threads_for(*st->codecpar));
     o.decoder->thread_type = FF_THREAD_FRAME;
     if (int rc = avcodec_open2(o.decoder.get(), codec, nullptr); rc < 0)
         return fail(std::string(open_fail_prefix) + av::error_text(rc));
@@ -216,7 +228,7 @@ ExportOutcome<OpenedClip> open_clip(const std::filesystem::path& path, std::size
         int rc = ctx ? avcodec_parameters_to_context(ctx.get(), st->codecpar) : AVERROR(ENOMEM);
         if (rc < 0) return encoding_fail(fmt::format("Failed to create decoder for clip {}: {}", clip_index, av::error_text(rc)));
         ctx->pkt_timebase = st->time_base;
-        ctx->thread_count = decoder_threads();
+        ctx->thread_count = decoder_threads_for(*st->codecpar);
         ctx->thread_type = FF_THREAD_FRAME;
         return ctx;
     };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <pthread.h>
+#include <sys/mman.h>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -165,6 +166,17 @@ void OverlayWorkers::work() {
     auto made = compositor::drawing::ExportFrame::create(width_, height_);
     std::optional<compositor::drawing::ExportFrame> canvas;
     if (made) canvas.emplace(std::move(*made));
+    // Written through once before the first frame. Drawing reads pixels before it writes them: a
+    // page first read is the kernel's shared zero page, and the first write after copies it and
+    // flushes the TLB of every core the export's threads run on (x264's take them all), thousands
+    // of times in an export's first half second. Written first, a page costs one fault and no
+    // flush; the canvas then holds all its pages from the start, within the memory the decoder's
+    // fewer frame threads at 1080p leave.
+    if (canvas) {
+        const auto px = canvas->pixels();
+        (void)madvise(px.data, static_cast<std::size_t>(px.stride) * px.height, MADV_POPULATE_WRITE);
+        canvas->mark_transparent();  // still zero: the first clear has nothing to wipe
+    }
     std::vector<compositor::headless::OverlayBox> boxes;
     while (true) {
         Slot* slot = nullptr;

@@ -99,12 +99,17 @@ bool keeps_clear(const RectF& a, const std::vector<RectF>& others, float space) 
 // The heading in degrees over its point of the compass, in the middle of the dial. Where the
 // cardinal letters, raised to stay legible on a small dial, come near them, the degrees (the one
 // text with size to spare) shrink and the two close up about the middle until both keep a space
-// from every letter.
-void centre_texts(DrawTarget& frame, const Dial& d, const std::vector<RectF>& letters, TextRun degrees, TextRun point) {
+// from every letter; with `point_apart`, the point farther from the letters than from its degrees
+// (a point lit as the degrees but as near a letter reads as one more letter of the card).
+void centre_texts(DrawTarget& frame, const Dial& d, const std::vector<RectF>& letters, TextRun degrees, TextRun point,
+                  bool point_apart = false) {
     const float space = clear_space();
     const auto clear = [&](const TextRun& a, const TextRun& b) {
         const auto ia = readable_ink(a), ib = readable_ink(b);
-        return (!ia || keeps_clear(*ia, letters, space)) && (!ib || keeps_clear(*ib, letters, space));
+        if (ia && !keeps_clear(*ia, letters, space)) return false;
+        if (!ib) return true;
+        const float under = ia && point_apart ? std::fmax(ib->y - (ia->y + ia->h), 0.0f) + legible_px(3.0f) : 0.0f;
+        return keeps_clear(*ib, letters, std::fmax(space, under));
     };
     if (!clear(degrees, point)) {
         const float full = degrees.size;
@@ -159,8 +164,9 @@ void draw_compass_default(DrawTarget& frame, const CompassArgs& a) {
     centre_texts(
         frame, d, cardinal_inks(d, letters, 0.11f * g, bold),
         make_run(t.degrees, {d.cx, d.cy - 0.02f * g}, {1, 1, 1, 0.95f * al}, 0.22f * g, bold, HAlign::Center, VAlign::Center),
-        make_run(t.point, {d.cx, d.cy + 0.165f * g}, {1, 1, 1, 0.55f * al}, 0.09f * g, own_font(*a.context, "Inter"),
-                 HAlign::Center, VAlign::Center));
+        // As bright and bold as the degrees: in the card's grey it read as one of the card's letters.
+        make_run(t.point, {d.cx, d.cy + 0.165f * g}, {1, 1, 1, 0.95f * al}, 0.09f * g, bold, HAlign::Center, VAlign::Center),
+        true);
 }
 
 void draw_compass_variant1(DrawTarget& frame, const CompassArgs& a) {

@@ -70,6 +70,54 @@ void fill_text(DrawTarget& frame, std::string text, float x, float y, float size
     draw_label(frame, std::move(text), x, y, size, font, colour, HAlign::Center);
 }
 
+namespace {
+
+// Where the lean, its side and the maximum stand under the pivot, centre lines, and the lean's size.
+struct Stack {
+    float lean, side, max, lean_size;
+};
+
+// The texts where the panel's proportions put them, or further apart where texts raised to stay
+// legible would leave their casings less than a reader's gap between them; the stack rises toward
+// the pivot, then the lean (the one text with size to spare) shrinks, so that the maximum keeps the
+// same gap from the panel's foot. Laid out by the widest inks the texts take, so they do not move
+// with the values.
+Stack text_stack(PointF C, float s, float foot, const Font& font) {
+    const float gap = legible_px(2.0f * Casing{}.reach + 4.0f) + 1.0f;
+    const float lowest = foot - legible_px(Casing{}.reach + 4.0f) - 1.0f;
+    // The pivot's dot is a mark, not a text: the lean keeps the gap two inks keep from it.
+    const float highest = C.y + 0.025f * s + legible_px(2.0f * Casing{}.reach + 2.0f) + 1.0f;
+    // The top and bottom of a run's ink about its centre line.
+    const auto ink_of = [&](const char* text, float size) {
+        TextRun run;  // as draw_label sets it
+        run.content = text;
+        run.position = {C.x, 0.0f};
+        run.size = size;
+        run.font = font;
+        run.h_align = HAlign::Center;
+        run.v_align = VAlign::Center;
+        const auto ink = readable_ink(run);
+        return ink ? std::pair{ink->y, ink->y + ink->h} : std::pair{0.0f, 0.0f};
+    };
+    const auto side_ink = ink_of("L", 0.075f * s), max_ink = ink_of("MAX 88\u00B0", 0.07f * s);
+    Stack best{};
+    for (int step = 0; step <= 10; ++step) {
+        const float size = 0.18f * s * (1.0f - 0.05f * static_cast<float>(step));
+        const auto lean_ink = ink_of("88\u00B0", size);
+        Stack at{C.y + 0.13f * s, C.y + 0.26f * s, C.y + 0.345f * s, size};
+        at.side = std::fmax(at.side, at.lean + lean_ink.second + gap - side_ink.first);
+        at.max = std::fmax(at.max, at.side + side_ink.second + gap - max_ink.first);
+        // Over the foot: the stack rises as far as the pivot leaves room.
+        const float over = std::fmin(at.max + max_ink.second - lowest, at.lean + lean_ink.first - highest);
+        if (over > 0.0f) at.lean -= over, at.side -= over, at.max -= over;
+        best = at;
+        if (at.max + max_ink.second <= lowest) break;
+    }
+    return best;
+}
+
+}  // namespace
+
 void draw_lean_angle_modern(DrawTarget& frame, const RectF& rect, std::optional<double> lean, std::optional<double> max,
                             float opacity, const ElementStyleContext& style, bool dark_background) {
     if (!visible_opacity(opacity)) return;
@@ -106,10 +154,11 @@ void draw_lean_angle_modern(DrawTarget& frame, const RectF& rect, std::optional<
         frame.fill(Path::circle(C, 0.025f * s), accent);
     }
     // The texts stand below the pivot: the needle swings above it, from the pivot to the scale.
-    fill_text(frame, angle_text(lean), C.x, C.y + 0.13f * s, 0.18f * s, font, white(0.9f * opacity));
-    fill_text(frame, side_text(lean), C.x, C.y + 0.26f * s, 0.075f * s, font, accent);
+    const Stack at = text_stack(C, s, y + h, font);
+    fill_text(frame, angle_text(lean), C.x, at.lean, at.lean_size, font, white(0.9f * opacity));
+    fill_text(frame, side_text(lean), C.x, at.side, 0.075f * s, font, accent);
     const std::string max_text = finite(max) ? fmt::format("MAX {}\u00B0", round_half_away_i64(std::fabs(*max))) : "MAX --\u00B0";
-    fill_text(frame, max_text, C.x, C.y + 0.345f * s, 0.07f * s, font, white(0.5f * opacity));
+    fill_text(frame, max_text, C.x, at.max, 0.07f * s, font, white(0.5f * opacity));
 }
 
 void draw_cyberpunk(DrawTarget& frame, const RectF& rect, std::optional<double> lean, float opacity,

@@ -87,12 +87,12 @@ TextRun broadcast_value_run(std::string_view text, PointF at, float size, const 
 namespace {
 
 // Where the value and its unit, raised to stay legible or set large, would meet: the unit moves
-// down towards the bar, then the value up towards the caption's rule, until their outlines keep
-// a clear gap of a few pixels (their letters' edges blur a pixel each way).
+// down towards the bar, then the value up towards the caption's rule, until their outlines and
+// casings keep a reader's gap (their letters' edges blur a pixel each way).
 void keep_unit_below(TextRun& number, TextRun& unit, const RectF& r, float outline) {
     const auto value_ink = readable_ink(number), unit_ink = readable_ink(unit);
     if (!value_ink || !unit_ink) return;
-    const float gap = std::fmax(legible_px(6.0f), legible_px(3.0f) + outline);
+    const float gap = outline + legible_px(2.0f * Casing{}.reach + 4.0f) + 1.0f;
     float short_by = value_ink->y + value_ink->h + gap - unit_ink->y;
     if (!(short_by > 0.0f)) return;
     const float bar_top = r.y + 0.918f * r.h;

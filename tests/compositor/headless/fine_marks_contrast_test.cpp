@@ -1270,6 +1270,73 @@ TEST_P(FineMarksTest, EveryGradientRingTimeInZonesTrackStandsOutOverEveryFootage
     }
 }
 
+// The compass's point under its degrees reads as the heading, not as one more of the card's
+// letters: in the ticked dial (every look but the ring, lamp and rose dials) it stands nearer the
+// degrees than any cardinal letter, a reader's gap under them, lit as the degrees are, well apart
+// from the card's grey letters (over dark footage: 75 degrees reads "E" under "75°" beside the card's own "E").
+TEST_P(FineMarksTest, TheCompassPointReadsAsTheHeading) {
+    const int W = shape().width, H = shape().height;
+    const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto c = std::find_if(elements.begin(), elements.end(),
+                                [](const auto& e) { return e.overlay_type == layout::OverlayType::Compass; });
+    ASSERT_NE(c, elements.end());
+    auto element = *c;
+    element.visible = true;
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+        for (const auto values : ls::kEveryValues) {
+            const auto drawn = measures::draw_element(element, look, ls::ride_of(ls::Layout::Cycling, values), shape(), false,
+                                                      ls::imperial(values));
+            ASSERT_TRUE(drawn);
+            const auto& ops = drawn->frame->ops();
+            const std::string_view own = ls::kLookNames[look];
+            const std::string what = fmt::format("{} {}", own, ls::kValuesNames[std::size_t(values)]);
+            // Drawn in order: the card's letters, the degrees, then the point.
+            std::vector<const measures::OpInk*> letters;
+            const measures::OpInk *degrees = nullptr, *point = nullptr;
+            for (const auto& op : ops) {
+                if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty()) continue;
+                if (degrees) {
+                    point = &op;
+                    break;
+                }
+                if (op.run->content.ends_with("\u00B0"))
+                    degrees = &op;
+                else
+                    letters.push_back(&op);
+            }
+            ASSERT_TRUE(degrees && point) << what << ": no degrees with their point";
+            ASSERT_EQ(letters.size(), 4u) << what;
+            if (own == "gradient_ring" || own == "segmented_led" || own == "cyberpunk") continue;
+            const auto apart = [W](const measures::OpInk& a, const measures::OpInk& b) {
+                int least = 1 << 20;
+                for (const auto p : a.pixels)
+                    for (const auto q : b.pixels)
+                        least = std::min(least, std::max(std::abs(int(p % std::uint32_t(W)) - int(q % std::uint32_t(W))),
+                                                         std::abs(int(p / std::uint32_t(W)) - int(q / std::uint32_t(W)))));
+                return least - 1;
+            };
+            const int to_degrees = apart(*point, *degrees);
+            EXPECT_GE(to_degrees, least_gap) << what << ": " << measures::describe(*point, W) << " under "
+                                             << measures::describe(*degrees, W);
+            for (const auto* letter : letters)
+                EXPECT_LT(to_degrees, apart(*point, *letter)) << what << ": " << measures::describe(*point, W) << " nearer "
+                                                              << measures::describe(*letter, W) << " than its degrees";
+            const auto brightness = [&](const measures::OpInk& op) {
+                std::vector<double> l;
+                for (const auto p : op.core) l.push_back(lum_over(drawn->rgba, W, H, p, ls::Backdrop::Dark));
+                return median(l);
+            };
+            const double lit = brightness(*point);
+            if (std::getenv("FINE_MARKS_DUMP")) fmt::print("compass point {} {:.3f}\n", what, lit);
+            for (const auto* letter : letters) {
+                if (letter->run->content == "N") continue;  // the accent's
+                EXPECT_GE(measures::contrast_ratio(lit, brightness(*letter)), 1.5)
+                    << what << ": " << measures::describe(*point, W) << " as dim as " << measures::describe(*letter, W);
+            }
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

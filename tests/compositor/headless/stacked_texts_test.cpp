@@ -67,6 +67,25 @@ std::optional<int> gap_between(const drawing::PixelBox& a, const drawing::PixelB
 
 bool same_row(const drawing::PixelBox& a, const drawing::PixelBox& b) { return a.y0 < b.y1 && b.y0 < a.y1; }
 
+// A text's ink with its outline and casing: the ops drawing that run where it stands.
+std::vector<std::uint32_t> rimmed(const std::vector<measures::OpInk>& ops, const measures::OpInk& text) {
+    std::vector<std::uint32_t> px;
+    for (const auto& op : ops)
+        if ((op.kind == K::Text || op.kind == K::TextOutline) && op.run && op.run->content == text.run->content &&
+            op.run->position.x == text.run->position.x && op.run->position.y == text.run->position.y)
+            px.insert(px.end(), op.pixels.begin(), op.pixels.end());
+    return px;
+}
+
+// The pixels clear between two sets of pixels, diagonals counting as one.
+int clear_between(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t width) {
+    int closest = 1 << 20;
+    for (const auto p : a)
+        for (const auto q : b)
+            closest = std::min(closest, std::max(std::abs(int(p % width) - int(q % width)), std::abs(int(p / width) - int(q / width))));
+    return closest - 1;
+}
+
 struct StackedTextsTest : ::testing::TestWithParam<std::size_t> {
     void SetUp() override { renders::register_readout_renders(); }
 };
@@ -488,15 +507,6 @@ TEST_P(StackedTextsTest, TheMinimalUnitsStandClearOfTheirValues) {
             const auto drawn = measures::draw_element(e, look_index("minimal"), m.ride, shape, false, m.imperial);
             if (!drawn) continue;
             const auto& ops = drawn->frame->ops();
-            // A text's ink with its outline: the ops drawing that run.
-            const auto inked = [&](const measures::OpInk& text) {
-                std::vector<std::uint32_t> px;
-                for (const auto& op : ops)
-                    if ((op.kind == K::Text || op.kind == K::TextOutline) && op.run && op.run->content == text.run->content &&
-                        op.run->position.x == text.run->position.x && op.run->position.y == text.run->position.y)
-                        px.insert(px.end(), op.pixels.begin(), op.pixels.end());
-                return px;
-            };
             for (const auto& value : ops) {
                 if (value.kind != K::Text || value.underlay || !value.run || value.pixels.empty()) continue;
                 const auto vb = measures::box_of(value, shape.width);
@@ -511,21 +521,101 @@ TEST_P(StackedTextsTest, TheMinimalUnitsStandClearOfTheirValues) {
                 }
                 if (!unit) continue;
                 ++pairs;
-                int closest = 1 << 20;
-                const auto a = inked(value), b = inked(*unit);
-                for (const auto p : a)
-                    for (const auto q : b)
-                        closest =
-                            std::min(closest, std::max(std::abs(int(p % W) - int(q % W)), std::abs(int(p / W) - int(q / W))));
+                const int clear = clear_between(rimmed(ops, value), rimmed(ops, *unit), W);
                 if (std::getenv("STACKED_DUMP"))
                     fmt::print("minimal unit {} {} '{}' '{}' {}\n", m.name, layout::stored_name(e.overlay_type),
-                               value.run->content, unit->run->content, closest - 1);
-                EXPECT_GE(closest - 1, kLeastGap)
+                               value.run->content, unit->run->content, clear);
+                EXPECT_GE(clear, kLeastGap)
                     << m.name << " " << layout::stored_name(e.overlay_type) << ": " << measures::describe(value, shape.width)
                     << " and " << measures::describe(*unit, shape.width);
             }
         }
     EXPECT_GT(pairs, 0) << "no minimal readout drew a unit after its value";
+}
+
+// The lean panel's texts under its pivot (the lean, its side and the maximum) stand a reader's gap
+// apart, casings included, and the maximum as far from the panel's foot: in every look that draws
+// the panel, at every value set.
+TEST_P(StackedTextsTest, TheLeanPanelsTextsStandAReadersGapApart) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto W = std::uint32_t(shape.width);
+    const auto elements = ls::every_element(ls::Layout::Motorsport);
+    const auto e = std::find_if(elements.begin(), elements.end(), [](const auto& x) { return x.overlay_type == OverlayType::LeanAngle; });
+    ASSERT_NE(e, elements.end());
+    int panels = 0;
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+        for (const auto values : ls::kEveryValues) {
+            const auto drawn = measures::draw_element(*e, look, ls::ride_of(ls::Layout::Motorsport, values), shape, false,
+                                                      ls::imperial(values));
+            if (!drawn) continue;
+            const auto& ops = drawn->frame->ops();
+            const measures::OpInk *lean = nullptr, *side = nullptr, *max = nullptr;
+            for (const auto& op : ops) {
+                if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty()) continue;
+                const std::string& t = op.run->content;
+                if (t.starts_with("MAX"))
+                    max = &op;
+                else if (t == "L" || t == "R" || t == "CENTER")
+                    side = &op;
+                else if (t.ends_with("\u00B0"))
+                    lean = &op;
+            }
+            if (!lean || !side || !max) continue;
+            ++panels;
+            const std::string what = fmt::format("{} {}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]);
+            const auto side_px = rimmed(ops, *side);
+            EXPECT_GE(clear_between(rimmed(ops, *lean), side_px, W), kLeastGap)
+                << what << ": " << measures::describe(*lean, shape.width) << " over " << measures::describe(*side, shape.width);
+            const auto max_px = rimmed(ops, *max);
+            EXPECT_GE(clear_between(side_px, max_px, W), kLeastGap)
+                << what << ": " << measures::describe(*side, shape.width) << " over " << measures::describe(*max, shape.width);
+            const measures::OpInk* card = card_of(ops);
+            if (!card) continue;
+            const auto c = measures::box_of(*card, shape.width);
+            std::uint32_t foot = 0;
+            for (const auto p : max_px) foot = std::max(foot, p / W);
+            EXPECT_GE(int(c.y1) - 1 - int(foot) - 1, kLeastGap)
+                << what << ": " << measures::describe(*max, shape.width) << " at the foot of " << measures::describe(*card, shape.width);
+        }
+    EXPECT_GT(panels, 0) << "no look drew the lean panel's three texts";
+}
+
+// A race-broadcast readout's unit under its value keeps a reader's gap from it, both outlines and
+// casings included: every readout of both layouts, at every value set.
+TEST_P(StackedTextsTest, TheRaceBroadcastUnitsStandClearUnderTheirValues) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto W = std::uint32_t(shape.width);
+    int pairs = 0;
+    for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport})
+        for (const auto values : ls::kEveryValues)
+            for (const auto& e : ls::every_element(layout)) {
+                const auto drawn = measures::draw_element(e, look_index("race_broadcast"), ls::ride_of(layout, values), shape,
+                                                          false, ls::imperial(values));
+                if (!drawn) continue;
+                const auto& ops = drawn->frame->ops();
+                for (const auto& value : ops) {
+                    if (value.kind != K::Text || value.underlay || !value.run || !value.run->tabular || value.pixels.empty())
+                        continue;
+                    const auto vb = measures::box_of(value, shape.width);
+                    // The unit: the nearest smaller text under the value, about its centre.
+                    const measures::OpInk* unit = nullptr;
+                    for (const auto& op : ops) {
+                        if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty() || !(op.run->size < value.run->size))
+                            continue;
+                        const auto ub = measures::box_of(op, shape.width);
+                        if (ub.y0 < vb.y0 || ub.x1 <= vb.x0 || vb.x1 <= ub.x0) continue;
+                        if (!unit || ub.y0 < measures::box_of(*unit, shape.width).y0) unit = &op;
+                    }
+                    if (!unit) continue;
+                    ++pairs;
+                    const int clear = clear_between(rimmed(ops, value), rimmed(ops, *unit), W);
+                    EXPECT_GE(clear, kLeastGap) << ls::kValuesNames[std::size_t(values)] << " "
+                                                << layout::stored_name(e.overlay_type) << ": "
+                                                << measures::describe(value, shape.width) << " over "
+                                                << measures::describe(*unit, shape.width);
+                }
+            }
+    EXPECT_GT(pairs, 0) << "no race-broadcast readout drew a unit under its value";
 }
 
 // The cyberpunk result card's column labels, on one line, stand a column's gap apart: twice a

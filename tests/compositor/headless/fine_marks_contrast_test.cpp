@@ -1317,8 +1317,8 @@ TEST_P(FineMarksTest, TheCompassPointReadsAsTheHeading) {
                 return least - 1;
             };
             const int to_degrees = apart(*point, *degrees);
-            EXPECT_GE(to_degrees, least_gap) << what << ": " << measures::describe(*point, W) << " under "
-                                             << measures::describe(*degrees, W);
+            EXPECT_GE(to_degrees, least_gap)
+                << what << ": " << measures::describe(*point, W) << " under " << measures::describe(*degrees, W);
             for (const auto* letter : letters)
                 EXPECT_LT(to_degrees, apart(*point, *letter)) << what << ": " << measures::describe(*point, W) << " nearer "
                                                               << measures::describe(*letter, W) << " than its degrees";

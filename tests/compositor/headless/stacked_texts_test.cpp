@@ -77,12 +77,29 @@ std::vector<std::uint32_t> rimmed(const std::vector<measures::OpInk>& ops, const
     return px;
 }
 
+// A value's unit: the nearest smaller text after it on its line, or under it across its width.
+const measures::OpInk* unit_of(const std::vector<measures::OpInk>& ops, const measures::OpInk& value, int width, bool under) {
+    const auto vb = measures::box_of(value, width);
+    const measures::OpInk* unit = nullptr;
+    for (const auto& op : ops) {
+        if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty() || !(op.run->size < value.run->size)) continue;
+        const auto ub = measures::box_of(op, width);
+        if (under ? (ub.y0 < vb.y0 || ub.x1 <= vb.x0 || vb.x1 <= ub.x0) : (!same_row(vb, ub) || ub.x0 < vb.x1)) continue;
+        const auto key = [&](const measures::OpInk& o) {
+            return under ? measures::box_of(o, width).y0 : measures::box_of(o, width).x0;
+        };
+        if (!unit || key(op) < key(*unit)) unit = &op;
+    }
+    return unit;
+}
+
 // The pixels clear between two sets of pixels, diagonals counting as one.
 int clear_between(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t width) {
     int closest = 1 << 20;
     for (const auto p : a)
         for (const auto q : b)
-            closest = std::min(closest, std::max(std::abs(int(p % width) - int(q % width)), std::abs(int(p / width) - int(q / width))));
+            closest =
+                std::min(closest, std::max(std::abs(int(p % width) - int(q % width)), std::abs(int(p / width) - int(q / width))));
     return closest - 1;
 }
 
@@ -509,25 +526,16 @@ TEST_P(StackedTextsTest, TheMinimalUnitsStandClearOfTheirValues) {
             const auto& ops = drawn->frame->ops();
             for (const auto& value : ops) {
                 if (value.kind != K::Text || value.underlay || !value.run || value.pixels.empty()) continue;
-                const auto vb = measures::box_of(value, shape.width);
-                // The unit: the nearest smaller text right of the value on its line.
-                const measures::OpInk* unit = nullptr;
-                for (const auto& op : ops) {
-                    if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty() || !(op.run->size < value.run->size))
-                        continue;
-                    const auto ub = measures::box_of(op, shape.width);
-                    if (!same_row(vb, ub) || ub.x0 < vb.x1) continue;
-                    if (!unit || ub.x0 < measures::box_of(*unit, shape.width).x0) unit = &op;
-                }
+                const measures::OpInk* unit = unit_of(ops, value, shape.width, false);
                 if (!unit) continue;
                 ++pairs;
                 const int clear = clear_between(rimmed(ops, value), rimmed(ops, *unit), W);
                 if (std::getenv("STACKED_DUMP"))
                     fmt::print("minimal unit {} {} '{}' '{}' {}\n", m.name, layout::stored_name(e.overlay_type),
                                value.run->content, unit->run->content, clear);
-                EXPECT_GE(clear, kLeastGap)
-                    << m.name << " " << layout::stored_name(e.overlay_type) << ": " << measures::describe(value, shape.width)
-                    << " and " << measures::describe(*unit, shape.width);
+                EXPECT_GE(clear, kLeastGap) << m.name << " " << layout::stored_name(e.overlay_type) << ": "
+                                            << measures::describe(value, shape.width) << " and "
+                                            << measures::describe(*unit, shape.width);
             }
         }
     EXPECT_GT(pairs, 0) << "no minimal readout drew a unit after its value";
@@ -540,13 +548,14 @@ TEST_P(StackedTextsTest, TheLeanPanelsTextsStandAReadersGapApart) {
     const ls::Shape shape = ls::kShapes[GetParam()];
     const auto W = std::uint32_t(shape.width);
     const auto elements = ls::every_element(ls::Layout::Motorsport);
-    const auto e = std::find_if(elements.begin(), elements.end(), [](const auto& x) { return x.overlay_type == OverlayType::LeanAngle; });
+    const auto e =
+        std::find_if(elements.begin(), elements.end(), [](const auto& x) { return x.overlay_type == OverlayType::LeanAngle; });
     ASSERT_NE(e, elements.end());
     int panels = 0;
     for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
         for (const auto values : ls::kEveryValues) {
-            const auto drawn = measures::draw_element(*e, look, ls::ride_of(ls::Layout::Motorsport, values), shape, false,
-                                                      ls::imperial(values));
+            const auto drawn =
+                measures::draw_element(*e, look, ls::ride_of(ls::Layout::Motorsport, values), shape, false, ls::imperial(values));
             if (!drawn) continue;
             const auto& ops = drawn->frame->ops();
             const measures::OpInk *lean = nullptr, *side = nullptr, *max = nullptr;
@@ -574,8 +583,8 @@ TEST_P(StackedTextsTest, TheLeanPanelsTextsStandAReadersGapApart) {
             const auto c = measures::box_of(*card, shape.width);
             std::uint32_t foot = 0;
             for (const auto p : max_px) foot = std::max(foot, p / W);
-            EXPECT_GE(int(c.y1) - 1 - int(foot) - 1, kLeastGap)
-                << what << ": " << measures::describe(*max, shape.width) << " at the foot of " << measures::describe(*card, shape.width);
+            EXPECT_GE(int(c.y1) - 1 - int(foot) - 1, kLeastGap) << what << ": " << measures::describe(*max, shape.width)
+                                                                << " at the foot of " << measures::describe(*card, shape.width);
         }
     EXPECT_GT(panels, 0) << "no look drew the lean panel's three texts";
 }
@@ -596,23 +605,13 @@ TEST_P(StackedTextsTest, TheRaceBroadcastUnitsStandClearUnderTheirValues) {
                 for (const auto& value : ops) {
                     if (value.kind != K::Text || value.underlay || !value.run || !value.run->tabular || value.pixels.empty())
                         continue;
-                    const auto vb = measures::box_of(value, shape.width);
-                    // The unit: the nearest smaller text under the value, about its centre.
-                    const measures::OpInk* unit = nullptr;
-                    for (const auto& op : ops) {
-                        if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty() || !(op.run->size < value.run->size))
-                            continue;
-                        const auto ub = measures::box_of(op, shape.width);
-                        if (ub.y0 < vb.y0 || ub.x1 <= vb.x0 || vb.x1 <= ub.x0) continue;
-                        if (!unit || ub.y0 < measures::box_of(*unit, shape.width).y0) unit = &op;
-                    }
+                    const measures::OpInk* unit = unit_of(ops, value, shape.width, true);
                     if (!unit) continue;
                     ++pairs;
                     const int clear = clear_between(rimmed(ops, value), rimmed(ops, *unit), W);
-                    EXPECT_GE(clear, kLeastGap) << ls::kValuesNames[std::size_t(values)] << " "
-                                                << layout::stored_name(e.overlay_type) << ": "
-                                                << measures::describe(value, shape.width) << " over "
-                                                << measures::describe(*unit, shape.width);
+                    EXPECT_GE(clear, kLeastGap)
+                        << ls::kValuesNames[std::size_t(values)] << " " << layout::stored_name(e.overlay_type) << ": "
+                        << measures::describe(value, shape.width) << " over " << measures::describe(*unit, shape.width);
                 }
             }
     EXPECT_GT(pairs, 0) << "no race-broadcast readout drew a unit under its value";

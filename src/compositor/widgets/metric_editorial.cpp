@@ -142,10 +142,14 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
         draw_tracked_caps(frame, unit, r.x + 0.037f * r.w, r.y + 0.866f * r.h, su, 0.018f * r.h, unit_colour, unit_font, st, op,
                           r.h);
     } else if (!unit.empty()) {
-        // After the value as drawn, pulled left so that a long unit still ends at the rule's end.
+        // After the value as drawn, pulled left so that a long unit still ends at the rule's end. A
+        // small unit's space is all but taken by the outlines and casings round both texts: they keep
+        // a reader's gap past them.
         TextRun unit_run = tracked_caps_run(unit, 0.0f, r.y + 0.655f * r.h + drop, su, 0.13f * su, unit_colour, unit_font);
-        const float gap = std::fmax(0.035f * r.w, word_space(su, unit_font));
-        unit_run.position.x = std::fmin(left + readable_width(value_run) + gap, right - readable_width(unit_run));
+        float x = left + readable_width(value_run) + std::fmax(0.035f * r.w, word_space(su, unit_font));
+        if (const auto ink = readable_ink(value_run))
+            x = std::fmax(x, ink->x + ink->w + outline_width(st, r.h) + legible_px(2.0f * Casing{}.reach + 4.0f) + 2.0f);
+        unit_run.position.x = std::fmin(x, right - readable_width(unit_run));
         draw(unit_run);
     }
 }

@@ -496,10 +496,10 @@ TEST_P(StackedTextsTest, TheHeadsUpInstrumentsHoldNoNeighboursText) {
     }
 }
 
-// A minimal readout's unit stands a reader's gap after its value, both outlines included, at
-// every shape, both unit systems, the sample, the peak and the long ride: "6.1" and "mi" stood
-// with their outlines a pixel or two apart and read as one word.
-TEST_P(StackedTextsTest, TheMinimalUnitsStandClearOfTheirValues) {
+// A minimal or editorial readout's unit stands a reader's gap after its value, both outlines
+// included, at every shape, both unit systems, the sample, the peak and the long ride: "6.1" and
+// "mi" stood with their outlines a pixel or two apart and read as one word, as "1013" and "W" did.
+TEST_P(StackedTextsTest, TheMinimalAndEditorialUnitsStandClearOfTheirValues) {
     const ls::Shape shape = ls::kShapes[GetParam()];
     const auto W = std::uint32_t(shape.width);
     struct Moment {
@@ -519,26 +519,27 @@ TEST_P(StackedTextsTest, TheMinimalUnitsStandClearOfTheirValues) {
         {"race metric", ls::Layout::Motorsport, ls::motorsport_ride(), false},
     };
     int pairs = 0;
-    for (const auto& m : moments)
-        for (const auto& e : ls::every_element(m.layout)) {
-            const auto drawn = measures::draw_element(e, look_index("minimal"), m.ride, shape, false, m.imperial);
-            if (!drawn) continue;
-            const auto& ops = drawn->frame->ops();
-            for (const auto& value : ops) {
-                if (value.kind != K::Text || value.underlay || !value.run || value.pixels.empty()) continue;
-                const measures::OpInk* unit = unit_of(ops, value, shape.width, false);
-                if (!unit) continue;
-                ++pairs;
-                const int clear = clear_between(rimmed(ops, value), rimmed(ops, *unit), W);
-                if (std::getenv("STACKED_DUMP"))
-                    fmt::print("minimal unit {} {} '{}' '{}' {}\n", m.name, layout::stored_name(e.overlay_type),
-                               value.run->content, unit->run->content, clear);
-                EXPECT_GE(clear, kLeastGap) << m.name << " " << layout::stored_name(e.overlay_type) << ": "
-                                            << measures::describe(value, shape.width) << " and "
-                                            << measures::describe(*unit, shape.width);
+    for (const char* look : {"minimal", "editorial"})
+        for (const auto& m : moments)
+            for (const auto& e : ls::every_element(m.layout)) {
+                const auto drawn = measures::draw_element(e, look_index(look), m.ride, shape, false, m.imperial);
+                if (!drawn) continue;
+                const auto& ops = drawn->frame->ops();
+                for (const auto& value : ops) {
+                    if (value.kind != K::Text || value.underlay || !value.run || value.pixels.empty()) continue;
+                    const measures::OpInk* unit = unit_of(ops, value, shape.width, false);
+                    if (!unit) continue;
+                    ++pairs;
+                    const int clear = clear_between(rimmed(ops, value), rimmed(ops, *unit), W);
+                    if (std::getenv("STACKED_DUMP"))
+                        fmt::print("{} unit {} {} '{}' '{}' {}\n", look, m.name, layout::stored_name(e.overlay_type),
+                                   value.run->content, unit->run->content, clear);
+                    EXPECT_GE(clear, kLeastGap)
+                        << m.name << " " << layout::stored_name(e.overlay_type) << ": " << measures::describe(value, shape.width)
+                        << " and " << measures::describe(*unit, shape.width);
+                }
             }
-        }
-    EXPECT_GT(pairs, 0) << "no minimal readout drew a unit after its value";
+    EXPECT_GT(pairs, 0) << "no minimal or editorial readout drew a unit after its value";
 }
 
 // The lean panel's texts under its pivot (the lean, its side and the maximum) stand a reader's gap

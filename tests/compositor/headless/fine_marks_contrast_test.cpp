@@ -1308,13 +1308,9 @@ TEST_P(FineMarksTest, TheCompassPointReadsAsTheHeading) {
             ASSERT_TRUE(degrees && point) << what << ": no degrees with their point";
             ASSERT_EQ(letters.size(), 4u) << what;
             if (own == "gradient_ring" || own == "segmented_led" || own == "cyberpunk") continue;
-            const auto apart = [W](const measures::OpInk& a, const measures::OpInk& b) {
-                int least = 1 << 20;
-                for (const auto p : a.pixels)
-                    for (const auto q : b.pixels)
-                        least = std::min(least, std::max(std::abs(int(p % std::uint32_t(W)) - int(q % std::uint32_t(W))),
-                                                         std::abs(int(p / std::uint32_t(W)) - int(q / std::uint32_t(W)))));
-                return least - 1;
+            // Pixels clear, up to a few gaps: farther than that reads apart.
+            const auto apart = [&](const measures::OpInk& a, const measures::OpInk& b) {
+                return clear_between(a.pixels, b.pixels, W, H, 6 * least_gap);
             };
             const int to_degrees = apart(*point, *degrees);
             EXPECT_GE(to_degrees, least_gap)

@@ -206,9 +206,8 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             const float sw = std::max({0.05f * r.h, 2.0f, least_dot});
             const float pitch = std::max(0.035f * r.h, legible_px(2.0f)) + sw;
             const int n = std::max(1, floor_sat_i32((r.w - 2.0f * (x0 - r.x)) / pitch));
-            // The row counts the minute's seconds, as the ring and the lamps of the other looks do:
-            // a row lit to a fixed share read as a gauge stuck at two thirds.
-            const int lit = ceil_sat_i32(static_cast<double>(n) * lc.second / 60.0);
+            // A fixed share: the row is a decoration, not a readout.
+            const int lit = floor_sat_i32(0.67 * n);
             // White, not the light grey of the unlit dots' edges: grey lit dots and hollow unlit ones
             // read alike once the dots are a few pixels wide.
             const Rgba lit_colour = plain ? Rgba{1.0f, 1.0f, 1.0f, op} : palette.color_at(0.55f, op);

@@ -5,7 +5,6 @@
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/text/text_layout.h"
-#include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/average_metric.h"
 #include "compositor/widgets/clock.h"
 #include "compositor/widgets/kilojoules.h"
@@ -508,36 +507,6 @@ TEST(Clock, SecondsLightLedSegmentsAndTheRing) {
     EXPECT_EQ(lit(7), 2);
     EXPECT_EQ(lit(54), 9);
     EXPECT_EQ(lit(55), 10);
-
-    // The cyberpunk dot row counts the seconds too: none lit on the minute, all lit at its end,
-    // the share between, at every palette and however wide the row.
-    const auto dots = [](int second, float width, const char* palette) {
-        RecordingFrame f;
-        ElementStyleContext context;
-        context.palette_id = palette;
-        draw_clock(f, {0, 0, width, 100}, at(10, 0, second), 1.0f, MetricStyle::Cyberpunk, true, context, true, false, false,
-                   std::nullopt, utc);
-        const Rgba lit_colour =
-            std::string_view(palette) == "default" ? Rgba{1.0f, 1.0f, 1.0f, 1.0f} : palette_by_id(palette).color_at(0.55f, 1.0f);
-        int lit = 0, all = 0;
-        for (const auto& fill : f.ops_of<FillOp>()) {
-            float top = 1e9f, foot = -1e9f;
-            for (const auto p : fill.path.points()) top = std::min(top, p.y), foot = std::max(foot, p.y);
-            if (foot - top > 20.0f) continue;  // the plate, not a dot
-            ++all;
-            lit += fill.colour == lit_colour;
-        }
-        return std::pair{lit, all};
-    };
-    for (const char* palette : {"default", "heat"})
-        for (const float width : {300.0f, 160.0f}) {
-            const int n = dots(0, width, palette).second;
-            ASSERT_GT(n, 3) << width;
-            EXPECT_EQ(dots(0, width, palette).first, 0) << palette << " " << width;
-            EXPECT_EQ(dots(30, width, palette).first, (n + 1) / 2) << palette << " " << width;
-            EXPECT_EQ(dots(59, width, palette).first, n) << palette << " " << width;
-            EXPECT_LT(dots(10, width, palette).first, dots(40, width, palette).first) << palette << " " << width;
-        }
 
     RecordingFrame ring;
     draw_clock(ring, {0, 0, 300, 100}, at(10, 0, 0), 1.0f, MetricStyle::GradientRing, true, {}, true, false, false, std::nullopt,

@@ -32,6 +32,21 @@ using K = measures::OpInk::Kind;
 
 constexpr double kLeastContrast = 3.0;
 
+// The sheet's number of the look of that name.
+std::uint8_t look_named(std::string_view name) {
+    return std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
+}
+
+// The layout's element of that kind, shown.
+std::optional<layout::OverlayElement> shown_element(ls::Layout l, layout::OverlayType type) {
+    for (auto e : ls::every_element(l))
+        if (e.overlay_type == type) {
+            e.visible = true;
+            return e;
+        }
+    return std::nullopt;
+}
+
 double median(std::vector<double> v) {
     std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
     return v[v.size() / 2];
@@ -522,15 +537,10 @@ TEST_P(FineMarksTest, EveryCompassTickStandsOutAndKeepsClearOfItsLetters) {
 // pixel is much darker than the ring on either side of it (pieces that only meet leave a seam
 // their casing shows through, a dark line across the ring at every piece).
 TEST_P(FineMarksTest, TheGradientRingCompassShowsNoSeamBetweenItsPieces) {
-    const auto elements = ls::every_element(ls::Layout::Cycling);
-    const auto c = std::find_if(elements.begin(), elements.end(),
-                                [](const auto& e) { return e.overlay_type == layout::OverlayType::Compass; });
-    ASSERT_NE(c, elements.end());
-    auto element = *c;
-    element.visible = true;
-    const auto look =
-        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("gradient_ring")) -
-                     std::begin(ls::kLookNames));
+    const auto c = shown_element(ls::Layout::Cycling, layout::OverlayType::Compass);
+    ASSERT_TRUE(c);
+    const auto& element = *c;
+    const auto look = look_named("gradient_ring");
     const int W = shape().width, H = shape().height;
     const auto drawn = measures::draw_element(element, look, ls::cycling_ride(), shape());
     ASSERT_TRUE(drawn);
@@ -695,10 +705,8 @@ TEST_P(FineMarksTest, TheEditorialRulesStandOutOverEveryFootage) {
 TEST_P(FineMarksTest, TheModernGForceTextsKeepClearOfTheRingsCasing) {
     const int W = shape().width, H = shape().height;
     const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
-    const auto elements = ls::every_element(ls::Layout::Motorsport);
-    const auto g = std::find_if(elements.begin(), elements.end(),
-                                [](const auto& e) { return e.overlay_type == layout::OverlayType::GForce; });
-    ASSERT_NE(g, elements.end());
+    const auto g = shown_element(ls::Layout::Motorsport, layout::OverlayType::GForce);
+    ASSERT_TRUE(g);
     for (const std::uint8_t look : {0, 4, 5, 6})
         for (const auto values : ls::kEveryValues) {
             const auto drawn = measures::draw_element(*g, look, ls::ride_of(ls::Layout::Motorsport, values), shape(), false,
@@ -966,21 +974,6 @@ TEST_P(FineMarksTest, EveryUnlitCyberpunkSegmentStandsOutOnItsPlateOverEveryFoot
     EXPECT_GT(segments, 0) << "no unlit segment drawn";
 }
 
-// The sheet's number of the look of that name.
-std::uint8_t look_named(std::string_view name) {
-    return std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
-}
-
-// The cycling layout's element of that kind, shown.
-std::optional<layout::OverlayElement> shown_cycling_element(layout::OverlayType type) {
-    for (auto e : ls::every_element(ls::Layout::Cycling))
-        if (e.overlay_type == type) {
-            e.visible = true;
-            return e;
-        }
-    return std::nullopt;
-}
-
 // The cyberpunk clock's lit dots stand apart from its unlit ones over any footage: the median of
 // the lit dots' faces at least 1.5:1 lighter than the unlit dots' light edges (lit in the grey of
 // those edges, the row read as all lit or all unlit once a dot is a few pixels wide).
@@ -988,7 +981,7 @@ TEST_P(FineMarksTest, TheCyberpunkClocksLitDotsStandApartFromItsUnlitOnes) {
     const auto look = look_named("cyberpunk");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
-    const auto element = shown_cycling_element(layout::OverlayType::Clock);
+    const auto element = shown_element(ls::Layout::Cycling, layout::OverlayType::Clock);
     ASSERT_TRUE(element);
     const auto drawn = measures::draw_element(*element, look, ls::cycling_ride(), shape());
     ASSERT_TRUE(drawn);
@@ -1026,7 +1019,7 @@ TEST_P(FineMarksTest, TheCyberpunkElevationProfileAheadStandsOutOverEveryFootage
     const auto look = look_named("cyberpunk");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
-    const auto element = shown_cycling_element(layout::OverlayType::ElevationGraph);
+    const auto element = shown_element(ls::Layout::Cycling, layout::OverlayType::ElevationGraph);
     ASSERT_TRUE(element);
     // The faint white track of a bar ahead, and the light face of one ridden.
     const auto ahead = [](const measures::OpInk& op) {
@@ -1101,7 +1094,7 @@ TEST_P(FineMarksTest, TheCyberpunkBannerProfileStandsOutOverEveryFootage) {
     const auto look = look_named("cyberpunk");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
-    const auto element = shown_cycling_element(layout::OverlayType::SegmentBanner);
+    const auto element = shown_element(ls::Layout::Cycling, layout::OverlayType::SegmentBanner);
     ASSERT_TRUE(element);
     // The profile's bars: narrow upright fills in the look's orange or cyan.
     const auto is_bar = [W, H](const measures::OpInk& op) {
@@ -1139,7 +1132,7 @@ TEST_P(FineMarksTest, TheCyberpunkBannerProfileStandsOutOverEveryFootage) {
 // pictures (their unlit bars, a zone's colour at 0.12 or 0.2, sank into the card).
 TEST_P(FineMarksTest, TheGradientRingAndLedZoneCardsBarsStandOutOverEveryFootage) {
     const int W = shape().width, H = shape().height;
-    const auto zones = shown_cycling_element(layout::OverlayType::PowerZones);
+    const auto zones = shown_element(ls::Layout::Cycling, layout::OverlayType::PowerZones);
     ASSERT_TRUE(zones);
     ls::Ride tempo = ls::cycling_ride();
     tempo.sample.power_w = 210;
@@ -1167,9 +1160,7 @@ TEST_P(FineMarksTest, TheGradientRingAndLedZoneCardsBarsStandOutOverEveryFootage
 // their ring's plate and from everything the readouts around them draw: at the sheet's values in
 // both unit systems and far into a long ride, whose rings widen for "100.0".
 TEST_P(FineMarksTest, TheGradientRingTextsKeepClearOfTheRings) {
-    const auto look =
-        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("gradient_ring")) -
-                     std::begin(ls::kLookNames));
+    const auto look = look_named("gradient_ring");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
     const int least = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
@@ -1244,9 +1235,7 @@ TEST_P(FineMarksTest, TheGradientRingTextsKeepClearOfTheRings) {
 // with no time as well as a full one, reads as a track over dark, grey and bright footage: its
 // track, edge and casing stand 3:1 apart from what lies around them.
 TEST_P(FineMarksTest, EveryGradientRingTimeInZonesTrackStandsOutOverEveryFootage) {
-    const auto look =
-        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("gradient_ring")) -
-                     std::begin(ls::kLookNames));
+    const auto look = look_named("gradient_ring");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
     const auto elements = ls::every_element(ls::Layout::Cycling);
@@ -1277,12 +1266,9 @@ TEST_P(FineMarksTest, EveryGradientRingTimeInZonesTrackStandsOutOverEveryFootage
 TEST_P(FineMarksTest, TheCompassPointReadsAsTheHeading) {
     const int W = shape().width, H = shape().height;
     const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
-    const auto elements = ls::every_element(ls::Layout::Cycling);
-    const auto c = std::find_if(elements.begin(), elements.end(),
-                                [](const auto& e) { return e.overlay_type == layout::OverlayType::Compass; });
-    ASSERT_NE(c, elements.end());
-    auto element = *c;
-    element.visible = true;
+    const auto c = shown_element(ls::Layout::Cycling, layout::OverlayType::Compass);
+    ASSERT_TRUE(c);
+    const auto& element = *c;
     for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
         for (const auto values : ls::kEveryValues) {
             const auto drawn = measures::draw_element(element, look, ls::ride_of(ls::Layout::Cycling, values), shape(), false,

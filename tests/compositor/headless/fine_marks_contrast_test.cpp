@@ -1319,6 +1319,44 @@ TEST_P(FineMarksTest, TheCompassPointReadsAsTheHeading) {
         }
 }
 
+// The segment result cards' small words read on what lies right behind them: the comparison pill's
+// "vs PR" label on its pill and the ribbon's "Personal Best" on its band stand 3:1 apart from the
+// pixels around their letters, over dark, grey and bright footage, in both unit systems, at every
+// shape and on a small 960 x 540 frame (the label, its pill's colour at 0.7 on that colour at
+// 0.18 over a card that bright footage shows through, sank into its pill on the small frame).
+TEST_P(FineMarksTest, TheResultCardsSmallWordsStandOutOnTheirPillAndRibbon) {
+    const auto element = shown_element(ls::Layout::Cycling, layout::OverlayType::SegmentResult);
+    ASSERT_TRUE(element);
+    constexpr ls::Shape kSmall{960, 540};
+    bool pill_drawn = false, ribbon_drawn = false;
+    for (const ls::Shape frame : {shape(), kSmall}) {
+        if (GetParam() != 0 && frame.width == kSmall.width && frame.height == kSmall.height) continue;
+        for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+            for (const bool imperial : {true, false}) {
+                const auto drawn = measures::draw_element(*element, look, ls::cycling_ride(), frame, false, imperial);
+                ASSERT_TRUE(drawn);
+                const auto& ops = drawn->frame->ops();
+                for (std::size_t i = 0; i < ops.size(); ++i) {
+                    if (!ops[i].mark || !ops[i].run) continue;
+                    const auto& text = ops[i].run->content;
+                    if (text != "vs PR" && text != "Personal Best") continue;
+                    (text == "vs PR" ? pill_drawn : ribbon_drawn) = true;
+                    for (const auto b : ls::kBackdrops) {
+                        const double c = measures::mark_contrast(drawn->rgba, frame.width, frame.height, ops, i, b).value_or(0.0);
+                        if (std::getenv("FINE_MARKS_DUMP"))
+                            fmt::print("result {} {}x{} {} {} {:.2f} {}\n", ls::kLookNames[look], frame.width, frame.height, text,
+                                       int(b), c, measures::describe(ops[i], frame.width));
+                        EXPECT_GE(c, kLeastContrast)
+                            << ls::kLookNames[look] << " " << frame.width << "x" << frame.height << " \"" << text << "\" "
+                            << (imperial ? "imperial" : "metric") << " over " << ls::kBackdropNames[std::size_t(b)];
+                    }
+                }
+            }
+    }
+    EXPECT_TRUE(pill_drawn) << "no result card drew its \"vs PR\" pill";
+    EXPECT_TRUE(ribbon_drawn) << "no result card drew its \"Personal Best\" ribbon";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

@@ -176,10 +176,16 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
         if (k.pill_glow_alpha > 0.0f)
             p.fill(drawing::rounded_rect_clamped(px - pad, l - pad, pw + 2 * pad, ph + 2 * pad, ph / 2.0f + pad),
                    with_alpha(c, k.pill_glow_alpha));
-        p.fill(drawing::rounded_rect_clamped(px, l, pw, ph, ph / 2.0f), with_alpha(c, 0.18f));
+        // The pill stands on the card's colour made opaque, so that bright footage seen through the
+        // card does not lighten what its small texts lie on.
+        const auto pill_shape = drawing::rounded_rect_clamped(px, l, pw, ph, ph / 2.0f);
+        p.fill(pill_shape, with_alpha(k.card_fill, k.card_fill.a > 0.0f ? 1.0f : 0.0f));
+        p.fill(pill_shape, with_alpha(c, 0.18f));
         if (pill->kind == Pill::Kind::Delta) {
-            p.text(pill->label, px + 0.04f * w, l + (ph - drawn(hs, regular)) / 2.0f, with_alpha(c, 0.7f), hs, HAlign::Left,
-                   false);
+            // The label is thin and small: its pill's colour lightened, not faded, so that it reads on
+            // the pill at every size.
+            p.text(pill->label, px + 0.04f * w, l + (ph - drawn(hs, regular)) / 2.0f, lerp_rgb(c, rgb(1, 1, 1, 1), 0.6f, 1.0f),
+                   hs, HAlign::Left, false);
             p.text(text_format::format_signed_delta(pill->delta), px + pw - 0.04f * w, l + (ph - drawn(0.036f * h, bold)) / 2.0f,
                    with_alpha(c, 1.0f), 0.036f * h, HAlign::Right, true);
         } else {
@@ -293,7 +299,7 @@ void draw_gradient_result(DrawTarget& frame, const SegmentOverlayEntry& entry, c
         pal.text_muted,
         rgb(1.0f, 0.715f, 0.575f, 1),
         lerp_rgb(pal.accent, pal.accent_secondary, 0.5f, 1.0f),
-        rgb(0.1f, 0.08f, 0.15f, 0.9f),
+        rgb(0.06f, 0.04f, 0.1f, 1.0f),  // dark enough to read on the violet band on a small frame too
         rgb(0, 0, 0, 0.3f),
     };
     draw_card(frame, entry, result, config, card, opacity, look, font);

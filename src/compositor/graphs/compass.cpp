@@ -1,8 +1,10 @@
 #include "compositor/graphs/compass.h"
 
+#include <array>
 #include <cmath>
 #include <fmt/format.h>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "compositor/drawing/legible_frame.h"
@@ -51,16 +53,6 @@ Font bold_font(const ElementStyleContext& c, std::string_view fallback) {
     f.style = FontStyle::Normal;
     return f;
 }
-Font own_font(const ElementStyleContext& c, std::string_view fallback) {
-    if (!c.font) return Font::named(fallback, FontWeight::Normal);
-    Font f = *c.font;
-    f.style = FontStyle::Normal;
-    return f;
-}
-
-void centred(DrawTarget& frame, std::string text, PointF at, Rgba colour, float size, Font font) {
-    frame.fill_text(make_run(std::move(text), at, colour, size, font, HAlign::Center, VAlign::Center));
-}
 
 constexpr const char* k_cardinals[] = {"N", "E", "S", "W"};
 
@@ -79,16 +71,6 @@ float letter_radius(float wanted, float ticks, float tick_width, float size, con
     return std::fmin(wanted, ticks - 0.5f * tick_width - reach - clear_space());
 }
 
-// The ink of the four cardinal letters standing at `radius`, as drawn.
-std::vector<RectF> cardinal_inks(const Dial& d, float radius, float size, const Font& font) {
-    std::vector<RectF> out;
-    for (int i = 0; i < 4; ++i)
-        if (const auto ink = readable_ink(make_run(k_cardinals[i], d.at(90.0f * static_cast<float>(i), radius), {1, 1, 1, 1},
-                                                   size, font, HAlign::Center, VAlign::Center)))
-            out.push_back(*ink);
-    return out;
-}
-
 bool keeps_clear(const RectF& a, const std::vector<RectF>& others, float space) {
     for (const auto& b : others)
         if (a.x < b.x + b.w + space && b.x < a.x + a.w + space && a.y < b.y + b.h + space && b.y < a.y + a.h + space)
@@ -96,40 +78,76 @@ bool keeps_clear(const RectF& a, const std::vector<RectF>& others, float space) 
     return true;
 }
 
-// The heading in degrees over its point of the compass, in the middle of the dial. Where the
-// cardinal letters, raised to stay legible on a small dial, come near them, the degrees (the one
-// text with size to spare) shrink and the two close up about the middle until both keep a space
-// from every letter; with `point_apart`, the point farther from the letters than from its degrees
-// (a point lit as the degrees but as near a letter reads as one more letter of the card).
-void centre_texts(DrawTarget& frame, const Dial& d, const std::vector<RectF>& letters, TextRun degrees, TextRun point,
-                  bool point_apart = false) {
+// The four cardinal letters at `radius`, N first, each in its colour.
+std::array<TextRun, 4> cardinal_runs(const Dial& d, float radius, float size, const Font& font, Rgba north, Rgba others) {
+    std::array<TextRun, 4> out;
+    for (int i = 0; i < 4; ++i)
+        out[std::size_t(i)] = make_run(k_cardinals[i], d.at(90.0f * static_cast<float>(i), radius), i == 0 ? north : others, size,
+                                       font, HAlign::Center, VAlign::Center);
+    return out;
+}
+
+// The card's letters, then the heading in degrees over its point of the compass in the middle of
+// the dial. Where the cardinal letters, raised to stay legible on a small dial, come near them,
+// the degrees (the one text with size to spare) shrink and the two close up about the middle until
+// both keep a space from every letter; with `point_apart`, the point farther from the letters than
+// from its degrees (a point lit as the degrees but as near a letter reads as one more letter of
+// the card). Where even that leaves the point as near a letter as its degrees (a small dial), the
+// letter nearest the point gives way to it: the heading stands where that letter would.
+void card_and_heading(DrawTarget& frame, const Dial& d, const std::array<TextRun, 4>& cardinals, TextRun degrees, TextRun point,
+                      bool point_apart = false) {
     const float space = clear_space();
-    const auto clear = [&](const TextRun& a, const TextRun& b) {
-        const auto ia = readable_ink(a), ib = readable_ink(b);
-        if (ia && !keeps_clear(*ia, letters, space)) return false;
-        if (!ib) return true;
-        const float under = ia && point_apart ? std::fmax(ib->y - (ia->y + ia->h), 0.0f) + legible_px(3.0f) : 0.0f;
-        return keeps_clear(*ib, letters, std::fmax(space, under));
-    };
-    if (!clear(degrees, point)) {
-        const float full = degrees.size;
-        TextRun best_d = degrees, best_p = point;
+    std::array<std::optional<RectF>, 4> inks;
+    for (std::size_t i = 0; i < 4; ++i) inks[i] = readable_ink(cardinals[i]);
+    std::array<bool, 4> shown{true, true, true, true};
+    // Places the two about the middle, clear of the shown letters where it can; whether it could.
+    const auto place = [&](TextRun& dg_out, TextRun& pt_out) {
+        std::vector<RectF> letters;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (shown[i] && inks[i]) letters.push_back(*inks[i]);
+        const auto clear = [&](const TextRun& a, const TextRun& b) {
+            const auto ia = readable_ink(a), ib = readable_ink(b);
+            if (ia && !keeps_clear(*ia, letters, space)) return false;
+            if (!ib) return true;
+            const float under = ia && point_apart ? std::fmax(ib->y - (ia->y + ia->h), 0.0f) + legible_px(3.0f) : 0.0f;
+            return keeps_clear(*ib, letters, std::fmax(space, under));
+        };
+        dg_out = degrees, pt_out = point;
+        if (clear(dg_out, pt_out)) return true;
         for (float k = 0.95f; k >= 0.45f; k -= 0.05f) {
             TextRun dg = degrees, pt = point;
-            dg.size = full * k;
+            dg.size = degrees.size * k;
             const auto id = readable_ink(dg), ip = readable_ink(pt);
             if (!id || !ip) break;
             // Stacked about the middle, a space apart.
             const float total = id->h + space + ip->h, top = d.cy - 0.5f * total;
             dg.position.y += top - id->y;
             pt.position.y += top + id->h + space - ip->y;
-            best_d = dg, best_p = pt;
-            if (clear(dg, pt)) break;
+            dg_out = dg, pt_out = pt;
+            if (clear(dg, pt)) return true;
         }
-        degrees = best_d, point = best_p;
-    }
-    frame.fill_text(degrees);
-    frame.fill_text(point);
+        return false;
+    };
+    TextRun dg, pt;
+    if (!place(dg, pt) && point_apart)
+        if (const auto ip = readable_ink(pt)) {
+            std::size_t nearest = 4;
+            float best = 0.0f;
+            for (std::size_t i = 0; i < 4; ++i) {
+                if (!inks[i]) continue;
+                const float dist = std::hypot(inks[i]->x + 0.5f * inks[i]->w - (ip->x + 0.5f * ip->w),
+                                              inks[i]->y + 0.5f * inks[i]->h - (ip->y + 0.5f * ip->h));
+                if (nearest == 4 || dist < best) nearest = i, best = dist;
+            }
+            if (nearest < 4) {
+                shown[nearest] = false;
+                place(dg, pt);
+            }
+        }
+    for (std::size_t i = 0; i < 4; ++i)
+        if (shown[i]) frame.fill_text(cardinals[i]);
+    frame.fill_text(dg);
+    frame.fill_text(pt);
 }
 
 }  // namespace
@@ -156,13 +174,10 @@ void draw_compass_default(DrawTarget& frame, const CompassArgs& a) {
                           90.0f * static_cast<float>(i), d.heading);
     const Font bold = bold_font(*a.context, "Inter");
     const float letters = letter_radius(0.32f * g, r - 0.07f * g, 0.018f * g, 0.11f * g, bold);
-    for (int i = 0; i < 4; ++i)
-        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letters), i == 0 ? accent : Rgba{1, 1, 1, 0.55f * al},
-                0.11f * g, bold);
     frame.fill(compass_marker_path(d.cx, 0.0225f * g, d.cy - 0.495f * g, d.cy - 0.445f * g), accent);
     const auto t = heading_texts(a.has_heading, a.heading);
-    centre_texts(
-        frame, d, cardinal_inks(d, letters, 0.11f * g, bold),
+    card_and_heading(
+        frame, d, cardinal_runs(d, letters, 0.11f * g, bold, accent, {1, 1, 1, 0.55f * al}),
         make_run(t.degrees, {d.cx, d.cy - 0.02f * g}, {1, 1, 1, 0.95f * al}, 0.22f * g, bold, HAlign::Center, VAlign::Center),
         // As bright and bold as the degrees: in the card's grey it read as one of the card's letters.
         make_run(t.point, {d.cx, d.cy + 0.165f * g}, {1, 1, 1, 0.95f * al}, 0.09f * g, bold, HAlign::Center, VAlign::Center),
@@ -196,15 +211,13 @@ void draw_compass_variant1(DrawTarget& frame, const CompassArgs& a) {
     }
     const Font bold = bold_font(*a.context, "Inter");
     const float letters = letter_radius(0.3f * m, 0.335f * m, 0.014f * m, 0.09f * m, bold);
-    for (int i = 0; i < 4; ++i)
-        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letters), {1, 1, 1, 0.55f * op}, 0.09f * m, bold);
     frame.fill(compass_marker_path(d.cx, 0.0225f * m, d.cy - 0.435f * m, d.cy - 0.385f * m), {1, 1, 1, 0.95f * op});
     const auto t = heading_texts(a.has_heading, a.heading);
-    centre_texts(
-        frame, d, cardinal_inks(d, letters, 0.09f * m, bold),
+    card_and_heading(
+        frame, d, cardinal_runs(d, letters, 0.09f * m, bold, {1, 1, 1, 0.55f * op}, {1, 1, 1, 0.55f * op}),
         make_run(t.degrees, {d.cx, d.cy - 0.02f * m}, {1, 1, 1, 0.95f * op}, 0.22f * m, bold, HAlign::Center, VAlign::Center),
-        make_run(t.point, {d.cx, d.cy + 0.165f * m}, {1, 1, 1, 0.55f * op}, 0.09f * m, own_font(*a.context, "Inter"),
-                 HAlign::Center, VAlign::Center));
+        make_run(t.point, {d.cx, d.cy + 0.165f * m}, {1, 1, 1, 0.95f * op}, 0.09f * m, bold, HAlign::Center, VAlign::Center),
+        true);
 }
 
 void draw_compass_variant2(DrawTarget& frame, const CompassArgs& a) {
@@ -224,16 +237,15 @@ void draw_compass_variant2(DrawTarget& frame, const CompassArgs& a) {
     }
     const Font bold = bold_font(*a.context, "Inter");
     const float letters = letter_radius(0.3f * g, 0.39f * g, 0.0f, 0.085f * g, bold);
-    for (int i = 0; i < 4; ++i)
-        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letters),
-                i == 0 ? accent : Rgba{0.9f, 0.95f, 0.9f, 0.55f * al}, 0.085f * g, bold);
     frame.fill(compass_marker_path(d.cx, 0.0225f * g, d.cy - 0.475f * g, d.cy - 0.425f * g), accent);
     const auto t = heading_texts(a.has_heading, a.heading);
-    centre_texts(frame, d, cardinal_inks(d, letters, 0.085f * g, bold),
-                 make_run(t.degrees, {d.cx, d.cy - 0.02f * g}, {0.9f, 0.95f, 0.9f, 0.95f * al}, 0.21f * g,
-                          Font{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal}, HAlign::Center, VAlign::Center),
-                 make_run(t.point, {d.cx, d.cy + 0.16f * g}, {0.9f, 0.95f, 0.9f, 0.55f * al}, 0.085f * g,
-                          own_font(*a.context, "Inter"), HAlign::Center, VAlign::Center));
+    card_and_heading(
+        frame, d, cardinal_runs(d, letters, 0.085f * g, bold, accent, {0.9f, 0.95f, 0.9f, 0.55f * al}),
+        make_run(t.degrees, {d.cx, d.cy - 0.02f * g}, {0.9f, 0.95f, 0.9f, 0.95f * al}, 0.21f * g,
+                 Font{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal}, HAlign::Center, VAlign::Center),
+        make_run(t.point, {d.cx, d.cy + 0.16f * g}, {0.9f, 0.95f, 0.9f, 0.95f * al}, 0.085f * g, bold, HAlign::Center,
+                 VAlign::Center),
+        true);
 }
 
 void draw_compass_variant3(DrawTarget& frame, const CompassArgs& a) {
@@ -255,18 +267,17 @@ void draw_compass_variant3(DrawTarget& frame, const CompassArgs& a) {
     }
     const Font orbitron = bold_font(*a.context, "Orbitron");
     const float letters = letter_radius(0.32f * m, 0.385f * m, 0.022f * m, 0.105f * m, orbitron);
-    for (int i = 0; i < 4; ++i)
-        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), letters),
-                i == 0 ? P.color_at(0.6f, op) : Rgba{0.88f, 0.88f, 0.9f, 0.55f * op}, 0.105f * m, orbitron);
     const float s = 0.04f * m, y1 = d.cy - 0.475f * m, y2 = d.cy - 0.42f * m;
     frame.fill(compass_pointer_path(d.cx, y1, s, y2), P.color_at(1.0f, op));
     frame.stroke(compass_pointer_highlight_path(d.cx, y1, s, y2), Stroke{{1, 1, 1, 0.85f * op}, 0.2f * s});
     const auto t = heading_texts(a.has_heading, a.heading);
-    centre_texts(frame, d, cardinal_inks(d, letters, 0.105f * m, orbitron),
-                 make_run(t.degrees, {d.cx, d.cy - 0.02f * m}, P.color_at(0.6f, 0.95f * op), 0.23f * m,
-                          bold_font(*a.context, "Rajdhani"), HAlign::Center, VAlign::Center),
-                 make_run(t.point, {d.cx, d.cy + 0.175f * m}, {0.88f, 0.88f, 0.9f, 0.65f * op}, 0.09f * m, orbitron,
-                          HAlign::Center, VAlign::Center));
+    card_and_heading(frame, d,
+                     cardinal_runs(d, letters, 0.105f * m, orbitron, P.color_at(0.6f, op), {0.88f, 0.88f, 0.9f, 0.55f * op}),
+                     make_run(t.degrees, {d.cx, d.cy - 0.02f * m}, P.color_at(0.6f, 0.95f * op), 0.23f * m,
+                              bold_font(*a.context, "Rajdhani"), HAlign::Center, VAlign::Center),
+                     make_run(t.point, {d.cx, d.cy + 0.175f * m}, {0.88f, 0.88f, 0.9f, 0.95f * op}, 0.09f * m, orbitron,
+                              HAlign::Center, VAlign::Center),
+                     true);
 }
 
 void draw_compass(DrawTarget& frame, style::CompassStyle style, const CompassArgs& a) {

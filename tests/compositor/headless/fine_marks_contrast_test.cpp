@@ -1260,9 +1260,10 @@ TEST_P(FineMarksTest, EveryGradientRingTimeInZonesTrackStandsOutOverEveryFootage
 }
 
 // The compass's point under its degrees reads as the heading, not as one more of the card's
-// letters: in the ticked dial (every look but the ring, lamp and rose dials) it stands nearer the
-// degrees than any cardinal letter, a reader's gap under them, lit as the degrees are, well apart
-// from the card's grey letters (over dark footage: 75 degrees reads "E" under "75°" beside the card's own "E").
+// letters: in every look's dial (ticked, ring, lamp and rose) it stands nearer the degrees than any
+// cardinal letter, a reader's gap under them, lit as the degrees are, well apart from the card's
+// grey letters (over dark footage: 75 degrees reads "E" under "75°" beside the card's own "E"; on
+// the small ring dial it stood nearer the card's "W" than its degrees).
 TEST_P(FineMarksTest, TheCompassPointReadsAsTheHeading) {
     const int W = shape().width, H = shape().height;
     const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
@@ -1292,8 +1293,11 @@ TEST_P(FineMarksTest, TheCompassPointReadsAsTheHeading) {
                     letters.push_back(&op);
             }
             ASSERT_TRUE(degrees && point) << what << ": no degrees with their point";
-            ASSERT_EQ(letters.size(), 4u) << what;
-            if (own == "gradient_ring" || own == "segmented_led" || own == "cyberpunk") continue;
+            // A small dial's letter nearest the point gives way to it; one with room keeps its whole card.
+            if (GetParam() == 0)
+                ASSERT_EQ(letters.size(), 4u) << what;
+            else
+                ASSERT_TRUE(letters.size() == 4u || letters.size() == 3u) << what << ": " << letters.size() << " letters";
             // Pixels clear, up to a few gaps: farther than that reads apart.
             const auto apart = [&](const measures::OpInk& a, const measures::OpInk& b) {
                 return clear_between(a.pixels, b.pixels, W, H, 6 * least_gap);

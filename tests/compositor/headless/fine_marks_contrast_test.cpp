@@ -4,6 +4,7 @@
 // footage where they have none).
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -1359,6 +1360,47 @@ TEST_P(FineMarksTest, TheResultCardsSmallWordsStandOutOnTheirPillAndRibbon) {
     }
     EXPECT_TRUE(pill_drawn) << "no result card drew its \"vs PR\" pill";
     EXPECT_TRUE(ribbon_drawn) << "no result card drew its \"Personal Best\" ribbon";
+}
+
+// The gradient-ring, cyberpunk and LED result cards on a small 960 x 540 frame read at 1:1: every
+// text stands 3:1 apart from the pixels around its letters over dark, grey and bright footage,
+// and the gradient ring's each text with a capital or a figure at least 6 px tall (halved with the
+// frame, its headline, name, "vs PR" and ribbon stood 5 px tall; its violet headline, the LED's
+// "VS PR" and the cyberpunk's grey labels sank into their cards).
+TEST_P(FineMarksTest, TheResultCardsReadOnASmallFrame) {
+    if (GetParam() != 0) {
+        GTEST_SKIP() << "the small frame is landscape";
+    }
+    const auto element = shown_element(ls::Layout::Cycling, layout::OverlayType::SegmentResult);
+    ASSERT_TRUE(element);
+    constexpr ls::Shape kSmall{960, 540};
+    constexpr int kLeastInk = 6;
+    for (const std::string_view name : {"gradient_ring", "cyberpunk", "segmented_led"})
+        for (const bool imperial : {true, false}) {
+            const auto drawn = measures::draw_element(*element, look_named(name), ls::cycling_ride(), kSmall, false, imperial);
+            ASSERT_TRUE(drawn);
+            const auto& ops = drawn->frame->ops();
+            int texts = 0;
+            for (std::size_t i = 0; i < ops.size(); ++i) {
+                if (!ops[i].mark || !ops[i].run || ops[i].pixels.empty()) continue;
+                ++texts;
+                const auto& text = ops[i].run->content;
+                const auto what =
+                    fmt::format("{} {} {}", name, imperial ? "imperial" : "metric", measures::describe(ops[i], 960));
+                const auto box = measures::box_of(ops[i], 960);
+                const bool tall =
+                    std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isupper(c) || std::isdigit(c); });
+                if (tall && name == "gradient_ring") {
+                    EXPECT_GE(int(box.y1) - int(box.y0), kLeastInk) << what;
+                }
+                for (const auto b : ls::kBackdrops) {
+                    const double c = measures::mark_contrast(drawn->rgba, 960, 540, ops, i, b).value_or(0.0);
+                    if (std::getenv("FINE_MARKS_DUMP")) fmt::print("small {} over {} {:.2f}\n", what, int(b), c);
+                    EXPECT_GE(c, kLeastContrast) << what << " over " << ls::kBackdropNames[std::size_t(b)];
+                }
+            }
+            EXPECT_GT(texts, 3) << name;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),

@@ -83,7 +83,12 @@ TEST(CyberpunkCard, KomWinsAndTheTimeReadsTruncated) {
     const auto texts = draw(result(true, true, 3.0f)).ops_of<TextOp>();
     ASSERT_TRUE(find(texts, "KOM!"));
     EXPECT_FALSE(find(texts, "NEW PR!"));
-    EXPECT_EQ(find(texts, "SEGMENT COMPLETE")->run.colour, (Rgba{1.0f, 0.843f, 0.0f, 1}));
+    // The gold, lightened for its small letters.
+    const auto header = find(texts, "SEGMENT COMPLETE")->run.colour;
+    EXPECT_NEAR(header.r, 1.0f, 1e-3f);
+    EXPECT_NEAR(header.g, 0.898f, 1e-3f);
+    EXPECT_NEAR(header.b, 0.35f, 1e-3f);
+    EXPECT_NEAR(header.a, 1.0f, 1e-3f);
     EXPECT_TRUE(find(texts, "59:59"));
 }
 

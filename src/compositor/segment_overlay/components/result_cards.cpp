@@ -47,6 +47,7 @@ struct CardLook {
     Rgba table_fill, table_rim;
     Rgba header, header_rule, row_rule, row_name, pr_value, current_value, neutral;
     Rgba ribbon_kom, ribbon_pr, ribbon_text, ribbon_shadow;
+    float headline_lift;  // how far the headline's thin letters are mixed toward white
 };
 
 struct Painter {
@@ -115,6 +116,7 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
     const float y1 = y + 0.048f * h;
     const std::string_view headline = r.is_kom ? "King of the Mountain" : (r.is_pr ? "Personal Record" : "Segment Complete");
     const Rgba hc = r.is_kom ? k.kom : (r.is_pr ? k.pr : k.complete);
+    const Rgba headline_ink = lerp_rgb(hc, rgb(1, 1, 1, 1), k.headline_lift, hc.a);
     if (achieved) {
         // The icon and the headline centred as one group, as wide as the headline is drawn. The icon
         // stands on the headline's line as drawn: as tall as its capitals at least, centred on them,
@@ -135,9 +137,9 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
         const float tx = gx + side + gap;
         if (k.headline_glow_alpha > 0.0f)
             p.text(headline, tx + 1.0f, y1 + 1.0f, with_alpha(hc, k.headline_glow_alpha), hs, HAlign::Left, false);
-        p.text(headline, tx, y1, hc, hs, HAlign::Left, false);
+        p.text(headline, tx, y1, headline_ink, hs, HAlign::Left, false);
     } else {
-        p.text(headline, cx, y1, hc, hs, HAlign::Center, false);
+        p.text(headline, cx, y1, headline_ink, hs, HAlign::Center, false);
     }
 
     // 4. Name, fitted inside the card.
@@ -301,6 +303,7 @@ void draw_gradient_result(DrawTarget& frame, const SegmentOverlayEntry& entry, c
         lerp_rgb(pal.accent, pal.accent_secondary, 0.5f, 1.0f),
         rgb(0.06f, 0.04f, 0.1f, 1.0f),  // dark enough to read on the violet band on a small frame too
         rgb(0, 0, 0, 0.3f),
+        0.45f,  // the violet on the dark violet card read dim
     };
     draw_card(frame, entry, result, config, card, opacity, look, font);
 }
@@ -342,6 +345,7 @@ void draw_modern_result(DrawTarget& frame, const SegmentOverlayEntry& entry, con
         accent,
         rgb(0, 0, 0, 0.9f),
         kNone,
+        0.0f,
     };
     draw_card(frame, entry, result, config, card, opacity, look, font);
 }

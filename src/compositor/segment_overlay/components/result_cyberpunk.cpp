@@ -19,6 +19,10 @@ using drawing::HAlign;
 using drawing::VAlign;
 
 namespace {
+
+// The stat columns' grey labels, units and notes: at 0.6 they sank under 3:1 over bright footage
+// seen through the card.
+Rgba label_grey(float a) { return rgb(1, 1, 1, 0.72f * a); }
 constexpr Rgba kOrange = rgb(1.0f, 0.42f, 0.165f, 1);
 constexpr Rgba kGold = rgb(1.0f, 0.843f, 0.0f, 1);
 constexpr Rgba kGreen = rgb(0.188f, 0.82f, 0.345f, 1);
@@ -236,13 +240,16 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         frame.fill(drawing::rect_path(X, Y, 3.0f * s, H - 14.0f * s), with_alpha(kOrange, 0.5f * a));
     }
     draw_dashed_line(frame, L, Y + 12.0f * s, CW, s, a, accent);
-    text(frame, header.text, L, head_y, with_alpha(accent, a), header.size, HAlign::Left, VAlign::Top, header_font);
+    // The header's and the badge's small letters in the accent lightened: in the accent itself they
+    // sank under 3:1 on a small frame over bright footage.
+    const Rgba words = lerp_rgb(accent, rgb(1, 1, 1, 1), 0.35f, a);
+    text(frame, header.text, L, head_y, words, header.size, HAlign::Left, VAlign::Top, header_font);
     if (highlight) {
         const auto box = drawing::rect_path(badge_x, Y + 20.0f * s, badge_w, badge_h);
         frame.fill(box, with_alpha(accent, 0.15f * a));
         frame.stroke(box, drawing::Stroke(with_alpha(accent, a), 1.5f));
-        text(frame, badge, badge_x + badge_w / 2.0f, Y + 20.0f * s + badge_h / 2.0f, with_alpha(accent, a), 14.0f * s,
-             HAlign::Center, VAlign::Center, body_font);
+        text(frame, badge, badge_x + badge_w / 2.0f, Y + 20.0f * s + badge_h / 2.0f, words, 14.0f * s, HAlign::Center,
+             VAlign::Center, body_font);
     }
     text(frame, name.text, L, name_y, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top, body_font);
     text(frame, time, L, time_y, rgb(1, 1, 1, 0.95f * a), 44.0f * s, HAlign::Left, VAlign::Top, body_font);
@@ -280,7 +287,7 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
             if (over > 0.0f) label_x -= std::fmin(over, std::fmax(xi - (label_end + label_gap), 0.0f));
         }
         label_end = label_x + label_w;
-        text(frame, label.text, label_x, label_y, rgb(1, 1, 1, 0.6f * a), label.size, HAlign::Left, VAlign::Top, header_font);
+        text(frame, label.text, label_x, label_y, label_grey(a), label.size, HAlign::Left, VAlign::Top, header_font);
         const float unit_w = width_of(col.unit, 11.0f * s, header_font);
         // The unit a word's space after the value, a sign ("%") a hair's; both on the value's baseline.
         const float space = col.unit == "%" ? 2.0f * s : drawing::word_space(11.0f * s, header_font);
@@ -289,12 +296,12 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         const float unit_x = xi + width_of(value.text, value.size, body_font) + space;
         if (unit_x + unit_w <= xi + slot + 0.5f)
             text(frame, col.unit, unit_x,
-                 value_y + baseline_below_top(value.size, body_font) - baseline_below_top(11.0f * s, header_font),
-                 rgb(1, 1, 1, 0.6f * a), 11.0f * s, HAlign::Left, VAlign::Top, header_font);
+                 value_y + baseline_below_top(value.size, body_font) - baseline_below_top(11.0f * s, header_font), label_grey(a),
+                 11.0f * s, HAlign::Left, VAlign::Top, header_font);
         draw_bar(frame, col.bar, xi, bar_y, s, n, a);
         if (!col.sub_text.empty()) {
             const auto sub = fit_text(col.sub_text, 11.0f * s, slot, body_font);
-            text(frame, sub.text, xi, sub_y, rgb(1, 1, 1, 0.6f * a), sub.size, HAlign::Left, VAlign::Top, body_font);
+            text(frame, sub.text, xi, sub_y, label_grey(a), sub.size, HAlign::Left, VAlign::Top, body_font);
         }
     }
 

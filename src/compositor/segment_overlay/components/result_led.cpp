@@ -134,10 +134,13 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
                                                                                        : kRed;
             const float g = x + (w - mw) / 2.0f;
             fill_rounded(target, g - 3.0f, top - 2.0f, mw + 6.0f, L + 4.0f, 2.0f + L / 2.0f, with_alpha(c, 0.2f * a));
+            // On the panel's colour made opaque: its glow, laid under it too, lit what the small label lies on.
+            fill_rounded(target, g, top, mw, L, L / 2.0f, with_alpha(kPanel, a));
             fill_rounded(target, g, top, mw, L, L / 2.0f, with_alpha(c, 0.15f * a));
             if (pill->kind == Pill::Kind::Delta) {
-                plain_on(target, label, g + R, top + (L - drawn(0.029f * h, regular)) / 2.0f, with_alpha(c, 0.7f * a), 0.029f * h,
-                         HAlign::Left, regular);
+                // Thin and small, the label in its lamp's colour lightened, not faded, or it sinks into the pill.
+                plain_on(target, label, g + R, top + (L - drawn(0.029f * h, regular)) / 2.0f,
+                         lerp_rgb(c, rgb(1, 1, 1, 1), 0.65f, a), 0.029f * h, HAlign::Left, regular);
                 draw_glow_text(target, delta, g + M - R, top + (L - drawn(0.036f * h, bold)) / 2.0f, c, 0.036f * h, a,
                                HAlign::Right, bold, 0.8f);
             } else {

@@ -88,8 +88,14 @@ float card_growth(const DrawTarget& frame, const RectF& rect, segment_overlay::T
         float grow = 1.0f;
     };
     thread_local std::optional<Kept> kept;
-    GrowthKey key{
-        type, config, rect, layout_room(frame), entry, result, font_key(text_font), readable_size(0.0f, text_font.value_or(Font{}))};
+    GrowthKey key{type,
+                  config,
+                  rect,
+                  layout_room(frame),
+                  entry,
+                  result,
+                  font_key(text_font),
+                  readable_size(0.0f, text_font.value_or(Font{}))};
     if (kept && kept->key == key) return kept->grow;
 
     const float most = growth_limit(frame, rect);
@@ -190,8 +196,15 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
     // fit. Only the segment's name, which may be of any length, is still cut to the card.
     auto fixed_texts = segment;
     fixed_texts.name = "N";
-    const float grow = card_growth(frame, rect, type, config, fixed_texts, result, text_font,
-                                   [&](DrawTarget& target, const RectF& card) { draw_card(target, fixed_texts, card, 1.0f); });
+    float grow = card_growth(frame, rect, type, config, fixed_texts, result, text_font,
+                             [&](DrawTarget& target, const RectF& card) { draw_card(target, fixed_texts, card, 1.0f); });
+    // On a frame under 1080 lines the gradient ring's card keeps the size it has at 1080 lines:
+    // halved with a 540-line frame, its headline, "vs PR" and ribbon stood 5 px tall. (It has room
+    // for that between its neighbours; the other looks' wider and taller cards have not.)
+    if (type == segment_overlay::ThemeType::Gradient) {
+        const float scale = legible_px(1.0f);
+        if (scale > 0.0f && scale < 1.0f) grow = std::fmax(grow, std::fmin(1.0f / scale, growth_limit(frame, rect)));
+    }
     const auto card = result_card_rect(grow > 1.0f ? grown_within(frame, rect, grow) : rect, config, scale);
     card_layers().draw(frame, [&](DrawTarget& target) { draw_card(target, segment, card, alpha); });
     segment_overlay::components::result::celebration::draw_celebration(frame, result, card, alpha, celebration, since_finish);

@@ -76,7 +76,11 @@ void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<te
     const Font font = plain_font(style);
     // A list too small for its title (its least text) to stay legible grows, rows and all, so
     // that raised texts keep to their rows.
-    const RectF grown = legible_layout(frame, rect, 0.04f * rect.h / (n * 0.094f + 0.12f + 0.0564f), font);
+    RectF grown = legible_layout(frame, rect, 0.04f * rect.h / (n * 0.094f + 0.12f + 0.0564f), font);
+    // It grows down from its title's place, as a list does, while the room holds it: grown about its
+    // share of the room, its top rose into what stands above it (the lap count's "/").
+    if (const RectF room = layout_room(frame); grown.h > rect.h && rect.y + grown.h <= room.y + room.h)
+        grown.y = std::fmax(grown.y, rect.y);
     const auto [x, y, w, h] = grown;
     const float U = h / (n * 0.094f + 0.12f + 0.0564f);
     const float RH = 0.094f * U;

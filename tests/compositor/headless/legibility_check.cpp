@@ -506,12 +506,18 @@ Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& 
     return f;
 }
 
-std::vector<std::string> faults(const SeenFrame& f) {
+std::vector<std::string> layout_faults(const SeenFrame& f) {
     std::vector<std::string> out;
     spacing_faults(f, out);
     const float least = least_cap_height(std::min(f.width, f.height));
-    for (const auto& t : f.texts) {
+    for (const auto& t : f.texts)
         if (t.cap_height + 0.05f < least) out.push_back(fmt::format("{} has capitals {:.1f} px tall", name_of(t), t.cap_height));
+    return out;
+}
+
+std::vector<std::string> faults(const SeenFrame& f) {
+    std::vector<std::string> out = layout_faults(f);
+    for (const auto& t : f.texts) {
         for (const auto b : ls::kBackdrops) {
             const auto c = weakest_edge(f, t, b);
             if (c && *c < kLeastContrast)

@@ -47,6 +47,8 @@ struct SeenFrame {
 
 // Every breach of the three rules, each a line naming the texts and where they stand.
 [[nodiscard]] std::vector<std::string> faults(const SeenFrame& frame);
+// The breaches of the first two rules only: texts that crowd each other or other ink, or stand too small.
+[[nodiscard]] std::vector<std::string> layout_faults(const SeenFrame& frame);
 
 // Eight-connected runs of the pixels marked 1 (rows of W), of four pixels or more.
 struct Piece {

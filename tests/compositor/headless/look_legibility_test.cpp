@@ -483,5 +483,28 @@ TEST(EditorialReadout, TheFiguresOfAValueKeepApartOutlinesIncluded) {
     EXPECT_GT(values, 0) << "no editorial value drawn";
 }
 
+// The modern look's default layouts on a 960 x 540 frame, every scene of the table: no text runs
+// into another text or another element's ink (the lap count's "/" stood on the Lap Times card's
+// top once the card grew to keep its texts legible), and none is drawn under the least size.
+TEST(ModernSmallFrame, NoTextCrowdsAnotherOrAnElementsInk) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    constexpr ls::Shape kSmall{960, 540};
+    constexpr std::uint8_t modern = 0;
+    ASSERT_STREQ(ls::kLookNames[modern], "modern");
+    std::vector<std::string> found;
+    for (const auto layout : ls::kLayouts)
+        for (const auto& scene : scenes(layout)) {
+            const auto canvas =
+                ls::canvas_for(ls::shown_elements(scene.layout), modern, *scene.ride, kSmall, scene.long_names, scene.imperial);
+            const auto frame = legibility::look_at(canvas, *scene.ride, kSmall);
+            ASSERT_TRUE(frame) << scene.name << ": " << frame.error().message;
+            for (auto& f : legibility::layout_faults(*frame)) found.push_back(scene.name + ": " + f);
+        }
+    EXPECT_TRUE(found.empty()) << fmt::format("{}", fmt::join(found, "\n"));
+    unsetenv("KELVO_ASSETS_DIR");
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::headless

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compositor/renders/canvas_editing.h"
 #include "scenes.h"
 #include "sheet_png.h"
 
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
     }
     // The GPU looks read their models and fonts from the asset root; the build writes one.
     setenv("KELVO_ASSETS_DIR", LOOK_SHEET_ASSET_ROOT, 0);
+    // As the editor starts: the canvas fits the lap list to its rows, so the sheet shows the size users get.
+    corvanta::compositor::renders::register_canvas_editing_routines();
 
     Sheet sheet{out};
     const std::uint8_t looks = quick ? 1 : ls::kLookCount;

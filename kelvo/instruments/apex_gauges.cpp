@@ -244,12 +244,13 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
     add_generated(s, "apex_upcoming", {{0.86f, 0.82f, 0.73f, 1.0f}, 0.28f, 0.28f, {0, 0, 0}}, bounds, visible);
     auto r = all(
         [&] {
-            // Both stand on the value's plate (-0.64..1.2): the unit, raised to stay legible, also rises
-            // to keep its shadow clear of the title's raised plate under it, and the value over it.
+            // Both stand on the value's plate (-0.64..1.2), in its middle: the unit, raised to stay
+            // legible, also rises to keep its shadow clear of the title's raised plate under it, and the
+            // value over it.
             const float unit_y = std::max(-0.49f, -0.64f + 0.75f * least);
             return place_value_over_unit(s, model, format_elevation(f.elevation), {4.02f, -0.12f, 0.105f}, 0.62f, 1.52f,
                                          f.elevation_unit, {4.38f, unit_y, 0.105f}, 0.25f, 0.6f, least,
-                                         StackRoom{unit_y - kStackGap * least, 1.2f});
+                                         StackRoom{unit_y - kStackGap * least, 1.2f, 0.0f, true});
         },
         [&] {
             if (!titled) return Result{};
@@ -503,14 +504,17 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
             s.meshes.push_back(std::move(bar));
         }
         // Under the bars (from y = 0.5); the unit shares the nameplate with the title. Where the
-        // title is left out the two stand between the bars and the nameplate's top (-0.8).
-        // Untitled, the unit stands over the nameplate, never across its top. The camera looks down on
-        // that raised top and the texts' shadows fall under them: both take about 0.18 of the room.
+        // title is left out, so is the nameplate, and the two stand on the step down to its foot
+        // (-1.42), in the middle of it: over its lower half left bare the step read as an empty
+        // plate. The camera looks down on the step's raised edge and the texts' shadows fall under
+        // them: both take about 0.18 of the room. The unit then rests on the step with the value, its
+        // shadow tight under it.
         const bool titled = !plate && label_fits(model, "HEART RATE", 0.15f, 2.4f, least);
-        const float floor = titled ? -0.965f : -0.62f;
+        const float floor = titled ? -0.965f : -1.24f;
         const float unit_y = titled ? -0.965f : std::max(-0.965f, floor + kStackGap * least);
         if (auto r = place_value_over_unit(s, model, metric_value_text(h->metric), {0.25f, -0.65f, 0.11f}, 1.3f, 2.7f, "BPM",
-                                           {0.25f, unit_y, 0.18f}, 0.18f, 0.68f, least, StackRoom{floor, 0.5f});
+                                           {0.25f, unit_y, titled ? 0.18f : 0.11f}, 0.18f, 0.68f, least,
+                                           StackRoom{floor, 0.5f, 0.0f, !titled});
             !r)
             return r;
         // The nameplate carries the unit or the title; with neither on it, it is left out.

@@ -286,6 +286,11 @@ tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, co
     // The rest the value gives by shrinking, its capitals' top kept.
     const float value_scale = std::max(value_laid - std::max(short_by, 0.0f) / kGlyphCapHeight, least_scale);
     value_at[1] += (value_laid - value_scale) * kGlyphCapHeight;
+    if (room && room->centred && !unit_items->empty()) {
+        const float shift = 0.5f * (floor + ceiling - unit_at[1] - (value_at[1] + value_scale * kGlyphCapHeight));
+        value_at[1] += shift;
+        unit_at[1] += shift;
+    }
     place_items(scene, model, value, *value_items, value_at, value_scale, letter_gap,
                 condensing(*value_items, value_scale, value_width, letter_gap));
     if (!unit_items->empty())

@@ -51,6 +51,9 @@ struct StackRoom {
     float ceiling = 0.0f;
     // How wide the two may run on one line (the value's width when 0).
     float line_width = 0.0f;
+    // Whether the two stacked stand in the middle of the room (else where modelled): on a plate of
+    // their own, a bare stretch over or under them reads as an empty plate.
+    bool centred = false;
 };
 // A value over its unit, each as place_text would set it: the unit raised to stay legible grows
 // upwards from its baseline; where that leaves less than the gap between them, the unit steps down

@@ -638,7 +638,8 @@ TEST_P(ApexTitlesTest, EveryGaugeCarriesItsTitleLegiblyAndClear) {
 // elevation's title plate and axis bar) were drawn empty where their texts moved to the band under
 // the body: an empty plate reads as something missing. Found on the pixels of the bodies alone,
 // drawn without their texts: every patch of the plates' cream (not the bezels' white, nor the
-// bodies' grey) big enough to be seen holds the ink of a text when the texts are drawn.
+// bodies' grey) big enough to be seen holds the ink of a text when the texts are drawn, in its
+// middle (the heart rate's step and the elevation's value plate were left bare under and over theirs).
 TEST_P(ApexTitlesTest, EveryPlateDrawnCarriesAText) {
     const auto& [shape_index, imperial] = GetParam();
     const ls::Shape shape = kTitleShapes[shape_index];
@@ -664,14 +665,30 @@ TEST_P(ApexTitlesTest, EveryPlateDrawnCarriesAText) {
         // Specks and slivers (a lit bevel, a glint) are no plate.
         if (w < least || h < least / 2 || patch.pixels.size() * 2 < std::size_t(w) * std::size_t(h)) continue;
         ++plates;
-        std::size_t ink = 0;
+        std::vector<std::uint32_t> ink;
         for (const auto p : patch.pixels) {
             int d = 0;
             for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int((*with)[4 * p + c]) - int((*without)[4 * p + c])));
-            ink += d > kInkChange;
+            if (d > kInkChange) ink.push_back(p);
         }
-        EXPECT_GE(ink, std::size_t(least)) << "the plate at " << patch.box.x0 << ".." << patch.box.x1 << " x " << patch.box.y0
-                                           << ".." << patch.box.y1 << " (" << patch.pixels.size() << " px) carries no text";
+        const auto plate = fmt::format("the plate at {}..{} x {}..{} ({} px)", patch.box.x0, patch.box.x1, patch.box.y0,
+                                       patch.box.y1, patch.pixels.size());
+        EXPECT_GE(ink.size(), std::size_t(least)) << plate << " carries no text";
+        if (ink.size() < std::size_t(least)) continue;
+        // Its texts stand in its middle: a plate left bare over or under them reads as empty. Their
+        // middle stays within 0.15 of the plate's height of its own, measured in the columns the
+        // texts take, from the plate's top to its foot there.
+        PixelBox inked, under;
+        for (const auto p : ink)
+            inked.add({p % std::uint32_t(W), p / std::uint32_t(W), p % std::uint32_t(W) + 1, p / std::uint32_t(W) + 1});
+        for (const auto p : patch.pixels) {
+            const auto x = p % std::uint32_t(W), y = p / std::uint32_t(W);
+            if (x >= inked.x0 && x < inked.x1) under.add({x, y, x + 1, y + 1});
+        }
+        const double plate_middle = 0.5 * (under.y0 + under.y1), ink_middle = 0.5 * (inked.y0 + inked.y1);
+        const double off = std::abs(ink_middle - plate_middle) / double(under.y1 - under.y0);
+        EXPECT_LE(off, 0.15) << plate << ": its texts (rows " << inked.y0 << ".." << inked.y1 << ") stand " << off
+                             << " of its height (rows " << under.y0 << ".." << under.y1 << ") off its middle";
     }
     // The value windows at least: the check sees plates.
     EXPECT_GE(plates, 3);

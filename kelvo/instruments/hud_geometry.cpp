@@ -804,32 +804,98 @@ float boxes_apart(const std::array<float, 4>& a, const std::array<float, 4>& b) 
     return std::hypot(dx, dy);
 }
 
+// Where the cadence dial stands and how large: laid out it is centred at (500, 352) at scale 1.
+struct Dial {
+    float cx = 500.0f, cy = 352.0f, s = 1.0f;
+    [[nodiscard]] std::array<float, 2> at(float deg, float rx, float ry) const {
+        const float a = deg * k_deg;
+        return {cx + s * rx * std::cos(a), cy + s * ry * std::sin(a)};
+    }
+};
+
+// The outer ring's three arcs, in radians, about a centre 10 left of and 3 under the dial's.
+constexpr std::array<std::array<float, 2>, 3> kOuterRing{
+    {{2.3212879f, 3.2114058f}, {3.8397243f, 5.6723199f}, {6.0388393f, 7.3827429f}}};
+
+// Points along the dial's ticks, track and outer ring a text keeps its room from; `marker` adds the
+// crank marker's path over the ring's sweep.
+std::vector<std::array<float, 2>> dial_points(const Dial& d, bool marker) {
+    // About the dial's centre at scale 1, worked out once; the crank marker's path last.
+    static const auto [points, marker_from] = [] {
+        std::vector<std::array<float, 2>> ring, path;
+        const Dial unit{0.0f, 0.0f, 1.0f};
+        for (float deg = 140.0f; deg <= 420.0f; deg += 1.0f) {
+            ring.push_back(unit.at(deg, 286, 241));
+            ring.push_back(unit.at(deg, 315, 270));
+            path.push_back(unit.at(deg, 345, 300));
+        }
+        for (const auto& [s, e] : kOuterRing)
+            for (float a = s; a <= e; a += k_deg) ring.push_back({-10.0f + 332.0f * std::cos(a), 3.0f + 287.0f * std::sin(a)});
+        const std::size_t from = ring.size();
+        ring.insert(ring.end(), path.begin(), path.end());
+        return std::pair{ring, from};
+    }();
+    std::vector<std::array<float, 2>> out;
+    const std::size_t n = marker ? points.size() : marker_from;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) out.push_back({d.cx + d.s * points[i][0], d.cy + d.s * points[i][1]});
+    return out;
+}
+
+// What the cadence's raised texts are held to: their room from the dial's lines and the canvas's
+// sides, and two texts' ink apart (both rims, their soft edges and 2 px between).
+struct DialRoom {
+    const HudGeometry& g;
+    std::vector<std::array<float, 2>> ring;
+    float room = g.text_room(2.8f);
+    float apart = 2.0f * g.rim() + 4.0f * g.pixel();
+    float lowest = 667.0f - g.rim() - g.pixel();
+    [[nodiscard]] bool clear(const std::array<float, 4>& b) const {
+        if (b[0] < g.rim() || b[2] > k_hud_canvas_width - g.rim() || b[1] < g.rim() || b[3] > lowest) return false;
+        for (const auto& p : ring)
+            if (box_distance(b, p) < room) return false;
+        return true;
+    }
+};
+
+// The scale's ends outside the ring's ends, each where it keeps its room nearest its end and clear
+// of the texts from `boxes` on. Where either finds no such place, both are left out.
+void dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, const Dial& d, float full_scale, std::size_t boxes) {
+    const std::vector<std::array<float, 4>> inside(g.text_boxes.begin() + static_cast<std::ptrdiff_t>(boxes), g.text_boxes.end());
+    const std::size_t from = g.instances.size();
+    const HudTextInk before = g.last_text;
+    for (const auto& [text, end, anchor] : {std::tuple{std::string("0"), d.at(140, 315, 270), 348.0f},
+                                            {apex_instruments::whole_number(full_scale), d.at(420, 315, 270), 711.0f}}) {
+        g.push_text(font, text, anchor, 523, 25, 65, HUD_ORANGE, 1, false, 0);
+        const auto b = g.last_text.box;
+        const float w = b[2] - b[0], h = b[3] - b[1], step = g.pixel();
+        float best = INFINITY, bx = b[0], by = b[1];
+        for (float y = end[1] - h; y + h <= r.lowest; y += step)
+            for (float x = g.rim() + 2.0f * step; x + w <= k_hud_canvas_width - g.rim() - 2.0f * step; x += step) {
+                const std::array<float, 4> c{x, y, x + w, y + h};
+                const float dist = box_distance(c, end);
+                if (!(dist < best) || !r.clear(c)) continue;
+                bool free = true;
+                for (const auto& t : inside) free = free && boxes_apart(c, t) >= r.apart;
+                if (free) best = dist, bx = x, by = y;
+            }
+        if (!std::isfinite(best)) {
+            g.instances.resize(from), g.text_boxes.resize(boxes + inside.size());
+            g.last_text = before;
+            return;
+        }
+        move_last_text(g, bx - b[0], by - b[1]);
+    }
+}
+
 // Raised to the least size, the cadence's texts keep their room inside the dial's ring: the title
 // lowered to where the ring is wide enough for it ("CAD" where "CADENCE" is wider than the ring,
 // none where neither fits with the value), the value as large as the room under it lets it, the
 // unit after it, and the scale's ends outside the ring's two ends. The ruler under the value is
 // left out: with its own room it left the value no height. False, with nothing drawn, where even
-// the value and its unit at the least size do not fit (a dial drawn 108 px wide).
-template <typename At>
-bool cadence_texts_inside(HudGeometry& g, const HudFont& font, const CadenceFrame& f, float full_scale, const At& at) {
-    std::vector<std::array<float, 2>> ring;
-    for (float deg = 140.0f; deg <= 420.0f; deg += 1.0f) {
-        ring.push_back(at(deg, 286, 241));
-        ring.push_back(at(deg, 315, 270));
-    }
-    for (auto [s, e] : {std::pair{133.0f, 184.0f}, {220.0f, 325.0f}, {346.0f, 423.0f}})
-        for (float deg = s; deg <= e; deg += 1.0f)
-            ring.push_back({490.0f + 332.0f * std::cos(deg * k_deg), 355.0f + 287.0f * std::sin(deg * k_deg)});
-    const float room = g.text_room(2.8f);
-    // Two texts' ink: both rims, their soft edges and 2 px between.
-    const float apart = 2.0f * g.rim() + 4.0f * g.pixel();
-    const float lowest = 667.0f - g.rim() - g.pixel();
-    const auto clear = [&](const std::array<float, 4>& b) {
-        if (b[0] < g.rim() || b[2] > k_hud_canvas_width - g.rim() || b[1] < g.rim() || b[3] > lowest) return false;
-        for (const auto& p : ring)
-            if (box_distance(b, p) < room) return false;
-        return true;
-    };
+// the value and its unit at the least size do not fit.
+bool cadence_texts_inside(HudGeometry& g, const HudFont& font, const CadenceFrame& f, float full_scale, const Dial& dial) {
+    const DialRoom r{g, dial_points(dial, false)};
     const std::size_t from = g.instances.size(), boxes = g.text_boxes.size();
     const HudTextInk start = g.last_text;
     const auto undo = [&] {
@@ -846,8 +912,8 @@ bool cadence_texts_inside(HudGeometry& g, const HudFont& font, const CadenceFram
                 const std::size_t mark = g.instances.size();
                 g.push_text(font, word, 0, 195, 23, 250, HUD_CYAN, 1, false, 0);
                 g.center_range(mark);
-                while (!clear(g.last_text.box) && g.last_text.box[3] < 352.0f) move_last_text(g, 0.0f, g.pixel());
-                if (!clear(g.last_text.box)) break;
+                while (!r.clear(g.last_text.box) && g.last_text.box[3] < 352.0f) move_last_text(g, 0.0f, g.pixel());
+                if (!r.clear(g.last_text.box)) break;
                 title = g.last_text;
             }
             const std::size_t pair = g.instances.size();
@@ -863,7 +929,7 @@ bool cadence_texts_inside(HudGeometry& g, const HudFont& font, const CadenceFram
             value_box[0] += shift, value_box[2] += shift;
             g.last_text.box[0] += shift, g.last_text.box[2] += shift;
             g.text_boxes.back() = g.last_text.box;
-            placed = clear(value_box) && clear(g.last_text.box);
+            placed = r.clear(value_box) && r.clear(g.last_text.box);
             if (placed || !(size > g.least_text_size)) break;
         }
         if (placed) break;
@@ -872,51 +938,135 @@ bool cadence_texts_inside(HudGeometry& g, const HudFont& font, const CadenceFram
         undo();
         return false;
     }
-    // The scale's ends outside the ring's ends: each where it keeps its room nearest its end.
-    const std::vector<std::array<float, 4>> inside(g.text_boxes.begin() + static_cast<std::ptrdiff_t>(boxes), g.text_boxes.end());
-    for (const auto& [text, end, anchor] : {std::tuple{std::string("0"), at(140, 315, 270), 348.0f},
-                                            {apex_instruments::whole_number(full_scale), at(420, 315, 270), 711.0f}}) {
-        g.push_text(font, text, anchor, 523, 25, 65, HUD_ORANGE, 1, false, 0);
-        const auto b = g.last_text.box;
-        const float w = b[2] - b[0], h = b[3] - b[1], step = g.pixel();
-        float best = INFINITY, bx = b[0], by = b[1];
-        for (float y = end[1] - h; y + h <= lowest; y += step)
-            for (float x = g.rim(); x + w <= k_hud_canvas_width - g.rim(); x += step) {
-                const std::array<float, 4> c{x, y, x + w, y + h};
-                const float d = box_distance(c, end);
-                if (!(d < best) || !clear(c)) continue;
-                bool free = true;
-                for (const auto& t : inside) free = free && boxes_apart(c, t) >= apart;
-                if (free) best = d, bx = x, by = y;
-            }
-        move_last_text(g, bx - b[0], by - b[1]);
-    }
+    dial_scale_ends(g, font, r, dial, full_scale, boxes);
     return true;
+}
+
+// Drawn too small for its texts inside the ring (a dial 108 px wide), the dial stands smaller
+// under its title, as the other instruments carry theirs, with the value on its middle and the
+// unit after the value: inside the ring where both fit, beside the ring where they do not. The
+// largest dial that holds them at the least size, the crank marker's path kept clear too, and the
+// scale's ends by the ring's ends; then the value as large as the ring and the scale's ends leave
+// it. Nothing drawn where no dial holds them.
+std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, const CadenceFrame& f, float full_scale) {
+    const std::size_t from = g.instances.size(), boxes = g.text_boxes.size();
+    const HudTextInk start = g.last_text;
+    const auto undo = [&] {
+        g.instances.resize(from), g.text_boxes.resize(boxes);
+        g.last_text = start;
+    };
+    const std::string value = hud_whole(f.value), unit = f.running ? "SPM" : "RPM";
+    const float room = g.text_room(2.8f) + 1.0f;
+    // The unit's width, to place the pair by.
+    g.push_text(font, unit, 737, 400, 36, 85, HUD_WARM_WHITE, 1, false, 0);
+    const float unit_width = g.last_text.box[2] - g.last_text.box[0];
+    const float gap = HudGeometry::word_space(g.last_text.box[3] - g.last_text.box[1]) + 2.0f * (g.rim() + g.pixel());
+    undo();
+    // How far the dial reaches under its centre at scale 1.
+    float below = 0.0f;
+    for (const auto& p : dial_points({0.0f, 0.0f, 1.0f}, true)) below = std::max(below, p[1]);
+    for (const char* word : {"CADENCE", "CAD"}) {
+        undo();
+        const std::size_t mark = g.instances.size();
+        g.push_text(font, word, 0, 195, 23, 250, HUD_CYAN, 1, false, 0);
+        g.center_range(mark);
+        move_last_text(g, 0.0f, g.rim() + g.pixel() - g.last_text.box[1]);
+        const HudTextInk title = g.last_text;
+        const std::size_t titled = g.instances.size(), titled_boxes = g.text_boxes.size();
+        const auto back_to_title = [&] {
+            g.instances.resize(titled), g.text_boxes.resize(titled_boxes);
+            g.last_text = title;
+        };
+        // The ring's top, the marker's path, stands the title's room under it; its foot above the
+        // canvas's bottom.
+        const float top = title.box[3] + room, lowest = 667.0f - g.rim() - g.pixel();
+        const float largest = std::min(1.0f, (lowest - top) / (300.0f + below));
+        // The value's letters on the dial's middle, the unit's foot on the value's; whether both
+        // keep their room from the ring and stand apart from `others`.
+        const auto pair_fits = [&](const Dial& d, const DialRoom& r, float size, bool beside,
+                                   const std::vector<std::array<float, 4>>& others) {
+            g.push_text(font, value, 650, 400, size, 465.0f * size / 210.0f, HUD_WARM_WHITE, 1, true, 3);
+            const auto& v = g.last_text.box;
+            const float pair = beside ? v[2] - v[0] : v[2] - v[0] + gap + unit_width;
+            move_last_text(g, d.cx - 0.5f * pair - v[0], d.cy - 0.5f * (v[1] + v[3]));
+            const auto value_box = g.last_text.box;
+            g.push_text(font, unit, 737, 400, 36, 85, HUD_WARM_WHITE, 1, false, 0);
+            const float unit_left = beside ? d.cx + 345.0f * d.s + room : value_box[0] + pair - unit_width;
+            move_last_text(g, unit_left - g.last_text.box[0], value_box[3] - g.last_text.box[3]);
+            bool fits = r.clear(value_box) && r.clear(g.last_text.box) && boxes_apart(value_box, g.last_text.box) >= r.apart;
+            for (const auto& o : others)
+                fits = fits && boxes_apart(value_box, o) >= r.apart && boxes_apart(g.last_text.box, o) >= r.apart;
+            return fits;
+        };
+        for (float s = largest; s >= 0.4f; s -= 0.02f)
+            for (const bool beside : {false, true}) {
+                back_to_title();
+                Dial d{500.0f, top + 300.0f * s, s};
+                // The unit's rim and soft edge keep inside the widget's box: the next widget's ink
+                // may start at its edge.
+                if (beside)
+                    d.cx = std::min(500.0f, k_hud_canvas_width - g.rim() - 3.0f * g.pixel() - unit_width - room - 345.0f * s);
+                if (d.cx - 345.0f * s < g.rim()) continue;
+                const DialRoom r{g, dial_points(d, true)};
+                if (!r.clear(title.box) || !pair_fits(d, r, g.least_text_size, beside, {})) continue;
+                dial_scale_ends(g, font, r, d, full_scale, boxes);
+                const std::vector<std::array<float, 4>> ends(g.text_boxes.begin() + static_cast<std::ptrdiff_t>(titled_boxes + 2),
+                                                             g.text_boxes.end());
+                // The value grown as far as the ring and the scale's ends leave it.
+                float size = g.least_text_size;
+                for (float grown = 210.0f; grown > g.least_text_size; grown *= 0.94f) {
+                    back_to_title();
+                    if (pair_fits(d, r, grown, beside, ends)) {
+                        size = grown;
+                        break;
+                    }
+                }
+                back_to_title();
+                pair_fits(d, r, size, beside, ends);
+                for (std::size_t k = 0; k < ends.size(); ++k) {
+                    g.push_text(font, k == 0 ? std::string("0") : apex_instruments::whole_number(full_scale), 348, 523, 25, 65,
+                                HUD_ORANGE, 1, false, 0);
+                    move_last_text(g, ends[k][0] - g.last_text.box[0], ends[k][1] - g.last_text.box[1]);
+                }
+                return d;
+            }
+    }
+    undo();
+    return std::nullopt;
 }
 
 }  // namespace
 
 void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
-    const float C[2] = {500, 352};
     const float F = f.running ? 200.0f : 140.0f;
     const bool shown = present(f.value);
     const float A = shown ? 140.0f + 280.0f * std::clamp(std::max(*f.value, 0.0f) / F, 0.0f, 1.0f) : 140.0f;
-    auto at = [&](float deg, float rx, float ry) {
-        const float a = deg * k_deg;
-        return std::array<float, 2>{C[0] + rx * std::cos(a), C[1] + ry * std::sin(a)};
-    };
+    // Raised, the texts are laid out first, to know where the dial stands and how large, and the
+    // dial's lines then go under them.
+    const std::size_t texts_from = g.instances.size();
+    Dial dial;
+    bool placed = false;
+    if (raised(g)) {
+        placed = cadence_texts_inside(g, font, f, F, dial);
+        if (!placed)
+            if (const auto around = cadence_texts_around(g, font, f, F)) dial = *around, placed = true;
+    }
+    const std::size_t lines_from = g.instances.size();
+    const float s = dial.s;
+    const auto at = [&](float deg, float rx, float ry) { return dial.at(deg, rx, ry); };
     // 1: outer ring.
-    for (auto [s, e] : {std::pair{2.3212879f, 3.2114058f}, {3.8397243f, 5.6723199f}, {6.0388393f, 7.3827429f}})
-        g.arc(490, 355, 332, 287, s, e, st(0.8f, 2, HUD_CYAN, 0.62f));
+    for (const auto& [a0, a1] : kOuterRing)
+        g.arc(dial.cx - 10.0f * s, dial.cy + 3.0f * s, 332 * s, 287 * s, a0, a1, st(0.8f, 2, HUD_CYAN, 0.62f));
     // 2: track pieces with the value drawn over them.
     struct Piece {
         float start, end, r;
     };
     for (const auto& p : {Piece{140, 218, 0}, Piece{224, 244, 0}, Piece{244, 298, 7}, Piece{298, 354, 0}, Piece{362, 364, 0},
                           Piece{364, 400, 7}, Piece{400, 420, 0}}) {
-        g.arc(C[0], C[1], 315 + p.r, 270 + p.r, p.start * k_deg, p.end * k_deg, st(1, 2.5f, HUD_CYAN, 0.35f));
+        g.arc(dial.cx, dial.cy, (315 + p.r) * s, (270 + p.r) * s, p.start * k_deg, p.end * k_deg, st(1, 2.5f, HUD_CYAN, 0.35f));
         const float to = std::min(p.end, A);
-        if (p.start < to) g.arc(C[0], C[1], 315 + p.r, 270 + p.r, p.start * k_deg, to * k_deg, st(2.8f, 6, HUD_ORANGE, 1));
+        if (p.start < to)
+            g.arc(dial.cx, dial.cy, (315 + p.r) * s, (270 + p.r) * s, p.start * k_deg, to * k_deg, st(2.8f, 6, HUD_ORANGE, 1));
     }
     // 3: step marks.
     for (float deg : {244.0f, 298.0f, 364.0f, 400.0f}) {
@@ -932,7 +1082,13 @@ void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
         const auto b = major ? at(deg, 286, 241) : at(deg, 295.5f, 250.5f);
         g.segment(a[0], a[1], b[0], b[1], major ? st(1.3f, 2, HUD_CYAN, 0.95f) : st(0.7f, 2, HUD_CYAN, 0.65f));
     }
-    if (!raised(g) || !cadence_texts_inside(g, font, f, F, at)) {
+    if (placed) {
+        // The texts stay drawn over the line work.
+        const auto lines = static_cast<std::ptrdiff_t>(g.instances.size() - lines_from);
+        std::rotate(g.instances.begin() + static_cast<std::ptrdiff_t>(texts_from),
+                    g.instances.begin() + static_cast<std::ptrdiff_t>(lines_from), g.instances.end());
+        g.last_text.first += static_cast<std::size_t>(lines), g.last_text.end += static_cast<std::size_t>(lines);
+    } else {
         // 5-6: title and its accents.
         const std::size_t mark = g.instances.size();
         g.push_text(font, "CADENCE", 0, 195, 23, 250, HUD_CYAN, 1, false, 0);
@@ -968,9 +1124,9 @@ void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
     if (shown) {
         const double r = f.revolutions && std::isfinite(*f.revolutions) && *f.revolutions >= 0.0 ? *f.revolutions : 0.0;
         const float phase = static_cast<float>(r - std::floor(r));
-        const float a = (140.0f + 360.0f * phase) * k_deg;
-        const float U[2] = {C[0] + 335.0f * std::cos(a), C[1] + 290.0f * std::sin(a)};
-        const float t[2] = {-std::sin(a), std::cos(a)}, n[2] = {std::cos(a), std::sin(a)};
+        const float deg = 140.0f + 360.0f * phase, a = deg * k_deg;
+        const auto U = at(deg, 335, 290);
+        const float t[2] = {-s * std::sin(a), s * std::cos(a)}, n[2] = {s * std::cos(a), s * std::sin(a)};
         const std::array<float, 2> p0{U[0] + 10 * t[0], U[1] + 10 * t[1]},
             p1{U[0] - 7 * t[0] + 6 * n[0], U[1] - 7 * t[1] + 6 * n[1]},
             p2{U[0] - 7 * t[0] - 6 * n[0], U[1] - 7 * t[1] - 6 * n[1]};

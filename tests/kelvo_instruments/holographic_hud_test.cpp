@@ -318,7 +318,7 @@ TEST_F(HudRender, EveryTextHasRoomClearOfItsInstrumentsLines) {
         std::variant<AnimeInstrumentFrame, FlightCorridorFrame> frame;
         std::vector<float> least;  // canvas units, at 16:9 and at 9:16 / 1:1
     };
-    const std::vector<float> gauge{46.9f, 83.38f}, profile{17.37f, 30.94f}, corridor_least{26.0f, 46.4f}, dial{46.9f};
+    const std::vector<float> gauge{46.9f, 83.38f}, profile{17.37f, 30.94f}, corridor_least{26.0f, 46.4f}, dial{46.9f, 83.38f};
     std::vector<Case> cases;
     for (const float v : {1013.0f, 85.0f, 1999.0f})
         cases.push_back({fmt::format("power {}", v), AnimeInstrumentFrame{power(v)}, gauge});
@@ -326,9 +326,8 @@ TEST_F(HudRender, EveryTextHasRoomClearOfItsInstrumentsLines) {
         cases.push_back({fmt::format("heart rate {}", v), AnimeInstrumentFrame{heart(v)}, gauge});
     cases.push_back({"elevation imperial",
                      AnimeInstrumentFrame{elevation(11376.0f, "FT", "MI", {"0", "23.3", "46.6", "69.9", "93.2"})}, profile});
-    // The cadence's title, value, unit and scale ends inside and by its ring (at 16:9 only: drawn
-    // 108 px wide at 9:16 and 1:1, the ring holds no value and unit with their room); the crank's
-    // marker stands away from the scale's ends.
+    // The cadence's title, value, unit and scale ends inside and by its ring, and, drawn 108 px wide
+    // at 9:16 and 1:1, round its smaller ring; the crank's marker stands away from the scale's ends.
     for (const auto& [value, running] : {std::pair{105.0f, false}, {88.0f, false}, {180.0f, true}}) {
         CadenceFrame f;
         f.value = value;

@@ -61,24 +61,37 @@ struct PlacedText {
 
 // A gauge's large value under its title and its unit after it, both held between the frame's sides
 // at `left` and `right` (lines `width` wide): the two move in together as far as the left side
-// lets them; what still does not fit, the value gives up in width (never under the least size).
-void value_and_unit_between(HudGeometry& g, const HudFont& font, const HudTextInk& title, const PlacedText& value,
-                            const PlacedText& unit, float left, float right, float width) {
+// lets them; what still does not fit, the value gives up in size, keeping its letters' shape, down
+// to the least size; then the sides stand further out, each by up to `give`; only then does the
+// value give up width (condensed, "171" read as "111"). Returns how far each side stands out.
+float value_and_unit_between(HudGeometry& g, const HudFont& font, const HudTextInk& title, const PlacedText& value,
+                             const PlacedText& unit, float left, float right, float width, float give = 0.0f) {
     const float side = g.frame_clearance(width) + 2.0f * g.pixel();
     const std::size_t from = g.instances.size(), boxes = g.text_boxes.size();
-    float value_width = value.max_width;
-    for (int pass = 0; pass < 2; ++pass) {
-        g.push_text(font, value.text, value.x, value.y, value.size, value_width, HUD_WARM_WHITE, 1, true, 4);
+    float value_size = value.size, value_width = value.max_width, out = 0.0f;
+    for (int pass = 0; pass < 4; ++pass) {
+        g.push_text(font, value.text, value.x, value.y, value_size, value_width, HUD_WARM_WHITE, 1, true, 4);
         const float value_ink = g.last_text.box[2] - g.last_text.box[0];
         const float down = g.keep_below(title);
-        unit_after(g, font, unit.text, unit.x, unit.y + down, unit.size, unit.max_width, right - side, left + side);
-        const float over = g.last_text.box[2] + g.rim() - (right - side);
-        if (!(over > 0.0f) || pass == 1 || !(value_ink > over)) return;
+        unit_after(g, font, unit.text, unit.x, unit.y + down, unit.size, unit.max_width, right + out - side, left - out + side);
+        const float over = g.last_text.box[2] + g.rim() - (right + out - side);
+        if (!(over > 0.0f) || pass == 3 || !(value_ink > over)) return out;
         g.instances.resize(from);
         g.text_boxes.resize(boxes);
         g.last_text = title;
-        value_width *= (value_ink - over) / value_ink;
+        const float keep = (value_ink - over) / value_ink;
+        if (value_size > g.least_text_size) {
+            const float smaller = std::max(value_size * keep, g.least_text_size);
+            value_width *= smaller / value_size;
+            value_size = smaller;
+        } else if (out < give) {
+            // Half the overrun each side, and a canvas unit for the rounding.
+            out = std::min(out + 0.5f * over + 1.0f, give);
+        } else {
+            value_width *= keep;
+        }
     }
+    return out;
 }
 
 // The accent rules either side of a centred title, cut back to keep a space from its letters.
@@ -633,12 +646,15 @@ void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {
     mark_clear_of(g, {title.box}, {{203, 96}, {178, 96}, {153, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
     mark_clear_of(g, {title.box}, {{797, 96}, {822, 96}, {847, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
     // The frame's sides hold the value and its unit: a raised "BPM" ran across the right one.
-    value_and_unit_between(g, font, title, {hud_whole(f.value), 698, 315, 169}, {"BPM", 833, 312, 36, 130}, 148.0f, 852.0f, 1.0f);
+    // Drawn small, the sides stand out a little where "171 BPM" at the least size is wider than
+    // the frame leaves it.
+    const float out = value_and_unit_between(g, font, title, {hud_whole(f.value), 698, 315, 169}, {"BPM", 833, 312, 36, 130},
+                                             148.0f, 852.0f, 1.0f, raised(g) ? 40.0f : 0.0f);
     // A raised title as wide as the frame stands over the sides' tops: they start under its room.
     const Stroke side = st(1, 3, HUD_CYAN, 0.8f);
     const float side_top =
-        title.box[0] - g.text_room(side.width) < 148.0f ? std::max(174.0f, title.box[3] + g.text_room(side.width)) : 174.0f;
-    for (float x : {148.0f, 852.0f}) {
+        title.box[0] - g.text_room(side.width) < 148.0f - out ? std::max(174.0f, title.box[3] + g.text_room(side.width)) : 174.0f;
+    for (float x : {148.0f - out, 852.0f + out}) {
         if (side_top < 311.0f) g.segment(x, side_top, x, 311, side);
         mark_clear_of(g, g.text_boxes, {{x - 8, 244}, {x + 8, 244}}, st(1, 3, HUD_ORANGE, 1));
     }

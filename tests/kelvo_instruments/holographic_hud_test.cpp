@@ -214,10 +214,11 @@ TEST_F(HudRender, TheGaugesFramesHoldTheirTexts) {
         HudGeometry only;
         for (const auto& i : g.instances) {
             const bool glyph = i.style[2] == float(HudPrimitiveKind::Glyph);
-            // The frame's sides: the upright segments at its left and right, over the value's rows.
+            // The frame's sides: the upright segments at its left and right (drawn small, they may
+            // stand a little further out), over the value's rows.
             const bool side = i.style[2] == float(HudPrimitiveKind::Segment) && i.bounds[0] == i.bounds[2] &&
-                              (i.bounds[0] == gauge.left || i.bounds[0] == gauge.right) && i.bounds[1] >= 170.0f &&
-                              i.bounds[3] <= 340.0f;
+                              (std::fabs(i.bounds[0] - gauge.left) <= 40.0f || std::fabs(i.bounds[0] - gauge.right) <= 40.0f) &&
+                              i.bounds[1] >= 170.0f && i.bounds[3] <= 340.0f;
             if (texts ? glyph : side) only.instances.push_back(i);
         }
         (*hud)->draw_geometry({float(kW), float(kH)}, {float(kW), float(kH)}, only);
@@ -401,6 +402,102 @@ TEST_F(HudRender, EveryTextHasRoomClearOfItsInstrumentsLines) {
                 const auto& b = g.text_boxes[t];
                 EXPECT_EQ(touching[t], 0) << "the text at " << b[0] << "," << b[1] << " .. " << b[2] << "," << b[3]
                                           << " has pixels within " << clear << " canvas units of a line";
+            }
+        }
+}
+
+// The heart rate's and power's values keep their letters' shape and their unit its gaps, at the
+// least sizes of a gauge a tenth of the frame wide at 16:9 (and 960x540) and at 9:16 and 1:1: a
+// value too wide for its frame was condensed ("171" at 9:16 read as "111"); it now gives up size
+// first. On the rendered pixels of the value's letters alone, their width against their height
+// stays within 5 % of the look's laid-out value; the value's and the unit's letters stand 2 px (at
+// the widget's lines) apart, and the unit's letters 4 px from the frame's right side as drawn small.
+TEST_F(HudRender, TheGaugesValuesKeepTheirShapeAndTheirUnitsGaps) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    constexpr int kW = 1000, kH = 667;
+    // The lit pixels of the instances `keep` picks.
+    const auto lit = [&](const HudGeometry& g, const auto& keep) {
+        HudGeometry only;
+        for (const auto& i : g.instances)
+            if (keep(i)) only.instances.push_back(i);
+        (*hud)->draw_geometry({float(kW), float(kH)}, {float(kW), float(kH)}, only);
+        const auto px = read((*hud)->color());
+        std::vector<std::array<int, 2>> out;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (px[(std::size_t(y) * kW + x) * 4 + 3] > 0.5f) out.push_back({x, y});
+        return out;
+    };
+    const auto aspect = [](const std::vector<std::array<int, 2>>& p) {
+        int x0 = kW, x1 = 0, y0 = kH, y1 = 0;
+        for (const auto& [x, y] : p) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        return float(x1 - x0 + 1) / float(std::max(y1 - y0 + 1, 1));
+    };
+    // The nearest two pixels of `a` and `b`, looked for up to `reach` apart.
+    const auto apart = [](const std::vector<std::array<int, 2>>& a, const std::vector<std::array<int, 2>>& b, int reach) {
+        std::vector<std::uint8_t> mask(std::size_t(kW) * kH);
+        for (const auto& [x, y] : b) mask[std::size_t(y) * kW + x] = 1;
+        float best = INFINITY;
+        for (const auto& [x, y] : a)
+            for (int v = std::max(y - reach, 0); v <= std::min(y + reach, kH - 1); ++v)
+                for (int u = std::max(x - reach, 0); u <= std::min(x + reach, kW - 1); ++u)
+                    if (mask[std::size_t(v) * kW + u]) best = std::min(best, std::hypot(float(u - x), float(v - y)));
+        return best;
+    };
+    const auto letters_in = [](const std::array<float, 4>& box) {
+        return [box](const HudInstance& i) {
+            const float cx = 0.5f * (i.bounds[0] + i.bounds[2]), cy = 0.5f * (i.bounds[1] + i.bounds[3]);
+            return i.style[2] == float(HudPrimitiveKind::Glyph) && i.color[0] > 0.5f && cx > box[0] && cx < box[2] &&
+                   cy > box[1] && cy < box[3];
+        };
+    };
+    struct Gauge {
+        const char* name;
+        float right;  // the frame's right side
+        std::vector<float> values;
+    };
+    for (const auto& gauge : {Gauge{"heart rate", 852, {171, 99, 210}}, Gauge{"power", 886, {1013, 85, 1999}}})
+        for (const float value : gauge.values) {
+            AnimeInstrumentFrame frame;
+            if (std::string_view(gauge.name) == "power") {
+                PowerFrame f;
+                f.label = "POWER";
+                f.value = value;
+                frame = f;
+            } else {
+                HeartRateFrame f;
+                f.label = "HEART RATE";
+                f.value = value;
+                f.zone = 5;
+                frame = f;
+            }
+            const auto laid_out = [&](float least) {
+                HudGeometry g;
+                g.least_text_size = least;
+                anime_instrument(g, (*hud)->font(), frame);
+                return g;
+            };
+            const HudGeometry look = laid_out(0.0f);
+            ASSERT_GE(look.text_boxes.size(), 3u);
+            const float shape = aspect(lit(look, letters_in(look.text_boxes[1])));
+            for (const float least : {46.9f, 83.38f}) {
+                SCOPED_TRACE(fmt::format("{} {} at least size {}", gauge.name, value, least));
+                HudGeometry g = laid_out(least);
+                g.case_lines();
+                ASSERT_GE(g.text_boxes.size(), 3u);
+                const auto number = lit(g, letters_in(g.text_boxes[1])), unit = lit(g, letters_in(g.text_boxes[2]));
+                ASSERT_FALSE(number.empty() || unit.empty());
+                EXPECT_GE(aspect(number), 0.95f * shape)
+                    << "the value's letters are " << aspect(number) << " as wide as tall, laid out " << shape;
+                const float px = least / 9.0f;
+                EXPECT_GE(apart(number, unit, int(2.0f * px) + 1), 2.0f * px);
+                const auto side = lit(g, [&](const HudInstance& i) {
+                    return i.style[2] == float(HudPrimitiveKind::Segment) && i.color[1] > 0.5f && i.bounds[0] == i.bounds[2] &&
+                           std::fabs(i.bounds[0] - gauge.right) <= 40.0f && i.bounds[1] >= 170.0f && i.bounds[3] <= 340.0f;
+                });
+                ASSERT_FALSE(side.empty());
+                EXPECT_GE(apart(unit, side, int(4.0f * px) + 1), 4.0f * px);
             }
         }
 }

@@ -858,6 +858,17 @@ std::vector<std::array<float, 2>> dial_points(const Dial& d, bool marker) {
     return out;
 }
 
+// Where the geometry stands, to go back to after trying a layout.
+struct Checkpoint {
+    HudGeometry& g;
+    std::size_t instances = g.instances.size(), boxes = g.text_boxes.size();
+    HudTextInk last = g.last_text;
+    void restore() const {
+        g.instances.resize(instances), g.text_boxes.resize(boxes);
+        g.last_text = last;
+    }
+};
+
 // What the cadence's raised texts are held to: their room from the dial's lines and the canvas's
 // sides, and two texts' ink apart (both rims, their soft edges and 2 px between).
 struct DialRoom {
@@ -878,8 +889,7 @@ struct DialRoom {
 // of the texts from `boxes` on. Where either finds no such place, both are left out.
 void dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, const Dial& d, float full_scale, std::size_t boxes) {
     const std::vector<std::array<float, 4>> inside(g.text_boxes.begin() + static_cast<std::ptrdiff_t>(boxes), g.text_boxes.end());
-    const std::size_t from = g.instances.size();
-    const HudTextInk before = g.last_text;
+    const Checkpoint before{g};
     for (const auto& [text, end, anchor] : {std::tuple{std::string("0"), d.at(140, 315, 270), 348.0f},
                                             {apex_instruments::whole_number(full_scale), d.at(420, 315, 270), 711.0f}}) {
         g.push_text(font, text, anchor, 523, 25, 65, HUD_ORANGE, 1, false, 0);
@@ -896,8 +906,7 @@ void dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, con
                 if (free) best = dist, bx = x, by = y;
             }
         if (!std::isfinite(best)) {
-            g.instances.resize(from), g.text_boxes.resize(boxes + inside.size());
-            g.last_text = before;
+            before.restore();
             return;
         }
         move_last_text(g, bx - b[0], by - b[1]);
@@ -912,12 +921,9 @@ void dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, con
 // the value and its unit at the least size do not fit.
 bool cadence_texts_inside(HudGeometry& g, const HudFont& font, const CadenceFrame& f, float full_scale, const Dial& dial) {
     const DialRoom r{g, dial_points(dial, false)};
-    const std::size_t from = g.instances.size(), boxes = g.text_boxes.size();
-    const HudTextInk start = g.last_text;
-    const auto undo = [&] {
-        g.instances.resize(from), g.text_boxes.resize(boxes);
-        g.last_text = start;
-    };
+    const Checkpoint start{g};
+    const std::size_t boxes = start.boxes;
+    const auto undo = [&] { start.restore(); };
     const std::string value = hud_whole(f.value), unit = f.running ? "SPM" : "RPM";
     bool placed = false;
     for (const char* word : {"CADENCE", "CAD"}) {
@@ -965,12 +971,9 @@ bool cadence_texts_inside(HudGeometry& g, const HudFont& font, const CadenceFram
 // scale's ends by the ring's ends; then the value as large as the ring and the scale's ends leave
 // it. Nothing drawn where no dial holds them.
 std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, const CadenceFrame& f, float full_scale) {
-    const std::size_t from = g.instances.size(), boxes = g.text_boxes.size();
-    const HudTextInk start = g.last_text;
-    const auto undo = [&] {
-        g.instances.resize(from), g.text_boxes.resize(boxes);
-        g.last_text = start;
-    };
+    const Checkpoint start{g};
+    const std::size_t boxes = start.boxes;
+    const auto undo = [&] { start.restore(); };
     const std::string value = hud_whole(f.value), unit = f.running ? "SPM" : "RPM";
     const float room = g.text_room(2.8f) + 1.0f;
     // The unit's width, to place the pair by.
@@ -988,11 +991,9 @@ std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, co
         g.center_range(mark);
         move_last_text(g, 0.0f, g.rim() + g.pixel() - g.last_text.box[1]);
         const HudTextInk title = g.last_text;
-        const std::size_t titled = g.instances.size(), titled_boxes = g.text_boxes.size();
-        const auto back_to_title = [&] {
-            g.instances.resize(titled), g.text_boxes.resize(titled_boxes);
-            g.last_text = title;
-        };
+        const Checkpoint titled{g};
+        const std::size_t titled_boxes = titled.boxes;
+        const auto back_to_title = [&] { titled.restore(); };
         // The ring's top, the marker's path, stands the title's room under it; its foot above the
         // canvas's bottom.
         const float top = title.box[3] + room, lowest = 667.0f - g.rim() - g.pixel();

@@ -21,6 +21,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The power or the heart-rate gauge showing `value`.
+AnimeInstrumentFrame gauge_frame(std::string_view name, float value) {
+    if (name == "power") {
+        PowerFrame f;
+        f.label = "POWER";
+        f.value = value;
+        return f;
+    }
+    HeartRateFrame f;
+    f.label = "HEART RATE";
+    f.value = value;
+    f.zone = 5;
+    return f;
+}
+
 class HudRender : public corvanta::testing::HeadlessGlTest {
 protected:
     void SetUp() override {
@@ -231,19 +246,7 @@ TEST_F(HudRender, TheGaugesFramesHoldTheirTexts) {
         for (const auto& gauge : gauges)
             for (const float value : gauge.values) {
                 SCOPED_TRACE(fmt::format("{} {} at {}", gauge.name, value, shape.name));
-                AnimeInstrumentFrame frame;
-                if (std::string_view(gauge.name) == "power") {
-                    PowerFrame power;
-                    power.label = "POWER";
-                    power.value = value;
-                    frame = power;
-                } else {
-                    HeartRateFrame heart;
-                    heart.label = "HEART RATE";
-                    heart.value = value;
-                    heart.zone = 5;
-                    frame = heart;
-                }
+                const AnimeInstrumentFrame frame = gauge_frame(gauge.name, value);
                 // A pixel of the frame in canvas units, for a gauge a tenth of the frame wide.
                 const float px = 1000.0f / (0.10f * shape.width);
                 HudGeometry g;
@@ -459,19 +462,7 @@ TEST_F(HudRender, TheGaugesValuesKeepTheirShapeAndTheirUnitsGaps) {
     };
     for (const auto& gauge : {Gauge{"heart rate", 852, {171, 99, 210}}, Gauge{"power", 886, {1013, 85, 1999}}})
         for (const float value : gauge.values) {
-            AnimeInstrumentFrame frame;
-            if (std::string_view(gauge.name) == "power") {
-                PowerFrame f;
-                f.label = "POWER";
-                f.value = value;
-                frame = f;
-            } else {
-                HeartRateFrame f;
-                f.label = "HEART RATE";
-                f.value = value;
-                f.zone = 5;
-                frame = f;
-            }
+            const AnimeInstrumentFrame frame = gauge_frame(gauge.name, value);
             const auto laid_out = [&](float least) {
                 HudGeometry g;
                 g.least_text_size = least;

@@ -524,8 +524,10 @@ float flame_band(vec2 uv, vec2 px) {
     float slope = length(vec2(pp + pm - mp - mm, pp + mp - pm - mm)) / 6.0;
     float past = (0.5 - dense) / max(slope, 0.04);
     float band = smoothstep(-0.75, 0.25, past) * (1.0 - smoothstep(1.0, 2.0, past));
-    // Only along an edge the flame ends at: across a tongue's soft fade it would draw a line.
-    band *= smoothstep(0.03, 0.07, slope);
+    // Only where the flame ends at an edge, not in a wide soft fade. The gate stays low so the
+    // band also runs whole over the shoulders between tongues, where the edge is gentler: a gate
+    // that let it through only in part drew a faint dotted trace there.
+    band *= smoothstep(0.006, 0.018, slope);
     // The flame's own dense pixels keep their light: the band lies against them.
     band *= 1.0 - smoothstep(0.53, 0.63, held_alpha_tap(uv));
     vec4 near_tone = blurred_premul(uv, px * 2.0);

@@ -22,6 +22,11 @@ namespace ls = tools::look_sheet;
 struct Outline {
     int dark = 0;    // outline pixels: opaque and dark, with the flame's light beside them
     int specks = 0;  // those with no other outline pixel among their eight neighbours
+    // Pixels of the tongues above the unit label that the outline darkens only in part (a quarter
+    // or more under the footage, yet not dark), with no outline pixel beside them to belong to:
+    // a faint dotted trace where the edge should read whole. Counted where the flame is lighter
+    // than the footage, over grey.
+    int faint = 0;
 };
 
 Outline outline_of(const ls::Picture& p, ls::Backdrop backdrop) {
@@ -46,6 +51,8 @@ Outline outline_of(const ls::Picture& p, ls::Backdrop backdrop) {
     };
     Outline o;
     std::vector<std::uint8_t> line(std::size_t(W) * H);
+    std::vector<double> lum(std::size_t(W) * H);
+    for (std::size_t i = 0; i < lum.size(); ++i) lum[i] = measures::luminance({laid[i * 4], laid[i * 4 + 1], laid[i * 4 + 2]});
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             line[at(x, y)] = dark[at(x, y)] && (warm_within(x, y, 1, 0, 2) || warm_within(x, y, -1, 0, 2) ||
@@ -61,6 +68,28 @@ Outline outline_of(const ls::Picture& p, ls::Backdrop backdrop) {
                     joined = (dx != 0 || dy != 0) && u >= 0 && v >= 0 && u < W && v < H && line[at(u, v)];
                 }
             o.specks += joined ? 0 : 1;
+        }
+    if (backdrop != ls::Backdrop::Grey) return o;
+    // The tongues: from the flame's top down to the unit label's pale face (or the digits').
+    int top = H, label = H;
+    for (int y = 0; y < H && (top == H || label == H); ++y)
+        for (int x = 0; x < W; ++x) {
+            const auto* c = &laid[at(x, y) * 4];
+            if (top == H && warm[at(x, y)]) top = y;
+            if (label == H && std::min({c[0], c[1], c[2]}) >= 225) label = y;
+        }
+    const double footage = lum[0];
+    for (int y = std::max(top, 1); y + 1 < std::min(label, H); ++y)
+        for (int x = 1; x + 1 < W; ++x) {
+            const auto i = at(x, y);
+            if (line[i] || !(lum[i] < 0.75 * footage)) continue;
+            if (!(warm_within(x, y, 1, 0, 2) || warm_within(x, y, -1, 0, 2) || warm_within(x, y, 0, 1, 2) ||
+                  warm_within(x, y, 0, -1, 2)))
+                continue;
+            bool beside = false;
+            for (int dy = -1; dy <= 1 && !beside; ++dy)
+                for (int dx = -1; dx <= 1 && !beside; ++dx) beside = line[at(x + dx, y + dy)] != 0;
+            o.faint += beside ? 0 : 1;
         }
     return o;
 }
@@ -119,11 +148,14 @@ TEST_F(VoxelLuxeFlameTest, TheOutlineRunsUnbrokenAlongTheTonguesAtEveryShape) {
             for (const auto b : {ls::Backdrop::Grey, ls::Backdrop::Bright}) {
                 const auto o = outline_of(*picture, b);
                 const auto where = fmt::format("{}x{} over {}", shape.width, shape.height, ls::kBackdropNames[std::size_t(b)]);
-                if (std::getenv("FLAME_OUTLINE_DUMP")) fmt::print("outline {} dark {} specks {}\n", where, o.dark, o.specks);
+                if (std::getenv("FLAME_OUTLINE_DUMP"))
+                    fmt::print("outline {} dark {} specks {} faint {}\n", where, o.dark, o.specks, o.faint);
                 ASSERT_GT(o.dark, 100) << where << ": the flame has no outline";
                 // A dotted line leaves one lone dark pixel in thirty or more.
                 EXPECT_LT(o.specks * 33, o.dark)
                     << where << ": the outline breaks into " << o.specks << " lone pixels of " << o.dark;
+                EXPECT_LT(o.faint * 100, o.dark) << where << ": a faint dotted trace of " << o.faint
+                                                 << " pixels runs where the tongues' edge should read whole";
             }
         }
     }

@@ -46,6 +46,9 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     const float lines = room && room->w > 0.0f && room->h > 0.0f ? std::fmin(room->w, room->h)
                                                                  : static_cast<float>(std::min(viewport.width, viewport.height));
     const float least = 9.0f * lines / 1080.0f;
+    // A raised unit or label is drawn by glyph models, whose bevels and smoothing take about a
+    // pixel off each stroke: on a small frame it is sized from more than the proportional least.
+    const float caption_least = std::fmax(least, std::fmin(kCaptionLeastCapPx, least * kCaptionSmallFrameGain));
     // A unit or label raised to stay legible stands in room above the element, so the value keeps
     // its size and place.
     auto bounds = given;
@@ -53,7 +56,7 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     float top_room = std::isfinite(d.content_top_room) ? std::clamp(d.content_top_room, 0.0f, 0.9f) : 0.0f;
     if (has_caption(d.content) && bounds.h >= 1.0f && std::isfinite(height_fraction) && height_fraction > 0.0f) {
         const float content = std::fmin(height_fraction, 1.0f) * bounds.h * viewport.scale_factor;
-        const float extra = caption_room(least, content * (1.0f - top_room)) / viewport.scale_factor;
+        const float extra = caption_room(caption_least, content * (1.0f - top_room)) / viewport.scale_factor;
         const float content_logical = content / viewport.scale_factor;
         top_room = (top_room * content_logical + extra) / (content_logical + extra);
         bounds.y -= extra;
@@ -79,7 +82,7 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     r.least_cap_height = least;
     if (auto* m = std::get_if<MetricContent>(&r.content)) {
         const float fitted = static_cast<float>(r.content_size.height) * (1.0f - top_room);
-        m->least_caption = fitted > 0.0f ? least / fitted : 0.0f;
+        m->least_caption = fitted > 0.0f ? caption_least / fitted : 0.0f;
         m->caption_hidden = text_probe::hidden();
     }
     return r;

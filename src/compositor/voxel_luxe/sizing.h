@@ -46,6 +46,12 @@ inline constexpr float kCaptionMargin = 1.25f;
 inline constexpr float kCaptionCasingPx = 2.0f;
 inline constexpr float kCaptionGapPx = 9.5f;
 inline constexpr float kCaptionGlowShare = 0.06f;
+// On a small frame a raised caption's glyph models lose their strokes to the bevels and the
+// smoothing: at 960 x 540 the least legible capital (4.5 px, 9 px at 1080 lines in proportion)
+// blurred into blobs. Under 768 lines the caption is sized from 6.4 px (capitals of 8 px with the
+// margin above), and on frames smaller than 540 lines from 1.42 times its own least size.
+inline constexpr float kCaptionLeastCapPx = 6.4f;
+inline constexpr float kCaptionSmallFrameGain = kCaptionLeastCapPx / 4.5f;
 // The room above a readout fitted `fitted` px high that its raised unit takes past the room the
 // model's own unit stands in, for capitals of at least `least_cap` px; none for a readout large
 // enough that its unit needs no raising.

@@ -92,6 +92,51 @@ INSTANTIATE_TEST_SUITE_P(DefaultLayouts, LegibilityTest,
                                                 ls::kLayoutNames[std::size_t(std::get<2>(info.param))]);
                          });
 
+// The 3-D looks' raised captions ("ELEV", "KMH", "MPH") are drawn by glyph models, whose bevels
+// and smoothing blur a stroke of a pixel or so: their letters must still reach their own colour
+// over rows of at least the least legible capital of the frame (9 px at 1080 lines, in proportion),
+// at every shape and on a small 960 x 540 output, where they once stood a few dim pixels tall.
+struct RaisedCaptionTest : LegibilityTest {};
+
+TEST_F(RaisedCaptionTest, ItsLettersStandTheLeastSizeOnEveryFrame) {
+    constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}};
+    for (const std::string_view name : {"voxel_luxe", "retro_pixel"}) {
+        const auto look =
+            std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
+        ASSERT_LT(look, ls::kLookCount) << name;
+        for (const auto values : {ls::Values::Sample, ls::Values::SampleImperial})
+            for (const ls::Shape frame : kFrames) {
+                const auto where =
+                    fmt::format("{} {} at {}x{}", name, ls::kValuesNames[std::size_t(values)], frame.width, frame.height);
+                const auto& ride = ls::ride_of(ls::Layout::Cycling, values);
+                const auto canvas =
+                    ls::canvas_for(ls::shown_elements(ls::Layout::Cycling), look, ride, frame, false, ls::imperial(values));
+                const auto seen = legibility::look_at(canvas, ride, frame);
+                ASSERT_TRUE(seen) << where << ": " << seen.error().message;
+                const float least = legibility::least_cap_height(std::min(frame.width, frame.height));
+                int captions = 0;
+                for (const auto& t : seen->texts) {
+                    if (!t.from_pixels || t.box.empty()) continue;
+                    ++captions;
+                    // Rows where a letter reaches its own light colour (its rim and casing are dark).
+                    int rows = 0;
+                    for (std::uint32_t y = t.box.y0; y < t.box.y1; ++y) {
+                        bool lit = false;
+                        for (std::uint32_t x = t.box.x0; x < t.box.x1 && !lit; ++x) {
+                            const auto* c = &seen->with[(std::size_t(y) * std::uint32_t(seen->width) + x) * 4];
+                            lit = c[3] >= 200 && measures::luminance({c[0], c[1], c[2]}) >= 0.6;
+                        }
+                        rows += lit;
+                    }
+                    EXPECT_GE(float(rows) + 0.05f, least)
+                        << where << ": the caption at " << t.box.x0 << ".." << t.box.x1 << " x " << t.box.y0 << ".." << t.box.y1
+                        << " reaches its colour over " << rows << " rows";
+                }
+                EXPECT_GT(captions, 0) << where << ": no raised caption found";
+            }
+    }
+}
+
 // The check draws both pictures with one renderer: after a frame with its texts, the GPU looks
 // draw the same frame without them while a probe hides them, as a renderer of its own does.
 TEST(TextProbe, ARendererThatDrewTheTextsHidesThemNextFrame) {

@@ -545,7 +545,13 @@ float lit_tap(vec2 uv) {
     vec4 t = textureLod(src_tex, clamp(kelvo_source_uv(uv), vec2(0.0), vec2(1.0)), 0.0);
     return t.a * smoothstep(0.45, 0.60, luma(t.rgb / max(t.a, 0.004)));
 }
-float outer_rim(float a, vec2 span) { return pixel_look() * rim_share(a, span, 0.0) * kRimStrength; }
+// In a small figure the smoothed cells seldom reach full alpha at its edge, and a rim asking for
+// a solid neighbour came and went along it: over snow the pale figure stood with a broken outline.
+float outer_rim(float a, vec2 span) {
+    float solid = smoothstep(0.35, 0.6, span.y);
+    float edge = smoothstep(0.15, 0.35, span.y - a);
+    return pixel_look() * edge * solid * kRimStrength;
+}
 // The share of the rim on a shape's own outermost pixel: by the footage or, for a digit, by the
 // flame behind it.
 float inner_rim(vec2 uv, vec2 px, float a, vec2 span) {

@@ -1,7 +1,8 @@
 // The retro-pixel figures are solid at every shape: the pixel font's cells are only a few pixels
 // across in a small figure, so any dark line laid inside a stroke (a rim on each cell's own edge)
 // breaks it into a hatch. Measured on the export's pixels: half of a figure's lit pixels keep
-// three lit pixels or more across their stroke.
+// three lit pixels or more across their stroke. And a small figure's pale face keeps an unbroken
+// dark rim round it over snow.
 #include <algorithm>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -9,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "backdrops.h"
 #include "common/source_paths.h"
+#include "look_measures.h"
 #include "scenes.h"
 
 namespace corvanta::compositor::headless {
@@ -75,6 +78,80 @@ TEST_F(RetroPixelStrokesTest, SmallAndLargeFiguresAreSolidAtEveryShape) {
                 << kLeastLitWidth << " px (a hatch)";
         }
     }
+}
+
+// The small figure over the retro elevation graph ("1207", "11376" in feet), pale cyan: over snow
+// it reads only by its dark rim, which must run all round it. The figure's face: its opaque light
+// cyan to white pixels, from its top row down to the first row without any (the bars lie below a
+// clear gap; the caption's gold is not counted). Every pixel of the face's outer edge (not one by a
+// gap between its cells) must have, within 2 px off the face, a rim pixel standing 3:1 from the
+// snow behind it, but for a few at the figure's corners.
+TEST_F(RetroPixelStrokesTest, TheSmallFiguresKeepAnUnbrokenRimOverSnow) {
+    const auto retro =
+        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("retro_pixel")) -
+                     std::begin(ls::kLookNames));
+    ASSERT_LT(retro, ls::kLookCount);
+    std::vector<compositor::layout::OverlayElement> graph;
+    for (const auto& e : ls::shown_elements(ls::Layout::Cycling))
+        if (e.overlay_type == compositor::layout::OverlayType::ElevationGraph) graph.push_back(e);
+    ASSERT_EQ(graph.size(), 1u);
+    for (const auto values : {ls::Values::Sample, ls::Values::PeakImperial})
+        for (const auto shape : ls::kShapes) {
+            const auto where = fmt::format("{} at {}x{}", ls::kValuesNames[std::size_t(values)], shape.width, shape.height);
+            const auto& ride = ls::ride_of(ls::Layout::Cycling, values);
+            const auto picture =
+                ls::render("figure", ls::canvas_for(graph, retro, ride, shape, false, ls::imperial(values)), ride, shape);
+            ASSERT_TRUE(picture) << where << ": " << picture.error().message;
+            const int W = picture->width, H = picture->height;
+            std::vector<std::uint8_t> face(std::size_t(W) * H);
+            for (std::size_t i = 0; i < face.size(); ++i) {
+                const auto* c = &picture->rgba[i * 4];
+                face[i] = c[3] >= 200 && c[2] + 10 >= c[0] && measures::luminance({c[0], c[1], c[2]}) >= 0.45;
+            }
+            int top = 0;
+            const auto row_lit = [&](int y) {
+                return std::any_of(&face[std::size_t(y) * W], &face[std::size_t(y + 1) * W], [](auto f) { return f != 0; });
+            };
+            while (top < H && !row_lit(top)) ++top;
+            int bottom = top;
+            while (bottom < H && row_lit(bottom)) ++bottom;
+            for (std::size_t i = std::size_t(bottom) * W; i < face.size(); ++i) face[i] = 0;
+            const auto laid = ls::over_backdrop(*picture, ls::Backdrop::Bright);
+            const auto at = [&](int x, int y) { return std::size_t(y) * W + x; };
+            const auto lit = [&](int x, int y) { return x >= 0 && y >= 0 && x < W && y < H && face[at(x, y)] != 0; };
+            const auto dark = [&](int x, int y) {
+                const std::size_t i = at(x, y);
+                return measures::contrast_ratio(measures::luminance({laid[i * 4], laid[i * 4 + 1], laid[i * 4 + 2]}),
+                                                measures::luminance(ls::backdrop_at(ls::Backdrop::Bright, x, y, W, H))) >= 3.0;
+            };
+            int faces = 0, rim = 0, holding = 0;
+            for (int y = std::max(top, 2); y < bottom && y + 2 < H; ++y)
+                for (int x = 2; x + 2 < W; ++x) {
+                    if (!lit(x, y)) continue;
+                    ++faces;
+                    // The face's outer edge: a side towards which no face lies within 3 px past the
+                    // next pixel (a gap between cells is no edge).
+                    bool outer = false;
+                    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                        if (lit(x + dx, y + dy)) continue;
+                        bool closed = false;
+                        for (int r = 2; r <= 4 && !closed; ++r) closed = lit(x + r * dx, y + r * dy);
+                        outer = outer || !closed;
+                    }
+                    if (!outer) continue;
+                    ++rim;
+                    // Its rim: a pixel off the face within 2 px that stands 3:1 from the snow.
+                    bool held = false;
+                    for (int dy = -2; dy <= 2 && !held; ++dy)
+                        for (int dx = -2; dx <= 2 && !held; ++dx) held = !lit(x + dx, y + dy) && dark(x + dx, y + dy);
+                    holding += held;
+                }
+            if (std::getenv("RETRO_STROKES_DUMP"))
+                fmt::print("rim {} rows {}..{} face {} rim {} holding {}\n", where, top, bottom, faces, rim, holding);
+            ASSERT_GT(faces, 100) << where << ": no figure drawn";
+            EXPECT_GE(holding * 100, rim * 95)
+                << where << ": only " << holding << " of the " << rim << " pixels round the figure stand 3:1 from the snow";
+        }
 }
 
 }  // namespace

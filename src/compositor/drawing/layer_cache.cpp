@@ -10,8 +10,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,6 +21,7 @@
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/draw_ops.h"
+#include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/pixel_runs.h"
 #include "compositor/drawing/recording_frame.h"
@@ -199,24 +202,81 @@ Prints fingerprints(const std::vector<DrawOp>& ops) {
     return p;
 }
 
-// A transparent frame of the given size and scale. One per thread,
+// How far past its paths' and texts' boxes a drawing may reach on the frame: a miter of its widest
+// stroke, and a few pixels for anti-aliasing and glyphs past their layout.
+float drawing_reach(const std::vector<DrawOp>& ops) {
+    float widest = 0.0f;
+    for (const DrawOp& op : ops) {
+        if (const auto* s = std::get_if<StrokeOp>(&op)) widest = std::max(widest, s->stroke.width);
+        if (const auto* t = std::get_if<TextOutlineOp>(&op)) widest = std::max(widest, t->stroke.width);
+    }
+    return 2.0f * (std::isfinite(widest) ? widest : 0.0f) + 4.0f;
+}
+
+// One thread's scratch and which of its pages have been written.
+struct Scratch {
+    std::unique_ptr<ExportFrame> frame;
+    std::vector<bool> written;
+};
+
+// Writes through the pages of the scratch that `ops` will draw on and no drawing has written yet,
+// before anything reads them. Drawing and the wipes read pixels before they write them: a page first
+// read is the kernel's shared zero page, and the first write after copies it and flushes the TLB of
+// every core the export's threads run on. Only the pages under the drawings are written, so a
+// scratch keeps no more memory than the drawings on it reach.
+void write_through(Scratch& scratch, const std::vector<DrawOp>& ops) {
+    CairoFrame& frame = *scratch.frame;
+    InkExtent extent(frame.size());
+    replay(extent, ops);
+    if (!extent.box()) return;
+    const PixelView px = frame.pixels();
+    const PixelBox box = device_box(*extent.box(), drawing_reach(ops), frame.device_scale(), px.width, px.height);
+    if (box.empty()) return;
+    constexpr std::size_t kPage = 4096;
+    const auto base = reinterpret_cast<std::uintptr_t>(px.data) & ~std::uintptr_t{kPage - 1};
+    const auto page_of = [&](std::size_t offset) { return (reinterpret_cast<std::uintptr_t>(px.data) + offset - base) / kPage; };
+    const std::size_t pages = page_of(static_cast<std::size_t>(px.stride) * px.height - 1) + 1;
+    if (scratch.written.size() != pages) scratch.written.assign(pages, false);
+    std::size_t run_from = 0, run_to = 0;  // pages [run_from, run_to) wanted and not yet written
+    const auto write_run = [&] {
+        if (run_to > run_from)
+            (void)madvise(reinterpret_cast<void*>(base + run_from * kPage), (run_to - run_from) * kPage, MADV_POPULATE_WRITE);
+        run_from = run_to = 0;
+    };
+    for (std::uint32_t y = box.y0; y < box.y1; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * px.stride;
+        const std::size_t first = page_of(row + std::size_t{box.x0} * 4), last = page_of(row + std::size_t{box.x1} * 4 - 1);
+        for (std::size_t p = first; p <= last; ++p) {
+            if (scratch.written[p]) continue;
+            scratch.written[p] = true;
+            if (p != run_to) write_run();
+            if (run_to == 0) run_from = p;
+            run_to = p + 1;
+        }
+    }
+    write_run();
+}
+
+// A transparent frame of the given size and scale, its pages under `ops` written. One per thread,
 // shared by its caches and reused, so keeping a drawing does not fault in a frame of fresh pages.
-CairoFrame* scratch_frame(std::uint32_t width, std::uint32_t height, float scale) {
-    thread_local std::unique_ptr<ExportFrame> frame;
+CairoFrame* scratch_frame(std::uint32_t width, std::uint32_t height, float scale, const std::vector<DrawOp>& ops) {
+    thread_local Scratch scratch;
+    auto& frame = scratch.frame;
     const PixelView old = frame ? frame->pixels() : PixelView{};
     if (old.width == width && old.height == height) {
         // Only where the last drawing reached holds ink: a full wipe would keep every page of a
         // frame-sized scratch resident for a small layer.
         frame->clear();
-        frame->mark_transparent();
     } else {
         frame.reset();
+        scratch.written.clear();
         auto made = ExportFrame::create(width, height);
         if (!made) return nullptr;
         frame = std::make_unique<ExportFrame>(std::move(*made));
-        frame->mark_transparent();  // made of zeros
     }
     frame->set_device_scale(scale);
+    write_through(scratch, ops);
+    frame->mark_transparent();  // wiped, or made of zeros
     return frame.get();
 }
 
@@ -421,7 +481,7 @@ bool LayerCache::put_over_ink(CairoFrame& frame, Entry& entry) {
     if (entry.unmeasured) return false;
     // Measured in these colours once; a drawing whose shapes Cairo paints in ways the measure
     // cannot follow is drawn from then on.
-    CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale);
+    CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale, entry.ops);
     if (!scratch) return false;
     const std::size_t budget = max_bytes_ - std::min(max_bytes_, entry.pixels.bytes());
     entry.coverage = ShapeCoverage::measure(entry.ops, *scratch, budget);
@@ -440,7 +500,7 @@ void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<Dra
         return;
     }
     if (!entry.coverage && !entry.unmeasured) {
-        CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale);
+        CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale, ops);
         const std::size_t budget = max_bytes_ - std::min(max_bytes_, entry.pixels.bytes());
         if (scratch) entry.coverage = ShapeCoverage::measure(ops, *scratch, budget);
         if (!entry.coverage) {
@@ -460,7 +520,7 @@ void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<Dra
 bool LayerCache::movable(Entry& entry, Move move) {
     if (move.pixels == 0) return true;
     if (!entry.rest_ink) {
-        CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale);
+        CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale, entry.ops);
         if (!scratch) return false;
         replay(*scratch, entry.ops);
         entry.rest_ink = scratch->ink_bounds();
@@ -471,7 +531,7 @@ bool LayerCache::movable(Entry& entry, Move move) {
 bool LayerCache::keep(Entry& entry) {
     // The same operations on a transparent frame of the same size and scale: the pixels the
     // target gets where nothing lies underneath.
-    CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale);
+    CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale, entry.ops);
     if (!scratch) return false;
     replay(*scratch, entry.ops);
     entry.rest_ink = scratch->ink_bounds();

@@ -337,8 +337,10 @@ SceneMaterial face_of(const scene::RenderableScene& s, const std::string& node) 
 // window and the arc, more from the hub (its dot would read as a point before the figures) and the
 // dial's edge, and is left out where it has no such room; the "0"
 // also where it would stand within a word's space of the window and read as part of the value.
-Result place_scale_ends(scene::RenderableScene& s, const scene::RenderableScene& model, const std::string& low,
-                        const std::string& high, float least) {
+// Gives the maximum's rectangle (x0, y0, x1, y1), none where it is left out.
+using Box = std::array<float, 4>;
+tl::expected<std::optional<Box>, std::string> place_scale_ends(scene::RenderableScene& s, const scene::RenderableScene& model,
+                                                               const std::string& low, const std::string& high, float least) {
     constexpr float dial = 2.3f, outer = 1.805f, window_left = -0.92f, window_top = -0.48f, hub = 0.12f;
     const float gap = 0.4f * least, size = least / kGlyphCapHeight;
     // The bezel's light ring turns away from the camera: the dial's edge keeps the stacked texts' gap.
@@ -349,8 +351,10 @@ Result place_scale_ends(scene::RenderableScene& s, const scene::RenderableScene&
         const float under = 0.5f * (inner + outer) * std::cos(205.0f * k_deg) - 0.5f * w;
         const float left = bottom > -edge ? std::max(under, -std::sqrt(edge * edge - bottom * bottom)) : 0.0f;
         if (bottom > -edge && left + w <= window_left - least)
-            if (auto t = place_text(s, model, low, {left + 0.5f * w, bottom, 0.06f}, size, w, least); !t) return t;
+            if (auto t = place_text(s, model, low, {left + 0.5f * w, bottom, 0.06f}, size, w, least); !t)
+                return tl::unexpected(t.error());
     }
+    std::optional<Box> far_end;
     {
         // The letters' sides and shadows are seen to their right, and the window's raised lip over
         // its top: the far end and the foot keep more room.
@@ -360,12 +364,36 @@ Result place_scale_ends(scene::RenderableScene& s, const scene::RenderableScene&
         // The arc's end (its inner corner at 25 degrees) stands over it.
         const float w =
             room > 0.0f && top <= inner * std::sin(25.0f * k_deg) - gap ? condensed_text_width(model, high, room, least) : 0.0f;
-        if (w > 0.0f)
-            if (auto t = place_condensed_text(s, model, high, {right - 0.5f * w, bottom, 0.06f}, room, least); !t) return t;
+        if (w > 0.0f) {
+            if (auto t = place_condensed_text(s, model, high, {right - 0.5f * w, bottom, 0.06f}, room, least); !t)
+                return tl::unexpected(t.error());
+            far_end = Box{right - w, bottom, right, top};
+        }
     }
     paint_from(s, first, label_ink());
-    return {};
+    return far_end;
 }
+
+// The model's needle turns about the hub (radius 0.12) and reaches 1.05 out, 0.045 to either side at
+// its foot; at full scale it stands at 25 degrees. Whether, drawn with capitals `least` tall, it
+// would come within 0.4 of that of the figure `box` there, or the hub within a capital's height of
+// its left, where its dot reads as a decimal point before the figure.
+bool needle_crowds(const Box& box, float least) {
+    constexpr float reach = 1.05f, half_width = 0.045f, hub = 0.12f;
+    const float c = std::cos(25.0f * k_deg), sn = std::sin(25.0f * k_deg);
+    float nearest = 1e9f;
+    for (int i = 0; i <= 64; ++i) {
+        const float r = reach * static_cast<float>(i) / 64.0f, x = r * c, y = r * sn;
+        const float dx = std::max({box[0] - x, 0.0f, x - box[2]}), dy = std::max({box[1] - y, 0.0f, y - box[3]});
+        nearest = std::min(nearest, std::hypot(dx, dy));
+    }
+    return nearest < half_width + 0.4f * least || box[0] - hub < least;
+}
+
+// Where the needle would crowd the scale's end, it rides the dial's rim instead: a short pointer
+// between the arc (1.805 out) and the dial's edge (2.3), marked on the scene by this node.
+constexpr const char* kRimNeedle = "apex_power_rim_needle";
+constexpr float kRimInner = 1.85f, kRimOuter = 2.25f;
 
 // The band's plate with its rim.
 void add_band_plate(scene::RenderableScene& s, const std::array<float, 4>& r, const SceneMaterial& face) {
@@ -457,8 +485,18 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
                     !r)
                     return r;
             }
-        } else if (auto r = place_scale_ends(s, model, figure(0), figure(3), least); !r) {
-            return r;
+        } else {
+            auto far_end = place_scale_ends(s, model, figure(0), figure(3), least);
+            if (!far_end) return tl::unexpected(far_end.error());
+            // Drawn this small the needle from the hub would run across the maximum at full scale and
+            // the hub stand beside it: the needle rides the rim, and the hub, holding nothing, is
+            // left out.
+            if (*far_end && needle_crowds(**far_end, least)) {
+                leave_out(s, "Hub");
+                scene::SceneNode marker;
+                marker.id = kRimNeedle;
+                s.nodes.push_back(std::move(marker));
+            }
         }
         // The value's window: under y = -0.48, inside the bezel; four figures keep clear of its top.
         // The unit stands left of the window's middle and the pair on one line is narrower than the
@@ -563,8 +601,22 @@ std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& s
     };
     if (const auto* p = std::get_if<ApexPowerFrame>(&frame)) {
         const float v = p->metric.value && std::isfinite(*p->metric.value) ? 1.0f : 0.0f;
-        return turned(render::collect_matching_nodes(s, "Live_needle", {0, 0, 0}, {v, v, v}),
-                      205.0f - 180.0f * metric_fraction(p->metric));
+        const float degrees = 205.0f - 180.0f * metric_fraction(p->metric);
+        auto out = turned(render::collect_matching_nodes(s, "Live_needle", {0, 0, 0}, {v, v, v}), degrees);
+        if (std::none_of(s.nodes.begin(), s.nodes.end(), [](const auto& n) { return n.id == kRimNeedle; })) return out;
+        // On the rim: shortened along its length to the rim's width, half as wide again so that it
+        // stands as wide as the arc, and moved out along its turn.
+        const float c = std::cos(degrees * k_deg), sn = std::sin(degrees * k_deg);
+        for (auto& o : out) {
+            const auto& bounds = s.meshes[o.mesh_index].bounds;
+            if (!bounds || !(bounds->max[0] > bounds->min[0])) continue;
+            const float k = (kRimOuter - kRimInner) / (bounds->max[0] - bounds->min[0]);
+            const float along = kRimInner - k * bounds->min[0];
+            o.scale[0] *= k;
+            o.scale[1] *= 1.5f;
+            o.translation = {along * c, along * sn, 0.0f};
+        }
+        return out;
     }
     if (const auto* c = std::get_if<ApexCadenceFrame>(&frame)) {
         const float v = c->metric.value && std::isfinite(*c->metric.value) ? 1.0f : 0.0f;

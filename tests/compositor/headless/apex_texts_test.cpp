@@ -493,11 +493,14 @@ TEST_P(ApexTextsTest, TheirOutlinesStandOutOverEveryFootage) {
 // The typical thickness of a picture's accent ink (the progress arc, the needle): over its pixels,
 // the median of the shorter of the runs of accent pixels through each, along its row and its column.
 // Returns it with the count of accent pixels.
+// Whether the pixel is of the accent's red-orange.
+bool accent_at(const std::vector<std::uint8_t>& rgba, int W, int x, int y) {
+    const std::uint8_t* p = &rgba[(std::size_t(y) * W + x) * 4];
+    return p[3] > 200 && p[0] > 180 && p[2] < 110 && p[0] - p[2] > 100 && p[1] > 60;
+}
+
 std::pair<int, std::size_t> accent_thickness(const std::vector<std::uint8_t>& rgba, int W, int H) {
-    const auto accent = [&](int x, int y) {
-        const std::uint8_t* p = &rgba[(std::size_t(y) * W + x) * 4];
-        return p[3] > 200 && p[0] > 180 && p[2] < 110 && p[0] - p[2] > 100 && p[1] > 60;
-    };
+    const auto accent = [&](int x, int y) { return accent_at(rgba, W, x, y); };
     std::vector<int> runs;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -692,6 +695,59 @@ TEST_P(ApexTitlesTest, EveryPlateDrawnCarriesAText) {
     }
     // The value windows at least: the check sees plates.
     EXPECT_GE(plates, 3);
+}
+
+// The power dial's maximum stands clear of the needle at every reading, full scale and over it
+// too, where the needle from the hub once ran across "1400" there at 9:16 and 1:1; and nothing
+// stands within a capital's height left of it, where the hub's dot once read as a decimal point
+// before the figure.
+TEST_P(ApexTitlesTest, ThePowerScalesMaximumStandsClearOfTheNeedleAndTheHub) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = kTitleShapes[shape_index];
+    const int W = shape.width, H = shape.height, lines = std::min(W, H);
+    const int edge_gap = int(std::lround(4.0 * lines / 1080.0)), least = int(std::floor(legibility::least_cap_height(lines)));
+    const std::string scale_top = "1400";
+    for (const int watts : {0, 700, 1300, 1400, 1600}) {
+        SCOPED_TRACE(fmt::format("{} W", watts));
+        ls::Ride ride = ls::peak_ride();
+        for (auto& point : ride.track.points.mut()) point.power_w = std::uint16_t(watts);
+        ride.sample.power_w = std::uint16_t(watts);
+        auto elements = ls::shown_elements(ls::Layout::Cycling);
+        std::erase_if(elements, [](const auto& e) { return e.overlay_type != layout::OverlayType::Power; });
+        ASSERT_EQ(elements.size(), 1u);
+        const auto canvas = ls::canvas_for(std::move(elements), kApex, ride, shape, false, imperial);
+        auto drawer = Drawer::make(canvas, ride, shape);
+        ASSERT_TRUE(drawer) << drawer.error().message;
+        const auto with = drawer->draw(std::nullopt);
+        const auto without_top = drawer->draw(Hiding(scale_top));
+        const auto without = drawer->draw(Hiding(std::nullopt));
+        ASSERT_TRUE(with && without_top && without);
+        // At full scale the value reads the same: the scale's end is the one over its window.
+        const auto texts = texts_between(*with, *without_top, W, H, Kind::Value, 1.5f);
+        ASSERT_EQ(texts.size(), watts == 1400 ? 2u : 1u) << "\"" << scale_top << "\" drawn";
+        const auto& top =
+            *std::min_element(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.box.y0 < b.box.y0; });
+        int nearest = edge_gap, nx = 0, ny = 0;
+        for (const auto p : top.pixels) {
+            const int x = int(p % std::uint32_t(W)), y = int(p / std::uint32_t(W));
+            for (int dy = -edge_gap + 1; dy < edge_gap; ++dy)
+                for (int dx = -edge_gap + 1; dx < edge_gap; ++dx) {
+                    const int qx = x + dx, qy = y + dy, d = std::max(std::abs(dx), std::abs(dy));
+                    if (qx < 0 || qy < 0 || qx >= W || qy >= H || d >= nearest) continue;
+                    if (accent_at(*without, W, qx, qy)) nearest = d, nx = qx, ny = qy;
+                }
+        }
+        EXPECT_GE(nearest, edge_gap) << name_of(top) << " stands " << nearest << " px from the needle at " << nx << "," << ny;
+        // Left of it, on its rows, a capital's height of the bare dial.
+        const auto edges = edges_of(*without, W, H);
+        int nearest_left = least + 1, ex = 0, ey = 0;
+        for (int y = int(top.box.y0); y < int(top.box.y1); ++y)
+            for (int x = std::max(0, int(top.box.x0) - least); x < int(top.box.x0); ++x)
+                if (edges[std::size_t(y) * W + x] && int(top.box.x0) - x < nearest_left)
+                    nearest_left = int(top.box.x0) - x, ex = x, ey = y;
+        EXPECT_GT(nearest_left, least) << name_of(top) << " has an edge " << nearest_left << " px left of it at " << ex << ","
+                                       << ey;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, ApexTitlesTest,

@@ -247,6 +247,26 @@ std::vector<std::uint8_t> edges_of(const std::vector<std::uint8_t>& rgba, int W,
     return edges;
 }
 
+// The nearest pixel to the text's ink (either way, up to `limit`) that `marked(x, y)` holds: its
+// distance (`limit` where none is nearer) and place.
+struct Nearest {
+    int distance = 0, x = 0, y = 0;
+};
+template <typename Marked>
+Nearest nearest_to(const Text& t, int W, int H, int limit, Marked&& marked) {
+    Nearest n{limit};
+    for (const auto p : t.pixels) {
+        const int x = int(p % std::uint32_t(W)), y = int(p / std::uint32_t(W));
+        for (int dy = -limit + 1; dy < limit; ++dy)
+            for (int dx = -limit + 1; dx < limit; ++dx) {
+                const int qx = x + dx, qy = y + dy, d = std::max(std::abs(dx), std::abs(dy));
+                if (qx < 0 || qy < 0 || qx >= W || qy >= H || d >= n.distance) continue;
+                if (marked(qx, qy)) n = {d, qx, qy};
+            }
+    }
+    return n;
+}
+
 // Every pair of texts too close, and every text with an edge too close to its ink.
 std::vector<std::string> crowding(const Seen& s, int least_gap) {
     std::vector<std::string> out;
@@ -262,17 +282,9 @@ std::vector<std::string> crowding(const Seen& s, int least_gap) {
         }
     const auto edges = edges_of(s.without, W, H);
     for (const auto& t : s.texts) {
-        int nearest = least_gap, ex = 0, ey = 0;
-        for (const auto p : t.pixels) {
-            const int x = int(p % std::uint32_t(W)), y = int(p / std::uint32_t(W));
-            for (int dy = -least_gap + 1; dy < least_gap; ++dy)
-                for (int dx = -least_gap + 1; dx < least_gap; ++dx) {
-                    const int qx = x + dx, qy = y + dy, d = std::max(std::abs(dx), std::abs(dy));
-                    if (qx < 0 || qy < 0 || qx >= W || qy >= H || d >= nearest) continue;
-                    if (edges[std::size_t(qy) * W + qx]) nearest = d, ex = qx, ey = qy;
-                }
-        }
-        if (nearest < least_gap) out.push_back(fmt::format("{} stands {} px from an edge at {},{}", name_of(t), nearest, ex, ey));
+        const auto n = nearest_to(t, W, H, least_gap, [&](int x, int y) { return edges[std::size_t(y) * W + x] != 0; });
+        if (n.distance < least_gap)
+            out.push_back(fmt::format("{} stands {} px from an edge at {},{}", name_of(t), n.distance, n.x, n.y));
     }
     return out;
 }
@@ -727,17 +739,9 @@ TEST_P(ApexTitlesTest, ThePowerScalesMaximumStandsClearOfTheNeedleAndTheHub) {
         ASSERT_EQ(texts.size(), watts == 1400 ? 2u : 1u) << "\"" << scale_top << "\" drawn";
         const auto& top =
             *std::min_element(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.box.y0 < b.box.y0; });
-        int nearest = edge_gap, nx = 0, ny = 0;
-        for (const auto p : top.pixels) {
-            const int x = int(p % std::uint32_t(W)), y = int(p / std::uint32_t(W));
-            for (int dy = -edge_gap + 1; dy < edge_gap; ++dy)
-                for (int dx = -edge_gap + 1; dx < edge_gap; ++dx) {
-                    const int qx = x + dx, qy = y + dy, d = std::max(std::abs(dx), std::abs(dy));
-                    if (qx < 0 || qy < 0 || qx >= W || qy >= H || d >= nearest) continue;
-                    if (accent_at(*without, W, qx, qy)) nearest = d, nx = qx, ny = qy;
-                }
-        }
-        EXPECT_GE(nearest, edge_gap) << name_of(top) << " stands " << nearest << " px from the needle at " << nx << "," << ny;
+        const auto n = nearest_to(top, W, H, edge_gap, [&](int x, int y) { return accent_at(*without, W, x, y); });
+        EXPECT_GE(n.distance, edge_gap) << name_of(top) << " stands " << n.distance << " px from the needle at " << n.x << ","
+                                        << n.y;
         // Left of it, on its rows, a capital's height of the bare dial.
         const auto edges = edges_of(*without, W, H);
         int nearest_left = least + 1, ex = 0, ey = 0;

@@ -502,14 +502,15 @@ TEST_P(ApexTextsTest, TheirOutlinesStandOutOverEveryFootage) {
     }
 }
 
-// The typical thickness of a picture's accent ink (the progress arc, the needle): over its pixels,
-// the median of the shorter of the runs of accent pixels through each, along its row and its column.
-// Returns it with the count of accent pixels.
 // Whether the pixel is of the accent's red-orange.
 bool accent_at(const std::vector<std::uint8_t>& rgba, int W, int x, int y) {
     const std::uint8_t* p = &rgba[(std::size_t(y) * W + x) * 4];
     return p[3] > 200 && p[0] > 180 && p[2] < 110 && p[0] - p[2] > 100 && p[1] > 60;
 }
+
+// The typical thickness of a picture's accent ink (the progress arc, the needle): over its pixels,
+// the median of the shorter of the runs of accent pixels through each, along its row and its column.
+// Returns it with the count of accent pixels.
 
 std::pair<int, std::size_t> accent_thickness(const std::vector<std::uint8_t>& rgba, int W, int H) {
     const auto accent = [&](int x, int y) { return accent_at(rgba, W, x, y); };

@@ -416,9 +416,12 @@ void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& r, const ZoneR
                                                         {0.588f, 0.157f, 0.667f, 1}}};
     constexpr Rgba kGrey{0.6f, 0.6f, 0.6f, 0.8f};
     const float x = r.x, y = r.y, w = r.w, h = r.h;
-    if (dark_background) frame.fill(rect_path(x, y, w, h), {0, 0, 0, 0.6f * op});
-
     const float xl = x + 0.03f * w, hb = 0.072f * h;
+    // The plate ends as far below the last row, as drawn, as it begins above the first: to the
+    // element's foot it stood a quarter empty.
+    const float last_row = 0.05f * h + 0.6f * h + std::fmax(hb, readable_cap_height(0.85f * hb, cyberpunk_font(ctx)));
+    if (dark_background) frame.fill(rect_path(x, y, w, std::fmin(h, last_row + 0.05f * h)), {0, 0, 0, 0.6f * op});
+
     const float ws = std::fmax(0.35f * hb, 3.0f), gs = std::fmax(0.15f * hb, 1.5f), pitch = ws + gs;
     // The bars start a word's space after the widest label, however large it is drawn, and end
     // before the current zone's figure.

@@ -1403,6 +1403,43 @@ TEST_P(FineMarksTest, TheResultCardsReadOnASmallFrame) {
         }
 }
 
+// The cyberpunk Time in Zones plate holds its rows: no band across it without ink is taller than
+// an eighth of the plate, in both unit systems, at the sample and at the peak (it ran on to the
+// element's foot a quarter empty below its last row).
+TEST_P(FineMarksTest, TheCyberpunkTimeInZonesPlateHoldsItsRows) {
+    const int W = shape().width;
+    auto element = shown_element(ls::Layout::Cycling, layout::OverlayType::TimeInZones);
+    ASSERT_TRUE(element);
+    element->visible = true;
+    for (const auto values : ls::kEveryValues) {
+        const auto drawn = measures::draw_element(*element, look_named("cyberpunk"), ls::ride_of(ls::Layout::Cycling, values),
+                                                  shape(), false, ls::imperial(values));
+        ASSERT_TRUE(drawn);
+        const auto& ops = drawn->frame->ops();
+        const measures::OpInk* plate = nullptr;
+        for (const auto& op : ops)
+            if (op.kind == K::Fill && !op.underlay && std::fabs(op.colour_alpha - 0.6f) < 2e-3f && op.colour.r < 0.01f &&
+                (!plate || op.pixels.size() > plate->pixels.size()))
+                plate = &op;
+        const std::string what = ls::kValuesNames[std::size_t(values)];
+        ASSERT_TRUE(plate) << what;
+        const auto box = measures::box_of(*plate, W);
+        std::vector<bool> inked(box.y1 - box.y0, false);
+        for (const auto& op : ops) {
+            if (&op == plate || op.underlay) continue;
+            for (const auto p : op.pixels) {
+                const int x = int(p % std::uint32_t(W)), y = int(p / std::uint32_t(W));
+                if (x >= int(box.x0) && x < int(box.x1) && y >= int(box.y0) && y < int(box.y1))
+                    inked[std::size_t(y - int(box.y0))] = true;
+            }
+        }
+        int run = 0, longest = 0;
+        for (const bool row : inked) longest = std::max(longest, run = row ? 0 : run + 1);
+        EXPECT_LE(8 * longest, int(inked.size())) << what << ": " << longest << " of the plate's " << inked.size()
+                                                  << " rows without ink in one band, " << measures::describe(*plate, W);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

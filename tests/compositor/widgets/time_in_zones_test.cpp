@@ -28,7 +28,7 @@ TextRun run_of_last(const RecordingFrame& f, const std::string& content) {
 std::vector<StrokeOp> card_rims(const RecordingFrame& f, RectF r) {
     return testing::strokes_where(f, [&](const StrokeOp& s) {
         const RectF b = testing::bounds(s.path);
-        return b.w > 0.9f * r.w && b.h > 0.9f * r.h;
+        return b.w > 0.9f * r.w && b.h > 0.7f * r.h;  // the cyberpunk plate ends below its last row
     });
 }
 
@@ -36,7 +36,7 @@ std::vector<StrokeOp> card_rims(const RecordingFrame& f, RectF r) {
 std::vector<FillOp> backdrops(const RecordingFrame& f, RectF r) {
     return testing::fills_where(f, [&](const FillOp& o) {
         const RectF b = testing::bounds(o.path);
-        return b.w > 0.9f * r.w && b.h > 0.9f * r.h;
+        return b.w > 0.9f * r.w && b.h > 0.7f * r.h;  // the cyberpunk plate ends below its last row
     });
 }
 
@@ -59,7 +59,7 @@ std::vector<std::vector<FillOp>> rows_of(std::vector<FillOp> fills) {
 std::vector<std::vector<FillOp>> cyber_rows(const RecordingFrame& f, RectF r) {
     return rows_of(testing::fills_where(f, [&](const FillOp& o) {
         const RectF b = testing::bounds(o.path);
-        return !(b.w > 0.9f * r.w && b.h > 0.9f * r.h);
+        return !(b.w > 0.9f * r.w && b.h > 0.7f * r.h);
     }));
 }
 

@@ -126,14 +126,15 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     }
     if (has_unit) {
         // A small readout raises both texts to stay legible: the unit keeps below the label as drawn.
-        // Their letters as drawn ("/" and "f" reach past the capitals) keep a clear gap.
+        // Their letters as drawn ("/" and "f" reach past the capitals) keep a clear gap, soft edges
+        // included (at 5 px a dotted "mi" or a "%" stood 2-3 px under its label).
         float unit_y = r.y + 0.6f * r.h;
         if (!icon_labels) {
             const auto label_ink =
                 readable_ink(make_run(std::string(label), {text_x, r.y + 0.35f * r.h}, {}, label_size, font, HAlign::Left));
             const auto unit_ink = readable_ink(make_run(std::string(unit), {text_x, unit_y}, {}, unit_size, font, HAlign::Left));
             if (label_ink && unit_ink)
-                unit_y += std::fmax(0.0f, label_ink->y + label_ink->h + std::fmax(legible_px(5.0f), 0.04f * r.h) - unit_ink->y);
+                unit_y += std::fmax(0.0f, label_ink->y + label_ink->h + std::fmax(legible_px(7.0f), 0.04f * r.h) - unit_ink->y);
         }
         draw_run(frame,
                  make_run(std::string(unit), {text_x, unit_y}, mix_rgb(palette.accent, palette.accent_secondary, 0.3f, 0.8f * op),

@@ -1433,6 +1433,19 @@ TEST_P(FineMarksTest, TheCyberpunkTimeInZonesPlateHoldsItsRows) {
                     inked[std::size_t(y - int(box.y0))] = true;
             }
         }
+        // Its texts keep a reader's gap from its sides.
+        const int least_gap = int(std::ceil(4.0 * double(std::min(W, shape().height)) / 1080.0 - 1e-9));
+        for (const auto& op : ops) {
+            if (op.kind != K::Text || !op.mark || !op.run || op.pixels.empty()) continue;
+            const auto t = measures::box_of(op, W);
+            if (std::getenv("FINE_MARKS_DUMP"))
+                fmt::print("tiz {} {} left {} right {} top {} bottom {}\n", what, op.run->content, int(t.x0) - int(box.x0),
+                           int(box.x1) - int(t.x1), int(t.y0) - int(box.y0), int(box.y1) - int(t.y1));
+            EXPECT_GE(
+                std::min({int(t.x0) - int(box.x0), int(box.x1) - int(t.x1), int(t.y0) - int(box.y0), int(box.y1) - int(t.y1)}),
+                least_gap)
+                << what << ": " << measures::describe(op, W) << " at the side of " << measures::describe(*plate, W);
+        }
         int run = 0, longest = 0;
         for (const bool row : inked) longest = std::max(longest, run = row ? 0 : run + 1);
         EXPECT_LE(8 * longest, int(inked.size())) << what << ": " << longest << " of the plate's " << inked.size()

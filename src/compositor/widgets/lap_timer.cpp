@@ -79,8 +79,15 @@ void draw_lap_timer(DrawTarget& frame, const RectF& rect, const std::optional<te
         {0.5f, "BEST", state ? state->best_lap_time : std::nullopt},
         {0.83f, "OPT", state ? state->optimal_lap_time : std::nullopt},
     };
+    // A column's label, small and close over its time, rises to keep a reader's gap from it past
+    // both casings (measured on a figure, so the label stays put as the times change).
+    float label_y = y + 0.74f * h;
+    const auto label_ink = readable_ink(make_run("LAST", {x, label_y}, {}, 0.074f * h, font, HAlign::Center));
+    const auto figure_ink = readable_ink(make_run("0", {x, y + 0.87f * h}, {}, 0.108f * h, font, HAlign::Center));
+    if (label_ink && figure_ink)
+        label_y -= std::fmax(label_ink->y + label_ink->h + legible_px(2.0f * Casing{}.reach + 4.0f) + 1.0f - figure_ink->y, 0.0f);
     for (const auto& c : columns) {
-        text(c.label, x + c.at * w, y + 0.74f * h, 0.074f * h, white(0.62f), HAlign::Center);
+        text(c.label, x + c.at * w, label_y, 0.074f * h, white(0.62f), HAlign::Center);
         text(lap_text(state, c.value), x + c.at * w, y + 0.87f * h, 0.108f * h, white(0.95f), HAlign::Center);
     }
 }

@@ -145,8 +145,12 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
     // The digits' shaped width, at least half the size (a lone "-"); a grade's "%" is fitted with
     // its value: fitting the value alone ran the sign into the card's edge and the "%" past it.
     const auto value_width = [&] { return std::fmax(readable_width(number), 0.5f * number.size); };
-    const float w0 = value_width() + (gradient ? legible_px(3.0f) + readable_width(percent) : 0.0f);
-    float size = 0.85f * r.w >= w0 ? s0 : 0.85f * r.w * s0 / w0;
+    // The "%" stands clear of the last figure, both outlines and casings included.
+    const float percent_space = outline_width(st, r.h) + legible_px(2.0f * Casing{}.reach + 2.0f) + 1.0f;
+    const float w0 = value_width() + (gradient ? percent_space + readable_width(percent) : 0.0f);
+    // The space after the value keeps its width as the texts shrink to fit.
+    const float kept = gradient ? percent_space : 0.0f;
+    float size = 0.85f * r.w >= w0 ? s0 : std::fmax(0.85f * r.w - kept, 0.0f) * s0 / std::fmax(w0 - kept, 1.0f);
     size = std::fmax(size, 12.0f);
     number.size = size;
     percent.size = kPercentSize * size;
@@ -163,10 +167,10 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
             draw(number);
         }
     } else {
-        // The value and its "%" are centred as one group, a hair apart so the sign never touches
-        // the last figure.
+        // The value and its "%" are centred as one group, apart so the sign's rim never touches
+        // the last figure's.
         const float cells = value_width();
-        const float space = legible_px(3.0f);
+        const float space = percent_space;
         const float xv = r.x + (r.w - cells - space - readable_width(percent)) / 2.0f;
         const float yv = r.y + 0.56f * r.h;
         number.position = {xv + cells / 2.0f, yv};

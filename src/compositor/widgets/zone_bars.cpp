@@ -109,17 +109,45 @@ void draw_zone_bars(DrawTarget& frame, const RectF& rect, const ZoneReadout& z, 
 
     const OutlinedText draw = outlined(frame, r, st, op);
     draw_label(draw, r, st, z.label, op);
-    draw(make_run(z.value, {M, y + 0.34f * h}, times_alpha(st.number_color, op), sv, st.number_font, HAlign::Center));
-    if (!z.unit.empty()) {
-        draw(make_run(std::string(z.unit), {unit_text_x(r, pad, M, z.value, sv, z.unit, su, g), y + 0.43f * h},
-                      times_alpha(st.unit_color, op), su, st.unit_font, HAlign::Left));
-    }
+    TextRun value = make_run(z.value, {M, y + 0.34f * h}, times_alpha(st.number_color, op), sv, st.number_font, HAlign::Center);
+    TextRun unit = make_run(std::string(z.unit), {unit_text_x(r, pad, M, z.value, sv, z.unit, su, g), y + 0.43f * h},
+                            times_alpha(st.unit_color, op), su, st.unit_font, HAlign::Left);
     // The percentage shares the zone line's row, right-aligned against the zone at the left: a row
     // higher it touched the value and its unit above.
-    draw(make_run(percent, {U, y + 0.64f * h}, times_alpha(st.unit_color, 0.92f * op), std::max(0.13f * h, 10.0f), st.unit_font,
-                  HAlign::Right));
-    draw(make_run(zone, {S, y + 0.64f * h}, times_alpha(z.zone_colour, op), std::max(0.115f * h, 10.0f), st.label_font,
-                  HAlign::Left));
+    TextRun share = make_run(percent, {U, y + 0.64f * h}, times_alpha(st.unit_color, 0.92f * op), std::max(0.13f * h, 10.0f),
+                             st.unit_font, HAlign::Right);
+    TextRun line = make_run(zone, {S, y + 0.64f * h}, times_alpha(z.zone_colour, op), std::max(0.115f * h, 10.0f), st.label_font,
+                            HAlign::Left);
+    const float rims = std::max(r.h / 220.0f, 0.1f) * st.outline_width + legible_px(2.0f * Casing{}.reach) + 1.0f;
+    float row = y + 0.8f * h;
+    // Drawn at their least legible sizes on a small frame, the texts outgrow the rows the readout's
+    // height gives them: the zone line keeps a reader's gap under the value (rims included), the
+    // value rising toward the readout's top first, and the bars keep a gap under the zone line.
+    // Measured on the tallest figures and letters each run can take, so nothing moves with the values.
+    const auto tallest = [](TextRun run, const char* probe) {
+        run.content = probe;
+        return readable_ink(run);
+    };
+    if (const auto v = tallest(value, "0"), zl = tallest(line, "Zpy"), zs = tallest(share, "0%"); v && zl && zs) {
+        float above = v->y + v->h;
+        if (const auto u = tallest(unit, "kpy"); u && !z.unit.empty()) above = std::fmax(above, u->y + u->h);
+        const float top = std::fmin(zl->y, zs->y), bottom = std::fmax(zl->y + zl->h, zs->y + zs->h);
+        const float short_by = above + rims + legible_px(4.0f) - top;
+        float down = 0.0f;
+        if (short_by > 0.0f) {
+            const float rise = std::fmin(short_by, std::fmax(v->y - (y + legible_px(Casing{}.reach + 2.0f) + 1.0f), 0.0f));
+            down = short_by - rise;
+            value.position.y -= rise;
+            unit.position.y -= rise;
+            line.position.y += down;
+            share.position.y += down;
+        }
+        row = std::fmax(row, bottom + down + rims + legible_px(2.0f));
+    }
+    draw(value);
+    if (!z.unit.empty()) draw(unit);
+    draw(share);
+    draw(line);
 
     const std::size_t n = z.zone_colours.size();
     if (n == 0) return;
@@ -129,7 +157,6 @@ void draw_zone_bars(DrawTarget& frame, const RectF& rect, const ZoneReadout& z, 
     const float T = 1.85f * t;
     const float bw = (std::max(w - 2.0f * pad, 0.0f) - static_cast<float>(n - 1) * b) / static_cast<float>(n);
     if (!(bw > 0.0f)) return;
-    const float row = y + 0.8f * h;
     for (std::size_t i = 0; i < n; ++i) {
         const float left = S + static_cast<float>(i) * (bw + b);
         const Rgba c = z.zone_colours[i];

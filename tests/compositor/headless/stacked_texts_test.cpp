@@ -594,6 +594,84 @@ TEST_P(StackedTextsTest, TheLeanPanelsTextsStandAReadersGapApart) {
     EXPECT_GT(panels, 0) << "no look drew the lean panel's three texts";
 }
 
+// Every two texts a minimal, editorial or race-broadcast readout draws stand apart, fills,
+// outlines and casings included: a reader's gap where one stands over the other, and clear ink
+// where they share a line, in both layouts at every value set and far into the long ride.
+TEST_P(StackedTextsTest, TheMinimalEditorialAndRaceBroadcastTextsStandApart) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto W = std::uint32_t(shape.width);
+    constexpr int kLeastBeside = 2;
+    struct Moment {
+        const char* name;
+        ls::Layout layout;
+        const ls::Ride& ride;
+        bool imperial;
+    };
+    const Moment moments[] = {
+        {"peak imperial", ls::Layout::Cycling, ls::peak_ride(), true},
+        {"peak metric", ls::Layout::Cycling, ls::peak_ride(), false},
+        {"sample imperial", ls::Layout::Cycling, ls::cycling_ride(), true},
+        {"sample metric", ls::Layout::Cycling, ls::cycling_ride(), false},
+        {"long ride imperial", ls::Layout::Cycling, ls::long_ride(), true},
+        {"long ride metric", ls::Layout::Cycling, ls::long_ride(), false},
+        {"race imperial", ls::Layout::Motorsport, ls::motorsport_ride(), true},
+        {"race metric", ls::Layout::Motorsport, ls::motorsport_ride(), false},
+        {"fast race imperial", ls::Layout::Motorsport, ls::fast_motorsport_ride(), true},
+        {"fast race metric", ls::Layout::Motorsport, ls::fast_motorsport_ride(), false},
+    };
+    struct Rim {
+        const measures::OpInk* text;
+        std::vector<std::uint32_t> pixels;
+        drawing::PixelBox box;
+    };
+    int pairs = 0;
+    for (const char* look : {"minimal", "editorial", "race_broadcast"})
+        for (const auto& m : moments)
+            for (const auto& e : ls::every_element(m.layout)) {
+                // The zone table's rows and the segment cards are laid out by the looks' shared cards.
+                if (e.overlay_type == OverlayType::TimeInZones || e.overlay_type == OverlayType::SegmentBanner ||
+                    e.overlay_type == OverlayType::SegmentProgress || e.overlay_type == OverlayType::SegmentResult)
+                    continue;
+                const auto drawn = measures::draw_element(e, look_index(look), m.ride, shape, false, m.imperial);
+                if (!drawn) continue;
+                const auto& ops = drawn->frame->ops();
+                std::vector<Rim> rims;
+                for (const auto& op : ops) {
+                    if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty()) continue;
+                    const bool seen = std::any_of(rims.begin(), rims.end(), [&](const Rim& r) {
+                        return r.text->run->content == op.run->content && r.text->run->position.x == op.run->position.x &&
+                               r.text->run->position.y == op.run->position.y;
+                    });
+                    if (seen) continue;
+                    Rim r{&op, rimmed(ops, op), {W, ~0u, 0, 0}};
+                    for (const auto p : r.pixels)
+                        r.box = {std::min(r.box.x0, p % W), std::min(r.box.y0, p / W), std::max(r.box.x1, p % W + 1),
+                                 std::max(r.box.y1, p / W + 1)};
+                    rims.push_back(std::move(r));
+                }
+                for (std::size_t i = 0; i < rims.size(); ++i)
+                    for (std::size_t j = i + 1; j < rims.size(); ++j) {
+                        const auto &a = rims[i], &b = rims[j];
+                        const auto g = gap_between(a.box, b.box);
+                        if (g && *g > kLeastGap) continue;
+                        // A text's own shadow or glow, drawn again a pixel or two off.
+                        if (!g && a.text->run->content == b.text->run->content) continue;
+                        ++pairs;
+                        const bool stacked = a.box.x0 < b.box.x1 && b.box.x0 < a.box.x1 && !same_row(a.box, b.box);
+                        const int clear = clear_between(a.pixels, b.pixels, W);
+                        if (std::getenv("STACKED_DUMP"))
+                            fmt::print("{} {} {} {} '{}' '{}' {} {}\n", ls::kShapeNames[GetParam()], look, m.name,
+                                       layout::stored_name(e.overlay_type), a.text->run->content, b.text->run->content,
+                                       stacked ? "stacked" : "beside", clear);
+                        EXPECT_GE(clear, stacked ? kLeastGap : kLeastBeside)
+                            << look << " " << m.name << " " << layout::stored_name(e.overlay_type) << ": "
+                            << measures::describe(*a.text, shape.width) << (stacked ? " over " : " beside ")
+                            << measures::describe(*b.text, shape.width);
+                    }
+            }
+    EXPECT_GT(pairs, 0) << "no two texts of these looks stood near each other";
+}
+
 // A race-broadcast readout's unit under its value keeps a reader's gap from it, both outlines and
 // casings included: every readout of both layouts, at every value set.
 TEST_P(StackedTextsTest, TheRaceBroadcastUnitsStandClearUnderTheirValues) {

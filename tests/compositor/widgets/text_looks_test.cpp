@@ -342,15 +342,19 @@ TEST(RaceBroadcast, GradientRampAndPercent) {
     EXPECT_EQ(slices.front().colour, broadcast_grade_colour(4.5f / 12.0f));
     // Rising to the right: the last slice's right top is the highest point.
     EXPECT_LT(bounds(slices.back().path).y, bounds(slices.front().path).y);
-    // The value and its "%" centred as one group, the "%" a 3 px space after the value's ink advance.
+    // The value and its "%" centred as one group within the card's 0.85, the "%" after the value's
+    // advance by room for both texts' casings (1.75 px each), 2 px and the outline's pixel, so that
+    // their rims never touch.
     const TextRun percent = run_of(up, "%");
     const TextRun value = run_of(up, "4.5");
-    const float s = 60.84f;
-    EXPECT_NEAR(value.size, s, 1e-3f);
-    EXPECT_NEAR(percent.size, 0.53f * s, 1e-3f);
-    const float cells = readable_width(value), pw = readable_width(percent), space = 3.0f;
+    EXPECT_LE(value.size, 60.84f + 1e-3f);
+    EXPECT_GT(value.size, 0.9f * 60.84f);
+    EXPECT_NEAR(percent.size, 0.53f * value.size, 1e-3f);
+    const float cells = readable_width(value), pw = readable_width(percent);
+    const float space = percent.position.x - (value.position.x + cells / 2.0f);
+    EXPECT_GE(space, 2.0f * 1.75f + 2.0f + 1.0f);
+    EXPECT_LE(cells + space + pw, 0.85f * 120.0f + 1e-3f);
     EXPECT_NEAR(value.position.x - cells / 2.0f, (120.0f - cells - space - pw) / 2.0f, 1e-3f);
-    EXPECT_NEAR(percent.position.x, value.position.x + cells / 2.0f + space, 1e-3f);
 
     // -20 falls by the full 0.103 h; its last slice takes the first stop's colour.
     const auto down = foot(broadcast(OverlayType::Gradient, "Grade", "-20", "%", 0.5f), r);

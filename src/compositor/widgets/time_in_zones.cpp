@@ -43,24 +43,63 @@ void put(DrawTarget& frame, std::string content, float x, float y, Rgba colour, 
 
 // Where the title line and the seven rows stand. At the look's proportions: title at 0.065 h, rows
 // from 0.14 h every 0.12 h; a card small enough to draw its texts larger spaces the lines by the
-// sizes they are drawn at, within the card.
+// inks they are drawn with, a reader's gap apart past both casings, within the card.
 struct Lines {
     float title_y, first, pitch;
     [[nodiscard]] float row_y(std::size_t i) const { return first + static_cast<float>(i) * pitch; }
 };
 
-Lines lines_of(const RectF& r, const Font& font) {
+// How far a line's inks reach above and below its centre: the title's words and total, a row's
+// zone, name (a descender's depth), time and share, as drawn.
+struct LineInks {
+    float title_top = 0.0f, title_bottom = 0.0f, row_top = 0.0f, row_bottom = 0.0f;
+};
+
+LineInks line_inks(float h, const Font& font) {
+    LineInks out;
+    const auto reach = [&](float& top, float& bottom, const char* text, float size) {
+        if (const auto ink = readable_ink(make_run(text, {0.0f, 0.0f}, {1, 1, 1, 1}, size * h, font, HAlign::Left))) {
+            top = std::fmin(top, ink->y);
+            bottom = std::fmax(bottom, ink->y + ink->h);
+        }
+    };
+    reach(out.title_top, out.title_bottom, "TIME IN ZONES", 0.038f);
+    reach(out.title_top, out.title_bottom, "0:00:00", 0.05f);
+    reach(out.row_top, out.row_bottom, "Z7", 0.055f);
+    reach(out.row_top, out.row_bottom, "Tempo", 0.038f);
+    reach(out.row_top, out.row_bottom, "0:00", 0.052f);
+    reach(out.row_top, out.row_bottom, "100%", 0.042f);
+    return out;
+}
+
+// Between two lines' inks: both casings, a reader's gap and a smoothed pixel.
+float line_gap(float h) { return std::fmax(std::fmax(2.0f, 0.012f * h), legible_px(2.0f * Casing{}.reach + 4.0f) + 1.0f); }
+
+// Without `reader_gaps` (the LED card, whose lamps set its rows) the lines stand by their sizes
+// a few pixels apart.
+Lines lines_of(const RectF& r, const Font& font, bool reader_gaps = true) {
     const float h = r.h;
     const Lines kept{r.y + 0.065f * h, r.y + 0.14f * h, 0.12f * h};
     const float title = readable_size(0.05f * h, font), row = readable_size(0.055f * h, font);
     if (!(row > 0.055f * h) && !(title > 0.05f * h)) return kept;
-    const float gap = std::fmax(2.0f, 0.012f * h), pad = 0.03f * h;
+    if (!reader_gaps) {
+        const float gap = std::fmax(2.0f, 0.012f * h), pad = 0.03f * h;
+        Lines l;
+        l.title_y = r.y + std::fmax(0.065f * h, pad + 0.5f * title);
+        l.first = std::fmax(kept.first, l.title_y + 0.5f * title + gap + 0.5f * row);
+        l.pitch = std::fmax(kept.pitch, row + gap);
+        const float room = r.y + h - pad - 0.5f * row - l.first;
+        if (6.0f * l.pitch > room) l.pitch = std::fmax(room / 6.0f, row);
+        return l;
+    }
+    const LineInks ink = line_inks(h, font);
+    const float gap = line_gap(h), pad = 0.03f * h, tall = ink.row_bottom - ink.row_top;
     Lines l;
-    l.title_y = r.y + std::fmax(0.065f * h, pad + 0.5f * title);
-    l.first = std::fmax(kept.first, l.title_y + 0.5f * title + gap + 0.5f * row);
-    l.pitch = std::fmax(kept.pitch, row + gap);
-    const float room = r.y + h - pad - 0.5f * row - l.first;
-    if (6.0f * l.pitch > room) l.pitch = std::fmax(room / 6.0f, row);
+    l.title_y = r.y + std::fmax(0.065f * h, pad - ink.title_top);
+    l.first = std::fmax(kept.first, l.title_y + ink.title_bottom + gap - ink.row_top);
+    l.pitch = std::fmax(kept.pitch, tall + gap);
+    const float room = r.y + h - pad - ink.row_bottom - l.first;
+    if (6.0f * l.pitch > room) l.pitch = std::fmax(room / 6.0f, tall);
     return l;
 }
 
@@ -88,13 +127,16 @@ float drawn_width(const std::string& content, float size, const Font& font) {
 
 // `bar_clear`: the least room between the names and the bars (a casing round the bars takes some).
 Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, float zone_size, float name_size, float time_size,
-                    float share_size, float bar_clear = 0.0f) {
+                    float share_size, float bar_clear = 0.0f, bool reader_gaps = true) {
     const float x = r.x, w = r.w, h = r.h, gap = 0.015f * w;
     // The names keep a space after the widest zone label.
     float zone_w = 0.0f;
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i)
         zone_w = std::fmax(zone_w, drawn_width(fmt::format("Z{}", i + 1), zone_size * h, font));
-    const float space = std::fmax(gap, 0.3f * readable_size(zone_size * h, font));
+    // With `reader_gaps`, past both casings, so that a zone's label and its name never run
+    // together ("Z3Tempo").
+    const float space = std::fmax(std::fmax(gap, 0.3f * readable_size(zone_size * h, font)),
+                                  reader_gaps ? legible_px(2.0f * Casing{}.reach + 2.0f) + 1.0f : 0.0f);
     const float dot_x = dot_x_of(r), zone_x = zone_x_of(r);
     const float name_x = std::fmax(x + 0.11f * w, zone_x + zone_w + space);
     const Columns kept{dot_x, zone_x, name_x, x + 0.28f * w, 0.44f * w, x + 0.85f * w};
@@ -124,11 +166,12 @@ float name_bar_clear() { return legible_px(2.0f * Casing{}.reach + 4.0f) + 2.0f;
 // A card whose texts leave its bars too short to read a share on widens where it stands, its
 // height and so its texts kept: at 9:16 and 1:1 the names, times and shares took all but a few
 // pixels of each row. Each pixel it widens by lengthens the bars by nearly one.
-RectF widened_for_bars(const DrawTarget& frame, const RectF& r, const ZoneReading& s, const Font& font, float bar_clear) {
+RectF widened_for_bars(const DrawTarget& frame, const RectF& r, const ZoneReading& s, const Font& font, float bar_clear,
+                       bool reader_gaps) {
     const float least = legible_px(kLeastBar), most = growth_limit(frame, r, true);
     RectF out = r;
     for (int step = 0; step < 4; ++step) {
-        const float short_by = least - row_columns(out, s, font, 0.055f, 0.038f, 0.052f, 0.042f, bar_clear).bar_w;
+        const float short_by = least - row_columns(out, s, font, 0.055f, 0.038f, 0.052f, 0.042f, bar_clear, reader_gaps).bar_w;
         if (!(short_by > 0.25f) || !(most > 1.0f)) break;
         const float grow = std::fmin((out.w + 1.1f * short_by) / r.w, most);
         const RectF g = grown_within(frame, r, grow);
@@ -203,13 +246,19 @@ void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op
 // How much a card too small for its rows at the sizes they are drawn at grows: enough for the
 // title and seven rows one above another, and for each row's zone, name, a short bar, time and
 // share side by side. 1 when the look's proportions hold them.
-float rows_growth(const RectF& r, const ZoneReading& s, const Font& font) {
+float rows_growth(const RectF& r, const ZoneReading& s, const Font& font, bool reader_gaps) {
     return settled_growth([&](float grow) {
         const float h = r.h * grow;
         const float title = readable_size(0.05f * h, font), row = readable_size(0.055f * h, font);
         if (!(row > 0.055f * h) && !(title > 0.05f * h) && !(readable_size(0.038f * h, font) > 0.038f * h)) return 0.0f;
-        // Pads of 0.03 h above and below and gaps of 0.012 h between the lines.
-        const float tall = (title + 7.0f * row) / (1.0f - 0.06f - 0.084f);
+        // Pads of 0.03 h above and below and gaps of 0.012 h between the lines, or the lines' inks
+        // a reader's gap apart.
+        float tall = (title + 7.0f * row) / (1.0f - 0.06f - 0.084f);
+        if (reader_gaps) {
+            const LineInks ink = line_inks(h, font);
+            tall = std::fmax(
+                tall, (ink.title_bottom - ink.title_top + 7.0f * (ink.row_bottom - ink.row_top + line_gap(h))) / (1.0f - 0.06f));
+        }
         float name_w = 0.0f, time_w = 0.0f, share_w = 0.0f;
         for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
             name_w = std::fmax(name_w, drawn_width(std::string(POWER_ZONES[i].name), 0.038f * h, font));
@@ -342,12 +391,12 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
     frame.fill(panel, {0.08f, 0.08f, 0.1f, 0.85f * op});
     frame.stroke(panel, Stroke({0.3f, 0.3f, 0.32f, 0.6f * op}, std::fmax(0.003f * h, 1.0f)));
     const Font font = plain_font(ctx);
-    const Lines lines = lines_of(r, font);
+    const Lines lines = lines_of(r, font, false);
     put(frame, "TIME IN ZONES", x + 0.04f * w, lines.title_y, scaled(kTitle, op), 0.038f * h, font, HAlign::Left);
     draw_led_glow_text(frame, format_duration_hms(s), x + 0.96f * w, lines.title_y, kTotal, 0.05f * h, op, HAlign::Right, 0.5f,
                        font);
     // The lamps' edges and casing keep clear of the names.
-    const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f, name_bar_clear());
+    const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f, name_bar_clear(), false);
     // The lamps at least 6 px tall at 1080 lines: a shorter unlit lamp is too small for its edge
     // and fills solid, reading as lit.
     const float L = col.bar_x, S = col.bar_w, gap = 0.015f * S, sw = (S - 9.0f * gap) / 10.0f,
@@ -487,8 +536,10 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
         return draw_time_in_zones_cyberpunk(frame, grown_within(frame, rect, cyberpunk_growth(rect, cyberpunk_font(ctx))),
                                             *sample, opacity, look.dark_background, ctx);
     const Font font = plain_font(ctx);
-    const RectF r =
-        widened_for_bars(frame, grown_within(frame, rect, rows_growth(rect, *sample, font)), *sample, font, name_bar_clear());
+    // The LED card's lamps set its rows' spacing.
+    const bool reader_gaps = look.style != MetricStyle::SegmentedLed;
+    const RectF r = widened_for_bars(frame, grown_within(frame, rect, rows_growth(rect, *sample, font, reader_gaps)), *sample,
+                                     font, name_bar_clear(), reader_gaps);
     switch (look.style) {
         case MetricStyle::GradientRing:
             return draw_time_in_zones_gradient_ring(frame, r, *sample, opacity, look.dark_background, ctx);

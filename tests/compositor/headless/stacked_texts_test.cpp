@@ -628,9 +628,10 @@ TEST_P(StackedTextsTest, TheMinimalEditorialAndRaceBroadcastTextsStandApart) {
     for (const char* look : {"minimal", "editorial", "race_broadcast"})
         for (const auto& m : moments)
             for (const auto& e : ls::every_element(m.layout)) {
-                // The zone table's rows and the segment cards are laid out by the looks' shared cards.
-                if (e.overlay_type == OverlayType::TimeInZones || e.overlay_type == OverlayType::SegmentBanner ||
-                    e.overlay_type == OverlayType::SegmentProgress || e.overlay_type == OverlayType::SegmentResult)
+                // The segment cards are laid out by the looks' shared cards, the compass's heading
+                // and letters by the compass checks among the fine marks.
+                if (e.overlay_type == OverlayType::SegmentBanner || e.overlay_type == OverlayType::SegmentProgress ||
+                    e.overlay_type == OverlayType::SegmentResult || e.overlay_type == OverlayType::Compass)
                     continue;
                 const auto drawn = measures::draw_element(e, look_index(look), m.ride, shape, false, m.imperial);
                 if (!drawn) continue;

@@ -500,19 +500,17 @@ TEST_P(StackedTextsTest, TheHeadsUpInstrumentsHoldNoNeighboursText) {
     }
 }
 
-// A minimal or editorial readout's unit stands a reader's gap after its value, both outlines
-// included, at every shape, both unit systems, the sample, the peak and the long ride: "6.1" and
-// "mi" stood with their outlines a pixel or two apart and read as one word, as "1013" and "W" did.
-TEST_P(StackedTextsTest, TheMinimalAndEditorialUnitsStandClearOfTheirValues) {
-    const ls::Shape shape = ls::kShapes[GetParam()];
-    const auto W = std::uint32_t(shape.width);
-    struct Moment {
-        const char* name;
-        ls::Layout layout;
-        const ls::Ride& ride;
-        bool imperial;
-    };
-    const Moment moments[] = {
+// A layout at one moment, in one unit system: the cycling layout at the long day's peak, the
+// sample moment and far into the long ride, the race at its sample and, with `fast_races`, at
+// the fast ring's speed, each in both unit systems.
+struct LayoutMoment {
+    const char* name;
+    ls::Layout layout;
+    const ls::Ride& ride;
+    bool imperial;
+};
+std::vector<LayoutMoment> layout_moments(bool fast_races) {
+    std::vector<LayoutMoment> out = {
         {"peak imperial", ls::Layout::Cycling, ls::peak_ride(), true},
         {"peak metric", ls::Layout::Cycling, ls::peak_ride(), false},
         {"sample imperial", ls::Layout::Cycling, ls::cycling_ride(), true},
@@ -522,6 +520,20 @@ TEST_P(StackedTextsTest, TheMinimalAndEditorialUnitsStandClearOfTheirValues) {
         {"race imperial", ls::Layout::Motorsport, ls::motorsport_ride(), true},
         {"race metric", ls::Layout::Motorsport, ls::motorsport_ride(), false},
     };
+    if (fast_races) {
+        out.push_back({"fast race imperial", ls::Layout::Motorsport, ls::fast_motorsport_ride(), true});
+        out.push_back({"fast race metric", ls::Layout::Motorsport, ls::fast_motorsport_ride(), false});
+    }
+    return out;
+}
+
+// A minimal or editorial readout's unit stands a reader's gap after its value, both outlines
+// included, at every shape, both unit systems, the sample, the peak and the long ride: "6.1" and
+// "mi" stood with their outlines a pixel or two apart and read as one word, as "1013" and "W" did.
+TEST_P(StackedTextsTest, TheMinimalAndEditorialUnitsStandClearOfTheirValues) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto W = std::uint32_t(shape.width);
+    const auto moments = layout_moments(false);
     int pairs = 0;
     for (const char* look : {"minimal", "editorial"})
         for (const auto& m : moments)
@@ -601,24 +613,7 @@ TEST_P(StackedTextsTest, TheMinimalEditorialAndRaceBroadcastTextsStandApart) {
     const ls::Shape shape = ls::kShapes[GetParam()];
     const auto W = std::uint32_t(shape.width);
     constexpr int kLeastBeside = 2;
-    struct Moment {
-        const char* name;
-        ls::Layout layout;
-        const ls::Ride& ride;
-        bool imperial;
-    };
-    const Moment moments[] = {
-        {"peak imperial", ls::Layout::Cycling, ls::peak_ride(), true},
-        {"peak metric", ls::Layout::Cycling, ls::peak_ride(), false},
-        {"sample imperial", ls::Layout::Cycling, ls::cycling_ride(), true},
-        {"sample metric", ls::Layout::Cycling, ls::cycling_ride(), false},
-        {"long ride imperial", ls::Layout::Cycling, ls::long_ride(), true},
-        {"long ride metric", ls::Layout::Cycling, ls::long_ride(), false},
-        {"race imperial", ls::Layout::Motorsport, ls::motorsport_ride(), true},
-        {"race metric", ls::Layout::Motorsport, ls::motorsport_ride(), false},
-        {"fast race imperial", ls::Layout::Motorsport, ls::fast_motorsport_ride(), true},
-        {"fast race metric", ls::Layout::Motorsport, ls::fast_motorsport_ride(), false},
-    };
+    const auto moments = layout_moments(true);
     struct Rim {
         const measures::OpInk* text;
         std::vector<std::uint32_t> pixels;

@@ -31,6 +31,7 @@ void note_growth(float growth) {
 
 // The least cap height at 1080 lines.
 constexpr float kLeastCapHeight = 9.0f;
+constexpr float kLeastCasingReach = 1.25f;  // px, on any frame
 
 float at_least(float size, const Font& font, float least_cap_height) {
     if (!(least_cap_height > 0.0f)) return size;
@@ -54,7 +55,8 @@ Legibility overlay_legibility(SizeF video, float opacity) {
     Legibility l;
     l.least_cap_height = kLeastCapHeight * scale;
     l.casing = Casing{};
-    l.casing->reach *= scale;
+    // A casing thinner than about a pixel and a quarter vanishes into the smoothing of the ink's own edge.
+    l.casing->reach = std::fmax(l.casing->reach * scale, kLeastCasingReach);
     l.opacity = opacity;
     return l;
 }

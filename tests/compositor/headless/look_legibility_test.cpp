@@ -551,5 +551,28 @@ TEST(ModernSmallFrame, NoTextCrowdsAnotherOrAnElementsInk) {
     unsetenv("KELVO_ASSETS_DIR");
 }
 
+// On a 960 x 540 frame the casing under a light value scaled with the frame to under a pixel and
+// vanished into the letters' smoothing: speed, elevation and grade read under 3:1 over snow in
+// eight looks. The values of every look's cycling layout stand out over every footage there too.
+TEST(SmallFrameValues, TheRidesValuesReadOverEveryFootage) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    constexpr ls::Shape kSmall{960, 540};
+    const auto& ride = ls::ride_of(ls::Layout::Cycling, ls::kEveryValues[0]);
+    std::vector<std::string> found;
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look) {
+        const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Cycling), look, ride, kSmall, false, false);
+        const auto frame = legibility::look_at(canvas, ride, kSmall);
+        ASSERT_TRUE(frame) << ls::kLookNames[look] << ": " << frame.error().message;
+        for (auto& f : legibility::faults(*frame))
+            for (const char* value : {"\"64\" at", "\"1207\" at", "\"5.6\" at"})
+                if (f.starts_with(value) && f.find(" reads at ") != std::string::npos)
+                    found.push_back(std::string(ls::kLookNames[look]) + ": " + f);
+    }
+    EXPECT_TRUE(found.empty()) << fmt::format("{}", fmt::join(found, "\n"));
+    unsetenv("KELVO_ASSETS_DIR");
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::headless

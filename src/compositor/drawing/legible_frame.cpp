@@ -49,20 +49,32 @@ double relative_luminance(const Rgba& c) {
 
 }  // namespace
 
-Legibility overlay_legibility(SizeF video, float opacity) {
+namespace {
+
+Legibility in_proportion(SizeF video, float opacity) {
     const float lines = std::fmin(video.w, video.h);
     const float scale = std::isfinite(lines) && lines > 0.0f ? lines / 1080.0f : 1.0f;
     Legibility l;
     l.least_cap_height = kLeastCapHeight * scale;
     l.casing = Casing{};
-    // A casing thinner than about a pixel and a quarter vanishes into the smoothing of the ink's own edge.
-    l.casing->reach = std::fmax(l.casing->reach * scale, kLeastCasingReach);
+    l.casing->reach *= scale;
     l.opacity = opacity;
     return l;
 }
 
+}  // namespace
+
+Legibility overlay_legibility(SizeF video, float opacity) {
+    Legibility l = in_proportion(video, opacity);
+    // On a small output a casing in proportion, under about a pixel and a quarter, vanishes into
+    // the smoothing of the ink's own edge.
+    l.casing->reach = std::fmax(l.casing->reach, kLeastCasingReach);
+    return l;
+}
+
+// A window shows the frame scaled to it: the casing keeps its proportion, as in the file.
 Legibility laid_out_legibility(const RectF& window, float opacity) {
-    Legibility l = overlay_legibility({window.w, window.h}, opacity);
+    Legibility l = in_proportion({window.w, window.h}, opacity);
     l.room = window;
     return l;
 }

@@ -5,6 +5,9 @@
 // Usage: bench_overlay_frame_cost [layout=cycling] [frames=60]
 //   layout: cycling, motorsport, or a built-in preset's name applied to the Cycling Default.
 //   OVERLAY_FRAME_RAW=file writes the last frame drawn, 1920x1080 premultiplied BGRA.
+//   OVERLAY_FRAME_EVERY=n draws every n-th frame instead, each reading its sample interpolated between
+//   the ride's seconds, as an export reads them: the frames one of n drawing workers draws.
+//   OVERLAY_FRAME_WHOLE=0 keeps no element whole (as a thread that is not an export's drawing worker).
 //   OVERLAY_FRAME_SPREAD=1 prints the thread's CPU time a frame: median, 90th and 99th centiles, longest.
 //   OVERLAY_BLEND=rounds then blends the last frame into a picture's planes within its ink boxes, as
 //   the export does, `rounds` times with each kind of vector code taken in turn, and prints the
@@ -18,17 +21,20 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <valgrind/callgrind.h>
 #include <vector>
 
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/kept_elements.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/sdr_cpu_blend.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/presets/builtin_presets.h"
 #include "compositor/renders/canvas_registration.h"
+#include "telemetry/interpolate.h"
 #include "telemetry/track.h"
 
 namespace {
@@ -139,12 +145,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     headless::OverlayFrameState state;
+    // As an export's drawing worker draws, but with OVERLAY_FRAME_WHOLE=0.
+    std::optional<drawing::KeepWholeElements> keep_whole;
+    if (const char* whole = std::getenv("OVERLAY_FRAME_WHOLE"); !whole || std::string(whole) != "0") keep_whole.emplace();
+    const char* every_text = std::getenv("OVERLAY_FRAME_EVERY");
+    const int every = every_text ? std::max(1, std::atoi(every_text)) : 0;
     const auto draw = [&](int i) {
         headless::FrameInputs in;
         in.elements = layout.elements;
-        in.sample = track.points[static_cast<std::size_t>(300 + i / 30)];
-        in.ride_progress = static_cast<float>(300.0 + i / 30.0) / 1500.0f;
-        in.timeline_time = in.timing_time = in.profile_time = 10.0 + i / 30.0;
+        if (every) {
+            const int n = i * every;
+            const auto k = static_cast<std::size_t>(300 + n / 30);
+            in.sample = telemetry::interpolate_points(track.points[k], track.points[k + 1], (n % 30) / 30.0);
+            in.ride_progress = static_cast<float>(300.0 + n / 30.0) / 1500.0f;
+            in.timeline_time = in.timing_time = in.profile_time = 10.0 + n / 30.0;
+        } else {
+            in.sample = track.points[static_cast<std::size_t>(300 + i / 30)];
+            in.ride_progress = static_cast<float>(300.0 + i / 30.0) / 1500.0f;
+            in.timeline_time = in.timing_time = in.profile_time = 10.0 + i / 30.0;
+        }
         frame->clear();
         headless::draw_export_overlays(inputs, state, in, *frame, headless::OverlayPass::Composite);
     };

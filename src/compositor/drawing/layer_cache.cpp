@@ -15,10 +15,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/draw_ops.h"
 #include "compositor/drawing/ink_extent.h"
@@ -35,21 +31,6 @@ namespace {
 // Keeping a drawing renders it once on a scratch frame of the target's size; larger targets are
 // always drawn directly.
 constexpr std::uint64_t k_max_frame_pixels = std::uint64_t{4096} * 4096;
-
-// The box holding every pixel that is not fully transparent, looked for within `bounds`.
-PixelBox ink_box(const PixelView& px, const PixelBox& bounds) {
-    PixelBox box;
-    for (std::uint32_t y = bounds.y0; y < bounds.y1; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(px.data + static_cast<std::size_t>(y) * px.stride);
-        std::uint32_t first = bounds.x0;
-        while (first < bounds.x1 && row[first] == 0) ++first;
-        if (first == bounds.x1) continue;
-        std::uint32_t last = bounds.x1;
-        while (row[last - 1] == 0) --last;
-        box.add({first, y, last, y + 1});
-    }
-    return box;
-}
 
 }  // namespace
 
@@ -76,64 +57,9 @@ struct LayerCache::Entry {
 LayerCache::LayerCache(std::size_t max_entries, std::size_t max_bytes, bool exact)
     : max_entries_(std::max<std::size_t>(max_entries, 1)), max_bytes_(max_bytes), exact_(exact) {}
 
-namespace {
-
-// Every pixel of the box transparent.
-bool transparent_within(const PixelView& target, const PixelBox& box) {
-    const std::uint32_t x1 = std::min(box.x1, target.width), y1 = std::min(box.y1, target.height);
-    for (std::uint32_t y = box.y0; y < y1; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(target.data + std::size_t{y} * target.stride);
-        std::uint32_t x = box.x0;
-        // Many pixels at a time: a layer's box is often a large panel's.
-        std::uint64_t any = 0;
-#if defined(__SSE2__)
-        __m128i ink = _mm_setzero_si128();
-        const auto at = [&](std::uint32_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)); };
-        for (; x + 16 <= x1; x += 16)
-            ink = _mm_or_si128(ink, _mm_or_si128(_mm_or_si128(at(x), at(x + 4)), _mm_or_si128(at(x + 8), at(x + 12))));
-        for (; x + 4 <= x1; x += 4) ink = _mm_or_si128(ink, at(x));
-        any = _mm_movemask_epi8(_mm_cmpeq_epi32(ink, _mm_setzero_si128())) != 0xffff;
-#endif
-        for (; x + 2 <= x1; x += 2) {
-            std::uint64_t two = 0;
-            std::memcpy(&two, row + x, sizeof two);
-            any |= two;
-        }
-        if (x < x1) any |= row[x];
-        if (any != 0) return false;
-    }
-    return true;
-}
-
-// Every pixel of the box transparent on a frame whose ink lies within `inked` boxes: only where
-// they meet the box is looked at.
-bool transparent_within(const PixelView& target, const PixelBox& box, std::span<const PixelBox> inked) {
-    for (const PixelBox& b : inked) {
-        const PixelBox meet{std::max(b.x0, box.x0), std::max(b.y0, box.y0), std::min(b.x1, box.x1), std::min(b.y1, box.y1)};
-        if (!meet.empty() && !transparent_within(target, meet)) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 LayerCache::~LayerCache() = default;
 
 namespace {
-
-// A family name is only borrowed by a font; a kept operation must not outlive it.
-void own_family_names(std::vector<DrawOp>& ops, std::deque<std::string>& names) {
-    const auto own = [&](Font& font) {
-        if (auto* name = std::get_if<std::string_view>(&font.family)) {
-            names.emplace_back(*name);
-            *name = names.back();
-        }
-    };
-    for (auto& op : ops) {
-        if (auto* t = std::get_if<TextOp>(&op)) own(t->run.font);
-        if (auto* t = std::get_if<TextOutlineOp>(&op)) own(t->run.font);
-    }
-}
 
 // Fingerprints of the operations, of their shapes alone and with their colours. A drawing seen once
 // is remembered by them alone, so a drawing that changes every frame (a card moving in) costs no
@@ -213,18 +139,12 @@ float drawing_reach(const std::vector<DrawOp>& ops) {
     return 2.0f * (std::isfinite(widest) ? widest : 0.0f) + 4.0f;
 }
 
-// One thread's scratch and which of its pages have been written.
-struct Scratch {
-    std::unique_ptr<ExportFrame> frame;
-    std::vector<bool> written;
-};
-
 // Writes through the pages of the scratch that `ops` will draw on and no drawing has written yet,
 // before anything reads them. Drawing and the wipes read pixels before they write them: a page first
 // read is the kernel's shared zero page, and the first write after copies it and flushes the TLB of
 // every core the export's threads run on. Only the pages under the drawings are written, so a
 // scratch keeps no more memory than the drawings on it reach.
-void write_through(Scratch& scratch, const std::vector<DrawOp>& ops) {
+void write_through(ScratchFrame& scratch, const std::vector<DrawOp>& ops) {
     CairoFrame& frame = *scratch.frame;
     InkExtent extent(frame.size());
     replay(extent, ops);
@@ -260,24 +180,8 @@ void write_through(Scratch& scratch, const std::vector<DrawOp>& ops) {
 // A transparent frame of the given size and scale, its pages under `ops` written. One per thread,
 // shared by its caches and reused, so keeping a drawing does not fault in a frame of fresh pages.
 CairoFrame* scratch_frame(std::uint32_t width, std::uint32_t height, float scale, const std::vector<DrawOp>& ops) {
-    thread_local Scratch scratch;
-    auto& frame = scratch.frame;
-    const PixelView old = frame ? frame->pixels() : PixelView{};
-    if (old.width == width && old.height == height) {
-        // Only where the last drawing reached holds ink: a full wipe would keep every page of a
-        // frame-sized scratch resident for a small layer.
-        frame->clear();
-    } else {
-        frame.reset();
-        scratch.written.clear();
-        auto made = ExportFrame::create(width, height);
-        if (!made) return nullptr;
-        frame = std::make_unique<ExportFrame>(std::move(*made));
-    }
-    frame->set_device_scale(scale);
-    write_through(scratch, ops);
-    frame->mark_transparent();  // wiped, or made of zeros
-    return frame.get();
+    thread_local ScratchFrame scratch;
+    return transparent_scratch(scratch, width, height, scale, ops);
 }
 
 void replay_moved(DrawTarget& frame, const std::vector<DrawOp>& ops, float dy) {
@@ -298,6 +202,40 @@ bool shows_all_moved(const PixelBox& ink, std::int32_t dy, std::uint32_t height)
 }
 
 }  // namespace
+
+CairoFrame* transparent_scratch(ScratchFrame& scratch, std::uint32_t width, std::uint32_t height, float scale,
+                                const std::vector<DrawOp>& ops) {
+    auto& frame = scratch.frame;
+    const PixelView old = frame ? frame->pixels() : PixelView{};
+    if (old.width == width && old.height == height) {
+        // Only where the last drawing reached holds ink: a full wipe would keep every page of a
+        // frame-sized scratch resident for a small layer.
+        frame->clear();
+    } else {
+        frame.reset();
+        scratch.written.clear();
+        auto made = ExportFrame::create(width, height);
+        if (!made) return nullptr;
+        frame = std::make_unique<ExportFrame>(std::move(*made));
+    }
+    frame->set_device_scale(scale);
+    write_through(scratch, ops);
+    frame->mark_transparent();  // wiped, or made of zeros
+    return frame.get();
+}
+
+void own_family_names(std::vector<DrawOp>& ops, std::deque<std::string>& names) {
+    const auto own = [&](Font& font) {
+        if (auto* name = std::get_if<std::string_view>(&font.family)) {
+            names.emplace_back(*name);
+            *name = names.back();
+        }
+    };
+    for (auto& op : ops) {
+        if (auto* t = std::get_if<TextOp>(&op)) own(t->run.font);
+        if (auto* t = std::get_if<TextOutlineOp>(&op)) own(t->run.font);
+    }
+}
 
 void LayerCache::draw(DrawTarget& frame, const std::function<void(DrawTarget&)>& draw) {
     draw_moved(frame, 0.0f, [&](DrawTarget& target, float) { draw(target); });

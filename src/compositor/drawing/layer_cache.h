@@ -7,8 +7,10 @@
 // round a channel by one or two. Not thread-safe: one cache per drawing thread.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "compositor/drawing/recording_frame.h"
@@ -16,6 +18,21 @@
 namespace corvanta::compositor::drawing {
 
 class CairoFrame;
+class ExportFrame;
+
+// A thread's scratch frame and which of its pages have been written.
+struct ScratchFrame {
+    std::unique_ptr<ExportFrame> frame;
+    std::vector<bool> written;
+};
+// The scratch made or reused as a transparent frame of the given size and scale, its pages under
+// `ops` written through first: only where its last drawing reached is wiped, so keeping a drawing
+// neither faults in a frame of fresh pages nor reads zero pages before writing them. Null when it
+// cannot be made.
+[[nodiscard]] CairoFrame* transparent_scratch(ScratchFrame& scratch, std::uint32_t width, std::uint32_t height, float scale,
+                                              const std::vector<DrawOp>& ops);
+// A font only borrows its family name: kept operations take theirs into `names`.
+void own_family_names(std::vector<DrawOp>& ops, std::deque<std::string>& names);
 
 class LayerCache {
 public:
@@ -47,8 +64,7 @@ public:
     // As draw, for a caller that puts back itself what the frame held outside device columns
     // [from_x, to_x): over other ink the kept drawing is put back only between them, and anything
     // may be left outside.
-    void draw_between(DrawTarget& frame, std::uint32_t from_x, std::uint32_t to_x,
-                      const std::function<void(DrawTarget&)>& draw);
+    void draw_between(DrawTarget& frame, std::uint32_t from_x, std::uint32_t to_x, const std::function<void(DrawTarget&)>& draw);
 
     // Times kept pixels were composited instead of drawing.
     [[nodiscard]] std::uint64_t reuses() const { return reuses_; }

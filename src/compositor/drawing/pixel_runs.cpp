@@ -1,6 +1,11 @@
 #include "compositor/drawing/pixel_runs.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace corvanta::compositor::drawing {
 
@@ -60,6 +65,54 @@ PixelBox PixelRuns::box_moved(std::int32_t dy, std::uint32_t frame_height) const
     if (first >= end) return {};
     const std::int64_t top = std::int64_t{y} + dy;
     return {x, static_cast<std::uint32_t>(top + first), x + width, static_cast<std::uint32_t>(top + end)};
+}
+
+PixelBox ink_box(const PixelView& px, const PixelBox& bounds) {
+    PixelBox box;
+    for (std::uint32_t y = bounds.y0; y < bounds.y1; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(px.data + static_cast<std::size_t>(y) * px.stride);
+        std::uint32_t first = bounds.x0;
+        while (first < bounds.x1 && row[first] == 0) ++first;
+        if (first == bounds.x1) continue;
+        std::uint32_t last = bounds.x1;
+        while (row[last - 1] == 0) --last;
+        box.add({first, y, last, y + 1});
+    }
+    return box;
+}
+
+bool transparent_within(const PixelView& target, const PixelBox& box) {
+    const std::uint32_t x1 = std::min(box.x1, target.width), y1 = std::min(box.y1, target.height);
+    for (std::uint32_t y = box.y0; y < y1; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(target.data + std::size_t{y} * target.stride);
+        std::uint32_t x = box.x0;
+        // Many pixels at a time: a layer's box is often a large panel's.
+        std::uint64_t any = 0;
+#if defined(__SSE2__)
+        __m128i ink = _mm_setzero_si128();
+        const auto at = [&](std::uint32_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)); };
+        for (; x + 16 <= x1; x += 16)
+            ink = _mm_or_si128(ink, _mm_or_si128(_mm_or_si128(at(x), at(x + 4)), _mm_or_si128(at(x + 8), at(x + 12))));
+        for (; x + 4 <= x1; x += 4) ink = _mm_or_si128(ink, at(x));
+        any = _mm_movemask_epi8(_mm_cmpeq_epi32(ink, _mm_setzero_si128())) != 0xffff;
+#endif
+        for (; x + 2 <= x1; x += 2) {
+            std::uint64_t two = 0;
+            std::memcpy(&two, row + x, sizeof two);
+            any |= two;
+        }
+        if (x < x1) any |= row[x];
+        if (any != 0) return false;
+    }
+    return true;
+}
+
+bool transparent_within(const PixelView& target, const PixelBox& box, std::span<const PixelBox> inked) {
+    for (const PixelBox& b : inked) {
+        const PixelBox meet{std::max(b.x0, box.x0), std::max(b.y0, box.y0), std::min(b.x1, box.x1), std::min(b.y1, box.y1)};
+        if (!meet.empty() && !transparent_within(target, meet)) return false;
+    }
+    return true;
 }
 
 }  // namespace corvanta::compositor::drawing

@@ -5,6 +5,7 @@
 // coverage keeps its stack numbers this way.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "compositor/drawing/cairo_frame.h"
@@ -43,6 +44,14 @@ struct PixelRuns {
     [[nodiscard]] std::uint32_t first_row_moved(std::int32_t dy) const;
     [[nodiscard]] std::uint32_t end_row_moved(std::int32_t dy, std::uint32_t frame_height) const;
 };
+
+// The box holding every pixel that is not fully transparent, looked for within `bounds`.
+[[nodiscard]] PixelBox ink_box(const PixelView& px, const PixelBox& bounds);
+// Every pixel of the box transparent.
+[[nodiscard]] bool transparent_within(const PixelView& target, const PixelBox& box);
+// Every pixel of the box transparent on a frame whose ink lies within `inked` boxes: only where
+// they meet the box is looked at.
+[[nodiscard]] bool transparent_within(const PixelView& target, const PixelBox& box, std::span<const PixelBox> inked);
 
 namespace detail {
 

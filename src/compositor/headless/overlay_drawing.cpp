@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "compositor/canvas/render_pass.h"
+#include "compositor/drawing/kept_elements.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/headless/readouts.h"
 #include "compositor/palettes/palette_table.h"
@@ -158,6 +159,23 @@ std::optional<OverlayElement> lap_times_sized(const DrawingInputs& inputs, const
     return copy;
 }
 
+// The lap and sector tables and the motorsport dials, whose pictures change only with their values
+// (a table with no lap yet not at all): while one draws the same, its pixels are kept and put back.
+// The readouts' values change on most frames an export's worker draws: recording them first cost
+// more than keeping saved.
+bool kept_whole(OverlayType kind) {
+    using enum OverlayType;
+    switch (kind) {
+        case LapCounter:
+        case LapTimer:
+        case LapTimes:
+        case SectorTimes:
+        case GForce:
+        case LeanAngle: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
@@ -192,10 +210,13 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
                                base,   celebration};
             // The texts' least size and a grown widget's room follow the picture the overlays are
             // laid out in, as in the preview.
-            drawing::draw_legibly(target,
-                                  picture ? drawing::laid_out_legibility(*picture, alpha)
-                                          : drawing::overlay_legibility({W, H}, alpha),
-                                  [&](drawing::DrawTarget& f) { draw_element(f, ctx); });
+            const auto legibility =
+                picture ? drawing::laid_out_legibility(*picture, alpha) : drawing::overlay_legibility({W, H}, alpha);
+            const auto draw = [&](drawing::DrawTarget& f) { draw_element(f, ctx); };
+            if (pass == OverlayPass::Composite && !celebration && kept_whole(e->overlay_type))
+                drawing::draw_legibly_kept(target, legibility, static_cast<std::size_t>(i), draw);
+            else
+                drawing::draw_legibly(target, legibility, draw);
         }
     }
 }

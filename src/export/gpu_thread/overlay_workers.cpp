@@ -14,6 +14,7 @@ extern "C" {
 #include <fmt/format.h>
 
 #include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/kept_elements.h"
 #include "compositor/headless/sdr_cpu_blend.h"
 #include "core/log.h"
 #include "export/gpu_thread/own_planes.h"
@@ -163,6 +164,9 @@ void OverlayWorkers::weigh_waits(std::chrono::steady_clock::duration waited) {
 
 void OverlayWorkers::work() {
     pthread_setname_np(pthread_self(), "export-overlay");
+    // A worker draws frame after frame of one layout: lap tables and dials whose values hold are put
+    // back whole.
+    const compositor::drawing::KeepWholeElements keep_whole;
     auto made = compositor::drawing::ExportFrame::create(width_, height_);
     std::optional<compositor::drawing::ExportFrame> canvas;
     if (made) canvas.emplace(std::move(*made));

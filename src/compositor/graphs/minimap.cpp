@@ -71,8 +71,11 @@ void draw_modern(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
     const Rgba travel = a.progress_colour ? *a.progress_colour : a.context->accent_color;
     const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
     if (draws_route(a)) {
+        // The route ahead a muted tint of the base colour, opaque enough to carry the dark casing: at
+        // a quarter of its alpha it was the grey of grey footage and vanished there.
+        const Rgba ahead{0.72f * base.r, 0.72f * base.g, 0.72f * base.b, 0.9f * o};
         stroke_outlines(f, r, box, shadow_stroke(1.5f * k, o),
-                        {route_stroke(rgb(base, 0.08f * o), 4.0f * k), route_stroke(rgb(base, 0.25f * o), 1.5f * k)});
+                        {route_stroke(rgb(base, 0.08f * o), 4.0f * k), route_stroke(ahead, 1.5f * k)});
         if (a.show_trail) {
             shadow_progress(f, r, box, a.progress, 2.0f * k, o);
             stroke_progress(f, r, box, a.progress, rgb(travel, 0.2f * o), 5.0f * k);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backdrops.h"
@@ -1451,6 +1452,68 @@ TEST_P(FineMarksTest, TheCyberpunkTimeInZonesPlateHoldsItsRows) {
         EXPECT_LE(8 * longest, int(inked.size())) << what << ": " << longest << " of the plate's " << inked.size()
                                                   << " rows without ink in one band, " << measures::describe(*plate, W);
     }
+}
+
+// A line's pixels that no later mark covers (a trail over a route, a marker over its line)
+// against the pixels around it that no mark paints (its casing, or the footage), over the
+// backdrop; none when later marks cover all but a few of its pixels.
+std::optional<double> uncovered_line_contrast(const measures::ElementDrawing& d, int width, int height, std::size_t line,
+                                              ls::Backdrop backdrop) {
+    const auto& ops = d.frame->ops();
+    std::vector<std::uint8_t> taken(std::size_t(width) * height, 0), later(std::size_t(width) * height, 0);
+    for (std::size_t j = 0; j < ops.size(); ++j)
+        if (j == line || ops[j].mark)
+            for (const auto p : ops[j].pixels) taken[p] = 1, later[p] = later[p] || j > line;
+    std::vector<std::uint32_t> seen;
+    for (const auto p : ops[line].core)
+        if (!later[p]) seen.push_back(p);
+    if (seen.size() < 20) return std::nullopt;
+    return measures::ink_contrast(d.rgba, width, height, seen, ops[line].pixels, taken, backdrop);
+}
+
+// A map's route: its most opaque grey stroke, not a casing (a faint glow under it is another);
+// none when it draws none.
+std::optional<std::size_t> route_stroke(const std::vector<measures::OpInk>& ops) {
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const auto& op = ops[i];
+        const auto c = op.colour;
+        if (op.kind != K::Stroke || op.underlay || op.run || op.core.empty() || std::fabs(c.r - c.g) > 0.02f ||
+            std::fabs(c.g - c.b) > 0.02f || c.r < 0.3f)
+            continue;
+        if (!found || c.a > ops[*found].colour.a) found = i;
+    }
+    return found;
+}
+
+// The modern look's maps, at the peak and at a sample: the route ahead of the rider (the
+// motorsport layout's track map over the footage, the cycling layout's route map on its card)
+// stands 3:1 or more apart from the pixels around it (its casing, or what lies behind) over dark,
+// grey and bright footage where the travelled trail does not cover it. A faint light line at a
+// quarter of its alpha took the grey of grey footage.
+TEST_P(FineMarksTest, TheModernMapsRouteAheadStandsOutOverEveryFootage) {
+    const std::uint8_t modern = look_named("modern");
+    const int W = shape().width, H = shape().height;
+    const std::pair<ls::Layout, layout::OverlayType> maps[] = {{ls::Layout::Motorsport, layout::OverlayType::TrackMap},
+                                                               {ls::Layout::Cycling, layout::OverlayType::MiniMap}};
+    for (const auto& [layout, kind] : maps)
+        for (const auto values : {ls::Values::PeakImperial, ls::Values::Sample}) {
+            SCOPED_TRACE(fmt::format("{} {}", layout::stored_name(kind), ls::kValuesNames[std::size_t(values)]));
+            const auto element = shown_element(layout, kind);
+            ASSERT_TRUE(element);
+            const auto drawn = measures::draw_element(*element, modern, ls::ride_of(layout, values), shape());
+            ASSERT_TRUE(drawn);
+            const auto route = route_stroke(drawn->frame->ops());
+            ASSERT_TRUE(route) << "no route drawn";
+            for (const auto backdrop : ls::kBackdrops) {
+                const auto c = uncovered_line_contrast(*drawn, W, H, *route, backdrop);
+                ASSERT_TRUE(c) << "the trail covers the whole route";
+                if (std::getenv("FINE_MARKS_DUMP"))
+                    fmt::print("modern route ahead {} {} {} {:.2f}\n", layout::stored_name(kind), int(values), int(backdrop), *c);
+                EXPECT_GE(*c, kLeastContrast) << measures::describe(drawn->frame->ops()[*route], W) << " over "
+                                              << ls::kBackdropNames[std::size_t(backdrop)];
+            }
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),

@@ -288,10 +288,11 @@ void draw_offline(DrawTarget& frame, const TileMapArgs& a) {
     const float p = std::fmax(0.02f * w, 0.1125f * std::fmin(w, h) / 1.225f);
     const RectF inner{x + p, y + p, w - 2.0f * p, h - 2.0f * p};
     // The whole route is the same every frame: kept once and put back, its casing in the casing
-    // pass as drawn directly (under the panel's ink, not over it).
+    // pass as drawn directly (under the panel's ink, not over it). The road ahead a light grey: a
+    // dark grey at 0.6 stood under 2:1 from the dark panel.
     const auto route = [&](DrawTarget& target) {
         target.stroke(tilemap::route_path(*a.route, inner),
-                      Stroke{{0.40f, 0.40f, 0.45f, 0.6f * o}, 0.012f * inner.w, LineCap::Round, LineJoin::Round});
+                      Stroke{{0.62f, 0.62f, 0.66f, 0.9f * o}, 0.012f * inner.w, LineCap::Round, LineJoin::Round});
     };
     if (!draw_static_layer_whole(frame, StaticLayer::RouteOutline, a.rect, route)) route(frame);
     frame.stroke(tilemap::travelled_route_path(*a.route, inner, a.progress),

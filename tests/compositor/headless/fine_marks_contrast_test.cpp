@@ -1479,7 +1479,7 @@ std::optional<std::size_t> route_stroke(const std::vector<measures::OpInk>& ops)
         const auto& op = ops[i];
         const auto c = op.colour;
         if (op.kind != K::Stroke || op.underlay || op.run || op.core.empty() || std::fabs(c.r - c.g) > 0.02f ||
-            std::fabs(c.g - c.b) > 0.02f || c.r < 0.3f)
+            std::fabs(c.g - c.b) > 0.06f || c.r < 0.3f)
             continue;
         if (!found || c.a > ops[*found].colour.a) found = i;
     }
@@ -1487,15 +1487,17 @@ std::optional<std::size_t> route_stroke(const std::vector<measures::OpInk>& ops)
 }
 
 // The modern look's maps, at the peak and at a sample: the route ahead of the rider (the
-// motorsport layout's track map over the footage, the cycling layout's route map on its card)
-// stands 3:1 or more apart from the pixels around it (its casing, or what lies behind) over dark,
-// grey and bright footage where the travelled trail does not cover it. A faint light line at a
-// quarter of its alpha took the grey of grey footage.
+// motorsport layout's track map and the cycling layout's route map over the footage, the cycling
+// layout's tile map without tiles on its dark panel) stands 3:1 or more apart from the pixels
+// around it (its casing, or what lies behind) over dark, grey and bright footage where the
+// travelled trail does not cover it. A faint light line at a quarter of its alpha took the grey of
+// grey footage; the tile map's dark grey stood under 2:1 from its panel.
 TEST_P(FineMarksTest, TheModernMapsRouteAheadStandsOutOverEveryFootage) {
     const std::uint8_t modern = look_named("modern");
     const int W = shape().width, H = shape().height;
     const std::pair<ls::Layout, layout::OverlayType> maps[] = {{ls::Layout::Motorsport, layout::OverlayType::TrackMap},
-                                                               {ls::Layout::Cycling, layout::OverlayType::MiniMap}};
+                                                               {ls::Layout::Cycling, layout::OverlayType::MiniMap},
+                                                               {ls::Layout::Cycling, layout::OverlayType::TileMap}};
     for (const auto& [layout, kind] : maps)
         for (const auto values : {ls::Values::PeakImperial, ls::Values::Sample}) {
             SCOPED_TRACE(fmt::format("{} {}", layout::stored_name(kind), ls::kValuesNames[std::size_t(values)]));

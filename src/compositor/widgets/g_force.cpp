@@ -52,12 +52,6 @@ void centred(DrawTarget& f, std::string_view content, float x, float y, float si
         draw_text(f, content, x, y, colour, size, font, h, VAlign::Center);
 }
 
-// A text standing on its lower left corner at (x, y), with a thin outline.
-void target_text(DrawTarget& f, std::string_view content, float x, float y, float size, Rgba colour, const Font& font,
-                 float outline) {
-    fill_text_outlined(f, make_run(std::string(content), {x, y}, colour, size, font, HAlign::Left, VAlign::Bottom), outline);
-}
-
 // The total `dy` below the centre (or on it), or "--" on the centre without a reading.
 struct TotalText {
     float dy, size;
@@ -123,6 +117,12 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
     // it: their letters (as drawn, raised to stay legible) keep 4 px from the ring's casing, counted
     // from the stroke's edge with a pixel's smoothing either side.
     const float title_size = 0.13f * R, scale_size = 0.11f * R, total_size = 0.16f * R;
+    // The figures stand far enough apart that each keeps its own outline and casing: cased
+    // together, the point of "1.5 g" sank between its figures and read "15 g".
+    const auto apart = [&](TextRun run) {
+        run.tracking = legible_px(2.0f * Casing{}.reach + 1.0f) * run.size / readable_size(run.size, font);
+        return run;
+    };
     const float clear = R + 0.5f + legible_px(Casing{}.reach + 4.0f) + 2.0f;
     float title_y = cy - 1.18f * R;
     if (const auto ink =
@@ -130,16 +130,16 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         title_y -= std::fmax(ink->y + ink->h - (cy - clear), 0.0f);
     float total_dy = 1.18f * R;
     if (reading.present)
-        if (const auto ink = readable_ink(make_run(g_force_value_text(reading), {cx, cy + total_dy}, white(1), total_size, font,
-                                                   HAlign::Center, VAlign::Center)))
+        if (const auto ink = readable_ink(
+                apart(make_run(g_force_value_text(reading), {cx, cy + total_dy}, white(1), total_size, font, HAlign::Center))))
             total_dy += std::fmax(cy + clear - ink->y, 0.0f);
     const std::string scale_text = fmt::format("{:.1f} g", std::round(g * 10.0f) / 10.0f);
     float scale_x = cx + clear * std::numbers::sqrt2_v<float> / 2.0f, scale_y = cy - clear * std::numbers::sqrt2_v<float> / 2.0f;
     // Its ink's corner nearest the centre moved out along the line from the centre, until it is as
     // far as the clearance.
     for (int step = 0; step < 3; ++step) {
-        const auto ink =
-            readable_ink(make_run(scale_text, {scale_x, scale_y}, white(1), scale_size, font, HAlign::Left, VAlign::Bottom));
+        const auto ink = readable_ink(
+            apart(make_run(scale_text, {scale_x, scale_y}, white(1), scale_size, font, HAlign::Left, VAlign::Bottom)));
         if (!ink) break;
         const float nx = std::clamp(cx, ink->x, ink->x + ink->w) - cx, ny = std::clamp(cy, ink->y, ink->y + ink->h) - cy;
         const float d = std::hypot(nx, ny);
@@ -153,7 +153,10 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         line(target, {cx, cy - R}, {cx, cy + R}, white(kRingAlpha * opacity), 1.0f);
         for (float radius : {0.5f * R / g, R / g, R})
             if (radius > 0.0f) ring(target, c, radius, white(kRingAlpha * opacity), 1.0f);
-        target_text(target, scale_text, scale_x, scale_y, scale_size, white(0.5f * opacity), font, opacity);
+        fill_text_outlined(target,
+                           apart(make_run(scale_text, {scale_x, scale_y}, white(0.5f * opacity), scale_size, font, HAlign::Left,
+                                          VAlign::Bottom)),
+                           opacity);
     });
     if (reading.present) {
         const Rgba level = g_force_level_colour(reading, g, style);
@@ -162,7 +165,14 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         disc(frame, dot, 0.045f * R, times_alpha(level, opacity));
     }
     // The look has no card: its texts lie straight over the footage.
-    total_or_dashes(frame, reading, c, {total_dy, total_size, white(0.82f * opacity), 0.25f * R, 0.5f * opacity}, font, opacity);
+    if (reading.present)
+        fill_text_outlined(frame,
+                           apart(make_run(g_force_value_text(reading), {cx, cy + total_dy}, white(0.82f * opacity), total_size,
+                                          font, HAlign::Center)),
+                           opacity);
+    else
+        total_or_dashes(frame, reading, c, {total_dy, total_size, white(0.82f * opacity), 0.25f * R, 0.5f * opacity}, font,
+                        opacity);
     centred(frame, "G-FORCE", cx, title_y, title_size, white(0.82f * opacity), font, HAlign::Center, opacity);
 }
 

@@ -528,6 +528,41 @@ TEST(EditorialReadout, TheFiguresOfAValueKeepApartOutlinesIncluded) {
     EXPECT_GT(values, 0) << "no editorial value drawn";
 }
 
+// The modern G-force dial's figures (the scale beside its ring, the total under it) keep apart,
+// their outlines and casings included, at every shape, at the peak and at a sample: cased
+// together at 9:16 and 1:1, the point of "1.5 g" sank between its figures and read "15 g".
+TEST(ModernGForceDial, ItsFiguresKeepTheirPointOutlinesIncluded) {
+    renders::register_readout_renders();
+    const auto dial = element_of(ls::Layout::Motorsport, OverlayType::GForce);
+    ASSERT_TRUE(dial);
+    int figures = 0;
+    for (const auto values : {ls::Values::PeakImperial, ls::Values::Sample})
+        for (const ls::Shape shape : ls::kShapes) {
+            const auto drawn = measures::draw_element(*dial, 0, ls::ride_of(ls::Layout::Motorsport, values), shape);
+            ASSERT_TRUE(drawn);
+            for (const auto& w : measures::words(drawn->frame->ops())) {
+                if (!w.run || w.run->content.find('.') == std::string::npos) continue;
+                ++figures;
+                // What covers the text's box, letters with their outlines and casings: one piece a
+                // character when they keep apart.
+                const auto b = measures::box_of(w, shape.width);
+                std::vector<std::uint8_t> covered(std::size_t(shape.width) * shape.height, 0);
+                for (std::uint32_t y = b.y0; y < b.y1; ++y)
+                    for (std::uint32_t x = b.x0; x < b.x1; ++x) {
+                        const std::size_t i = std::size_t(y) * shape.width + x;
+                        covered[i] = drawn->rgba[4 * i + 3] > 128;
+                    }
+                const auto pieces = legibility::pieces_of(std::move(covered), shape.width, shape.height);
+                const std::string& text = w.run->content;
+                const auto letters = std::count_if(text.begin(), text.end(), [](char c) { return c != ' '; });
+                EXPECT_GE(std::ptrdiff_t(pieces.size()), letters)
+                    << fmt::format("{}x{} {}: ", shape.width, shape.height, ls::kValuesNames[std::size_t(values)])
+                    << measures::describe(w, shape.width) << " in " << pieces.size() << " pieces";
+            }
+        }
+    EXPECT_GE(figures, 12) << "the dial drew no scale or total";
+}
+
 // The modern look's default layouts on a 960 x 540 frame, every scene of the table: no text runs
 // into another text or another element's ink (the lap count's "/" stood on the Lap Times card's
 // top once the card grew to keep its texts legible), and none is drawn under the least size.

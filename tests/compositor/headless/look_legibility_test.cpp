@@ -491,6 +491,20 @@ TEST(MinimalReadout, TheSpeedsUnitStandsOnTheValuesLineAfterIt) {
         }
 }
 
+// The pieces of what covers a text's box in the drawing, its letters with their outlines and
+// casings.
+std::vector<legibility::Piece> pieces_covering(const measures::ElementDrawing& drawn, const measures::OpInk& text,
+                                               ls::Shape shape) {
+    const auto b = measures::box_of(text, shape.width);
+    std::vector<std::uint8_t> covered(std::size_t(shape.width) * shape.height, 0);
+    for (std::uint32_t y = b.y0; y < b.y1; ++y)
+        for (std::uint32_t x = b.x0; x < b.x1; ++x) {
+            const std::size_t i = std::size_t(y) * shape.width + x;
+            covered[i] = drawn.rgba[4 * i + 3] > 128;
+        }
+    return legibility::pieces_of(std::move(covered), shape.width, shape.height);
+}
+
 // The editorial readouts' figures keep apart, their outlines and casings included, in either unit
 // system at every shape: at 9:16 the outlines of "1013" and "171" ran into one shape.
 TEST(EditorialReadout, TheFiguresOfAValueKeepApartOutlinesIncluded) {
@@ -510,16 +524,8 @@ TEST(EditorialReadout, TheFiguresOfAValueKeepApartOutlinesIncluded) {
                 const std::string& text = value->run->content;
                 if (std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) < 2) continue;
                 ++values;
-                // What covers the figures' box, letters with their outlines and casings: one piece
-                // a figure (a point or a colon of its own) when they keep apart.
-                const auto b = measures::box_of(*value, shape.width);
-                std::vector<std::uint8_t> covered(std::size_t(shape.width) * shape.height, 0);
-                for (std::uint32_t y = b.y0; y < b.y1; ++y)
-                    for (std::uint32_t x = b.x0; x < b.x1; ++x) {
-                        const std::size_t i = std::size_t(y) * shape.width + x;
-                        covered[i] = drawn->rgba[4 * i + 3] > 128;
-                    }
-                const auto pieces = legibility::pieces_of(std::move(covered), shape.width, shape.height);
+                // One piece a figure (a point or a colon of its own) when they keep apart.
+                const auto pieces = pieces_covering(*drawn, *value, shape);
                 const auto letters = std::count_if(text.begin(), text.end(), [](char c) { return c != ' '; });
                 EXPECT_GE(std::ptrdiff_t(pieces.size()), letters)
                     << fmt::format("{}x{} {}: ", shape.width, shape.height, imperial ? "imperial" : "metric")
@@ -543,16 +549,8 @@ TEST(ModernGForceDial, ItsFiguresKeepTheirPointOutlinesIncluded) {
             for (const auto& w : measures::words(drawn->frame->ops())) {
                 if (!w.run || w.run->content.find('.') == std::string::npos) continue;
                 ++figures;
-                // What covers the text's box, letters with their outlines and casings: one piece a
-                // character when they keep apart.
-                const auto b = measures::box_of(w, shape.width);
-                std::vector<std::uint8_t> covered(std::size_t(shape.width) * shape.height, 0);
-                for (std::uint32_t y = b.y0; y < b.y1; ++y)
-                    for (std::uint32_t x = b.x0; x < b.x1; ++x) {
-                        const std::size_t i = std::size_t(y) * shape.width + x;
-                        covered[i] = drawn->rgba[4 * i + 3] > 128;
-                    }
-                const auto pieces = legibility::pieces_of(std::move(covered), shape.width, shape.height);
+                // One piece a character when they keep apart.
+                const auto pieces = pieces_covering(*drawn, w, shape);
                 const std::string& text = w.run->content;
                 const auto letters = std::count_if(text.begin(), text.end(), [](char c) { return c != ' '; });
                 EXPECT_GE(std::ptrdiff_t(pieces.size()), letters)

@@ -1,5 +1,6 @@
 #include "compositor/headless/look_patch_targets.h"
 
+#include <algorithm>
 #include <epoxy/gl.h>
 
 #include "core/log.h"
@@ -14,6 +15,37 @@ std::uint32_t width_of(const voxel_luxe::PixelRegion& r) { return r.x1 - r.x0; }
 std::uint32_t height_of(const voxel_luxe::PixelRegion& r) { return r.y1 - r.y0; }
 
 }  // namespace
+
+struct LookPatchTargets::Buffers {
+    static constexpr std::size_t kKept = 8;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<std::vector<std::uint8_t>>> free;
+
+    // A buffer of `size` bytes; what it holds is overwritten by the read. Given back when the last
+    // holder lets it go, from whichever thread that is.
+    static std::shared_ptr<std::vector<std::uint8_t>> take(const std::shared_ptr<Buffers>& self, std::size_t size) {
+        std::unique_ptr<std::vector<std::uint8_t>> b;
+        {
+            const std::lock_guard lock(self->mutex);
+            const auto it = std::find_if(self->free.begin(), self->free.end(), [&](const auto& f) { return f->size() == size; });
+            if (it != self->free.end()) {
+                b = std::move(*it);
+                self->free.erase(it);
+            }
+        }
+        if (!b) b = std::make_unique<std::vector<std::uint8_t>>(size);
+        return {b.release(), [weak = std::weak_ptr<Buffers>(self)](std::vector<std::uint8_t>* p) {
+                    std::unique_ptr<std::vector<std::uint8_t>> back(p);
+                    const auto pool = weak.lock();
+                    if (!pool) return;
+                    const std::lock_guard lock(pool->mutex);
+                    if (pool->free.size() < kKept) pool->free.push_back(std::move(back));
+                }};
+    }
+};
+
+LookPatchTargets::LookPatchTargets() : buffers_(std::make_shared<Buffers>()) {}
+LookPatchTargets::~LookPatchTargets() = default;
 
 LookPatchTargets::Key LookPatchTargets::next_key(const telemetry::Uuid& look) { return {look, turns_[look]++}; }
 
@@ -84,8 +116,8 @@ std::vector<LookPatch> LookPatchTargets::read(Pending frame) {
         Read read{p.slot != nullptr, {}};
         if (p.slot) {
             const auto start = std::chrono::steady_clock::now();
-            // A new vector: the last one may still be laid by a drawing worker.
-            auto pixels = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(w) * h * 4);
+            // Not the last one: it may still be laid by a drawing worker.
+            auto pixels = Buffers::take(buffers_, static_cast<std::size_t>(w) * h * 4);
             glGetTextureImage(p.slot->texture.id(), 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels->size()),
                               pixels->data());
             p.latest->pixels = std::move(pixels);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <span>
 #include <utility>
@@ -21,7 +22,8 @@ namespace corvanta::compositor::headless {
 
 class LookPatchTargets final : public LookTargets {
 public:
-    LookPatchTargets() = default;
+    LookPatchTargets();
+    ~LookPatchTargets();
     LookPatchTargets(const LookPatchTargets&) = delete;
     LookPatchTargets& operator=(const LookPatchTargets&) = delete;
 
@@ -94,6 +96,10 @@ private:
     std::uint64_t element_ = 0;
     std::uint64_t drawn_ = 0;
     std::uint64_t kept_ = 0;
+    // Read-back buffers the drawing workers are done with, kept for the next reads: a fresh one
+    // each frame was zeroed, then faulted in page by page.
+    struct Buffers;
+    std::shared_ptr<Buffers> buffers_;
 };
 
 }  // namespace corvanta::compositor::headless

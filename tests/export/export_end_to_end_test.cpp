@@ -194,8 +194,10 @@ TEST_F(EndToEndTest, CancelMidwayLeavesNoOutputAndNoTemporaryFile) {
 }
 
 TEST_F(EndToEndTest, PauseStopsProgressAndResumeFinishes) {
+    // Long enough that a quiet machine cannot finish it before the pause: 600 small frames took
+    // under 150 ms there, the end was drained with the events before the pause and never seen.
     test::SyntheticSpec spec;
-    spec.seconds = 20;
+    spec.seconds = 120;
     spec.width = 320;
     spec.height = 240;
     auto service = spawn(spec);
@@ -204,14 +206,16 @@ TEST_F(EndToEndTest, PauseStopsProgressAndResumeFinishes) {
     std::this_thread::sleep_for(150ms);
     service->set_paused(true);
     std::this_thread::sleep_for(250ms);
-    (void)service->drain_events();
+    for (const auto& e : service->drain_events())
+        ASSERT_FALSE(e.is<ExportEvent::Completed>()) << "the export ended before it was paused";
     std::this_thread::sleep_for(400ms);
     const auto during_pause = service->drain_events();
     EXPECT_TRUE(during_pause.empty());
     service->set_paused(false);
     const auto events = wait_for_end(*service);
+    ASSERT_FALSE(events.empty());
     ASSERT_TRUE(events.back().is<ExportEvent::Completed>());
-    EXPECT_EQ(events.back().get_if<ExportEvent::Completed>()->frames_encoded, 600U);
+    EXPECT_EQ(events.back().get_if<ExportEvent::Completed>()->frames_encoded, 3600U);
 }
 
 TEST_F(EndToEndTest, FullDiskFailsBeforeAnythingIsWritten) {

@@ -666,31 +666,34 @@ void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {
     const float low = lo - (range - (hi - lo)) / 2.0f;
     auto t_of = [&](float v) { return std::clamp((v - low) / range, 0.0f, 1.0f); };
     // The history starts under the value's room: a raised value or unit pushed down by its title
-    // stood on the graph's top.
-    const float top = raised(g) ? std::min(std::max(359.0f, value_bottom(g) + g.text_room(2.3f)), 460.0f) : 359.0f;
-    const float swing = 478.0f - top;
-    g.segment(159, top, 159, 530, st(0.8f, 2, HUD_CYAN, 0.6f));
-    g.segment(159, 530, 841, 530, st(0.7f, 2, HUD_CYAN, 0.5f));
+    // stood on the graph's top. The graph and what stands under it then move down as far as the
+    // canvas lets them, so the line keeps its swing: held above its foot, a climb drew flat.
+    const float needed = raised(g) ? std::max(359.0f, value_bottom(g) + g.text_room(2.3f)) : 359.0f;
+    const float dy = raised(g) ? std::clamp(needed - 359.0f, 0.0f, std::max(667.0f - 586.0f - g.rim() - g.pixel(), 0.0f)) : 0.0f;
+    const float top = std::min(needed, 460.0f + dy);
+    const float swing = 478.0f + dy - top;
+    g.segment(159, top, 159, 530 + dy, st(0.8f, 2, HUD_CYAN, 0.6f));
+    g.segment(159, 530 + dy, 841, 530 + dy, st(0.7f, 2, HUD_CYAN, 0.5f));
     for (int k = 0; k < 8; ++k) {
-        const float y = 360.0f + 24.0f * float(k);
+        const float y = 360.0f + dy + 24.0f * float(k);
         if (y < top) continue;
         g.segment(159, y, 169, y, st(0.7f, 1, HUD_CYAN, 0.6f));
         g.segment(831, y, 841, y, st(0.7f, 1, HUD_CYAN, 0.6f));
     }
     for (int j = 1; j <= 5; ++j)
         for (int m = 0; m <= 21; ++m) {
-            const float x = 159.0f + float(j) * 682.0f / 6.0f, y = 360.0f + 8.0f * float(m);
+            const float x = 159.0f + float(j) * 682.0f / 6.0f, y = 360.0f + dy + 8.0f * float(m);
             if (y >= top) g.segment(x, y, x, y + 1, st(0.4f, 0, HUD_CYAN, 0.13f));
         }
     for (int i = 0; i < 60; ++i) {
         if (!valid(f.history[i]) || !valid(f.history[i + 1])) continue;
         const float x0 = 178.0f + float(i) * 632.0f / 60.0f, x1 = 178.0f + float(i + 1) * 632.0f / 60.0f;
         const float t0 = t_of(*f.history[i]), t1 = t_of(*f.history[i + 1]);
-        g.segment(x0, 512 - swing * t0, x1, 512 - swing * t1, st(0.7f, 2, HUD_CYAN, 0.5f));
-        g.segment(x0, 506 - swing * t0, x1, 506 - swing * t1, st(2.3f, 5.5f, HUD_ORANGE, 1));
+        g.segment(x0, 512 + dy - swing * t0, x1, 512 + dy - swing * t1, st(0.7f, 2, HUD_CYAN, 0.5f));
+        g.segment(x0, 506 + dy - swing * t0, x1, 506 + dy - swing * t1, st(2.3f, 5.5f, HUD_ORANGE, 1));
     }
     if (valid(f.history[60])) {
-        const float y = 506 - swing * t_of(*f.history[60]);
+        const float y = 506 + dy - swing * t_of(*f.history[60]);
         g.dot(810, y, st(9, 8, HUD_ORANGE, 1));
         for (auto [sx, sy] : {std::pair{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}}) {
             const float cx = 810 + 17 * sx, cy = y + 17 * sy;
@@ -698,13 +701,13 @@ void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {
             g.segment(cx, cy, cx, cy - 7 * sy, st(0.8f, 2, HUD_CYAN, 1));
         }
     }
-    g.polyline({{159, 550}, {183, 576}, {216, 576}}, st(2.2f, 5, HUD_ORANGE, 1));
-    g.polyline({{841, 550}, {817, 576}, {784, 576}}, st(2.2f, 5, HUD_ORANGE, 1));
+    g.polyline({{159, 550 + dy}, {183, 576 + dy}, {216, 576 + dy}}, st(2.2f, 5, HUD_ORANGE, 1));
+    g.polyline({{841, 550 + dy}, {817, 576 + dy}, {784, 576 + dy}}, st(2.2f, 5, HUD_ORANGE, 1));
     const bool value_on = present(f.value) && *f.value > 0.0f;
     for (int z = 1; z <= 5; ++z) {
         const float x = 230.0f + 109.0f * float(z - 1);
         const bool lit = value_on && f.zone && *f.zone == z;
-        g.polyline({{x, 585}, {x + 9, 570}, {x + 104, 570}, {x + 95, 585}, {x, 585}},
+        g.polyline({{x, 585 + dy}, {x + 9, 570 + dy}, {x + 104, 570 + dy}, {x + 95, 585 + dy}, {x, 585 + dy}},
                    lit ? st(2, 6, HUD_ORANGE, 1) : st(0.8f, 2, HUD_CYAN, 0.7f));
     }
 }

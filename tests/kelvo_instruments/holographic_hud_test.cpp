@@ -562,6 +562,64 @@ TEST_F(HudRender, CadenceScaleLabelsKeepClearOfTheValue) {
     }
 }
 
+// The heart rate's last minute swings with its values at every size: raised to the least size of
+// a gauge a tenth of the frame wide at 9:16 and 1:1, the value and its title pushed the graph's
+// top down to within 2 px of the line's foot and a climb of 30 bpm drew flat. A history climbing
+// steadily over the graph's range is drawn over the gauge without one; between a column early in
+// the minute and one late in it, the line's ink rises at least half the graph's frame
+// (its left axis, drawn alone) at the laid-out size and at the least sizes of 16:9 and of 9:16
+// and 1:1.
+TEST_F(HudRender, TheHeartRateHistorySwingsWithItsValues) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    constexpr int kW = 1000, kH = 667;
+    const auto alpha = [&](const HudGeometry& g) {
+        (*hud)->draw_geometry({float(kW), float(kH)}, {float(kW), float(kH)}, g);
+        const auto px = read((*hud)->color());
+        std::vector<float> a(std::size_t(kW) * kH);
+        for (std::size_t p = 0; p < a.size(); ++p) a[p] = px[p * 4 + 3];
+        return a;
+    };
+    const auto laid_out = [&](const HeartRateFrame& f, float least) {
+        HudGeometry g;
+        g.least_text_size = least;
+        anime_instrument(g, (*hud)->font(), AnimeInstrumentFrame{f});
+        g.case_lines();
+        g.knock_out_texts();
+        return g;
+    };
+    for (const float least : {0.0f, 46.9f, 83.38f}) {
+        SCOPED_TRACE(fmt::format("least size {}", least));
+        HeartRateFrame bare = std::get<HeartRateFrame>(gauge_frame("heart rate", 180.0f));
+        HeartRateFrame climbing = bare;
+        for (int i = 0; i < 61; ++i) climbing.history[i] = 150.0f + 0.5f * float(i);
+        const HudGeometry plain = laid_out(bare, least);
+        const auto without = alpha(plain), with = alpha(laid_out(climbing, least));
+        // The middle row of the history's ink in a column.
+        const auto middle = [&](int x) {
+            int y0 = kH, y1 = -1;
+            for (int y = 0; y < kH; ++y)
+                if (with[std::size_t(y) * kW + x] - without[std::size_t(y) * kW + x] > 0.25f) y0 = std::min(y0, y), y1 = y;
+            return y1 < 0 ? NAN : 0.5f * float(y0 + y1);
+        };
+        const float early = middle(200), late = middle(770);
+        ASSERT_TRUE(std::isfinite(early) && std::isfinite(late)) << "no history drawn";
+        // The frame's left axis: the lit column nearest x = 159, drawn alone.
+        HudGeometry axis;
+        for (const auto& i : plain.instances)
+            if (i.style[2] == float(HudPrimitiveKind::Segment) && i.bounds[0] == 159.0f && i.bounds[2] == 159.0f &&
+                i.color[1] > 0.5f)
+                axis.instances.push_back(i);
+        const auto axis_alpha = alpha(axis);
+        int top = kH, foot = -1;
+        for (int y = 0; y < kH; ++y)
+            if (axis_alpha[std::size_t(y) * kW + 159] > 0.25f) top = std::min(top, y), foot = y;
+        ASSERT_GT(foot, top) << "no axis drawn";
+        EXPECT_GE(early - late, float(foot - top) / 2.0f)
+            << "the line rises " << early - late << " px over a frame " << foot - top << " px tall";
+    }
+}
+
 TEST_F(HudRender, FontFailures) {
     auto missing = HolographicHud::create(root_ / "nowhere");
     ASSERT_FALSE(missing);

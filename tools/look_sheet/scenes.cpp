@@ -37,6 +37,15 @@ struct CyclingRideShape {
     int sample = 1000;  // of the 2000 points after the first
 };
 
+// The ride's power and heart rate each whole second, as the editor samples its tracks.
+std::shared_ptr<const telemetry::display_averaging::DisplayAveragingSeries> per_second_series(
+    const telemetry::TelemetryTrack& track, double duration) {
+    auto series = telemetry::display_averaging::build_per_second_samples(
+        std::pair{0.0, duration}, [&track](double t) { return track.sample_at(t); });
+    if (series.samples.empty()) return nullptr;
+    return std::make_shared<const telemetry::display_averaging::DisplayAveragingSeries>(std::move(series));
+}
+
 Ride build_cycling_ride(const CyclingRideShape& shape) {
     Ride r;
     const auto start = telemetry::UtcTime{} + std::chrono::hours(24 * 365 * 50);
@@ -63,6 +72,7 @@ Ride build_cycling_ride(const CyclingRideShape& shape) {
     r.sample = r.track.points[std::size_t(shape.sample)];
     r.splits = std::make_shared<const telemetry::SplitsProfile>(telemetry::SplitsProfile::build(r.track));
     r.zones = std::make_shared<const telemetry::ZoneProfile>(telemetry::ZoneProfile::build(r.track, 250.0f));
+    r.averaging = per_second_series(r.track, duration);
     return r;
 }
 
@@ -226,6 +236,7 @@ compositor::overlay::OverlayCanvas canvas_for(std::vector<OverlayElement> elemen
     if (ride.zones) canvas.zone_sample = ride.zones->sample_at(ride.time);
     canvas.set_splits(ride.splits);
     canvas.max_abs_lean_angle = ride.max_lean_angle;
+    canvas.display_averaging = ride.averaging;
     if (auto route = compositor::overlay::profiles::RouteProfile::build(ride.track.points, ride.track.gaps))
         canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(*route);
     if (auto elevation = ride.track.elevation_sparkline())
@@ -268,6 +279,7 @@ DrawingInputs drawing_inputs(const compositor::overlay::OverlayCanvas& canvas, c
     in.profiles.laps = ride.lap_profile;
     in.profiles.splits = ride.splits;
     in.profiles.zones = ride.zones;
+    in.profiles.averaging = ride.averaging;
     return in;
 }
 

@@ -14,6 +14,7 @@
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/segment_overlay/state.h"
 #include "core/result.h"
+#include "telemetry/profiles/display_averaging.h"
 #include "telemetry/profiles/lap_profile.h"
 #include "telemetry/profiles/splits_profile.h"
 #include "telemetry/profiles/zone_profile.h"
@@ -73,6 +74,8 @@ struct Ride {
     std::shared_ptr<const telemetry::LapProfile> lap_profile;
     std::shared_ptr<const telemetry::SplitsProfile> splits;
     std::shared_ptr<const telemetry::ZoneProfile> zones;
+    // The per-second power and heart rate the heads-up gauges draw their last minute from.
+    std::shared_ptr<const telemetry::display_averaging::DisplayAveragingSeries> averaging;
     std::optional<double> max_lean_angle;
 };
 

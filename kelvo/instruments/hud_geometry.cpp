@@ -724,7 +724,25 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
     mark_clear_of(g, {title.box}, {{136, 138}, {121, 138}, {105, 155}}, st(2.3f, 5.5f, HUD_ORANGE, 1));
     mark_clear_of(g, {title.box}, {{864, 138}, {879, 138}, {895, 155}}, st(2.3f, 5.5f, HUD_ORANGE, 1));
     // The dashed sides hold the value and its unit: a raised "W" ran across the right one.
-    value_and_unit_between(g, font, title, {hud_whole(f.value), 727, 355, 169}, {"W", 853, 352, 48, 102}, 114.0f, 886.0f, 0.65f);
+    const std::size_t value_from = g.instances.size(), value_boxes = g.text_boxes.size();
+    const auto value_and_unit = [&](float lift) {
+        value_and_unit_between(g, font, title, {hud_whole(f.value), 727, 355 - lift, 169 - lift},
+                               {"W", 853, 352 - lift, 48, 102}, 114.0f, 886.0f, 0.65f);
+    };
+    value_and_unit(0.0f);
+    // Raised, the value gives up height at its foot where that leaves the last minute under it a
+    // swing that reads: squeezed under a full-size value it drew a flat rule beside a stub of an
+    // axis. Where even the value's least size leaves too little, the value keeps its size and the
+    // history is left out.
+    const float least_swing = 8.0f * g.pixel();
+    if (raised(g) && g.text_boxes.size() >= value_boxes + 2) {
+        const float short_by = value_bottom(g) + g.text_room(5.5f) + least_swing - 427.0f;
+        const auto& v = g.text_boxes[value_boxes];
+        if (short_by > 0.0f && v[3] - v[1] - short_by >= g.least_text_size) {
+            g.instances.resize(value_from), g.text_boxes.resize(value_boxes), g.last_text = title;
+            value_and_unit(short_by);
+        }
+    }
     for (float x : {114.0f, 886.0f})
         for (int k = 0; k < 12; ++k)
             g.segment(x, 235.0f + 8.0f * float(k), x, 237.0f + 8.0f * float(k), st(0.65f, 1.4f, HUD_CYAN, 0.58f));
@@ -736,7 +754,7 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
                                : 0.0f;
     const float top = raised(g) ? std::max(381.0f, value_floor + g.text_room(5.5f)) : 381.0f;
     const float swing = 427.0f - top;
-    if (!raised(g) || swing >= 2.0f * g.pixel()) {
+    if (!raised(g) || swing >= least_swing - 0.5f * g.pixel()) {
         for (float y : {385.0f, 407.0f, 429.0f}) g.segment(138, y, 862, y, st(0.4f, 0, HUD_CYAN, 0.18f));
         g.segment(138, top + 1.0f, 138, 433, st(0.8f, 2.5f, HUD_CYAN, 0.7f));
         auto valid = [](const std::optional<float>& v) { return v && std::isfinite(*v); };

@@ -620,6 +620,63 @@ TEST_F(HudRender, TheHeartRateHistorySwingsWithItsValues) {
     }
 }
 
+// The power gauge's last minute reads as a graph or is left out: raised to the least size of a
+// gauge a tenth of the frame wide at 16:9, it was squeezed under the full-size value into a flat
+// rule 3 px high beside a stub of its axis. A history climbing over the minute is drawn over the
+// gauge without one; where any of it is drawn, its axis (drawn alone) stands at least 8 px (at the
+// widget's lines) tall and the line rises at least 4 px between a column early in the minute and
+// one late in it, laid out and at the least sizes of 16:9 and of 9:16 and 1:1.
+TEST_F(HudRender, ThePowerHistoryReadsAsAGraphOrIsLeftOut) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    constexpr int kW = 1000, kH = 667;
+    const auto alpha = [&](const HudGeometry& g) {
+        (*hud)->draw_geometry({float(kW), float(kH)}, {float(kW), float(kH)}, g);
+        const auto px = read((*hud)->color());
+        std::vector<float> a(std::size_t(kW) * kH);
+        for (std::size_t p = 0; p < a.size(); ++p) a[p] = px[p * 4 + 3];
+        return a;
+    };
+    const auto laid_out = [&](const PowerFrame& f, float least) {
+        HudGeometry g;
+        g.least_text_size = least;
+        anime_instrument(g, (*hud)->font(), AnimeInstrumentFrame{f});
+        g.case_lines();
+        g.knock_out_texts();
+        return g;
+    };
+    for (const float value : {1061.0f, 85.0f})
+        for (const float least : {0.0f, 46.9f, 83.38f}) {
+            SCOPED_TRACE(fmt::format("{} W at least size {}", value, least));
+            const PowerFrame bare = std::get<PowerFrame>(gauge_frame("power", value));
+            PowerFrame climbing = bare;
+            for (int i = 0; i < 61; ++i) climbing.history[i] = 300.0f + 1000.0f * float(i) / 60.0f;
+            const HudGeometry with_history = laid_out(climbing, least);
+            const auto without = alpha(laid_out(bare, least)), with = alpha(with_history);
+            const auto middle = [&](int x) {
+                int y0 = kH, y1 = -1;
+                for (int y = 0; y < kH; ++y)
+                    if (with[std::size_t(y) * kW + x] - without[std::size_t(y) * kW + x] > 0.25f) y0 = std::min(y0, y), y1 = y;
+                return y1 < 0 ? NAN : 0.5f * float(y0 + y1);
+            };
+            const float early = middle(200), late = middle(770);
+            if (!std::isfinite(early) && !std::isfinite(late)) continue;  // left out
+            ASSERT_TRUE(std::isfinite(early) && std::isfinite(late)) << "the history is drawn in part";
+            HudGeometry axis;
+            for (const auto& i : with_history.instances)
+                if (i.style[2] == float(HudPrimitiveKind::Segment) && i.bounds[0] == 138.0f && i.bounds[2] == 138.0f &&
+                    i.color[1] > 0.5f)
+                    axis.instances.push_back(i);
+            const auto axis_alpha = alpha(axis);
+            int top = kH, foot = -1;
+            for (int y = 0; y < kH; ++y)
+                if (axis_alpha[std::size_t(y) * kW + 138] > 0.25f) top = std::min(top, y), foot = y;
+            const float px = least > 0.0f ? least / 9.0f : 1.0f;
+            EXPECT_GE(float(foot - top + 1), 8.0f * px) << "the axis stands " << (foot - top + 1) / px << " px tall";
+            EXPECT_GE(early - late, 4.0f * px) << "the line rises " << (early - late) / px << " px";
+        }
+}
+
 TEST_F(HudRender, FontFailures) {
     auto missing = HolographicHud::create(root_ / "nowhere");
     ASSERT_FALSE(missing);

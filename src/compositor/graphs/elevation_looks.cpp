@@ -33,8 +33,10 @@ void draw_modern(DrawTarget& frame, const ElevationLook& a) {
     const Rgba white{1, 1, 1, 0.85f * a.opacity};
     const float width = 0.025f * a.rect.h;
     if (a.playhead > 0.0f && a.playhead <= 1.0f) {
+        // The travelled part in the full accent: at six tenths it sank towards dark footage and
+        // its own casing.
         profile_path(frame, *a.line, plot, white, width, a.scale, y_play,
-                     ProfileSplit{a.playhead, rgb_with_alpha(ctx.accent_color, 0.6f * a.opacity)});
+                     ProfileSplit{a.playhead, rgb_with_alpha(ctx.accent_color, a.opacity)});
         const PointF c{plot.left + a.playhead * plot.width, plot.top + plot.height - clamp_to(y_play, 0.0f, 1.0f) * plot.height};
         frame.fill(Path::circle(c, 0.06f * a.rect.h), rgb_with_alpha(ctx.accent_color, 0.6f * a.opacity));
         frame.fill(Path::circle(c, 0.037f * a.rect.h), {1, 1, 1, a.opacity});

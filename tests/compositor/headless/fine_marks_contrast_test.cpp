@@ -1518,6 +1518,40 @@ TEST_P(FineMarksTest, TheModernMapsRouteAheadStandsOutOverEveryFootage) {
         }
 }
 
+// The modern elevation profile's travelled part reads over any footage as the part ahead does: in
+// the accent at six tenths, it stood 2.73:1 from dark footage. The stroke in the look's accent, at
+// the sample and far into the long ride in both unit systems, stands 3:1 or more apart from the
+// pixels around it over dark, grey and bright footage.
+TEST_P(FineMarksTest, TheModernElevationProfilesTravelledPartStandsOutOverEveryFootage) {
+    const std::uint8_t modern = look_named("modern");
+    const int W = shape().width, H = shape().height;
+    const auto element = shown_element(ls::Layout::Cycling, layout::OverlayType::ElevationGraph);
+    ASSERT_TRUE(element);
+    for (const auto values : {ls::Values::PeakImperial, ls::Values::Sample})
+        for (const bool imperial : {true, false}) {
+            SCOPED_TRACE(fmt::format("{} {}", ls::kValuesNames[std::size_t(values)], imperial ? "imperial" : "metric"));
+            const auto drawn = measures::draw_element(*element, modern, ls::ride_of(ls::Layout::Cycling, values), shape(), false,
+                                                      imperial);
+            ASSERT_TRUE(drawn);
+            const auto& ops = drawn->frame->ops();
+            // The travelled line: the widest stroke in a warm colour (red well over blue), not a casing.
+            std::optional<std::size_t> travelled;
+            for (std::size_t i = 0; i < ops.size(); ++i) {
+                const auto& op = ops[i];
+                if (op.kind != K::Stroke || op.underlay || op.run || op.core.empty() || op.colour.r < op.colour.b + 0.3f) continue;
+                if (!travelled || op.pixels.size() > ops[*travelled].pixels.size()) travelled = i;
+            }
+            ASSERT_TRUE(travelled) << "no travelled part drawn";
+            for (const auto backdrop : ls::kBackdrops) {
+                const auto c = uncovered_line_contrast(*drawn, W, H, *travelled, backdrop);
+                ASSERT_TRUE(c) << "the marker covers the whole travelled part";
+                if (std::getenv("FINE_MARKS_DUMP")) fmt::print("modern elevation travelled {} {:.2f}\n", int(backdrop), *c);
+                EXPECT_GE(*c, kLeastContrast) << measures::describe(ops[*travelled], W) << " over "
+                                              << ls::kBackdropNames[std::size_t(backdrop)];
+            }
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

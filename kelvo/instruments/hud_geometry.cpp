@@ -990,14 +990,16 @@ bool cadence_texts_inside(HudGeometry& g, const HudFont& font, const CadenceFram
 // unit after the value: inside the ring where both fit, beside the ring where they do not. The
 // largest dial that holds them at the least size, the crank marker's path kept clear too, and the
 // scale's ends by the ring's ends; then the value as large as the ring and the scale's ends leave
-// it. Nothing drawn where no dial holds them.
+// it. Where the ring leaves the value little more than the least size, the dial stands at the
+// left with the value beside it and the unit under the value, as large as that room lets them,
+// where that draws the value clearly larger. Nothing drawn where no dial holds them.
 std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, const CadenceFrame& f, float full_scale) {
     const Checkpoint start{g};
     const std::size_t boxes = start.boxes;
     const auto undo = [&] { start.restore(); };
     const std::string value = hud_whole(f.value), unit = f.running ? "SPM" : "RPM";
     const float room = g.text_room(2.8f) + 1.0f;
-    // The unit's width, to place the pair by.
+    // The unit's width and height, to place the pair by.
     g.push_text(font, unit, 737, 400, 36, 85, HUD_WARM_WHITE, 1, false, 0);
     const float unit_width = g.last_text.box[2] - g.last_text.box[0];
     const float gap = HudGeometry::word_space(g.last_text.box[3] - g.last_text.box[1]) + 2.0f * (g.rim() + g.pixel());
@@ -1005,6 +1007,9 @@ std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, co
     // How far the dial reaches under its centre at scale 1.
     float below = 0.0f;
     for (const auto& p : dial_points({0.0f, 0.0f, 1.0f}, true)) below = std::max(below, p[1]);
+    // Where the value and its unit stand: on the ring's middle, the unit after the value or beside
+    // the ring, or both beside the ring, the unit under the value.
+    enum class Pair { Inside, UnitBeside, Stacked };
     for (const char* word : {"CADENCE", "CAD"}) {
         undo();
         const std::size_t mark = g.instances.size();
@@ -1019,55 +1024,103 @@ std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, co
         // canvas's bottom.
         const float top = title.box[3] + room, lowest = 667.0f - g.rim() - g.pixel();
         const float largest = std::min(1.0f, (lowest - top) / (300.0f + below));
-        // The value's letters on the dial's middle, the unit's foot on the value's; whether both
-        // keep their room from the ring and stand apart from `others`.
-        const auto pair_fits = [&](const Dial& d, const DialRoom& r, float size, bool beside,
+        // The value's letters and the unit placed for the dial; whether both keep their room from
+        // the ring and stand apart from `others`.
+        const auto pair_fits = [&](const Dial& d, const DialRoom& r, float size, Pair pair,
                                    const std::vector<std::array<float, 4>>& others) {
             g.push_text(font, value, 650, 400, size, 465.0f * size / 210.0f, HUD_WARM_WHITE, 1, true, 3);
             const auto& v = g.last_text.box;
-            const float pair = beside ? v[2] - v[0] : v[2] - v[0] + gap + unit_width;
-            move_last_text(g, d.cx - 0.5f * pair - v[0], d.cy - 0.5f * (v[1] + v[3]));
+            const float ring_right = d.cx + 345.0f * d.s + room;
+            if (pair == Pair::Stacked) {
+                // Under the title, leaving the ring's right end room for the scale's end below.
+                move_last_text(g, ring_right - v[0], title.box[3] + r.apart - v[1]);
+            } else {
+                const float width = pair == Pair::UnitBeside ? v[2] - v[0] : v[2] - v[0] + gap + unit_width;
+                move_last_text(g, d.cx - 0.5f * width - v[0], d.cy - 0.5f * (v[1] + v[3]));
+            }
             const auto value_box = g.last_text.box;
             g.push_text(font, unit, 737, 400, 36, 85, HUD_WARM_WHITE, 1, false, 0);
-            const float unit_left = beside ? d.cx + 345.0f * d.s + room : value_box[0] + pair - unit_width;
-            move_last_text(g, unit_left - g.last_text.box[0], value_box[3] - g.last_text.box[3]);
+            if (pair == Pair::Stacked) {
+                move_last_text(g, value_box[0] - g.last_text.box[0], value_box[3] + r.apart - g.last_text.box[1]);
+            } else {
+                const float unit_left = pair == Pair::UnitBeside ? ring_right : value_box[2] + gap;
+                move_last_text(g, unit_left - g.last_text.box[0], value_box[3] - g.last_text.box[3]);
+            }
             bool fits = r.clear(value_box) && r.clear(g.last_text.box) && boxes_apart(value_box, g.last_text.box) >= r.apart;
             for (const auto& o : others)
                 fits = fits && boxes_apart(value_box, o) >= r.apart && boxes_apart(g.last_text.box, o) >= r.apart;
             return fits;
         };
-        for (float s = largest; s >= 0.4f; s -= 0.02f)
-            for (const bool beside : {false, true}) {
+        // The dial for a pair at scale s; none where its ring runs off the canvas.
+        const auto dial_for = [&](float s, Pair pair) -> std::optional<Dial> {
+            Dial d{500.0f, top + 300.0f * s, s};
+            // The unit's rim and soft edge keep inside the widget's box: the next widget's ink
+            // may start at its edge.
+            if (pair == Pair::UnitBeside)
+                d.cx = std::min(500.0f, k_hud_canvas_width - g.rim() - 3.0f * g.pixel() - unit_width - room - 345.0f * s);
+            if (pair == Pair::Stacked) d.cx = g.rim() + 3.0f * g.pixel() + 345.0f * s;
+            if (d.cx - 345.0f * s < g.rim()) return std::nullopt;
+            return d;
+        };
+        // Lays out the scale's ends and the value as large as the ring and the ends leave it;
+        // returns that size and whether the ends found their places, the texts drawn.
+        const auto settle = [&](const Dial& d, const DialRoom& r, Pair pair) {
+            back_to_title();
+            pair_fits(d, r, g.least_text_size, pair, {});
+            dial_scale_ends(g, font, r, d, full_scale, boxes);
+            const std::vector<std::array<float, 4>> ends(g.text_boxes.begin() + static_cast<std::ptrdiff_t>(titled_boxes + 2),
+                                                         g.text_boxes.end());
+            float size = g.least_text_size;
+            for (float grown = 210.0f; grown > g.least_text_size; grown *= 0.94f) {
                 back_to_title();
-                Dial d{500.0f, top + 300.0f * s, s};
-                // The unit's rim and soft edge keep inside the widget's box: the next widget's ink
-                // may start at its edge.
-                if (beside)
-                    d.cx = std::min(500.0f, k_hud_canvas_width - g.rim() - 3.0f * g.pixel() - unit_width - room - 345.0f * s);
-                if (d.cx - 345.0f * s < g.rim()) continue;
-                const DialRoom r{g, dial_points(d, true)};
-                if (!r.clear(title.box) || !pair_fits(d, r, g.least_text_size, beside, {})) continue;
-                dial_scale_ends(g, font, r, d, full_scale, boxes);
-                const std::vector<std::array<float, 4>> ends(g.text_boxes.begin() + static_cast<std::ptrdiff_t>(titled_boxes + 2),
-                                                             g.text_boxes.end());
-                // The value grown as far as the ring and the scale's ends leave it.
-                float size = g.least_text_size;
-                for (float grown = 210.0f; grown > g.least_text_size; grown *= 0.94f) {
-                    back_to_title();
-                    if (pair_fits(d, r, grown, beside, ends)) {
-                        size = grown;
-                        break;
-                    }
+                if (pair_fits(d, r, grown, pair, ends)) {
+                    size = grown;
+                    break;
                 }
-                back_to_title();
-                pair_fits(d, r, size, beside, ends);
-                for (std::size_t k = 0; k < ends.size(); ++k) {
-                    g.push_text(font, k == 0 ? std::string("0") : apex_instruments::whole_number(full_scale), 348, 523, 25, 65,
-                                HUD_ORANGE, 1, false, 0);
-                    move_last_text(g, ends[k][0] - g.last_text.box[0], ends[k][1] - g.last_text.box[1]);
-                }
-                return d;
             }
+            back_to_title();
+            pair_fits(d, r, size, pair, ends);
+            for (std::size_t k = 0; k < ends.size(); ++k) {
+                g.push_text(font, k == 0 ? std::string("0") : apex_instruments::whole_number(full_scale), 348, 523, 25, 65,
+                            HUD_ORANGE, 1, false, 0);
+                move_last_text(g, ends[k][0] - g.last_text.box[0], ends[k][1] - g.last_text.box[1]);
+            }
+            return std::pair{size, !ends.empty()};
+        };
+        struct Found {
+            Dial dial;
+            Pair pair;
+            float size;
+        };
+        std::optional<Found> ring;
+        for (float s = largest; s >= 0.4f && !ring; s -= 0.02f)
+            for (const Pair pair : {Pair::Inside, Pair::UnitBeside}) {
+                back_to_title();
+                const auto d = dial_for(s, pair);
+                if (!d) continue;
+                const DialRoom r{g, dial_points(*d, true)};
+                if (!r.clear(title.box) || !pair_fits(*d, r, g.least_text_size, pair, {})) continue;
+                ring = Found{*d, pair, settle(*d, r, pair).first};
+                break;
+            }
+        // Beside the dial, from the largest dial down while the value grows, the scale's ends kept.
+        std::optional<Found> stacked;
+        for (float s = largest; s >= 0.4f; s -= 0.04f) {
+            back_to_title();
+            const auto d = dial_for(s, Pair::Stacked);
+            if (!d) continue;
+            const DialRoom r{g, dial_points(*d, true)};
+            if (!r.clear(title.box) || !pair_fits(*d, r, g.least_text_size, Pair::Stacked, {})) continue;
+            const auto [size, ends] = settle(*d, r, Pair::Stacked);
+            if (!ends) continue;
+            if (stacked && !(size > stacked->size)) break;
+            stacked = Found{*d, Pair::Stacked, size};
+        }
+        if (stacked && (!ring || stacked->size > 1.25f * ring->size)) ring = stacked;
+        if (!ring) continue;
+        const DialRoom r{g, dial_points(ring->dial, true)};
+        settle(ring->dial, r, ring->pair);
+        return ring->dial;
     }
     undo();
     return std::nullopt;

@@ -677,6 +677,59 @@ TEST_F(HudRender, ThePowerHistoryReadsAsAGraphOrIsLeftOut) {
         }
 }
 
+// The cadence's value takes the room its dial leaves it: drawn a tenth of the frame wide at 9:16
+// and 1:1, the dial stood under its title as large as it could with the value inside its ring,
+// where the ring's room held the value at the least size while the other gauges' values stood
+// larger. On the rendered pixels of the value's letters alone, at the least sizes of 16:9 and of
+// 9:16 and 1:1, for a cyclist's and a runner's cadence: they stand at least 1.4 times the least
+// size tall, their width against their height within 5 % of the look's laid-out value.
+TEST_F(HudRender, TheCadenceValueTakesTheRoomItsDialLeavesIt) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    constexpr int kW = 1000, kH = 667;
+    // The lit box of the letters whose middles lie in `box`.
+    const auto letters = [&](const HudGeometry& g, const std::array<float, 4>& box) {
+        HudGeometry only;
+        for (const auto& i : g.instances) {
+            const float cx = 0.5f * (i.bounds[0] + i.bounds[2]), cy = 0.5f * (i.bounds[1] + i.bounds[3]);
+            if (i.style[2] == float(HudPrimitiveKind::Glyph) && i.color[0] > 0.5f && cx > box[0] && cx < box[2] &&
+                cy > box[1] && cy < box[3])
+                only.instances.push_back(i);
+        }
+        (*hud)->draw_geometry({float(kW), float(kH)}, {float(kW), float(kH)}, only);
+        const auto px = read((*hud)->color());
+        int x0 = kW, x1 = -1, y0 = kH, y1 = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (px[(std::size_t(y) * kW + x) * 4 + 3] > 0.5f) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = y;
+        return std::array<int, 2>{x1 - x0 + 1, y1 - y0 + 1};
+    };
+    for (const auto& [value, running] : {std::pair{105.0f, false}, {88.0f, false}, {180.0f, true}}) {
+        CadenceFrame f;
+        f.value = value;
+        f.running = running;
+        f.revolutions = 0.3;
+        const auto laid_out = [&](float least) {
+            HudGeometry g;
+            g.least_text_size = least;
+            anime_instrument(g, (*hud)->font(), AnimeInstrumentFrame{f});
+            return g;
+        };
+        const HudGeometry look = laid_out(0.0f);
+        ASSERT_GE(look.text_boxes.size(), 2u);
+        const auto shape = letters(look, look.text_boxes[1]);
+        for (const float least : {46.9f, 83.38f}) {
+            SCOPED_TRACE(fmt::format("cadence {}{} at least size {}", value, running ? " running" : "", least));
+            const HudGeometry g = laid_out(least);
+            ASSERT_GE(g.text_boxes.size(), 3u) << "the texts were left out";
+            const auto [w, h] = letters(g, g.text_boxes[1]);
+            ASSERT_GT(h, 0) << "no value drawn";
+            EXPECT_GE(float(h), 1.4f * least) << "the value stands " << h << " tall";
+            EXPECT_GE(float(w) / float(h), 0.95f * float(shape[0]) / float(shape[1]));
+        }
+    }
+}
+
 TEST_F(HudRender, FontFailures) {
     auto missing = HolographicHud::create(root_ / "nowhere");
     ASSERT_FALSE(missing);

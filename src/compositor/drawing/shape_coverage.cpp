@@ -300,6 +300,9 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
     sc->memo_.resize(kMemo);
     sc->literal_pixels_.resize(sc->runs_.literals.size());
     for (std::size_t i = 0; i < sc->literal_pixels_.size(); ++i) sc->literal_pixels_[i] = sc->pixels_[sc->runs_.literals[i]];
+    // Over a transparent pixel each gives its own pixel.
+    sc->literal_under_.assign(sc->literal_pixels_.size(), 0);
+    sc->literal_left_ = sc->literal_pixels_;
     if (sc->bytes() > max_bytes) return nullptr;
     return sc;
 }
@@ -386,6 +389,8 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, 
     const std::uint32_t* const literal_pixels = literal_pixels_.data();
     const std::uint32_t* const pixels = pixels_.data();
     const std::uint8_t* const covers = covers_.data();
+    std::uint32_t* const literal_under = literal_under_.data();
+    std::uint32_t* const literal_left = literal_left_.data();
     // The columns put, relative to the box.
     const std::uint32_t lo = std::max(from_x, runs_.x) - runs_.x;
     const std::uint32_t hi = std::min(to_x, runs_.x + runs_.width) - std::min(to_x, runs_.x);
@@ -407,6 +412,8 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, 
             }
             const std::uint32_t* stacks = literals + run.value;
             const std::uint32_t* own_pixels = literal_pixels + run.value;
+            std::uint32_t* under = literal_under + run.value;
+            std::uint32_t* left = literal_left + run.value;
             std::uint32_t* row = dst + run.x;
             for (std::uint32_t k = k0; k < n;) {
                 // Over transparent pixels, the stacks' own pixels (no shape there: transparent too).
@@ -415,8 +422,17 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, 
                 for (k = clear; k < n && row[k] != 0; ++k) {
                     const std::uint32_t stack = stacks[k];
                     if (stack == 0) continue;
+                    // The same pixel under it as the last time: the same pixel back.
+                    const std::uint32_t d = row[k];
+                    if (d == under[k]) {
+                        row[k] = left[k];
+                        continue;
+                    }
                     // Hiding what lies under it, the stack's own pixel: blend's first answer, without the call.
-                    row[k] = covers[stack] ? pixels[stack] : blend(row[k], stack);
+                    const std::uint32_t p = covers[stack] ? pixels[stack] : blend(d, stack);
+                    under[k] = d;
+                    left[k] = p;
+                    row[k] = p;
                 }
             }
         }
@@ -427,7 +443,7 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, 
 
 std::size_t ShapeCoverage::bytes() const {
     return stacks_.size() * (sizeof(Stack) + sizeof(std::uint32_t)) + runs_.bytes() + 2 * spans_.size() +
-           (colours_.size() + measured_.size() + literal_pixels_.size()) * sizeof(std::uint32_t) + memo_.size() * sizeof(Blended);
+           (colours_.size() + measured_.size() + 3 * literal_pixels_.size()) * sizeof(std::uint32_t) + memo_.size() * sizeof(Blended);
 }
 
 }  // namespace corvanta::compositor::drawing

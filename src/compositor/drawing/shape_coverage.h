@@ -63,6 +63,10 @@ private:
         std::uint32_t pixel = 0;
     };
     std::vector<Blended> memo_;
+    // put_over's last blend at each literal: the pixel it found under it and the one it left. Frame
+    // after frame a drawing's edges mostly lie over the same ink (a route over its panel).
+    std::vector<std::uint32_t> literal_under_;
+    std::vector<std::uint32_t> literal_left_;
 };
 
 }  // namespace corvanta::compositor::drawing

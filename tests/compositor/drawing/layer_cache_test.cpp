@@ -183,6 +183,47 @@ TEST(LayerCache, ExactCachesGiveTheDirectPixelsOverOtherInkAndAreReused) {
     }
 }
 
+// Frame after frame the ink under a kept drawing mostly stays: put back over the same ink, over ink
+// that changed in a few rows or one column only, or back to the first, it must still be the
+// pixels of drawing it shape by shape there.
+TEST(LayerCache, ExactCachesOverInkThatStaysOrChangesInPlacesGiveTheDirectPixels) {
+    const auto card = [](DrawTarget& t) { draw_card(t, "8:32", {0.1f, 0.08f, 0.15f, 0.85f}, "Inter"); };
+    struct Under {
+        const char* name;
+        Rgba bar;
+        RectF where;
+    };
+    const Under unders[] = {
+        {"patches", {0, 0, 0, 0}, {}},
+        {"the same patches", {0, 0, 0, 0}, {}},
+        {"a band of rows", {0.9f, 0.2f, 0.1f, 1.0f}, {0, 58, 320, 3}},
+        {"the band again", {0.9f, 0.2f, 0.1f, 1.0f}, {0, 58, 320, 3}},
+        {"the band moved", {0.9f, 0.2f, 0.1f, 1.0f}, {0, 59, 320, 3}},
+        {"a see-through column", {0.2f, 0.9f, 0.4f, 0.4f}, {150, 0, 1, 180}},
+        {"the patches alone", {0, 0, 0, 0}, {}},
+    };
+    const auto draw = [&](CairoFrame& frame, const Under& u, LayerCache* cache) {
+        frame.clear();
+        draw_patches(frame, 7);
+        if (u.bar.a > 0) frame.fill(rect_path(u.where.x, u.where.y, u.where.w, u.where.h), u.bar);
+        if (cache)
+            cache->draw(frame, card);
+        else
+            card(frame);
+    };
+    LayerCache cache(4, std::size_t{64} << 20, true);
+    auto frame = ExportFrame::create(320, 180);
+    auto direct = ExportFrame::create(320, 180);
+    for (int round = 0; round < 2; ++round)
+        for (const auto& u : unders) {
+            SCOPED_TRACE(u.name);
+            draw(*frame, u, &cache);
+            draw(*direct, u, nullptr);
+            EXPECT_EQ(worst_difference(copy_pixels(*frame), copy_pixels(*direct)), 0) << "round " << round;
+        }
+    EXPECT_GT(cache.reuses(), 0u);
+}
+
 // A card fading out keeps its shapes while every colour changes: each frame must hold what drawing
 // it shape by shape gives, on a cleared frame to the byte, down to an opacity where colours round to
 // nothing; a pause on one opacity is then held as pixels.

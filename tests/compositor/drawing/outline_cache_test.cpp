@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -77,10 +78,26 @@ void paint_background(CairoFrame& frame) {
     frame.mark_dirty();
 }
 
-std::vector<std::uint8_t> draw_frame(const std::vector<Outlined>& list, PointF shift = {0, 0}) {
+// The background with a band of rows, or a column, painted over in another colour: what lies under
+// some stretches of a mask changes while the rest stays.
+struct Repaint {
+    std::uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::uint32_t pixel = 0;
+};
+
+void repaint(CairoFrame& frame, const Repaint& r) {
+    const auto px = frame.pixels();
+    for (std::uint32_t y = r.y0; y < r.y1 && y < px.height; ++y)
+        for (std::uint32_t x = r.x0; x < r.x1 && x < px.width; ++x)
+            std::memcpy(px.data + static_cast<std::size_t>(y) * px.stride + x * 4, &r.pixel, 4);
+    frame.mark_dirty();
+}
+
+std::vector<std::uint8_t> draw_frame(const std::vector<Outlined>& list, PointF shift = {0, 0}, const Repaint& change = {}) {
     auto frame = ExportFrame::create(k_width, k_height);
     EXPECT_TRUE(frame);
     paint_background(*frame);
+    repaint(*frame, change);
     for (auto t : list) {
         t.run.position.x += shift.x;
         t.run.position.y += shift.y;
@@ -128,6 +145,29 @@ TEST(OutlineCache, LaidMasksGiveTheStrokesPixels) {
     const auto stats = text::outline_cache_stats();
     EXPECT_GT(stats.built, list.size() / 2);
     EXPECT_GE(stats.hits, 2 * stats.built);
+}
+
+// A mask laid again at the same place gives the stroke's pixels whether the pixels under it are
+// those of the last time, changed in a few rows or one column, or changed back.
+TEST(OutlineCache, MasksLaidAgainOverPixelsThatChangedBlendOverThem) {
+    const auto list = texts();
+    const Repaint none{};
+    const Repaint band{0, 40, k_width, 44, 0xff204080u};
+    const Repaint see_through{0, 120, k_width, 180, 0x80402010u};
+    const Repaint column{215, 0, 216, k_height, 0xffffffffu};
+    const Repaint clear{0, 0, k_width, k_height, 0};
+    const std::vector<Repaint> sequence = {none, none, band, band, none, column, see_through, none, clear, clear, none};
+    std::vector<std::vector<std::uint8_t>> stroked;
+    {
+        OutlineCacheBudget off(0);
+        for (const auto& change : sequence) stroked.push_back(draw_frame(list, {0, 0}, change));
+    }
+    OutlineCacheBudget on(text::k_outline_cache_default_bytes);
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(differences(draw_frame(list, {0, 0}, sequence[i]), stroked[i]), "");
+    }
+    EXPECT_GT(text::outline_cache_stats().hits, 0u);
 }
 
 TEST(OutlineCache, AnotherSubPixelPlaceOrStrokeIsNotTakenForAKeptOne) {

@@ -297,7 +297,81 @@ bool source_pixel(cairo_t* cr, std::uint32_t& pixel, bool& opaque) {
     return true;
 }
 
-void lay_mask(cairo_t* cr, const Mask& mask, std::int64_t anchor_x, std::int64_t anchor_y) {
+// A mask laid at one place in one colour, by one thread: the pixels it found under each inked
+// stretch and those it left there, one stretch after another. Laying is a function of the pixel
+// under alone, so a stretch over the same pixels as last time gets last time's pixels back: a label
+// over the same footage-free frame, frame after frame, is copied instead of blended.
+struct Laid {
+    std::shared_ptr<const Mask> mask;
+    std::int64_t left = 0, top = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    std::uint32_t pixel = 0;
+    bool opaque = false;
+    bool known = false;
+    std::vector<std::uint32_t> under, after;
+    std::uint64_t used = 0;
+    [[nodiscard]] std::size_t bytes() const { return (under.capacity() + after.capacity()) * sizeof(std::uint32_t) + 128; }
+};
+
+// A drawing thread's layings: a few frames' worth of readouts.
+constexpr std::size_t k_laid_bytes = std::size_t{4} << 20;
+constexpr std::size_t k_laid_entries = 96;
+
+struct LaidMasks {
+    std::vector<Laid> entries;
+    std::size_t bytes = 0;
+    std::uint64_t clock = 0;
+
+    // The entry for this laying, made (empty, not yet known) if there is none; null when it would
+    // not fit.
+    Laid* find(const std::shared_ptr<const Mask>& mask, std::int64_t left, std::int64_t top, std::int64_t x0, std::int64_t x1,
+               std::int64_t y0, std::int64_t y1, std::uint32_t pixel, bool opaque) {
+        ++clock;
+        for (auto& e : entries)
+            if (e.mask == mask && e.left == left && e.top == top && e.x0 == x0 && e.x1 == x1 && e.y0 == y0 && e.y1 == y1 &&
+                e.pixel == pixel && e.opaque == opaque) {
+                e.used = clock;
+                return &e;
+            }
+        std::size_t pixels = 0;
+        for (std::int64_t y = y0; y < y1; ++y) {
+            const auto r = static_cast<std::size_t>(y - top);
+            for (std::uint32_t k = mask->rows[r]; k < mask->rows[r + 1]; ++k) {
+                const std::int64_t from = std::max<std::int64_t>(left + mask->inked[2 * k], x0);
+                const std::int64_t to = std::min<std::int64_t>(left + mask->inked[2 * k + 1], x1);
+                if (from < to) pixels += static_cast<std::size_t>(to - from);
+            }
+        }
+        const std::size_t need = 2 * pixels * sizeof(std::uint32_t) + 128;
+        if (need > k_laid_bytes / 4) return nullptr;
+        // The least recently used go; the last of them lends its storage to the new laying, so
+        // a ride's changing readings do not allocate afresh frame after frame.
+        Laid* e = nullptr;
+        while (!entries.empty() && (bytes + need > k_laid_bytes || entries.size() >= k_laid_entries)) {
+            auto oldest = std::min_element(entries.begin(), entries.end(), [](const Laid& a, const Laid& b) { return a.used < b.used; });
+            bytes -= oldest->bytes();
+            if (bytes + need <= k_laid_bytes && entries.size() <= k_laid_entries) {
+                e = &*oldest;
+                break;
+            }
+            if (oldest != entries.end() - 1) *oldest = std::move(entries.back());
+            entries.pop_back();
+        }
+        if (!e) e = &entries.emplace_back();
+        e->mask = mask;
+        e->left = left, e->top = top, e->x0 = x0, e->x1 = x1, e->y0 = y0, e->y1 = y1;
+        e->pixel = pixel;
+        e->opaque = opaque;
+        e->known = false;
+        e->under.resize(pixels);
+        e->after.resize(pixels);
+        e->used = clock;
+        bytes += e->bytes();
+        return e;
+    }
+};
+
+void lay_mask(cairo_t* cr, const std::shared_ptr<const Mask>& kept, std::int64_t anchor_x, std::int64_t anchor_y) {
+    const Mask& mask = *kept;
     std::uint32_t pixel = 0;
     bool opaque = false;
     if (!source_pixel(cr, pixel, opaque)) return;
@@ -310,6 +384,9 @@ void lay_mask(cairo_t* cr, const Mask& mask, std::int64_t anchor_x, std::int64_t
     const std::int64_t x0 = std::max<std::int64_t>(left, 0), x1 = std::min<std::int64_t>(left + mask.width, width);
     const std::int64_t y0 = std::max<std::int64_t>(top, 0), y1 = std::min<std::int64_t>(top + mask.height, height);
     if (!data || x0 >= x1 || y0 >= y1) return;
+    thread_local LaidMasks laid_masks;
+    Laid* laid = laid_masks.find(kept, left, top, x0, x1, y0, y1, pixel, opaque);
+    std::size_t at = 0;  // where the stretch's pixels are kept in `laid`
     for (std::int64_t y = y0; y < y1; ++y) {
         const auto r = static_cast<std::size_t>(y - top);
         const std::uint8_t* m = mask.coverage.data() + r * mask.stride;
@@ -319,12 +396,22 @@ void lay_mask(cairo_t* cr, const Mask& mask, std::int64_t anchor_x, std::int64_t
             const std::int64_t to = std::min<std::int64_t>(left + mask.inked[2 * k + 1], x1);
             if (from >= to) continue;
             const auto n = static_cast<std::size_t>(to - from);
+            std::uint32_t* under = laid ? laid->under.data() + at : nullptr;
+            std::uint32_t* after = laid ? laid->after.data() + at : nullptr;
+            at += n;
+            if (laid && laid->known && std::memcmp(d + from, under, n * sizeof(std::uint32_t)) == 0) {
+                std::memcpy(d + from, after, n * sizeof(std::uint32_t));
+                continue;
+            }
+            if (laid) std::memcpy(under, d + from, n * sizeof(std::uint32_t));
             if (opaque)
                 lerp_row(d + from, pixel, m + (from - left), n);
             else
                 over_masked_row(d + from, pixel, m + (from - left), n);
+            if (laid) std::memcpy(after, d + from, n * sizeof(std::uint32_t));
         }
     }
+    if (laid) laid->known = true;
     cairo_surface_mark_dirty_rectangle(target, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                                        static_cast<int>(y1 - y0));
 }
@@ -341,7 +428,7 @@ void stroke_glyph_outlines(cairo_t* cr, const OutlineSegment* segments, std::siz
     }
     if (const auto mask = cache().find(key)) {
         cairo_new_path(cr);
-        lay_mask(cr, *mask, ax, ay);
+        lay_mask(cr, mask, ax, ay);
         return;
     }
     append_segments_path(cr, segments, count, size);
@@ -349,9 +436,9 @@ void stroke_glyph_outlines(cairo_t* cr, const OutlineSegment* segments, std::siz
     // sight: a reading is usually drawn on several frames running, often by several drawing
     // threads at once.
     if (cache().keeps()) {
-        if (auto mask = make_mask(cr, ax, ay)) {
+        if (std::shared_ptr<const Mask> mask = make_mask(cr, ax, ay)) {
             cairo_new_path(cr);
-            lay_mask(cr, *mask, ax, ay);
+            lay_mask(cr, mask, ax, ay);
             cache().insert(key, std::move(mask));
             return;
         }

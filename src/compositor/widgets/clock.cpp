@@ -8,6 +8,7 @@
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/static_layers.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/cyberpunk_segments.h"
 #include "compositor/widgets/gauge_paths.h"
@@ -35,9 +36,13 @@ std::string twelve(const LocalClock& c, bool am_pm) {
 }
 
 void panel(DrawTarget& frame, const RectF& r, float op) {
-    const Path p = rounded_rect_path(r.x, r.y, r.w, r.h, std::min({0.18f * r.h, 0.5f * r.w, 0.5f * r.h}));
-    frame.fill(p, {0.15f, 0.15f, 0.17f, 0.78f * op});
-    frame.stroke(p, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
+    const auto draw = [&](DrawTarget& target) {
+        const Path p = rounded_rect_path(r.x, r.y, r.w, r.h, std::min({0.18f * r.h, 0.5f * r.w, 0.5f * r.h}));
+        target.fill(p, {0.15f, 0.15f, 0.17f, 0.78f * op});
+        target.stroke(p, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
+    };
+    // The same every frame: kept once and put back, its casing in the casing pass as drawn directly.
+    if (!draw_static_layer_whole(frame, StaticLayer::Panel, r, draw)) draw(frame);
 }
 
 void led_panel(DrawTarget& frame, const RectF& r, float op) {

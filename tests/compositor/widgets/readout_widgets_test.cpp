@@ -2,8 +2,13 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <limits>
+#include <thread>
+#include <vector>
 
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/drawing/pixel_support.h"
+#include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text/text_layout.h"
 #include "compositor/widgets/average_metric.h"
 #include "compositor/widgets/clock.h"
@@ -490,6 +495,36 @@ TEST(Clock, PlaceholderInEveryStyleAndNothingAtOpacityZero) {
     RecordingFrame none;
     draw_clock(none, {0, 0, 200, 100}, std::nullopt, 0.0f, MetricStyle::Modern, true, {}, true, false, false, std::nullopt, utc);
     EXPECT_TRUE(none.ops().empty());
+}
+
+// Drawn frame after frame, the modern clock's panel is kept and put back: every frame must hold what
+// drawing it afresh gives (a thread of its own keeps nothing), as the time changes, as it fades
+// and comes back, and over another element's ink, casings included.
+TEST(Clock, AKeptPanelGivesThePixelsOfDrawingItAfresh) {
+    struct Step {
+        int minute;
+        float opacity;
+        bool backdrop;
+    };
+    const Step steps[] = {{30, 1, false},    {30, 1, false}, {31, 1, false}, {31, 0.6f, false}, {31, 0.6f, false},
+                          {32, 1, true},     {32, 1, true},  {33, 1, false}, {33, 0.3f, true},  {34, 1, false}};
+    const auto draw = [](const Step& s) {
+        auto frame = ExportFrame::create(400, 200);
+        EXPECT_TRUE(frame);
+        frame->clear();
+        draw_legibly(*frame, overlay_legibility({400, 200}, 1.0f), [&](DrawTarget& f) {
+            if (s.backdrop) f.fill(rect_path(0, 60, 400, 30), {0.8f, 0.2f, 0.1f, 0.7f});
+            draw_clock(f, {40.5f, 30.25f, 300, 100}, at(10, s.minute, 0), s.opacity, MetricStyle::Modern, true, {}, true, false,
+                       false, std::nullopt, utc);
+        });
+        return testing::copy_pixels(*frame);
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "minute " << s.minute << ", opacity " << s.opacity << ", backdrop " << s.backdrop);
+        std::vector<std::uint8_t> afresh;
+        std::thread([&] { afresh = draw(s); }).join();
+        EXPECT_TRUE(draw(s) == afresh);
+    }
 }
 
 TEST(Clock, SecondsLightLedSegmentsAndTheRing) {

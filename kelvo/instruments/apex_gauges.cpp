@@ -67,6 +67,8 @@ float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 float map_x(float x) { return 7.09f * finite_or_zero(x) - 4.1f; }
 float map_y(float y) { return 1.75f * finite_or_zero(y) - 0.6f; }
 constexpr float k_floor = -0.74f;
+// How much of its depth a body's dark rim keeps.
+constexpr float kFlat = 0.001f;
 
 }  // namespace
 
@@ -95,6 +97,16 @@ void outline_body(scene::RenderableScene& s, const std::string& node, float bord
         // Black and fully metallic, so that it reflects nothing of the studio: a lit dark grey would
         // not stand out from mid-grey footage.
         s.meshes[i].material = SceneMaterial{{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 1.0f, {0, 0, 0}};
+        // Flattened onto the body's front: seen edge-on, its sides would catch the studio's light
+        // (every surface reflects at a grazing angle) as a light line outside the rim.
+        scene::SceneNode rim;
+        rim.id = "apex_rim_" + std::to_string(s.nodes.size());
+        rim.name = node + kRimSuffix;
+        rim.parent = s.meshes[i].node;
+        rim.transform.scale = {1.0f, 1.0f, kFlat};
+        rim.transform.translation = {0.0f, 0.0f, (1.0f - kFlat) * b.max[2]};
+        s.meshes[i].node = rim.id;
+        s.nodes.push_back(std::move(rim));
         s.meshes.push_back(std::move(copy));
     }
 }
@@ -523,9 +535,16 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         // over the steps, across that cut.
         // With a band under it the camera shows the plate's own foot, and its outline rims it.
         for (std::size_t i = 0, n = plate ? 0 : s.meshes.size(); i < n; ++i) {
-            const auto it =
-                std::find_if(s.nodes.begin(), s.nodes.end(), [&](const auto& nd) { return nd.id == s.meshes[i].node; });
-            if (it == s.nodes.end() || !it->name || *it->name != "Plate" || !s.meshes[i].bounds) continue;
+            // The plate's dark entries, on their flattened node under the plate's own.
+            const auto node_of = [&](const std::string& id) {
+                return std::find_if(s.nodes.begin(), s.nodes.end(), [&](const auto& nd) { return nd.id == id; });
+            };
+            const auto rim_node = node_of(s.meshes[i].node);
+            if (rim_node == s.nodes.end() || rim_node->name != std::string("Plate") + kRimSuffix || !rim_node->parent ||
+                !s.meshes[i].bounds)
+                continue;
+            const auto it = node_of(*rim_node->parent);
+            if (it == s.nodes.end()) continue;
             const auto b = *s.meshes[i].bounds;
             scene::SceneNode foot;
             foot.id = "apex_outline_" + std::to_string(s.nodes.size());

@@ -77,8 +77,10 @@ std::vector<std::string> text_key(const ApexElevationFrame& f);
 }  // namespace elevation
 
 // Over a bright picture a light bezel or plate would melt into it: the body's entries on the node
-// named `node` print dark, and a light copy `border` (model units) smaller all round lies on them,
-// lifted by `lift`, so the body keeps a dark rim at its outline.
+// named `node` print dark, flattened onto its front under a child node named `node` + "_rim", and a
+// light copy `border` (model units) smaller all round lies on them, lifted by `lift`, so the body
+// keeps a dark rim at its outline.
+inline constexpr const char* kRimSuffix = "_rim";
 void outline_body(scene::RenderableScene& scene, const std::string& node, float border, float lift);
 // The rim's width: `modelled` (model units), but no wider than a couple of pixels where the texts'
 // least capital `least` tells the pixel's size, so that over dark footage the light face lies

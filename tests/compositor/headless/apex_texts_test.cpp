@@ -755,6 +755,75 @@ TEST_P(ApexTitlesTest, ThePowerScalesMaximumStandsClearOfTheNeedleAndTheHub) {
     }
 }
 
+// The light dashes on a body's outline over dark footage: of the body's outermost pixels (next to
+// the bare picture), those that stand lighter than the footage there by 1.5:1 or more, two or more
+// side by side (a lone speck at a corner is the smoothing of the rim's corner, no line to follow).
+struct StrayLight {
+    PixelBox body;
+    std::size_t outline = 0;
+    std::vector<std::uint32_t> light;
+};
+std::vector<StrayLight> stray_light_on_outlines(const std::vector<std::uint8_t>& rgba, int W, int H) {
+    std::vector<std::uint8_t> drawn(std::size_t(W) * H, 0);
+    for (std::size_t i = 0; i < drawn.size(); ++i) drawn[i] = rgba[4 * i + 3] > 0;
+    std::vector<StrayLight> out;
+    for (const auto& body : legibility::pieces_of(drawn, W, H)) {
+        StrayLight s{body.box, 0, {}};
+        std::vector<std::uint32_t> light;
+        for (const auto p : body.pixels) {
+            const int x = int(p % std::uint32_t(W)), y = int(p / std::uint32_t(W));
+            bool outer = false;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                const int qx = x + dx, qy = y + dy;
+                outer = outer || qx < 0 || qy < 0 || qx >= W || qy >= H || !drawn[std::size_t(qy) * W + qx];
+            }
+            if (!outer) continue;
+            ++s.outline;
+            const auto behind = ls::backdrop_at(ls::Backdrop::Dark, x, y, W, H);
+            const double seen = luminance(ls::over(&rgba[std::size_t(p) * 4], behind)), footage = luminance(behind);
+            if (seen > footage && contrast_ratio(seen, footage) >= 1.5) light.push_back(p);
+        }
+        std::sort(light.begin(), light.end());
+        const auto lit = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < W && y < H && std::binary_search(light.begin(), light.end(), std::uint32_t(y * W + x));
+        };
+        for (const auto p : light) {
+            const int x = int(p % std::uint32_t(W)), y = int(p / std::uint32_t(W));
+            bool beside = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) beside = beside || ((dx != 0 || dy != 0) && lit(x + dx, y + dy));
+            if (beside) s.light.push_back(p);
+        }
+        // Specks (a needle's tip, a marker) are no outline.
+        if (s.outline >= 40) out.push_back(std::move(s));
+    }
+    return out;
+}
+
+// Over dark footage a body's dark rim closes all round it: no light sliver of its sides peeps past
+// the rim, where the elevation's plate and the heart rate's once showed faint light dashes along
+// their tops (the sides of their dark rims, seen edge-on, catching the studio's light).
+TEST_P(ApexTextsTest, TheBodiesRimsCloseOverDarkFootage) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
+    const auto& ride = ls::peak_ride();
+    const auto canvas = ls::canvas_for(apex_bodies(), kApex, ride, shape, false, imperial);
+    auto drawer = Drawer::make(canvas, ride, shape);
+    ASSERT_TRUE(drawer) << drawer.error().message;
+    const auto rgba = drawer->draw(std::nullopt);
+    ASSERT_TRUE(rgba) << rgba.error().message;
+    const auto bodies = stray_light_on_outlines(*rgba, shape.width, shape.height);
+    EXPECT_GE(bodies.size(), 5u);
+    for (const auto& b : bodies) {
+        std::vector<std::string> at;
+        for (std::size_t i = 0; i < std::min<std::size_t>(b.light.size(), 8); ++i)
+            at.push_back(fmt::format("{},{}", b.light[i] % std::uint32_t(shape.width), b.light[i] / std::uint32_t(shape.width)));
+        EXPECT_TRUE(b.light.empty()) << "the body at " << b.body.x0 << ".." << b.body.x1 << " x " << b.body.y0 << ".." << b.body.y1
+                                     << " shows " << b.light.size() << " light pixels of its " << b.outline
+                                     << " on its outline, at " << fmt::format("{}", fmt::join(at, " "));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, ApexTitlesTest,
                          ::testing::Combine(::testing::Range<std::size_t>(0, kTitleShapes.size()), ::testing::Bool()),
                          [](const auto& info) {

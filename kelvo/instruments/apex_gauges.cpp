@@ -569,9 +569,12 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         const bool titled = !plate && label_fits(model, "HEART RATE", 0.15f, 2.4f, least);
         const float floor = titled ? -0.965f : -1.24f;
         const float unit_y = titled ? -0.965f : std::max(-0.965f, floor + kStackGap * least);
+        // On one line the two may run the step's width (-1.9..2.3) about the value's middle, clear of
+        // its ends; the value keeps its letters' shape there.
+        const float line = 2.0f * (std::min(0.25f + 1.9f, 2.3f - 0.25f) - kStackGap * least);
         if (auto r = place_value_over_unit(s, model, metric_value_text(h->metric), {0.25f, -0.65f, 0.11f}, 1.3f, 2.7f, "BPM",
                                            {0.25f, unit_y, titled ? 0.18f : 0.11f}, 0.18f, 0.68f, least,
-                                           StackRoom{floor, 0.5f, 0.0f, !titled});
+                                           StackRoom{floor, 0.5f, line, !titled, false});
             !r)
             return r;
         // The nameplate carries the unit or the title; with neither on it, it is left out.

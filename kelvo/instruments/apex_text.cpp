@@ -271,7 +271,7 @@ tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, co
         const float value_scale = std::max(
             std::min({value_laid, (ceiling - floor) / kGlyphCapHeight, fitted_scale(*value_items, NAN, value_room, letter_gap)}),
             least_scale);
-        const float condensed = condensing(*value_items, value_scale, value_room, letter_gap);
+        const float condensed = room->condenses ? condensing(*value_items, value_scale, value_room, letter_gap) : 1.0f;
         const float value_wide = width_at(*value_items, value_scale, letter_gap, condensed);
         // Centred on the nearer to the gauge's middle of the two places, as a line runs wider.
         const float middle = std::fabs(value_at[0]) < std::fabs(unit_at[0]) ? value_at[0] : unit_at[0];
@@ -292,7 +292,7 @@ tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, co
         unit_at[1] += shift;
     }
     place_items(scene, model, value, *value_items, value_at, value_scale, letter_gap,
-                condensing(*value_items, value_scale, value_width, letter_gap));
+                !room || room->condenses ? condensing(*value_items, value_scale, value_width, letter_gap) : 1.0f);
     if (!unit_items->empty())
         place_items(scene, model, unit, *unit_items, unit_at, unit_scale, letter_gap,
                     condensing(*unit_items, unit_scale, unit_width, letter_gap));

@@ -54,13 +54,17 @@ struct StackRoom {
     // Whether the two stacked stand in the middle of the room (else where modelled): on a plate of
     // their own, a bare stretch over or under them reads as an empty plate.
     bool centred = false;
+    // Whether a value the least size holds wider than its room is condensed; else it keeps its
+    // letters' shape (a condensed "7" reads as "1") and the room must hold it at the least size.
+    bool condenses = true;
 };
 // A value over its unit, each as place_text would set it: the unit raised to stay legible grows
 // upwards from its baseline; where that leaves less than the gap between them, the unit steps down
 // into the room, then the value up, and the value gives the rest, its capitals' top kept and its
 // baseline raised as far. Where the room has no height for a value of legible capitals over the
-// unit, the unit follows the value on one line in the middle of the room. A value or a stacked unit
-// the least size holds wider than its room is condensed, to 0.7 of its width at most.
+// unit, the unit follows the value on one line in the middle of the room. A value (unless the room
+// says otherwise) or a stacked unit the least size holds wider than its room is condensed, to 0.7
+// of its width at most.
 tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, const RenderableScene& model,
                                                       std::string_view value, Vec3 value_at, float value_size, float value_width,
                                                       std::string_view unit, Vec3 unit_at, float unit_size, float unit_width,

@@ -824,6 +824,63 @@ TEST_P(ApexTextsTest, TheBodiesRimsCloseOverDarkFootage) {
     }
 }
 
+// How wide the letters of each value of an Apex body stand for their height, as drawn: the widths
+// of its letters' ink (each letter's shadow with it), the room between them left out, over the
+// height of its ink, the value left out alone by what it reads.
+Result<std::vector<std::pair<std::string, double>>> letter_shapes(layout::OverlayType type, const ls::Ride& ride, ls::Shape shape,
+                                                                  bool imperial) {
+    const int W = shape.width, H = shape.height;
+    auto elements = ls::shown_elements(ls::Layout::Cycling);
+    std::erase_if(elements, [type](const auto& e) { return e.overlay_type != type; });
+    const auto canvas = ls::canvas_for(std::move(elements), kApex, ride, shape, false, imperial);
+    auto drawer = Drawer::make(canvas, ride, shape);
+    if (!drawer) return tl::unexpected(drawer.error());
+    std::vector<std::string> values;
+    if (auto drawn = drawer->draw(Hiding(Kind::Value, &values)); !drawn) return tl::unexpected(drawn.error());
+    auto with = drawer->draw(std::nullopt);
+    if (!with) return tl::unexpected(with.error());
+    std::vector<std::pair<std::string, double>> out;
+    for (const auto& content : values) {
+        auto left_out = drawer->draw(Hiding(content));
+        if (!left_out) return tl::unexpected(left_out.error());
+        const auto texts = texts_between(*with, *left_out, W, H, Kind::Value, 1.5f);
+        // A figure drawn twice (the scale's end and a value of the same reading) has no one shape.
+        if (texts.size() != 1) continue;
+        std::vector<std::uint8_t> ink(std::size_t(W) * H, 0);
+        for (const auto p : texts.front().pixels) ink[p] = 1;
+        double widths = 0.0;
+        for (const auto& letter : legibility::pieces_of(std::move(ink), W, H)) widths += double(letter.box.x1 - letter.box.x0);
+        const auto& b = texts.front().box;
+        out.emplace_back(content, widths / double(std::max<std::uint32_t>(b.y1 - b.y0, 1)));
+    }
+    return out;
+}
+
+// A value too wide for its room shrinks whole, to the least legible size, and keeps its letters'
+// shape, where "171" on the heart rate's step at 9:16 and 1:1 was condensed to read as "111": the
+// letters of the heart rate's and the cadence's values stand as wide for their height as the wide
+// picture draws them, but for the smoothing of their few pixels (a tenth), at the long day's peak
+// and far into a long ride.
+TEST_P(ApexTextsTest, ValuesKeepTheirLettersShapeAtEveryShape) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
+    using layout::OverlayType;
+    for (const auto type : {OverlayType::HeartRate, OverlayType::Cadence})
+        for (const auto* ride : {&ls::peak_ride(), &ls::long_ride()}) {
+            const auto wide = letter_shapes(type, *ride, ls::kLandscape, imperial);
+            ASSERT_TRUE(wide) << wide.error().message;
+            const auto here = letter_shapes(type, *ride, shape, imperial);
+            ASSERT_TRUE(here) << here.error().message;
+            ASSERT_FALSE(here->empty()) << layout::stored_name(type) << ": no value drawn";
+            for (const auto& [content, ratio] : *here) {
+                const auto w = std::find_if(wide->begin(), wide->end(), [&](const auto& v) { return v.first == content; });
+                ASSERT_NE(w, wide->end()) << "\"" << content << "\" is not drawn in the wide picture";
+                EXPECT_GE(ratio / w->second, 0.9) << layout::stored_name(type) << ": the letters of \"" << content << "\" stand "
+                                                  << ratio << " wide for their height, " << w->second << " in the wide picture";
+            }
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, ApexTitlesTest,
                          ::testing::Combine(::testing::Range<std::size_t>(0, kTitleShapes.size()), ::testing::Bool()),
                          [](const auto& info) {

@@ -124,9 +124,10 @@ BlitUniforms layer_key(BlitUniforms u) {
 
 bool same_bytes(const BlitUniforms& a, const BlitUniforms& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The raw half-float texels of a layer, R, G, B, A. A read that fails leaves them all lit.
-std::vector<std::uint16_t> read_layer(const gpu::Texture& t) {
-    std::vector<std::uint16_t> texels(static_cast<std::size_t>(t.width()) * t.height() * 4, 0xffffu);
+// The raw half-float texels of a layer, R, G, B, A, into `texels`. A read that fails leaves them
+// all lit.
+void read_layer(const gpu::Texture& t, std::vector<std::uint16_t>& texels) {
+    texels.assign(static_cast<std::size_t>(t.width()) * t.height() * 4, 0xffffu);
     GLint pack_buffer = 0, row_length = 0, skip_rows = 0, skip_pixels = 0, alignment = 4;
     glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack_buffer);
     glGetIntegerv(GL_PACK_ROW_LENGTH, &row_length);
@@ -144,7 +145,6 @@ std::vector<std::uint16_t> read_layer(const gpu::Texture& t) {
     glPixelStorei(GL_PACK_SKIP_ROWS, skip_rows);
     glPixelStorei(GL_PACK_SKIP_PIXELS, skip_pixels);
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    return texels;
 }
 
 bool nonzero(std::uint16_t half) { return (half & 0x7fffu) != 0; }
@@ -153,8 +153,10 @@ bool nonzero(std::uint16_t half) { return (half & 0x7fffu) != 0; }
 // a square is lit when a texel any of its pixels may read (two pixels to spare for where the
 // rectangle falls between the frame's pixels) is not zero. The composite lays (0, 0, 0, 0), that
 // is nothing, wherever the sharp and top layers, the reflection's alpha and the contact shadow
-// read zero, whatever the picture under it. Rows of lit squares as boxes.
-std::vector<BlitLayers::Box> lit_boxes(const BlitLayers& l, std::uint32_t w, std::uint32_t h) {
+// read zero, whatever the picture under it. Rows of lit squares as boxes. The layers are read
+// into `texels`.
+std::vector<BlitLayers::Box> lit_boxes(const BlitLayers& l, std::uint32_t w, std::uint32_t h,
+                                       std::array<std::vector<std::uint16_t>, 4>& texels) {
     constexpr std::uint32_t B = BlitCache::kBlock;
     const std::uint32_t bw = (w + 2 + B - 1) / B, bh = (h + 2 + B - 1) / B;
     std::vector<std::uint8_t> lit(static_cast<std::size_t>(bw) * bh, 0);
@@ -168,10 +170,11 @@ std::vector<BlitLayers::Box> lit_boxes(const BlitLayers& l, std::uint32_t w, std
         for (std::uint32_t by = by0; by < by1; ++by)
             for (std::uint32_t bx = bx0; bx < bx1; ++bx) lit[static_cast<std::size_t>(by) * bw + bx] = 1;
     };
-    const auto sharp = read_layer(*l.sharp);
-    const auto top = read_layer(*l.top);
-    const auto reflection = read_layer(*l.reflection);
-    const auto contact = read_layer(*l.contact);
+    read_layer(*l.sharp, texels[0]);
+    read_layer(*l.top, texels[1]);
+    read_layer(*l.reflection, texels[2]);
+    read_layer(*l.contact, texels[3]);
+    const auto& [sharp, top, reflection, contact] = texels;
     // A full-size texel is read by the pixel over it and its neighbours' linear reads.
     for (std::uint32_t y = 0; y < l.sharp->height(); ++y)
         for (std::uint32_t x = 0; x < l.sharp->width(); ++x) {
@@ -381,7 +384,7 @@ void BlitPass::draw_cached(const gpu::Buffer& uniforms, const BlitUniforms& valu
             cache.current.source_version = source_version;
             cache.current.uniforms = key;
             cache.current.valid = true;
-            cache.current.lit = lit_boxes(cache.current, w, h);
+            cache.current.lit = lit_boxes(cache.current, w, h, cache.texels);
             ++cache.layer_draws;
         }
     }

@@ -105,6 +105,9 @@ struct BlitCache {
     std::uint32_t width = 0, height = 0;
     bool made = false;
     std::uint64_t layer_draws = 0;
+    // The layers as read back to find where they lay anything, kept from image to image: a fresh
+    // read-back buffer was faulted in page by page for each new image.
+    std::array<std::vector<std::uint16_t>, 4> texels{};
     // Pixels of the rectangle drawn and left out (as transparent) so far (figures, tests).
     std::uint64_t pixels_drawn = 0, pixels_left_out = 0;
 };

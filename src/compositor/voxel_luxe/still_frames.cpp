@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <epoxy/gl.h>
+#include <optional>
 
 namespace corvanta::compositor::voxel_luxe {
 
@@ -38,12 +39,31 @@ std::optional<std::uint64_t> StillFrames::restore(const RenderKey& key, const gp
 void StillFrames::keep(const RenderKey& key, const gpu::Texture& image, std::uint64_t version) {
     const std::size_t size = bytes_of(image);
     if (size == 0 || size > budget_) return;
-    std::erase_if(frames_, [&](const Frame& f) { return f.key == key; });
-    while (!frames_.empty() && bytes() + size > budget_) frames_.pop_back();
-    auto t = gpu::Texture::create_2d(image.width(), image.height(), image.format(), "kelvo::voxel_luxe::still_frame");
-    if (!t) return;
-    copy(image, *t);
-    frames_.push_front({key, std::move(*t), version});
+    // A frame let go here gives its texture to the new picture: a new texture's memory is zeroed
+    // and faulted in page by page, where the copy overwrites all of a reused one.
+    std::optional<gpu::Texture> spare;
+    const auto let_go = [&](Frame& f) {
+        if (!spare && same_shape(f.image, image)) spare = std::move(f.image);
+    };
+    for (auto it = frames_.begin(); it != frames_.end();) {
+        if (it->key == key) {
+            let_go(*it);
+            it = frames_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (!frames_.empty() && bytes() + size > budget_) {
+        let_go(frames_.back());
+        frames_.pop_back();
+    }
+    if (!spare) {
+        auto t = gpu::Texture::create_2d(image.width(), image.height(), image.format(), "kelvo::voxel_luxe::still_frame");
+        if (!t) return;
+        spare = std::move(*t);
+    }
+    copy(image, *spare);
+    frames_.push_front({key, std::move(*spare), version});
 }
 
 std::size_t StillFrames::bytes() const {

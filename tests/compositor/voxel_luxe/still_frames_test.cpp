@@ -51,6 +51,40 @@ TEST_F(StillFramesTest, KeepsTheMostRecentlyUsedWithinTheBudget) {
     EXPECT_EQ(read_halves(target), read_halves(picture(0.5f)));
 }
 
+// A frame dropped past the budget hands its texture on: each key still gives back its own
+// picture, whether the dropped one had the new picture's shape or not.
+TEST_F(StillFramesTest, PicturesKeptInPlaceOfDroppedOnesComeBackWhole) {
+    constexpr std::size_t kFrame = 4 * 2 * 8;
+    StillFrames kept(2 * kFrame);
+    const auto wide = [](float v) { return half_texture(8, 2, std::vector<std::array<float, 4>>(16, {v, 0.5f, v, 1.0f})); };
+    auto small_target = picture(0.0f);
+    auto wide_target = wide(0.0f);
+    kept.keep(key_of("1"), picture(0.1f), 1);
+    kept.keep(key_of("2"), picture(0.2f), 2);
+    kept.keep(key_of("3"), picture(0.3f), 3);  // in the place of "1"
+    EXPECT_FALSE(kept.restore(key_of("1"), small_target));
+    struct Case {
+        const char* value;
+        float first;
+        std::uint64_t version;
+    };
+    for (const auto& c : {Case{"2", 0.2f, 2}, Case{"3", 0.3f, 3}}) {
+        EXPECT_EQ(kept.restore(key_of(c.value), small_target), std::optional<std::uint64_t>(c.version)) << c.value;
+        EXPECT_EQ(read_halves(small_target), read_halves(picture(c.first))) << c.value;
+    }
+    // A wide picture takes the whole budget: both small ones go, and it comes back in full.
+    kept.keep(key_of("4"), wide(0.4f), 4);
+    EXPECT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.restore(key_of("4"), wide_target), std::optional<std::uint64_t>(4));
+    EXPECT_EQ(read_halves(wide_target), read_halves(wide(0.4f)));
+    // And a small one after it, where the wide one stood.
+    kept.keep(key_of("5"), picture(0.5f), 5);
+    EXPECT_FALSE(kept.restore(key_of("4"), wide_target));
+    EXPECT_EQ(kept.restore(key_of("5"), small_target), std::optional<std::uint64_t>(5));
+    EXPECT_EQ(read_halves(small_target), read_halves(picture(0.5f)));
+    EXPECT_EQ(kept.bytes(), kFrame);
+}
+
 TEST_F(StillFramesTest, PicturesThatDoNotFitAreNotUsed) {
     StillFrames kept(4 * 2 * 8 - 1);
     kept.keep(key_of("1"), picture(0.1f));

@@ -146,6 +146,13 @@ Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const Rendere
         return fail(
             fmt::format("Failed to create GPU device: source size {}x{} is outside 2x2 to {}x{}", sw, sh, max_side, max_side));
     r->layout_ = staging_layout(w, h, sw, sh);
+    // A renderer beside the export's only draws looks into targets of their own size: the frame's
+    // targets, staging buffers and overlay canvas, some 100 MB at 1080p that the software GL zeroes
+    // page by page, would never be used.
+    if (settings.looks_only && settings.looks_display != 0) {
+        if (auto e = gl::take_gl_error(); !e.empty()) return fail("Failed to create GPU device: " + e);
+        return r;
+    }
     const auto& L = r->layout_;
 
     auto texture = [](std::uint32_t tw, std::uint32_t th, gl::TexFormat f, std::string_view label) {

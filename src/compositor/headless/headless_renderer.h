@@ -72,7 +72,8 @@ struct RendererSettings {
     bool looks_only = false;
     // Which display of its own a looks-only renderer's context takes (gpu::HeadlessContext): renderers
     // drawing looks at the same time take different ones. 0 is the export's; the others are for
-    // renderers beside it, whose rasterisers run one thread each.
+    // renderers beside it, whose rasterisers run one thread each. A renderer beside it draws looks
+    // alone (draw_looks, read_looks, warm_up_looks) and has no frame targets of its own.
     unsigned looks_display = 0;
 };
 

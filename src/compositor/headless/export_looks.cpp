@@ -142,10 +142,14 @@ bool ExportLooks::any_showing(const DrawingInputs& inputs, const FrameInputs& fr
     });
 }
 
-bool ExportLooks::any_voxel_luxe_showing(const DrawingInputs& inputs, const FrameInputs& frame) {
-    return std::any_of(frame.elements.begin(), frame.elements.end(), [&](const layout::OverlayElement& e) {
-        return shown_opacity(e, frame.timeline_time) > 0.0f && is_voxel_luxe_kind(gpu_layer_kind(inputs, e));
-    });
+bool ExportLooks::any_voxel_luxe_showing(const DrawingInputs& inputs, const FrameInputs& frame,
+                                         std::span<const std::uint64_t> own) {
+    for (std::uint64_t i = 0; i < frame.elements.size(); ++i) {
+        if (!own.empty() && !std::binary_search(own.begin(), own.end(), i)) continue;
+        const auto& e = frame.elements[i];
+        if (shown_opacity(e, frame.timeline_time) > 0.0f && is_voxel_luxe_kind(gpu_layer_kind(inputs, e))) return true;
+    }
+    return false;
 }
 
 fx::AngularSideGaugePipeline* ExportLooks::gauge() {

@@ -59,7 +59,9 @@ public:
     [[nodiscard]] static bool is_voxel_luxe_kind(std::uint8_t kind);
     // Whether some element of the frame is such a look and shows now.
     [[nodiscard]] static bool any_showing(const DrawingInputs& inputs, const FrameInputs& frame);
-    [[nodiscard]] static bool any_voxel_luxe_showing(const DrawingInputs& inputs, const FrameInputs& frame);
+    // With `own`, among the elements of those indices (ascending) only.
+    [[nodiscard]] static bool any_voxel_luxe_showing(const DrawingInputs& inputs, const FrameInputs& frame,
+                                                     std::span<const std::uint64_t> own = {});
 
     // Once per frame, before its steps: gauges no longer in the layout let go of their targets.
     void begin_frame(std::span<const layout::OverlayElement> elements);

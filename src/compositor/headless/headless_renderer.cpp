@@ -395,7 +395,8 @@ HeadlessRenderer::DrawnLooks HeadlessRenderer::draw_looks(const VideoPlanes& pic
     if (!patch_targets_) patch_targets_ = std::make_unique<LookPatchTargets>();
     if (!looks_) looks_ = std::make_unique<ExportLooks>(look_renderers_);
     looks_->begin_frame(inputs.elements);
-    if (ExportLooks::any_voxel_luxe_showing(drawing_, inputs)) {
+    // Only a thread whose own looks read the picture under them takes it.
+    if (ExportLooks::any_voxel_luxe_showing(drawing_, inputs, own)) {
         const auto k = colour_params(settings_.color_matrix).to_rgb;
         const voxel_luxe::Yuv420View view{picture.y.data,
                                           picture.u.data,

@@ -24,17 +24,19 @@ struct PixelSegmentLayout {
     float bar_center_x = 0.55f, you_bar_y = 0.7f, pr_bar_y = -0.55f, bar_width = 7.6114283f;
     float panel_z = -0.11571427f, cell_z = 0.012857142f, fill_z = 0.06428571f, sub_panel_z = 0.14142856f;
     float text_z = 0.4f, sub_panel_text_z = 0.42f;
-    float title_y = 1.85f, title_scale = 0.2f, marquee_step_units = 2.0f;
-    float distance_x = 3.45f, distance_y = 1.88f, distance_scale = 0.115f;
-    float percent_x = 5.05f, percent_y = 1.85f, percent_scale = 0.175f;
-    float bar_label_x = -3.62f, bar_label_scale = 0.115f;
+    float title_y = 1.8f, title_scale = 0.2f, marquee_step_units = 2.0f;
+    float distance_x = 3.45f, distance_y = 1.83f, distance_scale = 0.125f;
+    float percent_x = 5.05f, percent_y = 1.8f, percent_scale = 0.175f;
+    float bar_label_x = -3.62f, bar_label_scale = 0.125f;
     float you_marker_y = 1.3685713f, pr_marker_y = -1.18f;
-    float pr_marker_label_y = -1.62f, pr_marker_label_scale = 0.085f;
+    // The smallest words (the bar labels, the distance, "PR" under its marker, "ELAPSED" and
+    // "VS PR") are of one size, so the panel is grown for all of them at once to stay legible.
+    float pr_marker_label_y = -1.62f, pr_marker_label_scale = 0.125f;
     // The sub-panels with their values and labels sit low enough that the "PR" label under the
     // PR marker never meets them.
     float sub_panel_x = 3.9f, sub_panel_y = -2.45f;
     float sub_value_y = -2.23f, sub_value_scale = 0.26f, sub_value_max_width = 3.55f;
-    float sub_label_y = -2.77f, sub_label_scale = 0.085f;
+    float sub_label_y = -2.76f, sub_label_scale = 0.125f;
     float letter_spacing = 0.22f, space_width = 1.1f;
 };
 

@@ -1,6 +1,7 @@
 #include "kelvo/pixel_segment/panel_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kelvo::pixel_segment {
@@ -68,6 +69,53 @@ scene::SceneNode node(std::string id, std::optional<std::string> parent, scene::
     return n;
 }
 
+// Flat copies of every glyph `reach` out in eight directions, just behind it, in a black that
+// reflects nothing whatever the lights: together they draw a dark edge round its letters. They
+// follow every part and glyph, which keep their places in the scene.
+void add_casing(scene::RenderableScene& out, const PixelSegmentPanelLayout& layout, const std::string& root, float reach) {
+    const float e = 0.7071f * reach;
+    const std::array<std::array<float, 2>, 8> kOut{
+        {{-reach, 0}, {reach, 0}, {0, -reach}, {0, reach}, {-e, -e}, {e, -e}, {-e, e}, {e, e}}};
+    constexpr float kFlat = 0.05f;
+    const scene::SceneMaterial black = lit({0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, 1.0f, {0.0f, 0.0f, 0.0f});
+    for (std::size_t k = 0; k < layout.glyphs.size(); ++k) {
+        const auto& g = layout.glyphs[k];
+        if (!(g.scale > 0.0f)) continue;
+        const std::size_t n = std::min({g.mesh_keys.size(), g.materials.size(), g.material_factors.size()});
+        // Just behind the glyph's back face, flattened so it stays there.
+        const float front_local = (g.world_bounds.max[2] - g.translation[2]) / g.scale;
+        const float z = g.world_bounds.min[2] - 0.02f * reach - kFlat * g.scale * front_local;
+        for (std::size_t d = 0; d < kOut.size(); ++d) {
+            const std::string id = "casing_" + std::to_string(k) + "_" + std::to_string(d);
+            out.nodes.push_back(node(id, root,
+                                     {{g.translation[0] + kOut[d][0], g.translation[1] + kOut[d][1], z},
+                                      {0, 0, 0},
+                                      {g.scale, g.scale, kFlat * g.scale}}));
+            for (std::size_t i = 0; i < n; ++i) {
+                if (g.materials[i] == C::Inner) continue;
+                const auto& key = g.mesh_keys[i];
+                const auto cut = key.find("::");
+                scene::SceneMesh m(id + "_primitive_" + std::to_string(i), id, key);
+                m.name = g.node_name;
+                auto& src = std::get<scene::GltfAssetSource>(m.mesh);
+                src.source_asset = cut == std::string::npos ? key : key.substr(0, cut);
+                src.source_node = g.node_name;
+                m.material = black;
+                m.material->base_color[3] = g.material_factors[i][3];
+                MeshBounds local;
+                for (std::size_t a = 0; a < 3; ++a) {
+                    const float lo = (g.world_bounds.min[a] - g.translation[a]) / g.scale;
+                    const float hi = (g.world_bounds.max[a] - g.translation[a]) / g.scale;
+                    local.min[a] = std::fmin(lo, hi);
+                    local.max[a] = std::fmax(lo, hi);
+                }
+                m.bounds = local;
+                out.meshes.push_back(std::move(m));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 float panel_fit_scale(const MeshBounds& b, float aspect) {
@@ -79,7 +127,7 @@ float panel_fit_scale(const MeshBounds& b, float aspect) {
 
 PanelResult<scene::RenderableScene> build_panel_scene(const PixelSegmentPanelLayout& layout,
                                                       const PixelSegmentPartRegistry& parts, float aspect,
-                                                      const PixelSegmentColors& colors) {
+                                                      const PixelSegmentColors& colors, float casing) {
     scene::SceneCamera camera;
     camera.id = "hud";
     camera.projection = scene::PerspectiveProjection{28.0f, 0.01f, 100.0f};
@@ -160,6 +208,7 @@ PanelResult<scene::RenderableScene> build_panel_scene(const PixelSegmentPanelLay
             out.meshes.push_back(std::move(m));
         }
     }
+    if (casing > 0.0f && std::isfinite(casing)) add_casing(out, layout, root, casing);
     return out;
 }
 

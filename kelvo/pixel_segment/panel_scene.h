@@ -21,8 +21,11 @@ struct PixelSegmentColors {
 // min(2 x max(aspect, 0.25) x 0.93 / max(w, 0.001), 1.76 / max(h, 0.001)); the second for a NaN.
 [[nodiscard]] float panel_fit_scale(const MeshBounds& bounds, float aspect);
 
+// With `casing` above 0 (layout units), every glyph stands on a matte black copy of itself that
+// reaches that far past it all round, so its words read over the panel's face however soft the
+// smoothing leaves their edges.
 [[nodiscard]] PanelResult<scene::RenderableScene> build_panel_scene(const PixelSegmentPanelLayout& layout,
                                                                     const PixelSegmentPartRegistry& parts, float aspect,
-                                                                    const PixelSegmentColors& colors);
+                                                                    const PixelSegmentColors& colors, float casing = 0.0f);
 
 }  // namespace kelvo::pixel_segment

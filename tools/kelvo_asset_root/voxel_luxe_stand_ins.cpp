@@ -154,7 +154,9 @@ kelvo::text::BlockGlyph dot_glyph(const std::vector<std::string>& names, float d
     g.advance = width;
     const float inset = cell * (1 - dot) / 2;
     for (std::size_t n = 0; n < names.size(); ++n) {
-        const auto& rows = dot_matrix_rows().at(names[n]);
+        // The slash spans the capitals' rows: "2.0 KM / 4.0 KM" reads as one line, its slash as tall as its letters.
+        static const std::array<std::uint8_t, 7> kTallSlash{0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x10};
+        const auto& rows = names[n] == "slash" ? kTallSlash : dot_matrix_rows().at(names[n]);
         for (int r = 0; r < 7; ++r)
             for (int c = 0; c < 5; ++c)
                 if (rows[static_cast<std::size_t>(r)] & (0x10 >> c)) {
@@ -313,9 +315,9 @@ Mesh marker(float point) {
 std::string write_panel(const fs::path& path) {
     GlbWriter w;
     // The frame holds the sub-panels with room to spare below and beside them.
-    w.add("PixelSegment_Frame", ring(-6.15f, -3.35f, 6.15f, 2.35f, 0.16f, 0.24f));
+    w.add("PixelSegment_Frame", ring(-6.15f, -3.45f, 6.15f, 2.35f, 0.16f, 0.24f));
     Primitive panel{kPanel, {}, {}, {}};
-    add_box(panel, {0, -0.5f, 0}, {12.1f, 5.6f, 0.04f}, AllFaces);
+    add_box(panel, {0, -0.55f, 0}, {12.1f, 5.7f, 0.04f}, AllFaces);
     w.add("PixelSegment_Panel", {std::move(panel)});
     w.add("PixelSegment_BarTrough", tray({7.8f, 0.64f, 0.06f}));
     // A cell's face lies just behind its trough's (at 0.03), its border just in front, wide
@@ -324,8 +326,9 @@ std::string write_panel(const fs::path& path) {
     w.add("PixelSegment_BarCellFill", slab({0.11f, 0.42f, 0.05f}, kFront));
     w.add("PixelSegment_MarkerDown", marker(-1));
     w.add("PixelSegment_MarkerUp", marker(1));
-    // Tall and wide enough for its value above and its label below, inside the border.
-    Mesh sub = ring(-1.9f, -0.62f, 1.9f, 0.62f, 0.08f, 0.08f);
+    // Tall and wide enough for its value above and its label below, each with its dark edge, inside
+    // the border.
+    Mesh sub = ring(-1.9f, -0.72f, 1.9f, 0.62f, 0.08f, 0.08f);
     w.add("PixelSegment_SubPanel", std::move(sub));
     return w.write(path);
 }

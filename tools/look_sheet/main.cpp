@@ -1,7 +1,8 @@
 // look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME] [--pixel-segment]: every default layout in every look at
 // 16:9, 9:16, 1:1 and a 960x540 output with every element and segment card shown, at the sample
 // moment and at a long day's peak in metric and imperial units, the cycling layout
-// far into a long ride at every shape, the segment cards with long names and in the Pixel Segment theme,
+// far into a long ride at every shape, the segment cards with long names and in the Pixel Segment theme
+// (in either unit system, also at 960x540),
 // and the GPU widgets at every shape, each over a dark ground, a mid grey and a bright scene, with
 // one contact sheet per look.
 // --quick draws the first look and the widgets at 16:9, --look that look only, --widgets the
@@ -116,7 +117,11 @@ int main(int argc, char** argv) {
     }
     if (!widgets_only && only_look.empty()) {
         std::vector<ls::Picture> pictures;
-        for (const auto shape : ls::kShapes) sheet.keep(ls::render_segment_cards(0, shape, false, true), &pictures);
+        // In either unit system, and on a small output too, where the panel grows for its words.
+        for (const bool imperial : {false, true}) {
+            for (const auto shape : ls::kShapes) sheet.keep(ls::render_segment_cards(0, shape, false, true, imperial), &pictures);
+            sheet.keep(ls::render_segment_cards(0, kSmall, false, true, imperial), &pictures);
+        }
         sheet.contact("pixel_segment", pictures);
     }
     if (only_look.empty() && !pixel_segment_only) {

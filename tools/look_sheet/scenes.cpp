@@ -392,12 +392,12 @@ Picture middle_of(const Picture& p, float fraction) {
     return out;
 }
 
-Result<Picture> render_segment_cards(std::uint8_t look, Shape shape, bool long_names, bool pixel_segment) {
+Result<Picture> render_segment_cards(std::uint8_t look, Shape shape, bool long_names, bool pixel_segment, bool imperial) {
     const Ride& ride = cycling_ride();
-    auto canvas = canvas_for(shown_elements(Layout::NoTelemetry), look, ride, shape, long_names);
+    auto canvas = canvas_for(shown_elements(Layout::NoTelemetry), look, ride, shape, long_names, imperial);
     if (pixel_segment) use_pixel_segment_theme(canvas);
-    return render(fmt::format("segments{}{}_{}_{}x{}", long_names ? "_long" : "", pixel_segment ? "_pixel_segment" : "",
-                              kLookNames[look], shape.width, shape.height),
+    return render(fmt::format("segments{}{}{}_{}_{}x{}", long_names ? "_long" : "", pixel_segment ? "_pixel_segment" : "",
+                              imperial ? "_imperial" : "", kLookNames[look], shape.width, shape.height),
                   canvas, ride, shape);
 }
 

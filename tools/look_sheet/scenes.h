@@ -142,7 +142,8 @@ struct Widget {
 // The middle of the picture, a `fraction` of its width and height.
 [[nodiscard]] Picture middle_of(const Picture& p, float fraction);
 // The segment banner, progress and result with long names, in the look; with `pixel_segment` in
-// the Pixel Segment theme instead of the look's.
-[[nodiscard]] Result<Picture> render_segment_cards(std::uint8_t look, Shape shape, bool long_names, bool pixel_segment);
+// the Pixel Segment theme instead of the look's; in miles and feet with `imperial`.
+[[nodiscard]] Result<Picture> render_segment_cards(std::uint8_t look, Shape shape, bool long_names, bool pixel_segment,
+                                                   bool imperial = false);
 
 }  // namespace corvanta::tools::look_sheet

@@ -105,6 +105,8 @@ struct PixelSegmentPanelContent {
     std::optional<std::string> delta_text;
     std::uint64_t marquee_step = 0;
     PixelSegmentPanelMotion motion;
+    bool texts_hidden = false;  // a text probe asks for the panel without its words
+    float casing = 0.0f;        // how far the words' dark edge reaches, of the content's height
     bool operator==(const PixelSegmentPanelContent&) const = default;
 };
 

@@ -156,7 +156,13 @@ tl::expected<kelvo::scene::RenderableScene, std::string> panel_scene(VoxelLuxeSc
     const auto in = panel_layout_input(c);
     auto layout = ps::layout_panel({}, *s.panel_parts, s.glyphs, in);
     if (!layout) return tl::unexpected("layout Pixel Segment panel: " + layout.error().to_string());
-    auto scene = ps::build_panel_scene(*layout, *s.panel_parts, aspect, panel_colors(controls));
+    // Framed as with its words, so the panel holds its place and size.
+    if (c.texts_hidden) layout->glyphs.clear();
+    // The view is two units high: the casing's share of it in the panel's own units.
+    const float fit = ps::panel_fit_scale(layout->bounds, aspect);
+    const float casing =
+        std::isfinite(c.casing) && c.casing > 0.0f && fit > 0.0f ? 2.0f * std::fmin(c.casing, 0.05f) / fit : 0.0f;
+    auto scene = ps::build_panel_scene(*layout, *s.panel_parts, aspect, panel_colors(controls), casing);
     if (!scene) return tl::unexpected("build Pixel Segment panel scene: " + scene.error().to_string());
     return std::move(*scene);
 }

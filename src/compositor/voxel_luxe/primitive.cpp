@@ -63,6 +63,17 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
         bounds.h += extra;
         height_fraction = (content_logical + extra) / bounds.h;
     }
+    if (is_segment_panel(d.content)) {
+        // The panel grows, within the frame, until its smallest words stand the least legible size.
+        const float s = viewport.scale_factor;
+        const drawing::RectF frame =
+            room && room->w > 0.0f && room->h > 0.0f
+                ? *room
+                : drawing::RectF{0.0f, 0.0f, static_cast<float>(viewport.width) / s, static_cast<float>(viewport.height) / s};
+        const float grow = segment_panel_growth(caption_least, bounds.w * s * d.content_width_fraction,
+                                                bounds.h * s * std::fmin(height_fraction, 1.0f));
+        bounds = grown_in_room(bounds, frame, grow);
+    }
     const auto placed = place(bounds, viewport, height_fraction, d.content_width_fraction, is_segment_panel(d.content));
     if (!placed) return std::nullopt;
     PrepareRequest r;
@@ -84,6 +95,12 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
         const float fitted = static_cast<float>(r.content_size.height) * (1.0f - top_room);
         m->least_caption = fitted > 0.0f ? caption_least / fitted : 0.0f;
         m->caption_hidden = text_probe::hidden();
+    }
+    if (auto* p = std::get_if<PixelSegmentPanelContent>(&r.content)) {
+        p->texts_hidden = text_probe::hidden();
+        // As every element's casing: 1.75 px at 1080 lines in proportion, never under 1.25 px.
+        const float reach = std::fmax(1.75f * least / 9.0f, 1.25f);
+        p->casing = r.content_size.height > 0 ? reach / static_cast<float>(r.content_size.height) : 0.0f;
     }
     return r;
 }

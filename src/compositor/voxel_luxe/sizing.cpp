@@ -49,6 +49,30 @@ float caption_room(float least_cap, float fitted) {
     return std::fmax(0.0f, needed - 0.22f * fitted);
 }
 
+float segment_panel_growth(float least_cap, float width, float height) {
+    constexpr float kFramedWidth = 12.3f, kFramedHeight = 5.8f, kSmallestCap = 0.125f * 1.8f;
+    if (!(least_cap > 0.0f) || !std::isfinite(least_cap) || !(width >= 1.0f) || !(height >= 1.0f) || !std::isfinite(width) ||
+        !std::isfinite(height))
+        return 1.0f;
+    // As the panel scene fits the model: into a view two units high, a little inside either edge.
+    const float aspect = std::fmax(width / height, 0.25f);
+    const float fit = std::fmin(aspect * 2.0f * 0.93f / kFramedWidth, 1.76f / kFramedHeight);
+    const float cap = kSmallestCap * fit * height / 2.0f;
+    return std::fmax(1.0f, least_cap / cap);
+}
+
+drawing::RectF grown_in_room(const drawing::RectF& rect, const drawing::RectF& room, float grow) {
+    if (!(grow > 1.0f) || !std::isfinite(grow) || !(rect.w > 0.0f) || !(rect.h > 0.0f)) return rect;
+    if (room.w > 0.0f && room.h > 0.0f && std::isfinite(room.w) && std::isfinite(room.h))
+        grow = std::fmin(grow, std::fmax(1.0f, std::fmin(room.w / rect.w, room.h / rect.h)));
+    const auto place = [grow](float at, float extent, float origin, float limit) {
+        const float grown = extent * grow, free = limit - extent;
+        if (!std::isfinite(limit) || !(free > 0.0f) || grown > limit) return at + 0.5f * (extent - grown);
+        return origin + (at - origin) / free * (limit - grown);
+    };
+    return {place(rect.x, rect.w, room.x, room.w), place(rect.y, rect.h, room.y, room.h), rect.w * grow, rect.h * grow};
+}
+
 SpillPlacement spill_placement(const drawing::RectF& c, bool flame) {
     const float room = flame ? kFlameRoom : 0.0f;
     SpillPlacement p;

@@ -57,6 +57,15 @@ inline constexpr float kCaptionSmallFrameGain = kCaptionLeastCapPx / 4.5f;
 // enough that its unit needs no raising.
 [[nodiscard]] float caption_room(float least_cap, float fitted);
 
+// The Pixel Segment panel is fitted into its rectangle as one model, so its smallest words (the
+// bar, box and marker labels and the distance: capitals of 0.125 of a 1.8-unit glyph, in a kit
+// framed 12.3 x 5.8 units) shrink with it. The growth its rectangle, `width` x `height` px, needs
+// for those capitals to stand `least_cap` px tall; 1 when they do already.
+[[nodiscard]] float segment_panel_growth(float least_cap, float width, float height);
+// `rect` grown by `grow` within `room`, as far as it fits: each side keeps its share of the room
+// beside it, so a rect in a corner stays there and a centred one grows about its centre.
+[[nodiscard]] drawing::RectF grown_in_room(const drawing::RectF& rect, const drawing::RectF& room, float grow);
+
 // Where a voxel-luxe readout draws for the rectangle its content fills: 18 % wider on each side,
 // 30 % taller below for the reflection and, with the flame, the flame's room above.
 struct SpillPlacement {

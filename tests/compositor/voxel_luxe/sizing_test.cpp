@@ -1,6 +1,7 @@
 // Offscreen sizes, the primitive's rectangle and the resize hysteresis.
 #include "compositor/voxel_luxe/sizing.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace corvanta::compositor::voxel_luxe {
@@ -42,6 +43,44 @@ TEST(VoxelLuxeSizing, PlacementSkipsTinyBoundsAndAlignsThePanel) {
     EXPECT_FLOAT_EQ(q->ndc_min.y, 1.0f);
     EXPECT_FLOAT_EQ(q->ndc_max.x, 1.0f);
     EXPECT_FLOAT_EQ(q->ndc_max.y, -1.0f);
+}
+
+// The Pixel Segment panel grows in proportion to the least size its words need, never shrinks,
+// and doubles with the least size asked of it.
+TEST(VoxelLuxeSizing, ThePanelGrowsForItsSmallestWords) {
+    const float small = segment_panel_growth(9.0f, 340.0f, 205.0f);  // a 9:16 frame's panel
+    EXPECT_GT(small, 1.5f);
+    EXPECT_NEAR(segment_panel_growth(18.0f, 340.0f, 205.0f), 2.0f * small, 1e-3f);
+    EXPECT_FLOAT_EQ(segment_panel_growth(9.0f, 340.0f * small, 205.0f * small), 1.0f);
+    EXPECT_FLOAT_EQ(segment_panel_growth(9.0f, 1200.0f, 723.0f), 1.0f);
+    for (const float bad : {0.0f, -1.0f, std::nanf("")}) {
+        EXPECT_FLOAT_EQ(segment_panel_growth(bad, 340.0f, 205.0f), 1.0f);
+        EXPECT_FLOAT_EQ(segment_panel_growth(9.0f, bad, 205.0f), 1.0f);
+    }
+}
+
+// Grown within the frame, the rectangle keeps its share of the room on either side and stops
+// where it fills the room.
+TEST(VoxelLuxeSizing, AGrownRectKeepsItsPlaceInTheRoom) {
+    const drawing::RectF room{0, 0, 1000, 500};
+    const struct {
+        drawing::RectF rect;
+        float grow;
+        drawing::RectF want;
+    } cases[] = {
+        {{400, 200, 200, 100}, 2.0f, {300, 150, 400, 200}},  // centred: about its centre
+        {{0, 0, 200, 100}, 2.0f, {0, 0, 400, 200}},          // in a corner: stays there
+        {{800, 400, 200, 100}, 1.5f, {700, 350, 300, 150}},  // in the other corner
+        {{400, 200, 200, 100}, 9.0f, {0, 0, 1000, 500}},     // no larger than the room
+        {{400, 200, 200, 100}, 0.5f, {400, 200, 200, 100}},  // never smaller
+    };
+    for (const auto& c : cases) {
+        const auto r = grown_in_room(c.rect, room, c.grow);
+        EXPECT_NEAR(r.x, c.want.x, 1e-3f) << c.grow;
+        EXPECT_NEAR(r.y, c.want.y, 1e-3f) << c.grow;
+        EXPECT_NEAR(r.w, c.want.w, 1e-3f) << c.grow;
+        EXPECT_NEAR(r.h, c.want.h, 1e-3f) << c.grow;
+    }
 }
 
 TEST(VoxelLuxeSizing, ResizeWaitsForThreeEqualRequests) {

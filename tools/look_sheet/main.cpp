@@ -1,7 +1,7 @@
 // look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME] [--pixel-segment]: every default layout in every look at
 // 16:9, 9:16, 1:1 and a 960x540 output with every element and segment card shown, at the sample
 // moment and at a long day's peak in metric and imperial units, the cycling layout
-// far into a long ride at every shape, the segment cards with long names and in the Pixel Segment theme
+// far into a long ride at every shape and 960x540, the segment cards with long names and in the Pixel Segment theme
 // (in either unit system, also at 960x540),
 // and the GPU widgets at every shape, each over a dark ground, a mid grey and a bright scene, with
 // one contact sheet per look.
@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
                 for (const auto shape : ls::kShapes) sheet.keep(ls::render_layout(layout, look, shape, values), &pictures);
         sheet.keep(ls::render_layout(ls::Layout::Cycling, look, kSmall), &pictures);
         for (const auto shape : ls::kShapes) sheet.keep(ls::render_long_ride(look, shape), &pictures);
+        sheet.keep(ls::render_long_ride(look, kSmall), &pictures);
         sheet.keep(ls::render_segment_cards(look, ls::kLandscape, true, false), &pictures);
         sheet.keep(ls::render_segment_cards(look, ls::kPortrait, true, false), &pictures);
         sheet.contact(ls::kLookNames[look], pictures);

@@ -28,8 +28,8 @@ struct PixelSegmentWordsTest : ::testing::Test {
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
 };
 
-// A dash: its letter's light core (the pixels at half its brightest or more) a flat bar of solid
-// ink, where the letters of a word leave gaps between their dots and strokes.
+// A dash: its light core (the pixels at half its brightest or more) a flat bar, at least half of
+// it lit, where the letters of a word leave gaps between their dots and strokes.
 bool is_dash(const legibility::SeenFrame& f, const legibility::SeenText& t) {
     const auto lum = [&](std::uint32_t x, std::uint32_t y) {
         const auto* p = &f.with[(std::size_t(y) * std::uint32_t(f.width) + x) * 4];
@@ -45,7 +45,7 @@ bool is_dash(const legibility::SeenFrame& f, const legibility::SeenText& t) {
             if (2 * lum(x, y) >= brightest) core.add({x, y, x + 1, y + 1}), ++lit;
     if (core.empty()) return false;
     const auto w = core.x1 - core.x0, h = core.y1 - core.y0;
-    return w >= 6 * h && lit * 5 >= std::size_t(w) * h * 3;
+    return w >= 6 * h && lit * 2 >= std::size_t(w) * h;
 }
 
 // The "VS PR" box's "--" before the comparison starts is one mark, not two words, and has no

@@ -8,6 +8,7 @@
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/widgets/look_support.h"
+#include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
 #include "core/numeric.h"
 
@@ -78,32 +79,26 @@ void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional
         legible_layout(frame, rect, std::fmin(0.075f, 0.34f * 0.64f / static_cast<float>(rows)) * rect.h, font);
     const float I = X + 0.08f * Wd;
     const float w = Wd - 2 * 0.08f * Wd;
-    const float prev_edge = I + (o.show_delta ? 0.5f : 0.58f) * w;
-    const float cur_edge = I + (o.show_delta ? 0.78f : 1.0f) * w;
-    const float delta_edge = I + w;
     const auto white = [&](float a) { return Rgba{1, 1, 1, a * opacity}; };
     const auto text = [&](std::string_view s, float x, float y, float size, Rgba c, HAlign h) {
         draw_text(frame, s, x, y, c, size, font, h, VAlign::Center);
     };
-
-    draw_table_panel(frame, RectF{X, Y, Wd, Ht}, 0.075f * Ht, opacity, o.show_panel, o.outline);
-    const float header_y = Y + 0.14f * Ht;
     const float header_size = 0.075f * Ht;
-    text("SECTORS", I, header_y, header_size, white(0.58f), HAlign::Left);
-    text("LAST", prev_edge, header_y, header_size, white(0.58f), HAlign::Right);
-    text("CURRENT", cur_edge, header_y, header_size, white(0.58f), HAlign::Right);
-    if (o.show_delta) text(o.reference_last ? "LAST" : "BEST", delta_edge, header_y, header_size, white(0.58f), HAlign::Right);
-
-    const bool hold = sector_hold_mode(lists, std::fmin(o.hold_seconds, 10.0f));
     const std::size_t n = rows;
     const float h = 0.64f * Ht / static_cast<float>(n);
+
+    // Each row's texts first: the columns are set by what they hold.
+    struct Row {
+        std::string prev, cur, delta;
+        Rgba prev_colour, cur_colour, delta_colour;
+    };
+    const bool hold = sector_hold_mode(lists, std::fmin(o.hold_seconds, 10.0f));
     static const Times kNone;
     const Times& current = lists ? lists->current : kNone;
     const Times& previous = lists ? lists->previous : kNone;
     const Times& best = lists ? lists->best : kNone;
+    std::vector<Row> table(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const float cy = Y + 0.28f * Ht + (static_cast<float>(i) + 0.5f) * h;
-        text(fmt::format("S{}", i + 1), I, cy, 0.34f * h, white(0.62f), HAlign::Left);
         std::optional<double> prev_col, cur_col, delta;
         if (hold) {
             cur_col = entry(previous, i);
@@ -113,21 +108,77 @@ void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional
             cur_col = entry(current, i);
             delta = difference(cur_col, o.reference_last ? entry(previous, i) : entry(best, i));
         }
-        const auto value = [&](std::optional<double> t, float x, float alpha) {
-            if (t)
-                text(format_sector_time(*t), x, cy, 0.46f * h, white(alpha), HAlign::Right);
-            else
-                text("--", x, cy, 0.46f * h, white(0.62f), HAlign::Right);
+        const auto value = [&](std::optional<double> t, float alpha, std::string& out, Rgba& colour) {
+            out = t ? format_sector_time(*t) : "--";
+            colour = white(t ? alpha : 0.62f);
         };
-        value(prev_col, prev_edge, 0.58f);
-        value(cur_col, cur_edge, 0.95f);
-        if (o.show_delta) {
-            if (!delta)
-                text("--", delta_edge, cy, 0.34f * h, white(0.62f), HAlign::Right);
-            else
-                text(std::isfinite(*delta) ? delta_text(*delta) : "--", delta_edge, cy, 0.34f * h,
-                     times_alpha(delta_colour(*delta), opacity), HAlign::Right);
+        Row& r = table[i];
+        value(prev_col, 0.58f, r.prev, r.prev_colour);
+        value(cur_col, 0.95f, r.cur, r.cur_colour);
+        if (!delta || !std::isfinite(*delta)) {
+            r.delta = "--";
+            r.delta_colour = delta ? times_alpha(delta_colour(*delta), opacity) : white(0.62f);
+        } else {
+            r.delta = delta_text(*delta);
+            r.delta_colour = times_alpha(delta_colour(*delta), opacity);
         }
+    }
+
+    // The columns stand at the look's proportions, each moved where it would come within an em of
+    // the next (more than a word's space, or a heading reads as one with the next: "LAST CURRENT"),
+    // as drawn. A table too narrow for that (one or two rows draw their times large) sets its
+    // rows' texts smaller until the columns fit; one whose headings alone leave less spaces its
+    // columns evenly.
+    const auto width_of = [&](std::string_view s, float size) {
+        return readable_width(make_run(std::string(s), {0, 0}, {1, 1, 1, 1}, size, font, HAlign::Right));
+    };
+    const std::string_view delta_heading = o.reference_last ? "LAST" : "BEST";
+    const float delta_edge = I + w;
+    float value_size = 0.46f * h, small_size = 0.34f * h, cur_edge = delta_edge, prev_edge = I;
+    for (float k = 1.0f; k >= 0.4f; k -= 0.05f) {
+        value_size = 0.46f * h * k, small_size = 0.34f * h * k;
+        // Each column's width: its heading or its widest text.
+        float labels = 0.0f, prev = 0.0f, cur = 0.0f, delta = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            labels = std::fmax(labels, width_of(fmt::format("S{}", i + 1), small_size));
+            prev = std::fmax(prev, width_of(table[i].prev, value_size));
+            cur = std::fmax(cur, width_of(table[i].cur, value_size));
+            if (o.show_delta) delta = std::fmax(delta, width_of(table[i].delta, small_size));
+        }
+        const bool rows_widen = labels > width_of("SECTORS", header_size) || prev > width_of("LAST", header_size) ||
+                                cur > width_of("CURRENT", header_size) || delta > width_of(delta_heading, header_size);
+        labels = std::fmax(labels, width_of("SECTORS", header_size));
+        prev = std::fmax(prev, width_of("LAST", header_size));
+        cur = std::fmax(cur, width_of("CURRENT", header_size));
+        if (o.show_delta) delta = std::fmax(delta, width_of(delta_heading, header_size));
+        const float em = std::fmax(readable_size(header_size, font), readable_size(value_size, font));
+        const float gaps = o.show_delta ? 3.0f : 2.0f, room = w - labels - prev - cur - delta;
+        if (room >= gaps * em) {
+            cur_edge = std::fmin(I + (o.show_delta ? 0.78f : 1.0f) * w, delta_edge - (o.show_delta ? delta + em : 0.0f));
+            prev_edge = std::fmax(std::fmin(I + (o.show_delta ? 0.5f : 0.58f) * w, cur_edge - cur - em), I + labels + em + prev);
+            cur_edge = std::fmax(cur_edge, prev_edge + em + cur);
+            break;
+        }
+        const float g = room / gaps;
+        prev_edge = I + labels + g + prev;
+        cur_edge = prev_edge + g + cur;
+        if (!rows_widen) break;
+    }
+
+    draw_table_panel(frame, RectF{X, Y, Wd, Ht}, 0.075f * Ht, opacity, o.show_panel, o.outline);
+    const float header_y = Y + 0.14f * Ht;
+    text("SECTORS", I, header_y, header_size, white(0.58f), HAlign::Left);
+    text("LAST", prev_edge, header_y, header_size, white(0.58f), HAlign::Right);
+    text("CURRENT", cur_edge, header_y, header_size, white(0.58f), HAlign::Right);
+    if (o.show_delta) text(delta_heading, delta_edge, header_y, header_size, white(0.58f), HAlign::Right);
+
+    for (std::size_t i = 0; i < n; ++i) {
+        const float cy = Y + 0.28f * Ht + (static_cast<float>(i) + 0.5f) * h;
+        const Row& r = table[i];
+        text(fmt::format("S{}", i + 1), I, cy, small_size, white(0.62f), HAlign::Left);
+        text(r.prev, prev_edge, cy, value_size, r.prev_colour, HAlign::Right);
+        text(r.cur, cur_edge, cy, value_size, r.cur_colour, HAlign::Right);
+        if (o.show_delta) text(r.delta, delta_edge, cy, small_size, r.delta_colour, HAlign::Right);
         if (i + 1 < n) frame.fill(rect_path(I, Y + 0.28f * Ht + static_cast<float>(i + 1) * h, w, 1.0f), white(0.08f));
     }
 }

@@ -245,11 +245,12 @@ TEST(SectorTimes, WithoutDeltaTheColumnsMoveRight) {
     SectorTimesOptions o;
     o.show_delta = false;
     RecordingFrame f;
-    draw_sector_times(f, {0, 0, 100, 100}, std::optional(lists({20.0}, {21.0}, {})), 1.0f, {}, o);
+    // Wide enough for the one row's large times to stand apart at the look's proportions.
+    draw_sector_times(f, {0, 0, 400, 100}, std::optional(lists({20.0}, {21.0}, {})), 1.0f, {}, o);
     EXPECT_EQ(texts(f).size(), 3u + 3u);
     const auto row = row_runs(f, 0);
-    EXPECT_FLOAT_EQ(row[1].position.x, 8 + 0.58f * 84);
-    EXPECT_FLOAT_EQ(row[2].position.x, 8 + 84.0f);
+    EXPECT_FLOAT_EQ(row[1].position.x, 32 + 0.58f * 336);
+    EXPECT_FLOAT_EQ(row[2].position.x, 32 + 336.0f);
 }
 
 TEST(SectorTimes, ListsFromTheLapState) {

@@ -56,9 +56,14 @@ Font bold_font(const ElementStyleContext& c, std::string_view fallback) {
 
 constexpr const char* k_cardinals[] = {"N", "E", "S", "W"};
 
-// The room kept between the ink boxes of a letter and a tick or another text: 4 px at 1080 lines
-// between their inks, soft edges included.
+// The room kept between the ink boxes of a letter and a tick: 4 px at 1080 lines between their
+// inks, soft edges included.
 float clear_space() { return legible_px(6.0f); }
+
+// The room kept between the ink boxes of two texts: a reader's gap past both their casings (which
+// keep 1.25 px on a small frame) and a smoothed pixel each ("75°" and its point stood with their
+// casings 2 px apart).
+float text_space() { return 2.0f * std::fmax(legible_px(Casing{}.reach), 1.25f) + legible_px(4.0f) + 2.0f; }
 
 // The radius the cardinal letters stand at: `wanted`, or nearer the middle where their letters,
 // as drawn, would come within a few pixels of the ticks ending at `ticks` (with their round ends
@@ -88,15 +93,18 @@ std::array<TextRun, 4> cardinal_runs(const Dial& d, float radius, float size, co
 }
 
 // The card's letters, then the heading in degrees over its point of the compass in the middle of
-// the dial. Where the cardinal letters, raised to stay legible on a small dial, come near them,
-// the degrees (the one text with size to spare) shrink and the two close up about the middle until
-// both keep a space from every letter; with `point_apart`, the point farther from the letters than
+// the dial, a space apart. Where the cardinal letters, raised to stay legible on a small dial, come
+// near them, the degrees (the one text with size to spare) shrink and the two close up about the
+// middle until both keep a space from every letter; with `point_apart`, the point farther from the letters than
 // from its degrees (a point lit as the degrees but as near a letter reads as one more letter of
 // the card). Where even that leaves the point as near a letter as its degrees (a small dial), the
 // letter nearest the point gives way to it: the heading stands where that letter would.
 void card_and_heading(DrawTarget& frame, const Dial& d, const std::array<TextRun, 4>& cardinals, TextRun degrees, TextRun point,
                       bool point_apart = false) {
-    const float space = clear_space();
+    // Between the degrees and their point always a reader's gap; from the letters as much where
+    // the dial has room.
+    const float apart = text_space();
+    float space = apart;
     std::array<std::optional<RectF>, 4> inks;
     for (std::size_t i = 0; i < 4; ++i) inks[i] = readable_ink(cardinals[i]);
     std::array<bool, 4> shown{true, true, true, true};
@@ -109,22 +117,34 @@ void card_and_heading(DrawTarget& frame, const Dial& d, const std::array<TextRun
             const auto ia = readable_ink(a), ib = readable_ink(b);
             if (ia && !keeps_clear(*ia, letters, space)) return false;
             if (!ib) return true;
+            // The point under its degrees, their casings a reader's gap apart.
+            if (ia && ib->y - (ia->y + ia->h) < apart - 1e-3f) return false;
             const float under = ia && point_apart ? std::fmax(ib->y - (ia->y + ia->h), 0.0f) + legible_px(3.0f) : 0.0f;
             return keeps_clear(*ib, letters, std::fmax(space, under));
         };
         dg_out = degrees, pt_out = point;
         if (clear(dg_out, pt_out)) return true;
-        for (float k = 0.95f; k >= 0.45f; k -= 0.05f) {
+        for (float k = 1.0f; k >= 0.45f; k -= 0.05f) {
             TextRun dg = degrees, pt = point;
             dg.size = degrees.size * k;
             const auto id = readable_ink(dg), ip = readable_ink(pt);
             if (!id || !ip) break;
-            // Stacked about the middle, a space apart.
-            const float total = id->h + space + ip->h, top = d.cy - 0.5f * total;
-            dg.position.y += top - id->y;
-            pt.position.y += top + id->h + space - ip->y;
-            dg_out = dg, pt_out = pt;
-            if (clear(dg, pt)) return true;
+            // Stacked about the middle, a space apart; on a dial too small for that, moved up or
+            // down a little into the room a letter that gave way left.
+            const float total = id->h + apart + ip->h, step = std::fmax(legible_px(1.0f), 1.0f);
+            for (int i = 0; static_cast<float>(i) * step <= 0.12f * d.g; ++i)
+                for (const float side : {1.0f, -1.0f}) {
+                    if (i == 0 && side < 0.0f) continue;
+                    const float top = d.cy - 0.5f * total + side * static_cast<float>(i) * step;
+                    TextRun a = dg, b = pt;
+                    a.position.y += top - id->y;
+                    b.position.y += top + id->h + apart - ip->y;
+                    if (i == 0) dg_out = a, pt_out = b;
+                    if (clear(a, b)) {
+                        dg_out = a, pt_out = b;
+                        return true;
+                    }
+                }
         }
         return false;
     };
@@ -141,7 +161,11 @@ void card_and_heading(DrawTarget& frame, const Dial& d, const std::array<TextRun
             }
             if (nearest < 4) {
                 shown[nearest] = false;
-                place(dg, pt);
+                // On a dial too small even for that, the texts keep the space a letter keeps from a tick.
+                if (!place(dg, pt)) {
+                    space = clear_space();
+                    place(dg, pt);
+                }
             }
         }
     for (std::size_t i = 0; i < 4; ++i)

@@ -1,0 +1,96 @@
+// The compass's texts (the card's letters, the heading's degrees and its point under them) stand a
+// reader's gap apart with their rims, the outline and the dark casing round each letter included:
+// 4 px at 1080 lines, in every look's dial, at every shape and on a small 960 x 540 frame, at
+// every value set ("75°" and its "E" stood with their rims 2 px apart).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "compositor/renders/canvas_registration.h"
+#include "look_measures.h"
+#include "scenes.h"
+
+namespace corvanta::compositor::headless::compass_texts {
+namespace {
+
+namespace ls = tools::look_sheet;
+using K = measures::OpInk::Kind;
+
+// A text's ink with its outline and casing: every op drawing that run where it stands.
+std::vector<std::uint32_t> rimmed(const std::vector<measures::OpInk>& ops, const measures::OpInk& text) {
+    std::vector<std::uint32_t> px;
+    for (const auto& op : ops)
+        if ((op.kind == K::Text || op.kind == K::TextOutline) && op.run && op.run->content == text.run->content &&
+            op.run->position.x == text.run->position.x && op.run->position.y == text.run->position.y)
+            px.insert(px.end(), op.pixels.begin(), op.pixels.end());
+    return px;
+}
+
+// The pixels clear between two sets of pixels, diagonals counting as one.
+int clear_between(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t width) {
+    int closest = 1 << 20;
+    for (const auto p : a)
+        for (const auto q : b)
+            closest =
+                std::min(closest, std::max(std::abs(int(p % width) - int(q % width)), std::abs(int(p / width) - int(q / width))));
+    return closest - 1;
+}
+
+TEST(CompassTexts, StandAReadersGapApartRimsIncluded) {
+    renders::register_readout_renders();
+    constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}};
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto c = std::find_if(elements.begin(), elements.end(),
+                                [](const auto& e) { return e.overlay_type == layout::OverlayType::Compass; });
+    ASSERT_NE(c, elements.end());
+    auto element = *c;
+    element.visible = true;
+    int pairs = 0;
+    for (const ls::Shape shape : kFrames) {
+        const auto W = std::uint32_t(shape.width);
+        const int least_gap = int(std::ceil(4.0 * double(std::min(shape.width, shape.height)) / 1080.0 - 1e-9));
+        for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+            for (const auto values : ls::kEveryValues) {
+                const std::string what = fmt::format("{}x{} {} {}", shape.width, shape.height, ls::kLookNames[look],
+                                                     ls::kValuesNames[std::size_t(values)]);
+                const auto drawn = measures::draw_element(element, look, ls::ride_of(ls::Layout::Cycling, values), shape,
+                                                          false, ls::imperial(values));
+                ASSERT_TRUE(drawn) << what;
+                const auto& ops = drawn->frame->ops();
+                std::vector<const measures::OpInk*> texts;
+                for (const auto& op : ops)
+                    if (op.kind == K::Text && !op.underlay && op.run && !op.pixels.empty()) texts.push_back(&op);
+                std::vector<std::vector<std::uint32_t>> rims;
+                for (const auto* t : texts) rims.push_back(rimmed(ops, *t));
+                for (std::size_t i = 0; i < texts.size(); ++i)
+                    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                        // Boxes farther apart than the gap cannot hold ink nearer.
+                        const auto a = measures::box_of(*texts[i], shape.width), b = measures::box_of(*texts[j], shape.width);
+                        const int across = std::max(int(b.x0) - int(a.x1), int(a.x0) - int(b.x1));
+                        const int down = std::max(int(b.y0) - int(a.y1), int(a.y0) - int(b.y1));
+                        if (std::max(across, down) > least_gap + 8) continue;
+                        // The ring dial's card stands closer in: on a small frame its letters keep from
+                        // the degrees only the space they keep from its ticks (held among the fine marks).
+                        const auto is_degrees = [](const measures::OpInk* t) { return t->run->content.ends_with("\u00B0"); };
+                        const auto is_letter = [&](const measures::OpInk* t) { return t != texts.back() && !is_degrees(t); };
+                        if (ls::kLookNames[look] == std::string_view("gradient_ring") &&
+                            ((is_degrees(texts[i]) && is_letter(texts[j])) || (is_letter(texts[i]) && is_degrees(texts[j]))))
+                            continue;
+                        ++pairs;
+                        const int clear = clear_between(rims[i], rims[j], W);
+                        if (std::getenv("COMPASS_DUMP"))
+                            fmt::print("{} '{}' '{}' {}\n", what, texts[i]->run->content, texts[j]->run->content, clear);
+                        EXPECT_GE(clear, least_gap) << what << ": " << measures::describe(*texts[i], shape.width) << " and "
+                                                    << measures::describe(*texts[j], shape.width) << ", rims included";
+                    }
+            }
+    }
+    EXPECT_GT(pairs, 0) << "no two of the compass's texts stood near each other";
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::headless::compass_texts

@@ -75,23 +75,11 @@ LineInks line_inks(float h, const Font& font) {
 // Between two lines' inks: both casings, a reader's gap and a smoothed pixel.
 float line_gap(float h) { return std::fmax(std::fmax(2.0f, 0.012f * h), legible_px(2.0f * Casing{}.reach + 4.0f) + 1.0f); }
 
-// Without `reader_gaps` (the LED card, whose lamps set its rows) the lines stand by their sizes
-// a few pixels apart.
-Lines lines_of(const RectF& r, const Font& font, bool reader_gaps = true) {
+Lines lines_of(const RectF& r, const Font& font) {
     const float h = r.h;
     const Lines kept{r.y + 0.065f * h, r.y + 0.14f * h, 0.12f * h};
     const float title = readable_size(0.05f * h, font), row = readable_size(0.055f * h, font);
     if (!(row > 0.055f * h) && !(title > 0.05f * h)) return kept;
-    if (!reader_gaps) {
-        const float gap = std::fmax(2.0f, 0.012f * h), pad = 0.03f * h;
-        Lines l;
-        l.title_y = r.y + std::fmax(0.065f * h, pad + 0.5f * title);
-        l.first = std::fmax(kept.first, l.title_y + 0.5f * title + gap + 0.5f * row);
-        l.pitch = std::fmax(kept.pitch, row + gap);
-        const float room = r.y + h - pad - 0.5f * row - l.first;
-        if (6.0f * l.pitch > room) l.pitch = std::fmax(room / 6.0f, row);
-        return l;
-    }
     const LineInks ink = line_inks(h, font);
     const float gap = line_gap(h), pad = 0.03f * h, tall = ink.row_bottom - ink.row_top;
     Lines l;
@@ -246,19 +234,17 @@ void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op
 // How much a card too small for its rows at the sizes they are drawn at grows: enough for the
 // title and seven rows one above another, and for each row's zone, name, a short bar, time and
 // share side by side. 1 when the look's proportions hold them.
-float rows_growth(const RectF& r, const ZoneReading& s, const Font& font, bool reader_gaps) {
+float rows_growth(const RectF& r, const ZoneReading& s, const Font& font) {
     return settled_growth([&](float grow) {
         const float h = r.h * grow;
         const float title = readable_size(0.05f * h, font), row = readable_size(0.055f * h, font);
         if (!(row > 0.055f * h) && !(title > 0.05f * h) && !(readable_size(0.038f * h, font) > 0.038f * h)) return 0.0f;
-        // Pads of 0.03 h above and below and gaps of 0.012 h between the lines, or the lines' inks
+        // Pads of 0.03 h above and below and gaps of 0.012 h between the lines, and the lines' inks
         // a reader's gap apart.
-        float tall = (title + 7.0f * row) / (1.0f - 0.06f - 0.084f);
-        if (reader_gaps) {
-            const LineInks ink = line_inks(h, font);
-            tall = std::fmax(
-                tall, (ink.title_bottom - ink.title_top + 7.0f * (ink.row_bottom - ink.row_top + line_gap(h))) / (1.0f - 0.06f));
-        }
+        const LineInks ink = line_inks(h, font);
+        const float tall =
+            std::fmax((title + 7.0f * row) / (1.0f - 0.06f - 0.084f),
+                      (ink.title_bottom - ink.title_top + 7.0f * (ink.row_bottom - ink.row_top + line_gap(h))) / (1.0f - 0.06f));
         float name_w = 0.0f, time_w = 0.0f, share_w = 0.0f;
         for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
             name_w = std::fmax(name_w, drawn_width(std::string(POWER_ZONES[i].name), 0.038f * h, font));
@@ -278,9 +264,6 @@ float rows_growth(const RectF& r, const ZoneReading& s, const Font& font, bool r
     });
 }
 
-// How much the segmented card too small for its zone labels at the size they are drawn at grows:
-// enough for the labels' capitals to stand apart row from row and for each label to stay left of
-// its bar. 1 when the look's proportions hold them.
 // The widest zone label of the cyberpunk rows, as drawn.
 float cyberpunk_label_width(float size, const Font& font) {
     float label = 0.0f;
@@ -288,14 +271,23 @@ float cyberpunk_label_width(float size, const Font& font) {
     return label;
 }
 
-float cyberpunk_growth(const RectF& r, const Font& font) {
+// The cyberpunk card grown where it stands, its height and width each as far as its rows need:
+// grown alike, a card tall enough for its rows stood wider than its labels and bars need and ran
+// into its neighbours.
+RectF cyberpunk_grown(const DrawTarget& frame, const RectF& r, const Font& font) {
     const float size = 0.85f * 0.072f * r.h;
-    if (!(readable_size(size, font) > size)) return 1.0f;
-    // Rows clear of each other; the bars start a word's space after the labels, keeping at least a
-    // third of the card.
-    const float tall = (readable_cap_height(size, font) + 3.0f) / 0.1f;
-    const float wide = (cyberpunk_label_width(size, font) + word_space(size, font)) / (0.71f - 0.03f - 0.34f);
-    return std::fmax(1.0f, std::fmax(tall / r.h, wide / r.w));
+    if (!(readable_size(size, font) > size)) return r;
+    // Rows a reader's gap apart past both casings (which keep 1.25 px on a small frame) and a
+    // smoothed pixel each.
+    const float gap = 2.0f * std::fmax(legible_px(Casing{}.reach), 1.25f) + legible_px(4.0f) + 2.0f;
+    const float tall = std::fmax(1.0f, (readable_cap_height(size, font) + gap) / 0.1f / r.h);
+    // The bars start a word's space after the labels, as drawn on the taller card, keeping at
+    // least a third of the card.
+    const float grown_size = size * tall;
+    const float wide = std::fmax(
+        1.0f, (cyberpunk_label_width(grown_size, font) + word_space(grown_size, font)) / (0.71f - 0.03f - 0.34f) / r.w);
+    const RectF by_height = grown_within(frame, r, tall), by_width = grown_within(frame, r, wide);
+    return {by_width.x, by_height.y, by_width.w, by_height.h};
 }
 
 }  // namespace
@@ -391,7 +383,7 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
     frame.fill(panel, {0.08f, 0.08f, 0.1f, 0.85f * op});
     frame.stroke(panel, Stroke({0.3f, 0.3f, 0.32f, 0.6f * op}, std::fmax(0.003f * h, 1.0f)));
     const Font font = plain_font(ctx);
-    const Lines lines = lines_of(r, font, false);
+    const Lines lines = lines_of(r, font);
     put(frame, "TIME IN ZONES", x + 0.04f * w, lines.title_y, scaled(kTitle, op), 0.038f * h, font, HAlign::Left);
     draw_led_glow_text(frame, format_duration_hms(s), x + 0.96f * w, lines.title_y, kTotal, 0.05f * h, op, HAlign::Right, 0.5f,
                        font);
@@ -533,13 +525,13 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
     if (!sample) return draw_time_in_zones_placeholder(frame, rect, opacity, "--", look.message_colour, ctx);
     // A card too small for its texts to stay legible and apart grows where it stands.
     if (look.style == MetricStyle::Cyberpunk)
-        return draw_time_in_zones_cyberpunk(frame, grown_within(frame, rect, cyberpunk_growth(rect, cyberpunk_font(ctx))),
-                                            *sample, opacity, look.dark_background, ctx);
+        return draw_time_in_zones_cyberpunk(frame, cyberpunk_grown(frame, rect, cyberpunk_font(ctx)), *sample, opacity,
+                                            look.dark_background, ctx);
     const Font font = plain_font(ctx);
-    // The LED card's lamps set its rows' spacing.
+    // The LED card's columns stand by its lamps; its rows, as every card's, a reader's gap apart.
     const bool reader_gaps = look.style != MetricStyle::SegmentedLed;
-    const RectF r = widened_for_bars(frame, grown_within(frame, rect, rows_growth(rect, *sample, font, reader_gaps)), *sample,
-                                     font, name_bar_clear(), reader_gaps);
+    const RectF r = widened_for_bars(frame, grown_within(frame, rect, rows_growth(rect, *sample, font)), *sample, font,
+                                     name_bar_clear(), reader_gaps);
     switch (look.style) {
         case MetricStyle::GradientRing:
             return draw_time_in_zones_gradient_ring(frame, r, *sample, opacity, look.dark_background, ctx);

@@ -4,6 +4,7 @@
 // texts to stay legible: 4 px, as each carries a dark outline about a pixel wide. So do the texts
 // and marks of one row side by side, and a readout's texts from a neighbour's card.
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -161,17 +162,51 @@ TEST_P(StackedTextsTest, AValueOrLabelAndTheUnitUnderItKeepAGap) {
     }
 }
 
-TEST_P(StackedTextsTest, TimeInZonesRowsKeepClearOfTheCardEdgeAndOfEachOther) {
-    const ls::Shape shape = ls::kShapes[GetParam()];
+// A reader's gap in proportion to the frame's lines: 4 px at 1080.
+void expect_time_in_zones_rows_clear(const ls::Shape shape) {
+    const int least_gap = int(std::ceil(4.0 * double(std::min(shape.width, shape.height)) / 1080.0 - 1e-9));
     const auto elements = ls::every_element(ls::Layout::Cycling);
     const auto e =
         std::find_if(elements.begin(), elements.end(), [](const auto& x) { return x.overlay_type == OverlayType::TimeInZones; });
     ASSERT_NE(e, elements.end());
-    for (const char* look : {"modern", "gradient_ring", "segmented_led"}) {
+    const auto W = std::uint32_t(shape.width);
+    // Every look's rows one above another: each row's texts, casings included, a reader's gap from
+    // the row under it.
+    for (const char* look : {"modern", "gradient_ring", "segmented_led", "cyberpunk"}) {
         SCOPED_TRACE(look);
         const auto drawn = measures::draw_element(*e, look_index(look), ls::peak_ride(), shape, false, true);
         ASSERT_TRUE(drawn);
         const auto& ops = drawn->frame->ops();
+        // A row: its zone's label (each copy a glow draws) and every text beside it no larger.
+        std::vector<drawing::PixelBox> labels_at(7, drawing::PixelBox{~0u, ~0u, 0, 0});
+        float label_size = 0.0f;
+        for (const auto& op : ops) {
+            if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty()) continue;
+            const std::string& t = op.run->content;
+            if (t.size() != 2 || t[0] != 'Z' || t[1] < '1' || t[1] > '7') continue;
+            if (label_size == 0.0f) label_size = op.run->size;
+            if (op.run->size > 1.01f * label_size) continue;  // the current zone's figure
+            auto& b = labels_at[std::size_t(t[1] - '1')];
+            const auto o = measures::box_of(op, shape.width);
+            b = {std::min(b.x0, o.x0), std::min(b.y0, o.y0), std::max(b.x1, o.x1), std::max(b.y1, o.y1)};
+        }
+        std::vector<std::vector<std::uint32_t>> rows(7);
+        for (const auto& op : ops) {
+            if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty() || op.run->size > 1.01f * label_size) continue;
+            const auto o = measures::box_of(op, shape.width);
+            for (std::size_t i = 0; i < 7; ++i)
+                if (labels_at[i].x1 > labels_at[i].x0 && same_row(labels_at[i], o)) {
+                    const auto px = rimmed(ops, op);
+                    rows[i].insert(rows[i].end(), px.begin(), px.end());
+                    break;
+                }
+        }
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+            ASSERT_FALSE(rows[i].empty() || rows[i + 1].empty()) << "no Z" << i + 1 << " or Z" << i + 2 << " row";
+            const int clear = clear_between(rows[i], rows[i + 1], W);
+            EXPECT_GE(clear, least_gap) << "the Z" << i + 1 << " row over the Z" << i + 2 << ": " << clear << " px clear";
+        }
+        if (std::string_view(look) == "cyberpunk") continue;  // its rows carry no dot, times or shares
         const auto* card = card_of(ops);
         ASSERT_TRUE(card);
         const auto c = measures::box_of(*card, shape.width);
@@ -195,13 +230,13 @@ TEST_P(StackedTextsTest, TimeInZonesRowsKeepClearOfTheCardEdgeAndOfEachOther) {
         }
         ASSERT_TRUE(dot) << "no dot marks the current zone";
         const auto d = measures::box_of(*dot, shape.width);
-        EXPECT_GE(int(d.x0) - int(c.x0), kLeastGap)
+        EXPECT_GE(int(d.x0) - int(c.x0), least_gap)
             << measures::describe(*dot, shape.width) << " at the edge of " << measures::describe(*card, shape.width);
         for (const auto* l : labels) {
             if (!same_row(measures::box_of(*l, shape.width), d)) continue;
             const auto room = measures::room_between(*dot, *l, shape.width);
             ASSERT_TRUE(room) << measures::describe(*dot, shape.width) << " overlaps " << measures::describe(*l, shape.width);
-            EXPECT_GE(*room, kLeastGap) << measures::describe(*dot, shape.width) << " beside "
+            EXPECT_GE(*room, least_gap) << measures::describe(*dot, shape.width) << " beside "
                                         << measures::describe(*l, shape.width);
         }
         // Each row's time keeps a gap before its share.
@@ -217,10 +252,19 @@ TEST_P(StackedTextsTest, TimeInZonesRowsKeepClearOfTheCardEdgeAndOfEachOther) {
             const auto room = measures::room_between(*time, *share, shape.width);
             ASSERT_TRUE(room) << measures::describe(*time, shape.width) << " overlaps "
                               << measures::describe(*share, shape.width);
-            EXPECT_GE(*room, kLeastGap) << measures::describe(*time, shape.width) << " beside "
+            EXPECT_GE(*room, least_gap) << measures::describe(*time, shape.width) << " beside "
                                         << measures::describe(*share, shape.width);
         }
     }
+}
+
+TEST_P(StackedTextsTest, TimeInZonesRowsKeepClearOfTheCardEdgeAndOfEachOther) {
+    expect_time_in_zones_rows_clear(ls::kShapes[GetParam()]);
+}
+
+TEST(TimeInZonesRows, KeepClearOfTheCardEdgeAndOfEachOtherOnASmallFrame) {
+    renders::register_readout_renders();
+    expect_time_in_zones_rows_clear({960, 540});
 }
 
 // The cyberpunk clock's dotted row between the time and its caption keeps clear of both, where a

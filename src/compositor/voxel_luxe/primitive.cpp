@@ -70,7 +70,9 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
             room && room->w > 0.0f && room->h > 0.0f
                 ? *room
                 : drawing::RectF{0.0f, 0.0f, static_cast<float>(viewport.width) / s, static_cast<float>(viewport.height) / s};
-        const float grow = segment_panel_growth(caption_least, bounds.w * s * d.content_width_fraction,
+        // On a small frame the smoothing takes about a pixel off the dot glyphs' capitals.
+        const float panel_least = caption_least + (lines < 768.0f ? 1.0f : 0.0f);
+        const float grow = segment_panel_growth(panel_least, bounds.w * s * d.content_width_fraction,
                                                 bounds.h * s * std::fmin(height_fraction, 1.0f));
         bounds = grown_in_room(bounds, frame, grow);
     }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fmt/format.h>
+#include <optional>
+#include <string>
 #include <sys/mman.h>
 #include <utility>
 #include <vector>
@@ -500,16 +502,174 @@ void tell_probe(text_probe::Probe& probe, cairo_t* cr, const TextRun& run, const
 
 }  // namespace
 
+namespace {
+
+// A text filled by one thread at one place on a frame of one size: its run, a device box holding
+// its ink with room to spare, and the pixels found there and left there. Filling is a function of
+// the pixels under alone, so over the same pixels as the last time the same run gives the pixels
+// it left then: a label over the same casing, frame after frame, is copied instead of composited.
+struct FilledText {
+    TextRun run;
+    std::string family;  // the run's named family, owned: the run only borrows it
+    bool named = false;
+    std::uint32_t frame_width = 0, frame_height = 0;
+    float scale = 1.0f;
+    PixelBox box;
+    std::optional<RectF> ink;
+    bool usable = false;  // all it drew lay inside the box
+    std::vector<std::uint32_t> under, after;
+    std::uint64_t used = 0;
+    [[nodiscard]] std::size_t bytes() const {
+        return (under.capacity() + after.capacity()) * sizeof(std::uint32_t) + run.content.capacity() + family.capacity() + 256;
+    }
+};
+
+// A drawing thread's last texts: a few frames' worth of labels and readings.
+constexpr std::size_t k_filled_bytes = std::size_t{4} << 20;
+constexpr std::size_t k_filled_entries = 128;
+
+struct FilledTexts {
+    std::vector<FilledText> entries;
+    std::size_t bytes = 0;
+    std::uint64_t clock = 0;
+
+    FilledText* find(const TextRun& run, std::uint32_t width, std::uint32_t height, float scale) {
+        for (auto& e : entries) {
+            if (e.frame_width != width || e.frame_height != height || e.scale != scale) continue;
+            // Pointed again at its own copy of the name, which moves with the entry.
+            if (e.named) e.run.font.family = std::string_view(e.family);
+            if (e.run == run) return &e;
+        }
+        return nullptr;
+    }
+    // Room for a text of `pixels` pixels, the least recently used going first; its storage is
+    // lent by the last of them.
+    FilledText* make(std::size_t pixels) {
+        const std::size_t need = 2 * pixels * sizeof(std::uint32_t) + 256;
+        if (need > k_filled_bytes / 4) return nullptr;
+        FilledText* e = nullptr;
+        while (!entries.empty() && (bytes + need > k_filled_bytes || entries.size() >= k_filled_entries)) {
+            auto oldest = std::min_element(entries.begin(), entries.end(),
+                                           [](const FilledText& a, const FilledText& b) { return a.used < b.used; });
+            bytes -= oldest->bytes();
+            if (bytes + need <= k_filled_bytes && entries.size() <= k_filled_entries) {
+                e = &*oldest;
+                break;
+            }
+            if (oldest != entries.end() - 1) *oldest = std::move(entries.back());
+            entries.pop_back();
+        }
+        if (!e) e = &entries.emplace_back();
+        e->under.resize(pixels);
+        e->after.resize(pixels);
+        return e;
+    }
+};
+
+// The box's pixels into `out`, row after row.
+void take_box(const std::uint8_t* data, std::size_t stride, const PixelBox& b, std::uint32_t* out) {
+    const std::size_t n = b.x1 - b.x0;
+    for (std::uint32_t y = b.y0; y < b.y1; ++y, out += n) std::memcpy(out, data + y * stride + std::size_t{b.x0} * 4, n * 4);
+}
+
+// Whether the box's pixels are those in `kept`.
+bool box_holds(const std::uint8_t* data, std::size_t stride, const PixelBox& b, const std::uint32_t* kept) {
+    const std::size_t n = b.x1 - b.x0;
+    for (std::uint32_t y = b.y0; y < b.y1; ++y, kept += n)
+        if (std::memcmp(kept, data + y * stride + std::size_t{b.x0} * 4, n * 4) != 0) return false;
+    return true;
+}
+
+// Whether the pixels on the box's edge are the same in both: a drawing that left them alone kept
+// inside the box.
+bool edge_untouched(const PixelBox& b, const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after) {
+    const std::size_t w = b.x1 - b.x0, h = b.y1 - b.y0;
+    if (w < 3 || h < 3) return false;
+    if (std::memcmp(before.data(), after.data(), w * 4) != 0 || std::memcmp(&before[(h - 1) * w], &after[(h - 1) * w], w * 4) != 0)
+        return false;
+    for (std::size_t y = 1; y + 1 < h; ++y)
+        if (before[y * w] != after[y * w] || before[y * w + w - 1] != after[y * w + w - 1]) return false;
+    return true;
+}
+
+}  // namespace
+
 void CairoFrame::fill_text(const TextRun& run) {
     if (text_probe::hidden()) return;
     impl_->cleared = false;
     cairo_t* cr = impl_->cr.get();
-    cairo_set_source_rgba(cr, channel(run.colour.r), channel(run.colour.g), channel(run.colour.b), channel(run.colour.a));
-    if (const auto ink = text::draw_text_run(cr, run, nullptr)) {
-        impl_->add_ink(ink->x, ink->y, ink->x + ink->w, ink->y + ink->h, 0.0);
-        if (auto* probe = text_probe::current()) tell_probe(*probe, cr, run, *ink);
+    const auto draw = [&] {
+        cairo_set_source_rgba(cr, channel(run.colour.r), channel(run.colour.g), channel(run.colour.b), channel(run.colour.a));
+        const auto ink = text::draw_text_run(cr, run, nullptr);
+        if (ink) {
+            impl_->add_ink(ink->x, ink->y, ink->x + ink->w, ink->y + ink->h, 0.0);
+            if (auto* probe = text_probe::current()) tell_probe(*probe, cr, run, *ink);
+        }
+        impl_->check();
+        return ink;
+    };
+    // A probe sees every text drawn.
+    if (text_probe::current()) {
+        draw();
+        return;
     }
-    impl_->check();
+    thread_local FilledTexts texts;
+    ++texts.clock;
+    cairo_surface_t* surface = impl_->surface.get();
+    FilledText* e = texts.find(run, impl_->width, impl_->height, impl_->scale);
+    if (e && !e->usable) {
+        e->used = texts.clock;
+        draw();
+        return;
+    }
+    if (e) {
+        e->used = texts.clock;
+        cairo_surface_flush(surface);
+        std::uint8_t* data = cairo_image_surface_get_data(surface);
+        const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+        if (box_holds(data, stride, e->box, e->under.data())) {
+            const std::size_t n = e->box.x1 - e->box.x0;
+            const std::uint32_t* from = e->after.data();
+            for (std::uint32_t y = e->box.y0; y < e->box.y1; ++y, from += n)
+                std::memcpy(data + y * stride + std::size_t{e->box.x0} * 4, from, n * 4);
+            cairo_surface_mark_dirty_rectangle(surface, static_cast<int>(e->box.x0), static_cast<int>(e->box.y0),
+                                               static_cast<int>(n), static_cast<int>(e->box.y1 - e->box.y0));
+            if (e->ink) impl_->add_ink(e->ink->x, e->ink->y, e->ink->x + e->ink->w, e->ink->y + e->ink->h, 0.0);
+            return;
+        }
+    } else {
+        // Two logical pixels past its measured ink, and the two device pixels device_box adds.
+        const auto ink = text::ink_box(run);
+        const PixelBox box = ink ? device_box(*ink, 2.0, impl_->scale, impl_->width, impl_->height) : PixelBox{};
+        if (box.empty()) {
+            draw();
+            return;
+        }
+        e = texts.make(std::size_t{box.x1 - box.x0} * (box.y1 - box.y0));
+        if (!e) {
+            draw();
+            return;
+        }
+        e->run = run;
+        e->named = false;
+        if (const auto* family = std::get_if<std::string_view>(&run.font.family)) {
+            e->family = std::string(*family);
+            e->named = true;
+            e->run.font.family = std::string_view(e->family);
+        }
+        e->frame_width = impl_->width, e->frame_height = impl_->height, e->scale = impl_->scale;
+        e->box = box;
+        e->used = texts.clock;
+        texts.bytes += e->bytes();
+    }
+    cairo_surface_flush(surface);
+    take_box(cairo_image_surface_get_data(surface), static_cast<std::size_t>(cairo_image_surface_get_stride(surface)), e->box,
+             e->under.data());
+    e->ink = draw();
+    cairo_surface_flush(surface);
+    take_box(cairo_image_surface_get_data(surface), static_cast<std::size_t>(cairo_image_surface_get_stride(surface)), e->box,
+             e->after.data());
+    e->usable = cairo_status(cr) == CAIRO_STATUS_SUCCESS && edge_untouched(e->box, e->under, e->after);
 }
 
 void CairoFrame::stroke_text_outlines(const TextRun& run, const Stroke& s) {

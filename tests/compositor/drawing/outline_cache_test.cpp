@@ -6,6 +6,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compositor/drawing/cairo_frame.h"
@@ -168,6 +169,54 @@ TEST(OutlineCache, MasksLaidAgainOverPixelsThatChangedBlendOverThem) {
         EXPECT_EQ(differences(draw_frame(list, {0, 0}, sequence[i]), stroked[i]), "");
     }
     EXPECT_GT(text::outline_cache_stats().hits, 0u);
+}
+
+// The texts filled alone over the background, changed as given.
+std::vector<std::uint8_t> fill_frame(const std::vector<TextRun>& runs, const Repaint& change) {
+    auto frame = ExportFrame::create(k_width, k_height);
+    EXPECT_TRUE(frame);
+    paint_background(*frame);
+    repaint(*frame, change);
+    for (const auto& run : runs) frame->fill_text(run);
+    return copy_pixels(*frame);
+}
+
+// A text filled again at its place gives what filling it gives over whatever lies there now: the
+// same pixels as the last time, a few rows or a column changed, or changed back; and a run whose
+// named family reads another name (the same storage, rewritten) is another text.
+TEST(FilledTexts, FilledAgainOverPixelsThatChangedGiveTheFillsPixels) {
+    std::string family = "Inter";
+    const auto runs = [&] {
+        std::vector<TextRun> out;
+        for (const auto& t : texts()) {
+            TextRun run = t.run;
+            run.colour = t.stroke.colour.a < 0.5f ? Rgba{1, 1, 1, 0.85f} : t.stroke.colour;
+            out.push_back(run);
+        }
+        out.push_back(run_of("Col du Galibier", {30.5f, 100.25f}, 24, Font::named(family, FontWeight::Bold)));
+        return out;
+    };
+    const Repaint none{};
+    const Repaint band{0, 40, k_width, 44, 0xff204080u};
+    const Repaint see_through{0, 120, k_width, 180, 0x80402010u};
+    const Repaint column{215, 0, 216, k_height, 0xffffffffu};
+    const Repaint clear{0, 0, k_width, k_height, 0};
+    struct Step {
+        Repaint change;
+        const char* family;
+    };
+    const Step steps[] = {{none, "Inter"}, {none, "Inter"},        {band, "Inter"},         {band, "Inter"},
+                          {none, "Inter"}, {column, "Inter"},      {see_through, "Inter"},  {clear, "Inter"},
+                          {clear, "Inter"}, {none, "DejaVu Sans"}, {none, "DejaVu Sans"}, {none, "Inter"}};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        family = steps[i].family;
+        const auto list = runs();
+        // A thread of its own keeps nothing: the pixels of filling every text afresh.
+        std::vector<std::uint8_t> afresh;
+        std::thread([&] { afresh = fill_frame(list, steps[i].change); }).join();
+        EXPECT_EQ(differences(fill_frame(list, steps[i].change), afresh), "");
+    }
 }
 
 TEST(OutlineCache, AnotherSubPixelPlaceOrStrokeIsNotTakenForAKeptOne) {

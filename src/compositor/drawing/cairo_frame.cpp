@@ -525,7 +525,7 @@ struct FilledText {
 };
 
 // A drawing thread's last texts: a few frames' worth of labels and readings.
-constexpr std::size_t k_filled_bytes = std::size_t{4} << 20;
+constexpr std::size_t k_filled_bytes = std::size_t{2} << 20;
 constexpr std::size_t k_filled_entries = 128;
 
 struct FilledTexts {
@@ -551,6 +551,8 @@ struct FilledTexts {
         while (!entries.empty() && (bytes + need > k_filled_bytes || entries.size() >= k_filled_entries)) {
             auto oldest = std::min_element(entries.begin(), entries.end(),
                                            [](const FilledText& a, const FilledText& b) { return a.used < b.used; });
+            // One drawn lately is likely drawn again: then the new one goes without.
+            if (oldest->used + 2 * entries.size() > clock) return nullptr;
             bytes -= oldest->bytes();
             if (bytes + need <= k_filled_bytes && entries.size() <= k_filled_entries) {
                 e = &*oldest;

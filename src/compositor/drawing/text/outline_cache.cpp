@@ -313,7 +313,7 @@ struct Laid {
 };
 
 // A drawing thread's layings: a few frames' worth of readouts.
-constexpr std::size_t k_laid_bytes = std::size_t{4} << 20;
+constexpr std::size_t k_laid_bytes = std::size_t{2} << 20;
 constexpr std::size_t k_laid_entries = 96;
 
 struct LaidMasks {
@@ -348,6 +348,8 @@ struct LaidMasks {
         Laid* e = nullptr;
         while (!entries.empty() && (bytes + need > k_laid_bytes || entries.size() >= k_laid_entries)) {
             auto oldest = std::min_element(entries.begin(), entries.end(), [](const Laid& a, const Laid& b) { return a.used < b.used; });
+            // One drawn lately is likely drawn again: then the new one goes without.
+            if (oldest->used + 2 * entries.size() > clock) return nullptr;
             bytes -= oldest->bytes();
             if (bytes + need <= k_laid_bytes && entries.size() <= k_laid_entries) {
                 e = &*oldest;

@@ -1,6 +1,7 @@
 #include "kelvo/instruments/apex_chronograph.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/text_helpers.h"
@@ -89,14 +90,55 @@ tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, c
     // window's side.
     const float figure_scale = std::max(0.24f, least / apex_instruments::kGlyphCapHeight);
     const float inward = 0.75f * (figure_scale - 0.24f);
+    struct Label {
+        std::string text;
+        float degrees, r;
+        std::array<float, 2> ink;  // left and right of its place
+    };
+    std::vector<Label> labels;
     for (int i = 0; i < 4; ++i) {
-        const double value = static_cast<double>(maximum) * i / 4.0;
-        const float th = (220.0f - 47.5f * static_cast<float>(i) - (i == 0 ? 100.0f * inward : 0.0f)) * scene::kDegToRad;
         // A figure of more than two characters moves in the further, to keep its ends off the arc.
-        const std::string label = scale_label_text(value);
-        const float wider = 0.5f * std::max(static_cast<float>(label.size()) - 2.0f, 0.0f) * inward;
+        std::string text = scale_label_text(static_cast<double>(maximum) * i / 4.0);
+        const float wider = 0.5f * std::max(static_cast<float>(text.size()) - 2.0f, 0.0f) * inward;
+        const float degrees = 220.0f - 47.5f * static_cast<float>(i) - (i == 0 ? 100.0f * inward : 0.0f);
         const float r = i == 0 ? 1.68f - 0.4f * inward : 1.43f - inward - wider;
-        if (auto t = place_monospace_text(scene, model, label, {r * std::cos(th), r * std::sin(th) - 0.1f, 0.044f}, 0.24f, least);
+        const auto ink = apex_instruments::monospace_ink_extent(model, text, 0.24f, least);
+        labels.push_back({std::move(text), degrees, r, ink});
+    }
+    const float cap = figure_scale * apex_instruments::kGlyphCapHeight;
+    const auto box = [&](const Label& l) {
+        const float th = l.degrees * scene::kDegToRad, x = l.r * std::cos(th), y = l.r * std::sin(th) - 0.1f;
+        return std::array<float, 4>{x + l.ink[0], y, x + l.ink[1], y + cap};
+    };
+    // Raised to stay legible, neighbours come closer than a reader's gap (more than a word's space:
+    // a capital's height, and their shadows and the smoothing of their rims): each steps on along
+    // its circle, clockwise, away from the one before it, as far as the scale's track (1.85 out,
+    // from 30 degrees) leaves it clear.
+    const float apart = 1.3f * cap;
+    const float track = 1.85f - 0.4f * least;
+    const auto clear_of_track = [&](const std::array<float, 4>& b) {
+        for (const float x : {b[0], b[2]})
+            for (const float y : {b[1], b[3]})
+                if (std::hypot(x, y) > track) return false;
+        return true;
+    };
+    const auto distance = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+        const float dx = std::max({a[0] - b[2], b[0] - a[2], 0.0f}), dy = std::max({a[1] - b[3], b[1] - a[3], 0.0f});
+        return std::max(dx, dy);
+    };
+    for (std::size_t i = 1; i < labels.size() && least > 0.0f; ++i) {
+        const auto before = box(labels[i - 1]);
+        while (distance(before, box(labels[i])) < apart && labels[i].degrees > 30.0f) {
+            Label moved = labels[i];
+            moved.degrees -= 0.5f;
+            if (!clear_of_track(box(moved))) break;
+            labels[i] = moved;
+        }
+    }
+    for (const auto& l : labels) {
+        const float th = l.degrees * scene::kDegToRad;
+        if (auto t = place_monospace_text(scene, model, l.text, {l.r * std::cos(th), l.r * std::sin(th) - 0.1f, 0.044f}, 0.24f,
+                                          least);
             !t)
             return t;
     }

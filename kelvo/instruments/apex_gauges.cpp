@@ -344,46 +344,64 @@ SceneMaterial face_of(const scene::RenderableScene& s, const std::string& node) 
 }
 
 // The power dial's scale at its two ends, where the ring of figures modelled round it cannot be
-// read, each with capitals `least` tall: "0" under the arc's start, and the maximum under the arc's
-// end, over the value's window and right of the hub. Each keeps a gap of 0.4 of that from the
-// window and the arc, more from the hub (its dot would read as a point before the figures) and the
-// dial's edge, and is left out where it has no such room; the "0"
-// also where it would stand within a word's space of the window and read as part of the value.
-// Gives the maximum's rectangle (x0, y0, x1, y1), none where it is left out.
+// read, each with capitals `least` tall. The maximum stands under the arc's end, over the value's
+// window, right of the hub where it fits so (else over the hub's place, the hub then left out, or
+// condensed in the room left). The "0" stands under the arc's start, or where the dial's edge
+// leaves it no room there but within a word's space of the window (it would read as part of the
+// value), inside the arc at the left of the maximum's row, where the needle from the hub would
+// sweep across it. Each keeps a gap of 0.4 of the least capital from the window and the arc, more
+// from the dial's edge, the two a word's space (the least capital) apart, and is left out where it
+// has no such room.
 using Box = std::array<float, 4>;
-tl::expected<std::optional<Box>, std::string> place_scale_ends(scene::RenderableScene& s, const scene::RenderableScene& model,
-                                                               const std::string& low, const std::string& high, float least) {
+struct ScaleEnds {
+    std::optional<Box> high;  // the maximum's rectangle (x0, y0, x1, y1)
+    bool low_inside = false;  // the "0" inside the arc
+};
+tl::expected<ScaleEnds, std::string> place_scale_ends(scene::RenderableScene& s, const scene::RenderableScene& model,
+                                                      const std::string& low, const std::string& high, float least) {
     constexpr float dial = 2.3f, outer = 1.805f, window_left = -0.92f, window_top = -0.48f, hub = 0.12f;
     const float gap = 0.4f * least, size = least / kGlyphCapHeight;
     // The bezel's light ring turns away from the camera: the dial's edge keeps the stacked texts' gap.
     const float inner = outer - arc_width(0.05f, least), edge = dial - kStackGap * least;
     const std::size_t first = s.meshes.size();
+    ScaleEnds ends;
+    // The maximum's row. The letters' sides and shadows are seen to their right, and the window's
+    // raised lip over its top: the far end and the foot keep more room.
+    const float bottom = window_top + 0.7f * least, top = bottom + least, far = dial - 0.8f * least;
+    const float y = std::max(std::abs(top), std::abs(bottom));
+    const float right = y < far ? std::sqrt(far * far - y * y) : 0.0f;
+    // From the arc's inside on the row's left.
+    float left = y < inner ? gap - std::sqrt(inner * inner - y * y) : 0.0f;
     if (const float w = least_text_width(model, low, least); w > 0.0f) {
-        const float top = outer * std::sin(205.0f * k_deg) - gap, bottom = top - least;
+        const float low_top = outer * std::sin(205.0f * k_deg) - gap, low_bottom = low_top - least;
         const float under = 0.5f * (inner + outer) * std::cos(205.0f * k_deg) - 0.5f * w;
-        const float left = bottom > -edge ? std::max(under, -std::sqrt(edge * edge - bottom * bottom)) : 0.0f;
-        if (bottom > -edge && left + w <= window_left - least)
+        const float x = low_bottom > -edge ? std::max(under, -std::sqrt(edge * edge - low_bottom * low_bottom)) : 0.0f;
+        if (low_bottom > -edge && x + w <= window_left - least) {
+            if (auto t = place_text(s, model, low, {x + 0.5f * w, low_bottom, 0.06f}, size, w, least); !t)
+                return tl::unexpected(t.error());
+        } else if (left < 0.0f && left + w + least <= right) {
             if (auto t = place_text(s, model, low, {left + 0.5f * w, bottom, 0.06f}, size, w, least); !t)
                 return tl::unexpected(t.error());
+            ends.low_inside = true;
+            left += w + least;
+        }
     }
-    std::optional<Box> far_end;
-    {
-        // The letters' sides and shadows are seen to their right, and the window's raised lip over
-        // its top: the far end and the foot keep more room.
-        const float bottom = window_top + 0.7f * least, top = bottom + least, far = dial - 0.8f * least;
-        const float y = std::max(std::abs(top), std::abs(bottom));
-        const float right = y < far ? std::sqrt(far * far - y * y) : 0.0f, room = right - hub - 1.5f * gap;
-        // The arc's end (its inner corner at 25 degrees) stands over it.
-        const float w =
-            room > 0.0f && top <= inner * std::sin(25.0f * k_deg) - gap ? condensed_text_width(model, high, room, least) : 0.0f;
-        if (w > 0.0f) {
-            if (auto t = place_condensed_text(s, model, high, {right - 0.5f * w, bottom, 0.06f}, room, least); !t)
+    // The arc's end (its inner corner at 25 degrees) stands over the maximum.
+    if (top <= inner * std::sin(25.0f * k_deg) - gap) {
+        const float w = least_text_width(model, high, least);
+        if (w > 0.0f && w <= right - left) {
+            if (auto t = place_text(s, model, high, {right - 0.5f * w, bottom, 0.06f}, size, w, least); !t)
                 return tl::unexpected(t.error());
-            far_end = Box{right - w, bottom, right, top};
+            ends.high = Box{right - w, bottom, right, top};
+        } else if (const float room = right - std::max(left, hub + 1.5f * gap), c = room > 0.0f ? condensed_text_width(model, high, room, least) : 0.0f;
+                   c > 0.0f) {
+            if (auto t = place_condensed_text(s, model, high, {right - 0.5f * c, bottom, 0.06f}, room, least); !t)
+                return tl::unexpected(t.error());
+            ends.high = Box{right - c, bottom, right, top};
         }
     }
     paint_from(s, first, label_ink());
-    return far_end;
+    return ends;
 }
 
 // The model's needle turns about the hub (radius 0.12) and reaches 1.05 out, 0.045 to either side at
@@ -498,12 +516,12 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
                     return r;
             }
         } else {
-            auto far_end = place_scale_ends(s, model, figure(0), figure(3), least);
-            if (!far_end) return tl::unexpected(far_end.error());
+            auto ends = place_scale_ends(s, model, figure(0), figure(3), least);
+            if (!ends) return tl::unexpected(ends.error());
             // Drawn this small the needle from the hub would run across the maximum at full scale and
-            // the hub stand beside it: the needle rides the rim, and the hub, holding nothing, is
-            // left out.
-            if (*far_end && needle_crowds(**far_end, least)) {
+            // the hub stand beside it, or sweep across the "0" inside the arc: the needle rides the
+            // rim, and the hub, holding nothing, is left out.
+            if (ends->low_inside || (ends->high && needle_crowds(*ends->high, least))) {
                 leave_out(s, "Hub");
                 scene::SceneNode marker;
                 marker.id = kRimNeedle;

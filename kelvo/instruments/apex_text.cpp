@@ -299,29 +299,59 @@ tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, co
     return {};
 }
 
-tl::expected<void, std::string> place_monospace_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,
-                                                     Vec3 position, float scale, float least) {
-    scale = std::max(scale, least / kGlyphCapHeight);
-    const auto chars = code_points(text);
-    const float cell = 0.55f * scale;
-    std::vector<float> ink, centre;
-    for (const char32_t ch : chars) ink.push_back(0.84f * glyph_width(model, ch) * scale);
+namespace {
+
+// Where place_monospace_text sets each letter's origin, from the text's middle, at the scale it
+// takes, with each letter's ink width.
+struct MonospaceLine {
+    float scale = 0.0f;
+    std::vector<float> x, ink;
+};
+MonospaceLine monospace_line(const RenderableScene& model, const std::vector<char32_t>& chars, float scale, float least) {
+    MonospaceLine line;
+    line.scale = std::max(scale, least / kGlyphCapHeight);
+    const float cell = 0.55f * line.scale;
+    std::vector<float> centre;
+    for (const char32_t ch : chars) line.ink.push_back(0.84f * glyph_width(model, ch) * line.scale);
     const auto pair_gap = [&](std::size_t d) {
         const bool slash = chars[d - 1] == U'/' || chars[d] == U'/';
-        return dial_letter_gap(least, scale) * (slash ? 2.0f : 1.0f);
+        return dial_letter_gap(least, line.scale) * (slash ? 2.0f : 1.0f);
     };
     // Cells of one advance; raised to stay legible, two wide letters move apart to keep the least gap.
     for (std::size_t d = 0; d < chars.size(); ++d)
-        centre.push_back(
-            d == 0 ? 0.0f : centre.back() + std::max(cell, least > 0.0f ? 0.5f * (ink[d - 1] + ink[d]) + pair_gap(d) : 0.0f));
+        centre.push_back(d == 0 ? 0.0f
+                                : centre.back() + std::max(cell, least > 0.0f ? 0.5f * (line.ink[d - 1] + line.ink[d]) + pair_gap(d)
+                                                                              : 0.0f));
     const float middle = centre.empty() ? 0.0f : 0.5f * centre.back();
-    for (std::size_t d = 0; d < chars.size(); ++d) {
-        // A glyph's ink starts at its origin: one narrower than its cell ("/", "1") stands in the
-        // cell's middle, or "KM/H" reads "KM/ H".
-        const float x = position[0] + centre[d] - middle - 0.5f * std::min(ink[d], cell);
-        if (auto r = place_glyph(scene, model, chars[d], {x, position[1], position[2]}, scale, 0.84f, text); !r) return r;
-    }
+    // A glyph's ink starts at its origin: one narrower than its cell ("/", "1") stands in the
+    // cell's middle, or "KM/H" reads "KM/ H".
+    for (std::size_t d = 0; d < chars.size(); ++d) line.x.push_back(centre[d] - middle - 0.5f * std::min(line.ink[d], cell));
+    return line;
+}
+
+}  // namespace
+
+tl::expected<void, std::string> place_monospace_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,
+                                                     Vec3 position, float scale, float least) {
+    const auto chars = code_points(text);
+    const auto line = monospace_line(model, chars, scale, least);
+    for (std::size_t d = 0; d < chars.size(); ++d)
+        if (auto r = place_glyph(scene, model, chars[d], {position[0] + line.x[d], position[1], position[2]}, line.scale, 0.84f, text);
+            !r)
+            return r;
     return {};
+}
+
+std::array<float, 2> monospace_ink_extent(const RenderableScene& model, std::string_view text, float scale, float least) {
+    const auto chars = code_points(text);
+    const auto line = monospace_line(model, chars, scale, least);
+    if (chars.empty()) return {0.0f, 0.0f};
+    float left = line.x.front(), right = line.x.front();
+    for (std::size_t d = 0; d < chars.size(); ++d) {
+        left = std::min(left, line.x[d]);
+        right = std::max(right, line.x[d] + line.ink[d]);
+    }
+    return {left, right};
 }
 
 void remove_glyph_library(RenderableScene& scene) {

@@ -1,6 +1,7 @@
 #pragma once
 // Apex gauge text: glyph meshes modelled inside the gauge's own model (nodes "Glyph_<name>")
 // cloned under new nodes along a line, plus the number formats the gauges show.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,8 @@ bool label_fits(const RenderableScene& model, std::string_view text, float size,
 // apart to keep the dial's least gap (a slash, leaning over its cell, that once more); glyphs placed before a failure stay.
 tl::expected<void, std::string> place_monospace_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,
                                                      Vec3 position, float scale, float least = 0.0f);
+// How far left and right of `position` the ink of that text reaches as place_monospace_text sets it.
+std::array<float, 2> monospace_ink_extent(const RenderableScene& model, std::string_view text, float scale, float least = 0.0f);
 
 // Removes the nodes named "Glyph_…" (longer than five bytes) and the mesh entries on them.
 void remove_glyph_library(RenderableScene& scene);

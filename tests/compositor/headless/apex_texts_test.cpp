@@ -881,6 +881,114 @@ TEST_P(ApexTextsTest, ValuesKeepTheirLettersShapeAtEveryShape) {
         }
 }
 
+// A reader's gap between two texts side by side: more than the space between two words of their
+// font (about 0.8 of a capital's height with the letters' sides), a capital's height of their ink.
+constexpr double kReadersGap = 1.0;
+
+// The texts of one element alone, each value found by what it reads.
+struct ValuesSeen {
+    Seen seen;
+    std::vector<std::pair<std::string, Text>> values;  // each value's ink, by what it reads
+};
+Result<ValuesSeen> values_of(layout::OverlayType type, ls::Layout layout, const ls::Ride& ride, ls::Shape shape, bool imperial) {
+    auto elements = ls::shown_elements(layout);
+    std::erase_if(elements, [type](const auto& e) { return e.overlay_type != type; });
+    const auto canvas = ls::canvas_for(std::move(elements), kApex, ride, shape, false, imperial);
+    auto drawer = Drawer::make(canvas, ride, shape);
+    if (!drawer) return tl::unexpected(drawer.error());
+    auto seen = look_at(*drawer, shape);
+    if (!seen) return tl::unexpected(seen.error());
+    ValuesSeen out{std::move(*seen), {}};
+    for (const auto& content : out.seen.values) {
+        if (kind_of(content) != Kind::Value) continue;
+        auto left_out = drawer->draw(Hiding(content));
+        if (!left_out) return tl::unexpected(left_out.error());
+        for (auto& t : texts_between(out.seen.with, *left_out, shape.width, shape.height, Kind::Value, 1.5f))
+            out.values.emplace_back(content, std::move(t));
+    }
+    return out;
+}
+
+// Every text beside `t` on its rows nearer to it than a reader's gap, but `t` itself (a text over
+// or under it keeps the gap between stacked texts).
+std::vector<std::string> crowding_by_reader(const Text& t, const std::string& content, const Seen& s) {
+    std::vector<std::string> out;
+    const int need = int(std::ceil(kReadersGap * double(t.box.y1 - t.box.y0)));
+    for (const auto& other : s.texts) {
+        const bool rows = other.box.y0 < t.box.y1 && t.box.y0 < other.box.y1;
+        const bool itself = other.kind == t.kind && other.box.x0 <= t.box.x1 && t.box.x0 <= other.box.x1 && rows;
+        if (itself || !rows) continue;
+        if (const int d = distance_between(t, other, s.width, need); d < need)
+            out.push_back(fmt::format("\"{}\" ({}) stands {} px from {}, under a reader's gap of {} px", content, name_of(t), d,
+                                      name_of(other), need));
+    }
+    return out;
+}
+
+// The Apex speed dial's scale figures, raised to stay legible at 9:16 and 1:1, each stand a
+// reader's gap from every text beside them, where "125" and "187.5" stood 10 px apart on one row and
+// read as one run of figures; at the race's 180 km/h and the ring's sample moment.
+TEST_P(ApexTextsTest, TheSpeedDialsScaleFiguresStandAReadersGapApart) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
+    for (const auto* ride : {&ls::fast_motorsport_ride(), &ls::motorsport_ride()}) {
+        const auto seen = values_of(layout::OverlayType::SpeedGauge, ls::Layout::Motorsport, *ride, shape, imperial);
+        ASSERT_TRUE(seen) << seen.error().message;
+        // The speed is the tallest by far; the rest are the scale's figures.
+        std::uint32_t lowest = ~0u;
+        for (const auto& [content, t] : seen->values) lowest = std::min(lowest, t.box.y1 - t.box.y0);
+        int figures = 0;
+        for (const auto& [content, t] : seen->values) {
+            if (double(t.box.y1 - t.box.y0) > 1.5 * lowest) continue;
+            ++figures;
+            for (const auto& f : crowding_by_reader(t, content, seen->seen)) ADD_FAILURE() << f;
+        }
+        EXPECT_EQ(figures, 4) << "the scale's figures: " << fmt::format("{}", seen->seen.values);
+    }
+}
+
+// The power dial's scale is labelled at both its ends at every shape, where at 9:16 and 1:1 the
+// dial's edge left no room for a "0" under the arc's start but 5 px from "1013": the "0" left of
+// the dial's middle and the maximum right of it, each drawn once, no lower than the least capital,
+// 4 px at 1080 lines clear of every edge (the arc, the needle at any reading, the window) and a
+// reader's gap from every text beside it.
+TEST_P(ApexTitlesTest, ThePowerScaleIsLabelledAtBothEndsApartFromEveryText) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = kTitleShapes[shape_index];
+    const int lines = std::min(shape.width, shape.height);
+    const int least = int(std::floor(legibility::least_cap_height(lines))), edge_gap = int(std::lround(4.0 * lines / 1080.0));
+    for (const int watts : {1013, 150, 700, 1300}) {
+        SCOPED_TRACE(fmt::format("{} W", watts));
+        ls::Ride ride = ls::peak_ride();
+        for (auto& point : ride.track.points.mut()) point.power_w = std::uint16_t(watts);
+        ride.sample.power_w = std::uint16_t(watts);
+        const auto seen = values_of(layout::OverlayType::Power, ls::Layout::Cycling, ride, shape, imperial);
+        ASSERT_TRUE(seen) << seen.error().message;
+        const auto end = [&](const std::string& content) -> const Text* {
+            const Text* found = nullptr;
+            int count = 0;
+            for (const auto& [c, t] : seen->values)
+                if (c == content) found = &t, ++count;
+            EXPECT_EQ(count, 1) << "\"" << content << "\" drawn " << count << " times among " << fmt::format("{}", seen->seen.values);
+            return count == 1 ? found : nullptr;
+        };
+        const auto* low = end("0");
+        const auto* high = end("1400");
+        if (!low || !high) continue;
+        EXPECT_LT(low->box.x1, high->box.x0) << "the scale's ends: " << name_of(*low) << " and " << name_of(*high);
+        for (const auto& [content, t] : {std::pair<std::string, const Text*>{"0", low}, {"1400", high}}) {
+            EXPECT_GE(int(t->box.y1 - t->box.y0), least) << "\"" << content << "\" (" << name_of(*t) << ") under the least capital";
+            Seen one{seen->seen.width, seen->seen.height, seen->seen.with, seen->seen.without, {*t}, {}};
+            for (const auto& f : crowding(one, edge_gap)) ADD_FAILURE() << "\"" << content << "\": " << f;
+            const auto n = nearest_to(*t, shape.width, shape.height, edge_gap,
+                                      [&](int x, int y) { return accent_at(seen->seen.without, shape.width, x, y); });
+            EXPECT_GE(n.distance, edge_gap) << "\"" << content << "\" (" << name_of(*t) << ") stands " << n.distance
+                                            << " px from the arc or the needle at " << n.x << "," << n.y;
+            for (const auto& f : crowding_by_reader(*t, content, seen->seen)) ADD_FAILURE() << f;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, ApexTitlesTest,
                          ::testing::Combine(::testing::Range<std::size_t>(0, kTitleShapes.size()), ::testing::Bool()),
                          [](const auto& info) {

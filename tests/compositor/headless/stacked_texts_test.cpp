@@ -771,6 +771,56 @@ TEST_P(StackedTextsTest, TheCyberpunkResultCardsColumnLabelsStandApart) {
         }
 }
 
+// The default segment banner's name and its distance and grade line under it ("4.0 km   8.1% avg",
+// "2.5 mi   8.1% avg") stand a reader's gap apart, the name's shadow and both casings included, in
+// every look that draws it, in both unit systems, with long names too, at every shape and on a
+// small 960 x 540 frame (they stood 0-1 px apart).
+TEST_P(StackedTextsTest, TheDefaultBannersNameAndDetailsStandApart) {
+    const ls::Shape shape = ls::kShapes[GetParam()];
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto e = std::find_if(elements.begin(), elements.end(),
+                                [](const auto& x) { return x.overlay_type == OverlayType::SegmentBanner; });
+    ASSERT_NE(e, elements.end());
+    constexpr ls::Shape kSmall{960, 540};
+    int pairs = 0;
+    for (const ls::Shape frame : {shape, kSmall}) {
+        if (GetParam() != 0 && frame.width == kSmall.width) continue;
+        const auto W = std::uint32_t(frame.width);
+        for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+            for (const bool imperial : {true, false})
+                for (const bool long_names : {false, true}) {
+                    auto element = *e;
+                    element.visible = true;
+                    const auto drawn = measures::draw_element(element, look, ls::cycling_ride(), frame, long_names, imperial);
+                    if (!drawn) continue;
+                    const auto& ops = drawn->frame->ops();
+                    // The details line, and the name: the largest text drawn.
+                    const measures::OpInk *details = nullptr, *name = nullptr;
+                    for (const auto& op : ops) {
+                        if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty()) continue;
+                        if (op.run->content.ends_with("% avg") && op.run->content.find("   ") != std::string::npos) details = &op;
+                        if (!name || op.run->size > name->run->size) name = &op;
+                    }
+                    if (!details || !name) continue;
+                    // The name's ink with its shadow drawn under it, where it stands or a hair off.
+                    std::vector<std::uint32_t> name_px;
+                    for (const auto& op : ops)
+                        if ((op.kind == K::Text || op.kind == K::TextOutline) && op.run && op.run->content == name->run->content)
+                            name_px.insert(name_px.end(), op.pixels.begin(), op.pixels.end());
+                    ++pairs;
+                    const int clear = clear_between(name_px, rimmed(ops, *details), W);
+                    if (std::getenv("STACKED_DUMP"))
+                        fmt::print("banner {} {}x{} {} {} {}\n", ls::kLookNames[look], frame.width, frame.height,
+                                   imperial ? "imperial" : "metric", long_names ? "long" : "short", clear);
+                    EXPECT_GE(clear, kLeastGap) << ls::kLookNames[look] << " " << frame.width << "x" << frame.height << " "
+                                                << (imperial ? "imperial" : "metric") << (long_names ? " long names: " : ": ")
+                                                << measures::describe(*name, frame.width) << " over "
+                                                << measures::describe(*details, frame.width);
+                }
+    }
+    EXPECT_GT(pairs, 0) << "no look drew the default banner's name over its details";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, StackedTextsTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

@@ -238,13 +238,14 @@ TEST(BannerDispatch, MinimalAndRetroDrawTheModernLookAndTheSlideMovesTheBanner) 
     EXPECT_TRUE(same_drawing(draw(ThemeType::Minimal, 1.0f), base));
     EXPECT_TRUE(same_drawing(draw(ThemeType::RetroPixel, 1.0f), base));
     EXPECT_FALSE(same_drawing(draw(ThemeType::Gradient, 1.0f), base));
-    // Half way in from the top: every text sits half a banner higher.
+    // Half way in from the top: every text sits half a banner higher (to the rounding of a sum
+    // taken about a different top).
     const auto moved = draw(ThemeType::Modern, 0.5f);
     ASSERT_EQ(drawing::testing::sorted_texts(moved), drawing::testing::sorted_texts(base));
     for (const auto& t : base.ops_of<TextOp>()) {
         const auto runs = drawing::testing::runs_of(moved, t.run.content);
         EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const drawing::TextRun& r) {
-            return r.position == drawing::PointF{t.run.position.x, t.run.position.y - 50.0f};
+            return r.position.x == t.run.position.x && std::fabs(r.position.y - (t.run.position.y - 50.0f)) < 1e-3f;
         })) << t.run.content;
     }
     EXPECT_FLOAT_EQ(drawing::testing::run_of(moved, "SEGMENT").position.x, 100 + 0.02f * 1000 + 0.06f * 960);

@@ -771,54 +771,77 @@ TEST_P(StackedTextsTest, TheCyberpunkResultCardsColumnLabelsStandApart) {
         }
 }
 
-// The default segment banner's name and its distance and grade line under it ("4.0 km   8.1% avg",
-// "2.5 mi   8.1% avg") stand a reader's gap apart, the name's shadow and both casings included, in
-// every look that draws it, in both unit systems, with long names too, at every shape and on a
-// small 960 x 540 frame (they stood 0-1 px apart).
-TEST_P(StackedTextsTest, TheDefaultBannersNameAndDetailsStandApart) {
+// A segment card's name and the line under it stand a reader's gap apart, the name's shadow and
+// both casings included, in both unit systems, with long names too, at every shape and on a small
+// 960 x 540 frame: the default banner's "4.0 km   8.1% avg" ("2.5 mi   8.1% avg") in every look
+// that draws it, and the cyberpunk progress card's "2.0 km / 4.0 km" (they stood 0-1 px apart,
+// the progress card's -1 to 3).
+TEST_P(StackedTextsTest, TheSegmentCardsNamesAndTheLineUnderStandApart) {
     const ls::Shape shape = ls::kShapes[GetParam()];
     const auto elements = ls::every_element(ls::Layout::Cycling);
-    const auto e = std::find_if(elements.begin(), elements.end(),
-                                [](const auto& x) { return x.overlay_type == OverlayType::SegmentBanner; });
-    ASSERT_NE(e, elements.end());
+    struct Case {
+        OverlayType kind;
+        const char* only_look;  // none: every look
+        bool (*is_line)(std::string_view);
+    };
+    const Case cases[] = {
+        {OverlayType::SegmentBanner, nullptr,
+         [](std::string_view t) { return t.ends_with("% avg") && t.find("   ") != std::string_view::npos; }},
+        {OverlayType::SegmentProgress, "cyberpunk",
+         [](std::string_view t) {
+             constexpr auto kNone = std::string_view::npos;
+             return t.find(" / ") != kNone && (t.find(" km") != kNone || t.find(" mi") != kNone);
+         }},
+    };
     constexpr ls::Shape kSmall{960, 540};
-    int pairs = 0;
-    for (const ls::Shape frame : {shape, kSmall}) {
-        if (GetParam() != 0 && frame.width == kSmall.width) continue;
-        const auto W = std::uint32_t(frame.width);
-        for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
-            for (const bool imperial : {true, false})
-                for (const bool long_names : {false, true}) {
-                    auto element = *e;
-                    element.visible = true;
-                    const auto drawn = measures::draw_element(element, look, ls::cycling_ride(), frame, long_names, imperial);
-                    if (!drawn) continue;
-                    const auto& ops = drawn->frame->ops();
-                    // The details line, and the name: the largest text drawn.
-                    const measures::OpInk *details = nullptr, *name = nullptr;
-                    for (const auto& op : ops) {
-                        if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty()) continue;
-                        if (op.run->content.ends_with("% avg") && op.run->content.find("   ") != std::string::npos) details = &op;
-                        if (!name || op.run->size > name->run->size) name = &op;
+    for (const auto& c : cases) {
+        const auto e = std::find_if(elements.begin(), elements.end(), [&](const auto& x) { return x.overlay_type == c.kind; });
+        ASSERT_NE(e, elements.end());
+        int pairs = 0;
+        for (const ls::Shape frame : {shape, kSmall}) {
+            if (GetParam() != 0 && frame.width == kSmall.width) continue;
+            const auto W = std::uint32_t(frame.width);
+            for (std::uint8_t look = 0; look < ls::kLookCount; ++look) {
+                if (c.only_look && std::string_view(c.only_look) != ls::kLookNames[look]) continue;
+                for (const bool imperial : {true, false})
+                    for (const bool long_names : {false, true}) {
+                        auto element = *e;
+                        element.visible = true;
+                        const auto drawn = measures::draw_element(element, look, ls::cycling_ride(), frame, long_names, imperial);
+                        if (!drawn) continue;
+                        const auto& ops = drawn->frame->ops();
+                        const measures::OpInk* line = nullptr;
+                        for (const auto& op : ops)
+                            if (op.kind == K::Text && !op.underlay && op.run && !op.pixels.empty() && c.is_line(op.run->content))
+                                line = &op;
+                        if (!line) continue;
+                        // The name: the nearest text over the line across its columns.
+                        const auto lb = measures::box_of(*line, frame.width);
+                        const measures::OpInk* name = nullptr;
+                        for (const auto& op : ops) {
+                            if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty() || &op == line) continue;
+                            const auto b = measures::box_of(op, frame.width);
+                            if (b.y1 > lb.y0 + 2 || b.x1 <= lb.x0 || lb.x1 <= b.x0) continue;
+                            if (!name || b.y1 > measures::box_of(*name, frame.width).y1) name = &op;
+                        }
+                        if (!name) continue;
+                        // The name's ink with its shadow drawn under it, where it stands or a hair off.
+                        std::vector<std::uint32_t> name_px;
+                        for (const auto& op : ops)
+                            if ((op.kind == K::Text || op.kind == K::TextOutline) && op.run &&
+                                op.run->content == name->run->content)
+                                name_px.insert(name_px.end(), op.pixels.begin(), op.pixels.end());
+                        ++pairs;
+                        const int clear = clear_between(name_px, rimmed(ops, *line), W);
+                        EXPECT_GE(clear, kLeastGap)
+                            << ls::kLookNames[look] << " " << layout::stored_name(c.kind) << " " << frame.width << "x"
+                            << frame.height << " " << (imperial ? "imperial" : "metric") << (long_names ? " long names: " : ": ")
+                            << measures::describe(*name, frame.width) << " over " << measures::describe(*line, frame.width);
                     }
-                    if (!details || !name) continue;
-                    // The name's ink with its shadow drawn under it, where it stands or a hair off.
-                    std::vector<std::uint32_t> name_px;
-                    for (const auto& op : ops)
-                        if ((op.kind == K::Text || op.kind == K::TextOutline) && op.run && op.run->content == name->run->content)
-                            name_px.insert(name_px.end(), op.pixels.begin(), op.pixels.end());
-                    ++pairs;
-                    const int clear = clear_between(name_px, rimmed(ops, *details), W);
-                    if (std::getenv("STACKED_DUMP"))
-                        fmt::print("banner {} {}x{} {} {} {}\n", ls::kLookNames[look], frame.width, frame.height,
-                                   imperial ? "imperial" : "metric", long_names ? "long" : "short", clear);
-                    EXPECT_GE(clear, kLeastGap) << ls::kLookNames[look] << " " << frame.width << "x" << frame.height << " "
-                                                << (imperial ? "imperial" : "metric") << (long_names ? " long names: " : ": ")
-                                                << measures::describe(*name, frame.width) << " over "
-                                                << measures::describe(*details, frame.width);
-                }
+            }
+        }
+        EXPECT_GT(pairs, 0) << layout::stored_name(c.kind) << ": no name drawn over its line";
     }
-    EXPECT_GT(pairs, 0) << "no look drew the default banner's name over its details";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, StackedTextsTest, ::testing::Values(0, 1, 2),

@@ -1,15 +1,14 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
-#include <optional>
 #include <string>
 
 #include "compositor/drawing/distance_text.h"
-#include "compositor/drawing/legible_frame.h"
 #include "compositor/segment_overlay/components/banner.h"
 #include "compositor/segment_overlay/components/banner_paths.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
+#include "compositor/segment_overlay/components/stacked_lines.h"
 #include "core/log.h"
 #include "core/numeric.h"
 
@@ -83,25 +82,6 @@ struct Frame {
     float x, y, w, h, alpha;
 };
 
-std::optional<drawing::RectF> ink_at(std::string_view content, float size, float top) {
-    drawing::TextRun run;
-    run.content = std::string(content);
-    run.position = {0.0f, top};
-    run.size = size;
-    return drawing::readable_ink(run);
-}
-
-// How much farther down than `at` the distance and grade line must stand to keep a reader's gap,
-// casings included, under the name's descenders and its shadow (drawn `shadow_top` down), both at
-// the sizes they are drawn at; offsets from one top. At the look's own place they touched a "p".
-float details_drop(float name_size, float shadow_top, std::string_view details, float details_size, float at) {
-    const auto name = ink_at("gjpqy", name_size, shadow_top);
-    const auto line = ink_at(details, details_size, at);
-    if (!name || !line) return 0.0f;
-    const float gap = std::fmax(drawing::legible_px(8.0f), 7.0f);
-    return std::fmax(0.0f, name->y + name->h + gap - line->y);
-}
-
 void draw_content(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, const Frame& f, bool metric,
                   const Look& look, const drawing::AccentPalette* palette) {
     const auto [X, Y, W, H, a] = f;
@@ -113,7 +93,7 @@ void draw_content(DrawTarget& frame, const SegmentOverlayEntry& entry, const Ban
     // Where the name's descenders would come too near the line under it, the label and name rise
     // by half the room it lacks and the line goes down by the other half.
     const std::string details = details_text(entry, config, metric);
-    const float short_by = details_drop(name.size, 0.175f * H, details, 0.13f * H, 0.395f * H);
+    const float short_by = short_of_gap(name.size, {}, 0.175f * H, details, 0.13f * H, {}, 0.395f * H);
     const float t = Y + (0.2375f * H - 0.5f * short_by);
     text(frame, "SEGMENT", tx, t, look.label, 0.115f * H, HAlign::Left, VAlign::Top);
     const float ny = t + 0.155f * H;

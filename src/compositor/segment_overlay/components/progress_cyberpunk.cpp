@@ -1,10 +1,12 @@
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
+#include "compositor/segment_overlay/components/stacked_lines.h"
 #include "compositor/widgets/cyberpunk_segments.h"
 #include "core/numeric.h"
 #include "text_format/time_text.h"
@@ -45,17 +47,25 @@ void draw_cyberpunk_progress(DrawTarget& frame, const SegmentOverlayEntry& entry
     frame.stroke(panel, drawing::Stroke(with_alpha(kOrange, 0.25f * a), 1.0f));
     frame.fill(drawing::rect_path(x, y, 0.00714f * w, h - c), with_alpha(kOrange, 0.6f * a));
     const std::string elapsed = config.show_elapsed ? elapsed_text(v.elapsed) : std::string();
-    if (config.show_segment_name) {
-        // A long name stops short of the elapsed time.
-        const float room = rx - tx - (elapsed.empty() ? 0.0f : text_width(elapsed, 0.1636f * h, body) + 0.03f * w);
-        const auto name = fit_text(entry.name, 0.1455f * h, room, body);
-        text(frame, name.text, tx, y + 0.145f * h, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top, body);
-    }
+    // A long name stops short of the elapsed time.
+    const float room = rx - tx - (elapsed.empty() ? 0.0f : text_width(elapsed, 0.1636f * h, body) + 0.03f * w);
+    const auto name = fit_text(entry.name, 0.1455f * h, room, body);
+    const std::string distance = config.show_distance ? distance_pair_text(v.progress, entry.distance, v.metric) : std::string();
+    // Where the name's descenders come too near the distance under it, the top line rises by the
+    // room it lacks, as far as the card's top margin allows (the distance has the segments right
+    // under it), and the distance goes down by the rest.
+    const float short_by = config.show_segment_name && !distance.empty()
+                               ? short_of_gap(name.size, body, 0.145f * h, distance, 0.1182f * h, body, 0.3f * h)
+                               : 0.0f;
+    const float lift = std::fmin(short_by, 0.08f * h);
+    const float top_line = y + (0.145f * h - lift);
+    if (config.show_segment_name)
+        text(frame, name.text, tx, top_line, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top, body);
     if (config.show_elapsed)
-        text(frame, elapsed, rx, y + 0.145f * h, rgb(1, 1, 1, 0.95f * a), 0.1636f * h, HAlign::Right, VAlign::Top, body);
-    if (config.show_distance)
-        text(frame, distance_pair_text(v.progress, entry.distance, v.metric), tx, y + 0.3f * h, rgb(1, 1, 1, 0.55f * a),
-             0.1182f * h, HAlign::Left, VAlign::Top, body);
+        text(frame, elapsed, rx, top_line, rgb(1, 1, 1, 0.95f * a), 0.1636f * h, HAlign::Right, VAlign::Top, body);
+    if (!distance.empty())
+        text(frame, distance, tx, y + (0.3f * h + (short_by - lift)), rgb(1, 1, 1, 0.55f * a), 0.1182f * h, HAlign::Left,
+             VAlign::Top, body);
 
     // LED segments.
     const float sw = 0.01429f * w;

@@ -1,0 +1,35 @@
+#pragma once
+// Two lines of a card set one over the other keep a reader's gap, casings included, at the sizes
+// they are drawn at: a small frame raises them and a descender came within a pixel of the line
+// under it.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "compositor/drawing/legible_frame.h"
+
+namespace corvanta::compositor::segment_overlay::components {
+
+// How much farther apart than laid out the line `lower` (of `lower_size`, its top at `lower_top`)
+// must stand from a line above it of `upper_size` (its top at `upper_top`, offsets from one top)
+// to keep that gap under the upper line's descenders.
+inline float short_of_gap(float upper_size, const drawing::Font& upper_font, float upper_top, std::string_view lower,
+                          float lower_size, const drawing::Font& lower_font, float lower_top) {
+    const auto ink_at = [](std::string_view content, float size, const drawing::Font& font, float top) {
+        drawing::TextRun run;
+        run.content = std::string(content);
+        run.position = {0.0f, top};
+        run.size = size;
+        run.font = font;
+        return drawing::readable_ink(run);
+    };
+    const auto upper = ink_at("gjpqy", upper_size, upper_font, upper_top);
+    const auto line = ink_at(lower, lower_size, lower_font, lower_top);
+    if (!upper || !line) return 0.0f;
+    // Both casings and the smoothing of their edges come on top of a reader's gap.
+    const float gap = std::fmax(drawing::legible_px(9.0f), 8.0f);
+    return std::fmax(0.0f, upper->y + upper->h + gap - line->y);
+}
+
+}  // namespace corvanta::compositor::segment_overlay::components

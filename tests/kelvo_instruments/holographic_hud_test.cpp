@@ -65,6 +65,24 @@ protected:
         }
         corvanta::testing::write_review_png_over(name, rgba, int(t.width()), int(t.height()), {40, 60, 50});
     }
+    // The alpha of `g` drawn alone over a widget of w x h, row after row.
+    static std::vector<float> drawn_alpha(HolographicHud& hud, const HudGeometry& g, int w, int h) {
+        hud.draw_geometry({float(w), float(h)}, {float(w), float(h)}, g);
+        const auto px = read(hud.color());
+        std::vector<float> a(std::size_t(w) * h);
+        for (std::size_t p = 0; p < a.size(); ++p) a[p] = px[p * 4 + 3];
+        return a;
+    }
+    // An instrument laid out at a least text size, its lines cased and its texts knocked out as drawn.
+    template <class Frame>
+    static HudGeometry laid_out_at(HolographicHud& hud, const Frame& f, float least) {
+        HudGeometry g;
+        g.least_text_size = least;
+        anime_instrument(g, hud.font(), AnimeInstrumentFrame{f});
+        g.case_lines();
+        g.knock_out_texts();
+        return g;
+    }
     fs::path root_;
 };
 
@@ -573,21 +591,8 @@ TEST_F(HudRender, TheHeartRateHistorySwingsWithItsValues) {
     auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
     ASSERT_TRUE(hud) << hud.error();
     constexpr int kW = 1000, kH = 667;
-    const auto alpha = [&](const HudGeometry& g) {
-        (*hud)->draw_geometry({float(kW), float(kH)}, {float(kW), float(kH)}, g);
-        const auto px = read((*hud)->color());
-        std::vector<float> a(std::size_t(kW) * kH);
-        for (std::size_t p = 0; p < a.size(); ++p) a[p] = px[p * 4 + 3];
-        return a;
-    };
-    const auto laid_out = [&](const HeartRateFrame& f, float least) {
-        HudGeometry g;
-        g.least_text_size = least;
-        anime_instrument(g, (*hud)->font(), AnimeInstrumentFrame{f});
-        g.case_lines();
-        g.knock_out_texts();
-        return g;
-    };
+    const auto alpha = [&](const HudGeometry& g) { return drawn_alpha(**hud, g, kW, kH); };
+    const auto laid_out = [&](const HeartRateFrame& f, float least) { return laid_out_at(**hud, f, least); };
     for (const float least : {0.0f, 46.9f, 83.38f}) {
         SCOPED_TRACE(fmt::format("least size {}", least));
         HeartRateFrame bare = std::get<HeartRateFrame>(gauge_frame("heart rate", 180.0f));
@@ -630,21 +635,8 @@ TEST_F(HudRender, ThePowerHistoryReadsAsAGraphOrIsLeftOut) {
     auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
     ASSERT_TRUE(hud) << hud.error();
     constexpr int kW = 1000, kH = 667;
-    const auto alpha = [&](const HudGeometry& g) {
-        (*hud)->draw_geometry({float(kW), float(kH)}, {float(kW), float(kH)}, g);
-        const auto px = read((*hud)->color());
-        std::vector<float> a(std::size_t(kW) * kH);
-        for (std::size_t p = 0; p < a.size(); ++p) a[p] = px[p * 4 + 3];
-        return a;
-    };
-    const auto laid_out = [&](const PowerFrame& f, float least) {
-        HudGeometry g;
-        g.least_text_size = least;
-        anime_instrument(g, (*hud)->font(), AnimeInstrumentFrame{f});
-        g.case_lines();
-        g.knock_out_texts();
-        return g;
-    };
+    const auto alpha = [&](const HudGeometry& g) { return drawn_alpha(**hud, g, kW, kH); };
+    const auto laid_out = [&](const PowerFrame& f, float least) { return laid_out_at(**hud, f, least); };
     for (const float value : {1061.0f, 85.0f})
         for (const float least : {0.0f, 46.9f, 83.38f}) {
             SCOPED_TRACE(fmt::format("{} W at least size {}", value, least));

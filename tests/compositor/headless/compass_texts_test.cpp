@@ -30,15 +30,7 @@ std::vector<std::uint32_t> rimmed(const std::vector<measures::OpInk>& ops, const
     return px;
 }
 
-// The pixels clear between two sets of pixels, diagonals counting as one.
-int clear_between(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t width) {
-    int closest = 1 << 20;
-    for (const auto p : a)
-        for (const auto q : b)
-            closest =
-                std::min(closest, std::max(std::abs(int(p % width) - int(q % width)), std::abs(int(p / width) - int(q / width))));
-    return closest - 1;
-}
+using measures::clear_between;
 
 TEST(CompassTexts, StandAReadersGapApartRimsIncluded) {
     renders::register_readout_renders();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <limits>
 #include <map>
@@ -418,6 +419,15 @@ std::string describe(const OpInk& op, int width) {
                                     : std::string(kinds[std::size_t(op.kind)]);
     return fmt::format("{} ({:.2f}, {:.2f}, {:.2f}, {:.2f}) at [{},{} .. {},{}]", what, op.colour.r, op.colour.g, op.colour.b,
                        op.colour.a, x0, y0, x1, y1);
+}
+
+int clear_between(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t width) {
+    int closest = 1 << 20;
+    for (const auto p : a)
+        for (const auto q : b)
+            closest =
+                std::min(closest, std::max(std::abs(int(p % width) - int(q % width)), std::abs(int(p / width) - int(q / width))));
+    return closest - 1;
 }
 
 }  // namespace corvanta::compositor::headless::measures

@@ -116,4 +116,7 @@ struct ElementDrawing {
 // Short text naming an operation in a failure.
 [[nodiscard]] std::string describe(const OpInk& op, int width);
 
+// The pixels clear between two sets of pixels (indices in a frame `width` wide), diagonals counting as one.
+[[nodiscard]] int clear_between(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t width);
+
 }  // namespace corvanta::compositor::headless::measures

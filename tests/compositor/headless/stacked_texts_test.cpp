@@ -94,15 +94,7 @@ const measures::OpInk* unit_of(const std::vector<measures::OpInk>& ops, const me
     return unit;
 }
 
-// The pixels clear between two sets of pixels, diagonals counting as one.
-int clear_between(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t width) {
-    int closest = 1 << 20;
-    for (const auto p : a)
-        for (const auto q : b)
-            closest =
-                std::min(closest, std::max(std::abs(int(p % width) - int(q % width)), std::abs(int(p / width) - int(q / width))));
-    return closest - 1;
-}
+using measures::clear_between;
 
 struct StackedTextsTest : ::testing::TestWithParam<std::size_t> {
     void SetUp() override { renders::register_readout_renders(); }

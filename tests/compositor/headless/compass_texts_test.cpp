@@ -20,15 +20,7 @@ namespace {
 namespace ls = tools::look_sheet;
 using K = measures::OpInk::Kind;
 
-// A text's ink with its outline and casing: every op drawing that run where it stands.
-std::vector<std::uint32_t> rimmed(const std::vector<measures::OpInk>& ops, const measures::OpInk& text) {
-    std::vector<std::uint32_t> px;
-    for (const auto& op : ops)
-        if ((op.kind == K::Text || op.kind == K::TextOutline) && op.run && op.run->content == text.run->content &&
-            op.run->position.x == text.run->position.x && op.run->position.y == text.run->position.y)
-            px.insert(px.end(), op.pixels.begin(), op.pixels.end());
-    return px;
-}
+using measures::rimmed;
 
 using measures::clear_between;
 

@@ -421,6 +421,15 @@ std::string describe(const OpInk& op, int width) {
                        op.colour.a, x0, y0, x1, y1);
 }
 
+std::vector<std::uint32_t> rimmed(const std::vector<OpInk>& ops, const OpInk& text) {
+    std::vector<std::uint32_t> px;
+    for (const auto& op : ops)
+        if ((op.kind == OpInk::Kind::Text || op.kind == OpInk::Kind::TextOutline) && op.run && op.run->content == text.run->content &&
+            op.run->position.x == text.run->position.x && op.run->position.y == text.run->position.y)
+            px.insert(px.end(), op.pixels.begin(), op.pixels.end());
+    return px;
+}
+
 int clear_between(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t width) {
     int closest = 1 << 20;
     for (const auto p : a)

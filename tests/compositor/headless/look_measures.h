@@ -116,6 +116,9 @@ struct ElementDrawing {
 // Short text naming an operation in a failure.
 [[nodiscard]] std::string describe(const OpInk& op, int width);
 
+// A text's ink with its outline and casing: the pixels of every operation drawing that run where it stands.
+[[nodiscard]] std::vector<std::uint32_t> rimmed(const std::vector<OpInk>& ops, const OpInk& text);
+
 // The pixels clear between two sets of pixels (indices in a frame `width` wide), diagonals counting as one.
 [[nodiscard]] int clear_between(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t width);
 

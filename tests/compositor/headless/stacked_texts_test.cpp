@@ -68,15 +68,7 @@ std::optional<int> gap_between(const drawing::PixelBox& a, const drawing::PixelB
 
 bool same_row(const drawing::PixelBox& a, const drawing::PixelBox& b) { return a.y0 < b.y1 && b.y0 < a.y1; }
 
-// A text's ink with its outline and casing: the ops drawing that run where it stands.
-std::vector<std::uint32_t> rimmed(const std::vector<measures::OpInk>& ops, const measures::OpInk& text) {
-    std::vector<std::uint32_t> px;
-    for (const auto& op : ops)
-        if ((op.kind == K::Text || op.kind == K::TextOutline) && op.run && op.run->content == text.run->content &&
-            op.run->position.x == text.run->position.x && op.run->position.y == text.run->position.y)
-            px.insert(px.end(), op.pixels.begin(), op.pixels.end());
-    return px;
-}
+using measures::rimmed;
 
 // A value's unit: the nearest smaller text after it on its line, or under it across its width.
 const measures::OpInk* unit_of(const std::vector<measures::OpInk>& ops, const measures::OpInk& value, int width, bool under) {

@@ -32,13 +32,6 @@ void note_growth(float growth) {
 // The least cap height at 1080 lines.
 constexpr float kLeastCapHeight = 9.0f;
 constexpr float kLeastCasingReach = 1.25f;  // px, on any frame
-// On a small output capitals in proportion (4.5 px at 540 lines) draw strokes thinner than a pixel
-// that blur into their casing and the footage: a landscape file's frame of 960 x 540 or more keeps
-// them this tall. Upright and square layouts already raise their texts at 1080 lines and have no
-// room left to raise them further, and smaller frames (thumbnails, proxies) would give a text a
-// share of their height no layout holds: both stay in proportion.
-constexpr float kLeastFileCapHeight = 8.0f;  // px
-constexpr SizeF kLeastRaisedFrame{960.0f, 540.0f};
 
 float at_least(float size, const Font& font, float least_cap_height) {
     if (!(least_cap_height > 0.0f)) return size;
@@ -73,17 +66,14 @@ Legibility in_proportion(SizeF video, float opacity) {
 
 Legibility overlay_legibility(SizeF video, float opacity) {
     Legibility l = in_proportion(video, opacity);
-    if (video.w >= kLeastRaisedFrame.w && video.h >= kLeastRaisedFrame.h)
-        l.least_cap_height = std::fmax(l.least_cap_height, kLeastFileCapHeight);
-    // The casing keeps its proportion to the least capital, raised with it. On a small output a
-    // casing under about a pixel and a quarter vanishes into the smoothing of the ink's own edge.
-    l.casing->reach = std::fmax(Casing{}.reach * l.least_cap_height / kLeastCapHeight, kLeastCasingReach);
+    // On a small output a casing in proportion, under about a pixel and a quarter, vanishes into
+    // the smoothing of the ink's own edge.
+    l.casing->reach = std::fmax(l.casing->reach, kLeastCasingReach);
     l.file_lines = std::fmin(video.w, video.h);
     return l;
 }
 
-// A window shows the frame scaled to it: the casing and the least size keep their proportion, as
-// in the file.
+// A window shows the frame scaled to it: the casing keeps its proportion, as in the file.
 Legibility laid_out_legibility(const RectF& window, float opacity) {
     Legibility l = in_proportion({window.w, window.h}, opacity);
     l.room = window;

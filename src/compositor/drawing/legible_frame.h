@@ -31,13 +31,12 @@ struct Legibility {
 };
 
 // What every overlay element keeps to in a video of that size: capitals at least 9 px tall and a
-// casing reaching 1.75 px at 1080 lines, in proportion at other sizes, the capitals never under
-// 8 px on landscape frames of 960 x 540 or more, the casing in proportion to them and never under
+// casing reaching 1.75 px at 1080 lines, in proportion at other sizes, the casing never under
 // 1.25 px.
 [[nodiscard]] Legibility overlay_legibility(SizeF video, float opacity);
 // The same for elements laid out in `window` of a larger frame (the picture a frame shows): the
-// least size follows the window, and a widget that grows keeps to it; the least size and the
-// casing stay in proportion, as the frame scaled to the window shows them.
+// least size follows the window, and a widget that grows keeps to it; the casing stays in
+// proportion, as the frame scaled to the window shows it.
 [[nodiscard]] Legibility laid_out_legibility(const RectF& window, float opacity);
 
 // Whether a colour of an element at that opacity is opaque and light enough to carry a casing.

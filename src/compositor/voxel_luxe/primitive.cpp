@@ -4,7 +4,6 @@
 #include <cmath>
 #include <epoxy/gl.h>
 
-#include "compositor/drawing/legible_frame.h"
 #include "core/log.h"
 #include "core/text_probe.h"
 #include "gpu/adapter.h"
@@ -42,16 +41,11 @@ bool has_caption(const VoxelLuxeContent& content) {
 
 std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d, const drawing::RectF& given,
                                                 const Viewport& viewport, std::optional<drawing::RectF> room) {
-    // As every 2-D element: the least capital of the frame the elements are laid out in (9 px at
-    // 1080 lines, in proportion, raised on a small file's frame). A preview's window of the
-    // video is smaller than its target and keeps the proportion.
+    // As every 2-D element: 9 px capitals at 1080 lines of the frame the elements are laid out in,
+    // in proportion at other sizes. A preview's window of the video is smaller than its target.
     const float lines = room && room->w > 0.0f && room->h > 0.0f ? std::fmin(room->w, room->h)
                                                                  : static_cast<float>(std::min(viewport.width, viewport.height));
-    const float least =
-        room && room->w > 0.0f && room->h > 0.0f
-            ? drawing::laid_out_legibility(*room, 1.0f).least_cap_height
-            : drawing::overlay_legibility({static_cast<float>(viewport.width), static_cast<float>(viewport.height)}, 1.0f)
-                  .least_cap_height;
+    const float least = 9.0f * lines / 1080.0f;
     // A raised unit or label is drawn by glyph models, whose bevels and smoothing take about a
     // pixel off each stroke: on a small frame it is sized from more than the proportional least.
     const float caption_least = std::fmax(least, std::fmin(kCaptionLeastCapPx, least * kCaptionSmallFrameGain));

@@ -130,8 +130,7 @@ std::optional<std::pair<float, float>> natural_size(float t, float width_divisor
     const float RH = 0.094f * t;
     // Both callers measure in frame heights (the frame's aspect and 1 as divisors): a small list
     // draws its texts raised to the least legible size of such a frame, and its rows must hold them.
-    // In those units only the proportional least size is known (a frame's pixels are not).
-    const float least = laid_out_legibility({0.0f, 0.0f, width_divisor, height_divisor}, 1.0f).least_cap_height;
+    const float least = overlay_legibility({width_divisor, height_divisor}, 1.0f).least_cap_height;
     const float em = text::cap_height_em(Font{});
     const float least_size = em > 0.0f ? least / em : 0.0f;
     const float label_size = std::fmax(0.45f * RH, least_size), time_size = std::fmax(0.52f * RH, least_size);

@@ -69,7 +69,6 @@ Legibility overlay_legibility(SizeF video, float opacity) {
     // On a small output a casing in proportion, under about a pixel and a quarter, vanishes into
     // the smoothing of the ink's own edge.
     l.casing->reach = std::fmax(l.casing->reach, kLeastCasingReach);
-    l.file_lines = std::fmin(video.w, video.h);
     return l;
 }
 
@@ -115,8 +114,6 @@ float legible_px(float at_1080) {
     if (!current || !(current->least_cap_height > 0.0f)) return at_1080;
     return at_1080 * current->least_cap_height / kLeastCapHeight;
 }
-
-std::optional<float> file_frame_lines() { return current ? current->file_lines : std::nullopt; }
 
 RectF layout_room(const DrawTarget& frame) {
     if (current && current->room) return *current->room;

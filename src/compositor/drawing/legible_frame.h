@@ -24,9 +24,6 @@ struct Legibility {
     // The window of the frame the elements are laid out in, when not the whole frame (a portrait
     // window of a landscape preview): a widget that grows keeps to it as the export's frame.
     std::optional<RectF> room;
-    // The lines of the file's own frame the element is drawn on; none in a window showing a
-    // frame scaled to it.
-    std::optional<float> file_lines;
     bool operator==(const Legibility&) const = default;
 };
 
@@ -92,9 +89,6 @@ private:
 // A length given in pixels of a 1080-line frame, in proportion to the frame the element being
 // drawn on this thread is laid out for (draw_legibly); the length itself outside it.
 [[nodiscard]] float legible_px(float at_1080);
-// The lines of the file's frame the element being drawn on this thread is drawn on (draw_legibly
-// with overlay_legibility); none in a window showing the frame scaled, or outside draw_legibly.
-[[nodiscard]] std::optional<float> file_frame_lines();
 // The window the element being drawn on this thread is laid out in (draw_legibly): its
 // legibility's room, else the whole frame.
 [[nodiscard]] RectF layout_room(const DrawTarget& frame);

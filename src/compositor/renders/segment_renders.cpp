@@ -25,7 +25,7 @@ bool render_segment_element(drawing::DrawTarget& frame, const layout::OverlayEle
                                            in.style);
             return true;
         case OverlayType::SegmentResult:
-            drawing::draw_segment_result(frame, in.state, rect, in.time, opacity, in.celebration, choice, in.style, in.keep_clear);
+            drawing::draw_segment_result(frame, in.state, rect, in.time, opacity, in.celebration, choice, in.style);
             return true;
         default: return false;
     }

@@ -3,7 +3,6 @@
 // its copy of the editor's state, the export its tracker's state, and both draw through here.
 #include <cstdint>
 #include <optional>
-#include <span>
 
 #include "compositor/layout/overlay_element.h"
 #include "compositor/segment_overlay/elements.h"
@@ -17,8 +16,6 @@ struct SegmentElementInputs {
     bool metric = true;
     drawing::SegmentDrawStyle style;
     const drawing::CelebrationPlayer* celebration = nullptr;  // none: cards without their celebration
-    // The boxes of the other elements shown, which a result card grown on a small frame keeps clear of.
-    std::span<const drawing::RectF> keep_clear{};
 };
 
 // The element's own theme type when it has a segment theme override, else the state's theme.

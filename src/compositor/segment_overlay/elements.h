@@ -4,7 +4,6 @@
 // also when the element draws with a theme of its own.
 #include <cstdint>
 #include <optional>
-#include <span>
 
 #include "compositor/drawing/draw_target.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
@@ -50,9 +49,8 @@ void draw_segment_progress(DrawTarget& frame, const segment_overlay::state::Segm
                            double t, std::optional<double> current_distance, bool metric, float opacity,
                            std::uint8_t theme_choice, const SegmentDrawStyle& style);
 
-// `keep_clear`: the boxes of the other elements shown, which a card grown on a small frame keeps clear of.
 void draw_segment_result(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect, double t,
                          float opacity, const CelebrationPlayer* celebration, std::uint8_t theme_choice,
-                         const SegmentDrawStyle& style, std::span<const RectF> keep_clear = {});
+                         const SegmentDrawStyle& style);
 
 }  // namespace corvanta::compositor::drawing

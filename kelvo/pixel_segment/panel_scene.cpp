@@ -69,6 +69,29 @@ scene::SceneNode node(std::string id, std::optional<std::string> parent, scene::
     return n;
 }
 
+// The mesh of a glyph's part `i` under node `id`, in `material`, bounded in the node's own units.
+scene::SceneMesh glyph_mesh(const PixelSegmentGlyphInstance& g, const std::string& id, std::size_t i,
+                            scene::SceneMaterial material) {
+    const auto& key = g.mesh_keys[i];
+    const auto cut = key.find("::");
+    scene::SceneMesh m(id + "_primitive_" + std::to_string(i), id, key);
+    m.name = g.node_name;
+    auto& src = std::get<scene::GltfAssetSource>(m.mesh);
+    src.source_asset = cut == std::string::npos ? key : key.substr(0, cut);
+    src.source_node = g.node_name;
+    m.material = std::move(material);
+    MeshBounds local;
+    const float sc = std::fabs(g.scale) <= 1e-6f ? 1.0f : g.scale;
+    for (std::size_t a = 0; a < 3; ++a) {
+        const float lo = (g.world_bounds.min[a] - g.translation[a]) / sc;
+        const float hi = (g.world_bounds.max[a] - g.translation[a]) / sc;
+        local.min[a] = std::fmin(lo, hi);
+        local.max[a] = std::fmax(lo, hi);
+    }
+    m.bounds = local;
+    return m;
+}
+
 // Flat copies of every glyph `reach` out in eight directions, just behind it, in a black that
 // reflects nothing whatever the lights: together they draw a dark edge round its letters. They
 // follow every part and glyph, which keep their places in the scene.
@@ -93,24 +116,9 @@ void add_casing(scene::RenderableScene& out, const PixelSegmentPanelLayout& layo
                                       {g.scale, g.scale, kFlat * g.scale}}));
             for (std::size_t i = 0; i < n; ++i) {
                 if (g.materials[i] == C::Inner) continue;
-                const auto& key = g.mesh_keys[i];
-                const auto cut = key.find("::");
-                scene::SceneMesh m(id + "_primitive_" + std::to_string(i), id, key);
-                m.name = g.node_name;
-                auto& src = std::get<scene::GltfAssetSource>(m.mesh);
-                src.source_asset = cut == std::string::npos ? key : key.substr(0, cut);
-                src.source_node = g.node_name;
-                m.material = black;
-                m.material->base_color[3] = g.material_factors[i][3];
-                MeshBounds local;
-                for (std::size_t a = 0; a < 3; ++a) {
-                    const float lo = (g.world_bounds.min[a] - g.translation[a]) / g.scale;
-                    const float hi = (g.world_bounds.max[a] - g.translation[a]) / g.scale;
-                    local.min[a] = std::fmin(lo, hi);
-                    local.max[a] = std::fmax(lo, hi);
-                }
-                m.bounds = local;
-                out.meshes.push_back(std::move(m));
+                scene::SceneMaterial material = black;
+                material.base_color[3] = g.material_factors[i][3];
+                out.meshes.push_back(glyph_mesh(g, id, i, std::move(material)));
             }
         }
     }
@@ -188,24 +196,7 @@ PanelResult<scene::RenderableScene> build_panel_scene(const PixelSegmentPanelLay
                 mat = lit(base, f[3], 0.05f, 0.55f, times(emissive, 0.45f));
             else if (cls == C::BevelIce)
                 mat = lit(times(base, 0.4f), f[3], 0.05f, 0.65f, {0, 0, 0});
-            const auto& key = g.mesh_keys[i];
-            const auto cut = key.find("::");
-            scene::SceneMesh m(id + "_primitive_" + std::to_string(i), id, key);
-            m.name = g.node_name;
-            auto& src = std::get<scene::GltfAssetSource>(m.mesh);
-            src.source_asset = cut == std::string::npos ? key : key.substr(0, cut);
-            src.source_node = g.node_name;
-            m.material = mat;
-            MeshBounds local;
-            const float sc = std::fabs(g.scale) <= 1e-6f ? 1.0f : g.scale;
-            for (std::size_t a = 0; a < 3; ++a) {
-                const float lo = (g.world_bounds.min[a] - g.translation[a]) / sc;
-                const float hi = (g.world_bounds.max[a] - g.translation[a]) / sc;
-                local.min[a] = std::fmin(lo, hi);
-                local.max[a] = std::fmax(lo, hi);
-            }
-            m.bounds = local;
-            out.meshes.push_back(std::move(m));
+            out.meshes.push_back(glyph_mesh(g, id, i, std::move(mat)));
         }
     }
     if (casing > 0.0f && std::isfinite(casing)) add_casing(out, layout, root, casing);

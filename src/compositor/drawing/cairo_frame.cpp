@@ -14,6 +14,7 @@
 
 #include "compositor/drawing/cairo_path.h"
 #include "compositor/drawing/polyline.h"
+#include "compositor/drawing/recent_slots.h"
 #include "compositor/drawing/text/font_internal.h"
 #include "compositor/drawing/text/text_layout.h"
 #include "core/c_handle.h"
@@ -547,21 +548,8 @@ struct FilledTexts {
     FilledText* make(std::size_t pixels) {
         const std::size_t need = 2 * pixels * sizeof(std::uint32_t) + 256;
         if (need > k_filled_bytes / 4) return nullptr;
-        FilledText* e = nullptr;
-        while (!entries.empty() && (bytes + need > k_filled_bytes || entries.size() >= k_filled_entries)) {
-            auto oldest = std::min_element(entries.begin(), entries.end(),
-                                           [](const FilledText& a, const FilledText& b) { return a.used < b.used; });
-            // One drawn lately is likely drawn again: then the new one goes without.
-            if (oldest->used + 2 * entries.size() > clock) return nullptr;
-            bytes -= oldest->bytes();
-            if (bytes + need <= k_filled_bytes && entries.size() <= k_filled_entries) {
-                e = &*oldest;
-                break;
-            }
-            if (oldest != entries.end() - 1) *oldest = std::move(entries.back());
-            entries.pop_back();
-        }
-        if (!e) e = &entries.emplace_back();
+        FilledText* e = recent_slot(entries, bytes, need, k_filled_bytes, k_filled_entries, clock);
+        if (!e) return nullptr;
         e->under.resize(pixels);
         e->after.resize(pixels);
         return e;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compositor/drawing/pixel_blend.h"
+#include "compositor/drawing/recent_slots.h"
 #include "compositor/drawing/text/font_internal.h"
 #include "core/c_handle.h"
 
@@ -343,22 +344,8 @@ struct LaidMasks {
         }
         const std::size_t need = 2 * pixels * sizeof(std::uint32_t) + 128;
         if (need > k_laid_bytes / 4) return nullptr;
-        // The least recently used go; the last of them lends its storage to the new laying, so
-        // a ride's changing readings do not allocate afresh frame after frame.
-        Laid* e = nullptr;
-        while (!entries.empty() && (bytes + need > k_laid_bytes || entries.size() >= k_laid_entries)) {
-            auto oldest = std::min_element(entries.begin(), entries.end(), [](const Laid& a, const Laid& b) { return a.used < b.used; });
-            // One drawn lately is likely drawn again: then the new one goes without.
-            if (oldest->used + 2 * entries.size() > clock) return nullptr;
-            bytes -= oldest->bytes();
-            if (bytes + need <= k_laid_bytes && entries.size() <= k_laid_entries) {
-                e = &*oldest;
-                break;
-            }
-            if (oldest != entries.end() - 1) *oldest = std::move(entries.back());
-            entries.pop_back();
-        }
-        if (!e) e = &entries.emplace_back();
+        Laid* e = recent_slot(entries, bytes, need, k_laid_bytes, k_laid_entries, clock);
+        if (!e) return nullptr;
         e->mask = mask;
         e->left = left, e->top = top, e->x0 = x0, e->x1 = x1, e->y0 = y0, e->y1 = y1;
         e->pixel = pixel;

@@ -726,40 +726,69 @@ TEST_P(StackedTextsTest, TheRaceBroadcastUnitsStandClearUnderTheirValues) {
 
 // The cyberpunk result card's column labels, on one line, stand a column's gap apart: twice a
 // word's space at the least, as drawn, so that "GRADIENT" and "ELEV GAIN" never read as one run of
-// words, in both unit systems, at the sample and at the peak, with long segment names too.
+// words; and each label stands a reader's gap, casings included, over the value and unit of its
+// column (their casings touched at 9:16 and 1:1): in both unit systems, at the sample and at the
+// peak, with long segment names too, at every shape and on a small 960 x 540 frame.
 TEST_P(StackedTextsTest, TheCyberpunkResultCardsColumnLabelsStandApart) {
     const ls::Shape shape = ls::kShapes[GetParam()];
     const auto elements = ls::every_element(ls::Layout::Cycling);
     const auto e = std::find_if(elements.begin(), elements.end(),
                                 [](const auto& x) { return x.overlay_type == OverlayType::SegmentResult; });
     ASSERT_NE(e, elements.end());
-    for (const auto values : {ls::Values::Sample, ls::Values::PeakMetric, ls::Values::PeakImperial})
-        for (const bool long_names : {false, true}) {
-            auto element = *e;
-            element.visible = true;
-            const auto drawn = measures::draw_element(element, look_index("cyberpunk"), ls::ride_of(ls::Layout::Cycling, values),
-                                                      shape, long_names, ls::imperial(values));
-            ASSERT_TRUE(drawn);
-            const auto& ops = drawn->frame->ops();
-            const char* labels[] = {"POWER", "GRADIENT", "ELEV GAIN"};
-            for (std::size_t i = 0; i + 1 < std::size(labels); ++i) {
-                const auto* left = text_op(ops, labels[i]);
-                const auto* right = text_op(ops, labels[i + 1]);
-                ASSERT_TRUE(left && right) << labels[i] << " or " << labels[i + 1] << " not drawn";
-                const auto a = measures::box_of(*left, shape.width), b = measures::box_of(*right, shape.width);
-                const double least = 2.0 * std::min(left->run->size, right->run->size) / 3.0;
-                EXPECT_GE(double(int(b.x0) - int(a.x1)), least)
-                    << ls::kValuesNames[std::size_t(values)] << (long_names ? " long names: " : ": ")
-                    << measures::describe(*left, shape.width) << " and " << measures::describe(*right, shape.width);
+    constexpr ls::Shape kSmall{960, 540};
+    for (const ls::Shape frame : {shape, kSmall}) {
+        if (GetParam() != 0 && frame.width == kSmall.width) continue;
+        const auto W = std::uint32_t(frame.width);
+        for (const auto values : ls::kEveryValues)
+            for (const bool long_names : {false, true}) {
+                auto element = *e;
+                element.visible = true;
+                const auto drawn = measures::draw_element(element, look_index("cyberpunk"),
+                                                          ls::ride_of(ls::Layout::Cycling, values), frame, long_names,
+                                                          ls::imperial(values));
+                ASSERT_TRUE(drawn);
+                const auto& ops = drawn->frame->ops();
+                const auto where = [&] {
+                    return fmt::format("{}x{} {}{}", frame.width, frame.height, ls::kValuesNames[std::size_t(values)],
+                                       long_names ? " long names: " : ": ");
+                };
+                const char* labels[] = {"POWER", "GRADIENT", "ELEV GAIN"};
+                for (std::size_t i = 0; i + 1 < std::size(labels); ++i) {
+                    const auto* left = text_op(ops, labels[i]);
+                    const auto* right = text_op(ops, labels[i + 1]);
+                    ASSERT_TRUE(left && right) << labels[i] << " or " << labels[i + 1] << " not drawn";
+                    const auto a = measures::box_of(*left, frame.width), b = measures::box_of(*right, frame.width);
+                    const double least = 2.0 * std::min(left->run->size, right->run->size) / 3.0;
+                    EXPECT_GE(double(int(b.x0) - int(a.x1)), least)
+                        << where() << measures::describe(*left, frame.width) << " and " << measures::describe(*right, frame.width);
+                }
+                // Under each label: the texts below it that reach into its columns (the value, its unit
+                // a word's space after it, the note under the bar).
+                for (const char* name : labels) {
+                    const auto* label = text_op(ops, name);
+                    ASSERT_TRUE(label);
+                    const auto lb = measures::box_of(*label, frame.width);
+                    int under = 0;
+                    for (const auto& op : ops) {
+                        if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty() || &op == label) continue;
+                        const auto b = measures::box_of(op, frame.width);
+                        if (b.y0 < lb.y1 || b.x1 <= lb.x0 || lb.x1 <= b.x0) continue;
+                        ++under;
+                        EXPECT_GE(clear_between(rimmed(ops, *label), rimmed(ops, op), W), kLeastGap)
+                            << where() << measures::describe(*label, frame.width) << " over " << measures::describe(op, frame.width);
+                    }
+                    EXPECT_GT(under, 0) << where() << "nothing drawn under " << name;
+                }
             }
-        }
+    }
 }
 
 // A segment card's name and the line under it stand a reader's gap apart, the name's shadow and
 // both casings included, in both unit systems, with long names too, at every shape and on a small
 // 960 x 540 frame: the default banner's "4.0 km   8.1% avg" ("2.5 mi   8.1% avg") in every look
-// that draws it, and the cyberpunk progress card's "2.0 km / 4.0 km" (they stood 0-1 px apart,
-// the progress card's -1 to 3).
+// that draws it, the cyberpunk progress card's "2.0 km / 4.0 km" (they stood 0-1 px apart,
+// the progress card's -1 to 3), the cyberpunk banner's "4.0 km" and "8.1% avg" (0-3 px) and the
+// LED banner's "4.0 km   +8.1% AVG" (1-3 px).
 TEST_P(StackedTextsTest, TheSegmentCardsNamesAndTheLineUnderStandApart) {
     const ls::Shape shape = ls::kShapes[GetParam()];
     const auto elements = ls::every_element(ls::Layout::Cycling);
@@ -776,6 +805,13 @@ TEST_P(StackedTextsTest, TheSegmentCardsNamesAndTheLineUnderStandApart) {
              constexpr auto kNone = std::string_view::npos;
              return t.find(" / ") != kNone && (t.find(" km") != kNone || t.find(" mi") != kNone);
          }},
+        // The distance and the average grade drawn apart.
+        {OverlayType::SegmentBanner, "cyberpunk",
+         [](std::string_view t) {
+             return (t.ends_with(" km") || t.ends_with(" mi") || t.ends_with("% avg")) && t.find("   ") == std::string_view::npos;
+         }},
+        {OverlayType::SegmentBanner, "segmented_led",
+         [](std::string_view t) { return t.ends_with("% AVG") && t.find("   ") != std::string_view::npos; }},
     };
     constexpr ls::Shape kSmall{960, 540};
     for (const auto& c : cases) {
@@ -794,33 +830,34 @@ TEST_P(StackedTextsTest, TheSegmentCardsNamesAndTheLineUnderStandApart) {
                         const auto drawn = measures::draw_element(element, look, ls::cycling_ride(), frame, long_names, imperial);
                         if (!drawn) continue;
                         const auto& ops = drawn->frame->ops();
-                        const measures::OpInk* line = nullptr;
-                        for (const auto& op : ops)
-                            if (op.kind == K::Text && !op.underlay && op.run && !op.pixels.empty() && c.is_line(op.run->content))
-                                line = &op;
-                        if (!line) continue;
-                        // The name: the nearest text over the line across its columns.
-                        const auto lb = measures::box_of(*line, frame.width);
-                        const measures::OpInk* name = nullptr;
-                        for (const auto& op : ops) {
-                            if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty() || &op == line) continue;
-                            const auto b = measures::box_of(op, frame.width);
-                            if (b.y1 > lb.y0 + 2 || b.x1 <= lb.x0 || lb.x1 <= b.x0) continue;
-                            if (!name || b.y1 > measures::box_of(*name, frame.width).y1) name = &op;
+                        for (const auto& line : ops) {
+                            if (line.kind != K::Text || line.underlay || !line.run || line.pixels.empty() ||
+                                !c.is_line(line.run->content))
+                                continue;
+                            // The name: the nearest text over the line across its columns.
+                            const auto lb = measures::box_of(line, frame.width);
+                            const measures::OpInk* name = nullptr;
+                            for (const auto& op : ops) {
+                                if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty() || &op == &line) continue;
+                                const auto b = measures::box_of(op, frame.width);
+                                if (b.y1 > lb.y0 + 2 || b.x1 <= lb.x0 || lb.x1 <= b.x0) continue;
+                                if (!name || b.y1 > measures::box_of(*name, frame.width).y1) name = &op;
+                            }
+                            if (!name) continue;
+                            // The name's ink with its shadow drawn under it, where it stands or a hair off.
+                            std::vector<std::uint32_t> name_px;
+                            for (const auto& op : ops)
+                                if ((op.kind == K::Text || op.kind == K::TextOutline) && op.run &&
+                                    op.run->content == name->run->content)
+                                    name_px.insert(name_px.end(), op.pixels.begin(), op.pixels.end());
+                            ++pairs;
+                            const int clear = clear_between(name_px, rimmed(ops, line), W);
+                            EXPECT_GE(clear, kLeastGap)
+                                << ls::kLookNames[look] << " " << layout::stored_name(c.kind) << " " << frame.width << "x"
+                                << frame.height << " " << (imperial ? "imperial" : "metric")
+                                << (long_names ? " long names: " : ": ") << measures::describe(*name, frame.width) << " over "
+                                << measures::describe(line, frame.width);
                         }
-                        if (!name) continue;
-                        // The name's ink with its shadow drawn under it, where it stands or a hair off.
-                        std::vector<std::uint32_t> name_px;
-                        for (const auto& op : ops)
-                            if ((op.kind == K::Text || op.kind == K::TextOutline) && op.run &&
-                                op.run->content == name->run->content)
-                                name_px.insert(name_px.end(), op.pixels.begin(), op.pixels.end());
-                        ++pairs;
-                        const int clear = clear_between(name_px, rimmed(ops, *line), W);
-                        EXPECT_GE(clear, kLeastGap)
-                            << ls::kLookNames[look] << " " << layout::stored_name(c.kind) << " " << frame.width << "x"
-                            << frame.height << " " << (imperial ? "imperial" : "metric") << (long_names ? " long names: " : ": ")
-                            << measures::describe(*name, frame.width) << " over " << measures::describe(*line, frame.width);
                     }
             }
         }

@@ -8,6 +8,7 @@
 #include "compositor/segment_overlay/components/banner.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
+#include "compositor/segment_overlay/components/stacked_lines.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
 
@@ -61,12 +62,23 @@ void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     const float B = W - 2.0f * l - c;
 
     draw_dash_row(frame, L, Y + 0.092f * H, B, W, a, kOrange);
-    text(frame, "SEGMENT", L, Y + 0.2f * H, with_alpha(kOrange, a), 0.0846f * H, HAlign::Left, VAlign::Top, label_font);
     // A long name stops short of the category tag, or of the card's edge without one.
     const auto tag = category_text(entry.climb_category);
     const bool tagged = config.show_climb_category && !tag.empty();
     const auto name = fit_text(entry.name, 0.2f * H, tagged ? 0.464f * W : B, body_font);
-    text(frame, name.text, L, Y + 0.365f * H, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top, body_font);
+    const std::string distance = config.show_distance ? drawing::format_distance(entry.distance, metric) : std::string();
+    const float line_size = 0.1385f * H;
+    // Where the name's descenders come too near the distance under it, the label, name and tag
+    // rise by the room they lack, as far as the dashes over the label leave a gap, and the
+    // distance goes down by the rest, the profile's bars kept that much lower.
+    const float short_by =
+        distance.empty() ? 0.0f : short_of_gap(name.size, body_font, 0.365f * H, distance, line_size, body_font, 0.585f * H);
+    const auto label_ink = ink_of("SEGMENT", 0.0846f * H, label_font, 0.2f * H);
+    const float above = label_ink ? label_ink->y - (0.092f * H + 2.0f) - std::fmax(drawing::legible_px(4.0f), 3.0f) : 0.0f;
+    const float lift = std::clamp(short_by, 0.0f, std::fmax(above, 0.0f));
+    const float drop = short_by - lift;
+    text(frame, "SEGMENT", L, Y + (0.2f * H - lift), with_alpha(kOrange, a), 0.0846f * H, HAlign::Left, VAlign::Top, label_font);
+    text(frame, name.text, L, Y + (0.365f * H - lift), rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top, body_font);
 
     if (tagged) {
         // The tag holds its text as drawn, raised to stay legible on a small banner, about its middle.
@@ -74,7 +86,7 @@ void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         const float bw = std::fmax(0.114f * W, text_width(tag, drawn, body_font) + 0.8f * drawn);
         const float bh = std::fmax(0.169f * H, 1.6f * drawn);
         const float bx = L + 0.474f * W;
-        const float by = Y + 0.3925f * H - 0.5f * bh;
+        const float by = Y + (0.3925f * H - lift) - 0.5f * bh;
         const auto box = drawing::rect_path(bx, by, bw, bh);
         frame.fill(box, with_alpha(kOrange, 0.2f * a));
         frame.stroke(box, drawing::Stroke(with_alpha(kOrange, a), 1.0f));
@@ -82,13 +94,13 @@ void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, 
              body_font);
     }
 
-    if (config.show_distance) {
-        const std::string distance = drawing::format_distance(entry.distance, metric);
-        text(frame, distance, L, Y + 0.585f * H, rgb(1, 1, 1, 0.95f * a), 0.1385f * H, HAlign::Left, VAlign::Top, body_font);
+    if (!distance.empty()) {
+        const float line_y = Y + (0.585f * H + drop);
+        text(frame, distance, L, line_y, rgb(1, 1, 1, 0.95f * a), line_size, HAlign::Left, VAlign::Top, body_font);
         if (config.show_gradient && std::fabs(entry.average_grade) > 0.1f) {
             // The distance's width is estimated, never measured.
-            const float gx = L + 0.55f * 0.1385f * H * static_cast<float>(utf8_scalar_count(distance)) + 0.5f * l;
-            text(frame, fmt::format("{:.1f}% avg", entry.average_grade), gx, Y + 0.585f * H, rgb(1, 1, 1, 0.55f * a), 0.1385f * H,
+            const float gx = L + 0.55f * line_size * static_cast<float>(utf8_scalar_count(distance)) + 0.5f * l;
+            text(frame, fmt::format("{:.1f}% avg", entry.average_grade), gx, line_y, rgb(1, 1, 1, 0.55f * a), line_size,
                  HAlign::Left, VAlign::Top, body_font);
         }
     }
@@ -98,7 +110,7 @@ void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     const float nbf = bp > 0.0f && B >= bp ? std::floor(std::fmin(B / bp, 1.0e5f)) : 0.0f;
     const auto nb = static_cast<std::int64_t>(nbf);
     const float yb = Y + (0.723f + 0.169f) * H;
-    const float F = 0.169f * H;
+    const float F = std::fmax(0.169f * H - drop, 0.0f);
     // The profile's bars are opaque: faded in from 0.3 to 0.7 they sank into the card over sky,
     // grey and snow, and only the whole orange stands out from the card laid over grey.
     const auto bar = [&](std::int64_t i, float hb, const Rgba& colour) {

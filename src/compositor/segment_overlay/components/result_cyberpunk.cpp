@@ -10,6 +10,7 @@
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
 #include "compositor/segment_overlay/components/result.h"
+#include "compositor/segment_overlay/components/stacked_lines.h"
 #include "compositor/widgets/cyberpunk_segments.h"
 #include "text_format/time_text.h"
 
@@ -220,8 +221,14 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     const float rule_y = std::fmax(Y + 112.0f * s, rows_end + 4.0f * s);
     const float label_y = rule_y + 14.0f * s;
     const float label_h = drawn(10.0f * s, header_font);
-    // Capitals only: the label's line needs no room below its baseline.
-    const float value_y = std::fmax(Y + 142.0f * s, label_y + 0.8f * label_h + 3.0f * s);
+    // Capitals only: the label's line needs no room below its baseline. The values and units
+    // under the labels keep a reader's gap from them, both casings on top, at the sizes drawn.
+    const auto label_ink = ink_of("ELEV GAIN", 10.0f * s, header_font, label_y);
+    const auto value_ink = ink_of("0", 26.0f * s, body_font, 0.0f);
+    const float under_labels = label_ink && value_ink ? label_ink->y + label_ink->h + std::fmax(drawing::legible_px(9.0f), 8.0f) -
+                                                            value_ink->y
+                                                      : 0.0f;
+    const float value_y = std::max({Y + 142.0f * s, label_y + 0.8f * label_h + 3.0f * s, under_labels});
     const float value_h = drawn(26.0f * s, body_font);
     const float bar_y = std::fmax(value_y + 30.0f * s, value_y + value_h + 3.0f * s);
     const float sub_y = bar_y + 14.0f * s;

@@ -1,6 +1,7 @@
 #include "compositor/drawing/cairo_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <cairo.h>
 #include <cmath>
 #include <cstdlib>
@@ -355,6 +356,10 @@ struct CairoFrame::Impl {
         add_ink(x0, y0, x1, y1, margin);
     }
 
+    // Strokes `laid` (the path as emitted, `path` reduced) with the current stroke settings, through
+    // the thread's store of strokes laid lately.
+    void lay_kept(const Path& path, const Stroke& s, const Path& laid, double reach);
+
     // A failed Cairo call leaves the context unusable for good; start a fresh one so one bad
     // operation never blanks the rest of the frame.
     void check() {
@@ -429,6 +434,216 @@ SizeF CairoFrame::size() const {
     return {static_cast<float>(impl_->width) / impl_->scale, static_cast<float>(impl_->height) / impl_->scale};
 }
 
+namespace {
+
+// The box's pixels into `out`, row after row.
+void take_box(const std::uint8_t* data, std::size_t stride, const PixelBox& b, std::uint32_t* out) {
+    const std::size_t n = b.x1 - b.x0;
+    for (std::uint32_t y = b.y0; y < b.y1; ++y, out += n) std::memcpy(out, data + y * stride + std::size_t{b.x0} * 4, n * 4);
+}
+
+// Whether the box's pixels are those in `kept`.
+bool box_holds(const std::uint8_t* data, std::size_t stride, const PixelBox& b, const std::uint32_t* kept) {
+    const std::size_t n = b.x1 - b.x0;
+    for (std::uint32_t y = b.y0; y < b.y1; ++y, kept += n)
+        if (std::memcmp(kept, data + y * stride + std::size_t{b.x0} * 4, n * 4) != 0) return false;
+    return true;
+}
+
+// Whether the pixels on the box's edge are the same in both: a drawing that left them alone kept
+// inside the box.
+bool edge_untouched(const PixelBox& b, const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after) {
+    const std::size_t w = b.x1 - b.x0, h = b.y1 - b.y0;
+    if (w < 3 || h < 3) return false;
+    if (std::memcmp(before.data(), after.data(), w * 4) != 0 || std::memcmp(&before[(h - 1) * w], &after[(h - 1) * w], w * 4) != 0)
+        return false;
+    for (std::size_t y = 1; y + 1 < h; ++y)
+        if (before[y * w] != after[y * w] || before[y * w + w - 1] != after[y * w + w - 1]) return false;
+    return true;
+}
+
+// A stroke laid by one thread on a frame of one size: its path and stroke, a device box holding its
+// ink with room to spare, and the pixels found there and left there. Stroking is a function of the
+// pixels under alone, so a row holding the pixels found the last time gets the row left then: a
+// route laid again over its panel is copied, and only the rows where something under it changed
+// (the rider's marker moving) are stroked again.
+struct LaidStroke {
+    Path path;
+    Stroke stroke;
+    std::uint32_t frame_width = 0, frame_height = 0;
+    float scale = 1.0f;
+    PixelBox box;
+    bool usable = false;  // all it drew lay inside the box
+    std::vector<std::uint32_t> under, after;
+    std::uint64_t used = 0;
+    [[nodiscard]] std::size_t bytes() const {
+        return (under.capacity() + after.capacity()) * sizeof(std::uint32_t) + path.points().size() * sizeof(PointF) +
+               path.verbs().size() + 256;
+    }
+};
+
+// A drawing thread's last strokes: a route with its casing, a few times over.
+constexpr std::size_t k_laid_bytes = std::size_t{3} << 19;
+constexpr std::size_t k_laid_entries = 16;
+
+std::uint64_t bits_of(float v) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+struct LaidStrokes {
+    std::vector<LaidStroke> entries;
+    std::size_t bytes = 0;
+    std::uint64_t clock = 0;
+    // Digests of the strokes laid lately without pixels kept: a stroke is kept from the second time
+    // it is laid, so one that changes every frame (a gauge's value arc) costs no copies.
+    std::array<std::uint64_t, 16> seen{};
+    std::size_t next_seen = 0;
+
+    LaidStroke* find(const Path& path, const Stroke& s, std::uint32_t width, std::uint32_t height, float scale) {
+        for (auto& e : entries)
+            if (e.frame_width == width && e.frame_height == height && e.scale == scale && e.stroke == s && e.path == path)
+                return &e;
+        return nullptr;
+    }
+    // Whether the stroke was laid lately; it is noted as laid now.
+    bool seen_before(const Path& path, const Stroke& s, std::uint32_t width, std::uint32_t height, float scale) {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        const auto mix = [&h](std::uint64_t v) {
+            h = (h ^ v) * 0x100000001b3ull;
+            h ^= h >> 29;
+        };
+        mix(std::uint64_t{width} << 32 | height);
+        mix(bits_of(scale) << 32 | bits_of(s.width));
+        mix(bits_of(s.colour.r) << 32 | bits_of(s.colour.g));
+        mix(bits_of(s.colour.b) << 32 | bits_of(s.colour.a));
+        mix(static_cast<std::uint64_t>(s.cap) << 8 | static_cast<std::uint64_t>(s.join));
+        for (const auto& p : path.points()) mix(bits_of(p.x) << 32 | bits_of(p.y));
+        for (const auto v : path.verbs()) mix(static_cast<std::uint64_t>(v));
+        if (std::find(seen.begin(), seen.end(), h) != seen.end()) return true;
+        seen[next_seen++ % seen.size()] = h;
+        return false;
+    }
+    LaidStroke* make(std::size_t pixels) {
+        const std::size_t need = 2 * pixels * sizeof(std::uint32_t) + 256;
+        if (need > k_laid_bytes / 2) return nullptr;
+        LaidStroke* e = recent_slot(entries, bytes, need, k_laid_bytes, k_laid_entries, clock);
+        if (!e) return nullptr;
+        e->under.resize(pixels);
+        e->after.resize(pixels);
+        return e;
+    }
+};
+
+// Rows [y0, y1) of the box from `from` (the box's pixels row after row) into the frame's pixels.
+void put_rows(std::uint8_t* data, std::size_t stride, const PixelBox& b, std::uint32_t y0, std::uint32_t y1,
+              const std::uint32_t* from) {
+    const std::size_t n = b.x1 - b.x0;
+    for (std::uint32_t y = y0; y < y1; ++y) std::memcpy(data + y * stride + std::size_t{b.x0} * 4, from + (y - b.y0) * n, n * 4);
+}
+
+// The frame's rows [y0, y1) of the box into `to`, laid out as put_rows reads it.
+void take_rows(const std::uint8_t* data, std::size_t stride, const PixelBox& b, std::uint32_t y0, std::uint32_t y1,
+               std::uint32_t* to) {
+    const std::size_t n = b.x1 - b.x0;
+    for (std::uint32_t y = y0; y < y1; ++y) std::memcpy(to + (y - b.y0) * n, data + y * stride + std::size_t{b.x0} * 4, n * 4);
+}
+
+}  // namespace
+
+void CairoFrame::Impl::lay_kept(const Path& path, const Stroke& s, const Path& laid, double reach) {
+    cairo_t* c = cr.get();
+    const auto plain = [&] {
+        emit_path(c, laid);
+        cairo_stroke(c);
+        check();
+    };
+    thread_local LaidStrokes strokes;
+    ++strokes.clock;
+    LaidStroke* e = strokes.find(path, s, width, height, scale);
+    if (e && !e->usable) {
+        e->used = strokes.clock;
+        plain();
+        return;
+    }
+    cairo_surface_t* target = surface.get();
+    if (!e) {
+        if (!strokes.seen_before(path, s, width, height, scale)) return plain();
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const auto& p : path.points())
+            x0 = std::fmin(x0, p.x), y0 = std::fmin(y0, p.y), x1 = std::fmax(x1, p.x), y1 = std::fmax(y1, p.y);
+        const PixelBox box = device_box({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                                         static_cast<float>(y1 - y0)},
+                                        reach, scale, width, height);
+        if (box.empty()) return plain();
+        e = strokes.make(std::size_t{box.x1 - box.x0} * (box.y1 - box.y0));
+        if (!e) return plain();
+        e->path = path;
+        e->stroke = s;
+        e->frame_width = width, e->frame_height = height, e->scale = scale;
+        e->box = box;
+        e->usable = false;  // a slot lent by another stroke keeps nothing of it
+        strokes.bytes += e->bytes();
+    }
+    e->used = strokes.clock;
+    const PixelBox& b = e->box;
+    cairo_surface_flush(target);
+    std::uint8_t* data = cairo_image_surface_get_data(target);
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(target));
+    const auto whole = [&] {
+        take_box(data, stride, b, e->under.data());
+        plain();
+        cairo_surface_flush(target);
+        take_box(data, stride, b, e->after.data());
+        e->usable = cairo_status(c) == CAIRO_STATUS_SUCCESS && edge_untouched(b, e->under, e->after);
+    };
+    if (!e->usable) return whole();
+    // The first and last rows whose pixels are not those found the last time.
+    const std::size_t n = b.x1 - b.x0;
+    std::uint32_t lo = b.y1, hi = b.y0;
+    for (std::uint32_t y = b.y0; y < b.y1; ++y)
+        if (std::memcmp(e->under.data() + (y - b.y0) * n, data + y * stride + std::size_t{b.x0} * 4, n * 4) != 0) {
+            lo = std::min(lo, y);
+            hi = y;
+        }
+    const auto marked = [&] {
+        cairo_surface_mark_dirty_rectangle(target, static_cast<int>(b.x0), static_cast<int>(b.y0), static_cast<int>(n),
+                                           static_cast<int>(b.y1 - b.y0));
+    };
+    if (lo == b.y1) {
+        put_rows(data, stride, b, b.y0, b.y1, e->after.data());
+        return marked();
+    }
+    // The rows between stroked again alone, clipped to a band of whole device rows across the box:
+    // inside such a band Cairo gives every pixel as one plain stroke does, but for its first row,
+    // which may come out a level off. The band starts a row early, and that row is put back (or is
+    // the box's first, which holds none of the stroke's ink); so is the row after the band, for the
+    // same care. A box cut by the frame's edges holds ink on its edge rows and columns, and a scaled
+    // frame's rows are not whole units: the whole stroke again.
+    const bool cut = b.x0 == 0 || b.y0 == 0 || b.x1 == width || b.y1 == height;
+    if (scale != 1.0f || cut) return whole();
+    const std::uint32_t top = std::max(lo, b.y0 + 1) - 1, bottom = std::min(hi + 2, b.y1);
+    take_rows(data, stride, b, lo, hi + 1, e->under.data());
+    put_rows(data, stride, b, b.y0, lo, e->after.data());
+    put_rows(data, stride, b, hi + 1, b.y1, e->after.data());
+    marked();
+    cairo_save(c);
+    cairo_new_path(c);
+    cairo_rectangle(c, b.x0, top, n, bottom - top);
+    cairo_clip(c);
+    emit_path(c, laid);
+    cairo_stroke(c);
+    cairo_restore(c);
+    check();
+    cairo_surface_flush(target);
+    put_rows(data, stride, b, top, lo, e->after.data());
+    put_rows(data, stride, b, hi + 1, bottom, e->after.data());
+    take_rows(data, stride, b, lo, hi + 1, e->after.data());
+    marked();
+    e->usable = cairo_status(c) == CAIRO_STATUS_SUCCESS;
+}
+
 void CairoFrame::fill(const Path& path, const Rgba& colour) {
     impl_->cleared = false;
     if (path.empty() || !finite_path(path)) return;
@@ -446,21 +661,21 @@ void CairoFrame::stroke(const Path& path, const Stroke& s) {
     if (path.empty() || !finite_path(path)) return;
     cairo_t* cr = impl_->cr.get();
     if (!apply_stroke(cr, s)) return;
-    if (s.dash.empty() && path.points().size() >= 64)
-        emit_path(cr, impl_->reduce(path, k_polyline_tolerance / impl_->scale));
-    else
-        emit_path(cr, path);
-    // An opaque stroke is already cheap; a dashed one has gaps the bands need not know about.
+    const Path& laid = s.dash.empty() && path.points().size() >= 64 ? impl_->reduce(path, k_polyline_tolerance / impl_->scale) : path;
     // Ink reaches half the width past the outline, a miter up to its limit of 4, plus the
     // flattening tolerance and a pixel of anti-aliasing.
     const double reach = stroke_reach(s) + 1.5;
     impl_->add_path_ink(path, reach);
-    if (channel(s.colour.a) < 1.0 && s.dash.empty() && stroke_in_bands(cr, reach)) {
+    // An opaque stroke is already cheap; a dashed one has gaps the bands need not know about.
+    // A long polyline (a route) is laid again frame after frame while its rider moves on: kept.
+    const bool see_through = channel(s.colour.a) < 1.0 && s.dash.empty();
+    if (see_through || path.points().size() < 64) {
+        emit_path(cr, laid);
+        if (!see_through || !stroke_in_bands(cr, reach)) cairo_stroke(cr);
         impl_->check();
         return;
     }
-    cairo_stroke(cr);
-    impl_->check();
+    impl_->lay_kept(path, s, laid, reach);
 }
 
 namespace {
@@ -555,32 +770,6 @@ struct FilledTexts {
         return e;
     }
 };
-
-// The box's pixels into `out`, row after row.
-void take_box(const std::uint8_t* data, std::size_t stride, const PixelBox& b, std::uint32_t* out) {
-    const std::size_t n = b.x1 - b.x0;
-    for (std::uint32_t y = b.y0; y < b.y1; ++y, out += n) std::memcpy(out, data + y * stride + std::size_t{b.x0} * 4, n * 4);
-}
-
-// Whether the box's pixels are those in `kept`.
-bool box_holds(const std::uint8_t* data, std::size_t stride, const PixelBox& b, const std::uint32_t* kept) {
-    const std::size_t n = b.x1 - b.x0;
-    for (std::uint32_t y = b.y0; y < b.y1; ++y, kept += n)
-        if (std::memcmp(kept, data + y * stride + std::size_t{b.x0} * 4, n * 4) != 0) return false;
-    return true;
-}
-
-// Whether the pixels on the box's edge are the same in both: a drawing that left them alone kept
-// inside the box.
-bool edge_untouched(const PixelBox& b, const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after) {
-    const std::size_t w = b.x1 - b.x0, h = b.y1 - b.y0;
-    if (w < 3 || h < 3) return false;
-    if (std::memcmp(before.data(), after.data(), w * 4) != 0 || std::memcmp(&before[(h - 1) * w], &after[(h - 1) * w], w * 4) != 0)
-        return false;
-    for (std::size_t y = 1; y + 1 < h; ++y)
-        if (before[y * w] != after[y * w] || before[y * w + w - 1] != after[y * w + w - 1]) return false;
-    return true;
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/polyline.h"
 #include "compositor/drawing/shapes.h"
@@ -303,7 +304,7 @@ void draw_offline(DrawTarget& frame, const TileMapArgs& a) {
             const float G = 0.045f * std::fmin(inner.w, inner.h);
             frame.fill(Path::circle(c, 2.5f * G), {0.0f, 0.5f, 1.0f, 0.3f * o});
             frame.fill(Path::circle(c, 1.4f * G), {1, 1, 1, o});
-            frame.fill(Path::circle(c, G), {0.0f, 0.5f, 1.0f, o});
+            if (!marker_inner_casing_hidden(frame, G, o)) frame.fill(Path::circle(c, G), {0.0f, 0.5f, 1.0f, o});
         }
     // The badge holds its word as drawn, raised to stay legible on a small map.
     const float B0 = 0.08f * w;
@@ -322,6 +323,19 @@ void draw_offline(DrawTarget& frame, const TileMapArgs& a) {
 }
 
 }  // namespace
+
+// Where the inner disc's casing touches a pixel, the pixel lies within the casing's reach and a
+// pixel's diagonal of the disc; an opaque white disc paints every pixel lying wholly inside its
+// outline (flattened within a tenth of a pixel of it) white, whatever lay there.
+bool marker_inner_casing_hidden(const DrawTarget& frame, float g, float opacity) {
+    const auto* legible = dynamic_cast<const LegibleFrame*>(&frame);
+    if (!legible || legible->pass() != LegibleFrame::Pass::Casing || !legible->legibility().casing || opacity != 1.0f)
+        return false;
+    const auto* cairo = dynamic_cast<const CairoFrame*>(&legible->inner());
+    if (!cairo || !(cairo->device_scale() > 0.0f)) return false;
+    const float px = 1.0f / cairo->device_scale();
+    return std::isfinite(g) && 0.39f * g >= legible->legibility().casing->reach + 2.5f * px;
+}
 
 void draw_tile_map(DrawTarget& frame, const TileMapArgs& a) {
     const auto [x, y, w, h] = a.rect;

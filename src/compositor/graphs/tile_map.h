@@ -57,6 +57,11 @@ struct TileMapArgs {
 
 void draw_tile_map(DrawTarget& frame, const TileMapArgs& args);
 
+// Whether, in a casing pass of `frame`, the casing of the offline marker's inner disc of radius
+// `g` lies wholly under the solid middle of its white disc (1.4 g) at that opacity: drawn, it
+// would only be painted over.
+[[nodiscard]] bool marker_inner_casing_hidden(const DrawTarget& frame, float g, float opacity);
+
 // Output size of a draw rectangle: its pixels, scaled down to at most 2^19, and the factor.
 struct OutputSize {
     std::uint32_t width = 1;

@@ -9,6 +9,8 @@
 
 #include "compositor/widgets/widget_test_support.h"
 #include "common/png_fixture.h"
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/recording_frame.h"
 #include "telemetry/geo.h"
 
@@ -282,6 +284,42 @@ TEST(TileMapWidget, MarkerSizesAndTheGlide) {
         return *g2.slots->placement.get();
     }();
     EXPECT_NEAR(second.x - first.x, 0.3f * (target.x - first.x), 1e-3f);
+}
+
+
+// The offline marker leaves out its inner disc's casing only where the white disc paints over all
+// of it: at every size, sub-pixel place, casing reach and scale, the pixels are those of drawing it.
+TEST(TileMapMarker, ALeftOutInnerCasingChangesNoPixel) {
+    int hidden = 0;
+    for (const float scale : {1.0f, 2.0f})
+        for (const float reach : {1.25f, 1.75f, 3.5f})
+            for (float g = 3.0f; g < 24.0f; g += 0.61f)
+                for (const float opacity : {1.0f, 0.98f}) {
+                    SCOPED_TRACE(::testing::Message() << "scale " << scale << ", reach " << reach << ", g " << g << ", opacity " << opacity);
+                    const PointF c{60.37f + g * 0.11f, 55.81f - g * 0.07f};
+                    Legibility legibility;
+                    legibility.casing = Casing{};
+                    legibility.casing->reach = reach;
+                    legibility.opacity = opacity;
+                    const auto marker = [&](bool leave_out) {
+                        auto frame = ExportFrame::create(static_cast<std::uint32_t>(120 * scale), static_cast<std::uint32_t>(120 * scale));
+                        EXPECT_TRUE(frame);
+                        frame->set_device_scale(scale);
+                        frame->fill(Path::rectangle({0, 0, 120, 120}), {0.08f, 0.08f, 0.10f, 0.85f});
+                        draw_legibly(*frame, legibility, [&](DrawTarget& target) {
+                            target.fill(Path::circle(c, 2.5f * g), {0.0f, 0.5f, 1.0f, 0.3f * opacity});
+                            target.fill(Path::circle(c, 1.4f * g), {1, 1, 1, opacity});
+                            const bool skip = leave_out && marker_inner_casing_hidden(target, g, opacity);
+                            hidden += skip;
+                            if (!skip) target.fill(Path::circle(c, g), {0.0f, 0.5f, 1.0f, opacity});
+                        });
+                        const auto px = frame->pixels();
+                        return std::vector<std::uint8_t>(px.data, px.data + std::size_t{px.stride} * px.height);
+                    };
+                    EXPECT_EQ(marker(true) == marker(false), true);
+                }
+    // The marker of a map at 1080 lines (g about 12 px, reach 1.75) leaves it out.
+    EXPECT_GT(hidden, 0);
 }
 
 }  // namespace

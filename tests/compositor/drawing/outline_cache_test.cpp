@@ -61,6 +61,10 @@ std::vector<Outlined> texts() {
     out.push_back({run_of("EDGE", {330.6f, 200.1f}, 34, bold), opaque});  // off the right and bottom
     out.push_back({run_of("\u00E9t\u00E9 1234", {20.5f, 170.5f}, 24, inter), dashed});
     out.push_back({run_of("88.8", {150.125f, 120.875f}, 28, bold), nearly});
+    // Readout-sized numbers: rows with several inked stretches and wide clear gaps, one of them cut
+    // by the left edge partway through a stretch.
+    out.push_back({run_of("408", {40.3f, 100.6f}, 110, bold), opaque});
+    out.push_back({run_of("60", {-37.7f, 205.2f}, 120, bold), soft});
     return out;
 }
 

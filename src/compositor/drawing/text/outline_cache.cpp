@@ -38,32 +38,41 @@ void append_bytes(std::string& key, const T& v) {
     key.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
+// A stroked outline's coverage, kept as its inked stretches alone: an outline is a thin band round
+// each glyph, so most of its box is clear, the more so the larger the text.
 struct Mask {
-    std::vector<std::uint8_t> coverage;  // A8 rows
-    int width = 0, height = 0, stride = 0;
+    int width = 0, height = 0;
     int x = 0, y = 0;  // top-left relative to the run's anchor pixel
     // Each row's stretches holding ink, [from, to) in pairs; row y's are pairs [rows[y], rows[y + 1]).
     std::vector<std::uint16_t> inked;
     std::vector<std::uint32_t> rows;
+    // The stretches' coverages one after another; row y's begin at coverage[row_at[y]].
+    std::vector<std::uint8_t> coverage;
+    std::vector<std::uint32_t> row_at;
     [[nodiscard]] std::size_t bytes(std::size_t key_bytes) const {
-        return coverage.size() + 2 * inked.size() + 4 * rows.size() + key_bytes + 160;
+        return coverage.size() + 2 * inked.size() + 4 * (rows.size() + row_at.size()) + key_bytes + 160;
     }
 };
 
-// Laying a mask reads only its inked stretches: the margins and the gaps between glyphs are most
-// of it. A gap shorter than this is laid through, cheaper than starting another stretch.
-constexpr int k_least_gap = 48;
+// Laying a mask reads only its inked stretches. A gap shorter than this is laid through (and kept),
+// cheaper than starting another stretch.
+constexpr int k_least_gap = 32;
 
-void find_inked(Mask& mask) {
+// Finds the inked stretches of an A8 coverage of the mask's size and keeps their coverages.
+void keep_inked(Mask& mask, const std::uint8_t* full, int stride) {
     mask.inked.clear();
+    mask.coverage.clear();
     mask.rows.assign(static_cast<std::size_t>(mask.height) + 1, 0);
-    const auto stretch = [&](int from, int to) {
-        mask.inked.push_back(static_cast<std::uint16_t>(from));
-        mask.inked.push_back(static_cast<std::uint16_t>(to));
-    };
+    mask.row_at.assign(static_cast<std::size_t>(mask.height) + 1, 0);
     for (int y = 0; y < mask.height; ++y) {
-        const std::uint8_t* row = mask.coverage.data() + static_cast<std::size_t>(y) * mask.stride;
-        // Eight coverages at a time: a stretch may hold a few clear ones at its ends.
+        const std::uint8_t* row = full + static_cast<std::size_t>(y) * stride;
+        const auto stretch = [&](int from, int to) {
+            while (row[from] == 0) ++from;  // found eight at a time: the ends may be clear
+            while (row[to - 1] == 0) --to;
+            mask.inked.push_back(static_cast<std::uint16_t>(from));
+            mask.inked.push_back(static_cast<std::uint16_t>(to));
+            mask.coverage.insert(mask.coverage.end(), row + from, row + to);
+        };
         int from = -1, to = 0;
         for (int x = 0; x < mask.width; x += 8) {
             const int n = std::min(8, mask.width - x);
@@ -79,7 +88,10 @@ void find_inked(Mask& mask) {
         }
         if (from >= 0) stretch(from, to);
         mask.rows[static_cast<std::size_t>(y) + 1] = static_cast<std::uint32_t>(mask.inked.size() / 2);
+        mask.row_at[static_cast<std::size_t>(y) + 1] = static_cast<std::uint32_t>(mask.coverage.size());
     }
+    mask.inked.shrink_to_fit();
+    mask.coverage.shrink_to_fit();
 }
 
 class OutlineCache {
@@ -230,6 +242,8 @@ bool outline_key(cairo_t* cr, const OutlineSegment* segments, std::size_t count,
     return true;
 }
 
+constexpr std::size_t k_scratch_bytes = std::size_t{256} << 10;
+
 // Strokes the context's current path (device pixels, whole-pixel anchor as given) into a mask of
 // its own; none when the path paints nothing or the mask would not hold all its ink.
 std::shared_ptr<Mask> make_mask(cairo_t* cr, std::int64_t anchor_x, std::int64_t anchor_y) {
@@ -249,15 +263,20 @@ std::shared_ptr<Mask> make_mask(cairo_t* cr, std::int64_t anchor_x, std::int64_t
     auto mask = std::make_shared<Mask>();
     mask->width = static_cast<int>(w);
     mask->height = static_cast<int>(h);
-    mask->stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, mask->width);
     mask->x = static_cast<int>(mx0 - anchor_x);
     mask->y = static_cast<int>(my0 - anchor_y);
-    mask->coverage.assign(static_cast<std::size_t>(mask->stride) * mask->height, 0);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, mask->width);
+    // The whole box is stroked into a scratch coverage, then only its ink is kept. Each thread
+    // keeps one of a readout's size; a larger one is made for the one stroke.
+    const std::size_t box = static_cast<std::size_t>(stride) * mask->height;
+    thread_local std::vector<std::uint8_t> scratch;
+    std::vector<std::uint8_t> large;
+    std::vector<std::uint8_t>& full = box <= k_scratch_bytes ? scratch : large;
+    full.assign(box, 0);
     {
         PathPtr path(cairo_copy_path(cr));
         if (!path || path->status != CAIRO_STATUS_SUCCESS) return nullptr;
-        SurfacePtr surface(
-            cairo_image_surface_create_for_data(mask->coverage.data(), CAIRO_FORMAT_A8, mask->width, mask->height, mask->stride));
+        SurfacePtr surface(cairo_image_surface_create_for_data(full.data(), CAIRO_FORMAT_A8, mask->width, mask->height, stride));
         ContextPtr mc(cairo_create(surface.get()));
         cairo_set_source_rgba(mc.get(), 0, 0, 0, 1);
         cairo_set_line_width(mc.get(), cairo_get_line_width(cr));
@@ -276,12 +295,12 @@ std::shared_ptr<Mask> make_mask(cairo_t* cr, std::int64_t anchor_x, std::int64_t
         cairo_surface_finish(surface.get());
     }
     // Ink on the border may have been cut off: such a mask would not give the stroke's pixels.
-    const auto row = [&](int y) { return mask->coverage.data() + static_cast<std::size_t>(y) * mask->stride; };
+    const auto row = [&](int y) { return full.data() + static_cast<std::size_t>(y) * stride; };
     for (int y : {0, mask->height - 1})
         if (std::any_of(row(y), row(y) + mask->width, [](std::uint8_t c) { return c != 0; })) return nullptr;
     for (int y = 0; y < mask->height; ++y)
         if (row(y)[0] != 0 || row(y)[mask->width - 1] != 0) return nullptr;
-    find_inked(*mask);
+    keep_inked(*mask, full.data(), stride);
     return mask;
 }
 
@@ -378,10 +397,11 @@ void lay_mask(cairo_t* cr, const std::shared_ptr<const Mask>& kept, std::int64_t
     std::size_t at = 0;  // where the stretch's pixels are kept in `laid`
     for (std::int64_t y = y0; y < y1; ++y) {
         const auto r = static_cast<std::size_t>(y - top);
-        const std::uint8_t* m = mask.coverage.data() + r * mask.stride;
+        const std::uint8_t* m = mask.coverage.data() + mask.row_at[r];  // the row's stretch k's coverage
         auto* d = reinterpret_cast<std::uint32_t*>(data + y * stride);
-        for (std::uint32_t k = mask.rows[r]; k < mask.rows[r + 1]; ++k) {
-            const std::int64_t from = std::max<std::int64_t>(left + mask.inked[2 * k], x0);
+        for (std::uint32_t k = mask.rows[r]; k < mask.rows[r + 1]; m += mask.inked[2 * k + 1] - mask.inked[2 * k], ++k) {
+            const std::int64_t start = left + mask.inked[2 * k];
+            const std::int64_t from = std::max<std::int64_t>(start, x0);
             const std::int64_t to = std::min<std::int64_t>(left + mask.inked[2 * k + 1], x1);
             if (from >= to) continue;
             const auto n = static_cast<std::size_t>(to - from);
@@ -394,9 +414,9 @@ void lay_mask(cairo_t* cr, const std::shared_ptr<const Mask>& kept, std::int64_t
             }
             if (laid) std::memcpy(under, d + from, n * sizeof(std::uint32_t));
             if (opaque)
-                lerp_row(d + from, pixel, m + (from - left), n);
+                lerp_row(d + from, pixel, m + (from - start), n);
             else
-                over_masked_row(d + from, pixel, m + (from - left), n);
+                over_masked_row(d + from, pixel, m + (from - start), n);
             if (laid) std::memcpy(after, d + from, n * sizeof(std::uint32_t));
         }
     }

@@ -15,7 +15,7 @@ struct OutlineCacheStats {
     std::size_t bytes = 0;  // held now
 };
 
-inline constexpr std::size_t k_outline_cache_default_bytes = std::size_t{8} << 20;
+inline constexpr std::size_t k_outline_cache_default_bytes = std::size_t{16} << 20;
 
 [[nodiscard]] OutlineCacheStats outline_cache_stats();
 

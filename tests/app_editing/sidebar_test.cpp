@@ -8,6 +8,8 @@
 #include "app/state/project_lifecycle_state.h"
 #include "app/update.h"
 #include "app_editor/editor_fixtures.h"
+#include "compositor/renders/canvas_editing.h"
+#include "compositor/renders/canvas_registration.h"
 
 namespace corvanta::app {
 namespace {
@@ -20,6 +22,10 @@ void send(AppState& s, SidebarMessage m) { update_dispatch(s, Message::Sidebar{s
 
 // A layout of the given kinds, in drawing order (first at the back).
 AppState with_layout(std::vector<OverlayType> kinds) {
+    // The readouts the program's start registers: an added element is measured by drawing it, and
+    // without them (a test run before any other registered them) it draws nothing.
+    compositor::renders::register_readout_renders();
+    compositor::renders::register_canvas_editing_routines();
     AppState s = editor_testing::editor_state();
     auto& elements = s.document.overlay.layout.elements;
     elements.clear();
@@ -76,13 +82,15 @@ TEST(AddOverlay, PlacementWidthsAndRefusals) {
     struct Case {
         OverlayType kind;
         float x, y, width;
+        bool grows = false;  // wider than `width`: its texts raised to a legible size need the room
     };
+    // The graph's own width, a twentieth of the frame's, leaves its readouts no room at a legible size.
     const float power_graph = 0.15f / compositor::layout::default_aspect_ratio(OverlayType::PowerGraph);
     const Case cases[] = {{OverlayType::ClimbProfile, 0.5f, 0.88f, -1},
                           {OverlayType::RiderBoard, 0.78f, 0.3f, 0.4f},
                           {OverlayType::StatCard, 0.5f, 0.5f, 0.3f},
                           {OverlayType::GradeProfile, 0.5f, 0.86f, -1},
-                          {OverlayType::PowerGraph, 0.5f, 0.5f, power_graph}};
+                          {OverlayType::PowerGraph, 0.5f, 0.5f, power_graph, true}};
     // Each kind's own place and width, in a layout with room there.
     for (const auto& c : cases) {
         AppState one = with_layout({});
@@ -94,7 +102,10 @@ TEST(AddOverlay, PlacementWidthsAndRefusals) {
         EXPECT_FLOAT_EQ(e.position.x, c.x);
         EXPECT_FLOAT_EQ(e.position.y, c.y);
         EXPECT_FALSE(e.size.height);
-        if (c.width > 0) {
+        if (c.grows) {
+            EXPECT_GT(e.size.width, 1.5f * c.width);
+            EXPECT_LE(e.size.width, 1.0f);
+        } else if (c.width > 0) {
             EXPECT_FLOAT_EQ(e.size.width, c.width);
         }
     }

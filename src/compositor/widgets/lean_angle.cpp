@@ -139,7 +139,9 @@ void draw_lean_angle_modern(DrawTarget& frame, const RectF& rect, std::optional<
             target.stroke(panel, Stroke{white(0.10f * opacity), 1.0f});
         }
         fill_text(target, "LEAN ANGLE", C.x, y + 0.14f * h, 0.075f * s, font, white(0.5f * opacity));
-        target.stroke(arc_path(C, R, -150.0f, 40, -30.0f), Stroke{white(0.18f * opacity), 0.028f * s, LineCap::Round});
+        // The unlit scale at 0.4 white: at 0.18 it stood 1.6:1 from the black card, a track the
+        // reader could not follow; the lit arc and the ticks stay the brighter marks on it.
+        target.stroke(arc_path(C, R, -150.0f, 40, -30.0f), Stroke{white(0.4f * opacity), 0.028f * s, LineCap::Round});
         draw_tick(target, C.x, C.y, R, -90.0f, s, white(0.5f), opacity);
     });
     if (finite(max) && *max > 0.0) {

@@ -1552,6 +1552,48 @@ TEST_P(FineMarksTest, TheModernElevationProfilesTravelledPartStandsOutOverEveryF
         }
 }
 
+// The lean panel's unlit scale (the arc the lit part sweeps along) reads as a track on the
+// panel's black card over any footage, in every look that draws the panel, leaning hard and
+// upright: its part the lit arc leaves bare stands 3:1 or more apart from the card around it.
+TEST_P(FineMarksTest, TheLeanPanelsUnlitArcStandsOutOnItsCard) {
+    const int W = shape().width, H = shape().height;
+    const auto lean = shown_element(ls::Layout::Motorsport, layout::OverlayType::LeanAngle);
+    ASSERT_TRUE(lean);
+    ls::Ride upright = ls::motorsport_ride();
+    if (upright.sample.motorsport) upright.sample.motorsport->lean_angle = 0.0;
+    int panels = 0;
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+        for (const auto* ride : {&ls::motorsport_ride(), static_cast<const ls::Ride*>(&upright)}) {
+            const auto drawn = measures::draw_element(*lean, look, *ride, shape());
+            if (!drawn) continue;
+            const auto& ops = drawn->frame->ops();
+            // The scale: the one faint white stroke as wide as the dial, over a filled card.
+            std::optional<std::size_t> arc;
+            const bool carded = std::any_of(ops.begin(), ops.end(), [](const auto& op) {
+                return op.kind == K::Fill && !op.underlay && op.colour.r < 0.01f && op.colour.a > 0.5f;
+            });
+            for (std::size_t i = 0; i < ops.size(); ++i) {
+                const auto& op = ops[i];
+                if (op.kind != K::Stroke || op.underlay || op.core.empty() || op.colour.r < 0.99f || op.colour.b < 0.99f ||
+                    op.colour_alpha > 0.6f)
+                    continue;
+                const auto b = measures::box_of(op, W);
+                if (b.x1 - b.x0 > 2 * (b.y1 - b.y0)) arc = i;
+            }
+            if (!carded || !arc) continue;
+            ++panels;
+            for (const auto backdrop : ls::kBackdrops) {
+                const auto c = uncovered_line_contrast(*drawn, W, H, *arc, backdrop);
+                ASSERT_TRUE(c) << ls::kLookNames[look] << ": the lit arc covers the whole scale";
+                if (std::getenv("FINE_MARKS_DUMP"))
+                    fmt::print("lean arc {} {} {:.2f}\n", ls::kLookNames[look], ls::kBackdropNames[std::size_t(backdrop)], *c);
+                EXPECT_GE(*c, kLeastContrast) << ls::kLookNames[look] << ": " << measures::describe(ops[*arc], W) << " over "
+                                              << ls::kBackdropNames[std::size_t(backdrop)];
+            }
+        }
+    EXPECT_GT(panels, 0) << "no look drew the lean panel on its card";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

@@ -26,6 +26,21 @@ TextRun time_run(const std::string& time, PointF at, Rgba colour, float size, co
     return run;
 }
 
+// The title's two words a reader's gap apart past their casings: at a small list's size the
+// font's space left about 2 px between their inks, and the casings closed it ("LAPTIMES").
+void draw_title(DrawTarget& frame, PointF at, Rgba colour, float size, const Font& font) {
+    const TextRun lap = make_run("LAP", at, colour, size, font, HAlign::Left, VAlign::Center);
+    TextRun times = make_run("TIMES", at, colour, size, font, HAlign::Left, VAlign::Center);
+    times.position.x += readable_width(lap) + word_space(size, font);
+    const auto lap_ink = readable_ink(lap), times_ink = readable_ink(times);
+    if (lap_ink && times_ink) {
+        const float gap = 2.0f * std::fmax(legible_px(Casing{}.reach), 1.25f) + legible_px(4.0f) + 2.0f;
+        times.position.x += std::fmax(0.0f, lap_ink->x + lap_ink->w + gap - times_ink->x);
+    }
+    frame.fill_text(lap);
+    frame.fill_text(times);
+}
+
 std::string row_label(const LapRow& row) {
     return row.current ? fmt::format("\u25B8 LAP {}", row.lap_number) : fmt::format("LAP {}", row.lap_number);
 }
@@ -89,7 +104,7 @@ void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<te
     const auto white = [&](float a) { return Rgba{1, 1, 1, a * opacity}; };
 
     draw_table_panel(frame, grown, 0.04f * w, opacity, show_panel, outline);
-    draw_text(frame, "LAP TIMES", x + P, y + 0.06f * U, white(0.58f), 0.04f * U, font, HAlign::Left, VAlign::Center);
+    draw_title(frame, {x + P, y + 0.06f * U}, white(0.58f), 0.04f * U, font);
 
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const LapRow& row = rows[i];

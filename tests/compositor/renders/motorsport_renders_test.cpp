@@ -61,7 +61,7 @@ TEST(MotorsportRenders, DefaultLayoutShowsTheRecordingInsideLapThree) {
     std::vector<std::string> texts;
     for (const auto& t : frame.ops_of<drawing::TextOp>()) texts.push_back(t.run.content);
     // Lap timer: lap 3, 30 s in, lap 2 as the last and best lap.
-    for (const char* s : {"LAP 3", "0:30.0", "LAST", "0:59.0", "LAP TIMES", "\u25B8 LAP 3", "SECTORS", "+0.50", "LEAN ANGLE",
+    for (const char* s : {"LAP 3", "0:30.0", "LAST", "0:59.0", "LAP", "TIMES", "\u25B8 LAP 3", "SECTORS", "+0.50", "LEAN ANGLE",
                           "35\u00B0", "L", "G-FORCE"})
         EXPECT_TRUE(has(texts, s)) << s;
     EXPECT_TRUE(has(texts, drawing::g_force_value_text(reading)));
@@ -109,7 +109,7 @@ TEST(MotorsportRenders, NothingDrawsWithoutLapsOrMotorsportChannels) {
     std::vector<std::string> texts;
     for (const auto& t : frame.ops_of<drawing::TextOp>()) texts.push_back(t.run.content);
     EXPECT_TRUE(has(texts, "LAP --"));
-    EXPECT_FALSE(has(texts, "LAP TIMES"));  // no laps: the list draws nothing
+    EXPECT_FALSE(has(texts, "TIMES"));  // no laps: the list draws nothing, its title neither
     EXPECT_TRUE(has(texts, "--\u00B0"));
 }
 

@@ -119,10 +119,13 @@ TEST(LapTimes, DrawsRowsWithMarkerAndColours) {
     style.accent_color = {0.1f, 0.2f, 0.9f, 1.0f};
     RecordingFrame f;
     lap_times::draw_lap_times(f, {0, 0, 300, 200}, laps_state(2, 3, 1), 1.0f, style, true, 0, true, false);
-    // The title heads the card, above every row.
-    const TextRun title = run_of(f, "LAP TIMES");
+    // The title heads the card, above every row, its two words on one line.
+    const TextRun title = run_of(f, "LAP");
+    const TextRun second = run_of(f, "TIMES");
+    EXPECT_EQ(second.position.y, title.position.y);
+    EXPECT_GT(second.position.x, title.position.x);
     for (const auto& t : f.ops_of<TextOp>()) {
-        if (t.run.content != title.content) {
+        if (t.run.content != title.content && t.run.content != second.content) {
             EXPECT_GT(t.run.position.y, title.position.y) << t.run.content;
         }
     }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <numbers>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "compositor/drawing/legible_frame.h"
@@ -99,8 +100,14 @@ std::array<TextRun, 4> cardinal_runs(const Dial& d, float radius, float size, co
 // from its degrees (a point lit as the degrees but as near a letter reads as one more letter of
 // the card). Where even that leaves the point as near a letter as its degrees (a small dial), the
 // letter nearest the point gives way to it: the heading stands where that letter would.
-void card_and_heading(DrawTarget& frame, const Dial& d, const std::array<TextRun, 4>& cardinals, TextRun degrees, TextRun point,
-                      bool point_apart = false) {
+struct HeadingPlan {
+    std::array<bool, 4> shown{true, true, true, true};
+    TextRun degrees, point;
+    bool apart = false;  // every letter shown, all texts a reader's gap apart
+};
+
+HeadingPlan plan_heading(const Dial& d, const std::array<TextRun, 4>& cardinals, TextRun degrees, TextRun point,
+                         bool point_apart) {
     // Between the degrees and their point always a reader's gap; from the letters as much where
     // the dial has room.
     const float apart = text_space();
@@ -149,7 +156,8 @@ void card_and_heading(DrawTarget& frame, const Dial& d, const std::array<TextRun
         return false;
     };
     TextRun dg, pt;
-    if (!place(dg, pt) && point_apart)
+    const bool all_apart = place(dg, pt);
+    if (!all_apart && point_apart)
         if (const auto ip = readable_ink(pt)) {
             std::size_t nearest = 4;
             float best = 0.0f;
@@ -168,10 +176,19 @@ void card_and_heading(DrawTarget& frame, const Dial& d, const std::array<TextRun
                 }
             }
         }
+    return {shown, dg, pt, all_apart};
+}
+
+void draw_heading(DrawTarget& frame, const std::array<TextRun, 4>& cardinals, const HeadingPlan& plan) {
     for (std::size_t i = 0; i < 4; ++i)
-        if (shown[i]) frame.fill_text(cardinals[i]);
-    frame.fill_text(dg);
-    frame.fill_text(pt);
+        if (plan.shown[i]) frame.fill_text(cardinals[i]);
+    frame.fill_text(plan.degrees);
+    frame.fill_text(plan.point);
+}
+
+void card_and_heading(DrawTarget& frame, const Dial& d, const std::array<TextRun, 4>& cardinals, TextRun degrees, TextRun point,
+                      bool point_apart = false) {
+    draw_heading(frame, cardinals, plan_heading(d, cardinals, std::move(degrees), std::move(point), point_apart));
 }
 
 }  // namespace
@@ -209,8 +226,34 @@ void draw_compass_default(DrawTarget& frame, const CompassArgs& a) {
 }
 
 void draw_compass_variant1(DrawTarget& frame, const CompassArgs& a) {
-    const auto d = dial_of(a);
-    const float op = a.opacity, m = d.g;
+    const float op = a.opacity;
+    const Font bold = bold_font(*a.context, "Inter");
+    const auto t = heading_texts(a.has_heading, a.heading);
+    // The card's letters stand inside the cardinal ticks: on a small dial, raised to stay legible,
+    // they leave the heading no room a reader's gap from them. Such a dial grows where it stands
+    // until they do, as far as the frame holds it.
+    const auto texts_of = [&](const Dial& d) {
+        const float m = d.g;
+        const float letters = letter_radius(0.3f * m, 0.335f * m, 0.014f * m, 0.09f * m, bold);
+        auto cards = cardinal_runs(d, letters, 0.09f * m, bold, {1, 1, 1, 0.55f * op}, {1, 1, 1, 0.55f * op});
+        auto plan = plan_heading(
+            d, cards,
+            make_run(t.degrees, {d.cx, d.cy - 0.02f * m}, {1, 1, 1, 0.95f * op}, 0.22f * m, bold, HAlign::Center, VAlign::Center),
+            make_run(t.point, {d.cx, d.cy + 0.165f * m}, {1, 1, 1, 0.95f * op}, 0.09f * m, bold, HAlign::Center, VAlign::Center),
+            true);
+        return std::pair{std::move(cards), std::move(plan)};
+    };
+    CompassArgs at = a;
+    auto texts = texts_of(dial_of(at));
+    const float letter_size = 0.09f * dial_of(a).g;
+    if (!texts.second.apart && !std::isnan(a.rect.w) && readable_size(letter_size, bold) > letter_size + 1e-3f)
+        for (float grow = 1.05f, most = growth_limit(frame, a.rect); grow <= most + 1e-3f; grow += 0.05f) {
+            at.rect = grown_within(frame, a.rect, grow);
+            texts = texts_of(dial_of(at));
+            if (texts.second.apart) break;
+        }
+    const auto d = dial_of(at);
+    const float m = d.g;
     const auto pal = AccentPalette::from_accent(a.context->gradient_accent_color);
     const Rgba A = pal.accent, B = pal.accent_secondary;
     const float deg = std::numbers::pi_v<float> / 180.0f;
@@ -233,15 +276,8 @@ void draw_compass_variant1(DrawTarget& frame, const CompassArgs& a) {
         frame.stroke(Path::line(d.at(b, 0.38f * m), d.at(b, 0.335f * m)),
                      Stroke{{1, 1, 1, 0.85f * op}, 0.014f * m, LineCap::Round});
     }
-    const Font bold = bold_font(*a.context, "Inter");
-    const float letters = letter_radius(0.3f * m, 0.335f * m, 0.014f * m, 0.09f * m, bold);
     frame.fill(compass_marker_path(d.cx, 0.0225f * m, d.cy - 0.435f * m, d.cy - 0.385f * m), {1, 1, 1, 0.95f * op});
-    const auto t = heading_texts(a.has_heading, a.heading);
-    card_and_heading(
-        frame, d, cardinal_runs(d, letters, 0.09f * m, bold, {1, 1, 1, 0.55f * op}, {1, 1, 1, 0.55f * op}),
-        make_run(t.degrees, {d.cx, d.cy - 0.02f * m}, {1, 1, 1, 0.95f * op}, 0.22f * m, bold, HAlign::Center, VAlign::Center),
-        make_run(t.point, {d.cx, d.cy + 0.165f * m}, {1, 1, 1, 0.95f * op}, 0.09f * m, bold, HAlign::Center, VAlign::Center),
-        true);
+    draw_heading(frame, texts.first, texts.second);
 }
 
 void draw_compass_variant2(DrawTarget& frame, const CompassArgs& a) {

@@ -57,13 +57,6 @@ TEST(CompassTexts, StandAReadersGapApartRimsIncluded) {
                         const int across = std::max(int(b.x0) - int(a.x1), int(a.x0) - int(b.x1));
                         const int down = std::max(int(b.y0) - int(a.y1), int(a.y0) - int(b.y1));
                         if (std::max(across, down) > least_gap + 8) continue;
-                        // The ring dial's card stands closer in: on a small frame its letters keep from
-                        // the degrees only the space they keep from its ticks (held among the fine marks).
-                        const auto is_degrees = [](const measures::OpInk* t) { return t->run->content.ends_with("\u00B0"); };
-                        const auto is_letter = [&](const measures::OpInk* t) { return t != texts.back() && !is_degrees(t); };
-                        if (ls::kLookNames[look] == std::string_view("gradient_ring") &&
-                            ((is_degrees(texts[i]) && is_letter(texts[j])) || (is_letter(texts[i]) && is_degrees(texts[j]))))
-                            continue;
                         ++pairs;
                         const int clear = clear_between(rims[i], rims[j], W);
                         if (std::getenv("COMPASS_DUMP"))

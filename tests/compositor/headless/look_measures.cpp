@@ -211,7 +211,10 @@ std::vector<std::uint8_t> AnalysedFrame::rgba() {
 
 std::optional<ElementDrawing> draw_element(const layout::OverlayElement& element, std::uint8_t look, const ls::Ride& ride,
                                            ls::Shape shape, bool long_names, bool imperial) {
-    const auto canvas = ls::canvas_for({element}, look, ride, shape, long_names, imperial);
+    return draw_canvas(ls::canvas_for({element}, look, ride, shape, long_names, imperial), ride, shape);
+}
+
+std::optional<ElementDrawing> draw_canvas(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape) {
     const auto inputs = ls::drawing_inputs(canvas, ride);
     SegmentStateRef segments;
     const FrameInputs frame = ls::frame_inputs(canvas, ride, segments);

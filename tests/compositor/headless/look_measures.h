@@ -74,6 +74,9 @@ struct ElementDrawing {
 [[nodiscard]] std::optional<ElementDrawing> draw_element(const compositor::layout::OverlayElement& element, std::uint8_t look,
                                                          const tools::look_sheet::Ride& ride, tools::look_sheet::Shape shape,
                                                          bool long_names = false, bool imperial = false);
+// The same of a canvas made ready by the caller (its elements, look and settings), at the ride's moment.
+[[nodiscard]] std::optional<ElementDrawing> draw_canvas(const compositor::overlay::OverlayCanvas& canvas,
+                                                        const tools::look_sheet::Ride& ride, tools::look_sheet::Shape shape);
 
 // The height of a capital H the run's font draws at the run's size, in pixels.
 [[nodiscard]] float cap_height(const drawing::TextRun& run);

@@ -295,7 +295,7 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
     // Up before the editor and down after it: the editor's tile service may still ask as it closes.
     std::optional<PatternedTileServer> tiles;
     if (c.map) tiles.emplace();
-    JourneyStart start = export_start(kSeconds, test_home() / fmt::format("matches_preview_{}", c.name));
+    JourneyStart start = export_start(kSeconds, test_home() / fmt::format("matches_preview_{}", c.name), {}, c.resolution);
     opener->width = std::uint32_t(clip_w), opener->height = std::uint32_t(clip_h), opener->fps = c.clip_fps;
     JourneyDriver d(journey_editor(opener, start));
     zenity.answer_video(second.empty() ? clip.string() : clip.string() + "\x1e" + second.string());
@@ -641,11 +641,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // The ride moved 2 s against the clip with the Sync Offset buttons.
                       Case{"cycling_ride_nudged", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 60, 105}, 0, -2},
                       Case{"motorsport_ride_nudged", telemetry::SportType::Motorsport, nullptr, std::nullopt, {15, 60, 105}, 0, -2},
-                      // The readouts of the ride's profiles: zones, training load, pace, splits, laps.
-                      Case{"profiles_grouped_earlier", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 150, 225}, -2.5, 0,
-                           {"Time in Zones", "TSS", "W'bal", "Normalized Power", "Timer", "Section Avg Grade"}},
-                      Case{"profiles_ride_nudged", telemetry::SportType::Cycling, nullptr, std::nullopt, {15, 60, 105}, 0, -2,
-                           {"Time in Zones", "TSS", "W'bal", "Normalized Power", "Timer", "Section Avg Grade"}},
+                      // The readouts of the ride's profiles: zones, training load, pace, splits, laps (a
+                      // lossless file: a 4:2:0 file's halved colour blurs their small coloured hints,
+                      // raised on a 720p file, past what these counts allow).
+                      Case{.name = "profiles_grouped_earlier", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .frames = {15, 150, 225}, .group_offset = -2.5,
+                           .added = {"Time in Zones", "TSS", "W'bal", "Normalized Power", "Timer", "Section Avg Grade"}},
+                      Case{.name = "profiles_ride_nudged", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .frames = {15, 60, 105}, .ride_nudges = -2,
+                           .added = {"Time in Zones", "TSS", "W'bal", "Normalized Power", "Timer", "Section Avg Grade"}},
                       Case{"running_grouped_earlier", telemetry::SportType::Running, nullptr, std::nullopt, {15, 150, 225}, -2.5, 0,
                            {"Pace", "Splits", "Avg Pace"}},
                       Case{"running_ride_nudged", telemetry::SportType::Running, nullptr, std::nullopt, {15, 60, 105}, 0, -2,

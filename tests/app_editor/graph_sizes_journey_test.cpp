@@ -62,9 +62,10 @@ ui::Size canvas_at_1080_lines(const compositor::overlay::OverlayCanvas& canvas) 
 // least the least legible size as laid out, and nothing grown past its box for its texts. Whether
 // its 2-D drawing draws anything (the speed trail is drawn on the GPU alone).
 bool expect_legible_inside_the_frame(const AppState& s, const OverlayElement& e) {
-    const auto& canvas = s.overlay_canvas;
+    auto canvas = s.overlay_canvas;
     const auto size = canvas_at_1080_lines(canvas);
     const auto frame = canvas.layout_rect(size.width, size.height);
+    canvas.set_file_frame(compositor::drawing::SizeF{frame.w, frame.h});
     const auto box = canvas.element_rect(e, size.width, size.height, canvas.video_aspect_or_default());
     EXPECT_GE(box.x, frame.x - 0.5f);
     EXPECT_GE(box.y, frame.y - 0.5f);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "app/export_state/export_options.h"
 #include "app/state/editor_view_state.h"
 #include "common/review_png.h"
 #include "compositor/canvas/render_pass.h"
@@ -342,16 +343,20 @@ protected:
 
     // The editor's start with the clip of `seconds` and quick exports written to `folder` (emptied
     // first) at the sharpest quality, so that digits compare; `more` sets further preferences.
+    // With `resolution` (a label of the dialog's RESOLUTION) that one was exported last: the
+    // editor's preview shows that file, the one the dialog opens with.
     JourneyStart export_start(double seconds, const fs::path& folder,
-                              std::function<void(preferences::AppPreferences&)> more = {}) {
+                              std::function<void(preferences::AppPreferences&)> more = {}, const char* resolution = nullptr) {
         opener->duration = seconds;
         opener->width = 640, opener->height = 360;
         opener->log->media_time = 0.0;
         fs::remove_all(folder);
         JourneyStart start;
-        start.preferences = [folder, more = std::move(more)](preferences::AppPreferences& p) {
+        start.preferences = [folder, more = std::move(more), resolution](preferences::AppPreferences& p) {
             remember_quick_export(p, folder);
             p.export_.last_settings->quality_level = ExportQualityLevel::Maximum;
+            for (std::size_t q = 0; resolution && q <= std::size_t(ExportQuality::Ultra4K); ++q)
+                if (quality_label(ExportQuality(q)) == resolution) p.export_.last_settings->quality = ExportQuality(q);
             if (more) more(p);
         };
         return start;

@@ -50,7 +50,7 @@ TEST_P(SmallPreview, ItsOutlinedTextsAreAsLightAsTheFilesScaledDown) {
     const Case& c = GetParam();
     const fs::path clip = grey_clip("small_preview_640x360_30.mp4", kSeconds);
     ASSERT_FALSE(clip.empty());
-    JourneyDriver d(journey_editor(opener, export_start(kSeconds, test_home() / fmt::format("small_preview_{}", c.name))),
+    JourneyDriver d(journey_editor(opener, export_start(kSeconds, test_home() / fmt::format("small_preview_{}", c.name), {}, c.resolution)),
                     ui::Size{1920, 1080});
     ASSERT_NO_FATAL_FAILURE(open_clip_and_ride(
         d, zenity, clip, moving_ride(fmt::format("small_preview_{}.gpx", c.name), telemetry::SportType::Cycling)));

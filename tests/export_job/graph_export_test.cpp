@@ -92,6 +92,8 @@ TEST(GraphExport, FrameAtTenSecondsShowsTheGraphsWhereThePreviewDrawsThem) {
     compositor::overlay::OverlayCanvas canvas(compositor::layout::OverlayLayout::empty());
     canvas.layout.elements = elements;
     canvas.set_video_dimensions(kW, kH);
+    // As the editor's: it shows the file the export writes.
+    canvas.set_file_frame(compositor::drawing::SizeF{float(kW), float(kH)});
     canvas.set_units(0);
     canvas.set_current_time(10.0);
     canvas.set_current_sample(track.points[10]);

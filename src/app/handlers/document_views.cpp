@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/handlers/animation_tracks.h"
+#include "app/handlers/export_dialog.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/refresh.h"
@@ -114,6 +115,9 @@ void show_preview(AppState& state) {
         canvas.track_sport = ride_sport;
         canvas.invalidate();
     }
+    // Its texts keep to the least size of the file File > Export writes.
+    const auto [fw, fh] = export_::dialog::opening_export_frame_size(state);
+    canvas.set_file_frame(fw > 0 && fh > 0 ? std::optional(compositor::drawing::SizeF{float(fw), float(fh)}) : std::nullopt);
     // The route maps' trim and the Exported Range scopes follow the clips, groups and offsets under
     // the In/Out range, whichever edit moved them, as the export reads them.
     refresh_export_range(state);

@@ -71,6 +71,26 @@ ExportDialogState default_export_dialog_state(const std::optional<std::string>& 
 
 void open_export_dialog(AppState& state) { open_export_dialog(state, current_environment()); }
 
+namespace {
+
+ExportQuality opening_quality(const Document& document, ExportQuality remembered) {
+    if (any_clip(document, is_360) && (remembered == ExportQuality::High1440p || remembered == ExportQuality::Ultra4K))
+        return ExportQuality::High1080p;
+    return remembered;
+}
+
+}  // namespace
+
+std::pair<std::uint32_t, std::uint32_t> opening_export_frame_size(const AppState& state) {
+    // The dialog's quality and form as it opens (below), which are all the frame's size follows.
+    ExportDialogState d;
+    const auto& last = state.preferences.export_.last_settings;
+    d.quality = opening_quality(state.document, last ? last->quality : ExportQuality::Ultra4K);
+    if (last) d.format = last->format;
+    if (state.document.timeline.clips.empty() && !is_overlay_only(d.format)) d.format = ExportFormat::OverlayOnlyProRes4444;
+    return exported_frame_size(state, d);
+}
+
 void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     // 1. Playback stops while the user sets up the export.
     if (state.playback.player) state.playback.player->set_paused(true);
@@ -121,8 +141,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     }
 
     // 5. 360 clips gain nothing above 1080p.
-    if (any_clip(state.document, is_360) && (d.quality == ExportQuality::High1440p || d.quality == ExportQuality::Ultra4K))
-        d.quality = ExportQuality::High1080p;
+    d.quality = opening_quality(state.document, d.quality);
 
     // 6. Without clips only the overlay formats make sense.
     if (!has_clips && !is_overlay_only(d.format)) d.set_format(ExportFormat::OverlayOnlyProRes4444);
@@ -167,6 +186,9 @@ void fit_preview_to_format(AppState& state) {
             export_thread::overlay::overlay_output_size(quality_resolution(d->quality), canvas_aspect_ratio(state.document));
         if (w > 0 && h > 0) aspect = float(w) / float(h);
     }
+    // Its texts keep to the least size of the file these settings write.
+    const auto [fw, fh] = exported_frame_size(state, *d);
+    preview->set_file_frame(fw > 0 && fh > 0 ? std::optional(compositor::drawing::SizeF{float(fw), float(fh)}) : std::nullopt);
     if (preview->video_aspect == aspect) return;
     preview->video_aspect = aspect;
     preview->invalidate();

@@ -32,6 +32,10 @@ ExportDialogState default_export_dialog_state(const std::optional<std::string>& 
 void open_export_dialog(AppState& state);
 void open_export_dialog(AppState& state, const DialogEnvironment& env);
 
+// The size of the frame File > Export writes with the dialog as it opens (the remembered quality
+// and form, the timeline's constraints).
+[[nodiscard]] std::pair<std::uint32_t, std::uint32_t> opening_export_frame_size(const AppState& state);
+
 // After a remembered setter: saves the open dialog's settings; nothing while it is closed.
 void remember_export_settings(AppState& state);
 // The preview copy's picture for the dialog's form: the clip's at the playhead laid out as the video

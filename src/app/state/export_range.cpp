@@ -6,6 +6,7 @@
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
 #include "app/state/layout_access.h"
+#include "export/service/export_thread/overlay_only.h"
 #include "timeline/timeline.h"
 
 namespace corvanta::app::handlers::export_::dialog {
@@ -39,6 +40,14 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
     return ::corvanta::export_::job::framed_picture(first.width, first.height, at.width, at.height,
                                                     canvas_aspect_ratio(state.document), focus.x, focus.y,
                                                     quality_resolution(dialog.quality));
+}
+
+std::pair<std::uint32_t, std::uint32_t> exported_frame_size(const AppState& state, const ExportDialogState& dialog) {
+    if (is_overlay_only(dialog.format))
+        return ::corvanta::export_::service::export_thread::overlay::overlay_output_size(quality_resolution(dialog.quality),
+                                                                                         canvas_aspect_ratio(state.document));
+    const auto framed = exported_picture(state, dialog);
+    return {framed.width, framed.height};
 }
 
 bool range_mixes_360_and_regular(const AppState& state, bool use_trim_points) {

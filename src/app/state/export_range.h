@@ -21,6 +21,9 @@ bool range_mixes_360_and_regular(const AppState& state, bool use_trim_points);
 // The video file's frame at the playhead for the dialog's settings: its size, where the picture of
 // the clip shown there lies in it and where the overlays are laid out.
 [[nodiscard]] ::corvanta::export_::job::FramedPicture exported_picture(const AppState& state, const ExportDialogState& dialog);
+// The size of the frame the file is written at for the dialog's settings: the overlay pass's own
+// for the overlay forms, whatever the clips' shapes; the video file's otherwise.
+[[nodiscard]] std::pair<std::uint32_t, std::uint32_t> exported_frame_size(const AppState& state, const ExportDialogState& dialog);
 // The settings of the open dialog that the file's size follows, with the stretch it covers.
 [[nodiscard]] SizeSettings size_settings(const AppState& state, const ExportDialogState& dialog);
 // The size measured for the dialog as it is set now, if any: the one the dialog tells and the

@@ -22,6 +22,7 @@
 #include "compositor/canvas/playback_batch.h"
 #include "compositor/canvas/rider_routes.h"
 #include "compositor/drawing/element_style_context.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/layout/layout_preset.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/layout/overlay_settings.h"
@@ -82,6 +83,12 @@ public:
     std::optional<float> video_aspect;  // readers use 16:9 when empty
     drawing::PointF crop_focus{0.5f, 0.5f};
     bool export_preview = false;
+    // The frame the export writes, in its pixels (none: unknown). Texts keep to its least size and
+    // casing, scaled as the canvas shows the frame, so a canvas at the file's size draws what the
+    // file holds.
+    std::optional<drawing::SizeF> file_frame;
+    // Takes a new file frame, redrawing when it moves.
+    void set_file_frame(std::optional<drawing::SizeF> frame);
 
     // ---- playhead and telemetry ---------------------------------------------------------
     double current_time = 0.0;
@@ -344,6 +351,9 @@ public:
     // dialog's preview, a frame of that aspect letterboxed in the canvas).
     [[nodiscard]] drawing::RectF layout_rect(float width, float height) const;
     [[nodiscard]] drawing::RectF layout_rect(float width, float height, float video_aspect) const;
+    // What the elements laid out on a W x H canvas keep to: the file frame's least size and casing
+    // as the canvas shows that frame, in proportion to the layout rect when the frame is unknown.
+    [[nodiscard]] drawing::Legibility legibility(float width, float height, float opacity) const;
     // The element's pixel rectangle on a W x H canvas for a video aspect.
     [[nodiscard]] drawing::RectF element_rect(const layout::OverlayElement& element, float width, float height,
                                               float video_aspect) const;

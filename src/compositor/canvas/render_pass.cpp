@@ -173,8 +173,30 @@ drawing::RectF LayoutFraming::rect(float width, float height) const {
     return video;
 }
 
+drawing::Legibility LayoutFraming::legibility(const drawing::RectF& box, float opacity) const {
+    drawing::RectF laid = rect(box.w, box.h);
+    laid.x += box.x;
+    laid.y += box.y;
+    if (!file || !(file->w > 0.0f) || !(file->h > 0.0f)) return drawing::laid_out_legibility(laid, opacity);
+    // The file's frame as the box shows it: at an output aspect the window the export keeps, else
+    // the file's shape letterboxed in the box.
+    const drawing::RectF shown = output ? laid : fitted(file->w / file->h, box.w, box.h);
+    return drawing::framed_legibility(laid, *file, shown.h / file->h, opacity);
+}
+
 LayoutFraming layout_framing(const OverlayCanvas& canvas) {
-    return {canvas.video_aspect_or_default(), output_aspect(canvas.aspect_ratio), canvas.crop_focus, canvas.export_preview};
+    return {canvas.video_aspect_or_default(), output_aspect(canvas.aspect_ratio), canvas.crop_focus, canvas.export_preview,
+            canvas.file_frame};
+}
+
+drawing::Legibility OverlayCanvas::legibility(float width, float height, float opacity) const {
+    return layout_framing(*this).legibility({0.0f, 0.0f, width, height}, opacity);
+}
+
+void OverlayCanvas::set_file_frame(std::optional<drawing::SizeF> frame) {
+    if (file_frame == frame) return;
+    file_frame = frame;
+    invalidate();
 }
 
 drawing::RectF OverlayCanvas::layout_rect(float width, float height, float aspect) const {
@@ -208,7 +230,7 @@ drawing::RectF OverlayCanvas::drawn_rect(const layout::OverlayElement& e, float 
     // Drawn as the pass draws it, into a target that only keeps where the ink goes.
     drawing::InkExtent ink({width, height});
     const OverlayTextContext context = pass_text_context(*this);
-    drawing::draw_legibly(ink, drawing::laid_out_legibility(layout_rect(width, height), 1.0f),
+    drawing::draw_legibly(ink, legibility(width, height, 1.0f),
                           [&](drawing::DrawTarget& f) { render_element(*this, f, e, rect, 1.0f, context); });
     drawing::RectF drawn = rect;
     if (const auto& box = ink.box()) drawn = drawing::united(rect, *box);
@@ -312,8 +334,8 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
     }
     if (!range && !canvas.export_preview && canvas.aspect_ratio != 0) draw_aspect_mask(canvas, frame, video);
     // Texts keep to the least size of the frame the export writes, so a portrait window of the
-    // video raises them as its file does.
-    const drawing::RectF kept = canvas.layout_rect(W, H);
+    // video raises them as its file does, and a small file's floor shows here scaled.
+    const auto framing = layout_framing(canvas);
 
     const auto& routines = overlay_routines();
     const auto& elements = canvas.layout.elements;
@@ -331,7 +353,7 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
         }
         const ElementVisibility v = element_visibility(canvas, e, W, H, cull);
         if (!v.drawn) continue;
-        drawing::draw_legibly(frame, drawing::laid_out_legibility(kept, v.opacity),
+        drawing::draw_legibly(frame, framing.legibility({0.0f, 0.0f, W, H}, v.opacity),
                               [&](drawing::DrawTarget& f) { render_element(canvas, f, e, v.rect, v.opacity, context); });
         if (canvas.overlay_edit_mode && !chrome_deferred && routines.render_selection_decoration)
             routines.render_selection_decoration(canvas, frame, decorated_rect(canvas, e, v.rect, W, H, interaction), e.id,
@@ -361,8 +383,7 @@ void render_lifted_overlay(const OverlayCanvas& canvas, drawing::DrawTarget& fra
         if (e.id != *canvas.lifted_overlay) continue;
         const ElementVisibility v = element_visibility(canvas, e, W, H, cull);
         if (!v.drawn) return;
-        const drawing::RectF kept = canvas.layout_rect(W, H);
-        drawing::draw_legibly(frame, drawing::laid_out_legibility(kept, v.opacity),
+        drawing::draw_legibly(frame, canvas.legibility(W, H, v.opacity),
                               [&](drawing::DrawTarget& f) { render_element(canvas, f, e, v.rect, v.opacity, context); });
         return;
     }

@@ -71,8 +71,11 @@ struct LayoutFraming {
     std::optional<float> output;
     drawing::PointF focus{0.5f, 0.5f};
     bool export_preview = false;
+    std::optional<drawing::SizeF> file;  // the frame the export writes, in its pixels
     // The frame in a W x H box, from its top-left corner.
     [[nodiscard]] drawing::RectF rect(float width, float height) const;
+    // What the elements laid out in `box` keep to (OverlayCanvas::legibility), the room placed in it.
+    [[nodiscard]] drawing::Legibility legibility(const drawing::RectF& box, float opacity) const;
 };
 [[nodiscard]] LayoutFraming layout_framing(const OverlayCanvas& canvas);
 

@@ -32,6 +32,13 @@ void note_growth(float growth) {
 // The least cap height at 1080 lines.
 constexpr float kLeastCapHeight = 9.0f;
 constexpr float kLeastCasingReach = 1.25f;  // px, on any frame
+// On a small file capitals in proportion (4.5 px at 540 lines) draw strokes thinner than a pixel
+// that blur into their casing and the footage: elements laid out in a landscape window of 960 x 540
+// or more of a landscape file keep them this tall. Upright and square layouts already raise their
+// texts at 1080 lines and have no room left to raise them further, and smaller frames (thumbnails,
+// proxies) would give a text a share of their height no layout holds: both stay in proportion.
+constexpr float kLeastFileCapHeight = 8.0f;  // px
+constexpr SizeF kLeastRaisedFrame{960.0f, 540.0f};
 
 float at_least(float size, const Font& font, float least_cap_height) {
     if (!(least_cap_height > 0.0f)) return size;
@@ -64,17 +71,39 @@ Legibility in_proportion(SizeF video, float opacity) {
 
 }  // namespace
 
-Legibility overlay_legibility(SizeF video, float opacity) {
-    Legibility l = in_proportion(video, opacity);
-    // On a small output a casing in proportion, under about a pixel and a quarter, vanishes into
-    // the smoothing of the ink's own edge.
-    l.casing->reach = std::fmax(l.casing->reach, kLeastCasingReach);
+namespace {
+
+bool raised(SizeF frame) { return frame.w >= kLeastRaisedFrame.w && frame.h >= kLeastRaisedFrame.h; }
+
+// What elements laid out in a window of `window` pixels of a file of `file` pixels keep to there.
+Legibility in_file(SizeF window, SizeF file, float opacity) {
+    Legibility l = in_proportion(window, opacity);
+    if (raised(window) && raised(file)) l.least_cap_height = std::fmax(l.least_cap_height, kLeastFileCapHeight);
+    // The casing keeps its proportion to the least capital, raised with it. On a small output a
+    // casing under about a pixel and a quarter vanishes into the smoothing of the ink's own edge.
+    l.casing->reach = std::fmax(Casing{}.reach * l.least_cap_height / kLeastCapHeight, kLeastCasingReach);
+    l.file_lines = std::fmin(file.w, file.h);
     return l;
 }
+
+}  // namespace
+
+Legibility overlay_legibility(SizeF video, float opacity) { return in_file(video, video, opacity); }
 
 // A window shows the frame scaled to it: the casing keeps its proportion, as in the file.
 Legibility laid_out_legibility(const RectF& window, float opacity) {
     Legibility l = in_proportion({window.w, window.h}, opacity);
+    l.room = window;
+    return l;
+}
+
+Legibility framed_legibility(const RectF& window, SizeF file, float scale, float opacity) {
+    if (!(scale > 0.0f) || !std::isfinite(scale) || !(file.w > 0.0f) || !(file.h > 0.0f)) return laid_out_legibility(window, opacity);
+    // As the file draws it, then scaled as the picture shows the file.
+    Legibility l = in_file({window.w / scale, window.h / scale}, file, opacity);
+    l.least_cap_height *= scale;
+    l.casing->reach *= scale;
+    l.file_scale = scale;
     l.room = window;
     return l;
 }
@@ -113,6 +142,11 @@ std::optional<RectF> readable_ink(const TextRun& run) { return text::ink_box(res
 float legible_px(float at_1080) {
     if (!current || !(current->least_cap_height > 0.0f)) return at_1080;
     return at_1080 * current->least_cap_height / kLeastCapHeight;
+}
+
+std::optional<FileFrameLines> file_frame_lines() {
+    if (!current || !current->file_lines) return std::nullopt;
+    return FileFrameLines{*current->file_lines, current->file_scale};
 }
 
 RectF layout_room(const DrawTarget& frame) {

@@ -24,17 +24,27 @@ struct Legibility {
     // The window of the frame the elements are laid out in, when not the whole frame (a portrait
     // window of a landscape preview): a widget that grows keeps to it as the export's frame.
     std::optional<RectF> room;
+    // The lines of the file's own frame the element is drawn for (the export's file, or the one a
+    // preview shows), and the picture's pixels per pixel of that file; none when no file is known.
+    std::optional<float> file_lines;
+    float file_scale = 1.0f;
     bool operator==(const Legibility&) const = default;
 };
 
 // What every overlay element keeps to in a video of that size: capitals at least 9 px tall and a
-// casing reaching 1.75 px at 1080 lines, in proportion at other sizes, the casing never under
+// casing reaching 1.75 px at 1080 lines, in proportion at other sizes, the capitals never under
+// 8 px on landscape frames of 960 x 540 or more, the casing in proportion to them and never under
 // 1.25 px.
 [[nodiscard]] Legibility overlay_legibility(SizeF video, float opacity);
 // The same for elements laid out in `window` of a larger frame (the picture a frame shows): the
 // least size follows the window, and a widget that grows keeps to it; the casing stays in
 // proportion, as the frame scaled to the window shows it.
 [[nodiscard]] Legibility laid_out_legibility(const RectF& window, float opacity);
+// What a file of `file` pixels keeps to for elements laid out in `window`, in a picture that shows
+// the file `scale` times its size: the file's least size and casing, scaled. At scale 1 the
+// picture draws what the file holds; at another, the same picture scaled. A `window` of the whole
+// file at scale 1 keeps to overlay_legibility. No file (or no scale): laid_out_legibility.
+[[nodiscard]] Legibility framed_legibility(const RectF& window, SizeF file, float scale, float opacity);
 
 // Whether a colour of an element at that opacity is opaque and light enough to carry a casing.
 [[nodiscard]] bool takes_casing(const Rgba& colour, float opacity);
@@ -89,6 +99,14 @@ private:
 // A length given in pixels of a 1080-line frame, in proportion to the frame the element being
 // drawn on this thread is laid out for (draw_legibly); the length itself outside it.
 [[nodiscard]] float legible_px(float at_1080);
+// The lines of the file's frame the element being drawn on this thread is drawn for, and the
+// picture's pixels per pixel of it (draw_legibly with overlay_legibility or framed_legibility):
+// a length of the file is that times the scale here. None outside draw_legibly or with no file.
+struct FileFrameLines {
+    float lines;
+    float scale;
+};
+[[nodiscard]] std::optional<FileFrameLines> file_frame_lines();
 // The window the element being drawn on this thread is laid out in (draw_legibly): its
 // legibility's room, else the whole frame.
 [[nodiscard]] RectF layout_room(const DrawTarget& frame);

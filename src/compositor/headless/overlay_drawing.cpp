@@ -209,9 +209,9 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
                                alpha,  resolve_element_text_context(inputs, base, *e, style),
                                base,   celebration};
             // The texts' least size and a grown widget's room follow the picture the overlays are
-            // laid out in, as in the preview.
+            // laid out in, in this file, as in the preview.
             const auto legibility =
-                picture ? drawing::laid_out_legibility(*picture, alpha) : drawing::overlay_legibility({W, H}, alpha);
+                picture ? drawing::framed_legibility(*picture, {W, H}, 1.0f, alpha) : drawing::overlay_legibility({W, H}, alpha);
             const auto draw = [&](drawing::DrawTarget& f) { draw_element(f, ctx); };
             if (pass == OverlayPass::Composite && !celebration && kept_whole(e->overlay_type))
                 drawing::draw_legibly_kept(target, legibility, static_cast<std::size_t>(i), draw);

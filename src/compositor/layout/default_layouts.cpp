@@ -64,7 +64,9 @@ OverlayLayout cycling_default_layout() {
                      {Gradient, true, 0.02f, 0.02f, TopRight, 0.10f},
                      {Elevation, true, 0.15f, 0.02f, TopRight, 0.10f},
                      {FlightAltitude, false, 0.13f, 0.27f, TopRight, 0.10f},
-                     {VerticalSpeed, false, 0.24f, 0.27f, TopRight, 0.10f},
+                     // Below the segment progress card, however far a small frame grows the card
+                     // to keep its texts legible.
+                     {VerticalSpeed, false, 0.24f, 0.34f, TopRight, 0.10f},
                      {ElevationGraph, true, 0.5f, 0.02f, BottomCenter, 0.27f},
                      {MiniMap, true, 0.02f, 0.02f, TopLeft, 0.12f},
                      {TileMap, false, 0.02f, 0.25f, TopLeft, 0.14f},
@@ -96,7 +98,9 @@ OverlayLayout motorsport_default_layout() {
                                      {LapTimes, true, 0.03f, 0.13f, TopRight, 0.13f},
                                      {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.18f},
                                      {TrackMap, true, 0.5f, 0.03f, BottomCenter, 0.24f},
-                                     {LeanAngle, true, 0.03f, 0.27f, BottomRight, 0.13f},
+                                     // A step above the G-force dial, however far a small frame grows
+                                     // the two to keep their texts legible.
+                                     {LeanAngle, true, 0.03f, 0.30f, BottomRight, 0.13f},
                                      {GForce, true, 0.03f, 0.03f, BottomRight, 0.13f},
                                  });
     layout.elements[4].style.speed_unit = style::SpeedUnit::Kmh;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <epoxy/gl.h>
 
+#include "compositor/drawing/legible_frame.h"
 #include "core/log.h"
 #include "core/text_probe.h"
 #include "gpu/adapter.h"
@@ -40,12 +41,17 @@ bool has_caption(const VoxelLuxeContent& content) {
 }  // namespace
 
 std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d, const drawing::RectF& given,
-                                                const Viewport& viewport, std::optional<drawing::RectF> room) {
-    // As every 2-D element: 9 px capitals at 1080 lines of the frame the elements are laid out in,
-    // in proportion at other sizes. A preview's window of the video is smaller than its target.
-    const float lines = room && room->w > 0.0f && room->h > 0.0f ? std::fmin(room->w, room->h)
-                                                                 : static_cast<float>(std::min(viewport.width, viewport.height));
-    const float least = 9.0f * lines / 1080.0f;
+                                                const Viewport& viewport, const std::optional<drawing::Legibility>& laid_out) {
+    // As every 2-D element: the least capital of the frame the elements are laid out in (9 px at
+    // 1080 lines, in proportion, raised on a small file's frame). A preview's window of the video
+    // is smaller than its target and keeps to the file it shows, scaled.
+    const std::optional<drawing::RectF> room =
+        laid_out && laid_out->room && laid_out->room->w > 0.0f && laid_out->room->h > 0.0f ? laid_out->room : std::nullopt;
+    const float lines = room ? std::fmin(room->w, room->h) : static_cast<float>(std::min(viewport.width, viewport.height));
+    const float least =
+        room ? laid_out->least_cap_height
+             : drawing::overlay_legibility({static_cast<float>(viewport.width), static_cast<float>(viewport.height)}, 1.0f)
+                   .least_cap_height;
     // A raised unit or label is drawn by glyph models, whose bevels and smoothing take about a
     // pixel off each stroke: on a small frame it is sized from more than the proportional least.
     const float caption_least = std::fmax(least, std::fmin(kCaptionLeastCapPx, least * kCaptionSmallFrameGain));
@@ -67,7 +73,7 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
         // The panel grows, within the frame, until its smallest words stand the least legible size.
         const float s = viewport.scale_factor;
         const drawing::RectF frame =
-            room && room->w > 0.0f && room->h > 0.0f
+            room
                 ? *room
                 : drawing::RectF{0.0f, 0.0f, static_cast<float>(viewport.width) / s, static_cast<float>(viewport.height) / s};
         // On a small frame the smoothing takes about a pixel off the dot glyphs' capitals.
@@ -111,7 +117,7 @@ void VoxelLuxePrimitive::prepare(const gpu::GpuViewport& vp, gpu::GpuPipelineSto
     pipeline_ = nullptr;
     const Viewport viewport{static_cast<std::uint32_t>(std::max(vp.target_width, 1)),
                             static_cast<std::uint32_t>(std::max(vp.target_height, 1)), 1.0f};
-    auto request = primitive_request(data_, bounds_, viewport, room_);
+    auto request = primitive_request(data_, bounds_, viewport, laid_out_);
     if (!request) return;
     pipeline_ = window_voxel_luxe_pipeline(pipelines);
     if (!pipeline_) return;
@@ -133,7 +139,7 @@ void VoxelLuxeWidgetPrimitive::prepare(const gpu::GpuViewport& vp, gpu::GpuPipel
                                 static_cast<float>(vp.height)};
     auto w = make_ ? make_(layout) : std::nullopt;
     if (!w) return;
-    drawn_.emplace(std::move(w->data), w->rect, w->room);
+    drawn_.emplace(std::move(w->data), w->rect, w->laid_out);
     drawn_->prepare(vp, pipelines);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "compositor/drawing/geometry.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/voxel_luxe/pipeline.h"
 #include "compositor/voxel_luxe/widgets.h"
 #include "gpu/pipelines.h"
@@ -14,24 +15,26 @@ namespace corvanta::compositor::voxel_luxe {
 [[nodiscard]] VoxelLuxePipeline* window_voxel_luxe_pipeline(gpu::GpuPipelineStore& pipelines);
 
 // What prepare hands the pipeline for bounds (logical, top-left origin) on a viewport; none for
-// bounds under one logical unit. `room` is the frame the elements are laid out in when it is not
-// the whole viewport (the window of the video a preview keeps): the least text size follows it.
+// bounds under one logical unit. `laid_out` is what the elements keep to when they are laid out in
+// its room, not the whole viewport (the window of the video a preview keeps, showing the file's
+// frame scaled): the least text size follows it.
 [[nodiscard]] std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& data, const drawing::RectF& bounds,
                                                               const Viewport& viewport,
-                                                              std::optional<drawing::RectF> room = std::nullopt);
+                                                              const std::optional<drawing::Legibility>& laid_out = std::nullopt);
 
 class VoxelLuxePrimitive final : public gpu::PipelinePrimitive {
 public:
     // `bounds` in the framebuffer's physical pixels, top-left origin.
-    VoxelLuxePrimitive(VoxelLuxePrimitiveData data, drawing::RectF bounds, std::optional<drawing::RectF> room = std::nullopt)
-        : data_(std::move(data)), bounds_(bounds), room_(room) {}
+    VoxelLuxePrimitive(VoxelLuxePrimitiveData data, drawing::RectF bounds,
+                       std::optional<drawing::Legibility> laid_out = std::nullopt)
+        : data_(std::move(data)), bounds_(bounds), laid_out_(std::move(laid_out)) {}
     void prepare(const gpu::GpuViewport& viewport, gpu::GpuPipelineStore& pipelines) override;
     void render(const gpu::GpuViewport& viewport) override;
 
 private:
     VoxelLuxePrimitiveData data_;
     drawing::RectF bounds_;
-    std::optional<drawing::RectF> room_;
+    std::optional<drawing::Legibility> laid_out_;
     VoxelLuxePipeline* pipeline_ = nullptr;
 };
 

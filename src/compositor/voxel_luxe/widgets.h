@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/layout/overlay_element.h"
 #include "compositor/voxel_luxe/content.h"
 
@@ -50,9 +51,10 @@ struct VoxelLuxeMetricWidget {
 struct WidgetPrimitive {
     VoxelLuxePrimitiveData data;
     drawing::RectF rect;
-    // The frame the elements are laid out in, when the layout's maker knows it: texts keep to the
-    // least size of that frame, as the export's do in its own.
-    std::optional<drawing::RectF> room = std::nullopt;
+    // What the elements keep to in the frame they are laid out in (its room), when the layout's
+    // maker knows it: texts keep to the least size of the file that frame shows, as the export's
+    // do in its own.
+    std::optional<drawing::Legibility> laid_out = std::nullopt;
 };
 [[nodiscard]] std::optional<WidgetPrimitive> widget_primitive(const VoxelLuxeSplitsWidget& w, const drawing::RectF& layout);
 [[nodiscard]] std::optional<WidgetPrimitive> widget_primitive(const VoxelLuxeSpeedWidget& w, const drawing::RectF& layout);

@@ -607,5 +607,32 @@ TEST(SmallFrameValues, TheRidesValuesReadOverEveryFootage) {
     unsetenv("KELVO_ASSETS_DIR");
 }
 
+// On a 960 x 540 frame the Time in Zones card drew its rows with capitals of 4.5 px, 9 px at 1080
+// lines in proportion: strokes under a pixel wide blurred into their casing, and its zone names,
+// times and shares read under 3:1 over every footage in every look. Each look's card alone, at
+// both moments in both unit systems, now reads as every text of a larger frame does.
+TEST(SmallFrameTimeInZones, EveryRowReadsOverEveryFootage) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    constexpr ls::Shape kSmall{960, 540};
+    const auto zones = element_of(ls::Layout::Cycling, OverlayType::TimeInZones);
+    ASSERT_TRUE(zones);
+    std::vector<std::string> found;
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+        for (const auto values : ls::kEveryValues) {
+            const auto& ride = ls::ride_of(ls::Layout::Cycling, values);
+            const auto canvas = ls::canvas_for({*zones}, look, ride, kSmall, false, ls::imperial(values));
+            const auto frame = legibility::look_at(canvas, ride, kSmall);
+            ASSERT_TRUE(frame) << ls::kLookNames[look] << ": " << frame.error().message;
+            for (auto& f : legibility::faults(*frame))
+                found.push_back(fmt::format("{} {}: {}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)], f));
+        }
+    const std::size_t shown = std::min<std::size_t>(found.size(), 60);
+    EXPECT_TRUE(found.empty()) << found.size() << " faults:\n"
+                               << fmt::format("{}", fmt::join(found.begin(), found.begin() + std::ptrdiff_t(shown), "\n"));
+    unsetenv("KELVO_ASSETS_DIR");
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::headless

@@ -338,12 +338,7 @@ Element estimate_row(const AppState& s, const ExportDialogState& d) {
 }  // namespace
 
 std::pair<std::uint32_t, std::uint32_t> exported_frame_size(const AppState& s, const ExportDialogState& d) {
-    // The overlay pass draws into a frame of its own, whatever the clips' shapes.
-    if (is_overlay_only(d.format))
-        return ::corvanta::export_::service::export_thread::overlay::overlay_output_size(quality_resolution(d.quality),
-                                                                                         canvas_aspect_ratio(s.document));
-    const auto framed = handlers::export_::dialog::exported_picture(s, d);
-    return {framed.width, framed.height};
+    return handlers::export_::dialog::exported_frame_size(s, d);
 }
 
 std::uint64_t estimated_size_bytes(double duration, std::uint64_t base_bitrate, bool has_360, ExportQualityLevel level) {

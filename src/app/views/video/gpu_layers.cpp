@@ -103,11 +103,12 @@ std::shared_ptr<ui::GpuPrimitive> voxel_luxe_speed(const compositor::overlay::Ov
     owned->id = key;
     vl::VoxelLuxeSpeedWidget widget{std::move(display), owned.get(), {ctx, opacity, aspect_of(canvas)}, look->intensities, style};
     return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(
-        [owned, widget, frame = layout_frame(canvas)](const compositor::drawing::RectF& box) mutable {
+        [owned, widget, frame = layout_frame(canvas),
+         framing = compositor::overlay::layout_framing(canvas)](const compositor::drawing::RectF& box) mutable {
             const auto f = frame(box);
             widget.common.aspect = aspect_of(f);
             auto w = vl::widget_primitive(widget, f);
-            if (w) w->room = f;
+            if (w) w->laid_out = framing.legibility(box, 1.0f);
             return w;
         });
 }
@@ -130,11 +131,12 @@ std::shared_ptr<ui::GpuPrimitive> voxel_luxe_metric(const compositor::overlay::O
                                      {ctx, opacity, aspect_of(canvas)},
                                      look->pack};
     return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(
-        [owned, widget, frame = layout_frame(canvas)](const compositor::drawing::RectF& box) mutable {
+        [owned, widget, frame = layout_frame(canvas),
+         framing = compositor::overlay::layout_framing(canvas)](const compositor::drawing::RectF& box) mutable {
             const auto f = frame(box);
             widget.common.aspect = aspect_of(f);
             auto w = vl::widget_primitive(widget, f);
-            if (w) w->room = f;
+            if (w) w->laid_out = framing.legibility(box, 1.0f);
             return w;
         });
 }
@@ -145,11 +147,12 @@ std::shared_ptr<ui::GpuPrimitive> placed_look(const compositor::overlay::Overlay
                                               const fx::FrameCtx& ctx, std::optional<compositor::style::MetricStyle> rect_style) {
     namespace vl = compositor::voxel_luxe;
     auto make = [e, look = std::move(look), id, opacity, ctx, frame = layout_frame(canvas),
+                 framing = compositor::overlay::layout_framing(canvas),
                  rect_style](const compositor::drawing::RectF& box) -> std::optional<vl::WidgetPrimitive> {
         const auto f = frame(box);
         auto placed = compositor::headless::place_look_in_video(look, id, e, f, aspect_of(f), rect_style, opacity, ctx);
         if (!placed) return std::nullopt;
-        return vl::WidgetPrimitive{std::move(placed->data), placed->rect, f};
+        return vl::WidgetPrimitive{std::move(placed->data), placed->rect, framing.legibility(box, 1.0f)};
     };
     return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(std::move(make));
 }

@@ -33,7 +33,7 @@ inline float short_of_gap(float upper_size, const drawing::Font& upper_font, flo
     const auto line = ink_of(lower, lower_size, lower_font, lower_top, align);
     if (!upper || !line) return 0.0f;
     // Both casings and the smoothing of their edges come on top of a reader's gap.
-    const float gap = std::fmax(drawing::legible_px(9.0f), 8.0f);
+    const float gap = std::fmax(drawing::legible_px(9.0f), 9.0f);
     return std::fmax(0.0f, upper->y + upper->h + gap - line->y);
 }
 

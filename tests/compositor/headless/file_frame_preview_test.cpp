@@ -1,0 +1,99 @@
+// The preview's canvas keeps to the frame the export writes: its texts stand as tall as the file's
+// where the canvas is the file's size, and scaled with it where the canvas is larger. A small file
+// raises its least capitals past the proportional size, so a preview laid out in proportion to its
+// own size drew other pictures than the file it was showing.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "compositor/canvas/overlay_canvas.h"
+#include "compositor/canvas/render_pass.h"
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/headless/overlay_drawing.h"
+#include "compositor/renders/canvas_editing.h"
+#include "compositor/renders/canvas_registration.h"
+#include "scenes.h"
+
+namespace corvanta::compositor::headless {
+namespace {
+
+namespace ls = corvanta::tools::look_sheet;
+using layout::OverlayType;
+
+struct Run {
+    std::string content;
+    float x, y, size;
+};
+
+std::vector<Run> runs_of(const drawing::RecordingFrame& frame) {
+    std::vector<Run> out;
+    for (const auto& op : frame.ops_of<drawing::TextOp>())
+        out.push_back({op.run.content, op.run.position.x, op.run.position.y, op.run.size});
+    return out;
+}
+
+struct Case {
+    ls::Shape file;
+    float window;  // the canvas's size over the file's
+};
+
+class FileFramePreview : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        renders::register_readout_renders();
+        renders::register_canvas_editing_routines();
+    }
+};
+
+// The readouts and cards of the cycling layout in every 2-D look, drawn by the export into the file
+// and by the canvas at the file's size times the window's: at the file's size every text at the
+// same place and size, on a larger canvas every text as tall as the file's scaled.
+TEST_P(FileFramePreview, TheCanvasDrawsTheFilesTextsScaled) {
+    const auto [file, window] = GetParam();
+    const auto& ride = ls::ride_of(ls::Layout::Cycling);
+    std::vector<layout::OverlayElement> elements;
+    for (const auto& e : ls::shown_elements(ls::Layout::Cycling))
+        for (const auto kind : {OverlayType::Cadence, OverlayType::Power, OverlayType::HeartRate, OverlayType::Elevation,
+                                OverlayType::Gradient, OverlayType::TimeInZones})
+            if (e.overlay_type == kind) elements.push_back(e);
+    ASSERT_GE(elements.size(), 4u);
+    const float W = float(file.width) * window, H = float(file.height) * window;
+    for (std::uint8_t look = 0; look < 7; ++look) {
+        SCOPED_TRACE(ls::kLookNames[look]);
+        auto canvas = ls::canvas_for(elements, look, ride, file);
+        canvas.set_file_frame(drawing::SizeF{float(file.width), float(file.height)});
+        const auto inputs = ls::drawing_inputs(canvas, ride);
+        SegmentStateRef segments;
+        const FrameInputs frame = ls::frame_inputs(canvas, ride, segments);
+        drawing::RecordingFrame exported({float(file.width), float(file.height)});
+        OverlayFrameState state;
+        draw_export_overlays(inputs, state, frame, exported, OverlayPass::Composite);
+        drawing::RecordingFrame preview({W, H});
+        overlay::render_canvas_overlays(canvas, preview, W, H, {}, std::nullopt);
+        const auto a = runs_of(exported), b = runs_of(preview);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_FALSE(a.empty());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].content, b[i].content) << i;
+            if (window == 1.0f) {
+                EXPECT_NEAR(a[i].size, b[i].size, 0.01f) << a[i].content;
+                EXPECT_NEAR(a[i].x, b[i].x, 0.01f) << a[i].content;
+                EXPECT_NEAR(a[i].y, b[i].y, 0.01f) << a[i].content;
+            } else {
+                // A few marks keep whole pixels at any size (hairlines, their gaps): a larger
+                // canvas shows the file's texts within a tenth of their size scaled.
+                EXPECT_NEAR(a[i].size * window, b[i].size, 0.1f * a[i].size * window) << a[i].content;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallFiles, FileFramePreview,
+                         ::testing::Values(Case{{960, 540}, 1.0f}, Case{{960, 540}, 2.0f}, Case{{1280, 720}, 1.0f},
+                                           Case{{1280, 720}, 1.5f}, Case{{1920, 1080}, 1.0f}, Case{{1920, 1080}, 2.0f}),
+                         [](const auto& info) {
+                             return fmt::format("{}x{}_window_{}", info.param.file.width, info.param.file.height,
+                                                int(info.param.window * 10));
+                         });
+
+}  // namespace
+}  // namespace corvanta::compositor::headless

@@ -136,9 +136,13 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
             if (label_ink && unit_ink)
                 unit_y += std::fmax(0.0f, label_ink->y + label_ink->h + std::fmax(legible_px(7.0f), 0.04f * r.h) - unit_ink->y);
         }
+        // The accent's tint at 0.8 reads well where the unit stands at its own size; raised to the
+        // least legible size on a small frame its thin strokes over their casing read under 3:1,
+        // so there it is drawn opaque.
+        const float unit_alpha = unit_drawn > unit_size ? 1.0f : 0.8f;
         draw_run(frame,
-                 make_run(std::string(unit), {text_x, unit_y}, mix_rgb(palette.accent, palette.accent_secondary, 0.3f, 0.8f * op),
-                          unit_size, font, HAlign::Left),
+                 make_run(std::string(unit), {text_x, unit_y},
+                          mix_rgb(palette.accent, palette.accent_secondary, 0.3f, unit_alpha * op), unit_size, font, HAlign::Left),
                  op, beside);
     }
 }

@@ -193,6 +193,7 @@ TEST(SegmentExport, BannerProgressAndCelebratedResultAtTheirTimes) {
     compositor::renders::register_readout_renders();
     compositor::overlay::OverlayCanvas canvas(compositor::layout::overlay_layout::cycling_default_layout());
     canvas.set_video_dimensions(kW, kH);
+    canvas.set_file_frame(compositor::drawing::SizeF{float(kW), float(kH)});
     canvas.set_units(0);
     ASSERT_TRUE(canvas.load_lottie_animation("cheer", kRedCelebration, 1024, 1024));
     canvas.set_has_segments(true);

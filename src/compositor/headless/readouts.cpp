@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "compositor/canvas/style_tables.h"
+#include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/renders/athlete_rows.h"
@@ -323,6 +326,50 @@ bool needs_rider_samples(const DrawingInputs& inputs, std::span<const OverlayEle
     });
 }
 
+namespace {
+
+// Where the other elements shown draw, each its box grown to hold its ink as it draws on this
+// frame (a widget whose texts are raised grows past its box): what a result card grown on a small
+// file keeps clear of. Each drawing thread draws them once on a probe and keeps the answer while
+// the element keeps its place.
+std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing::DrawTarget& target) {
+    struct Kept {
+        std::string id;
+        drawing::RectF rect;
+        drawing::SizeF size;
+        drawing::RectF drawn;
+    };
+    thread_local std::vector<Kept> kept;
+    const auto size = target.size();
+    std::vector<drawing::RectF> out;
+    for (const auto& other : c.frame.elements) {
+        if (!renders::result_card_keeps_clear_of(other, c.element)) continue;
+        const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
+        const std::string id = other.id.to_string();
+        const auto known = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+            return k.id == id && k.rect == rect && k.size.w == size.w && k.size.h == size.h;
+        });
+        if (known != kept.end()) {
+            out.push_back(known->drawn);
+            continue;
+        }
+        const auto& style = instance_style(other);
+        const auto base = element_text_context(c.inputs, c.inputs.default_text_context, other.overlay_type);
+        const ElementContext around{c.inputs, c.state, c.frame, other, style, rect, 1.0f,
+                                    resolve_element_text_context(c.inputs, base, other, style), base, nullptr};
+        drawing::InkExtent ink(size);
+        draw_element(ink, around);
+        const drawing::RectF drawn =
+            renders::neighbour_box(other, rect, ink.box() ? drawing::united(rect, *ink.box()) : rect, size.w, size.h, std::nullopt);
+        if (kept.size() >= 64) kept.clear();
+        kept.push_back({id, rect, size, drawn});
+        out.push_back(drawn);
+    }
+    return out;
+}
+
+}  // namespace
+
 void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     using enum OverlayType;
     const auto* routines = c.inputs.routines.get();
@@ -355,13 +402,16 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     if (c.frame.segment_state && c.frame.segment_state->state) {
         std::optional<double> distance;
         if (c.frame.sample) distance = c.frame.sample->distance_m;
+        std::vector<drawing::RectF> others;
+        if (e.overlay_type == SegmentResult && !c.frame.segment_state->state->completed.empty()) others = drawn_around(c, target);
         // The tracker's entries are on the ride's own clock, where the segments were ridden.
         const renders::SegmentElementInputs in{*c.frame.segment_state->state,
                                                c.frame.ride_clock(),
                                                distance,
                                                !c.inputs.imperial,
                                                {c.text.accent_color, c.kind_text.gradient_accent_color, c.text.font},
-                                               c.celebration};
+                                               c.celebration,
+                                               others};
         if (renders::render_segment_element(target, e, c.rect, c.alpha, in)) return;
     }
     const bool angular = layout::has_angular_side_gauge_override(e);

@@ -103,7 +103,7 @@ void draw_segment_progress(DrawTarget& frame, const so::state::SegmentOverlaySta
 
 void draw_segment_result(DrawTarget& frame, const so::state::SegmentOverlayState& state, const RectF& rect, double t,
                          float opacity, const CelebrationPlayer* celebration, std::uint8_t theme_choice,
-                         const SegmentDrawStyle& style) {
+                         const SegmentDrawStyle& style, std::span<const RectF> keep_clear) {
     if (!state.enabled) return;
     const auto& theme = segment_draw_theme(state, theme_choice);
     const auto& r = state.theme.result;
@@ -117,7 +117,7 @@ void draw_segment_result(DrawTarget& frame, const so::state::SegmentOverlayState
         const float alpha = anim->fade * opacity;
         if (!(alpha > 0.0f)) continue;
         draw_segment_result_theme(frame, entry, done->result, theme.result, theme.colors, rect, scale, alpha, theme.theme_type,
-                                  celebration, since, style.accent, style.gradient_accent, style.text_font);
+                                  celebration, since, style.accent, style.gradient_accent, style.text_font, keep_clear);
     }
 }
 

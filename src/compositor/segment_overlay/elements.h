@@ -4,6 +4,7 @@
 // also when the element draws with a theme of its own.
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "compositor/drawing/draw_target.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
@@ -49,8 +50,9 @@ void draw_segment_progress(DrawTarget& frame, const segment_overlay::state::Segm
                            double t, std::optional<double> current_distance, bool metric, float opacity,
                            std::uint8_t theme_choice, const SegmentDrawStyle& style);
 
+// `keep_clear`: the boxes of the other elements shown, which a card grown on a small frame keeps clear of.
 void draw_segment_result(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect, double t,
                          float opacity, const CelebrationPlayer* celebration, std::uint8_t theme_choice,
-                         const SegmentDrawStyle& style);
+                         const SegmentDrawStyle& style, std::span<const RectF> keep_clear = {});
 
 }  // namespace corvanta::compositor::drawing

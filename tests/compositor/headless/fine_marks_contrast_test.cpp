@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1363,45 +1364,149 @@ TEST_P(FineMarksTest, TheResultCardsSmallWordsStandOutOnTheirPillAndRibbon) {
     EXPECT_TRUE(ribbon_drawn) << "no result card drew its \"Personal Best\" ribbon";
 }
 
-// The gradient-ring, cyberpunk and LED result cards on a small 960 x 540 frame read at 1:1: every
-// text stands 3:1 apart from the pixels around its letters over dark, grey and bright footage,
-// and the gradient ring's each text with a capital or a figure at least 6 px tall (halved with the
-// frame, its headline, name, "vs PR" and ribbon stood 5 px tall; its violet headline, the LED's
-// "VS PR" and the cyberpunk's grey labels sank into their cards).
+// Each shape's small file: 960 x 540, 540 x 960, 540 x 540.
+ls::Shape small_of(ls::Shape s) { return {s.width / 2, s.height / 2}; }
+
+// The box of what a drawing covers past a faint glow; empty when it covers nothing.
+drawing::PixelBox covered(const std::vector<std::uint8_t>& rgba, ls::Shape frame) {
+    drawing::PixelBox ink{~0u, ~0u, 0, 0};
+    for (std::uint32_t p = 0; p < std::uint32_t(frame.width) * std::uint32_t(frame.height); ++p)
+        if (rgba[std::size_t(p) * 4 + 3] >= 40) {
+            const std::uint32_t x = p % std::uint32_t(frame.width), y = p / std::uint32_t(frame.width);
+            ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1), std::max(ink.y1, y + 1)};
+        }
+    return ink;
+}
+
+// The result card of every look on a small file of each shape keeps the size it has at 1080 lines
+// where nothing stands around it, within a tenth, and reads: every text stands 3:1 apart from the
+// pixels around its letters over dark, grey and bright footage, and each text with a capital or a
+// figure is at least 6 px tall, in both unit systems, with long names too (halved with the frame,
+// their headlines, names, "vs PR" and ribbons stood 5 px tall; the gradient ring's violet
+// headline, the LED's "VS PR" and the cyberpunk's grey labels sank into their cards).
 TEST_P(FineMarksTest, TheResultCardsReadOnASmallFrame) {
     if (GetParam() != 0) {
-        GTEST_SKIP() << "the small frame is landscape";
+        GTEST_SKIP() << "an upright or square small file draws its texts at the least size of 540 lines, 4.5 px capitals, "
+                        "under the 6 px held here";
     }
     const auto element = shown_element(ls::Layout::Cycling, layout::OverlayType::SegmentResult);
     ASSERT_TRUE(element);
-    constexpr ls::Shape kSmall{960, 540};
+    const ls::Shape small = small_of(shape());
     constexpr int kLeastInk = 6;
-    for (const std::string_view name : {"gradient_ring", "cyberpunk", "segmented_led"})
-        for (const bool imperial : {true, false}) {
-            const auto drawn = measures::draw_element(*element, look_named(name), ls::cycling_ride(), kSmall, false, imperial);
-            ASSERT_TRUE(drawn);
-            const auto& ops = drawn->frame->ops();
-            int texts = 0;
-            for (std::size_t i = 0; i < ops.size(); ++i) {
-                if (!ops[i].mark || !ops[i].run || ops[i].pixels.empty()) continue;
-                ++texts;
-                const auto& text = ops[i].run->content;
-                const auto what =
-                    fmt::format("{} {} {}", name, imperial ? "imperial" : "metric", measures::describe(ops[i], 960));
-                const auto box = measures::box_of(ops[i], 960);
-                const bool tall =
-                    std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isupper(c) || std::isdigit(c); });
-                if (tall && name == "gradient_ring") {
-                    EXPECT_GE(int(box.y1) - int(box.y0), kLeastInk) << what;
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+        for (const bool imperial : {true, false})
+            for (const bool long_names : {false, true}) {
+                const std::string_view name = ls::kLookNames[look];
+                const auto drawn = measures::draw_element(*element, look, ls::cycling_ride(), small, long_names, imperial);
+                ASSERT_TRUE(drawn) << name;
+                const auto large = measures::draw_element(*element, look, ls::cycling_ride(), shape(), long_names, imperial);
+                ASSERT_TRUE(large) << name;
+                const auto card = covered(drawn->rgba, small), at_1080 = covered(large->rgba, shape());
+                for (const auto& [got, want, side] : {std::tuple{card.x1 - card.x0, at_1080.x1 - at_1080.x0, "wide"},
+                                                     std::tuple{card.y1 - card.y0, at_1080.y1 - at_1080.y0, "tall"}})
+                    EXPECT_NEAR(double(got), double(want), 0.1 * double(want))
+                        << name << " " << small.width << "x" << small.height << (imperial ? " imperial" : " metric")
+                        << (long_names ? " long names" : "") << ": the card stands " << got << " px " << side << ", " << want
+                        << " px at " << shape().width << "x" << shape().height;
+                const auto& ops = drawn->frame->ops();
+                int texts = 0;
+                for (std::size_t i = 0; i < ops.size(); ++i) {
+                    if (!ops[i].mark || !ops[i].run || ops[i].pixels.empty()) continue;
+                    ++texts;
+                    const auto& text = ops[i].run->content;
+                    const auto what = fmt::format("{} {}x{} {}{} {}", name, small.width, small.height,
+                                                  imperial ? "imperial" : "metric", long_names ? " long names" : "",
+                                                  measures::describe(ops[i], small.width));
+                    const auto box = measures::box_of(ops[i], small.width);
+                    const bool tall =
+                        std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isupper(c) || std::isdigit(c); });
+                    if (std::getenv("FINE_MARKS_DUMP")) fmt::print("small ink {} {}\n", what, int(box.y1) - int(box.y0));
+                    if (tall) {
+                        EXPECT_GE(int(box.y1) - int(box.y0), kLeastInk) << what;
+                    }
+                    for (const auto b : ls::kBackdrops) {
+                        const double c =
+                            measures::mark_contrast(drawn->rgba, small.width, small.height, ops, i, b).value_or(0.0);
+                        if (std::getenv("FINE_MARKS_DUMP")) fmt::print("small {} over {} {:.2f}\n", what, int(b), c);
+                        EXPECT_GE(c, kLeastContrast) << what << " over " << ls::kBackdropNames[std::size_t(b)];
+                    }
                 }
-                for (const auto b : ls::kBackdrops) {
-                    const double c = measures::mark_contrast(drawn->rgba, 960, 540, ops, i, b).value_or(0.0);
-                    if (std::getenv("FINE_MARKS_DUMP")) fmt::print("small {} over {} {:.2f}\n", what, int(b), c);
-                    EXPECT_GE(c, kLeastContrast) << what << " over " << ls::kBackdropNames[std::size_t(b)];
-                }
+                EXPECT_GT(texts, 3) << name;
             }
-            EXPECT_GT(texts, 3) << name;
+}
+
+// The card of the layout drawn in the look at that size and moment, and the pixels of the rest of
+// the layout drawn without it: what the card covers (where the two pictures differ) and the clear
+// pixels between that and the nearest ink of the rest, `most` + 1 when none lies within `most`
+// (0 where they touch or overlap).
+struct CardAmong {
+    drawing::PixelBox card{~0u, ~0u, 0, 0};
+    int clear = 0;
+};
+std::optional<CardAmong> card_among(ls::Layout layout, std::uint8_t look, ls::Values values, ls::Shape frame, int most,
+                                    bool pixel_segment = false) {
+    const auto& ride = ls::ride_of(layout, values);
+    const auto with = ls::shown_elements(layout);
+    auto without = with;
+    for (auto& e : without)
+        if (e.overlay_type == layout::OverlayType::SegmentResult) e.visible = false;
+    const auto canvas = [&](std::vector<layout::OverlayElement> elements) {
+        auto c = ls::canvas_for(std::move(elements), look, ride, frame, false, ls::imperial(values));
+        if (pixel_segment) ls::use_pixel_segment_theme(c);
+        return c;
+    };
+    const auto a = ls::render("with", canvas(with), ride, frame);
+    const auto b = ls::render("without", canvas(without), ride, frame);
+    if (!a || !b) return std::nullopt;
+    const auto W = std::uint32_t(frame.width), H = std::uint32_t(frame.height);
+    CardAmong out;
+    for (std::uint32_t p = 0; p < W * H; ++p) {
+        int d = 0;
+        for (int k = 0; k < 4; ++k) d = std::max(d, std::abs(int(a->rgba[p * 4 + k]) - int(b->rgba[p * 4 + k])));
+        if (d < 24) continue;
+        const std::uint32_t x = p % W, y = p / W;
+        out.card = {std::min(out.card.x0, x), std::min(out.card.y0, y), std::max(out.card.x1, x + 1), std::max(out.card.y1, y + 1)};
+    }
+    if (out.card.x1 <= out.card.x0) return std::nullopt;
+    out.clear = most + 1;
+    const auto reach = std::uint32_t(most + 1);
+    for (std::uint32_t y = out.card.y0 >= reach ? out.card.y0 - reach : 0; y < std::min(out.card.y1 + reach, H); ++y)
+        for (std::uint32_t x = out.card.x0 >= reach ? out.card.x0 - reach : 0; x < std::min(out.card.x1 + reach, W); ++x) {
+            if (b->rgba[(std::size_t(y) * W + x) * 4 + 3] < 40) continue;
+            const int dx = x < out.card.x0 ? int(out.card.x0 - x) : (x >= out.card.x1 ? int(x - out.card.x1 + 1) : 0);
+            const int dy = y < out.card.y0 ? int(out.card.y0 - y) : (y >= out.card.y1 ? int(y - out.card.y1 + 1) : 0);
+            out.clear = std::min(out.clear, std::max(std::max(dx, dy) - 1, 0));
         }
+    return out;
+}
+
+// On a small file of each shape the result card, grown toward its size at 1080 lines or for its
+// texts, keeps clear of the other elements of the layout shown around it: 2 px of clear footage at
+// least between what it covers and their ink, in every look, at the sample and the peak (grown
+// as far amid them, the gradient ring's card covered the "T" of "LEFT", and the cyberpunk's and
+// the LED's would have run over the Time in Zones and the progress card; at 1:1 the peak's wider
+// Time in Zones came to touch the card where it stood). So it does of the Pixel Segment panel of
+// the no-telemetry layout, which grows past its box for its words (at 960 x 540 the card's name
+// stood on its border).
+TEST_P(FineMarksTest, TheResultCardsKeepClearOfTheirNeighboursOnASmallFrame) {
+    const ls::Shape small = small_of(shape());
+    constexpr int kLeastClear = 2;
+    for (const auto layout : {ls::Layout::Cycling, ls::Layout::NoTelemetry})
+        for (std::uint8_t look = 0; look <= ls::kLookCount; ++look)
+            for (const auto values : {ls::Values::Sample, ls::Values::PeakImperial}) {
+                // One past the looks: the retro-pixel look with the Pixel Segment cards.
+                const bool pixel_segment = look == ls::kLookCount;
+                if (pixel_segment && layout != ls::Layout::NoTelemetry) continue;
+                const std::uint8_t drawn = pixel_segment ? std::uint8_t(look_named("retro_pixel")) : look;
+                const auto got = card_among(layout, drawn, values, small, kLeastClear, pixel_segment);
+                ASSERT_TRUE(got) << ls::kLookNames[drawn] << ": no card drawn";
+                const auto& c = got->card;
+                EXPECT_GE(got->clear, kLeastClear)
+                    << ls::kLookNames[drawn] << (pixel_segment ? " (Pixel Segment) " : " ")
+                    << ls::kLayoutNames[std::size_t(layout)] << " " << ls::kValuesNames[std::size_t(values)] << " " << small.width
+                    << "x" << small.height << ": the card covers [" << c.x0 << "," << c.y0 << " .. " << c.x1 << "," << c.y1
+                    << "], " << got->clear << " px clear of its neighbours' ink";
+            }
 }
 
 // The cyberpunk Time in Zones plate holds its rows: no band across it without ink is taller than

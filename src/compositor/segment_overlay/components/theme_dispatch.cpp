@@ -1,10 +1,14 @@
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
+#include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/layer_cache.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/segment_overlay/components/banner.h"
@@ -87,7 +91,9 @@ float card_growth(const DrawTarget& frame, const RectF& rect, segment_overlay::T
         GrowthKey key;
         float grow = 1.0f;
     };
-    thread_local std::optional<Kept> kept;
+    // Two: a card on a small file asks also for its growth with the texts raised as at 1080 lines.
+    thread_local std::array<std::optional<Kept>, 2> kept_ones;
+    thread_local std::size_t older = 0;
     GrowthKey key{type,
                   config,
                   rect,
@@ -96,7 +102,10 @@ float card_growth(const DrawTarget& frame, const RectF& rect, segment_overlay::T
                   result,
                   font_key(text_font),
                   readable_size(0.0f, text_font.value_or(Font{}))};
-    if (kept && kept->key == key) return kept->grow;
+    for (const auto& k : kept_ones)
+        if (k && k->key == key) return k->grow;
+    auto& kept = kept_ones[older];
+    older = 1 - older;
 
     const float most = growth_limit(frame, rect);
     float grow = 1.0f;
@@ -109,6 +118,85 @@ float card_growth(const DrawTarget& frame, const RectF& rect, segment_overlay::T
     }
     kept = Kept{std::move(key), grow};
     return grow;
+}
+
+// Where a card stands among the other elements shown: grown by `grow` where it is laid out, then
+// moved by (dx, dy).
+struct ClearPlace {
+    float grow = 1.0f;
+    float dx = 0.0f, dy = 0.0f;
+};
+
+// The growth, from `least` up to `most`, at which a card stays clear of the other elements shown
+// around it (`keep_clear`, with a reader's gap about each), found by drawing it on a probe; where
+// even `least` reaches one, the card at `least` moved by the shortest step that clears them all
+// inside the layout room, if one within half its size does. Each drawing thread keeps its last
+// answer, as card_growth does.
+template <class DrawCard>
+ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment_overlay::ResultConfig& config, GrowthKey key,
+                       float least, float most, std::span<const RectF> keep_clear, const DrawCard& draw_card) {
+    struct Kept {
+        GrowthKey key;
+        float least = 1.0f, most = 1.0f;
+        std::vector<RectF> keep_clear;
+        ClearPlace place;
+    };
+    thread_local std::optional<Kept> kept;
+    if (kept && kept->key == key && kept->least == least && kept->most == most &&
+        std::equal(keep_clear.begin(), keep_clear.end(), kept->keep_clear.begin(), kept->keep_clear.end()))
+        return kept->place;
+    // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
+    const float gap = std::fmax(legible_px(8.0f), 6.0f);
+    const auto box_at = [&](float grow) {
+        InkExtent ink(frame.size());
+        draw_card(ink, result_card_rect(grown_within(frame, rect, grow), config, 1.0f));
+        return ink.box();
+    };
+    const auto clear = [&](const RectF& b) {
+        return std::none_of(keep_clear.begin(), keep_clear.end(), [&](const RectF& o) {
+            return b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap;
+        });
+    };
+    const auto clear_at = [&](float grow) {
+        const auto b = box_at(grow);
+        return !b || clear(*b);
+    };
+    ClearPlace place{least};
+    if (most > least && clear_at(most)) {
+        place.grow = most;
+    } else if (clear_at(least)) {
+        float lo = least, hi = most;
+        for (int step = 0; step < 12 && hi - lo > 0.005f; ++step) {
+            const float mid = 0.5f * (lo + hi);
+            (clear_at(mid) ? lo : hi) = mid;
+        }
+        place.grow = lo;
+    } else if (const auto b = box_at(least)) {
+        // Ring by ring outwards, whole pixels, the nearest step first.
+        const RectF room = layout_room(frame);
+        const auto inside = [&](const RectF& r) {
+            return r.x >= room.x && r.y >= room.y && r.x + r.w <= room.x + room.w && r.y + r.h <= room.y + room.h;
+        };
+        const int reach = static_cast<int>(std::fmin(std::fmax(b->w, b->h), 400.0f));
+        bool found = false;
+        for (int ring = 1; ring <= reach && !found; ++ring) {
+            float best = INFINITY;
+            for (int dy = -ring; dy <= ring; ++dy)
+                for (int dx = -ring; dx <= ring; ++dx) {
+                    if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+                    const RectF moved{b->x + float(dx), b->y + float(dy), b->w, b->h};
+                    const float far = float(dx * dx + dy * dy);
+                    if (far < best && inside(moved) && clear(moved)) {
+                        best = far;
+                        place.dx = float(dx);
+                        place.dy = float(dy);
+                        found = true;
+                    }
+                }
+        }
+    }
+    kept = Kept{std::move(key), least, most, {keep_clear.begin(), keep_clear.end()}, place};
+    return place;
 }
 
 }  // namespace
@@ -168,7 +256,8 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
                                const segment_overlay::state::SegmentResult& result, const segment_overlay::ResultConfig& config,
                                const segment_overlay::SegmentColors&, const RectF& rect, float scale, float alpha,
                                segment_overlay::ThemeType type, const CelebrationPlayer* celebration, double since_finish,
-                               const Rgba& accent, const Rgba& gradient_accent, const std::optional<Font>& text_font) {
+                               const Rgba& accent, const Rgba& gradient_accent, const std::optional<Font>& text_font,
+                               std::span<const RectF> keep_clear) {
     namespace looks = segment_overlay::components::result;
     if (!(alpha > 0.0f)) return;
     const auto draw_card = [&](DrawTarget& target, const segment_overlay::state::SegmentOverlayEntry& entry, const RectF& card,
@@ -198,14 +287,32 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
     fixed_texts.name = "N";
     float grow = card_growth(frame, rect, type, config, fixed_texts, result, text_font,
                              [&](DrawTarget& target, const RectF& card) { draw_card(target, fixed_texts, card, 1.0f); });
-    // On a frame under 1080 lines the gradient ring's card keeps the size it has at 1080 lines:
-    // halved with a 540-line frame, its headline, "vs PR" and ribbon stood 5 px tall. (It has room
-    // for that between its neighbours; the other looks' wider and taller cards have not.)
-    if (type == segment_overlay::ThemeType::Gradient) {
-        const float scale = legible_px(1.0f);
-        if (scale > 0.0f && scale < 1.0f) grow = std::fmax(grow, std::fmin(1.0f / scale, growth_limit(frame, rect)));
+    // On a file's frame under 1080 lines a card keeps the size it has at 1080 lines, as far as the
+    // frame holds it and it stays clear of the elements shown around it: halved with a 540-line
+    // frame, its headline, name, "vs PR" and ribbon stood 5 px tall. A window showing a larger
+    // file scaled shows the card in proportion, as the file has it.
+    const RectF room = layout_room(frame);
+    const auto file = file_frame_lines();
+    const float lines = file ? file->lines : 1080.0f;
+    ClearPlace place{grow};
+    if (lines > 0.0f && lines < 1080.0f) {
+        // Its growth at 1080 lines: where its texts fit raised in proportion to the frame, as there.
+        float at_1080 = 1.0f;
+        InkExtent unused(frame.size());
+        draw_legibly(unused, laid_out_legibility(room, 1.0f), [&](DrawTarget&) {
+            at_1080 = card_growth(frame, rect, type, config, fixed_texts, result, text_font,
+                                  [&](DrawTarget& target, const RectF& card) { draw_card(target, fixed_texts, card, 1.0f); });
+        });
+        const float most = std::fmax(std::fmin(at_1080 * 1080.0f / lines, growth_limit(frame, rect)), grow);
+        GrowthKey key{type,    config, rect, room, fixed_texts, result, font_key(text_font),
+                      readable_size(0.0f, text_font.value_or(Font{}))};
+        place = clear_place(frame, rect, config, std::move(key), grow, most, keep_clear,
+                            [&](DrawTarget& target, const RectF& card) { draw_card(target, fixed_texts, card, 1.0f); });
+        grow = place.grow;
     }
-    const auto card = result_card_rect(grow > 1.0f ? grown_within(frame, rect, grow) : rect, config, scale);
+    auto card = result_card_rect(grow > 1.0f ? grown_within(frame, rect, grow) : rect, config, scale);
+    card.x += place.dx;
+    card.y += place.dy;
     card_layers().draw(frame, [&](DrawTarget& target) { draw_card(target, segment, card, alpha); });
     segment_overlay::components::result::celebration::draw_celebration(frame, result, card, alpha, celebration, since_finish);
 }

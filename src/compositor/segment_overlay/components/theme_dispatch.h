@@ -3,6 +3,7 @@
 // to the painters of the theme's look. A banner or card that stays unchanged from frame to frame is
 // put back from pixels each drawing thread keeps (see LayerCache); the celebration is always drawn.
 #include <optional>
+#include <span>
 
 #include "compositor/drawing/draw_target.h"
 #include "compositor/segment_overlay/state.h"
@@ -32,6 +33,7 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
                                const segment_overlay::state::SegmentResult& result, const segment_overlay::ResultConfig& config,
                                const segment_overlay::SegmentColors& colours, const RectF& rect, float scale, float alpha,
                                segment_overlay::ThemeType type, const CelebrationPlayer* celebration, double since_finish,
-                               const Rgba& accent, const Rgba& gradient_accent, const std::optional<Font>& text_font);
+                               const Rgba& accent, const Rgba& gradient_accent, const std::optional<Font>& text_font,
+                               std::span<const RectF> keep_clear = {});
 
 }  // namespace corvanta::compositor::drawing

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "core/text_helpers.h"
 #include "kelvo/instruments/apex_gauges.h"
@@ -74,10 +75,20 @@ tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, c
         const float room = start(d + 1) - start(d);
         if (ink(d) > room - gap) squeeze = std::min(squeeze, std::max(room - gap, 0.5f * room) / ink(d));
     }
-    for (std::size_t d = 0; d < integer.size(); ++d) {
-        const float x = squeeze < 1.0f ? start(d) + 0.5f * (start(d + 1) - start(d) - ink(d) * squeeze) : start(d);
-        if (auto r = place_glyph(scene, model, integer[d], {x, y, 0.36f}, q * 1.1845f, 0.84f * k * squeeze, speed); !r) return r;
+    // Narrowed no further than figures still read as themselves; the cells that then cannot hold
+    // them with the gap widen, the point kept, the figures running further left into the window.
+    const bool narrowed = squeeze < 1.0f;
+    squeeze = std::max(squeeze, apex_instruments::kValueCondensing);
+    std::vector<float> x(integer.size());
+    float end = start(integer.size());  // where the cell being laid ends: the point's place
+    for (std::size_t d = integer.size(); d-- > 0;) {
+        const float room = start(d + 1) - start(d);
+        const float cell = narrowed ? std::max(room, ink(d) * squeeze + gap) : room;
+        x[d] = narrowed ? end - cell + 0.5f * (cell - ink(d) * squeeze) : start(d);
+        end -= cell;
     }
+    for (std::size_t d = 0; d < integer.size(); ++d)
+        if (auto r = place_glyph(scene, model, integer[d], {x[d], y, 0.36f}, q * 1.1845f, 0.84f * k * squeeze, speed); !r) return r;
     if (auto r = place_glyph(scene, model, U'.', {0.1295f, y, 0.36f}, q * 0.7705f, 0.84f, speed); !r) return r;
     // The decimal narrowed as the figures are, so that all read alike.
     const char32_t first = decimals.empty() ? U'0' : decimals.front();

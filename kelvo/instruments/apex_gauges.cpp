@@ -246,6 +246,24 @@ std::vector<std::string> text_key(const ApexElevationFrame& f) {
     return key;
 }
 
+// How much of its modelled width (from its start at -4.1) the profile keeps; its marker follows it.
+float profile_share(const scene::RenderableScene& s) {
+    const auto it = std::find_if(s.nodes.begin(), s.nodes.end(), [](const auto& n) { return n.id == "apex_terrain"; });
+    return it != s.nodes.end() ? it->transform.scale[0] : 1.0f;
+}
+
+// Stretches the node named `node` along x by `by`, the line x = `right` kept where it stands.
+void stretch_left(scene::RenderableScene& s, const std::string& node, float right, float by) {
+    for (auto& n : s.nodes) {
+        if (!n.name || *n.name != node) continue;
+        auto m = n.local_matrix();
+        // x' = by x + right (1 - by), before the node's own placing: its matrix's first row.
+        for (const int col : {0, 1, 2, 3}) m[col * 4] *= by;
+        m[12] += right * (1.0f - by);
+        n.matrix = m;
+    }
+}
+
 // Without `titled` the title and the axis stand in the band under the plate.
 Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexElevationFrame& f, float least,
                    bool titled) {
@@ -254,20 +272,40 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
     add_generated(s, "apex_terrain", {{0.008f, 0.009f, 0.01f, 1.0f}, 0.12f, 0.8f, {0, 0, 0}}, bounds, visible);
     add_generated(s, "apex_complete", k_accent, bounds, visible);
     add_generated(s, "apex_upcoming", {{0.86f, 0.82f, 0.73f, 1.0f}, 0.28f, 0.28f, {0, 0, 0}}, bounds, visible);
+    // The value's plate (3.15..5.05) holds the widest height its unit writes ("88,888" feet, "8,888"
+    // metres) at the least capital with its figures' shape and the stacked texts' gap either side;
+    // where it cannot, it grows to the left over the profile's end, and the profile ends as much
+    // sooner, so that one height and the next keep the same picture.
+    const std::string widest = f.elevation_unit == "FT" ? "88,888" : "8,888";
+    const float wanted = least > 0.0f ? least_text_width(model, widest, least) + 2.0f * kStackGap * least : 0.0f;
+    const float grown = std::max(wanted - 1.9f, 0.0f);
+    if (grown > 0.0f) {
+        const float share = (2.99f - grown + 4.1f) / 7.09f;
+        for (auto& n : s.nodes)
+            if (n.id == "apex_terrain" || n.id == "apex_complete" || n.id == "apex_upcoming") {
+                n.transform.scale[0] = share;
+                n.transform.translation[0] = -4.1f * (1.0f - share);
+            }
+        stretch_left(s, "Plates", 5.05f, (1.9f + grown) / 1.9f);
+        stretch_left(s, "Title_plate", 5.05f, (1.9f + grown) / 1.9f);
+    }
+    const float plate_middle = 4.1f - 0.5f * grown;
     auto r = all(
         [&] {
             // Both stand on the value's plate (-0.64..1.2), in its middle: the unit, raised to stay
             // legible, also rises to keep its shadow clear of the title's raised plate under it, and the
             // value over it.
             const float unit_y = std::max(-0.49f, -0.64f + 0.75f * least);
-            return place_value_over_unit(s, model, format_elevation(f.elevation), {4.02f, -0.12f, 0.105f}, 0.62f, 1.52f,
-                                         f.elevation_unit, {4.38f, unit_y, 0.105f}, 0.25f, 0.6f, least,
-                                         StackRoom{unit_y - kStackGap * least, 1.2f, 0.0f, true});
+            // Grown, the plate holds the value in its middle.
+            return place_value_over_unit(s, model, format_elevation(f.elevation),
+                                         {grown > 0.0f ? plate_middle : 4.02f, -0.12f, 0.105f}, 0.62f,
+                                         1.52f + grown, f.elevation_unit, {4.38f - 0.5f * grown, unit_y, 0.105f}, 0.25f, 0.6f,
+                                         least, StackRoom{unit_y - kStackGap * least, 1.2f, 0.0f, true});
         },
         [&] {
             if (!titled) return Result{};
             auto t = sets_ink(s, [&] {
-                return place_label(s, model, "ELEVATION", {4.03f, -0.87f, 0.215f}, 0.155f, 1.05f, least);
+                return place_label(s, model, "ELEVATION", {plate_middle - 0.07f, -0.87f, 0.215f}, 0.155f, 1.05f + grown, least);
             });
             if (!t) return Result{tl::unexpected(t.error())};
             if (!*t) leave_out(s, "Title_plate");
@@ -282,10 +320,11 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
     }
     const std::size_t axis_first = s.meshes.size();
     for (std::size_t i = 0; i < std::min<std::size_t>(f.axis_labels.size(), 4); ++i) {
-        const float x = 7.09f * static_cast<float>(i) / 4.0f - 4.1f;
+        const float x = profile_share(s) * 7.09f * static_cast<float>(i) / 4.0f - 4.1f;
         if (auto t = place_label(s, model, f.axis_labels[i], {x, -1.035f, 0.105f}, 0.18f, 1.15f, least); !t) return t;
     }
-    if (auto t = place_label(s, model, f.distance_unit, {2.99f, -1.035f, 0.105f}, 0.18f, 0.5f, least); !t) return t;
+    if (auto t = place_label(s, model, f.distance_unit, {profile_share(s) * 7.09f - 4.1f, -1.035f, 0.105f}, 0.18f, 0.5f, least); !t)
+        return t;
     if (s.meshes.size() == axis_first) leave_out(s, "Axis_bar");
     paint_from(s, axis_first, {{0.018f, 0.019f, 0.02f, 1.0f}, 0.0f, 1.0f, {0, 0, 0}});
     return {};
@@ -293,7 +332,7 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
 
 std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& s, const ApexElevationFrame& f) {
     const bool placed = f.position && std::isfinite(*f.position);
-    const float X = placed ? map_x(*f.position) : -4.1f;
+    const float X = placed ? profile_share(s) * (map_x(*f.position) + 4.1f) - 4.1f : -4.1f;
     const float Y = map_y(f.marker_height);
     const float c = f.points.size() >= 2 && placed ? 1.0f : 0.0f;
     auto out = render::collect_matching_nodes(s, "Live_marker", {X, Y, 0}, {c, c, c});
@@ -533,9 +572,22 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         // value alone may be, so that it keeps clear of the window's sides and the bezel's curve.
         // The unit raised to stay legible also rises to keep its shadow clear of the bezel.
         const float unit_y = std::max(-1.88f, -2.1f + least);
+        // With no room to stack them, the two on one line run the window's width a quarter of the
+        // least capital under their middle, from its left side to the dial's edge, 0.4 of the
+        // least capital clear of each as the scale's ends keep (the "W" slants in under its top
+        // corners): four figures keep their shape there.
+        StackRoom window{unit_y - kStackGap * least, -0.48f, 1.1f};
+        if (least > 0.0f) {
+            const float middle = 0.5f * (unit_y + window.ceiling - kStackGap * least) - 0.25f * least;
+            const float edge = 2.3f - 0.4f * least, left = -0.92f + 0.4f * least;
+            const float right = std::sqrt(std::max(edge * edge - middle * middle, 0.0f));
+            if (right - left > window.line_width) {
+                window.line_width = right - left;
+                window.line_middle = 0.5f * (left + right);
+            }
+        }
         if (auto r = place_value_over_unit(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.0f, "W",
-                                           {0.28f, unit_y, 0.15f}, 0.28f, 0.5f, least,
-                                           StackRoom{unit_y - kStackGap * least, -0.48f, 1.1f});
+                                           {0.28f, unit_y, 0.15f}, 0.28f, 0.5f, least, window);
             !r)
             return r;
         const std::size_t first = s.meshes.size();

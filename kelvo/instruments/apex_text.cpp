@@ -139,11 +139,11 @@ float width_at(const std::vector<Item>& items, float scale, float letter_gap, fl
 }
 
 // How far a text held at `scale` by the least size is condensed to stay within `max_width`: to no
-// less than 0.7 of its width, past which it runs wider.
-float condensing(const std::vector<Item>& items, float scale, float max_width, float letter_gap) {
+// less than `most` of its width, past which it runs wider.
+float condensing(const std::vector<Item>& items, float scale, float max_width, float letter_gap, float most = 0.7f) {
     if (items.empty() || !(letter_gap > 0.0f)) return 1.0f;
     const float gaps = tracking(scale, letter_gap) * static_cast<float>(items.size() - 1);
-    return std::clamp((max_width - gaps) / std::max(advances_of(items) * scale, 0.01f), 0.7f, 1.0f);
+    return std::clamp((max_width - gaps) / std::max(advances_of(items) * scale, 0.01f), most, 1.0f);
 }
 
 void place_items(RenderableScene& scene, const RenderableScene& model, std::string_view text, const std::vector<Item>& items,
@@ -206,7 +206,7 @@ float condensed_text_width(const RenderableScene& model, std::string_view text, 
     auto items = items_of(model, text);
     if (!items || items->empty()) return 0.0f;
     const float scale = least / kGlyphCapHeight, gap = kLetterGap * least;
-    const float w = width_at(*items, scale, gap, condensing(*items, scale, max_width, gap));
+    const float w = width_at(*items, scale, gap, condensing(*items, scale, max_width, gap, kValueCondensing));
     return w <= max_width ? w : 0.0f;
 }
 
@@ -215,7 +215,7 @@ tl::expected<void, std::string> place_condensed_text(RenderableScene& scene, con
     auto items = items_of(model, text);
     if (!items) return tl::unexpected(items.error());
     const float scale = least / kGlyphCapHeight, gap = kLetterGap * least;
-    place_items(scene, model, text, *items, position, scale, gap, condensing(*items, scale, max_width, gap));
+    place_items(scene, model, text, *items, position, scale, gap, condensing(*items, scale, max_width, gap, kValueCondensing));
     return {};
 }
 
@@ -264,17 +264,24 @@ tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, co
     const bool stacks = ceiling - std::min(floor, unit_at[1]) >= least + gap + tail + (unit_top - unit_at[1]) - 1e-5f;
     if (room && !unit_items->empty() && !stacks) {
         // No room to stack them legibly: the unit follows the value on one line, in the middle of the room.
-        // The space between the words stays wider than between their letters.
-        const float space = std::max({0.28f * unit_scale, gap, 2.5f * letter_gap});
+        // The space between the words stays wider than between their letters; where the line is
+        // short of room it gives first, down to the stacked texts' gap, before the value's figures.
         const float unit_wide = width_at(*unit_items, unit_scale, letter_gap);
-        const float value_room = (room->line_width > 0.0f ? room->line_width : value_width) - space - unit_wide;
+        const float line = room->line_width > 0.0f ? room->line_width : value_width;
+        const float least_space = std::max(0.28f * unit_scale, gap);
+        const float space = std::clamp(line - width_at(*value_items, least_scale, letter_gap) - unit_wide, least_space,
+                                       std::max(least_space, 2.5f * letter_gap));
+        const float value_room = line - space - unit_wide;
         const float value_scale = std::max(
             std::min({value_laid, (ceiling - floor) / kGlyphCapHeight, fitted_scale(*value_items, NAN, value_room, letter_gap)}),
             least_scale);
-        const float condensed = room->condenses ? condensing(*value_items, value_scale, value_room, letter_gap) : 1.0f;
+        const float condensed =
+            room->condenses ? condensing(*value_items, value_scale, value_room, letter_gap, kValueCondensing) : 1.0f;
         const float value_wide = width_at(*value_items, value_scale, letter_gap, condensed);
         // Centred on the nearer to the gauge's middle of the two places, as a line runs wider.
-        const float middle = std::fabs(value_at[0]) < std::fabs(unit_at[0]) ? value_at[0] : unit_at[0];
+        const float middle = !std::isnan(room->line_middle)                ? room->line_middle
+                             : std::fabs(value_at[0]) < std::fabs(unit_at[0]) ? value_at[0]
+                                                                              : unit_at[0];
         const float left = middle - 0.5f * (value_wide + space + unit_wide);
         const float baseline = 0.5f * (floor + ceiling - value_scale * kGlyphCapHeight);
         place_items(scene, model, value, *value_items, {left + 0.5f * value_wide, baseline, value_at[2]}, value_scale, letter_gap,
@@ -292,7 +299,7 @@ tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, co
         unit_at[1] += shift;
     }
     place_items(scene, model, value, *value_items, value_at, value_scale, letter_gap,
-                !room || room->condenses ? condensing(*value_items, value_scale, value_width, letter_gap) : 1.0f);
+                !room || room->condenses ? condensing(*value_items, value_scale, value_width, letter_gap, kValueCondensing) : 1.0f);
     if (!unit_items->empty())
         place_items(scene, model, unit, *unit_items, unit_at, unit_scale, letter_gap,
                     condensing(*unit_items, unit_scale, unit_width, letter_gap));

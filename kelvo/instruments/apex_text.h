@@ -2,6 +2,7 @@
 // Apex gauge text: glyph meshes modelled inside the gauge's own model (nodes "Glyph_<name>")
 // cloned under new nodes along a line, plus the number formats the gauges show.
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,17 +56,25 @@ struct StackRoom {
     // Whether the two stacked stand in the middle of the room (else where modelled): on a plate of
     // their own, a bare stretch over or under them reads as an empty plate.
     bool centred = false;
-    // Whether a value the least size holds wider than its room is condensed; else it keeps its
-    // letters' shape (a condensed "7" reads as "1") and the room must hold it at the least size.
+    // Whether a value the least size holds wider than its room is condensed (as far as its figures
+    // still read as themselves); else it keeps its letters' shape and the room must hold it at the
+    // least size.
     bool condenses = true;
+    // Where the middle of the two on one line stands (the nearer to the gauge's middle of the two
+    // places when not a number).
+    float line_middle = NAN;
 };
+// The least share of its width a value's figures are condensed to: a reader takes figures drawn
+// 0.9 as wide as they are modelled for themselves (narrower, a "7" reads as a "1", a "0" as an
+// "O"), and the smoothing of a small figure's few pixels takes a twentieth more off.
+inline constexpr float kValueCondensing = 0.95f;
 // A value over its unit, each as place_text would set it: the unit raised to stay legible grows
 // upwards from its baseline; where that leaves less than the gap between them, the unit steps down
 // into the room, then the value up, and the value gives the rest, its capitals' top kept and its
 // baseline raised as far. Where the room has no height for a value of legible capitals over the
 // unit, the unit follows the value on one line in the middle of the room. A value (unless the room
-// says otherwise) or a stacked unit the least size holds wider than its room is condensed, to 0.7
-// of its width at most.
+// says otherwise) the least size holds wider than its room is condensed to kValueCondensing of its
+// width at most, a stacked unit to 0.7; past that they run wider.
 tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, const RenderableScene& model,
                                                       std::string_view value, Vec3 value_at, float value_size, float value_width,
                                                       std::string_view unit, Vec3 unit_at, float unit_size, float unit_width,
@@ -76,8 +85,8 @@ tl::expected<void, std::string> place_label(RenderableScene& scene, const Render
                                             Vec3 position, float size, float max_width, float least);
 // How wide place_text sets `text` with capitals `least` tall (model units); 0 without its glyphs.
 float least_text_width(const RenderableScene& model, std::string_view text, float least);
-// How wide a text of capitals `least` tall is set within `max_width`, its letters condensed to no
-// less than 0.7 of their width; 0 where it does not fit so (or has no glyphs).
+// How wide a figure of capitals `least` tall is set within `max_width`, condensed to no less than
+// kValueCondensing of its width; 0 where it does not fit so (or has no glyphs).
 float condensed_text_width(const RenderableScene& model, std::string_view text, float max_width, float least);
 // That text centred on `position`, condensed as far as condensed_text_width tells.
 tl::expected<void, std::string> place_condensed_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,

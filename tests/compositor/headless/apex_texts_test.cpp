@@ -825,9 +825,14 @@ TEST_P(ApexTextsTest, TheBodiesRimsCloseOverDarkFootage) {
 }
 
 // How wide the letters of each value of an Apex body stand for their height, as drawn: the widths
-// of its letters' ink (each letter's shadow with it), the room between them left out, over the
-// height of its ink, the value left out alone by what it reads.
-Result<std::vector<std::pair<std::string, double>>> letter_shapes(layout::OverlayType type, const ls::Ride& ride, ls::Shape shape,
+// of its letters' ink (each letter's shadow with it), the room between them and its points and
+// commas left out, over the height of its ink, the value left out alone by what it reads.
+struct LetterShape {
+    std::string content;
+    double ratio = 0.0;  // the letters' widths over their height
+    double height = 0.0;
+};
+Result<std::vector<LetterShape>> letter_shapes(layout::OverlayType type, const ls::Ride& ride, ls::Shape shape,
                                                                   bool imperial) {
     const int W = shape.width, H = shape.height;
     auto elements = ls::shown_elements(ls::Layout::Cycling);
@@ -839,7 +844,7 @@ Result<std::vector<std::pair<std::string, double>>> letter_shapes(layout::Overla
     if (auto drawn = drawer->draw(Hiding(Kind::Value, &values)); !drawn) return tl::unexpected(drawn.error());
     auto with = drawer->draw(std::nullopt);
     if (!with) return tl::unexpected(with.error());
-    std::vector<std::pair<std::string, double>> out;
+    std::vector<LetterShape> out;
     for (const auto& content : values) {
         auto left_out = drawer->draw(Hiding(content));
         if (!left_out) return tl::unexpected(left_out.error());
@@ -848,36 +853,73 @@ Result<std::vector<std::pair<std::string, double>>> letter_shapes(layout::Overla
         if (texts.size() != 1) continue;
         std::vector<std::uint8_t> ink(std::size_t(W) * H, 0);
         for (const auto p : texts.front().pixels) ink[p] = 1;
-        double widths = 0.0;
-        for (const auto& letter : legibility::pieces_of(std::move(ink), W, H)) widths += double(letter.box.x1 - letter.box.x0);
+        // How much of a pixel the ink covers: its change over the text's strongest, so that a
+        // figure a pixel taller or narrower for where its edges fall on the grid measures as wide.
+        const auto change = [&](int x, int y) {
+            const std::size_t i = (std::size_t(y) * W + x) * 4;
+            int d = 0;
+            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int((*with)[i + c]) - int((*left_out)[i + c])));
+            return double(d);
+        };
         const auto& b = texts.front().box;
-        out.emplace_back(content, widths / double(std::max<std::uint32_t>(b.y1 - b.y0, 1)));
+        double strongest = 1.0;
+        for (const auto p : texts.front().pixels) strongest = std::max(strongest, change(int(p % W), int(p / W)));
+        // The ink's extent along one axis over a box a pixel larger all round: each line counts as
+        // much as the ink covers of its most covered pixel.
+        const auto extent = [&](const PixelBox& box, bool columns) {
+            const int x0 = std::max(int(box.x0) - 1, 0), x1 = std::min(int(box.x1) + 1, W);
+            const int y0 = std::max(int(box.y0) - 1, 0), y1 = std::min(int(box.y1) + 1, H);
+            double sum = 0.0;
+            for (int a = columns ? x0 : y0; a < (columns ? x1 : y1); ++a) {
+                double most = 0.0;
+                for (int o = columns ? y0 : x0; o < (columns ? y1 : x1); ++o)
+                    most = std::max(most, columns ? change(a, o) : change(o, a));
+                sum += std::min(most / strongest, 1.0);
+            }
+            return sum;
+        };
+        const double height = std::max(extent(b, false), 1.0);
+        // A point or a comma, a few pixels wide at any size, has no shape to keep.
+        double widths = 0.0;
+        for (const auto& letter : legibility::pieces_of(std::move(ink), W, H))
+            if (double(letter.box.y1 - letter.box.y0) >= 0.5 * double(b.y1 - b.y0)) widths += extent(letter.box, true);
+        out.push_back({content, widths / height, height});
     }
     return out;
 }
 
 // A value too wide for its room shrinks whole, to the least legible size, and keeps its letters'
-// shape, where "171" on the heart rate's step at 9:16 and 1:1 was condensed to read as "111": the
-// letters of the heart rate's and the cadence's values stand as wide for their height as the wide
-// picture draws them, but for the smoothing of their few pixels (a tenth), at the long day's peak
-// and far into a long ride.
-TEST_P(ApexTextsTest, ValuesKeepTheirLettersShapeAtEveryShape) {
+// shape, where "171" on the heart rate's step and "1013" in the power dial's window at 9:16 and 1:1
+// were condensed to 0.7 of their width and read as other figures ("171" as "111"), and "11,376" and the
+// speed's "64.9" were squeezed to 0.8-0.9: the letters of every gauge's values stand as wide for
+// their height as the wide picture draws them, but for the smoothing of their few pixels (a tenth),
+// at the sample moment, the long day's peak and far into a long ride.
+TEST_P(ApexTitlesTest, ValuesKeepTheirLettersShapeAtEveryShape) {
     const auto& [shape_index, imperial] = GetParam();
-    const ls::Shape shape = ls::kShapes[shape_index];
+    const ls::Shape shape = kTitleShapes[shape_index];
     using layout::OverlayType;
-    for (const auto type : {OverlayType::HeartRate, OverlayType::Cadence})
-        for (const auto* ride : {&ls::peak_ride(), &ls::long_ride()}) {
+    for (const auto type :
+         {OverlayType::HeartRate, OverlayType::Cadence, OverlayType::Power, OverlayType::ElevationGraph, OverlayType::SpeedGauge})
+        for (const auto* ride : {&ls::cycling_ride(), &ls::peak_ride(), &ls::long_ride()}) {
             const auto wide = letter_shapes(type, *ride, ls::kLandscape, imperial);
             ASSERT_TRUE(wide) << wide.error().message;
             const auto here = letter_shapes(type, *ride, shape, imperial);
             ASSERT_TRUE(here) << here.error().message;
-            ASSERT_FALSE(here->empty()) << layout::stored_name(type) << ": no value drawn";
-            for (const auto& [content, ratio] : *here) {
-                const auto w = std::find_if(wide->begin(), wide->end(), [&](const auto& v) { return v.first == content; });
-                ASSERT_NE(w, wide->end()) << "\"" << content << "\" is not drawn in the wide picture";
-                EXPECT_GE(ratio / w->second, 0.9) << layout::stored_name(type) << ": the letters of \"" << content << "\" stand "
-                                                  << ratio << " wide for their height, " << w->second << " in the wide picture";
+            // The gauge's reading, the tallest of its figures in the wide picture; its scale's and
+            // axis's figures, a few pixels tall at the least capital, measure their pixels more
+            // than their shape.
+            double tallest = 0.0;
+            for (const auto& w : *wide) tallest = std::max(tallest, w.height);
+            int readings = 0;
+            for (const auto& w : *wide) {
+                if (w.height < 0.75 * tallest) continue;
+                const auto h = std::find_if(here->begin(), here->end(), [&](const auto& v) { return v.content == w.content; });
+                ASSERT_NE(h, here->end()) << layout::stored_name(type) << ": \"" << w.content << "\" is not drawn";
+                ++readings;
+                EXPECT_GE(h->ratio / w.ratio, 0.9) << layout::stored_name(type) << ": the letters of \"" << w.content << "\" stand "
+                                                   << h->ratio << " wide for their height, " << w.ratio << " in the wide picture";
             }
+            EXPECT_GE(readings, 1) << layout::stored_name(type) << ": no reading drawn";
         }
 }
 

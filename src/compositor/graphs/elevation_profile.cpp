@@ -115,17 +115,18 @@ void draw_gradient_fill_marker(DrawTarget& frame, const RectF& rect, const telem
         TextRun run =
             make_run(label, {mx, my - 0.07f * H}, {1, 1, 1, opacity}, 0.1f * H, default_font(), HAlign::Center, VAlign::Bottom);
         // A label spans more of the profile than the marker's rise clears (the more so when drawn
-        // larger to stay legible): it stands above the line's highest point under it, clear of the
-        // line's stroke and its dark casing.
+        // larger to stay legible): it stands above the line's highest point under it and beside
+        // its ends, a reader's gap past the line's half stroke and both casings. Beside the ends
+        // too: on a valley's steep side the stroke and casing reach sideways into the label's.
         if (plot.width > 0.0f) {
-            const float half = 0.5f * readable_width(run);
+            const float clear = 0.006f * H + legible_px(2.0f * Casing{}.reach + 4.0f) + 1.0f;
+            const float half = 0.5f * readable_width(run) + clear;
             float top = my;
             for (float x = std::fmax(mx - half, plot.left); x <= std::fmin(mx + half, plot.left + plot.width); x += 1.0f) {
                 const float t = (x - plot.left) / plot.width;
                 top = std::fmin(top, plot.top + plot.height -
                                          scaled_height(windowing::sample_at(profile, t), pivot, elevation_scale) * plot.height);
             }
-            const float clear = 0.006f * H + std::fmax(0.012f * H, 2.0f) + legible_px(3.0f);
             run.position.y = std::fmin(run.position.y, top - clear);
         }
         frame.fill_text(run);

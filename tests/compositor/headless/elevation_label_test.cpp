@@ -1,0 +1,64 @@
+// The elevation graph's reading over its marker ("11376 ft") keeps a reader's gap from the profile's
+// line, the rims of both included: 4 px at 1080 lines. At the foot of a steep valley the line
+// climbs within a few pixels of the reading's ends, and its stroke and casing reach sideways
+// into the reading's rim.
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "compositor/renders/canvas_registration.h"
+#include "look_measures.h"
+#include "scenes.h"
+
+namespace corvanta::compositor::headless::elevation_label {
+namespace {
+
+namespace ls = tools::look_sheet;
+using K = measures::OpInk::Kind;
+
+bool is_reading(const std::string& t) {
+    return !t.empty() && (t[0] == '-' || (t[0] >= '0' && t[0] <= '9')) && (t.ends_with(" ft") || t.ends_with(" m"));
+}
+
+TEST(ElevationGraphReading, KeepsAReadersGapFromTheLine) {
+    renders::register_readout_renders();
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto g = std::find_if(elements.begin(), elements.end(),
+                                [](const auto& e) { return e.overlay_type == layout::OverlayType::ElevationGraph; });
+    ASSERT_NE(g, elements.end());
+    int readings = 0;
+    for (const ls::Shape shape : ls::kShapes) {
+        const auto W = std::uint32_t(shape.width);
+        const int least_gap = int(std::ceil(4.0 * double(std::min(shape.width, shape.height)) / 1080.0 - 1e-9));
+        for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+            for (const auto values : ls::kEveryValues) {
+                const std::string what = fmt::format("{}x{} {} {}", shape.width, shape.height, ls::kLookNames[look],
+                                                     ls::kValuesNames[std::size_t(values)]);
+                const auto drawn =
+                    measures::draw_element(*g, look, ls::ride_of(ls::Layout::Cycling, values), shape, false, ls::imperial(values));
+                if (!drawn) continue;  // a look whose graph the GPU draws
+                const auto& ops = drawn->frame->ops();
+                const measures::OpInk* reading = nullptr;
+                for (const auto& op : ops)
+                    if (op.kind == K::Text && !op.underlay && op.run && !op.pixels.empty() && is_reading(op.run->content))
+                        reading = &op;
+                if (!reading) continue;
+                ++readings;
+                // The profile's line, its casing included: every stroke.
+                std::vector<std::uint32_t> line;
+                for (const auto& op : ops)
+                    if (op.kind == K::Stroke) line.insert(line.end(), op.pixels.begin(), op.pixels.end());
+                ASSERT_FALSE(line.empty()) << what;
+                const int clear = measures::clear_between(measures::rimmed(ops, *reading), line, W);
+                EXPECT_GE(clear, least_gap) << what << ": " << measures::describe(*reading, shape.width) << " stands " << clear
+                                            << " px from the line, rims included";
+            }
+    }
+    EXPECT_GT(readings, 0) << "no look drew the graph's reading";
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::headless::elevation_label

@@ -278,6 +278,24 @@ std::shared_ptr<const Image> marker_image(std::int32_t n, Rgba colour, float alp
 
 namespace {
 
+// The route's box, given way from the top where the route passes under the badge: the route's
+// stroke and casing a reader's gap below the badge's plate (on a small map at 9:16 and 1:1 the
+// badge, raised to stay legible, stood over the route's rise at the top corner). Its width, its
+// foot and so the rest of the route keep their place; it gives up at most half its height.
+RectF below_badge(const RouteProfile& route, const RectF& box, const RectF& badge) {
+    const float reach = 0.5f * 0.012f * box.w * 1.2f + legible_px(2.0f * Casing{}.reach + 4.0f) + 1.0f;
+    float top = 1.0f;  // the highest point under the badge, as a share of the box's height
+    for (const auto& q : route.points) {
+        const float px = box.x + q.x * box.w;
+        if (px + reach < badge.x || px - reach > badge.x + badge.w) continue;
+        top = std::fmin(top, q.y);
+    }
+    const float foot = box.y + box.h, least = badge.y + badge.h + reach;
+    if (!(top < 1.0f) || !(box.y + top * box.h < least)) return box;
+    const float tall = std::clamp((foot - least) / (1.0f - top), 0.5f * box.h, box.h);
+    return {box.x, foot - tall, box.w, tall};
+}
+
 void draw_offline(DrawTarget& frame, const TileMapArgs& a) {
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
@@ -287,7 +305,16 @@ void draw_offline(DrawTarget& frame, const TileMapArgs& a) {
     // The rider's marker has a halo 0.1125 of the route's width across: the route keeps that far
     // in from the panel's edges (p = 0.1125 (w - 2p)), so the marker never leaves the panel.
     const float p = std::fmax(0.02f * w, 0.1125f * std::fmin(w, h) / 1.225f);
-    const RectF inner{x + p, y + p, w - 2.0f * p, h - 2.0f * p};
+    // The badge holds its word as drawn, raised to stay legible on a small map.
+    const float B0 = 0.08f * w;
+    TextRun word =
+        make_run("Offline", {}, {0.8f, 0.8f, 0.8f, 0.8f * o}, 0.55f * B0, default_font(), HAlign::Center, VAlign::Center);
+    const float B = std::fmax(B0, readable_size(word.size, word.font) / 0.55f);
+    const float bw = std::fmax(2.5f * B, readable_width(word) + 0.8f * B);
+    const RectF badge{x + w - 0.03f * w - bw, y + 0.03f * w, bw, B};
+    word.position = {badge.x + badge.w / 2.0f, badge.y + badge.h / 2.0f};
+    const RectF box{x + p, y + p, w - 2.0f * p, h - 2.0f * p};
+    const RectF inner = below_badge(*a.route, box, badge);
     // The whole route is the same every frame: kept once and put back, its casing in the casing
     // pass as drawn directly (under the panel's ink, not over it). The road ahead a light grey: a
     // dark grey at 0.6 stood under 2:1 from the dark panel.
@@ -301,19 +328,12 @@ void draw_offline(DrawTarget& frame, const TileMapArgs& a) {
     if (a.position)
         if (const auto q = a.route->point_at_fraction(a.progress)) {
             const PointF c{inner.x + q->first * inner.w, inner.y + q->second * inner.h};
-            const float G = 0.045f * std::fmin(inner.w, inner.h);
+            // Sized by the whole box: the marker keeps its size where the route gives way to the badge.
+            const float G = 0.045f * std::fmin(box.w, box.h);
             frame.fill(Path::circle(c, 2.5f * G), {0.0f, 0.5f, 1.0f, 0.3f * o});
             frame.fill(Path::circle(c, 1.4f * G), {1, 1, 1, o});
             if (!marker_inner_casing_hidden(frame, G, o)) frame.fill(Path::circle(c, G), {0.0f, 0.5f, 1.0f, o});
         }
-    // The badge holds its word as drawn, raised to stay legible on a small map.
-    const float B0 = 0.08f * w;
-    TextRun word =
-        make_run("Offline", {}, {0.8f, 0.8f, 0.8f, 0.8f * o}, 0.55f * B0, default_font(), HAlign::Center, VAlign::Center);
-    const float B = std::fmax(B0, readable_size(word.size, word.font) / 0.55f);
-    const float bw = std::fmax(2.5f * B, readable_width(word) + 0.8f * B);
-    const RectF badge{x + w - 0.03f * w - bw, y + 0.03f * w, bw, B};
-    word.position = {badge.x + badge.w / 2.0f, badge.y + badge.h / 2.0f};
     // The same every frame too, over whatever passes under it: kept and put back.
     const auto draw_badge = [&](DrawTarget& target) {
         target.fill(rounded_rect_path(badge.x, badge.y, badge.w, badge.h, 0.4f * B), {0, 0, 0, 0.6f * o});

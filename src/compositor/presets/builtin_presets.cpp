@@ -237,7 +237,7 @@ LayoutPreset full_dashboard_preset() {
             {PowerZones, false, 0.02f, 0.5f, CenterLeft, 0.14f},
             // The segment cards one under another, each clear of the next with every card up.
             {SegmentBanner, true, 0.5f, 0.02f, TopCenter, 0.36f},
-            {SegmentProgress, true, 0.5f, 0.165f, TopCenter, 0.31f},
+            {SegmentProgress, true, 0.5f, 0.19f, TopCenter, 0.31f},
             {SegmentResult, true, 0.5f, 0.45f, TopCenter, 0.2f},
             {Lottie, false, 0.5f, 0.5f, Center, 0.15f},
             {NormalizedPower, false, 0.02f, 0.2f, BottomRight, 0.12f},

@@ -526,13 +526,7 @@ struct LaidStrokes {
         return false;
     }
     LaidStroke* make(std::size_t pixels) {
-        const std::size_t need = 2 * pixels * sizeof(std::uint32_t) + 256;
-        if (need > k_laid_bytes / 2) return nullptr;
-        LaidStroke* e = recent_slot(entries, bytes, need, k_laid_bytes, k_laid_entries, clock);
-        if (!e) return nullptr;
-        e->under.resize(pixels);
-        e->after.resize(pixels);
-        return e;
+        return recent_pixels_slot(entries, bytes, pixels, 256, k_laid_bytes, k_laid_entries, 2, clock);
     }
 };
 
@@ -761,13 +755,7 @@ struct FilledTexts {
     // Room for a text of `pixels` pixels, the least recently used going first; its storage is
     // lent by the last of them.
     FilledText* make(std::size_t pixels) {
-        const std::size_t need = 2 * pixels * sizeof(std::uint32_t) + 256;
-        if (need > k_filled_bytes / 4) return nullptr;
-        FilledText* e = recent_slot(entries, bytes, need, k_filled_bytes, k_filled_entries, clock);
-        if (!e) return nullptr;
-        e->under.resize(pixels);
-        e->after.resize(pixels);
-        return e;
+        return recent_pixels_slot(entries, bytes, pixels, 256, k_filled_bytes, k_filled_entries, 4, clock);
     }
 };
 

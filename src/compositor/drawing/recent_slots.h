@@ -32,4 +32,19 @@ Entry* recent_slot(std::vector<Entry>& entries, std::size_t& bytes, std::size_t 
     return e ? e : &entries.emplace_back();
 }
 
+// The same for an entry keeping the `pixels` pixels it found and left (`under`, `after`) beside
+// `overhead` bytes of its own, sized for them; none for one that would take more than a `share`-th
+// of the budget.
+template <class Entry>
+Entry* recent_pixels_slot(std::vector<Entry>& entries, std::size_t& bytes, std::size_t pixels, std::size_t overhead,
+                          std::size_t most_bytes, std::size_t most_entries, std::size_t share, std::uint64_t clock) {
+    const std::size_t need = 2 * pixels * sizeof(std::uint32_t) + overhead;
+    if (need > most_bytes / share) return nullptr;
+    Entry* e = recent_slot(entries, bytes, need, most_bytes, most_entries, clock);
+    if (!e) return nullptr;
+    e->under.resize(pixels);
+    e->after.resize(pixels);
+    return e;
+}
+
 }  // namespace corvanta::compositor::drawing

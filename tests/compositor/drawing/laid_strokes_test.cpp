@@ -71,21 +71,8 @@ std::vector<std::uint8_t> lay(const std::vector<Laid>& list, const Repaint& chan
     return copy_pixels(*frame);
 }
 
-// "" when equal, else how many pixels differ, by how much at most, and the first of them.
 std::string differences(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& want) {
-    if (got.size() != want.size()) return "sizes differ";
-    std::size_t pixels = 0, first = 0;
-    int most = 0;
-    for (std::size_t i = 0; i < got.size(); i += 4) {
-        int d = 0;
-        for (std::size_t c = 0; c < 4; ++c) d = std::max(d, std::abs(int{got[i + c]} - int{want[i + c]}));
-        if (d == 0) continue;
-        if (pixels++ == 0) first = i / 4;
-        most = std::max(most, d);
-    }
-    if (pixels == 0) return "";
-    return std::to_string(pixels) + " pixels differ, by up to " + std::to_string(most) + ", first at (" +
-           std::to_string(first % k_width) + ", " + std::to_string(first / k_width) + ")";
+    return testing::differences(got, want, k_width);
 }
 
 // A route's casing and line as the map lays them, `points` long.

@@ -1,7 +1,10 @@
 #pragma once
 // Reading pixels of a Cairo frame in tests.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "compositor/drawing/cairo_frame.h"
@@ -25,6 +28,24 @@ inline std::vector<std::uint8_t> copy_pixels(CairoFrame& frame) {
         std::memcpy(out.data() + static_cast<size_t>(y) * px.width * 4, px.data + static_cast<size_t>(y) * px.stride,
                     px.width * 4);
     return out;
+}
+
+// "" when two copies of a frame `width` pixels wide are equal, else how many pixels differ, by how
+// much at most, and the first of them.
+inline std::string differences(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& want, std::uint32_t width) {
+    if (got.size() != want.size()) return "sizes differ";
+    std::size_t pixels = 0, first = 0;
+    int most = 0;
+    for (std::size_t i = 0; i < got.size(); i += 4) {
+        int d = 0;
+        for (std::size_t c = 0; c < 4; ++c) d = std::max(d, std::abs(int{got[i + c]} - int{want[i + c]}));
+        if (d == 0) continue;
+        if (pixels++ == 0) first = i / 4;
+        most = std::max(most, d);
+    }
+    if (pixels == 0) return "";
+    return std::to_string(pixels) + " pixels differ, by up to " + std::to_string(most) + ", first at (" +
+           std::to_string(first % width) + ", " + std::to_string(first / width) + ")";
 }
 
 // Bounding box of pixels with alpha above the threshold; empty (w = 0) when nothing is painted.

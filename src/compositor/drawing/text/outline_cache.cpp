@@ -361,17 +361,13 @@ struct LaidMasks {
                 if (from < to) pixels += static_cast<std::size_t>(to - from);
             }
         }
-        const std::size_t need = 2 * pixels * sizeof(std::uint32_t) + 128;
-        if (need > k_laid_bytes / 4) return nullptr;
-        Laid* e = recent_slot(entries, bytes, need, k_laid_bytes, k_laid_entries, clock);
+        Laid* e = recent_pixels_slot(entries, bytes, pixels, 128, k_laid_bytes, k_laid_entries, 4, clock);
         if (!e) return nullptr;
         e->mask = mask;
         e->left = left, e->top = top, e->x0 = x0, e->x1 = x1, e->y0 = y0, e->y1 = y1;
         e->pixel = pixel;
         e->opaque = opaque;
         e->known = false;
-        e->under.resize(pixels);
-        e->after.resize(pixels);
         e->used = clock;
         bytes += e->bytes();
         return e;

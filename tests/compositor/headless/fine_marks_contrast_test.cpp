@@ -183,7 +183,7 @@ TEST_P(FineMarksTest, EveryGForceRingAndCrossLineStandsOutOverEveryFootage) {
             }
         }
         // The title over the dial keeps 4 px at 1080 lines from every lamp, ring and line under it.
-        const int least_gap = int(std::ceil(4.0 * double(std::min(shape().width, shape().height)) / 1080.0 - 1e-9));
+        const int least_gap = measures::readers_gap(shape().width, shape().height);
         for (const auto& title : ops) {
             if (title.kind != K::Text || title.underlay || !title.run || title.run->content != "G-FORCE") continue;
             for (const auto& other : ops) {
@@ -473,7 +473,7 @@ TEST_P(FineMarksTest, EveryCompassTickStandsOutAndKeepsClearOfItsLetters) {
                                 [](const auto& e) { return e.overlay_type == layout::OverlayType::Compass; });
     ASSERT_NE(c, elements.end());
     const int W = shape().width, H = shape().height;
-    const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    const int least_gap = measures::readers_gap(W, H);
     {
         const ls::Ride& ride = ls::cycling_ride();
         for (std::uint8_t look = 0; look < std::size(ls::kLookNames); ++look) {
@@ -707,7 +707,7 @@ TEST_P(FineMarksTest, TheEditorialRulesStandOutOverEveryFootage) {
 // every look that draws that dial, both unit systems, at the peak and at a sample.
 TEST_P(FineMarksTest, TheModernGForceTextsKeepClearOfTheRingsCasing) {
     const int W = shape().width, H = shape().height;
-    const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    const int least_gap = measures::readers_gap(W, H);
     const auto g = shown_element(ls::Layout::Motorsport, layout::OverlayType::GForce);
     ASSERT_TRUE(g);
     for (const std::uint8_t look : {0, 4, 5, 6})
@@ -801,7 +801,7 @@ TEST_P(FineMarksTest, TheEditorialFiguresKeepClearOfTheRuleAbove) {
     constexpr std::uint8_t kEditorial = 5;
     ASSERT_STREQ(ls::kLookNames[kEditorial], "editorial");
     const int W = shape().width, H = shape().height;
-    const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    const int least_gap = measures::readers_gap(W, H);
     struct Scene {
         ls::Layout layout;
         const ls::Ride* ride;
@@ -853,7 +853,7 @@ TEST_P(FineMarksTest, TheEditorialFiguresKeepClearOfTheRuleAbove) {
 TEST_P(FineMarksTest, EveryTimeInZonesBarIsLongEnoughToReadAShare) {
     const int W = shape().width, H = shape().height;
     const int least = int(std::ceil(64.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
-    const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    const int least_gap = measures::readers_gap(W, H);
     for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
         for (const auto values : {ls::Values::Sample, ls::Values::PeakImperial}) {
             const auto drawn = time_in_zones_drawn(look, values, shape());
@@ -1166,7 +1166,7 @@ TEST_P(FineMarksTest, TheGradientRingTextsKeepClearOfTheRings) {
     const auto look = look_named("gradient_ring");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
-    const int least = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    const int least = measures::readers_gap(W, H);
     // The ring's plate: the dark see-through disc under it.
     const auto is_plate = [W](const measures::OpInk& op) {
         if (op.kind != K::Fill || op.underlay || op.pixels.empty()) return false;
@@ -1269,7 +1269,7 @@ TEST_P(FineMarksTest, EveryGradientRingTimeInZonesTrackStandsOutOverEveryFootage
 // the small ring dial it stood nearer the card's "W" than its degrees).
 TEST_P(FineMarksTest, TheCompassPointReadsAsTheHeading) {
     const int W = shape().width, H = shape().height;
-    const int least_gap = int(std::ceil(4.0 * double(std::min(W, H)) / 1080.0 - 1e-9));
+    const int least_gap = measures::readers_gap(W, H);
     const auto c = shown_element(ls::Layout::Cycling, layout::OverlayType::Compass);
     ASSERT_TRUE(c);
     const auto& element = *c;
@@ -1540,7 +1540,7 @@ TEST_P(FineMarksTest, TheCyberpunkTimeInZonesPlateHoldsItsRows) {
             }
         }
         // Its texts keep a reader's gap from its sides.
-        const int least_gap = int(std::ceil(4.0 * double(std::min(W, shape().height)) / 1080.0 - 1e-9));
+        const int least_gap = measures::readers_gap(W, shape().height);
         for (const auto& op : ops) {
             if (op.kind != K::Text || !op.mark || !op.run || op.pixels.empty()) continue;
             const auto t = measures::box_of(op, W);

@@ -47,7 +47,7 @@ TEST(LapListTexts, TheTitlesWordsStandAReadersGapApartRimsIncluded) {
     int titles = 0;
     for (const ls::Shape shape : kFrames) {
         const auto W = std::uint32_t(shape.width);
-        const int least_gap = int(std::ceil(4.0 * double(std::min(shape.width, shape.height)) / 1080.0 - 1e-9));
+        const int least_gap = measures::readers_gap(shape.width, shape.height);
         for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
             for (const auto values : {ls::Values::Sample, ls::Values::PeakImperial}) {
                 const std::string what = fmt::format("{}x{} {} {}", shape.width, shape.height, ls::kLookNames[look],

@@ -3,7 +3,9 @@
 // paints, told apart from the plates, outlines and shadows that carry it, with the pixels it
 // changed; the cap height of each text; the contrast of each text and mark against what lies
 // around it once the picture is laid over footage.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -77,6 +79,12 @@ struct ElementDrawing {
 // The same of a canvas made ready by the caller (its elements, look and settings), at the ride's moment.
 [[nodiscard]] std::optional<ElementDrawing> draw_canvas(const compositor::overlay::OverlayCanvas& canvas,
                                                         const tools::look_sheet::Ride& ride, tools::look_sheet::Shape shape);
+
+// The least gap a reader needs between two marks on a frame of that size: 4 px at 1080 lines, in
+// proportion to the frame's shorter side, whole pixels.
+[[nodiscard]] inline int readers_gap(double width, double height) {
+    return int(std::ceil(4.0 * std::min(width, height) / 1080.0 - 1e-9));
+}
 
 // The height of a capital H the run's font draws at the run's size, in pixels.
 [[nodiscard]] float cap_height(const drawing::TextRun& run);

@@ -26,7 +26,7 @@ TEST(OfflineMapBadge, StandsAReadersGapFromTheRoute) {
     int badges = 0;
     for (const ls::Shape shape : ls::kShapes) {
         const int W = shape.width;
-        const int least_gap = int(std::ceil(4.0 * double(std::min(shape.width, shape.height)) / 1080.0 - 1e-9));
+        const int least_gap = measures::readers_gap(shape.width, shape.height);
         for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
             for (const auto values : ls::kEveryValues) {
                 const std::string what = fmt::format("{}x{} {} {}", shape.width, shape.height, ls::kLookNames[look],

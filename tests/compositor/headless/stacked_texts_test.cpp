@@ -148,7 +148,7 @@ TEST_P(StackedTextsTest, AValueOrLabelAndTheUnitUnderItKeepAGap) {
 
 // A reader's gap in proportion to the frame's lines: 4 px at 1080.
 void expect_time_in_zones_rows_clear(const ls::Shape shape) {
-    const int least_gap = int(std::ceil(4.0 * double(std::min(shape.width, shape.height)) / 1080.0 - 1e-9));
+    const int least_gap = measures::readers_gap(shape.width, shape.height);
     const auto elements = ls::every_element(ls::Layout::Cycling);
     const auto e =
         std::find_if(elements.begin(), elements.end(), [](const auto& x) { return x.overlay_type == OverlayType::TimeInZones; });

@@ -44,17 +44,11 @@ struct Repaint {
 // Opaque and see-through pixels that vary, so every edge pixel's blend is seen, with a stretch
 // painted over in another colour.
 void paint(CairoFrame& frame, const Repaint& r) {
+    testing::paint_varied(frame);
     const auto px = frame.pixels();
-    for (std::uint32_t y = 0; y < px.height; ++y)
-        for (std::uint32_t x = 0; x < px.width; ++x) {
-            std::uint8_t* p = px.data + static_cast<std::size_t>(y) * px.stride + x * 4;
-            const std::uint8_t a = (x / 40 + y / 40) % 3 == 0 ? 255 : static_cast<std::uint8_t>(90 + (x * 7 + y * 3) % 120);
-            p[3] = a;
-            p[2] = static_cast<std::uint8_t>((x * 5 + y) % (a + 1));
-            p[1] = static_cast<std::uint8_t>((x + y * 3) % (a + 1));
-            p[0] = static_cast<std::uint8_t>((x * y) % (a + 1));
-            if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) std::memcpy(p, &r.pixel, 4);
-        }
+    for (std::uint32_t y = r.y0; y < std::min(r.y1, px.height); ++y)
+        for (std::uint32_t x = r.x0; x < std::min(r.x1, px.width); ++x)
+            std::memcpy(px.data + static_cast<std::size_t>(y) * px.stride + x * 4, &r.pixel, 4);
     frame.mark_dirty();
 }
 

@@ -68,20 +68,7 @@ std::vector<Outlined> texts() {
     return out;
 }
 
-// Opaque and see-through pixels that vary, so the blend of every edge pixel is seen.
-void paint_background(CairoFrame& frame) {
-    const auto px = frame.pixels();
-    for (std::uint32_t y = 0; y < px.height; ++y)
-        for (std::uint32_t x = 0; x < px.width; ++x) {
-            std::uint8_t* p = px.data + static_cast<std::size_t>(y) * px.stride + x * 4;
-            const std::uint8_t a = (x / 40 + y / 40) % 3 == 0 ? 255 : static_cast<std::uint8_t>(90 + (x * 7 + y * 3) % 120);
-            p[3] = a;
-            p[2] = static_cast<std::uint8_t>((x * 5 + y) % (a + 1));
-            p[1] = static_cast<std::uint8_t>((x + y * 3) % (a + 1));
-            p[0] = static_cast<std::uint8_t>((x * y) % (a + 1));
-        }
-    frame.mark_dirty();
-}
+void paint_background(CairoFrame& frame) { testing::paint_varied(frame); }
 
 // The background with a band of rows, or a column, painted over in another colour: what lies under
 // some stretches of a mask changes while the rest stays.

@@ -30,6 +30,22 @@ inline std::vector<std::uint8_t> copy_pixels(CairoFrame& frame) {
     return out;
 }
 
+// Opaque and see-through pixels that vary over the whole frame, so the blend of every edge pixel
+// drawn over them is seen.
+inline void paint_varied(CairoFrame& frame) {
+    const auto px = frame.pixels();
+    for (std::uint32_t y = 0; y < px.height; ++y)
+        for (std::uint32_t x = 0; x < px.width; ++x) {
+            std::uint8_t* p = px.data + static_cast<std::size_t>(y) * px.stride + x * 4;
+            const std::uint8_t a = (x / 40 + y / 40) % 3 == 0 ? 255 : static_cast<std::uint8_t>(90 + (x * 7 + y * 3) % 120);
+            p[3] = a;
+            p[2] = static_cast<std::uint8_t>((x * 5 + y) % (a + 1));
+            p[1] = static_cast<std::uint8_t>((x + y * 3) % (a + 1));
+            p[0] = static_cast<std::uint8_t>((x * y) % (a + 1));
+        }
+    frame.mark_dirty();
+}
+
 // "" when two copies of a frame `width` pixels wide are equal, else how many pixels differ, by how
 // much at most, and the first of them.
 inline std::string differences(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& want, std::uint32_t width) {

@@ -27,10 +27,8 @@ using measures::clear_between;
 TEST(CompassTexts, StandAReadersGapApartRimsIncluded) {
     renders::register_readout_renders();
     constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}};
-    const auto elements = ls::every_element(ls::Layout::Cycling);
-    const auto c = std::find_if(elements.begin(), elements.end(),
-                                [](const auto& e) { return e.overlay_type == layout::OverlayType::Compass; });
-    ASSERT_NE(c, elements.end());
+    const auto c = measures::element_of(ls::Layout::Cycling, layout::OverlayType::Compass);
+    ASSERT_TRUE(c);
     auto element = *c;
     element.visible = true;
     int pairs = 0;

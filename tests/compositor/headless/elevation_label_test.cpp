@@ -25,10 +25,8 @@ bool is_reading(const std::string& t) {
 
 TEST(ElevationGraphReading, KeepsAReadersGapFromTheLine) {
     renders::register_readout_renders();
-    const auto elements = ls::every_element(ls::Layout::Cycling);
-    const auto g = std::find_if(elements.begin(), elements.end(),
-                                [](const auto& e) { return e.overlay_type == layout::OverlayType::ElevationGraph; });
-    ASSERT_NE(g, elements.end());
+    const auto g = measures::element_of(ls::Layout::Cycling, layout::OverlayType::ElevationGraph);
+    ASSERT_TRUE(g);
     int readings = 0;
     for (const ls::Shape shape : ls::kShapes) {
         const auto W = std::uint32_t(shape.width);

@@ -40,10 +40,8 @@ TEST(LapListTexts, TheTitlesWordsStandAReadersGapApartRimsIncluded) {
     renders::register_readout_renders();
     renders::register_canvas_editing_routines();
     constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}};
-    const auto elements = ls::every_element(ls::Layout::Motorsport);
-    const auto e = std::find_if(elements.begin(), elements.end(),
-                                [](const auto& x) { return x.overlay_type == layout::OverlayType::LapTimes; });
-    ASSERT_NE(e, elements.end());
+    const auto e = measures::element_of(ls::Layout::Motorsport, layout::OverlayType::LapTimes);
+    ASSERT_TRUE(e);
     int titles = 0;
     for (const ls::Shape shape : kFrames) {
         const auto W = std::uint32_t(shape.width);

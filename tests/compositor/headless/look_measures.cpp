@@ -57,6 +57,12 @@ bool touching(const std::vector<std::uint32_t>& a, const std::vector<std::uint32
 
 }  // namespace
 
+std::optional<compositor::layout::OverlayElement> element_of(tools::look_sheet::Layout layout, compositor::layout::OverlayType type) {
+    for (auto& e : ls::every_element(layout))
+        if (e.overlay_type == type) return e;
+    return std::nullopt;
+}
+
 AnalysedFrame::AnalysedFrame(drawing::ExportFrame frame, drawing::PixelBox region) : frame_(std::move(frame)), region_(region) {}
 
 template <typename Draw>

@@ -67,6 +67,10 @@ private:
     bool underlay_ = false;
 };
 
+// The layout's element of that kind as the look sheet lays it out; none when the layout has none.
+[[nodiscard]] std::optional<compositor::layout::OverlayElement> element_of(tools::look_sheet::Layout layout,
+                                                                           compositor::layout::OverlayType type);
+
 // One element drawn alone by the export's 2-D drawing, analysed, its segment cards with the long
 // names or the short ones; none when it draws nothing.
 struct ElementDrawing {

@@ -19,10 +19,8 @@ using K = measures::OpInk::Kind;
 
 TEST(OfflineMapBadge, StandsAReadersGapFromTheRoute) {
     renders::register_readout_renders();
-    const auto elements = ls::every_element(ls::Layout::Cycling);
-    const auto m = std::find_if(elements.begin(), elements.end(),
-                                [](const auto& e) { return e.overlay_type == layout::OverlayType::TileMap; });
-    ASSERT_NE(m, elements.end());
+    const auto m = measures::element_of(ls::Layout::Cycling, layout::OverlayType::TileMap);
+    ASSERT_TRUE(m);
     int badges = 0;
     for (const ls::Shape shape : ls::kShapes) {
         const int W = shape.width;

@@ -531,8 +531,11 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
     for (int n = 5; n >= 0; --n) {
         const float z = float(n) + 1.0f - (e - std::floor(e));
         const float u = std::clamp((z - 4.8f) / 1.2f, 0.0f, 1.0f), v = std::clamp((z - 0.08f) / 0.37f, 0.0f, 1.0f);
-        const float V = (1.0f - smooth(u)) * smooth(v);
         const float p = 1.0f / (0.75f * z + 0.4f);
+        // A near gate fades out whole while its top still stands in the picture: left to run off
+        // the top, its posts and strut stood cut by the edge, stray marks at the corners of a still.
+        const float whole = std::clamp((236.0f - 175.0f * p - 40.0f) / 50.0f, 0.0f, 1.0f);
+        const float V = (1.0f - smooth(u)) * smooth(v) * smooth(whole);
         const std::array<float, 2> BL{500 - 412 * p, 236 + 163 * p}, BR{500 + 412 * p, 236 + 163 * p},
             TL{500 - 222 * p, 236 - 170 * p}, TR{500 + 222 * p, 236 - 170 * p};
         for (const auto& s : {st(2.2f * p + 1.2f, 8, HUD_ORANGE, V, true), st(0.6f * p + 0.7f, 0.2f, HUD_CORE_WHITE, V, true)}) {

@@ -722,6 +722,35 @@ TEST_F(HudRender, TheCadenceValueTakesTheRoomItsDialLeavesIt) {
     }
 }
 
+// The corridor's gates pass the viewer whole: the nearest gate, its top above the picture, left
+// its posts and strut standing cut by the picture's top edge, pale and orange marks at the
+// widget's top corners in any still. Over one gate's spacing of travel, at the laid-out size and
+// at the least sizes of the sheet's corridor at 16:9, at 960x540 and at 9:16 and 1:1, no lit pixel
+// of the drawn corridor stands in the rows over its top fade's end.
+TEST_F(HudRender, TheCorridorsGatesLeaveNoPiecesAtThePicturesTop) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-MPHKS/ACN");
+    ASSERT_TRUE(hud) << hud.error();
+    constexpr int kW = 1000, kH = 714, kTop = 36;
+    for (const float least : {0.0f, 26.0f, 44.5f, 46.4f}) {
+        int cut = 0;
+        std::string first;
+        for (int step = 0; step < 60; ++step) {
+            const double distance = 1234.5 + 80.0 / 9.0 * step / 60.0;
+            (*hud)->draw_flight_corridor({float(kW), float(kH)}, {float(kW), float(kH)}, {64.9f, 80.0f, "mph", distance}, least);
+            const auto px = read((*hud)->color());
+            int lit = 0;
+            for (int y = 0; y < kTop; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const float* p = &px[(std::size_t(y) * kW + x) * 4];
+                    lit += std::max({p[0], p[1], p[2]}) > 0.25f;
+                }
+            if (lit > 0 && cut++ == 0) first = fmt::format("{} lit pixels at {:.2f} m", lit, distance);
+        }
+        EXPECT_EQ(cut, 0) << "at least size " << least << ", " << cut << " of 60 stills cut a gate at the top, the first "
+                          << first;
+    }
+}
+
 TEST_F(HudRender, FontFailures) {
     auto missing = HolographicHud::create(root_ / "nowhere");
     ASSERT_FALSE(missing);

@@ -54,18 +54,37 @@ void unit_after(HudGeometry& g, const HudFont& font, std::string_view unit, floa
     }
 }
 
+// Where the geometry stands, to go back to after trying a layout.
+struct Checkpoint {
+    HudGeometry& g;
+    std::size_t instances = g.instances.size(), boxes = g.text_boxes.size();
+    HudTextInk last = g.last_text;
+    void restore() const {
+        g.instances.resize(instances), g.text_boxes.resize(boxes);
+        g.last_text = last;
+    }
+};
+
 struct PlacedText {
     std::string text;
     float x, y, size, max_width = 590.0f;
+};
+
+// How a gauge's value and unit stood between its frame's sides.
+struct Between {
+    float out = 0.0f;         // how far each side stands out
+    float value_size = 0.0f;  // the value's size as drawn
 };
 
 // A gauge's large value under its title and its unit after it, both held between the frame's sides
 // at `left` and `right` (lines `width` wide): the two move in together as far as the left side
 // lets them; what still does not fit, the value gives up in size, keeping its letters' shape, down
 // to the least size; then the sides stand further out, each by up to `give`; only then does the
-// value give up width (condensed, "171" read as "111"). Returns how far each side stands out.
-float value_and_unit_between(HudGeometry& g, const HudFont& font, const HudTextInk& title, const PlacedText& value,
-                             const PlacedText& unit, float left, float right, float width, float give = 0.0f) {
+// value give up width (condensed, "171" read as "111"). With `sides_first` the sides stand out
+// before the value gives up size.
+Between value_and_unit_between(HudGeometry& g, const HudFont& font, const HudTextInk& title, const PlacedText& value,
+                               const PlacedText& unit, float left, float right, float width, float give = 0.0f,
+                               bool sides_first = false) {
     const float side = g.frame_clearance(width) + 2.0f * g.pixel();
     const std::size_t from = g.instances.size(), boxes = g.text_boxes.size();
     float value_size = value.size, value_width = value.max_width, out = 0.0f;
@@ -75,12 +94,14 @@ float value_and_unit_between(HudGeometry& g, const HudFont& font, const HudTextI
         const float down = g.keep_below(title);
         unit_after(g, font, unit.text, unit.x, unit.y + down, unit.size, unit.max_width, right + out - side, left - out + side);
         const float over = g.last_text.box[2] + g.rim() - (right + out - side);
-        if (!(over > 0.0f) || pass == 3 || !(value_ink > over)) return out;
+        if (!(over > 0.0f) || pass == 3 || !(value_ink > over)) return {out, value_size};
         g.instances.resize(from);
         g.text_boxes.resize(boxes);
         g.last_text = title;
         const float keep = (value_ink - over) / value_ink;
-        if (value_size > g.least_text_size) {
+        if (sides_first && out < give) {
+            out = std::min(out + 0.5f * over + 1.0f, give);
+        } else if (value_size > g.least_text_size) {
             const float smaller = std::max(value_size * keep, g.least_text_size);
             value_width *= smaller / value_size;
             value_size = smaller;
@@ -91,7 +112,7 @@ float value_and_unit_between(HudGeometry& g, const HudFont& font, const HudTextI
             value_width *= keep;
         }
     }
-    return out;
+    return {out, value_size};
 }
 
 // The accent rules either side of a centred title, cut back to keep a space from its letters.
@@ -649,10 +670,33 @@ void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {
     mark_clear_of(g, {title.box}, {{203, 96}, {178, 96}, {153, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
     mark_clear_of(g, {title.box}, {{797, 96}, {822, 96}, {847, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
     // The frame's sides hold the value and its unit: a raised "BPM" ran across the right one.
-    // Drawn small, the sides stand out a little where "171 BPM" at the least size is wider than
-    // the frame leaves it.
-    const float out = value_and_unit_between(g, font, title, {hud_whole(f.value), 698, 315, 169}, {"BPM", 833, 312, 36, 130},
-                                             148.0f, 852.0f, 1.0f, raised(g) ? 40.0f : 0.0f);
+    // Drawn small, the sides stand out, as far as the canvas keeps their ticks, before the value
+    // gives up size: held between the sides as laid out, "171" stood no taller than its title and
+    // unit. The value stands as large as that leaves it, its foot no lower than lets the graph
+    // under it keep its swing.
+    const PlacedText unit{"BPM", 833, 312, 36, 130};
+    const auto value_at = [&](float size) { return PlacedText{hud_whole(f.value), 698, 315, size, 590.0f * size / 169.0f}; };
+    float out = 0.0f;
+    if (!raised(g)) {
+        out = value_and_unit_between(g, font, title, value_at(169), unit, 148.0f, 852.0f, 1.0f).out;
+    } else {
+        const float give = std::max(148.0f - 8.0f - g.rim() - 2.0f * g.pixel(), 40.0f);
+        const float deepest = 359.0f + std::max(667.0f - 586.0f - g.rim() - g.pixel(), 0.0f) - g.text_room(2.3f);
+        const Checkpoint titled{g};
+        bool placed = false;
+        for (float size = 169.0f; size > g.least_text_size; size *= 0.96f) {
+            titled.restore();
+            const auto b = value_and_unit_between(g, font, title, value_at(size), unit, 148.0f, 852.0f, 1.0f, give, true);
+            if (b.value_size >= size && value_bottom(g) <= deepest) {
+                out = b.out, placed = true;
+                break;
+            }
+        }
+        if (!placed) {
+            titled.restore();
+            out = value_and_unit_between(g, font, title, value_at(169), unit, 148.0f, 852.0f, 1.0f, give).out;
+        }
+    }
     // A raised title as wide as the frame stands over the sides' tops: they start under its room.
     const Stroke side = st(1, 3, HUD_CYAN, 0.8f);
     const float side_top =
@@ -881,17 +925,6 @@ std::vector<std::array<float, 2>> dial_points(const Dial& d, bool marker) {
     for (std::size_t i = 0; i < n; ++i) out.push_back({d.cx + d.s * points[i][0], d.cy + d.s * points[i][1]});
     return out;
 }
-
-// Where the geometry stands, to go back to after trying a layout.
-struct Checkpoint {
-    HudGeometry& g;
-    std::size_t instances = g.instances.size(), boxes = g.text_boxes.size();
-    HudTextInk last = g.last_text;
-    void restore() const {
-        g.instances.resize(instances), g.text_boxes.resize(boxes);
-        g.last_text = last;
-    }
-};
 
 // What the cadence's raised texts are held to: their room from the dial's lines and the canvas's
 // sides, and two texts' ink apart (both rims, their soft edges and 2 px between).

@@ -248,9 +248,9 @@ TEST_F(HudRender, TheGaugesFramesHoldTheirTexts) {
         for (const auto& i : g.instances) {
             const bool glyph = i.style[2] == float(HudPrimitiveKind::Glyph);
             // The frame's sides: the upright segments at its left and right (drawn small, they may
-            // stand a little further out), over the value's rows.
+            // stand further out, as far as the canvas's edge), over the value's rows.
             const bool side = i.style[2] == float(HudPrimitiveKind::Segment) && i.bounds[0] == i.bounds[2] &&
-                              (std::fabs(i.bounds[0] - gauge.left) <= 40.0f || std::fabs(i.bounds[0] - gauge.right) <= 40.0f) &&
+                              (std::fabs(i.bounds[0] - gauge.left) <= 140.0f || std::fabs(i.bounds[0] - gauge.right) <= 140.0f) &&
                               i.bounds[1] >= 170.0f && i.bounds[3] <= 340.0f;
             if (texts ? glyph : side) only.instances.push_back(i);
         }
@@ -503,7 +503,7 @@ TEST_F(HudRender, TheGaugesValuesKeepTheirShapeAndTheirUnitsGaps) {
                 EXPECT_GE(apart(number, unit, int(2.0f * px) + 1), 2.0f * px);
                 const auto side = lit(g, [&](const HudInstance& i) {
                     return i.style[2] == float(HudPrimitiveKind::Segment) && i.color[1] > 0.5f && i.bounds[0] == i.bounds[2] &&
-                           std::fabs(i.bounds[0] - gauge.right) <= 40.0f && i.bounds[1] >= 170.0f && i.bounds[3] <= 340.0f;
+                           std::fabs(i.bounds[0] - gauge.right) <= 140.0f && i.bounds[1] >= 170.0f && i.bounds[3] <= 340.0f;
                 });
                 ASSERT_FALSE(side.empty());
                 EXPECT_GE(apart(unit, side, int(4.0f * px) + 1), 4.0f * px);

@@ -779,15 +779,21 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
     value_and_unit(0.0f);
     // Raised, the value gives up height at its foot where that leaves the last minute under it a
     // swing that reads: squeezed under a full-size value it drew a flat rule beside a stub of an
-    // axis. Where even the value's least size leaves too little, the value keeps its size and the
-    // history is left out.
+    // axis. Where even the value's least size leaves too little, the history and the bar under it
+    // stand as low as the canvas lets them and the value gives up what is still short; where that
+    // too is not enough, the value keeps its size and the history is left out.
     const float least_swing = 8.0f * g.pixel();
+    const float lowest = 667.0f - 567.0f - g.rim() - g.pixel() - 0.5f * g.pixel();
     if (raised(g) && g.text_boxes.size() >= value_boxes + 2) {
         const float short_by = value_bottom(g) + g.text_room(5.5f) + least_swing - 427.0f;
         const auto& v = g.text_boxes[value_boxes];
-        if (short_by > 0.0f && v[3] - v[1] - short_by >= g.least_text_size) {
+        const float height = v[3] - v[1];
+        const float lift = height - short_by >= g.least_text_size            ? short_by
+                           : height - (short_by - lowest) >= g.least_text_size ? short_by - lowest
+                                                                               : 0.0f;
+        if (lift > 0.0f) {
             g.instances.resize(value_from), g.text_boxes.resize(value_boxes), g.last_text = title;
-            value_and_unit(short_by);
+            value_and_unit(lift);
         }
     }
     for (float x : {114.0f, 886.0f})
@@ -796,51 +802,25 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
     // Raised, the bar stands under the value's room, as low as the canvas lets it; the history
     // takes what is left between them, and is left out where it would be too flat to read.
     const float value_floor = raised(g) ? value_bottom(g) : 0.0f;
-    const float dy = raised(g) ? std::clamp(value_floor + g.text_room(1.1f) - 448.0f, 0.0f,
-                                            667.0f - 567.0f - g.rim() - g.pixel() - 0.5f * g.pixel())
-                               : 0.0f;
+    float dy = raised(g) ? std::clamp(value_floor + g.text_room(1.1f) - 448.0f, 0.0f, lowest) : 0.0f;
     const float top = raised(g) ? std::max(381.0f, value_floor + g.text_room(5.5f)) : 381.0f;
-    const float swing = 427.0f - top;
-    if (!raised(g) || swing >= least_swing - 0.5f * g.pixel()) {
-        for (float y : {385.0f, 407.0f, 429.0f}) g.segment(138, y, 862, y, st(0.4f, 0, HUD_CYAN, 0.18f));
-        g.segment(138, top + 1.0f, 138, 433, st(0.8f, 2.5f, HUD_CYAN, 0.7f));
-        auto valid = [](const std::optional<float>& v) { return v && std::isfinite(*v); };
-        auto t_of = [&](float v) { return std::clamp(v / M, 0.0f, 1.0f); };
-        for (int i = 0; i < 60; ++i) {
-            if (!valid(f.history[i]) || !valid(f.history[i + 1])) continue;
-            const float x0 = 138.0f + float(i) * 724.0f / 60.0f, x1 = 138.0f + float(i + 1) * 724.0f / 60.0f;
-            g.segment(x0, 427 - swing * t_of(*f.history[i]), x1, 427 - swing * t_of(*f.history[i + 1]), st(1.6f, 4, HUD_CYAN, 1));
-        }
-        if (valid(f.history[60])) g.dot(862, 427 - swing * t_of(*f.history[60]), st(5.5f, 5, HUD_CYAN, 1));
-    }
+    // Where the value leaves the history too little height, the history's foot and the bar under
+    // it move down, as far as the canvas lets them, for it to keep its least swing.
+    if (raised(g) && 427.0f + dy - top < least_swing) dy = std::min(std::max(dy, top + least_swing - 427.0f), lowest);
+    const float floor = 427.0f + dy, swing = floor - top;
     auto top_of = [&](float b) {
         return dy + 504.0f - 46.0f * std::min(b / 0.64f, 1.0f) + 10.0f * std::max((b - 0.64f) / 0.36f, 0.0f);
     };
     const float foot = 548.0f + dy;
-    for (int n = 0; n < 48; ++n) {
-        const float b = float(n) / 48.0f;
-        const float x = 113.0f + 756.0f * b, top = top_of(b), s = 18.0f * (1.0f - 0.8f * b);
-        const float k = shown ? std::clamp(48.0f * frac - float(n), 0.0f, 1.0f) : 0.0f;
-        // Drawn small, the cells' outlines, a pixel wide at least, fill them: the unlit ones ran
-        // together into a pale band that grey footage swallows. There each is a dark face inside
-        // the bar's own cased outline instead, as a lamp that is off.
-        if (!raised(g))
-            g.polyline({{x, foot}, {x + s, top}, {x + s + 10, top}, {x + 10, foot}, {x, foot}}, st(0.65f, 1, HUD_CYAN, 0.55f));
-        else if (k < 1.0f)
-            g.shape(HudPrimitiveKind::EnergyCell, {x, top, x + s + 10, foot}, s, 0, st(s, 0, Rgb{0.0f, 0.0f, 0.0f}, 1));
-        if (k > 0.0f) g.shape(HudPrimitiveKind::EnergyCell, {x, top, x + s + 10, foot}, s, 2, st(s, 2, HUD_ORANGE, k));
-    }
-    g.polyline({{93, 557 + dy}, {130, 495 + dy}, {609, 448 + dy}, {879, 461 + dy}, {914, 557 + dy}, {93, 557 + dy}},
-               st(1.1f, 3, HUD_CYAN, 0.8f));
-    g.segment(98, 561 + dy, 909, 561 + dy, st(0.65f, 2, HUD_CYAN, 0.35f));
     // The scale's ends hang under the bar's line work as far as the canvas lets them; where they
     // still stand by the corners, the corners give way. Where they cannot keep clear of the bar's
-    // cells (a small gauge under a raised value), they are left out: drawn, they cut the bar's
-    // cells away and it read short of the value.
+    // cells (a small gauge under a raised value and its history), they stand either side of a
+    // shorter bar, its corners a room from them; drawn under it, they cut the bar's cells away and
+    // it read short of the value.
+    const std::string full = apex_instruments::whole_number(M);
     const auto scale_labels = [&] {
         std::vector<std::array<float, 4>> ends;
-        for (const auto& [text, x, width] :
-             {std::tuple{std::string("0"), 116.0f, 40.0f}, {apex_instruments::whole_number(M), 914.0f, 145.0f}}) {
+        for (const auto& [text, x, width] : {std::tuple{std::string("0"), 116.0f, 40.0f}, {full, 914.0f, 145.0f}}) {
             g.push_text(font, text, x, 596 + dy, 25, width, HUD_ORANGE, 1, false, 0);
             const float under = 567.0f + dy + g.text_room(2.2f) - g.last_text.box[1];
             lower_last_text(g, std::min(under, 667.0f - g.rim() - g.last_text.box[3]));
@@ -848,28 +828,87 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
         }
         return ends;
     };
-    // Laid out once to place the corners by, then drawn last.
+    // Laid out once to place the bar, its corners and the history by, then drawn last. Beside the
+    // bar, the history stands over the bar's span, clear of them too.
     const std::size_t drawn = g.instances.size(), boxes = g.text_boxes.size();
     const HudTextInk value_ink = g.last_text;
-    const auto ends = scale_labels();
+    auto ends = scale_labels();
     g.instances.resize(drawn), g.text_boxes.resize(boxes), g.last_text = value_ink;
     // The knock-out leaves a shape out whole within the rim and 3 px of a text.
     const float cell_clear = g.rim() + 3.0f * g.pixel();
-    const bool scale_shown =
+    const bool under =
         !raised(g) || std::all_of(ends.begin(), ends.end(), [&](const auto& e) { return e[1] > foot + cell_clear; });
-    if (scale_shown) {
-        mark_clear_of(g, ends, {{102, 550 + dy}, {82, 550 + dy}, {66, 567 + dy}}, st(2.2f, 5, HUD_ORANGE, 1));
-        mark_clear_of(g, ends, {{903, 550 + dy}, {925, 550 + dy}, {941, 567 + dy}}, st(2.2f, 5, HUD_ORANGE, 1));
+    // Beside the bar: "0" at the canvas's left, the full scale at its right, on the bar's middle;
+    // the bar, its corners from 66 to 941 as laid out, between them.
+    float bar_left = 66.0f, bar_k = 1.0f;
+    bool beside = false;
+    if (!under) {
+        const float edge = g.rim() + 2.0f * g.pixel(), room = g.text_room(2.2f);
+        const float w0 = ends[0][2] - ends[0][0], w1 = ends[1][2] - ends[1][0];
+        const float k = (k_hud_canvas_width - 2.0f * edge - w0 - w1 - 2.0f * room) / (941.0f - 66.0f);
+        const float h = ends[0][3] - ends[0][1];
+        const float y0 = std::min(520.0f + dy - 0.5f * h, 667.0f - g.rim() - g.pixel() - h);
+        if (k >= 0.35f) {
+            beside = true;
+            bar_left = edge + w0 + room, bar_k = k;
+            ends[0] = {edge, y0, edge + w0, y0 + h};
+            ends[1] = {k_hud_canvas_width - edge - w1, y0, k_hud_canvas_width - edge, y0 + h};
+        }
+    }
+    const auto bx = [&](float x) { return bar_left + (x - 66.0f) * bar_k; };
+    if (!raised(g) || swing >= least_swing - 0.5f * g.pixel()) {
+        for (float y : {385.0f, 407.0f, 429.0f})
+            if (y + dy >= top) g.segment(bx(138), y + dy, bx(862), y + dy, st(0.4f, 0, HUD_CYAN, 0.18f));
+        g.segment(bx(138), top + 1.0f, bx(138), floor + 6.0f, st(0.8f, 2.5f, HUD_CYAN, 0.7f));
+        auto valid = [](const std::optional<float>& v) { return v && std::isfinite(*v); };
+        auto t_of = [&](float v) { return std::clamp(v / M, 0.0f, 1.0f); };
+        for (int i = 0; i < 60; ++i) {
+            if (!valid(f.history[i]) || !valid(f.history[i + 1])) continue;
+            const float x0 = bx(138.0f + float(i) * 724.0f / 60.0f), x1 = bx(138.0f + float(i + 1) * 724.0f / 60.0f);
+            g.segment(x0, floor - swing * t_of(*f.history[i]), x1, floor - swing * t_of(*f.history[i + 1]),
+                      st(1.6f, 4, HUD_CYAN, 1));
+        }
+        if (valid(f.history[60])) g.dot(bx(862), floor - swing * t_of(*f.history[60]), st(5.5f, 5, HUD_CYAN, 1));
+    }
+    for (int n = 0; n < 48; ++n) {
+        const float b = float(n) / 48.0f;
+        const float x = bx(113.0f + 756.0f * b), top = top_of(b), s = 18.0f * (1.0f - 0.8f * b) * bar_k, w = s + 10.0f * bar_k;
+        const float k = shown ? std::clamp(48.0f * frac - float(n), 0.0f, 1.0f) : 0.0f;
+        // Drawn small, the cells' outlines, a pixel wide at least, fill them: the unlit ones ran
+        // together into a pale band that grey footage swallows. There each is a dark face inside
+        // the bar's own cased outline instead, as a lamp that is off.
+        if (!raised(g))
+            g.polyline({{x, foot}, {x + s, top}, {x + w, top}, {x + w - s, foot}, {x, foot}}, st(0.65f, 1, HUD_CYAN, 0.55f));
+        else if (k < 1.0f)
+            g.shape(HudPrimitiveKind::EnergyCell, {x, top, x + w, foot}, s, 0, st(s, 0, Rgb{0.0f, 0.0f, 0.0f}, 1));
+        if (k > 0.0f) g.shape(HudPrimitiveKind::EnergyCell, {x, top, x + w, foot}, s, 2, st(s, 2, HUD_ORANGE, k));
+    }
+    g.polyline({{bx(93), 557 + dy}, {bx(130), 495 + dy}, {bx(609), 448 + dy}, {bx(879), 461 + dy}, {bx(914), 557 + dy},
+                {bx(93), 557 + dy}},
+               st(1.1f, 3, HUD_CYAN, 0.8f));
+    g.segment(bx(98), 561 + dy, bx(909), 561 + dy, st(0.65f, 2, HUD_CYAN, 0.35f));
+    const Stroke corner = st(2.2f, 5, HUD_ORANGE, 1);
+    if (under || beside) {
+        mark_clear_of(g, ends, {{bx(102), 550 + dy}, {bx(82), 550 + dy}, {bx(66), 567 + dy}}, corner);
+        mark_clear_of(g, ends, {{bx(903), 550 + dy}, {bx(925), 550 + dy}, {bx(941), 567 + dy}}, corner);
     } else {
-        g.polyline({{102, 550 + dy}, {82, 550 + dy}, {66, 567 + dy}}, st(2.2f, 5, HUD_ORANGE, 1));
-        g.polyline({{903, 550 + dy}, {925, 550 + dy}, {941, 567 + dy}}, st(2.2f, 5, HUD_ORANGE, 1));
+        g.polyline({{102, 550 + dy}, {82, 550 + dy}, {66, 567 + dy}}, corner);
+        g.polyline({{903, 550 + dy}, {925, 550 + dy}, {941, 567 + dy}}, corner);
     }
     if (shown) {
-        const float X = 118.0f + 756.0f * frac, T = top_of(frac);
+        const float X = bx(118.0f + 756.0f * frac), T = top_of(frac);
         g.shape(HudPrimitiveKind::Triangle, {X - 10, T - 32, X + 10, T - 15}, 1, 3, st(1, 3, HUD_CYAN, 1));
         g.segment(X, T - 15, X, 554 + dy, st(1.6f, 5, HUD_CYAN, 1));
     }
-    if (scale_shown) scale_labels();
+    if (under) {
+        scale_labels();
+    } else if (beside) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            g.push_text(font, i == 0 ? std::string("0") : full, i == 0 ? 116.0f : 914.0f, 596 + dy, 25, i == 0 ? 40.0f : 145.0f,
+                        HUD_ORANGE, 1, false, 0);
+            move_last_text(g, ends[i][0] - g.last_text.box[0], ends[i][1] - g.last_text.box[1]);
+        }
+    }
 }
 
 }  // namespace kelvo::holographic

@@ -329,25 +329,36 @@ bool needs_rider_samples(const DrawingInputs& inputs, std::span<const OverlayEle
 namespace {
 
 // Where the other elements shown draw, each its box grown to hold its ink as it draws on this
-// frame (a widget whose texts are raised grows past its box): what a result card grown on a small
-// file keeps clear of. Each drawing thread draws them once on a probe and keeps the answer while
-// the element keeps its place.
-std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing::DrawTarget& target) {
+// frame (a widget whose texts are raised grows past its box): what a progress or result card grown
+// on a small file keeps clear of. Each drawing thread draws them once on a probe and keeps the answer while
+// the element keeps its place, for the frame's moment and units (its figures change its width).
+// With `still`, the elements that give way to a progress card, drawn standing still.
+std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing::DrawTarget& target, bool still = false) {
     struct Kept {
         std::string id;
         drawing::RectF rect;
         drawing::SizeF size;
+        double time = 0.0;
+        bool imperial = false;
         drawing::RectF drawn;
     };
     thread_local std::vector<Kept> kept;
     const auto size = target.size();
+    const double time = c.frame.ride_clock();
     std::vector<drawing::RectF> out;
-    for (const auto& other : c.frame.elements) {
-        if (!renders::result_card_keeps_clear_of(other, c.element)) continue;
+    for (const auto& laid : c.frame.elements) {
+        const bool gives_way = c.element.overlay_type == layout::OverlayType::SegmentProgress &&
+                               renders::gives_way_to_cards(laid) && laid.visible &&
+                               laid.visibility_mode != layout::VisibilityMode::Hidden;
+        if (still ? !gives_way : !renders::card_keeps_clear_of(laid, c.element)) continue;
+        const auto other = still ? renders::standing_still(laid) : laid;
+        std::optional<renders::StandingStill> scope;
+        if (still) scope.emplace();
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
         const std::string id = other.id.to_string();
         const auto known = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
-            return k.id == id && k.rect == rect && k.size.w == size.w && k.size.h == size.h;
+            return k.id == id && k.rect == rect && k.size.w == size.w && k.size.h == size.h && k.time == time &&
+                   k.imperial == c.inputs.imperial;
         });
         if (known != kept.end()) {
             out.push_back(known->drawn);
@@ -362,7 +373,7 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
         const drawing::RectF drawn =
             renders::neighbour_box(other, rect, ink.box() ? drawing::united(rect, *ink.box()) : rect, size.w, size.h, std::nullopt);
         if (kept.size() >= 64) kept.clear();
-        kept.push_back({id, rect, size, drawn});
+        kept.push_back({id, rect, size, time, c.inputs.imperial, drawn});
         out.push_back(drawn);
     }
     return out;
@@ -402,8 +413,11 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     if (c.frame.segment_state && c.frame.segment_state->state) {
         std::optional<double> distance;
         if (c.frame.sample) distance = c.frame.sample->distance_m;
-        std::vector<drawing::RectF> others;
-        if (e.overlay_type == SegmentResult && !c.frame.segment_state->state->completed.empty()) others = drawn_around(c, target);
+        std::vector<drawing::RectF> others, giving_way;
+        if (renders::keeps_clear(e, *c.frame.segment_state->state) && renders::on_small_file()) {
+            others = drawn_around(c, target);
+            giving_way = drawn_around(c, target, true);
+        }
         // The tracker's entries are on the ride's own clock, where the segments were ridden.
         const renders::SegmentElementInputs in{*c.frame.segment_state->state,
                                                c.frame.ride_clock(),
@@ -411,7 +425,8 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
                                                !c.inputs.imperial,
                                                {c.text.accent_color, c.kind_text.gradient_accent_color, c.text.font},
                                                c.celebration,
-                                               others};
+                                               others,
+                                               giving_way};
         if (renders::render_segment_element(target, e, c.rect, c.alpha, in)) return;
     }
     const bool angular = layout::has_angular_side_gauge_override(e);
@@ -456,7 +471,14 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     // The training kinds with routines of their own draw through the preview's renders.
     {
         const Resolution res{c};
-        const renders::ReadoutTarget t{target, c.rect, c.alpha, e, c.kind_text, res.target.style};
+        drawing::RectF rect = c.rect;
+        if (renders::gives_way_to_cards(e) && !renders::standing_still_now() && renders::on_small_file())
+            rect = renders::given_way(target, e, c.rect, drawn_around(c, target),
+                                      [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+                                          renders::render_training_readout(
+                                              res.in, renders::ReadoutTarget{probe, at, 1.0f, e, c.kind_text, res.target.style});
+                                      });
+        const renders::ReadoutTarget t{target, rect, c.alpha, e, c.kind_text, res.target.style};
         if (renders::render_training_readout(res.in, t)) return;
     }
     // GPU looks that reach a canvas run draw nothing here.

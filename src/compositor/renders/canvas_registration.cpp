@@ -68,7 +68,14 @@ namespace {
 void render(const overlay::ElementRenderArgs& a) {
     const ReadoutInputs in = canvas_readout_inputs(a.canvas);
     const auto kind_context = a.canvas.kind_text_context(a.context, a.element.overlay_type);
-    const ReadoutTarget t{a.frame, a.rect, a.opacity, a.element, kind_context, a.canvas.resolve_element_style(a.element)};
+    const auto style = a.canvas.resolve_element_style(a.element);
+    drawing::RectF rect = a.rect;
+    if (gives_way_to_cards(a.element) && !standing_still_now() && on_small_file())
+        rect = given_way(a.frame, a.element, a.rect, canvas_neighbours(a.canvas, a.element, a.frame.size()),
+                         [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+                             render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
+                         });
+    const ReadoutTarget t{a.frame, rect, a.opacity, a.element, kind_context, style};
     render_readout(in, t);
 }
 

@@ -1,11 +1,16 @@
 #include "compositor/renders/segment_renders.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/drawing/ink_extent.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/renders/celebration_player.h"
+#include "compositor/segment_overlay/components/theme_dispatch.h"
 #include "compositor/voxel_luxe/segment_panel_box.h"
 
 namespace corvanta::compositor::renders {
@@ -17,9 +22,97 @@ std::uint8_t segment_theme_choice(const layout::OverlayElement& e) {
     return drawing::kStateThemeChoice;
 }
 
-bool result_card_keeps_clear_of(const layout::OverlayElement& other, const layout::OverlayElement& card) {
+bool card_keeps_clear_of(const layout::OverlayElement& other, const layout::OverlayElement& card) {
+    // A progress card and another progress element would each wait on where the other stands; an
+    // element that gives way to the cards waits on the progress card's place.
+    const bool both_progress =
+        card.overlay_type == OverlayType::SegmentProgress && other.overlay_type == OverlayType::SegmentProgress;
+    const bool gives_way = card.overlay_type == OverlayType::SegmentProgress && gives_way_to_cards(other);
     return other.visible && other.visibility_mode != layout::VisibilityMode::Hidden &&
-           other.overlay_type != OverlayType::SegmentResult && other.id != card.id;
+           other.overlay_type != OverlayType::SegmentResult && other.id != card.id && !both_progress && !gives_way &&
+           !(gives_way_to_cards(card) && gives_way_to_cards(other));
+}
+
+namespace {
+thread_local int standing_still_depth = 0;
+}  // namespace
+
+StandingStill::StandingStill() { ++standing_still_depth; }
+StandingStill::~StandingStill() { --standing_still_depth; }
+bool standing_still_now() { return standing_still_depth > 0; }
+
+layout::OverlayElement standing_still(const layout::OverlayElement& e) {
+    auto still = e;
+    for (auto& b : still.id.bytes) b = static_cast<std::uint8_t>(b ^ 0x5a);
+    return still;
+}
+
+bool on_small_file() {
+    const auto file = drawing::file_frame_lines();
+    return file && file->lines > 0.0f && file->lines < 1080.0f;
+}
+
+bool gives_way_to_cards(const layout::OverlayElement& e) { return e.overlay_type == OverlayType::TimeInZones; }
+
+drawing::RectF given_way(const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,
+                         std::span<const drawing::RectF> keep_clear,
+                         const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
+    if (keep_clear.empty() || standing_still_depth > 0 || !on_small_file()) return rect;
+    // Drawing it on a probe is costly and the answer holds while it and its neighbours keep their
+    // places: each drawing thread keeps its last few.
+    struct Kept {
+        std::string id;
+        drawing::RectF rect;
+        drawing::SizeF size;
+        std::vector<drawing::RectF> keep_clear;
+        drawing::PointF step;
+    };
+    thread_local std::vector<Kept> kept;
+    const auto size = frame.size();
+    const std::string id = e.id.to_string();
+    for (const auto& k : kept)
+        if (k.id == id && k.rect == rect && k.size.w == size.w && k.size.h == size.h &&
+            std::equal(keep_clear.begin(), keep_clear.end(), k.keep_clear.begin(), k.keep_clear.end()))
+            return {rect.x + k.step.x, rect.y + k.step.y, rect.w, rect.h};
+    drawing::InkExtent ink(size);
+    draw(ink, rect);
+    drawing::PointF step;
+    if (const auto& box = ink.box()) {
+        // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
+        const float gap = std::fmax(drawing::legible_px(8.0f), 6.0f);
+        const int reach = static_cast<int>(std::fmin(std::fmax(box->w, box->h), 400.0f));
+        // Up or down its column: beside it stand the cards that make way for it.
+        step = drawing::clear_step(*box, keep_clear, drawing::layout_room(frame), gap, reach, true).value_or(drawing::PointF{});
+    }
+    if (kept.size() >= 8) kept.erase(kept.begin());
+    kept.push_back({id, rect, size, {keep_clear.begin(), keep_clear.end()}, step});
+    return {rect.x + step.x, rect.y + step.y, rect.w, rect.h};
+}
+
+std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, const layout::OverlayElement& e,
+                                              drawing::SizeF size, bool still) {
+    std::vector<drawing::RectF> others;
+    const auto laid_out = c.legibility(size.w, size.h, 1.0f);
+    for (const auto& other : c.layout.elements) {
+        if (still) {
+            if (e.overlay_type != OverlayType::SegmentProgress || !gives_way_to_cards(other) || !other.visible ||
+                other.visibility_mode == layout::VisibilityMode::Hidden)
+                continue;
+            const StandingStill scope;
+            others.push_back(c.drawn_rect(standing_still(other), size.w, size.h));
+            continue;
+        }
+        if (!card_keeps_clear_of(other, e)) continue;
+        const auto rect = c.element_rect(other, size.w, size.h, c.video_aspect_or_default());
+        others.push_back(neighbour_box(other, rect, c.drawn_rect(other, size.w, size.h), size.w, size.h, laid_out));
+    }
+    return others;
+}
+
+bool keeps_clear(const layout::OverlayElement& e, const segment_overlay::state::SegmentOverlayState& state) {
+    if (e.overlay_type == OverlayType::SegmentResult) return !state.completed.empty();
+    return e.overlay_type == OverlayType::SegmentProgress &&
+           std::any_of(state.active.begin(), state.active.end(), [](const auto& s) { return !s.completed(); });
 }
 
 drawing::RectF neighbour_box(const layout::OverlayElement& other, const drawing::RectF& rect, const drawing::RectF& drawn,
@@ -41,7 +134,7 @@ bool render_segment_element(drawing::DrawTarget& frame, const layout::OverlayEle
             return true;
         case OverlayType::SegmentProgress:
             drawing::draw_segment_progress(frame, in.state, rect, in.time, in.current_distance, in.metric, opacity, choice,
-                                           in.style);
+                                           in.style, in.keep_clear, in.giving_way);
             return true;
         case OverlayType::SegmentResult:
             drawing::draw_segment_result(frame, in.state, rect, in.time, opacity, in.celebration, choice, in.style, in.keep_clear);
@@ -58,17 +151,12 @@ void render(const overlay::ElementRenderArgs& a) {
     std::optional<double> distance;
     if (c.current_sample) distance = c.current_sample->distance_m;
     const LottieCelebrationPlayer celebration(c.lottie_cache);
-    // A result card keeps clear of the other elements where the pass draws them, as the export's
-    // card does of where the file's draw.
-    std::vector<drawing::RectF> others;
-    if (a.element.overlay_type == OverlayType::SegmentResult && !c.segment_state->completed.empty()) {
-        const auto size = a.frame.size();
-        const auto laid_out = c.legibility(size.w, size.h, 1.0f);
-        for (const auto& other : c.layout.elements) {
-            if (!result_card_keeps_clear_of(other, a.element)) continue;
-            const auto rect = c.element_rect(other, size.w, size.h, c.video_aspect_or_default());
-            others.push_back(neighbour_box(other, rect, c.drawn_rect(other, size.w, size.h), size.w, size.h, laid_out));
-        }
+    // A progress or result card keeps clear of the other elements where the pass draws them, as
+    // the export's card does of where the file's draw.
+    std::vector<drawing::RectF> others, giving_way;
+    if (keeps_clear(a.element, *c.segment_state) && on_small_file()) {
+        others = canvas_neighbours(c, a.element, a.frame.size());
+        giving_way = canvas_neighbours(c, a.element, a.frame.size(), true);
     }
     const SegmentElementInputs in{*c.segment_state,
                                   c.current_time,
@@ -76,7 +164,8 @@ void render(const overlay::ElementRenderArgs& a) {
                                   c.unit_system != 1,
                                   {a.context.accent_color, a.context.gradient_accent_color, a.context.font},
                                   &celebration,
-                                  others};
+                                  others,
+                                  giving_way};
     render_segment_element(a.frame, a.element, a.rect, a.opacity, in);
 }
 }  // namespace

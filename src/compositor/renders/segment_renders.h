@@ -2,12 +2,18 @@
 // The three segment kinds (banner, progress, result) on both drawing targets: the preview hands
 // its copy of the editor's state, the export its tracker's state, and both draw through here.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/layout/overlay_element.h"
 #include "compositor/segment_overlay/elements.h"
+
+namespace corvanta::compositor::overlay {
+class OverlayCanvas;
+}
 
 namespace corvanta::compositor::renders {
 
@@ -18,13 +24,48 @@ struct SegmentElementInputs {
     bool metric = true;
     drawing::SegmentDrawStyle style;
     const drawing::CelebrationPlayer* celebration = nullptr;  // none: cards without their celebration
-    // The boxes of the other elements shown, which a result card grown on a small frame keeps clear of.
+    // The boxes of the other elements shown, which a progress or result card grown on a small frame
+    // keeps clear of.
     std::span<const drawing::RectF> keep_clear{};
+    // Of a progress card: the boxes of the elements that give way to it, as they stand unmoved.
+    std::span<const drawing::RectF> giving_way{};
 };
 
-// Whether a result card keeps clear of `other` as a neighbour: another element shown, not a
-// result card itself. The preview and the export ask alike.
-[[nodiscard]] bool result_card_keeps_clear_of(const layout::OverlayElement& other, const layout::OverlayElement& card);
+// Whether a progress or result card keeps clear of `other` as a neighbour: another element shown,
+// not a result card (those give way to the others). The preview and the export ask alike.
+[[nodiscard]] bool card_keeps_clear_of(const layout::OverlayElement& other, const layout::OverlayElement& card);
+// Whether the element being drawn on this thread is drawn for a file of under 1080 lines, where
+// the cards grown for their texts keep clear of their neighbours.
+[[nodiscard]] bool on_small_file();
+// Whether the element gives way to the segment cards on a small file: a Time in Zones card stands
+// in their column, below the progress card, and moves clear of it and of the others around it.
+[[nodiscard]] bool gives_way_to_cards(const layout::OverlayElement& e);
+// Where an element that gives way draws on a file's frame under 1080 lines: `rect` moved by the
+// shortest whole-pixel step that clears `keep_clear`, found by drawing it there on a probe with
+// `draw`; `rect` itself on a larger file or where no step within its size clears them.
+[[nodiscard]] drawing::RectF given_way(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
+                                       const drawing::RectF& rect, std::span<const drawing::RectF> keep_clear,
+                                       const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw);
+// While one lives, the elements that give way to the cards draw on this thread where they are laid
+// out: where they stand before they move is what a progress card weighs its own step against.
+class StandingStill {
+public:
+    StandingStill();
+    ~StandingStill();
+    StandingStill(const StandingStill&) = delete;
+    StandingStill& operator=(const StandingStill&) = delete;
+};
+// Whether one lives on this thread.
+[[nodiscard]] bool standing_still_now();
+// The element as it draws standing still: the same, under an id of its own so that what is kept of
+// where it draws is kept apart from where it draws moved.
+[[nodiscard]] layout::OverlayElement standing_still(const layout::OverlayElement& e);
+// The boxes of what the canvas draws around `e` on a frame of that size, that `e` keeps clear of;
+// with `still`, of the elements that give way to it, drawn standing still.
+[[nodiscard]] std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, const layout::OverlayElement& e,
+                                                            drawing::SizeF size, bool still = false);
+// Whether the element is a card that keeps clear of its neighbours when it has a segment to show.
+[[nodiscard]] bool keeps_clear(const layout::OverlayElement& e, const segment_overlay::state::SegmentOverlayState& state);
 
 // The box a result card keeps clear of for a neighbour laid out at `rect` on a frame `width` x
 // `height` (`laid_out`: what its elements keep to when laid out in a window of it), `drawn` being

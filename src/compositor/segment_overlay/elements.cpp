@@ -1,6 +1,10 @@
 #include "compositor/segment_overlay/elements.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "compositor/drawing/ink_extent.h"
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/segment_overlay/components/progress.h"
@@ -67,22 +71,76 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
     }
 }
 
+namespace {
+
+// Where a progress card grown on a small file stands: moved by the shortest whole-pixel step that
+// clears the other elements shown (the banner above it first of all, grown too), found by drawing
+// the card at rest on a probe. Each drawing thread keeps its last answer while the card and its
+// neighbours keep their places.
+template <class DrawCard>
+PointF progress_step(const DrawTarget& frame, const RectF& rect, const RectF& card, std::span<const RectF> keep_clear,
+                     std::span<const RectF> giving_way, std::uint8_t look, const DrawCard& draw_card) {
+    struct Kept {
+        RectF card;
+        SizeF size;
+        std::uint8_t look = 0;
+        std::vector<RectF> keep_clear, giving_way;
+        PointF step;
+    };
+    thread_local std::optional<Kept> kept;
+    const auto size = frame.size();
+    const auto same = [](std::span<const RectF> a, const std::vector<RectF>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    };
+    if (kept && kept->card == card && kept->size.w == size.w && kept->size.h == size.h && kept->look == look &&
+        same(keep_clear, kept->keep_clear) && same(giving_way, kept->giving_way))
+        return kept->step;
+    InkExtent ink(size);
+    draw_card(ink);
+    PointF step;
+    if (const auto& box = ink.box()) {
+        // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
+        const float gap = std::fmax(legible_px(8.0f), 6.0f);
+        const RectF room = layout_room(frame);
+        const auto reach_of = [](const RectF& b) { return static_cast<int>(std::fmin(std::fmax(b.w, b.h), 400.0f)); };
+        // Whether each element that gives way still finds a place up or down its column, clear of
+        // the others and of the card moved by `s` (as it draws there, its box included).
+        const auto room_left = [&](PointF s) {
+            std::vector<RectF> around{keep_clear.begin(), keep_clear.end()};
+            around.push_back(united(rect, {box->x + s.x, box->y + s.y, box->w, box->h}));
+            return std::all_of(giving_way.begin(), giving_way.end(), [&](const RectF& g) {
+                return clear_step(g, around, room, gap, reach_of(g), true).has_value();
+            });
+        };
+        const auto first = clear_step(*box, keep_clear, room, gap, reach_of(*box));
+        if (first && room_left(*first)) {
+            step = *first;
+        } else {
+            std::vector<RectF> every{keep_clear.begin(), keep_clear.end()};
+            every.insert(every.end(), giving_way.begin(), giving_way.end());
+            step = clear_step(*box, every, room, gap, reach_of(*box)).value_or(PointF{});
+        }
+    }
+    kept = Kept{card, size, look, {keep_clear.begin(), keep_clear.end()}, {giving_way.begin(), giving_way.end()}, step};
+    return step;
+}
+
+}  // namespace
+
 void draw_segment_progress(DrawTarget& frame, const so::state::SegmentOverlayState& state, const RectF& rect, double t,
                            std::optional<double> current_distance, bool metric, float opacity, std::uint8_t theme_choice,
-                           const SegmentDrawStyle& style) {
+                           const SegmentDrawStyle& style, std::span<const RectF> keep_clear,
+                           std::span<const RectF> giving_way) {
     if (!state.enabled) return;
     const auto& theme = segment_draw_theme(state, theme_choice);
     if (theme.theme_type == so::ThemeType::RetroPixel) return;
     // A card too small for its texts, about a tenth of its height, to stay legible grows where it
     // stands instead of running name, distance and time together.
-    const RectF card = legible_layout(frame, rect, 0.11f * rect.h, style.text_font.value_or(drawing::Font{}));
-    for (const auto& entry : state.active) {
-        if (entry.completed()) continue;
+    RectF card = legible_layout(frame, rect, 0.11f * rect.h, style.text_font.value_or(drawing::Font{}));
+    const auto values_at = [&](const so::state::SegmentOverlayEntry& entry, float alpha) {
         const auto [fade, p] = state.progress(entry, t, current_distance);
-        const float alpha = fade * opacity;
-        if (!(alpha > 0.0f)) continue;
         so::components::progress::ProgressValues v;
-        v.alpha = alpha;
+        v.alpha = alpha * fade;
         v.progress = p;
         v.elapsed = std::fmax(to_f32(t - entry.start_time), 0.0f);
         v.metric = metric;
@@ -91,13 +149,39 @@ void draw_segment_progress(DrawTarget& frame, const so::state::SegmentOverlaySta
         if (entry.kom_time_seconds && span > 0.0f)
             v.kom_delta = v.elapsed - clamp_to(v.elapsed / span, 0.0f, 1.0f) * *entry.kom_time_seconds;
         v.ghost = state.ghost_progress(entry, t);
-        if (theme.progress.style == so::ProgressStyle::DualBar) {
-            if (v.ghost && entry.pr_time_seconds) v.ghost_time = *entry.pr_time_seconds * *v.ghost;
-            so::components::progress::draw_dual_bar_progress(frame, entry, theme.progress, card, v, style.accent);
-        } else {
-            so::components::progress::draw_progress(frame, entry, theme.progress, theme.colors, card, v, theme.theme_type,
+        if (theme.progress.style == so::ProgressStyle::DualBar && v.ghost && entry.pr_time_seconds)
+            v.ghost_time = *entry.pr_time_seconds * *v.ghost;
+        return v;
+    };
+    const auto draw_card = [&](DrawTarget& target, const so::state::SegmentOverlayEntry& entry, const RectF& at,
+                               const so::components::progress::ProgressValues& v) {
+        if (theme.progress.style == so::ProgressStyle::DualBar)
+            so::components::progress::draw_dual_bar_progress(target, entry, theme.progress, at, v, style.accent);
+        else
+            so::components::progress::draw_progress(target, entry, theme.progress, theme.colors, at, v, theme.theme_type,
                                                     style.accent, style.gradient_accent, style.text_font);
+    };
+    // On a file's frame under 1080 lines the card grown for its texts may reach its neighbours,
+    // grown as well: it moves clear of them, as a result card does. Its place follows the first
+    // segment under way, drawn whole, so it holds while the segment's figures run.
+    const auto file = file_frame_lines();
+    const float lines = file ? file->lines : 1080.0f;
+    if (!keep_clear.empty() && lines > 0.0f && lines < 1080.0f) {
+        const auto first = std::find_if(state.active.begin(), state.active.end(), [](const auto& e) { return !e.completed(); });
+        if (first != state.active.end()) {
+            auto rest = values_at(*first, 1.0f);
+            rest.alpha = 1.0f;
+            const PointF step = progress_step(frame, rect, card, keep_clear, giving_way, std::uint8_t(theme.theme_type),
+                                              [&](DrawTarget& target) { draw_card(target, *first, card, rest); });
+            card.x += step.x;
+            card.y += step.y;
         }
+    }
+    for (const auto& entry : state.active) {
+        if (entry.completed()) continue;
+        const auto v = values_at(entry, opacity);
+        if (!(v.alpha > 0.0f)) continue;
+        draw_card(frame, entry, card, v);
     }
 }
 

@@ -46,9 +46,13 @@ struct ResultCardAnimation {
 void draw_segment_banner(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect, double t,
                          bool metric, float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style);
 
+// `keep_clear`: the boxes of the other elements shown, which a card grown on a small file moves clear
+// of; `giving_way`: those of the elements that move clear of it in turn, up or down, as they stand
+// unmoved. The card takes a step only where they still find room; else it keeps clear of them too.
 void draw_segment_progress(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect,
                            double t, std::optional<double> current_distance, bool metric, float opacity,
-                           std::uint8_t theme_choice, const SegmentDrawStyle& style);
+                           std::uint8_t theme_choice, const SegmentDrawStyle& style, std::span<const RectF> keep_clear = {},
+                           std::span<const RectF> giving_way = {});
 
 // `keep_clear`: the boxes of the other elements shown, which a card grown on a small frame keeps clear of.
 void draw_segment_result(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect, double t,

@@ -70,11 +70,22 @@ struct Ink {
     Box fallback;      // of a GPU element: what the canvas draws in its place without the GPU layer
 };
 
+// The element drawn alone at its place, in the preview of a file of the shape's size and in the
+// file. `around`: the layout's other elements, there but drawing nothing, which the segment cards
+// keep clear of.
 Ink element_ink(const OverlayElement& element, std::uint8_t look, const ls::Ride& ride, ls::Shape shape, bool long_names,
-                bool pixel_segment = false, bool imperial = false) {
-    auto canvas = ls::canvas_for({element}, look, ride, shape, long_names, imperial);
+                bool pixel_segment = false, bool imperial = false, const std::vector<OverlayElement>& around = {}) {
+    std::vector<OverlayElement> elements{element};
+    for (auto other : around) {
+        if (other.id == element.id) continue;
+        other.opacity = 0.0f;
+        elements.push_back(std::move(other));
+    }
+    auto canvas = ls::canvas_for(std::move(elements), look, ride, shape, long_names, imperial);
     if (pixel_segment) ls::use_pixel_segment_theme(canvas);
     const int W = shape.width, H = shape.height;
+    // As the editor shows the file at its size.
+    canvas.set_file_frame(drawing::SizeF{float(W), float(H)});
     Ink ink;
     const auto& placed = canvas.layout.elements.front();
     if (overlay::render_plan::element_gpu_kind(canvas, placed, canvas.segment_state->theme.theme_type) !=
@@ -137,7 +148,7 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
             // clear of the others with the long names as with the short ones.
             if (long_names && !segment_card(e.overlay_type)) continue;
             SCOPED_TRACE(long_names ? "long segment names" : "short segment names");
-            const Ink ink = element_ink(e, look, ride, shape, long_names, false, imperial);
+            const Ink ink = element_ink(e, look, ride, shape, long_names, false, imperial, elements);
             if (long_names) {
                 Box& b = boxes.back();
                 b = {std::min(b.x0, ink.preview.x0), std::min(b.y0, ink.preview.y0), std::max(b.x1, ink.preview.x1),
@@ -189,6 +200,49 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
             shape.height, {77, 87, 82}));
     }
 }
+
+// The cycling and no-telemetry layouts as they come (their hidden elements hidden) on a small
+// 960 x 540 file, every look, both unit systems at the peak and the sample: each element among the
+// others, in the preview of the file and in the file, its ink clear of theirs. Grown there to keep
+// their texts legible, the progress card's plate lay over the banner's distance and grade line.
+using ShippedSmallInkTest = ExportInkTest<std::tuple<ls::Layout, std::uint8_t, ls::Values>>;
+
+TEST_P(ShippedSmallInkTest, NoTwoElementsInkTheSamePixels) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const auto& [which, look, values] = GetParam();
+    constexpr ls::Shape kSmall{960, 540};
+    const ls::Ride& ride = ls::ride_of(which, values);
+    auto elements = ls::layout_of(which).elements;
+    std::erase_if(elements, [](const OverlayElement& e) { return !e.visible; });
+    for (const bool long_names : {false, true}) {
+        SCOPED_TRACE(long_names ? "long segment names" : "short segment names");
+        std::vector<Box> boxes;
+        for (const auto& e : elements) {
+            const Ink ink = element_ink(e, look, ride, kSmall, long_names, false, ls::imperial(values), elements);
+            EXPECT_LE(std::abs(ink.preview.x0 - ink.exported.x0) + std::abs(ink.preview.y0 - ink.exported.y0) +
+                          std::abs(ink.preview.x1 - ink.exported.x1) + std::abs(ink.preview.y1 - ink.exported.y1),
+                      4)
+                << layout::display_name(e.overlay_type) << " preview " << describe(ink.preview) << " export "
+                << describe(ink.exported);
+            boxes.push_back(ink.preview);
+        }
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            for (std::size_t j = i + 1; j < elements.size(); ++j)
+                EXPECT_FALSE(boxes[i].meets(boxes[j]))
+                    << layout::display_name(elements[i].overlay_type) << " " << describe(boxes[i]) << " meets "
+                    << layout::display_name(elements[j].overlay_type) << " " << describe(boxes[j]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ShippedSmallInkTest,
+                         ::testing::Combine(::testing::Values(ls::Layout::Cycling, ls::Layout::NoTelemetry),
+                                            ::testing::Range<std::uint8_t>(0, ls::kLookCount), ::testing::ValuesIn(ls::kValues)),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}_{}", ls::kLayoutNames[std::size_t(std::get<0>(info.param))],
+                                                ls::kLookNames[std::get<1>(info.param)],
+                                                ls::kValuesNames[std::size_t(std::get<2>(info.param))]);
+                         });
 
 // The Pixel Segment theme draws the progress as a taller panel: the banner and the result card
 // keep clear of it, its ELAPSED and VS PR boxes included.

@@ -86,22 +86,12 @@ TEST_P(LegibilityTest, EveryTextReadsOverAnyFootage) {
                                << fmt::format("{}", fmt::join(found.begin(), found.begin() + std::ptrdiff_t(shown), "\n"));
 }
 
-// Every look, shape and layout; on the small file the looks whose grown segment cards still meet
-// their neighbours (and the heads-up look's result card, its elevation title) stay out until they
-// keep clear.
+// Every look, shape and layout.
 std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> legibility_cases() {
-    constexpr std::size_t kSmall = 3;
-    const auto crowded = [](std::uint8_t look, ls::Layout layout) {
-        const std::string_view name = ls::kLookNames[look];
-        if (layout == ls::Layout::Cycling)
-            return name == "segmented_led" || name == "cyberpunk" || name == "minimal" || name == "editorial" || name == "anime";
-        return layout == ls::Layout::NoTelemetry && name == "cyberpunk";
-    };
     std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> out;
     for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
         for (std::size_t shape = 0; shape < std::size(kLegibleShapes); ++shape)
-            for (const auto layout : ls::kLayouts)
-                if (shape != kSmall || !crowded(look, layout)) out.emplace_back(look, shape, layout);
+            for (const auto layout : ls::kLayouts) out.emplace_back(look, shape, layout);
     return out;
 }
 

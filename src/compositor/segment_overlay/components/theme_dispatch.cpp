@@ -172,27 +172,10 @@ ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment
         }
         place.grow = lo;
     } else if (const auto b = box_at(least)) {
-        // Ring by ring outwards, whole pixels, the nearest step first.
-        const RectF room = layout_room(frame);
-        const auto inside = [&](const RectF& r) {
-            return r.x >= room.x && r.y >= room.y && r.x + r.w <= room.x + room.w && r.y + r.h <= room.y + room.h;
-        };
         const int reach = static_cast<int>(std::fmin(std::fmax(b->w, b->h), 400.0f));
-        bool found = false;
-        for (int ring = 1; ring <= reach && !found; ++ring) {
-            float best = INFINITY;
-            for (int dy = -ring; dy <= ring; ++dy)
-                for (int dx = -ring; dx <= ring; ++dx) {
-                    if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
-                    const RectF moved{b->x + float(dx), b->y + float(dy), b->w, b->h};
-                    const float far = float(dx * dx + dy * dy);
-                    if (far < best && inside(moved) && clear(moved)) {
-                        best = far;
-                        place.dx = float(dx);
-                        place.dy = float(dy);
-                        found = true;
-                    }
-                }
+        if (const auto step = clear_step(*b, keep_clear, layout_room(frame), gap, reach)) {
+            place.dx = step->x;
+            place.dy = step->y;
         }
     }
     kept = Kept{std::move(key), least, most, {keep_clear.begin(), keep_clear.end()}, place};
@@ -200,6 +183,35 @@ ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment
 }
 
 }  // namespace
+
+std::optional<PointF> clear_step(const RectF& box, std::span<const RectF> keep_clear, const RectF& room, float gap, int reach,
+                                 bool upright) {
+    const auto clear = [&](const RectF& b) {
+        return std::none_of(keep_clear.begin(), keep_clear.end(), [&](const RectF& o) {
+            return b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap;
+        });
+    };
+    if (clear(box)) return PointF{0.0f, 0.0f};
+    const auto inside = [&](const RectF& r) {
+        return r.x >= room.x && r.y >= room.y && r.x + r.w <= room.x + room.w && r.y + r.h <= room.y + room.h;
+    };
+    for (int ring = 1; ring <= reach; ++ring) {
+        std::optional<PointF> best;
+        float nearest = INFINITY;
+        for (int dy = -ring; dy <= ring; ++dy)
+            for (int dx = upright ? 0 : -ring; dx <= (upright ? 0 : ring); ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+                const RectF moved{box.x + float(dx), box.y + float(dy), box.w, box.h};
+                const float far = float(dx * dx + dy * dy);
+                if (far < nearest && inside(moved) && clear(moved)) {
+                    nearest = far;
+                    best = PointF{float(dx), float(dy)};
+                }
+            }
+        if (best) return best;
+    }
+    return std::nullopt;
+}
 
 BannerPlacement banner_placement(const RectF& rect, float progress, segment_overlay::SlideDirection slide_from) {
     float dy = 0.0f;

@@ -21,6 +21,13 @@ struct BannerPlacement {
 
 // Slides by (1 - progress) x h from above (Top) or below (Bottom); Left and Right stay in place.
 [[nodiscard]] BannerPlacement banner_placement(const RectF& rect, float progress, segment_overlay::SlideDirection slide_from);
+// The shortest whole-pixel step (dx, dy) that moves `box` clear of every rectangle of `keep_clear`
+// by `gap`, staying inside `room`: ring by ring outwards, the nearest step first, none farther
+// than `reach` px; up or down alone with `upright`. (0, 0) when the box is clear where it is; none
+// when no step within reach is.
+[[nodiscard]] std::optional<PointF> clear_step(const RectF& box, std::span<const RectF> keep_clear, const RectF& room, float gap,
+                                               int reach, bool upright = false);
+
 // The card scaled by `scale` and centred in the element.
 [[nodiscard]] RectF result_card_rect(const RectF& rect, const segment_overlay::ResultConfig& config, float scale);
 

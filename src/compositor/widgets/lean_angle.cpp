@@ -28,6 +28,11 @@ PointF on_circle(PointF c, float r, float deg) {
 
 Rgba white(float a) { return {1, 1, 1, a}; }
 
+// The unlit scale of the looks drawn straight over the footage: opaque enough to carry the dark
+// casing of every light mark, so it reads over snow as over a dark road (at an eighth it took the
+// footage's colour); the lit arc and the needle stay the brighter marks on it.
+constexpr float kBareScaleAlpha = 0.45f;
+
 // What every look derives from the rectangle: size reference, dial centre and radius, font and accent.
 struct Dial {
     float x, y, w, h, S;
@@ -168,10 +173,10 @@ void draw_cyberpunk(DrawTarget& frame, const RectF& rect, std::optional<double> 
     if (!visible_opacity(opacity)) return;
     const auto [x, y, w, h, S, C, R, font, accent] = dial_of(rect, 0.6f, 0.36f, style, opacity);
 
-    frame.stroke(arc_path(C, R, -150.0f, 40, -30.0f), Stroke{white(0.12f * opacity), 0.02f * S, LineCap::Round});
+    frame.stroke(arc_path(C, R, -150.0f, 40, -30.0f), Stroke{white(kBareScaleAlpha * opacity), 0.02f * S, LineCap::Round});
     for (float deg : {-150.0f, -120.0f, -90.0f, -60.0f, -30.0f})
         frame.stroke(line_path(on_circle(C, 0.9f * R, deg), on_circle(C, 1.06f * R, deg)),
-                     Stroke{white(0.22f * opacity), 0.012f * S});
+                     Stroke{white(kBareScaleAlpha * opacity), 0.012f * S});
     if (finite(lean)) {
         const float a = screen_angle(*lean);
         const PointF tip = on_circle(C, 0.95f * R, a);
@@ -188,7 +193,7 @@ void draw_minimal(DrawTarget& frame, const RectF& rect, std::optional<double> le
                   const ElementStyleContext& style) {
     if (!visible_opacity(opacity)) return;
     const auto [x, y, w, h, S, C, R, font, accent] = dial_of(rect, 0.58f, 0.38f, style, opacity);
-    frame.stroke(arc_path(C, R, -150.0f, 40, -30.0f), Stroke{white(0.16f * opacity), 0.022f * S, LineCap::Round});
+    frame.stroke(arc_path(C, R, -150.0f, 40, -30.0f), Stroke{white(kBareScaleAlpha * opacity), 0.022f * S, LineCap::Round});
     if (finite(lean)) {
         const float a = screen_angle(*lean);
         frame.stroke(arc_path(C, R, std::fmin(-90.0f, a), 24, std::fmax(-90.0f, a)),

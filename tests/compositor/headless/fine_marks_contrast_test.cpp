@@ -1699,6 +1699,67 @@ TEST_P(FineMarksTest, TheLeanPanelsUnlitArcStandsOutOnItsCard) {
     EXPECT_GT(panels, 0) << "no look drew the lean panel on its card";
 }
 
+// The lean dial's scale drawn over the footage, without a card (the cyberpunk and minimal
+// styles): its part the lit arc or needle leaves bare, and the cyberpunk scale's ticks, read over
+// dark, grey and bright footage as the carded scale reads on its card: 3:1 or more apart from the
+// pixels around them (their casing, or the footage). A faint white line at an eighth of its alpha
+// took the colour of the footage under it.
+struct BareLeanScaleTest : FineMarksTest {
+    static constexpr std::array<ls::Shape, 4> kEveryShape{ls::kLandscape, ls::kPortrait, ls::kSquare, ls::Shape{960, 540}};
+};
+
+TEST_P(BareLeanScaleTest, ItsArcAndTicksStandOutOverEveryFootage) {
+    const ls::Shape shape = kEveryShape[GetParam()];
+    const int W = shape.width, H = shape.height;
+    const auto lean = shown_element(ls::Layout::Motorsport, layout::OverlayType::LeanAngle);
+    ASSERT_TRUE(lean);
+    ls::Ride upright = ls::motorsport_ride();
+    ASSERT_TRUE(upright.sample.motorsport);
+    upright.sample.motorsport->lean_angle = 0.0;
+    for (const auto style : {st::LeanAngleStyle::Cyberpunk, st::LeanAngleStyle::Minimal})
+        for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+            for (const auto* ride : {&ls::motorsport_ride(), static_cast<const ls::Ride*>(&upright)}) {
+                const auto style_name = st::kLeanAngleStyleTexts[std::size_t(style)];
+                SCOPED_TRACE(fmt::format("{} style in the {} look, leaning {:.0f}", style_name, ls::kLookNames[look],
+                                         *ride->sample.motorsport->lean_angle));
+                auto element = *lean;
+                element.style.lean_angle_style = style;
+                const auto drawn = measures::draw_element(element, look, *ride, shape);
+                ASSERT_TRUE(drawn);
+                if (ride == &ls::motorsport_ride())
+                    corvanta::testing::write_review_png_over(fmt::format("bare_lean_{}_{}_{}x{}.png", style_name, ls::kLookNames[look], W, H),
+                                                             drawn->rgba, W, H, {236, 238, 242});
+                const auto& ops = drawn->frame->ops();
+                // The scale: the white strokes drawn fainter than the lit marks, not a casing.
+                int arcs = 0;
+                for (std::size_t i = 0; i < ops.size(); ++i) {
+                    const auto& op = ops[i];
+                    if (op.kind != K::Stroke || op.underlay || op.core.empty() || op.colour.r < 0.99f || op.colour.g < 0.99f ||
+                        op.colour.b < 0.99f || op.colour_alpha > 0.6f)
+                        continue;
+                    const auto b = measures::box_of(op, W);
+                    const bool arc = b.x1 - b.x0 > 2 * (b.y1 - b.y0);
+                    arcs += arc;
+                    for (const auto backdrop : ls::kBackdrops) {
+                        const auto c = uncovered_line_contrast(*drawn, W, H, i, backdrop);
+                        if (!c) continue;  // a tick under the needle
+                        if (std::getenv("FINE_MARKS_DUMP"))
+                            fmt::print("bare lean {} {} {} {} {:.2f}\n", style_name, ls::kLookNames[look], arc ? "arc" : "tick",
+                                       ls::kBackdropNames[std::size_t(backdrop)], *c);
+                        EXPECT_GE(*c, kLeastContrast) << (arc ? "arc " : "tick ") << measures::describe(op, W) << " over "
+                                                      << ls::kBackdropNames[std::size_t(backdrop)];
+                    }
+                }
+                EXPECT_EQ(arcs, 1) << "the scale's arc was not found";
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, BareLeanScaleTest, ::testing::Range<std::size_t>(0, BareLeanScaleTest::kEveryShape.size()),
+                         [](const auto& info) {
+                             const auto s = BareLeanScaleTest::kEveryShape[info.param];
+                             return fmt::format("{}x{}", s.width, s.height);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, FineMarksTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return ls::kShapeNames[info.param]; });
 

@@ -91,6 +91,9 @@ Lines lines_of(const RectF& r, const Font& font) {
     return l;
 }
 
+// The room between a row's time and its share: both casings, a reader's gap and a smoothed pixel each.
+float time_share_clear() { return legible_px(2.0f * Casing{}.reach + 4.0f) + 2.0f; }
+
 // Where a row's columns go. At the look's proportions: zone at 0.04 w, name at 0.11 w, bar from
 // 0.28 w for 0.44 w, time ending at 0.85 w, share at 0.96 w. A card small enough to draw its
 // texts larger, to stay legible, lets the name, the bar and the time give way to the texts beside
@@ -139,8 +142,9 @@ Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, floa
     c.dot_x = dot_x;
     c.zone_x = zone_x;
     c.name_x = name_x;
-    // The time keeps a clear step before the share, its outline and the share's apart.
-    c.time_x = std::fmin(x + 0.85f * w, x + 0.96f * w - share_w - std::fmax(gap, legible_px(6.0f)));
+    // The time keeps a reader's gap before the share past both casings: a ten-hour "10:08:20" beside
+    // "100%" stood with its casing 3 px from the share's.
+    c.time_x = std::fmin(x + 0.85f * w, x + 0.96f * w - share_w - std::fmax(gap, time_share_clear()));
     c.bar_x = std::fmax(x + 0.28f * w, c.name_x + name_w + std::fmax(gap, bar_clear));
     // The current zone's bar glows past its end: twice the gap keeps it off the time.
     c.bar_w = std::fmax(std::fmin(0.44f * w, c.time_x - time_w - 2.0f * gap - c.bar_x), 0.02f * w);
@@ -255,7 +259,7 @@ float rows_growth(const RectF& r, const ZoneReading& s, const Font& font) {
         // room the dot takes past the left margin and the step before the share past its gap.
         const RectF grown{0.0f, 0.0f, r.w * grow, h};
         const float dot_room = std::fmax(0.0f, zone_x_of(grown) - 0.04f * grown.w);
-        const float share_step = std::fmax(0.0f, legible_px(6.0f) - 0.015f * grown.w);
+        const float share_step = std::fmax(0.0f, time_share_clear() - 0.015f * grown.w);
         const float texts = drawn_width("Z7", 0.055f * h, font) + name_w + time_w + share_w + dot_room + share_step;
         const float heading =
             drawn_width("TIME IN ZONES", 0.038f * h, font) + drawn_width(format_duration_hms(s), 0.05f * h, font);

@@ -13,8 +13,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "common/review_png.h"
 #include "common/source_paths.h"
 #include "compositor/renders/canvas_registration.h"
 #include "look_measures.h"
@@ -250,6 +252,76 @@ TEST(TimeInZonesRows, KeepClearOfTheCardEdgeAndOfEachOtherOnASmallFrame) {
     renders::register_readout_renders();
     expect_time_in_zones_rows_clear({960, 540});
 }
+
+// A ride of ten hours or more spent nearly all in the top zone: its Z7 row reads "10:08:20" or
+// "99:59:59" beside "100%", the longest time beside the widest share. In every look that sets the
+// rows' times and shares, each row's time keeps a reader's gap (4 px at 1080 lines) from its share,
+// outlines and casings included, where a long time's casing ran up to the share's.
+struct LongRideZonesTest : ::testing::TestWithParam<std::tuple<std::size_t, float>> {
+    static constexpr std::array<ls::Shape, 4> kEveryShape{ls::kLandscape, ls::kPortrait, ls::kSquare, ls::Shape{960, 540}};
+    void SetUp() override { renders::register_readout_renders(); }
+};
+
+TEST_P(LongRideZonesTest, EachRowsTimeKeepsAReadersGapFromItsShareRimsIncluded) {
+    const auto& [shape_index, top_zone_seconds] = GetParam();
+    const ls::Shape shape = kEveryShape[shape_index];
+    const int least_gap = measures::readers_gap(shape.width, shape.height);
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const auto e =
+        std::find_if(elements.begin(), elements.end(), [](const auto& x) { return x.overlay_type == OverlayType::TimeInZones; });
+    ASSERT_NE(e, elements.end());
+    ls::Ride ride = ls::peak_ride();
+    ASSERT_TRUE(ride.zones && ride.zones->start_time);
+    telemetry::ZoneSample at;
+    at.zone_seconds = {10, 10, 10, 10, 10, 10, top_zone_seconds};
+    for (const float z : at.zone_seconds) at.total_seconds += z;
+    at.current_zone = 7;
+    auto zones = std::make_shared<telemetry::ZoneProfile>();
+    zones->start_time = ride.zones->start_time;
+    zones->samples = {at};
+    ride.zones = std::move(zones);
+    const auto W = std::uint32_t(shape.width);
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look) {
+        SCOPED_TRACE(ls::kLookNames[look]);
+        const auto drawn = measures::draw_element(*e, look, ride, shape, false, true);
+        ASSERT_TRUE(drawn);
+        corvanta::testing::write_review_png_over(fmt::format("long_ride_zones_{}_{}x{}_{}h.png", ls::kLookNames[look], shape.width,
+                                                             shape.height, int(top_zone_seconds / 3600.0f)),
+                                                 drawn->rgba, shape.width, shape.height, {128, 128, 128});
+        const auto& ops = drawn->frame->ops();
+        std::vector<const measures::OpInk*> times, shares;
+        for (const auto& op : ops) {
+            if (op.kind != K::Text || !op.mark || !op.run || op.pixels.empty()) continue;
+            const std::string& t = op.run->content;
+            if (t.find(':') != std::string::npos) times.push_back(&op);
+            if (!t.empty() && t.back() == '%') shares.push_back(&op);
+        }
+        if (times.empty()) continue;  // a look whose rows show no times (the current zone's share alone)
+        bool top_row = false;
+        for (const auto* share : shares) {
+            const auto sb = measures::box_of(*share, shape.width);
+            const measures::OpInk* time = nullptr;
+            for (const auto* t : times) {
+                const auto tb = measures::box_of(*t, shape.width);
+                if (same_row(tb, sb) && tb.x0 < sb.x0 && (!time || tb.x0 > measures::box_of(*time, shape.width).x0)) time = t;
+            }
+            ASSERT_TRUE(time) << "no time beside " << measures::describe(*share, shape.width);
+            top_row = top_row || share->run->content == "100%";
+            const int clear = clear_between(rimmed(ops, *time), rimmed(ops, *share), W);
+            EXPECT_GE(clear, least_gap) << measures::describe(*time, shape.width) << " and "
+                                        << measures::describe(*share, shape.width) << ": " << clear << " px clear";
+        }
+        EXPECT_TRUE(top_row) << "no row reads 100%";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, LongRideZonesTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, LongRideZonesTest::kEveryShape.size()),
+                                            ::testing::Values(36500.0f, 359999.0f)),
+                         [](const auto& info) {
+                             const auto s = LongRideZonesTest::kEveryShape[std::get<0>(info.param)];
+                             return fmt::format("{}x{}_{}h", s.width, s.height, int(std::get<1>(info.param) / 3600.0f));
+                         });
 
 // The cyberpunk clock's dotted row between the time and its caption keeps clear of both, where a
 // small plate raises its texts to stay legible.

@@ -2,6 +2,7 @@
 // condensed number. Widths are the shaped widths the texts are drawn at, alike on both frames.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
@@ -59,6 +60,15 @@ float outline_width(const minimal_text::ResolvedMinimalTextStyle& st, float h) {
     return std::max(st.outline_width * h / 220.0f, 0.5f);
 }
 
+// A unit's spaced capitals, set small, keep each letter's outline and casing apart from the next's:
+// both rims and two pixels between them as drawn (the run's tracking grows with its raised size). At
+// the look's own spacing the casings of "MPH" or "RPM" ran together into one dark bar.
+float rimmed_tracking(float tracking, float size, const Font& font, const minimal_text::ResolvedMinimalTextStyle& st, float h) {
+    const float rims = 2.0f * std::fmax(legible_px(Casing{}.reach), 0.5f * outline_width(st, h)) + legible_px(2.0f);
+    const float raised = readable_size(size, font);
+    return std::fmax(tracking, raised > size ? rims * size / raised : rims);
+}
+
 TextRun tracked_caps_run(std::string_view text, float x, float y, float size, float tracking, Rgba colour, Font font) {
     TextRun run = make_run(upper_full(text), {x, y}, colour, size, font, HAlign::Left, VAlign::Top);
     run.tracking = tracking;
@@ -112,7 +122,17 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     }
 
     const float s0 = k.value_size * r.h;
-    const float room = (unit.empty() ? k.room_no_unit : k.room_unit) * r.w;
+    const float su = std::max(k.unit_size * r.h, k.unit_min);
+    const Rgba unit_colour = times_alpha(st.unit_color, op);
+    // A unit after the value: both outlines and casings and a reader's gap stand between them.
+    const float unit_gap = outline_width(st, r.h) + legible_px(2.0f * Casing{}.reach + 4.0f) + 2.0f;
+    std::optional<TextRun> unit_run;
+    if (!gauge && !unit.empty())
+        unit_run = tracked_caps_run(unit, 0.0f, r.y + 0.655f * r.h, su, rimmed_tracking(0.13f * su, su, unit_font, st, r.h),
+                                    unit_colour, unit_font);
+    float room = (unit.empty() ? k.room_no_unit : k.room_unit) * r.w;
+    // The figures leave the unit its room before the rule's end, its letters spaced as drawn.
+    if (unit_run) room = std::fmin(room, right - left - readable_width(*unit_run) - unit_gap);
     TextRun value_run = make_run(std::string(value), {left, r.y + k.value_y * r.h}, times_alpha(st.number_color, op), s0,
                                  value_font, HAlign::Left, VAlign::Top);
     // The light condensed figures stand close: set apart by what darkens round each (its outline, the
@@ -136,21 +156,18 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     const OutlinedText draw(frame, st, outline_width(st, r.h), op);
     draw(value_run);
 
-    const float su = std::max(k.unit_size * r.h, k.unit_min);
-    const Rgba unit_colour = times_alpha(st.unit_color, op);
     if (gauge) {
-        draw_tracked_caps(frame, unit, r.x + 0.037f * r.w, r.y + 0.866f * r.h, su, 0.018f * r.h, unit_colour, unit_font, st, op,
-                          r.h);
-    } else if (!unit.empty()) {
+        draw_tracked_caps(frame, unit, r.x + 0.037f * r.w, r.y + 0.866f * r.h, su,
+                          rimmed_tracking(0.018f * r.h, su, unit_font, st, r.h), unit_colour, unit_font, st, op, r.h);
+    } else if (unit_run) {
         // After the value as drawn, pulled left so that a long unit still ends at the rule's end. A
         // small unit's space is all but taken by the outlines and casings round both texts: they keep
         // a reader's gap past them.
-        TextRun unit_run = tracked_caps_run(unit, 0.0f, r.y + 0.655f * r.h + drop, su, 0.13f * su, unit_colour, unit_font);
+        unit_run->position.y += drop;
         float x = left + readable_width(value_run) + std::fmax(0.035f * r.w, word_space(su, unit_font));
-        if (const auto ink = readable_ink(value_run))
-            x = std::fmax(x, ink->x + ink->w + outline_width(st, r.h) + legible_px(2.0f * Casing{}.reach + 4.0f) + 2.0f);
-        unit_run.position.x = std::fmin(x, right - readable_width(unit_run));
-        draw(unit_run);
+        if (const auto ink = readable_ink(value_run)) x = std::fmax(x, ink->x + ink->w + unit_gap);
+        unit_run->position.x = std::fmin(x, right - readable_width(*unit_run));
+        draw(*unit_run);
     }
 }
 

@@ -472,6 +472,62 @@ TEST_P(StackedTextsTest, TheElapsedLabelsLettersStandApartOutlinesIncluded) {
     }
 }
 
+// The editorial readouts' units, set small in spaced capitals under or after their figures ("MPH",
+// "KM/H", "RPM", "FT/S"), stand as tall as the least capital a reader takes on the file (9 px at
+// 1080 lines, 8 px on a 960x540 file) and read as letters: along the middle of their capitals every
+// letter's ink, its outline and casing included, is a run of columns of its own, with clear columns
+// between (a slash may lean on a letter beside it). On a small file the speed gauge's "MPH" ran
+// together into one dark bar.
+TEST(EditorialUnits, StandTheLeastCapitalWithTheirLettersApartRimsIncluded) {
+    renders::register_readout_renders();
+    struct Case {
+        ls::Shape shape;
+        float least_cap;
+    };
+    const Case cases[] = {{ls::kLandscape, 9.0f}, {ls::kPortrait, 9.0f}, {ls::kSquare, 9.0f}, {{960, 540}, 8.0f}};
+    static constexpr std::string_view units[] = {"MPH", "KM/H", "RPM", "BPM", "W", "FT", "M", "MI", "KM", "FT/S", "M/S"};
+    int seen = 0;
+    for (const auto& c : cases)
+        for (const bool imperial : {true, false})
+            for (auto e : ls::every_element(ls::Layout::Cycling)) {
+                e.visible = true;
+                SCOPED_TRACE(fmt::format("{}x{} {} {}", c.shape.width, c.shape.height, layout::stored_name(e.overlay_type),
+                                         imperial ? "imperial" : "metric"));
+                const auto drawn = measures::draw_element(e, look_index("editorial"), ls::peak_ride(), c.shape, false, imperial);
+                if (!drawn) continue;
+                const auto& ops = drawn->frame->ops();
+                for (const auto& fill : ops) {
+                    if (fill.kind != K::Text || fill.underlay || !fill.run || fill.pixels.empty() ||
+                        std::find(std::begin(units), std::end(units), fill.run->content) == std::end(units))
+                        continue;
+                    ++seen;
+                    const std::string& unit = fill.run->content;
+                    const float cap = measures::cap_height(*fill.run);
+                    EXPECT_GE(cap, c.least_cap - 0.05f) << measures::describe(fill, c.shape.width) << ": capitals " << cap << " px";
+                    // The letters' ink with their outline and casing: the most each changed.
+                    std::vector<std::uint32_t> rims;
+                    for (const auto& op : ops)
+                        if (op.run && op.run->content == unit && op.run->position.x == fill.run->position.x &&
+                            op.run->position.y == fill.run->position.y)
+                            rims.insert(rims.end(), op.core.begin(), op.core.end());
+                    const auto box = measures::box_of(fill, c.shape.width);
+                    // The middle half of the capitals' height, where no letter's foot or arm joins the next.
+                    const std::uint32_t h = box.y1 - box.y0, top = box.y0 + h / 4, bottom = box.y1 - h / 4;
+                    std::vector<bool> inked(std::size_t(c.shape.width), false);
+                    for (const auto p : rims) {
+                        const std::uint32_t x = p % std::uint32_t(c.shape.width), y = p / std::uint32_t(c.shape.width);
+                        if (y >= top && y < bottom) inked[x] = true;
+                    }
+                    int runs = 0;
+                    for (std::size_t x = 0; x < inked.size(); ++x) runs += inked[x] && (x == 0 || !inked[x - 1]);
+                    const auto letters = std::count_if(unit.begin(), unit.end(), [](char ch) { return ch != '/'; });
+                    EXPECT_GE(runs, letters) << measures::describe(fill, c.shape.width)
+                                             << ": its letters, outlines and casings included, run together";
+                }
+            }
+    EXPECT_GT(seen, 0) << "no editorial readout drew a unit";
+}
+
 // A ride at one moment, in one unit system.
 struct Moment {
     const char* name;

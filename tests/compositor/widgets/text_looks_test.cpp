@@ -114,13 +114,14 @@ TEST(Editorial, ValueSizeFromItsShapedWidth) {
 TEST(Editorial, TrackedCapsUnitAndLabel) {
     const Font semibold = Font::named("Barlow Condensed", FontWeight::SemiBold);
     const float su = 15.0f;
-    // The unit is one run of capitals spaced 0.13 of its size, set by the font's own advances and
-    // kerning, 0.035 w after the value as drawn.
+    // The unit is one run of capitals spaced 0.13 of its size, or further where each letter's
+    // outline and casing would meet the next's (both reaching 1.75 px, and 2 px between them), set
+    // by the font's own advances and kerning, 0.035 w after the value as drawn.
     const auto f = editorial(OverlayType::Power, "Power", "250", "kph", 0.5f);
     ASSERT_EQ(sorted_texts(f), (Texts{"250", "KPH"}));
     const TextRun unit = run_of(f, "KPH");
     EXPECT_EQ(unit.font, semibold);
-    EXPECT_NEAR(unit.tracking, 0.13f * su, 1e-4f);
+    EXPECT_NEAR(unit.tracking, std::fmax(0.13f * su, 2.0f * 1.75f + 2.0f), 1e-4f);
     EXPECT_NEAR(unit.position.x, 5.0f + readable_width(run_of(f, "250")) + 7.0f, 1e-3f);
     EXPECT_FLOAT_EQ(unit.position.y, 65.5f);
     // A long unit is pulled left so that it ends at R.
@@ -211,7 +212,8 @@ TEST(Editorial, SpeedGaugeLayout) {
     const TextRun unit = run_of(f, "KM/H");
     EXPECT_FLOAT_EQ(unit.position.y, 173.2f);
     EXPECT_NEAR(unit.position.x, 14.8f, 1e-3f);
-    EXPECT_NEAR(unit.tracking, 3.6f, 1e-3f);
+    // 0.018 h, or both rims and 2 px between the letters where that is wider.
+    EXPECT_NEAR(unit.tracking, std::fmax(3.6f, 2.0f * 1.75f + 2.0f), 1e-3f);
     const auto rule = rules(f);
     ASSERT_EQ(rule.size(), 1u);
     EXPECT_NEAR(testing::last_point(rule[0].path).x, 386.0f, 1e-3f);

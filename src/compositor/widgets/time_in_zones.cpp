@@ -91,15 +91,13 @@ Lines lines_of(const RectF& r, const Font& font) {
     return l;
 }
 
-// The room between a row's time and its share: both casings, a reader's gap and a smoothed pixel each.
-float time_share_clear() { return legible_px(2.0f * Casing{}.reach + 4.0f) + 2.0f; }
-
 // Where a row's columns go. At the look's proportions: zone at 0.04 w, name at 0.11 w, bar from
 // 0.28 w for 0.44 w, time ending at 0.85 w, share at 0.96 w. A card small enough to draw its
 // texts larger, to stay legible, lets the name, the bar and the time give way to the texts beside
 // them.
 struct Columns {
     float dot_x, zone_x, name_x, bar_x, bar_w, time_x;
+    float share_x;  // where the shares end
 };
 
 // The least length of a zone's bar at 1080 lines: a tenth of the ride's time is still some pixels on it.
@@ -130,7 +128,7 @@ Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, floa
                                   reader_gaps ? legible_px(2.0f * Casing{}.reach + 2.0f) + 1.0f : 0.0f);
     const float dot_x = dot_x_of(r), zone_x = zone_x_of(r);
     const float name_x = std::fmax(x + 0.11f * w, zone_x + zone_w + space);
-    const Columns kept{dot_x, zone_x, name_x, x + 0.28f * w, 0.44f * w, x + 0.85f * w};
+    const Columns kept{dot_x, zone_x, name_x, x + 0.28f * w, 0.44f * w, x + 0.85f * w, x + 0.96f * w};
     if (!(readable_size(name_size * h, font) > name_size * h)) return kept;
     float name_w = 0.0f, time_w = 0.0f, share_w = 0.0f;
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
@@ -142,9 +140,12 @@ Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, floa
     c.dot_x = dot_x;
     c.zone_x = zone_x;
     c.name_x = name_x;
-    // The time keeps a reader's gap before the share past both casings: a ten-hour "10:08:20" beside
-    // "100%" stood with its casing 3 px from the share's.
-    c.time_x = std::fmin(x + 0.85f * w, x + 0.96f * w - share_w - std::fmax(gap, time_share_clear()));
+    // The time keeps a clear step before the share, its outline and the share's apart.
+    c.time_x = std::fmin(x + 0.85f * w, x + 0.96f * w - share_w - std::fmax(gap, legible_px(6.0f)));
+    // The share stands further right, into the card's margin, as far as a reader's gap past both
+    // casings needs: a ten-hour "10:08:20" beside "100%" stood with its casing 3 px from the share's.
+    // The time, the bars and the card keep their places.
+    c.share_x = std::fmax(x + 0.96f * w, c.time_x + share_w + legible_px(2.0f * Casing{}.reach + 4.0f));
     c.bar_x = std::fmax(x + 0.28f * w, c.name_x + name_w + std::fmax(gap, bar_clear));
     // The current zone's bar glows past its end: twice the gap keeps it off the time.
     c.bar_w = std::fmax(std::fmin(0.44f * w, c.time_x - time_w - 2.0f * gap - c.bar_x), 0.02f * w);
@@ -184,7 +185,7 @@ struct RowLook {
 
 void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op, const Font& font, const RowLook& look,
                const AccentPalette* palette) {
-    const float x = r.x, w = r.w, h = r.h;
+    const float h = r.h;
     const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f, name_bar_clear());
     const Lines lines = lines_of(r, font);
     const float bar_x = col.bar_x, bar_w = col.bar_w;
@@ -230,7 +231,7 @@ void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op
             if (look.edged) draw_zone_bar_edge(frame, {bar_x, top, fw, th}, fill, op);
         }
         put(frame, format_duration_hms(s.zone_seconds[i]), col.time_x, yn, look.time, 0.052f * h, font, HAlign::Right);
-        put(frame, zone_share_text(s.zone_seconds[i], s.total_seconds), x + 0.96f * w, yn, look.share, 0.042f * h, font,
+        put(frame, zone_share_text(s.zone_seconds[i], s.total_seconds), col.share_x, yn, look.share, 0.042f * h, font,
             HAlign::Right);
     }
 }
@@ -259,7 +260,7 @@ float rows_growth(const RectF& r, const ZoneReading& s, const Font& font) {
         // room the dot takes past the left margin and the step before the share past its gap.
         const RectF grown{0.0f, 0.0f, r.w * grow, h};
         const float dot_room = std::fmax(0.0f, zone_x_of(grown) - 0.04f * grown.w);
-        const float share_step = std::fmax(0.0f, time_share_clear() - 0.015f * grown.w);
+        const float share_step = std::fmax(0.0f, legible_px(6.0f) - 0.015f * grown.w);
         const float texts = drawn_width("Z7", 0.055f * h, font) + name_w + time_w + share_w + dot_room + share_step;
         const float heading =
             drawn_width("TIME IN ZONES", 0.038f * h, font) + drawn_width(format_duration_hms(s), 0.05f * h, font);
@@ -444,7 +445,7 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
             draw_led_glow_text(frame, time, col.time_x, yn, kTime, 0.052f * h, op, HAlign::Right, 0.3f, font);
         else
             put(frame, time, col.time_x, yn, scaled(kTime, op), 0.052f * h, font, HAlign::Right);
-        put(frame, zone_share_text(s.zone_seconds[i], s.total_seconds), x + 0.96f * w, yn, scaled(kName, op), 0.042f * h, font,
+        put(frame, zone_share_text(s.zone_seconds[i], s.total_seconds), col.share_x, yn, scaled(kName, op), 0.042f * h, font,
             HAlign::Right);
     }
 }

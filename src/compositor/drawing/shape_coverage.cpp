@@ -54,17 +54,23 @@ std::uint32_t skip_transparent(const std::uint32_t* row, std::uint32_t x, std::u
 // skip_transparent that also sets the transparent pixels it passes to `value`: one pass over them.
 std::uint32_t fill_transparent(std::uint32_t* row, std::uint32_t x, std::uint32_t end, std::uint32_t value) {
 #if defined(__SSE2__)
+    // Wide stretches of nothing under a panel are the common case: 32 pixels a test.
     const __m128i zero = _mm_setzero_si128(), v = _mm_set1_epi32(static_cast<int>(value));
-    for (; x + 16 <= end; x += 16) {
-        auto* p = reinterpret_cast<__m128i*>(row + x);
-        const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1), c = _mm_loadu_si128(p + 2), d = _mm_loadu_si128(p + 3);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), zero)) != 0xffff) break;
+    auto* p = reinterpret_cast<__m128i*>(row + x);
+    for (const auto* const last = p + (end - x) / 4; last - p >= 8; p += 8) {
+        const __m128i a = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                       _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+        const __m128i b = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p + 4), _mm_loadu_si128(p + 5)),
+                                       _mm_or_si128(_mm_loadu_si128(p + 6), _mm_loadu_si128(p + 7)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(a, b), zero)) != 0xffff) break;
         _mm_storeu_si128(p, v), _mm_storeu_si128(p + 1, v), _mm_storeu_si128(p + 2, v), _mm_storeu_si128(p + 3, v);
+        _mm_storeu_si128(p + 4, v), _mm_storeu_si128(p + 5, v), _mm_storeu_si128(p + 6, v), _mm_storeu_si128(p + 7, v);
     }
+    x = static_cast<std::uint32_t>(reinterpret_cast<std::uint32_t*>(p) - row);
     for (; x + 4 <= end; x += 4) {
-        auto* p = reinterpret_cast<__m128i*>(row + x);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(p), zero)) != 0xffff) break;
-        _mm_storeu_si128(p, v);
+        auto* q = reinterpret_cast<__m128i*>(row + x);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(q), zero)) != 0xffff) break;
+        _mm_storeu_si128(q, v);
     }
 #endif
     for (; x < end && row[x] == 0; ++x) row[x] = value;
@@ -155,6 +161,21 @@ private:
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
 };
+
+// Constant runs of no shape put nothing: the rows keep only the others.
+void drop_empty_runs(PixelRuns& r) {
+    std::size_t kept = 0;
+    std::uint32_t first = 0;
+    for (std::size_t row = 0; row + 1 < r.row_runs.size(); ++row) {
+        const std::uint32_t end = r.row_runs[row + 1];
+        for (std::uint32_t i = first; i < end; ++i)
+            if (!r.runs[i].constant || r.runs[i].value != 0) r.runs[kept++] = r.runs[i];
+        first = end;
+        r.row_runs[row + 1] = static_cast<std::uint32_t>(kept);
+    }
+    r.runs.resize(kept);
+    r.runs.shrink_to_fit();
+}
 
 // One stack over n pixels: where they are transparent its own pixel, which is what blending it
 // over nothing gives, written as a fill; elsewhere blended over what lies there.
@@ -297,6 +318,7 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
     if (!ink.empty() && !sc->runs_.split(map.data() + std::size_t{ink.y0 - all.y0} * bw + (ink.x0 - all.x0), bw, ink.x0, ink.y0,
                                          ink.x1 - ink.x0, ink.y1 - ink.y0, max_bytes - std::min(max_bytes, sc->bytes())))
         return nullptr;
+    drop_empty_runs(sc->runs_);
     sc->memo_.resize(kMemo);
     sc->literal_pixels_.resize(sc->runs_.literals.size());
     for (std::size_t i = 0; i < sc->literal_pixels_.size(); ++i) sc->literal_pixels_[i] = sc->pixels_[sc->runs_.literals[i]];
@@ -394,15 +416,16 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, 
     // The columns put, relative to the box.
     const std::uint32_t lo = std::max(from_x, runs_.x) - runs_.x;
     const std::uint32_t hi = std::min(to_x, runs_.x + runs_.width) - std::min(to_x, runs_.x);
+    const PixelRuns::Run* const all_runs = runs_.runs.data();
+    const std::uint32_t* const row_runs = runs_.row_runs.data();
     for (std::uint32_t r = 0; r < rows && lo < hi; ++r) {
         auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{runs_.y + r} * target.stride) + runs_.x;
-        for (std::uint32_t i = runs_.row_runs[r]; i < runs_.row_runs[r + 1]; ++i) {
-            const auto& run = runs_.runs[i];
+        for (const PixelRuns::Run *it = all_runs + row_runs[r], *const end = all_runs + row_runs[r + 1]; it != end; ++it) {
+            const PixelRuns::Run run = *it;
             const std::uint32_t k0 = std::max(run.x, lo) - run.x, k1 = std::min(run.x + run.length, hi);
             if (k1 <= run.x + k0) continue;
             const std::uint32_t n = k1 - run.x;
             if (run.constant) {
-                if (run.value == 0) continue;  // no shape there
                 // A stack that hides what lies under it gives its own pixel over anything.
                 if (covers[run.value])
                     fill_row(dst + run.x + k0, pixels[run.value], n - k0);
@@ -415,26 +438,47 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, 
             std::uint32_t* under = literal_under + run.value;
             std::uint32_t* left = literal_left + run.value;
             std::uint32_t* row = dst + run.x;
-            for (std::uint32_t k = k0; k < n;) {
-                // Over transparent pixels, the stacks' own pixels (no shape there: transparent too).
-                const std::uint32_t clear = skip_transparent(row, k, n);
-                copy_row(row + k, own_pixels + k, clear - k);
-                for (k = clear; k < n && row[k] != 0; ++k) {
-                    const std::uint32_t stack = stacks[k];
-                    if (stack == 0) continue;
-                    // The same pixel under it as the last time: the same pixel back.
-                    const std::uint32_t d = row[k];
-                    if (d == under[k]) {
-                        row[k] = left[k];
-                        continue;
-                    }
-                    // Hiding what lies under it, the stack's own pixel: blend's first answer, without the call.
-                    const std::uint32_t p = covers[stack] ? pixels[stack] : blend(d, stack);
-                    under[k] = d;
-                    left[k] = p;
-                    row[k] = p;
+            const auto put_one = [&](std::uint32_t k) {
+                const std::uint32_t d = row[k];
+                // Over a transparent pixel, the stack's own pixel (no shape there: transparent too).
+                if (d == 0) {
+                    row[k] = own_pixels[k];
+                    return;
                 }
+                // The same pixel under it as the last time: the same pixel back. Only a stack's
+                // pixels are ever kept, over ink, so no shape there never matches.
+                if (d == under[k]) {
+                    row[k] = left[k];
+                    return;
+                }
+                const std::uint32_t stack = stacks[k];
+                if (stack == 0) return;
+                // Hiding what lies under it, the stack's own pixel: blend's first answer, without the call.
+                const std::uint32_t p = covers[stack] ? pixels[stack] : blend(d, stack);
+                under[k] = d;
+                left[k] = p;
+                row[k] = p;
+            };
+            std::uint32_t k = k0;
+#if defined(__SSE2__)
+            // Four at a time where each pixel is transparent or what lay there the last time:
+            // frame after frame most of a drawing's edges lie over the same ink.
+            const __m128i zero = _mm_setzero_si128();
+            for (; k + 4 <= n; k += 4) {
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+                const __m128i clear = _mm_cmpeq_epi32(d, zero);
+                const __m128i same = _mm_cmpeq_epi32(d, _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + k)));
+                if (_mm_movemask_epi8(_mm_or_si128(clear, same)) != 0xffff) {
+                    for (std::uint32_t j = k; j < k + 4; ++j) put_one(j);
+                    continue;
+                }
+                const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own_pixels + k));
+                const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + k));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k),
+                                 _mm_or_si128(_mm_and_si128(clear, own), _mm_andnot_si128(clear, kept)));
             }
+#endif
+            for (; k < n; ++k) put_one(k);
         }
     }
     frame.mark_dirty(runs_.box());
@@ -443,7 +487,8 @@ bool ShapeCoverage::put_over(CairoFrame& frame, const std::vector<DrawOp>& ops, 
 
 std::size_t ShapeCoverage::bytes() const {
     return stacks_.size() * (sizeof(Stack) + sizeof(std::uint32_t)) + runs_.bytes() + 2 * spans_.size() +
-           (colours_.size() + measured_.size() + 3 * literal_pixels_.size()) * sizeof(std::uint32_t) + memo_.size() * sizeof(Blended);
+           (colours_.size() + measured_.size() + 3 * literal_pixels_.size()) * sizeof(std::uint32_t) +
+           memo_.size() * sizeof(Blended);
 }
 
 }  // namespace corvanta::compositor::drawing

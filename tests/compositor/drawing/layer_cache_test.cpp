@@ -1,6 +1,7 @@
 #include "compositor/drawing/layer_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <cairo.h>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -222,6 +223,74 @@ TEST(LayerCache, ExactCachesOverInkThatStaysOrChangesInPlacesGiveTheDirectPixels
             EXPECT_EQ(worst_difference(copy_pixels(*frame), copy_pixels(*direct)), 0) << "round " << round;
         }
     EXPECT_GT(cache.reuses(), 0u);
+}
+
+// Put back over ink, a kept drawing takes pixels four or thirty-two at a time where what lies under
+// them is transparent or the same as the last time. Over a varied backdrop with transparent gaps of
+// every length and offset, and from frame to frame single pixels changed in every lane of such a
+// group, a gap filled, ink wiped, it must still be the pixels of drawing it shape by shape there,
+// whole or between two columns.
+TEST(LayerCache, ExactCachesOverGappedInkChangingPixelByPixelGiveTheDirectPixels) {
+    constexpr std::uint32_t w = 320, h = 180;
+    struct Step {
+        const char* name;
+        std::vector<std::array<std::uint32_t, 3>> pixels;  // x, y, the pixel put there
+        bool filled = false;                               // the gaps given ink
+    };
+    const std::uint32_t red = 0xffc03020, glass = 0x60204030;
+    const Step steps[] = {
+        {"gapped backdrop", {}},
+        {"the same again", {}},
+        {"one pixel in each lane", {{100, 60, red}, {105, 61, red}, {110, 62, red}, {115, 63, red}, {41, 40, glass}}},
+        {"ink wiped in each lane", {{100, 60, 0}, {105, 61, 0}, {110, 62, 0}, {115, 63, 0}, {150, 100, 0}, {151, 100, 0}}},
+        {"the same again", {{100, 60, 0}, {105, 61, 0}, {110, 62, 0}, {115, 63, 0}, {150, 100, 0}, {151, 100, 0}}},
+        {"gaps filled", {}, true},
+        {"gapped backdrop", {}},
+    };
+    const auto paint = [&](CairoFrame& frame, const Step& step) {
+        frame.clear();
+        testing::paint_varied(frame);
+        const auto px = frame.pixels();
+        const auto at = [&](std::uint32_t x, std::uint32_t y) {
+            return reinterpret_cast<std::uint32_t*>(px.data + std::size_t{y} * px.stride) + x;
+        };
+        // A gap of 1 to 70 pixels in each row, at every offset.
+        if (!step.filled)
+            for (std::uint32_t y = 0; y < h; ++y) {
+                const std::uint32_t x0 = (y * 37) % 250, n = 1 + (y * 13) % 70;
+                std::fill(at(x0, y), at(std::min(w, x0 + n), y), 0u);
+            }
+        for (const auto& [x, y, v] : step.pixels) *at(x, y) = v;
+        frame.mark_dirty();
+    };
+    const auto card = [](DrawTarget& t) { draw_card(t, "8:32", {0.1f, 0.08f, 0.15f, 0.85f}, "Inter"); };
+    struct Columns {
+        const char* name;
+        float from_x, to_x;
+    };
+    for (const auto& cols : {Columns{"whole", -10, 400}, Columns{"between", 43.0f, 201.0f}}) {
+        SCOPED_TRACE(cols.name);
+        LayerCache cache(4, std::size_t{64} << 20, true);
+        auto frame = ExportFrame::create(w, h);
+        auto direct = ExportFrame::create(w, h);
+        const auto from = static_cast<std::uint32_t>(std::max(0.0f, cols.from_x));
+        const auto to = static_cast<std::uint32_t>(std::min<float>(w, cols.to_x));
+        for (int round = 0; round < 2; ++round)
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.name);
+                paint(*frame, step);
+                cache.draw_between(*frame, from, to, card);
+                paint(*direct, step);
+                card(*direct);
+                auto got = copy_pixels(*frame), want = copy_pixels(*direct);
+                // Outside the columns the caller puts back what lay there itself.
+                for (std::uint32_t y = 0; y < h; ++y)
+                    for (std::uint32_t x = 0; x < w; ++x)
+                        if (x < from || x >= to) std::copy_n(&want[(y * w + x) * 4], 4, &got[(y * w + x) * 4]);
+                EXPECT_EQ(testing::differences(got, want, w), "") << "round " << round;
+            }
+        EXPECT_GT(cache.reuses(), 0u);
+    }
 }
 
 // A card fading out keeps its shapes while every colour changes: each frame must hold what drawing

@@ -55,8 +55,10 @@ bool draw_static_layer_between(DrawTarget& frame, StaticLayer layer, float from_
     thread_local std::vector<std::uint32_t> kept;
     if (const std::size_t n = std::size_t{left + right} * (box.y1 - box.y0); kept.size() < n) kept.resize(n);
     const auto row = [&](std::uint32_t y) { return reinterpret_cast<std::uint32_t*>(px.data + std::size_t{y} * px.stride); };
+    // Kept whole (no columns outside), there is nothing to keep or put back.
+    const bool sides = left + right > 0;
     auto* k = kept.data();
-    for (std::uint32_t y = box.y0; y < box.y1; ++y) {
+    for (std::uint32_t y = box.y0; sides && y < box.y1; ++y) {
         k = std::copy_n(row(y) + box.x0, left, k);
         k = std::copy_n(row(y) + c1, right, k);
     }
@@ -76,7 +78,7 @@ bool draw_static_layer_between(DrawTarget& frame, StaticLayer layer, float from_
     }
     const PixelView after = cairo->pixels();
     k = kept.data();
-    for (std::uint32_t y = box.y0; y < box.y1; ++y) {
+    for (std::uint32_t y = box.y0; sides && y < box.y1; ++y) {
         auto* r = reinterpret_cast<std::uint32_t*>(after.data + std::size_t{y} * after.stride);
         std::copy_n(k, left, r + box.x0);
         k += left;

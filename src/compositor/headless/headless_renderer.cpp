@@ -35,9 +35,10 @@ AdapterDescription adapter_description() {
 // spent less CPU on the same export in the export bench (loads 20 to 90) at about the same speed.
 constexpr unsigned kLooksRasterizerThreads = 3;
 // Those of a renderer beside others drawing looks at the same time, each on a display of its own:
-// on a quiet machine the heaviest look bounds the export, and 8 threads each drew it fastest in the
-// export bench (against 1, 3, 6 and 16), at about the CPU of one each.
-constexpr unsigned kSideBySideRasterizerThreads = 8;
+// the heaviest look bounds the export. Beside x264 on every core, 4 threads each drew it as fast as
+// 8 or faster in the export bench, for about 5 % less of the export's CPU; 3 spent a little less
+// again but left the export slower.
+constexpr unsigned kSideBySideRasterizerThreads = 4;
 
 Result<std::unique_ptr<gpu::HeadlessContext>> open_context(std::uint8_t backend, bool looks_only = false,
                                                            unsigned looks_display = 0) {

@@ -58,6 +58,10 @@
 #include <unistd.h>
 #include <vector>
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include "bench/machine_load.h"
 #include "compositor/canvas/render_plan.h"
 #include "compositor/canvas/settings_edits.h"
@@ -352,7 +356,22 @@ double export_seconds(export_::ExportJob job) {
             Timeline::mark(timeline.first_encoded, timeline.last_encoded, timeline.since_start());
         };
     }
+    // BENCH_DUMP_YUV=path: the pictures handed to the encoder, as raw 4:2:0 planes, for x264 alone
+    // to encode the very same picture.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> dump(nullptr, std::fclose);
+    if (const char* path = std::getenv("BENCH_DUMP_YUV")) {
+        dump.reset(std::fopen(path, "wb"));
+        options.encoder_input = [&dump](const AVFrame& f) {
+            for (int p = 0; p < 3; ++p) {
+                const int w = p ? f.width / 2 : f.width, h = p ? f.height / 2 : f.height;
+                for (int y = 0; y < h; ++y)
+                    std::fwrite(f.data[p] + static_cast<std::ptrdiff_t>(y) * f.linesize[p], 1, static_cast<std::size_t>(w),
+                                dump.get());
+            }
+        };
+    }
     auto r = export_::job::run_full_export(job, tx, cancel, pause, options);
+    dump.reset();
     const auto returned = Clock::now();
     const double s = std::chrono::duration<double>(returned - start).count();
     if (timeline.on) timeline.print(chain_recorder()->take_events(), returned);

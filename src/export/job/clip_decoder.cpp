@@ -26,6 +26,7 @@ extern "C" {
 #include "core/decoder_threads.h"
 #include "core/log.h"
 #include "export/ffmpeg/input.h"
+#include "export/ffmpeg/thread_names.h"
 #include "export/job/sampling.h"
 #include "export/service/tiles/tile_prefetch.h"
 #include "export/service/utils/rotation.h"
@@ -109,6 +110,7 @@ Result<Opened> open_decoder(const std::filesystem::path& path, std::string_view 
     o.decoder->pkt_timebase = st->time_base;
     o.decoder->thread_count = std::min(threads, decoder_threads_for(*st->codecpar));
     o.decoder->thread_type = FF_THREAD_FRAME;
+    const av::ThreadNamedFor named(av::kDecoderThreads);
     if (int rc = avcodec_open2(o.decoder.get(), codec, nullptr); rc < 0)
         return fail(std::string(open_fail_prefix) + av::error_text(rc));
     return o;
@@ -245,7 +247,11 @@ ExportOutcome<OpenedClip> open_clip(const std::filesystem::path& path, std::size
             c.hw_configured = true;
         }
     }
-    int rc = avcodec_open2(ctx->get(), codec, nullptr);
+    const auto open = [&] {
+        const av::ThreadNamedFor named(av::kDecoderThreads);
+        return avcodec_open2(ctx->get(), codec, nullptr);
+    };
+    int rc = open();
     if (rc < 0 && c.hw_configured) {
         const std::string hw_error = av::error_text(rc);
         log::event(log::Level::Warn, kTarget, "hardware decoder open failed; retrying clip with software decode",
@@ -253,7 +259,7 @@ ExportOutcome<OpenedClip> open_clip(const std::filesystem::path& path, std::size
         c.hw_configured = false;
         ctx = make_context();
         if (!ctx) return tl::unexpected(ctx.error());
-        rc = avcodec_open2(ctx->get(), codec, nullptr);
+        rc = open();
         if (rc < 0)
             return encoding_fail(fmt::format("Failed to open hardware decoder for clip {} ({}) and software fallback ({})",
                                              clip_index, hw_error, av::error_text(rc)));

@@ -18,6 +18,7 @@ extern "C" {
 #include "core/log.h"
 #include "core/numeric.h"
 #include "export/ffmpeg/input.h"
+#include "export/ffmpeg/thread_names.h"
 #include "export/service/output_checks.h"
 
 namespace corvanta::export_::service::export_thread::job {
@@ -294,7 +295,10 @@ AttemptResult try_encoder(const std::string& name, AVFormatContext* output, cons
     AVDictionary* dict = nullptr;
     for (const auto& [k, v] : opts) av_dict_set(&dict, k.c_str(), v.c_str(), 0);
     av::DictionaryPtr dict_holder;
-    const int r = avcodec_open2(ctx.get(), codec, &dict);
+    const int r = [&] {
+        const av::ThreadNamedFor named(av::kEncoderThreads);
+        return avcodec_open2(ctx.get(), codec, &dict);
+    }();
     dict_holder.reset(dict);
     if (r < 0) {
         res.error = av::error_text(r);

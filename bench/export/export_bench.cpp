@@ -55,6 +55,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -325,6 +326,77 @@ void print_look_costs(const compositor::headless::LookCosts& costs) {
     }
 }
 
+// BENCH_THREAD_CPU=1: each export's CPU seconds by thread name (the decoder's and the encoder's
+// workers are named when their codec opens), read from /proc every 50 ms while it runs, so a
+// thread that ends between two readings loses at most its last 50 ms.
+class ThreadCpu {
+public:
+    ThreadCpu() {
+        if (!std::getenv("BENCH_THREAD_CPU")) return;
+        read(start_);
+        watch_ = std::jthread([this](std::stop_token stop) {
+            pthread_setname_np(pthread_self(), "bench-cpu-watch");
+            while (!stop.stop_requested()) {
+                {
+                    std::lock_guard lock(mutex_);
+                    read(last_);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    }
+    // Stops reading and prints the seconds by name, most first.
+    void print() {
+        if (!watch_.joinable()) return;
+        watch_.request_stop();
+        watch_.join();
+        read(last_);
+        const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+        std::map<std::string, double> by_name;
+        for (const auto& [tid, t] : last_) {
+            const auto was = start_.find(tid);
+            const long before = was != start_.end() && was->second.name == t.name ? was->second.ticks : 0;
+            if (t.name != "bench-cpu-watch") by_name[t.name] += static_cast<double>(t.ticks - before) / tick;
+        }
+        std::vector<std::pair<double, std::string>> rows;
+        for (const auto& [name, seconds] : by_name)
+            if (seconds > 0) rows.emplace_back(seconds, name);
+        std::sort(rows.rbegin(), rows.rend());
+        std::string line;
+        for (const auto& [seconds, name] : rows) line += fmt::format(" {} {:.2f},", name, seconds);
+        if (!line.empty()) line.pop_back();
+        std::printf("  cpu by thread (s):%s\n", line.c_str());
+    }
+
+private:
+    struct Thread {
+        std::string name;
+        long ticks = 0;
+    };
+    // Every live thread's name and user plus system ticks, over what `into` holds.
+    static void read(std::map<long, Thread>& into) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator("/proc/self/task", error)) {
+            std::ifstream in(entry.path() / "stat");
+            std::string text;
+            if (!std::getline(in, text)) continue;
+            const auto open = text.find('('), close = text.rfind(')');
+            if (open == std::string::npos || close == std::string::npos) continue;
+            std::istringstream rest(text.substr(close + 2));
+            std::string field;
+            long utime = 0, stime = 0;
+            for (int i = 3; i <= 15 && rest >> field; ++i) {
+                if (i == 14) utime = std::atol(field.c_str());
+                if (i == 15) stime = std::atol(field.c_str());
+            }
+            into[std::atol(entry.path().filename().c_str())] = {text.substr(open + 1, close - open - 1), utime + stime};
+        }
+    }
+    std::map<long, Thread> start_, last_;
+    std::mutex mutex_;
+    std::jthread watch_;
+};
+
 double export_seconds(export_::ExportJob job) {
     (void)chain_recorder()->take();
     (void)compositor::headless::take_look_costs();
@@ -370,7 +442,9 @@ double export_seconds(export_::ExportJob job) {
             }
         };
     }
+    ThreadCpu threads;
     auto r = export_::job::run_full_export(job, tx, cancel, pause, options);
+    threads.print();
     dump.reset();
     const auto returned = Clock::now();
     const double s = std::chrono::duration<double>(returned - start).count();

@@ -220,6 +220,9 @@ std::optional<VoxelLuxeLook> elevation_panel_look(const renders::GraphInputs& in
     VoxelLuxeLook out;
     out.content = vl::MetricContent{std::move(value), label};
     out.controls = apex::elevation_instrument_controls(e);
+    // The panel stands a few pixels above its own graph: a floor reflection would lie on the
+    // graph's line or bars, so the figures cast none here.
+    out.controls.reflection = style::VoxelLuxeAmount::Off;
     if (retro) out.pack = {vl::VoxelLuxeAssetPack::Kind::PixelGlow, static_cast<std::uint8_t>(out.controls.pixel_font)};
     out.area = LookArea::ElevationPanel;
     return out;

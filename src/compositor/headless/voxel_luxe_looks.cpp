@@ -161,7 +161,13 @@ std::optional<PlacedVoxelLuxe> place_voxel_luxe_look(VoxelLuxeLook look, const t
         case LookArea::ElevationPanel: {
             const drawing::RectF c =
                 look.area == LookArea::ElevationPanel ? drawing::RectF{r.x, r.y, 0.56f * r.w, 0.44f * r.h} : r;
-            const auto spill = vl::spill_placement(c, look.area == LookArea::FlameSpill);
+            auto spill = vl::spill_placement(c, look.area == LookArea::FlameSpill);
+            if (look.area == LookArea::ElevationPanel) {
+                // The panel stands a few pixels above its own graph: nothing of it (a shadow, a
+                // reflection) spills down onto the graph's line or bars.
+                spill.rect.h = c.y + c.h - spill.rect.y;
+                spill.height_fraction = 1.0f;
+            }
             p.data.content_height_fraction = spill.height_fraction;
             p.data.content_width_fraction = spill.width_fraction;
             p.data.content_top_room = spill.top_room;

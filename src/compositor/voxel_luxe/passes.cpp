@@ -55,7 +55,7 @@ BlitUniforms make_blit_uniforms(const BlitInputs& in) {
         {g[4], g[5], g[6], 1.0f},
         {g[7], g[8], g[9], g[10]},
         {std::isnan(in.top_room) ? 0.0f : std::clamp(in.top_room, 0.0f, 0.9f), in.flame ? 1.0f : 0.0f,
-         in.pack == K::PixelGlow ? 1.0f : 0.0f, 0.0f},
+         in.pack == K::PixelGlow ? 1.0f : 0.0f, std::isfinite(in.rim_px) ? std::clamp(in.rim_px, 0.0f, 4.0f) : 0.0f},
     };
 }
 

@@ -29,7 +29,7 @@ struct BlitUniforms {
     float lookdev_projection[4];
     float lookdev_reflection[4];
     float lookdev_material[4];
-    float content[4];  // top room (of the content's height, above the element), flame outlined, pixel look, 0
+    float content[4];  // top room (of the content's height, above the element), flame outlined, pixel look, rim px
 };
 static_assert(sizeof(BlitUniforms) == 128);
 
@@ -48,6 +48,8 @@ struct BlitInputs {
     // The voxel-luxe flame burns behind the digits: its tongues and the digits' edges against it
     // get the dark outline.
     bool flame = false;
+    // How far the dark rim round the digits reaches past their edge, in output pixels.
+    float rim_px = 0.0f;
     VoxelLuxeAssetPack::Kind pack = VoxelLuxeAssetPack::Kind::Luxe;
     LookdevGains gains = reflection_factors(std::nullopt);
 };

@@ -106,6 +106,7 @@ void VoxelLuxePipeline::prepare(PrepareRequest r) {
     in.top_room = r.top_room;
     in.flame = r.pack.kind == VoxelLuxeAssetPack::Kind::Luxe && r.controls.flame_enabled;
     in.pack = r.pack.kind;
+    in.rim_px = rim_reach(r.least_cap_height);
     in.gains = gains;
     it->second.last = make_blit_uniforms(in);
     it->second.uniforms.update(0, bytes_of(it->second.last));

@@ -379,7 +379,10 @@ float contact_alpha_unlit(vec2 uv, float s) {
     return soft * smoothstep(0.78, 0.90, uv.y) * (1.0 - smoothstep(1.08, 1.27, uv.y)) *
            (0.58 + 0.42 * (1.0 - smoothstep(0.90, 1.08, uv.y))) *
            (0.46 + 0.54 * (1.0 - smoothstep(0.38, 0.84, abs(uv.x - 0.5)))) * 0.50 * s *
-           max(g_look.shadow_strength_gain, 0.0);
+           max(g_look.shadow_strength_gain, 0.0) *
+           // A rectangle that ends at the figures' foot (a panel over its own graph) fades the
+           // shadow out before its edge rather than cutting it there.
+           (1.0 - smoothstep(0.90, 1.0, v_uv.y));
 }
 float contact_alpha(vec2 uv, float s) { return contact_alpha_unlit(uv, s) * scene_shadow_gain(uv); }
 vec4 reflection(vec2 uv, vec2 out_uv, float s) {
@@ -552,6 +555,20 @@ float outer_rim(float a, vec2 span) {
     float edge = smoothstep(0.15, 0.35, span.y - a);
     return pixel_look() * edge * solid * kRimStrength;
 }
+// The wide rim: a dark band reaching whole pixels (u.content.w of them) past an opaque shape's
+// edge, square at its corners as the figures' cells are. The one- and two-pixel rims read as a
+// hairline over snow, where the pale face stands at about 1.1:1; this one carries the figure's
+// shape on its own. Not round a soft or see-through shape (a flame, a glow).
+float wide_rim(vec2 uv, vec2 px, float a) {
+    int reach = int(clamp(u.content.w + 0.5, 0.0, 4.0));
+    float most = 0.0;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx) {
+            if (abs(dx) > reach || abs(dy) > reach || (dx == 0 && dy == 0)) continue;
+            most = max(most, held_alpha_tap(uv + vec2(float(dx), float(dy)) * px));
+        }
+    return smoothstep(0.9, 1.0, most) * smoothstep(0.25, 0.5, most - a) * kRimStrength;
+}
 // The share of the rim on a shape's own outermost pixel: by the footage or, for a digit, by the
 // flame behind it.
 float inner_rim(vec2 uv, vec2 px, float a, vec2 span) {
@@ -611,7 +628,7 @@ void blit_main() {
     float readable = min(u.controls.x, 1.0);
     float sharp_band = flame_band(euv, out_px) * readable;
     // The rims that must stay sharp lie in this full-size layer, not in the half-size soft one.
-    over(sharp_acc, kRimColor, max(sharp_band, outer_rim(sharp_a, sharp_span) * readable));
+    over(sharp_acc, kRimColor, max(sharp_band, max(outer_rim(sharp_a, sharp_span), wide_rim(euv, out_px, sharp_a)) * readable));
     sharp_digit = mix(sharp_digit, kRimColor, sharp_band);
     over(sharp_acc, mix(sharp_digit, kRimColor, inner_rim(euv, out_px, sharp_a, sharp_span) * kRimStrength * readable), s.a);
     over(sharp_acc, vec3(1.0, 0.54, 0.16), 0.86 * label_alpha(euv));
@@ -690,6 +707,10 @@ void blit_main() {
     over(acc, bloom_rgb, bloom_a);
     over(acc, vec3(0.78, 0.97, 1.0), polish);
     over(acc, vec3(0.38, 0.92, 1.0), aura);
+#if BLIT_STAGE == 0
+    // In one pass the sharp layer's wide rim is drawn here.
+    ring = max(ring, wide_rim(euv, out_px, a_tap) * min(shadow, 1.0));
+#endif
     over(acc, kRimColor, max(ring, band));
 #if BLIT_STAGE != 1
     over(acc, digit, s.a);

@@ -134,4 +134,9 @@ bool resize_now(PendingResize& pending, Size2 current, Size2 target, bool force)
     return false;
 }
 
+float rim_reach(float least_cap) {
+    if (!std::isfinite(least_cap) || least_cap <= 0.0f) return 2.0f;
+    return std::fmin(std::fmax(2.0f, std::round(2.0f * least_cap / 9.0f)), 4.0f);
+}
+
 }  // namespace corvanta::compositor::voxel_luxe

@@ -52,6 +52,12 @@ inline constexpr float kCaptionGlowShare = 0.06f;
 // margin above), and on frames smaller than 540 lines from 1.42 times its own least size.
 inline constexpr float kCaptionLeastCapPx = 6.4f;
 inline constexpr float kCaptionSmallFrameGain = kCaptionLeastCapPx / 4.5f;
+// The dark rim round a readout's pale digits, in px past their edge, for a frame whose least
+// legible capital is `least_cap` px: 2 px at 1080 lines, in proportion on larger frames and never
+// less. Over snow the pale face stands at about 1.1:1; the rim must be wide enough to carry the
+// figure's shape on its own.
+[[nodiscard]] float rim_reach(float least_cap);
+
 // The room above a readout fitted `fitted` px high that its raised unit takes past the room the
 // model's own unit stands in, for capitals of at least `least_cap` px; none for a readout large
 // enough that its unit needs no raising.

@@ -179,8 +179,8 @@ TEST(VoxelLuxeLooks, PlacementGrowsReadoutsAndKeepsDials) {
     const Row rows[] = {
         {LookArea::Element, {200, 100, 100, 50}, 1.0f, 1.0f},
         {LookArea::Splits, {200, 100, 100, 65}, 0.7692308f, 1.0f},
-        // the top-left panel (56 x 22) grown like a readout
-        {LookArea::ElevationPanel, {200 - 0.18f * 56, 100, 56 * 1.36f, 22 * 1.3f}, 0.7692308f, 0.7352941f},
+        // the top-left panel (56 x 22) grown like a readout to the sides, but not down onto its graph
+        {LookArea::ElevationPanel, {200 - 0.18f * 56, 100, 56 * 1.36f, 22}, 1.0f, 0.7352941f},
         // the flame's room: the element's height again above it, half of the content's height
         {LookArea::FlameSpill, {182, 50, 136, 115}, 100.0f / 115.0f, 0.7352941f, 0.5f},
     };

@@ -76,12 +76,8 @@ Legibility in_proportion(SizeF video, float opacity) {
 
 namespace {
 
-// A window worked out from a preview's kept part of its video lands a few millionths short of the
-// file's whole pixels: within half a pixel it is the file's size.
 bool raised(SizeF frame) {
-    constexpr float kNear = 0.5f;
-    return (frame.w + kNear >= kLeastRaisedFrame.w && frame.h + kNear >= kLeastRaisedFrame.h) ||
-           std::fmin(frame.w, frame.h) + kNear >= kLeastRaisedLines;
+    return (frame.w >= kLeastRaisedFrame.w && frame.h >= kLeastRaisedFrame.h) || std::fmin(frame.w, frame.h) >= kLeastRaisedLines;
 }
 
 // What elements laid out in a window of `window` pixels of a file of `file` pixels keep to there.

@@ -88,7 +88,7 @@ TEST_P(LegibilityTest, EveryTextReadsOverAnyFootage) {
                                << fmt::format("{}", fmt::join(found.begin(), found.begin() + std::ptrdiff_t(shown), "\n"));
 }
 
-// Every look, shape and layout, but for those short of room on the 720p upright and square files.
+// Every look, shape and layout.
 std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> legibility_cases() {
     constexpr std::size_t kPortrait720p = 4;
     // On the 720p upright and square files the cycling layout's top row has no room for the grown

@@ -663,9 +663,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // readouts' small coloured units past what these counts allow).
                       Case{.name = "cycling_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}},
-                      // A square project at 720p: 720 x 720, its texts raised to the file's least size.
-                      Case{.name = "cycling_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
-                           .frame_size = {720, 720}},
                       // The graphs and the training card added from the drawer to a portrait project,
                       // grown where they stand to keep their raised readouts apart (a lossless file: a
                       // 4:2:0 file's halved colour blurs the card's thin coloured line past these counts).

@@ -32,16 +32,13 @@ void note_growth(float growth) {
 // The least cap height at 1080 lines.
 constexpr float kLeastCapHeight = 9.0f;
 constexpr float kLeastCasingReach = 1.25f;  // px, on any frame
-// On a small file capitals in proportion (4.5 px at 540 lines, 6 px on a 720p upright or square
-// file) draw strokes thinner than a pixel that blur into their casing and the footage: elements laid
-// out in a window of a landscape 960 x 540 or more, or of 720 lines or more of any shape, of a file
-// as large keep them this tall. Narrower upright frames (an upright clip's own shape fitted into
-// 1080 lines, 600 x 1080) would raise them by more than their layouts have room for, and smaller
-// frames (thumbnails, proxies) would give a text a share of their height no layout holds: both
-// stay in proportion.
+// On a small file capitals in proportion (4.5 px at 540 lines) draw strokes thinner than a pixel
+// that blur into their casing and the footage: elements laid out in a landscape window of 960 x 540
+// or more of a landscape file keep them this tall. Upright and square layouts already raise their
+// texts at 1080 lines and have no room left to raise them further, and smaller frames (thumbnails,
+// proxies) would give a text a share of their height no layout holds: both stay in proportion.
 constexpr float kLeastFileCapHeight = 8.0f;  // px
 constexpr SizeF kLeastRaisedFrame{960.0f, 540.0f};
-constexpr float kLeastRaisedLines = 720.0f;
 
 float at_least(float size, const Font& font, float least_cap_height) {
     if (!(least_cap_height > 0.0f)) return size;
@@ -76,9 +73,7 @@ Legibility in_proportion(SizeF video, float opacity) {
 
 namespace {
 
-bool raised(SizeF frame) {
-    return (frame.w >= kLeastRaisedFrame.w && frame.h >= kLeastRaisedFrame.h) || std::fmin(frame.w, frame.h) >= kLeastRaisedLines;
-}
+bool raised(SizeF frame) { return frame.w >= kLeastRaisedFrame.w && frame.h >= kLeastRaisedFrame.h; }
 
 // What elements laid out in a window of `window` pixels of a file of `file` pixels keep to there.
 Legibility in_file(SizeF window, SizeF file, float opacity) {

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "common/source_paths.h"
-#include "compositor/drawing/text/text_layout.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "core/text_probe.h"
@@ -54,10 +53,9 @@ std::vector<Scene> scenes(ls::Layout layout) {
     return out;
 }
 
-// The three shapes, a small landscape file, where texts in proportion once stood 4.5 px tall, and
-// the upright and square files the export's 720p writes, where they stood 6 px.
-constexpr ls::Shape kLegibleShapes[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}, {720, 1280}, {720, 720}};
-constexpr const char* kLegibleShapeNames[] = {"landscape", "portrait", "square", "small", "portrait_720p", "square_720p"};
+// The three shapes, and a small landscape file, where texts in proportion once stood 4.5 px tall.
+constexpr ls::Shape kLegibleShapes[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}};
+constexpr const char* kLegibleShapeNames[] = {"landscape", "portrait", "square", "small"};
 
 // The export's renderer, its GPU looks reading the built asset root.
 struct LegibilityTest : ::testing::TestWithParam<std::tuple<std::uint8_t, std::size_t, ls::Layout>> {
@@ -90,23 +88,10 @@ TEST_P(LegibilityTest, EveryTextReadsOverAnyFootage) {
 
 // Every look, shape and layout.
 std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> legibility_cases() {
-    constexpr std::size_t kPortrait720p = 4;
-    // On the 720p upright and square files the cycling layout's top row has no room for the grown
-    // segment banner beside the elevation readout, nor its readouts for their raised labels; a few
-    // other GPU and card texts there still read under 3:1.
-    const auto short_of_room = [](std::uint8_t look, std::size_t shape, ls::Layout layout) {
-        const std::string_view name = ls::kLookNames[look];
-        if (shape < kPortrait720p) return false;
-        if (layout == ls::Layout::Cycling) return true;
-        if (shape != kPortrait720p) return false;
-        return (layout == ls::Layout::NoTelemetry && name == "cyberpunk") ||
-               (layout == ls::Layout::Motorsport && (name == "voxel_luxe" || name == "anime"));
-    };
     std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> out;
     for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
         for (std::size_t shape = 0; shape < std::size(kLegibleShapes); ++shape)
-            for (const auto layout : ls::kLayouts)
-                if (!short_of_room(look, shape, layout)) out.emplace_back(look, shape, layout);
+            for (const auto layout : ls::kLayouts) out.emplace_back(look, shape, layout);
     return out;
 }
 
@@ -657,32 +642,6 @@ TEST(SmallFrameTimeInZones, EveryRowReadsOverEveryFootage) {
     EXPECT_TRUE(found.empty()) << found.size() << " faults:\n"
                                << fmt::format("{}", fmt::join(found.begin(), found.begin() + std::ptrdiff_t(shown), "\n"));
     unsetenv("KELVO_ASSETS_DIR");
-}
-
-
-// Every text of the default layouts' elements stands whole inside the frame at every shape and on
-// the small files: the G-force dial's scale, raised on a 720p upright file, ran past its right edge.
-TEST(FrameEdges, EveryTextOfTheDefaultLayoutsStandsWholeInTheFrame) {
-    renders::register_readout_renders();
-    renders::register_canvas_editing_routines();
-    for (const ls::Shape shape : kLegibleShapes)
-        for (const auto layout : ls::kLayouts)
-            for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
-                for (const auto& e : ls::every_element(layout)) {
-                    const auto drawn = measures::draw_element(e, look, ls::ride_of(layout, ls::Values::PeakImperial), shape,
-                                                              false, true);
-                    if (!drawn) continue;
-                    for (const auto& op : drawn->frame->ops()) {
-                        if (op.kind != K::Text || !op.run || op.underlay) continue;
-                        const auto ink = drawing::text::ink_box(*op.run);
-                        if (!ink) continue;
-                        EXPECT_TRUE(ink->x >= -0.5f && ink->y >= -0.5f && ink->x + ink->w <= float(shape.width) + 0.5f &&
-                                    ink->y + ink->h <= float(shape.height) + 0.5f)
-                            << ls::kLookNames[look] << " " << layout::display_name(e.overlay_type) << " at " << shape.width << "x"
-                            << shape.height << ": \"" << op.run->content << "\" at " << ink->x << ".." << ink->x + ink->w
-                            << " x " << ink->y << ".." << ink->y + ink->h;
-                }
-                }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "legibility_check.h"
 #include "look_measures.h"
 #include "scenes.h"
+#include "export_drawing.h"
 
 namespace corvanta::compositor::headless::apex_texts {
 namespace {
@@ -308,14 +309,7 @@ Result<std::vector<std::string>> touching_letters(Drawer& drawer, const Seen& s)
     return out;
 }
 
-struct ApexTextsTest : ::testing::TestWithParam<std::tuple<std::size_t, bool>> {
-    void SetUp() override {
-        renders::register_readout_renders();
-        renders::register_canvas_editing_routines();
-        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    }
-    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
-};
+struct ApexTextsTest : DrawsAsExported<::testing::TestWithParam<std::tuple<std::size_t, bool>>> {};
 
 TEST_P(ApexTextsTest, StackedTextsKeepClearOfEachOtherAndOfTheEdges) {
     ASSERT_STREQ(ls::kLookNames[kApex], "apex");

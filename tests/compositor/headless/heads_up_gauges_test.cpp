@@ -13,6 +13,7 @@
 #include "compositor/renders/canvas_registration.h"
 #include "legibility_check.h"
 #include "look_measures.h"
+#include "export_drawing.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -29,14 +30,7 @@ std::uint8_t anime_look() {
                         std::begin(ls::kLookNames));
 }
 
-struct HeadsUpGauges : ::testing::TestWithParam<std::size_t> {
-    void SetUp() override {
-        renders::register_readout_renders();
-        renders::register_canvas_editing_routines();
-        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    }
-    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
-};
+struct HeadsUpGauges : DrawsAsExported<::testing::TestWithParam<std::size_t>> {};
 
 // The cycling layout's heart-rate, power and cadence gauges, at the sample moment and the long
 // day's peak in both unit systems: the tallest text each draws (its value) stands at least 1.2

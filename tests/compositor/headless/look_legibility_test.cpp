@@ -20,6 +20,7 @@
 #include "core/text_probe.h"
 #include "legibility_check.h"
 #include "look_measures.h"
+#include "export_drawing.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -58,14 +59,7 @@ constexpr ls::Shape kLegibleShapes[] = {ls::kLandscape, ls::kPortrait, ls::kSqua
 constexpr const char* kLegibleShapeNames[] = {"landscape", "portrait", "square", "small"};
 
 // The export's renderer, its GPU looks reading the built asset root.
-struct LegibilityTest : ::testing::TestWithParam<std::tuple<std::uint8_t, std::size_t, ls::Layout>> {
-    void SetUp() override {
-        renders::register_readout_renders();
-        renders::register_canvas_editing_routines();
-        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    }
-    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
-};
+struct LegibilityTest : DrawsAsExported<::testing::TestWithParam<std::tuple<std::uint8_t, std::size_t, ls::Layout>>> {};
 
 // Every text of every default layout, at the sample moment and at a long day's peak, in both unit
 // systems, as the export draws the whole frame: clear of the other texts and marks, tall enough,
@@ -150,9 +144,7 @@ TEST_F(RaisedCaptionTest, ItsLettersStandTheLeastSizeOnEveryFrame) {
 // The check draws both pictures with one renderer: after a frame with its texts, the GPU looks
 // draw the same frame without them while a probe hides them, as a renderer of its own does.
 TEST(TextProbe, ARendererThatDrewTheTextsHidesThemNextFrame) {
-    renders::register_readout_renders();
-    renders::register_canvas_editing_routines();
-    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    set_up_export_drawing();
     const auto& ride = ls::cycling_ride();
     const std::uint8_t apex = 9;
     ASSERT_STREQ(ls::kLookNames[apex], "apex");
@@ -575,9 +567,7 @@ TEST(ModernGForceDial, ItsFiguresKeepTheirPointOutlinesIncluded) {
 // into another text or another element's ink (the lap count's "/" stood on the Lap Times card's
 // top once the card grew to keep its texts legible), and none is drawn under the least size.
 TEST(ModernSmallFrame, NoTextCrowdsAnotherOrAnElementsInk) {
-    renders::register_readout_renders();
-    renders::register_canvas_editing_routines();
-    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    set_up_export_drawing();
     constexpr ls::Shape kSmall{960, 540};
     constexpr std::uint8_t modern = 0;
     ASSERT_STREQ(ls::kLookNames[modern], "modern");
@@ -598,9 +588,7 @@ TEST(ModernSmallFrame, NoTextCrowdsAnotherOrAnElementsInk) {
 // vanished into the letters' smoothing: speed, elevation and grade read under 3:1 over snow in
 // eight looks. The values of every look's cycling layout stand out over every footage there too.
 TEST(SmallFrameValues, TheRidesValuesReadOverEveryFootage) {
-    renders::register_readout_renders();
-    renders::register_canvas_editing_routines();
-    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    set_up_export_drawing();
     constexpr ls::Shape kSmall{960, 540};
     const auto& ride = ls::ride_of(ls::Layout::Cycling, ls::kEveryValues[0]);
     std::vector<std::string> found;
@@ -622,9 +610,7 @@ TEST(SmallFrameValues, TheRidesValuesReadOverEveryFootage) {
 // times and shares read under 3:1 over every footage in every look. Each look's card alone, at
 // both moments in both unit systems, now reads as every text of a larger frame does.
 TEST(SmallFrameTimeInZones, EveryRowReadsOverEveryFootage) {
-    renders::register_readout_renders();
-    renders::register_canvas_editing_routines();
-    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    set_up_export_drawing();
     constexpr ls::Shape kSmall{960, 540};
     const auto zones = element_of(ls::Layout::Cycling, OverlayType::TimeInZones);
     ASSERT_TRUE(zones);

@@ -13,20 +13,14 @@
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "legibility_check.h"
+#include "export_drawing.h"
 
 namespace corvanta::compositor::headless {
 namespace {
 
 namespace ls = tools::look_sheet;
 
-struct PixelSegmentWordsTest : ::testing::Test {
-    void SetUp() override {
-        renders::register_readout_renders();
-        renders::register_canvas_editing_routines();
-        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    }
-    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
-};
+struct PixelSegmentWordsTest : DrawsAsExported<::testing::Test> {};
 
 // A dash: its light core (the pixels at half its brightest or more) a flat bar, at least half of
 // it lit, where the letters of a word leave gaps between their dots and strokes.

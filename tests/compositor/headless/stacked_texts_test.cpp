@@ -70,6 +70,17 @@ std::optional<int> gap_between(const drawing::PixelBox& a, const drawing::PixelB
 
 bool same_row(const drawing::PixelBox& a, const drawing::PixelBox& b) { return a.y0 < b.y1 && b.y0 < a.y1; }
 
+// The time nearest left of a share in its row, if any.
+const measures::OpInk* time_before(const std::vector<const measures::OpInk*>& times, const drawing::PixelBox& share,
+                                   int width) {
+    const measures::OpInk* time = nullptr;
+    for (const auto* t : times) {
+        const auto tb = measures::box_of(*t, width);
+        if (same_row(tb, share) && tb.x0 < share.x0 && (!time || tb.x0 > measures::box_of(*time, width).x0)) time = t;
+    }
+    return time;
+}
+
 using measures::rimmed;
 
 // A value's unit: the nearest smaller text after it on its line, or under it across its width.
@@ -229,11 +240,7 @@ void expect_time_in_zones_rows_clear(const ls::Shape shape) {
         ASSERT_FALSE(shares.empty());
         for (const auto* share : shares) {
             const auto sb = measures::box_of(*share, shape.width);
-            const measures::OpInk* time = nullptr;
-            for (const auto* t : times) {
-                const auto tb = measures::box_of(*t, shape.width);
-                if (same_row(tb, sb) && tb.x0 < sb.x0 && (!time || tb.x0 > measures::box_of(*time, shape.width).x0)) time = t;
-            }
+            const measures::OpInk* time = time_before(times, sb, shape.width);
             if (!time) continue;
             const auto room = measures::room_between(*time, *share, shape.width);
             ASSERT_TRUE(room) << measures::describe(*time, shape.width) << " overlaps "
@@ -300,11 +307,7 @@ TEST_P(LongRideZonesTest, EachRowsTimeKeepsAReadersGapFromItsShareRimsIncluded) 
         bool top_row = false;
         for (const auto* share : shares) {
             const auto sb = measures::box_of(*share, shape.width);
-            const measures::OpInk* time = nullptr;
-            for (const auto* t : times) {
-                const auto tb = measures::box_of(*t, shape.width);
-                if (same_row(tb, sb) && tb.x0 < sb.x0 && (!time || tb.x0 > measures::box_of(*time, shape.width).x0)) time = t;
-            }
+            const measures::OpInk* time = time_before(times, sb, shape.width);
             ASSERT_TRUE(time) << "no time beside " << measures::describe(*share, shape.width);
             top_row = top_row || share->run->content == "100%";
             const int clear = clear_between(rimmed(ops, *time), rimmed(ops, *share), W);

@@ -35,10 +35,10 @@ AdapterDescription adapter_description() {
 // spent less CPU on the same export in the export bench (loads 20 to 90) at about the same speed.
 constexpr unsigned kLooksRasterizerThreads = 3;
 // Those of a renderer beside others drawing looks at the same time, each on a display of its own:
-// the heaviest look bounds the export. Beside x264 on every core, 4 threads each drew it as fast as
-// 8 or faster in the export bench, for about 5 % less of the export's CPU; 3 spent a little less
-// again but left the export slower.
-constexpr unsigned kSideBySideRasterizerThreads = 4;
+// the heaviest look bounds the export. On an otherwise idle machine 8 threads each finish the export
+// about 6 % sooner than 4; 4 spend about 5 % less of its CPU, and draw as fast only where the
+// machine is busy beside it.
+constexpr unsigned kSideBySideRasterizerThreads = 8;
 
 Result<std::unique_ptr<gpu::HeadlessContext>> open_context(std::uint8_t backend, bool looks_only = false,
                                                            unsigned looks_display = 0) {

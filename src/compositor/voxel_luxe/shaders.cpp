@@ -560,11 +560,15 @@ float outer_rim(float a, vec2 span) {
 // hairline over snow, where the pale face stands at about 1.1:1; this one carries the figure's
 // shape on its own. Not round a soft or see-through shape (a flame, a glow).
 float wide_rim(vec2 uv, vec2 px, float a) {
+    // No neighbour stands a quarter above a pixel this opaque: no band there, and no taps.
+    if (a >= 0.75) return 0.0;
     int reach = int(clamp(u.content.w + 0.5, 0.0, 4.0));
     float most = 0.0;
-    for (int dy = -4; dy <= 4; ++dy)
-        for (int dx = -4; dx <= 4; ++dx) {
-            if (abs(dx) > reach || abs(dy) > reach || (dx == 0 && dy == 0)) continue;
+    // Bounded by the reach itself: on the software renderer a loop over the widest square runs
+    // every tap for every pixel, the ones it would skip included.
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            if (dx == 0 && dy == 0) continue;
             most = max(most, held_alpha_tap(uv + vec2(float(dx), float(dy)) * px));
         }
     return smoothstep(0.9, 1.0, most) * smoothstep(0.25, 0.5, most - a) * kRimStrength;

@@ -35,34 +35,29 @@ TEST(CompassTexts, StandAReadersGapApartRimsIncluded) {
     for (const ls::Shape shape : kFrames) {
         const auto W = std::uint32_t(shape.width);
         const int least_gap = measures::readers_gap(shape.width, shape.height);
-        for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
-            for (const auto values : ls::kEveryValues) {
-                const std::string what = fmt::format("{}x{} {} {}", shape.width, shape.height, ls::kLookNames[look],
-                                                     ls::kValuesNames[std::size_t(values)]);
-                const auto drawn = measures::draw_element(element, look, ls::ride_of(ls::Layout::Cycling, values), shape,
-                                                          false, ls::imperial(values));
-                ASSERT_TRUE(drawn) << what;
-                const auto& ops = drawn->frame->ops();
-                std::vector<const measures::OpInk*> texts;
-                for (const auto& op : ops)
-                    if (op.kind == K::Text && !op.underlay && op.run && !op.pixels.empty()) texts.push_back(&op);
-                std::vector<std::vector<std::uint32_t>> rims;
-                for (const auto* t : texts) rims.push_back(rimmed(ops, *t));
-                for (std::size_t i = 0; i < texts.size(); ++i)
-                    for (std::size_t j = i + 1; j < texts.size(); ++j) {
-                        // Boxes farther apart than the gap cannot hold ink nearer.
-                        const auto a = measures::box_of(*texts[i], shape.width), b = measures::box_of(*texts[j], shape.width);
-                        const int across = std::max(int(b.x0) - int(a.x1), int(a.x0) - int(b.x1));
-                        const int down = std::max(int(b.y0) - int(a.y1), int(a.y0) - int(b.y1));
-                        if (std::max(across, down) > least_gap + 8) continue;
-                        ++pairs;
-                        const int clear = clear_between(rims[i], rims[j], W);
-                        if (std::getenv("COMPASS_DUMP"))
-                            fmt::print("{} '{}' '{}' {}\n", what, texts[i]->run->content, texts[j]->run->content, clear);
-                        EXPECT_GE(clear, least_gap) << what << ": " << measures::describe(*texts[i], shape.width) << " and "
-                                                    << measures::describe(*texts[j], shape.width) << ", rims included";
-                    }
-            }
+        measures::each_cycling_drawing(element, shape, [&](const std::string& what, const auto& drawn) {
+            ASSERT_TRUE(drawn) << what;
+            const auto& ops = drawn->frame->ops();
+            std::vector<const measures::OpInk*> texts;
+            for (const auto& op : ops)
+                if (op.kind == K::Text && !op.underlay && op.run && !op.pixels.empty()) texts.push_back(&op);
+            std::vector<std::vector<std::uint32_t>> rims;
+            for (const auto* t : texts) rims.push_back(rimmed(ops, *t));
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                    // Boxes farther apart than the gap cannot hold ink nearer.
+                    const auto a = measures::box_of(*texts[i], shape.width), b = measures::box_of(*texts[j], shape.width);
+                    const int across = std::max(int(b.x0) - int(a.x1), int(a.x0) - int(b.x1));
+                    const int down = std::max(int(b.y0) - int(a.y1), int(a.y0) - int(b.y1));
+                    if (std::max(across, down) > least_gap + 8) continue;
+                    ++pairs;
+                    const int clear = clear_between(rims[i], rims[j], W);
+                    if (std::getenv("COMPASS_DUMP"))
+                        fmt::print("{} '{}' '{}' {}\n", what, texts[i]->run->content, texts[j]->run->content, clear);
+                    EXPECT_GE(clear, least_gap) << what << ": " << measures::describe(*texts[i], shape.width) << " and "
+                                                << measures::describe(*texts[j], shape.width) << ", rims included";
+                }
+        });
     }
     EXPECT_GT(pairs, 0) << "no two of the compass's texts stood near each other";
 }

@@ -31,29 +31,24 @@ TEST(ElevationGraphReading, KeepsAReadersGapFromTheLine) {
     for (const ls::Shape shape : ls::kShapes) {
         const auto W = std::uint32_t(shape.width);
         const int least_gap = measures::readers_gap(shape.width, shape.height);
-        for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
-            for (const auto values : ls::kEveryValues) {
-                const std::string what = fmt::format("{}x{} {} {}", shape.width, shape.height, ls::kLookNames[look],
-                                                     ls::kValuesNames[std::size_t(values)]);
-                const auto drawn =
-                    measures::draw_element(*g, look, ls::ride_of(ls::Layout::Cycling, values), shape, false, ls::imperial(values));
-                if (!drawn) continue;  // a look whose graph the GPU draws
-                const auto& ops = drawn->frame->ops();
-                const measures::OpInk* reading = nullptr;
-                for (const auto& op : ops)
-                    if (op.kind == K::Text && !op.underlay && op.run && !op.pixels.empty() && is_reading(op.run->content))
-                        reading = &op;
-                if (!reading) continue;
-                ++readings;
-                // The profile's line, its casing included: every stroke.
-                std::vector<std::uint32_t> line;
-                for (const auto& op : ops)
-                    if (op.kind == K::Stroke) line.insert(line.end(), op.pixels.begin(), op.pixels.end());
-                ASSERT_FALSE(line.empty()) << what;
-                const int clear = measures::clear_between(measures::rimmed(ops, *reading), line, W);
-                EXPECT_GE(clear, least_gap) << what << ": " << measures::describe(*reading, shape.width) << " stands " << clear
-                                            << " px from the line, rims included";
-            }
+        measures::each_cycling_drawing(*g, shape, [&](const std::string& what, const auto& drawn) {
+            if (!drawn) return;  // a look whose graph the GPU draws
+            const auto& ops = drawn->frame->ops();
+            const measures::OpInk* reading = nullptr;
+            for (const auto& op : ops)
+                if (op.kind == K::Text && !op.underlay && op.run && !op.pixels.empty() && is_reading(op.run->content))
+                    reading = &op;
+            if (!reading) return;
+            ++readings;
+            // The profile's line, its casing included: every stroke.
+            std::vector<std::uint32_t> line;
+            for (const auto& op : ops)
+                if (op.kind == K::Stroke) line.insert(line.end(), op.pixels.begin(), op.pixels.end());
+            ASSERT_FALSE(line.empty()) << what;
+            const int clear = measures::clear_between(measures::rimmed(ops, *reading), line, W);
+            EXPECT_GE(clear, least_gap) << what << ": " << measures::describe(*reading, shape.width) << " stands " << clear
+                                        << " px from the line, rims included";
+        });
     }
     EXPECT_GT(readings, 0) << "no look drew the graph's reading";
 }

@@ -57,7 +57,8 @@ bool touching(const std::vector<std::uint32_t>& a, const std::vector<std::uint32
 
 }  // namespace
 
-std::optional<compositor::layout::OverlayElement> element_of(tools::look_sheet::Layout layout, compositor::layout::OverlayType type) {
+std::optional<compositor::layout::OverlayElement> element_of(tools::look_sheet::Layout layout,
+                                                             compositor::layout::OverlayType type) {
     for (auto& e : ls::every_element(layout))
         if (e.overlay_type == type) return e;
     return std::nullopt;
@@ -433,8 +434,9 @@ std::string describe(const OpInk& op, int width) {
 std::vector<std::uint32_t> rimmed(const std::vector<OpInk>& ops, const OpInk& text) {
     std::vector<std::uint32_t> px;
     for (const auto& op : ops)
-        if ((op.kind == OpInk::Kind::Text || op.kind == OpInk::Kind::TextOutline) && op.run && op.run->content == text.run->content &&
-            op.run->position.x == text.run->position.x && op.run->position.y == text.run->position.y)
+        if ((op.kind == OpInk::Kind::Text || op.kind == OpInk::Kind::TextOutline) && op.run &&
+            op.run->content == text.run->content && op.run->position.x == text.run->position.x &&
+            op.run->position.y == text.run->position.y)
             px.insert(px.end(), op.pixels.begin(), op.pixels.end());
     return px;
 }
@@ -446,6 +448,15 @@ int clear_between(const std::vector<std::uint32_t>& a, const std::vector<std::ui
             closest =
                 std::min(closest, std::max(std::abs(int(p % width) - int(q % width)), std::abs(int(p / width) - int(q / width))));
     return closest - 1;
+}
+
+void each_cycling_drawing(const compositor::layout::OverlayElement& element, tools::look_sheet::Shape shape,
+                          const std::function<void(const std::string& what, const std::optional<ElementDrawing>& drawn)>& visit) {
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+        for (const auto values : ls::kEveryValues)
+            visit(fmt::format("{}x{} {} {}", shape.width, shape.height, ls::kLookNames[look],
+                              ls::kValuesNames[std::size_t(values)]),
+                  draw_element(element, look, ls::ride_of(ls::Layout::Cycling, values), shape, false, ls::imperial(values)));
 }
 
 }  // namespace corvanta::compositor::headless::measures

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,12 @@ struct ElementDrawing {
 // The same of a canvas made ready by the caller (its elements, look and settings), at the ride's moment.
 [[nodiscard]] std::optional<ElementDrawing> draw_canvas(const compositor::overlay::OverlayCanvas& canvas,
                                                         const tools::look_sheet::Ride& ride, tools::look_sheet::Shape shape);
+
+// The element drawn as `draw_element` draws it at `shape`, in every look at each of the cycling
+// ride's value sets, each handed to `visit` with its case's name ("WxH look values"); where the GPU
+// draws the element the drawing is none.
+void each_cycling_drawing(const compositor::layout::OverlayElement& element, tools::look_sheet::Shape shape,
+                          const std::function<void(const std::string& what, const std::optional<ElementDrawing>& drawn)>& visit);
 
 // The least gap a reader needs between two marks on a frame of that size: 4 px at 1080 lines, in
 // proportion to the frame's shorter side, whole pixels.

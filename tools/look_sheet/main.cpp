@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
             for (const auto layout : ls::kLayouts)
                 for (const auto shape : ls::kShapes) sheet.keep(ls::render_layout(layout, look, shape, values), &pictures);
         sheet.keep(ls::render_layout(ls::Layout::Cycling, look, kSmall), &pictures);
+        sheet.keep(ls::render_layout(ls::Layout::Motorsport, look, kSmall), &pictures);
         for (const auto shape : ls::kShapes) sheet.keep(ls::render_long_ride(look, shape), &pictures);
         sheet.keep(ls::render_long_ride(look, kSmall), &pictures);
         sheet.keep(ls::render_segment_cards(look, ls::kLandscape, true, false), &pictures);

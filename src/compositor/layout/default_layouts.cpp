@@ -93,7 +93,7 @@ OverlayLayout motorsport_default_layout() {
     OverlayLayout layout = build("Motorsport Default", "Default layout for motorsport telemetry",
                                  {
                                      {LapTimer, true, 0.03f, 0.03f, TopLeft, 0.20f},
-                                     {SectorTimes, true, 0.03f, 0.24f, TopLeft, 0.26f},
+                                     {SectorTimes, true, 0.03f, 0.255f, TopLeft, 0.26f},
                                      {LapCounter, true, 0.03f, 0.03f, TopRight, 0.15f},
                                      {LapTimes, true, 0.03f, 0.13f, TopRight, 0.13f},
                                      {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.18f},

@@ -37,6 +37,20 @@ std::string delta_text(double delta) {
     return fmt::format("{}{}.{:02}", c < 0 ? '-' : '+', a / 100, a % 100);
 }
 
+constexpr std::string_view kPlaceholder = "--";
+
+// The line of a text whose ink is one thin stroke (a placeholder's dashes), moved by under half a
+// pixel of the file so that the stroke's middle lies on a pixel row's middle: there one row holds
+// it whole. Falling between two rows, each held it at half its colour and it sank into the plate.
+float on_a_whole_row(std::string_view s, float x, float y, float size, const Font& font, HAlign h) {
+    const auto ink = readable_ink(make_run(std::string(s), {x, y}, {1, 1, 1, 1}, size, font, h));
+    if (!ink) return y;
+    const auto file = file_frame_lines();
+    const float px = file && file->scale > 0.0f ? file->scale : 1.0f;
+    const float middle = (ink->y + 0.5f * ink->h) / px;
+    return y + (std::floor(middle) + 0.5f - middle) * px;
+}
+
 }  // namespace
 
 std::string format_sector_time(double seconds) {
@@ -81,6 +95,7 @@ void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional
     const float w = Wd - 2 * 0.08f * Wd;
     const auto white = [&](float a) { return Rgba{1, 1, 1, a * opacity}; };
     const auto text = [&](std::string_view s, float x, float y, float size, Rgba c, HAlign h) {
+        if (s == kPlaceholder) y = on_a_whole_row(s, x, y, size, font, h);
         draw_text(frame, s, x, y, c, size, font, h, VAlign::Center);
     };
     const float header_size = 0.075f * Ht;

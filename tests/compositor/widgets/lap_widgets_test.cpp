@@ -175,8 +175,9 @@ SectorLists lists(std::vector<std::optional<double>> current, std::vector<std::o
 }
 
 // The texts of row i read left to right: label, previous, current, delta.
+// A row's texts, its placeholders up to half a pixel off its line (they stand on whole pixel rows).
 std::vector<TextRun> row_runs(const RecordingFrame& f, std::size_t i) {
-    return testing::line_at(f, run_of(f, "S" + std::to_string(i + 1)).position.y);
+    return testing::line_at(f, run_of(f, "S" + std::to_string(i + 1)).position.y, 0.501f);
 }
 
 TEST(SectorTimes, DeltaSignAndColourBands) {

@@ -870,10 +870,15 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
         }
         if (valid(f.history[60])) g.dot(bx(862), floor - swing * t_of(*f.history[60]), st(5.5f, 5, HUD_CYAN, 1));
     }
-    for (int n = 0; n < 48; ++n) {
-        const float b = float(n) / 48.0f;
-        const float x = bx(113.0f + 756.0f * b), top = top_of(b), s = 18.0f * (1.0f - 0.8f * b) * bar_k, w = s + 10.0f * bar_k;
-        const float k = shown ? std::clamp(48.0f * frac - float(n), 0.0f, 1.0f) : 0.0f;
+    // Raised, the bar holds as many of its 48 cells as stand 3 px apart or more, as they do at 16:9:
+    // drawn small beside the scale's ends, 48 stood under a pixel apart and ran into one band.
+    // Each keeps its share of the span, its face and the gap after it in the look's proportion.
+    const int cells = raised(g) ? std::clamp(int(756.0f * bar_k / (3.0f * g.pixel())), 1, 48) : 48;
+    const float face = 10.0f * bar_k * 48.0f / float(cells);
+    for (int n = 0; n < cells; ++n) {
+        const float b = float(n) / float(cells);
+        const float x = bx(113.0f + 756.0f * b), top = top_of(b), s = 18.0f * (1.0f - 0.8f * b) * bar_k, w = s + face;
+        const float k = shown ? std::clamp(float(cells) * frac - float(n), 0.0f, 1.0f) : 0.0f;
         // Drawn small, the cells' outlines, a pixel wide at least, fill them: the unlit ones ran
         // together into a pale band that grey footage swallows. There each is a dark face inside
         // the bar's own cased outline instead, as a lamp that is off.

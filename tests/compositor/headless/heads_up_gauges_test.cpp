@@ -1,6 +1,7 @@
 // The heads-up (anime) look's gauges, each drawn alone by the export at every shape: their values
 // stand as values, clearly taller than the least capital, and every text reads (legibility_check.h).
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
+#include "backdrops.h"
 #include "legibility_check.h"
 #include "look_measures.h"
 #include "export_drawing.h"
@@ -99,6 +101,69 @@ TEST_P(HeadsUpGauges, ThePowerGaugeShowsItsHistoryAndItsScalesEnds) {
         EXPECT_GE(x1 + 1 > x0 ? x1 + 1 - x0 : 0, (gauge1 - gauge0) / 4)
             << "the history spans " << (x1 >= x0 ? x1 - x0 + 1 : 0) << " px of a gauge " << gauge1 - gauge0 + 1 << " px wide";
     }
+}
+
+// The power bar's lit cells read one by one at every shape, as they do at 16:9: beside the
+// scale's ends at 9:16, 1:1 and 960x540, 48 of them stood under a pixel apart and lit the bar as
+// one orange band. Along the bar's row (the one holding the most of the cells' own colour, the
+// texts left out), each run of that colour must stand off the next by a pixel 1.5:1 or more from
+// it over dark and grey footage (over snow the gaps are the snow's light, as bright as the cells
+// at every size, and apart by their hue alone), and the runs so told apart must number 4 or more
+// and stand no more than 4.5 px apart on average over the lit span: 1013 W and 1061 W light about
+// three quarters of it.
+TEST_P(HeadsUpGauges, ThePowerBarsLitCellsStandApart) {
+    const ls::Shape shape = kGaugeShapes[GetParam()];
+    const int W = shape.width, H = shape.height;
+    constexpr std::array<std::uint8_t, 3> kLit{254, 175, 44};  // a lit cell's face, opaque
+    const double lit_luminance = measures::luminance(kLit);
+    for (const auto values : ls::kEveryValues)
+        for (const auto backdrop : {ls::Backdrop::Dark, ls::Backdrop::Grey}) {
+            SCOPED_TRACE(fmt::format("{} over {}", ls::kValuesNames[std::size_t(values)], ls::kBackdropNames[std::size_t(backdrop)]));
+            auto element = measures::element_of(ls::Layout::Cycling, OverlayType::Power);
+            ASSERT_TRUE(element);
+            element->visible = true;
+            const auto& ride = ls::ride_of(ls::Layout::Cycling, values);
+            const auto canvas = ls::canvas_for({*element}, anime_look(), ride, shape, false, ls::imperial(values));
+            const auto frame = legibility::look_at(canvas, ride, shape);
+            ASSERT_TRUE(frame) << frame.error().message;
+            std::vector<std::uint8_t> in_text(std::size_t(W) * std::size_t(H));
+            for (const auto& t : frame->texts)
+                for (int y = std::max(int(t.box.y0) - 2, 0); y < std::min(int(t.box.y1) + 2, H); ++y)
+                    for (int x = std::max(int(t.box.x0) - 2, 0); x < std::min(int(t.box.x1) + 2, W); ++x)
+                        in_text[std::size_t(y) * std::size_t(W) + std::size_t(x)] = 1;
+            const auto seen = [&](int x, int y) {
+                return ls::over(&frame->with[(std::size_t(y) * std::size_t(W) + std::size_t(x)) * 4],
+                                ls::backdrop_at(backdrop, x, y, W, H));
+            };
+            const auto lit = [&](int x, int y) {
+                if (in_text[std::size_t(y) * std::size_t(W) + std::size_t(x)]) return false;
+                const auto c = seen(x, y);
+                int d = 0;
+                for (int i = 0; i < 3; ++i) d += (int(c[i]) - int(kLit[i])) * (int(c[i]) - int(kLit[i]));
+                return d <= 48 * 48;
+            };
+            int row = -1, most = 0;
+            for (int y = 0; y < H; ++y) {
+                int n = 0;
+                for (int x = 0; x < W; ++x) n += lit(x, y);
+                if (n > most) most = n, row = y;
+            }
+            ASSERT_GE(row, 0) << "no lit cell drawn";
+            // Runs of the lit colour, told apart where a pixel between them stands off it.
+            int cells = 0, first = -1, last = -1, run_end = -1;
+            for (int x = 0; x < W; ++x) {
+                if (!lit(x, row)) continue;
+                bool apart = run_end < 0;
+                for (int between = run_end + 1; run_end >= 0 && between < x && !apart; ++between)
+                    apart = measures::contrast_ratio(measures::luminance(seen(between, row)), lit_luminance) >= 1.5;
+                cells += apart;
+                if (first < 0) first = x;
+                last = run_end = x;
+            }
+            EXPECT_GE(cells, 4) << "along row " << row << " from " << first << " to " << last;
+            EXPECT_LE(double(last - first + 1) / double(std::max(cells, 1)), 4.5)
+                << cells << " cells read apart along row " << row << " from " << first << " to " << last;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, HeadsUpGauges, ::testing::Range<std::size_t>(0, std::size(kGaugeShapes)),

@@ -152,7 +152,8 @@ public:
         // The Lottie players belong to the renderer: with any, frames are drawn here.
         // A count given by the caller is used from the start; otherwise the pool grows on need.
         const std::size_t workers = in_.overlay_workers.value_or(default_overlay_workers());
-        const WorkerCount count = in_.overlay_workers ? WorkerCount{workers, workers} : export_worker_count(workers);
+        const WorkerCount count =
+            in_.overlay_workers ? WorkerCount{workers, workers} : export_worker_count(workers, share_looks && renderer_);
         if (path_ == CompositePath::CpuBlend && !in_.hdr && !in_.legacy_compositing && workers > 0 &&
             !(renderer_ && renderer_->has_lottie_cache()))
             workers_.emplace(renderer_ ? renderer_->drawing_inputs() : in_.overlay->drawing, in_.output_width, in_.output_height,

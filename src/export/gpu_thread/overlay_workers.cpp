@@ -43,7 +43,9 @@ std::size_t default_overlay_workers() {
     return std::clamp<std::size_t>(cores / 4, 2, 6);
 }
 
-WorkerCount export_worker_count(std::size_t most) { return {std::min<std::size_t>(4, most), most}; }
+WorkerCount export_worker_count(std::size_t most, bool looks_beside) {
+    return {std::min<std::size_t>(looks_beside ? 4 : 3, most), most};
+}
 
 OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width, std::uint32_t height,
                                compositor::headless::ColorMatrix matrix, WorkerCount workers, std::atomic<std::uint64_t>* busy_ns,

@@ -1,6 +1,6 @@
 // look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME] [--pixel-segment]: every default layout in every look at
-// 16:9, 9:16, 1:1 and a 960x540 output with every element and segment card shown, at the sample
-// moment and at a long day's peak in metric and imperial units, the cycling layout
+// 16:9, 9:16, 1:1 and a 960x540 output (the cycling layout at 720x1280 and 720x720 too) with every
+// element and segment card shown, at the sample moment and at a long day's peak in metric and imperial units, the cycling layout
 // far into a long ride at every shape and 960x540, the segment cards with long names and in the Pixel Segment theme
 // (in either unit system, also at 960x540),
 // and the GPU widgets at every shape, each over a dark ground, a mid grey and a bright scene, with
@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
     Sheet sheet{out};
     const std::uint8_t looks = quick ? 1 : ls::kLookCount;
     constexpr ls::Shape kSmall{960, 540};
+    // The upright and square files the export's 720p writes.
+    constexpr ls::Shape kSmallUpright[] = {{720, 1280}, {720, 720}};
     for (std::uint8_t look = 0; look < looks && !widgets_only && !pixel_segment_only; ++look) {
         if (!only_look.empty() && only_look != ls::kLookNames[look]) continue;
         std::vector<ls::Picture> pictures;
@@ -110,6 +112,9 @@ int main(int argc, char** argv) {
                 for (const auto shape : ls::kShapes) sheet.keep(ls::render_layout(layout, look, shape, values), &pictures);
         sheet.keep(ls::render_layout(ls::Layout::Cycling, look, kSmall), &pictures);
         sheet.keep(ls::render_layout(ls::Layout::Motorsport, look, kSmall), &pictures);
+        for (const auto shape : kSmallUpright)
+            for (const auto values : {ls::Values::Sample, ls::Values::PeakImperial})
+                sheet.keep(ls::render_layout(ls::Layout::Cycling, look, shape, values), &pictures);
         for (const auto shape : ls::kShapes) sheet.keep(ls::render_long_ride(look, shape), &pictures);
         sheet.keep(ls::render_long_ride(look, kSmall), &pictures);
         sheet.keep(ls::render_segment_cards(look, ls::kLandscape, true, false), &pictures);

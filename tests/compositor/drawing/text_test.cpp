@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <variant>
+#include <vector>
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/text/font_database.h"
@@ -205,6 +207,68 @@ TEST(Text, MonospaceIsDejaVuSansMonoWhateverTheMachineOffers) {
     const auto barlow = text::primary_face_for(Font::named("Barlow Condensed", FontWeight::SemiBold));
     EXPECT_EQ(barlow.family, "Barlow Condensed");
     EXPECT_TRUE(barlow.built_in);
+}
+
+// Each thread keeps the fonts it drew last: a thread that has gone through more fonts than it
+// keeps, in changing orders, must still give each font what a thread that never drew one does.
+TEST(Text, AThreadThatHasDrawnManyFontsGivesEachFontItsOwnFace) {
+    struct Case {
+        std::variant<GenericFamily, const char*> family;
+        FontWeight weight;
+        FontStyle style;
+    };
+    const Case cases[] = {
+        {GenericFamily::SansSerif, FontWeight::Normal, FontStyle::Normal},
+        {GenericFamily::SansSerif, FontWeight::Bold, FontStyle::Normal},
+        {GenericFamily::SansSerif, FontWeight::Bold, FontStyle::Italic},
+        {GenericFamily::Monospace, FontWeight::Normal, FontStyle::Normal},
+        {GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal},
+        {GenericFamily::Serif, FontWeight::Normal, FontStyle::Normal},
+        {GenericFamily::Serif, FontWeight::Normal, FontStyle::Italic},
+        {GenericFamily::Monospace, FontWeight::Normal, FontStyle::Oblique},
+        {"Inter", FontWeight::Normal, FontStyle::Normal},
+        {"Inter", FontWeight::SemiBold, FontStyle::Normal},
+        {"Orbitron", FontWeight::Bold, FontStyle::Normal},
+        {"Switzer", FontWeight::Black, FontStyle::Normal},
+        {"Rajdhani", FontWeight::Bold, FontStyle::Normal},
+        {"Press Start 2P", FontWeight::Normal, FontStyle::Normal},
+        {"Barlow Condensed", FontWeight::Light, FontStyle::Normal},
+        {"Barlow Condensed", FontWeight::SemiBold, FontStyle::Normal},
+        {"barlow condensed", FontWeight::SemiBold, FontStyle::Normal},
+    };
+    struct Seen {
+        text::FaceInfo face;
+        float cap = 0.0f;
+        float width = 0.0f;
+        bool operator==(const Seen& o) const {
+            return face.family == o.face.family && face.weight == o.face.weight && face.italic == o.face.italic &&
+                   face.built_in == o.face.built_in && cap == o.cap && width == o.width;
+        }
+    };
+    // The family name is read from a buffer the caller overwrites as soon as the call returns.
+    const auto look = [](const Case& c) {
+        std::string name = std::holds_alternative<const char*>(c.family) ? std::get<const char*>(c.family) : "";
+        Font font{GenericFamily::SansSerif, c.weight, c.style};
+        if (const auto* g = std::get_if<GenericFamily>(&c.family))
+            font.family = *g;
+        else
+            font.family = std::string_view(name);
+        Seen seen{text::primary_face_for(font), text::cap_height_em(font),
+                  text::layout_text(run_of("Speed 36 km/h", {0, 0}, 24, HAlign::Left, VAlign::Top, font))->width};
+        std::fill(name.begin(), name.end(), 'x');
+        return seen;
+    };
+    std::vector<Seen> fresh;
+    for (const Case& c : cases) std::thread([&] { fresh.push_back(look(c)); }).join();
+    const std::size_t n = std::size(cases);
+    for (std::size_t step : {1u, 2u, 7u, 11u})
+        for (std::size_t i = 0; i < 3 * n; ++i) {
+            const std::size_t k = (i * step) % n;
+            const Seen seen = look(cases[k]);
+            EXPECT_EQ(seen, fresh[k]) << "case " << k << " (step " << step << "): " << seen.face.family << " "
+                                      << seen.face.weight << " against " << fresh[k].face.family << " "
+                                      << fresh[k].face.weight;
+        }
 }
 
 TEST(Text, DrawingFromSeveralThreadsGivesTheSamePixels) {

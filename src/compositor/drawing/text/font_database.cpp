@@ -1,6 +1,7 @@
 #include "compositor/drawing/text/font_database.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <unordered_map>
+#include <variant>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -393,7 +395,40 @@ private:
 
 }  // namespace
 
-std::shared_ptr<const FontChain> chain_for(const Font& font) { return FontDatabase::instance().chain_for(font); }
+std::shared_ptr<const FontChain> chain_for(const Font& font) {
+    // Every run asks for its chain several times a frame, and the database builds a key string
+    // and takes its lock each time: each thread keeps the few fonts it drew last. A chain is
+    // never replaced, so a kept one stays right.
+    struct Recent {
+        std::variant<GenericFamily, std::string> family;
+        FontWeight weight = FontWeight::Normal;
+        FontStyle style = FontStyle::Normal;
+        std::shared_ptr<const FontChain> chain;
+    };
+    constexpr std::size_t k_recent = 8;
+    thread_local std::array<Recent, k_recent> recent;
+    thread_local std::size_t next = 0;
+    const auto same_family = [&](const Recent& r) {
+        if (const auto* g = std::get_if<GenericFamily>(&font.family)) {
+            const auto* kept = std::get_if<GenericFamily>(&r.family);
+            return kept && *kept == *g;
+        }
+        const auto* kept = std::get_if<std::string>(&r.family);
+        return kept && *kept == std::get<std::string_view>(font.family);
+    };
+    for (const Recent& r : recent)
+        if (r.chain && r.weight == font.weight && r.style == font.style && same_family(r)) return r.chain;
+    Recent& slot = recent[next];
+    next = (next + 1) % k_recent;
+    slot.chain = FontDatabase::instance().chain_for(font);
+    if (const auto* g = std::get_if<GenericFamily>(&font.family))
+        slot.family = *g;
+    else
+        slot.family = std::string(std::get<std::string_view>(font.family));
+    slot.weight = font.weight;
+    slot.style = font.style;
+    return slot.chain;
+}
 const Face* fallback_face_for(char32_t cp) { return FontDatabase::instance().fallback_for(cp); }
 std::vector<FaceInfo> list_font_faces() { return FontDatabase::instance().list_faces(); }
 FaceInfo primary_face_for(const Font& font) {

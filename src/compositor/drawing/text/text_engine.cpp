@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <hb-ot.h>
 #include <mutex>
@@ -249,10 +250,23 @@ float cap_height_em(const Font& font) {
     const auto chain = chain_for(font);
     if (!chain || chain->faces.empty() || !chain->faces.front()->hb) return 0.7f;
     const Face& face = *chain->faces.front();
+    // Asked for every run a frame; a face's metrics never change, so each thread keeps the last few.
+    struct Known {
+        const Face* face = nullptr;
+        float em = 0.0f;
+    };
+    constexpr std::size_t k_known = 8;
+    thread_local std::array<Known, k_known> known;
+    thread_local std::size_t next = 0;
+    for (const Known& k : known)
+        if (k.face == &face) return k.em;
     hb_position_t cap = 0;
     hb_ot_metrics_get_position_with_fallback(face.hb, HB_OT_METRICS_TAG_CAP_HEIGHT, &cap);
-    const float em = face.upem > 0.0f ? float(cap) / face.upem : 0.0f;
-    return em > 0.05f && em < 2.0f ? em : 0.7f;
+    const float measured = face.upem > 0.0f ? float(cap) / face.upem : 0.0f;
+    const float em = measured > 0.05f && measured < 2.0f ? measured : 0.7f;
+    known[next] = {&face, em};
+    next = (next + 1) % k_known;
+    return em;
 }
 
 namespace {

@@ -240,9 +240,10 @@ TEST(Text, AThreadThatHasDrawnManyFontsGivesEachFontItsOwnFace) {
         text::FaceInfo face;
         float cap = 0.0f;
         float width = 0.0f;
+        std::vector<std::uint8_t> pixels;  // the run outlined and filled over a varied backdrop
         bool operator==(const Seen& o) const {
             return face.family == o.face.family && face.weight == o.face.weight && face.italic == o.face.italic &&
-                   face.built_in == o.face.built_in && cap == o.cap && width == o.width;
+                   face.built_in == o.face.built_in && cap == o.cap && width == o.width && pixels == o.pixels;
         }
     };
     // The family name is read from a buffer the caller overwrites as soon as the call returns.
@@ -253,8 +254,13 @@ TEST(Text, AThreadThatHasDrawnManyFontsGivesEachFontItsOwnFace) {
             font.family = *g;
         else
             font.family = std::string_view(name);
-        Seen seen{text::primary_face_for(font), text::cap_height_em(font),
-                  text::layout_text(run_of("Speed 36 km/h", {0, 0}, 24, HAlign::Left, VAlign::Top, font))->width};
+        const TextRun run = run_of("Speed 36 km/h", {4.3f, 6.6f}, 24, HAlign::Left, VAlign::Top, font);
+        Seen seen{text::primary_face_for(font), text::cap_height_em(font), text::layout_text(run)->width, {}};
+        auto frame = ExportFrame::create(240, 48);
+        testing::paint_varied(*frame);
+        frame->stroke_text_outlines(run, Stroke{{0, 0, 0, 0.8f}, 2.0f});
+        frame->fill_text(run);
+        seen.pixels = copy_pixels(*frame);
         std::fill(name.begin(), name.end(), 'x');
         return seen;
     };

@@ -251,7 +251,8 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
         const auto parallel = composite(overlay, 3, ride);
         // Decoded pictures are blended where they lie, or in a copy when held elsewhere too: the
         // same bytes either way, and a held picture keeps its own. The copy is made in a recycled
-        // set, each its own; a picture blended where it lies takes none.
+        // set, each its own; a picture blended where it lies takes none, nor does a held one
+        // without ink over it, which goes as it is.
         std::vector<av::FramePtr> held;
         PlaneTrail trail;
         const auto decoded = composite(overlay, 3, ride, Feed::Decoded, &held, &trail);
@@ -259,9 +260,7 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
         std::vector<const std::uint8_t*> used;
         for (std::size_t n = 0; n < trail.arrived.size(); ++n) {
             const auto* at = trail.arrived[n];
-            if (n % 2 == 1 || c.draws) {
-                EXPECT_EQ(at == nullptr, n % 2 == 1) << c.name << ", frame " << n;
-            }
+            EXPECT_EQ(at == nullptr, n % 2 == 1 || !c.draws) << c.name << ", frame " << n;
             if (at == nullptr) continue;
             EXPECT_NE(std::find(trail.given.begin(), trail.given.end(), at), trail.given.end()) << c.name << ", frame " << n;
             EXPECT_EQ(std::find(used.begin(), used.end(), at), used.end()) << c.name << ", frame " << n;

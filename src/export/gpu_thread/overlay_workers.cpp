@@ -212,19 +212,21 @@ void OverlayWorkers::work() {
         if (canvas) {
             auto& job = slot->job;
             auto& f = job.frame;
-            // The decoded picture is blended where it lies and goes to the encoder as it is. One the
-            // decoder or the filters still hold is copied into planes of our own, which the pipeline
-            // hands back for reuse: a fresh frame-sized buffer from av_frame_make_writable, freed
-            // later, makes glibc raise its mmap threshold, and from then on every frame buffer of
-            // the decoder, filters and encoder comes from heaps that keep their high-water mark.
-            const bool in_place = f.frame && av_frame_is_writable(f.frame.get());
-            if (!in_place) pack_into_own_buffers(f, 1, recycled_planes_);
             canvas->clear();
             const auto looks = compositor::headless::look_patch_steps(*canvas, job.looks);
             compositor::headless::draw_export_overlays(drawing_, job.state, job.inputs, *canvas,
                                                        compositor::headless::OverlayPass::Composite, nullptr,
                                                        job.looks.empty() ? nullptr : &looks);
             const auto ink = canvas->ink_bounds();
+            // The decoded picture is blended where it lies and goes to the encoder as it is. One the
+            // decoder or the filters still hold is copied into planes of our own, which the pipeline
+            // hands back for reuse: a fresh frame-sized buffer from av_frame_make_writable, freed
+            // later, makes glibc raise its mmap threshold, and from then on every frame buffer of
+            // the decoder, filters and encoder comes from heaps that keep their high-water mark.
+            // Asked once the overlay is drawn, when the decoder may have let the picture go; one no
+            // ink lies over is never written, so it goes as it is, held or not.
+            const bool in_place = f.frame && (ink.empty() || av_frame_is_writable(f.frame.get()));
+            if (!in_place) pack_into_own_buffers(f, 1, recycled_planes_);
             const auto px = canvas->pixels();
             const OverlayPixels overlay{px.data, static_cast<std::size_t>(px.stride) * px.height, width_, height_,
                                         OverlayByteOrder::Bgra};

@@ -3,6 +3,7 @@
 // reference, so every member is mutable; update and draw never overlap (UI thread).
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +35,8 @@ public:
     struct DrawnBox {
         std::string id;
         float width = 0, height = 0;
-        drawing::RectF rect, drawn;
+        drawing::RectF rect;
+        std::optional<drawing::RectF> ink;
     };
     mutable std::vector<DrawnBox> drawn_boxes;
     // Set while drawing by a widget that is still moving (the compass needle).

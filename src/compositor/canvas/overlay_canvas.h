@@ -361,6 +361,9 @@ public:
     // there now (a graph whose texts are raised to stay readable draws well past it). The box the
     // selection shows and a click takes. The element need not be in the layout.
     [[nodiscard]] drawing::RectF drawn_rect(const layout::OverlayElement& element, float width, float height) const;
+    // The box of the ink alone that the element draws there now; none when it draws nothing.
+    [[nodiscard]] std::optional<drawing::RectF> drawn_ink(const layout::OverlayElement& element, float width,
+                                                          float height) const;
     // The size an element about to join the layout is legible at in the frame: grown until none of
     // its texts is raised to stay legible nor its box grown for them, within the frame.
     [[nodiscard]] layout::NormalizedSize legible_size(const layout::OverlayElement& element) const;

@@ -223,21 +223,26 @@ drawing::RectF OverlayCanvas::element_rect(const layout::OverlayElement& e, floa
 
 drawing::RectF OverlayCanvas::drawn_rect(const layout::OverlayElement& e, float width, float height) const {
     const drawing::RectF rect = element_rect(e, width, height, video_aspect_or_default());
+    const auto ink = drawn_ink(e, width, height);
+    return ink ? drawing::united(rect, *ink) : rect;
+}
+
+std::optional<drawing::RectF> OverlayCanvas::drawn_ink(const layout::OverlayElement& e, float width, float height) const {
+    const drawing::RectF rect = element_rect(e, width, height, video_aspect_or_default());
     const std::string id = e.id.to_string();
     auto& boxes = caches.drawn_boxes;
     for (const auto& b : boxes)
-        if (b.id == id && b.width == width && b.height == height && b.rect == rect) return b.drawn;
+        if (b.id == id && b.width == width && b.height == height && b.rect == rect) return b.ink;
     // Drawn as the pass draws it, into a target that only keeps where the ink goes.
     drawing::InkExtent ink({width, height});
     const OverlayTextContext context = pass_text_context(*this);
     drawing::draw_legibly(ink, legibility(width, height, 1.0f),
                           [&](drawing::DrawTarget& f) { render_element(*this, f, e, rect, 1.0f, context); });
-    drawing::RectF drawn = rect;
-    if (const auto& box = ink.box()) drawn = drawing::united(rect, *box);
+    const std::optional<drawing::RectF> box = ink.box();
     // A drag asks at every step: the oldest answers go first.
     if (boxes.size() >= 256) boxes.erase(boxes.begin(), boxes.begin() + 128);
-    boxes.push_back({id, width, height, rect, drawn});
-    return drawn;
+    boxes.push_back({id, width, height, rect, box});
+    return box;
 }
 
 layout::NormalizedSize OverlayCanvas::legible_size(const layout::OverlayElement& element) const {

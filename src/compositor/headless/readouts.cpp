@@ -328,8 +328,8 @@ bool needs_rider_samples(const DrawingInputs& inputs, std::span<const OverlayEle
 
 namespace {
 
-// Where the other elements shown draw, each its box grown to hold its ink as it draws on this
-// frame (a widget whose texts are raised grows past its box): what a progress or result card grown
+// Where the other elements shown draw, each the box of its ink as it draws on this frame (a widget
+// whose texts are raised grows past its box): what a progress or result card grown
 // on a small file keeps clear of. Each drawing thread draws them once on a probe and keeps the answer while
 // the element keeps its place, for the frame's moment and units (its figures change its width).
 // With `still`, the elements that give way to a progress card, drawn standing still.
@@ -371,7 +371,7 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
         drawing::InkExtent ink(size);
         draw_element(ink, around);
         const drawing::RectF drawn =
-            renders::neighbour_box(other, rect, ink.box() ? drawing::united(rect, *ink.box()) : rect, size.w, size.h, std::nullopt);
+            renders::neighbour_box(other, rect, renders::ink_or_rect(rect, ink.box()), size.w, size.h, std::nullopt);
         if (kept.size() >= 64) kept.clear();
         kept.push_back({id, rect, size, time, c.inputs.imperial, drawn});
         out.push_back(drawn);

@@ -80,9 +80,22 @@ drawing::RectF given_way(const drawing::DrawTarget& frame, const layout::Overlay
     if (const auto& box = ink.box()) {
         // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
         const float gap = std::fmax(drawing::legible_px(8.0f), 6.0f);
-        const int reach = static_cast<int>(std::fmin(std::fmax(box->w, box->h), 400.0f));
-        // Up or down its column: beside it stand the cards that make way for it.
-        step = drawing::clear_step(*box, keep_clear, drawing::layout_room(frame), gap, reach, true).value_or(drawing::PointF{});
+        // Up or down its column first: beside it stand the cards that make way for it.
+        if (const auto wanted = drawing::giving_way_step(*box, keep_clear, drawing::layout_room(frame), gap)) {
+            // Grown within the frame, it keeps its share of the room on either side, so moving its
+            // rect moves what it draws by less: the rect moves on until the ink stands where clear.
+            const drawing::PointF goal{box->x + wanted->x, box->y + wanted->y};
+            step = *wanted;
+            for (int pass = 0; pass < 4; ++pass) {
+                drawing::InkExtent moved(size);
+                draw(moved, {rect.x + step.x, rect.y + step.y, rect.w, rect.h});
+                if (!moved.box()) break;
+                const float off_x = goal.x - moved.box()->x, off_y = goal.y - moved.box()->y;
+                if (std::fabs(off_x) < 0.25f && std::fabs(off_y) < 0.25f) break;
+                step.x += off_x;
+                step.y += off_y;
+            }
+        }
     }
     if (kept.size() >= 8) kept.erase(kept.begin());
     kept.push_back({id, rect, size, {keep_clear.begin(), keep_clear.end()}, step});
@@ -99,12 +112,14 @@ std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, c
                 other.visibility_mode == layout::VisibilityMode::Hidden)
                 continue;
             const StandingStill scope;
-            others.push_back(c.drawn_rect(standing_still(other), size.w, size.h));
+            const auto still_one = standing_still(other);
+            others.push_back(ink_or_rect(c.element_rect(still_one, size.w, size.h, c.video_aspect_or_default()),
+                                         c.drawn_ink(still_one, size.w, size.h)));
             continue;
         }
         if (!card_keeps_clear_of(other, e)) continue;
         const auto rect = c.element_rect(other, size.w, size.h, c.video_aspect_or_default());
-        others.push_back(neighbour_box(other, rect, c.drawn_rect(other, size.w, size.h), size.w, size.h, laid_out));
+        others.push_back(neighbour_box(other, rect, ink_or_rect(rect, c.drawn_ink(other, size.w, size.h)), size.w, size.h, laid_out));
     }
     return others;
 }
@@ -114,6 +129,8 @@ bool keeps_clear(const layout::OverlayElement& e, const segment_overlay::state::
     return e.overlay_type == OverlayType::SegmentProgress &&
            std::any_of(state.active.begin(), state.active.end(), [](const auto& s) { return !s.completed(); });
 }
+
+drawing::RectF ink_or_rect(const drawing::RectF& rect, const std::optional<drawing::RectF>& ink) { return ink ? *ink : rect; }
 
 drawing::RectF neighbour_box(const layout::OverlayElement& other, const drawing::RectF& rect, const drawing::RectF& drawn,
                              float width, float height, const std::optional<drawing::Legibility>& laid_out) {

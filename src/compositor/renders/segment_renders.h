@@ -67,6 +67,9 @@ public:
 // Whether the element is a card that keeps clear of its neighbours when it has a segment to show.
 [[nodiscard]] bool keeps_clear(const layout::OverlayElement& e, const segment_overlay::state::SegmentOverlayState& state);
 
+// What a neighbour laid out at `rect` is seen as: the box of the ink it draws, the reader sees no
+// more of it (a dial's square rect reaches well past its round face); its rect when it draws nothing.
+[[nodiscard]] drawing::RectF ink_or_rect(const drawing::RectF& rect, const std::optional<drawing::RectF>& ink);
 // The box a result card keeps clear of for a neighbour laid out at `rect` on a frame `width` x
 // `height` (`laid_out`: what its elements keep to when laid out in a window of it), `drawn` being
 // where its 2-D drawing reaches: a progress element in the Pixel Segment theme draws its panel on

@@ -103,13 +103,13 @@ PointF progress_step(const DrawTarget& frame, const RectF& rect, const RectF& ca
         const float gap = std::fmax(legible_px(8.0f), 6.0f);
         const RectF room = layout_room(frame);
         const auto reach_of = [](const RectF& b) { return static_cast<int>(std::fmin(std::fmax(b.w, b.h), 400.0f)); };
-        // Whether each element that gives way still finds a place up or down its column, clear of
-        // the others and of the card moved by `s` (as it draws there, its box included).
+        // Whether each element that gives way still finds a place, clear of the others and of the
+        // card moved by `s` (as it draws there, its box included).
         const auto room_left = [&](PointF s) {
             std::vector<RectF> around{keep_clear.begin(), keep_clear.end()};
             around.push_back(united(rect, {box->x + s.x, box->y + s.y, box->w, box->h}));
             return std::all_of(giving_way.begin(), giving_way.end(), [&](const RectF& g) {
-                return clear_step(g, around, room, gap, reach_of(g), true).has_value();
+                return giving_way_step(g, around, room, gap).has_value();
             });
         };
         const auto first = clear_step(*box, keep_clear, room, gap, reach_of(*box));

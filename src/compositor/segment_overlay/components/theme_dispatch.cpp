@@ -213,6 +213,12 @@ std::optional<PointF> clear_step(const RectF& box, std::span<const RectF> keep_c
     return std::nullopt;
 }
 
+std::optional<PointF> giving_way_step(const RectF& box, std::span<const RectF> keep_clear, const RectF& room, float gap) {
+    const int reach = static_cast<int>(std::fmin(std::fmax(box.w, box.h), 400.0f));
+    if (const auto step = clear_step(box, keep_clear, room, gap, reach, true)) return step;
+    return clear_step(box, keep_clear, room, gap, reach);
+}
+
 BannerPlacement banner_placement(const RectF& rect, float progress, segment_overlay::SlideDirection slide_from) {
     float dy = 0.0f;
     if (slide_from == segment_overlay::SlideDirection::Top) dy = -(1.0f - progress) * rect.h;

@@ -27,6 +27,10 @@ struct BannerPlacement {
 // when no step within reach is.
 [[nodiscard]] std::optional<PointF> clear_step(const RectF& box, std::span<const RectF> keep_clear, const RectF& room, float gap,
                                                int reach, bool upright = false);
+// The step of an element that gives way to the segment cards: up or down its column where that
+// clears them, else the nearest step any way (a column too full for it on a small file).
+[[nodiscard]] std::optional<PointF> giving_way_step(const RectF& box, std::span<const RectF> keep_clear, const RectF& room,
+                                                    float gap);
 
 // The card scaled by `scale` and centred in the element.
 [[nodiscard]] RectF result_card_rect(const RectF& rect, const segment_overlay::ResultConfig& config, float scale);

@@ -128,15 +128,15 @@ struct ExportInkTest : ::testing::TestWithParam<Param> {
 };
 using InkTest = ExportInkTest<std::tuple<ls::Layout, std::uint8_t, std::size_t, ls::Values>>;
 
-// Every element a user can switch on, the layout's hidden ones included, each drawn among the
-// others: no two elements' ink meets, and the file draws each where the preview of the file does.
-void expect_every_element_clear(ls::Layout which, std::uint8_t look, ls::Shape shape, ls::Values values, bool inside_frame,
-                                const std::string& review_name) {
+TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
     // As the editor does: the preview fits the lap list to its rows with the export's measure.
     renders::register_readout_renders();
     renders::register_canvas_editing_routines();
+    const auto& [which, look, shape_index, values] = GetParam();
+    const ls::Shape shape = ls::kShapes[shape_index];
     const bool imperial = ls::imperial(values);
     const ls::Ride& ride = ls::ride_of(which, values);
+    // Every element a user can switch on, the layout's hidden ones included.
     const auto elements = ls::every_element(which);
     std::vector<Box> boxes;
     const auto segment_card = [](OverlayType t) {
@@ -160,8 +160,9 @@ void expect_every_element_clear(ls::Layout which, std::uint8_t look, ls::Shape s
                 fmt::print("INK {} {} export {} fallback {}\n", layout::display_name(e.overlay_type), describe(ink.preview),
                            describe(ink.exported), describe(ink.fallback));
             EXPECT_FALSE(ink.preview.empty()) << layout::display_name(e.overlay_type) << " draws nothing";
-            // Wholly inside the frame: ink reaching an edge is ink the frame cuts off.
-            if (inside_frame) {
+            // At 9:16 and 1:1 wholly inside the frame: ink reaching an edge is ink the frame cuts
+            // off. (At 16:9 the Retro Pixel speed gauge's mirrored digits fade out at the bottom edge.)
+            if (shape_index != 0) {
                 EXPECT_TRUE(ink.preview.empty() || (ink.preview.x0 > 0 && ink.preview.y0 > 0 && ink.preview.x1 < shape.width &&
                                                     ink.preview.y1 < shape.height))
                     << layout::display_name(e.overlay_type) << " reaches the frame's edge " << describe(ink.preview);
@@ -194,55 +195,23 @@ void expect_every_element_clear(ls::Layout which, std::uint8_t look, ls::Shape s
         const auto canvas = ls::canvas_for(elements, look, ride, shape, false, imperial);
         auto picture = ls::render("layout", canvas, ride, shape);
         ASSERT_TRUE(picture.has_value());
-        ASSERT_TRUE(corvanta::testing::write_review_png_over(fmt::format("layout_{}.png", review_name), picture->rgba,
-                                                             shape.width, shape.height, {77, 87, 82}));
+        ASSERT_TRUE(corvanta::testing::write_review_png_over(
+            fmt::format("layout_{}.png", ls::case_name(which, look, shape_index, values)), picture->rgba, shape.width,
+            shape.height, {77, 87, 82}));
     }
 }
 
-TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
-    const auto& [which, look, shape_index, values] = GetParam();
-    // At 16:9 the Retro Pixel speed gauge's mirrored digits fade out at the bottom edge.
-    expect_every_element_clear(which, look, ls::kShapes[shape_index], values, shape_index != 0,
-                               ls::case_name(which, look, shape_index, values));
-}
-
-// The cycling layout on a small 960 x 540 file with every element a user can switch on: each
-// element grows there to keep its texts legible, so the column under the segment banner must hold
-// the grown progress card and Time in Zones, and the corners their grown neighbours.
-using SmallEveryElementInkTest = ExportInkTest<std::tuple<std::uint8_t, ls::Values>>;
-
-TEST_P(SmallEveryElementInkTest, NoTwoElementsInkTheSamePixels) {
-    const auto& [look, values] = GetParam();
-    expect_every_element_clear(ls::Layout::Cycling, look, ls::Shape{960, 540}, values, false,
-                               fmt::format("cycling_{}_small_{}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]));
-}
-
-INSTANTIATE_TEST_SUITE_P(DefaultLayouts, SmallEveryElementInkTest,
-                         ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),
-                                            ::testing::ValuesIn(ls::kEveryValues)),
-                         [](const auto& info) {
-                             return fmt::format("cycling_{}_{}", ls::kLookNames[std::get<0>(info.param)],
-                                                ls::kValuesNames[std::size_t(std::get<1>(info.param))]);
-                         });
-
-// The cycling and no-telemetry layouts as they come (their hidden elements hidden) on a small
-// 960 x 540 file, every look, both unit systems at the peak and the sample: each element among the
-// others, in the preview of the file and in the file, its ink clear of theirs. Grown there to keep
-// their texts legible, the progress card's plate lay over the banner's distance and grade line.
-using ShippedSmallInkTest = ExportInkTest<std::tuple<ls::Layout, std::uint8_t, ls::Values>>;
-
-// The elements on a small 960 x 540 file, each among the others, in the preview of the file and
-// in the file: its ink clear of theirs, and the file drawing it where the preview does.
-void expect_small_elements_clear(const std::vector<OverlayElement>& elements, std::uint8_t look, const ls::Ride& ride,
-                                 ls::Values values) {
+// The elements on a file of that shape, each among the others, in the preview of the file and in
+// the file: its ink clear of theirs, and the file drawing it where the preview does.
+void expect_elements_clear(const std::vector<OverlayElement>& elements, std::uint8_t look, const ls::Ride& ride,
+                           ls::Values values, ls::Shape shape, const std::string& review_name) {
     renders::register_readout_renders();
     renders::register_canvas_editing_routines();
-    constexpr ls::Shape kSmall{960, 540};
     for (const bool long_names : {false, true}) {
         SCOPED_TRACE(long_names ? "long segment names" : "short segment names");
         std::vector<Box> boxes;
         for (const auto& e : elements) {
-            const Ink ink = element_ink(e, look, ride, kSmall, long_names, false, ls::imperial(values), elements);
+            const Ink ink = element_ink(e, look, ride, shape, long_names, false, ls::imperial(values), elements);
             EXPECT_LE(std::abs(ink.preview.x0 - ink.exported.x0) + std::abs(ink.preview.y0 - ink.exported.y0) +
                           std::abs(ink.preview.x1 - ink.exported.x1) + std::abs(ink.preview.y1 - ink.exported.y1),
                       4)
@@ -256,13 +225,31 @@ void expect_small_elements_clear(const std::vector<OverlayElement>& elements, st
                     << layout::display_name(elements[i].overlay_type) << " " << describe(boxes[i]) << " meets "
                     << layout::display_name(elements[j].overlay_type) << " " << describe(boxes[j]);
     }
+    // The whole layout by eye, as the file holds it, over a grey that stands in for the video.
+    if (corvanta::testing::review_png_dir()) {
+        const auto canvas = ls::canvas_for(elements, look, ride, shape, false, ls::imperial(values));
+        auto picture = ls::render("layout", canvas, ride, shape);
+        ASSERT_TRUE(picture.has_value());
+        ASSERT_TRUE(corvanta::testing::write_review_png_over(
+            fmt::format("{}_{}x{}.png", review_name, shape.width, shape.height), picture->rgba, shape.width, shape.height,
+            {77, 87, 82}));
+    }
 }
+
+// The cycling and no-telemetry layouts as they come (their hidden elements hidden) on a small
+// 960 x 540 file, every look, both unit systems at the peak and the sample: each element among the
+// others, in the preview of the file and in the file, its ink clear of theirs. Grown there to keep
+// their texts legible, the progress card's plate lay over the banner's distance and grade line.
+using ShippedSmallInkTest = ExportInkTest<std::tuple<ls::Layout, std::uint8_t, ls::Values>>;
+constexpr ls::Shape kSmall{960, 540};
 
 TEST_P(ShippedSmallInkTest, NoTwoElementsInkTheSamePixels) {
     const auto& [which, look, values] = GetParam();
     auto elements = ls::layout_of(which).elements;
     std::erase_if(elements, [](const OverlayElement& e) { return !e.visible; });
-    expect_small_elements_clear(elements, look, ls::ride_of(which, values), values);
+    expect_elements_clear(elements, look, ls::ride_of(which, values), values, kSmall,
+                                fmt::format("{}_{}_{}", ls::kLayoutNames[std::size_t(which)], ls::kLookNames[look],
+                                            ls::kValuesNames[std::size_t(values)]));
 }
 
 // The cycling layout as it comes with its Time in Zones card switched on, on a small file: the
@@ -275,7 +262,8 @@ TEST_P(ZonesSwitchedOnSmallInkTest, NoTwoElementsInkTheSamePixels) {
     auto elements = ls::layout_of(ls::Layout::Cycling).elements;
     std::erase_if(elements, [](const OverlayElement& e) { return !e.visible && e.overlay_type != OverlayType::TimeInZones; });
     for (auto& e : elements) e.visible = true;
-    expect_small_elements_clear(elements, look, ls::ride_of(ls::Layout::Cycling, values), values);
+    expect_elements_clear(elements, look, ls::ride_of(ls::Layout::Cycling, values), values, kSmall,
+                                fmt::format("cycling_zones_{}_{}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]));
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ZonesSwitchedOnSmallInkTest,

@@ -95,6 +95,8 @@ drawing::RectF given_way(const drawing::DrawTarget& frame, const layout::Overlay
                 step.x += off_x;
                 step.y += off_y;
             }
+            // Whole pixels, as the step was found: its texts stay as crisp as where it was laid out.
+            step = {std::round(step.x), std::round(step.y)};
         }
     }
     if (kept.size() >= 8) kept.erase(kept.begin());

@@ -172,8 +172,9 @@ ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment
         }
         place.grow = lo;
     } else if (const auto b = box_at(least)) {
-        const int reach = static_cast<int>(std::fmin(std::fmax(b->w, b->h), 400.0f));
-        if (const auto step = clear_step(*b, keep_clear, layout_room(frame), gap, reach)) {
+        // The nearest clear place, however far: a Time in Zones card that gave way to the segment
+        // column on a small file may stand where the card was laid out.
+        if (const auto step = clear_step(*b, keep_clear, layout_room(frame), gap, 400)) {
             place.dx = step->x;
             place.dy = step->y;
         }

@@ -69,9 +69,10 @@ struct MetricContent {
     VoxelLuxeUnitLabel unit_label;
     // Set for the frame it is drawn in: the least capital of the unit or label as a share of the
     // height the value is fitted to (0 keeps the model's size), and whether texts are left out
-    // (a text probe's), which drops the unit's glyphs but keeps the value where it stands.
+    // (a text probe's), which drops the value's and the unit's glyphs but keeps the frame they
+    // are fitted in, so what is left stands where it stood.
     float least_caption = 0.0f;
-    bool caption_hidden = false;
+    bool texts_hidden = false;
     bool operator==(const MetricContent&) const = default;
 };
 

@@ -107,8 +107,13 @@ tl::expected<kelvo::scene::RenderableScene, std::string> metric_scene(VoxelLuxeS
     if (!legible) return tl::unexpected("layout Voxel Luxe GLB glyphs for '" + m.value + "': " + legible.error().to_string());
     s.value_metrics = metrics;
     const auto* layout = &legible->layout;
-    auto scene =
-        vl::build_glyph_scene(*layout, aspect, !m.caption_hidden, glyph_colors(controls, s.pixel_look()), legible->casing);
+    auto scene = vl::build_glyph_scene(*layout, aspect, !m.texts_hidden, glyph_colors(controls, s.pixel_look()), legible->casing);
+    if (m.texts_hidden) {
+        // The value's glyphs stand far out of view: their entries stay, so the digit overrides
+        // still find theirs, and the frame stays, so nothing else moves.
+        for (auto& node : scene.nodes)
+            if (node.id.starts_with("glyph_")) node.transform.translation[0] += 1.0e4f;
+    }
     if (gate_ambient_controls(controls, s.pack.kind).flame_enabled)
         bring_unit_before_flame(scene, *layout, vl::glyph_fit_scale(layout->total_bounds, aspect));
     // Each character's mesh entries: the nodes of the value glyphs come first, in order. The digit

@@ -102,7 +102,7 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     if (auto* m = std::get_if<MetricContent>(&r.content)) {
         const float fitted = static_cast<float>(r.content_size.height) * (1.0f - top_room);
         m->least_caption = fitted > 0.0f ? caption_least / fitted : 0.0f;
-        m->caption_hidden = text_probe::hidden();
+        m->texts_hidden = text_probe::hidden();
     }
     if (auto* p = std::get_if<PixelSegmentPanelContent>(&r.content)) {
         p->texts_hidden = text_probe::hidden();

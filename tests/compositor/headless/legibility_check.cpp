@@ -26,6 +26,10 @@ constexpr double kWeakEdgeShare = 0.2;
 constexpr int kInk = 26;
 // Texts fainter than this are decoration (unlit cells behind a value), not read.
 constexpr float kLeastReadAlpha = 0.3f;
+// A GPU text's lit letters are this opaque (of 255) or more.
+constexpr int kOpaqueLetter = 192;
+// A lit letter's colour, as a share of full lightness (the pale digits, a gold caption).
+constexpr double kLitLetter = 0.45;
 
 struct Probe final : text_probe::Probe {
     std::vector<text_probe::DrawnText> texts;
@@ -158,9 +162,35 @@ std::vector<SeenText> texts_in_pixels(const SeenFrame& f, const std::vector<text
         for (int y = std::max(0, t.y0 - reach); y < std::min(H, t.y1 + reach); ++y)
             for (int x = std::max(0, t.x0 - reach); x < std::min(W, t.x1 + reach); ++x) changed[std::size_t(y) * W + x] = 0;
     }
-    auto pieces = pieces_of(std::move(changed), W, H);
-    // Words: pieces side by side on one line, of like heights; a dot (":", ".") joins the letters
-    // beside it.
+    // A figure's floor reflection, its glow, its shadow and the soft edge of either change with it
+    // but are not read. A letter is the opaque part of what changed; a piece that nowhere reaches
+    // a light opaque colour and lies about a figure (beside it or below it within its height, above
+    // it within half) is such an effect of it, not a text of its own.
+    const auto lit_at = [&](std::uint32_t i) {
+        const auto* c = &f.with[std::size_t(i) * 4];
+        return c[3] >= kOpaqueLetter && (0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]) >= kLitLetter * c[3];
+    };
+    const auto lit = [&](const Piece& p) { return std::any_of(p.pixels.begin(), p.pixels.end(), lit_at); };
+    std::vector<std::uint8_t> opaque(changed.size(), 0);
+    for (std::size_t i = 0; i < changed.size(); ++i) opaque[i] = changed[i] && f.with[4 * i + 3] >= kOpaqueLetter;
+    auto pieces = pieces_of(opaque, W, H);
+    for (std::size_t i = 0; i < changed.size(); ++i) changed[i] = changed[i] && !opaque[i];
+    for (auto& p : pieces_of(std::move(changed), W, H)) pieces.push_back(std::move(p));
+    std::vector<PixelBox> figures;
+    for (const auto& p : pieces)
+        if (lit(p)) figures.push_back(p.box);
+    std::erase_if(pieces, [&](const Piece& p) {
+        if (lit(p)) return false;
+        return std::any_of(figures.begin(), figures.end(), [&](const PixelBox& q) {
+            const int qh = int(q.y1 - q.y0);
+            const PixelBox about{std::uint32_t(std::max(0, int(q.x0) - qh)), std::uint32_t(std::max(0, int(q.y0) - qh / 2)),
+                                 q.x1 + std::uint32_t(qh), q.y1 + std::uint32_t(qh)};
+            return !meet(about, p.box).empty();
+        });
+    });
+    // Words: pieces side by side on one line, of like heights, less than half the taller's height
+    // apart (a value and its unit, once their glows no longer join them); a dot (":", ".") joins
+    // the letters beside it.
     std::vector<std::size_t> parent(pieces.size());
     std::iota(parent.begin(), parent.end(), 0);
     const auto root = [&](std::size_t i) {
@@ -177,7 +207,7 @@ std::vector<SeenText> texts_in_pixels(const SeenFrame& f, const std::vector<text
             const auto& small = ha < hb ? a : b;
             // A point or a comma between figures (a comma hangs below their line).
             const bool dot = lo * 2 <= hi && int(small.x1 - small.x0) * 2 <= lo * 3;
-            if (overlap_y * (dot ? 3 : 2) < lo || gap_x > int(0.45f * float(hi))) continue;
+            if (overlap_y * (dot ? 3 : 2) < lo || 2 * gap_x > hi) continue;
             if (hi * 10 > lo * 17 && !dot) continue;
             parent[root(i)] = root(j);
         }
@@ -515,11 +545,13 @@ std::vector<std::string> layout_faults(const SeenFrame& f) {
     return out;
 }
 
+std::optional<double> edge_contrast(const SeenFrame& f, const SeenText& t, ls::Backdrop b) { return weakest_edge(f, t, b); }
+
 std::vector<std::string> faults(const SeenFrame& f) {
     std::vector<std::string> out = layout_faults(f);
     for (const auto& t : f.texts) {
         for (const auto b : ls::kBackdrops) {
-            const auto c = weakest_edge(f, t, b);
+            const auto c = edge_contrast(f, t, b);
             if (c && *c < kLeastContrast)
                 out.push_back(fmt::format("{} reads at {:.2f}:1 over {}", name_of(t), *c, ls::kBackdropNames[std::size_t(b)]));
         }

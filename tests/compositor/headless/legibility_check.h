@@ -12,6 +12,7 @@
 //       picture behind it where it has none) stand 3:1 or more apart from its letters, all round
 //       but for a fifth of the edge at most.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct SeenFrame {
 
 // Every breach of the three rules, each a line naming the texts and where they stand.
 [[nodiscard]] std::vector<std::string> faults(const SeenFrame& frame);
+// The third rule's measure of one text over one backdrop: the contrast all but the weakest fifth of
+// its edge reaches, between its letters and what sets them off; none when it shows no edge.
+[[nodiscard]] std::optional<double> edge_contrast(const SeenFrame& frame, const SeenText& text, ls::Backdrop backdrop);
 // The breaches of the first two rules only: texts that crowd each other or other ink, or stand too small.
 [[nodiscard]] std::vector<std::string> layout_faults(const SeenFrame& frame);
 

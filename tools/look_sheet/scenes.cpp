@@ -225,7 +225,7 @@ compositor::overlay::OverlayCanvas canvas_for(std::vector<OverlayElement> elemen
     canvas.set_current_time(ride.time);
     canvas.set_current_sample(ride.sample);
     canvas.set_ride_progress(0.5f);
-    canvas.heading = 75.0;
+    canvas.heading = ride.heading;
     canvas.ftp = 250;
     if (!ride.track.points.empty()) canvas.ride_start = ride.track.points.front().timestamp;
     canvas.set_total_distance(ride.track.points.empty() ? std::nullopt : ride.track.points.back().distance_m);
@@ -288,7 +288,7 @@ FrameInputs frame_inputs(const compositor::overlay::OverlayCanvas& canvas, const
     frame.elements = canvas.layout.elements;
     frame.sample = ride.sample;
     frame.ride_progress = 0.5f;
-    frame.heading = 75.0;
+    frame.heading = ride.heading;
     frame.timeline_time = frame.timing_time = frame.profile_time = ride.time;
     if (canvas.segment_state) {
         const auto& s = *canvas.segment_state;

@@ -77,6 +77,7 @@ struct Ride {
     // The per-second power and heart rate the heads-up gauges draw their last minute from.
     std::shared_ptr<const telemetry::display_averaging::DisplayAveragingSeries> averaging;
     std::optional<double> max_lean_angle;
+    double heading = 75.0;  // degrees clockwise from north, as the frame is drawn
 };
 
 // A 20 km alpine ride at a hard moment (four-digit power, high heart rate, a steep descent at

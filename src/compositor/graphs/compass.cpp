@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <numbers>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -99,7 +100,9 @@ std::array<TextRun, 4> cardinal_runs(const Dial& d, float radius, float size, co
 // middle until both keep a space from every letter; with `point_apart`, the point farther from the letters than
 // from its degrees (a point lit as the degrees but as near a letter reads as one more letter of
 // the card). Where even that leaves the point as near a letter as its degrees (a small dial), the
-// letter nearest the point gives way to it: the heading stands where that letter would.
+// point stands over its degrees, toward the heading's side of the card, and the letter nearest it
+// gives way, one the point holds: its own, or one of its two between cardinals (under the degrees
+// it stood where the opposite letter would, "E" in the place of the "W").
 struct HeadingPlan {
     std::array<bool, 4> shown{true, true, true, true};
     TextRun degrees, point;
@@ -115,8 +118,9 @@ HeadingPlan plan_heading(const Dial& d, const std::array<TextRun, 4>& cardinals,
     std::array<std::optional<RectF>, 4> inks;
     for (std::size_t i = 0; i < 4; ++i) inks[i] = readable_ink(cardinals[i]);
     std::array<bool, 4> shown{true, true, true, true};
-    // Places the two about the middle, clear of the shown letters where it can; whether it could.
-    const auto place = [&](TextRun& dg_out, TextRun& pt_out) {
+    // Places the two about the middle, the point under its degrees or over them, clear of the shown
+    // letters where it can; whether it could.
+    const auto place = [&](TextRun& dg_out, TextRun& pt_out, bool over) {
         std::vector<RectF> letters;
         for (std::size_t i = 0; i < 4; ++i)
             if (shown[i] && inks[i]) letters.push_back(*inks[i]);
@@ -124,9 +128,10 @@ HeadingPlan plan_heading(const Dial& d, const std::array<TextRun, 4>& cardinals,
             const auto ia = readable_ink(a), ib = readable_ink(b);
             if (ia && !keeps_clear(*ia, letters, space)) return false;
             if (!ib) return true;
-            // The point under its degrees, their casings a reader's gap apart.
-            if (ia && ib->y - (ia->y + ia->h) < apart - 1e-3f) return false;
-            const float under = ia && point_apart ? std::fmax(ib->y - (ia->y + ia->h), 0.0f) + legible_px(3.0f) : 0.0f;
+            // The point under (or over) its degrees, their casings a reader's gap apart.
+            const float between = !ia ? 0.0f : over ? ia->y - (ib->y + ib->h) : ib->y - (ia->y + ia->h);
+            if (ia && between < apart - 1e-3f) return false;
+            const float under = ia && point_apart ? std::fmax(between, 0.0f) + legible_px(3.0f) : 0.0f;
             return keeps_clear(*ib, letters, std::fmax(space, under));
         };
         dg_out = degrees, pt_out = point;
@@ -144,8 +149,9 @@ HeadingPlan plan_heading(const Dial& d, const std::array<TextRun, 4>& cardinals,
                     if (i == 0 && side < 0.0f) continue;
                     const float top = d.cy - 0.5f * total + side * static_cast<float>(i) * step;
                     TextRun a = dg, b = pt;
-                    a.position.y += top - id->y;
-                    b.position.y += top + id->h + apart - ip->y;
+                    const auto& first = over ? *ip : *id;
+                    (over ? b : a).position.y += top - first.y;
+                    (over ? a : b).position.y += top + first.h + apart - (over ? id->y : ip->y);
                     if (i == 0) dg_out = a, pt_out = b;
                     if (clear(a, b)) {
                         dg_out = a, pt_out = b;
@@ -156,26 +162,46 @@ HeadingPlan plan_heading(const Dial& d, const std::array<TextRun, 4>& cardinals,
         return false;
     };
     TextRun dg, pt;
-    const bool all_apart = place(dg, pt);
-    if (!all_apart && point_apart)
-        if (const auto ip = readable_ink(pt)) {
+    const bool all_apart = place(dg, pt, false);
+    if (!all_apart && point_apart) {
+        // The letter nearest the point as placed; 4 for none.
+        const auto nearest_to = [&](const TextRun& p) {
             std::size_t nearest = 4;
+            const auto ip = readable_ink(p);
             float best = 0.0f;
-            for (std::size_t i = 0; i < 4; ++i) {
+            for (std::size_t i = 0; ip && i < 4; ++i) {
                 if (!inks[i]) continue;
                 const float dist = std::hypot(inks[i]->x + 0.5f * inks[i]->w - (ip->x + 0.5f * ip->w),
                                               inks[i]->y + 0.5f * inks[i]->h - (ip->y + 0.5f * ip->h));
                 if (nearest == 4 || dist < best) nearest = i, best = dist;
             }
-            if (nearest < 4) {
-                shown[nearest] = false;
-                // On a dial too small even for that, the texts keep the space a letter keeps from a tick.
-                if (!place(dg, pt)) {
-                    space = clear_space();
-                    place(dg, pt);
-                }
+            return nearest;
+        };
+        // A letter gives way only to a point it is part of ("E" to "E" or "SE"): in another's place
+        // the point reads as a wrong card. A point of no letters ("—") keeps under its degrees.
+        const std::string_view text = point.content;
+        bool lettered = false;
+        for (const char* c : k_cardinals) lettered = lettered || text.find(c) != std::string_view::npos;
+        std::size_t gives = 4;
+        bool over = lettered;
+        for (const bool o : {true, false}) {
+            if (o && !lettered) continue;
+            TextRun d, p;
+            place(d, p, o);
+            if (const std::size_t i = nearest_to(p);
+                i < 4 && (!lettered || text.find(k_cardinals[i]) != std::string_view::npos)) {
+                gives = i, over = o;
+                break;
             }
         }
+        if (gives < 4) shown[gives] = false;
+        // On a dial too small even for that (or where no letter may give way, the card turned far
+        // from the heading), the texts keep the space a letter keeps from a tick.
+        if (gives == 4 || !place(dg, pt, over)) {
+            space = clear_space();
+            place(dg, pt, gives < 4 && over);
+        }
+    }
     return {shown, dg, pt, all_apart};
 }
 

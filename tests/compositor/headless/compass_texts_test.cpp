@@ -3,11 +3,16 @@
 // 4 px at 1080 lines, in every look's dial, at every shape and on a small 960 x 540 frame, at
 // every value set ("75°" and its "E" stood with their rims 2 px apart).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <numbers>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "compositor/renders/canvas_registration.h"
@@ -60,6 +65,82 @@ TEST(CompassTexts, StandAReadersGapApartRimsIncluded) {
         });
     }
     EXPECT_GT(pairs, 0) << "no two of the compass's texts stood near each other";
+}
+
+// On a small dial a card letter gives way to the heading; whatever the heading, the heading's
+// point never stands where another cardinal's letter would (at 90 degrees the "E" under "90°"
+// took the place of the "W", and the card read N, E, S and E). Checked on the modern and anime
+// ticked dials, with the headings all round, at every shape and on a small 960 x 540 frame.
+TEST(CompassTexts, TheHeadingsPointNeverStandsInAnotherCardinalsPlace) {
+    renders::register_readout_renders();
+    constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}};
+    constexpr std::string_view kCardinals[] = {"N", "E", "S", "W"};
+    const auto c = measures::element_of(ls::Layout::Cycling, layout::OverlayType::Compass);
+    ASSERT_TRUE(c);
+    auto element = *c;
+    element.visible = true;
+    int gave_way = 0;
+    for (const std::string_view look_name : {"modern", "anime"}) {
+        const auto look =
+            std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), look_name) - std::begin(ls::kLookNames));
+        ASSERT_LT(look, ls::kLookCount) << look_name;
+        for (const ls::Shape shape : kFrames)
+            for (int heading = 0; heading < 360; heading += 10) {
+                const std::string what = fmt::format("{} {}x{} at {} degrees", look_name, shape.width, shape.height, heading);
+                ls::Ride ride = ls::ride_of(ls::Layout::Cycling);
+                ride.heading = heading;
+                const auto drawn = measures::draw_element(element, look, ride, shape);
+                ASSERT_TRUE(drawn) << what;
+                // Drawn in order: the card's letters, the degrees, then the point.
+                std::array<std::optional<std::pair<double, double>>, 4> letters;
+                std::optional<std::pair<double, double>> point;
+                std::string point_text;
+                bool degrees = false;
+                for (const auto& op : drawn->frame->ops()) {
+                    if (op.kind != K::Text || op.underlay || !op.run || op.pixels.empty()) continue;
+                    const auto box = measures::box_of(op, shape.width);
+                    const std::pair centre{0.5 * (box.x0 + box.x1), 0.5 * (box.y0 + box.y1)};
+                    if (degrees) {
+                        point = centre, point_text = op.run->content;
+                        break;
+                    }
+                    degrees = op.run->content.ends_with("\u00B0");
+                    const auto i = std::size_t(std::find(std::begin(kCardinals), std::end(kCardinals), op.run->content) -
+                                               std::begin(kCardinals));
+                    if (!degrees && i < 4) letters[i] = centre;
+                }
+                ASSERT_TRUE(point) << what << ": no degrees with their point";
+                // The dial's middle and the card's radius from two opposite letters, one pair of
+                // which a dial always shows whole.
+                const std::size_t pair = letters[0] && letters[2] ? 0 : 1;
+                ASSERT_TRUE(letters[pair] && letters[pair + 2]) << what << ": no two opposite letters";
+                const double cx = 0.5 * (letters[pair]->first + letters[pair + 2]->first);
+                const double cy = 0.5 * (letters[pair]->second + letters[pair + 2]->second);
+                const double r = 0.5 * std::hypot(letters[pair]->first - letters[pair + 2]->first,
+                                                  letters[pair]->second - letters[pair + 2]->second);
+                if (std::getenv("COMPASS_DUMP"))
+                    fmt::print("{} point {} at {:.0f},{:.0f} c {:.0f},{:.0f} r {:.0f} shown {}{}{}{}\n", what, point_text,
+                               point->first, point->second, cx, cy, r, bool(letters[0]), bool(letters[1]), bool(letters[2]),
+                               bool(letters[3]));
+                for (std::size_t i = 0; i < 4; ++i) {
+                    if (letters[i]) continue;
+                    ++gave_way;
+                    if (kCardinals[i] == point_text) continue;
+                    // Which way the letter would stand from the middle: the card turns anticlockwise
+                    // as the heading grows. The point off the middle that way stands in its room.
+                    const double phi = (90.0 * double(i) - heading - 90.0) * std::numbers::pi / 180.0;
+                    const double dx = point->first - cx, dy = point->second - cy;
+                    const double off = std::hypot(dx, dy);
+                    const bool its_way =
+                        off > 0.2 * r && (dx * std::cos(phi) + dy * std::sin(phi)) > off * std::cos(std::numbers::pi / 4);
+                    const bool cardinal =
+                        std::find(std::begin(kCardinals), std::end(kCardinals), point_text) != std::end(kCardinals);
+                    EXPECT_FALSE(cardinal && its_way)
+                        << what << ": the point \"" << point_text << "\" stands where the \"" << kCardinals[i] << "\" would";
+                }
+            }
+    }
+    EXPECT_GT(gave_way, 0) << "no dial was small enough for a letter to give way";
 }
 
 }  // namespace

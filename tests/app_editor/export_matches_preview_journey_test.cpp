@@ -659,10 +659,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"cycling_twice_the_speed_prores_4444", telemetry::SportType::Cycling, "Overlay Only - ProRes 4444 (Alpha)",
                            std::nullopt, {15, 30, 52}, 0, 0, {}, "2x", 2},
                       // A portrait project: the layout is placed in the 9:16 frame, 720 x 1280 at 720p and
-                      // 1080 x 1920 at 1080p (a lossless file there: a 4:2:0 file's halved colour blurs the
-                      // readouts' small coloured units past what these counts allow).
-                      Case{.name = "cycling_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                      // 1080 x 1920 at 1080p (lossless files: a 4:2:0 file's halved colour blurs the
+                      // readouts' coloured units, raised on a 720p file, past what these counts allow).
+                      Case{.name = "cycling_portrait", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}},
+                      // A square project at 720p: 720 x 720, its texts in proportion.
+                      Case{.name = "cycling_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
+                           .frame_size = {720, 720}},
                       // The graphs and the training card added from the drawer to a portrait project,
                       // grown where they stand to keep their raised readouts apart (a lossless file: a
                       // 4:2:0 file's halved colour blurs the card's thin coloured line past these counts).
@@ -673,6 +677,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The section average added in the race-broadcast style, its card widened where
                       // it stands to hold its title whole.
                       Case{.name = "cycling_portrait_added_race_broadcast", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)",
                            .added = {"Section Avg Speed"}, .aspect = "9:16 Portrait", .frame_size = {720, 1280},
                            .added_style = "Race Broadcast"},
                       Case{.name = "cycling_portrait_prores_4444", .ride = telemetry::SportType::Cycling,
@@ -772,19 +777,21 @@ INSTANTIATE_TEST_SUITE_P(
                       // The Heart Rate in the GPU looks, in a portrait and a square frame: the heads-up
                       // look's texts raised to the least size of the frame the export keeps, whole in the
                       // preview as in the file (lossless files: a 4:2:0 file darkens the gauge's flat ring
-                      // and bleeds its cyan hairlines into their dark casing past what the drawn count
-                      // allows).
+                      // and bleeds its cyan hairlines into their dark casing, and blurs the raised coloured
+                      // units of the readouts beside, past what the drawn count allows).
                       Case{.name = "flight_corridor_portrait", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}, .look = "Anime"},
                       Case{.name = "flight_corridor_square", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "1:1 Square",
                            .frame_size = {720, 720}, .look = "Anime"},
-                      Case{.name = "three_d_digital_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                      Case{.name = "three_d_digital_portrait", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}, .look = "3D Digital"},
                       Case{.name = "three_d_digital_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
                            .frame_size = {720, 720}, .look = "3D Digital"},
-                      Case{.name = "retro_pixel_portrait", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                      Case{.name = "retro_pixel_portrait", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}, .look = "Retro Pixel"},
                       Case{.name = "retro_pixel_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
                            .frame_size = {720, 720}, .look = "Retro Pixel"},

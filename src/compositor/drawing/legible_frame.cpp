@@ -32,13 +32,17 @@ void note_growth(float growth) {
 // The least cap height at 1080 lines.
 constexpr float kLeastCapHeight = 9.0f;
 constexpr float kLeastCasingReach = 1.25f;  // px, on any frame
-// On a small file capitals in proportion (4.5 px at 540 lines) draw strokes thinner than a pixel
-// that blur into their casing and the footage: elements laid out in a landscape window of 960 x 540
-// or more of a landscape file keep them this tall. Upright and square layouts already raise their
-// texts at 1080 lines and have no room left to raise them further, and smaller frames (thumbnails,
-// proxies) would give a text a share of their height no layout holds: both stay in proportion.
+// On a small file capitals in proportion (4.5 px at 540 lines, 6 px on a 720p upright file) draw
+// strokes thinner than a pixel that blur into their casing and the footage: elements laid out in a
+// window of a landscape 960 x 540 or more, or of an upright frame 720 or more wide, of a file as
+// large keep them this tall. A square 720p frame has no room for its layouts' elements grown by a
+// third with every one shown, narrower upright frames (an upright clip's own shape fitted into
+// 1080 lines, 600 x 1080) would raise them by more than their layouts have room for, and smaller
+// frames (thumbnails, proxies) would give a text a share of their height no layout holds: all stay
+// in proportion.
 constexpr float kLeastFileCapHeight = 8.0f;  // px
 constexpr SizeF kLeastRaisedFrame{960.0f, 540.0f};
+constexpr float kLeastRaisedLines = 720.0f;
 
 float at_least(float size, const Font& font, float least_cap_height) {
     if (!(least_cap_height > 0.0f)) return size;
@@ -73,7 +77,13 @@ Legibility in_proportion(SizeF video, float opacity) {
 
 namespace {
 
-bool raised(SizeF frame) { return frame.w >= kLeastRaisedFrame.w && frame.h >= kLeastRaisedFrame.h; }
+// A window worked out from a preview's kept part of its video lands a few millionths short of the
+// file's whole pixels: within half a pixel it is the file's size.
+bool raised(SizeF frame) {
+    constexpr float kNear = 0.5f;
+    return (frame.w + kNear >= kLeastRaisedFrame.w && frame.h + kNear >= kLeastRaisedFrame.h) ||
+           (frame.w + kNear >= kLeastRaisedLines && frame.h > frame.w + kNear);
+}
 
 // What elements laid out in a window of `window` pixels of a file of `file` pixels keep to there.
 Legibility in_file(SizeF window, SizeF file, float opacity) {
@@ -258,6 +268,12 @@ void draw_legibly(DrawTarget& frame, const Legibility& legibility, const std::fu
         frame.underlay(false);
     }
     LegibleFrame ink(frame, legibility, LegibleFrame::Pass::Ink);
+    draw(ink);
+}
+
+void draw_ink_as_legible(DrawTarget& probe, const std::function<void(DrawTarget&)>& draw) {
+    if (!current) return draw(probe);
+    LegibleFrame ink(probe, *current, LegibleFrame::Pass::Ink);
     draw(ink);
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
@@ -212,9 +213,14 @@ void draw_heading(DrawTarget& frame, const std::array<TextRun, 4>& cardinals, co
     frame.fill_text(plan.point);
 }
 
+// Whether the last card drawn on this thread kept every letter and its heading a reader's gap apart.
+thread_local bool last_card_apart = true;
+
 void card_and_heading(DrawTarget& frame, const Dial& d, const std::array<TextRun, 4>& cardinals, TextRun degrees, TextRun point,
                       bool point_apart = false) {
-    draw_heading(frame, cardinals, plan_heading(d, cardinals, std::move(degrees), std::move(point), point_apart));
+    const auto plan = plan_heading(d, cardinals, std::move(degrees), std::move(point), point_apart);
+    last_card_apart = plan.apart;
+    draw_heading(frame, cardinals, plan);
 }
 
 }  // namespace
@@ -366,8 +372,9 @@ void draw_compass_variant3(DrawTarget& frame, const CompassArgs& a) {
                      true);
 }
 
-void draw_compass(DrawTarget& frame, style::CompassStyle style, const CompassArgs& a) {
-    if (!(a.opacity > 0.0f) || !a.context) return;
+namespace {
+
+void draw_compass_style(DrawTarget& frame, style::CompassStyle style, const CompassArgs& a) {
     switch (style) {
         case style::CompassStyle::GradientRing: return draw_compass_variant1(frame, a);
         case style::CompassStyle::SegmentedLed: return draw_compass_variant2(frame, a);
@@ -375,6 +382,42 @@ void draw_compass(DrawTarget& frame, style::CompassStyle style, const CompassArg
         case style::CompassStyle::Modern: break;
     }
     draw_compass_default(frame, a);
+}
+
+// On a small upright or square file the card's letters, raised to stay legible, leave a dial laid
+// out in proportion no room for its heading a reader's gap from them: the dial grows where it
+// stands until they do, as far as the frame holds it (the gradient ring's always does).
+bool grows_for_its_card(const DrawTarget& frame, style::CompassStyle style) {
+    if (style == style::CompassStyle::GradientRing) return false;
+    const auto file = file_frame_lines();
+    const RectF room = layout_room(frame);
+    return file && file->lines > 0.0f && file->lines < 1080.0f && room.w <= room.h;
+}
+
+}  // namespace
+
+void draw_compass(DrawTarget& frame, style::CompassStyle style, const CompassArgs& a) {
+    if (!(a.opacity > 0.0f) || !a.context) return;
+    CompassArgs at = a;
+    if (grows_for_its_card(frame, style) && !std::isnan(a.rect.w)) {
+        const auto apart_at = [&](const CompassArgs& args) {
+            InkExtent probe(frame.size());
+            last_card_apart = true;
+            draw_compass_style(probe, style, args);
+            return last_card_apart;
+        };
+        // Where no growth the frame holds sets them apart, the dial keeps its size.
+        if (!apart_at(at))
+            for (float grow = 1.05f, most = growth_limit(frame, a.rect); grow <= most + 1e-3f; grow += 0.05f) {
+                CompassArgs grown = a;
+                grown.rect = grown_within(frame, a.rect, grow);
+                if (apart_at(grown)) {
+                    at = grown;
+                    break;
+                }
+            }
+    }
+    draw_compass_style(frame, style, at);
 }
 
 }  // namespace corvanta::compositor::drawing

@@ -14,6 +14,7 @@
 #include "compositor/renders/graph_renders.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/renders/motorsport_renders.h"
+#include "compositor/renders/row_keep_clear.h"
 #include "compositor/renders/segment_renders.h"
 #include "compositor/renders/training_inputs.h"
 #include "compositor/renders/training_readouts.h"
@@ -369,9 +370,50 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
         const ElementContext around{c.inputs, c.state, c.frame, other, style, rect, 1.0f,
                                     resolve_element_text_context(c.inputs, base, other, style), base, nullptr};
         drawing::InkExtent ink(size);
-        draw_element(ink, around);
+        drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw_element(probe, around); });
         const drawing::RectF drawn =
             renders::neighbour_box(other, rect, renders::ink_or_rect(rect, ink.box()), size.w, size.h, std::nullopt);
+        if (kept.size() >= 64) kept.clear();
+        kept.push_back({id, rect, size, time, c.inputs.imperial, drawn});
+        out.push_back(drawn);
+    }
+    return out;
+}
+
+// Where the elements its row keeps clear of draw on this frame, each its box grown to hold its ink
+// (raised texts and all). Each drawing thread keeps the answers for the frame's moment and units.
+std::vector<drawing::RectF> drawn_in_row(const ElementContext& c, const drawing::DrawTarget& target) {
+    struct Kept {
+        std::string id;
+        drawing::RectF rect;
+        drawing::SizeF size;
+        double time = 0.0;
+        bool imperial = false;
+        drawing::RectF drawn;
+    };
+    thread_local std::vector<Kept> kept;
+    const auto size = target.size();
+    const double time = c.frame.ride_clock();
+    std::vector<drawing::RectF> out;
+    for (const auto& other : c.frame.elements) {
+        const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
+        if (!renders::keeps_row_clear_of(other, rect, c.element, c.rect)) continue;
+        const std::string id = other.id.to_string();
+        const auto known = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+            return k.id == id && k.rect == rect && k.size.w == size.w && k.size.h == size.h && k.time == time &&
+                   k.imperial == c.inputs.imperial;
+        });
+        if (known != kept.end()) {
+            out.push_back(known->drawn);
+            continue;
+        }
+        const auto& style = instance_style(other);
+        const auto base = element_text_context(c.inputs, c.inputs.default_text_context, other.overlay_type);
+        const ElementContext around{c.inputs, c.state, c.frame, other, style, rect, 1.0f,
+                                    resolve_element_text_context(c.inputs, base, other, style), base, nullptr};
+        drawing::InkExtent ink(size);
+        drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw_element(probe, around); });
+        const drawing::RectF drawn = ink.box() ? drawing::united(rect, *ink.box()) : rect;
         if (kept.size() >= 64) kept.clear();
         kept.push_back({id, rect, size, time, c.inputs.imperial, drawn});
         out.push_back(drawn);
@@ -386,7 +428,18 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     const auto* routines = c.inputs.routines.get();
     if (!routines) return;
     const auto& e = c.element;
-    if (renders::render_graph(target, graph_inputs(c), e, c.rect, c.alpha, c.kind_text)) return;
+    {
+        const auto graphs = graph_inputs(c);
+        drawing::RectF rect = c.rect;
+        if (renders::graph_steps_in_row(e) && renders::rows_keep_apart(target)) {
+            const auto row = drawn_in_row(c, target);
+            if (!row.empty())
+                rect = renders::row_step(target, e, rect, row, [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+                    renders::render_graph(probe, graphs, e, at, 1.0f, c.kind_text);
+                });
+        }
+        if (renders::render_graph(target, graphs, e, rect, c.alpha, c.kind_text)) return;
+    }
     if (layout::is_comparison(e.overlay_type)) {
         // The export compares riders only with two or more of them, the climb profile included.
         const auto& in = c.inputs;
@@ -469,24 +522,31 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
         default: break;
     }
     // The training kinds with routines of their own draw through the preview's renders.
-    {
-        const Resolution res{c};
-        drawing::RectF rect = c.rect;
-        if (renders::gives_way_to_cards(e) && !renders::standing_still_now() && renders::on_small_file())
-            rect = renders::given_way(target, e, c.rect, drawn_around(c, target),
-                                      [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
-                                          renders::render_training_readout(
-                                              res.in, renders::ReadoutTarget{probe, at, 1.0f, e, c.kind_text, res.target.style});
-                                      });
-        const renders::ReadoutTarget t{target, rect, c.alpha, e, c.kind_text, res.target.style};
-        if (renders::render_training_readout(res.in, t)) return;
-    }
+    const Resolution res{c};
     // GPU looks that reach a canvas run draw nothing here.
     const auto m = metric_style_for(c.inputs, e, c.style);
     const bool gpu_metric = m == MetricStyle::VoxelLuxe || m == MetricStyle::RetroPixel;
-    if (e.overlay_type == HeartRate && gpu_metric) return;
-    if (e.overlay_type == Power && (angular || gpu_metric)) return;
-    if (auto r = metric_readout(c); r && routines->draw_metric) routines->draw_metric(target, c.rect, *r);
+    const auto draw_readout = [&](drawing::DrawTarget& to, const drawing::RectF& at, float alpha) {
+        const renders::ReadoutTarget t{to, at, alpha, e, c.kind_text, res.target.style};
+        if (renders::render_training_readout(res.in, t)) return;
+        if (e.overlay_type == HeartRate && gpu_metric) return;
+        if (e.overlay_type == Power && (angular || gpu_metric)) return;
+        if (auto r = metric_readout(c); r && routines->draw_metric) routines->draw_metric(to, at, *r);
+    };
+    drawing::RectF rect = c.rect;
+    if (renders::gives_way_to_cards(e) && !renders::standing_still_now() && renders::on_small_file())
+        rect = renders::given_way(target, e, c.rect, drawn_around(c, target),
+                                  [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+                                      renders::render_training_readout(
+                                          res.in, renders::ReadoutTarget{probe, at, 1.0f, e, c.kind_text, res.target.style});
+                                  });
+    if (renders::rows_keep_apart(target)) {
+        const auto row = drawn_in_row(c, target);
+        if (!row.empty())
+            rect = renders::row_step(target, e, rect, row,
+                                     [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); });
+    }
+    draw_readout(target, rect, c.alpha);
 }
 
 }  // namespace corvanta::compositor::headless

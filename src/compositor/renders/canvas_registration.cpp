@@ -5,6 +5,7 @@
 #include "compositor/renders/graph_renders.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/renders/motorsport_renders.h"
+#include "compositor/renders/row_keep_clear.h"
 #include "compositor/renders/segment_renders.h"
 
 namespace corvanta::compositor::renders {
@@ -75,6 +76,18 @@ void render(const overlay::ElementRenderArgs& a) {
                          [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
                              render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
                          });
+    if (rows_keep_apart(a.frame)) {
+        const auto size = a.frame.size();
+        std::vector<drawing::RectF> row;
+        for (const auto& other : a.canvas.layout.elements)
+            if (keeps_row_clear_of(other, a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default()),
+                                   a.element, a.rect))
+                row.push_back(a.canvas.drawn_rect(other, size.w, size.h));
+        if (!row.empty())
+            rect = row_step(a.frame, a.element, rect, row, [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+                render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
+            });
+    }
     const ReadoutTarget t{a.frame, rect, a.opacity, a.element, kind_context, style};
     render_readout(in, t);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
@@ -9,6 +10,7 @@
 #include "compositor/motion/heading_spring.h"
 #include "compositor/renders/canvas_registration.h"
 #include "compositor/renders/metric_readouts.h"
+#include "compositor/renders/row_keep_clear.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::renders {
@@ -378,7 +380,19 @@ void render(const overlay::ElementRenderArgs& a) {
         step_compass_needle(c.compass_animation, in.heading, std::chrono::steady_clock::now());
         in.display_heading = c.compass_animation.angle;
     }
-    render_graph(a.frame, in, a.element, a.rect, a.opacity, kind_context);
+    drawing::RectF rect = a.rect;
+    if (graph_steps_in_row(a.element) && rows_keep_apart(a.frame)) {
+        const auto size = a.frame.size();
+        std::vector<drawing::RectF> row;
+        for (const auto& other : c.layout.elements)
+            if (keeps_row_clear_of(other, c.element_rect(other, size.w, size.h, c.video_aspect_or_default()), a.element, a.rect))
+                row.push_back(c.drawn_rect(other, size.w, size.h));
+        if (!row.empty())
+            rect = row_step(a.frame, a.element, rect, row, [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+                render_graph(probe, in, a.element, at, 1.0f, kind_context);
+            });
+    }
+    render_graph(a.frame, in, a.element, rect, a.opacity, kind_context);
 }
 
 constexpr OverlayType k_kinds[] = {OverlayType::ElevationGraph, OverlayType::GradeProfile, OverlayType::PowerGraph,

@@ -24,9 +24,14 @@ std::uint8_t segment_theme_choice(const layout::OverlayElement& e) {
 
 bool card_keeps_clear_of(const layout::OverlayElement& other, const layout::OverlayElement& card) {
     // A progress card and another progress element would each wait on where the other stands; an
-    // element that gives way to the cards waits on the progress card's place.
+    // element that gives way to the cards waits on the progress card's place. A banner keeps clear
+    // only of the elements that do not make way for it: the progress card keeps clear of it.
     const bool both_progress =
         card.overlay_type == OverlayType::SegmentProgress && other.overlay_type == OverlayType::SegmentProgress;
+    if (card.overlay_type == OverlayType::SegmentBanner &&
+        (other.overlay_type == OverlayType::SegmentBanner || other.overlay_type == OverlayType::SegmentProgress ||
+         gives_way_to_cards(other)))
+        return false;
     const bool gives_way = card.overlay_type == OverlayType::SegmentProgress && gives_way_to_cards(other);
     return other.visible && other.visibility_mode != layout::VisibilityMode::Hidden &&
            other.overlay_type != OverlayType::SegmentResult && other.id != card.id && !both_progress && !gives_way &&
@@ -128,6 +133,7 @@ std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, c
 
 bool keeps_clear(const layout::OverlayElement& e, const segment_overlay::state::SegmentOverlayState& state) {
     if (e.overlay_type == OverlayType::SegmentResult) return !state.completed.empty();
+    if (e.overlay_type == OverlayType::SegmentBanner) return !state.active.empty();
     return e.overlay_type == OverlayType::SegmentProgress &&
            std::any_of(state.active.begin(), state.active.end(), [](const auto& s) { return !s.completed(); });
 }
@@ -149,7 +155,7 @@ bool render_segment_element(drawing::DrawTarget& frame, const layout::OverlayEle
     const auto choice = segment_theme_choice(e);
     switch (e.overlay_type) {
         case OverlayType::SegmentBanner:
-            drawing::draw_segment_banner(frame, in.state, rect, in.time, in.metric, opacity, choice, in.style);
+            drawing::draw_segment_banner(frame, in.state, rect, in.time, in.metric, opacity, choice, in.style, in.keep_clear);
             return true;
         case OverlayType::SegmentProgress:
             drawing::draw_segment_progress(frame, in.state, rect, in.time, in.current_distance, in.metric, opacity, choice,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "compositor/drawing/ink_extent.h"
@@ -53,13 +54,62 @@ std::optional<ResultCardAnimation> result_animation(const so::ResultConfig& r, f
     return std::nullopt;  // over, or a time that is not a number
 }
 
+namespace {
+
+// Where a banner grown on a small upright or square file stands: moved up or down its column by
+// the shortest whole-pixel step that clears the other elements shown, found by drawing it at rest
+// on a probe. Each drawing thread keeps its last answer while it and its neighbours keep their places.
+template <class DrawBanner>
+float banner_step(const DrawTarget& frame, const RectF& banner, std::span<const RectF> keep_clear, std::uint8_t look,
+                  const std::string& name, const DrawBanner& draw_banner) {
+    struct Kept {
+        RectF banner;
+        SizeF size;
+        std::uint8_t look = 0;
+        std::string name;
+        std::vector<RectF> keep_clear;
+        float step = 0.0f;
+    };
+    thread_local std::optional<Kept> kept;
+    const auto size = frame.size();
+    if (kept && kept->banner == banner && kept->size.w == size.w && kept->size.h == size.h && kept->look == look &&
+        kept->name == name && std::equal(keep_clear.begin(), keep_clear.end(), kept->keep_clear.begin(), kept->keep_clear.end()))
+        return kept->step;
+    InkExtent ink(size);
+    draw_banner(ink);
+    float step = 0.0f;
+    if (const auto& box = ink.box()) {
+        // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
+        const float gap = std::fmax(legible_px(8.0f), 6.0f);
+        const int reach = static_cast<int>(std::fmin(std::fmax(box->w, box->h), 400.0f));
+        step = clear_step(*box, keep_clear, layout_room(frame), gap, reach, true).value_or(PointF{}).y;
+    }
+    kept = Kept{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}, step};
+    return step;
+}
+
+}  // namespace
+
 void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState& state, const RectF& rect, double t, bool metric,
-                         float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style) {
+                         float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style,
+                         std::span<const RectF> keep_clear) {
     if (!state.enabled) return;
     const auto& theme = segment_draw_theme(state, theme_choice);
     // A banner too small for its smallest text, about a ninth of its height, to stay legible grows
     // where it stands.
-    const RectF banner = legible_layout(frame, rect, 0.115f * rect.h, style.text_font.value_or(drawing::Font{}));
+    RectF banner = legible_layout(frame, rect, 0.115f * rect.h, style.text_font.value_or(drawing::Font{}));
+    // On an upright or square file under 1080 lines the grown banner is wider than the room its row
+    // leaves between the corner elements: it stands below them instead. Its place follows the
+    // first segment shown, drawn whole, so it holds through the slide.
+    const auto file = file_frame_lines();
+    const RectF room = layout_room(frame);
+    if (!keep_clear.empty() && file && file->lines > 0.0f && file->lines < 1080.0f && room.w <= room.h && !state.active.empty()) {
+        const auto& first = state.active.front();
+        banner.y += banner_step(frame, banner, keep_clear, std::uint8_t(theme.theme_type), first.name + (metric ? "|m" : "|i"), [&](DrawTarget& target) {
+            draw_segment_banner_theme(target, first, theme.banner, theme.colors, banner, 1.0f, 1.0f, metric, theme.theme_type,
+                                      style.accent, style.gradient_accent, style.text_font);
+        });
+    }
     for (const auto& entry : state.active) {
         const auto anim = banner_animation(entry, state.theme.banner, t);
         if (!anim) continue;

@@ -43,8 +43,11 @@ struct ResultCardAnimation {
 [[nodiscard]] const segment_overlay::SegmentOverlayTheme& segment_draw_theme(
     const segment_overlay::state::SegmentOverlayState& state, std::uint8_t theme_choice);
 
+// `keep_clear`: the boxes of the other elements shown, which a banner grown on a small upright or
+// square file moves down (or up) clear of.
 void draw_segment_banner(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect, double t,
-                         bool metric, float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style);
+                         bool metric, float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style,
+                         std::span<const RectF> keep_clear = {});
 
 // `keep_clear`: the boxes of the other elements shown, which a card grown on a small file moves clear
 // of; `giving_way`: those of the elements that move clear of it in turn, up or down, as they stand

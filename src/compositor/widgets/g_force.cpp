@@ -147,6 +147,17 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         scale_x += (clear - d) * nx / d;
         scale_y += (clear - d) * ny / d;
     }
+    // Raised on a narrow file (a 720p upright one) it reached past the frame's edge beside a dial in
+    // its corner: it stands as far up the ring's other side instead.
+    HAlign scale_align = HAlign::Left;
+    if (const auto ink = readable_ink(
+            apart(make_run(scale_text, {scale_x, scale_y}, white(1), scale_size, font, HAlign::Left, VAlign::Bottom)))) {
+        const RectF room = layout_room(frame);
+        if (ink->x + ink->w > room.x + room.w && 2.0f * cx - ink->x - ink->w >= room.x) {
+            scale_x = 2.0f * cx - scale_x;
+            scale_align = HAlign::Right;
+        }
+    }
     // The cross, the rings and the scale stay put; only the dot and the total move.
     draw_static_layer(frame, StaticLayer::Dial, [&](DrawTarget& target) {
         line(target, {cx - R, cy}, {cx + R, cy}, white(kRingAlpha * opacity), 1.0f);
@@ -154,7 +165,7 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         for (float radius : {0.5f * R / g, R / g, R})
             if (radius > 0.0f) ring(target, c, radius, white(kRingAlpha * opacity), 1.0f);
         fill_text_outlined(target,
-                           apart(make_run(scale_text, {scale_x, scale_y}, white(0.5f * opacity), scale_size, font, HAlign::Left,
+                           apart(make_run(scale_text, {scale_x, scale_y}, white(0.5f * opacity), scale_size, font, scale_align,
                                           VAlign::Bottom)),
                            opacity);
     });

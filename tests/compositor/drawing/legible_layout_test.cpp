@@ -51,5 +51,32 @@ TEST(GrowthLimit, KeepsTheGrownRectInsideTheRoom) {
     }
 }
 
+// The least capital each file's frame keeps, and the preview of that file at its size (its window
+// worked out from the kept part of the video lands a few millionths short of whole pixels): 8 px
+// on the small landscape files and on the upright files the export's 720p writes, in proportion on
+// squares, narrower upright frames and thumbnails.
+TEST(LeastCapital, EachFileFrameKeepsItsOwn) {
+    const struct {
+        const char* name;
+        SizeF file;
+        float least;
+    } cases[] = {
+        {"16:9 at 1080 lines", {1920, 1080}, 9.0f},
+        {"9:16 at 1080 lines", {1080, 1920}, 9.0f},
+        {"16:9 at 540 lines", {960, 540}, 8.0f},
+        {"9:16 at 720p", {720, 1280}, 8.0f},
+        {"4:5 at 720p", {720, 900}, 8.0f},
+        {"1:1 at 720p", {720, 720}, 6.0f},
+        {"an upright clip fitted into 1080 lines", {600, 1080}, 5.0f},
+        {"9:16 at 540 lines", {540, 960}, 4.5f},
+        {"1:1 at 540 lines", {540, 540}, 4.5f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(overlay_legibility(c.file, 1.0f).least_cap_height, c.least, 1e-3f) << c.name;
+        const RectF window{0.0f, 0.0f, c.file.w * (1.0f - 3e-6f), c.file.h * (1.0f - 3e-6f)};
+        EXPECT_NEAR(framed_legibility(window, c.file, 1.0f, 1.0f).least_cap_height, c.least, 1e-2f) << c.name << ", its preview";
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::drawing

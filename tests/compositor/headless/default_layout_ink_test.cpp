@@ -283,6 +283,52 @@ INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ShippedSmallInkTest,
                                                 ls::kValuesNames[std::size_t(std::get<2>(info.param))]);
                          });
 
+// The default layouts as they come on the upright and square files of a 720p export, where texts
+// are raised to 8 px and the elements grow for them: every look, both unit systems at the peak and
+// the sample, each element among the others in the preview of the file and in the file, its ink
+// clear of theirs. Grown there, the segment banner lay over the compass and the elevation readout.
+using ShippedUprightInkTest = ExportInkTest<std::tuple<ls::Layout, std::uint8_t, std::size_t, ls::Values>>;
+
+constexpr ls::Shape kUprightFiles[] = {{720, 1280}, {720, 720}};
+constexpr const char* kUprightFileNames[] = {"portrait_720p", "square_720p"};
+
+TEST_P(ShippedUprightInkTest, NoTwoElementsInkTheSamePixels) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const auto& [which, look, shape_index, values] = GetParam();
+    const ls::Shape shape = kUprightFiles[shape_index];
+    const ls::Ride& ride = ls::ride_of(which, values);
+    auto elements = ls::layout_of(which).elements;
+    std::erase_if(elements, [](const OverlayElement& e) { return !e.visible; });
+    std::vector<Box> boxes;
+    for (const auto& e : elements) {
+        const Ink ink = element_ink(e, look, ride, shape, false, false, ls::imperial(values), elements);
+        if (e.overlay_type != OverlayType::Lottie) {
+            EXPECT_LE(std::abs(ink.preview.x0 - ink.exported.x0) + std::abs(ink.preview.y0 - ink.exported.y0) +
+                          std::abs(ink.preview.x1 - ink.exported.x1) + std::abs(ink.preview.y1 - ink.exported.y1),
+                      4)
+                << layout::display_name(e.overlay_type) << " preview " << describe(ink.preview) << " export "
+                << describe(ink.exported);
+        }
+        boxes.push_back(ink.preview);
+    }
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        for (std::size_t j = i + 1; j < elements.size(); ++j)
+            EXPECT_FALSE(boxes[i].meets(boxes[j]))
+                << layout::display_name(elements[i].overlay_type) << " " << describe(boxes[i]) << " meets "
+                << layout::display_name(elements[j].overlay_type) << " " << describe(boxes[j]);
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ShippedUprightInkTest,
+                         ::testing::Combine(::testing::ValuesIn(ls::kLayouts), ::testing::Range<std::uint8_t>(0, ls::kLookCount),
+                                            ::testing::Range<std::size_t>(0, std::size(kUprightFiles)),
+                                            ::testing::ValuesIn(ls::kValues)),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}_{}_{}", ls::kLayoutNames[std::size_t(std::get<0>(info.param))],
+                                                ls::kLookNames[std::get<1>(info.param)], kUprightFileNames[std::get<2>(info.param)],
+                                                ls::kValuesNames[std::size_t(std::get<3>(info.param))]);
+                         });
+
 // The Pixel Segment theme draws the progress as a taller panel: the banner and the result card
 // keep clear of it, its ELAPSED and VS PR boxes included.
 using PixelSegmentInkTest = ExportInkTest<bool>;

@@ -502,6 +502,11 @@ std::vector<Piece> pieces_of(std::vector<std::uint8_t> changed, int W, int H) {
 
 float least_cap_height(int lines) { return 9.0f * float(lines) / 1080.0f; }
 
+float least_file_cap_height(int width, int height) {
+    const int lines = std::min(width, height);
+    return width >= 720 && height > width ? std::max(least_cap_height(lines), 8.0f) : least_cap_height(lines);
+}
+
 int least_gap(int lines) { return int(std::ceil(2.0 * double(lines) / 1080.0 - 1e-9)); }
 
 Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape) {
@@ -539,7 +544,7 @@ Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& 
 std::vector<std::string> layout_faults(const SeenFrame& f) {
     std::vector<std::string> out;
     spacing_faults(f, out);
-    const float least = least_cap_height(std::min(f.width, f.height));
+    const float least = least_file_cap_height(f.width, f.height);
     for (const auto& t : f.texts)
         if (t.cap_height + 0.05f < least) out.push_back(fmt::format("{} has capitals {:.1f} px tall", name_of(t), t.cap_height));
     return out;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/source_paths.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "core/text_probe.h"
@@ -628,6 +629,34 @@ TEST(SmallFrameTimeInZones, EveryRowReadsOverEveryFootage) {
     EXPECT_TRUE(found.empty()) << found.size() << " faults:\n"
                                << fmt::format("{}", fmt::join(found.begin(), found.begin() + std::ptrdiff_t(shown), "\n"));
     unsetenv("KELVO_ASSETS_DIR");
+}
+
+// Every text of the default layouts' elements stands whole inside the frame at every shape, on the
+// small landscape file and on the 720p upright and square files: the G-force dial's scale, raised
+// on a 720p upright file, ran past its right edge.
+TEST(FrameEdges, EveryTextOfTheDefaultLayoutsStandsWholeInTheFrame) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    std::vector<ls::Shape> shapes(std::begin(kLegibleShapes), std::end(kLegibleShapes));
+    shapes.insert(shapes.end(), {{720, 1280}, {720, 720}});
+    for (const ls::Shape shape : shapes)
+        for (const auto layout : ls::kLayouts)
+            for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+                for (const auto& e : ls::every_element(layout)) {
+                    const auto drawn = measures::draw_element(e, look, ls::ride_of(layout, ls::Values::PeakImperial), shape,
+                                                              false, true);
+                    if (!drawn) continue;
+                    for (const auto& op : drawn->frame->ops()) {
+                        if (op.kind != K::Text || !op.run || op.underlay) continue;
+                        const auto ink = drawing::text::ink_box(*op.run);
+                        if (!ink) continue;
+                        EXPECT_TRUE(ink->x >= -0.5f && ink->y >= -0.5f && ink->x + ink->w <= float(shape.width) + 0.5f &&
+                                    ink->y + ink->h <= float(shape.height) + 0.5f)
+                            << ls::kLookNames[look] << " " << layout::display_name(e.overlay_type) << " at " << shape.width << "x"
+                            << shape.height << ": \"" << op.run->content << "\" at " << ink->x << ".." << ink->x + ink->w
+                            << " x " << ink->y << ".." << ink->y + ink->h;
+                }
+                }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Every built-in preset applied to a new project at 16:9, 9:16, 1:1 and on a small 960 x 540
-// frame, in both unit systems, at a long day's peak: each shown element drawn alone as the export
+// Every built-in preset applied to a new project at 16:9, 9:16, 1:1, on a small 960 x 540 frame and
+// on the 720p upright and square files, in both unit systems, at a long day's peak: each shown element drawn alone as the export
 // draws it, no element's ink (its plate, marks or texts) lies on another's texts. (The Full
 // Dashboard's clock panel covered the foot of the elevation's "2277 ft" at 16:9.)
 #include <algorithm>
@@ -28,8 +28,9 @@ using K = measures::OpInk::Kind;
 // Below this coverage a pixel is glow or shadow, not a plate, mark or text.
 constexpr std::uint8_t kInkAlpha = 40;
 
-constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}};
-constexpr const char* kFrameNames[] = {"landscape", "portrait", "square", "small"};
+// The three shapes, a small landscape file and the upright and square files of a 720p export.
+constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}, {720, 1280}, {720, 720}};
+constexpr const char* kFrameNames[] = {"landscape", "portrait", "square", "small", "portrait_720p", "square_720p"};
 
 struct Drawn {
     std::string name;

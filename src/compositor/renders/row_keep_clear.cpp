@@ -1,0 +1,143 @@
+#include "compositor/renders/row_keep_clear.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "compositor/drawing/ink_extent.h"
+#include "compositor/drawing/legible_frame.h"
+
+namespace corvanta::compositor::renders {
+
+using layout::Anchor;
+
+namespace {
+
+// -1 for a corner on the right, +1 on the left, 0 for an anchor in the middle of a side.
+int side_of(Anchor a) {
+    switch (a) {
+        case Anchor::TopLeft:
+        case Anchor::BottomLeft: return -1;
+        case Anchor::TopRight:
+        case Anchor::BottomRight: return 1;
+        default: return 0;
+    }
+}
+
+bool shown(const layout::OverlayElement& e) { return e.visible && e.visibility_mode != layout::VisibilityMode::Hidden; }
+
+// The readouts that stand in rows, drawn alike by the preview's renders and the export's.
+bool in_rows(layout::OverlayType t) {
+    using enum layout::OverlayType;
+    switch (t) {
+        case HeartRate:
+        case Power:
+        case Cadence:
+        case Elevation:
+        case Gradient:
+        case FlightAltitude:
+        case VerticalSpeed:
+        case DistanceLeft:
+        case DistanceHome:
+        case RideDuration:
+        case PowerZones:
+        case MiniMap:
+        case Compass: return true;
+        default: return false;
+    }
+}
+
+bool graph_in_row(const layout::OverlayElement& e) {
+    using enum layout::OverlayType;
+    const bool graph = e.overlay_type == ElevationGraph || e.overlay_type == GradeProfile || e.overlay_type == PowerGraph ||
+                       e.overlay_type == HeartRateGraph || e.overlay_type == SpeedGraph;
+    return graph && (e.anchor == Anchor::TopCenter || e.anchor == Anchor::BottomCenter);
+}
+
+bool on_top(Anchor a) { return a == Anchor::TopLeft || a == Anchor::TopCenter || a == Anchor::TopRight; }
+
+}  // namespace
+
+bool centred_in_row(const layout::OverlayElement& e) { return graph_in_row(e); }
+
+bool graph_steps_in_row(const layout::OverlayElement& e) {
+    using enum layout::OverlayType;
+    return graph_in_row(e) || ((e.overlay_type == Compass || e.overlay_type == MiniMap) && side_of(e.anchor) != 0);
+}
+
+bool keeps_row_clear_of(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
+                        const drawing::RectF& rect) {
+    if (other.id == e.id || !shown(other) || !shown(e)) return false;
+    const bool beside = other_rect.y < rect.y + rect.h && rect.y < other_rect.y + other_rect.h;
+    // A centred graph keeps clear of whatever stands in the corners of its edge; those keep clear
+    // only of each other, so no two wait on each other.
+    if (centred_in_row(e)) return side_of(other.anchor) != 0 && on_top(other.anchor) == on_top(e.anchor) && beside;
+    if (other.anchor != e.anchor || side_of(e.anchor) == 0) return false;
+    if (!in_rows(e.overlay_type) || !in_rows(other.overlay_type)) return false;
+    return other.position.x < e.position.x && beside;
+}
+
+bool rows_keep_apart(const drawing::DrawTarget& frame) {
+    const auto file = drawing::file_frame_lines();
+    if (!file || !(file->lines > 0.0f) || !(file->lines < 1080.0f)) return false;
+    const drawing::RectF room = drawing::layout_room(frame);
+    return room.w <= room.h;
+}
+
+drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,
+                        std::span<const drawing::RectF> keep_clear,
+                        const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
+    const int side = side_of(e.anchor);
+    if (keep_clear.empty() || (side == 0 && !centred_in_row(e))) return rect;
+    struct Kept {
+        std::string id;
+        drawing::RectF rect;
+        drawing::SizeF size;
+        std::vector<drawing::RectF> keep_clear;
+        float step = 0.0f;
+    };
+    thread_local std::vector<Kept> kept;
+    const auto size = frame.size();
+    const std::string id = e.id.to_string();
+    for (const auto& k : kept)
+        if (k.id == id && k.rect == rect && k.size.w == size.w && k.size.h == size.h &&
+            std::equal(keep_clear.begin(), keep_clear.end(), k.keep_clear.begin(), k.keep_clear.end()))
+            return {rect.x + k.step, rect.y, rect.w, rect.h};
+    drawing::InkExtent ink(size);
+    drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw(probe, rect); });
+    float step = 0.0f;
+    if (const auto& box = ink.box()) {
+        // Readouts side by side read as words on a line: a word's space apart, both casings and
+        // the smoothing of the ink's edge on top of the probe's boxes.
+        const float gap = std::fmax(drawing::legible_px(4.0f), 3.0f);
+        const drawing::RectF room = drawing::layout_room(frame);
+        const auto clear = [&](float dx) {
+            const float x0 = box->x + dx, x1 = x0 + box->w;
+            return std::none_of(keep_clear.begin(), keep_clear.end(), [&](const drawing::RectF& o) {
+                return x0 < o.x + o.w + gap && o.x < x1 + gap && box->y < o.y + o.h + gap && o.y < box->y + box->h + gap;
+            });
+        };
+        if (!clear(0.0f)) {
+            const int reach = static_cast<int>(std::fmin(box->w, 400.0f));
+            const auto inside = [&](float dx) { return box->x + dx >= room.x && box->x + box->w + dx <= room.x + room.w; };
+            // Away from its corner; a centred graph the shorter way, to the left first.
+            for (int d = 1; d <= reach; ++d) {
+                const float away = -float((side == 0 ? 1 : side) * d);
+                if (inside(away) && clear(away)) {
+                    step = away;
+                    break;
+                }
+                if (side == 0 && inside(-away) && clear(-away)) {
+                    step = -away;
+                    break;
+                }
+            }
+        }
+    }
+    if (kept.size() >= 16) kept.erase(kept.begin());
+    kept.push_back({id, rect, size, {keep_clear.begin(), keep_clear.end()}, step});
+    return {rect.x + step, rect.y, rect.w, rect.h};
+}
+
+}  // namespace corvanta::compositor::renders

@@ -183,6 +183,14 @@ struct RowLook {
     bool edged = false;
 };
 
+// Whether a copy of a text moved by `offset` stands apart from its letters in the file's pixels
+// (the preview showing the file at another scale keeps the file's choice).
+bool ghost_apart(float offset) {
+    const auto file = file_frame_lines();
+    const float px = file && file->scale > 0.0f ? file->scale : 1.0f;
+    return offset / px >= 1.5f;
+}
+
 void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op, const Font& font, const RowLook& look,
                const AccentPalette* palette) {
     const float h = r.h;
@@ -202,8 +210,12 @@ void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op
                 const PointF m{col.dot_x, yn};
                 frame.fill(Path::circle(m, 0.03f * h), mix_rgb(palette->glow, c, 0.5f, 0.35f * op));
                 frame.fill(Path::circle(m, 0.012f * h), mix_rgb(c, g, 0.3f, op));
-                put(frame, label, col.zone_x + 0.01f * h, yn + 0.01f * h, with_alpha(c, 0.25f * op), 0.055f * h, font,
-                    HAlign::Left);
+                // Its ghost stands a step right and down; under a pixel and a half of the file away
+                // it lies on the letters' own edge and dims them (a purple Z7 read 2.77:1 on a
+                // 720x1280 file), so there the label stands alone.
+                if (ghost_apart(0.01f * h))
+                    put(frame, label, col.zone_x + 0.01f * h, yn + 0.01f * h, with_alpha(c, 0.25f * op), 0.055f * h, font,
+                        HAlign::Left);
             }
         } else if (current) {
             const PointF m{col.dot_x, yn};

@@ -212,7 +212,7 @@ void HolographicHud::draw_anime_instrument(std::array<float, 2> viewport, std::a
     geometry_.instances.clear();
     geometry_.text_boxes.clear();
     geometry_.least_text_size = least_text_size;
-    anime_instrument(geometry_, font(), frame);
+    anime_instrument_within(geometry_, font(), frame, canvas[1]);
     geometry_.case_lines();
     geometry_.knock_out_texts();
     draw_geometry(viewport, canvas, geometry_);

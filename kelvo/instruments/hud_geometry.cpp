@@ -213,7 +213,9 @@ float HudGeometry::push_text(const HudFont& font, std::string_view text, float a
     const float grow = least_text_size > size && size > 0.0f ? least_text_size / size : 1.0f;
     const float laid_out_sy = size / h;
     size *= grow;
-    max_width *= grow;
+    // Grown wider than the canvas, a text would lose letters at both sides: it narrows to the
+    // canvas instead, its capitals kept at the least size.
+    max_width = grow > 1.0f ? std::min(max_width * grow, k_hud_canvas_width - 2.0f * font.sdf_range_px * size / h) : max_width;
     const float sy = size / h;
     float digit = 0.0f;
     for (char32_t d = U'0'; d <= U'9'; ++d)
@@ -1407,6 +1409,25 @@ void anime_instrument(HudGeometry& g, const HudFont& font, const AnimeInstrument
                 cadence(g, font, frame);
         },
         f);
+}
+
+void anime_instrument_within(HudGeometry& g, const HudFont& font, const AnimeInstrumentFrame& f, float height) {
+    // Two canvas units (a fifth of a pixel on the smallest files) of slack: a raised title's
+    // rim may touch the edge.
+    constexpr float slack = 2.0f;
+    const auto inside = [&] {
+        return std::all_of(g.text_boxes.begin(), g.text_boxes.end(), [&](const std::array<float, 4>& b) {
+            return b[0] >= -slack && b[1] >= -slack && b[2] <= k_hud_canvas_width + slack && b[3] <= height + slack;
+        });
+    };
+    const float asked = g.least_text_size;
+    for (float least = asked;; least *= 0.96f) {
+        g.instances.clear();
+        g.text_boxes.clear();
+        g.least_text_size = least;
+        anime_instrument(g, font, f);
+        if (!(asked > 0.0f) || least * 0.96f < 0.5f * asked || inside()) return;
+    }
 }
 
 }  // namespace kelvo::holographic

@@ -126,6 +126,10 @@ void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f);
 void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f);
 void elevation_profile(HudGeometry& g, const HudFont& font, const ElevationProfileFrame& f);
 void anime_instrument(HudGeometry& g, const HudFont& font, const AnimeInstrumentFrame& f);
+// anime_instrument at the least text size `g` asks for, or, where a text raised that far would
+// stand past the canvas (`height` tall) and lose letters, the largest a 4% step below it at
+// which every text lies inside (down to half the size asked).
+void anime_instrument_within(HudGeometry& g, const HudFont& font, const AnimeInstrumentFrame& f, float height);
 void power(HudGeometry& g, const HudFont& font, const PowerFrame& f);
 
 }  // namespace kelvo::holographic

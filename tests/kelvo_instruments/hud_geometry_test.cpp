@@ -2,7 +2,9 @@
 #include "kelvo/instruments/hud_geometry.h"
 
 #include <cmath>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace kelvo::holographic {
 namespace {
@@ -446,6 +448,40 @@ TEST(HudInstruments, ElevationRuleStartsAfterItsTitle) {
 
 namespace kelvo::holographic {
 namespace {
+
+// On a small file the least size raises the titles and units to a good part of the canvas: each
+// text's ink still lies whole inside it, where the picture would cut its letters off.
+TEST(HudInstruments, RaisedTextsStayInsideTheCanvas) {
+    const SyntheticFont sf;
+    HeartRateFrame heart;
+    heart.label = "HEART RATE";
+    heart.value = 171.0f;
+    heart.zone = 4;
+    PowerFrame power;
+    power.label = "POWER";
+    power.value = 1013.0f;
+    const AnimeInstrumentFrame frames[] = {heart, power, CadenceFrame{12.0, 105.0f, true}};
+    for (const float least : {60.0f, 90.0f, 110.0f}) {
+        for (const auto& f : frames) {
+            HudGeometry g;
+            g.least_text_size = least;
+            anime_instrument_within(g, sf.font(), f, 667.0f);
+            const std::string where = fmt::format("instrument {} at least {}", f.index(), least);
+            for (const auto& box : g.text_boxes) {
+                EXPECT_GE(box[0], -2.0f) << where;
+                EXPECT_LE(box[2], k_hud_canvas_width + 2.0f) << where;
+                EXPECT_GE(box[1], -2.0f) << where;
+                EXPECT_LE(box[3], 669.0f) << where;
+            }
+            // Texts that fit keep the size asked; the rest stand as large as fits, never as small
+            // as the laid-out look drawn at a 1080-line file's least.
+            if (least <= 90.0f) {
+                EXPECT_EQ(g.least_text_size, least) << where;
+            }
+            EXPECT_GT(g.least_text_size, 0.75f * least) << where;
+        }
+    }
+}
 
 TEST(HudInstruments, NonFiniteFramesGiveFiniteInstances) {
     const SyntheticFont sf;

@@ -57,7 +57,11 @@ std::vector<Scene> scenes(ls::Layout layout) {
 
 // The three shapes, and a small landscape file, where texts in proportion once stood 4.5 px tall.
 constexpr ls::Shape kLegibleShapes[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}};
-constexpr const char* kLegibleShapeNames[] = {"landscape", "portrait", "square", "small"};
+constexpr const char* kLegibleShapeNames[] = {"landscape", "portrait", "square", "small", "portrait_720p"};
+// The upright file a 720p export of a 9:16 project writes, where texts stand 8 px (index 4 of the
+// names).
+constexpr ls::Shape kUpright720p{720, 1280};
+constexpr std::size_t kUpright720pIndex = std::size(kLegibleShapes);
 
 // The export's renderer, its GPU looks reading the built asset root.
 struct LegibilityTest : DrawsAsExported<::testing::TestWithParam<std::tuple<std::uint8_t, std::size_t, ls::Layout>>> {};
@@ -67,7 +71,7 @@ struct LegibilityTest : DrawsAsExported<::testing::TestWithParam<std::tuple<std:
 // and standing out from dark, grey and bright footage.
 TEST_P(LegibilityTest, EveryTextReadsOverAnyFootage) {
     const auto& [look, shape_index, layout] = GetParam();
-    const ls::Shape shape = kLegibleShapes[shape_index];
+    const ls::Shape shape = shape_index == kUpright720pIndex ? kUpright720p : kLegibleShapes[shape_index];
     std::vector<std::string> found;
     for (const auto& scene : scenes(layout)) {
         const auto canvas =
@@ -91,6 +95,16 @@ std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> legibility_cases(
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, LegibilityTest, ::testing::ValuesIn(legibility_cases()),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}_{}", ls::kLookNames[std::get<0>(info.param)],
+                                                kLegibleShapeNames[std::get<1>(info.param)],
+                                                ls::kLayoutNames[std::size_t(std::get<2>(info.param))]);
+                         });
+
+// With every element shown on the 720p upright file: raised to 8 px, the gradient-ring look's
+// current zone label lay on its own faint copy (Z7 2.77:1).
+INSTANTIATE_TEST_SUITE_P(UprightFile, LegibilityTest,
+                         ::testing::Values(std::tuple{std::uint8_t{1}, kUpright720pIndex, ls::Layout::Cycling}),
                          [](const auto& info) {
                              return fmt::format("{}_{}_{}", ls::kLookNames[std::get<0>(info.param)],
                                                 kLegibleShapeNames[std::get<1>(info.param)],

@@ -329,23 +329,45 @@ bool needs_rider_samples(const DrawingInputs& inputs, std::span<const OverlayEle
 
 namespace {
 
-// Where the other elements shown draw, each the box of its ink as it draws on this frame (a widget
-// whose texts are raised grows past its box): what a progress or result card grown
-// on a small file keeps clear of. Each drawing thread draws them once on a probe and keeps the answer while
-// the element keeps its place, for the frame's moment and units (its figures change its width).
-// With `still`, the elements that give way to a progress card, drawn standing still.
-std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing::DrawTarget& target, bool still = false) {
-    struct Kept {
-        std::string id;
-        drawing::RectF rect;
-        drawing::SizeF size;
-        double time = 0.0;
-        bool imperial = false;
-        drawing::RectF drawn;
-    };
-    thread_local std::vector<Kept> kept;
-    const auto size = target.size();
+// An element's drawn ink on this frame, as the file draws it, found on a probe. Each caller keeps the
+// answers per drawing thread while the element keeps its place, for the frame's size, moment and units
+// (its figures change its width).
+struct KeptInk {
+    std::string id;
+    drawing::RectF rect;
+    drawing::SizeF size;
+    double time = 0.0;
+    bool imperial = false;
+    std::optional<drawing::RectF> ink;
+};
+
+std::optional<drawing::RectF> kept_ink(std::vector<KeptInk>& kept, const ElementContext& c,
+                                       const layout::OverlayElement& other, const drawing::RectF& rect,
+                                       drawing::SizeF size) {
     const double time = c.frame.ride_clock();
+    const std::string id = other.id.to_string();
+    const auto known = std::find_if(kept.begin(), kept.end(), [&](const KeptInk& k) {
+        return k.id == id && k.rect == rect && k.size.w == size.w && k.size.h == size.h && k.time == time &&
+               k.imperial == c.inputs.imperial;
+    });
+    if (known != kept.end()) return known->ink;
+    const auto& style = instance_style(other);
+    const auto base = element_text_context(c.inputs, c.inputs.default_text_context, other.overlay_type);
+    const ElementContext around{c.inputs, c.state, c.frame, other, style, rect, 1.0f,
+                                resolve_element_text_context(c.inputs, base, other, style), base, nullptr};
+    drawing::InkExtent ink(size);
+    drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw_element(probe, around); });
+    if (kept.size() >= 64) kept.clear();
+    kept.push_back({id, rect, size, time, c.inputs.imperial, ink.box()});
+    return ink.box();
+}
+
+// Where the other elements shown draw, each the box of its ink as it draws on this frame (a widget
+// whose texts are raised grows past its box): what a progress or result card grown on a small file
+// keeps clear of. With `still`, the elements that give way to a progress card, drawn standing still.
+std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing::DrawTarget& target, bool still = false) {
+    thread_local std::vector<KeptInk> kept;
+    const auto size = target.size();
     std::vector<drawing::RectF> out;
     for (const auto& laid : c.frame.elements) {
         const bool gives_way = c.element.overlay_type == layout::OverlayType::SegmentProgress &&
@@ -356,67 +378,23 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
         std::optional<renders::StandingStill> scope;
         if (still) scope.emplace();
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
-        const std::string id = other.id.to_string();
-        const auto known = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
-            return k.id == id && k.rect == rect && k.size.w == size.w && k.size.h == size.h && k.time == time &&
-                   k.imperial == c.inputs.imperial;
-        });
-        if (known != kept.end()) {
-            out.push_back(known->drawn);
-            continue;
-        }
-        const auto& style = instance_style(other);
-        const auto base = element_text_context(c.inputs, c.inputs.default_text_context, other.overlay_type);
-        const ElementContext around{c.inputs, c.state, c.frame, other, style, rect, 1.0f,
-                                    resolve_element_text_context(c.inputs, base, other, style), base, nullptr};
-        drawing::InkExtent ink(size);
-        drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw_element(probe, around); });
-        const drawing::RectF drawn =
-            renders::neighbour_box(other, rect, renders::ink_or_rect(rect, ink.box()), size.w, size.h, std::nullopt);
-        if (kept.size() >= 64) kept.clear();
-        kept.push_back({id, rect, size, time, c.inputs.imperial, drawn});
-        out.push_back(drawn);
+        const auto ink = kept_ink(kept, c, other, rect, size);
+        out.push_back(renders::neighbour_box(other, rect, renders::ink_or_rect(rect, ink), size.w, size.h, std::nullopt));
     }
     return out;
 }
 
 // Where the elements its row keeps clear of draw on this frame, each its box grown to hold its ink
-// (raised texts and all). Each drawing thread keeps the answers for the frame's moment and units.
+// (raised texts and all).
 std::vector<drawing::RectF> drawn_in_row(const ElementContext& c, const drawing::DrawTarget& target) {
-    struct Kept {
-        std::string id;
-        drawing::RectF rect;
-        drawing::SizeF size;
-        double time = 0.0;
-        bool imperial = false;
-        drawing::RectF drawn;
-    };
-    thread_local std::vector<Kept> kept;
+    thread_local std::vector<KeptInk> kept;
     const auto size = target.size();
-    const double time = c.frame.ride_clock();
     std::vector<drawing::RectF> out;
     for (const auto& other : c.frame.elements) {
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
         if (!renders::keeps_row_clear_of(other, rect, c.element, c.rect)) continue;
-        const std::string id = other.id.to_string();
-        const auto known = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
-            return k.id == id && k.rect == rect && k.size.w == size.w && k.size.h == size.h && k.time == time &&
-                   k.imperial == c.inputs.imperial;
-        });
-        if (known != kept.end()) {
-            out.push_back(known->drawn);
-            continue;
-        }
-        const auto& style = instance_style(other);
-        const auto base = element_text_context(c.inputs, c.inputs.default_text_context, other.overlay_type);
-        const ElementContext around{c.inputs, c.state, c.frame, other, style, rect, 1.0f,
-                                    resolve_element_text_context(c.inputs, base, other, style), base, nullptr};
-        drawing::InkExtent ink(size);
-        drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw_element(probe, around); });
-        const drawing::RectF drawn = ink.box() ? drawing::united(rect, *ink.box()) : rect;
-        if (kept.size() >= 64) kept.clear();
-        kept.push_back({id, rect, size, time, c.inputs.imperial, drawn});
-        out.push_back(drawn);
+        const auto ink = kept_ink(kept, c, other, rect, size);
+        out.push_back(ink ? drawing::united(rect, *ink) : rect);
     }
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/renders/kept_steps.h"
 
 namespace corvanta::compositor::renders {
 
@@ -90,20 +91,10 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
                         const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
     const int side = side_of(e.anchor);
     if (keep_clear.empty() || (side == 0 && !centred_in_row(e))) return rect;
-    struct Kept {
-        std::string id;
-        drawing::RectF rect;
-        drawing::SizeF size;
-        std::vector<drawing::RectF> keep_clear;
-        float step = 0.0f;
-    };
-    thread_local std::vector<Kept> kept;
+    thread_local KeptSteps<float> kept(16);
     const auto size = frame.size();
     const std::string id = e.id.to_string();
-    for (const auto& k : kept)
-        if (k.id == id && k.rect == rect && k.size.w == size.w && k.size.h == size.h &&
-            std::equal(keep_clear.begin(), keep_clear.end(), k.keep_clear.begin(), k.keep_clear.end()))
-            return {rect.x + k.step, rect.y, rect.w, rect.h};
+    if (const auto* k = kept.find(id, rect, size, keep_clear)) return {rect.x + *k, rect.y, rect.w, rect.h};
     drawing::InkExtent ink(size);
     drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw(probe, rect); });
     float step = 0.0f;
@@ -135,8 +126,7 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
             }
         }
     }
-    if (kept.size() >= 16) kept.erase(kept.begin());
-    kept.push_back({id, rect, size, {keep_clear.begin(), keep_clear.end()}, step});
+    kept.keep(id, rect, size, keep_clear, step);
     return {rect.x + step, rect.y, rect.w, rect.h};
 }
 

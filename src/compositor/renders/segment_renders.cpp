@@ -9,6 +9,7 @@
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/renders/kept_steps.h"
 #include "compositor/renders/celebration_player.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 #include "compositor/voxel_luxe/segment_panel_box.h"
@@ -65,20 +66,10 @@ drawing::RectF given_way(const drawing::DrawTarget& frame, const layout::Overlay
     if (keep_clear.empty() || standing_still_depth > 0 || !on_small_file()) return rect;
     // Drawing it on a probe is costly and the answer holds while it and its neighbours keep their
     // places: each drawing thread keeps its last few.
-    struct Kept {
-        std::string id;
-        drawing::RectF rect;
-        drawing::SizeF size;
-        std::vector<drawing::RectF> keep_clear;
-        drawing::PointF step;
-    };
-    thread_local std::vector<Kept> kept;
+    thread_local KeptSteps<drawing::PointF> kept(8);
     const auto size = frame.size();
     const std::string id = e.id.to_string();
-    for (const auto& k : kept)
-        if (k.id == id && k.rect == rect && k.size.w == size.w && k.size.h == size.h &&
-            std::equal(keep_clear.begin(), keep_clear.end(), k.keep_clear.begin(), k.keep_clear.end()))
-            return {rect.x + k.step.x, rect.y + k.step.y, rect.w, rect.h};
+    if (const auto* k = kept.find(id, rect, size, keep_clear)) return {rect.x + k->x, rect.y + k->y, rect.w, rect.h};
     drawing::InkExtent ink(size);
     draw(ink, rect);
     drawing::PointF step;
@@ -104,8 +95,7 @@ drawing::RectF given_way(const drawing::DrawTarget& frame, const layout::Overlay
             step = {std::round(step.x), std::round(step.y)};
         }
     }
-    if (kept.size() >= 8) kept.erase(kept.begin());
-    kept.push_back({id, rect, size, {keep_clear.begin(), keep_clear.end()}, step});
+    kept.keep(id, rect, size, keep_clear, step);
     return {rect.x + step.x, rect.y + step.y, rect.w, rect.h};
 }
 

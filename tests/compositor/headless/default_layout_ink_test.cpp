@@ -70,6 +70,24 @@ struct Ink {
     Box fallback;      // of a GPU element: what the canvas draws in its place without the GPU layer
 };
 
+// The preview draws the element where the file does, within 4 px all round.
+void expect_drawn_alike(const OverlayElement& e, const Ink& ink) {
+    EXPECT_LE(std::abs(ink.preview.x0 - ink.exported.x0) + std::abs(ink.preview.y0 - ink.exported.y0) +
+                  std::abs(ink.preview.x1 - ink.exported.x1) + std::abs(ink.preview.y1 - ink.exported.y1),
+              4)
+        << layout::display_name(e.overlay_type) << " preview " << describe(ink.preview) << " export "
+        << describe(ink.exported);
+}
+
+// No two elements' ink meets.
+void expect_apart(const std::vector<OverlayElement>& elements, const std::vector<Box>& boxes) {
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        for (std::size_t j = i + 1; j < elements.size(); ++j)
+            EXPECT_FALSE(boxes[i].meets(boxes[j]))
+                << layout::display_name(elements[i].overlay_type) << " " << describe(boxes[i]) << " meets "
+                << layout::display_name(elements[j].overlay_type) << " " << describe(boxes[j]);
+}
+
 // The element drawn alone at its place, in the preview of a file of the shape's size and in the
 // file. `around`: the layout's other elements, there but drawing nothing, which the segment cards
 // keep clear of.
@@ -176,20 +194,10 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
             }
             // An animation's export frames come from its players, not from this pass.
             if (e.overlay_type != OverlayType::Lottie) {
-                EXPECT_LE(std::abs(ink.preview.x0 - ink.exported.x0) + std::abs(ink.preview.y0 - ink.exported.y0) +
-                              std::abs(ink.preview.x1 - ink.exported.x1) + std::abs(ink.preview.y1 - ink.exported.y1),
-                          4)
-                    << layout::display_name(e.overlay_type) << " preview " << describe(ink.preview) << " export "
-                    << describe(ink.exported);
+                expect_drawn_alike(e, ink);
             }
         }
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        for (std::size_t j = i + 1; j < elements.size(); ++j) {
-            EXPECT_FALSE(boxes[i].meets(boxes[j]))
-                << layout::display_name(elements[i].overlay_type) << " " << describe(boxes[i]) << " meets "
-                << layout::display_name(elements[j].overlay_type) << " " << describe(boxes[j]);
-        }
-    }
+    expect_apart(elements, boxes);
     // The whole layout by eye, over a grey that stands in for the video.
     if (corvanta::testing::review_png_dir()) {
         const auto canvas = ls::canvas_for(elements, look, ride, shape, false, imperial);
@@ -212,18 +220,10 @@ void expect_elements_clear(const std::vector<OverlayElement>& elements, std::uin
         std::vector<Box> boxes;
         for (const auto& e : elements) {
             const Ink ink = element_ink(e, look, ride, shape, long_names, false, ls::imperial(values), elements);
-            EXPECT_LE(std::abs(ink.preview.x0 - ink.exported.x0) + std::abs(ink.preview.y0 - ink.exported.y0) +
-                          std::abs(ink.preview.x1 - ink.exported.x1) + std::abs(ink.preview.y1 - ink.exported.y1),
-                      4)
-                << layout::display_name(e.overlay_type) << " preview " << describe(ink.preview) << " export "
-                << describe(ink.exported);
+            expect_drawn_alike(e, ink);
             boxes.push_back(ink.preview);
         }
-        for (std::size_t i = 0; i < elements.size(); ++i)
-            for (std::size_t j = i + 1; j < elements.size(); ++j)
-                EXPECT_FALSE(boxes[i].meets(boxes[j]))
-                    << layout::display_name(elements[i].overlay_type) << " " << describe(boxes[i]) << " meets "
-                    << layout::display_name(elements[j].overlay_type) << " " << describe(boxes[j]);
+        expect_apart(elements, boxes);
     }
     // The whole layout by eye, as the file holds it, over a grey that stands in for the video.
     if (corvanta::testing::review_png_dir()) {
@@ -304,19 +304,11 @@ TEST_P(ShippedUprightInkTest, NoTwoElementsInkTheSamePixels) {
     for (const auto& e : elements) {
         const Ink ink = element_ink(e, look, ride, shape, false, false, ls::imperial(values), elements);
         if (e.overlay_type != OverlayType::Lottie) {
-            EXPECT_LE(std::abs(ink.preview.x0 - ink.exported.x0) + std::abs(ink.preview.y0 - ink.exported.y0) +
-                          std::abs(ink.preview.x1 - ink.exported.x1) + std::abs(ink.preview.y1 - ink.exported.y1),
-                      4)
-                << layout::display_name(e.overlay_type) << " preview " << describe(ink.preview) << " export "
-                << describe(ink.exported);
+            expect_drawn_alike(e, ink);
         }
         boxes.push_back(ink.preview);
     }
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        for (std::size_t j = i + 1; j < elements.size(); ++j)
-            EXPECT_FALSE(boxes[i].meets(boxes[j]))
-                << layout::display_name(elements[i].overlay_type) << " " << describe(boxes[i]) << " meets "
-                << layout::display_name(elements[j].overlay_type) << " " << describe(boxes[j]);
+    expect_apart(elements, boxes);
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ShippedUprightInkTest,
@@ -350,11 +342,7 @@ TEST_P(PixelSegmentInkTest, TheCardsKeepClearOfThePanel) {
         }
         boxes.push_back(both);
     }
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        for (std::size_t j = i + 1; j < elements.size(); ++j)
-            EXPECT_FALSE(boxes[i].meets(boxes[j]))
-                << layout::display_name(elements[i].overlay_type) << " " << describe(boxes[i]) << " meets "
-                << layout::display_name(elements[j].overlay_type) << " " << describe(boxes[j]);
+    expect_apart(elements, boxes);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, PixelSegmentInkTest, ::testing::Bool(),

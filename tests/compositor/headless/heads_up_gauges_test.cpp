@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <optional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ std::uint8_t anime_look() {
                         std::begin(ls::kLookNames));
 }
 
+// The cycling layout's `type` gauge shown alone in the heads-up look, at the moment of `values`.
+std::optional<overlay::OverlayCanvas> gauge_alone(OverlayType type, ls::Values values, ls::Shape shape) {
+    auto element = measures::element_of(ls::Layout::Cycling, type);
+    if (!element) return std::nullopt;
+    element->visible = true;
+    return ls::canvas_for({*element}, anime_look(), ls::ride_of(ls::Layout::Cycling, values), shape, false,
+                          ls::imperial(values));
+}
+
 struct HeadsUpGauges : DrawsAsExported<::testing::TestWithParam<std::size_t>> {};
 
 // The cycling layout's heart-rate, power and cadence gauges, at the sample moment and the long
@@ -46,12 +56,10 @@ TEST_P(HeadsUpGauges, ValuesStandTallerThanTheirLabelsAndEveryTextReads) {
     for (const auto values : ls::kEveryValues)
         for (const auto type : {OverlayType::HeartRate, OverlayType::Power, OverlayType::Cadence}) {
             SCOPED_TRACE(fmt::format("{} {}", layout::stored_name(type), ls::kValuesNames[std::size_t(values)]));
-            auto element = measures::element_of(ls::Layout::Cycling, type);
-            ASSERT_TRUE(element);
-            element->visible = true;
+            const auto canvas = gauge_alone(type, values, shape);
+            ASSERT_TRUE(canvas);
             const auto& ride = ls::ride_of(ls::Layout::Cycling, values);
-            const auto canvas = ls::canvas_for({*element}, anime_look(), ride, shape, false, ls::imperial(values));
-            const auto frame = legibility::look_at(canvas, ride, shape);
+            const auto frame = legibility::look_at(*canvas, ride, shape);
             ASSERT_TRUE(frame) << frame.error().message;
             ASSERT_FALSE(frame->texts.empty()) << "no text drawn";
             const auto tallest = std::max_element(frame->texts.begin(), frame->texts.end(),
@@ -119,12 +127,10 @@ TEST_P(HeadsUpGauges, ThePowerBarsLitCellsStandApart) {
     for (const auto values : ls::kEveryValues)
         for (const auto backdrop : {ls::Backdrop::Dark, ls::Backdrop::Grey}) {
             SCOPED_TRACE(fmt::format("{} over {}", ls::kValuesNames[std::size_t(values)], ls::kBackdropNames[std::size_t(backdrop)]));
-            auto element = measures::element_of(ls::Layout::Cycling, OverlayType::Power);
-            ASSERT_TRUE(element);
-            element->visible = true;
+            const auto canvas = gauge_alone(OverlayType::Power, values, shape);
+            ASSERT_TRUE(canvas);
             const auto& ride = ls::ride_of(ls::Layout::Cycling, values);
-            const auto canvas = ls::canvas_for({*element}, anime_look(), ride, shape, false, ls::imperial(values));
-            const auto frame = legibility::look_at(canvas, ride, shape);
+            const auto frame = legibility::look_at(*canvas, ride, shape);
             ASSERT_TRUE(frame) << frame.error().message;
             std::vector<std::uint8_t> in_text(std::size_t(W) * std::size_t(H));
             for (const auto& t : frame->texts)

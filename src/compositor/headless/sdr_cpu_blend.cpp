@@ -573,6 +573,13 @@ CV_AVX512 void blend_blocks_avx512(const FixedTables& t, const std::uint8_t* p0,
 #pragma GCC diagnostic pop
 #undef CV_AVX512
 
+// Asks for the cache lines of [from, from + bytes) ahead of their use.
+inline void prefetch(const std::uint8_t* from, std::size_t bytes) {
+    const auto end = reinterpret_cast<std::uintptr_t>(from) + bytes;
+    for (auto a = reinterpret_cast<std::uintptr_t>(from) & ~std::uintptr_t{63}; a < end; a += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_T0);
+}
+
 // Chroma columns [cx0, cx1) of chroma rows [cy0, cy1).
 void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t width, const std::uint8_t* px, bool bgra,
                       std::size_t cy0, std::size_t cy1, std::size_t cx0, std::size_t cx1, Lanes lanes) {
@@ -593,6 +600,18 @@ void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t w
         std::uint8_t* y1 = y0 + p.y_stride;
         std::uint8_t* ur = p.u + cy * p.u_stride;
         std::uint8_t* vr = p.v + cy * p.v_stride;
+        // The decoded picture comes from other cores and the overlay is larger than this core's
+        // cache: a box's rows are short runs the hardware does not fetch ahead of, so each row's
+        // first loads waited on memory. The next row's lines are asked for while this one blends.
+        if (cy + 1 < cy1) {
+            const std::size_t n = cy + 1, span = cx1 - cx0;
+            prefetch(p0 + 2 * row_bytes + 8 * cx0, 8 * span);
+            prefetch(p1 + 2 * row_bytes + 8 * cx0, 8 * span);
+            prefetch(p.y + 2 * n * p.y_stride + 2 * cx0, 2 * span);
+            prefetch(p.y + (2 * n + 1) * p.y_stride + 2 * cx0, 2 * span);
+            prefetch(p.u + n * p.u_stride + cx0, span);
+            prefetch(p.v + n * p.v_stride + cx0, span);
+        }
         std::size_t first = cx0;
         if (lanes == Lanes::Sixteen) {
             const std::size_t n = (cx1 - first) / 8;

@@ -12,7 +12,8 @@
 //   OVERLAY_BLEND=rounds then blends the last frame into a picture's planes within its ink boxes, as
 //   the export does, `rounds` times with each kind of vector code taken in turn, and prints the
 //   thread's CPU time a blend for each (not under callgrind: it has no AVX-512) and whether all
-//   gave the same bytes.
+//   gave the same bytes. OVERLAY_BLEND_COLD=1 also times each blend into a picture out of every
+//   cache, as an export's decoded pictures are.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -105,6 +106,27 @@ int blend_rounds(compositor::drawing::ExportFrame& frame, int rounds) {
             k.ms += thread_cpu_ms() - start;
         }
     for (const auto& k : kinds) std::printf("  blend, %s code: %.3f ms CPU a frame\n", k.name, k.ms / rounds);
+    // As an export meets them: each blend into a picture last touched long before, out of every
+    // cache (the decoder writes it on other cores, x264's frames and lookahead fill the rest).
+    if (std::getenv("OVERLAY_BLEND_COLD")) {
+        constexpr std::size_t kPictures = 48;  // about 150 MB, several times the last-level cache
+        std::vector<std::array<std::vector<std::uint8_t>, 3>> pictures(kPictures, {y, u, v});
+        for (auto& k : kinds) {
+            double ms = 0;
+            for (int round = 0; round < rounds; ++round) {
+                auto& pic = pictures[static_cast<std::size_t>(round) % kPictures];
+                const headless::SdrPlaneRefs planes{pic[0].data(), pic[1].data(), pic[2].data(), w * h, w * h / 4, w * h / 4,
+                                                    w, w / 2, w / 2};
+                const double start = thread_cpu_ms();
+                if (auto st = headless::blend_overlay_sdr_fixed_in(planes, w, h, overlay, headless::ColorMatrix::Bt709, boxes,
+                                                                   k.instructions);
+                    !st)
+                    return 1;
+                ms += thread_cpu_ms() - start;
+            }
+            std::printf("  blend into a cold picture, %s code: %.3f ms CPU a frame\n", k.name, ms / rounds);
+        }
+    }
     const bool same = kinds[0].out == kinds[2].out && kinds[1].out == kinds[2].out;
     std::printf("  the three give the same bytes: %s\n", same ? "yes" : "NO");
     return same ? 0 : 1;

@@ -242,14 +242,19 @@ void LayerCache::draw(DrawTarget& frame, const std::function<void(DrawTarget&)>&
 }
 
 void LayerCache::draw_between(DrawTarget& frame, std::uint32_t from_x, std::uint32_t to_x,
-                              const std::function<void(DrawTarget&)>& draw) {
+                              const std::function<void(DrawTarget&)>& draw, const std::function<void()>& before_outside) {
     struct Columns {
         LayerCache& cache;
-        ~Columns() { cache.from_x_ = 0, cache.to_x_ = UINT32_MAX; }
+        ~Columns() { cache.from_x_ = 0, cache.to_x_ = UINT32_MAX, cache.before_outside_ = nullptr; }
     } reset{*this};
     from_x_ = from_x;
     to_x_ = to_x;
+    before_outside_ = before_outside ? &before_outside : nullptr;
     draw_moved(frame, 0.0f, [&](DrawTarget& target, float) { draw(target); });
+}
+
+void LayerCache::writing_outside() {
+    if (const auto* call = std::exchange(before_outside_, nullptr)) (*call)();
 }
 
 void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<void(DrawTarget&, float)>& draw) {
@@ -263,6 +268,7 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
     const double pixels = std::isfinite(dy) ? std::clamp(std::round(double{dy} * scale), -1e6, 1e6) : 0.0;
     const Move move{static_cast<std::int32_t>(pixels), static_cast<float>(pixels / scale)};
     if (!cairo) {
+        writing_outside();
         draw(frame, move.units);
         return;
     }
@@ -286,6 +292,7 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
     auto ops = recording.take_ops();
     // An image operation does not keep its pixels, so it can neither be compared nor replayed.
     if (std::any_of(ops.begin(), ops.end(), [](const DrawOp& op) { return std::holds_alternative<ImageOp>(op); })) {
+        writing_outside();
         if (cased) {
             LegibleFrame casing(base, legible->legibility(), LegibleFrame::Pass::Casing);
             draw(casing, move.units);
@@ -297,6 +304,7 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
     if (ops.empty()) return;
     // A probe sees every text drawn and may hide them: kept pixels would show neither.
     if (std::uint64_t{target.width} * target.height > k_max_frame_pixels || text_probe::current()) {
+        writing_outside();
         replay_moved(base, ops, move.units);
         return;
     }
@@ -309,7 +317,10 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
     if (it == entries_.end()) {
         // First time: drawn as it is. Only a drawing seen again is worth a scratch render, unless
         // it moves: then it is kept at once, so every frame of the move shows the same pixels.
-        if (move.pixels == 0) replay(base, ops);
+        if (move.pixels == 0) {
+            writing_outside();
+            replay(base, ops);
+        }
         if (entries_.size() >= max_entries_) {
             const auto oldest = std::min_element(entries_.begin(), entries_.end(),
                                                  [](const auto& a, const auto& b) { return a->used < b->used; });
@@ -333,6 +344,7 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
     Entry& entry = **it;
     entry.used = clock_;
     if (entry.refused) {
+        writing_outside();
         replay_moved(base, ops, move.units);
         return;
     }
@@ -354,6 +366,7 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
         return;
     }
     if (!same_shapes(ops, entry.ops)) {
+        writing_outside();
         replay_moved(base, ops, move.units);  // another drawing with the same print
         return;
     }
@@ -380,10 +393,12 @@ void LayerCache::hold(CairoFrame& frame, Entry& entry, Move move) {
     if (!entry.kept && !keep(entry)) {
         entry.refused = true;
         give_up_pixels(entry);
+        writing_outside();
         replay_moved(frame, entry.ops, move.units);
         return;
     }
     if (!movable(entry, move)) {
+        writing_outside();
         replay_moved(frame, entry.ops, move.units);
         return;
     }
@@ -406,11 +421,12 @@ void LayerCache::hold(CairoFrame& frame, Entry& entry, Move move) {
             // over it instead, as drawing them does.
             if (move.pixels == 0 && put_over_ink(frame, entry)) return;
             --reuses_;
+            writing_outside();
             replay_moved(frame, entry.ops, move.units);
             return;
         }
     }
-    put_runs(target, frame.ink_bounds(), entry.pixels, source, move.pixels);
+    put_runs(target, frame.ink_bounds(), entry.pixels, source, move.pixels, from_x_, to_x_);
     frame.mark_dirty(entry.pixels.box_moved(move.pixels, target.height));
 }
 
@@ -432,6 +448,7 @@ bool LayerCache::put_over_ink(CairoFrame& frame, Entry& entry) {
 }
 
 void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<DrawOp>& ops, Move move) {
+    writing_outside();
     // Measured coverage in new colours may round a channel: drawn shape by shape instead.
     if (exact_) {
         replay_moved(frame, ops, move.units);

@@ -62,9 +62,12 @@ public:
     void draw_moved(DrawTarget& frame, float dy, const std::function<void(DrawTarget&, float dy)>& draw);
 
     // As draw, for a caller that puts back itself what the frame held outside device columns
-    // [from_x, to_x): over other ink the kept drawing is put back only between them, and anything
-    // may be left outside.
-    void draw_between(DrawTarget& frame, std::uint32_t from_x, std::uint32_t to_x, const std::function<void(DrawTarget&)>& draw);
+    // [from_x, to_x): the kept drawing is put back only between them, and anything may be left
+    // outside. `before_outside`, when given, is called once before anything is written that may
+    // reach outside them (a drawing drawn, not put back); a caller it is not called for has
+    // nothing to put back.
+    void draw_between(DrawTarget& frame, std::uint32_t from_x, std::uint32_t to_x, const std::function<void(DrawTarget&)>& draw,
+                      const std::function<void()>& before_outside = {});
 
     // Times kept pixels were composited instead of drawing.
     [[nodiscard]] std::uint64_t reuses() const { return reuses_; }
@@ -100,8 +103,12 @@ private:
     std::uint64_t clock_ = 0;
     std::uint64_t reuses_ = 0;
     std::uint64_t recolours_ = 0;
-    // The device columns that matter while draw_between runs.
+    // The device columns that matter while draw_between runs, and what it calls before writing
+    // outside them (none once called).
     std::uint32_t from_x_ = 0, to_x_ = UINT32_MAX;
+    const std::function<void()>* before_outside_ = nullptr;
+    // Anything written next may reach outside the columns.
+    void writing_outside();
 };
 
 }  // namespace corvanta::compositor::drawing

@@ -3,6 +3,7 @@
 // whose values lie one after another in `literals`. A held drawing keeps its pixels this way, so
 // putting it back reads a small buffer that stays in cache, not a copy of the whole box; shape
 // coverage keeps its stack numbers this way.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -58,22 +59,30 @@ namespace detail {
 // One row's runs; `ink` says where the destination must be read: nowhere, everywhere, or per run.
 enum class RowInk : std::uint8_t { None, All, Some };
 
-template <RowInk mode, typename Source>
-void put_row(std::uint32_t* dst, const PixelRuns& r, std::uint32_t row, const PixelBox& ink, Source& source) {
+// With `cut`, only the runs' columns in [lo, hi), relative to the box, are put.
+template <RowInk mode, bool cut, typename Source>
+void put_row(std::uint32_t* dst, const PixelRuns& r, std::uint32_t row, const PixelBox& ink, Source& source, std::uint32_t lo,
+             std::uint32_t hi) {
     for (std::uint32_t i = r.row_runs[row]; i < r.row_runs[row + 1]; ++i) {
         const auto& run = r.runs[i];
+        std::uint32_t x0 = run.x, x1 = run.x + run.length;
+        if constexpr (cut) {
+            x0 = std::max(x0, lo), x1 = std::min(x1, hi);
+            if (x1 <= x0) continue;
+        }
+        const std::uint32_t n = x1 - x0;
         bool cleared = mode == RowInk::None;
-        if constexpr (mode == RowInk::Some) cleared = r.x + run.x >= ink.x1 || r.x + run.x + run.length <= ink.x0;
+        if constexpr (mode == RowInk::Some) cleared = r.x + x0 >= ink.x1 || r.x + x1 <= ink.x0;
         if (run.constant) {
             const std::uint32_t colour = source.constant(run.value);
             if (!cleared)
-                over_constant(dst + run.x, colour, run.length);
+                over_constant(dst + x0, colour, n);
             else if (colour != 0)
-                fill_row(dst + run.x, colour, run.length);
+                fill_row(dst + x0, colour, n);
         } else if (cleared) {
-            copy_row(dst + run.x, source.stretch(run.value, run.length), run.length);
+            copy_row(dst + x0, source.stretch(run.value + (x0 - run.x), n), n);
         } else {
-            over_row(dst + run.x, source.stretch(run.value, run.length), run.length);
+            over_row(dst + x0, source.stretch(run.value + (x0 - run.x), n), n);
         }
     }
 }
@@ -83,23 +92,34 @@ void put_row(std::uint32_t* dst, const PixelRuns& r, std::uint32_t row, const Pi
 // Puts the runs on the target as pixels, moved down by `dy` rows; rows that would fall off the
 // target are left out. `source.constant(value)` gives a constant run's pixel, `source.stretch(first,
 // n)` the n pixels of a stretch from its first literal. Outside `ink` (the target's ink bounds)
-// nothing lies underneath, so the destination is written without being read.
+// nothing lies underneath, so the destination is written without being read. Only device columns
+// [from_x, to_x) are put.
 template <typename Source>
-void put_runs(const PixelView& target, const PixelBox& ink, const PixelRuns& r, Source& source, std::int32_t dy = 0) {
+void put_runs(const PixelView& target, const PixelBox& ink, const PixelRuns& r, Source& source, std::int32_t dy = 0,
+              std::uint32_t from_x = 0, std::uint32_t to_x = UINT32_MAX) {
     using detail::RowInk;
+    const std::uint32_t lo = std::max(from_x, r.x) - r.x;
+    const std::uint32_t hi = std::min(to_x, r.x + r.width) - std::min(to_x, r.x);
+    if (hi <= lo) return;
     const bool across = ink.x0 <= r.x && ink.x1 >= r.x + r.width;  // the ink spans the whole box
     const std::uint32_t end = r.end_row_moved(dy, target.height);
-    for (std::uint32_t y = r.first_row_moved(dy); y < end; ++y) {
-        const auto row = static_cast<std::uint32_t>(static_cast<std::int64_t>(r.y) + y + dy);
-        auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{row} * target.stride) + r.x;
-        const bool inked = !ink.empty() && row >= ink.y0 && row < ink.y1 && ink.x0 < r.x + r.width && ink.x1 > r.x;
-        if (!inked)
-            detail::put_row<RowInk::None>(dst, r, y, ink, source);
-        else if (across)
-            detail::put_row<RowInk::All>(dst, r, y, ink, source);
-        else
-            detail::put_row<RowInk::Some>(dst, r, y, ink, source);
-    }
+    const auto put = [&]<bool cut>() {
+        for (std::uint32_t y = r.first_row_moved(dy); y < end; ++y) {
+            const auto row = static_cast<std::uint32_t>(static_cast<std::int64_t>(r.y) + y + dy);
+            auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{row} * target.stride) + r.x;
+            const bool inked = !ink.empty() && row >= ink.y0 && row < ink.y1 && ink.x0 < r.x + r.width && ink.x1 > r.x;
+            if (!inked)
+                detail::put_row<RowInk::None, cut>(dst, r, y, ink, source, lo, hi);
+            else if (across)
+                detail::put_row<RowInk::All, cut>(dst, r, y, ink, source, lo, hi);
+            else
+                detail::put_row<RowInk::Some, cut>(dst, r, y, ink, source, lo, hi);
+        }
+    };
+    if (lo == 0 && hi == r.width)
+        put.template operator()<false>();
+    else
+        put.template operator()<true>();
 }
 
 }  // namespace corvanta::compositor::drawing

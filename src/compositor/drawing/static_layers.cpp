@@ -41,7 +41,8 @@ bool draw_static_layer_between(DrawTarget& frame, StaticLayer layer, float from_
     auto* legible = dynamic_cast<LegibleFrame*>(&frame);
     auto* cairo = dynamic_cast<CairoFrame*>(legible ? &legible->inner() : &frame);
     if (!cairo) return false;
-    // What the layer draws outside the columns is taken back: the pixels there are kept first.
+    // What the layer draws outside the columns is taken back: the pixels there are kept first,
+    // once the layer may write there: a kept layer is put back only between them.
     const PixelView px = cairo->pixels();
     const PixelBox box = device_box(reach, 0.0, cairo->device_scale(), px.width, px.height);
     const auto column = [&](float x) {
@@ -53,15 +54,19 @@ bool draw_static_layer_between(DrawTarget& frame, StaticLayer layer, float from_
     const std::uint32_t left = c0 - box.x0, right = box.x1 - c1;
     // Only grown, never shrunk: the two sides of a split take turns, and growing fills with zeros.
     thread_local std::vector<std::uint32_t> kept;
-    if (const std::size_t n = std::size_t{left + right} * (box.y1 - box.y0); kept.size() < n) kept.resize(n);
     const auto row = [&](std::uint32_t y) { return reinterpret_cast<std::uint32_t*>(px.data + std::size_t{y} * px.stride); };
     // Kept whole (no columns outside), there is nothing to keep or put back.
-    const bool sides = left + right > 0;
-    auto* k = kept.data();
-    for (std::uint32_t y = box.y0; sides && y < box.y1; ++y) {
-        k = std::copy_n(row(y) + box.x0, left, k);
-        k = std::copy_n(row(y) + c1, right, k);
-    }
+    bool saved = false;
+    const std::function<void()> keep_sides = [&] {
+        if (left + right == 0) return;
+        if (const std::size_t n = std::size_t{left + right} * (box.y1 - box.y0); kept.size() < n) kept.resize(n);
+        auto* k = kept.data();
+        for (std::uint32_t y = box.y0; y < box.y1; ++y) {
+            k = std::copy_n(row(y) + box.x0, left, k);
+            k = std::copy_n(row(y) + c1, right, k);
+        }
+        saved = true;
+    };
     if (legible) {
         // Its casing in the casing pass and its ink in the ink pass, each kept apart on the frame
         // underneath: a line drawn in several passes (a glow, a rim, the line) keeps every casing
@@ -69,16 +74,19 @@ bool draw_static_layer_between(DrawTarget& frame, StaticLayer layer, float from_
         // casing is what drawing it there gives.
         const Legibility legibility = legible->legibility();
         const LegibleFrame::Pass pass = legible->pass();
-        layers_of(layer).draw_between(*cairo, c0, c1, [&](DrawTarget& target) {
-            LegibleFrame through(target, legibility, pass);
-            draw(through);
-        });
+        layers_of(layer).draw_between(
+            *cairo, c0, c1,
+            [&](DrawTarget& target) {
+                LegibleFrame through(target, legibility, pass);
+                draw(through);
+            },
+            keep_sides);
     } else {
-        layers_of(layer).draw_between(frame, c0, c1, draw);
+        layers_of(layer).draw_between(frame, c0, c1, draw, keep_sides);
     }
     const PixelView after = cairo->pixels();
-    k = kept.data();
-    for (std::uint32_t y = box.y0; sides && y < box.y1; ++y) {
+    const auto* k = kept.data();
+    for (std::uint32_t y = box.y0; saved && y < box.y1; ++y) {
         auto* r = reinterpret_cast<std::uint32_t*>(after.data + std::size_t{y} * after.stride);
         std::copy_n(k, left, r + box.x0);
         k += left;

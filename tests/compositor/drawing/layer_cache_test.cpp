@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cairo.h>
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
@@ -589,6 +590,90 @@ TEST(StaticLayers, ALayerBetweenTwoColumnsIsItsWholeDrawingThereAndNothingElsewh
     EXPECT_FALSE(draw_static_layer_between(recording, StaticLayer::PlayedLine, 0, 100, reach,
                                            [&](DrawTarget& t) { t.stroke(zigzag, line); }));
     EXPECT_TRUE(recording.take_ops().empty());
+}
+
+// A line whose played part grows, as an elevation profile draws it: the whole line in each
+// style, the played one left of the playhead and the rest right of it, each kept and put back
+// between its columns. Frame after frame, over a backdrop varied everywhere, on one side of the
+// line only (so that between its columns a layer may lie over nothing while ink lies beside
+// them), or over nothing, it is the line drawn directly in each style, split at the playhead.
+TEST(StaticLayers, ALineSplitAtAMovingPlayheadIsTheLineDrawnInEachStyleOverAnyBackdrop) {
+    enum class Backdrop { Varied, LeftOnly, RightOnly, Clear };
+    struct Case {
+        const char* name;
+        Backdrop backdrop;
+        bool legible;
+        float scale;
+    };
+    const Case cases[] = {
+        {"varied, cased", Backdrop::Varied, true, 1.0f},    {"varied", Backdrop::Varied, false, 1.5f},
+        {"left only, cased", Backdrop::LeftOnly, true, 1.5f}, {"right only, cased", Backdrop::RightOnly, true, 1.0f},
+        {"right only", Backdrop::RightOnly, false, 1.0f},    {"clear, cased", Backdrop::Clear, true, 1.0f},
+    };
+    const RectF reach{4, 4, 312, 172};
+    const Path line = [] {
+        PathBuilder b;
+        b.move_to({14, 140});
+        for (int i = 1; i <= 29; ++i) b.line_to({14.0f + 10.1f * i, 90.0f + 50.0f * std::sin(0.45f * i) + (i % 3) * 4.0f});
+        return std::move(b).build();
+    }();
+    const Stroke played({1.0f, 0.55f, 0.1f, 1.0f}, 5.0f, LineCap::Round, LineJoin::Miter);
+    const Stroke rest({0.85f, 0.85f, 0.9f, 0.8f}, 5.0f, LineCap::Round, LineJoin::Miter);
+    Legibility legibility;
+    legibility.casing = Casing{};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto w = static_cast<std::uint32_t>(320 * c.scale), h = static_cast<std::uint32_t>(180 * c.scale);
+        const auto fresh = [&] {
+            auto frame = ExportFrame::create(w, h);
+            frame->set_device_scale(c.scale);
+            frame->clear();
+            if (c.backdrop != Backdrop::Clear) {
+                testing::paint_varied(*frame);
+                const auto px = frame->pixels();
+                for (std::uint32_t y = 0; y < h; ++y)
+                    for (std::uint32_t x = 0; x < w; ++x)
+                        if ((c.backdrop == Backdrop::LeftOnly && x >= w / 3) || (c.backdrop == Backdrop::RightOnly && x < 2 * w / 3))
+                            std::fill_n(px.data + std::size_t{y} * px.stride + std::size_t{x} * 4, 4, std::uint8_t{0});
+                frame->mark_dirty();
+            }
+            return std::move(*frame);
+        };
+        const auto directly = [&](const Stroke& style) {
+            auto frame = fresh();
+            if (c.legible) {
+                LegibleFrame casing(frame, legibility, LegibleFrame::Pass::Casing);
+                casing.stroke(line, style);
+            }
+            frame.stroke(line, style);
+            return copy_pixels(frame);
+        };
+        const auto all_played = directly(played), all_rest = directly(rest);
+        for (int n = 0; n < 9; ++n) {
+            const float x = 30.0f + 31.3f * n;
+            const auto split = static_cast<std::uint32_t>(std::lround(x * c.scale));
+            std::vector<std::uint8_t> expected = all_rest;
+            for (std::uint32_t y = 0; y < h; ++y)
+                std::copy_n(all_played.begin() + std::ptrdiff_t{y} * w * 4, std::size_t{std::min(split, w)} * 4,
+                            expected.begin() + std::ptrdiff_t{y} * w * 4);
+            auto frame = fresh();
+            const auto draw_line = [&](DrawTarget& target) {
+                EXPECT_TRUE(draw_static_layer_between(target, StaticLayer::PlayedLine, reach.x, x, reach,
+                                                      [&](DrawTarget& t) { t.stroke(line, played); }));
+                EXPECT_TRUE(draw_static_layer_between(target, StaticLayer::RestLine, x, reach.x + reach.w, reach,
+                                                      [&](DrawTarget& t) { t.stroke(line, rest); }));
+            };
+            if (c.legible) {
+                for (const auto pass : {LegibleFrame::Pass::Casing, LegibleFrame::Pass::Ink}) {
+                    LegibleFrame through(frame, legibility, pass);
+                    draw_line(through);
+                }
+            } else {
+                draw_line(frame);
+            }
+            EXPECT_EQ(testing::differences(copy_pixels(frame), expected, w), "") << "frame " << n;
+        }
+    }
 }
 
 TEST(PixelBlend, OverMatchesCairoForEveryPixel) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "compositor/canvas/render_plan.h"
+#include "compositor/drawing/ink_extent.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/gpu_effects/preview_primitives.h"
 #include "compositor/headless/gpu_look_inputs.h"
 #include "compositor/headless/instrument_looks.h"
@@ -14,7 +16,9 @@
 #include "compositor/headless/readouts.h"
 #include "compositor/headless/voxel_luxe_looks.h"
 #include "compositor/renders/motorsport_renders.h"
+#include "compositor/renders/segment_renders.h"
 #include "compositor/voxel_luxe/export_frame.h"
+#include "compositor/voxel_luxe/segment_panel_box.h"
 #include "compositor/voxel_luxe/passes.h"
 #include "core/log.h"
 #include "gpu/adapter.h"
@@ -108,6 +112,22 @@ fx::GaugeFrame gauge_frame(const DrawingInputs& inputs, const OverlayFrameState&
         source.readouts = &*readouts;
     }
     return angular_side_gauge_frame(e, opacity, source, {static_cast<float>(place.width), static_cast<float>(place.height)});
+}
+
+// Where the Pixel Segment panel's element is laid out in the file: on a file under 1080 lines, where
+// the panel grows for its words, moved clear of the ink of the elements around it, drawn as the
+// file draws them.
+drawing::RectF segment_panel_rect_in_file(const ElementContext& c, const drawing::RectF& rect, float w, float h) {
+    if (!(std::fmin(w, h) < 1080.0f)) return rect;
+    const auto picture = picture_rect(c.frame, w, h);
+    const auto legibility =
+        picture ? drawing::framed_legibility(*picture, {w, h}, 1.0f, 1.0f) : drawing::overlay_legibility({w, h}, 1.0f);
+    drawing::InkExtent unused({w, h});
+    std::vector<drawing::RectF> around;
+    drawing::draw_legibly(unused, legibility, [&](drawing::DrawTarget& f) {
+        if (renders::on_small_file()) around = progress_neighbours(c, f);
+    });
+    return voxel_luxe::segment_panel_rect(rect, w, h, std::nullopt, around);
 }
 
 }  // namespace
@@ -356,7 +376,7 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     if (kind == plan::kPixelSegmentPanel) {
         const auto& seg = frame.segment_state;
         if (!seg || !seg->display || !seg->state) return false;
-        rect = export_element_rect(inputs, frame, e, w, h, std::nullopt, std::nullopt);
+        rect = segment_panel_rect_in_file(c, export_element_rect(inputs, frame, e, w, h, std::nullopt, std::nullopt), w, h);
         std::optional<double> distance;
         if (frame.sample) distance = frame.sample->distance_m;
         // The tracker's entries are on the ride's own clock, where the segments were ridden.

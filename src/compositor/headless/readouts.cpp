@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "compositor/canvas/render_plan.h"
 #include "compositor/canvas/style_tables.h"
+#include "compositor/headless/overlay_drawing.h"
 #include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/layout/minimal_text_theme.h"
@@ -379,7 +381,16 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
         if (still) scope.emplace();
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
         const auto ink = kept_ink(kept, c, other, rect, size);
-        out.push_back(renders::neighbour_box(other, rect, renders::ink_or_rect(rect, ink), size.w, size.h, std::nullopt));
+        // On a small file the panel steps clear of what it keeps clear of, none of which waits on this card.
+        std::vector<drawing::RectF> panel_around;
+        if (!still && renders::draws_segment_panel(other) && renders::on_small_file()) {
+            const ElementContext panel{c.inputs, c.state, c.frame, other, instance_style(other), rect, 1.0f, c.text, c.kind_text,
+                                       nullptr};
+            panel_around = drawn_around(panel, target);
+        }
+        const bool gpu_readout = gpu_layer_kind(c.inputs, other) == overlay::render_plan::kVoxelLuxeElevationGraph;
+        out.push_back(renders::neighbour_box(other, rect, renders::ink_or_rect(rect, ink), size.w, size.h, std::nullopt,
+                                             panel_around, gpu_readout));
     }
     return out;
 }
@@ -400,6 +411,10 @@ std::vector<drawing::RectF> drawn_in_row(const ElementContext& c, const drawing:
 }
 
 }  // namespace
+
+std::vector<drawing::RectF> progress_neighbours(const ElementContext& c, const drawing::DrawTarget& target) {
+    return drawn_around(c, target);
+}
 
 void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     using enum OverlayType;

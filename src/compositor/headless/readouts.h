@@ -87,5 +87,8 @@ struct ReadoutFlags {
 // Draws one element through the readout routines; kinds whose routines are not available here
 // draw nothing.
 void draw_element(drawing::DrawTarget& target, const ElementContext& c);
+// Where the other elements shown draw on this frame, each the box of its ink, that the progress
+// card of `c` keeps clear of: what its Pixel Segment panel steps clear of on a small file.
+[[nodiscard]] std::vector<drawing::RectF> progress_neighbours(const ElementContext& c, const drawing::DrawTarget& target);
 
 }  // namespace corvanta::compositor::headless

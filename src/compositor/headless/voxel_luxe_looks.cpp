@@ -5,6 +5,7 @@
 
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/renders/metric_readouts.h"
+#include "compositor/voxel_luxe/elevation_panel_box.h"
 #include "compositor/voxel_luxe/readouts.h"
 #include "compositor/voxel_luxe/sizing.h"
 #include "compositor/voxel_luxe/widgets.h"
@@ -159,15 +160,8 @@ std::optional<PlacedVoxelLuxe> place_voxel_luxe_look(VoxelLuxeLook look, const t
         case LookArea::Spill:
         case LookArea::FlameSpill:
         case LookArea::ElevationPanel: {
-            const drawing::RectF c =
-                look.area == LookArea::ElevationPanel ? drawing::RectF{r.x, r.y, 0.56f * r.w, 0.44f * r.h} : r;
-            auto spill = vl::spill_placement(c, look.area == LookArea::FlameSpill);
-            if (look.area == LookArea::ElevationPanel) {
-                // The panel stands a few pixels above its own graph: nothing of it (a shadow, a
-                // reflection) spills down onto the graph's line or bars.
-                spill.rect.h = c.y + c.h - spill.rect.y;
-                spill.height_fraction = 1.0f;
-            }
+            const auto spill = look.area == LookArea::ElevationPanel ? vl::elevation_panel_placement(r)
+                                                                     : vl::spill_placement(r, look.area == LookArea::FlameSpill);
             p.data.content_height_fraction = spill.height_fraction;
             p.data.content_width_fraction = spill.width_fraction;
             p.data.content_top_room = spill.top_room;

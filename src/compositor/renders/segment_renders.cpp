@@ -12,6 +12,8 @@
 #include "compositor/renders/kept_steps.h"
 #include "compositor/renders/celebration_player.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
+#include "compositor/canvas/render_plan.h"
+#include "compositor/voxel_luxe/elevation_panel_box.h"
 #include "compositor/voxel_luxe/segment_panel_box.h"
 
 namespace corvanta::compositor::renders {
@@ -116,7 +118,13 @@ std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, c
         }
         if (!card_keeps_clear_of(other, e)) continue;
         const auto rect = c.element_rect(other, size.w, size.h, c.video_aspect_or_default());
-        others.push_back(neighbour_box(other, rect, ink_or_rect(rect, c.drawn_ink(other, size.w, size.h)), size.w, size.h, laid_out));
+        // On a small file the panel steps clear of what it keeps clear of, none of which waits on this card.
+        const auto panel_around =
+            draws_segment_panel(other) && on_small_file() ? canvas_neighbours(c, other, size) : std::vector<drawing::RectF>{};
+        const bool gpu_readout = overlay::render_plan::element_gpu_kind(c, other, segment_overlay::ThemeType{}) ==
+                                 overlay::render_plan::kVoxelLuxeElevationGraph;
+        others.push_back(neighbour_box(other, rect, ink_or_rect(rect, c.drawn_ink(other, size.w, size.h)), size.w, size.h, laid_out,
+                                       panel_around, gpu_readout));
     }
     return others;
 }
@@ -130,14 +138,32 @@ bool keeps_clear(const layout::OverlayElement& e, const segment_overlay::state::
 
 drawing::RectF ink_or_rect(const drawing::RectF& rect, const std::optional<drawing::RectF>& ink) { return ink ? *ink : rect; }
 
+bool draws_segment_panel(const layout::OverlayElement& e) {
+    return e.overlay_type == OverlayType::SegmentProgress &&
+           layout::override_segment_theme(e) == segment_overlay::ThemeType::RetroPixel;
+}
+
+drawing::PointF segment_panel_move(const overlay::OverlayCanvas& c, const layout::OverlayElement& e) {
+    const auto& file = c.file_frame;
+    if (!file || !(file->w >= 1.0f) || !(file->h >= 1.0f) || !(std::fmin(file->w, file->h) < 1080.0f)) return {};
+    const auto rect = c.element_rect(e, file->w, file->h, c.video_aspect_or_default());
+    const auto laid_out = c.legibility(file->w, file->h, 1.0f);
+    const auto moved = voxel_luxe::segment_panel_rect(rect, file->w, file->h, laid_out, canvas_neighbours(c, e, *file));
+    return {(moved.x - rect.x) / file->w, (moved.y - rect.y) / file->h};
+}
+
 drawing::RectF neighbour_box(const layout::OverlayElement& other, const drawing::RectF& rect, const drawing::RectF& drawn,
-                             float width, float height, const std::optional<drawing::Legibility>& laid_out) {
+                             float width, float height, const std::optional<drawing::Legibility>& laid_out,
+                             std::span<const drawing::RectF> panel_around, bool gpu_readout) {
+    if (gpu_readout && other.overlay_type == OverlayType::ElevationGraph) {
+        const auto panel = voxel_luxe::elevation_panel_box(rect, width, height, laid_out);
+        return panel ? drawing::united(drawn, *panel) : drawn;
+    }
     // As the export picks the GPU panel: by the element's own theme.
-    if (other.overlay_type != OverlayType::SegmentProgress ||
-        layout::override_segment_theme(other) != segment_overlay::ThemeType::RetroPixel)
-        return drawn;
-    const auto panel = voxel_luxe::segment_panel_box(rect, width, height, laid_out);
-    return panel ? drawing::united(rect, *panel) : rect;
+    if (!draws_segment_panel(other)) return drawn;
+    const auto placed = voxel_luxe::segment_panel_rect(rect, width, height, laid_out, panel_around);
+    const auto panel = voxel_luxe::segment_panel_ink(placed, width, height, laid_out);
+    return panel ? drawing::united(placed, *panel) : placed;
 }
 
 bool render_segment_element(drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,

@@ -73,10 +73,19 @@ public:
 // The box a result card keeps clear of for a neighbour laid out at `rect` on a frame `width` x
 // `height` (`laid_out`: what its elements keep to when laid out in a window of it), `drawn` being
 // where its 2-D drawing reaches: a progress element in the Pixel Segment theme draws its panel on
-// the GPU, grown past its box for its words.
+// the GPU, grown past its box for its words, and on a small file stepped clear of `panel_around`
+// (what that element keeps clear of); an elevation graph whose readout is a GPU look
+// (`gpu_readout`) draws it above its line, past where the line's ink reaches.
 [[nodiscard]] drawing::RectF neighbour_box(const layout::OverlayElement& other, const drawing::RectF& rect,
                                            const drawing::RectF& drawn, float width, float height,
-                                           const std::optional<drawing::Legibility>& laid_out);
+                                           const std::optional<drawing::Legibility>& laid_out,
+                                           std::span<const drawing::RectF> panel_around = {}, bool gpu_readout = false);
+// Whether the element draws the Pixel Segment panel, by its own theme as the export picks it.
+[[nodiscard]] bool draws_segment_panel(const layout::OverlayElement& e);
+// Where a window showing the file lays the Pixel Segment panel's element `e` out: on a file under
+// 1080 lines its place moved clear of the ink around it, found at the file's size as the file
+// draws it, as a share of the frame's width and height; (0, 0) elsewhere or with no file known.
+[[nodiscard]] drawing::PointF segment_panel_move(const overlay::OverlayCanvas& c, const layout::OverlayElement& e);
 
 // The element's own theme type when it has a segment theme override, else the state's theme.
 [[nodiscard]] std::uint8_t segment_theme_choice(const layout::OverlayElement& e);

@@ -2,6 +2,7 @@
 // Where the Pixel Segment panel draws: it grows past its element's box for its words, and a card
 // laid out beside it (the segment result card) keeps clear of the panel as drawn, not of its box.
 #include <optional>
+#include <span>
 
 #include "compositor/drawing/geometry.h"
 #include "compositor/drawing/legible_frame.h"
@@ -13,5 +14,16 @@ namespace corvanta::compositor::voxel_luxe {
 // in a window of the frame, a preview's of the video); none when it draws nothing there.
 [[nodiscard]] std::optional<drawing::RectF> segment_panel_box(const drawing::RectF& rect, float width, float height,
                                                               const std::optional<drawing::Legibility>& laid_out = std::nullopt);
+
+// Of that rectangle, where the panel's ink reaches: the view above the kit left out.
+[[nodiscard]] std::optional<drawing::RectF> segment_panel_ink(const drawing::RectF& rect, float width, float height,
+                                                              const std::optional<drawing::Legibility>& laid_out = std::nullopt);
+// Where to lay the panel's element out on a small file, grown there for its words: `rect` moved
+// so the panel as drawn stands clear of `keep_clear` (the ink of the elements around it, frame
+// pixels) by a casing's gap, its ink, up or down first, else the nearest way. `rect` itself when the panel
+// is clear where it stands or no step within the frame clears it.
+[[nodiscard]] drawing::RectF segment_panel_rect(const drawing::RectF& rect, float width, float height,
+                                                const std::optional<drawing::Legibility>& laid_out,
+                                                std::span<const drawing::RectF> keep_clear);
 
 }  // namespace corvanta::compositor::voxel_luxe

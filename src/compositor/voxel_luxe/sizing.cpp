@@ -61,6 +61,15 @@ float segment_panel_growth(float least_cap, float width, float height) {
     return std::fmax(1.0f, least_cap / cap);
 }
 
+float segment_panel_ink_top(float width, float height) {
+    constexpr float kFramedWidth = 12.3f, kFramedHeight = 5.8f, kPastTop = 0.03f;
+    if (!(width >= 1.0f) || !(height >= 1.0f) || !std::isfinite(width) || !std::isfinite(height)) return 0.0f;
+    const float aspect = std::fmax(width / height, 0.25f);
+    const float fit = std::fmin(aspect * 2.0f * 0.93f / kFramedWidth, 1.76f / kFramedHeight);
+    // The view is two units high, the kit centred in it.
+    return std::fmax((2.0f - kFramedHeight * fit) / 4.0f - kPastTop, 0.0f);
+}
+
 drawing::RectF grown_in_room(const drawing::RectF& rect, const drawing::RectF& room, float grow) {
     if (!(grow > 1.0f) || !std::isfinite(grow) || !(rect.w > 0.0f) || !(rect.h > 0.0f)) return rect;
     if (room.w > 0.0f && room.h > 0.0f && std::isfinite(room.w) && std::isfinite(room.h))

@@ -68,6 +68,9 @@ inline constexpr float kCaptionSmallFrameGain = kCaptionLeastCapPx / 4.5f;
 // framed 12.3 x 5.8 units) shrink with it. The growth its rectangle, `width` x `height` px, needs
 // for those capitals to stand `least_cap` px tall; 1 when they do already.
 [[nodiscard]] float segment_panel_growth(float least_cap, float width, float height);
+// The share of a panel's rectangle, `width` x `height` px, above its ink: the kit stands in the
+// middle of its view, and the tilt and the glow reach a little past its framed top.
+[[nodiscard]] float segment_panel_ink_top(float width, float height);
 // `rect` grown by `grow` within `room`, as far as it fits: each side keeps its share of the room
 // beside it, so a rect in a corner stays there and a centred one grows about its centre.
 [[nodiscard]] drawing::RectF grown_in_room(const drawing::RectF& rect, const drawing::RectF& room, float grow);

@@ -21,6 +21,8 @@
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
+#include "compositor/renders/segment_renders.h"
+#include "compositor/voxel_luxe/segment_panel_box.h"
 #include "scenes.h"
 
 namespace corvanta::compositor::headless {
@@ -211,23 +213,26 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
 
 // The elements on a file of that shape, each among the others, in the preview of the file and in
 // the file: its ink clear of theirs, and the file drawing it where the preview does.
+// With `pixel_segment`, the segment cards in the Pixel Segment theme, their progress the GPU panel.
 void expect_elements_clear(const std::vector<OverlayElement>& elements, std::uint8_t look, const ls::Ride& ride,
-                           ls::Values values, ls::Shape shape, const std::string& review_name) {
+                           ls::Values values, ls::Shape shape, const std::string& review_name, bool pixel_segment = false) {
     renders::register_readout_renders();
     renders::register_canvas_editing_routines();
     for (const bool long_names : {false, true}) {
         SCOPED_TRACE(long_names ? "long segment names" : "short segment names");
         std::vector<Box> boxes;
         for (const auto& e : elements) {
-            const Ink ink = element_ink(e, look, ride, shape, long_names, false, ls::imperial(values), elements);
-            expect_drawn_alike(e, ink);
+            const Ink ink = element_ink(e, look, ride, shape, long_names, pixel_segment, ls::imperial(values), elements);
+            // An animation's export frames come from its players, not from this pass.
+            if (e.overlay_type != OverlayType::Lottie) expect_drawn_alike(e, ink);
             boxes.push_back(ink.preview);
         }
         expect_apart(elements, boxes);
     }
     // The whole layout by eye, as the file holds it, over a grey that stands in for the video.
     if (corvanta::testing::review_png_dir()) {
-        const auto canvas = ls::canvas_for(elements, look, ride, shape, false, ls::imperial(values));
+        auto canvas = ls::canvas_for(elements, look, ride, shape, false, ls::imperial(values));
+        if (pixel_segment) ls::use_pixel_segment_theme(canvas);
         auto picture = ls::render("layout", canvas, ride, shape);
         ASSERT_TRUE(picture.has_value());
         ASSERT_TRUE(corvanta::testing::write_review_png_over(
@@ -265,6 +270,52 @@ TEST_P(ZonesSwitchedOnSmallInkTest, NoTwoElementsInkTheSamePixels) {
     expect_elements_clear(elements, look, ls::ride_of(ls::Layout::Cycling, values), values, kSmall,
                                 fmt::format("cycling_zones_{}_{}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]));
 }
+
+// The cycling layout as it comes with its segment cards in the Pixel Segment theme, on a small
+// file: the panel, grown there for its words, stands clear of the banner above it and of every
+// other element's ink, and the result card clear of the panel, with short and long names.
+using PixelSegmentSmallInkTest = ExportInkTest<std::tuple<std::uint8_t, ls::Values>>;
+
+TEST_P(PixelSegmentSmallInkTest, NoTwoElementsInkTheSamePixels) {
+    const auto& [look, values] = GetParam();
+    auto elements = ls::layout_of(ls::Layout::Cycling).elements;
+    std::erase_if(elements, [](const OverlayElement& e) { return !e.visible; });
+    const ls::Ride& ride = ls::ride_of(ls::Layout::Cycling, values);
+    expect_elements_clear(elements, look, ride, values, kSmall,
+                          fmt::format("pixel_segment_{}_{}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]),
+                          true);
+    // The preview's GPU layer lays the panel out from the file's frame where the file draws it.
+    const auto progress = std::find_if(elements.begin(), elements.end(),
+                                       [](const OverlayElement& e) { return e.overlay_type == OverlayType::SegmentProgress; });
+    ASSERT_NE(progress, elements.end());
+    const float W = float(kSmall.width), H = float(kSmall.height);
+    for (const bool long_names : {false, true}) {
+        SCOPED_TRACE(long_names ? "long segment names" : "short segment names");
+        auto canvas = ls::canvas_for(elements, look, ride, kSmall, long_names, ls::imperial(values));
+        ls::use_pixel_segment_theme(canvas);
+        canvas.set_file_frame(drawing::SizeF{W, H});
+        const auto& e = *std::find_if(canvas.layout.elements.begin(), canvas.layout.elements.end(),
+                                      [](const OverlayElement& o) { return o.overlay_type == OverlayType::SegmentProgress; });
+        const auto moved = renders::segment_panel_move(canvas, e);
+        auto rect = canvas.element_rect(e, W, H, canvas.video_aspect_or_default());
+        rect.x += moved.x * W;
+        rect.y += moved.y * H;
+        const auto shown = voxel_luxe::segment_panel_ink(rect, W, H, canvas.legibility(W, H, 1.0f));
+        ASSERT_TRUE(shown.has_value());
+        Ink ink = element_ink(*progress, look, ride, kSmall, long_names, true, ls::imperial(values), elements);
+        ink.preview = {int(std::floor(shown->x)), int(std::floor(shown->y)), int(std::ceil(shown->x + shown->w)),
+                       int(std::ceil(shown->y + shown->h))};
+        expect_drawn_alike(e, ink);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultLayouts, PixelSegmentSmallInkTest,
+                         ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),
+                                            ::testing::ValuesIn(ls::kEveryValues)),
+                         [](const auto& info) {
+                             return fmt::format("cycling_{}_{}", ls::kLookNames[std::get<0>(info.param)],
+                                                ls::kValuesNames[std::size_t(std::get<1>(info.param))]);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ZonesSwitchedOnSmallInkTest,
                          ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),

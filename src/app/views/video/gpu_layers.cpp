@@ -14,6 +14,7 @@
 #include "compositor/renders/canvas_registration.h"
 #include "compositor/renders/graph_renders.h"
 #include "compositor/renders/motorsport_renders.h"
+#include "compositor/renders/segment_renders.h"
 #include "compositor/voxel_luxe/primitive.h"
 #include "compositor/voxel_luxe/widgets.h"
 
@@ -144,13 +145,18 @@ std::shared_ptr<ui::GpuPrimitive> voxel_luxe_metric(const compositor::overlay::O
 // A look placed over the element's rectangle in the letterboxed video of the widget's bounds.
 std::shared_ptr<ui::GpuPrimitive> placed_look(const compositor::overlay::OverlayCanvas& canvas, const OverlayElement& e,
                                               compositor::headless::VoxelLuxeLook look, const telemetry::Uuid& id, float opacity,
-                                              const fx::FrameCtx& ctx, std::optional<compositor::style::MetricStyle> rect_style) {
+                                              const fx::FrameCtx& ctx, std::optional<compositor::style::MetricStyle> rect_style,
+                                              compositor::drawing::PointF moved = {}) {
     namespace vl = compositor::voxel_luxe;
     auto make = [e, look = std::move(look), id, opacity, ctx, frame = layout_frame(canvas),
-                 framing = compositor::overlay::layout_framing(canvas),
-                 rect_style](const compositor::drawing::RectF& box) -> std::optional<vl::WidgetPrimitive> {
+                 framing = compositor::overlay::layout_framing(canvas), rect_style,
+                 moved](const compositor::drawing::RectF& box) -> std::optional<vl::WidgetPrimitive> {
         const auto f = frame(box);
-        auto placed = compositor::headless::place_look_in_video(look, id, e, f, aspect_of(f), rect_style, opacity, ctx);
+        // `moved`, a share of the frame, moves the element's place and nothing of the frame's.
+        auto at = f;
+        at.x += moved.x * f.w;
+        at.y += moved.y * f.h;
+        auto placed = compositor::headless::place_look_in_video(look, id, e, at, aspect_of(f), rect_style, opacity, ctx);
         if (!placed) return std::nullopt;
         return vl::WidgetPrimitive{std::move(placed->data), placed->rect, framing.legibility(box, 1.0f)};
     };
@@ -179,12 +185,14 @@ std::vector<ui::Element> segment_panel_layers(const compositor::overlay::Overlay
     const auto ctx = fx::frame_ctx_at(canvas.current_time);
     std::optional<double> distance;
     if (canvas.current_sample) distance = canvas.current_sample->distance_m;
+    // Where the file draws it: on a small file moved clear of the elements around it.
+    const auto moved = compositor::renders::segment_panel_move(canvas, e);
     for (auto& p : compositor::headless::segment_panel_looks(*canvas.segment_state, e, canvas.current_time, distance,
                                                              canvas.unit_system != 1)) {
         const float alpha = opacity * p.opacity;
         if (!(alpha > 0.0f)) continue;
         const auto id = p.id;
-        out.push_back(full(placed_look(canvas, e, std::move(p.look), instance_id(id, slot), alpha, ctx, std::nullopt),
+        out.push_back(full(placed_look(canvas, e, std::move(p.look), instance_id(id, slot), alpha, ctx, std::nullopt, moved),
                            layer_id(slot, "segment_panel", id)));
     }
     return out;

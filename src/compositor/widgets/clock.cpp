@@ -51,6 +51,53 @@ void led_panel(DrawTarget& frame, const RectF& r, float op) {
     frame.stroke(p, Stroke({0.3f, 0.3f, 0.32f, 0.6f * op}, 1.0f));
 }
 
+// The segmented clock laid out in its panel: the label and the time on the top row, the lamps, and
+// the seconds at the foot.
+struct LedClock {
+    RectF panel;
+    float margin = 0.0f;
+    TextRun label, time, seconds;
+    float lamps_top = 0.0f, lamps_bottom = 0.0f;
+    float growth = 1.0f;  // what the panel would grow by for its texts to keep their room
+    [[nodiscard]] float growth_needed() const { return growth; }
+};
+
+LedClock led_clock(const RectF& r, bool grown, const std::string& t, const std::string& seconds, const Font& font,
+                   const Rgba& label_colour, float op) {
+    LedClock c;
+    c.panel = r;
+    c.margin = 0.08f * r.w;
+    const float m = c.margin;
+    c.label = make_run("TIME", {r.x + m, r.y + 0.22f * r.h}, label_colour, 0.15f * r.h, font, HAlign::Left);
+    c.time = make_run(t, {r.x + r.w - m, r.y + 0.22f * r.h}, {0.9f, 0.95f, 0.9f, op}, 0.2f * r.h, font, HAlign::Right);
+    // The seconds, raised to stay legible, keep 4 px at 1080 lines past the lamps' casing
+    // below them: the lamps give up height to a least of 6 px, then the seconds move down.
+    c.seconds = make_run(seconds, {r.x + r.w - m, r.y + 0.78f * r.h}, label_colour, 0.13f * r.h, default_font(), HAlign::Right);
+    const float clear = legible_px(6.0f);
+    c.lamps_top = r.y + 0.45f * r.h;
+    c.lamps_bottom = c.lamps_top + 0.18f * r.h;
+    if (const auto ink = readable_ink(c.seconds)) {
+        c.lamps_bottom = std::fmin(c.lamps_bottom, std::fmax(ink->y - clear, c.lamps_top + legible_px(6.0f)));
+        c.seconds.position.y += std::fmax(0.0f, c.lamps_bottom + clear - ink->y);
+    }
+    // The label keeps 4 px at 1080 lines from the time, and the seconds 2 px from the panel's
+    // edge; short of them the panel grows by the share its inner width or height lacks. A panel
+    // grown for its texts keeps the seconds 3.5 px from its edge: raised further than in
+    // proportion, their ink ends on a part row that meets the edge's.
+    const auto label = readable_ink(c.label), time = readable_ink(c.time), secs = readable_ink(c.seconds);
+    if (label && time) {
+        const float inner = r.w - 2.0f * m;
+        const float wanted = label->w + legible_px(4.0f) + time->w;
+        if (inner > 0.0f && label->x + label->w + legible_px(4.0f) > time->x) c.growth = std::fmax(c.growth, wanted / inner);
+    }
+    if (secs && r.h > 0.0f) {
+        const float foot = grown || c.growth > 1.0f ? legible_px(3.5f) : legible_px(2.0f);
+        const float over = secs->y + secs->h + foot - (r.y + r.h);
+        if (over > 0.0f) c.growth = std::fmax(c.growth, 1.0f + over / r.h);
+    }
+    return c;
+}
+
 }  // namespace
 
 std::chrono::seconds system_utc_offset(telemetry::UtcTime at) {
@@ -129,44 +176,38 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             return;
         }
         case MetricStyle::SegmentedLed: {
-            const float m = 0.08f * r.w;
-            led_panel(frame, r, op);
             const Rgba label_colour{0.6f, 0.65f, 0.6f, 0.8f * op};
+            const auto lay_out = [&](float g) {
+                return led_clock(grown_within(frame, r, g), g > 1.0f, t, seconds, font, label_colour, op);
+            };
+            // Raised further than its panel was laid out for (a 720p upright file), the label meets
+            // the time and the seconds pass the panel's foot: the clock grows until they fit.
+            const float grow = settled_growth([&](float g) { return g * lay_out(g).growth_needed(); });
+            const LedClock clock = lay_out(grow);
+            const RectF& p = clock.panel;
+            led_panel(frame, p, op);
             if (icon_labels) {
-                const float q = 0.2f * r.h;
-                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME"), r.x + m + 0.5f * q, r.y + 0.22f * r.h, q,
+                const float q = 0.2f * p.h;
+                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME"), p.x + clock.margin + 0.5f * q, p.y + 0.22f * p.h, q,
                                      label_colour, op, bold_labels);
             } else {
-                draw_run(frame, make_run("TIME", {r.x + m, r.y + 0.22f * r.h}, label_colour, 0.15f * r.h, font, HAlign::Left), op,
-                         bold_labels);
+                draw_run(frame, clock.label, op, bold_labels);
             }
-            draw_run(frame,
-                     make_run(t, {r.x + r.w - m, r.y + 0.22f * r.h}, {0.9f, 0.95f, 0.9f, op}, 0.2f * r.h, font, HAlign::Right),
-                     op, bold_labels);
-            const float inner = r.w - 2.0f * m;
+            draw_run(frame, clock.time, op, bold_labels);
+            const float inner = p.w - 2.0f * clock.margin;
             const float g = 0.02f * inner;
             const float sw = (inner - 9.0f * g) / 10.0f;
-            // The seconds, raised to stay legible, keep 4 px at 1080 lines past the lamps' casing
-            // below them: the lamps give up height to a least of 6 px, then the seconds move down.
-            auto secs =
-                make_run(seconds, {r.x + r.w - m, r.y + 0.78f * r.h}, label_colour, 0.13f * r.h, default_font(), HAlign::Right);
-            const float lamps_top = r.y + 0.45f * r.h, clear = legible_px(6.0f);
-            float lamps_bottom = lamps_top + 0.18f * r.h;
-            if (const auto ink = readable_ink(secs)) {
-                lamps_bottom = std::fmin(lamps_bottom, std::fmax(ink->y - clear, lamps_top + legible_px(6.0f)));
-                secs.position.y += std::fmax(0.0f, lamps_bottom + clear - ink->y);
-            }
-            const float sh = lamps_bottom - lamps_top;
+            const float sh = clock.lamps_bottom - clock.lamps_top;
             const float radius = std::min({0.5f * sw, 3.0f, 0.5f * sh});
             const int lit = ceil_sat_i32(10.0 * lc.second / 60.0);
             for (int i = 0; i < 10; ++i) {
-                const RectF cell{r.x + m + static_cast<float>(i) * (sw + g), lamps_top, sw, sh};
+                const RectF cell{p.x + clock.margin + static_cast<float>(i) * (sw + g), clock.lamps_top, sw, sh};
                 if (i < lit)
                     frame.fill(rounded_rect_path(cell.x, cell.y, cell.w, cell.h, radius), Rgba{0.4f, 0.75f, 0.95f, op});
                 else
                     draw_unlit_led_lamp(frame, cell, radius, op);
             }
-            frame.fill_text(secs);
+            frame.fill_text(clock.seconds);
             return;
         }
         case MetricStyle::Cyberpunk: {

@@ -41,7 +41,22 @@ struct CaptionRow {
     float reading_right = 0.0f;  // where the reading ends, its unit included
     float gap = 0.0f;            // the least room kept between reading and title
     float raised = 0.0f;         // the caption size as drawn
+    float lift = 0.0f;           // how far the row stands above its laid-out line
 };
+
+// Raised further than the panel was laid out for (a 720p upright file), the row's ink reached the
+// panel's foot: it stands 3 px at 1080 lines clear of it.
+void keep_off_foot(CaptionRow& row, const RectF& rect) {
+    float bottom = -INFINITY;
+    for (const TextRun* t : {&row.title, row.value ? &*row.value : nullptr, row.unit ? &*row.unit : nullptr})
+        if (t)
+            if (const auto ink = readable_ink(*t)) bottom = std::fmax(bottom, ink->y + ink->h);
+    row.lift = std::fmax(bottom + legible_px(3.0f) - (rect.y + rect.h), 0.0f);
+    if (!(row.lift > 0.0f)) return;
+    row.title.position.y -= row.lift;
+    if (row.value) row.value->position.y -= row.lift;
+    if (row.unit) row.unit->position.y -= row.lift;
+}
 
 CaptionRow cyberpunk_caption_row(const ElevationLook& a, const RectF& rect, const Font& font) {
     const auto [x, y, w, h] = rect;
@@ -54,7 +69,10 @@ CaptionRow cyberpunk_caption_row(const ElevationLook& a, const RectF& rect, cons
         x0,
         std::fmax(2.0f, 0.3f * raised),
         raised};
-    if (!a.line || a.line->points.size() < 2 || !a.sample || !a.sample->elevation_m) return row;
+    if (!a.line || a.line->points.size() < 2 || !a.sample || !a.sample->elevation_m) {
+        keep_off_foot(row, rect);
+        return row;
+    }
     const double v = *a.sample->elevation_m * (a.imperial ? 3.28084 : 1.0);
     const std::string number = std::to_string(round_half_away_i64(v));
     const float s1 = 0.15f * h;
@@ -64,6 +82,7 @@ CaptionRow cyberpunk_caption_row(const ElevationLook& a, const RectF& rect, cons
     row.unit =
         make_run(a.imperial ? "ft" : "m", {unit_x, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Left);
     row.reading_right = unit_x + readable_width(*row.unit);
+    keep_off_foot(row, rect);
     return row;
 }
 
@@ -90,12 +109,13 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& given) {
     const int n = std::max(1, std::isnan(q) || q < 0.0f ? 0 : saturating_cast<std::int32_t>(std::floor(q)));
     // The bars stand above the caption row; a value drawn larger to stay legible lifts their foot
     // rather than being drawn over them.
+    CaptionRow row = cyberpunk_caption_row(a, a.rect, font);
     const float caption = 0.15f * h, raised = readable_size(caption, font);
-    const float foot = raised > caption ? std::fmin(0.78f * h, 0.92f * h - readable_cap_height(caption, font) - 2.0f) : 0.78f * h;
+    const float foot =
+        raised > caption ? std::fmin(0.78f * h, 0.92f * h - row.lift - readable_cap_height(caption, font) - 2.0f) : 0.78f * h;
     const float base = y + foot, span = raised > caption ? foot - 0.13f * h : 0.65f * h, x0 = x + 0.03f * w, g = 0.06f * h;
     const Rgba played = cyberpunk_colour(*a.context, 0.25f, {0.722f, 0.714f, 0.69f, 1.0f});
     const Rgba current = cyberpunk_colour(*a.context, 0.85f, {0.769f, 0.314f, 0.188f, 1.0f});
-    CaptionRow row = cyberpunk_caption_row(a, a.rect, font);
     // A panel already as large as the frame allows keeps its reading whole: the title shortens,
     // and gives way when even that would run over the reading.
     std::optional<TextRun> title = row.title;

@@ -98,6 +98,70 @@ LedClock led_clock(const RectF& r, bool grown, const std::string& t, const std::
     return c;
 }
 
+// The cyberpunk clock laid out on its plate: the time with its seconds, the dotted row and the
+// caption.
+struct CyberpunkClock {
+    RectF plate;
+    float x0 = 0.0f;
+    TextRun time, seconds, caption;
+    float dots_y = 0.0f, dot_h = 0.0f;
+    float growth = 1.0f;  // what the plate would grow by for its texts to keep their room
+};
+
+CyberpunkClock cyberpunk_clock(const RectF& r, const std::string& hm, const std::string& seconds, const Font& cf,
+                               const Rgba& tint_op, float op, bool icon_labels) {
+    CyberpunkClock c;
+    c.plate = r;
+    // Clear of the plate's side however narrow a small frame makes it.
+    const float side = std::fmax(0.03f * r.w, legible_px(5.0f));
+    c.x0 = r.x + side;
+    const float x0 = c.x0;
+    const float z = 0.48f * r.h;
+    c.time = make_run(hm, {x0, r.y + 0.3f * r.h}, {1, 1, 1, op}, z, cf, HAlign::Left);
+    c.caption = make_run("TIME OF DAY", {x0, r.y + 0.8f * r.h}, tint_op, 0.12f * r.h, cf, HAlign::Left);
+    // The dotted row stands midway between the time and the caption as drawn: raised to stay
+    // legible they close in on it. Each dot is large enough to show an unlit one's track
+    // inside its edge; where the row has not that room with 4 px either side, the time (the
+    // text with size to spare) gives it up from its foot, its top kept.
+    const float least_dot = legible_px(kHollowSegmentPx);
+    c.dot_h = std::max(0.04f * r.h, least_dot);
+    const float dh = c.dot_h;
+    const float clear = legible_px(5.0f);
+    c.dots_y = r.y + 0.55f * r.h;
+    auto above = readable_ink(c.time);
+    const auto below = icon_labels ? std::nullopt : readable_ink(c.caption);
+    if (above && below && above->h > 0.0f) {
+        const float short_by = dh + 2.0f * clear - (below->y - (above->y + above->h));
+        bool held = false;  // the time could not give up all the row lacks
+        if (short_by > 0.0f) {
+            const float wanted = 1.0f - short_by / above->h;
+            held = wanted < 0.6f;
+            c.time.size *= std::fmax(wanted, 0.6f);
+            held = held || readable_size(c.time.size, cf) > c.time.size;
+            if (const auto shrunk = readable_ink(c.time)) c.time.position.y += above->y - shrunk->y;
+            above = readable_ink(c.time);
+        }
+        // A time held at its least size leaves the row short: the plate grows by as much where that
+        // is more than half a pixel (less is lost in the letters' smoothing).
+        if (held && above && r.h > 0.0f) {
+            const float still = dh + 2.0f * clear - (below->y - (above->y + above->h));
+            if (still > legible_px(0.5f)) c.growth = std::fmax(c.growth, 1.0f + still / r.h);
+        }
+    }
+    if (above && below && below->y > above->y + above->h) c.dots_y = 0.5f * (above->y + above->h + below->y) - 0.5f * dh;
+    // The seconds after the time as shaped, a word's space on.
+    const float small = 0.26f * r.h;
+    c.seconds = make_run(seconds, {x0 + readable_width(c.time) + word_space(small, cf), c.time.position.y}, tint_op, small, cf,
+                         HAlign::Left);
+    // Every text keeps the plate's side margin at its right end too.
+    if (r.w > 0.0f)
+        for (const TextRun* t : {&c.seconds, icon_labels ? nullptr : &c.caption})
+            if (t)
+                if (const auto ink = readable_ink(*t); ink && ink->x + ink->w + side > r.x + r.w)
+                    c.growth = std::fmax(c.growth, (ink->x + ink->w + side - r.x) / r.w);
+    return c;
+}
+
 }  // namespace
 
 std::chrono::seconds system_utc_offset(telemetry::UtcTime at) {
@@ -211,9 +275,6 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             return;
         }
         case MetricStyle::Cyberpunk: {
-            // Clear of the plate's side however narrow a small frame makes it.
-            const float x0 = r.x + std::fmax(0.03f * r.w, legible_px(5.0f));
-            if (dark_background) frame.fill(Path::rectangle(r), {0, 0, 0, 0.6f * op});
             const Font cf = cyberpunk_font(context);
             const GradientPalette& palette = palette_by_id(context.palette_id);
             const bool plain = palette.id == "default";
@@ -222,36 +283,24 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             const Rgba tint = plain ? Rgba{0.85f, 0.85f, 0.85f, 0.95f} : palette.color_at(0.18f, 0.95f);
             const Rgba tint_op = times_alpha(tint, op);
             const std::string hm = use_24h ? hh_mm(lc) : twelve(lc, false);
-            const float z = 0.48f * r.h;
-            TextRun time_run = make_run(hm, {x0, r.y + 0.3f * r.h}, {1, 1, 1, op}, z, cf, HAlign::Left);
-            const TextRun caption = make_run("TIME OF DAY", {x0, r.y + 0.8f * r.h}, tint_op, 0.12f * r.h, cf, HAlign::Left);
-            // The dotted row stands midway between the time and the caption as drawn: raised to stay
-            // legible they close in on it. Each dot is large enough to show an unlit one's track
-            // inside its edge; where the row has not that room with 4 px either side, the time (the
-            // text with size to spare) gives it up from its foot, its top kept.
-            const float least_dot = legible_px(kHollowSegmentPx);
-            const float dh = std::max(0.04f * r.h, least_dot);
-            const float clear = legible_px(5.0f);
-            float dy = r.y + 0.55f * r.h;
-            auto above = readable_ink(time_run);
-            const auto below = icon_labels ? std::nullopt : readable_ink(caption);
-            if (above && below && above->h > 0.0f) {
-                const float short_by = dh + 2.0f * clear - (below->y - (above->y + above->h));
-                if (short_by > 0.0f) {
-                    time_run.size *= std::fmax(1.0f - short_by / above->h, 0.6f);
-                    if (const auto shrunk = readable_ink(time_run)) time_run.position.y += above->y - shrunk->y;
-                    above = readable_ink(time_run);
-                }
-            }
-            if (above && below && below->y > above->y + above->h) dy = 0.5f * (above->y + above->h + below->y) - 0.5f * dh;
+            const auto lay_out = [&](float g) {
+                return cyberpunk_clock(grown_within(frame, r, g), hm, seconds, cf, tint_op, op, icon_labels);
+            };
+            // Raised further than its plate was laid out for (a 720p upright file), the caption runs
+            // past the plate's side and the dotted row has no room between the texts: the clock
+            // grows until they fit.
+            const float grow = settled_growth([&](float g) { return g * lay_out(g).growth; });
+            const CyberpunkClock clock = lay_out(grow);
+            const RectF& p = clock.plate;
+            const float x0 = clock.x0, dy = clock.dots_y, dh = clock.dot_h, least_dot = legible_px(kHollowSegmentPx);
+            const TextRun& time_run = clock.time;
+            const TextRun& caption = clock.caption;
+            if (dark_background) frame.fill(Path::rectangle(p), {0, 0, 0, 0.6f * op});
             frame.fill_text(time_run);
-            // The seconds after the time as shaped, a word's space on.
-            const float small = 0.26f * r.h;
-            frame.fill_text(make_run(seconds, {x0 + readable_width(time_run) + word_space(small, cf), time_run.position.y},
-                                     tint_op, small, cf, HAlign::Left));
-            const float sw = std::max({0.05f * r.h, 2.0f, least_dot});
-            const float pitch = std::max(0.035f * r.h, legible_px(2.0f)) + sw;
-            const int n = std::max(1, floor_sat_i32((r.w - 2.0f * (x0 - r.x)) / pitch));
+            frame.fill_text(clock.seconds);
+            const float sw = std::max({0.05f * p.h, 2.0f, least_dot});
+            const float pitch = std::max(0.035f * p.h, legible_px(2.0f)) + sw;
+            const int n = std::max(1, floor_sat_i32((p.w - 2.0f * (x0 - p.x)) / pitch));
             // A fixed share: the row is a decoration, not a readout.
             const int lit = floor_sat_i32(0.67 * n);
             // White, not the light grey of the unlit dots' edges: grey lit dots and hollow unlit ones
@@ -265,8 +314,8 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
                     draw_unlit_cyberpunk_segment(frame, dot, op);
             }
             if (icon_labels) {
-                const float q = 0.156f * r.h;
-                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME OF DAY"), x0 + 0.5f * q, r.y + 0.8f * r.h, q, tint_op,
+                const float q = 0.156f * p.h;
+                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME OF DAY"), x0 + 0.5f * q, p.y + 0.8f * p.h, q, tint_op,
                                      op, bold_labels);
             } else {
                 draw_run(frame, caption, op, bold_labels);

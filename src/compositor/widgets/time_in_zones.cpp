@@ -527,9 +527,19 @@ void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& r, const ZoneR
     const double share = s.total_seconds > 0.0f
                              ? 100.0 * static_cast<double>(s.zone_seconds[static_cast<std::size_t>(current)] / s.total_seconds)
                              : 0.0;
-    frame.fill_text(make_run(fmt::format("{}%", s.total_seconds > 0.0f ? round_half_away_i32(share) : 0),
-                             {x + 0.75f * w, y + 0.11f * h + 1.2f * 0.14f * h}, times_alpha(kGrey, op), 0.09f * h, font,
-                             HAlign::Left, VAlign::Top));
+    TextRun percent = make_run(fmt::format("{}%", s.total_seconds > 0.0f ? round_half_away_i32(share) : 0),
+                               {x + 0.75f * w, y + 0.11f * h + 1.2f * 0.14f * h}, times_alpha(kGrey, op), 0.09f * h, font,
+                               HAlign::Left, VAlign::Top);
+    // Raised further than the card was laid out for (a 720p upright file), "100%" reached the
+    // plate's side: it moves in to end 3 px at 1080 lines short of it, as far as it keeps as much
+    // from the bars.
+    if (const auto ink = readable_ink(percent)) {
+        const float bars_end = bar_x + static_cast<float>(n) * pitch - gs;
+        const float over = ink->x + ink->w + legible_px(3.0f) - (x + w);
+        const float room = ink->x - (bars_end + legible_px(3.0f));
+        percent.position.x -= std::fmax(std::fmin(over, room), 0.0f);
+    }
+    frame.fill_text(percent);
 }
 
 void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optional<ZoneReading>& sample, float ftp, float opacity,

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <optional>
+#include <string_view>
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/segment_shapes.h"
@@ -143,6 +144,23 @@ float baseline_below_top(float size, const Font& font) {
     run.font = font;
     const auto laid = drawing::text::layout_text(run);
     return laid ? laid->baseline - laid->top : size;
+}
+
+// A missing value.
+constexpr std::string_view kDash = "\u2014";
+
+// How far to move a dash set with its baseline at `baseline`. Text is drawn with its baseline on
+// a whole pixel, its casing round the outline where it was placed: half a pixel apart, a dash
+// about a pixel thick stands beside its casing rather than inside it (2.8:1 on a 720p upright
+// file). A dash whose baseline falls more than 0.4 px of the file from a whole one moves onto it;
+// worked out in the file's pixels, so a preview showing the file at another size moves it alike.
+float dash_onto_whole_pixel(const drawing::DrawTarget& frame, float baseline) {
+    const auto file = drawing::file_frame_lines();
+    if (!file || !(file->scale > 0.0f) || !std::isfinite(baseline)) return 0.0f;
+    const float origin = drawing::layout_room(frame).y;
+    const float at = (baseline - origin) / file->scale;
+    const float off = std::round(at) - at;
+    return std::fabs(off) > 0.4f ? off * file->scale : 0.0f;
 }
 
 }  // namespace
@@ -299,7 +317,9 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         // The unit a word's space after the value, a sign ("%") a hair's; both on the value's baseline.
         const float space = col.unit == "%" ? 2.0f * s : drawing::word_space(11.0f * s, header_font);
         const auto value = fit_text(col.value, 26.0f * s, std::fmax(slot - unit_w - space, 0.5f * slot), body_font);
-        text(frame, value.text, xi, value_y, rgb(1, 1, 1, 0.95f * a), value.size, HAlign::Left, VAlign::Top, body_font);
+        const float dash_y =
+            value.text == kDash ? dash_onto_whole_pixel(frame, value_y + baseline_below_top(value.size, body_font)) : 0.0f;
+        text(frame, value.text, xi, value_y + dash_y, rgb(1, 1, 1, 0.95f * a), value.size, HAlign::Left, VAlign::Top, body_font);
         const float unit_x = xi + width_of(value.text, value.size, body_font) + space;
         if (unit_x + unit_w <= xi + slot + 0.5f)
             text(frame, col.unit, unit_x,

@@ -101,10 +101,21 @@ INSTANTIATE_TEST_SUITE_P(DefaultLayouts, LegibilityTest, ::testing::ValuesIn(leg
                                                 ls::kLayoutNames[std::size_t(std::get<2>(info.param))]);
                          });
 
-// With every element shown on the 720p upright file: raised to 8 px, the gradient-ring look's
-// current zone label lay on its own faint copy (Z7 2.77:1).
-INSTANTIATE_TEST_SUITE_P(UprightFile, LegibilityTest,
-                         ::testing::Values(std::tuple{std::uint8_t{1}, kUpright720pIndex, ls::Layout::Cycling}),
+// With every element shown on the 720p upright file, raised to 8 px: the gradient-ring look's
+// current zone label lay on its own faint copy (Z7 2.77:1); the segmented clock's "TIME" touched its
+// digits; the cyberpunk result card's missing-power dash read 2.83:1 and its profile plate's edge ran
+// through the plate's labels; editorial's "100.0" stood on its "KM".
+std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> upright_file_cases() {
+    std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> out{{std::uint8_t{1}, kUpright720pIndex, ls::Layout::Cycling}};
+    for (const std::string_view name : {"segmented_led", "cyberpunk", "editorial"}) {
+        const auto look =
+            std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
+        for (const auto layout : ls::kLayouts) out.emplace_back(look, kUpright720pIndex, layout);
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(UprightFile, LegibilityTest, ::testing::ValuesIn(upright_file_cases()),
                          [](const auto& info) {
                              return fmt::format("{}_{}_{}", ls::kLookNames[std::get<0>(info.param)],
                                                 kLegibleShapeNames[std::get<1>(info.param)],

@@ -103,11 +103,13 @@ INSTANTIATE_TEST_SUITE_P(DefaultLayouts, LegibilityTest, ::testing::ValuesIn(leg
 
 // With every element shown on the 720p upright file, raised to 8 px: the gradient-ring look's
 // current zone label lay on its own faint copy (Z7 2.77:1); the segmented clock's "TIME" touched its
-// digits; the cyberpunk result card's missing-power dash read 2.83:1 and its profile plate's edge ran
-// through the plate's labels; editorial's "100.0" stood on its "KM".
+// digits; the cyberpunk result card's missing-power dash read 2.83:1, its profile plate's edge ran
+// through the plate's labels and its clock's caption ran off its plate; editorial's "100.0" stood
+// on its "KM".
 std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> upright_file_cases() {
-    std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> out{{std::uint8_t{1}, kUpright720pIndex, ls::Layout::Cycling}};
-    for (const std::string_view name : {"segmented_led", "cyberpunk", "editorial"}) {
+    std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> out;
+    for (const std::string_view name :
+         {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "retro_pixel"}) {
         const auto look =
             std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
         for (const auto layout : ls::kLayouts) out.emplace_back(look, kUpright720pIndex, layout);

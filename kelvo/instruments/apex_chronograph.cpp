@@ -44,9 +44,10 @@ std::vector<std::uint64_t> needle_entries(const scene::RenderableScene& scene) {
 }
 
 tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, const scene::RenderableScene& model,
-                                                const std::string& speed, const std::string& unit, float maximum, float least) {
+                                                const std::string& speed, const std::string& unit, float maximum, float least,
+                                                float pixel) {
     // Its light bezel keeps a dark rim over a bright picture, as the gauges' do.
-    apex_instruments::outline_body(scene, "Bezel", apex_instruments::rim_width(0.05f, least), 0.002f);
+    apex_instruments::outline_body(scene, "Bezel", apex_instruments::rim_width(0.05f, least, pixel), 0.002f);
     const auto dot = speed.find('.');
     const auto integer = code_points(std::string_view(speed).substr(0, dot));
     auto decimals = dot == std::string::npos ? std::vector<char32_t>{} : code_points(std::string_view(speed).substr(dot + 1));

@@ -30,6 +30,6 @@ std::vector<std::uint64_t> needle_entries(const scene::RenderableScene& scene);
 // The unit's capitals are no lower than `least` (model units); scale labels that would be are left out.
 tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, const scene::RenderableScene& model,
                                                 const std::string& speed, const std::string& unit, float maximum,
-                                                float least = 0.0f);
+                                                float least = 0.0f, float pixel = 0.0f);
 
 }  // namespace kelvo::apex_chronograph

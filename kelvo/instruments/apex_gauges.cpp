@@ -1,6 +1,7 @@
 #include "kelvo/instruments/apex_gauges.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "kelvo/instruments/apex_text.h"
@@ -72,7 +73,16 @@ constexpr float kFlat = 0.001f;
 
 }  // namespace
 
+namespace {
+std::atomic<int> g_rims_covered{0};
+}  // namespace
+
+RimsCovered::RimsCovered() { ++g_rims_covered; }
+RimsCovered::~RimsCovered() { --g_rims_covered; }
+bool rims_covered() { return g_rims_covered.load() > 0; }
+
 void outline_body(scene::RenderableScene& s, const std::string& node, float border, float lift) {
+    if (rims_covered()) border = 0.0f;
     std::vector<std::string> ids;
     for (const auto& n : s.nodes)
         if (n.name && *n.name == node) ids.push_back(n.id);
@@ -111,7 +121,10 @@ void outline_body(scene::RenderableScene& s, const std::string& node, float bord
     }
 }
 
-float rim_width(float modelled, float least) { return least > 0.0f ? std::min(modelled, 0.14f * least) : modelled; }
+float rim_width(float modelled, float least, float pixel) {
+    const float kept = least > 0.0f ? std::min(modelled, 0.14f * least) : modelled;
+    return pixel > 0.0f ? std::max(kept, 1.25f * pixel) : kept;
+}
 
 const char* asset_folder(ApexInstrumentKind kind) {
     switch (kind) {
@@ -343,7 +356,8 @@ std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& s
 
 }  // namespace elevation
 
-std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame, float least, const std::optional<TitleBand>& band) {
+std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame, float least, const std::optional<TitleBand>& band,
+                                         float pixel) {
     std::vector<NamedMesh> out;
     if (const auto* p = std::get_if<ApexPowerFrame>(&frame))
         out.push_back(power::progress_geometry(p->metric, least));
@@ -353,7 +367,7 @@ std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame, float
         out = elevation::terrain_geometry(*e);
     if (const auto r = title_plate(kind_of(frame), least, band)) {
         // A dark rim round a light face, as the bodies have, so that the plate stands out of any footage.
-        const float rim = rim_width(0.1f, least);
+        const float rim = rims_covered() ? 0.0f : rim_width(0.1f, least, pixel);
         out.push_back({"apex_title_rim", flat_rect((*r)[0] - rim, (*r)[1] - rim, (*r)[2] + rim, (*r)[3] + rim, 0.0f)});
         out.push_back({"apex_title_face", flat_rect((*r)[0], (*r)[1], (*r)[2], (*r)[3], 0.004f)});
     }
@@ -533,9 +547,9 @@ Result place_elevation_band(scene::RenderableScene& s, const scene::RenderableSc
 }  // namespace
 
 Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexInstrumentFrame& frame, float least,
-                   const std::optional<TitleBand>& band) {
+                   const std::optional<TitleBand>& band, float pixel) {
     // A rim of 0.1 model units, or a couple of pixels where the gauge is drawn large.
-    const float rim = rim_width(0.1f, least);
+    const float rim = rim_width(0.1f, least, pixel);
     const auto kind = kind_of(frame);
     const auto plate = title_plate(kind, least, band);
     const SceneMaterial face =
@@ -604,7 +618,7 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         // The camera cuts the plate's foot under its steps (at about y = -1.43): a rim there lies
         // over the steps, across that cut.
         // With a band under it the camera shows the plate's own foot, and its outline rims it.
-        for (std::size_t i = 0, n = plate ? 0 : s.meshes.size(); i < n; ++i) {
+        for (std::size_t i = 0, n = plate || rims_covered() ? 0 : s.meshes.size(); i < n; ++i) {
             // The plate's dark entries, on their flattened node under the plate's own.
             const auto node_of = [&](const std::string& id) {
                 return std::find_if(s.nodes.begin(), s.nodes.end(), [&](const auto& nd) { return nd.id == id; });
@@ -680,7 +694,7 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         return {};
     }
     // The long plate is drawn larger: half the rim keeps it within reach of the light face.
-    outline_body(s, "Plate", rim_width(0.05f, least), 0.002f);
+    outline_body(s, "Plate", rim_width(0.05f, least, pixel), 0.002f);
     const auto& e = std::get<ApexElevationFrame>(frame);
     if (auto r = elevation::build_scene(s, model, e, least, !plate); !r || !plate) return r;
     return place_elevation_band(s, model, *plate, face, e, least);

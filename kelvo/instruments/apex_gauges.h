@@ -52,8 +52,9 @@ std::optional<std::array<float, 4>> title_plate(ApexInstrumentKind kind, float l
 // heart rate; the title plate and its rim where a band holds one). Counts depend only on the kind,
 // the number of points and the band. Where the texts' least capital `least` (model units) tells the
 // pixel's size, an arc is never thinner than a few pixels.
+// `pixel`: a pixel of the file in model units (0: unknown).
 std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame, float least = 0.0f,
-                                         const std::optional<TitleBand>& band = std::nullopt);
+                                         const std::optional<TitleBand>& band = std::nullopt, float pixel = 0.0f);
 std::vector<std::string> text_key(const ApexInstrumentFrame& frame);
 // Adds generated entries and glyph text; the only failure is a missing glyph. No value or unit is
 // drawn with capitals lower than `least` (model units); a label that cannot be that tall in its
@@ -61,7 +62,7 @@ std::vector<std::string> text_key(const ApexInstrumentFrame& frame);
 // With a band that holds a title plate, the title stands on it and not on the body.
 tl::expected<void, std::string> build_scene(scene::RenderableScene& scene, const scene::RenderableScene& model,
                                             const ApexInstrumentFrame& frame, float least = 0.0f,
-                                            const std::optional<TitleBand>& band = std::nullopt);
+                                            const std::optional<TitleBand>& band = std::nullopt, float pixel = 0.0f);
 std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& scene, const ApexInstrumentFrame& frame);
 
 namespace power {
@@ -84,8 +85,21 @@ inline constexpr const char* kRimSuffix = "_rim";
 void outline_body(scene::RenderableScene& scene, const std::string& node, float border, float lift);
 // The rim's width: `modelled` (model units), but no wider than a couple of pixels where the texts'
 // least capital `least` tells the pixel's size, so that over dark footage the light face lies
-// within a glance of the outline.
-float rim_width(float modelled, float least);
+// within a glance of the outline; never under a pixel and a quarter of the file, where `pixel`
+// (model units) tells its size, as every element's casing: a thinner rim the picture's smoothing
+// spreads into the footage.
+float rim_width(float modelled, float least, float pixel = 0.0f);
+// For checks: every body's light face covers its whole outline, so that a picture drawn so differs
+// from the usual one by the dark rims alone. Off unless a check turns it on; it holds for every
+// thread while it lives.
+class RimsCovered {
+public:
+    RimsCovered();
+    ~RimsCovered();
+    RimsCovered(const RimsCovered&) = delete;
+    RimsCovered& operator=(const RimsCovered&) = delete;
+};
+[[nodiscard]] bool rims_covered();
 
 // The arc of `count` quads from `start` degrees clockwise by fraction x count degrees.
 MeshBuilder progress_arc(float fraction, std::uint32_t count, float start_degrees, float inner, float outer, float z);

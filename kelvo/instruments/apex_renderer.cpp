@@ -194,6 +194,10 @@ float ApexInstrumentRenderer::least_units(std::uint32_t w, std::uint32_t h) cons
     return kGlyphMargin * least_share_ * shown_height(kind_, w, h);
 }
 
+float ApexInstrumentRenderer::pixel_units(std::uint32_t w, std::uint32_t h) const {
+    return file_pixel_share_ * shown_height(kind_, w, h);
+}
+
 ApexInstrumentRenderer::ApexInstrumentRenderer(ApexInstrumentKind kind, ApexOutput output,
                                                std::unique_ptr<assets::GltfCache> cache, ApexAssets assets,
                                                std::unique_ptr<KelvoEngine> engine)
@@ -269,7 +273,7 @@ tl::expected<void, std::string> ApexInstrumentRenderer::rebuild(const ApexInstru
     if (!scenes) return tl::unexpected(scenes.error());
     auto& [model, scene] = *scenes;
     scene.lights = apex_lights(0.78f, 5.7f);
-    if (auto b = build_scene(scene, model, data, least_units(w, h), band); !b) return b;
+    if (auto b = build_scene(scene, model, data, least_units(w, h), band, pixel_units(w, h)); !b) return b;
     if (auto v = scene.validate(); !v) return tl::unexpected(v.error().to_string());
 
     if (resized) {
@@ -304,18 +308,25 @@ tl::expected<void, std::string> ApexInstrumentRenderer::render_frame(const Targe
     const float least = least_units(w, h);
     const auto band = view_of(kind_, w, h).band;
     const float band_height = band ? band->top - band->bottom : 0.0f;
-    if (!geometry_key_ || !(*geometry_key_ == data) || geometry_least_ != least || geometry_band_ != band_height) {
-        auto up = upload_geometry(generate_geometry(data, least, band));
+    const bool rims = !rims_covered();
+    const float pixel = pixel_units(w, h);
+    if (!geometry_key_ || !(*geometry_key_ == data) || geometry_least_ != least || geometry_band_ != band_height ||
+        geometry_rims_ != rims || geometry_pixel_ != pixel) {
+        auto up = upload_geometry(generate_geometry(data, least, band, pixel));
         if (!up) return tl::unexpected(up.error());
         new_meshes = *up;
         geometry_key_ = data;
         geometry_least_ = least;
         geometry_band_ = band_height;
+        geometry_rims_ = rims;
+        geometry_pixel_ = pixel;
     }
     auto key = text_key(data);
     key.push_back(shortest_float(least_share_));
+    key.push_back(shortest_float(file_pixel_share_));
     // A check hiding the texts draws the same frame again: its meshes are laid out anew without them.
     if (auto hiding = corvanta::text_probe::hiding(); !hiding.empty()) key.push_back(std::move(hiding));
+    if (!rims) key.emplace_back("rims covered");
     // Rewritten meshes never rebuild: only new texts, new meshes or a new size do.
     if (new_meshes || resized || !text_key_ || *text_key_ != key) {
         if (auto r = rebuild(data, w, h, resized, frame); !r) {
@@ -368,7 +379,8 @@ tl::expected<void, std::string> ApexChronographRenderer::rebuild(const Key& key,
     // The camera shows max(4.45 / aspect, 4.45) model units top to bottom.
     const float shown = 4.45f * std::max(static_cast<float>(key.height) / static_cast<float>(std::max(key.width, 1u)), 1.0f);
     if (auto t =
-            place_dial_text(scene, model, key.speed, key.unit, maximum, apex_instruments::kGlyphMargin * key.least_share * shown);
+            place_dial_text(scene, model, key.speed, key.unit, maximum, apex_instruments::kGlyphMargin * key.least_share * shown,
+                            key.file_pixel * shown);
         !t)
         return t;
     if (auto v = scene.validate(); !v) return tl::unexpected(v.error().to_string());
@@ -403,7 +415,9 @@ tl::expected<void, std::string> ApexChronographRenderer::render_frame(const Targ
             output_extent(frame.resolution[0]),
             output_extent(frame.resolution[1]),
             least_share_,
-            corvanta::text_probe::hiding()};
+            file_pixel_share_,
+            corvanta::text_probe::hiding(),
+            apex_instruments::rims_covered()};
     if (!key_ || !(*key_ == key)) {
         if (auto r = rebuild(key, M, frame); !r) return r;
         key_ = std::move(key);

@@ -47,6 +47,9 @@ public:
     // The least height of a capital the instrument's values and units are drawn with, as a share
     // of the picture's height (0: as modelled); labels that cannot be as tall are left out.
     void set_least_text_height(float share) { least_share_ = share; }
+    // A pixel of the file the picture is drawn for, as a share of the picture's height (0: unknown);
+    // no rim is thinner than a pixel and a quarter of it.
+    void set_file_pixel(float share) { file_pixel_share_ = share; }
 
     [[nodiscard]] KelvoEngine& engine() { return *engine_; }
     [[nodiscard]] const render::MeshRenderPass* pass() const { return pass_.get(); }
@@ -68,6 +71,8 @@ private:
                                             const FrameTarget& frame);
     // The least capital the texts are set with at that size, in model units (0: as modelled).
     [[nodiscard]] float least_units(std::uint32_t w, std::uint32_t h) const;
+    // A pixel of the file in model units at that size (0: unknown).
+    [[nodiscard]] float pixel_units(std::uint32_t w, std::uint32_t h) const;
 
     ApexInstrumentKind kind_;
     ApexOutput output_;
@@ -79,9 +84,12 @@ private:
     std::optional<ApexInstrumentFrame> geometry_key_;
     float geometry_least_ = 0.0f;
     float geometry_band_ = 0.0f;
+    bool geometry_rims_ = true;
+    float geometry_pixel_ = 0.0f;
     std::optional<std::vector<std::string>> text_key_;
     std::uint32_t width_ = 0, height_ = 0;
     float least_share_ = 0.0f;
+    float file_pixel_share_ = 0.0f;
     Stats stats_;
 };
 
@@ -96,8 +104,9 @@ public:
 
     tl::expected<void, std::string> render_frame(const TargetView& target, const FrameTime& time, const FrameTarget& frame,
                                                  const ApexFrame& data);
-    // As the instruments' (ApexInstrumentRenderer::set_least_text_height).
+    // As the instruments' (ApexInstrumentRenderer::set_least_text_height, set_file_pixel).
     void set_least_text_height(float share) { least_share_ = share; }
+    void set_file_pixel(float share) { file_pixel_share_ = share; }
 
     [[nodiscard]] KelvoEngine& engine() { return *engine_; }
     [[nodiscard]] const render::MeshRenderPass* pass() const { return pass_.get(); }
@@ -110,7 +119,9 @@ private:
         std::uint32_t maximum_bits = 0;
         std::uint32_t width = 0, height = 0;
         float least_share = 0.0f;
+        float file_pixel = 0.0f;
         std::string hiding;  // the texts a check's probe leaves out
+        bool rims_covered = false;
         bool operator==(const Key&) const = default;
     };
     ApexChronographRenderer(apex_instruments::ApexOutput output, std::unique_ptr<assets::GltfCache> cache,
@@ -119,6 +130,7 @@ private:
 
     apex_instruments::ApexOutput output_;
     float least_share_ = 0.0f;
+    float file_pixel_share_ = 0.0f;
     std::unique_ptr<assets::GltfCache> cache_;
     apex_instruments::ApexAssets assets_;
     std::unique_ptr<KelvoEngine> engine_;

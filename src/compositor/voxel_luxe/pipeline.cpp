@@ -172,6 +172,12 @@ float least_share(const PrepareRequest& r) {
     return h > 0.0f && r.least_cap_height > 0.0f ? r.least_cap_height / h : 0.0f;
 }
 
+// A pixel of the file as a share of the element's picture's height.
+float file_pixel_share(const PrepareRequest& r) {
+    const float h = static_cast<float>(r.content_size.height);
+    return h > 0.0f && r.file_pixel > 0.0f ? r.file_pixel / h : 0.0f;
+}
+
 }  // namespace
 
 bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareRequest& r, bool& good) {
@@ -204,11 +210,13 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
     } else if (const auto* x = std::get_if<ApexFrame>(&r.content); x && e.chronograph) {
         failure = "Apex rendering failed";
         e.chronograph->set_least_text_height(least_share(r));
+        e.chronograph->set_file_pixel(file_pixel_share(r));
         const kelvo::apex_chronograph::ApexFrame data{x->speed, x->maximum, x->unit};
         image = scene_color_of(e.chronograph->engine(), e.chronograph->render_frame(target, time, frame, data));
     } else if (const auto* i = std::get_if<InstrumentContent>(&r.content); i && e.instrument) {
         failure = "Apex instrument rendering failed";
         e.instrument->set_least_text_height(least_share(r));
+        e.instrument->set_file_pixel(file_pixel_share(r));
         image = scene_color_of(e.instrument->engine(), e.instrument->render_frame(target, time, frame, i->frame));
     } else {
         return false;

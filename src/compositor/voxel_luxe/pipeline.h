@@ -38,6 +38,7 @@ struct PrepareRequest {
     float top_room = 0.0f;  // of the content's height, above the element's own frame
     VoxelLuxeAssetPack pack;
     float least_cap_height = 0.0f;  // physical pixels: the smallest capital a text is drawn with
+    float file_pixel = 1.0f;        // physical pixels per pixel of the file drawn for
 };
 
 class VoxelLuxePipeline final : public gpu::GpuPipeline {

@@ -99,6 +99,7 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     r.top_room = top_room;
     r.pack = d.asset_pack;
     r.least_cap_height = least;
+    if (laid_out && laid_out->file_scale > 0.0f) r.file_pixel = laid_out->file_scale;
     if (auto* m = std::get_if<MetricContent>(&r.content)) {
         const float fitted = static_cast<float>(r.content_size.height) * (1.0f - top_room);
         m->least_caption = fitted > 0.0f ? caption_least / fitted : 0.0f;

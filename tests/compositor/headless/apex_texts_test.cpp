@@ -28,6 +28,7 @@
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "core/text_probe.h"
+#include "kelvo/instruments/apex_gauges.h"
 #include "legibility_check.h"
 #include "look_measures.h"
 #include "scenes.h"
@@ -817,6 +818,112 @@ TEST_P(ApexTextsTest, TheBodiesRimsCloseOverDarkFootage) {
                                      << " on its outline, at " << fmt::format("{}", fmt::join(at, " "));
     }
 }
+
+// How wide each side of each body's dark rim stands, in pixels of the file: the body drawn with
+// its rims and again with its faces over its whole outline differ by the rim alone. Across the
+// middle half of each side, the change summed over the few pixels from the body's edge inwards, as
+// a share of the change a pixel wholly of rim shows, is the rim's width there; each side's is the
+// median of its rows (or columns). The bodies' feet are left out: the camera cuts most of them at
+// the foot of their picture, where no rim is drawn.
+struct RimWidths {
+    PixelBox body;
+    std::array<double, 3> sides{};  // left, right, top
+};
+std::vector<RimWidths> rim_widths(const std::vector<std::uint8_t>& rimmed, const std::vector<std::uint8_t>& covered, int W,
+                                  int H) {
+    std::vector<std::uint8_t> drawn(std::size_t(W) * H, 0);
+    for (std::size_t i = 0; i < drawn.size(); ++i) drawn[i] = rimmed[4 * i + 3] > 0;
+    const auto change = [&](int x, int y) {
+        const std::size_t i = (std::size_t(y) * W + x) * 4;
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, int(covered[i + c]) - int(rimmed[i + c]));
+        return double(std::max(d, 0));
+    };
+    std::vector<RimWidths> out;
+    for (const auto& body : legibility::pieces_of(drawn, W, H)) {
+        const int x0 = int(body.box.x0), x1 = int(body.box.x1), y0 = int(body.box.y0), y1 = int(body.box.y1);
+        if (x1 - x0 < 12 || y1 - y0 < 12) continue;
+        // A pixel wholly of rim: the most any pixel of the body changes, but for a few brighter specks.
+        std::vector<double> all;
+        for (const auto p : body.pixels) all.push_back(change(int(p % std::uint32_t(W)), int(p / std::uint32_t(W))));
+        std::sort(all.begin(), all.end());
+        const double full = all[std::size_t(double(all.size() - 1) * 0.98)];
+        if (!(full > 0.0)) continue;
+        constexpr int kDeep = 6;
+        RimWidths r{body.box, {}};
+        const auto side = [&](bool across_rows, bool from_start) {
+            std::vector<double> widths;
+            const int a0 = across_rows ? y0 : x0, a1 = across_rows ? y1 : x1;
+            for (int a = a0 + (a1 - a0) / 4; a < a1 - (a1 - a0) / 4; ++a) {
+                // The body's first pixel along the line from that side.
+                const int b0 = across_rows ? x0 : y0, b1 = across_rows ? x1 : y1;
+                int edge = -1;
+                for (int k = 0; k < b1 - b0 && edge < 0; ++k) {
+                    const int b = from_start ? b0 + k : b1 - 1 - k;
+                    const int x = across_rows ? b : a, y = across_rows ? a : b;
+                    if (drawn[std::size_t(y) * W + x]) edge = b;
+                }
+                if (edge < 0) continue;
+                // A shadow under the body is drawn alike both times: the rim starts where the change does.
+                for (int k = 0; k < kDeep; ++k) {
+                    const int b = from_start ? edge + k : edge - k;
+                    if (b < b0 || b >= b1) break;
+                    if (change(across_rows ? b : a, across_rows ? a : b) > 0.1 * full) {
+                        edge = b;
+                        break;
+                    }
+                }
+                double sum = 0.0;
+                for (int k = 0; k < kDeep; ++k) {
+                    const int b = from_start ? edge + k : edge - k;
+                    if (b < b0 || b >= b1) break;
+                    sum += std::min(change(across_rows ? b : a, across_rows ? a : b) / full, 1.0);
+                }
+                widths.push_back(sum);
+            }
+            if (widths.empty()) return 0.0;
+            std::nth_element(widths.begin(), widths.begin() + std::ptrdiff_t(widths.size() / 2), widths.end());
+            return widths[widths.size() / 2];
+        };
+        r.sides = {side(true, true), side(true, false), side(false, true)};
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Each body's dark rim, which sets it off bright footage, stands about a file pixel wide or more at
+// every shape (a tenth less for the smoothing's error): on a 720p upright file the elevation plate's
+// rim as modelled fell under a pixel, and its left side all but vanished over snow.
+struct ApexRimsTest : DrawsAsExported<::testing::TestWithParam<ls::Shape>> {};
+
+TEST_P(ApexRimsTest, EveryBodysRimStandsAFilePixelWide) {
+    const ls::Shape shape = GetParam();
+    const auto& ride = ls::peak_ride();
+    for (const bool imperial : {true, false}) {
+        const auto canvas = ls::canvas_for(apex_bodies(), kApex, ride, shape, false, imperial);
+        auto drawer = Drawer::make(canvas, ride, shape);
+        ASSERT_TRUE(drawer) << drawer.error().message;
+        const auto rimmed = drawer->draw(Hiding(std::nullopt));
+        ASSERT_TRUE(rimmed) << rimmed.error().message;
+        std::optional<kelvo::apex_instruments::RimsCovered> cover;
+        cover.emplace();
+        const auto covered = drawer->draw(Hiding(std::nullopt));
+        cover.reset();
+        ASSERT_TRUE(covered) << covered.error().message;
+        const auto bodies = rim_widths(*rimmed, *covered, shape.width, shape.height);
+        EXPECT_GE(bodies.size(), 5u);
+        constexpr std::array<const char*, 3> kSides{"left", "right", "top"};
+        for (const auto& b : bodies)
+            for (std::size_t k = 0; k < b.sides.size(); ++k)
+                EXPECT_GE(b.sides[k], 0.9) << (imperial ? "imperial" : "metric") << ": the body at " << b.body.x0 << ".."
+                                           << b.body.x1 << " x " << b.body.y0 << ".." << b.body.y1 << " has a rim "
+                                           << b.sides[k] << " px wide on its " << kSides[k];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, ApexRimsTest,
+                         ::testing::Values(ls::kLandscape, ls::kPortrait, ls::kSquare, ls::Shape{960, 540}, ls::Shape{720, 1280}),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.width, info.param.height); });
 
 // How wide the letters of each value of an Apex body stand for their height, as drawn: the widths
 // of its letters' ink (each letter's shadow with it), the room between them and its points and

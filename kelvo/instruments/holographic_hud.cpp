@@ -212,6 +212,7 @@ void HolographicHud::draw_anime_instrument(std::array<float, 2> viewport, std::a
     geometry_.instances.clear();
     geometry_.text_boxes.clear();
     geometry_.least_text_size = least_text_size;
+    geometry_.least_rim = 0.0f;
     anime_instrument_within(geometry_, font(), frame, canvas[1]);
     geometry_.case_lines();
     geometry_.knock_out_texts();
@@ -219,10 +220,11 @@ void HolographicHud::draw_anime_instrument(std::array<float, 2> viewport, std::a
 }
 
 void HolographicHud::draw_flight_corridor(std::array<float, 2> viewport, std::array<float, 2> canvas,
-                                          const FlightCorridorFrame& frame, float least_text_size) {
+                                          const FlightCorridorFrame& frame, float least_text_size, float file_pixel) {
     geometry_.instances.clear();
     geometry_.text_boxes.clear();
     geometry_.least_text_size = least_text_size;
+    geometry_.least_rim = 1.75f * file_pixel;
     flight_corridor(geometry_, font(), frame);
     geometry_.case_lines();
     geometry_.knock_out_texts();

@@ -28,8 +28,10 @@ public:
     // `least_text_size`: the smallest digit height a text is drawn at, in canvas units (0: as laid out).
     void draw_anime_instrument(std::array<float, 2> viewport, std::array<float, 2> canvas, const AnimeInstrumentFrame& frame,
                                float least_text_size = 0.0f);
+    // `file_pixel`: a pixel of the file drawn for, in canvas units (0: unknown): the corridor's
+    // orange scale figures keep a rim 1.75 of them wide, as at 1080 lines, on a file of any size.
     void draw_flight_corridor(std::array<float, 2> viewport, std::array<float, 2> canvas, const FlightCorridorFrame& frame,
-                              float least_text_size = 0.0f);
+                              float least_text_size = 0.0f, float file_pixel = 0.0f);
     // Draws given instances; the two looks above end here.
     void draw_geometry(std::array<float, 2> viewport, std::array<float, 2> canvas, const HudGeometry& geometry);
 

@@ -293,7 +293,7 @@ void HudGeometry::outline_text(std::size_t first) {
     // footage, the large values' as much as the small labels': dark copies 1.75 px out (at 1080
     // lines, the 2-D looks' casing) all round, under the letters, give it one.
     if (!(least_text_size > 0.0f)) return;
-    const float d = 1.75f * least_text_size / 9.0f, e = 0.7071f * d;
+    const float d = rim(), e = 0.7071f * d;
     const std::size_t last = instances.size();
     const std::array<std::array<float, 2>, 8> kOut{{{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-e, -e}, {e, -e}, {-e, e}, {e, e}}};
     for (const auto& o : kOut)

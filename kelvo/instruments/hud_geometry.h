@@ -64,6 +64,8 @@ struct HudGeometry {
     // No text is drawn with digits lower than this, in canvas units: an instrument drawn small
     // keeps its titles and units readable. Its room grows with it.
     float least_text_size = 0.0f;
+    // No dark rim under the letters is narrower than this, in canvas units (0: in proportion alone).
+    float least_rim = 0.0f;
     HudGeometry() { instances.reserve(2048); }
 
     void segment(float x0, float y0, float x1, float y1, const Stroke& s);
@@ -90,7 +92,9 @@ struct HudGeometry {
     // A word's space after a text whose letters stand `height` tall.
     [[nodiscard]] static float word_space(float height) { return 0.5f * height; }
     // The width of the dark rim laid under the letters, in canvas units (0 without a least size).
-    [[nodiscard]] float rim() const { return least_text_size > 0.0f ? 1.75f * least_text_size / 9.0f : 0.0f; }
+    [[nodiscard]] float rim() const {
+        return least_text_size > 0.0f ? std::max(1.75f * least_text_size / 9.0f, least_rim) : 0.0f;
+    }
     // How far a text's rim keeps from the middle of a line `width` wide: the line's half (never
     // under a pixel) and its dark casing, then 4 px (at 1080 lines) of clear picture.
     [[nodiscard]] float frame_clearance(float width) const {

@@ -194,10 +194,18 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
     const char* failure = nullptr;
     tl::expected<const gpu::Texture*, std::string> image = tl::unexpected(std::string());
     // The heads-up looks draw their canvas fitted into the content: the least capital in canvas units.
+    const auto scale_of = [&](std::array<float, 2> canvas) {
+        return std::fmin(static_cast<float>(r.content_size.width) / canvas[0],
+                         static_cast<float>(r.content_size.height) / canvas[1]);
+    };
     const auto least = [&](std::array<float, 2> canvas) {
-        const float scale = std::fmin(static_cast<float>(r.content_size.width) / canvas[0],
-                                      static_cast<float>(r.content_size.height) / canvas[1]);
+        const float scale = scale_of(canvas);
         return scale > 0.0f ? r.least_cap_height / scale : 0.0f;
+    };
+    // A pixel of the file in canvas units.
+    const auto file_pixel = [&](std::array<float, 2> canvas) {
+        const float scale = scale_of(canvas);
+        return scale > 0.0f ? r.file_pixel / scale : 0.0f;
     };
     if (const auto* a = std::get_if<AnimeInstrumentContent>(&r.content); a && e.anime_hud) {
         failure = "Anime instrument rendering failed";
@@ -205,7 +213,8 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
         image = &e.anime_hud->color();
     } else if (const auto* c = std::get_if<FlightCorridorFrame>(&r.content); c && e.corridor_hud) {
         failure = "Flight Corridor rendering failed";
-        e.corridor_hud->draw_flight_corridor(viewport, kCorridorCanvas, corridor_frame(*c), least(kCorridorCanvas));
+        e.corridor_hud->draw_flight_corridor(viewport, kCorridorCanvas, corridor_frame(*c), least(kCorridorCanvas),
+                                             file_pixel(kCorridorCanvas));
         image = &e.corridor_hud->color();
     } else if (const auto* x = std::get_if<ApexFrame>(&r.content); x && e.chronograph) {
         failure = "Apex rendering failed";

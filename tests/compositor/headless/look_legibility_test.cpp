@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(DefaultLayouts, LegibilityTest, ::testing::ValuesIn(leg
 // current zone label lay on its own faint copy (Z7 2.77:1); the segmented clock's "TIME" touched its
 // digits; the cyberpunk result card's missing-power dash read 2.83:1, its profile plate's edge ran
 // through the plate's labels and its clock's caption ran off its plate; editorial's "100.0" stood
-// on its "KM".
+// on its "KM"; the heads-up speed's orange scale figures, their rim in proportion, read 2.98:1
+// over snow.
 std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> upright_file_cases() {
     std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> out;
     for (const std::string_view name :
@@ -113,6 +114,12 @@ std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> upright_file_case
         const auto look =
             std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
         for (const auto layout : ls::kLayouts) out.emplace_back(look, kUpright720pIndex, layout);
+    }
+    // The GPU looks' motorsport layout; their cycling bottom rows still lack room for 8 px texts.
+    for (const std::string_view name : {"apex", "anime"}) {
+        const auto look =
+            std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
+        out.emplace_back(look, kUpright720pIndex, ls::Layout::Motorsport);
     }
     return out;
 }

@@ -267,17 +267,34 @@ std::vector<SeenText> texts_in_pixels(const SeenFrame& f, const std::vector<text
             std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
             middle[c] = v[v.size() / 2];
         }
-        int top = -1, bottom = -1;
+        const auto apart = [&](std::uint32_t x, std::uint32_t y) {
+            int d = 0;
+            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(f.with[(std::size_t(y) * W + x) * 4 + c]) - middle[c]));
+            return d;
+        };
+        // What the letters stand in (their rim, or the clear frame at their soft edge): the text's
+        // pixel least like their fill. A pixel between the two is covered by a letter in proportion;
+        // letters of one colour throughout cover every row they reach.
+        int most = 0;
         for (std::uint32_t y = t.box.y0; y < t.box.y1; ++y)
-            for (std::uint32_t x = t.box.x0; x < t.box.x1; ++x) {
-                if (!in(x, y)) continue;
-                int d = 0;
-                for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(f.with[(std::size_t(y) * W + x) * 4 + c]) - middle[c]));
-                if (d > 48) continue;
-                if (top < 0) top = int(y);
-                bottom = int(y);
-            }
-        if (top >= 0) t.cap_height = float(bottom - top + 1);
+            for (std::uint32_t x = t.box.x0; x < t.box.x1; ++x)
+                if (in(x, y)) most = std::max(most, apart(x, y));
+        if (most <= 48) most = 255;
+        // Each row's share of a letter: its most covered pixel's. The rows covered half or more are
+        // the letters' body; the row either side of it counts by the share it holds, so an edge
+        // falling between rows reads where it falls.
+        std::vector<float> rows;
+        for (std::uint32_t y = t.box.y0; y < t.box.y1; ++y) {
+            float share = 0.0f;
+            for (std::uint32_t x = t.box.x0; x < t.box.x1; ++x)
+                if (in(x, y)) share = std::fmax(share, 1.0f - float(apart(x, y)) / float(most));
+            rows.push_back(share);
+        }
+        const auto first = std::find_if(rows.begin(), rows.end(), [](float s) { return s >= 0.5f; });
+        if (first == rows.end()) continue;
+        const auto last = std::find_if(rows.rbegin(), rows.rend(), [](float s) { return s >= 0.5f; }).base();
+        const auto from = first == rows.begin() ? first : first - 1, to = last == rows.end() ? last : last + 1;
+        t.cap_height = std::accumulate(from, to, 0.0f);
     }
     // Specks are no words.
     std::erase_if(out, [](const SeenText& t) { return t.box.x1 - t.box.x0 < 3 || t.box.y1 - t.box.y0 < 3; });
@@ -549,6 +566,8 @@ std::vector<std::string> layout_faults(const SeenFrame& f) {
         if (t.cap_height + 0.05f < least) out.push_back(fmt::format("{} has capitals {:.1f} px tall", name_of(t), t.cap_height));
     return out;
 }
+
+std::vector<SeenText> texts_in_pixels(const SeenFrame& f) { return texts_in_pixels(f, {}); }
 
 std::optional<double> edge_contrast(const SeenFrame& f, const SeenText& t, ls::Backdrop b) { return weakest_edge(f, t, b); }
 

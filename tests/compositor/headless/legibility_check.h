@@ -47,6 +47,10 @@ struct SeenFrame {
 // The canvas's elements drawn as the export draws them (GPU looks included), with and without texts.
 [[nodiscard]] Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape);
 
+// The texts of the frame seen in its pixels alone, as a GPU look's are found: what came and went
+// with the texts, grouped into words, each with the height its capitals cover in the pixels.
+[[nodiscard]] std::vector<SeenText> texts_in_pixels(const SeenFrame& frame);
+
 // Every breach of the three rules, each a line naming the texts and where they stand.
 [[nodiscard]] std::vector<std::string> faults(const SeenFrame& frame);
 // The third rule's measure of one text over one backdrop: the contrast all but the weakest fifth of

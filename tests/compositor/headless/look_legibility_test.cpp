@@ -176,6 +176,45 @@ TEST_F(RaisedCaptionTest, ItsLettersStandTheLeastSizeOnEveryFrame) {
     }
 }
 
+// A GPU text's capitals are measured in the pixels alone: a figure "0" of orange on a dark rim, as
+// the heads-up looks draw it, its top and foot falling anywhere between rows, reads as tall as the
+// pixels hold it (8 or 12 px), the rows its edges cross counted by how much of them it covers.
+// Counting only the rows of its full colour read such a figure a pixel short.
+TEST(TextsInPixels, AFiguresCapitalsReadAsTallAsItsPixelsHoldThem) {
+    constexpr int W = 40, H = 40;
+    // How much of the pixel at x, y the rectangle covers.
+    const auto covers = [](double x0, double y0, double x1, double y1, int x, int y) {
+        const double w = std::clamp(std::min(x1, x + 1.0) - std::max(x0, double(x)), 0.0, 1.0);
+        const double h = std::clamp(std::min(y1, y + 1.0) - std::max(y0, double(y)), 0.0, 1.0);
+        return w * h;
+    };
+    for (const double tall : {8.0, 12.0})
+        for (const double offset : {0.0, 0.25, 0.5, 0.75}) {
+            const double left = 12.0, right = 19.0, top = 14.0 + offset, foot = top + tall, stroke = 2.0, rim = 1.2;
+            legibility::SeenFrame f;
+            f.width = W;
+            f.height = H;
+            f.with.assign(std::size_t(W) * H * 4, 0);
+            f.without = f.with;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const double letter = covers(left, top, right, foot, x, y) -
+                                          covers(left + stroke, top + stroke, right - stroke, foot - stroke, x, y);
+                    const double dark = covers(left - rim, top - rim, right + rim, foot + rim, x, y);
+                    const double alpha = letter + (1.0 - letter) * dark;
+                    auto* p = &f.with[(std::size_t(y) * W + x) * 4];
+                    // Premultiplied orange over the black rim.
+                    p[0] = std::uint8_t(std::lround(255.0 * letter));
+                    p[1] = std::uint8_t(std::lround(175.0 * letter));
+                    p[2] = std::uint8_t(std::lround(44.0 * letter));
+                    p[3] = std::uint8_t(std::lround(255.0 * alpha));
+                }
+            const auto texts = legibility::texts_in_pixels(f);
+            ASSERT_EQ(texts.size(), 1u) << tall << " px from row " << top;
+            EXPECT_NEAR(texts[0].cap_height, tall, 0.5) << "a figure " << tall << " px tall from row " << top;
+        }
+}
+
 // The check draws both pictures with one renderer: after a frame with its texts, the GPU looks
 // draw the same frame without them while a probe hides them, as a renderer of its own does.
 TEST(TextProbe, ARendererThatDrewTheTextsHidesThemNextFrame) {

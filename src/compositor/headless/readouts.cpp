@@ -380,7 +380,8 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
         std::optional<renders::StandingStill> scope;
         if (still) scope.emplace();
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
-        const auto ink = kept_ink(kept, c, other, rect, size);
+        const auto ink = renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other)) ? std::nullopt
+                                                                                     : kept_ink(kept, c, other, rect, size);
         // On a small file the panel steps clear of what it keeps clear of, none of which waits on this card.
         std::vector<drawing::RectF> panel_around;
         if (!still && renders::draws_segment_panel(other) && renders::on_small_file()) {
@@ -395,8 +396,8 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
     return out;
 }
 
-// Where the elements its row keeps clear of draw on this frame, each its box grown to hold its ink
-// (raised texts and all).
+// Where the elements its row keeps clear of draw on this frame, each seen as row_neighbour_box has
+// it (raised texts and all), a GPU-drawn one by its rect.
 std::vector<drawing::RectF> drawn_in_row(const ElementContext& c, const drawing::DrawTarget& target) {
     thread_local std::vector<KeptInk> kept;
     const auto size = target.size();
@@ -404,8 +405,11 @@ std::vector<drawing::RectF> drawn_in_row(const ElementContext& c, const drawing:
     for (const auto& other : c.frame.elements) {
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
         if (!renders::keeps_row_clear_of(other, rect, c.element, c.rect)) continue;
-        const auto ink = kept_ink(kept, c, other, rect, size);
-        out.push_back(ink ? drawing::united(rect, *ink) : rect);
+        if (renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))) {
+            out.push_back(rect);
+            continue;
+        }
+        out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
     }
     return out;
 }
@@ -424,7 +428,7 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     {
         const auto graphs = graph_inputs(c);
         drawing::RectF rect = c.rect;
-        if (renders::graph_steps_in_row(e) && renders::rows_keep_apart(target)) {
+        if (renders::graph_steps_in_row(e) && renders::rows_keep_apart()) {
             const auto row = drawn_in_row(c, target);
             if (!row.empty())
                 rect = renders::row_step(target, e, rect, row, [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
@@ -533,7 +537,7 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
                                       renders::render_training_readout(
                                           res.in, renders::ReadoutTarget{probe, at, 1.0f, e, c.kind_text, res.target.style});
                                   });
-    if (renders::rows_keep_apart(target)) {
+    if (renders::rows_keep_apart()) {
         const auto row = drawn_in_row(c, target);
         if (!row.empty())
             rect = renders::row_step(target, e, rect, row,

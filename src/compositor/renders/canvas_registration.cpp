@@ -76,13 +76,13 @@ void render(const overlay::ElementRenderArgs& a) {
                          [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
                              render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
                          });
-    if (rows_keep_apart(a.frame)) {
+    if (rows_keep_apart()) {
         const auto size = a.frame.size();
         std::vector<drawing::RectF> row;
         for (const auto& other : a.canvas.layout.elements)
             if (keeps_row_clear_of(other, a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default()),
                                    a.element, a.rect))
-                row.push_back(a.canvas.drawn_rect(other, size.w, size.h));
+                row.push_back(canvas_row_neighbour(a.canvas, other, a.frame));
         if (!row.empty())
             rect = row_step(a.frame, a.element, rect, row, [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
                 render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});

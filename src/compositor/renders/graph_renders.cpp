@@ -11,6 +11,7 @@
 #include "compositor/renders/canvas_registration.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/renders/row_keep_clear.h"
+#include "compositor/renders/segment_renders.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::renders {
@@ -381,12 +382,12 @@ void render(const overlay::ElementRenderArgs& a) {
         in.display_heading = c.compass_animation.angle;
     }
     drawing::RectF rect = a.rect;
-    if (graph_steps_in_row(a.element) && rows_keep_apart(a.frame)) {
+    if (graph_steps_in_row(a.element) && rows_keep_apart()) {
         const auto size = a.frame.size();
         std::vector<drawing::RectF> row;
         for (const auto& other : c.layout.elements)
             if (keeps_row_clear_of(other, c.element_rect(other, size.w, size.h, c.video_aspect_or_default()), a.element, a.rect))
-                row.push_back(c.drawn_rect(other, size.w, size.h));
+                row.push_back(canvas_row_neighbour(c, other, a.frame));
         if (!row.empty())
             rect = row_step(a.frame, a.element, rect, row, [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
                 render_graph(probe, in, a.element, at, 1.0f, kind_context);

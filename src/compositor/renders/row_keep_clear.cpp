@@ -28,10 +28,12 @@ int side_of(Anchor a) {
 
 bool shown(const layout::OverlayElement& e) { return e.visible && e.visibility_mode != layout::VisibilityMode::Hidden; }
 
-// The readouts that stand in rows, drawn alike by the preview's renders and the export's.
+// The readouts that stand in rows, drawn alike by the preview's renders and the export's. The speed
+// dial stands first in its corner's row and never steps; the readouts beside it step clear of it.
 bool in_rows(layout::OverlayType t) {
     using enum layout::OverlayType;
     switch (t) {
+        case SpeedGauge:
         case HeartRate:
         case Power:
         case Cadence:
@@ -79,11 +81,18 @@ bool keeps_row_clear_of(const layout::OverlayElement& other, const drawing::Rect
     return other.position.x < e.position.x && beside;
 }
 
-bool rows_keep_apart(const drawing::DrawTarget& frame) {
+bool rows_keep_apart() {
+    // Wide files too: with every element switched on, the small distances beside a grown speed
+    // dial reached into its face, and the compass into the route map.
     const auto file = drawing::file_frame_lines();
-    if (!file || !(file->lines > 0.0f) || !(file->lines < 1080.0f)) return false;
+    return file && file->lines > 0.0f && file->lines < 1080.0f;
+}
+
+drawing::RectF row_neighbour_box(const drawing::DrawTarget& frame, const drawing::RectF& rect,
+                                 const std::optional<drawing::RectF>& ink) {
+    if (!ink) return rect;
     const drawing::RectF room = drawing::layout_room(frame);
-    return room.w <= room.h;
+    return room.w <= room.h ? drawing::united(rect, *ink) : *ink;
 }
 
 drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,

@@ -1,9 +1,10 @@
-// Readouts laid out side by side in a corner keep apart on small upright and square files, where
-// their raised texts grow each past its box: one stands a step farther from the corner than the
+// Readouts laid out side by side in a corner keep apart on small files, where their raised texts
+// grow each past its box: one stands a step farther from the corner than the
 // neighbour nearer it reaches.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "compositor/drawing/draw_target.h"
@@ -24,8 +25,14 @@ namespace corvanta::compositor::renders {
 // in a corner.
 [[nodiscard]] bool graph_steps_in_row(const layout::OverlayElement& e);
 
-// Whether the frame being drawn is a small upright or square file's, where rows keep apart.
-[[nodiscard]] bool rows_keep_apart(const drawing::DrawTarget& frame);
+// Whether the frame being drawn is a small file's (under 1080 lines), where rows keep apart.
+[[nodiscard]] bool rows_keep_apart();
+
+// What a readout steps clear of for a row neighbour laid out at `rect` drawing `ink` on that frame:
+// on an upright or square file its rect and its ink; on a wide one its ink alone, where the texts
+// stand well apart in their own boxes and only ink grown past a box reaches a neighbour.
+[[nodiscard]] drawing::RectF row_neighbour_box(const drawing::DrawTarget& frame, const drawing::RectF& rect,
+                                               const std::optional<drawing::RectF>& ink);
 
 // `rect` moved along its row, away from its corner, by the least whole-pixel step at which what
 // `draw` draws there clears `keep_clear` by a reader's gap, found on a probe; unmoved where it

@@ -10,6 +10,7 @@
 #include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/renders/kept_steps.h"
+#include "compositor/renders/row_keep_clear.h"
 #include "compositor/renders/celebration_player.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 #include "compositor/canvas/render_plan.h"
@@ -101,6 +102,26 @@ drawing::RectF given_way(const drawing::DrawTarget& frame, const layout::Overlay
     return {rect.x + step.x, rect.y + step.y, rect.w, rect.h};
 }
 
+namespace {
+std::uint8_t gpu_kind(const overlay::OverlayCanvas& c, const layout::OverlayElement& e) {
+    return overlay::render_plan::element_gpu_kind(c, e, c.segment_state ? c.segment_state->theme.theme_type
+                                                                         : segment_overlay::ThemeType{});
+}
+}  // namespace
+
+bool seen_by_its_rect(std::uint8_t kind) {
+    namespace plan = overlay::render_plan;
+    return kind != plan::kCanvas && kind != plan::kSpeedTrail && kind != plan::kPixelSegmentPanel;
+}
+
+drawing::RectF canvas_row_neighbour(const overlay::OverlayCanvas& c, const layout::OverlayElement& other,
+                                    const drawing::DrawTarget& frame) {
+    const auto size = frame.size();
+    const auto rect = c.element_rect(other, size.w, size.h, c.video_aspect_or_default());
+    if (seen_by_its_rect(gpu_kind(c, other))) return rect;
+    return row_neighbour_box(frame, rect, c.drawn_ink(other, size.w, size.h));
+}
+
 std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, const layout::OverlayElement& e,
                                               drawing::SizeF size, bool still) {
     std::vector<drawing::RectF> others;
@@ -123,8 +144,8 @@ std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, c
             draws_segment_panel(other) && on_small_file() ? canvas_neighbours(c, other, size) : std::vector<drawing::RectF>{};
         const bool gpu_readout = overlay::render_plan::element_gpu_kind(c, other, segment_overlay::ThemeType{}) ==
                                  overlay::render_plan::kVoxelLuxeElevationGraph;
-        others.push_back(neighbour_box(other, rect, ink_or_rect(rect, c.drawn_ink(other, size.w, size.h)), size.w, size.h, laid_out,
-                                       panel_around, gpu_readout));
+        const auto ink = seen_by_its_rect(gpu_kind(c, other)) ? std::nullopt : c.drawn_ink(other, size.w, size.h);
+        others.push_back(neighbour_box(other, rect, ink_or_rect(rect, ink), size.w, size.h, laid_out, panel_around, gpu_readout));
     }
     return others;
 }

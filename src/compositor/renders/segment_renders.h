@@ -67,6 +67,14 @@ public:
 // Whether the element is a card that keeps clear of its neighbours when it has a segment to show.
 [[nodiscard]] bool keeps_clear(const layout::OverlayElement& e, const segment_overlay::state::SegmentOverlayState& state);
 
+// Whether an element of that GPU primitive kind is seen by its neighbours as its laid-out rect: its
+// instrument fills the rect, and the preview's 2-D stand-in for it and the export's 2-D pass (which
+// draws nothing of it) would each see it otherwise.
+[[nodiscard]] bool seen_by_its_rect(std::uint8_t gpu_kind);
+// Where the canvas sees `other` drawn on that frame as a neighbour in its row: a GPU-drawn element
+// by its rect, any other as row_neighbour_box has it.
+[[nodiscard]] drawing::RectF canvas_row_neighbour(const overlay::OverlayCanvas& c, const layout::OverlayElement& other,
+                                                  const drawing::DrawTarget& frame);
 // What a neighbour laid out at `rect` is seen as: the box of the ink it draws, the reader sees no
 // more of it (a dial's square rect reaches well past its round face); its rect when it draws nothing.
 [[nodiscard]] drawing::RectF ink_or_rect(const drawing::RectF& rect, const std::optional<drawing::RectF>& ink);

@@ -148,15 +148,16 @@ struct ExportInkTest : ::testing::TestWithParam<Param> {
 };
 using InkTest = ExportInkTest<std::tuple<ls::Layout, std::uint8_t, std::size_t, ls::Values>>;
 
-TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
+// Every element a user can switch on in the layout, the hidden ones included, each among the
+// others on a file of that shape: its ink (with long segment names as with short ones, and the
+// canvas's stand-in for a GPU element) clear of theirs, and the file drawing it where the preview does.
+void expect_every_element_clear(ls::Layout which, std::uint8_t look, ls::Shape shape, ls::Values values,
+                                const std::string& review_name) {
     // As the editor does: the preview fits the lap list to its rows with the export's measure.
     renders::register_readout_renders();
     renders::register_canvas_editing_routines();
-    const auto& [which, look, shape_index, values] = GetParam();
-    const ls::Shape shape = ls::kShapes[shape_index];
     const bool imperial = ls::imperial(values);
     const ls::Ride& ride = ls::ride_of(which, values);
-    // Every element a user can switch on, the layout's hidden ones included.
     const auto elements = ls::every_element(which);
     std::vector<Box> boxes;
     const auto segment_card = [](OverlayType t) {
@@ -180,9 +181,10 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
                 fmt::print("INK {} {} export {} fallback {}\n", layout::display_name(e.overlay_type), describe(ink.preview),
                            describe(ink.exported), describe(ink.fallback));
             EXPECT_FALSE(ink.preview.empty()) << layout::display_name(e.overlay_type) << " draws nothing";
-            // At 9:16 and 1:1 wholly inside the frame: ink reaching an edge is ink the frame cuts
-            // off. (At 16:9 the Retro Pixel speed gauge's mirrored digits fade out at the bottom edge.)
-            if (shape_index != 0) {
+            // On upright and square files wholly inside the frame: ink reaching an edge is ink the
+            // frame cuts off. (On wide files the Retro Pixel speed gauge's mirrored digits fade out
+            // at the bottom edge.)
+            if (shape.width <= shape.height) {
                 EXPECT_TRUE(ink.preview.empty() || (ink.preview.x0 > 0 && ink.preview.y0 > 0 && ink.preview.x1 < shape.width &&
                                                     ink.preview.y1 < shape.height))
                     << layout::display_name(e.overlay_type) << " reaches the frame's edge " << describe(ink.preview);
@@ -205,10 +207,15 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
         const auto canvas = ls::canvas_for(elements, look, ride, shape, false, imperial);
         auto picture = ls::render("layout", canvas, ride, shape);
         ASSERT_TRUE(picture.has_value());
-        ASSERT_TRUE(corvanta::testing::write_review_png_over(
-            fmt::format("layout_{}.png", ls::case_name(which, look, shape_index, values)), picture->rgba, shape.width,
-            shape.height, {77, 87, 82}));
+        ASSERT_TRUE(corvanta::testing::write_review_png_over(fmt::format("{}.png", review_name), picture->rgba, shape.width,
+                                                             shape.height, {77, 87, 82}));
     }
+}
+
+TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
+    const auto& [which, look, shape_index, values] = GetParam();
+    expect_every_element_clear(which, look, ls::kShapes[shape_index], values,
+                               fmt::format("layout_{}", ls::case_name(which, look, shape_index, values)));
 }
 
 // The elements on a file of that shape, each among the others, in the preview of the file and in
@@ -319,6 +326,29 @@ INSTANTIATE_TEST_SUITE_P(DefaultLayouts, PixelSegmentSmallInkTest,
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ZonesSwitchedOnSmallInkTest,
                          ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),
+                                            ::testing::ValuesIn(ls::kEveryValues)),
+                         [](const auto& info) {
+                             return fmt::format("cycling_{}_{}", ls::kLookNames[std::get<0>(info.param)],
+                                                ls::kValuesNames[std::size_t(std::get<1>(info.param))]);
+                         });
+
+// The cycling layout with every element a user can switch on, on a small 960 x 540 file, where
+// texts are raised to the least size and the elements grow for them: both unit systems at the
+// sample and the peak. Grown there, the small distances reached into the speed dial's face and the
+// compass into the route map. (In the gradient-ring, segmented-LED and anime looks the segment
+// column does not yet hold every card clear at that size, and in the apex look the power zone card
+// still meets the power and cadence instruments.)
+using EverySwitchedOnSmallInkTest = ExportInkTest<std::tuple<std::uint8_t, ls::Values>>;
+constexpr std::uint8_t kLooksHoldingEveryElement[] = {0, 3, 4, 5, 6, 7, 8};
+
+TEST_P(EverySwitchedOnSmallInkTest, NoTwoElementsInkTheSamePixels) {
+    const auto& [look, values] = GetParam();
+    expect_every_element_clear(ls::Layout::Cycling, look, kSmall, values,
+                               fmt::format("cycling_every_{}_{}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]));
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultLayouts, EverySwitchedOnSmallInkTest,
+                         ::testing::Combine(::testing::ValuesIn(kLooksHoldingEveryElement),
                                             ::testing::ValuesIn(ls::kEveryValues)),
                          [](const auto& info) {
                              return fmt::format("cycling_{}_{}", ls::kLookNames[std::get<0>(info.param)],

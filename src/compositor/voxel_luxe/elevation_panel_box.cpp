@@ -26,15 +26,7 @@ std::optional<drawing::RectF> elevation_panel_box(const drawing::RectF& graph, f
     data.content_height_fraction = spill.height_fraction;
     data.content_width_fraction = spill.width_fraction;
     data.content_top_room = spill.top_room;
-    const auto request = primitive_request(data, spill.rect,
-                                           {static_cast<std::uint32_t>(std::lround(width)),
-                                            static_cast<std::uint32_t>(std::lround(height)), 1.0f},
-                                           laid_out);
-    if (!request) return std::nullopt;
-    const float w = static_cast<float>(std::lround(width)), h = static_cast<float>(std::lround(height));
-    const float x0 = (request->ndc_min.x + 1.0f) * 0.5f * w, x1 = (request->ndc_max.x + 1.0f) * 0.5f * w;
-    const float y0 = (1.0f - request->ndc_min.y) * 0.5f * h, y1 = (1.0f - request->ndc_max.y) * 0.5f * h;
-    return drawing::RectF{std::fmin(x0, x1), std::fmin(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    return primitive_box(data, spill.rect, width, height, laid_out);
 }
 
 }  // namespace corvanta::compositor::voxel_luxe

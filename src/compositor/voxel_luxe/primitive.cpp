@@ -114,6 +114,18 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     return r;
 }
 
+std::optional<drawing::RectF> primitive_box(const VoxelLuxePrimitiveData& data, const drawing::RectF& bounds, float width,
+                                            float height, const std::optional<drawing::Legibility>& laid_out) {
+    const auto request = primitive_request(
+        data, bounds, {static_cast<std::uint32_t>(std::lround(width)), static_cast<std::uint32_t>(std::lround(height)), 1.0f},
+        laid_out);
+    if (!request) return std::nullopt;
+    const float w = static_cast<float>(std::lround(width)), h = static_cast<float>(std::lround(height));
+    const float x0 = (request->ndc_min.x + 1.0f) * 0.5f * w, x1 = (request->ndc_max.x + 1.0f) * 0.5f * w;
+    const float y0 = (1.0f - request->ndc_min.y) * 0.5f * h, y1 = (1.0f - request->ndc_max.y) * 0.5f * h;
+    return drawing::RectF{std::fmin(x0, x1), std::fmin(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+}
+
 void VoxelLuxePrimitive::prepare(const gpu::GpuViewport& vp, gpu::GpuPipelineStore& pipelines) {
     pipeline_ = nullptr;
     const Viewport viewport{static_cast<std::uint32_t>(std::max(vp.target_width, 1)),

@@ -22,6 +22,12 @@ namespace corvanta::compositor::voxel_luxe {
                                                               const Viewport& viewport,
                                                               const std::optional<drawing::Legibility>& laid_out = std::nullopt);
 
+// Where the primitive asked for by `data` in `bounds` draws in a frame of width x height, in the
+// frame's pixels, top-left origin.
+[[nodiscard]] std::optional<drawing::RectF> primitive_box(const VoxelLuxePrimitiveData& data, const drawing::RectF& bounds,
+                                                          float width, float height,
+                                                          const std::optional<drawing::Legibility>& laid_out);
+
 class VoxelLuxePrimitive final : public gpu::PipelinePrimitive {
 public:
     // `bounds` in the framebuffer's physical pixels, top-left origin.

@@ -59,7 +59,6 @@ struct LedClock {
     TextRun label, time, seconds;
     float lamps_top = 0.0f, lamps_bottom = 0.0f;
     float growth = 1.0f;  // what the panel would grow by for its texts to keep their room
-    [[nodiscard]] float growth_needed() const { return growth; }
 };
 
 LedClock led_clock(const RectF& r, bool grown, const std::string& t, const std::string& seconds, const Font& font,
@@ -246,7 +245,7 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             };
             // Raised further than its panel was laid out for (a 720p upright file), the label meets
             // the time and the seconds pass the panel's foot: the clock grows until they fit.
-            const float grow = settled_growth([&](float g) { return g * lay_out(g).growth_needed(); });
+            const float grow = settled_growth([&](float g) { return g * lay_out(g).growth; });
             const LedClock clock = lay_out(grow);
             const RectF& p = clock.panel;
             led_panel(frame, p, op);

@@ -581,8 +581,10 @@ inline void prefetch(const std::uint8_t* from, std::size_t bytes) {
 }
 
 // Chroma columns [cx0, cx1) of chroma rows [cy0, cy1).
+// With `wipe` (the overlay's own memory), each pair of overlay rows is made transparent once blended.
 void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t width, const std::uint8_t* px, bool bgra,
-                      std::size_t cy0, std::size_t cy1, std::size_t cx0, std::size_t cx1, Lanes lanes) {
+                      std::size_t cy0, std::size_t cy1, std::size_t cx0, std::size_t cx1, Lanes lanes,
+                      std::uint8_t* wipe = nullptr) {
     const std::size_t row_bytes = width * 4;
     const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
     // Eight pixels of both rows at a time are tested for ink before any block is looked at.
@@ -653,6 +655,13 @@ void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t w
             ur[cx] = fixed_byte(t.ur * rs + t.ug * gs + t.ub * bs, 128, 26);
             vr[cx] = fixed_byte(t.vr * rs + t.vg * gs + t.vb * bs, 128, 26);
         }
+        // Wiped while this core still holds the rows just read: a clear before the next drawing
+        // would fetch them all again.
+        if (wipe) {
+            std::uint8_t* w0 = wipe + (2 * cy) * row_bytes + 8 * cx0;
+            std::memset(w0, 0, 8 * (cx1 - cx0));
+            std::memset(w0 + row_bytes, 0, 8 * (cx1 - cx0));
+        }
     }
 }
 
@@ -687,8 +696,11 @@ Status blend_overlay_sdr_fixed(const SdrPlaneRefs& planes, std::size_t width, st
     return ok();
 }
 
-Status blend_overlay_sdr_fixed_in(const SdrPlaneRefs& planes, std::size_t width, std::size_t height, const OverlayPixels& overlay,
-                                  ColorMatrix matrix, std::span<const OverlayBox> boxes, BlendInstructions instructions) {
+namespace {
+
+Status blend_in_boxes(const SdrPlaneRefs& planes, std::size_t width, std::size_t height, const OverlayPixels& overlay,
+                      ColorMatrix matrix, std::span<const OverlayBox> boxes, BlendInstructions instructions,
+                      std::uint8_t* wipe) {
     // The checks of the whole-frame form, with nothing to blend.
     if (Status s = blend_overlay_sdr_fixed(planes, width, height, overlay, matrix, 0, 0); !s) return s;
     const std::size_t cw = width / 2, ch = height / 2;
@@ -722,10 +734,24 @@ Status blend_overlay_sdr_fixed_in(const SdrPlaneRefs& planes, std::size_t width,
         for (std::size_t i = 0; i < spans.size();) {
             Span m = spans[i++];
             while (i < spans.size() && spans[i].x0 <= m.x1) m.x1 = std::max(m.x1, spans[i++].x1);
-            blend_rows_fixed(t, planes, width, overlay.data, bgra, y0, y1, m.x0, m.x1, lanes);
+            blend_rows_fixed(t, planes, width, overlay.data, bgra, y0, y1, m.x0, m.x1, lanes, wipe);
         }
     }
     return ok();
+}
+
+}  // namespace
+
+Status blend_overlay_sdr_fixed_in(const SdrPlaneRefs& planes, std::size_t width, std::size_t height, const OverlayPixels& overlay,
+                                  ColorMatrix matrix, std::span<const OverlayBox> boxes, BlendInstructions instructions) {
+    return blend_in_boxes(planes, width, height, overlay, matrix, boxes, instructions, nullptr);
+}
+
+Status blend_overlay_sdr_fixed_in_wiping(const SdrPlaneRefs& planes, std::size_t width, std::size_t height,
+                                         std::uint8_t* pixels, const OverlayPixels& overlay, ColorMatrix matrix,
+                                         std::span<const OverlayBox> boxes, BlendInstructions instructions) {
+    if (!pixels || pixels != overlay.data) return fail("the overlay to wipe is not the overlay blended");
+    return blend_in_boxes(planes, width, height, overlay, matrix, boxes, instructions, pixels);
 }
 
 Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std::uint8_t> u, std::vector<std::uint8_t> v,

@@ -74,4 +74,13 @@ struct OverlayBox {
                                                 std::span<const OverlayBox> boxes,
                                                 BlendInstructions instructions = BlendInstructions::Best);
 
+// The same, leaving every overlay pixel inside the boxes transparent, for a caller that clears the
+// overlay before drawing on it again: each pair of rows is wiped right after it is blended, while
+// it is still in cache, where a clear would fetch it all again. `pixels` is the overlay's own
+// memory, the memory overlay.data points to. On a failed check nothing is blended or wiped.
+[[nodiscard]] Status blend_overlay_sdr_fixed_in_wiping(const SdrPlaneRefs& planes, std::size_t width, std::size_t height,
+                                                       std::uint8_t* pixels, const OverlayPixels& overlay,
+                                                       ColorMatrix matrix, std::span<const OverlayBox> boxes,
+                                                       BlendInstructions instructions = BlendInstructions::Best);
+
 }  // namespace corvanta::compositor::headless

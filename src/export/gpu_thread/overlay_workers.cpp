@@ -237,9 +237,12 @@ void OverlayWorkers::work() {
             // Only where the drawing reached: the rest of the overlay is transparent.
             boxes.clear();
             for (const auto& b : canvas->ink_boxes()) boxes.push_back({b.x0, b.y0, b.x1, b.y1});
-            auto st = ink.empty()
-                          ? Status(ok())
-                          : compositor::headless::blend_overlay_sdr_fixed_in(planes, width_, height_, overlay, matrix_, boxes);
+            // The blend leaves the overlay transparent as it goes, so the next frame's clear has
+            // nothing left to wipe.
+            auto st = ink.empty() ? Status(ok())
+                                  : compositor::headless::blend_overlay_sdr_fixed_in_wiping(planes, width_, height_, px.data,
+                                                                                            overlay, matrix_, boxes);
+            if (st && !ink.empty()) canvas->mark_transparent();
             if (st && in_place)
                 result = PipelineMessage(PipelineMessage::EncodeFrame{{}, {}, {}, f.pts, std::move(f.frame)});
             else if (st)

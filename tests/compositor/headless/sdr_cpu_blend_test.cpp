@@ -418,6 +418,86 @@ TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytesForEverySampleValue) {
     }
 }
 
+// Wiping as it blends: the planes come out as the plain blend leaves them, with every vector code,
+// and every overlay pixel inside the boxes (so the whole overlay) is transparent afterwards.
+// Overlapping boxes, boxes on odd columns and rows, on the frame's edges, and rows wider than
+// the widest vectors with tails the scalar code takes.
+TEST(SdrCpuBlendFixed, WipingAsItBlendsBlendsTheSameBytesAndLeavesTheOverlayClear) {
+    struct Case {
+        std::size_t w, h, ys, cs;
+    };
+    const Case cases[] = {{8, 2, 8, 4}, {70, 38, 96, 48}, {46, 30, 50, 31}, {1920, 16, 2048, 1024}};
+    std::uint32_t seed = 9001;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " strides " << c.ys << "/" << c.cs);
+        std::vector<std::uint8_t> y(c.ys * c.h), u(c.cs * c.h / 2), v(c.cs * c.h / 2);
+        for (auto& b : y) b = next();
+        for (auto& b : u) b = next();
+        for (auto& b : v) b = next();
+        const auto at = [&](std::size_t limit) { return static_cast<std::size_t>(next()) * limit / 256; };
+        std::vector<OverlayBox> boxes = {{0, 0, c.w, 1}, {c.w - 1, 0, c.w, c.h}, {0, c.h - 1, c.w, c.h}};
+        for (int i = 0; i < 5; ++i) {
+            const std::size_t x0 = at(c.w), y0 = at(c.h);
+            boxes.push_back({x0, y0, x0 + 1 + at(c.w - x0), y0 + 1 + at(c.h - y0)});
+        }
+        boxes.push_back(boxes.back());
+        std::vector<std::uint8_t> ov(c.w * c.h * 4, 0);
+        for (const auto& b : boxes)
+            for (std::size_t py = b.y0; py < b.y1; ++py)
+                for (std::size_t px = b.x0; px < b.x1; ++px) {
+                    std::uint8_t* o = &ov[(py * c.w + px) * 4];
+                    const std::uint8_t kind = next() % 4;
+                    const std::uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : next();
+                    o[3] = a;
+                    for (int k = 0; k < 3; ++k) o[k] = static_cast<std::uint8_t>(next() % (a + 1));
+                }
+        const auto w32 = static_cast<std::uint32_t>(c.w), h32 = static_cast<std::uint32_t>(c.h);
+        for (const BlendInstructions ins : {BlendInstructions::Best, BlendInstructions::Avx2, BlendInstructions::Scalar}) {
+            SCOPED_TRACE(static_cast<int>(ins));
+            auto py = y, pu = u, pv = v, wy = y, wu = u, wv = v;
+            ASSERT_TRUE(blend_overlay_sdr_fixed_in({py.data(), pu.data(), pv.data(), py.size(), pu.size(), pv.size(), c.ys, c.cs, c.cs},
+                                                   c.w, c.h, OverlayPixels{ov.data(), ov.size(), w32, h32, OverlayByteOrder::Bgra},
+                                                   ColorMatrix::Bt709, boxes, ins));
+            auto wiped = ov;
+            ASSERT_TRUE(blend_overlay_sdr_fixed_in_wiping(
+                {wy.data(), wu.data(), wv.data(), wy.size(), wu.size(), wv.size(), c.ys, c.cs, c.cs}, c.w, c.h, wiped.data(),
+                OverlayPixels{wiped.data(), wiped.size(), w32, h32, OverlayByteOrder::Bgra}, ColorMatrix::Bt709, boxes, ins));
+            EXPECT_NE(py, y);
+            EXPECT_EQ(wy, py);
+            EXPECT_EQ(wu, pu);
+            EXPECT_EQ(wv, pv);
+            EXPECT_TRUE(std::all_of(wiped.begin(), wiped.end(), [](std::uint8_t b) { return b == 0; }));
+        }
+    }
+}
+
+// A wipe asked of memory other than the overlay blended, or a frame the checks refuse, blends
+// nothing and wipes nothing.
+TEST(SdrCpuBlendFixed, WipingRefusesAnotherOverlayAndKeepsEverythingOnAFailedCheck) {
+    constexpr std::size_t w = 8, h = 4;
+    std::vector<std::uint8_t> y(w * h, 100), u(w * h / 4, 120), v(w * h / 4, 140), ov(w * h * 4, 200);
+    for (std::size_t i = 3; i < ov.size(); i += 4) ov[i] = 255;
+    const auto before = ov;
+    auto other = ov;
+    const OverlayBox all[] = {{0, 0, w, h}};
+    const OverlayPixels overlay{ov.data(), ov.size(), w, h, OverlayByteOrder::Bgra};
+    const auto refused = blend_overlay_sdr_fixed_in_wiping({y.data(), u.data(), v.data(), y.size(), u.size(), v.size(), w, w / 2, w / 2},
+                                                           w, h, other.data(), overlay, ColorMatrix::Bt709, all);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "the overlay to wipe is not the overlay blended");
+    const auto short_u = blend_overlay_sdr_fixed_in_wiping({y.data(), u.data(), v.data(), y.size(), 3, v.size(), w, w / 2, w / 2},
+                                                           w, h, ov.data(), overlay, ColorMatrix::Bt709, all);
+    ASSERT_FALSE(short_u);
+    EXPECT_EQ(short_u.error().message, "insufficient SDR plane data: y 32/32, u 3/8, v 8/8");
+    EXPECT_EQ(ov, before);
+    EXPECT_EQ(other, before);
+    EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](std::uint8_t b) { return b == 100; }));
+}
+
 TEST(SdrCpuBlendFixed, RefusesWhatTheFloatBlendRefuses) {
     std::vector<std::uint8_t> y(16, 16), u(4, 128), v(3, 128), ov(64, 255);
     const SdrPlaneRefs planes{y.data(), u.data(), v.data(), y.size(), u.size(), v.size(), 4, 2, 2};

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <thread>
 
 extern "C" {
@@ -373,6 +374,61 @@ TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
         }
         EXPECT_EQ(workers, c.workers_after);
     }
+}
+
+
+// A frame goes to the first worker by rank not drawing one: frames handed over one at a time, each
+// taken before the next comes, are all drawn by the first worker, its canvas and its caches,
+// however many wait beside it. With several frames in flight every one is still drawn, once, and
+// they leave in their order.
+TEST(OverlayWorkers, AFrameGoesToTheFirstWorkerNotDrawingOne) {
+    ExportJob job;
+    job.overlay_elements = compositor::layout::overlay_layout::cycling_default_layout().elements;
+    const auto overlay = gpu_thread::overlay_from_job(job);
+    constexpr std::uint32_t w = 320, h = 180;
+    gpu_thread::OverlayWorkers pool(overlay->drawing, w, h, compositor::headless::ColorMatrix::Bt709, {3, 3}, nullptr);
+    ASSERT_EQ(pool.workers(), 3u);
+    std::int64_t next_pts = 0, expected_pts = 0;
+    const auto submit = [&] {
+        gpu_thread::OverlayJob j;
+        j.frame.y.assign(std::size_t{w} * h, 100);
+        j.frame.u.assign(std::size_t{w / 2} * (h / 2), 128);
+        j.frame.v.assign(j.frame.u.size(), 128);
+        j.frame.y_stride = w;
+        j.frame.u_stride = j.frame.v_stride = w / 2;
+        j.frame.pts = next_pts;
+        j.inputs.elements = job.overlay_elements;
+        telemetry::TelemetryPoint p;
+        p.speed_mps = 5.0 + 0.1 * static_cast<double>(next_pts);
+        j.inputs.sample = p;
+        j.inputs.timeline_time = j.inputs.timing_time = j.inputs.profile_time = 0.1 * static_cast<double>(next_pts);
+        ++next_pts;
+        pool.submit(std::move(j));
+    };
+    const auto take = [&] {
+        auto m = pool.take_oldest(true);
+        ASSERT_TRUE(m && *m);
+        const auto* e = std::get_if<PipelineMessage::EncodeFrame>(&(**m).value);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->pts, expected_pts++);
+    };
+    constexpr std::size_t one_by_one = 20;
+    for (std::size_t n = 0; n < one_by_one; ++n) {
+        submit();
+        // Let the workers beside the first settle, as an encoder's pace would.
+        if (n % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        take();
+    }
+    EXPECT_EQ(pool.frames_drawn(), (std::vector<std::size_t>{one_by_one, 0, 0}));
+    constexpr std::size_t in_flight = 30;
+    for (std::size_t n = 0; n < in_flight; ++n) {
+        while (pool.in_flight() >= pool.capacity()) take();
+        submit();
+    }
+    while (pool.in_flight() > 0) take();
+    EXPECT_EQ(expected_pts, static_cast<std::int64_t>(one_by_one + in_flight));
+    const auto drawn = pool.frames_drawn();
+    EXPECT_EQ(std::accumulate(drawn.begin(), drawn.end(), std::size_t{0}), one_by_one + in_flight);
 }
 
 }  // namespace

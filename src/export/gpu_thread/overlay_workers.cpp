@@ -60,7 +60,9 @@ OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawin
       encoder_idle_ns_(encoder_idle_ns),
       recycled_planes_(recycled_planes) {
     const std::size_t first = std::clamp<std::size_t>(workers.first, 1, most_workers_);
-    for (std::size_t i = 0; i < first; ++i) threads_.emplace_back([this] { work(); });
+    busy_.assign(most_workers_, 0);
+    drawn_.assign(most_workers_, 0);
+    for (std::size_t i = 0; i < first; ++i) threads_.emplace_back([this, i] { work(i); });
 }
 
 OverlayWorkers::~OverlayWorkers() {
@@ -81,7 +83,13 @@ void OverlayWorkers::submit(OverlayJob job) {
         slot->submitted_at = std::chrono::steady_clock::now();
         slots_.push_back(std::move(slot));
     }
-    work_ready_.notify_one();
+    // The first worker by rank not drawing takes it: every one wakes to see whether it is that one.
+    work_ready_.notify_all();
+}
+
+std::vector<std::size_t> OverlayWorkers::frames_drawn() const {
+    std::lock_guard lock(mutex_);
+    return {drawn_.begin(), drawn_.begin() + static_cast<std::ptrdiff_t>(threads_.size())};
 }
 
 std::size_t OverlayWorkers::in_flight() const {
@@ -158,13 +166,16 @@ void OverlayWorkers::weigh_waits(std::chrono::steady_clock::duration waited) {
     const auto wanted = static_cast<std::size_t>(std::ceil(n / (1.0 - f)));
     const std::size_t missing = wanted > threads_.size() ? wanted - threads_.size() : 1;
     const std::size_t add = std::clamp<std::size_t>(missing, 1, most_workers_ - threads_.size());
-    for (std::size_t i = 0; i < add; ++i) threads_.emplace_back([this] { work(); });
+    for (std::size_t i = 0; i < add; ++i) {
+        const std::size_t rank = threads_.size();
+        threads_.emplace_back([this, rank] { work(rank); });
+    }
     starved_before_ = false;
     log::event(log::Level::Info, "corvanta::export::overlay_workers", "drawing worker added: frames waited for their drawing",
                {{"workers", std::to_string(threads_.size())}, {"frame", std::to_string(taken_)}});
 }
 
-void OverlayWorkers::work() {
+void OverlayWorkers::work(std::size_t rank) {
     pthread_setname_np(pthread_self(), "export-overlay");
     // A worker draws frame after frame of one layout: lap tables and dials whose values hold are put
     // back whole.
@@ -188,21 +199,31 @@ void OverlayWorkers::work() {
         Slot* slot = nullptr;
         {
             std::unique_lock lock(mutex_);
-            const auto has_work = [&] {
-                return stopping_ || std::any_of(slots_.begin(), slots_.end(), [](const auto& s) { return !s->taken; });
+            // A frame goes to the first worker by rank not drawing one: while one worker keeps up,
+            // it draws every frame with its canvas and caches, which stay in its core's cache,
+            // and the others' lie untouched. Spread over all of them, each frame met caches a
+            // few frames old, and three canvases crowded x264 out of the shared cache.
+            const auto untaken = [&] { return std::any_of(slots_.begin(), slots_.end(), [](const auto& s) { return !s->taken; }); };
+            const auto mine = [&] {
+                return stopping_ || (untaken() && std::all_of(busy_.begin(), busy_.begin() + static_cast<std::ptrdiff_t>(rank),
+                                                              [](char b) { return b != 0; }));
             };
             std::optional<std::chrono::steady_clock::time_point> idle_from;
-            if (!has_work()) {
+            if (!mine()) {
                 idle_from = std::chrono::steady_clock::now();
-                work_ready_.wait(lock, has_work);
+                work_ready_.wait(lock, mine);
             }
             if (stopping_) return;
+            busy_[rank] = 1;
+            ++drawn_[rank];
             for (auto& s : slots_)
                 if (!s->taken) {
                     s->taken = true;
                     slot = s.get();
                     break;
                 }
+            // Another frame waits: the next worker by rank takes it now that this one is busy.
+            if (untaken()) work_ready_.notify_all();
             // Without a frame until this one came, not until this thread got a core back.
             if (idle_from && slot->submitted_at > *idle_from)
                 service::add_duration(workless_ns_, slot->submitted_at - *idle_from);
@@ -255,6 +276,7 @@ void OverlayWorkers::work() {
             std::lock_guard lock(mutex_);
             slot->result = std::move(result);
             slot->done_at = std::chrono::steady_clock::now();
+            busy_[rank] = 0;
         }
         result_ready_.notify_all();
     }

@@ -86,6 +86,9 @@ public:
     // Frames in flight: two more than the workers, so none idles while the next is handed over.
     [[nodiscard]] std::size_t capacity() const { return threads_.size() + 2; }
     [[nodiscard]] std::size_t workers() const { return threads_.size(); }
+    // The frames each worker has taken so far, by rank: a frame goes to the first worker by rank
+    // not drawing one.
+    [[nodiscard]] std::vector<std::size_t> frames_drawn() const;
 
     // Frames taken before the waits are counted (the encoder takes its first frames faster than
     // its pace), and the stretch of frames the waits are weighed over.
@@ -99,7 +102,8 @@ private:
         bool taken = false;                                           // guarded by mutex_
         std::chrono::steady_clock::time_point submitted_at, done_at;  // guarded by mutex_
     };
-    void work();
+    // `rank`: the worker's place in the order frames are offered in.
+    void work(std::size_t rank);
     void weigh_waits(std::chrono::steady_clock::duration waited);
 
     const compositor::headless::DrawingInputs& drawing_;
@@ -123,6 +127,8 @@ private:
     std::condition_variable result_ready_;
     std::deque<std::unique_ptr<Slot>> slots_;  // guarded by mutex_; in submission order
     bool stopping_ = false;                    // guarded by mutex_
+    std::vector<char> busy_;                   // guarded by mutex_; by rank, the workers drawing a frame
+    std::vector<std::size_t> drawn_;           // guarded by mutex_; by rank, the frames each has taken
     std::vector<std::thread> threads_;
 };
 

@@ -1,6 +1,7 @@
 #include "compositor/drawing/text/outline_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -194,6 +195,47 @@ TEST(FilledTexts, FilledAgainOverPixelsThatChangedGiveTheFillsPixels) {
         std::vector<std::uint8_t> afresh;
         std::thread([&] { afresh = fill_frame(list, steps[i].change); }).join();
         EXPECT_EQ(differences(fill_frame(list, steps[i].change), afresh), "");
+    }
+}
+
+// Drawing threads meet a new reading on neighbouring frames at once: one strokes each outline and
+// the others wait for its mask, and every thread's frame holds the strokes' pixels.
+TEST(OutlineCache, ThreadsMeetingNewTextsAtOnceStrokeEachOnceAndAllGetTheirPixels) {
+    const auto list = texts();
+    std::vector<std::uint8_t> stroked;
+    {
+        OutlineCacheBudget off(0);
+        stroked = draw_frame(list);
+    }
+    // Too small a budget keeps no mask: each thread waits for the one stroking and strokes too.
+    for (const std::size_t budget : {text::k_outline_cache_default_bytes, std::size_t{64}}) {
+        SCOPED_TRACE(budget);
+        OutlineCacheBudget on(budget);
+        (void)draw_frame(list);
+        const auto alone = text::outline_cache_stats();
+        ASSERT_GT(alone.misses, 0u);
+        constexpr int k_threads = 8;
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            text::set_outline_cache_budget(budget);
+            std::atomic<int> ready{0};
+            std::vector<std::vector<std::uint8_t>> frames(k_threads);
+            std::vector<std::thread> threads;
+            for (int t = 0; t < k_threads; ++t)
+                threads.emplace_back([&, t] {
+                    // All start together, so that several meet each text before its mask is kept.
+                    ready.fetch_add(1);
+                    while (ready.load() < k_threads) std::this_thread::yield();
+                    frames[t] = draw_frame(list);
+                });
+            for (auto& t : threads) t.join();
+            for (int t = 0; t < k_threads; ++t) EXPECT_EQ(differences(frames[t], stroked), "") << "thread " << t;
+            const auto stats = text::outline_cache_stats();
+            EXPECT_EQ(stats.built, alone.built);
+            // An outline with no mask is stroked by every thread, as by the one alone.
+            EXPECT_EQ(stats.misses - stats.built, k_threads * (alone.misses - alone.built));
+            EXPECT_EQ(stats.hits + stats.misses, k_threads * (alone.hits + alone.misses));
+        }
     }
 }
 

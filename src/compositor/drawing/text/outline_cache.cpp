@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "compositor/drawing/pixel_blend.h"
@@ -96,24 +98,42 @@ void keep_inked(Mask& mask, const std::uint8_t* full, int stride) {
 
 class OutlineCache {
 public:
-    std::shared_ptr<const Mask> find(const std::string& key) {
-        std::lock_guard lock(mutex_);
-        if (auto it = map_.find(key); budget_ != 0 && it != map_.end()) {
+    // The kept mask, or none. A mask another thread is making now is waited for: several drawing
+    // threads meet a new reading on neighbouring frames at once, and each stroked it before. With
+    // none kept or being made, `claimed` tells that this thread is to make it (made or not, it then
+    // calls insert or release).
+    std::shared_ptr<const Mask> find(const std::string& key, bool& claimed) {
+        claimed = false;
+        std::unique_lock lock(mutex_);
+        if (budget_ == 0) {
+            ++misses_;
+            return nullptr;
+        }
+        made_.wait(lock, [&] { return !making_.contains(key); });
+        if (auto it = map_.find(key); it != map_.end()) {
             lru_.splice(lru_.begin(), lru_, it->second);
             ++hits_;
             return it->second->mask;
         }
         ++misses_;
+        claimed = making_.insert(key).second;
         return nullptr;
     }
 
-    [[nodiscard]] bool keeps() {
-        std::lock_guard lock(mutex_);
-        return budget_ != 0;
+    // Gives up a claim without a mask: a waiting thread strokes the outline itself.
+    void release(const std::string& key) {
+        {
+            std::lock_guard lock(mutex_);
+            making_.erase(key);
+        }
+        made_.notify_all();
     }
 
+    // Keeps the mask (within the budget) and gives up this thread's claim on it.
     void insert(std::string key, std::shared_ptr<const Mask> mask) {
         std::lock_guard lock(mutex_);
+        making_.erase(key);
+        made_.notify_all();
         const std::size_t bytes = mask->bytes(key.size());
         if (bytes > budget_ / 4 || map_.contains(key)) return;
         ++built_;
@@ -151,6 +171,8 @@ private:
     std::mutex mutex_;     // guards everything below
     std::list<Node> lru_;  // most recent first
     std::unordered_map<std::string, std::list<Node>::iterator> map_;
+    std::unordered_set<std::string> making_;  // keys a thread is making a mask for
+    std::condition_variable made_;            // told when one leaves making_
     std::size_t budget_ = k_outline_cache_default_bytes;
     std::size_t bytes_ = 0;
     std::uint64_t hits_ = 0, misses_ = 0, built_ = 0, evicted_ = 0;
@@ -431,20 +453,30 @@ void stroke_glyph_outlines(cairo_t* cr, const OutlineSegment* segments, std::siz
         cairo_stroke(cr);
         return;
     }
-    if (const auto mask = cache().find(key)) {
+    bool claimed = false;
+    if (const auto mask = cache().find(key, claimed)) {
         cairo_new_path(cr);
         lay_mask(cr, mask, ax, ay);
         return;
     }
+    // The claim is given up however this ends: a thread waiting for the mask must not wait on.
+    struct Claim {
+        const std::string* key;
+        ~Claim() {
+            if (key) cache().release(*key);
+        }
+    } claim{claimed ? &key : nullptr};
     append_segments_path(cr, segments, count, size);
     // A mask costs about what stroking straight onto the frame does, so it is made at the first
     // sight: a reading is usually drawn on several frames running, often by several drawing
     // threads at once.
-    if (cache().keeps()) {
+    if (claimed) {
         if (std::shared_ptr<const Mask> mask = make_mask(cr, ax, ay)) {
+            // Kept before it is laid: the threads waiting for it lay it meanwhile.
+            claim.key = nullptr;
+            cache().insert(key, mask);
             cairo_new_path(cr);
             lay_mask(cr, mask, ax, ay);
-            cache().insert(key, std::move(mask));
             return;
         }
     }

@@ -19,12 +19,17 @@ namespace {
 // pixels go back only over transparent ones: a widget looks the same drawn or put back.
 constexpr std::size_t kEntriesPerLayer = 6;
 constexpr std::size_t kBytesPerLayer = std::size_t{24} << 20;
+// Every readout of a layout draws a rule, kept for its casing pass and its ink pass apart: a
+// layout of eight readouts, with room to spare.
+constexpr std::size_t kRuleEntries = 20;
 
 LayerCache& layers_of(StaticLayer layer) {
     constexpr auto kinds = static_cast<std::size_t>(StaticLayer::Count);
     thread_local std::vector<std::unique_ptr<LayerCache>> caches = [] {
         std::vector<std::unique_ptr<LayerCache>> v;
-        for (std::size_t i = 0; i < kinds; ++i) v.push_back(std::make_unique<LayerCache>(kEntriesPerLayer, kBytesPerLayer, true));
+        for (std::size_t i = 0; i < kinds; ++i)
+            v.push_back(std::make_unique<LayerCache>(
+                i == static_cast<std::size_t>(StaticLayer::Rule) ? kRuleEntries : kEntriesPerLayer, kBytesPerLayer, true));
         return v;
     }();
     return *caches[static_cast<std::size_t>(layer)];

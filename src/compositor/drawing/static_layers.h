@@ -21,6 +21,7 @@ enum class StaticLayer : std::uint8_t {
     RestLine,
     GradeColumns,
     Badge,
+    Rule,
     Count
 };
 

@@ -6,6 +6,7 @@
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/static_layers.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/text_runs.h"
@@ -111,8 +112,13 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
 
     // Opaque enough to take the dark casing: a faint hairline vanished over bright sky.
     const Rgba lc = st.label_color;
-    frame.stroke(line_path({left, rule_y}, {right, rule_y}),
-                 Stroke({lc.r, lc.g, lc.b, lc.a * kRuleAlpha * op}, s, LineCap::Square, LineJoin::Miter));
+    const auto rule = [&](DrawTarget& target) {
+        target.stroke(line_path({left, rule_y}, {right, rule_y}),
+                      Stroke({lc.r, lc.g, lc.b, lc.a * kRuleAlpha * op}, s, LineCap::Square, LineJoin::Miter));
+    };
+    // The same from frame to frame while the value and its progress change: kept with its casing.
+    if (!draw_static_layer_whole(frame, StaticLayer::Rule, {left - s, rule_y - s, right - left + 2.0f * s, 2.0f * s}, rule))
+        rule(frame);
     const float progress_w = whole_odd_px(std::max(s, 2.0f));
     if (!std::isnan(fraction)) {
         const float p = left + clamp_to(fraction, 0.0f, 1.0f) * (right - left);

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/fitted_text.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/drawing/pixel_support.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speedometer.h"
@@ -218,6 +221,60 @@ TEST(Editorial, SpeedGaugeLayout) {
     ASSERT_EQ(rule.size(), 1u);
     EXPECT_NEAR(testing::last_point(rule[0].path).x, 386.0f, 1e-3f);
     EXPECT_FLOAT_EQ(rule[0].stroke.width, 1.0f);  // 0.006 h to whole rows
+}
+
+// The rule is kept from frame to frame with its casing while the value and its progress change
+// over it: each frame gives, to the byte, what a thread drawing it for the first time gives, over
+// a varied backdrop and over nothing, at a fade, on a scaled frame, as a gauge and as a readout.
+TEST(Editorial, KeptRuleGivesThePixelsOfDrawingAfresh) {
+    struct Case {
+        const char* name;
+        OverlayType kind;
+        bool backdrop;
+        float opacity;
+        float scale;
+        bool fades = false;  // out, a tenth a frame: the kept rule in another colour each frame
+    };
+    const Case cases[] = {
+        {"power over a backdrop", OverlayType::Power, true, 1.0f, 1.0f},
+        {"power over nothing", OverlayType::Power, false, 1.0f, 1.0f},
+        {"power fading", OverlayType::Power, true, 0.55f, 1.0f},
+        {"gauge over a backdrop", OverlayType::SpeedGauge, true, 1.0f, 1.0f},
+        {"gauge fading on a scaled frame", OverlayType::SpeedGauge, true, 0.7f, 1.5f},
+        {"heart rate over nothing, scaled", OverlayType::HeartRate, false, 1.0f, 1.5f},
+        {"power fading out over a backdrop", OverlayType::Power, true, 1.0f, 1.0f, true},
+    };
+    struct Step {
+        const char* value;
+        float fraction;
+    };
+    // The progress creeps, jumps, stands and is gone; the value changes under the rule.
+    const Step steps[] = {{"212", 0.31f}, {"213", 0.3103f}, {"213", 0.3103f}, {"198", 0.52f},
+                          {"7", kNaN},    {"240", 0.9f},    {"240", 0.0f},    {"231", 0.47f}};
+    constexpr std::uint32_t w = 480, h = 270;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Legibility legibility = overlay_legibility({w * 1.0f, h * 1.0f}, 1.0f);
+        const auto draw = [&](const Step& step, float opacity) {
+            auto frame = ExportFrame::create(static_cast<std::uint32_t>(w * c.scale), static_cast<std::uint32_t>(h * c.scale));
+            EXPECT_TRUE(frame);
+            frame->set_device_scale(c.scale);
+            frame->clear();
+            if (c.backdrop) testing::paint_varied(*frame);
+            draw_legibly(*frame, legibility, [&](DrawTarget& t) {
+                draw_metric_editorial(t, {40.3f, 30.6f, 300, 150}, c.kind, "Power", step.value, "W", opacity, step.fraction, {});
+            });
+            return testing::copy_pixels(*frame);
+        };
+        for (std::size_t i = 0; i < std::size(steps); ++i) {
+            SCOPED_TRACE(i);
+            // A thread of its own has kept nothing: it draws every part afresh.
+            const float opacity = c.fades ? c.opacity * (1.0f - 0.1f * static_cast<float>(i)) : c.opacity;
+            std::vector<std::uint8_t> afresh;
+            std::thread([&] { afresh = draw(steps[i], opacity); }).join();
+            EXPECT_EQ(testing::differences(draw(steps[i], opacity), afresh, static_cast<std::uint32_t>(w * c.scale)), "");
+        }
+    }
 }
 
 // ---- race broadcast -----------------------------------------------------------------------------

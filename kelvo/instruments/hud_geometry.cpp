@@ -989,31 +989,66 @@ struct DialRoom {
 };
 
 // The scale's ends outside the ring's ends, each where it keeps its room nearest its end and clear
-// of the texts from `boxes` on. Where either finds no such place, both are left out.
+// of the texts from `boxes` on and of the other end: placed each alone, both ends of a small ring
+// took the one place under its gap and the full scale stood over the "0". The "0" finds its place
+// first, or where that leaves the full scale none, the full scale first. Where neither order
+// places both, both are left out.
 void dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, const Dial& d, float full_scale, std::size_t boxes) {
     const std::vector<std::array<float, 4>> inside(g.text_boxes.begin() + static_cast<std::ptrdiff_t>(boxes), g.text_boxes.end());
     const Checkpoint before{g};
-    for (const auto& [text, end, anchor] : {std::tuple{std::string("0"), d.at(140, 315, 270), 348.0f},
-                                            {apex_instruments::whole_number(full_scale), d.at(420, 315, 270), 711.0f}}) {
-        g.push_text(font, text, anchor, 523, 25, 65, HUD_ORANGE, 1, false, 0);
-        const auto b = g.last_text.box;
+    const std::array<std::array<float, 2>, 2> ends{d.at(140, 315, 270), d.at(420, 315, 270)};
+    std::array<HudTextInk, 2> texts;
+    g.push_text(font, "0", 348, 523, 25, 65, HUD_ORANGE, 1, false, 0);
+    texts[0] = g.last_text;
+    g.push_text(font, apex_instruments::whole_number(full_scale), 711, 523, 25, 65, HUD_ORANGE, 1, false, 0);
+    texts[1] = g.last_text;
+    // The top left of the place nearest `end` for a text of box `b`, clear of the ring and `others`.
+    const auto place = [&](const std::array<float, 4>& b, std::array<float, 2> end,
+                           const std::vector<std::array<float, 4>>& others) -> std::optional<std::array<float, 2>> {
         const float w = b[2] - b[0], h = b[3] - b[1], step = g.pixel();
-        float best = INFINITY, bx = b[0], by = b[1];
+        float best = INFINITY;
+        std::array<float, 2> at{};
         for (float y = end[1] - h; y + h <= r.lowest; y += step)
             for (float x = g.rim() + 2.0f * step; x + w <= k_hud_canvas_width - g.rim() - 2.0f * step; x += step) {
                 const std::array<float, 4> c{x, y, x + w, y + h};
                 const float dist = box_distance(c, end);
                 if (!(dist < best) || !r.clear(c)) continue;
                 bool free = true;
-                for (const auto& t : inside) free = free && boxes_apart(c, t) >= r.apart;
-                if (free) best = dist, bx = x, by = y;
+                for (const auto& t : others) free = free && boxes_apart(c, t) >= r.apart;
+                if (free) best = dist, at = {x, y};
             }
-        if (!std::isfinite(best)) {
-            before.restore();
-            return;
+        if (!std::isfinite(best)) return std::nullopt;
+        return at;
+    };
+    for (const auto order : {std::array<std::size_t, 2>{0, 1}, {1, 0}}) {
+        std::vector<std::array<float, 4>> others = inside;
+        std::array<std::array<float, 2>, 2> at{};
+        bool placed = true;
+        for (const std::size_t k : order) {
+            const auto& b = texts[k].box;
+            const auto p = place(b, ends[k], others);
+            if (!p) {
+                placed = false;
+                break;
+            }
+            at[k] = *p;
+            others.push_back({(*p)[0], (*p)[1], (*p)[0] + b[2] - b[0], (*p)[1] + b[3] - b[1]});
         }
-        move_last_text(g, bx - b[0], by - b[1]);
+        if (!placed) continue;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const float dx = at[k][0] - texts[k].box[0], dy = at[k][1] - texts[k].box[1];
+            for (std::size_t i = texts[k].first; i < texts[k].end && i < g.instances.size(); ++i) {
+                g.instances[i].bounds[0] += dx, g.instances[i].bounds[2] += dx;
+                g.instances[i].bounds[1] += dy, g.instances[i].bounds[3] += dy;
+            }
+            auto& box = g.text_boxes[before.boxes + k];
+            box = {box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy};
+        }
+        g.last_text.box = g.text_boxes.back();
+        g.last_text.quads[0] += at[1][0] - texts[1].box[0], g.last_text.quads[1] += at[1][0] - texts[1].box[0];
+        return;
     }
+    before.restore();
 }
 
 // Raised to the least size, the cadence's texts keep their room inside the dial's ring: the title

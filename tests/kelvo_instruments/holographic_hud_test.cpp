@@ -590,6 +590,35 @@ TEST_F(HudRender, CadenceScaleLabelsKeepClearOfTheValue) {
     }
 }
 
+// The cadence's scale ends keep apart: each placed alone nearest its end, both ends of a ring too
+// small to hold the "0" took the one place under its gap, and the full scale stood over the "0"
+// (a gauge 106 to 108 px wide at a 9 px least, 132 px wide, and the 72 px one of a 720x1280
+// file shrunk to fit). Raised to those sizes, for a cyclist's and a runner's cadence, both ends are
+// drawn and no two texts' letters meet.
+TEST_F(HudRender, TheCadenceScaleEndsKeepApart) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    for (const auto& [value, running] : {std::pair{105.0f, false}, {180.0f, true}})
+        for (const float least : {68.0f, 83.6f, 85.0f, 94.42f}) {
+            SCOPED_TRACE(fmt::format("cadence {}{} at least size {}", value, running ? " running" : "", least));
+            CadenceFrame f;
+            f.value = value;
+            f.running = running;
+            HudGeometry g;
+            g.least_text_size = least;
+            anime_instrument(g, (*hud)->font(), AnimeInstrumentFrame{f});
+            // Title, value, unit and the two ends.
+            ASSERT_EQ(g.text_boxes.size(), 5u);
+            const auto& b = g.text_boxes;
+            for (std::size_t i = 0; i < b.size(); ++i)
+                for (std::size_t j = i + 1; j < b.size(); ++j)
+                    EXPECT_FALSE(b[i][0] < b[j][2] && b[j][0] < b[i][2] && b[i][1] < b[j][3] && b[j][1] < b[i][3])
+                        << "text " << i << " [" << b[i][0] << "," << b[i][1] << " .. " << b[i][2] << "," << b[i][3]
+                        << "] meets text " << j << " [" << b[j][0] << "," << b[j][1] << " .. " << b[j][2] << "," << b[j][3]
+                        << "]";
+        }
+}
+
 // The heart rate's last minute swings with its values at every size: raised to the least size of
 // a gauge a tenth of the frame wide at 9:16 and 1:1, the value and its title pushed the graph's
 // top down to within 2 px of the line's foot and a climb of 30 bpm drew flat. A history climbing

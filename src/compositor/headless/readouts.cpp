@@ -414,6 +414,27 @@ std::vector<drawing::RectF> drawn_in_row(const ElementContext& c, const drawing:
     return out;
 }
 
+// The progress cards the file draws below a banner, as they stand unmoved, with the elements that
+// give way to each.
+std::vector<drawing::CardBelow> cards_below(const ElementContext& c, const drawing::DrawTarget& target) {
+    thread_local std::vector<KeptInk> kept;
+    const auto size = target.size();
+    std::vector<drawing::CardBelow> below;
+    for (const auto& laid : c.frame.elements) {
+        if (!renders::stands_below_banner(laid)) continue;
+        const auto rect = export_element_rect(c.inputs, c.frame, laid, size.w, size.h);
+        std::optional<drawing::RectF> ink;
+        {
+            const renders::StandingStill scope;
+            ink = kept_ink(kept, c, renders::standing_still(laid), rect, size);
+        }
+        if (!ink) continue;
+        const ElementContext card{c.inputs, c.state, c.frame, laid, instance_style(laid), rect, 1.0f, c.text, c.kind_text, nullptr};
+        below.push_back({rect, *ink, drawn_around(card, target, true)});
+    }
+    return below;
+}
+
 }  // namespace
 
 std::vector<drawing::RectF> progress_neighbours(const ElementContext& c, const drawing::DrawTarget& target) {
@@ -463,10 +484,14 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     if (c.frame.segment_state && c.frame.segment_state->state) {
         std::optional<double> distance;
         if (c.frame.sample) distance = c.frame.sample->distance_m;
+        // Standing still, a card draws where it is laid out.
         std::vector<drawing::RectF> others, giving_way;
-        if (renders::keeps_clear(e, *c.frame.segment_state->state) && renders::on_small_file()) {
+        std::vector<drawing::CardBelow> below;
+        if (renders::keeps_clear(e, *c.frame.segment_state->state) && renders::on_small_file() &&
+            !renders::standing_still_now()) {
             others = drawn_around(c, target);
             giving_way = drawn_around(c, target, true);
+            if (e.overlay_type == SegmentBanner) below = cards_below(c, target);
         }
         // The tracker's entries are on the ride's own clock, where the segments were ridden.
         const renders::SegmentElementInputs in{*c.frame.segment_state->state,
@@ -476,7 +501,8 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
                                                {c.text.accent_color, c.kind_text.gradient_accent_color, c.text.font},
                                                c.celebration,
                                                others,
-                                               giving_way};
+                                               giving_way,
+                                               below};
         if (renders::render_segment_element(target, e, c.rect, c.alpha, in)) return;
     }
     const bool angular = layout::has_angular_side_gauge_override(e);

@@ -150,6 +150,25 @@ std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, c
     return others;
 }
 
+bool stands_below_banner(const layout::OverlayElement& other) {
+    return other.overlay_type == OverlayType::SegmentProgress && other.visible &&
+           other.visibility_mode != layout::VisibilityMode::Hidden && !draws_segment_panel(other);
+}
+
+std::vector<drawing::CardBelow> canvas_cards_below(const overlay::OverlayCanvas& c, drawing::SizeF size) {
+    std::vector<drawing::CardBelow> below;
+    for (const auto& other : c.layout.elements) {
+        if (!stands_below_banner(other)) continue;
+        const StandingStill scope;
+        const auto still = standing_still(other);
+        const auto ink = c.drawn_ink(still, size.w, size.h);
+        if (!ink) continue;
+        below.push_back({c.element_rect(still, size.w, size.h, c.video_aspect_or_default()), *ink,
+                         canvas_neighbours(c, other, size, true)});
+    }
+    return below;
+}
+
 bool keeps_clear(const layout::OverlayElement& e, const segment_overlay::state::SegmentOverlayState& state) {
     if (e.overlay_type == OverlayType::SegmentResult) return !state.completed.empty();
     if (e.overlay_type == OverlayType::SegmentBanner) return !state.active.empty();
@@ -192,7 +211,8 @@ bool render_segment_element(drawing::DrawTarget& frame, const layout::OverlayEle
     const auto choice = segment_theme_choice(e);
     switch (e.overlay_type) {
         case OverlayType::SegmentBanner:
-            drawing::draw_segment_banner(frame, in.state, rect, in.time, in.metric, opacity, choice, in.style, in.keep_clear);
+            drawing::draw_segment_banner(frame, in.state, rect, in.time, in.metric, opacity, choice, in.style, in.keep_clear,
+                                         in.below);
             return true;
         case OverlayType::SegmentProgress:
             drawing::draw_segment_progress(frame, in.state, rect, in.time, in.current_distance, in.metric, opacity, choice,
@@ -215,10 +235,13 @@ void render(const overlay::ElementRenderArgs& a) {
     const LottieCelebrationPlayer celebration(c.lottie_cache);
     // A progress or result card keeps clear of the other elements where the pass draws them, as
     // the export's card does of where the file's draw.
+    // Standing still, a card draws where it is laid out.
     std::vector<drawing::RectF> others, giving_way;
-    if (keeps_clear(a.element, *c.segment_state) && on_small_file()) {
+    std::vector<drawing::CardBelow> below;
+    if (keeps_clear(a.element, *c.segment_state) && on_small_file() && !standing_still_now()) {
         others = canvas_neighbours(c, a.element, a.frame.size());
         giving_way = canvas_neighbours(c, a.element, a.frame.size(), true);
+        if (a.element.overlay_type == OverlayType::SegmentBanner) below = canvas_cards_below(c, a.frame.size());
     }
     const SegmentElementInputs in{*c.segment_state,
                                   c.current_time,
@@ -227,7 +250,8 @@ void render(const overlay::ElementRenderArgs& a) {
                                   {a.context.accent_color, a.context.gradient_accent_color, a.context.font},
                                   &celebration,
                                   others,
-                                  giving_way};
+                                  giving_way,
+                                  below};
     render_segment_element(a.frame, a.element, a.rect, a.opacity, in);
 }
 }  // namespace

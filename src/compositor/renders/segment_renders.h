@@ -29,6 +29,8 @@ struct SegmentElementInputs {
     std::span<const drawing::RectF> keep_clear{};
     // Of a progress card: the boxes of the elements that give way to it, as they stand unmoved.
     std::span<const drawing::RectF> giving_way{};
+    // Of a banner: the progress cards below it, as they stand unmoved.
+    std::span<const drawing::CardBelow> below{};
 };
 
 // Whether a progress or result card keeps clear of `other` as a neighbour: another element shown,
@@ -60,6 +62,11 @@ public:
 // The element as it draws standing still: the same, under an id of its own so that what is kept of
 // where it draws is kept apart from where it draws moved.
 [[nodiscard]] layout::OverlayElement standing_still(const layout::OverlayElement& e);
+// Whether a banner on a small file leaves room for `other` below it: a progress card shown, drawn
+// on the canvas (the Pixel Segment panel finds its own place).
+[[nodiscard]] bool stands_below_banner(const layout::OverlayElement& other);
+// The progress cards the canvas draws below a banner on a frame of that size, as they stand unmoved.
+[[nodiscard]] std::vector<drawing::CardBelow> canvas_cards_below(const overlay::OverlayCanvas& c, drawing::SizeF size);
 // The boxes of what the canvas draws around `e` on a frame of that size, that `e` keeps clear of;
 // with `still`, of the elements that give way to it, drawn standing still.
 [[nodiscard]] std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, const layout::OverlayElement& e,

@@ -56,6 +56,31 @@ std::optional<ResultCardAnimation> result_animation(const so::ResultConfig& r, f
 
 namespace {
 
+// Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
+float card_gap() { return std::fmax(legible_px(8.0f), 6.0f); }
+
+int reach_of(const RectF& b) { return static_cast<int>(std::fmin(std::fmax(b.w, b.h), 400.0f)); }
+
+// Whether each element that gives way to a progress card (laid out at `rect`, drawn at `box`)
+// still finds a place, clear of the others and of the card moved by `step` (as it draws there,
+// its box included).
+bool leaves_room(const RectF& rect, const RectF& box, PointF step, std::span<const RectF> keep_clear,
+                 std::span<const RectF> giving_way, const RectF& room, float gap) {
+    std::vector<RectF> around{keep_clear.begin(), keep_clear.end()};
+    around.push_back(united(rect, {box.x + step.x, box.y + step.y, box.w, box.h}));
+    return std::all_of(giving_way.begin(), giving_way.end(),
+                       [&](const RectF& g) { return giving_way_step(g, around, room, gap).has_value(); });
+}
+
+// Where a progress card steps to first: the nearest place clear of `keep_clear`, when the
+// elements that give way to it still find room there.
+std::optional<PointF> card_step(const RectF& rect, const RectF& box, std::span<const RectF> keep_clear,
+                                std::span<const RectF> giving_way, const RectF& room, float gap) {
+    const auto first = clear_step(box, keep_clear, room, gap, reach_of(box));
+    if (first && leaves_room(rect, box, *first, keep_clear, giving_way, room, gap)) return first;
+    return std::nullopt;
+}
+
 // Where a banner grown on a small upright or square file stands: moved up or down its column by
 // the shortest whole-pixel step that clears the other elements shown, found by drawing it at rest
 // on a probe. Each drawing thread keeps its last answer while it and its neighbours keep their places.
@@ -79,20 +104,78 @@ float banner_step(const DrawTarget& frame, const RectF& banner, std::span<const 
     draw_banner(ink);
     float step = 0.0f;
     if (const auto& box = ink.box()) {
-        // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
-        const float gap = std::fmax(legible_px(8.0f), 6.0f);
-        const int reach = static_cast<int>(std::fmin(std::fmax(box->w, box->h), 400.0f));
-        step = clear_step(*box, keep_clear, layout_room(frame), gap, reach, true).value_or(PointF{}).y;
+        step = clear_step(*box, keep_clear, layout_room(frame), card_gap(), reach_of(*box), true).value_or(PointF{}).y;
     }
     kept = Kept{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}, step};
     return step;
+}
+
+// How far a banner grown on a small wide file rises: where a progress card below it, stepping
+// clear of it, would leave the elements that give way to the card no room, the fewest whole pixels
+// at which every card steps clear and leaves them room, the banner's ink kept inside the frame and
+// clear of what it was clear of; 0 where they already find room, or where no rise gives it. Found
+// by drawing it at rest on a probe; each drawing thread keeps its last answer.
+template <class DrawBanner>
+float banner_rise(const DrawTarget& frame, const RectF& banner, std::span<const RectF> keep_clear,
+                  std::span<const CardBelow> below, std::uint8_t look, const std::string& name,
+                  const DrawBanner& draw_banner) {
+    struct Kept {
+        RectF banner;
+        SizeF size;
+        std::uint8_t look = 0;
+        std::string name;
+        std::vector<RectF> keep_clear;
+        std::vector<CardBelow> below;
+        float rise = 0.0f;
+    };
+    thread_local std::optional<Kept> kept;
+    const auto size = frame.size();
+    if (kept && kept->banner == banner && kept->size.w == size.w && kept->size.h == size.h && kept->look == look &&
+        kept->name == name && std::equal(keep_clear.begin(), keep_clear.end(), kept->keep_clear.begin(), kept->keep_clear.end()) &&
+        std::equal(below.begin(), below.end(), kept->below.begin(), kept->below.end()))
+        return kept->rise;
+    InkExtent ink(size);
+    draw_banner(ink);
+    float rise = 0.0f;
+    if (const auto& box = ink.box()) {
+        const float gap = card_gap();
+        const RectF room = layout_room(frame);
+        const auto meets = [&](const RectF& b, const RectF& o) {
+            return b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap;
+        };
+        const auto cards_fit = [&](float up) {
+            std::vector<RectF> around{keep_clear.begin(), keep_clear.end()};
+            around.push_back({box->x, box->y - up, box->w, box->h});
+            return std::all_of(below.begin(), below.end(), [&](const CardBelow& c) {
+                return card_step(c.rect, c.card, around, c.giving_way, room, gap).has_value();
+            });
+        };
+        const auto stays_clear = [&](float up) {
+            const RectF risen{box->x, box->y - up, box->w, box->h};
+            return std::none_of(keep_clear.begin(), keep_clear.end(),
+                                [&](const RectF& o) { return meets(risen, o) && !meets(*box, o); });
+        };
+        if (!cards_fit(0.0f)) {
+            // Its own casing and smoothed edge stay inside the frame: half the gap between two inks.
+            const int most = static_cast<int>(std::floor(box->y - room.y - 0.5f * gap));
+            for (int up = 1; up <= most; ++up) {
+                if (!stays_clear(float(up))) break;
+                if (cards_fit(float(up))) {
+                    rise = float(up);
+                    break;
+                }
+            }
+        }
+    }
+    kept = Kept{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}, {below.begin(), below.end()}, rise};
+    return rise;
 }
 
 }  // namespace
 
 void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState& state, const RectF& rect, double t, bool metric,
                          float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style,
-                         std::span<const RectF> keep_clear) {
+                         std::span<const RectF> keep_clear, std::span<const CardBelow> below) {
     if (!state.enabled) return;
     const auto& theme = segment_draw_theme(state, theme_choice);
     // A banner too small for its smallest text, about a ninth of its height, to stay legible grows
@@ -109,6 +192,18 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
             draw_segment_banner_theme(target, first, theme.banner, theme.colors, banner, 1.0f, 1.0f, metric, theme.theme_type,
                                       style.accent, style.gradient_accent, style.text_font);
         });
+    }
+    // On a wide one it keeps its place unless the progress card below it, grown as well, finds no
+    // step clear of it that leaves room in the column for what gives way to the card (a Time in
+    // Zones card under it): then it rises for them, the column being all the room they have.
+    if (!below.empty() && file && file->lines > 0.0f && file->lines < 1080.0f && room.w > room.h && !state.active.empty()) {
+        const auto& first = state.active.front();
+        banner.y -= banner_rise(frame, banner, keep_clear, below, std::uint8_t(theme.theme_type), first.name + (metric ? "|m" : "|i"),
+                                [&](DrawTarget& target) {
+                                    draw_segment_banner_theme(target, first, theme.banner, theme.colors, banner, 1.0f, 1.0f,
+                                                              metric, theme.theme_type, style.accent, style.gradient_accent,
+                                                              style.text_font);
+                                });
     }
     for (const auto& entry : state.active) {
         const auto anim = banner_animation(entry, state.theme.banner, t);
@@ -149,21 +244,9 @@ PointF progress_step(const DrawTarget& frame, const RectF& rect, const RectF& ca
     draw_card(ink);
     PointF step;
     if (const auto& box = ink.box()) {
-        // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
-        const float gap = std::fmax(legible_px(8.0f), 6.0f);
+        const float gap = card_gap();
         const RectF room = layout_room(frame);
-        const auto reach_of = [](const RectF& b) { return static_cast<int>(std::fmin(std::fmax(b.w, b.h), 400.0f)); };
-        // Whether each element that gives way still finds a place, clear of the others and of the
-        // card moved by `s` (as it draws there, its box included).
-        const auto room_left = [&](PointF s) {
-            std::vector<RectF> around{keep_clear.begin(), keep_clear.end()};
-            around.push_back(united(rect, {box->x + s.x, box->y + s.y, box->w, box->h}));
-            return std::all_of(giving_way.begin(), giving_way.end(), [&](const RectF& g) {
-                return giving_way_step(g, around, room, gap).has_value();
-            });
-        };
-        const auto first = clear_step(*box, keep_clear, room, gap, reach_of(*box));
-        if (first && room_left(*first)) {
+        if (const auto first = card_step(rect, *box, keep_clear, giving_way, room, gap)) {
             step = *first;
         } else {
             std::vector<RectF> every{keep_clear.begin(), keep_clear.end()};

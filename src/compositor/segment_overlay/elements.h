@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "compositor/drawing/draw_target.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
@@ -43,11 +44,22 @@ struct ResultCardAnimation {
 [[nodiscard]] const segment_overlay::SegmentOverlayTheme& segment_draw_theme(
     const segment_overlay::state::SegmentOverlayState& state, std::uint8_t theme_choice);
 
+// A progress card below a banner as it stands before it steps: `rect` its element's laid-out
+// rect, `card` the box of its ink there, `giving_way` the boxes of the elements that give way to
+// it, unmoved.
+struct CardBelow {
+    RectF rect;
+    RectF card;
+    std::vector<RectF> giving_way;
+    bool operator==(const CardBelow&) const = default;
+};
+
 // `keep_clear`: the boxes of the other elements shown, which a banner grown on a small upright or
-// square file moves down (or up) clear of.
+// square file moves down (or up) clear of. `below`: the progress cards below it, for which one
+// grown on a small wide file rises where they would find no room under it.
 void draw_segment_banner(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect, double t,
                          bool metric, float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style,
-                         std::span<const RectF> keep_clear = {});
+                         std::span<const RectF> keep_clear = {}, std::span<const CardBelow> below = {});
 
 // `keep_clear`: the boxes of the other elements shown, which a card grown on a small file moves clear
 // of; `giving_way`: those of the elements that move clear of it in turn, up or down, as they stand

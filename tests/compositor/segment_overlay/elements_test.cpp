@@ -1,7 +1,12 @@
 #include "compositor/segment_overlay/elements.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <span>
+#include <vector>
 
+#include "compositor/drawing/ink_extent.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/segment_overlay/fixtures.h"
 
@@ -111,6 +116,67 @@ TEST(ThemeDispatch, BannerSlidesAndResultCardCentres) {
     EXPECT_FLOAT_EQ(card.h, 152.0f);
     EXPECT_FLOAT_EQ(card.x, 96.0f);
     EXPECT_FLOAT_EQ(card.y, 24.0f);
+}
+
+// A banner at rest on a 960 x 540 picture of a file `file` pixels large: the box of its ink.
+std::optional<RectF> banner_ink(SizeF file, std::span<const RectF> keep_clear, std::span<const CardBelow> below) {
+    auto s = test::segments::state();
+    auto e = entry();
+    e.phase = so::state::Entering{0.0};
+    s.active.push_back(e);
+    InkExtent ink({960, 540});
+    const RectF window{0, 0, 960, 540};
+    draw_legibly(ink, framed_legibility(window, file, 960.0f / file.w, 1.0f), [&](DrawTarget& target) {
+        draw_segment_banner(target, s, {300, 12, 360, 60}, 50.0, true, 1.0f, kStateThemeChoice, kStyle, keep_clear, below);
+    });
+    return ink.box();
+}
+
+// A progress card overlapping the banner's foot, in a column walled on both sides and floored
+// `short_by` px (at a gap of 7 px) too high for the card and the Time in Zones card under it:
+// on a small wide file the banner rises as far as they need and no further, never out of the
+// frame, and keeps its place where they find room or on a file of 1080 lines.
+TEST(SegmentBannerElement, RisesOnASmallWideFileOnlyForTheCardsBelow) {
+    const SizeF small{960, 540}, full{1920, 1080};
+    const auto rest = banner_ink(small, {}, {});
+    ASSERT_TRUE(rest.has_value());
+    const float foot = rest->y + rest->h, gap = 7.0f, card_h = 80.0f, zones_h = 100.0f;
+    const RectF card{rest->x + 30, foot - 10, rest->w - 60, card_h};
+    const RectF zones{card.x, card.y + card_h + 4, card.w, zones_h};
+    struct Case {
+        const char* name;
+        SizeF file;
+        float short_by;
+        bool rises;
+    };
+    const Case cases[] = {
+        {"room to spare", small, -4.0f, false},
+        {"a few pixels short", small, 4.0f, true},
+        {"shorter than the frame's top allows", small, rest->y + 10.0f, false},
+        {"a few pixels short on a 1080-line file", full, 4.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float floor = foot + gap + card_h + gap + zones_h + gap - c.short_by;
+        const std::vector<RectF> walls{{0, 0, rest->x - 20, 540},
+                                       {rest->x + rest->w + 20, 0, 940 - rest->x - rest->w, 540},
+                                       {0, floor, 960, 540 - floor}};
+        const std::vector<CardBelow> below{{card, card, {zones}}};
+        const auto ink = banner_ink(c.file, walls, below);
+        ASSERT_TRUE(ink.has_value());
+        const auto unmoved = banner_ink(c.file, walls, {});
+        ASSERT_TRUE(unmoved.has_value());
+        EXPECT_FLOAT_EQ(ink->x, unmoved->x);
+        EXPECT_FLOAT_EQ(ink->h, unmoved->h);
+        const float rise = unmoved->y - ink->y;
+        if (c.rises) {
+            EXPECT_GE(rise, c.short_by - 1.0f);
+            EXPECT_LE(rise, c.short_by + 3.0f);
+            EXPECT_GE(ink->y, 3.0f) << "its casing stays inside the frame";
+        } else {
+            EXPECT_EQ(rise, 0.0f);
+        }
+    }
 }
 
 }  // namespace

@@ -435,6 +435,21 @@ std::vector<drawing::CardBelow> cards_below(const ElementContext& c, const drawi
     return below;
 }
 
+// Where what the element rises clear of draws on this frame, each seen as in drawn_in_row, a
+// GPU-drawn one (whose place waits on nothing) by its rect.
+std::vector<drawing::RectF> drawn_below(const ElementContext& c, const drawing::DrawTarget& target) {
+    thread_local std::vector<KeptInk> kept;
+    const auto size = target.size();
+    std::vector<drawing::RectF> out;
+    for (const auto& other : c.frame.elements) {
+        const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
+        const bool still = renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other));
+        if (!renders::rises_clear_of(other, rect, c.element, c.rect, still)) continue;
+        out.push_back(still ? rect : renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<drawing::RectF> progress_neighbours(const ElementContext& c, const drawing::DrawTarget& target) {
@@ -563,6 +578,11 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
                                       renders::render_training_readout(
                                           res.in, renders::ReadoutTarget{probe, at, 1.0f, e, c.kind_text, res.target.style});
                                   });
+    if (renders::rises_in_column(e) && renders::rows_keep_apart() && !renders::column_rising_now()) {
+        const renders::ColumnRising scope;
+        rect = renders::column_step(target, e, rect, drawn_below(c, target),
+                                    [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); });
+    }
     if (renders::rows_keep_apart()) {
         const auto row = drawn_in_row(c, target);
         if (!row.empty())

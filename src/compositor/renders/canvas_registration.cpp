@@ -2,6 +2,7 @@
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/canvas/render_plan.h"
 #include "compositor/renders/graph_renders.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/renders/motorsport_renders.h"
@@ -66,6 +67,21 @@ ReadoutInputs canvas_readout_inputs(const overlay::OverlayCanvas& c) {
 
 namespace {
 
+// Where the canvas sees what the element rises clear of on this frame: each as a row neighbour is
+// seen, a GPU-drawn one (whose place waits on nothing) by its rect.
+std::vector<drawing::RectF> canvas_below(const overlay::ElementRenderArgs& a) {
+    const auto size = a.frame.size();
+    const auto theme = a.canvas.segment_state ? a.canvas.segment_state->theme.theme_type : segment_overlay::ThemeType{};
+    std::vector<drawing::RectF> below;
+    for (const auto& other : a.canvas.layout.elements) {
+        const bool still = seen_by_its_rect(overlay::render_plan::element_gpu_kind(a.canvas, other, theme));
+        if (rises_clear_of(other, a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default()), a.element,
+                           a.rect, still))
+            below.push_back(canvas_row_neighbour(a.canvas, other, a.frame));
+    }
+    return below;
+}
+
 void render(const overlay::ElementRenderArgs& a) {
     const ReadoutInputs in = canvas_readout_inputs(a.canvas);
     const auto kind_context = a.canvas.kind_text_context(a.context, a.element.overlay_type);
@@ -76,6 +92,12 @@ void render(const overlay::ElementRenderArgs& a) {
                          [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
                              render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
                          });
+    if (rises_in_column(a.element) && rows_keep_apart() && !column_rising_now()) {
+        const ColumnRising scope;
+        rect = column_step(a.frame, a.element, rect, canvas_below(a), [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+            render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
+        });
+    }
     if (rows_keep_apart()) {
         const auto size = a.frame.size();
         std::vector<drawing::RectF> row;

@@ -60,6 +60,14 @@ bool graph_in_row(const layout::OverlayElement& e) {
 
 bool on_top(Anchor a) { return a == Anchor::TopLeft || a == Anchor::TopCenter || a == Anchor::TopRight; }
 
+// -1 for an anchor on the top edge, +1 on the bottom one, 0 in the middle row.
+int edge_of(Anchor a) {
+    if (on_top(a)) return -1;
+    return a == Anchor::BottomLeft || a == Anchor::BottomCenter || a == Anchor::BottomRight ? 1 : 0;
+}
+
+thread_local int column_rising_depth = 0;
+
 }  // namespace
 
 bool centred_in_row(const layout::OverlayElement& e) { return graph_in_row(e); }
@@ -137,6 +145,68 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
     }
     kept.keep(id, rect, size, keep_clear, step);
     return {rect.x + step, rect.y, rect.w, rect.h};
+}
+
+bool rises_in_column(const layout::OverlayElement& e) {
+    return e.overlay_type == layout::OverlayType::PowerZones && side_of(e.anchor) != 0 && edge_of(e.anchor) != 0;
+}
+
+bool rises_clear_of(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
+                    const drawing::RectF& rect, bool stands_still) {
+    if (!rises_in_column(e) || other.id == e.id || !shown(other) || !shown(e)) return false;
+    const int edge = edge_of(e.anchor);
+    if (edge_of(other.anchor) != edge) return false;
+    const bool nearer = edge > 0 ? other_rect.y + other_rect.h > rect.y + rect.h : other_rect.y < rect.y;
+    return nearer && (stands_still || !keeps_row_clear_of(e, rect, other, other_rect));
+}
+
+ColumnRising::ColumnRising() { ++column_rising_depth; }
+ColumnRising::~ColumnRising() { --column_rising_depth; }
+bool column_rising_now() { return column_rising_depth > 0; }
+
+drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,
+                           std::span<const drawing::RectF> below,
+                           const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
+    const int edge = edge_of(e.anchor);
+    if (below.empty() || !rises_in_column(e) || edge == 0) return rect;
+    thread_local KeptSteps<float> kept(8);
+    const auto size = frame.size();
+    const std::string id = e.id.to_string();
+    if (const auto* k = kept.find(id, rect, size, below)) return {rect.x, rect.y + *k, rect.w, rect.h};
+    const auto ink_at = [&](const drawing::RectF& at) {
+        drawing::InkExtent ink(size);
+        drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw(probe, at); });
+        return ink.box();
+    };
+    float step = 0.0f;
+    if (const auto box = ink_at(rect)) {
+        // A card over the instruments under it: as far apart as the cards stand from their neighbours.
+        const float gap = std::fmax(drawing::legible_px(8.0f), 6.0f);
+        float rise = 0.0f;
+        for (const auto& o : below) {
+            const bool columns = box->x < o.x + o.w + gap && o.x < box->x + box->w + gap;
+            if (!columns) continue;
+            rise = edge > 0 ? std::fmax(rise, box->y + box->h + gap - o.y) : std::fmax(rise, o.y + o.h + gap - box->y);
+        }
+        const drawing::RectF room = drawing::layout_room(frame);
+        const float goal = box->y - float(edge) * std::ceil(rise);
+        if (rise > 0.0f && goal >= room.y && goal + box->h <= room.y + room.h) {
+            // Grown within the frame, it keeps its share of the room above and below, so moving its
+            // rect moves what it draws by less: the rect moves on until the ink stands where clear.
+            step = goal - box->y;
+            for (int pass = 0; pass < 4; ++pass) {
+                const auto moved = ink_at({rect.x, rect.y + step, rect.w, rect.h});
+                if (!moved) break;
+                const float off = goal - moved->y;
+                if (std::fabs(off) < 0.25f) break;
+                step += off;
+            }
+            // Whole pixels, towards clear: its texts stay as crisp as where it was laid out.
+            step = edge > 0 ? std::floor(step) : std::ceil(step);
+        }
+    }
+    kept.keep(id, rect, size, below, step);
+    return {rect.x, rect.y + step, rect.w, rect.h};
 }
 
 }  // namespace corvanta::compositor::renders

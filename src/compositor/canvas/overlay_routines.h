@@ -43,6 +43,8 @@ struct OverlayRoutines {
     // The placeholder of a Lottie element without animation.
     std::function<void(drawing::DrawTarget&, const drawing::RectF&, float opacity, const drawing::ElementStyleContext&)>
         draw_lottie_placeholder;
+    // Where a Lottie element laid out at the args' rect stands on the frame; the rect itself without one.
+    std::function<drawing::RectF(const ElementRenderArgs&)> place_animation;
     // Selection outline, handles and lock badge of one element.
     std::function<void(const OverlayCanvas&, drawing::DrawTarget&, const drawing::RectF&, const ElementId&, bool locked,
                        const CanvasInteractionState&, const drawing::ElementStyleContext&)>

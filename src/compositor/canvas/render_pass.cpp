@@ -56,7 +56,13 @@ void render_element(const OverlayCanvas& canvas, drawing::DrawTarget& frame, con
         case K::Power:
             if (layout::has_angular_side_gauge_override(e)) return;
             break;
-        case K::Lottie: canvas.render_lottie(frame, rect, e, opacity, context); return;
+        case K::Lottie: {
+            // Its place on a small file is found where the other elements' are.
+            const auto& place = overlay_routines().place_animation;
+            const auto at = place ? place(ElementRenderArgs{canvas, frame, rect, opacity, e, context}) : rect;
+            canvas.render_lottie(frame, at, e, opacity, context);
+            return;
+        }
         default: break;
     }
     const auto& render = overlay_routines().by_kind[static_cast<std::size_t>(e.overlay_type)];

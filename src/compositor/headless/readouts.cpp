@@ -364,6 +364,33 @@ std::optional<drawing::RectF> kept_ink(std::vector<KeptInk>& kept, const Element
     return ink.box();
 }
 
+// Where what the element steps clear of along its column draws on this frame, each seen as in
+// drawn_in_row, a GPU-drawn one (whose place waits on nothing) by its rect.
+std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const drawing::DrawTarget& target) {
+    thread_local std::vector<KeptInk> kept;
+    const auto size = target.size();
+    std::vector<drawing::RectF> out;
+    for (const auto& other : c.frame.elements) {
+        const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
+        const bool still = renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other));
+        if (!renders::column_keeps_clear_of(other, rect, c.element, c.rect, still)) continue;
+        out.push_back(still ? rect : renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
+    }
+    return out;
+}
+
+// Where the animation `e` laid out at `rect` stands on this frame: its players draw it in its box,
+// stepped along its column as the preview steps it.
+drawing::RectF animation_place(const ElementContext& c, const layout::OverlayElement& e, const drawing::RectF& rect,
+                               const drawing::DrawTarget& target) {
+    if (e.overlay_type != OverlayType::Lottie || !renders::steps_in_column(e) || !renders::rows_keep_apart() ||
+        renders::column_stepping_now())
+        return rect;
+    const ElementContext at{c.inputs, c.state, c.frame, e, instance_style(e), rect, 1.0f, c.text, c.kind_text, nullptr};
+    const renders::ColumnStepping scope;
+    return renders::column_step(target, e, rect, drawn_nearer_edge(at, target), renders::animation_box);
+}
+
 // Where the other elements shown draw, each the box of its ink as it draws on this frame (a widget
 // whose texts are raised grows past its box): what a progress or result card grown on a small file
 // keeps clear of. With `still`, the elements that give way to a progress card, drawn standing still.
@@ -379,7 +406,7 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
         const auto other = still ? renders::standing_still(laid) : laid;
         std::optional<renders::StandingStill> scope;
         if (still) scope.emplace();
-        const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
+        const auto rect = animation_place(c, other, export_element_rect(c.inputs, c.frame, other, size.w, size.h), target);
         const auto ink = renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other)) ? std::nullopt
                                                                                      : kept_ink(kept, c, other, rect, size);
         // On a small file the panel steps clear of what it keeps clear of, none of which waits on this card.
@@ -433,21 +460,6 @@ std::vector<drawing::CardBelow> cards_below(const ElementContext& c, const drawi
         below.push_back({rect, *ink, drawn_around(card, target, true)});
     }
     return below;
-}
-
-// Where what the element rises clear of draws on this frame, each seen as in drawn_in_row, a
-// GPU-drawn one (whose place waits on nothing) by its rect.
-std::vector<drawing::RectF> drawn_below(const ElementContext& c, const drawing::DrawTarget& target) {
-    thread_local std::vector<KeptInk> kept;
-    const auto size = target.size();
-    std::vector<drawing::RectF> out;
-    for (const auto& other : c.frame.elements) {
-        const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
-        const bool still = renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other));
-        if (!renders::rises_clear_of(other, rect, c.element, c.rect, still)) continue;
-        out.push_back(still ? rect : renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
-    }
-    return out;
 }
 
 }  // namespace
@@ -522,6 +534,8 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     }
     const bool angular = layout::has_angular_side_gauge_override(e);
     switch (e.overlay_type) {
+        // Its players draw the animation where drawn_around sees it.
+        case Lottie: return;
         case SpeedGauge:
             if (!angular && routines->draw_speedometer) routines->draw_speedometer(target, c.rect, speed_gauge_readout(c));
             return;
@@ -578,9 +592,9 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
                                       renders::render_training_readout(
                                           res.in, renders::ReadoutTarget{probe, at, 1.0f, e, c.kind_text, res.target.style});
                                   });
-    if (renders::rises_in_column(e) && renders::rows_keep_apart() && !renders::column_rising_now()) {
-        const renders::ColumnRising scope;
-        rect = renders::column_step(target, e, rect, drawn_below(c, target),
+    if (renders::steps_in_column(e) && renders::rows_keep_apart() && !renders::column_stepping_now()) {
+        const renders::ColumnStepping scope;
+        rect = renders::column_step(target, e, rect, drawn_nearer_edge(c, target),
                                     [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); });
     }
     if (renders::rows_keep_apart()) {

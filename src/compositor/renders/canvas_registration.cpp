@@ -67,19 +67,28 @@ ReadoutInputs canvas_readout_inputs(const overlay::OverlayCanvas& c) {
 
 namespace {
 
-// Where the canvas sees what the element rises clear of on this frame: each as a row neighbour is
-// seen, a GPU-drawn one (whose place waits on nothing) by its rect.
-std::vector<drawing::RectF> canvas_below(const overlay::ElementRenderArgs& a) {
+// Where the canvas sees what the element steps clear of along its column on this frame: each as a
+// row neighbour is seen, a GPU-drawn one (whose place waits on nothing) by its rect.
+std::vector<drawing::RectF> canvas_column_nearer(const overlay::ElementRenderArgs& a) {
     const auto size = a.frame.size();
     const auto theme = a.canvas.segment_state ? a.canvas.segment_state->theme.theme_type : segment_overlay::ThemeType{};
-    std::vector<drawing::RectF> below;
+    std::vector<drawing::RectF> nearer;
     for (const auto& other : a.canvas.layout.elements) {
         const bool still = seen_by_its_rect(overlay::render_plan::element_gpu_kind(a.canvas, other, theme));
-        if (rises_clear_of(other, a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default()), a.element,
+        if (column_keeps_clear_of(other, a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default()), a.element,
                            a.rect, still))
-            below.push_back(canvas_row_neighbour(a.canvas, other, a.frame));
+            nearer.push_back(canvas_row_neighbour(a.canvas, other, a.frame));
     }
-    return below;
+    return nearer;
+}
+
+// The animation where it stands on a small file, stepped down clear of the compass grown above it.
+// Its players draw whatever the animation shows inside its box, so the box itself is what steps,
+// as the file's elements see it.
+drawing::RectF place_animation(const overlay::ElementRenderArgs& a) {
+    if (!steps_in_column(a.element) || !rows_keep_apart() || column_stepping_now()) return a.rect;
+    const ColumnStepping scope;
+    return column_step(a.frame, a.element, a.rect, canvas_column_nearer(a), animation_box);
 }
 
 void render(const overlay::ElementRenderArgs& a) {
@@ -92,9 +101,9 @@ void render(const overlay::ElementRenderArgs& a) {
                          [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
                              render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
                          });
-    if (rises_in_column(a.element) && rows_keep_apart() && !column_rising_now()) {
-        const ColumnRising scope;
-        rect = column_step(a.frame, a.element, rect, canvas_below(a), [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+    if (steps_in_column(a.element) && rows_keep_apart() && !column_stepping_now()) {
+        const ColumnStepping scope;
+        rect = column_step(a.frame, a.element, rect, canvas_column_nearer(a), [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
             render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
         });
     }
@@ -132,6 +141,7 @@ constexpr OverlayType k_kinds[] = {
 
 void register_readout_renders() {
     for (const OverlayType kind : k_kinds) overlay::register_element_render(kind, render);
+    overlay::overlay_routines_mut().place_animation = place_animation;
     register_graph_renders();
     register_motorsport_renders();
     register_segment_renders();

@@ -7,6 +7,7 @@
 
 #include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/drawing/shapes.h"
 #include "compositor/renders/kept_steps.h"
 
 namespace corvanta::compositor::renders {
@@ -66,7 +67,7 @@ int edge_of(Anchor a) {
     return a == Anchor::BottomLeft || a == Anchor::BottomCenter || a == Anchor::BottomRight ? 1 : 0;
 }
 
-thread_local int column_rising_depth = 0;
+thread_local int column_stepping_depth = 0;
 
 }  // namespace
 
@@ -147,32 +148,36 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
     return {rect.x + step, rect.y, rect.w, rect.h};
 }
 
-bool rises_in_column(const layout::OverlayElement& e) {
-    return e.overlay_type == layout::OverlayType::PowerZones && side_of(e.anchor) != 0 && edge_of(e.anchor) != 0;
+bool steps_in_column(const layout::OverlayElement& e) {
+    using enum layout::OverlayType;
+    return (e.overlay_type == PowerZones || e.overlay_type == Lottie) && side_of(e.anchor) != 0 && edge_of(e.anchor) != 0;
 }
 
-bool rises_clear_of(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
-                    const drawing::RectF& rect, bool stands_still) {
-    if (!rises_in_column(e) || other.id == e.id || !shown(other) || !shown(e)) return false;
+bool column_keeps_clear_of(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
+                           const drawing::RectF& rect, bool stands_still) {
+    if (!steps_in_column(e) || other.id == e.id || !shown(other) || !shown(e)) return false;
     const int edge = edge_of(e.anchor);
     if (edge_of(other.anchor) != edge) return false;
     const bool nearer = edge > 0 ? other_rect.y + other_rect.h > rect.y + rect.h : other_rect.y < rect.y;
-    return nearer && (stands_still || !keeps_row_clear_of(e, rect, other, other_rect));
+    if (!nearer) return false;
+    if (stands_still) return true;
+    // The readouts, graphs and maps along the edge; the cards keep clear of it themselves.
+    return (in_rows(other.overlay_type) || graph_in_row(other)) && !keeps_row_clear_of(e, rect, other, other_rect);
 }
 
-ColumnRising::ColumnRising() { ++column_rising_depth; }
-ColumnRising::~ColumnRising() { --column_rising_depth; }
-bool column_rising_now() { return column_rising_depth > 0; }
+ColumnStepping::ColumnStepping() { ++column_stepping_depth; }
+ColumnStepping::~ColumnStepping() { --column_stepping_depth; }
+bool column_stepping_now() { return column_stepping_depth > 0; }
 
 drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,
-                           std::span<const drawing::RectF> below,
+                           std::span<const drawing::RectF> nearer,
                            const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
     const int edge = edge_of(e.anchor);
-    if (below.empty() || !rises_in_column(e) || edge == 0) return rect;
+    if (nearer.empty() || !steps_in_column(e) || edge == 0) return rect;
     thread_local KeptSteps<float> kept(8);
     const auto size = frame.size();
     const std::string id = e.id.to_string();
-    if (const auto* k = kept.find(id, rect, size, below)) return {rect.x, rect.y + *k, rect.w, rect.h};
+    if (const auto* k = kept.find(id, rect, size, nearer)) return {rect.x, rect.y + *k, rect.w, rect.h};
     const auto ink_at = [&](const drawing::RectF& at) {
         drawing::InkExtent ink(size);
         drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw(probe, at); });
@@ -180,10 +185,10 @@ drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::Overl
     };
     float step = 0.0f;
     if (const auto box = ink_at(rect)) {
-        // A card over the instruments under it: as far apart as the cards stand from their neighbours.
+        // As far apart as the cards stand from their neighbours.
         const float gap = std::fmax(drawing::legible_px(8.0f), 6.0f);
         float rise = 0.0f;
-        for (const auto& o : below) {
+        for (const auto& o : nearer) {
             const bool columns = box->x < o.x + o.w + gap && o.x < box->x + box->w + gap;
             if (!columns) continue;
             rise = edge > 0 ? std::fmax(rise, box->y + box->h + gap - o.y) : std::fmax(rise, o.y + o.h + gap - box->y);
@@ -205,8 +210,12 @@ drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::Overl
             step = edge > 0 ? std::floor(step) : std::ceil(step);
         }
     }
-    kept.keep(id, rect, size, below, step);
+    kept.keep(id, rect, size, nearer, step);
     return {rect.x, rect.y + step, rect.w, rect.h};
+}
+
+void animation_box(drawing::DrawTarget& probe, const drawing::RectF& at) {
+    probe.fill(drawing::rect_path(at.x, at.y, at.w, at.h), drawing::Rgba{1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 }  // namespace corvanta::compositor::renders

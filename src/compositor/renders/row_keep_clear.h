@@ -41,33 +41,40 @@ namespace corvanta::compositor::renders {
                                       const drawing::RectF& rect, std::span<const drawing::RectF> keep_clear,
                                       const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw);
 
-// Whether `e` is a card standing above its corner's row that rises clear of what stands below it on
-// a small file: the power zone card, whose grown plate reaches down into the instruments under it.
-[[nodiscard]] bool rises_in_column(const layout::OverlayElement& e);
+// Whether `e` steps along its column, away from its edge, clear of what stands nearer that edge on
+// a small file: the power zone card, whose grown plate reaches down into the instruments under it,
+// and the animation, which the compass grown above it reaches into.
+[[nodiscard]] bool steps_in_column(const layout::OverlayElement& e);
 
-// Whether `e` rises clear of `other` laid out at `other_rect`: both shown, anchored on the same top
-// or bottom edge, `other` reaching nearer it. One that keeps its row clear of `e` waits on where `e`
-// stands and is left to keep clear itself, unless it `stands_still` (a GPU-drawn one, seen by its rect).
-[[nodiscard]] bool rises_clear_of(const layout::OverlayElement& other, const drawing::RectF& other_rect,
-                                  const layout::OverlayElement& e, const drawing::RectF& rect, bool stands_still);
+// Whether `e` steps clear of `other` laid out at `other_rect` along its column: both shown, anchored
+// on the same top or bottom edge, `other` reaching nearer it, and a readout, graph or map standing
+// along that edge or one that `stands_still` (a GPU-drawn one, seen by its rect). The cards, and a
+// readout or graph that keeps its row clear of `e`, wait on where `e` stands and keep clear themselves.
+[[nodiscard]] bool column_keeps_clear_of(const layout::OverlayElement& other, const drawing::RectF& other_rect,
+                                         const layout::OverlayElement& e, const drawing::RectF& rect, bool stands_still);
 
-// While one lives, no element rises on this thread: what a rising card weighs itself against never
-// waits on where it rises to, however those neighbours find their own places.
-class ColumnRising {
+// While one lives, no element steps along its column on this thread: what a stepping element weighs
+// itself against never waits on where it steps to, however those neighbours find their own places.
+class ColumnStepping {
 public:
-    ColumnRising();
-    ~ColumnRising();
-    ColumnRising(const ColumnRising&) = delete;
-    ColumnRising& operator=(const ColumnRising&) = delete;
+    ColumnStepping();
+    ~ColumnStepping();
+    ColumnStepping(const ColumnStepping&) = delete;
+    ColumnStepping& operator=(const ColumnStepping&) = delete;
 };
 // Whether one lives on this thread.
-[[nodiscard]] bool column_rising_now();
+[[nodiscard]] bool column_stepping_now();
 
-// `rect` moved up its column, away from its edge, by the least whole-pixel step at which what `draw`
-// draws there clears `below` by a reader's gap, found on a probe; unmoved where it already does or
-// where the step would take it out of the room. Each drawing thread keeps its last answers.
+// `rect` moved along its column, away from its edge, by the least whole-pixel step at which what
+// `draw` draws there clears `nearer` (what stands nearer the edge) by a reader's gap, found on a
+// probe; unmoved where it already does or where the step would take it out of the room. Each
+// drawing thread keeps its last answers.
 [[nodiscard]] drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
-                                         const drawing::RectF& rect, std::span<const drawing::RectF> below,
+                                         const drawing::RectF& rect, std::span<const drawing::RectF> nearer,
                                          const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw);
+
+// What an animation is seen as where it stands, by the preview and the file alike: its whole box,
+// whatever its players draw inside it.
+void animation_box(drawing::DrawTarget& probe, const drawing::RectF& at);
 
 }  // namespace corvanta::compositor::renders

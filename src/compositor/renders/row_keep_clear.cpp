@@ -177,14 +177,18 @@ drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::Overl
     thread_local KeptSteps<float> kept(8);
     const auto size = frame.size();
     const std::string id = e.id.to_string();
-    if (const auto* k = kept.find(id, rect, size, nearer)) return {rect.x, rect.y + *k, rect.w, rect.h};
     const auto ink_at = [&](const drawing::RectF& at) {
         drawing::InkExtent ink(size);
         drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw(probe, at); });
         return ink.box();
     };
+    // Kept by its own ink as well: another value draws another box, and every thread must answer alike.
+    const auto box = ink_at(rect);
+    std::vector<drawing::RectF> key(nearer.begin(), nearer.end());
+    if (box) key.push_back(*box);
+    if (const auto* k = kept.find(id, rect, size, key)) return {rect.x, rect.y + *k, rect.w, rect.h};
     float step = 0.0f;
-    if (const auto box = ink_at(rect)) {
+    if (box) {
         // As far apart as the cards stand from their neighbours.
         const float gap = std::fmax(drawing::legible_px(8.0f), 6.0f);
         float rise = 0.0f;
@@ -210,7 +214,7 @@ drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::Overl
             step = edge > 0 ? std::floor(step) : std::ceil(step);
         }
     }
-    kept.keep(id, rect, size, nearer, step);
+    kept.keep(id, rect, size, key, step);
     return {rect.x, rect.y + step, rect.w, rect.h};
 }
 

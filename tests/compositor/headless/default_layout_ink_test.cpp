@@ -335,11 +335,11 @@ INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ZonesSwitchedOnSmallInkTest,
 // The cycling layout with every element a user can switch on, on a small 960 x 540 file, where
 // texts are raised to the least size and the elements grow for them: both unit systems at the
 // sample and the peak. Grown there, the small distances reached into the speed dial's face, the
-// compass into the route map, the power zone card's plate into the instruments under it, and the
-// progress card, with no step under the banner that left Time in Zones room, stayed on the banner's
-// distance line. (In the gradient-ring look the compass still meets the animation.)
+// compass into the route map and the animation below it, the power zone card's plate into the
+// instruments under it, and the progress card, with no step under the banner that left Time in
+// Zones room, stayed on the banner's distance line. Every look.
 using EverySwitchedOnSmallInkTest = ExportInkTest<std::tuple<std::uint8_t, ls::Values>>;
-constexpr std::uint8_t kLooksHoldingEveryElement[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+constexpr std::uint8_t kLooksHoldingEveryElement[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 TEST_P(EverySwitchedOnSmallInkTest, NoTwoElementsInkTheSamePixels) {
     const auto& [look, values] = GetParam();

@@ -299,7 +299,8 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
 
 // The pool starts with one worker and adds workers only while the frames wait for their drawing
 // and the encoder waits for the frames: a taker that asks for each frame the moment it is queued
-// and stands for an encoder with nothing else to do gets workers up to the most; the same taker
+// and stands for an encoder with nothing else to do gets workers up to the most, from one or from
+// the count an export starts with; the same taker
 // standing for an encoder that still has frames queued keeps the single worker whatever the
 // drawing takes, and so does one slower than the drawing. The frames leave in their order.
 TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
@@ -316,6 +317,7 @@ TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
         std::chrono::milliseconds pause_before_take;  // long enough that a busy machine still draws in time
         Encoder encoder;
         std::size_t workers_after;
+        gpu_thread::WorkerCount count{1, 3};
     };
     const Case cases[] = {
         {"taker waiting on the drawing, encoder idle", 640, 360, std::chrono::milliseconds(0), Encoder::IdleWhileTheTakerWaits,
@@ -323,6 +325,8 @@ TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
         {"taker waiting on the drawing, encoder idle time unknown", 640, 360, std::chrono::milliseconds(0), Encoder::Unknown, 3},
         {"taker waiting on the drawing, encoder never idle", 640, 360, std::chrono::milliseconds(0), Encoder::NeverIdle, 1},
         {"taker slower than the drawing", 64, 32, std::chrono::milliseconds(20), Encoder::IdleWhileTheTakerWaits, 1},
+        {"an export's pool, taker waiting on the drawing, encoder idle", 640, 360, std::chrono::milliseconds(0),
+         Encoder::IdleWhileTheTakerWaits, 3, gpu_thread::export_worker_count(3, false)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,9 +338,9 @@ TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
         for (int run = 0; run < runs && workers != c.workers_after; ++run) {
             const std::uint32_t w = c.w, h = c.h;
             std::atomic<std::uint64_t> encoder_idle_ns{0};
-            gpu_thread::OverlayWorkers pool(overlay->drawing, w, h, compositor::headless::ColorMatrix::Bt709, {1, 3}, nullptr,
+            gpu_thread::OverlayWorkers pool(overlay->drawing, w, h, compositor::headless::ColorMatrix::Bt709, c.count, nullptr,
                                             c.encoder == Encoder::Unknown ? nullptr : &encoder_idle_ns);
-            EXPECT_EQ(pool.workers(), 1u);
+            EXPECT_EQ(pool.workers(), c.count.first);
             std::int64_t expected_pts = 0;
             const auto take = [&] {
                 std::this_thread::sleep_for(c.pause_before_take);

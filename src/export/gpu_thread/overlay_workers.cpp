@@ -44,7 +44,7 @@ std::size_t default_overlay_workers() {
 }
 
 WorkerCount export_worker_count(std::size_t most, bool looks_beside) {
-    return {std::min<std::size_t>(looks_beside ? 4 : 3, most), most};
+    return {std::min<std::size_t>(looks_beside ? 4 : 1, most), most};
 }
 
 OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width, std::uint32_t height,

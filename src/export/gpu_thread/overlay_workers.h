@@ -47,12 +47,13 @@ struct WorkerCount {
     std::size_t most = 1;
 };
 
-// An export's pool, up to `most`. Two draw a light layout at the encoder's pace, but the frames of
-// a segment's cards or of a busy stretch take longer, and a pool growing on need starves the
-// encoder while it grows: three to start with, which keep the encoder fed through those at 1080p
-// while a fourth canvas and its caches would only add to the export's peak memory and CPU. Four
-// where GPU looks are drawn on look threads beside (`looks_beside`): the frames in flight, one
-// more for each worker, are what those threads draw ahead by.
+// An export's pool, up to `most`. Frames go to the first worker by rank not drawing one, so the
+// first worker draws most frames and its caches stay warm; one to start with draws a 1080p
+// layout, its segment cards and busy stretches included, in a fraction of the encoder's time per
+// frame, and the pool grows when frames wait (as it does on a loaded machine). Every further
+// canvas started idle only adds its pages and caches to the export's CPU and memory. Four where
+// GPU looks are drawn on look threads beside (`looks_beside`): the frames in flight, one more for
+// each worker, are what those threads draw ahead by.
 [[nodiscard]] WorkerCount export_worker_count(std::size_t most, bool looks_beside);
 
 class OverlayWorkers {

@@ -396,7 +396,8 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     }
     if (kind == plan::kVoxelLuxeElevationGraph || kind == plan::kApexInstrument || kind == plan::kAnimeInstrument) {
         const auto graph = graph_inputs(c);
-        rect = export_element_rect(inputs, frame, e, w, h, std::nullopt, instrument_rect_style(kind));
+        rect = export_element_rect(inputs, frame, export_instrument_in_room(inputs, frame, e, w, h), w, h, std::nullopt,
+                                   instrument_rect_style(kind));
         if (kind == plan::kApexInstrument)
             look = apex_instrument_look(graph, e);
         else if (kind == plan::kAnimeInstrument)

@@ -6,8 +6,10 @@
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/kept_elements.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/headless/instrument_looks.h"
 #include "compositor/headless/readouts.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/renders/instrument_room.h"
 
 namespace corvanta::compositor::headless {
 
@@ -113,6 +115,20 @@ drawing::RectF export_element_rect(const DrawingInputs& inputs, const FrameInput
     const auto picture = *picture_rect(frame, width, height);
     const auto r = e.pixel_rect(picture.w, picture.h, speedometer, metric);
     return {r.x + picture.x, r.y + picture.y, r.w, r.h};
+}
+
+OverlayElement export_instrument_in_room(const DrawingInputs& inputs, const FrameInputs& frame, const OverlayElement& e,
+                                         float width, float height) {
+    const drawing::SizeF file{width, height};
+    if (frame_viewport(inputs, frame) || !(renders::instrument_growth(file) > 1.0f)) return e;
+    if (!renders::grows_in_bottom_row(e, gpu_layer_kind(inputs, e))) return e;
+    const auto laid = [&](const OverlayElement& x) {
+        return export_element_rect(inputs, frame, x, width, height, std::nullopt, instrument_rect_style(gpu_layer_kind(inputs, x)));
+    };
+    std::vector<renders::RowPlace> row;
+    for (const auto& other : frame.elements)
+        if (renders::grows_in_bottom_row(other, gpu_layer_kind(inputs, other))) row.push_back({&other, laid(other)});
+    return renders::placed_at(e, renders::instrument_room(e, laid(e), file, row), file);
 }
 
 std::optional<drawing::RectF> picture_rect(const FrameInputs& frame, float width, float height) {

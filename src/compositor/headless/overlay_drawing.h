@@ -65,6 +65,11 @@ struct RenderPlanStep {
                                                  const layout::OverlayElement& element, float width, float height,
                                                  std::optional<style::SpeedometerStyle> speedometer,
                                                  std::optional<style::MetricStyle> metric);
+// The element as the file places it: a GPU instrument of a small upright file's bottom row where
+// renders::instrument_room grows it, among the frame's elements; `e` itself elsewhere, and where
+// the overlays are laid out in a part of the frame.
+[[nodiscard]] layout::OverlayElement export_instrument_in_room(const DrawingInputs& inputs, const FrameInputs& frame,
+                                                               const layout::OverlayElement& e, float width, float height);
 // The frame's clip picture in its W x H pixels, none when the frame shows it whole.
 [[nodiscard]] std::optional<drawing::RectF> picture_rect(const FrameInputs& frame, float width, float height);
 // What the frame's overlays are laid out in: its clip picture, else the inputs' viewport.

@@ -374,7 +374,13 @@ std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const dra
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
         const bool still = renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other));
         if (!renders::column_keeps_clear_of(other, rect, c.element, c.rect, still)) continue;
-        out.push_back(still ? rect : renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
+        if (still) {
+            // Where it draws: a GPU instrument of a small upright file's bottom row grown in it.
+            out.push_back(export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h),
+                                              size.w, size.h));
+            continue;
+        }
+        out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
     }
     return out;
 }
@@ -406,7 +412,11 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
         const auto other = still ? renders::standing_still(laid) : laid;
         std::optional<renders::StandingStill> scope;
         if (still) scope.emplace();
-        const auto rect = animation_place(c, other, export_element_rect(c.inputs, c.frame, other, size.w, size.h), target);
+        const auto rect = animation_place(
+            c, other,
+            export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h), size.w,
+                                size.h),
+            target);
         const auto ink = renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other)) ? std::nullopt
                                                                                      : kept_ink(kept, c, other, rect, size);
         // On a small file the panel steps clear of what it keeps clear of, none of which waits on this card.
@@ -433,7 +443,8 @@ std::vector<drawing::RectF> drawn_in_row(const ElementContext& c, const drawing:
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
         if (!renders::keeps_row_clear_of(other, rect, c.element, c.rect)) continue;
         if (renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))) {
-            out.push_back(rect);
+            out.push_back(export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h),
+                                              size.w, size.h));
             continue;
         }
         out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));

@@ -9,6 +9,7 @@
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/renders/instrument_room.h"
 #include "compositor/renders/kept_steps.h"
 #include "compositor/renders/row_keep_clear.h"
 #include "compositor/renders/celebration_player.h"
@@ -117,8 +118,9 @@ bool seen_by_its_rect(std::uint8_t kind) {
 drawing::RectF canvas_row_neighbour(const overlay::OverlayCanvas& c, const layout::OverlayElement& other,
                                     const drawing::DrawTarget& frame) {
     const auto size = frame.size();
+    if (seen_by_its_rect(gpu_kind(c, other)))
+        return c.element_rect(canvas_instrument_in_room(c, other), size.w, size.h, c.video_aspect_or_default());
     const auto rect = c.element_rect(other, size.w, size.h, c.video_aspect_or_default());
-    if (seen_by_its_rect(gpu_kind(c, other))) return rect;
     return row_neighbour_box(frame, rect, c.drawn_ink(other, size.w, size.h));
 }
 
@@ -138,7 +140,7 @@ std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, c
             continue;
         }
         if (!card_keeps_clear_of(other, e)) continue;
-        const auto rect = c.element_rect(other, size.w, size.h, c.video_aspect_or_default());
+        const auto rect = c.element_rect(canvas_instrument_in_room(c, other), size.w, size.h, c.video_aspect_or_default());
         // On a small file the panel steps clear of what it keeps clear of, none of which waits on this card.
         const auto panel_around =
             draws_segment_panel(other) && on_small_file() ? canvas_neighbours(c, other, size) : std::vector<drawing::RectF>{};

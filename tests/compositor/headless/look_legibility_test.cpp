@@ -115,11 +115,18 @@ std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> upright_file_case
             std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
         for (const auto layout : ls::kLayouts) out.emplace_back(look, kUpright720pIndex, layout);
     }
-    // The GPU looks' motorsport layout; their cycling bottom rows still lack room for 8 px texts.
+    // The GPU looks' motorsport layout.
     for (const std::string_view name : {"apex", "anime"}) {
         const auto look =
             std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
         out.emplace_back(look, kUpright720pIndex, ls::Layout::Motorsport);
+    }
+    // The GPU looks' cycling layout: the apex instruments of the bottom row, 72 px wide, ran their
+    // 8 px texts past their plates and bezels until the row grew on the file.
+    for (const std::string_view name : {"apex"}) {
+        const auto look =
+            std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
+        out.emplace_back(look, kUpright720pIndex, ls::Layout::Cycling);
     }
     return out;
 }

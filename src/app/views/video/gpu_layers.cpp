@@ -13,6 +13,7 @@
 #include "compositor/headless/voxel_luxe_looks.h"
 #include "compositor/renders/canvas_registration.h"
 #include "compositor/renders/graph_renders.h"
+#include "compositor/renders/instrument_room.h"
 #include "compositor/renders/motorsport_renders.h"
 #include "compositor/renders/segment_renders.h"
 #include "compositor/voxel_luxe/primitive.h"
@@ -251,10 +252,11 @@ std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanv
     }
     if (kind == render_plan::kApexInstrument || kind == render_plan::kAnimeInstrument ||
         kind == render_plan::kVoxelLuxeElevationGraph) {
+        // Placed where the file draws it: on a small upright file grown in its row.
         if (auto look = instrument_look(canvas, e, kind))
-            return full(
-                placed_look(canvas, e, std::move(*look), key, opacity, ctx, compositor::headless::instrument_rect_style(kind)),
-                layer_id(slot, "voxel_luxe", e.id));
+            return full(placed_look(canvas, compositor::renders::canvas_instrument_in_room(canvas, e), std::move(*look), key,
+                                    opacity, ctx, compositor::headless::instrument_rect_style(kind)),
+                        layer_id(slot, "voxel_luxe", e.id));
     }
     return std::nullopt;
 }

@@ -1,0 +1,112 @@
+#include "compositor/renders/instrument_room.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "compositor/canvas/overlay_canvas.h"
+#include "compositor/canvas/render_plan.h"
+#include "compositor/drawing/legible_frame.h"
+
+namespace corvanta::compositor::renders {
+
+using layout::Anchor;
+
+namespace {
+
+bool at_foot(Anchor a) { return a == Anchor::BottomLeft || a == Anchor::BottomCenter || a == Anchor::BottomRight; }
+
+bool shown(const layout::OverlayElement& e) { return e.visible && e.visibility_mode != layout::VisibilityMode::Hidden; }
+
+// `r` grown by `g` about the corner of its anchor, its distances from the frame's edges with it; a
+// centred one about the middle of its foot.
+drawing::RectF grown_at_foot(const drawing::RectF& r, Anchor a, drawing::SizeF file, float g) {
+    const float w = r.w * g, h = r.h * g;
+    const float bottom = file.h - (file.h - (r.y + r.h)) * g;
+    float x = r.x * g;
+    if (a == Anchor::BottomRight) x = file.w - (file.w - (r.x + r.w)) * g - w;
+    if (a == Anchor::BottomCenter) x = r.x + r.w / 2.0f - w / 2.0f;
+    return {x, bottom - h, w, h};
+}
+
+// The style the instrument's rect is laid out for, as the GPU looks name their own.
+std::optional<style::MetricStyle> rect_style(std::uint8_t gpu_kind) {
+    if (gpu_kind == overlay::render_plan::kApexInstrument) return style::MetricStyle::Apex;
+    return style::MetricStyle::Anime;
+}
+
+bool meet(const drawing::RectF& a, const drawing::RectF& b, float gap) {
+    return a.x < b.x + b.w + gap && b.x < a.x + a.w + gap && a.y < b.y + b.h + gap && b.y < a.y + a.h + gap;
+}
+
+}  // namespace
+
+float instrument_growth(drawing::SizeF file) {
+    if (!(file.w >= 1.0f) || !(file.h > file.w)) return 1.0f;
+    const float raised = drawing::overlay_legibility(file, 1.0f).least_cap_height;
+    const float proportional = drawing::laid_out_legibility({0.0f, 0.0f, file.w, file.h}, 1.0f).least_cap_height;
+    return proportional > 0.0f ? std::fmax(raised / proportional, 1.0f) : 1.0f;
+}
+
+bool grows_in_bottom_row(const layout::OverlayElement& e, std::uint8_t gpu_kind) {
+    namespace plan = overlay::render_plan;
+    return shown(e) && at_foot(e.anchor) && (gpu_kind == plan::kApexInstrument || gpu_kind == plan::kAnimeInstrument);
+}
+
+drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF file,
+                               std::span<const RowPlace> row) {
+    const float g = instrument_growth(file);
+    if (!(g > 1.0f) || std::none_of(row.begin(), row.end(), [&](const RowPlace& p) { return p.element->id == e.id; }))
+        return rect;
+    const auto grown = grown_at_foot(rect, e.anchor, file, g);
+    if (e.anchor != Anchor::BottomCenter) return grown;
+    // Between the corners the row may not hold it grown: it stands a row higher, clear of the
+    // instruments it would meet by a capital's height.
+    const float gap = drawing::overlay_legibility(file, 1.0f).least_cap_height;
+    float foot = grown.y + grown.h;
+    for (const auto& p : row) {
+        if (p.element->anchor == Anchor::BottomCenter) continue;
+        const auto other = grown_at_foot(p.rect, p.element->anchor, file, g);
+        if (meet(grown, other, gap)) foot = std::fmin(foot, other.y - gap);
+    }
+    return {grown.x, foot - grown.h, grown.w, grown.h};
+}
+
+layout::OverlayElement placed_at(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF frame) {
+    layout::OverlayElement out = e;
+    const float w = std::fmax(frame.w, 1.0f), h = std::fmax(frame.h, 1.0f);
+    float x = rect.x;
+    if (e.anchor == Anchor::TopCenter || e.anchor == Anchor::Center || e.anchor == Anchor::BottomCenter)
+        x = rect.x + rect.w / 2.0f;
+    else if (e.anchor == Anchor::TopRight || e.anchor == Anchor::CenterRight || e.anchor == Anchor::BottomRight)
+        x = w - rect.x - rect.w;
+    float y = rect.y;
+    if (e.anchor == Anchor::CenterLeft || e.anchor == Anchor::Center || e.anchor == Anchor::CenterRight)
+        y = rect.y + rect.h / 2.0f;
+    else if (at_foot(e.anchor))
+        y = h - rect.y - rect.h;
+    out.position = {x / w, y / h};
+    out.size = {rect.w / w, rect.h / h};
+    out.measured_size.value.reset();
+    return out;
+}
+
+layout::OverlayElement canvas_instrument_in_room(const overlay::OverlayCanvas& c, const layout::OverlayElement& e) {
+    const auto& file = c.file_frame;
+    if (!file || !(instrument_growth(*file) > 1.0f)) return e;
+    const auto kind_of = [&](const layout::OverlayElement& x) {
+        return overlay::render_plan::element_gpu_kind(
+            c, x, c.segment_state ? c.segment_state->theme.theme_type : segment_overlay::ThemeType{});
+    };
+    if (!grows_in_bottom_row(e, kind_of(e))) return e;
+    const auto laid = [&](const layout::OverlayElement& x) {
+        return x.pixel_rect(file->w, file->h, std::nullopt, rect_style(kind_of(x)));
+    };
+    std::vector<RowPlace> row;
+    for (const auto& other : c.layout.elements)
+        if (grows_in_bottom_row(other, kind_of(other))) row.push_back({&other, laid(other)});
+    return placed_at(e, instrument_room(e, laid(e), *file, row), *file);
+}
+
+}  // namespace corvanta::compositor::renders

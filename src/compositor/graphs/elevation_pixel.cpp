@@ -114,15 +114,17 @@ void draw_voxel_luxe(DrawTarget& frame, const ElevationLook& a, const VoxelLuxeE
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
     const auto d = windowing::downsample_profile(*a.line);
-    const PlotArea plot{x + 0.08f * w, y + kUnderReadout * h, w - 0.16f * w,
-                        std::fmax(0.34f * h, h - kUnderReadout * h - 0.3f * h)};
+    const float w0 = std::fmax(0.035f * h, 3.0f);
+    // On a small graph the line's least width reaches its glow higher than in proportion, into
+    // the readout's figures above it: the profile starts lower by as much.
+    const float under = kUnderReadout * h + 1.75f * (w0 - 0.035f * h);
+    const PlotArea plot{x + 0.08f * w, y + under, w - 0.16f * w, std::fmax(0.34f * h, h - under - 0.3f * h)};
     const float y_play = windowing::sample_at(d, a.playhead);
     std::vector<PointF> pts;
     pts.reserve(d.points.size());
     for (const auto& q : d.points)
         pts.push_back({plot.left + q.x * plot.width, plot.top + plot.height - scaled_height(q.y, y_play, a.scale) * plot.height});
     const PointF e{0.03f * h, 0.085f * h};
-    const float w0 = std::fmax(0.035f * h, 3.0f);
     if (pts.size() >= 2) {
         frame.fill(voxel_luxe::extrusion_path(pts, e.x, e.y), at(c.side, 0.58f, o));
         frame.stroke(voxel_luxe::back_edge_path(pts, e.x, e.y),

@@ -796,7 +796,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "retro_pixel_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
                            .frame_size = {720, 720}, .look = "Retro Pixel"},
                       Case{.name = "apex_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
-                           .frame_size = {720, 720}, .look = "Apex"}),
+                           .frame_size = {720, 720}, .look = "Apex"},
+                      // On the upright 720p file the instrument stands larger in its row, placed by
+                      // the file's size in the preview as in the file, and its neighbours step clear of it.
+                      Case{.name = "apex_portrait", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "9:16 Portrait",
+                           .frame_size = {720, 1280}, .look = "Apex"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

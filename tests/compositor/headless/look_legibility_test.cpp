@@ -121,10 +121,11 @@ std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> upright_file_case
             std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
         out.emplace_back(look, kUpright720pIndex, ls::Layout::Motorsport);
     }
-    // The GPU looks' cycling layout: the apex instruments of the bottom row, 72 px wide, ran their
-    // 8 px texts past their plates and bezels until the row grew on the file; the voxel-luxe
-    // profile's glow, its line at its least width, reached into its readout's figures.
-    for (const std::string_view name : {"apex", "voxel_luxe"}) {
+    // The GPU looks' cycling layout: the apex and heads-up instruments of the bottom row, 72 px
+    // wide, ran their 8 px texts past their plates and bezels, or shrank them to 7 px, until the
+    // row grew on the file; the voxel-luxe profile's glow, its line at its least width, reached
+    // into its readout's figures.
+    for (const std::string_view name : {"apex", "voxel_luxe", "anime"}) {
         const auto look =
             std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
         out.emplace_back(look, kUpright720pIndex, ls::Layout::Cycling);

@@ -332,14 +332,16 @@ bool needs_rider_samples(const DrawingInputs& inputs, std::span<const OverlayEle
 namespace {
 
 // An element's drawn ink on this frame, as the file draws it, found on a probe. Each caller keeps the
-// answers per drawing thread while the element keeps its place, for the frame's size, moment and units
-// (its figures change its width).
+// answers per drawing thread while the element keeps its place, for the frame's size, moment, units
+// (its figures change its width) and looks (another look's readout is another width: kept across
+// a change of look, one export's neighbours stood where the last one's had drawn).
 struct KeptInk {
     std::string id;
     drawing::RectF rect;
     drawing::SizeF size;
     double time = 0.0;
     bool imperial = false;
+    style::OverlayStyles styles;
     std::optional<drawing::RectF> ink;
 };
 
@@ -350,7 +352,7 @@ std::optional<drawing::RectF> kept_ink(std::vector<KeptInk>& kept, const Element
     const std::string id = other.id.to_string();
     const auto known = std::find_if(kept.begin(), kept.end(), [&](const KeptInk& k) {
         return k.id == id && k.rect == rect && k.size.w == size.w && k.size.h == size.h && k.time == time &&
-               k.imperial == c.inputs.imperial;
+               k.imperial == c.inputs.imperial && k.styles == c.inputs.styles;
     });
     if (known != kept.end()) return known->ink;
     const auto& style = instance_style(other);
@@ -360,7 +362,7 @@ std::optional<drawing::RectF> kept_ink(std::vector<KeptInk>& kept, const Element
     drawing::InkExtent ink(size);
     drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw_element(probe, around); });
     if (kept.size() >= 64) kept.clear();
-    kept.push_back({id, rect, size, time, c.inputs.imperial, ink.box()});
+    kept.push_back({id, rect, size, time, c.inputs.imperial, c.inputs.styles, ink.box()});
     return ink.box();
 }
 

@@ -112,11 +112,13 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
     thread_local KeptSteps<float> kept(16);
     const auto size = frame.size();
     const std::string id = e.id.to_string();
-    if (const auto* k = kept.find(id, rect, size, keep_clear)) return {rect.x + *k, rect.y, rect.w, rect.h};
     drawing::InkExtent ink(size);
     drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw(probe, rect); });
+    const auto& box = ink.box();
+    if (!box) return rect;
+    if (const auto* k = kept.find(id, rect, *box, size, keep_clear)) return {rect.x + *k, rect.y, rect.w, rect.h};
     float step = 0.0f;
-    if (const auto& box = ink.box()) {
+    {
         // Readouts side by side read as words on a line: a word's space apart, both casings and
         // the smoothing of the ink's edge on top of the probe's boxes.
         const float gap = std::fmax(drawing::legible_px(4.0f), 3.0f);
@@ -144,7 +146,7 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
             }
         }
     }
-    kept.keep(id, rect, size, keep_clear, step);
+    kept.keep(id, rect, *box, size, keep_clear, step);
     return {rect.x + step, rect.y, rect.w, rect.h};
 }
 
@@ -184,9 +186,8 @@ drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::Overl
     };
     // Kept by its own ink as well: another value draws another box, and every thread must answer alike.
     const auto box = ink_at(rect);
-    std::vector<drawing::RectF> key(nearer.begin(), nearer.end());
-    if (box) key.push_back(*box);
-    if (const auto* k = kept.find(id, rect, size, key)) return {rect.x, rect.y + *k, rect.w, rect.h};
+    const drawing::RectF drawn = box.value_or(drawing::RectF{});
+    if (const auto* k = kept.find(id, rect, drawn, size, nearer)) return {rect.x, rect.y + *k, rect.w, rect.h};
     float step = 0.0f;
     if (box) {
         // As far apart as the cards stand from their neighbours.
@@ -214,7 +215,7 @@ drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::Overl
             step = edge > 0 ? std::floor(step) : std::ceil(step);
         }
     }
-    kept.keep(id, rect, size, key, step);
+    kept.keep(id, rect, drawn, size, nearer, step);
     return {rect.x, rect.y + step, rect.w, rect.h};
 }
 

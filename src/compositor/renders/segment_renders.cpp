@@ -68,16 +68,18 @@ drawing::RectF given_way(const drawing::DrawTarget& frame, const layout::Overlay
                          std::span<const drawing::RectF> keep_clear,
                          const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
     if (keep_clear.empty() || standing_still_depth > 0 || !on_small_file()) return rect;
-    // Drawing it on a probe is costly and the answer holds while it and its neighbours keep their
-    // places: each drawing thread keeps its last few.
+    // Finding its step is costly and the answer holds while it draws the same box and its
+    // neighbours keep their places: each drawing thread keeps its last few.
     thread_local KeptSteps<drawing::PointF> kept(8);
     const auto size = frame.size();
     const std::string id = e.id.to_string();
-    if (const auto* k = kept.find(id, rect, size, keep_clear)) return {rect.x + k->x, rect.y + k->y, rect.w, rect.h};
     drawing::InkExtent ink(size);
     draw(ink, rect);
+    const auto& box = ink.box();
+    if (!box) return rect;
+    if (const auto* k = kept.find(id, rect, *box, size, keep_clear)) return {rect.x + k->x, rect.y + k->y, rect.w, rect.h};
     drawing::PointF step;
-    if (const auto& box = ink.box()) {
+    {
         // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
         const float gap = std::fmax(drawing::legible_px(8.0f), 6.0f);
         // Up or down its column first: beside it stand the cards that make way for it.
@@ -99,7 +101,7 @@ drawing::RectF given_way(const drawing::DrawTarget& frame, const layout::Overlay
             step = {std::round(step.x), std::round(step.y)};
         }
     }
-    kept.keep(id, rect, size, keep_clear, step);
+    kept.keep(id, rect, *box, size, keep_clear, step);
     return {rect.x + step.x, rect.y + step.y, rect.w, rect.h};
 }
 

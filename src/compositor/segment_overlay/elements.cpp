@@ -81,6 +81,20 @@ std::optional<PointF> card_step(const RectF& rect, const RectF& box, std::span<c
     return std::nullopt;
 }
 
+// What a banner's kept answer was found for: a drawing thread keeps it while these stay the same.
+struct BannerKey {
+    RectF banner;
+    SizeF size;
+    std::uint8_t look = 0;
+    std::string name;
+    std::vector<RectF> keep_clear;
+
+    bool same(const RectF& b, const SizeF& s, std::uint8_t l, const std::string& n, std::span<const RectF> k) const {
+        return banner == b && size.w == s.w && size.h == s.h && look == l && name == n &&
+               std::equal(k.begin(), k.end(), keep_clear.begin(), keep_clear.end());
+    }
+};
+
 // Where a banner grown on a small upright or square file stands: moved up or down its column by
 // the shortest whole-pixel step that clears the other elements shown, found by drawing it at rest
 // on a probe. Each drawing thread keeps its last answer while it and its neighbours keep their places.
@@ -88,25 +102,19 @@ template <class DrawBanner>
 float banner_step(const DrawTarget& frame, const RectF& banner, std::span<const RectF> keep_clear, std::uint8_t look,
                   const std::string& name, const DrawBanner& draw_banner) {
     struct Kept {
-        RectF banner;
-        SizeF size;
-        std::uint8_t look = 0;
-        std::string name;
-        std::vector<RectF> keep_clear;
+        BannerKey key;
         float step = 0.0f;
     };
     thread_local std::optional<Kept> kept;
     const auto size = frame.size();
-    if (kept && kept->banner == banner && kept->size.w == size.w && kept->size.h == size.h && kept->look == look &&
-        kept->name == name && std::equal(keep_clear.begin(), keep_clear.end(), kept->keep_clear.begin(), kept->keep_clear.end()))
-        return kept->step;
+    if (kept && kept->key.same(banner, size, look, name, keep_clear)) return kept->step;
     InkExtent ink(size);
     draw_banner(ink);
     float step = 0.0f;
     if (const auto& box = ink.box()) {
         step = clear_step(*box, keep_clear, layout_room(frame), card_gap(), reach_of(*box), true).value_or(PointF{}).y;
     }
-    kept = Kept{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}, step};
+    kept = Kept{{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}}, step};
     return step;
 }
 
@@ -120,18 +128,13 @@ float banner_rise(const DrawTarget& frame, const RectF& banner, std::span<const 
                   std::span<const CardBelow> below, std::uint8_t look, const std::string& name,
                   const DrawBanner& draw_banner) {
     struct Kept {
-        RectF banner;
-        SizeF size;
-        std::uint8_t look = 0;
-        std::string name;
-        std::vector<RectF> keep_clear;
+        BannerKey key;
         std::vector<CardBelow> below;
         float rise = 0.0f;
     };
     thread_local std::optional<Kept> kept;
     const auto size = frame.size();
-    if (kept && kept->banner == banner && kept->size.w == size.w && kept->size.h == size.h && kept->look == look &&
-        kept->name == name && std::equal(keep_clear.begin(), keep_clear.end(), kept->keep_clear.begin(), kept->keep_clear.end()) &&
+    if (kept && kept->key.same(banner, size, look, name, keep_clear) &&
         std::equal(below.begin(), below.end(), kept->below.begin(), kept->below.end()))
         return kept->rise;
     InkExtent ink(size);
@@ -167,7 +170,7 @@ float banner_rise(const DrawTarget& frame, const RectF& banner, std::span<const 
             }
         }
     }
-    kept = Kept{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}, {below.begin(), below.end()}, rise};
+    kept = Kept{{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}}, {below.begin(), below.end()}, rise};
     return rise;
 }
 

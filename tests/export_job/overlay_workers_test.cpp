@@ -175,6 +175,23 @@ std::vector<PipelineMessage::EncodeFrame> composite(const gpu_thread::SharedOver
     return out;
 }
 
+// A flat grey frame of the job's layout at its number, showing a speed that changes every frame.
+gpu_thread::OverlayJob moving_job(const ExportJob& job, std::uint32_t w, std::uint32_t h, std::int64_t n) {
+    gpu_thread::OverlayJob j;
+    j.frame.y.assign(std::size_t{w} * h, 100);
+    j.frame.u.assign(std::size_t{w / 2} * (h / 2), 128);
+    j.frame.v.assign(j.frame.u.size(), 128);
+    j.frame.y_stride = w;
+    j.frame.u_stride = j.frame.v_stride = w / 2;
+    j.frame.pts = n;
+    j.inputs.elements = job.overlay_elements;
+    telemetry::TelemetryPoint p;
+    p.speed_mps = 5.0 + 0.1 * static_cast<double>(n);
+    j.inputs.sample = p;
+    j.inputs.timeline_time = j.inputs.timing_time = j.inputs.profile_time = 0.1 * static_cast<double>(n);
+    return j;
+}
+
 int worst(const service::Bytes& a, const service::Bytes& b) {
     if (a.size() != b.size()) return 256;
     int w = 0;
@@ -355,21 +372,9 @@ TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
             };
             for (std::size_t n = 0; n < frames; ++n) {
                 while (pool.in_flight() >= pool.capacity()) take();
-                gpu_thread::OverlayJob j;
-                j.frame.y.assign(std::size_t{w} * h, 100);
-                j.frame.u.assign(std::size_t{w / 2} * (h / 2), 128);
-                j.frame.v.assign(j.frame.u.size(), 128);
-                j.frame.y_stride = w;
-                j.frame.u_stride = j.frame.v_stride = w / 2;
-                j.frame.pts = static_cast<std::int64_t>(n);
-                // The layout showing values that change every frame.
-                j.inputs.elements = job.overlay_elements;
-                telemetry::TelemetryPoint p;
-                p.speed_mps = 5.0 + 0.1 * static_cast<double>(n);
-                p.heart_rate_bpm = static_cast<std::uint8_t>(100 + n % 80);
-                p.power_w = static_cast<std::uint16_t>(150 + n);
-                j.inputs.sample = p;
-                j.inputs.timeline_time = j.inputs.timing_time = j.inputs.profile_time = 0.1 * static_cast<double>(n);
+                auto j = moving_job(job, w, h, static_cast<std::int64_t>(n));
+                j.inputs.sample->heart_rate_bpm = static_cast<std::uint8_t>(100 + n % 80);
+                j.inputs.sample->power_w = static_cast<std::uint16_t>(150 + n);
                 pool.submit(std::move(j));
             }
             while (pool.in_flight() > 0) take();
@@ -394,20 +399,7 @@ TEST(OverlayWorkers, AFrameGoesToTheFirstWorkerNotDrawingOne) {
     ASSERT_EQ(pool.workers(), 3u);
     std::int64_t next_pts = 0, expected_pts = 0;
     const auto submit = [&] {
-        gpu_thread::OverlayJob j;
-        j.frame.y.assign(std::size_t{w} * h, 100);
-        j.frame.u.assign(std::size_t{w / 2} * (h / 2), 128);
-        j.frame.v.assign(j.frame.u.size(), 128);
-        j.frame.y_stride = w;
-        j.frame.u_stride = j.frame.v_stride = w / 2;
-        j.frame.pts = next_pts;
-        j.inputs.elements = job.overlay_elements;
-        telemetry::TelemetryPoint p;
-        p.speed_mps = 5.0 + 0.1 * static_cast<double>(next_pts);
-        j.inputs.sample = p;
-        j.inputs.timeline_time = j.inputs.timing_time = j.inputs.profile_time = 0.1 * static_cast<double>(next_pts);
-        ++next_pts;
-        pool.submit(std::move(j));
+        pool.submit(moving_job(job, w, h, next_pts++));
     };
     const auto take = [&] {
         auto m = pool.take_oldest(true);

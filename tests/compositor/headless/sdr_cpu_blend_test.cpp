@@ -292,6 +292,43 @@ TEST(SdrCpuBlendFixed, WithinOneStepOfTheFloatBlend) {
     }
 }
 
+// Random planes (every value, so the clamps are reached) under a random premultiplied overlay
+// inked only in its boxes: three along the frame's edges and `random_boxes` anywhere, the last one
+// given twice where `repeat_last` (boxes may overlap).
+struct RandomScene {
+    std::vector<std::uint8_t> y, u, v;
+    std::vector<OverlayBox> boxes;
+    std::vector<std::uint8_t> overlay;
+};
+
+template <class Next>
+RandomScene random_scene(std::size_t w, std::size_t h, std::size_t ys, std::size_t cs, int random_boxes, bool repeat_last,
+                         Next& next) {
+    RandomScene r{std::vector<std::uint8_t>(ys * h), std::vector<std::uint8_t>(cs * h / 2), std::vector<std::uint8_t>(cs * h / 2),
+                  {}, {}};
+    for (auto& b : r.y) b = next();
+    for (auto& b : r.u) b = next();
+    for (auto& b : r.v) b = next();
+    const auto at = [&](std::size_t limit) { return static_cast<std::size_t>(next()) * limit / 256; };
+    r.boxes = {{0, 0, w, 1}, {w - 1, 0, w, h}, {0, h - 1, w, h}};
+    for (int i = 0; i < random_boxes; ++i) {
+        const std::size_t x0 = at(w), y0 = at(h);
+        r.boxes.push_back({x0, y0, x0 + 1 + at(w - x0), y0 + 1 + at(h - y0)});
+    }
+    if (repeat_last) r.boxes.push_back(r.boxes.back());
+    r.overlay.assign(w * h * 4, 0);
+    for (const auto& b : r.boxes)
+        for (std::size_t py = b.y0; py < b.y1; ++py)
+            for (std::size_t px = b.x0; px < b.x1; ++px) {
+                std::uint8_t* o = &r.overlay[(py * w + px) * 4];
+                const std::uint8_t kind = next() % 4;
+                const std::uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : next();
+                o[3] = a;
+                for (int k = 0; k < 3; ++k) o[k] = static_cast<std::uint8_t>(next() % (a + 1));
+            }
+    return r;
+}
+
 // The vector blend gives the scalar blend's bytes: random premultiplied overlays over random
 // pictures (every luma and chroma value, so the clamps are reached), frame widths that leave a
 // tail after the last eight pixels, padded rows, boxes on odd pixels and touching every edge,
@@ -311,26 +348,7 @@ TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytes) {
         for (const ColorMatrix m : {ColorMatrix::Bt709, ColorMatrix::Bt601})
             for (const OverlayByteOrder order : {OverlayByteOrder::Bgra, OverlayByteOrder::Rgba}) {
                 SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " strides " << c.ys << "/" << c.cs);
-                std::vector<std::uint8_t> y(c.ys * c.h), u(c.cs * c.h / 2), v(c.cs * c.h / 2);
-                for (auto& b : y) b = next();
-                for (auto& b : u) b = next();
-                for (auto& b : v) b = next();
-                const auto at = [&](std::size_t limit) { return static_cast<std::size_t>(next()) * limit / 256; };
-                std::vector<OverlayBox> boxes = {{0, 0, c.w, 1}, {c.w - 1, 0, c.w, c.h}, {0, c.h - 1, c.w, c.h}};
-                for (int i = 0; i < 4; ++i) {
-                    const std::size_t x0 = at(c.w), y0 = at(c.h);
-                    boxes.push_back({x0, y0, x0 + 1 + at(c.w - x0), y0 + 1 + at(c.h - y0)});
-                }
-                std::vector<std::uint8_t> ov(c.w * c.h * 4, 0);
-                for (const auto& b : boxes)
-                    for (std::size_t py = b.y0; py < b.y1; ++py)
-                        for (std::size_t px = b.x0; px < b.x1; ++px) {
-                            std::uint8_t* o = &ov[(py * c.w + px) * 4];
-                            const std::uint8_t kind = next() % 4;
-                            const std::uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : next();
-                            o[3] = a;
-                            for (int k = 0; k < 3; ++k) o[k] = static_cast<std::uint8_t>(next() % (a + 1));
-                        }
+                auto [y, u, v, boxes, ov] = random_scene(c.w, c.h, c.ys, c.cs, 4, false, next);
                 const OverlayPixels overlay{ov.data(), ov.size(), static_cast<std::uint32_t>(c.w),
                                             static_cast<std::uint32_t>(c.h), order};
                 const auto blended = [&](BlendInstructions ins, bool in_boxes) {
@@ -434,27 +452,7 @@ TEST(SdrCpuBlendFixed, WipingAsItBlendsBlendsTheSameBytesAndLeavesTheOverlayClea
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " strides " << c.ys << "/" << c.cs);
-        std::vector<std::uint8_t> y(c.ys * c.h), u(c.cs * c.h / 2), v(c.cs * c.h / 2);
-        for (auto& b : y) b = next();
-        for (auto& b : u) b = next();
-        for (auto& b : v) b = next();
-        const auto at = [&](std::size_t limit) { return static_cast<std::size_t>(next()) * limit / 256; };
-        std::vector<OverlayBox> boxes = {{0, 0, c.w, 1}, {c.w - 1, 0, c.w, c.h}, {0, c.h - 1, c.w, c.h}};
-        for (int i = 0; i < 5; ++i) {
-            const std::size_t x0 = at(c.w), y0 = at(c.h);
-            boxes.push_back({x0, y0, x0 + 1 + at(c.w - x0), y0 + 1 + at(c.h - y0)});
-        }
-        boxes.push_back(boxes.back());
-        std::vector<std::uint8_t> ov(c.w * c.h * 4, 0);
-        for (const auto& b : boxes)
-            for (std::size_t py = b.y0; py < b.y1; ++py)
-                for (std::size_t px = b.x0; px < b.x1; ++px) {
-                    std::uint8_t* o = &ov[(py * c.w + px) * 4];
-                    const std::uint8_t kind = next() % 4;
-                    const std::uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : next();
-                    o[3] = a;
-                    for (int k = 0; k < 3; ++k) o[k] = static_cast<std::uint8_t>(next() % (a + 1));
-                }
+        const auto [y, u, v, boxes, ov] = random_scene(c.w, c.h, c.ys, c.cs, 5, true, next);
         const auto w32 = static_cast<std::uint32_t>(c.w), h32 = static_cast<std::uint32_t>(c.h);
         for (const BlendInstructions ins : {BlendInstructions::Best, BlendInstructions::Avx2, BlendInstructions::Scalar}) {
             SCOPED_TRACE(static_cast<int>(ins));

@@ -164,7 +164,7 @@ TEST(ExportJobMapping, AnimationSourcesAreTheCatalogueDocumentsInUseEachOnce) {
     lottie.lottie = so::LottieCelebrationConfig{"success", {}, 1.0f};
     const std::vector<project::AnimationTrack> tracks{track_with({"star", "not-in-catalogue", "star"}),
                                                       track_with({"confetti", "success"})};
-    const auto sources = export_animation_sources(tracks, lottie);
+    const auto sources = export_animation_sources(tracks, lottie, {});
     std::vector<std::string> keys;
     for (const auto& s : sources) {
         keys.push_back(s.key);
@@ -174,8 +174,45 @@ TEST(ExportJobMapping, AnimationSourcesAreTheCatalogueDocumentsInUseEachOnce) {
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"star", "confetti", "success"}));
     // The celebration alone, and nothing without a Lottie celebration.
-    EXPECT_EQ(export_animation_sources({}, lottie).size(), 1u);
-    EXPECT_TRUE(export_animation_sources({}, so::CelebrationMode{so::CelebrationMode::Kind::Full, std::nullopt}).empty());
+    EXPECT_EQ(export_animation_sources({}, lottie, {}).size(), 1u);
+    EXPECT_TRUE(export_animation_sources({}, so::CelebrationMode{so::CelebrationMode::Kind::Full, std::nullopt}, {}).empty());
+}
+
+TEST(ExportJobMapping, AnimationSourcesHoldTheShownAnimationElementsDocuments) {
+    using compositor::layout::OverlayType;
+    using compositor::layout::VisibilityMode;
+    const auto animation = [](const char* id, auto change) {
+        auto e = compositor::layout::OverlayElement::create(OverlayType::Lottie);
+        e.visible = true;
+        if (id) e.lottie_config = compositor::layout::LottieConfig{id, project::LottiePlaybackMode::Loop, 1.0f, 0.0};
+        change(e);
+        return e;
+    };
+    const auto as_laid = [](auto&) {};
+    AppState s = base_state();
+    s.document.timeline.clips.push_back(clip_at(0, 10));
+    s.document.overlay.layout.elements = {
+        animation("confetti", as_laid),
+        animation("confetti", as_laid),
+        animation("not-in-catalogue", as_laid),
+        animation(nullptr, as_laid),
+        animation("star", [](auto& e) { e.visible = false; }),
+        animation("success", [](auto& e) { e.visibility_mode = VisibilityMode::Hidden; }),
+        animation("success", [](auto& e) { e.opacity = 0.0f; }),
+        animation("star", [](auto& e) {
+            e.visibility_mode = VisibilityMode::Timed;
+            e.visibility_window = compositor::layout::VisibilityWindow{2.0, 4.0, 0.3f, 0.3f};
+        }),
+    };
+    const auto job = build_export_job(s, ExportDialogState{}, 0, 10);
+    std::vector<std::string> keys;
+    for (const auto& source : job.animation_sources) {
+        keys.push_back(source.key);
+        ASSERT_TRUE(source.bytes);
+        EXPECT_EQ(std::pair(source.width, source.height), std::pair(1024u, 1024u));
+    }
+    // The ones the file shows, each once: the preview's placeholder stands for the rest.
+    EXPECT_EQ(keys, (std::vector<std::string>{"confetti", "star"}));
 }
 
 TEST(ExportJobMapping, RidersClimbLeanRangeRouteAndRangeStartGoToTheDrawing) {

@@ -171,7 +171,8 @@ std::vector<ex::ExportSegment> export_segments(std::span<const strava_types::Str
 
 std::vector<ex::AnimationSource> export_animation_sources(
     std::span<const corvanta::project::AnimationTrack> tracks,
-    const corvanta::compositor::segment_overlay::CelebrationMode& celebration) {
+    const corvanta::compositor::segment_overlay::CelebrationMode& celebration,
+    std::span<const corvanta::compositor::layout::OverlayElement> elements) {
     namespace lib = animation_library;
     std::vector<ex::AnimationSource> out;
     const auto add = [&](const std::string& id) {
@@ -185,6 +186,13 @@ std::vector<ex::AnimationSource> export_animation_sources(
         for (const auto& clip : track.clips) add(clip.animation_id);
     if (celebration.kind == compositor::segment_overlay::CelebrationMode::Kind::Lottie && celebration.lottie)
         add(celebration.lottie->animation_id);
+    // An element that never shows loads nothing: an animation held keeps the frames off the
+    // drawing workers.
+    for (const auto& e : elements)
+        if (e.overlay_type == compositor::layout::OverlayType::Lottie && e.visible && e.opacity > 0.0f &&
+            e.visibility_mode != compositor::layout::VisibilityMode::Hidden && e.lottie_config &&
+            !e.lottie_config->animation_id.empty())
+            add(e.lottie_config->animation_id);
     return out;
 }
 
@@ -258,7 +266,8 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.total_distance_m = ride_length_m(state.document);
     job.overlay_elements = compositor::layout::overlay_layout::layout_for_export(state.document.overlay.layout).elements;
     job.animation_tracks = state.document.animation_tracks.tracks;
-    job.animation_sources = export_animation_sources(job.animation_tracks, job.segment_theme.result.celebration);
+    job.animation_sources =
+        export_animation_sources(job.animation_tracks, job.segment_theme.result.celebration, job.overlay_elements);
     // The document's overlay settings (the colours as the texts a save writes) with what the canvas
     // derived from them and the ride.
     auto& draw = job.overlay_drawing;

@@ -46,11 +46,13 @@ corvanta::export_::ExportClip export_clip_window_360(const timeline::Clip& clip,
 std::vector<corvanta::export_::ExportSegment> export_segments(std::span<const strava_types::StravaSegment> segments);
 
 // The catalogue documents the export plays, each once, in order of first use: the animation
-// clips' and the segment result celebration's. Ids the catalogue does not hold are left out (their
-// clips draw nothing).
+// clips', the segment result celebration's and those of the layout's animation elements that show.
+// Ids the catalogue does not hold are left out (their clips draw nothing, their elements the
+// placeholder, as in the preview).
 std::vector<corvanta::export_::AnimationSource> export_animation_sources(
     std::span<const corvanta::project::AnimationTrack> tracks,
-    const corvanta::compositor::segment_overlay::CelebrationMode& celebration);
+    const corvanta::compositor::segment_overlay::CelebrationMode& celebration,
+    std::span<const corvanta::compositor::layout::OverlayElement> elements);
 
 // The clips that overlap (a, b), in timeline order, with their source windows (360 clips in
 // their own form) and the clock each shows in the preview (sync time or group offset).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "compositor/canvas/element_animation.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/drawing/font_discovery.h"
 #include "compositor/drawing/ink_extent.h"
@@ -67,16 +68,6 @@ void render_element(const OverlayCanvas& canvas, drawing::DrawTarget& frame, con
     }
     const auto& render = overlay_routines().by_kind[static_cast<std::size_t>(e.overlay_type)];
     if (render) render(ElementRenderArgs{canvas, frame, rect, opacity, e, context});
-}
-
-std::uint8_t playback_code(layout::LottiePlaybackMode mode) {
-    switch (mode) {
-        case layout::LottiePlaybackMode::Loop: return 0;
-        case layout::LottiePlaybackMode::ClampToEnd: return 1;
-        case layout::LottiePlaybackMode::PlayOnce: return 3;
-        case layout::LottiePlaybackMode::PingPong: return 4;
-    }
-    return 0;
 }
 }  // namespace
 
@@ -298,19 +289,9 @@ void OverlayCanvas::render_lottie(drawing::DrawTarget& frame, const drawing::Rec
     const auto draw_placeholder = [&] {
         if (placeholder) placeholder(frame, rect, opacity, context);
     };
-    if (!e.lottie_config || e.lottie_config->animation_id.empty()) return draw_placeholder();
-    const auto& cfg = *e.lottie_config;
-    double t = current_time;
-    if (e.visibility_window) t = std::fmax(0.0, t - (e.visibility_window->start - e.visibility_window->fade_in));
-    t = (t + cfg.time_offset) * cfg.speed;
-    // Asked for at full opacity, which the animation keeps, and faded while drawn.
-    const auto image = lottie_cache.render_from_cache(cfg.animation_id, t, playback_code(cfg.playback_mode), 1.0f);
-    if (!image || !image->pixels) return draw_placeholder();
-    drawing::ImageRef ref{image->pixels->data(), image->width, image->height, image->width * 4,
-                          drawing::PixelFormat::Bgra8Premultiplied};
-    drawing::ImageOptions options;
-    options.opacity = opacity;
-    frame.draw_image(ref, rect, options);
+    const auto image = element_animation_frame(lottie_cache, e, current_time);
+    if (!image) return draw_placeholder();
+    draw_element_animation(frame, *image, rect, opacity);
 }
 
 ElementVisibility element_visibility(const OverlayCanvas& canvas, const layout::OverlayElement& e, float width, float height,

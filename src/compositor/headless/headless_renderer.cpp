@@ -344,10 +344,11 @@ void HeadlessRenderer::set_look_renderers(LookRenderers renderers) {
 
 void HeadlessRenderer::draw_overlay_cpu(const FrameInputs& inputs, OverlayPass pass, const GpuStepDraw* gpu_step) {
     overlay_frame_->clear();
-    // The segment result's celebration plays from the export's own Lottie cache.
+    // The segment result's celebration and the animation elements play from the export's own
+    // Lottie cache.
     const renders::LottieCelebrationPlayer celebration(lottie_cache_);
     draw_export_overlays(drawing_, frame_state_, inputs, *overlay_frame_, pass, lottie_cache_.empty() ? nullptr : &celebration,
-                         gpu_step);
+                         gpu_step, lottie_cache_.empty() ? nullptr : &lottie_cache_);
     // on top of every element
     if (!animation_tracks_.empty()) {
         draw_animation_clips(*overlay_frame_, animation_tracks_, inputs.timeline_time, lottie_cache_,

@@ -196,7 +196,7 @@ bool kept_whole(OverlayType kind) {
 
 void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
                           drawing::DrawTarget& target, OverlayPass pass, const drawing::CelebrationPlayer* celebration,
-                          const GpuStepDraw* gpu_step) {
+                          const GpuStepDraw* gpu_step, overlay::LottieCache* animations) {
     const auto size = target.size();
     const float W = size.w, H = size.h;
     const double t = frame.timeline_time;
@@ -219,11 +219,12 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
             }
             const auto& style = instance_style(*e);
             const auto base = element_text_context(inputs, inputs.default_text_context, e->overlay_type);
-            ElementContext ctx{inputs, state,
-                               frame,  *e,
-                               style,  export_element_rect(inputs, frame, *e, W, H),
-                               alpha,  resolve_element_text_context(inputs, base, *e, style),
-                               base,   celebration};
+            ElementContext ctx{inputs,    state,
+                               frame,     *e,
+                               style,     export_element_rect(inputs, frame, *e, W, H),
+                               alpha,     resolve_element_text_context(inputs, base, *e, style),
+                               base,      celebration,
+                               animations};
             // The texts' least size and a grown widget's room follow the picture the overlays are
             // laid out in, in this file, as in the preview.
             const auto legibility =

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "compositor/canvas/lottie_cache.h"
 #include "compositor/drawing/draw_target.h"
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/headless/drawing_inputs.h"
@@ -86,9 +87,10 @@ using GpuStepDraw = std::function<void(const RenderPlanStep& step)>;
 // Draws every element of the frame onto the target (size W x H from the target). The target is
 // not cleared here.
 // `celebration` plays the segment result celebration; none leaves it out. Without `gpu_step` the
-// GPU steps draw nothing.
+// GPU steps draw nothing. The animation elements play from `animations`; without it, or where it
+// holds no frame of theirs, they show their placeholder, as the preview does.
 void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
                           drawing::DrawTarget& target, OverlayPass pass, const drawing::CelebrationPlayer* celebration = nullptr,
-                          const GpuStepDraw* gpu_step = nullptr);
+                          const GpuStepDraw* gpu_step = nullptr, overlay::LottieCache* animations = nullptr);
 
 }  // namespace corvanta::compositor::headless

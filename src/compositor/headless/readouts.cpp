@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "compositor/canvas/element_animation.h"
 #include "compositor/canvas/render_plan.h"
 #include "compositor/canvas/style_tables.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/drawing/ink_extent.h"
+#include "compositor/drawing/lottie_placeholder.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/renders/athlete_rows.h"
@@ -357,8 +359,9 @@ std::optional<drawing::RectF> kept_ink(std::vector<KeptInk>& kept, const Element
     if (known != kept.end()) return known->ink;
     const auto& style = instance_style(other);
     const auto base = element_text_context(c.inputs, c.inputs.default_text_context, other.overlay_type);
-    const ElementContext around{c.inputs, c.state, c.frame, other, style, rect, 1.0f,
-                                resolve_element_text_context(c.inputs, base, other, style), base, nullptr};
+    const ElementContext around{c.inputs, c.state, c.frame,     other,
+                                style,    rect,    1.0f,        resolve_element_text_context(c.inputs, base, other, style),
+                                base,     nullptr, c.animations};
     drawing::InkExtent ink(size);
     drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw_element(probe, around); });
     if (kept.size() >= 64) kept.clear();
@@ -394,7 +397,8 @@ drawing::RectF animation_place(const ElementContext& c, const layout::OverlayEle
     if (e.overlay_type != OverlayType::Lottie || !renders::steps_in_column(e) || !renders::rows_keep_apart() ||
         renders::column_stepping_now())
         return rect;
-    const ElementContext at{c.inputs, c.state, c.frame, e, instance_style(e), rect, 1.0f, c.text, c.kind_text, nullptr};
+    const ElementContext at{c.inputs, c.state, c.frame,     e,       instance_style(e), rect,
+                            1.0f,     c.text,  c.kind_text, nullptr, c.animations};
     const renders::ColumnStepping scope;
     return renders::column_step(target, e, rect, drawn_nearer_edge(at, target), renders::animation_box);
 }
@@ -424,8 +428,8 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
         // On a small file the panel steps clear of what it keeps clear of, none of which waits on this card.
         std::vector<drawing::RectF> panel_around;
         if (!still && renders::draws_segment_panel(other) && renders::on_small_file()) {
-            const ElementContext panel{c.inputs, c.state, c.frame, other, instance_style(other), rect, 1.0f, c.text, c.kind_text,
-                                       nullptr};
+            const ElementContext panel{c.inputs, c.state, c.frame,     other,   instance_style(other), rect,
+                                       1.0f,     c.text,  c.kind_text, nullptr, c.animations};
             panel_around = drawn_around(panel, target);
         }
         const bool gpu_readout = gpu_layer_kind(c.inputs, other) == overlay::render_plan::kVoxelLuxeElevationGraph;
@@ -469,7 +473,8 @@ std::vector<drawing::CardBelow> cards_below(const ElementContext& c, const drawi
             ink = kept_ink(kept, c, renders::standing_still(laid), rect, size);
         }
         if (!ink) continue;
-        const ElementContext card{c.inputs, c.state, c.frame, laid, instance_style(laid), rect, 1.0f, c.text, c.kind_text, nullptr};
+        const ElementContext card{c.inputs, c.state, c.frame,     laid,    instance_style(laid), rect,
+                                  1.0f,     c.text,  c.kind_text, nullptr, c.animations};
         below.push_back({rect, *ink, drawn_around(card, target, true)});
     }
     return below;
@@ -547,8 +552,17 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     }
     const bool angular = layout::has_angular_side_gauge_override(e);
     switch (e.overlay_type) {
-        // Its players draw the animation where drawn_around sees it.
-        case Lottie: return;
+        case Lottie: {
+            // As the preview draws it, where drawn_around sees it: the animation's frame at this
+            // instant, else the placeholder.
+            const auto at = animation_place(c, e, c.rect, target);
+            if (const auto image =
+                    c.animations ? overlay::element_animation_frame(*c.animations, e, c.frame.timeline_time) : std::nullopt)
+                overlay::draw_element_animation(target, *image, at, c.alpha);
+            else
+                drawing::draw_lottie_placeholder(target, at, c.alpha, c.kind_text);
+            return;
+        }
         case SpeedGauge:
             if (!angular && routines->draw_speedometer) routines->draw_speedometer(target, c.rect, speed_gauge_readout(c));
             return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "compositor/canvas/lottie_cache.h"
 #include "compositor/drawing/draw_target.h"
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/headless/drawing_inputs.h"
@@ -37,6 +38,8 @@ struct ElementContext {
     drawing::ElementStyleContext kind_text = text;
     // Plays the segment result's celebration; none draws the cards without it.
     const drawing::CelebrationPlayer* celebration = nullptr;
+    // The loaded animations the layout's animation elements play; none shows their placeholder.
+    overlay::LottieCache* animations = nullptr;
 };
 
 // The element's own style settings.

@@ -1,0 +1,20 @@
+#pragma once
+// A layout's animation element at an instant: the frame its animation shows, drawn into the
+// element's box. The preview and the export both draw it through these, so the file shows the
+// frame the paused preview shows.
+#include <optional>
+
+#include "compositor/canvas/lottie_cache.h"
+#include "compositor/drawing/draw_target.h"
+#include "compositor/layout/overlay_element.h"
+
+namespace corvanta::compositor::overlay {
+
+// The element's frame at timeline time t, at full opacity; none when it names no animation or
+// its animation is not loaded or yields no frame (it then shows its placeholder).
+[[nodiscard]] std::optional<LottieFrame> element_animation_frame(LottieCache& cache, const layout::OverlayElement& e, double t);
+
+// The frame stretched over rect, faded by opacity.
+void draw_element_animation(drawing::DrawTarget& frame, const LottieFrame& image, const drawing::RectF& rect, float opacity);
+
+}  // namespace corvanta::compositor::overlay

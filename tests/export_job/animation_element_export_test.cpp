@@ -1,0 +1,186 @@
+// A layout's animation element in the exported file is what the paused preview shows at the same
+// instant and size: its animation's frame where the animation is loaded, the "Animation"
+// placeholder where it is missing or broken, with the element's fade, in the same box. A broken
+// or missing document never fails the export.
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "common/review_png.h"
+#include "compositor/canvas/overlay_canvas.h"
+#include "compositor/canvas/render_pass.h"
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/lottie/canvas_player.h"
+#include "compositor/renders/canvas_editing.h"
+#include "compositor/renders/canvas_registration.h"
+#include "export_fixture.h"
+
+namespace corvanta::export_::job::testing {
+namespace {
+
+using compositor::layout::OverlayType;
+constexpr double kClipSeconds = 2.0;
+constexpr unsigned kSide = 256;  // both load the document at this size
+constexpr double kLuma[3] = {0.299, 0.587, 0.114};
+
+// 100 x 100 for two seconds: a green bar slides from the left half to the right half over a
+// translucent blue ground, so two instants show two pictures.
+constexpr const char* kSlide =
+    R"({"v":"5.5.2","fr":30,"ip":0,"op":60,"w":100,"h":100,"nm":"slide","ddd":0,"assets":[],"layers":[)"
+    R"({"ddd":0,"ind":1,"ty":4,"nm":"bar","sr":1,"ip":0,"op":60,"st":0,"ao":0,"bm":0,)"
+    R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
+    R"("p":{"a":1,"k":[{"t":0,"s":[25,50,0],"i":{"x":[1],"y":[1]},"o":{"x":[0],"y":[0]}},{"t":60,"s":[75,50,0]}]}},)"
+    R"("shapes":[{"ty":"rc","d":1,"nm":"box","s":{"a":0,"k":[50,100]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},)"
+    R"({"ty":"fl","nm":"green","c":{"a":0,"k":[0.1,0.9,0.2,1]},"o":{"a":0,"k":100},"r":1}]},)"
+    R"({"ddd":0,"ind":2,"ty":4,"nm":"ground","sr":1,"ip":0,"op":60,"st":0,"ao":0,"bm":0,)"
+    R"("ks":{"o":{"a":0,"k":60},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
+    R"("p":{"a":0,"k":[50,50,0]}},"shapes":[{"ty":"rc","d":1,"nm":"box","s":{"a":0,"k":[100,100]},)"
+    R"("p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},{"ty":"fl","nm":"blue","c":{"a":0,"k":[0.1,0.2,0.9,1]},)"
+    R"("o":{"a":0,"k":100},"r":1}]}]})";
+
+struct ElementCase {
+    const char* name;
+    int width, height;
+    const char* animation;  // the element's animation id, none for an element without one
+    bool timed;             // shown from 0.25 s with a half-second fade-in, at 80 %, played at 1.5x
+};
+
+// "slide" is loaded, "broken" is a document the player refuses, "absent" is not among the sources.
+const ElementCase kElementCases[] = {
+    {"loaded_wide", 640, 360, "slide", false},        {"loaded_upright", 360, 640, "slide", false},
+    {"loaded_timed_square", 480, 480, "slide", true}, {"broken_wide", 640, 360, "broken", false},
+    {"absent_upright", 360, 640, "absent", false},    {"unset_timed_wide", 640, 360, nullptr, true},
+};
+
+compositor::layout::OverlayElement animation_element(const ElementCase& c) {
+    auto e = compositor::layout::OverlayElement::create(OverlayType::Lottie);
+    e.anchor = compositor::layout::Anchor::TopLeft;
+    e.position = {0.1f, 0.12f};
+    e.size.width = 0.4f;
+    e.visible = true;
+    if (c.animation)
+        e.lottie_config = compositor::layout::LottieConfig{c.animation, project::LottiePlaybackMode::Loop, 1.0f, 0.0};
+    if (c.timed) {
+        e.visibility_mode = compositor::layout::VisibilityMode::Timed;
+        e.visibility_window = compositor::layout::VisibilityWindow{0.25, 1.9, 0.5f, 0.0f};
+        e.opacity = 0.8f;
+        if (e.lottie_config) e.lottie_config->speed = 1.5f;
+    }
+    return e;
+}
+
+class AnimationElementExport : public ::testing::TestWithParam<ElementCase> {};
+
+TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstants) {
+    const ElementCase& c = GetParam();
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    compositor::lottie::register_lottie_player();
+    compositor::renders::register_readout_renders();
+    compositor::renders::register_canvas_editing_routines();
+    const int W = c.width, H = c.height;
+    const auto clip = make_clip(fmt::format("animation_element_{}x{}.mp4", W, H), W, H, kClipSeconds);
+    const std::vector<AnimationSource> sources{
+        {"slide", std::make_shared<const std::string>(kSlide), kSide, kSide},
+        {"broken", std::make_shared<const std::string>("{\"v\":\"5.5.2\",\"layers\":"), kSide, kSide}};
+    const auto element = animation_element(c);
+    const auto make = [&](const std::string& name, bool drawn) {
+        ExportJob job = make_job({clip}, kClipSeconds, name);
+        job.resolution = ExportResolution::custom(W, H);
+        if (drawn) {
+            job.overlay_elements = {element};
+            job.animation_sources = sources;
+        }
+        return job;
+    };
+    ExportJob plain = make(fmt::format("animation_element_{}_plain.mp4", c.name), false);
+    ExportJob drawn = make(fmt::format("animation_element_{}.mp4", c.name), true);
+    ASSERT_TRUE(run_export(plain).result);
+    const auto run = run_export(drawn);
+    ASSERT_TRUE(run.result) << run.result.error().display();
+
+    // The paused preview at the file's size, holding what the editor loads.
+    compositor::overlay::OverlayCanvas canvas(compositor::layout::OverlayLayout::empty());
+    canvas.layout.elements = {element};
+    canvas.set_video_dimensions(W, H);
+    canvas.set_file_frame(compositor::drawing::SizeF{float(W), float(H)});
+    for (const auto& s : sources) (void)canvas.load_lottie_animation(s.key, *s.bytes, s.width, s.height);
+    ASSERT_EQ(canvas.contains_lottie_source("slide"), true);
+    ASSERT_EQ(canvas.contains_lottie_source("broken"), false);
+
+    std::vector<std::vector<std::uint8_t>> overlays;
+    for (const double at : {0.5, 1.5}) {
+        SCOPED_TRACE(fmt::format("at {} s", at));
+        canvas.set_current_time(at);
+        auto overlay = compositor::drawing::ExportFrame::create(W, H);
+        ASSERT_TRUE(overlay);
+        compositor::overlay::render_canvas_overlays(canvas, *overlay, float(W), float(H), {}, std::nullopt);
+        const auto px = overlay->pixels();
+        const auto P = frame_rgb(plain.output_path, at);
+        const auto E = frame_rgb(drawn.output_path, at);
+        ASSERT_EQ(P.size(), std::size_t(W) * H * 3);
+        ASSERT_EQ(E.size(), P.size());
+        // Where the preview draws: the premultiplied overlay over the plain file's frame is what
+        // the file holds there, up to what the encoder changes.
+        std::vector<std::uint8_t> row_major(std::size_t(W) * H * 4);
+        std::size_t inked = 0, unmatched = 0;
+        double diff = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const std::uint8_t* o = px.data + std::size_t(y) * px.stride + std::size_t(x) * 4;
+                std::copy_n(o, 4, &row_major[(std::size_t(y) * W + x) * 4]);
+                if (o[3] < 24) continue;
+                const std::size_t i = (std::size_t(y) * W + x) * 3;
+                const double k = 1.0 - o[3] / 255.0;
+                double d = 0, luma = 0;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const double e = E[i + ch] - (o[2 - ch] + P[i + ch] * k);
+                    d += std::abs(e);
+                    luma += kLuma[ch] * e;
+                }
+                diff += d;
+                // Its colours lose detail to the encoder's 4:2:0 chroma at the edges; its light does not.
+                unmatched += std::abs(luma) > 24.0 ? 1 : 0;
+                ++inked;
+            }
+        // For a person to look at: the preview over the plain frame, beside the file's frame.
+        if (const auto path = corvanta::testing::review_png_path(fmt::format("animation_element_{}_{}.png", c.name, at))) {
+            std::vector<std::uint8_t> both(std::size_t(W) * 2 * H * 4, 255);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const std::size_t i = (std::size_t(y) * W + x) * 3;
+                    const std::uint8_t* o = &row_major[(std::size_t(y) * W + x) * 4];
+                    for (int ch = 0; ch < 3; ++ch) {
+                        both[(std::size_t(y) * W * 2 + x) * 4 + ch] =
+                            std::uint8_t(std::lround(o[2 - ch] + P[i + ch] * (1.0 - o[3] / 255.0)));
+                        both[(std::size_t(y) * W * 2 + W + x) * 4 + ch] = E[i + ch];
+                    }
+                }
+            corvanta::testing::write_premultiplied_png(*path, both, W * 2, H);
+            fmt::print("{} at {} s: {} inked, mean difference {:.2f}, {} unmatched\n", c.name, at, inked,
+                       diff / double(inked) / 3.0, unmatched);
+        }
+        overlays.push_back(std::move(row_major));
+        ASSERT_GT(inked, std::size_t(W) * H / 100) << "the preview draws the element";
+        // An element missing from the file, or another frame of it, differs by far more.
+        EXPECT_LT(diff / double(inked) / 3.0, 10.0);
+        EXPECT_LE(unmatched, 12 + inked / 200);
+    }
+    // Two instants of a loaded animation are two pictures; the placeholder stands still.
+    const auto changed = [&] {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < overlays[0].size(); ++i) n += std::abs(int(overlays[0][i]) - int(overlays[1][i])) > 40;
+        return n;
+    }();
+    if (c.animation && std::string_view(c.animation) == "slide") {
+        EXPECT_GT(changed, std::size_t(W) * H / 200);
+    } else if (!c.timed) {
+        EXPECT_EQ(changed, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Elements, AnimationElementExport, ::testing::ValuesIn(kElementCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace corvanta::export_::job::testing

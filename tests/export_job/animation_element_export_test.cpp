@@ -43,20 +43,36 @@ struct ElementCase {
     int width, height;
     const char* animation;  // the element's animation id, none for an element without one
     bool timed;             // shown from 0.25 s with a half-second fade-in, at 80 %, played at 1.5x
+    // The Cycling Default's own Animation switched on where it stands, among the layout's elements.
+    bool cycling = false;
 };
 
 // "slide" is loaded, "broken" is a document the player refuses, "absent" is not among the sources.
 const ElementCase kElementCases[] = {
-    {"loaded_wide", 640, 360, "slide", false},        {"loaded_upright", 360, 640, "slide", false},
-    {"loaded_timed_square", 480, 480, "slide", true}, {"broken_wide", 640, 360, "broken", false},
-    {"absent_upright", 360, 640, "absent", false},    {"unset_timed_wide", 640, 360, nullptr, true},
+    {"loaded_wide", 640, 360, "slide", false},
+    {"loaded_upright", 360, 640, "slide", false},
+    {"loaded_timed_square", 480, 480, "slide", true},
+    {"broken_wide", 640, 360, "broken", false},
+    {"absent_upright", 360, 640, "absent", false},
+    {"unset_timed_wide", 640, 360, nullptr, true},
+    {"cycling_loaded_upright", 360, 640, "slide", false, true},
+    {"cycling_loaded_wide", 960, 540, "slide", false, true},
+    {"cycling_absent_square", 480, 480, "absent", false, true},
 };
 
-compositor::layout::OverlayElement animation_element(const ElementCase& c) {
-    auto e = compositor::layout::OverlayElement::create(OverlayType::Lottie);
-    e.anchor = compositor::layout::Anchor::TopLeft;
-    e.position = {0.1f, 0.12f};
-    e.size.width = 0.4f;
+std::vector<compositor::layout::OverlayElement> laid_out(const ElementCase& c) {
+    auto elements = compositor::layout::overlay_layout::cycling_default_layout().elements;
+    auto lottie =
+        std::find_if(elements.begin(), elements.end(), [](const auto& e) { return e.overlay_type == OverlayType::Lottie; });
+    if (!c.cycling || lottie == elements.end()) {
+        auto e = compositor::layout::OverlayElement::create(OverlayType::Lottie);
+        e.anchor = compositor::layout::Anchor::TopLeft;
+        e.position = {0.1f, 0.12f};
+        e.size.width = 0.4f;
+        elements = {e};
+        lottie = elements.begin();
+    }
+    auto& e = *lottie;
     e.visible = true;
     if (c.animation)
         e.lottie_config = compositor::layout::LottieConfig{c.animation, project::LottiePlaybackMode::Loop, 1.0f, 0.0};
@@ -66,8 +82,10 @@ compositor::layout::OverlayElement animation_element(const ElementCase& c) {
         e.opacity = 0.8f;
         if (e.lottie_config) e.lottie_config->speed = 1.5f;
     }
-    return e;
+    return elements;
 }
+
+bool is_animation(const compositor::layout::OverlayElement& e) { return e.overlay_type == OverlayType::Lottie; }
 
 class AnimationElementExport : public ::testing::TestWithParam<ElementCase> {};
 
@@ -83,12 +101,12 @@ TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstant
     const std::vector<AnimationSource> sources{
         {"slide", std::make_shared<const std::string>(kSlide), kSide, kSide},
         {"broken", std::make_shared<const std::string>("{\"v\":\"5.5.2\",\"layers\":"), kSide, kSide}};
-    const auto element = animation_element(c);
+    const auto elements = laid_out(c);
     const auto make = [&](const std::string& name, bool drawn) {
         ExportJob job = make_job({clip}, kClipSeconds, name);
         job.resolution = ExportResolution::custom(W, H);
         if (drawn) {
-            job.overlay_elements = {element};
+            job.overlay_elements = elements;
             job.animation_sources = sources;
         }
         return job;
@@ -101,13 +119,16 @@ TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstant
 
     // The paused preview at the file's size, holding what the editor loads.
     compositor::overlay::OverlayCanvas canvas(compositor::layout::OverlayLayout::empty());
-    canvas.layout.elements = {element};
+    canvas.layout.elements = elements;
     canvas.set_video_dimensions(W, H);
     canvas.set_file_frame(compositor::drawing::SizeF{float(W), float(H)});
     for (const auto& s : sources) (void)canvas.load_lottie_animation(s.key, *s.bytes, s.width, s.height);
     ASSERT_EQ(canvas.contains_lottie_source("slide"), true);
     ASSERT_EQ(canvas.contains_lottie_source("broken"), false);
 
+    const auto& laid = *std::find_if(elements.begin(), elements.end(), is_animation);
+    const auto box = canvas.element_rect(laid, float(W), float(H), float(W) / float(H));
+    const auto area = std::size_t(box.w * box.h);
     std::vector<std::vector<std::uint8_t>> overlays;
     for (const double at : {0.5, 1.5}) {
         SCOPED_TRACE(fmt::format("at {} s", at));
@@ -116,20 +137,30 @@ TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstant
         ASSERT_TRUE(overlay);
         compositor::overlay::render_canvas_overlays(canvas, *overlay, float(W), float(H), {}, std::nullopt);
         const auto px = overlay->pixels();
+        // What the element draws: where the preview's picture changes with it switched off.
+        auto without = compositor::drawing::ExportFrame::create(W, H);
+        ASSERT_TRUE(without);
+        {
+            compositor::overlay::OverlayCanvas off = canvas;
+            for (auto& e : off.layout.elements)
+                if (is_animation(e)) e.visible = false;
+            compositor::overlay::render_canvas_overlays(off, *without, float(W), float(H), {}, std::nullopt);
+        }
+        const auto bare = without->pixels();
         const auto P = frame_rgb(plain.output_path, at);
         const auto E = frame_rgb(drawn.output_path, at);
         ASSERT_EQ(P.size(), std::size_t(W) * H * 3);
         ASSERT_EQ(E.size(), P.size());
         // Where the preview draws: the premultiplied overlay over the plain file's frame is what
         // the file holds there, up to what the encoder changes.
-        std::vector<std::uint8_t> row_major(std::size_t(W) * H * 4);
+        std::vector<std::uint8_t> drawn_here(std::size_t(W) * H * 4);
         std::size_t inked = 0, unmatched = 0;
         double diff = 0;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 const std::uint8_t* o = px.data + std::size_t(y) * px.stride + std::size_t(x) * 4;
-                std::copy_n(o, 4, &row_major[(std::size_t(y) * W + x) * 4]);
-                if (o[3] < 24) continue;
+                if (o[3] < 24 || std::equal(o, o + 4, bare.data + std::size_t(y) * bare.stride + std::size_t(x) * 4)) continue;
+                std::copy_n(o, 4, &drawn_here[(std::size_t(y) * W + x) * 4]);
                 const std::size_t i = (std::size_t(y) * W + x) * 3;
                 const double k = 1.0 - o[3] / 255.0;
                 double d = 0, luma = 0;
@@ -149,7 +180,7 @@ TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstant
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x) {
                     const std::size_t i = (std::size_t(y) * W + x) * 3;
-                    const std::uint8_t* o = &row_major[(std::size_t(y) * W + x) * 4];
+                    const std::uint8_t* o = px.data + std::size_t(y) * px.stride + std::size_t(x) * 4;
                     for (int ch = 0; ch < 3; ++ch) {
                         both[(std::size_t(y) * W * 2 + x) * 4 + ch] =
                             std::uint8_t(std::lround(o[2 - ch] + P[i + ch] * (1.0 - o[3] / 255.0)));
@@ -160,8 +191,8 @@ TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstant
             fmt::print("{} at {} s: {} inked, mean difference {:.2f}, {} unmatched\n", c.name, at, inked,
                        diff / double(inked) / 3.0, unmatched);
         }
-        overlays.push_back(std::move(row_major));
-        ASSERT_GT(inked, std::size_t(W) * H / 100) << "the preview draws the element";
+        overlays.push_back(std::move(drawn_here));
+        ASSERT_GT(inked, area / 2) << "the preview draws the element";
         // An element missing from the file, or another frame of it, differs by far more.
         EXPECT_LT(diff / double(inked) / 3.0, 10.0);
         EXPECT_LE(unmatched, 12 + inked / 200);
@@ -173,7 +204,7 @@ TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstant
         return n;
     }();
     if (c.animation && std::string_view(c.animation) == "slide") {
-        EXPECT_GT(changed, std::size_t(W) * H / 200);
+        EXPECT_GT(changed, area / 10);
     } else if (!c.timed) {
         EXPECT_EQ(changed, 0u);
     }

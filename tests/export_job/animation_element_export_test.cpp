@@ -210,6 +210,67 @@ TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstant
     }
 }
 
+// The overlay-only file holds the overlay itself: its pixels are the paused preview's, alpha and all.
+TEST_P(AnimationElementExport, TheOverlayOnlyFileHoldsThePausedPreviewsPixels) {
+    const ElementCase& c = GetParam();
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    compositor::lottie::register_lottie_player();
+    compositor::renders::register_readout_renders();
+    compositor::renders::register_canvas_editing_routines();
+    const int W = c.width, H = c.height;
+    // The overlay-only export loads its documents at the editor's size.
+    constexpr unsigned kEditorSide = 1024;
+    const std::vector<AnimationSource> sources{
+        {"slide", std::make_shared<const std::string>(kSlide), kEditorSide, kEditorSide},
+        {"broken", std::make_shared<const std::string>("{\"v\":\"5.5.2\",\"layers\":"), kEditorSide, kEditorSide}};
+    const auto elements = laid_out(c);
+    const auto clip = make_clip(fmt::format("animation_element_{}x{}.mp4", W, H), W, H, kClipSeconds);
+    ExportJob job = make_job({clip}, kClipSeconds, fmt::format("animation_element_{}.mov", c.name));
+    job.overlay_only = true;
+    job.format = ExportFormat::OverlayOnlyProRes4444;
+    job.overlay_fps = 30.0;
+    job.resolution = ExportResolution::custom(W, H);
+    job.overlay_elements = elements;
+    job.animation_sources = sources;
+    const auto exported = run_export(job);
+    ASSERT_TRUE(exported.result) << exported.result.error().display();
+
+    compositor::overlay::OverlayCanvas canvas(compositor::layout::OverlayLayout::empty());
+    canvas.layout.elements = elements;
+    canvas.set_video_dimensions(W, H);
+    canvas.set_file_frame(compositor::drawing::SizeF{float(W), float(H)});
+    for (const auto& s : sources) (void)canvas.load_lottie_animation(s.key, *s.bytes, s.width, s.height);
+    const auto& laid = *std::find_if(elements.begin(), elements.end(), is_animation);
+    const auto box = canvas.element_rect(laid, float(W), float(H), float(W) / float(H));
+    for (const double at : {0.5, 1.5}) {
+        SCOPED_TRACE(fmt::format("at {} s", at));
+        canvas.set_current_time(at);
+        auto overlay = compositor::drawing::ExportFrame::create(W, H);
+        ASSERT_TRUE(overlay);
+        compositor::overlay::render_canvas_overlays(canvas, *overlay, float(W), float(H), {}, std::nullopt);
+        const auto px = overlay->pixels();
+        const std::string file = run({"ffmpeg", "-v", "error", "-ss", fmt::format("{}", at), "-i", job.output_path.string(),
+                                      "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgba", "-"});
+        ASSERT_EQ(file.size(), std::size_t(W) * H * 4);
+        // Premultiplied both, over the element's box and a margin around it.
+        std::size_t inked = 0, unmatched = 0;
+        const int x0 = std::max(0, int(box.x) - 8), x1 = std::min(W, int(box.x + box.w) + 8);
+        const int y0 = std::max(0, int(box.y) - 8), y1 = std::min(H, int(box.y + box.h) + 8);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::uint8_t* o = px.data + std::size_t(y) * px.stride + std::size_t(x) * 4;
+                const auto* f = reinterpret_cast<const std::uint8_t*>(&file[(std::size_t(y) * W + x) * 4]);
+                int most = std::abs(int(o[3]) - int(f[3]));
+                for (int ch = 0; ch < 3; ++ch) most = std::max(most, std::abs(int(o[2 - ch]) - f[ch] * f[3] / 255));
+                inked += o[3] >= 24 ? 1 : 0;
+                unmatched += most > 4 ? 1 : 0;
+            }
+        ASSERT_GT(inked, std::size_t(box.w * box.h) / 2) << "the preview draws the element";
+        EXPECT_LE(unmatched, 12 + inked / 200);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Elements, AnimationElementExport, ::testing::ValuesIn(kElementCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -13,7 +13,8 @@
 //   the export does, `rounds` times with each kind of vector code taken in turn, and prints the
 //   thread's CPU time a blend for each (not under callgrind: it has no AVX-512) and whether all
 //   gave the same bytes. OVERLAY_BLEND_COLD=1 also times each blend into a picture out of every
-//   cache, as an export's decoded pictures are.
+//   cache, as an export's decoded pictures are. OVERLAY_BLEND_ONLY=widest (or sixteen-pixel,
+//   eight-pixel, scalar) blends with that kind alone, for perf stat.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -88,11 +89,16 @@ int blend_rounds(compositor::drawing::ExportFrame& frame, int rounds) {
         double ms = 0;
         std::array<std::vector<std::uint8_t>, 3> out;
     };
-    std::array<Kind, 3> kinds{{{"widest", headless::BlendInstructions::Best, 0, {}},
+    std::array<Kind, 4> kinds{{{"widest", headless::BlendInstructions::Best, 0, {}},
+                               {"sixteen-pixel", headless::BlendInstructions::Avx512, 0, {}},
                                {"eight-pixel", headless::BlendInstructions::Avx2, 0, {}},
                                {"scalar", headless::BlendInstructions::Scalar, 0, {}}}};
+    // OVERLAY_BLEND_ONLY=name: that kind alone, for a count of its instructions under perf stat.
+    const char* only = std::getenv("OVERLAY_BLEND_ONLY");
+    const auto skipped = [&](const Kind& k) { return only && std::string(only) != k.name; };
     for (int round = 0; round < rounds; ++round)
         for (auto& k : kinds) {
+            if (skipped(k)) continue;
             k.out = {y, u, v};
             const headless::SdrPlaneRefs planes{
                 k.out[0].data(), k.out[1].data(), k.out[2].data(), w * h, w * h / 4, w * h / 4, w, w / 2, w / 2};
@@ -105,30 +111,36 @@ int blend_rounds(compositor::drawing::ExportFrame& frame, int rounds) {
             }
             k.ms += thread_cpu_ms() - start;
         }
-    for (const auto& k : kinds) std::printf("  blend, %s code: %.3f ms CPU a frame\n", k.name, k.ms / rounds);
+    for (const auto& k : kinds)
+        if (!skipped(k)) std::printf("  blend, %s code: %.3f ms CPU a frame\n", k.name, k.ms / rounds);
     // As an export meets them: each blend into a picture last touched long before, out of every
-    // cache (the decoder writes it on other cores, x264's frames and lookahead fill the rest).
+    // cache (the decoder writes it on other cores, x264's frames and lookahead fill the rest). The
+    // kinds take turns, so each meets the machine's load alike.
     if (std::getenv("OVERLAY_BLEND_COLD")) {
         constexpr std::size_t kPictures = 48;  // about 150 MB, several times the last-level cache
         std::vector<std::array<std::vector<std::uint8_t>, 3>> pictures(kPictures, {y, u, v});
-        for (auto& k : kinds) {
-            double ms = 0;
-            for (int round = 0; round < rounds; ++round) {
-                auto& pic = pictures[static_cast<std::size_t>(round) % kPictures];
+        std::array<double, kinds.size()> cold_ms{};
+        std::size_t next = 0;
+        for (int round = 0; round < rounds; ++round)
+            for (std::size_t i = 0; i < kinds.size(); ++i) {
+                if (skipped(kinds[i])) continue;
+                auto& pic = pictures[next++ % kPictures];
                 const headless::SdrPlaneRefs planes{pic[0].data(), pic[1].data(), pic[2].data(), w * h, w * h / 4, w * h / 4,
                                                     w, w / 2, w / 2};
                 const double start = thread_cpu_ms();
                 if (auto st = headless::blend_overlay_sdr_fixed_in(planes, w, h, overlay, headless::ColorMatrix::Bt709, boxes,
-                                                                   k.instructions);
+                                                                   kinds[i].instructions);
                     !st)
                     return 1;
-                ms += thread_cpu_ms() - start;
+                cold_ms[i] += thread_cpu_ms() - start;
             }
-            std::printf("  blend into a cold picture, %s code: %.3f ms CPU a frame\n", k.name, ms / rounds);
-        }
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            if (!skipped(kinds[i]))
+                std::printf("  blend into a cold picture, %s code: %.3f ms CPU a frame\n", kinds[i].name, cold_ms[i] / rounds);
     }
-    const bool same = kinds[0].out == kinds[2].out && kinds[1].out == kinds[2].out;
-    std::printf("  the three give the same bytes: %s\n", same ? "yes" : "NO");
+    if (only) return 0;
+    const bool same = std::all_of(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.out == kinds.back().out; });
+    std::printf("  the four give the same bytes: %s\n", same ? "yes" : "NO");
     return same ? 0 : 1;
 }
 

@@ -144,6 +144,8 @@ struct FixedTables {
     // where every table has one.
     Line luma_line, r_from_v_line, g_from_u_line, g_from_v_line, b_from_u_line;
     bool lines = false;
+    // The luma weights fit unsigned 16 bits, as the 16-bit-lane code needs.
+    bool word_weights = false;
 };
 
 std::int32_t fixed(double x) { return static_cast<std::int32_t>(std::lround(x * kOne)); }
@@ -194,6 +196,9 @@ FixedTables fixed_tables(ColorMatrix m) {
     t.b_from_u_line = fit_line(t.b_from_u);
     t.lines =
         t.luma_line.exact && t.r_from_v_line.exact && t.g_from_u_line.exact && t.g_from_v_line.exact && t.b_from_u_line.exact;
+    const std::int64_t luma_weights[] = {t.kr, t.kg, t.kb};
+    t.word_weights =
+        std::all_of(std::begin(luma_weights), std::end(luma_weights), [](std::int64_t k) { return k >= 0 && k <= 0xFFFF; });
     return t;
 }
 
@@ -226,12 +231,18 @@ bool has_avx512() {
     return yes;
 }
 
-// The vector code a blend runs: none, eight pixels at a time or sixteen.
-enum class Lanes : std::uint8_t { Scalar, Eight, Sixteen };
+bool has_avx512_vbmi() {
+    static const bool yes = has_avx512() && __builtin_cpu_supports("avx512vbmi");
+    return yes;
+}
+
+// The vector code a blend runs: none, eight pixels at a time, sixteen, or thirty-two in 16-bit lanes.
+enum class Lanes : std::uint8_t { Scalar, Eight, Sixteen, ThirtyTwo };
 
 Lanes lanes_for(BlendInstructions instructions) {
     if (instructions == BlendInstructions::Scalar || !has_avx2()) return Lanes::Scalar;
-    return instructions == BlendInstructions::Best && has_avx512() ? Lanes::Sixteen : Lanes::Eight;
+    if (instructions == BlendInstructions::Avx2 || !has_avx512()) return Lanes::Eight;
+    return instructions == BlendInstructions::Best && has_avx512_vbmi() ? Lanes::ThirtyTwo : Lanes::Sixteen;
 }
 
 // Exact x / 255 for 0 <= x < 2^32, in each 32-bit lane.
@@ -570,7 +581,175 @@ CV_AVX512 void blend_blocks_avx512(const FixedTables& t, const std::uint8_t* p0,
         _mm_mask_storeu_epi8(vr + cx, blocks, chroma8_avx512(rs, gs, bs, t.vr, t.vg, t.vb));
     }
 }
+// ---- thirty-two pixels at a time in 16-bit lanes: the same integers once more ----
+// RGB in 1/256 of a step (0..kOne) fits 16 bits, so the "over" and the luma sums run on twice the
+// pixels an instruction: each product is taken as its high and low halves and recombined exactly.
+// The YUV to RGB step stays in 32 bits, where its sums may leave 0..kOne; the pack to 16 bits
+// saturates below 0 and the clamp above is one minimum. The pack lays each 128-bit lane out as
+// four pixels of the first sixteen, then the same four places of the second sixteen; every
+// channel is packed alike, and the stores put the pixels and blocks back in order.
+
+CV_AVX512 inline __m512i pack_unit_avx512(__m512i first, __m512i second) {
+    return _mm512_min_epu16(_mm512_packus_epi32(first, second), _mm512_set1_epi16(static_cast<short>(kOne)));
+}
+
+// Byte permutes across two vectors (AVX-512 VBMI) pick one channel of thirty-two pixels at once.
+#define CV_AVX512_VBMI [[gnu::target("avx2,avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi")]]
+
+// Where each 16-bit lane's byte comes from for each channel, in the pack's order: 16-bit lane j
+// (in 128-bit lane k = j / 8) holds pixel 4k + j % 4 of the first sixteen for j % 8 < 4, else of
+// the second sixteen.
+struct PackIndex {
+    alignas(64) std::uint8_t at[4][64];
+};
+constexpr PackIndex pack_index() {
+    PackIndex p{};
+    for (int c = 0; c < 4; ++c)
+        for (int j = 0; j < 32; ++j) {
+            const int k = j / 8, w = j % 8;
+            const int pixel = w < 4 ? 4 * k + w : 16 + 4 * k + (w - 4);
+            p.at[c][2 * j] = static_cast<std::uint8_t>(4 * pixel + c);
+        }
+    return p;
+}
+constexpr PackIndex kPackIndex = pack_index();
+
+// One overlay channel (its byte `at` / 8 of each pixel) of thirty-two pixels, in the pack's order.
+CV_AVX512_VBMI inline __m512i channel_words_avx512(__m512i first, __m512i second, int at) {
+    return _mm512_maskz_permutex2var_epi8(0x5555555555555555ull, first, _mm512_load_si512(kPackIndex.at[at / 8]), second);
+}
+
+// (under x keep + 127) / 255 for under <= kOne, keep <= 255. With the product 65536 hi + 256 lh
+// + ll, 65536 = 255 x 257 + 1 and 256 = 255 + 1: it is 257 hi + lh + (hi + lh + ll + 127) / 255,
+// and that last quotient (0 to 3) is ((hi + lh + ll + 128) x 257) >> 16.
+CV_AVX512 inline __m512i kept_words_avx512(__m512i under, __m512i keep) {
+    const __m512i hi = _mm512_mulhi_epu16(under, keep), lo = _mm512_mullo_epi16(under, keep);
+    const __m512i lh = _mm512_srli_epi16(lo, 8);
+    const __m512i s = _mm512_add_epi16(_mm512_add_epi16(hi, lh),
+                                       _mm512_add_epi16(_mm512_and_si512(lo, _mm512_set1_epi16(0xFF)), _mm512_set1_epi16(128)));
+    const __m512i q = _mm512_mulhi_epu16(s, _mm512_set1_epi16(257));
+    return _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(hi, _mm512_set1_epi16(257)), lh), q);
+}
+
+// Overlay channel `ink` over `under` where `inked`: ink x 256 plus the kept part, clamped to kOne
+// (both terms are at most kOne, so a saturating add and a minimum clamp it).
+CV_AVX512 inline __m512i over_words_avx512(__m512i under, __m512i ink, __m512i keep, __mmask32 inked) {
+    const __m512i sum = _mm512_adds_epu16(_mm512_slli_epi16(ink, 8), kept_words_avx512(under, keep));
+    return _mm512_mask_mov_epi16(under, inked, _mm512_min_epu16(sum, _mm512_set1_epi16(static_cast<short>(kOne))));
+}
+
+// Thirty-two pixels' luma bytes, in the pack's order: (kr r + kg g + kb b + (16 << 24) + 2^23) >> 24
+// from the products' high halves and the carries out of their low halves (the offset's low half
+// is zero); the high sum stays below 2^16 since the weights add up to less than one.
+CV_AVX512 inline __m256i luma_words_avx512(const FixedTables& t, __m512i r, __m512i g, __m512i b) {
+    const __m512i kr = _mm512_set1_epi16(static_cast<short>(t.kr)), kg = _mm512_set1_epi16(static_cast<short>(t.kg)),
+                  kb = _mm512_set1_epi16(static_cast<short>(t.kb)), one = _mm512_set1_epi16(1);
+    const __m512i lr = _mm512_mullo_epi16(r, kr), lg = _mm512_mullo_epi16(g, kg), lb = _mm512_mullo_epi16(b, kb);
+    __m512i h = _mm512_add_epi16(_mm512_add_epi16(_mm512_mulhi_epu16(r, kr), _mm512_mulhi_epu16(g, kg)),
+                                 _mm512_add_epi16(_mm512_mulhi_epu16(b, kb), _mm512_set1_epi16(0x1080)));
+    const __m512i s1 = _mm512_add_epi16(lr, lg);
+    h = _mm512_mask_add_epi16(h, _mm512_cmplt_epu16_mask(s1, lr), h, one);
+    const __m512i s2 = _mm512_add_epi16(s1, lb);
+    h = _mm512_mask_add_epi16(h, _mm512_cmplt_epu16_mask(s2, s1), h, one);
+    return _mm512_cvtepi16_epi8(_mm512_srli_epi16(h, 8));
+}
+
+struct RowWords {
+    __m512i r, g, b;
+};
+
+// Each block's conversion terms for both of its pixels, the first and second sixteen pixels.
+struct BlockTerms32 {
+    __m512i rv[2], guv[2], bu[2];
+};
+
+// `span`: the pixels of the row inside the blend's columns, the only luma read.
+CV_AVX512_VBMI [[gnu::always_inline]] inline void blend_row32_avx512(const FixedTables& t, __m512i o_first, __m512i o_second, std::uint8_t* yrow,
+                                         const BlockTerms32& c, int r_at, int b_at, __mmask32 inked_in_order, __mmask32 span,
+                                         RowWords& out) {
+    const __m256i y32 = _mm256_maskz_loadu_epi8(span, yrow);
+    const __m512i l0 = lookup16_avx512(t.luma, t.luma_line, t.lines, _mm512_cvtepu8_epi32(_mm256_castsi256_si128(y32)));
+    const __m512i l1 = lookup16_avx512(t.luma, t.luma_line, t.lines, _mm512_cvtepu8_epi32(_mm256_extracti128_si256(y32, 1)));
+    const __m512i r = pack_unit_avx512(_mm512_add_epi32(l0, c.rv[0]), _mm512_add_epi32(l1, c.rv[1]));
+    const __m512i g = pack_unit_avx512(_mm512_sub_epi32(l0, c.guv[0]), _mm512_sub_epi32(l1, c.guv[1]));
+    const __m512i b = pack_unit_avx512(_mm512_add_epi32(l0, c.bu[0]), _mm512_add_epi32(l1, c.bu[1]));
+    const __m512i a = channel_words_avx512(o_first, o_second, 24);
+    const __m512i keep = _mm512_sub_epi16(_mm512_set1_epi16(255), a);
+    const __mmask32 inked = _mm512_test_epi16_mask(a, a);
+    out.r = over_words_avx512(r, channel_words_avx512(o_first, o_second, r_at), keep, inked);
+    out.g = over_words_avx512(g, channel_words_avx512(o_first, o_second, 8), keep, inked);
+    out.b = over_words_avx512(b, channel_words_avx512(o_first, o_second, b_at), keep, inked);
+    // Four-pixel groups come as first, second, first, second...: back in order.
+    const __m256i luma = _mm256_permutevar8x32_epi32(luma_words_avx512(t, out.r, out.g, out.b),
+                                                     _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    _mm256_mask_storeu_epi8(yrow, inked_in_order, luma);
+}
+
+// A channel's sixteen block sums over both rows, in 32-bit lanes: adjacent pixels share a lane
+// pair in the pack's order, so lane 4k + d holds block 2k + d for d < 2, else block 6 + 2k + d.
+CV_AVX512 inline __m512i block_sums_words_avx512(__m512i top, __m512i bottom) {
+    const __m512i low = _mm512_set1_epi32(0xFFFF);
+    return _mm512_add_epi32(_mm512_add_epi32(_mm512_and_si512(top, low), _mm512_srli_epi32(top, 16)),
+                            _mm512_add_epi32(_mm512_and_si512(bottom, low), _mm512_srli_epi32(bottom, 16)));
+}
+
+// One chroma plane's sixteen samples, in block order.
+CV_AVX512 inline __m128i chroma16_avx512(__m512i rs, __m512i gs, __m512i bs, std::int64_t wr, std::int64_t wg,
+                                         std::int64_t wb) {
+    const __m128i even = chroma8_avx512(rs, gs, bs, wr, wg, wb);
+    const __m128i odd = chroma8_avx512(_mm512_srli_epi64(rs, 32), _mm512_srli_epi64(gs, 32), _mm512_srli_epi64(bs, 32), wr, wg, wb);
+    return _mm_shuffle_epi8(_mm_unpacklo_epi8(even, odd), _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15));
+}
+
+// Chroma blocks [cx0, cx1) of one chroma row, sixteen at a time. The last few are read through
+// masks, nothing past cx1 read or written: their overlay beyond the blocks comes in clear, so
+// nothing there is stored.
+CV_AVX512_VBMI void blend_blocks_words_avx512(const FixedTables& t, const std::uint8_t* p0, const std::uint8_t* p1, std::uint8_t* y0,
+                                         std::uint8_t* y1, std::uint8_t* ur, std::uint8_t* vr, bool bgra, std::size_t cx0,
+                                         std::size_t cx1) {
+    const int r_at = bgra ? 16 : 0, b_at = bgra ? 0 : 16;
+    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i block_alpha = _mm512_set1_epi64(static_cast<long long>(0xFF000000FF000000ull));
+    const __m512i first_dup = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+    const __m512i second_dup = _mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
+    for (std::size_t cx = cx0; cx < cx1; cx += 16) {
+        const std::size_t x = 2 * cx, left = std::min<std::size_t>(16, cx1 - cx);
+        const auto block_span = static_cast<__mmask16>((1u << left) - 1);
+        const auto span = static_cast<__mmask32>(left == 16 ? ~0u : (1u << (2 * left)) - 1);
+        const auto span_first = static_cast<__mmask16>(span), span_second = static_cast<__mmask16>(span >> 16);
+        const __m512i o0a = _mm512_maskz_loadu_epi32(span_first, p0 + 4 * x);
+        const __m512i o0b = _mm512_maskz_loadu_epi32(span_second, p0 + 4 * x + 64);
+        const __m512i o1a = _mm512_maskz_loadu_epi32(span_first, p1 + 4 * x);
+        const __m512i o1b = _mm512_maskz_loadu_epi32(span_second, p1 + 4 * x + 64);
+        const auto inked0 = static_cast<__mmask32>(_mm512_test_epi32_mask(o0a, alpha) |
+                                                   (static_cast<std::uint32_t>(_mm512_test_epi32_mask(o0b, alpha)) << 16));
+        const auto inked1 = static_cast<__mmask32>(_mm512_test_epi32_mask(o1a, alpha) |
+                                                   (static_cast<std::uint32_t>(_mm512_test_epi32_mask(o1b, alpha)) << 16));
+        if ((inked0 | inked1) == 0) continue;
+        const __m512i ui = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(block_span, ur + cx));
+        const __m512i vi = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(block_span, vr + cx));
+        const __m512i rv = lookup16_avx512(t.r_from_v, t.r_from_v_line, t.lines, vi);
+        const __m512i guv = _mm512_add_epi32(lookup16_avx512(t.g_from_u, t.g_from_u_line, t.lines, ui),
+                                             lookup16_avx512(t.g_from_v, t.g_from_v_line, t.lines, vi));
+        const __m512i bu = lookup16_avx512(t.b_from_u, t.b_from_u_line, t.lines, ui);
+        const BlockTerms32 c{{_mm512_permutexvar_epi32(first_dup, rv), _mm512_permutexvar_epi32(second_dup, rv)},
+                             {_mm512_permutexvar_epi32(first_dup, guv), _mm512_permutexvar_epi32(second_dup, guv)},
+                             {_mm512_permutexvar_epi32(first_dup, bu), _mm512_permutexvar_epi32(second_dup, bu)}};
+        RowWords top, bottom;
+        blend_row32_avx512(t, o0a, o0b, y0 + x, c, r_at, b_at, inked0, span, top);
+        blend_row32_avx512(t, o1a, o1b, y1 + x, c, r_at, b_at, inked1, span, bottom);
+        const __m512i rs = block_sums_words_avx512(top.r, bottom.r), gs = block_sums_words_avx512(top.g, bottom.g),
+                      bs = block_sums_words_avx512(top.b, bottom.b);
+        // A block is blended where any of its four pixels is inked.
+        const auto blocks = static_cast<__mmask16>(
+            _mm512_test_epi64_mask(_mm512_or_si512(o0a, o1a), block_alpha) |
+            (static_cast<unsigned>(_mm512_test_epi64_mask(_mm512_or_si512(o0b, o1b), block_alpha)) << 8));
+        _mm_mask_storeu_epi8(ur + cx, blocks, chroma16_avx512(rs, gs, bs, t.ur, t.ug, t.ub));
+        _mm_mask_storeu_epi8(vr + cx, blocks, chroma16_avx512(rs, gs, bs, t.vr, t.vg, t.vb));
+    }
+}
 #pragma GCC diagnostic pop
+#undef CV_AVX512_VBMI
 #undef CV_AVX512
 
 // Asks for the cache lines of [from, from + bytes) ahead of their use.
@@ -615,7 +794,11 @@ void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t w
             prefetch(p.v + n * p.v_stride + cx0, span);
         }
         std::size_t first = cx0;
-        if (lanes == Lanes::Sixteen) {
+        if (lanes == Lanes::ThirtyTwo && t.word_weights) {
+            blend_blocks_words_avx512(t, p0, p1, y0, y1, ur, vr, bgra, first, cx1);
+            first = cx1;
+        }
+        if (lanes == Lanes::Sixteen || lanes == Lanes::ThirtyTwo) {
             const std::size_t n = (cx1 - first) / 8;
             blend_blocks_avx512(t, p0, p1, y0, y1, ur, vr, bgra, first, n);
             first += 8 * n;

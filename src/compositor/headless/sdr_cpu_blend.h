@@ -48,10 +48,11 @@ struct SdrPlaneRefs {
     std::size_t y_stride = 0, u_stride = 0, v_stride = 0;
 };
 
-// What the integer blend runs on: the widest vector code the machine has (sixteen pixels at a time
-// with AVX-512, eight with AVX2), the eight-pixel code even where wider is there, or scalar code
-// only; all give the same bytes.
-enum class BlendInstructions : std::uint8_t { Best, Avx2, Scalar };
+// What the integer blend runs on: the widest vector code the machine has (thirty-two pixels at a
+// time in 16-bit lanes with AVX-512 and its byte permutes, sixteen in 32-bit lanes with AVX-512
+// alone, eight with AVX2), the sixteen-pixel code even where wider is there, the eight-pixel
+// code, or scalar code only; all give the same bytes.
+enum class BlendInstructions : std::uint8_t { Best, Avx512, Avx2, Scalar };
 
 // The same blend in integers, in one pass on the calling thread: tables for the YUV to RGB step,
 // fixed point for the rest. A sample differs from blend_overlay_sdr's by at most 1 (the two round

@@ -17,6 +17,18 @@ OverlayPixels rgba(const std::vector<std::uint8_t>& px, std::uint32_t w, std::ui
     return {px.data(), px.size(), w, h, OverlayByteOrder::Rgba};
 }
 
+const char* instructions_name(BlendInstructions ins) {
+    switch (ins) {
+        case BlendInstructions::Best: return "widest vectors";
+        case BlendInstructions::Avx512: return "sixteen-pixel vectors";
+        case BlendInstructions::Avx2: return "eight-pixel vectors";
+        case BlendInstructions::Scalar: return "scalar";
+    }
+    return "?";
+}
+
+constexpr BlendInstructions kVectorCodes[] = {BlendInstructions::Best, BlendInstructions::Avx512, BlendInstructions::Avx2};
+
 TEST(SdrCpuBlend, ChecksComeInOrderWithTheirTexts) {
     const std::vector<std::uint8_t> ov(4 * 4 * 4, 0);
     struct Case {
@@ -362,8 +374,8 @@ TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytes) {
                 for (const bool in_boxes : {true, false}) {
                     const auto scalar = blended(BlendInstructions::Scalar, in_boxes);
                     EXPECT_NE(scalar[0], y);
-                    for (const BlendInstructions ins : {BlendInstructions::Best, BlendInstructions::Avx2}) {
-                        SCOPED_TRACE(ins == BlendInstructions::Best ? "widest vectors" : "eight-pixel vectors");
+                    for (const BlendInstructions ins : kVectorCodes) {
+                        SCOPED_TRACE(instructions_name(ins));
                         const auto vector = blended(ins, in_boxes);
                         EXPECT_EQ(vector[0], scalar[0]);
                         EXPECT_EQ(vector[1], scalar[1]);
@@ -425,14 +437,65 @@ TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytesForEverySampleValue) {
                 return std::array<std::vector<std::uint8_t>, 3>{by, bu, bv};
             };
             const auto scalar = blended(BlendInstructions::Scalar);
-            for (const BlendInstructions ins : {BlendInstructions::Best, BlendInstructions::Avx2}) {
-                SCOPED_TRACE(ins == BlendInstructions::Best ? "widest vectors" : "eight-pixel vectors");
+            for (const BlendInstructions ins : kVectorCodes) {
+                SCOPED_TRACE(instructions_name(ins));
                 const auto vector = blended(ins);
                 EXPECT_EQ(vector[0], scalar[0]);
                 EXPECT_EQ(vector[1], scalar[1]);
                 EXPECT_EQ(vector[2], scalar[2]);
             }
         }
+    }
+}
+
+// Every alpha over every luma value, with ink at and above its alpha: the 16-bit-lane code takes
+// each "over" and luma sum apart into products' halves and carries, exact only if every quotient
+// and carry is, so every keep meets every kind of picture value, both matrices and byte orders,
+// and rows whose width leaves every count of blocks after the last thirty-two pixels.
+TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytesForEveryAlphaOverEveryLuma) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "this machine has no AVX2: only the scalar code runs";
+    for (const std::size_t w : {std::size_t{512}, std::size_t{542}, std::size_t{94}}) {
+        const std::size_t h = 512, cw = w / 2, ch = h / 2;
+        std::vector<std::uint8_t> y(w * h), u(cw * ch), v(cw * ch), ov(w * h * 4);
+        for (std::size_t r = 0; r < h; ++r)
+            for (std::size_t x = 0; x < w; ++x) {
+                y[r * w + x] = static_cast<std::uint8_t>(x + 3 * r);
+                std::uint8_t* o = &ov[(r * w + x) * 4];
+                const auto a = static_cast<std::uint8_t>(x + 256 * (r % 2) + 37 * (r / 2));
+                o[3] = a;
+                // Premultiplied mostly; every fifth row's ink above its alpha, so the clamps are reached.
+                const int top = (r / 2) % 5 == 4 ? 255 : a;
+                o[0] = static_cast<std::uint8_t>(top * ((x * 7 + r) % 11) / 10);
+                o[1] = static_cast<std::uint8_t>(top * ((x + 5 * r) % 9) / 8);
+                o[2] = static_cast<std::uint8_t>(top * ((3 * x + r) % 13) / 12);
+            }
+        for (std::size_t r = 0; r < ch; ++r)
+            for (std::size_t x = 0; x < cw; ++x) {
+                u[r * cw + x] = static_cast<std::uint8_t>(x * 5 + r);
+                v[r * cw + x] = static_cast<std::uint8_t>(r * 3 + x / 4);
+            }
+        for (const ColorMatrix m : {ColorMatrix::Bt709, ColorMatrix::Bt601})
+            for (const OverlayByteOrder order : {OverlayByteOrder::Bgra, OverlayByteOrder::Rgba}) {
+                SCOPED_TRACE(::testing::Message() << "width " << w << (m == ColorMatrix::Bt709 ? " bt709" : " bt601")
+                                                  << (order == OverlayByteOrder::Bgra ? " bgra" : " rgba"));
+                const OverlayPixels overlay{ov.data(), ov.size(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
+                                            order};
+                const auto blended = [&](BlendInstructions ins) {
+                    auto by = y, bu = u, bv = v;
+                    const SdrPlaneRefs planes{by.data(), bu.data(), bv.data(), by.size(), bu.size(), bv.size(), w, cw, cw};
+                    EXPECT_TRUE(blend_overlay_sdr_fixed(planes, w, h, overlay, m, 0, SIZE_MAX, ins));
+                    return std::array<std::vector<std::uint8_t>, 3>{by, bu, bv};
+                };
+                const auto scalar = blended(BlendInstructions::Scalar);
+                EXPECT_NE(scalar[0], y);
+                for (const BlendInstructions ins : kVectorCodes) {
+                    SCOPED_TRACE(instructions_name(ins));
+                    const auto vector = blended(ins);
+                    EXPECT_EQ(vector[0], scalar[0]);
+                    EXPECT_EQ(vector[1], scalar[1]);
+                    EXPECT_EQ(vector[2], scalar[2]);
+                }
+            }
     }
 }
 
@@ -454,8 +517,9 @@ TEST(SdrCpuBlendFixed, WipingAsItBlendsBlendsTheSameBytesAndLeavesTheOverlayClea
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " strides " << c.ys << "/" << c.cs);
         const auto [y, u, v, boxes, ov] = random_scene(c.w, c.h, c.ys, c.cs, 5, true, next);
         const auto w32 = static_cast<std::uint32_t>(c.w), h32 = static_cast<std::uint32_t>(c.h);
-        for (const BlendInstructions ins : {BlendInstructions::Best, BlendInstructions::Avx2, BlendInstructions::Scalar}) {
-            SCOPED_TRACE(static_cast<int>(ins));
+        for (const BlendInstructions ins :
+             {BlendInstructions::Best, BlendInstructions::Avx512, BlendInstructions::Avx2, BlendInstructions::Scalar}) {
+            SCOPED_TRACE(instructions_name(ins));
             auto py = y, pu = u, pv = v, wy = y, wu = u, wv = v;
             ASSERT_TRUE(blend_overlay_sdr_fixed_in({py.data(), pu.data(), pv.data(), py.size(), pu.size(), pv.size(), c.ys, c.cs, c.cs},
                                                    c.w, c.h, OverlayPixels{ov.data(), ov.size(), w32, h32, OverlayByteOrder::Bgra},

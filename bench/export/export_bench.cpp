@@ -625,7 +625,7 @@ constexpr const char* kUsage =
     "               o No Telemetry, p the eight built-in presets, u the editor's own export;\n"
     "               \"360\" for (h) only, \"memory\" for (m) only, \"g-gauge\" / \"g-speedometer\" for (g)\n"
     "               with one of its looks (default: bcgijnopudefklhm)\n"
-    "  bench_export 1 folder c one (or \"p:<preset name>\" one) exports that case once, nothing else,\n"
+    "  bench_export 1 folder c one (or b, i, j, o, g, or \"p:<preset name>\" one) exports that case once, nothing else,\n"
     "  leaving ours.done.mp4 in the folder\n";
 
 }  // namespace
@@ -792,6 +792,7 @@ int main(int argc, char** argv) {
         return export_seconds(cases == "b"             ? empty
                               : cases == "j"           ? graphs
                               : cases == "i"           ? motorsport
+                              : cases == "o"           ? no_telemetry
                               : cases.starts_with("g") ? gpu_looks
                                                        : cycling) < 0
                    ? 1

@@ -667,7 +667,8 @@ struct BlockTerms32 {
 CV_AVX512_VBMI [[gnu::always_inline]] inline void blend_row32_avx512(const FixedTables& t, __m512i o_first, __m512i o_second, std::uint8_t* yrow,
                                          const BlockTerms32& c, int r_at, int b_at, __mmask32 inked_in_order, __mmask32 span,
                                          RowWords& out) {
-    const __m256i y32 = _mm256_maskz_loadu_epi8(span, yrow);
+    const __m256i y32 =
+        span == ~__mmask32{0} ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yrow)) : _mm256_maskz_loadu_epi8(span, yrow);
     const __m512i l0 = lookup16_avx512(t.luma, t.luma_line, t.lines, _mm512_cvtepu8_epi32(_mm256_castsi256_si128(y32)));
     const __m512i l1 = lookup16_avx512(t.luma, t.luma_line, t.lines, _mm512_cvtepu8_epi32(_mm256_extracti128_si256(y32, 1)));
     const __m512i r = pack_unit_avx512(_mm512_add_epi32(l0, c.rv[0]), _mm512_add_epi32(l1, c.rv[1]));
@@ -703,7 +704,8 @@ CV_AVX512 inline __m128i chroma16_avx512(__m512i rs, __m512i gs, __m512i bs, std
 
 // Chroma blocks [cx0, cx1) of one chroma row, sixteen at a time. The last few are read through
 // masks, nothing past cx1 read or written: their overlay beyond the blocks comes in clear, so
-// nothing there is stored.
+// nothing there is stored. Whole groups load without masks: a masked load that misses the cache
+// waited longer in an export, where the picture and overlay are seldom in it.
 CV_AVX512_VBMI void blend_blocks_words_avx512(const FixedTables& t, const std::uint8_t* p0, const std::uint8_t* p1, std::uint8_t* y0,
                                          std::uint8_t* y1, std::uint8_t* ur, std::uint8_t* vr, bool bgra, std::size_t cx0,
                                          std::size_t cx1) {
@@ -717,17 +719,20 @@ CV_AVX512_VBMI void blend_blocks_words_avx512(const FixedTables& t, const std::u
         const auto block_span = static_cast<__mmask16>((1u << left) - 1);
         const auto span = static_cast<__mmask32>(left == 16 ? ~0u : (1u << (2 * left)) - 1);
         const auto span_first = static_cast<__mmask16>(span), span_second = static_cast<__mmask16>(span >> 16);
-        const __m512i o0a = _mm512_maskz_loadu_epi32(span_first, p0 + 4 * x);
-        const __m512i o0b = _mm512_maskz_loadu_epi32(span_second, p0 + 4 * x + 64);
-        const __m512i o1a = _mm512_maskz_loadu_epi32(span_first, p1 + 4 * x);
-        const __m512i o1b = _mm512_maskz_loadu_epi32(span_second, p1 + 4 * x + 64);
+        const bool whole = left == 16;
+        const __m512i o0a = whole ? _mm512_loadu_si512(p0 + 4 * x) : _mm512_maskz_loadu_epi32(span_first, p0 + 4 * x);
+        const __m512i o0b = whole ? _mm512_loadu_si512(p0 + 4 * x + 64) : _mm512_maskz_loadu_epi32(span_second, p0 + 4 * x + 64);
+        const __m512i o1a = whole ? _mm512_loadu_si512(p1 + 4 * x) : _mm512_maskz_loadu_epi32(span_first, p1 + 4 * x);
+        const __m512i o1b = whole ? _mm512_loadu_si512(p1 + 4 * x + 64) : _mm512_maskz_loadu_epi32(span_second, p1 + 4 * x + 64);
         const auto inked0 = static_cast<__mmask32>(_mm512_test_epi32_mask(o0a, alpha) |
                                                    (static_cast<std::uint32_t>(_mm512_test_epi32_mask(o0b, alpha)) << 16));
         const auto inked1 = static_cast<__mmask32>(_mm512_test_epi32_mask(o1a, alpha) |
                                                    (static_cast<std::uint32_t>(_mm512_test_epi32_mask(o1b, alpha)) << 16));
         if ((inked0 | inked1) == 0) continue;
-        const __m512i ui = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(block_span, ur + cx));
-        const __m512i vi = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(block_span, vr + cx));
+        const __m512i ui = _mm512_cvtepu8_epi32(whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(ur + cx))
+                                                      : _mm_maskz_loadu_epi8(block_span, ur + cx));
+        const __m512i vi = _mm512_cvtepu8_epi32(whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(vr + cx))
+                                                      : _mm_maskz_loadu_epi8(block_span, vr + cx));
         const __m512i rv = lookup16_avx512(t.r_from_v, t.r_from_v_line, t.lines, vi);
         const __m512i guv = _mm512_add_epi32(lookup16_avx512(t.g_from_u, t.g_from_u_line, t.lines, ui),
                                              lookup16_avx512(t.g_from_v, t.g_from_v_line, t.lines, vi));

@@ -877,6 +877,18 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
     // Each keeps its share of the span, its face and the gap after it in the look's proportion.
     const int cells = raised(g) ? std::clamp(int(756.0f * bar_k / (3.0f * g.pixel())), 1, 48) : 48;
     const float face = 10.0f * bar_k * 48.0f / float(cells);
+    // Raised, the lit cells stand on a dark backing a pixel past them all round and across the
+    // gaps between them: over snow the footage showing in the gaps was as light as the cells, and
+    // the bar read by its hue alone.
+    if (raised(g) && shown)
+        for (int n = 0; n < cells; ++n) {
+            if (float(cells) * frac - float(n) <= 0.0f) break;
+            const float b = float(n) / float(cells), pad = g.pixel();
+            const float x = bx(113.0f + 756.0f * b), s = 18.0f * (1.0f - 0.8f * b) * bar_k;
+            const float across = bx(113.0f + 756.0f * float(n + 1) / float(cells)) - x + 2.0f * pad;
+            g.shape(HudPrimitiveKind::EnergyCell, {x - pad, top_of(b) - pad, x - pad + across + s, foot + pad}, s, 0,
+                    st(s, 0, Rgb{0.0f, 0.0f, 0.0f}, 1));
+        }
     for (int n = 0; n < cells; ++n) {
         const float b = float(n) / float(cells);
         const float x = bx(113.0f + 756.0f * b), top = top_of(b), s = 18.0f * (1.0f - 0.8f * b) * bar_k, w = s + face;

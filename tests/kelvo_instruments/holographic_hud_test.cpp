@@ -516,7 +516,7 @@ TEST_F(HudRender, TheGaugesValuesKeepTheirShapeAndTheirUnitsGaps) {
 // value they stand under: no lit letter of "0" or "140" meets a letter of "105" or "RPM", at the
 // least sizes of a cadence widget a tenth of the frame wide at 16:9 and at 9:16 and 1:1.
 // The power bar lights as many of its cells (48, fewer drawn small) as the value's share of the
-// full scale, and every cell off stays drawn, at the laid-out size and raised to the least sizes
+// full scale (raised, each on a dark backing), and every cell off stays drawn, at the laid-out size and raised to the least sizes
 // of 16:9 and of 9:16 and 1:1: drawn small, the scale's ends below the bar stood within the texts' room of its cells, and
 // those were left out whole from the right, so 1061 W of 1400 read about three fifths.
 TEST_F(HudRender, ThePowerBarLightsItsShareAtEverySize) {
@@ -534,13 +534,22 @@ TEST_F(HudRender, ThePowerBarLightsItsShareAtEverySize) {
             anime_instrument(g, (*hud)->font(), AnimeInstrumentFrame{f});
             g.case_lines();
             g.knock_out_texts();
-            int lit = 0, dark = 0;
+            std::vector<std::array<float, 4>> lit_cells, dark_cells;
+            for (const auto& i : g.instances)
+                if (HudPrimitiveKind(int(i.style[2])) == HudPrimitiveKind::EnergyCell)
+                    (i.color[0] > 0.5f ? lit_cells : dark_cells).push_back(i.bounds);
+            // A lit cell's backing: a dark cell reaching past a lit one on every side.
+            const auto backs = [&](const std::array<float, 4>& d) {
+                return std::any_of(lit_cells.begin(), lit_cells.end(), [&](const auto& l) {
+                    return d[0] < l[0] && d[1] < l[1] && d[2] > l[2] && d[3] > l[3];
+                });
+            };
+            const int backings = int(std::count_if(dark_cells.begin(), dark_cells.end(), backs));
+            const int lit = int(lit_cells.size()), dark = int(dark_cells.size()) - backings;
             std::set<float> places;
-            for (const auto& i : g.instances) {
-                if (HudPrimitiveKind(int(i.style[2])) != HudPrimitiveKind::EnergyCell) continue;
-                (i.color[0] > 0.5f ? lit : dark) += 1;
-                places.insert(i.bounds[0]);
-            }
+            for (const auto& c : lit_cells) places.insert(c[0]);
+            for (const auto& c : dark_cells)
+                if (!backs(c)) places.insert(c[0]);
             // All 48 as laid out and at 16:9; drawn small, as many as stand 3 px apart.
             const int cells = least > 50.0f ? int(places.size()) : 48;
             if (least > 0.0f) {
@@ -548,9 +557,11 @@ TEST_F(HudRender, ThePowerBarLightsItsShareAtEverySize) {
             }
             EXPECT_GE(cells, 8);
             EXPECT_EQ(lit, int(std::ceil(float(cells) * value / 1400.0f)));
-            // Raised, each cell off has a dark face of its own.
+            // Raised, each cell off has a dark face of its own, and each lit one a dark backing
+            // across the gaps beside it: over snow the footage there was as light as the cell.
             if (least > 0.0f) {
                 EXPECT_EQ(dark, cells - int(std::floor(float(cells) * value / 1400.0f)));
+                EXPECT_EQ(backings, lit);
             }
         }
 }

@@ -114,18 +114,18 @@ TEST_P(HeadsUpGauges, ThePowerGaugeShowsItsHistoryAndItsScalesEnds) {
 // The power bar's lit cells read one by one at every shape, as they do at 16:9: beside the
 // scale's ends at 9:16, 1:1 and 960x540, 48 of them stood under a pixel apart and lit the bar as
 // one orange band. Along the bar's row (the one holding the most of the cells' own colour, the
-// texts left out), each run of that colour must stand off the next by a pixel 1.5:1 or more from
-// it over dark and grey footage (over snow the gaps are the snow's light, as bright as the cells
-// at every size, and apart by their hue alone), and the runs so told apart must number 4 or more
-// and stand no more than 4.5 px apart on average over the lit span: 1013 W and 1061 W light about
-// three quarters of it.
+// texts left out), each run of that colour must stand off the next by a pixel 3:1 or more from it
+// over dark, grey and bright footage (over snow the gaps showed the snow's light, as bright as the
+// cells, 1.02-1.25:1 at 9:16, and they read apart by their hue alone), and the runs so told apart
+// must number 4 or more and stand no more than 4.5 px apart on average over the lit span: 1013 W
+// and 1061 W light about three quarters of it.
 TEST_P(HeadsUpGauges, ThePowerBarsLitCellsStandApart) {
     const ls::Shape shape = kGaugeShapes[GetParam()];
     const int W = shape.width, H = shape.height;
     constexpr std::array<std::uint8_t, 3> kLit{254, 175, 44};  // a lit cell's face, opaque
     const double lit_luminance = measures::luminance(kLit);
     for (const auto values : ls::kEveryValues)
-        for (const auto backdrop : {ls::Backdrop::Dark, ls::Backdrop::Grey}) {
+        for (const auto backdrop : {ls::Backdrop::Dark, ls::Backdrop::Grey, ls::Backdrop::Bright}) {
             SCOPED_TRACE(fmt::format("{} over {}", ls::kValuesNames[std::size_t(values)], ls::kBackdropNames[std::size_t(backdrop)]));
             const auto canvas = gauge_alone(OverlayType::Power, values, shape);
             ASSERT_TRUE(canvas);
@@ -161,7 +161,7 @@ TEST_P(HeadsUpGauges, ThePowerBarsLitCellsStandApart) {
                 if (!lit(x, row)) continue;
                 bool apart = run_end < 0;
                 for (int between = run_end + 1; run_end >= 0 && between < x && !apart; ++between)
-                    apart = measures::contrast_ratio(measures::luminance(seen(between, row)), lit_luminance) >= 1.5;
+                    apart = measures::contrast_ratio(measures::luminance(seen(between, row)), lit_luminance) >= 3.0;
                 cells += apart;
                 if (first < 0) first = x;
                 last = run_end = x;

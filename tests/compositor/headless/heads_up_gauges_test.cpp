@@ -172,6 +172,38 @@ TEST_P(HeadsUpGauges, ThePowerBarsLitCellsStandApart) {
         }
 }
 
+// Every text of the heads-up GPU elements (the corridor, the profile and the three gauges),
+// each drawn alone, stands 3:1 or more off what lies just outside its letters over dark, grey and
+// bright footage, at every shape and on the small upright file: their rims are sized in
+// proportion to the least capital, and a gauge given too little room draws its texts smaller.
+struct HeadsUpTexts : DrawsAsExported<::testing::TestWithParam<ls::Shape>> {};
+
+TEST_P(HeadsUpTexts, ReadOverAnyFootage) {
+    const ls::Shape shape = GetParam();
+    for (const auto values : ls::kEveryValues)
+        for (const auto type : {OverlayType::SpeedGauge, OverlayType::ElevationGraph, OverlayType::HeartRate, OverlayType::Power,
+                                OverlayType::Cadence}) {
+            SCOPED_TRACE(fmt::format("{} {}", layout::stored_name(type), ls::kValuesNames[std::size_t(values)]));
+            const auto canvas = gauge_alone(type, values, shape);
+            ASSERT_TRUE(canvas);
+            const auto frame = legibility::look_at(*canvas, ls::ride_of(ls::Layout::Cycling, values), shape);
+            ASSERT_TRUE(frame) << frame.error().message;
+            EXPECT_FALSE(frame->texts.empty()) << "no text drawn";
+            for (const auto& t : frame->texts)
+                for (const auto b : ls::kBackdrops) {
+                    const auto c = legibility::edge_contrast(*frame, t, b);
+                    if (c) {
+                        EXPECT_GE(*c, 3.0) << "the text at " << t.box.x0 << ".." << t.box.x1 << " x " << t.box.y0 << ".."
+                                           << t.box.y1 << " over " << ls::kBackdropNames[std::size_t(b)];
+                    }
+                }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, HeadsUpTexts,
+                         ::testing::Values(ls::kLandscape, ls::kPortrait, ls::kSquare, ls::Shape{960, 540}, ls::Shape{720, 1280}),
+                         [](const auto& info) { return fmt::format("w{}x{}", info.param.width, info.param.height); });
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, HeadsUpGauges, ::testing::Range<std::size_t>(0, std::size(kGaugeShapes)),
                          [](const auto& info) { return std::string(kGaugeShapeNames[info.param]); });
 

@@ -283,15 +283,10 @@ TEST_P(ZonesSwitchedOnSmallInkTest, NoTwoElementsInkTheSamePixels) {
 // other element's ink, and the result card clear of the panel, with short and long names.
 using PixelSegmentSmallInkTest = ExportInkTest<std::tuple<std::uint8_t, ls::Values>>;
 
-TEST_P(PixelSegmentSmallInkTest, NoTwoElementsInkTheSamePixels) {
-    const auto& [look, values] = GetParam();
-    auto elements = ls::layout_of(ls::Layout::Cycling).elements;
-    std::erase_if(elements, [](const OverlayElement& e) { return !e.visible; });
+// The preview's GPU layer lays the Pixel Segment panel out from the file's frame where the file
+// draws it, among `elements` on a small file.
+void expect_panel_placed_alike(const std::vector<OverlayElement>& elements, std::uint8_t look, ls::Values values) {
     const ls::Ride& ride = ls::ride_of(ls::Layout::Cycling, values);
-    expect_elements_clear(elements, look, ride, values, kSmall,
-                          fmt::format("pixel_segment_{}_{}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]),
-                          true);
-    // The preview's GPU layer lays the panel out from the file's frame where the file draws it.
     const auto progress = std::find_if(elements.begin(), elements.end(),
                                        [](const OverlayElement& e) { return e.overlay_type == OverlayType::SegmentProgress; });
     ASSERT_NE(progress, elements.end());
@@ -315,6 +310,47 @@ TEST_P(PixelSegmentSmallInkTest, NoTwoElementsInkTheSamePixels) {
         expect_drawn_alike(e, ink);
     }
 }
+
+TEST_P(PixelSegmentSmallInkTest, NoTwoElementsInkTheSamePixels) {
+    const auto& [look, values] = GetParam();
+    auto elements = ls::layout_of(ls::Layout::Cycling).elements;
+    std::erase_if(elements, [](const OverlayElement& e) { return !e.visible; });
+    expect_elements_clear(elements, look, ls::ride_of(ls::Layout::Cycling, values), values, kSmall,
+                          fmt::format("pixel_segment_{}_{}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]),
+                          true);
+    expect_panel_placed_alike(elements, look, values);
+}
+
+// The same theme with every element a user can switch on in the cycling layout: the panel and each
+// element drawn in the file where the preview draws them, with short and long names. (Grown there
+// for its words, the panel is 529 x 284 px; with every element on, no place in the frame is clear
+// of the others' ink by more than 226 px across at that height, so it stands where it is laid out.)
+using PixelSegmentEverySmallPlaceTest = ExportInkTest<std::tuple<std::uint8_t, ls::Values>>;
+
+TEST_P(PixelSegmentEverySmallPlaceTest, TheFileDrawsEachElementWhereThePreviewDoes) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const auto& [look, values] = GetParam();
+    const auto elements = ls::every_element(ls::Layout::Cycling);
+    const ls::Ride& ride = ls::ride_of(ls::Layout::Cycling, values);
+    for (const bool long_names : {false, true}) {
+        SCOPED_TRACE(long_names ? "long segment names" : "short segment names");
+        for (const auto& e : elements) {
+            // An animation's export frames come from its players, not from this pass.
+            if (e.overlay_type == OverlayType::Lottie) continue;
+            expect_drawn_alike(e, element_ink(e, look, ride, kSmall, long_names, true, ls::imperial(values), elements));
+        }
+    }
+    expect_panel_placed_alike(elements, look, values);
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultLayouts, PixelSegmentEverySmallPlaceTest,
+                         ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),
+                                            ::testing::ValuesIn(ls::kEveryValues)),
+                         [](const auto& info) {
+                             return fmt::format("cycling_{}_{}", ls::kLookNames[std::get<0>(info.param)],
+                                                ls::kValuesNames[std::size_t(std::get<1>(info.param))]);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, PixelSegmentSmallInkTest,
                          ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),

@@ -4,6 +4,7 @@
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/canvas/render_plan.h"
 #include "compositor/renders/graph_renders.h"
+#include "compositor/renders/instrument_room.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/renders/motorsport_renders.h"
 #include "compositor/renders/row_keep_clear.h"
@@ -142,6 +143,7 @@ constexpr OverlayType k_kinds[] = {
 void register_readout_renders() {
     for (const OverlayType kind : k_kinds) overlay::register_element_render(kind, render);
     overlay::overlay_routines_mut().place_animation = place_animation;
+    overlay::overlay_routines_mut().place_instrument = canvas_instrument_in_room;
     register_graph_renders();
     register_motorsport_renders();
     register_segment_renders();

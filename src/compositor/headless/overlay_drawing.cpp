@@ -120,15 +120,23 @@ drawing::RectF export_element_rect(const DrawingInputs& inputs, const FrameInput
 OverlayElement export_instrument_in_room(const DrawingInputs& inputs, const FrameInputs& frame, const OverlayElement& e,
                                          float width, float height) {
     const drawing::SizeF file{width, height};
-    if (frame_viewport(inputs, frame) || !(renders::instrument_growth(file) > 1.0f)) return e;
+    // Laid out in the picture of a clip of another shape, they grow in it as in a file of its
+    // shape. A reference viewport lays them out on a canvas of its own, whose texts keep to the
+    // whole frame: nothing grows there.
+    if (!frame.picture && inputs.reference_viewport) return e;
+    const auto window = picture_rect(frame, width, height).value_or(drawing::RectF{0.0f, 0.0f, width, height});
+    const drawing::SizeF room{window.w, window.h};
+    if (!(renders::instrument_growth(room, file) > 1.0f)) return e;
     if (!renders::grows_in_bottom_row(e, gpu_layer_kind(inputs, e))) return e;
     const auto laid = [&](const OverlayElement& x) {
-        return export_element_rect(inputs, frame, x, width, height, std::nullopt, instrument_rect_style(gpu_layer_kind(inputs, x)));
+        const auto r =
+            export_element_rect(inputs, frame, x, width, height, std::nullopt, instrument_rect_style(gpu_layer_kind(inputs, x)));
+        return drawing::RectF{r.x - window.x, r.y - window.y, r.w, r.h};
     };
     std::vector<renders::RowPlace> row;
     for (const auto& other : frame.elements)
         if (renders::grows_in_bottom_row(other, gpu_layer_kind(inputs, other))) row.push_back({&other, laid(other)});
-    return renders::placed_at(e, renders::instrument_room(e, laid(e), file, row), file);
+    return renders::placed_at(e, renders::instrument_room(e, laid(e), room, file, row), room);
 }
 
 std::optional<drawing::RectF> picture_rect(const FrameInputs& frame, float width, float height) {

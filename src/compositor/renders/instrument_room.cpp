@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compositor/canvas/overlay_canvas.h"
+#include "compositor/canvas/render_pass.h"
 #include "compositor/canvas/render_plan.h"
 #include "compositor/drawing/legible_frame.h"
 
@@ -36,38 +37,45 @@ std::optional<style::MetricStyle> rect_style(std::uint8_t gpu_kind) {
     return style::MetricStyle::Anime;
 }
 
+// The least capital the file keeps for elements laid out in the window, as its texts keep to it.
+float least_cap(drawing::SizeF window, drawing::SizeF file) {
+    return drawing::framed_legibility({0.0f, 0.0f, window.w, window.h}, file, 1.0f, 1.0f).least_cap_height;
+}
+
 bool meet(const drawing::RectF& a, const drawing::RectF& b, float gap) {
     return a.x < b.x + b.w + gap && b.x < a.x + a.w + gap && a.y < b.y + b.h + gap && b.y < a.y + a.h + gap;
 }
 
 }  // namespace
 
-float instrument_growth(drawing::SizeF file) {
-    if (!(file.w >= 1.0f) || !(file.h > file.w)) return 1.0f;
-    const float raised = drawing::overlay_legibility(file, 1.0f).least_cap_height;
-    const float proportional = drawing::laid_out_legibility({0.0f, 0.0f, file.w, file.h}, 1.0f).least_cap_height;
+float instrument_growth(drawing::SizeF window, drawing::SizeF file) {
+    if (!(window.w >= 1.0f) || !(window.h > window.w)) return 1.0f;
+    const float raised = least_cap(window, file);
+    const float proportional = drawing::laid_out_legibility({0.0f, 0.0f, window.w, window.h}, 1.0f).least_cap_height;
     return proportional > 0.0f ? std::fmax(raised / proportional, 1.0f) : 1.0f;
 }
+
+float instrument_growth(drawing::SizeF file) { return instrument_growth(file, file); }
 
 bool grows_in_bottom_row(const layout::OverlayElement& e, std::uint8_t gpu_kind) {
     namespace plan = overlay::render_plan;
     return shown(e) && at_foot(e.anchor) && (gpu_kind == plan::kApexInstrument || gpu_kind == plan::kAnimeInstrument);
 }
 
-drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF file,
-                               std::span<const RowPlace> row) {
-    const float g = instrument_growth(file);
+drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF window,
+                               drawing::SizeF file, std::span<const RowPlace> row) {
+    const float g = instrument_growth(window, file);
     if (!(g > 1.0f) || std::none_of(row.begin(), row.end(), [&](const RowPlace& p) { return p.element->id == e.id; }))
         return rect;
-    const auto grown = grown_at_foot(rect, e.anchor, file, g);
+    const auto grown = grown_at_foot(rect, e.anchor, window, g);
     if (e.anchor != Anchor::BottomCenter) return grown;
     // Between the corners the row may not hold it grown: it stands a row higher, clear of the
     // instruments it would meet by a capital's height.
-    const float gap = drawing::overlay_legibility(file, 1.0f).least_cap_height;
+    const float gap = least_cap(window, file);
     float foot = grown.y + grown.h;
     for (const auto& p : row) {
         if (p.element->anchor == Anchor::BottomCenter) continue;
-        const auto other = grown_at_foot(p.rect, p.element->anchor, file, g);
+        const auto other = grown_at_foot(p.rect, p.element->anchor, window, g);
         if (meet(grown, other, gap)) foot = std::fmin(foot, other.y - gap);
     }
     return {grown.x, foot - grown.h, grown.w, grown.h};
@@ -92,21 +100,35 @@ layout::OverlayElement placed_at(const layout::OverlayElement& e, const drawing:
     return out;
 }
 
+drawing::SizeF canvas_layout_window(const overlay::OverlayCanvas& c, drawing::SizeF file) {
+    if (overlay::output_aspect(c.aspect_ratio)) return file;
+    const float a = c.video_aspect_or_default();
+    if (!(a > 0.0f) || !std::isfinite(a) || !(file.h > 0.0f)) return file;
+    const drawing::SizeF picture = a > file.w / file.h ? drawing::SizeF{file.w, file.w / a} : drawing::SizeF{a * file.h, file.h};
+    // A clip of the file's shape fills it: within half a pixel the picture is the file, as the
+    // export finds no bars to put around it.
+    constexpr float kNear = 0.5f;
+    if (std::fabs(picture.w - file.w) < kNear && std::fabs(picture.h - file.h) < kNear) return file;
+    return picture;
+}
+
 layout::OverlayElement canvas_instrument_in_room(const overlay::OverlayCanvas& c, const layout::OverlayElement& e) {
-    const auto& file = c.file_frame;
-    if (!file || !(instrument_growth(*file) > 1.0f)) return e;
+    if (!c.file_frame) return e;
+    const auto file = *c.file_frame;
+    const auto window = canvas_layout_window(c, file);
+    if (!(instrument_growth(window, file) > 1.0f)) return e;
     const auto kind_of = [&](const layout::OverlayElement& x) {
         return overlay::render_plan::element_gpu_kind(
             c, x, c.segment_state ? c.segment_state->theme.theme_type : segment_overlay::ThemeType{});
     };
     if (!grows_in_bottom_row(e, kind_of(e))) return e;
     const auto laid = [&](const layout::OverlayElement& x) {
-        return x.pixel_rect(file->w, file->h, std::nullopt, rect_style(kind_of(x)));
+        return x.pixel_rect(window.w, window.h, std::nullopt, rect_style(kind_of(x)));
     };
     std::vector<RowPlace> row;
     for (const auto& other : c.layout.elements)
         if (grows_in_bottom_row(other, kind_of(other))) row.push_back({&other, laid(other)});
-    return placed_at(e, instrument_room(e, laid(e), *file, row), *file);
+    return placed_at(e, instrument_room(e, laid(e), window, file, row), window);
 }
 
 }  // namespace corvanta::compositor::renders

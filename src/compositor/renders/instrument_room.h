@@ -15,9 +15,13 @@ class OverlayCanvas;
 
 namespace corvanta::compositor::renders {
 
-// How much larger the instruments stand on a file of that size: the file's least capital over the
-// capital in proportion to its lines. 1 on wide and square files and on upright ones whose texts
-// stay in proportion (1080 wide and more, or too small to be raised).
+// How much larger the instruments stand laid out in a window of `window` pixels of a file of `file`
+// pixels (the whole file, or the picture of a clip of another shape between bars): the least
+// capital the file keeps there over the capital in proportion to the window. 1 on wide and square
+// windows and on upright ones whose texts stay in proportion (1080 wide and more, or too small to
+// be raised).
+[[nodiscard]] float instrument_growth(drawing::SizeF window, drawing::SizeF file);
+// The same for elements laid out on the whole file.
 [[nodiscard]] float instrument_growth(drawing::SizeF file);
 
 // Whether an element drawn by a GPU primitive of that kind grows in the bottom row: shown, anchored
@@ -30,13 +34,19 @@ struct RowPlace {
     drawing::RectF rect;
 };
 
-// Where `e`, laid out at `rect` in a file of `file` pixels, draws among `row` (every element that
-// grows in the bottom row, `e` among them): grown by instrument_growth about its corner of the
-// frame, its distance from the edges with it, a centred one in place along the foot; a centred one
-// that then meets the corners' risen to stand a capital's height above them. `rect` itself for an
-// element not in `row` or on a file where nothing grows.
-[[nodiscard]] drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF file,
-                                             std::span<const RowPlace> row);
+// Where `e`, laid out at `rect` in a window of `window` pixels of a file of `file` pixels (rects
+// from the window's top-left corner), draws among `row` (every element that grows in the bottom
+// row, `e` among them): grown by instrument_growth about its corner of the window, its distance
+// from the edges with it, a centred one in place along the foot; a centred one that then meets the
+// corners' risen to stand a capital's height above them. `rect` itself for an element not in `row`
+// or where nothing grows.
+[[nodiscard]] drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF window,
+                                             drawing::SizeF file, std::span<const RowPlace> row);
+
+// The window of the file the canvas's elements are laid out in, in the file's pixels, as the file
+// lays them out: the picture of the clip shown, between bars where its shape is not the file's;
+// the whole file at a chosen output aspect.
+[[nodiscard]] drawing::SizeF canvas_layout_window(const overlay::OverlayCanvas& c, drawing::SizeF file);
 
 // `e` placed at `rect` of a `frame` (anchored as it is, its size given): laid out on a frame of any
 // size it stands at `rect` scaled.

@@ -46,7 +46,7 @@ struct OverlayRoutines {
     // Where a Lottie element laid out at the args' rect stands on the frame; the rect itself without one.
     std::function<drawing::RectF(const ElementRenderArgs&)> place_animation;
     // The element placed where its GPU primitive draws it, when that is not its laid-out rect (an
-    // instrument grown in a small upright file's bottom row); the element itself elsewhere.
+    // instrument grown on a small upright file); the element itself elsewhere.
     std::function<layout::OverlayElement(const OverlayCanvas&, const layout::OverlayElement&)> place_instrument;
     // Selection outline, handles and lock badge of one element.
     std::function<void(const OverlayCanvas&, drawing::DrawTarget&, const drawing::RectF&, const ElementId&, bool locked,

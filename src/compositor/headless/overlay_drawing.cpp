@@ -127,7 +127,7 @@ OverlayElement export_instrument_in_room(const DrawingInputs& inputs, const Fram
     const auto window = picture_rect(frame, width, height).value_or(drawing::RectF{0.0f, 0.0f, width, height});
     const drawing::SizeF room{window.w, window.h};
     if (!(renders::instrument_growth(room, file) > 1.0f)) return e;
-    if (!renders::grows_in_bottom_row(e, gpu_layer_kind(inputs, e))) return e;
+    if (!renders::grows_in_room(e, gpu_layer_kind(inputs, e))) return e;
     const auto laid = [&](const OverlayElement& x) {
         const auto r =
             export_element_rect(inputs, frame, x, width, height, std::nullopt, instrument_rect_style(gpu_layer_kind(inputs, x)));

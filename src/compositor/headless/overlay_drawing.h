@@ -66,9 +66,9 @@ struct RenderPlanStep {
                                                  const layout::OverlayElement& element, float width, float height,
                                                  std::optional<style::SpeedometerStyle> speedometer,
                                                  std::optional<style::MetricStyle> metric);
-// The element as the file places it: a GPU instrument of a small upright file's bottom row (or of
-// an upright clip picture's in it) where renders::instrument_room grows it, among the frame's
-// elements; `e` itself elsewhere, and where a reference viewport lays the overlays out.
+// The element as the file places it: a GPU instrument of a small upright file (or of an upright
+// clip picture in it) where renders::instrument_room grows it, among the frame's elements; `e`
+// itself elsewhere, and where a reference viewport lays the overlays out.
 [[nodiscard]] layout::OverlayElement export_instrument_in_room(const DrawingInputs& inputs, const FrameInputs& frame,
                                                                const layout::OverlayElement& e, float width, float height);
 // The frame's clip picture in its W x H pixels, none when the frame shows it whole.

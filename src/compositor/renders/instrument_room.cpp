@@ -20,15 +20,17 @@ bool at_foot(Anchor a) { return a == Anchor::BottomLeft || a == Anchor::BottomCe
 
 bool shown(const layout::OverlayElement& e) { return e.visible && e.visibility_mode != layout::VisibilityMode::Hidden; }
 
-// `r` grown by `g` about the corner of its anchor, its distances from the frame's edges with it; a
-// centred one about the middle of its foot.
-drawing::RectF grown_at_foot(const drawing::RectF& r, Anchor a, drawing::SizeF file, float g) {
+// `r` grown by `g` about the corner or edge of its anchor, its distances from the frame's edges with
+// it; a centred one about its middle along that side.
+drawing::RectF grown_about_anchor(const drawing::RectF& r, Anchor a, drawing::SizeF file, float g) {
     const float w = r.w * g, h = r.h * g;
-    const float bottom = file.h - (file.h - (r.y + r.h)) * g;
     float x = r.x * g;
-    if (a == Anchor::BottomRight) x = file.w - (file.w - (r.x + r.w)) * g - w;
-    if (a == Anchor::BottomCenter) x = r.x + r.w / 2.0f - w / 2.0f;
-    return {x, bottom - h, w, h};
+    if (a == Anchor::TopRight || a == Anchor::CenterRight || a == Anchor::BottomRight) x = file.w - (file.w - (r.x + r.w)) * g - w;
+    if (a == Anchor::TopCenter || a == Anchor::Center || a == Anchor::BottomCenter) x = r.x + r.w / 2.0f - w / 2.0f;
+    float y = r.y * g;
+    if (at_foot(a)) y = file.h - (file.h - (r.y + r.h)) * g - h;
+    if (a == Anchor::CenterLeft || a == Anchor::Center || a == Anchor::CenterRight) y = r.y + r.h / 2.0f - h / 2.0f;
+    return {x, y, w, h};
 }
 
 // The style the instrument's rect is laid out for, as the GPU looks name their own.
@@ -57,25 +59,30 @@ float instrument_growth(drawing::SizeF window, drawing::SizeF file) {
 
 float instrument_growth(drawing::SizeF file) { return instrument_growth(file, file); }
 
-bool grows_in_bottom_row(const layout::OverlayElement& e, std::uint8_t gpu_kind) {
+bool grows_in_room(const layout::OverlayElement& e, std::uint8_t gpu_kind) {
     namespace plan = overlay::render_plan;
-    return shown(e) && at_foot(e.anchor) && (gpu_kind == plan::kApexInstrument || gpu_kind == plan::kAnimeInstrument);
+    return shown(e) && (gpu_kind == plan::kApexInstrument || gpu_kind == plan::kAnimeInstrument);
+}
+
+bool grows_in_bottom_row(const layout::OverlayElement& e, std::uint8_t gpu_kind) {
+    return grows_in_room(e, gpu_kind) && at_foot(e.anchor);
 }
 
 drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF window,
                                drawing::SizeF file, std::span<const RowPlace> row) {
     const float g = instrument_growth(window, file);
-    if (!(g > 1.0f) || std::none_of(row.begin(), row.end(), [&](const RowPlace& p) { return p.element->id == e.id; }))
-        return rect;
-    const auto grown = grown_at_foot(rect, e.anchor, window, g);
-    if (e.anchor != Anchor::BottomCenter) return grown;
+    if (!(g > 1.0f)) return rect;
+    const auto grown = grown_about_anchor(rect, e.anchor, window, g);
+    if (e.anchor != Anchor::BottomCenter ||
+        std::none_of(row.begin(), row.end(), [&](const RowPlace& p) { return p.element->id == e.id; }))
+        return grown;
     // Between the corners the row may not hold it grown: it stands a row higher, clear of the
     // instruments it would meet by a capital's height.
     const float gap = least_cap(window, file);
     float foot = grown.y + grown.h;
     for (const auto& p : row) {
         if (p.element->anchor == Anchor::BottomCenter) continue;
-        const auto other = grown_at_foot(p.rect, p.element->anchor, window, g);
+        const auto other = grown_about_anchor(p.rect, p.element->anchor, window, g);
         if (meet(grown, other, gap)) foot = std::fmin(foot, other.y - gap);
     }
     return {grown.x, foot - grown.h, grown.w, grown.h};
@@ -121,7 +128,7 @@ layout::OverlayElement canvas_instrument_in_room(const overlay::OverlayCanvas& c
         return overlay::render_plan::element_gpu_kind(
             c, x, c.segment_state ? c.segment_state->theme.theme_type : segment_overlay::ThemeType{});
     };
-    if (!grows_in_bottom_row(e, kind_of(e))) return e;
+    if (!grows_in_room(e, kind_of(e))) return e;
     const auto laid = [&](const layout::OverlayElement& x) {
         return x.pixel_rect(window.w, window.h, std::nullopt, rect_style(kind_of(x)));
     };

@@ -1,8 +1,8 @@
 #pragma once
-// On a small upright file the GPU instruments of the bottom row stand larger: their texts, raised
-// to the file's least size, keep the share of the instrument they have at 1080 lines, where an
-// 8 px capital in a 72 px dial had no room. A centred instrument that then meets the corners' rises
-// a row above them. The preview and the file work it out alike, at the file's size.
+// On a small upright file the GPU instruments stand larger: their texts, raised to the file's least
+// size, keep the share of the instrument they have at 1080 lines, where an 8 px capital in a 72 px
+// dial had no room. A centred instrument of the bottom row that then meets the corners' rises a row
+// above them. The preview and the file work it out alike, at the file's size.
 #include <cstdint>
 #include <span>
 
@@ -24,8 +24,10 @@ namespace corvanta::compositor::renders {
 // The same for elements laid out on the whole file.
 [[nodiscard]] float instrument_growth(drawing::SizeF file);
 
-// Whether an element drawn by a GPU primitive of that kind grows in the bottom row: shown, anchored
-// at the frame's foot and drawn as an instrument that fills its rect.
+// Whether an element drawn by a GPU primitive of that kind grows where its texts are raised: shown
+// and drawn as an instrument that fills its rect, wherever it stands.
+[[nodiscard]] bool grows_in_room(const layout::OverlayElement& e, std::uint8_t gpu_kind);
+// Whether it grows in the bottom row: that, and anchored at the frame's foot.
 [[nodiscard]] bool grows_in_bottom_row(const layout::OverlayElement& e, std::uint8_t gpu_kind);
 
 // An element of the bottom row that grows, with its rect as laid out in the file.
@@ -34,12 +36,12 @@ struct RowPlace {
     drawing::RectF rect;
 };
 
-// Where `e`, laid out at `rect` in a window of `window` pixels of a file of `file` pixels (rects
-// from the window's top-left corner), draws among `row` (every element that grows in the bottom
-// row, `e` among them): grown by instrument_growth about its corner of the window, its distance
-// from the edges with it, a centred one in place along the foot; a centred one that then meets the
-// corners' risen to stand a capital's height above them. `rect` itself for an element not in `row`
-// or where nothing grows.
+// Where `e` (an element that grows_in_room), laid out at `rect` in a window of `window` pixels of a
+// file of `file` pixels (rects from the window's top-left corner), draws among `row` (every element
+// that grows in the bottom row): grown by instrument_growth about its anchor's corner or edge of
+// the window, its distance from the edges with it, a centred one in place along its side; a centred
+// one of the row that then meets the corners' risen to stand a capital's height above them. `rect`
+// itself where nothing grows.
 [[nodiscard]] drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF window,
                                              drawing::SizeF file, std::span<const RowPlace> row);
 
@@ -53,8 +55,8 @@ struct RowPlace {
 [[nodiscard]] layout::OverlayElement placed_at(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF frame);
 
 // The canvas's element as the picture of the file it shows places it: a GPU instrument of a small
-// upright file's bottom row placed where the file draws it (instrument_room at the file's size), as
-// a share of the picture; `e` itself elsewhere or with no file known.
+// upright file placed where the file draws it (instrument_room at the file's size), as a share of
+// the picture; `e` itself elsewhere or with no file known.
 [[nodiscard]] layout::OverlayElement canvas_instrument_in_room(const overlay::OverlayCanvas& c, const layout::OverlayElement& e);
 
 }  // namespace corvanta::compositor::renders

@@ -32,14 +32,13 @@ void note_growth(float growth) {
 // The least cap height at 1080 lines.
 constexpr float kLeastCapHeight = 9.0f;
 constexpr float kLeastCasingReach = 1.25f;  // px, on any frame
-// On a small file capitals in proportion (4.5 px at 540 lines, 6 px on a 720p upright file) draw
-// strokes thinner than a pixel that blur into their casing and the footage: elements laid out in a
-// window of a landscape 960 x 540 or more, or of an upright frame 720 or more wide, of a file as
-// large keep them this tall. A square 720p frame has no room for its layouts' elements grown by a
-// third with every one shown, narrower upright frames (an upright clip's own shape fitted into
-// 1080 lines, 600 x 1080) would raise them by more than their layouts have room for, and smaller
-// frames (thumbnails, proxies) would give a text a share of their height no layout holds: all stay
-// in proportion.
+// On a small file capitals in proportion (4.5 px at 540 lines, 6 px on a 720p upright or square
+// file) draw strokes thinner than a pixel that blur into their casing and the footage: elements
+// laid out in a window of a landscape 960 x 540 or more, or of an upright or square frame 720 or
+// more wide, of a file as large keep them this tall. Narrower upright frames (an upright clip's own
+// shape fitted into 1080 lines, 600 x 1080) would raise them by more than their layouts have room
+// for, and smaller frames (thumbnails, proxies) would give a text a share of their height no layout
+// holds: all stay in proportion.
 constexpr float kLeastFileCapHeight = 8.0f;  // px
 constexpr SizeF kLeastRaisedFrame{960.0f, 540.0f};
 constexpr float kLeastRaisedLines = 720.0f;
@@ -82,7 +81,7 @@ namespace {
 bool raised(SizeF frame) {
     constexpr float kNear = 0.5f;
     return (frame.w + kNear >= kLeastRaisedFrame.w && frame.h + kNear >= kLeastRaisedFrame.h) ||
-           (frame.w + kNear >= kLeastRaisedLines && frame.h > frame.w + kNear);
+           (frame.w + kNear >= kLeastRaisedLines && frame.h + kNear >= frame.w);
 }
 
 // What elements laid out in a window of `window` pixels of a file of `file` pixels keep to there.

@@ -33,8 +33,8 @@ struct Legibility {
 
 // What every overlay element keeps to in a video of that size: capitals at least 9 px tall and a
 // casing reaching 1.75 px at 1080 lines, in proportion at other sizes, the capitals never under
-// 8 px on landscape frames of 960 x 540 or more and on upright frames 720 or more wide (a 720p
-// upright file), the casing in proportion to them and never under 1.25 px.
+// 8 px on landscape frames of 960 x 540 or more and on upright or square frames 720 or more wide
+// (the 720p upright and square files), the casing in proportion to them and never under 1.25 px.
 [[nodiscard]] Legibility overlay_legibility(SizeF video, float opacity);
 // The same for elements laid out in `window` of a larger frame (the picture a frame shows): the
 // least size follows the window, and a widget that grows keeps to it; the casing stays in

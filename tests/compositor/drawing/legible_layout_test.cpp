@@ -53,8 +53,8 @@ TEST(GrowthLimit, KeepsTheGrownRectInsideTheRoom) {
 
 // The least capital each file's frame keeps, and the preview of that file at its size (its window
 // worked out from the kept part of the video lands a few millionths short of whole pixels): 8 px
-// on the small landscape files and on the upright files the export's 720p writes, in proportion on
-// squares, narrower upright frames and thumbnails.
+// on the small landscape files and on the upright and square files the export's 720p writes, in
+// proportion on narrower upright frames, smaller squares and thumbnails.
 TEST(LeastCapital, EachFileFrameKeepsItsOwn) {
     const struct {
         const char* name;
@@ -66,7 +66,7 @@ TEST(LeastCapital, EachFileFrameKeepsItsOwn) {
         {"16:9 at 540 lines", {960, 540}, 8.0f},
         {"9:16 at 720p", {720, 1280}, 8.0f},
         {"4:5 at 720p", {720, 900}, 8.0f},
-        {"1:1 at 720p", {720, 720}, 6.0f},
+        {"1:1 at 720p", {720, 720}, 8.0f},
         {"an upright clip fitted into 1080 lines", {600, 1080}, 5.0f},
         {"9:16 at 540 lines", {540, 960}, 4.5f},
         {"1:1 at 540 lines", {540, 540}, 4.5f},

@@ -521,7 +521,7 @@ float least_cap_height(int lines) { return 9.0f * float(lines) / 1080.0f; }
 
 float least_file_cap_height(int width, int height) {
     const int lines = std::min(width, height);
-    return width >= 720 && height > width ? std::max(least_cap_height(lines), 8.0f) : least_cap_height(lines);
+    return width >= 720 && height >= width ? std::max(least_cap_height(lines), 8.0f) : least_cap_height(lines);
 }
 
 int least_gap(int lines) { return int(std::ceil(2.0 * double(lines) / 1080.0 - 1e-9)); }

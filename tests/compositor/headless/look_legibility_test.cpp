@@ -57,11 +57,20 @@ std::vector<Scene> scenes(ls::Layout layout) {
 
 // The three shapes, and a small landscape file, where texts in proportion once stood 4.5 px tall.
 constexpr ls::Shape kLegibleShapes[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}};
-constexpr const char* kLegibleShapeNames[] = {"landscape", "portrait", "square", "small", "portrait_720p"};
+constexpr const char* kLegibleShapeNames[] = {"landscape", "portrait", "square", "small", "portrait_720p", "square_720p"};
 // The upright file a 720p export of a 9:16 project writes, where texts stand 8 px (index 4 of the
 // names).
 constexpr ls::Shape kUpright720p{720, 1280};
 constexpr std::size_t kUpright720pIndex = std::size(kLegibleShapes);
+// The square file a 720p export of a 1:1 project writes, where texts stand 8 px too (index 5).
+constexpr ls::Shape kSquare720p{720, 720};
+constexpr std::size_t kSquare720pIndex = kUpright720pIndex + 1;
+
+ls::Shape legible_shape(std::size_t index) {
+    if (index == kUpright720pIndex) return kUpright720p;
+    if (index == kSquare720pIndex) return kSquare720p;
+    return kLegibleShapes[index];
+}
 
 // The export's renderer, its GPU looks reading the built asset root.
 struct LegibilityTest : DrawsAsExported<::testing::TestWithParam<std::tuple<std::uint8_t, std::size_t, ls::Layout>>> {};
@@ -71,7 +80,7 @@ struct LegibilityTest : DrawsAsExported<::testing::TestWithParam<std::tuple<std:
 // and standing out from dark, grey and bright footage.
 TEST_P(LegibilityTest, EveryTextReadsOverAnyFootage) {
     const auto& [look, shape_index, layout] = GetParam();
-    const ls::Shape shape = shape_index == kUpright720pIndex ? kUpright720p : kLegibleShapes[shape_index];
+    const ls::Shape shape = legible_shape(shape_index);
     std::vector<std::string> found;
     for (const auto& scene : scenes(layout)) {
         const auto canvas =
@@ -134,6 +143,23 @@ std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> upright_file_case
 }
 
 INSTANTIATE_TEST_SUITE_P(UprightFile, LegibilityTest, ::testing::ValuesIn(upright_file_cases()),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}_{}", ls::kLookNames[std::get<0>(info.param)],
+                                                kLegibleShapeNames[std::get<1>(info.param)],
+                                                ls::kLayoutNames[std::size_t(std::get<2>(info.param))]);
+                         });
+
+// The motorsport layout and the segment cards on the 720p square file, every look: at 6 px, in
+// proportion to 1080 lines, strokes under a pixel wide blurred into their casing and the G-force
+// scale, the lap and segment texts read under 3:1 over any footage. Raised to 8 px they read.
+std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> square_file_cases() {
+    std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> out;
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+        for (const auto layout : {ls::Layout::Motorsport, ls::Layout::NoTelemetry}) out.emplace_back(look, kSquare720pIndex, layout);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(SquareFile, LegibilityTest, ::testing::ValuesIn(square_file_cases()),
                          [](const auto& info) {
                              return fmt::format("{}_{}_{}", ls::kLookNames[std::get<0>(info.param)],
                                                 kLegibleShapeNames[std::get<1>(info.param)],

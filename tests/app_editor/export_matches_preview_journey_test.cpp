@@ -664,8 +664,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "cycling_portrait", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}},
-                      // A square project at 720p: 720 x 720, its texts in proportion.
-                      Case{.name = "cycling_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
+                      // A square project at 720p: 720 x 720, its texts raised to 8 px as on the upright
+                      // file (a lossless file, as there: a 4:2:0 file's halved colour blurs the raised
+                      // coloured units past what these counts allow).
+                      Case{.name = "cycling_square", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "1:1 Square",
                            .frame_size = {720, 720}},
                       // The graphs and the training card added from the drawer to a portrait project,
                       // grown where they stand to keep their raised readouts apart (a lossless file: a
@@ -788,14 +791,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "three_d_digital_portrait", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}, .look = "3D Digital"},
-                      Case{.name = "three_d_digital_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
+                      Case{.name = "three_d_digital_square", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "1:1 Square",
                            .frame_size = {720, 720}, .look = "3D Digital"},
                       Case{.name = "retro_pixel_portrait", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "9:16 Portrait",
                            .frame_size = {720, 1280}, .look = "Retro Pixel"},
-                      Case{.name = "retro_pixel_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
+                      Case{.name = "retro_pixel_square", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "1:1 Square",
                            .frame_size = {720, 720}, .look = "Retro Pixel"},
-                      Case{.name = "apex_square", .ride = telemetry::SportType::Cycling, .aspect = "1:1 Square",
+                      Case{.name = "apex_square", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "1:1 Square",
                            .frame_size = {720, 720}, .look = "Apex"},
                       // On the upright 720p file the instrument stands larger in its row, placed by
                       // the file's size in the preview as in the file, and its neighbours step clear of it.

@@ -405,16 +405,14 @@ drawing::RectF animation_place(const ElementContext& c, const layout::OverlayEle
 
 // Where the other elements shown draw, each the box of its ink as it draws on this frame (a widget
 // whose texts are raised grows past its box): what a progress or result card grown on a small file
-// keeps clear of. With `still`, the elements that give way to a progress card, drawn standing still.
+// keeps clear of. With `still`, the elements that give way to a progress card or a banner, drawn
+// standing still.
 std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing::DrawTarget& target, bool still = false) {
     thread_local std::vector<KeptInk> kept;
     const auto size = target.size();
     std::vector<drawing::RectF> out;
     for (const auto& laid : c.frame.elements) {
-        const bool gives_way = c.element.overlay_type == layout::OverlayType::SegmentProgress &&
-                               renders::gives_way_to_cards(laid) && laid.visible &&
-                               laid.visibility_mode != layout::VisibilityMode::Hidden;
-        if (still ? !gives_way : !renders::card_keeps_clear_of(laid, c.element)) continue;
+        if (still ? !renders::gives_way_to(laid, c.element) : !renders::card_keeps_clear_of(laid, c.element)) continue;
         const auto other = still ? renders::standing_still(laid) : laid;
         std::optional<renders::StandingStill> scope;
         if (still) scope.emplace();

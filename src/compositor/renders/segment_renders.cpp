@@ -64,6 +64,11 @@ bool on_small_file() {
 
 bool gives_way_to_cards(const layout::OverlayElement& e) { return e.overlay_type == OverlayType::TimeInZones; }
 
+bool gives_way_to(const layout::OverlayElement& other, const layout::OverlayElement& card) {
+    const bool weighs = card.overlay_type == OverlayType::SegmentProgress || card.overlay_type == OverlayType::SegmentBanner;
+    return weighs && gives_way_to_cards(other) && other.visible && other.visibility_mode != layout::VisibilityMode::Hidden;
+}
+
 drawing::RectF given_way(const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,
                          std::span<const drawing::RectF> keep_clear,
                          const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
@@ -132,9 +137,7 @@ std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, c
     const auto laid_out = c.legibility(size.w, size.h, 1.0f);
     for (const auto& other : c.layout.elements) {
         if (still) {
-            if (e.overlay_type != OverlayType::SegmentProgress || !gives_way_to_cards(other) || !other.visible ||
-                other.visibility_mode == layout::VisibilityMode::Hidden)
-                continue;
+            if (!gives_way_to(other, e)) continue;
             const StandingStill scope;
             const auto still_one = standing_still(other);
             others.push_back(ink_or_rect(c.element_rect(still_one, size.w, size.h, c.video_aspect_or_default()),
@@ -216,7 +219,7 @@ bool render_segment_element(drawing::DrawTarget& frame, const layout::OverlayEle
     switch (e.overlay_type) {
         case OverlayType::SegmentBanner:
             drawing::draw_segment_banner(frame, in.state, rect, in.time, in.metric, opacity, choice, in.style, in.keep_clear,
-                                         in.below);
+                                         in.below, in.giving_way);
             return true;
         case OverlayType::SegmentProgress:
             drawing::draw_segment_progress(frame, in.state, rect, in.time, in.current_distance, in.metric, opacity, choice,

@@ -27,7 +27,7 @@ struct SegmentElementInputs {
     // The boxes of the other elements shown, which a progress or result card grown on a small frame
     // keeps clear of.
     std::span<const drawing::RectF> keep_clear{};
-    // Of a progress card: the boxes of the elements that give way to it, as they stand unmoved.
+    // Of a progress card or a banner: the boxes of the elements that give way to it, as they stand unmoved.
     std::span<const drawing::RectF> giving_way{};
     // Of a banner: the progress cards below it, as they stand unmoved.
     std::span<const drawing::CardBelow> below{};
@@ -42,6 +42,9 @@ struct SegmentElementInputs {
 // Whether the element gives way to the segment cards on a small file: a Time in Zones card stands
 // in their column, below the progress card, and moves clear of it and of the others around it.
 [[nodiscard]] bool gives_way_to_cards(const layout::OverlayElement& e);
+// Whether `other` is shown and gives way to `card`, a progress card or a banner, which weighs its
+// own step against where `other` still finds room.
+[[nodiscard]] bool gives_way_to(const layout::OverlayElement& other, const layout::OverlayElement& card);
 // Where an element that gives way draws on a file's frame under 1080 lines: `rect` moved by the
 // shortest whole-pixel step that clears `keep_clear`, found by drawing it there on a probe with
 // `draw`; `rect` itself on a larger file or where no step within its size clears them.

@@ -97,24 +97,45 @@ struct BannerKey {
 
 // Where a banner grown on a small upright or square file stands: moved up or down its column by
 // the shortest whole-pixel step that clears the other elements shown, found by drawing it at rest
-// on a probe. Each drawing thread keeps its last answer while it and its neighbours keep their places.
+// on a probe. On a square frame it keeps clear of the elements that give way to it too
+// (`giving_way`, as they stand unmoved): its column first, then the nearest clear place however
+// far; only where there is none does it take its column's step and leave them to give way. A
+// square frame has no room beside the cards for a Time in Zones card to stand aside, so it stayed
+// where the banner came to lie on it. Each drawing thread keeps its last answer while it and its
+// neighbours keep their places.
 template <class DrawBanner>
-float banner_step(const DrawTarget& frame, const RectF& banner, std::span<const RectF> keep_clear, std::uint8_t look,
-                  const std::string& name, const DrawBanner& draw_banner) {
+PointF banner_step(const DrawTarget& frame, const RectF& banner, std::span<const RectF> keep_clear,
+                   std::span<const RectF> giving_way, std::uint8_t look, const std::string& name,
+                   const DrawBanner& draw_banner) {
     struct Kept {
         BannerKey key;
-        float step = 0.0f;
+        std::vector<RectF> giving_way;
+        PointF step;
     };
     thread_local std::optional<Kept> kept;
     const auto size = frame.size();
-    if (kept && kept->key.same(banner, size, look, name, keep_clear)) return kept->step;
+    if (kept && kept->key.same(banner, size, look, name, keep_clear) &&
+        std::equal(giving_way.begin(), giving_way.end(), kept->giving_way.begin(), kept->giving_way.end()))
+        return kept->step;
     InkExtent ink(size);
     draw_banner(ink);
-    float step = 0.0f;
+    PointF step;
     if (const auto& box = ink.box()) {
-        step = clear_step(*box, keep_clear, layout_room(frame), card_gap(), reach_of(*box), true).value_or(PointF{}).y;
+        const float gap = card_gap();
+        const RectF room = layout_room(frame);
+        const int reach = reach_of(*box);
+        const bool square = std::fabs(room.w - room.h) < 0.5f;
+        std::optional<PointF> clear;
+        if (square && !giving_way.empty()) {
+            std::vector<RectF> every{keep_clear.begin(), keep_clear.end()};
+            every.insert(every.end(), giving_way.begin(), giving_way.end());
+            clear = clear_step(*box, every, room, gap, reach, true);
+            if (!clear) clear = clear_step(*box, every, room, gap, static_cast<int>(std::fmax(room.w, room.h)));
+        }
+        if (!clear) clear = clear_step(*box, keep_clear, room, gap, reach, true);
+        step = clear.value_or(PointF{});
     }
-    kept = Kept{{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}}, step};
+    kept = Kept{{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}}, {giving_way.begin(), giving_way.end()}, step};
     return step;
 }
 
@@ -178,7 +199,8 @@ float banner_rise(const DrawTarget& frame, const RectF& banner, std::span<const 
 
 void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState& state, const RectF& rect, double t, bool metric,
                          float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style,
-                         std::span<const RectF> keep_clear, std::span<const CardBelow> below) {
+                         std::span<const RectF> keep_clear, std::span<const CardBelow> below,
+                         std::span<const RectF> giving_way) {
     if (!state.enabled) return;
     const auto& theme = segment_draw_theme(state, theme_choice);
     // A banner too small for its smallest text, about a ninth of its height, to stay legible grows
@@ -191,10 +213,14 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
     const RectF room = layout_room(frame);
     if (!keep_clear.empty() && file && file->lines > 0.0f && file->lines < 1080.0f && room.w <= room.h && !state.active.empty()) {
         const auto& first = state.active.front();
-        banner.y += banner_step(frame, banner, keep_clear, std::uint8_t(theme.theme_type), first.name + (metric ? "|m" : "|i"), [&](DrawTarget& target) {
-            draw_segment_banner_theme(target, first, theme.banner, theme.colors, banner, 1.0f, 1.0f, metric, theme.theme_type,
-                                      style.accent, style.gradient_accent, style.text_font);
-        });
+        const PointF step = banner_step(frame, banner, keep_clear, giving_way, std::uint8_t(theme.theme_type),
+                                        first.name + (metric ? "|m" : "|i"), [&](DrawTarget& target) {
+                                            draw_segment_banner_theme(target, first, theme.banner, theme.colors, banner, 1.0f, 1.0f,
+                                                                      metric, theme.theme_type, style.accent,
+                                                                      style.gradient_accent, style.text_font);
+                                        });
+        banner.x += step.x;
+        banner.y += step.y;
     }
     // On a wide one it keeps its place unless the progress card below it, grown as well, finds no
     // step clear of it that leaves room in the column for what gives way to the card (a Time in

@@ -56,10 +56,13 @@ struct CardBelow {
 
 // `keep_clear`: the boxes of the other elements shown, which a banner grown on a small upright or
 // square file moves down (or up) clear of. `below`: the progress cards below it, for which one
-// grown on a small wide file rises where they would find no room under it.
+// grown on a small wide file rises where they would find no room under it. `giving_way`: the boxes
+// of the elements that move clear of it in turn, as they stand unmoved, which one grown on a small
+// square file keeps clear of too where it finds a place that does.
 void draw_segment_banner(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect, double t,
                          bool metric, float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style,
-                         std::span<const RectF> keep_clear = {}, std::span<const CardBelow> below = {});
+                         std::span<const RectF> keep_clear = {}, std::span<const CardBelow> below = {},
+                         std::span<const RectF> giving_way = {});
 
 // `keep_clear`: the boxes of the other elements shown, which a card grown on a small file moves clear
 // of; `giving_way`: those of the elements that move clear of it in turn, up or down, as they stand

@@ -95,27 +95,56 @@ struct BannerKey {
     }
 };
 
+// The nearest whole-pixel step up or down its column that moves a banner's `box` clear of
+// `keep_clear` where each element that gives way to it (`giving_way`, as it stands unmoved) still
+// finds a step of its own clear of the banner there, of the banner's neighbours and of the
+// progress cards below it (`below`, as they stand); none where no step within `reach` does.
+std::optional<PointF> step_leaving_room(const RectF& box, std::span<const RectF> keep_clear, std::span<const RectF> giving_way,
+                                        std::span<const CardBelow> below, const RectF& room, float gap, int reach) {
+    const auto meets = [&](const RectF& b, const RectF& o) {
+        return b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap;
+    };
+    std::vector<RectF> around{keep_clear.begin(), keep_clear.end()};
+    for (const auto& c : below) around.push_back(c.card);
+    around.emplace_back();
+    for (int d = 0; d <= reach; ++d)
+        for (const int dy : {d, -d}) {
+            if (d == 0 && dy < 0) continue;
+            const RectF moved{box.x, box.y + float(dy), box.w, box.h};
+            if (moved.y < room.y || moved.y + moved.h > room.y + room.h) continue;
+            if (std::any_of(keep_clear.begin(), keep_clear.end(), [&](const RectF& o) { return meets(moved, o); })) continue;
+            around.back() = moved;
+            if (std::all_of(giving_way.begin(), giving_way.end(),
+                            [&](const RectF& g) { return giving_way_step(g, around, room, gap).has_value(); }))
+                return PointF{0.0f, float(dy)};
+        }
+    return std::nullopt;
+}
+
 // Where a banner grown on a small upright or square file stands: moved up or down its column by
 // the shortest whole-pixel step that clears the other elements shown, found by drawing it at rest
 // on a probe. On a square frame it keeps clear of the elements that give way to it too
 // (`giving_way`, as they stand unmoved): its column first, then the nearest clear place however
-// far; only where there is none does it take its column's step and leave them to give way. A
-// square frame has no room beside the cards for a Time in Zones card to stand aside, so it stayed
-// where the banner came to lie on it. Each drawing thread keeps its last answer while it and its
-// neighbours keep their places.
+// far; where there is none, the nearest step along its column that leaves them room to give way
+// (a few pixels may be all a square frame lacks); only where there is none either does it take its
+// column's step and leave them to give way. A square frame has no room beside the cards for a Time
+// in Zones card to stand aside, so it stayed where the banner came to lie on it. Each drawing
+// thread keeps its last answer while it and its neighbours keep their places.
 template <class DrawBanner>
 PointF banner_step(const DrawTarget& frame, const RectF& banner, std::span<const RectF> keep_clear,
-                   std::span<const RectF> giving_way, std::uint8_t look, const std::string& name,
-                   const DrawBanner& draw_banner) {
+                   std::span<const RectF> giving_way, std::span<const CardBelow> below, std::uint8_t look,
+                   const std::string& name, const DrawBanner& draw_banner) {
     struct Kept {
         BannerKey key;
         std::vector<RectF> giving_way;
+        std::vector<CardBelow> below;
         PointF step;
     };
     thread_local std::optional<Kept> kept;
     const auto size = frame.size();
     if (kept && kept->key.same(banner, size, look, name, keep_clear) &&
-        std::equal(giving_way.begin(), giving_way.end(), kept->giving_way.begin(), kept->giving_way.end()))
+        std::equal(giving_way.begin(), giving_way.end(), kept->giving_way.begin(), kept->giving_way.end()) &&
+        std::equal(below.begin(), below.end(), kept->below.begin(), kept->below.end()))
         return kept->step;
     InkExtent ink(size);
     draw_banner(ink);
@@ -131,11 +160,15 @@ PointF banner_step(const DrawTarget& frame, const RectF& banner, std::span<const
             every.insert(every.end(), giving_way.begin(), giving_way.end());
             clear = clear_step(*box, every, room, gap, reach, true);
             if (!clear) clear = clear_step(*box, every, room, gap, static_cast<int>(std::fmax(room.w, room.h)));
+            if (!clear) clear = step_leaving_room(*box, keep_clear, giving_way, below, room, gap, static_cast<int>(room.h));
         }
         if (!clear) clear = clear_step(*box, keep_clear, room, gap, reach, true);
         step = clear.value_or(PointF{});
     }
-    kept = Kept{{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}}, {giving_way.begin(), giving_way.end()}, step};
+    kept = Kept{{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}},
+                {giving_way.begin(), giving_way.end()},
+                {below.begin(), below.end()},
+                step};
     return step;
 }
 
@@ -213,7 +246,7 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
     const RectF room = layout_room(frame);
     if (!keep_clear.empty() && file && file->lines > 0.0f && file->lines < 1080.0f && room.w <= room.h && !state.active.empty()) {
         const auto& first = state.active.front();
-        const PointF step = banner_step(frame, banner, keep_clear, giving_way, std::uint8_t(theme.theme_type),
+        const PointF step = banner_step(frame, banner, keep_clear, giving_way, below, std::uint8_t(theme.theme_type),
                                         first.name + (metric ? "|m" : "|i"), [&](DrawTarget& target) {
                                             draw_segment_banner_theme(target, first, theme.banner, theme.colors, banner, 1.0f, 1.0f,
                                                                       metric, theme.theme_type, style.accent,

@@ -152,14 +152,15 @@ INSTANTIATE_TEST_SUITE_P(UprightFile, LegibilityTest, ::testing::ValuesIn(uprigh
 // The 720p square file, raised to 8 px: at 6 px, in proportion to 1080 lines, strokes under a
 // pixel wide blurred into their casing, and the G-force scale, the lap and segment texts, the
 // coloured units and the Time in Zones rows read under 3:1 over any footage in every look; raised,
-// the segment banner stepped down its column onto Time in Zones with every element shown. The
-// motorsport layout and the segment cards in every look, and the cycling layout in the looks whose
-// elements all find room there.
+// the segment banner stepped down its column onto Time in Zones with every element shown, and in
+// the race-broadcast look, a few pixels short of a place clear of the card as it stood, it lay on
+// its last row until the card was left room to give way. The motorsport layout and the segment
+// cards in every look, and the cycling layout in the looks whose elements all find room there.
 std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> square_file_cases() {
     std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> out;
     for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
         for (const auto layout : {ls::Layout::Motorsport, ls::Layout::NoTelemetry}) out.emplace_back(look, kSquare720pIndex, layout);
-    for (const std::string_view name : {"modern", "gradient_ring", "minimal", "editorial", "retro_pixel"}) {
+    for (const std::string_view name : {"modern", "gradient_ring", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"}) {
         const auto look =
             std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
         out.emplace_back(look, kSquare720pIndex, ls::Layout::Cycling);

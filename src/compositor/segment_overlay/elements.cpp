@@ -63,22 +63,30 @@ int reach_of(const RectF& b) { return static_cast<int>(std::fmin(std::fmax(b.w, 
 
 // Whether each element that gives way to a progress card (laid out at `rect`, drawn at `box`)
 // still finds a place, clear of the others and of the card moved by `step` (as it draws there,
-// its box included).
+// its box included); with `squeezed`, as it finds one in a column too full for a whole gap.
 bool leaves_room(const RectF& rect, const RectF& box, PointF step, std::span<const RectF> keep_clear,
-                 std::span<const RectF> giving_way, const RectF& room, float gap) {
+                 std::span<const RectF> giving_way, const RectF& room, float gap, bool squeezed) {
     std::vector<RectF> around{keep_clear.begin(), keep_clear.end()};
     around.push_back(united(rect, {box.x + step.x, box.y + step.y, box.w, box.h}));
-    return std::all_of(giving_way.begin(), giving_way.end(),
-                       [&](const RectF& g) { return giving_way_step(g, around, room, gap).has_value(); });
+    return std::all_of(giving_way.begin(), giving_way.end(), [&](const RectF& g) {
+        return (squeezed ? squeezed_giving_way_step(g, around, room, gap) : giving_way_step(g, around, room, gap)).has_value();
+    });
 }
 
 // Where a progress card steps to first: the nearest place clear of `keep_clear`, when the
 // elements that give way to it still find room there.
 std::optional<PointF> card_step(const RectF& rect, const RectF& box, std::span<const RectF> keep_clear,
-                                std::span<const RectF> giving_way, const RectF& room, float gap) {
+                                std::span<const RectF> giving_way, const RectF& room, float gap, bool squeezed) {
     const auto first = clear_step(box, keep_clear, room, gap, reach_of(box));
-    if (first && leaves_room(rect, box, *first, keep_clear, giving_way, room, gap)) return first;
+    if (first && leaves_room(rect, box, *first, keep_clear, giving_way, room, gap, squeezed)) return first;
     return std::nullopt;
+}
+
+// Whether what gives way to the cards on this frame may close up to half a gap where the column
+// holds no more: on a wide file, the one the banner rises for.
+bool column_squeezes(const DrawTarget& frame) {
+    const RectF room = layout_room(frame);
+    return room.w > room.h;
 }
 
 // What a banner's kept answer was found for: a drawing thread keeps it while these stay the same.
@@ -200,11 +208,11 @@ float banner_rise(const DrawTarget& frame, const RectF& banner, std::span<const 
         const auto meets = [&](const RectF& b, const RectF& o) {
             return b.x < o.x + o.w + gap && o.x < b.x + b.w + gap && b.y < o.y + o.h + gap && o.y < b.y + b.h + gap;
         };
-        const auto cards_fit = [&](float up) {
+        const auto cards_fit = [&](float up, bool squeezed) {
             std::vector<RectF> around{keep_clear.begin(), keep_clear.end()};
             around.push_back({box->x, box->y - up, box->w, box->h});
             return std::all_of(below.begin(), below.end(), [&](const CardBelow& c) {
-                return card_step(c.rect, c.card, around, c.giving_way, room, gap).has_value();
+                return card_step(c.rect, c.card, around, c.giving_way, room, gap, squeezed).has_value();
             });
         };
         const auto stays_clear = [&](float up) {
@@ -212,14 +220,25 @@ float banner_rise(const DrawTarget& frame, const RectF& banner, std::span<const 
             return std::none_of(keep_clear.begin(), keep_clear.end(),
                                 [&](const RectF& o) { return meets(risen, o) && !meets(*box, o); });
         };
-        if (!cards_fit(0.0f)) {
+        if (!cards_fit(0.0f, false)) {
             // Its own casing and smoothed edge stay inside the frame: half the gap between two inks.
             const int most = static_cast<int>(std::floor(box->y - room.y - 0.5f * gap));
-            for (int up = 1; up <= most; ++up) {
-                if (!stays_clear(float(up))) break;
-                if (cards_fit(float(up))) {
+            int highest = 0;
+            for (int up = 1; up <= most && stays_clear(float(up)); ++up) {
+                highest = up;
+                if (cards_fit(float(up), false)) {
                     rise = float(up);
                     break;
+                }
+            }
+            // No rise leaves a whole gap all down the column: it rises as far as it may, and what
+            // gives way closes up where it must, if that holds them.
+            if (rise == 0.0f) {
+                for (int up = highest; up >= 0; --up) {
+                    if (cards_fit(float(up), true)) {
+                        rise = float(up);
+                        break;
+                    }
                 }
             }
         }
@@ -308,7 +327,7 @@ PointF progress_step(const DrawTarget& frame, const RectF& rect, const RectF& ca
     if (const auto& box = ink.box()) {
         const float gap = card_gap();
         const RectF room = layout_room(frame);
-        if (const auto first = card_step(rect, *box, keep_clear, giving_way, room, gap)) {
+        if (const auto first = card_step(rect, *box, keep_clear, giving_way, room, gap, column_squeezes(frame))) {
             step = *first;
         } else {
             std::vector<RectF> every{keep_clear.begin(), keep_clear.end()};

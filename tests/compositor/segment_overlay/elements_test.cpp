@@ -135,7 +135,9 @@ std::optional<RectF> banner_ink(SizeF file, std::span<const RectF> keep_clear, s
 // A progress card overlapping the banner's foot, in a column walled on both sides and floored
 // `short_by` px (at a gap of 7 px) too high for the card and the Time in Zones card under it:
 // on a small wide file the banner rises as far as they need and no further, never out of the
-// frame, and keeps its place where they find room or on a file of 1080 lines.
+// frame, and keeps its place where they find room or on a file of 1080 lines. Short past what the
+// frame's top allows, but by less than the Time in Zones card wins by closing up to half a gap
+// above and below it, it rises as far as the frame's top allows.
 TEST(SegmentBannerElement, RisesOnASmallWideFileOnlyForTheCardsBelow) {
     const SizeF small{960, 540}, full{1920, 1080};
     const auto rest = banner_ink(small, {}, {});
@@ -148,11 +150,13 @@ TEST(SegmentBannerElement, RisesOnASmallWideFileOnlyForTheCardsBelow) {
         SizeF file;
         float short_by;
         bool rises;
+        bool to_the_top = false;
     };
     const Case cases[] = {
         {"room to spare", small, -4.0f, false},
         {"a few pixels short", small, 4.0f, true},
         {"shorter than the frame's top allows", small, rest->y + 10.0f, false},
+        {"short past the frame's top, held by closing up", small, rest->y + 1.0f, true, true},
         {"a few pixels short on a 1080-line file", full, 4.0f, false},
     };
     for (const auto& c : cases) {
@@ -169,7 +173,10 @@ TEST(SegmentBannerElement, RisesOnASmallWideFileOnlyForTheCardsBelow) {
         EXPECT_FLOAT_EQ(ink->x, unmoved->x);
         EXPECT_FLOAT_EQ(ink->h, unmoved->h);
         const float rise = unmoved->y - ink->y;
-        if (c.rises) {
+        if (c.to_the_top) {
+            EXPECT_GE(ink->y, 3.0f) << "its casing stays inside the frame";
+            EXPECT_LE(ink->y, 0.5f * gap + 1.5f);
+        } else if (c.rises) {
             EXPECT_GE(rise, c.short_by - 1.0f);
             EXPECT_LE(rise, c.short_by + 3.0f);
             EXPECT_GE(ink->y, 3.0f) << "its casing stays inside the frame";

@@ -220,6 +220,12 @@ std::optional<PointF> giving_way_step(const RectF& box, std::span<const RectF> k
     return clear_step(box, keep_clear, room, gap, reach);
 }
 
+std::optional<PointF> squeezed_giving_way_step(const RectF& box, std::span<const RectF> keep_clear, const RectF& room,
+                                               float gap) {
+    if (const auto step = giving_way_step(box, keep_clear, room, gap)) return step;
+    return giving_way_step(box, keep_clear, room, 0.5f * gap);
+}
+
 BannerPlacement banner_placement(const RectF& rect, float progress, segment_overlay::SlideDirection slide_from) {
     float dy = 0.0f;
     if (slide_from == segment_overlay::SlideDirection::Top) dy = -(1.0f - progress) * rect.h;

@@ -31,6 +31,11 @@ struct BannerPlacement {
 // clears them, else the nearest step any way (a column too full for it on a small file).
 [[nodiscard]] std::optional<PointF> giving_way_step(const RectF& box, std::span<const RectF> keep_clear, const RectF& room,
                                                     float gap);
+// As giving_way_step, but in a column too full for the element to stand a gap clear of everything
+// around it (a small wide file with every element shown), it takes the nearest step clear of them
+// by half the gap: the inks still a word's space apart.
+[[nodiscard]] std::optional<PointF> squeezed_giving_way_step(const RectF& box, std::span<const RectF> keep_clear,
+                                                             const RectF& room, float gap);
 
 // The card scaled by `scale` and centred in the element.
 [[nodiscard]] RectF result_card_rect(const RectF& rect, const segment_overlay::ResultConfig& config, float scale);

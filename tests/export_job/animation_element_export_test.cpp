@@ -87,20 +87,38 @@ std::vector<compositor::layout::OverlayElement> laid_out(const ElementCase& c) {
 
 bool is_animation(const compositor::layout::OverlayElement& e) { return e.overlay_type == OverlayType::Lottie; }
 
-class AnimationElementExport : public ::testing::TestWithParam<ElementCase> {};
+// "slide" and "broken", each loaded at `side` a side.
+std::vector<AnimationSource> sources_at(unsigned side) {
+    return {{"slide", std::make_shared<const std::string>(kSlide), side, side},
+            {"broken", std::make_shared<const std::string>("{\"v\":\"5.5.2\",\"layers\":"), side, side}};
+}
+
+// The paused preview at the file's size, holding what the editor loads.
+void show_as_paused_preview(compositor::overlay::OverlayCanvas& canvas,
+                            const std::vector<compositor::layout::OverlayElement>& elements,
+                            const std::vector<AnimationSource>& sources, int W, int H) {
+    canvas.layout.elements = elements;
+    canvas.set_video_dimensions(W, H);
+    canvas.set_file_frame(compositor::drawing::SizeF{float(W), float(H)});
+    for (const auto& s : sources) (void)canvas.load_lottie_animation(s.key, *s.bytes, s.width, s.height);
+}
+
+class AnimationElementExport : public ::testing::TestWithParam<ElementCase> {
+protected:
+    void SetUp() override {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        compositor::lottie::register_lottie_player();
+        compositor::renders::register_readout_renders();
+        compositor::renders::register_canvas_editing_routines();
+    }
+};
 
 TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstants) {
     const ElementCase& c = GetParam();
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    compositor::lottie::register_lottie_player();
-    compositor::renders::register_readout_renders();
-    compositor::renders::register_canvas_editing_routines();
     const int W = c.width, H = c.height;
     const auto clip = make_clip(fmt::format("animation_element_{}x{}.mp4", W, H), W, H, kClipSeconds);
-    const std::vector<AnimationSource> sources{
-        {"slide", std::make_shared<const std::string>(kSlide), kSide, kSide},
-        {"broken", std::make_shared<const std::string>("{\"v\":\"5.5.2\",\"layers\":"), kSide, kSide}};
+    const auto sources = sources_at(kSide);
     const auto elements = laid_out(c);
     const auto make = [&](const std::string& name, bool drawn) {
         ExportJob job = make_job({clip}, kClipSeconds, name);
@@ -117,12 +135,8 @@ TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstant
     const auto run = run_export(drawn);
     ASSERT_TRUE(run.result) << run.result.error().display();
 
-    // The paused preview at the file's size, holding what the editor loads.
     compositor::overlay::OverlayCanvas canvas(compositor::layout::OverlayLayout::empty());
-    canvas.layout.elements = elements;
-    canvas.set_video_dimensions(W, H);
-    canvas.set_file_frame(compositor::drawing::SizeF{float(W), float(H)});
-    for (const auto& s : sources) (void)canvas.load_lottie_animation(s.key, *s.bytes, s.width, s.height);
+    show_as_paused_preview(canvas, elements, sources, W, H);
     ASSERT_EQ(canvas.contains_lottie_source("slide"), true);
     ASSERT_EQ(canvas.contains_lottie_source("broken"), false);
 
@@ -213,17 +227,10 @@ TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstant
 // The overlay-only file holds the overlay itself: its pixels are the paused preview's, alpha and all.
 TEST_P(AnimationElementExport, TheOverlayOnlyFileHoldsThePausedPreviewsPixels) {
     const ElementCase& c = GetParam();
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    compositor::lottie::register_lottie_player();
-    compositor::renders::register_readout_renders();
-    compositor::renders::register_canvas_editing_routines();
     const int W = c.width, H = c.height;
     // The overlay-only export loads its documents at the editor's size.
     constexpr unsigned kEditorSide = 1024;
-    const std::vector<AnimationSource> sources{
-        {"slide", std::make_shared<const std::string>(kSlide), kEditorSide, kEditorSide},
-        {"broken", std::make_shared<const std::string>("{\"v\":\"5.5.2\",\"layers\":"), kEditorSide, kEditorSide}};
+    const auto sources = sources_at(kEditorSide);
     const auto elements = laid_out(c);
     const auto clip = make_clip(fmt::format("animation_element_{}x{}.mp4", W, H), W, H, kClipSeconds);
     ExportJob job = make_job({clip}, kClipSeconds, fmt::format("animation_element_{}.mov", c.name));
@@ -237,10 +244,7 @@ TEST_P(AnimationElementExport, TheOverlayOnlyFileHoldsThePausedPreviewsPixels) {
     ASSERT_TRUE(exported.result) << exported.result.error().display();
 
     compositor::overlay::OverlayCanvas canvas(compositor::layout::OverlayLayout::empty());
-    canvas.layout.elements = elements;
-    canvas.set_video_dimensions(W, H);
-    canvas.set_file_frame(compositor::drawing::SizeF{float(W), float(H)});
-    for (const auto& s : sources) (void)canvas.load_lottie_animation(s.key, *s.bytes, s.width, s.height);
+    show_as_paused_preview(canvas, elements, sources, W, H);
     const auto& laid = *std::find_if(elements.begin(), elements.end(), is_animation);
     const auto box = canvas.element_rect(laid, float(W), float(H), float(W) / float(H));
     for (const double at : {0.5, 1.5}) {

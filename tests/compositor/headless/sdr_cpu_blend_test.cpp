@@ -222,6 +222,30 @@ int worst_difference(const std::vector<std::uint8_t>& a, const std::vector<std::
     return worst;
 }
 
+using Planes = std::array<std::vector<std::uint8_t>, 3>;
+
+// Blends copies of the planes with the scalar code and with each vector code, which must give the
+// scalar's bytes; returns the scalar's.
+Planes expect_every_code_blends_the_scalar_bytes(const std::vector<std::uint8_t>& y, const std::vector<std::uint8_t>& u,
+                                                 const std::vector<std::uint8_t>& v, std::size_t w, std::size_t h,
+                                                 std::size_t cw, const OverlayPixels& overlay, ColorMatrix m) {
+    const auto blended = [&](BlendInstructions ins) {
+        auto by = y, bu = u, bv = v;
+        const SdrPlaneRefs planes{by.data(), bu.data(), bv.data(), by.size(), bu.size(), bv.size(), w, cw, cw};
+        EXPECT_TRUE(blend_overlay_sdr_fixed(planes, w, h, overlay, m, 0, SIZE_MAX, ins));
+        return Planes{by, bu, bv};
+    };
+    const auto scalar = blended(BlendInstructions::Scalar);
+    for (const BlendInstructions ins : kVectorCodes) {
+        SCOPED_TRACE(instructions_name(ins));
+        const auto vector = blended(ins);
+        EXPECT_EQ(vector[0], scalar[0]);
+        EXPECT_EQ(vector[1], scalar[1]);
+        EXPECT_EQ(vector[2], scalar[2]);
+    }
+    return scalar;
+}
+
 // Blending only inside boxes that hold all the ink gives the whole frame's bytes, when the boxes
 // overlap, repeat or start and end on odd pixels: each pixel is blended once.
 TEST(SdrCpuBlendFixed, BoxesHoldingTheInkBlendAsTheWholeFrame) {
@@ -430,20 +454,7 @@ TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytesForEverySampleValue) {
             }
         for (const ColorMatrix m : {ColorMatrix::Bt709, ColorMatrix::Bt601}) {
             const OverlayPixels overlay{ov.data(), ov.size(), w, h, OverlayByteOrder::Bgra};
-            const auto blended = [&](BlendInstructions ins) {
-                auto by = y, bu = u, bv = v;
-                const SdrPlaneRefs planes{by.data(), bu.data(), bv.data(), by.size(), bu.size(), bv.size(), w, cw, cw};
-                EXPECT_TRUE(blend_overlay_sdr_fixed(planes, w, h, overlay, m, 0, SIZE_MAX, ins));
-                return std::array<std::vector<std::uint8_t>, 3>{by, bu, bv};
-            };
-            const auto scalar = blended(BlendInstructions::Scalar);
-            for (const BlendInstructions ins : kVectorCodes) {
-                SCOPED_TRACE(instructions_name(ins));
-                const auto vector = blended(ins);
-                EXPECT_EQ(vector[0], scalar[0]);
-                EXPECT_EQ(vector[1], scalar[1]);
-                EXPECT_EQ(vector[2], scalar[2]);
-            }
+            expect_every_code_blends_the_scalar_bytes(y, u, v, w, h, cw, overlay, m);
         }
     }
 }
@@ -480,21 +491,8 @@ TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytesForEveryAlphaOverEveryLuma) 
                                                   << (order == OverlayByteOrder::Bgra ? " bgra" : " rgba"));
                 const OverlayPixels overlay{ov.data(), ov.size(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
                                             order};
-                const auto blended = [&](BlendInstructions ins) {
-                    auto by = y, bu = u, bv = v;
-                    const SdrPlaneRefs planes{by.data(), bu.data(), bv.data(), by.size(), bu.size(), bv.size(), w, cw, cw};
-                    EXPECT_TRUE(blend_overlay_sdr_fixed(planes, w, h, overlay, m, 0, SIZE_MAX, ins));
-                    return std::array<std::vector<std::uint8_t>, 3>{by, bu, bv};
-                };
-                const auto scalar = blended(BlendInstructions::Scalar);
+                const auto scalar = expect_every_code_blends_the_scalar_bytes(y, u, v, w, h, cw, overlay, m);
                 EXPECT_NE(scalar[0], y);
-                for (const BlendInstructions ins : kVectorCodes) {
-                    SCOPED_TRACE(instructions_name(ins));
-                    const auto vector = blended(ins);
-                    EXPECT_EQ(vector[0], scalar[0]);
-                    EXPECT_EQ(vector[1], scalar[1]);
-                    EXPECT_EQ(vector[2], scalar[2]);
-                }
             }
     }
 }

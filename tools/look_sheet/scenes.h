@@ -1,11 +1,16 @@
 #pragma once
+
+#include <algorithm>
+#include <string_view>
 // What the look sheet draws: a ride at a busy moment with every value fed, every default layout
 // with all its elements and segment cards up, the GPU widgets and the segment overlays with long
 // names, each drawn by the export's renderer. The layout tests measure the same scenes.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compositor/canvas/overlay_canvas.h"
@@ -26,6 +31,11 @@ inline constexpr const char* kLookNames[] = {"modern",      "gradient_ring", "se
                                              "minimal",     "editorial",     "race_broadcast", "voxel_luxe",
                                              "retro_pixel", "apex",          "anime"};
 inline constexpr std::uint8_t kLookCount = 11;
+
+// The sheet's number of the look of that name, kLookCount where no look has it.
+inline std::uint8_t look_named(std::string_view name) {
+    return std::uint8_t(std::find(std::begin(kLookNames), std::end(kLookNames), name) - std::begin(kLookNames));
+}
 
 enum class Layout : std::uint8_t { Cycling, Motorsport, NoTelemetry };
 inline constexpr const char* kLayoutNames[] = {"cycling", "motorsport", "no_telemetry"};

@@ -81,8 +81,7 @@ TEST(CompassTexts, TheHeadingsPointNeverStandsInAnotherCardinalsPlace) {
     element.visible = true;
     int gave_way = 0;
     for (const std::string_view look_name : {"modern", "anime"}) {
-        const auto look =
-            std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), look_name) - std::begin(ls::kLookNames));
+        const auto look = ls::look_named(look_name);
         ASSERT_LT(look, ls::kLookCount) << look_name;
         for (const ls::Shape shape : kFrames)
             for (int heading = 0; heading < 360; heading += 10) {

@@ -35,11 +35,6 @@ using K = measures::OpInk::Kind;
 
 constexpr double kLeastContrast = 3.0;
 
-// The sheet's number of the look of that name.
-std::uint8_t look_named(std::string_view name) {
-    return std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
-}
-
 // The layout's element of that kind, shown.
 std::optional<layout::OverlayElement> shown_element(ls::Layout l, layout::OverlayType type) {
     for (auto e : ls::every_element(l))
@@ -365,9 +360,7 @@ std::optional<double> speck_contrast(const ls::Picture& p, ls::Backdrop backdrop
 // on their dark card over any footage: every unlit lamp stands 3:1 apart from the card around it,
 // and keeps 2 px at 1080 lines from every text of its element (as two texts' inks do).
 TEST_P(FineMarksTest, EveryUnlitLedLampStandsOutOnItsCardOverEveryFootage) {
-    const auto look =
-        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("segmented_led")) -
-                     std::begin(ls::kLookNames));
+    const auto look = ls::look_named("segmented_led");
     const int W = shape().width, H = shape().height;
     // The dim fill an unlit lamp starts with, or the light grey that fills a lamp too small to hold it.
     const auto near_colour = [](const drawing::Rgba& c, std::array<float, 3> rgb) {
@@ -543,7 +536,7 @@ TEST_P(FineMarksTest, TheGradientRingCompassShowsNoSeamBetweenItsPieces) {
     const auto c = shown_element(ls::Layout::Cycling, layout::OverlayType::Compass);
     ASSERT_TRUE(c);
     const auto& element = *c;
-    const auto look = look_named("gradient_ring");
+    const auto look = ls::look_named("gradient_ring");
     const int W = shape().width, H = shape().height;
     const auto drawn = measures::draw_element(element, look, ls::cycling_ride(), shape());
     ASSERT_TRUE(drawn);
@@ -613,9 +606,7 @@ TEST_P(FineMarksTest, TheCyberpunkReadoutsSmallTextsStandOutFromTheirPlate) {
             std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.overlay_type == small.element; });
         ASSERT_NE(c, elements.end());
         const int W = shape().width, H = shape().height;
-        const auto look =
-            std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("cyberpunk")) -
-                         std::begin(ls::kLookNames));
+        const auto look = ls::look_named("cyberpunk");
         ASSERT_LT(look, std::size(ls::kLookNames));
         auto element = *c;
         element.visible = true;
@@ -901,9 +892,7 @@ TEST_P(FineMarksTest, EveryTimeInZonesBarIsLongEnoughToReadAShare) {
 // their see-through plate over any footage: every unlit segment stands 3:1 apart from the plate
 // around the row, and keeps 2 px at 1080 lines from every text of its element.
 TEST_P(FineMarksTest, EveryUnlitCyberpunkSegmentStandsOutOnItsPlateOverEveryFootage) {
-    const auto look =
-        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("cyberpunk")) -
-                     std::begin(ls::kLookNames));
+    const auto look = ls::look_named("cyberpunk");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
     // The faint white of an unlit segment (its track; the segment cards' is fainter yet), or the
@@ -981,7 +970,7 @@ TEST_P(FineMarksTest, EveryUnlitCyberpunkSegmentStandsOutOnItsPlateOverEveryFoot
 // the lit dots' faces at least 1.5:1 lighter than the unlit dots' light edges (lit in the grey of
 // those edges, the row read as all lit or all unlit once a dot is a few pixels wide).
 TEST_P(FineMarksTest, TheCyberpunkClocksLitDotsStandApartFromItsUnlitOnes) {
-    const auto look = look_named("cyberpunk");
+    const auto look = ls::look_named("cyberpunk");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
     const auto element = shown_element(ls::Layout::Cycling, layout::OverlayType::Clock);
@@ -1019,7 +1008,7 @@ TEST_P(FineMarksTest, TheCyberpunkClocksLitDotsStandApartFromItsUnlitOnes) {
 // hollow beside the solid bars already ridden (its middle darker than its edge, where a ridden
 // bar's face is one light colour).
 TEST_P(FineMarksTest, TheCyberpunkElevationProfileAheadStandsOutOverEveryFootage) {
-    const auto look = look_named("cyberpunk");
+    const auto look = ls::look_named("cyberpunk");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
     const auto element = shown_element(ls::Layout::Cycling, layout::OverlayType::ElevationGraph);
@@ -1094,7 +1083,7 @@ TEST_P(FineMarksTest, TheCyberpunkElevationProfileAheadStandsOutOverEveryFootage
 // bar stands 3:1 apart from the card around it over dark, grey and bright pictures (its first
 // bars, at 0.3 of the orange, sank into the card over sky and snow).
 TEST_P(FineMarksTest, TheCyberpunkBannerProfileStandsOutOverEveryFootage) {
-    const auto look = look_named("cyberpunk");
+    const auto look = ls::look_named("cyberpunk");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
     const auto element = shown_element(ls::Layout::Cycling, layout::OverlayType::SegmentBanner);
@@ -1141,7 +1130,7 @@ TEST_P(FineMarksTest, TheGradientRingAndLedZoneCardsBarsStandOutOverEveryFootage
     tempo.sample.power_w = 210;
     for (const auto* ride : {&ls::cycling_ride(), static_cast<const ls::Ride*>(&tempo)})
         for (const char* name : {"gradient_ring", "segmented_led"}) {
-            const auto look = look_named(name);
+            const auto look = ls::look_named(name);
             ASSERT_LT(look, std::size(ls::kLookNames));
             const auto drawn = measures::draw_element(*zones, look, *ride, shape());
             ASSERT_TRUE(drawn) << name;
@@ -1163,7 +1152,7 @@ TEST_P(FineMarksTest, TheGradientRingAndLedZoneCardsBarsStandOutOverEveryFootage
 // their ring's plate and from everything the readouts around them draw: at the sheet's values in
 // both unit systems and far into a long ride, whose rings widen for "100.0".
 TEST_P(FineMarksTest, TheGradientRingTextsKeepClearOfTheRings) {
-    const auto look = look_named("gradient_ring");
+    const auto look = ls::look_named("gradient_ring");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
     const int least = measures::readers_gap(W, H);
@@ -1238,7 +1227,7 @@ TEST_P(FineMarksTest, TheGradientRingTextsKeepClearOfTheRings) {
 // with no time as well as a full one, reads as a track over dark, grey and bright footage: its
 // track, edge and casing stand 3:1 apart from what lies around them.
 TEST_P(FineMarksTest, EveryGradientRingTimeInZonesTrackStandsOutOverEveryFootage) {
-    const auto look = look_named("gradient_ring");
+    const auto look = ls::look_named("gradient_ring");
     ASSERT_LT(look, std::size(ls::kLookNames));
     const int W = shape().width, H = shape().height;
     const auto elements = ls::every_element(ls::Layout::Cycling);
@@ -1497,7 +1486,7 @@ TEST_P(FineMarksTest, TheResultCardsKeepClearOfTheirNeighboursOnASmallFrame) {
                 // One past the looks: the retro-pixel look with the Pixel Segment cards.
                 const bool pixel_segment = look == ls::kLookCount;
                 if (pixel_segment && layout != ls::Layout::NoTelemetry) continue;
-                const std::uint8_t drawn = pixel_segment ? std::uint8_t(look_named("retro_pixel")) : look;
+                const std::uint8_t drawn = pixel_segment ? std::uint8_t(ls::look_named("retro_pixel")) : look;
                 const auto got = card_among(layout, drawn, values, small, kLeastClear, pixel_segment);
                 ASSERT_TRUE(got) << ls::kLookNames[drawn] << ": no card drawn";
                 const auto& c = got->card;
@@ -1518,7 +1507,7 @@ TEST_P(FineMarksTest, TheCyberpunkTimeInZonesPlateHoldsItsRows) {
     ASSERT_TRUE(element);
     element->visible = true;
     for (const auto values : ls::kEveryValues) {
-        const auto drawn = measures::draw_element(*element, look_named("cyberpunk"), ls::ride_of(ls::Layout::Cycling, values),
+        const auto drawn = measures::draw_element(*element, ls::look_named("cyberpunk"), ls::ride_of(ls::Layout::Cycling, values),
                                                   shape(), false, ls::imperial(values));
         ASSERT_TRUE(drawn);
         const auto& ops = drawn->frame->ops();
@@ -1598,7 +1587,7 @@ std::optional<std::size_t> route_stroke(const std::vector<measures::OpInk>& ops)
 // travelled trail does not cover it. A faint light line at a quarter of its alpha took the grey of
 // grey footage; the tile map's dark grey stood under 2:1 from its panel.
 TEST_P(FineMarksTest, TheModernMapsRouteAheadStandsOutOverEveryFootage) {
-    const std::uint8_t modern = look_named("modern");
+    const std::uint8_t modern = ls::look_named("modern");
     const int W = shape().width, H = shape().height;
     const std::pair<ls::Layout, layout::OverlayType> maps[] = {{ls::Layout::Motorsport, layout::OverlayType::TrackMap},
                                                                {ls::Layout::Cycling, layout::OverlayType::MiniMap},
@@ -1628,7 +1617,7 @@ TEST_P(FineMarksTest, TheModernMapsRouteAheadStandsOutOverEveryFootage) {
 // the sample and far into the long ride in both unit systems, stands 3:1 or more apart from the
 // pixels around it over dark, grey and bright footage.
 TEST_P(FineMarksTest, TheModernElevationProfilesTravelledPartStandsOutOverEveryFootage) {
-    const std::uint8_t modern = look_named("modern");
+    const std::uint8_t modern = ls::look_named("modern");
     const int W = shape().width, H = shape().height;
     const auto element = shown_element(ls::Layout::Cycling, layout::OverlayType::ElevationGraph);
     ASSERT_TRUE(element);

@@ -120,14 +120,12 @@ std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> upright_file_case
     std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> out;
     for (const std::string_view name :
          {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "retro_pixel"}) {
-        const auto look =
-            std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
+        const auto look = ls::look_named(name);
         for (const auto layout : ls::kLayouts) out.emplace_back(look, kUpright720pIndex, layout);
     }
     // The GPU looks' motorsport layout.
     for (const std::string_view name : {"apex", "anime"}) {
-        const auto look =
-            std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
+        const auto look = ls::look_named(name);
         out.emplace_back(look, kUpright720pIndex, ls::Layout::Motorsport);
     }
     // The GPU looks' cycling layout: the apex and heads-up instruments of the bottom row, 72 px
@@ -135,8 +133,7 @@ std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> upright_file_case
     // row grew on the file; the voxel-luxe profile's glow, its line at its least width, reached
     // into its readout's figures.
     for (const std::string_view name : {"apex", "voxel_luxe", "anime"}) {
-        const auto look =
-            std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
+        const auto look = ls::look_named(name);
         out.emplace_back(look, kUpright720pIndex, ls::Layout::Cycling);
     }
     return out;
@@ -161,8 +158,7 @@ std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> square_file_cases
     for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
         for (const auto layout : {ls::Layout::Motorsport, ls::Layout::NoTelemetry}) out.emplace_back(look, kSquare720pIndex, layout);
     for (const std::string_view name : {"modern", "gradient_ring", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"}) {
-        const auto look =
-            std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
+        const auto look = ls::look_named(name);
         out.emplace_back(look, kSquare720pIndex, ls::Layout::Cycling);
     }
     return out;
@@ -184,8 +180,7 @@ struct RaisedCaptionTest : LegibilityTest {};
 TEST_F(RaisedCaptionTest, ItsLettersStandTheLeastSizeOnEveryFrame) {
     constexpr ls::Shape kFrames[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}};
     for (const std::string_view name : {"voxel_luxe", "retro_pixel"}) {
-        const auto look =
-            std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), name) - std::begin(ls::kLookNames));
+        const auto look = ls::look_named(name);
         ASSERT_LT(look, ls::kLookCount) << name;
         for (const auto values : {ls::Values::Sample, ls::Values::SampleImperial})
             for (const ls::Shape frame : kFrames) {

@@ -26,8 +26,7 @@ struct PlacedInstrumentTest : DrawsAsExported<::testing::TestWithParam<Case>> {}
 // nothing else stands, at every value set over every backdrop the check looks at.
 TEST_P(PlacedInstrumentTest, ItsTextsReadOnAnUpright720pFile) {
     const auto& [name, moved] = GetParam();
-    const auto look = std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view(name)) -
-                                   std::begin(ls::kLookNames));
+    const auto look = ls::look_named(std::string_view(name));
     ASSERT_LT(look, ls::kLookCount);
     constexpr ls::Shape kFile{720, 1280};
     std::vector<std::string> found;

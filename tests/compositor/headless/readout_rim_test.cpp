@@ -47,8 +47,7 @@ struct ReadoutRimTest : ::testing::TestWithParam<ReadoutRimCase> {
 // The cycling layout shows both readouts (65 mph / 104 km/h, ELEV 11376 / 3467 at the peak).
 TEST_P(ReadoutRimTest, TheFiguresReadOverEveryFootageAndKeepOffTheGraph) {
     const auto& c = GetParam();
-    const auto look = std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view(c.look)) -
-                                   std::begin(ls::kLookNames));
+    const auto look = ls::look_named(std::string_view(c.look));
     ASSERT_LT(look, ls::kLookCount);
     const auto& ride = ls::ride_of(ls::Layout::Cycling, c.values);
     const auto canvas =

@@ -87,9 +87,7 @@ TEST_F(RetroPixelStrokesTest, SmallAndLargeFiguresAreSolidAtEveryShape) {
 // gap between its cells) must have, within 2 px off the face, a rim pixel standing 3:1 from the
 // snow behind it, but for a few at the figure's corners.
 TEST_F(RetroPixelStrokesTest, TheSmallFiguresKeepAnUnbrokenRimOverSnow) {
-    const auto retro =
-        std::uint8_t(std::find(std::begin(ls::kLookNames), std::end(ls::kLookNames), std::string_view("retro_pixel")) -
-                     std::begin(ls::kLookNames));
+    const auto retro = ls::look_named("retro_pixel");
     ASSERT_LT(retro, ls::kLookCount);
     std::vector<compositor::layout::OverlayElement> graph;
     for (const auto& e : ls::shown_elements(ls::Layout::Cycling))

@@ -100,5 +100,45 @@ TEST(ImageDecode, AJpegWithoutScanDataIsRefused) {
     EXPECT_TRUE(decode_rgba(bytes(jpeg), *whole));
 }
 
+// The bytes of a JPEG without the segments of the marker given.
+std::string without_segments(const std::string& jpeg, unsigned char marker) {
+    std::string out = jpeg.substr(0, 2);
+    for (std::size_t at = 2; at + 4 <= jpeg.size();) {
+        const auto m = static_cast<unsigned char>(jpeg[at + 1]);
+        const std::size_t length = std::size_t(static_cast<unsigned char>(jpeg[at + 2])) << 8 | static_cast<unsigned char>(jpeg[at + 3]);
+        if (m == 0xDA) return out + jpeg.substr(at);
+        if (m != marker) out += jpeg.substr(at, 2 + length);
+        at += 2 + length;
+    }
+    return out;
+}
+
+// A scan that names a Huffman table no segment defined is refused with a reason, never decoded
+// with whatever that table's memory holds (the decoder stops the program on its own check there).
+TEST(ImageDecode, AJpegScanWithoutItsHuffmanTablesIsRefused) {
+    using enum ImageFormat;
+    const std::string whole = encoded(Jpeg);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // A progressive frame whose first DC scan names table 0, with no table segment at all.
+        {"progressive, no tables",
+         std::string("\xff\xd8\xff\xc2\x00\x0b\x08\x00\x08\x00\x02\x01\x03\x11\x00\xff\xda\x00\x08\x01\x03\x00\x02\x11\xd8\xff\x00", 27)},
+        {"baseline, its tables taken out", without_segments(whole, 0xC4)},
+    };
+    for (const auto& c : cases) {
+        const auto header = read_image_header(bytes(c.bytes), {Png, Jpeg});
+        ASSERT_TRUE(header) << c.name << ": " << header.error().message;
+        const auto decoded = decode_rgba(bytes(c.bytes), *header);
+        ASSERT_FALSE(decoded) << c.name;
+        EXPECT_EQ(decoded.error().message, "damaged JPEG image: a scan uses a Huffman table it does not define") << c.name;
+    }
+    const auto header = read_image_header(bytes(whole), {Jpeg});
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(decode_rgba(bytes(whole), *header));
+}
+
 }  // namespace
 }  // namespace corvanta::images

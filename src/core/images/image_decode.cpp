@@ -60,6 +60,60 @@ bool jpeg_has_scan_data(std::span<const std::uint8_t> b) {
     return false;
 }
 
+// Every scan of a JPEG finds the Huffman tables it decodes with defined before it. stb decodes
+// with a table's memory whether or not a segment filled it, and stops on its own assertion there.
+bool jpeg_scans_have_their_tables(std::span<const std::uint8_t> b) {
+    bool defined[2][4] = {};  // [DC, AC][table]
+    bool progressive = false;
+    std::size_t at = 2;
+    while (b.size() - at >= 4) {
+        if (b[at] != 0xFF) return false;
+        const std::uint8_t marker = b[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9) return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        const std::size_t length = static_cast<std::size_t>(b[at + 2]) << 8 | b[at + 3];
+        if (length < 2 || length > b.size() - at - 2) return false;
+        const std::size_t body = at + 4, end = at + 2 + length;
+        if (marker == 0xC2) progressive = true;
+        if (marker == 0xC4) {
+            for (std::size_t t = body; t < end;) {
+                if (end - t < 17) return false;
+                const std::uint8_t kind = b[t] >> 4, id = b[t] & 15;
+                std::size_t codes = 0;
+                for (std::size_t i = 1; i <= 16; ++i) codes += b[t + i];
+                if (kind > 1 || id > 3 || codes > end - t - 17) return false;
+                defined[kind][id] = true;
+                t += 17 + codes;
+            }
+        }
+        at = end;
+        if (marker != 0xDA) continue;
+        if (length < 3) return false;
+        const std::size_t count = b[body];
+        if (length != 6 + 2 * count) return false;
+        const std::size_t spectral = body + 1 + 2 * count;
+        const bool dc = b[spectral] == 0, refining = (b[spectral + 2] >> 4) != 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t tables = b[body + 2 + 2 * i];
+            const bool needs_dc = progressive ? dc && !refining : true;
+            const bool needs_ac = progressive ? !dc : true;
+            if (needs_dc && ((tables >> 4) > 3 || !defined[0][tables >> 4])) return false;
+            if (needs_ac && ((tables & 15) > 3 || !defined[1][tables & 15])) return false;
+        }
+        // The coded data runs to the next marker that is neither a stuffed byte nor a restart.
+        while (at + 1 < b.size() && !(b[at] == 0xFF && b[at + 1] != 0x00 && !(b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7))) ++at;
+        if (at + 1 >= b.size()) return true;
+    }
+    return true;
+}
+
 const char* name_of(ImageFormat f) {
     switch (f) {
         case ImageFormat::Png: return "PNG";
@@ -116,6 +170,8 @@ Result<std::vector<std::uint8_t>> decode_rgba(std::span<const std::uint8_t> byte
         return fail("the image is not the one whose header was read");
     if (header.format == ImageFormat::Png && !png_chunks_fit(bytes)) return fail("damaged PNG image: a chunk runs past its end");
     if (header.format == ImageFormat::Jpeg && !jpeg_has_scan_data(bytes)) return fail("JPEG image without pixel data");
+    if (header.format == ImageFormat::Jpeg && !jpeg_scans_have_their_tables(bytes))
+        return fail("damaged JPEG image: a scan uses a Huffman table it does not define");
     int w = 0, h = 0, channels = 0;
     const bool webp = header.format == ImageFormat::Webp;
     const Pixels px = webp ? Pixels(WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h), Freed{&WebPFree})

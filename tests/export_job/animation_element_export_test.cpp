@@ -4,6 +4,7 @@
 // or missing document never fails the export.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "common/review_png.h"
@@ -103,6 +104,14 @@ void show_as_paused_preview(compositor::overlay::OverlayCanvas& canvas,
     for (const auto& s : sources) (void)canvas.load_lottie_animation(s.key, *s.bytes, s.width, s.height);
 }
 
+// The paused preview's overlay drawn at the file's size, or none where no frame could be made.
+std::optional<compositor::drawing::ExportFrame> preview_overlay(const compositor::overlay::OverlayCanvas& canvas, int W, int H) {
+    auto overlay = compositor::drawing::ExportFrame::create(W, H);
+    if (!overlay) return std::nullopt;
+    compositor::overlay::render_canvas_overlays(canvas, *overlay, float(W), float(H), {}, std::nullopt);
+    return std::move(*overlay);
+}
+
 class AnimationElementExport : public ::testing::TestWithParam<ElementCase> {
 protected:
     void SetUp() override {
@@ -147,19 +156,15 @@ TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstant
     for (const double at : {0.5, 1.5}) {
         SCOPED_TRACE(fmt::format("at {} s", at));
         canvas.set_current_time(at);
-        auto overlay = compositor::drawing::ExportFrame::create(W, H);
+        auto overlay = preview_overlay(canvas, W, H);
         ASSERT_TRUE(overlay);
-        compositor::overlay::render_canvas_overlays(canvas, *overlay, float(W), float(H), {}, std::nullopt);
         const auto px = overlay->pixels();
         // What the element draws: where the preview's picture changes with it switched off.
-        auto without = compositor::drawing::ExportFrame::create(W, H);
+        compositor::overlay::OverlayCanvas off = canvas;
+        for (auto& e : off.layout.elements)
+            if (is_animation(e)) e.visible = false;
+        auto without = preview_overlay(off, W, H);
         ASSERT_TRUE(without);
-        {
-            compositor::overlay::OverlayCanvas off = canvas;
-            for (auto& e : off.layout.elements)
-                if (is_animation(e)) e.visible = false;
-            compositor::overlay::render_canvas_overlays(off, *without, float(W), float(H), {}, std::nullopt);
-        }
         const auto bare = without->pixels();
         const auto P = frame_rgb(plain.output_path, at);
         const auto E = frame_rgb(drawn.output_path, at);
@@ -250,9 +255,8 @@ TEST_P(AnimationElementExport, TheOverlayOnlyFileHoldsThePausedPreviewsPixels) {
     for (const double at : {0.5, 1.5}) {
         SCOPED_TRACE(fmt::format("at {} s", at));
         canvas.set_current_time(at);
-        auto overlay = compositor::drawing::ExportFrame::create(W, H);
+        auto overlay = preview_overlay(canvas, W, H);
         ASSERT_TRUE(overlay);
-        compositor::overlay::render_canvas_overlays(canvas, *overlay, float(W), float(H), {}, std::nullopt);
         const auto px = overlay->pixels();
         const std::string file = run({"ffmpeg", "-v", "error", "-ss", fmt::format("{}", at), "-i", job.output_path.string(),
                                       "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgba", "-"});

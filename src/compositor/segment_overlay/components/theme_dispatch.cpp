@@ -56,6 +56,40 @@ private:
     RectF card_;
 };
 
+// Draws nothing; notes whether any two different texts, at the size they are drawn at, run into
+// each other or past the card's top or bottom: a card drawn shorter than laid out holds its rows
+// only down to some height. A text's glow is drawn as copies of it: copies are not counted.
+class RowsApart final : public DrawTarget {
+public:
+    RowsApart(SizeF size, const RectF& card) : size_(size), card_(card) {}
+    [[nodiscard]] SizeF size() const override { return size_; }
+    void fill(const Path&, const Rgba&) override {}
+    void stroke(const Path&, const Stroke&) override {}
+    void fill_text(const TextRun& run) override {
+        const float w = readable_width(run);
+        const float h = readable_size(run.size, run.font);
+        const float left = run.h_align == HAlign::Center ? run.position.x - 0.5f * w
+                                                         : (run.h_align == HAlign::Right ? run.position.x - w : run.position.x);
+        const float top = run.v_align == VAlign::Center ? run.position.y - 0.5f * h
+                                                        : (run.v_align == VAlign::Bottom ? run.position.y - h : run.position.y);
+        const RectF box{left, top, w, h};
+        if (box.y < card_.y - 0.5f || box.y + box.h > card_.y + card_.h + 0.5f) apart = false;
+        for (const auto& [content, other] : seen_)
+            if (content != run.content && box.x < other.x + other.w && other.x < box.x + box.w && box.y < other.y + other.h &&
+                other.y < box.y + box.h)
+                apart = false;
+        seen_.emplace_back(run.content, box);
+    }
+    void stroke_text_outlines(const TextRun&, const Stroke&) override {}
+    void draw_image(const ImageRef&, const RectF&, const ImageOptions&) override {}
+    bool apart = true;
+
+private:
+    SizeF size_;
+    RectF card_;
+    std::vector<std::pair<std::string, RectF>> seen_;
+};
+
 // What the growth of a result card depends on. A font names its family by a view: the key keeps
 // the name itself.
 struct GrowthKey {
@@ -120,18 +154,29 @@ float card_growth(const DrawTarget& frame, const RectF& rect, segment_overlay::T
     return grow;
 }
 
-// Where a card stands among the other elements shown: grown by `grow` where it is laid out, then
-// moved by (dx, dy).
+// Where a card stands among the other elements shown: grown by `grow` where it is laid out, drawn
+// `squash` times as tall about its middle, then moved by (dx, dy).
 struct ClearPlace {
     float grow = 1.0f;
     float dx = 0.0f, dy = 0.0f;
+    float squash = 1.0f;
 };
+
+// The shortest a card is drawn to find a clear place: its big time stays big.
+constexpr float kLeastSquash = 0.6f;
+
+RectF squashed(const RectF& card, float squash) {
+    if (!(squash < 1.0f)) return card;
+    return {card.x, card.y + 0.5f * (1.0f - squash) * card.h, card.w, squash * card.h};
+}
 
 // The growth, from `least` up to `most`, at which a card stays clear of the other elements shown
 // around it (`keep_clear`, with a reader's gap about each), found by drawing it on a probe; where
 // even `least` reaches one, the card at `least` moved by the shortest step that clears them all
-// inside the layout room, if one within half its size does. Each drawing thread keeps its last
-// answer, as card_growth does.
+// inside the layout room, if one within half its size does. On a square frame, which has no room
+// beside the other elements, where there is none it is drawn shorter, its rows closer, as far as
+// they stay apart, at the tallest height that finds a clear place. Each drawing thread keeps its
+// last answer, as card_growth does.
 template <class DrawCard>
 ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment_overlay::ResultConfig& config, GrowthKey key,
                        float least, float most, std::span<const RectF> keep_clear, const DrawCard& draw_card) {
@@ -147,9 +192,9 @@ ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment
         return kept->place;
     // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
     const float gap = std::fmax(legible_px(8.0f), 6.0f);
-    const auto box_at = [&](float grow) {
+    const auto box_at = [&](float grow, float squash = 1.0f) {
         InkExtent ink(frame.size());
-        draw_card(ink, result_card_rect(grown_within(frame, rect, grow), config, 1.0f));
+        draw_card(ink, squashed(result_card_rect(grown_within(frame, rect, grow), config, 1.0f), squash));
         return ink.box();
     };
     const auto clear = [&](const RectF& b) {
@@ -174,9 +219,35 @@ ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment
     } else if (const auto b = box_at(least)) {
         // The nearest clear place, however far: a Time in Zones card that gave way to the segment
         // column on a small file may stand where the card was laid out.
-        if (const auto step = clear_step(*b, keep_clear, layout_room(frame), gap, 400)) {
+        const RectF room = layout_room(frame);
+        if (const auto step = clear_step(*b, keep_clear, room, gap, 400)) {
             place.dx = step->x;
             place.dy = step->y;
+        } else if (std::fabs(room.w - room.h) < 0.5f) {
+            const auto rows_apart = [&](float squash) {
+                const auto card = squashed(result_card_rect(grown_within(frame, rect, least), config, 1.0f), squash);
+                RowsApart probe(frame.size(), card);
+                draw_card(probe, card);
+                return probe.apart;
+            };
+            const auto step_at = [&](float squash) -> std::optional<PointF> {
+                const auto sb = box_at(least, squash);
+                if (!sb) return std::nullopt;
+                return clear_step(*sb, keep_clear, room, gap, 400);
+            };
+            // A shorter card finds room wherever a taller one does, and holds its rows apart down
+            // to some height: the tallest that finds room, to within a hundredth.
+            float lo = kLeastSquash, hi = 1.0f;
+            if (rows_apart(lo) && step_at(lo)) {
+                for (int halving = 0; halving < 6 && hi - lo > 0.01f; ++halving) {
+                    const float mid = 0.5f * (lo + hi);
+                    (rows_apart(mid) && step_at(mid) ? lo : hi) = mid;
+                }
+                const auto shorter = step_at(lo);
+                place.squash = lo;
+                place.dx = shorter->x;
+                place.dy = shorter->y;
+            }
         }
     }
     kept = Kept{std::move(key), least, most, {keep_clear.begin(), keep_clear.end()}, place};
@@ -335,7 +406,7 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
                             [&](DrawTarget& target, const RectF& card) { draw_card(target, fixed_texts, card, 1.0f); });
         grow = place.grow;
     }
-    auto card = result_card_rect(grow > 1.0f ? grown_within(frame, rect, grow) : rect, config, scale);
+    auto card = squashed(result_card_rect(grow > 1.0f ? grown_within(frame, rect, grow) : rect, config, scale), place.squash);
     card.x += place.dx;
     card.y += place.dy;
     card_layers().draw(frame, [&](DrawTarget& target) { draw_card(target, segment, card, alpha); });

@@ -522,6 +522,9 @@ void HudGeometry::center_range(std::size_t mark) {
     }
 }
 
+// How far above the least size the corridor's scale figures stand where texts are raised.
+constexpr float k_scale_figure_growth = 1.4f;
+
 void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFrame& f) {
     const float S = std::isfinite(f.maximum) && f.maximum > 0.0f ? f.maximum : 80.0f;
     const bool finite_distance = std::isfinite(f.distance_m);
@@ -611,25 +614,46 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
     // 12-13: bar frame, ticks and the level. Raised, the bar gives up length at its right for the
     // full scale to stand after it with room.
     const std::string full = corvanta::fixed(S, S < 1.0f ? 2 : 0);
-    float right = 853.0f;
+    // Raised, the scale's figures stand two fifths above the least size: at it, the black weight's
+    // slashed zero closed round its slash and each figure read as an orange square in its rim.
+    // Grown, they stand centred on the bar (their rims inside the canvas), where the panel's
+    // bottom corners above them keep their room.
+    const auto scale_figure = [&](std::string_view text, float x, float max_width) {
+        const float least = g.least_text_size;
+        float baseline = 695.0f;
+        if (raised(g)) {
+            g.least_text_size = least * k_scale_figure_growth;
+            const float size = std::max(25.0f, g.least_text_size);
+            baseline = std::clamp(685.5f + 0.5f * size, 695.0f, k_corridor_canvas_height - g.rim() - 2.0f * g.pixel());
+        }
+        g.push_text(font, text, x, baseline, 25, max_width, HUD_ORANGE, 1, false, 0);
+        g.least_text_size = least;
+    };
+    float left = 134.0f, right = 853.0f;
     if (raised(g)) {
         const std::size_t drawn = g.instances.size(), boxes = g.text_boxes.size();
         const HudTextInk kept = g.last_text;
-        g.push_text(font, full, 946, 695, 25, 62, HUD_ORANGE, 1, false, 0);
-        const float width = g.last_text.box[2] - g.last_text.box[0];
-        g.instances.resize(drawn), g.text_boxes.resize(boxes), g.last_text = kept;
-        right = std::clamp(k_hud_canvas_width - g.rim() - 2.0f * g.pixel() - width - g.text_room(1.4f) - 13.0f, 500.0f, 853.0f);
+        const auto width_of = [&](std::string_view text, float x, float max_width) {
+            scale_figure(text, x, max_width);
+            const float width = g.last_text.box[2] - g.last_text.box[0];
+            g.instances.resize(drawn), g.text_boxes.resize(boxes), g.last_text = kept;
+            return width;
+        };
+        const float edge = g.rim() + 2.0f * g.pixel() + g.text_room(1.4f);
+        right = std::clamp(k_hud_canvas_width - edge - width_of(full, 946, 62) - 13.0f, 500.0f, 853.0f);
+        // So too its left end for the zero, where the canvas is too narrow for it beside the bar.
+        left = std::clamp(edge + width_of("0", 119, 35), 134.0f, 400.0f);
     }
-    const float span = right - 147.0f;
-    g.polyline({{134, 697}, {147, 674}, {right, 674}, {right + 13, 697}, {134, 697}}, st(1.4f, 3, HUD_ORANGE, 1));
+    const float span = right - (left + 13.0f);
+    g.polyline({{left, 697}, {left + 13, 674}, {right, 674}, {right + 13, 697}, {left, 697}}, st(1.4f, 3, HUD_ORANGE, 1));
     for (int i = 1; i <= 15; ++i) {
-        const float x = 147.0f + span * float(i) / 16.0f;
+        const float x = left + 13.0f + span * float(i) / 16.0f;
         g.segment(x, 682, x, 689, st(1.05f, 1, HUD_ORANGE, 0.72f));
     }
     if (shown) {
-        const float X = 147.0f + span * std::clamp(*f.speed / S, 0.0f, 1.0f);
+        const float X = left + 13.0f + span * std::clamp(*f.speed / S, 0.0f, 1.0f);
         for (int m = 0; m < 32; ++m) {
-            const float x0 = 147.0f + span * float(m) / 32.0f, x1 = std::min(x0 + 19.0625f * span / 706.0f, X);
+            const float x0 = left + 13.0f + span * float(m) / 32.0f, x1 = std::min(x0 + 19.0625f * span / 706.0f, X);
             if (x0 < x1) g.segment(x0, 685.5f, x1, 685.5f, st(8, 2.5f, HUD_ORANGE, 1));
         }
         g.segment(X, 671, X, 699, st(2, 3.5f, HUD_CYAN, 1));
@@ -638,14 +662,40 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
     // 14: scale labels, raised a room clear of the bar's ends; the panel's bottom corners give way
     // where they stand by them.
     const std::size_t labels_from = g.instances.size();
-    g.push_text(font, "0", 119, 695, 25, 35, HUD_ORANGE, 1, false, 0);
+    // A figure by a bottom corner of the panel stands farther out, where the canvas leaves it room
+    // to, so that the corner keeps its room from the figure and is drawn. The figure stands off the
+    // corner's end across a diagonal: 2 px more keep its rim a gap clear of the corner's casing.
+    const auto clear_of_corner = [&](float direction, std::initializer_list<std::array<float, 2>> points) {
+        const float room = g.text_room(corner.width) + 2.0f * g.pixel();
+        const auto near = [&] {
+            const std::array<float, 2>* prev = nullptr;
+            for (const auto& p : points) {
+                if (prev && HudGeometry::near_line(g.last_text.box, *prev, p, room)) return true;
+                prev = &p;
+            }
+            return false;
+        };
+        const float edge = g.rim() + 2.0f * g.pixel(), step = 0.5f * g.pixel();
+        float moved = 0.0f;
+        while (near()) {
+            if (direction < 0.0f ? g.last_text.box[0] - step < edge : g.last_text.box[2] + step > k_hud_canvas_width - edge) {
+                move_last_text(g, -moved, 0.0f);
+                return;
+            }
+            move_last_text(g, direction * step, 0.0f);
+            moved += direction * step;
+        }
+    };
+    scale_figure("0", 119, 35);
     if (raised(g)) {
-        move_last_text(g, -std::max(g.last_text.box[2] - (134.0f - g.text_room(1.4f)), 0.0f), 0.0f);
+        move_last_text(g, -std::max(g.last_text.box[2] - (left - g.text_room(1.4f)), 0.0f), 0.0f);
+        clear_of_corner(-1.0f, {{138, 641}, {123, 641}, {99, 614}});
     }
     const auto zero = g.last_text.box;
-    g.push_text(font, full, 946, 695, 25, 62, HUD_ORANGE, 1, false, 0);
+    scale_figure(full, 946, 62);
     if (raised(g)) {
         move_last_text(g, std::max(right + 13.0f + g.text_room(1.4f) - g.last_text.box[0], 0.0f), 0.0f);
+        clear_of_corner(1.0f, {{862, 641}, {877, 641}, {901, 614}});
     }
     const std::vector<std::array<float, 4>> ends{zero, g.last_text.box};
     // The bottom rule stops a room short of the scale's ends.

@@ -48,6 +48,8 @@ struct Stroke {
 
 // Both looks are laid out this many units wide, y down; texts stay within it.
 inline constexpr float k_hud_canvas_width = 1000.0f;
+// The corridor's canvas is this many units tall.
+inline constexpr float k_corridor_canvas_height = 714.0f;
 
 // Where the last text pushed lies: its instances (rim copies included) and its letters' ink box.
 struct HudTextInk {

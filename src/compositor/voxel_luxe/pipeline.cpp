@@ -39,7 +39,8 @@ bool frame_is_still(const VoxelLuxeControls& controls, VoxelLuxeAssetPack pack) 
 
 // The design canvases of the two heads-up looks.
 constexpr std::array<float, 2> kAnimeCanvas{kelvo::holographic::k_hud_canvas_width, 667.0f};
-constexpr std::array<float, 2> kCorridorCanvas{kelvo::holographic::k_hud_canvas_width, 714.0f};
+constexpr std::array<float, 2> kCorridorCanvas{kelvo::holographic::k_hud_canvas_width,
+                                                kelvo::holographic::k_corridor_canvas_height};
 
 kelvo::holographic::FlightCorridorFrame corridor_frame(const FlightCorridorFrame& f) {
     // An unknown distance keeps the corridor still, as a distance of zero does.

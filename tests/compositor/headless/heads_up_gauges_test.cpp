@@ -200,6 +200,79 @@ TEST_P(HeadsUpTexts, ReadOverAnyFootage) {
         }
 }
 
+// The corridor's orange scale figures ("0" and the full scale: 120, or 80 in miles) read as
+// figures, not as blobs: drawn at the least capital in the font's black weight, the zero's counter
+// closed up to a few pixels round its slash and each stood as an orange square in its rim (3-6 px
+// of counter at every shape). Over dark, grey and bright footage each figure text must show 7 px
+// or more of its own counters: pixels 3:1 or more darker than its letters that what lies round
+// the letters cannot reach without crossing them.
+TEST_P(HeadsUpTexts, TheCorridorsScaleFiguresShowTheirCounters) {
+    const ls::Shape shape = GetParam();
+    const int W = shape.width, H = shape.height;
+    for (const auto values : ls::kEveryValues) {
+        const auto canvas = gauge_alone(OverlayType::SpeedGauge, values, shape);
+        ASSERT_TRUE(canvas);
+        const auto frame = legibility::look_at(*canvas, ls::ride_of(ls::Layout::Cycling, values), shape);
+        ASSERT_TRUE(frame) << frame.error().message;
+        int figures = 0;
+        for (const auto& t : frame->texts) {
+            if (t.box.empty()) continue;
+            // The letters' own light: the brightest pixel of the box over dark footage.
+            std::array<std::uint8_t, 3> face{};
+            for (auto y = t.box.y0; y < t.box.y1; ++y)
+                for (auto x = t.box.x0; x < t.box.x1; ++x) {
+                    const auto c = ls::over(&frame->with[(std::size_t(y) * std::size_t(W) + x) * 4], {0, 0, 0});
+                    if (measures::luminance(c) > measures::luminance(face)) face = c;
+                }
+            // Orange: the scale's figures; the speed and its unit are warm white.
+            if (!(face[0] > 200 && face[2] < 120)) continue;
+            ++figures;
+            for (const auto b : ls::kBackdrops) {
+                SCOPED_TRACE(fmt::format("{} over {}", ls::kValuesNames[std::size_t(values)], ls::kBackdropNames[std::size_t(b)]));
+                // The box a pixel wider all round; a letter's pixel is near the face's colour.
+                const int x0 = int(t.box.x0) - 1, y0 = int(t.box.y0) - 1, bw = int(t.box.x1 - t.box.x0) + 2,
+                          bh = int(t.box.y1 - t.box.y0) + 2;
+                const double face_luminance = measures::luminance(face);
+                std::vector<std::uint8_t> dark(std::size_t(bw) * std::size_t(bh)), letter(dark.size()), reached(dark.size());
+                for (int y = 0; y < bh; ++y)
+                    for (int x = 0; x < bw; ++x) {
+                        const int fx = std::clamp(x0 + x, 0, W - 1), fy = std::clamp(y0 + y, 0, H - 1);
+                        const auto c = ls::over(&frame->with[(std::size_t(fy) * std::size_t(W) + std::size_t(fx)) * 4],
+                                                ls::backdrop_at(b, fx, fy, W, H));
+                        int d = 0;
+                        for (int k = 0; k < 3; ++k) d += (int(c[k]) - int(face[k])) * (int(c[k]) - int(face[k]));
+                        letter[std::size_t(y * bw + x)] = d <= 64 * 64;
+                        dark[std::size_t(y * bw + x)] =
+                            measures::luminance(c) < face_luminance &&
+                            measures::contrast_ratio(measures::luminance(c), face_luminance) >= 3.0;
+                    }
+                // What lies round the letters, reached from the box's edge without crossing one (four ways).
+                std::vector<int> todo;
+                for (int y = 0; y < bh; ++y)
+                    for (int x = 0; x < bw; ++x)
+                        if ((x == 0 || y == 0 || x == bw - 1 || y == bh - 1) && !letter[std::size_t(y * bw + x)])
+                            reached[std::size_t(y * bw + x)] = 1, todo.push_back(y * bw + x);
+                while (!todo.empty()) {
+                    const int i = todo.back();
+                    todo.pop_back();
+                    const int x = i % bw, y = i / bw;
+                    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= bw || ny >= bh) continue;
+                        const auto j = std::size_t(ny * bw + nx);
+                        if (!letter[j] && !reached[j]) reached[j] = 1, todo.push_back(int(j));
+                    }
+                }
+                int counters = 0;
+                for (std::size_t i = 0; i < dark.size(); ++i) counters += dark[i] && !reached[i];
+                EXPECT_GE(counters, 7) << "the figures at " << t.box.x0 << ".." << t.box.x1 << " x " << t.box.y0 << ".."
+                                       << t.box.y1 << " show " << counters << " px of their counters";
+            }
+        }
+        EXPECT_EQ(figures, 2) << ls::kValuesNames[std::size_t(values)] << ": the scale's two ends";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, HeadsUpTexts,
                          ::testing::Values(ls::kLandscape, ls::kPortrait, ls::kSquare, ls::Shape{960, 540}, ls::Shape{720, 1280}),
                          [](const auto& info) { return fmt::format("w{}x{}", info.param.width, info.param.height); });

@@ -22,6 +22,7 @@ enum class StaticLayer : std::uint8_t {
     GradeColumns,
     Badge,
     Rule,
+    PowerScale,
     Count
 };
 

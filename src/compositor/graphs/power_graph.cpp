@@ -211,26 +211,31 @@ void draw_power_graph_editorial(DrawTarget& frame, const PowerGraphArgs& a) {
     const auto theme = a.context->text_theme ? *a.context->text_theme : minimal_text::MinimalTextTheme::make_default();
     const auto ts = theme.resolve_overlay_style(layout::OverlayType::PowerGraph, std::nullopt, false);
     const Rgba label = ts.label_color, number = ts.number_color, accent = a.context->accent_color;
-    frame.stroke(Path::line({left, baseline}, {right, baseline}),
-                 Stroke{{label.r, label.g, label.b, 0.42f * o * label.a}, std::fmax(0.55f * lw, 1.0f)});
-    const int n = clamp_to(round_half_away_i32(w / 25.0f), 16, 96);
-    for (int i = 0; i <= n; ++i) {
-        const float tx = left + static_cast<float>(i) / static_cast<float>(n) * pw;
-        const bool major = i % 5 == 0;
-        const float factor = major ? 0.55f : 0.3f;
-        frame.stroke(Path::line({tx, baseline + 0.05f * h}, {tx, baseline + (major ? 0.22f : 0.14f) * h}),
-                     Stroke{{label.r, label.g, label.b, factor * o * label.a}, std::fmax(0.45f * lw, 1.0f)});
-    }
     auto height_of = [&](float v) { return baseline - (0.12f + 0.8f * clamp_to(v, 0.0f, 1.0f)) * ph; };
-    PathBuilder line;
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-        const PointF q{left + clamp_to(pts[i].x, 0.0f, 1.0f) * pw, height_of(pts[i].y)};
-        if (i == 0)
-            line.move_to(q);
-        else
-            line.line_to(q);
-    }
-    frame.stroke(std::move(line).build(), Stroke{times_alpha(accent, o), lw, LineCap::Round, LineJoin::Miter});
+    const auto scale_and_line = [&](DrawTarget& target) {
+        target.stroke(Path::line({left, baseline}, {right, baseline}),
+                      Stroke{{label.r, label.g, label.b, 0.42f * o * label.a}, std::fmax(0.55f * lw, 1.0f)});
+        const int n = clamp_to(round_half_away_i32(w / 25.0f), 16, 96);
+        for (int i = 0; i <= n; ++i) {
+            const float tx = left + static_cast<float>(i) / static_cast<float>(n) * pw;
+            const bool major = i % 5 == 0;
+            const float factor = major ? 0.55f : 0.3f;
+            target.stroke(Path::line({tx, baseline + 0.05f * h}, {tx, baseline + (major ? 0.22f : 0.14f) * h}),
+                          Stroke{{label.r, label.g, label.b, factor * o * label.a}, std::fmax(0.45f * lw, 1.0f)});
+        }
+        PathBuilder line;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const PointF q{left + clamp_to(pts[i].x, 0.0f, 1.0f) * pw, height_of(pts[i].y)};
+            if (i == 0)
+                line.move_to(q);
+            else
+                line.line_to(q);
+        }
+        target.stroke(std::move(line).build(), Stroke{times_alpha(accent, o), lw, LineCap::Round, LineJoin::Miter});
+    };
+    // The scale and the whole ride's line stay put while the playhead moves: kept with their casing.
+    if (!draw_static_layer_whole(frame, StaticLayer::PowerScale, {x - lw, y - lw, w + 2.0f * lw, h + 2.0f * lw}, scale_and_line))
+        scale_and_line(frame);
     const float p = clamp_to(a.progress, 0.0f, 1.0f);
     if (!(p > 0.0f)) return;
     const auto s = zones::sample_at(pts, p);

@@ -1,8 +1,13 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 #include "compositor/widgets/widget_test_support.h"
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/legible_frame.h"
+#include "compositor/drawing/pixel_support.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/graphs/hr_graph.h"
@@ -125,6 +130,68 @@ TEST(PowerGraph, MessagesMarkerEdgesAndEditorialTicks) {
     RecordingFrame g;
     power_graph::draw_power_graph(g, power_args(&line, a, ctx));
     EXPECT_EQ(texts(g), (std::vector<std::string>{"300W", "300W"}));  // shadow and text
+}
+
+// The editorial scale and line are kept from frame to frame with their casing while the playhead
+// moves over them: each frame gives, to the byte, what a thread drawing it for the first time gives,
+// over a varied backdrop and over nothing, at a fade, on a scaled frame, with spikes whose miters
+// reach past the plot.
+TEST(PowerGraph, EditorialKeptScaleGivesThePixelsOfDrawingAfresh) {
+    struct Case {
+        const char* name;
+        bool backdrop;
+        float opacity;
+        float scale;
+        RectF rect;
+        bool fades = false;  // out, a tenth a frame: the kept scale in another colour each frame
+    };
+    const Case cases[] = {
+        {"over a backdrop", true, 1.0f, 1.0f, {30.4f, 150.7f, 400, 90}},
+        {"over nothing", false, 1.0f, 1.0f, {30.4f, 150.7f, 400, 90}},
+        {"faded on a scaled frame", true, 0.6f, 1.5f, {12.0f, 40.2f, 300, 60}},
+        {"small, over nothing, scaled", false, 1.0f, 1.5f, {5.5f, 5.5f, 160, 24}},
+        {"fading out over a backdrop", true, 1.0f, 1.0f, {30.4f, 150.7f, 400, 90}, true},
+    };
+    // A ride with sharp spikes and drops, and a flat stretch.
+    std::vector<telemetry::PowerSparkPoint> pts;
+    for (int i = 0; i <= 120; ++i) {
+        const float x = static_cast<float>(i) / 120.0f;
+        const float y = i % 17 == 0 ? 1.0f : i % 11 == 0 ? 0.0f : i > 90 ? 0.4f : 0.3f + 0.2f * std::sin(0.7f * i);
+        pts.push_back({x, y, static_cast<std::uint16_t>(100 + 300 * y)});
+    }
+    const auto line = power_line(pts, 250);
+    const ElementStyleContext ctx;
+    // The playhead creeps, jumps, stands, goes back and leaves.
+    const float steps[] = {0.31f, 0.3103f, 0.3103f, 0.52f, 0.0f, 0.9f, 0.12f, 1.0f};
+    constexpr std::uint32_t w = 480, h = 270;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Legibility legibility = overlay_legibility({w * 1.0f, h * 1.0f}, 1.0f);
+        const auto draw = [&](float progress, float opacity) {
+            auto frame = ExportFrame::create(static_cast<std::uint32_t>(w * c.scale), static_cast<std::uint32_t>(h * c.scale));
+            EXPECT_TRUE(frame);
+            frame->set_device_scale(c.scale);
+            frame->clear();
+            if (c.backdrop) testing::paint_varied(*frame);
+            power_graph::PowerGraphArgs a;
+            a.style = style::PowerGraphStyle::Editorial;
+            a.rect = c.rect;
+            a.series = &line;
+            a.context = &ctx;
+            a.progress = progress;
+            a.opacity = opacity;
+            draw_legibly(*frame, legibility, [&](DrawTarget& t) { power_graph::draw_power_graph(t, a); });
+            return testing::copy_pixels(*frame);
+        };
+        for (std::size_t i = 0; i < std::size(steps); ++i) {
+            SCOPED_TRACE(i);
+            // A thread of its own has kept nothing: it draws every part afresh.
+            const float opacity = c.fades ? c.opacity * (1.0f - 0.1f * static_cast<float>(i)) : c.opacity;
+            std::vector<std::uint8_t> afresh;
+            std::thread([&] { afresh = draw(steps[i], opacity); }).join();
+            EXPECT_EQ(testing::differences(draw(steps[i], opacity), afresh, static_cast<std::uint32_t>(w * c.scale)), "");
+        }
+    }
 }
 
 TEST(GraphPaths, PowerLineNeverRisesAboveThePlot) {

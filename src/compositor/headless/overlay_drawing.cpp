@@ -134,8 +134,14 @@ OverlayElement export_instrument_in_room(const DrawingInputs& inputs, const Fram
         return drawing::RectF{r.x - window.x, r.y - window.y, r.w, r.h};
     };
     std::vector<renders::RowPlace> row;
-    for (const auto& other : frame.elements)
-        if (renders::grows_in_bottom_row(other, gpu_layer_kind(inputs, other))) row.push_back({&other, laid(other)});
+    for (const auto& other : frame.elements) {
+        if (renders::grows_in_bottom_row(other, gpu_layer_kind(inputs, other))) {
+            row.push_back({&other, laid(other)});
+        } else if (renders::stands_at_foot(other)) {
+            const auto r = export_element_rect(inputs, frame, other, width, height);
+            row.push_back({&other, {r.x - window.x, r.y - window.y, r.w, r.h}, false});
+        }
+    }
     return renders::placed_at(e, renders::instrument_room(e, laid(e), room, file, row), room);
 }
 

@@ -25,7 +25,8 @@ bool shown(const layout::OverlayElement& e) { return e.visible && e.visibility_m
 drawing::RectF grown_about_anchor(const drawing::RectF& r, Anchor a, drawing::SizeF file, float g) {
     const float w = r.w * g, h = r.h * g;
     float x = r.x * g;
-    if (a == Anchor::TopRight || a == Anchor::CenterRight || a == Anchor::BottomRight) x = file.w - (file.w - (r.x + r.w)) * g - w;
+    if (a == Anchor::TopRight || a == Anchor::CenterRight || a == Anchor::BottomRight)
+        x = file.w - (file.w - (r.x + r.w)) * g - w;
     if (a == Anchor::TopCenter || a == Anchor::Center || a == Anchor::BottomCenter) x = r.x + r.w / 2.0f - w / 2.0f;
     float y = r.y * g;
     if (at_foot(a)) y = file.h - (file.h - (r.y + r.h)) * g - h;
@@ -48,10 +49,76 @@ bool meet(const drawing::RectF& a, const drawing::RectF& b, float gap) {
     return a.x < b.x + b.w + gap && b.x < a.x + a.w + gap && a.y < b.y + b.h + gap && b.y < a.y + a.h + gap;
 }
 
+// How far apart two rects stand: the wider of their clear gaps across and down, under 0 where they overlap.
+float apart(const drawing::RectF& a, const drawing::RectF& b) {
+    return std::fmax(std::fmax(b.x - (a.x + a.w), a.x - (b.x + b.w)), std::fmax(b.y - (a.y + a.h), a.y - (b.y + b.h)));
+}
+
+// Within half a pixel a window is square: a picture worked out from a clip's shape lands a hair off.
+constexpr float kSquareSlack = 0.5f;
+
+bool upright(drawing::SizeF window) { return window.h > window.w + kSquareSlack; }
+
+bool centred(const RowPlace& p) { return p.grows && p.element->anchor == Anchor::BottomCenter; }
+
+// The row of a square window grown by `g`, in `row`'s order: the corners' about their anchors, each
+// centred one moved along the foot into the middle of the room the others on its line leave it
+// (nearest its own place), kept `gap` clear of them. None where a centred one finds no such room,
+// or two stand closer than they did as laid out and than `gap`.
+std::optional<std::vector<drawing::RectF>> row_in_line(std::span<const RowPlace> row, drawing::SizeF window, float g, float gap) {
+    std::vector<drawing::RectF> out;
+    out.reserve(row.size());
+    for (const auto& p : row) out.push_back(p.grows ? grown_about_anchor(p.rect, p.element->anchor, window, g) : p.rect);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (!centred(row[i])) continue;
+        auto& r = out[i];
+        const float middle = r.x + r.w / 2.0f;
+        float left = 0.0f, right = window.w;
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            const auto& o = out[j];
+            if (j == i || (centred(row[j]) && j > i) || !(o.y < r.y + r.h + gap && r.y < o.y + o.h + gap)) continue;
+            if (o.x + o.w / 2.0f < middle)
+                left = std::fmax(left, o.x + o.w + gap);
+            else
+                right = std::fmin(right, o.x - gap);
+        }
+        if (right - left < r.w) return std::nullopt;
+        r.x = std::clamp(r.x, left, right - r.w);
+    }
+    for (std::size_t i = 0; i < row.size(); ++i)
+        for (std::size_t j = i + 1; j < row.size(); ++j)
+            if ((row[i].grows || row[j].grows) && apart(out[i], out[j]) < std::fmin(gap, apart(row[i].rect, row[j].rect)))
+                return std::nullopt;
+    return out;
+}
+
+// The most of the growth `g` the row of a square window holds in one line, and where each then
+// stands; its rects as laid out where even those meet.
+std::vector<drawing::RectF> square_row(std::span<const RowPlace> row, drawing::SizeF window, float g, float gap) {
+    if (auto full = row_in_line(row, window, g, gap)) return *full;
+    auto best = row_in_line(row, window, 1.0f, gap);
+    if (!best) {
+        std::vector<drawing::RectF> laid;
+        for (const auto& p : row) laid.push_back(p.rect);
+        return laid;
+    }
+    float lo = 1.0f, hi = g;
+    for (int step = 0; step < 24; ++step) {
+        const float mid = 0.5f * (lo + hi);
+        if (auto at = row_in_line(row, window, mid, gap)) {
+            lo = mid;
+            best = std::move(at);
+        } else {
+            hi = mid;
+        }
+    }
+    return *best;
+}
+
 }  // namespace
 
 float instrument_growth(drawing::SizeF window, drawing::SizeF file) {
-    if (!(window.w >= 1.0f) || !(window.h > window.w)) return 1.0f;
+    if (!(window.w >= 1.0f) || !(window.h + kSquareSlack >= window.w)) return 1.0f;
     const float raised = least_cap(window, file);
     const float proportional = drawing::laid_out_legibility({0.0f, 0.0f, window.w, window.h}, 1.0f).least_cap_height;
     return proportional > 0.0f ? std::fmax(raised / proportional, 1.0f) : 1.0f;
@@ -68,20 +135,23 @@ bool grows_in_bottom_row(const layout::OverlayElement& e, std::uint8_t gpu_kind)
     return grows_in_room(e, gpu_kind) && at_foot(e.anchor);
 }
 
+bool stands_at_foot(const layout::OverlayElement& e) { return shown(e) && at_foot(e.anchor); }
+
 drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF window,
                                drawing::SizeF file, std::span<const RowPlace> row) {
     const float g = instrument_growth(window, file);
     if (!(g > 1.0f)) return rect;
     const auto grown = grown_about_anchor(rect, e.anchor, window, g);
-    if (e.anchor != Anchor::BottomCenter ||
-        std::none_of(row.begin(), row.end(), [&](const RowPlace& p) { return p.element->id == e.id; }))
-        return grown;
+    const auto in_row = std::find_if(row.begin(), row.end(), [&](const RowPlace& p) { return p.grows && p.element->id == e.id; });
+    if (in_row == row.end()) return grown;
+    const float gap = least_cap(window, file);
+    if (!upright(window)) return square_row(row, window, g, gap)[std::size_t(in_row - row.begin())];
+    if (e.anchor != Anchor::BottomCenter) return grown;
     // Between the corners the row may not hold it grown: it stands a row higher, clear of the
     // instruments it would meet by a capital's height.
-    const float gap = least_cap(window, file);
     float foot = grown.y + grown.h;
     for (const auto& p : row) {
-        if (p.element->anchor == Anchor::BottomCenter) continue;
+        if (!p.grows || p.element->anchor == Anchor::BottomCenter) continue;
         const auto other = grown_about_anchor(p.rect, p.element->anchor, window, g);
         if (meet(grown, other, gap)) foot = std::fmin(foot, other.y - gap);
     }
@@ -133,8 +203,14 @@ layout::OverlayElement canvas_instrument_in_room(const overlay::OverlayCanvas& c
         return x.pixel_rect(window.w, window.h, std::nullopt, rect_style(kind_of(x)));
     };
     std::vector<RowPlace> row;
-    for (const auto& other : c.layout.elements)
-        if (grows_in_bottom_row(other, kind_of(other))) row.push_back({&other, laid(other)});
+    for (const auto& other : c.layout.elements) {
+        if (grows_in_bottom_row(other, kind_of(other)))
+            row.push_back({&other, laid(other)});
+        else if (stands_at_foot(other))
+            row.push_back(
+                {&other, other.pixel_rect(window.w, window.h, c.element_speedometer_style(other), c.resolve_element_style(other)),
+                 false});
+    }
     return placed_at(e, instrument_room(e, laid(e), window, file, row), window);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// On a small upright file the GPU instruments stand larger: their texts, raised to the file's least
-// size, keep the share of the instrument they have at 1080 lines, where an 8 px capital in a 72 px
-// dial had no room. A centred instrument of the bottom row that then meets the corners' rises a row
-// above them. The preview and the file work it out alike, at the file's size.
+// On a small upright or square file the GPU instruments stand larger: their texts, raised to the
+// file's least size, keep the share of the instrument they have at 1080 lines, where an 8 px
+// capital in a 72 px dial had no room. On an upright file a centred instrument of the bottom row
+// that then meets the corners' rises a row above them; on a square one, whose middle holds other
+// elements, the row keeps to one line and grows as far as it holds. The preview and the file work
+// it out alike, at the file's size.
 #include <cstdint>
 #include <span>
 
@@ -17,9 +19,9 @@ namespace corvanta::compositor::renders {
 
 // How much larger the instruments stand laid out in a window of `window` pixels of a file of `file`
 // pixels (the whole file, or the picture of a clip of another shape between bars): the least
-// capital the file keeps there over the capital in proportion to the window. 1 on wide and square
-// windows and on upright ones whose texts stay in proportion (1080 wide and more, or too small to
-// be raised).
+// capital the file keeps there over the capital in proportion to the window. 1 on wide windows and
+// on upright and square ones whose texts stay in proportion (1080 wide and more, or too small to be
+// raised).
 [[nodiscard]] float instrument_growth(drawing::SizeF window, drawing::SizeF file);
 // The same for elements laid out on the whole file.
 [[nodiscard]] float instrument_growth(drawing::SizeF file);
@@ -29,19 +31,26 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] bool grows_in_room(const layout::OverlayElement& e, std::uint8_t gpu_kind);
 // Whether it grows in the bottom row: that, and anchored at the frame's foot.
 [[nodiscard]] bool grows_in_bottom_row(const layout::OverlayElement& e, std::uint8_t gpu_kind);
+// Whether it is shown anchored at the frame's foot (an instrument of the row grows past it or not).
+[[nodiscard]] bool stands_at_foot(const layout::OverlayElement& e);
 
-// An element of the bottom row that grows, with its rect as laid out in the file.
+// An element of the bottom row, with its rect as laid out in the file: one that grows, or one that
+// stands still at the foot (what a square window's row is laid out around).
 struct RowPlace {
     const layout::OverlayElement* element = nullptr;
     drawing::RectF rect;
+    bool grows = true;
 };
 
 // Where `e` (an element that grows_in_room), laid out at `rect` in a window of `window` pixels of a
 // file of `file` pixels (rects from the window's top-left corner), draws among `row` (every element
-// that grows in the bottom row): grown by instrument_growth about its anchor's corner or edge of
-// the window, its distance from the edges with it, a centred one in place along its side; a centred
-// one of the row that then meets the corners' risen to stand a capital's height above them. `rect`
-// itself where nothing grows.
+// that grows in the bottom row, and those standing still at the foot): grown by instrument_growth
+// about its anchor's corner or edge of the window, its distance from the edges with it, a centred
+// one in place along its side. In an upright window a centred one of the row that then meets the
+// corners' rises to stand a capital's height above them. A square window has other elements above
+// its row: the row stays one line, a centred one moved along it into the room its neighbours
+// leave, all grown by as much of that growth as keeps them apart. `rect` itself where nothing
+// grows.
 [[nodiscard]] drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF window,
                                              drawing::SizeF file, std::span<const RowPlace> row);
 

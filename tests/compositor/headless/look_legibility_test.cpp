@@ -164,6 +164,10 @@ std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> square_file_cases
         const auto look = ls::look_named(name);
         out.emplace_back(look, kSquare720pIndex, ls::Layout::Cycling);
     }
+    // The apex instruments of the bottom row, their texts raised to 8 px in dials laid out for 6,
+    // ran past their plates until the row grew; grown as on an upright file, the profile rose
+    // onto the distance readouts above.
+    out.emplace_back(ls::look_named("apex"), kSquare720pIndex, ls::Layout::Cycling);
     return out;
 }
 

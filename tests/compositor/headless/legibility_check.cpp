@@ -205,8 +205,10 @@ std::vector<SeenText> texts_in_pixels(const SeenFrame& f, const std::vector<text
             const int overlap_y = std::min(int(a.y1), int(b.y1)) - std::max(int(a.y0), int(b.y0));
             const int gap_x = std::max(int(a.x0), int(b.x0)) - std::min(int(a.x1), int(b.x1));
             const auto& small = ha < hb ? a : b;
-            // A point or a comma between figures (a comma hangs below their line).
-            const bool dot = lo * 2 <= hi && int(small.x1 - small.x0) * 2 <= lo * 3;
+            // A point or a comma between figures (a comma hangs below their line): half their
+            // height or less, a faint row of its soft edge over (at 8 px a comma's tail shows 5
+            // rows or 6 by where it falls, an 11-row "1" beside it).
+            const bool dot = lo * 2 <= hi + 1 && int(small.x1 - small.x0) * 2 <= lo * 3;
             if (overlap_y * (dot ? 3 : 2) < lo || 2 * gap_x > hi) continue;
             if (hi * 10 > lo * 17 && !dot) continue;
             parent[root(i)] = root(j);

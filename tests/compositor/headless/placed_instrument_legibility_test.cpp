@@ -1,6 +1,8 @@
 // An apex or heads-up instrument a user moves out of the bottom row keeps its default width. On the
 // upright 720p file, whose texts stand 8 px, it must still hold its texts inside its plates and
-// bezels, as it does grown in the row: "1013 W" once ran 46 px in a 45 px window.
+// bezels, as it does grown in the row: "1013 W" once ran 46 px in a 45 px window. With the apex
+// cadence or the profile itself moved, the profile's "1,207" and "11,376" read as one figure each,
+// their comma's tail a faint row taller at some places.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
@@ -53,6 +55,7 @@ TEST_P(PlacedInstrumentTest, ItsTextsReadOnAnUpright720pFile) {
 
 INSTANTIATE_TEST_SUITE_P(UprightFile, PlacedInstrumentTest,
                          ::testing::Values(Case{"apex", OverlayType::Power}, Case{"apex", OverlayType::HeartRate},
+                                           Case{"apex", OverlayType::Cadence}, Case{"apex", OverlayType::ElevationGraph},
                                            Case{"anime", OverlayType::Power}, Case{"anime", OverlayType::HeartRate},
                                            Case{"anime", OverlayType::Cadence}),
                          [](const auto& info) {

@@ -139,7 +139,8 @@ OverlayElement export_instrument_in_room(const DrawingInputs& inputs, const Fram
             row.push_back({&other, laid(other)});
         } else if (renders::stands_at_foot(other)) {
             const auto r = export_element_rect(inputs, frame, other, width, height);
-            row.push_back({&other, {r.x - window.x, r.y - window.y, r.w, r.h}, false});
+            row.push_back(
+                renders::still_in_row(other, {r.x - window.x, r.y - window.y, r.w, r.h}, gpu_layer_kind(inputs, other)));
         }
     }
     return renders::placed_at(e, renders::instrument_room(e, laid(e), room, file, row), room);

@@ -9,6 +9,7 @@
 #include "compositor/canvas/render_pass.h"
 #include "compositor/canvas/render_plan.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/renders/segment_renders.h"
 
 namespace corvanta::compositor::renders {
 
@@ -85,10 +86,13 @@ std::optional<std::vector<drawing::RectF>> row_in_line(std::span<const RowPlace>
         if (right - left < r.w) return std::nullopt;
         r.x = std::clamp(r.x, left, right - r.w);
     }
+    // A corner's grown instrument and a still one that gives way to it are kept apart by that one.
+    const auto kept_apart = [&](const RowPlace& a, const RowPlace& b) { return a.grows && !centred(a) && b.gives_way; };
     for (std::size_t i = 0; i < row.size(); ++i)
-        for (std::size_t j = i + 1; j < row.size(); ++j)
-            if ((row[i].grows || row[j].grows) && apart(out[i], out[j]) < std::fmin(gap, apart(row[i].rect, row[j].rect)))
-                return std::nullopt;
+        for (std::size_t j = i + 1; j < row.size(); ++j) {
+            if (!(row[i].grows || row[j].grows) || kept_apart(row[i], row[j]) || kept_apart(row[j], row[i])) continue;
+            if (apart(out[i], out[j]) < std::fmin(gap, apart(row[i].rect, row[j].rect))) return std::nullopt;
+        }
     return out;
 }
 
@@ -136,6 +140,10 @@ bool grows_in_bottom_row(const layout::OverlayElement& e, std::uint8_t gpu_kind)
 }
 
 bool stands_at_foot(const layout::OverlayElement& e) { return shown(e) && at_foot(e.anchor); }
+
+RowPlace still_in_row(const layout::OverlayElement& e, const drawing::RectF& rect, std::uint8_t gpu_kind) {
+    return {&e, rect, false, !seen_by_its_rect(gpu_kind)};
+}
 
 drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF window,
                                drawing::SizeF file, std::span<const RowPlace> row) {
@@ -207,9 +215,9 @@ layout::OverlayElement canvas_instrument_in_room(const overlay::OverlayCanvas& c
         if (grows_in_bottom_row(other, kind_of(other)))
             row.push_back({&other, laid(other)});
         else if (stands_at_foot(other))
-            row.push_back(
-                {&other, other.pixel_rect(window.w, window.h, c.element_speedometer_style(other), c.resolve_element_style(other)),
-                 false});
+            row.push_back(still_in_row(
+                other, other.pixel_rect(window.w, window.h, c.element_speedometer_style(other), c.resolve_element_style(other)),
+                kind_of(other)));
     }
     return placed_at(e, instrument_room(e, laid(e), window, file, row), window);
 }

@@ -31,16 +31,22 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] bool grows_in_room(const layout::OverlayElement& e, std::uint8_t gpu_kind);
 // Whether it grows in the bottom row: that, and anchored at the frame's foot.
 [[nodiscard]] bool grows_in_bottom_row(const layout::OverlayElement& e, std::uint8_t gpu_kind);
-// Whether it is shown anchored at the frame's foot (an instrument of the row grows past it or not).
+// Whether it is shown anchored at the frame's foot (what a square window's row is laid out around
+// where it does not grow).
 [[nodiscard]] bool stands_at_foot(const layout::OverlayElement& e);
 
 // An element of the bottom row, with its rect as laid out in the file: one that grows, or one that
-// stands still at the foot (what a square window's row is laid out around).
+// stands still at the foot.
 struct RowPlace {
     const layout::OverlayElement* element = nullptr;
     drawing::RectF rect;
     bool grows = true;
+    // A still one the canvas draws, which steps clear along its row of the corners' grown
+    // instruments itself (not of a centred one).
+    bool gives_way = false;
 };
+// A still place of the row for an element drawn by a GPU primitive of that kind.
+[[nodiscard]] RowPlace still_in_row(const layout::OverlayElement& e, const drawing::RectF& rect, std::uint8_t gpu_kind);
 
 // Where `e` (an element that grows_in_room), laid out at `rect` in a window of `window` pixels of a
 // file of `file` pixels (rects from the window's top-left corner), draws among `row` (every element

@@ -261,6 +261,51 @@ TEST(TextsInPixels, AFiguresCapitalsReadAsTallAsItsPixelsHoldThem) {
         }
 }
 
+// A GPU text's words are found in the pixels alone. A grouping comma stays in its figures' word:
+// at 8 px its tail shows 5 rows or 6 by where it falls, beside a "1" of 11 rows, and at 6 the apex
+// profile's "1,207" once read as "1" and ",207" 2 px apart. A mark a row taller is no comma, and a
+// taller text 2 px from the figures still crowds them.
+TEST(TextsInPixels, AGroupingCommaKeepsItsFiguresOneWordAndCrowdingIsStillSeen) {
+    struct Box {
+        int x0, y0, x1, y1;  // columns and rows, the ends excluded
+    };
+    struct Case {
+        const char* name;
+        std::vector<Box> marks;
+        std::size_t words;
+        bool crowded;
+    };
+    // "1", then figures of 12 rows from column 23, 2 px apart.
+    const auto figures = [](std::vector<Box> between) {
+        std::vector<Box> out{{10, 20, 15, 31}};
+        for (const auto& b : between) out.push_back(b);
+        for (const int x : {23, 32, 41}) out.push_back({x, 20, x + 7, 32});
+        return out;
+    };
+    const Case cases[] = {
+        {"a comma's tail of 5 rows", figures({{17, 29, 20, 34}}), 1, false},
+        {"a comma's tail of 6 rows", figures({{17, 29, 20, 35}}), 1, false},
+        {"a mark of 7 rows, 2 px from the 1", figures({{17, 29, 20, 36}}), 3, true},
+        {"a taller text 2 px from the figures", {{10, 20, 17, 32}, {19, 20, 26, 32}, {28, 11, 40, 32}, {42, 11, 54, 32}}, 2, true},
+    };
+    constexpr int W = 80, H = 60;
+    for (const auto& c : cases) {
+        legibility::SeenFrame f;
+        f.width = W;
+        f.height = H;
+        f.with.assign(std::size_t(W) * H * 4, 0);
+        f.without = f.with;
+        for (const auto& b : c.marks)
+            for (int y = b.y0; y < b.y1; ++y)
+                for (int x = b.x0; x < b.x1; ++x) std::fill_n(&f.with[(std::size_t(y) * W + x) * 4], 4, std::uint8_t{255});
+        f.texts = legibility::texts_in_pixels(f);
+        EXPECT_EQ(f.texts.size(), c.words) << c.name;
+        const auto found = legibility::layout_faults(f);
+        const bool crowded = std::any_of(found.begin(), found.end(), [](const std::string& s) { return s.find(" stands ") != std::string::npos; });
+        EXPECT_EQ(crowded, c.crowded) << c.name << ":\n" << fmt::format("{}", fmt::join(found, "\n"));
+    }
+}
+
 // The check draws both pictures with one renderer: after a frame with its texts, the GPU looks
 // draw the same frame without them while a probe hides them, as a renderer of its own does.
 TEST(TextProbe, ARendererThatDrewTheTextsHidesThemNextFrame) {

@@ -1,6 +1,7 @@
-// On an upright 720p file (a landscape clip kept at 9:16) the apex heart rate stands larger in the bottom row than its laid-out
-// box. While the layout is edited, a press on its picture where it reaches past that box selects
-// it, as a press anywhere else on what a user sees of it does.
+// On an upright or square 720p file (a landscape clip kept at 9:16 or 1:1) the apex heart rate
+// stands larger in the bottom row than its laid-out box. While the layout is edited, a press on its
+// picture where it reaches past that box selects it, as a press anywhere else on what a user sees
+// of it does.
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -23,8 +24,15 @@ using compositor::layout::OverlayType;
 
 constexpr int kSeconds = 2;
 
+// The project's shape and the file a 360p clip makes of it.
+struct Shape {
+    const char* name;
+    const char* aspect;
+    float width, height;
+};
+
 // Set up as the program starts: the readouts and the editing routines registered.
-class GrownInstrumentSelect : public GpuLayerJourney {
+class GrownInstrumentSelect : public GpuLayerJourney, public ::testing::WithParamInterface<Shape> {
 protected:
     void SetUp() override {
         GpuLayerJourney::SetUp();
@@ -33,7 +41,8 @@ protected:
     }
 };
 
-TEST_F(GrownInstrumentSelect, APressOnTheGrownPictureOutsideItsLaidOutBoxSelectsIt) {
+TEST_P(GrownInstrumentSelect, APressOnTheGrownPictureOutsideItsLaidOutBoxSelectsIt) {
+    const auto& shape = GetParam();
     const fs::path clip = grey_clip("grown_select.mp4", kSeconds, 640, 360);
     ASSERT_FALSE(clip.empty());
     const fs::path folder = test_home() / "grown_select_exports";
@@ -41,11 +50,11 @@ TEST_F(GrownInstrumentSelect, APressOnTheGrownPictureOutsideItsLaidOutBoxSelects
     opener->duration = kSeconds;
     opener->width = 640, opener->height = 360;
     open_clip_and_ride(d, zenity, clip, moving_ride("grown_select.gpx", telemetry::SportType::Cycling, 8.0));
-    ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait"));
+    ASSERT_TRUE(choose(d, "header.aspect", shape.aspect));
     const auto& file = d.state().overlay_canvas.file_frame;
     ASSERT_TRUE(file);
-    ASSERT_EQ(file->w, 720.0f);
-    ASSERT_EQ(file->h, 1280.0f);
+    ASSERT_EQ(file->w, shape.width);
+    ASSERT_EQ(file->h, shape.height);
 
     ElementId id;
     for (const auto& e : d.state().document.overlay.layout.elements)
@@ -96,10 +105,14 @@ TEST_F(GrownInstrumentSelect, APressOnTheGrownPictureOutsideItsLaidOutBoxSelects
     EXPECT_GT(farthest, 4.0f) << "the picture reaches only " << farthest << " px past its laid-out box";
 
     d.click(*press);
-    EXPECT_EQ(d.state().editor.selected_overlay, id)
-        << "a press on the heart rate's picture at (" << press->x << ", " << press->y << "), " << farthest
-        << " px past its laid-out box, does not select it";
+    EXPECT_EQ(d.state().editor.selected_overlay, id) << "a press on the heart rate's picture at (" << press->x << ", " << press->y
+                                                     << "), " << farthest << " px past its laid-out box, does not select it";
 }
+
+INSTANTIATE_TEST_SUITE_P(SmallFiles, GrownInstrumentSelect,
+                         ::testing::Values(Shape{"upright", "9:16 Portrait", 720.0f, 1280.0f},
+                                           Shape{"square", "1:1 Square", 720.0f, 720.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvanta::app

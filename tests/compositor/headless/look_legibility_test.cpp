@@ -286,7 +286,10 @@ TEST(TextsInPixels, AGroupingCommaKeepsItsFiguresOneWordAndCrowdingIsStillSeen) 
         {"a comma's tail of 5 rows", figures({{17, 29, 20, 34}}), 1, false},
         {"a comma's tail of 6 rows", figures({{17, 29, 20, 35}}), 1, false},
         {"a mark of 7 rows, 2 px from the 1", figures({{17, 29, 20, 36}}), 3, true},
-        {"a taller text 2 px from the figures", {{10, 20, 17, 32}, {19, 20, 26, 32}, {28, 11, 40, 32}, {42, 11, 54, 32}}, 2, true},
+        {"a taller text 2 px from the figures",
+         {{10, 20, 17, 32}, {19, 20, 26, 32}, {28, 11, 40, 32}, {42, 11, 54, 32}},
+         2,
+         true},
     };
     constexpr int W = 80, H = 60;
     for (const auto& c : cases) {
@@ -301,7 +304,8 @@ TEST(TextsInPixels, AGroupingCommaKeepsItsFiguresOneWordAndCrowdingIsStillSeen) 
         f.texts = legibility::texts_in_pixels(f);
         EXPECT_EQ(f.texts.size(), c.words) << c.name;
         const auto found = legibility::layout_faults(f);
-        const bool crowded = std::any_of(found.begin(), found.end(), [](const std::string& s) { return s.find(" stands ") != std::string::npos; });
+        const bool crowded =
+            std::any_of(found.begin(), found.end(), [](const std::string& s) { return s.find(" stands ") != std::string::npos; });
         EXPECT_EQ(crowded, c.crowded) << c.name << ":\n" << fmt::format("{}", fmt::join(found, "\n"));
     }
 }

@@ -1,7 +1,7 @@
 // A clip of another shape shows between bars in the file, its overlays laid out in its picture.
 // The apex instruments of the bottom row stand where the file draws them in the preview too: grown
-// as on a file of the picture's shape (an upright picture 720 wide raises their texts), not as on
-// the whole file, and inside the picture.
+// as on a file of the picture's shape (an upright or square picture 720 wide raises their texts),
+// not as on the whole file, and inside the picture.
 #include <gtest/gtest.h>
 
 #include "compositor/canvas/render_pass.h"
@@ -83,7 +83,7 @@ TEST_P(InstrumentsInClipPicture, ThePreviewPlacesEachWhereTheFileDrawsIt) {
         EXPECT_NEAR(preview.w, file.w, 0.5f);
         EXPECT_NEAR(preview.h, file.h, 0.5f);
         if (c.grows)
-            EXPECT_GT(file.w, laid.w * 1.2f) << "the texts are raised in an upright picture 720 wide: the instrument grows";
+            EXPECT_GT(file.w, laid.w * 1.2f) << "the texts are raised in a picture 720 wide: the instrument grows";
         else
             EXPECT_NEAR(file.w, laid.w, 0.01f) << "nothing is raised past its share in a wide picture";
         EXPECT_GE(file.x, picture.x - 0.5f);
@@ -96,7 +96,7 @@ TEST_P(InstrumentsInClipPicture, ThePreviewPlacesEachWhereTheFileDrawsIt) {
 
 INSTANTIATE_TEST_SUITE_P(UprightFile, InstrumentsInClipPicture,
                          ::testing::Values(Case{"filling_the_frame", 720, 1280, true}, Case{"three_four_clip", 480, 640, true},
-                                           Case{"landscape_clip", 640, 360, false}),
+                                           Case{"square_clip", 720, 720, true}, Case{"landscape_clip", 640, 360, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -274,7 +274,8 @@ TEST_P(HeadsUpTexts, TheCorridorsScaleFiguresShowTheirCounters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, HeadsUpTexts,
-                         ::testing::Values(ls::kLandscape, ls::kPortrait, ls::kSquare, ls::Shape{960, 540}, ls::Shape{720, 1280}),
+                         ::testing::Values(ls::kLandscape, ls::kPortrait, ls::kSquare, ls::Shape{960, 540}, ls::Shape{720, 1280},
+                                           ls::Shape{720, 720}),
                          [](const auto& info) { return fmt::format("w{}x{}", info.param.width, info.param.height); });
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, HeadsUpGauges, ::testing::Range<std::size_t>(0, std::size(kGaugeShapes)),

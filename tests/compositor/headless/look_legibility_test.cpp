@@ -166,8 +166,11 @@ std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> square_file_cases
     }
     // The apex instruments of the bottom row, their texts raised to 8 px in dials laid out for 6,
     // ran past their plates until the row grew; grown as on an upright file, the profile rose
-    // onto the distance readouts above.
+    // onto the distance readouts above. The heads-up gauges, with no room at 8 px, drew their
+    // titles, values and units at 7.3-7.9 px and the squeezed cadence value read 2.82:1 over
+    // snow until the row grew.
     out.emplace_back(ls::look_named("apex"), kSquare720pIndex, ls::Layout::Cycling);
+    out.emplace_back(ls::look_named("anime"), kSquare720pIndex, ls::Layout::Cycling);
     return out;
 }
 

@@ -35,13 +35,19 @@ constexpr float kLeastCasingReach = 1.25f;  // px, on any frame
 // On a small file capitals in proportion (4.5 px at 540 lines, 6 px on a 720p upright or square
 // file) draw strokes thinner than a pixel that blur into their casing and the footage: elements
 // laid out in a window of a landscape 960 x 540 or more, or of an upright or square frame 720 or
-// more wide, of a file as large keep them this tall. Narrower upright frames (an upright clip's own
-// shape fitted into 1080 lines, 600 x 1080) would raise them by more than their layouts have room
-// for, and smaller frames (thumbnails, proxies) would give a text a share of their height no layout
-// holds: all stay in proportion.
+// more wide, of a file as large keep them this tall. Smaller frames (thumbnails, proxies) would
+// give a text a share of their height no layout holds: they stay in proportion.
 constexpr float kLeastFileCapHeight = 8.0f;  // px
 constexpr SizeF kLeastRaisedFrame{960.0f, 540.0f};
 constexpr float kLeastRaisedLines = 720.0f;
+// Upright files from 540 to 720 wide (an "Original" export of a 540 x 960 clip, or an upright
+// clip's own shape fitted into 1080 lines), laid out in a window as wide of a file as narrow:
+// raised as far, their widgets wide enough for their texts growing in height alone. A window that
+// narrow of a larger file (an upright clip's picture between bars) stays in proportion: its
+// layouts were not made for it. So does a 540 x 540 file, whose result card, grown as far among
+// every element of the cycling layout, finds no clear place.
+constexpr float kLeastNarrowCapHeight = 8.0f;  // px
+constexpr float kLeastNarrowWidth = 540.0f;
 
 float at_least(float size, const Font& font, float least_cap_height) {
     if (!(least_cap_height > 0.0f)) return size;
@@ -78,16 +84,24 @@ namespace {
 
 // A window worked out from a preview's kept part of its video lands a few millionths short of the
 // file's whole pixels: within half a pixel it is the file's size.
+constexpr float kNear = 0.5f;
+
 bool raised(SizeF frame) {
-    constexpr float kNear = 0.5f;
     return (frame.w + kNear >= kLeastRaisedFrame.w && frame.h + kNear >= kLeastRaisedFrame.h) ||
            (frame.w + kNear >= kLeastRaisedLines && frame.h + kNear >= frame.w);
+}
+
+// An upright frame from 540 up to 720 wide.
+bool narrow_upright(SizeF frame) {
+    return frame.w + kNear >= kLeastNarrowWidth && frame.w + kNear < kLeastRaisedLines && frame.h > frame.w + kNear;
 }
 
 // What elements laid out in a window of `window` pixels of a file of `file` pixels keep to there.
 Legibility in_file(SizeF window, SizeF file, float opacity) {
     Legibility l = in_proportion(window, opacity);
     if (raised(window) && raised(file)) l.least_cap_height = std::fmax(l.least_cap_height, kLeastFileCapHeight);
+    else if (narrow_upright(window) && narrow_upright(file))
+        l.least_cap_height = std::fmax(l.least_cap_height, kLeastNarrowCapHeight), l.narrow_file = true;
     // The casing keeps its proportion to the least capital, raised with it. On a small output a
     // casing under about a pixel and a quarter vanishes into the smoothing of the ink's own edge.
     l.casing->reach = std::fmax(Casing{}.reach * l.least_cap_height / kLeastCapHeight, kLeastCasingReach);
@@ -157,6 +171,8 @@ std::optional<FileFrameLines> file_frame_lines() {
     if (!current || !current->file_lines) return std::nullopt;
     return FileFrameLines{*current->file_lines, current->file_scale};
 }
+
+bool on_narrow_file() { return current && current->narrow_file; }
 
 RectF layout_room(const DrawTarget& frame) {
     if (current && current->room) return *current->room;

@@ -28,13 +28,16 @@ struct Legibility {
     // preview shows), and the picture's pixels per pixel of that file; none when no file is known.
     std::optional<float> file_lines;
     float file_scale = 1.0f;
+    // Raised on an upright file narrower than 720 px, whose width holds no wider widgets.
+    bool narrow_file = false;
     bool operator==(const Legibility&) const = default;
 };
 
 // What every overlay element keeps to in a video of that size: capitals at least 9 px tall and a
 // casing reaching 1.75 px at 1080 lines, in proportion at other sizes, the capitals never under
-// 8 px on landscape frames of 960 x 540 or more and on upright or square frames 720 or more wide
-// (the 720p upright and square files), the casing in proportion to them and never under 1.25 px.
+// 8 px on landscape frames of 960 x 540 or more, on upright or square frames 720 or more wide
+// (the 720p upright and square files) and on upright frames 540 to 720 wide (a 540 x 960 file),
+// the casing in proportion to them and never under 1.25 px.
 [[nodiscard]] Legibility overlay_legibility(SizeF video, float opacity);
 // The same for elements laid out in `window` of a larger frame (the picture a frame shows): the
 // least size follows the window, and a widget that grows keeps to it; the casing stays in
@@ -107,6 +110,9 @@ struct FileFrameLines {
     float scale;
 };
 [[nodiscard]] std::optional<FileFrameLines> file_frame_lines();
+// Whether the element being drawn on this thread is raised on an upright file under 720 px wide
+// (draw_legibly): a widget wide enough for its raised texts grows in height alone there.
+[[nodiscard]] bool on_narrow_file();
 // The window the element being drawn on this thread is laid out in (draw_legibly): its
 // legibility's room, else the whole frame.
 [[nodiscard]] RectF layout_room(const DrawTarget& frame);

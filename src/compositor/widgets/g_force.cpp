@@ -156,6 +156,13 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         if (ink->x + ink->w > room.x + room.w && 2.0f * cx - ink->x - ink->w >= room.x) {
             scale_x = 2.0f * cx - scale_x;
             scale_align = HAlign::Right;
+            // On a narrower file it comes beside the title's first letter: a word's space from it.
+            const auto moved = readable_ink(
+                apart(make_run(scale_text, {scale_x, scale_y}, white(1), scale_size, font, HAlign::Right, VAlign::Bottom)));
+            const auto title =
+                readable_ink(make_run("G-FORCE", {cx, title_y}, white(1), title_size, font, HAlign::Center, VAlign::Center));
+            if (on_narrow_file() && moved && title && moved->y < title->y + title->h && title->y < moved->y + moved->h)
+                scale_x -= std::fmax(moved->x + moved->w + word_space(scale_size, font) - title->x, 0.0f);
         }
     }
     // The cross, the rings and the scale stay put; only the dot and the total move.

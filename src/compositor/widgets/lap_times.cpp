@@ -28,7 +28,7 @@ TextRun time_run(const std::string& time, PointF at, Rgba colour, float size, co
 
 // The title's two words a reader's gap apart past their casings: at a small list's size the
 // font's space left about 2 px between their inks, and the casings closed it ("LAPTIMES").
-void draw_title(DrawTarget& frame, PointF at, Rgba colour, float size, const Font& font) {
+std::pair<TextRun, TextRun> title_runs(PointF at, Rgba colour, float size, const Font& font) {
     const TextRun lap = make_run("LAP", at, colour, size, font, HAlign::Left, VAlign::Center);
     TextRun times = make_run("TIMES", at, colour, size, font, HAlign::Left, VAlign::Center);
     times.position.x += readable_width(lap) + word_space(size, font);
@@ -37,12 +37,32 @@ void draw_title(DrawTarget& frame, PointF at, Rgba colour, float size, const Fon
         const float gap = 2.0f * std::fmax(legible_px(Casing{}.reach), 1.25f) + legible_px(4.0f) + 2.0f;
         times.position.x += std::fmax(0.0f, lap_ink->x + lap_ink->w + gap - times_ink->x);
     }
+    return {lap, times};
+}
+
+void draw_title(DrawTarget& frame, PointF at, Rgba colour, float size, const Font& font) {
+    const auto [lap, times] = title_runs(at, colour, size, font);
     frame.fill_text(lap);
     frame.fill_text(times);
 }
 
 std::string row_label(const LapRow& row) {
     return row.current ? fmt::format("\u25B8 LAP {}", row.lap_number) : fmt::format("LAP {}", row.lap_number);
+}
+
+// The width a list `h` tall needs for its title and rows at the sizes they are drawn at: each
+// within the margins (7% of the width either side).
+float needed_width(const std::vector<LapRow>& rows, float h, const Font& font) {
+    const float U = h / (static_cast<float>(rows.size()) * 0.094f + 0.12f + 0.0564f);
+    const float RH = 0.094f * U;
+    const float M = readable_size(0.52f * RH, font);
+    const auto [lap, times] = title_runs({}, {1, 1, 1, 1}, 0.04f * U, font);
+    float widest = times.position.x + readable_width(times);
+    for (const auto& row : rows) {
+        const float label = text_width(row_label(row), readable_size(0.45f * RH, font), font);
+        widest = std::fmax(widest, label + 0.3f * M + readable_width(time_run(format_lap_time(row.time), {}, {1, 1, 1, 1}, M, font)));
+    }
+    return widest / 0.86f;
 }
 
 }  // namespace
@@ -96,6 +116,14 @@ void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<te
     // share of the room, its top rose into what stands above it (the lap count's "/").
     if (const RectF room = layout_room(frame); grown.h > rect.h && rect.y + grown.h <= room.y + room.h)
         grown.y = std::fmax(grown.y, rect.y);
+    // A narrow file has no width to spare beside it: the list grows only as wide as its raised
+    // texts need, on its side of the frame.
+    if (on_narrow_file()) {
+        const float w = std::clamp(needed_width(rows, grown.h, font), rect.w, grown.w);
+        const RectF room = layout_room(frame);
+        if (rect.x + 0.5f * rect.w > room.x + 0.5f * room.w) grown.x += grown.w - w;
+        grown.w = w;
+    }
     const auto [x, y, w, h] = grown;
     const float U = h / (n * 0.094f + 0.12f + 0.0564f);
     const float RH = 0.094f * U;

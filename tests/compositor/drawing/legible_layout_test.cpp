@@ -53,7 +53,8 @@ TEST(GrowthLimit, KeepsTheGrownRectInsideTheRoom) {
 
 // The least capital each file's frame keeps, and the preview of that file at its size (its window
 // worked out from the kept part of the video lands a few millionths short of whole pixels): 8 px
-// on the small landscape files and on the upright and square files the export's 720p writes, in
+// on the small landscape files, on the upright and square files the export's 720p writes and on
+// upright ones from 540 to 720 wide (an upright clip's "Original" at 540 lines or at 1080), in
 // proportion on narrower upright frames, smaller squares and thumbnails.
 TEST(LeastCapital, EachFileFrameKeepsItsOwn) {
     const struct {
@@ -67,15 +68,28 @@ TEST(LeastCapital, EachFileFrameKeepsItsOwn) {
         {"9:16 at 720p", {720, 1280}, 8.0f},
         {"4:5 at 720p", {720, 900}, 8.0f},
         {"1:1 at 720p", {720, 720}, 8.0f},
-        {"an upright clip fitted into 1080 lines", {600, 1080}, 5.0f},
-        {"9:16 at 540 lines", {540, 960}, 4.5f},
+        {"an upright clip fitted into 1080 lines", {600, 1080}, 8.0f},
+        {"9:16 at 540 lines", {540, 960}, 8.0f},
         {"1:1 at 540 lines", {540, 540}, 4.5f},
+        {"9:16 at 480 lines", {480, 854}, 4.0f},
+        {"1:1 at 480 lines", {480, 480}, 4.0f},
+        {"4:3 at 540 lines", {720, 540}, 4.5f},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(overlay_legibility(c.file, 1.0f).least_cap_height, c.least, 1e-3f) << c.name;
         const RectF window{0.0f, 0.0f, c.file.w * (1.0f - 3e-6f), c.file.h * (1.0f - 3e-6f)};
         EXPECT_NEAR(framed_legibility(window, c.file, 1.0f, 1.0f).least_cap_height, c.least, 1e-2f) << c.name << ", its preview";
     }
+}
+
+// A window as narrow of a larger file keeps the file's proportion (an upright clip's picture
+// between the bars of a landscape file), and a narrow file shown larger keeps its own, scaled.
+TEST(LeastCapital, ANarrowWindowFollowsItsFile) {
+    EXPECT_NEAR(framed_legibility({660, 0, 600, 1080}, {1920, 1080}, 1.0f, 1.0f).least_cap_height, 5.0f, 1e-3f);
+    EXPECT_FALSE(framed_legibility({660, 0, 600, 1080}, {1920, 1080}, 1.0f, 1.0f).narrow_file);
+    const auto shown = framed_legibility({0, 0, 1080, 1920}, {540, 960}, 2.0f, 1.0f);
+    EXPECT_NEAR(shown.least_cap_height, 16.0f, 1e-3f);
+    EXPECT_TRUE(shown.narrow_file);
 }
 
 }  // namespace

@@ -521,9 +521,14 @@ std::vector<Piece> pieces_of(std::vector<std::uint8_t> changed, int W, int H) {
 
 float least_cap_height(int lines) { return 9.0f * float(lines) / 1080.0f; }
 
+// The least cap height on an upright file 540 to 720 wide.
+constexpr float kNarrowFileCapHeight = 8.0f;
+
 float least_file_cap_height(int width, int height) {
     const int lines = std::min(width, height);
-    return width >= 720 && height >= width ? std::max(least_cap_height(lines), 8.0f) : least_cap_height(lines);
+    if (height >= width && width >= 720) return std::max(least_cap_height(lines), 8.0f);
+    if (height > width && width >= 540) return std::max(least_cap_height(lines), kNarrowFileCapHeight);
+    return least_cap_height(lines);
 }
 
 int least_gap(int lines) { return int(std::ceil(2.0 * double(lines) / 1080.0 - 1e-9)); }

@@ -8,7 +8,8 @@
 //       gap between lines, and 2 px at 1080 lines all round, diagonals too), and no other ink (a
 //       bar, a ring, a needle, its card's edge) reaches into its letters;
 //   (b) its capitals are at least 9 px tall at 1080 lines, in proportion at other sizes, and never
-//       under 8 px on an upright or square file 720 or more wide (a 720p upright or square file);
+//       under 8 px on an upright or square file 720 or more wide (a 720p upright or square file)
+//       nor on an upright file 540 to 720 wide;
 //   (c) over dark, grey and bright footage, the pixels just outside its letters (its rim, or the
 //       picture behind it where it has none) stand 3:1 or more apart from its letters, all round
 //       but for a fifth of the edge at most.
@@ -69,7 +70,8 @@ struct Piece {
 // The least cap height at that many lines: 9 px at 1080.
 [[nodiscard]] float least_cap_height(int lines);
 // The least cap height of a file of that size: least_cap_height of its lines, never under 8 px on an
-// upright or square file 720 or more wide (a 720p upright or square file).
+// upright or square file 720 or more wide (a 720p upright or square file) nor on an upright file
+// 540 to 720 wide.
 [[nodiscard]] float least_file_cap_height(int width, int height);
 
 // The least clear gap between two texts' ink at that many lines: 2 px at 1080.

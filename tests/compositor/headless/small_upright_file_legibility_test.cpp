@@ -1,0 +1,89 @@
+// The upright files under 720 px wide: an "Original" export of a 540x960 clip, or of an upright
+// clip fitted into 1080 lines (600x1080). Every text of the layouts as they come reads there, at
+// the peak in feet and miles and at the sample moment in metres, over dark, grey and bright
+// footage. In proportion to 1080 lines their capitals stood 4.5 and 5 px tall, strokes thinner
+// than a pixel that read under 3:1 nearly everywhere; raised to 8 px, the lap list grown as wide
+// as tall lay over the sector table and the lap timer, and the G-force scale, standing up the
+// ring's other side, touched the dial's title.
+#include <algorithm>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "backdrops.h"
+#include "common/review_png.h"
+#include "export_drawing.h"
+#include "legibility_check.h"
+
+namespace corvanta::compositor::headless {
+namespace {
+
+namespace ls = tools::look_sheet;
+
+struct NarrowFile {
+    const char* name;
+    ls::Shape shape;
+};
+constexpr NarrowFile kNarrowFiles[] = {{"upright_540", {540, 960}}, {"upright_600", {600, 1080}}};
+
+using Case = std::tuple<std::uint8_t, std::size_t, ls::Layout>;
+struct NarrowFileLegibilityTest : DrawsAsExported<::testing::TestWithParam<Case>> {};
+
+TEST_P(NarrowFileLegibilityTest, EveryTextOfTheLayoutAsItComesReads) {
+    const auto& [look, file, layout] = GetParam();
+    const ls::Shape shape = kNarrowFiles[file].shape;
+    auto elements = ls::layout_of(layout).elements;
+    std::erase_if(elements, [](const auto& e) { return !e.visible; });
+    std::vector<std::string> found;
+    for (const auto values : {ls::Values::PeakImperial, ls::Values::Sample}) {
+        const auto& ride = ls::ride_of(layout, values);
+        const auto canvas = ls::canvas_for(elements, look, ride, shape, false, ls::imperial(values));
+        const auto frame = legibility::look_at(canvas, ride, shape);
+        ASSERT_TRUE(frame) << frame.error().message;
+        // The picture by eye over grey and bright footage, as the file holds it.
+        if (corvanta::testing::review_png_dir())
+            for (const auto backdrop : {ls::Backdrop::Grey, ls::Backdrop::Bright}) {
+                const ls::Picture picture{"layout", frame->width, frame->height, frame->with};
+                const auto path = corvanta::testing::review_png_path(
+                    fmt::format("{}_{}_{}_{}_{}.png", ls::kLookNames[look], kNarrowFiles[file].name, ls::kLayoutNames[std::size_t(layout)],
+                                ls::kValuesNames[std::size_t(values)], ls::kBackdropNames[std::size_t(backdrop)]));
+                ASSERT_TRUE(corvanta::testing::write_premultiplied_png(*path, ls::over_backdrop(picture, backdrop), frame->width,
+                                                                       frame->height));
+            }
+        for (auto& f : legibility::faults(*frame)) found.push_back(std::string(ls::kValuesNames[std::size_t(values)]) + ": " + f);
+    }
+    EXPECT_TRUE(found.empty()) << found.size() << " faults:\n" << fmt::format("{}", fmt::join(found, "\n"));
+}
+
+// The looks whose layout reads on each file.
+std::vector<Case> narrow_file_cases() {
+    const struct {
+        std::size_t file;
+        ls::Layout layout;
+        std::vector<std::string_view> looks;
+    } rows[] = {
+        {0, ls::Layout::Cycling, {"modern", "segmented_led", "minimal", "race_broadcast", "voxel_luxe", "retro_pixel", "anime"}},
+        {0, ls::Layout::Motorsport,
+         {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"}},
+        {1, ls::Layout::Cycling, {"modern", "gradient_ring", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"}},
+        {1, ls::Layout::Motorsport,
+         {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel",
+          "anime"}},
+    };
+    std::vector<Case> out;
+    for (const auto& row : rows)
+        for (const auto name : row.looks) out.emplace_back(ls::look_named(name), row.file, row.layout);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AsTheyCome, NarrowFileLegibilityTest, ::testing::ValuesIn(narrow_file_cases()), [](const auto& info) {
+    return fmt::format("{}_{}_{}", ls::kLookNames[std::get<0>(info.param)], kNarrowFiles[std::get<1>(info.param)].name,
+                       ls::kLayoutNames[std::size_t(std::get<2>(info.param))]);
+});
+
+}  // namespace
+}  // namespace corvanta::compositor::headless

@@ -128,6 +128,10 @@ void draw_gradient_fill_marker(DrawTarget& frame, const RectF& rect, const telem
                                          scaled_height(windowing::sample_at(profile, t), pivot, elevation_scale) * plot.height);
             }
             run.position.y = std::fmin(run.position.y, top - clear);
+            // Lifted that far (on a narrow file, drawn larger) it came to straddle the top edge of
+            // the element's plate: it stands clear above it instead.
+            if (const auto ink = readable_ink(run); ink && ink->y < rect.y && ink->y + ink->h > rect.y)
+                run.position.y -= ink->y + ink->h - rect.y + legible_px(2.0f * Casing{}.reach + 4.0f);
         }
         frame.fill_text(run);
     }

@@ -174,9 +174,11 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
         const auto value_ink = readable_ink(value_run);
         if (value_ink) x = std::fmax(x, value_ink->x + value_ink->w + unit_gap);
         unit_run->position.x = std::fmin(x, right - readable_width(*unit_run));
-        // Pulled in under figures that left it no room (raised on a 720p upright file), the unit
-        // keeps a clear row and an ink gap below them, 3.5 px at 1080 lines.
-        if (const auto unit_ink = readable_ink(*unit_run); value_ink && unit_ink && unit_ink->x < value_ink->x + value_ink->w)
+        // Pulled in under figures that left it no room (raised on a 720p upright file), or to
+        // within their gap (a 540 one), the unit keeps a clear row and an ink gap below them, 3.5 px
+        // at 1080 lines.
+        if (const auto unit_ink = readable_ink(*unit_run);
+            value_ink && unit_ink && unit_ink->x < value_ink->x + value_ink->w + unit_gap)
             unit_run->position.y += std::fmax(value_ink->y + value_ink->h + legible_px(3.5f) - unit_ink->y, 0.0f);
         draw(*unit_run);
     }

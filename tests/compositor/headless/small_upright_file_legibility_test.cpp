@@ -66,7 +66,7 @@ std::vector<Case> narrow_file_cases() {
         ls::Layout layout;
         std::vector<std::string_view> looks;
     } rows[] = {
-        {0, ls::Layout::Cycling, {"modern", "segmented_led", "minimal", "race_broadcast", "voxel_luxe", "retro_pixel", "anime"}},
+        {0, ls::Layout::Cycling, {"modern", "gradient_ring", "segmented_led", "editorial", "minimal", "race_broadcast", "voxel_luxe", "retro_pixel", "anime"}},
         {0, ls::Layout::Motorsport,
          {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"}},
         {1, ls::Layout::Cycling, {"modern", "gradient_ring", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"}},

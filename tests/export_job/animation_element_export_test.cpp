@@ -88,6 +88,12 @@ std::vector<compositor::layout::OverlayElement> laid_out(const ElementCase& c) {
 
 bool is_animation(const compositor::layout::OverlayElement& e) { return e.overlay_type == OverlayType::Lottie; }
 
+// What the element covers: the square "slide" fitted into its box, else the placeholder's whole box.
+std::size_t drawn_area(const ElementCase& c, const compositor::drawing::RectF& box) {
+    if (c.animation && std::string_view(c.animation) == "slide") return std::size_t(std::pow(std::min(box.w, box.h), 2.0f));
+    return std::size_t(box.w * box.h);
+}
+
 // "slide" and "broken", each loaded at `side` a side.
 std::vector<AnimationSource> sources_at(unsigned side) {
     return {{"slide", std::make_shared<const std::string>(kSlide), side, side},
@@ -112,7 +118,9 @@ std::optional<compositor::drawing::ExportFrame> preview_overlay(const compositor
     return std::move(*overlay);
 }
 
-class AnimationElementExport : public ::testing::TestWithParam<ElementCase> {
+// Headless, with the players and drawing routines the editor registers.
+template <typename Case>
+class DrawnAnimation : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
         unsetenv("DISPLAY");
@@ -122,6 +130,8 @@ protected:
         compositor::renders::register_canvas_editing_routines();
     }
 };
+
+class AnimationElementExport : public DrawnAnimation<ElementCase> {};
 
 TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstants) {
     const ElementCase& c = GetParam();
@@ -151,7 +161,7 @@ TEST_P(AnimationElementExport, TheFileShowsWhatThePausedPreviewShowsAtTwoInstant
 
     const auto& laid = *std::find_if(elements.begin(), elements.end(), is_animation);
     const auto box = canvas.element_rect(laid, float(W), float(H), float(W) / float(H));
-    const auto area = std::size_t(box.w * box.h);
+    const auto area = drawn_area(c, box);
     std::vector<std::vector<std::uint8_t>> overlays;
     for (const double at : {0.5, 1.5}) {
         SCOPED_TRACE(fmt::format("at {} s", at));
@@ -274,10 +284,114 @@ TEST_P(AnimationElementExport, TheOverlayOnlyFileHoldsThePausedPreviewsPixels) {
                 inked += o[3] >= 24 ? 1 : 0;
                 unmatched += most > 4 ? 1 : 0;
             }
-        ASSERT_GT(inked, std::size_t(box.w * box.h) / 2) << "the preview draws the element";
+        ASSERT_GT(inked, drawn_area(c, box) / 2) << "the preview draws the element";
         EXPECT_LE(unmatched, 12 + inked / 200);
     }
 }
+
+// A white disc on nothing, in a document of the given size: drawn at the document's own shape it
+// comes out as round as it is, its width over its height the document's.
+std::string disc_document(int w, int h) {
+    return fmt::format(
+        R"({{"v":"5.5.2","fr":30,"ip":0,"op":60,"w":{0},"h":{1},"nm":"disc","ddd":0,"assets":[],"layers":[)"
+        R"({{"ddd":0,"ind":1,"ty":4,"nm":"disc","sr":1,"ip":0,"op":60,"st":0,"ao":0,"bm":0,)"
+        R"("ks":{{"o":{{"a":0,"k":100}},"r":{{"a":0,"k":0}},"a":{{"a":0,"k":[0,0,0]}},"s":{{"a":0,"k":[100,100,100]}},)"
+        R"("p":{{"a":0,"k":[{2},{3},0]}}}},"shapes":[{{"ty":"el","d":1,"nm":"e","s":{{"a":0,"k":[{0},{1}]}},"p":{{"a":0,"k":[0,0]}}}},)"
+        R"({{"ty":"fl","nm":"white","c":{{"a":0,"k":[1,1,1,1]}},"o":{{"a":0,"k":100}},"r":1}}]}}]}})",
+        w, h, w / 2.0, h / 2.0);
+}
+
+struct ShapeCase {
+    const char* name;
+    int width, height;
+    int document_w, document_h;
+    std::optional<std::pair<float, float>> box;  // the element's width and height over the frame's where set
+    bool cycling = false;             // the Cycling Default's own Animation, where it stands
+};
+
+const ShapeCase kShapeCases[] = {
+    {"wide_box_wide_file", 640, 360, 100, 100, std::nullopt},
+    {"wide_box_upright_file", 360, 640, 100, 100, std::nullopt},
+    {"wide_box_square_file", 1080, 1080, 100, 100, std::nullopt},
+    {"upright_box", 960, 540, 100, 100, std::pair{0.1f, 0.5f}},
+    {"wide_document_upright_box", 640, 360, 200, 100, std::pair{0.1f, 0.4f}},
+    {"wide_document_wide_box", 1920, 1080, 200, 100, std::nullopt},
+    {"cycling_default_small_file", 960, 540, 100, 100, std::nullopt, true},
+    {"cycling_default_upright_file", 1080, 1920, 100, 100, std::nullopt, true},
+};
+
+struct Ink {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    void add(int x, int y) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+    }
+    [[nodiscard]] bool empty() const { return x1 < 0; }
+    [[nodiscard]] double w() const { return x1 - x0; }
+    [[nodiscard]] double h() const { return y1 - y0; }
+    [[nodiscard]] double cx() const { return (x0 + x1) / 2.0; }
+    [[nodiscard]] double cy() const { return (y0 + y1) / 2.0; }
+};
+
+class AnimationShape : public DrawnAnimation<ShapeCase> {};
+
+// The animation keeps its document's shape in the element's box, fitted and centred, in the paused
+// preview and in the file alike: stretched over the box, a disc came out a flat ellipse.
+TEST_P(AnimationShape, TheDocumentKeepsItsShapeFittedAndCentredInTheBox) {
+    const ShapeCase& c = GetParam();
+    const int W = c.width, H = c.height;
+    const ElementCase as_element{c.name, W, H, "disc", false, c.cycling};
+    auto elements = laid_out(as_element);
+    auto& laid = *std::find_if(elements.begin(), elements.end(), is_animation);
+    if (c.box) laid.size = {c.box->first, c.box->second};
+    const std::vector<AnimationSource> sources{
+        {"disc", std::make_shared<const std::string>(disc_document(c.document_w, c.document_h)), 1024, 1024}};
+    const auto clip = make_black_clip(fmt::format("animation_shape_{}x{}.mp4", W, H), W, H, 1.0);
+    ExportJob job = make_job({clip}, 1.0, fmt::format("animation_shape_{}.mp4", c.name));
+    job.resolution = ExportResolution::custom(W, H);
+    job.overlay_elements = elements;
+    job.animation_sources = sources;
+    const auto run = run_export(job);
+    ASSERT_TRUE(run.result) << run.result.error().display();
+
+    compositor::overlay::OverlayCanvas canvas(compositor::layout::OverlayLayout::empty());
+    show_as_paused_preview(canvas, elements, sources, W, H);
+    ASSERT_TRUE(canvas.contains_lottie_source("disc"));
+    const auto box = canvas.element_rect(laid, float(W), float(H), float(W) / float(H));
+    canvas.set_current_time(0.5);
+    auto overlay = preview_overlay(canvas, W, H);
+    ASSERT_TRUE(overlay);
+    const auto px = overlay->pixels();
+    const auto E = frame_rgb(job.output_path, 0.5);
+    ASSERT_EQ(E.size(), std::size_t(W) * H * 3);
+    // Only the disc is white: what else the layout draws around it is left out by its colour.
+    Ink preview, file;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::uint8_t* o = px.data + std::size_t(y) * px.stride + std::size_t(x) * 4;
+            if (x >= box.x - 1 && x < box.x + box.w + 1 && y >= box.y - 1 && y < box.y + box.h + 1) {
+                if (o[3] >= 128 && std::min({o[0], o[1], o[2]}) >= 128) preview.add(x, y);
+                const std::uint8_t* f = &E[(std::size_t(y) * W + x) * 3];
+                if (std::min({f[0], f[1], f[2]}) >= 128) file.add(x, y);
+            }
+        }
+    const double fit = std::min(box.w / c.document_w, box.h / c.document_h);
+    const double want_w = c.document_w * fit, want_h = c.document_h * fit;
+    for (const auto& [what, ink] : {std::pair{"preview", preview}, std::pair{"file", file}}) {
+        SCOPED_TRACE(fmt::format("{}: box {}x{} at {},{}; disc {}x{} at {},{}", what, box.w, box.h, box.x, box.y, ink.w(),
+                                 ink.h(), ink.x0, ink.y0));
+        ASSERT_FALSE(ink.empty());
+        // Its shape: a disc stays round, a 2:1 ellipse stays 2:1, within a pixel or two of edge.
+        const double slack = 2.0 + 0.03 * std::max(want_w, want_h);
+        EXPECT_NEAR(ink.w(), want_w, slack);
+        EXPECT_NEAR(ink.h(), want_h, slack);
+        // Centred in the box.
+        EXPECT_NEAR(ink.cx(), box.x + box.w / 2, 1.5);
+        EXPECT_NEAR(ink.cy(), box.y + box.h / 2, 1.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Elements, AnimationShape, ::testing::ValuesIn(kShapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Elements, AnimationElementExport, ::testing::ValuesIn(kElementCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,5 +1,6 @@
 #include "compositor/canvas/element_animation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvanta::compositor::overlay {
@@ -30,12 +31,40 @@ std::optional<LottieFrame> element_animation_frame(LottieCache& cache, const lay
     return image;
 }
 
+namespace {
+
+struct Content {
+    std::uint32_t x, y, width, height;
+};
+
+Content content_of(const LottieFrame& image) {
+    const bool known = image.content_width > 0 && image.content_height > 0 &&
+                       image.content_x + image.content_width <= image.width && image.content_y + image.content_height <= image.height;
+    return known ? Content{image.content_x, image.content_y, image.content_width, image.content_height}
+                 : Content{0, 0, image.width, image.height};
+}
+
+}  // namespace
+
+drawing::RectF fitted_animation_rect(const LottieFrame& image, const drawing::RectF& box) {
+    const auto c = content_of(image);
+    if (c.width == 0 || c.height == 0 || !(box.w > 0) || !(box.h > 0)) return box;
+    // Stretched to the element's box a square animation came out squashed flat: like a picture
+    // in a frame, it keeps its shape and the box's spare side stays empty.
+    const float k = std::min(box.w / static_cast<float>(c.width), box.h / static_cast<float>(c.height));
+    const float w = static_cast<float>(c.width) * k;
+    const float h = static_cast<float>(c.height) * k;
+    return {box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
+}
+
 void draw_element_animation(drawing::DrawTarget& frame, const LottieFrame& image, const drawing::RectF& rect, float opacity) {
-    const drawing::ImageRef ref{image.pixels->data(), image.width, image.height, image.width * 4,
-                                drawing::PixelFormat::Bgra8Premultiplied};
+    const auto c = content_of(image);
+    const std::uint32_t stride = image.width * 4;
+    const drawing::ImageRef ref{image.pixels->data() + std::size_t{c.y} * stride + std::size_t{c.x} * 4, c.width, c.height,
+                                stride, drawing::PixelFormat::Bgra8Premultiplied};
     drawing::ImageOptions options;
     options.opacity = opacity;
-    frame.draw_image(ref, rect, options);
+    frame.draw_image(ref, fitted_animation_rect(image, rect), options);
 }
 
 }  // namespace corvanta::compositor::overlay

@@ -14,7 +14,10 @@ namespace corvanta::compositor::overlay {
 // its animation is not loaded or yields no frame (it then shows its placeholder).
 [[nodiscard]] std::optional<LottieFrame> element_animation_frame(LottieCache& cache, const layout::OverlayElement& e, double t);
 
-// The frame stretched over rect, faded by opacity.
+// Where the document's part of the frame lies in box: at its own shape, as large as fits, centred.
+[[nodiscard]] drawing::RectF fitted_animation_rect(const LottieFrame& image, const drawing::RectF& box);
+
+// The document's part of the frame fitted into box, faded by opacity.
 void draw_element_animation(drawing::DrawTarget& frame, const LottieFrame& image, const drawing::RectF& rect, float opacity);
 
 }  // namespace corvanta::compositor::overlay

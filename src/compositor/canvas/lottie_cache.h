@@ -21,6 +21,12 @@ struct LottieFrame {
     std::uint32_t height = 0;
     std::shared_ptr<const std::vector<std::uint8_t>> pixels;
     std::uint64_t id = 0;
+    // The part of the frame the document covers, its own shape centred in the frame; a zero
+    // width or height stands for the whole frame.
+    std::uint32_t content_x = 0;
+    std::uint32_t content_y = 0;
+    std::uint32_t content_width = 0;
+    std::uint32_t content_height = 0;
 };
 
 class LottieAnimation {

@@ -23,7 +23,8 @@ public:
     double duration_seconds() const override { return animation_.duration(); }
     std::optional<overlay::LottieFrame> render_frame(double t, std::uint8_t mode, float opacity) override {
         animation::LottieImage image = animation_.render_frame(t, mode_of(mode), opacity);
-        return overlay::LottieFrame{image.width, image.height, std::move(image.pixels), image.id};
+        return overlay::LottieFrame{image.width,         image.height,        std::move(image.pixels), image.id,
+                                    image.content_x,     image.content_y,     image.content_width,     image.content_height};
     }
     void invalidate_cached_frame() override { animation_.drop_cached_frame(); }
 

@@ -40,6 +40,11 @@ public:
         animation_->renderSync(frame, surface);
         return true;
     }
+    std::pair<double, double> document_size() const override {
+        std::size_t w = 0, h = 0;
+        animation_->size(w, h);
+        return {static_cast<double>(w), static_cast<double>(h)};
+    }
 
 private:
     std::unique_ptr<rlottie::Animation> animation_;
@@ -57,6 +62,14 @@ LottieImage make_image(std::uint32_t width, std::uint32_t height, std::vector<st
 }
 
 }  // namespace
+
+ContentBox content_box(std::uint32_t width, std::uint32_t height, double document_width, double document_height) {
+    if (!(document_width > 0) || !(document_height > 0) || width == 0 || height == 0) return {0, 0, width, height};
+    const double k = std::min(width / document_width, height / document_height);
+    const auto w = static_cast<std::uint32_t>(clamp_to(std::lround(document_width * k), 1L, static_cast<long>(width)));
+    const auto h = static_cast<std::uint32_t>(clamp_to(std::lround(document_height * k), 1L, static_cast<long>(height)));
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
 
 std::uint64_t frame_number(double time, double fps, std::uint64_t total, AnimationPlaybackMode mode) {
     if (total == 0) return 0;
@@ -103,6 +116,8 @@ tl::expected<LottieAnimation, LottieLoadError> LottieAnimation::from_player(std:
     a.fps_ = a.duration_ > 0 ? static_cast<double>(a.total_frames_) / a.duration_ : 30.0;
     a.width_ = width;
     a.height_ = height;
+    const auto [dw, dh] = player->document_size();
+    a.content_ = content_box(width, height, dw, dh);
     const std::uint64_t count = std::uint64_t{width} * height;
     if (count > std::numeric_limits<std::uint32_t>::max())
         return tl::unexpected(LottieLoadError{"Failed to load animation data: the frame size is too large"});
@@ -114,7 +129,16 @@ tl::expected<LottieAnimation, LottieLoadError> LottieAnimation::from_player(std:
 void LottieAnimation::drop_cached_frame() { cached_.reset(); }
 
 LottieImage LottieAnimation::transparent() const {
-    return make_image(width_, height_, std::vector<std::uint8_t>(std::size_t{width_} * height_ * 4, 0));
+    return image_of(std::vector<std::uint8_t>(std::size_t{width_} * height_ * 4, 0));
+}
+
+LottieImage LottieAnimation::image_of(std::vector<std::uint8_t> bgra) const {
+    LottieImage image = make_image(width_, height_, std::move(bgra));
+    image.content_x = content_.x;
+    image.content_y = content_.y;
+    image.content_width = content_.width;
+    image.content_height = content_.height;
+    return image;
 }
 
 LottieImage LottieAnimation::fallback(float opacity, std::string_view reason) const {
@@ -123,7 +147,7 @@ LottieImage LottieAnimation::fallback(float opacity, std::string_view reason) co
     const float k = clamp_to(opacity, 0.0f, 1.0f);
     std::vector<std::uint8_t> bytes = *cached_->pixels;
     for (auto& b : bytes) b = scaled(b, k);
-    return make_image(width_, height_, std::move(bytes));
+    return image_of(std::move(bytes));
 }
 
 LottieImage LottieAnimation::render_frame(double time, AnimationPlaybackMode mode, float opacity) {
@@ -152,7 +176,7 @@ LottieImage LottieAnimation::render_frame(double time, AnimationPlaybackMode mod
     std::memcpy(bytes.data(), pixels_.data(), bytes.size());  // native ARGB32: B, G, R, A on little-endian
     if (k < 1.0f)
         for (auto& b : bytes) b = scaled(b, k);
-    LottieImage image = make_image(width_, height_, std::move(bytes));
+    LottieImage image = image_of(std::move(bytes));
     if (full) {
         cached_ = image;
         cached_frame_ = n;

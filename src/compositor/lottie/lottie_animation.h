@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <tl/expected.hpp>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct LottieImage {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::shared_ptr<const std::vector<std::uint8_t>> pixels;
+    // The part of the frame the document covers: the player keeps the document's own shape and
+    // centres it in the frame. The whole frame when the document's size is not known.
+    std::uint32_t content_x = 0;
+    std::uint32_t content_y = 0;
+    std::uint32_t content_width = 0;
+    std::uint32_t content_height = 0;
 };
 
 // "Failed to load animation data" (and why), or an empty text when the animation has no frames.
@@ -43,7 +50,16 @@ public:
     // Renders the frame into width x height premultiplied ARGB32 pixels (native order); false when
     // the player refused.
     virtual bool render(std::uint64_t frame, std::span<std::uint32_t> pixels, std::uint32_t width, std::uint32_t height) = 0;
+    // The document's own width and height; zeros when not known.
+    [[nodiscard]] virtual std::pair<double, double> document_size() const { return {0.0, 0.0}; }
 };
+
+// The part of a width x height frame a document of the given size covers, fitted and centred as
+// the player draws it; the whole frame for an unknown size.
+struct ContentBox {
+    std::uint32_t x = 0, y = 0, width = 0, height = 0;
+};
+[[nodiscard]] ContentBox content_box(std::uint32_t width, std::uint32_t height, double document_width, double document_height);
 
 // The frame number shown at x = time x fps. Saturating: NaN gives 0.
 [[nodiscard]] std::uint64_t frame_number(double time, double fps, std::uint64_t total_frames, AnimationPlaybackMode mode);
@@ -73,6 +89,7 @@ private:
     LottieAnimation() = default;
     [[nodiscard]] LottieImage fallback(float opacity, std::string_view reason) const;
     [[nodiscard]] LottieImage transparent() const;
+    [[nodiscard]] LottieImage image_of(std::vector<std::uint8_t> bgra) const;
 
     std::unique_ptr<LottiePlayer> player_;
     std::vector<std::uint32_t> pixels_;  // the player's last frame
@@ -83,6 +100,7 @@ private:
     double duration_ = 0.0;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
+    ContentBox content_;
 };
 
 }  // namespace corvanta::compositor::lottie::animation

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <sstream>
+#include <tuple>
 
 #include "common/source_paths.h"
 
@@ -159,6 +160,54 @@ TEST(LottieAnimation, RendersTheFrameEachPlayModeExpects) {
         ASSERT_EQ(image.width, 600u);
         EXPECT_EQ(bar_frame(image), c.frame) << c.time << " mode " << int(c.mode);
     }
+}
+
+// The part of the frame a document covers, as the player fits it: the element draws only that part,
+// at the document's shape.
+TEST(LottieAnimation, ContentBoxIsTheDocumentFittedAndCentredInTheFrame) {
+    struct Case {
+        std::uint32_t w, h;
+        double dw, dh;
+        ContentBox box;
+    };
+    const Case cases[] = {
+        {1024, 1024, 100, 100, {0, 0, 1024, 1024}},  // square in square
+        {1024, 1024, 200, 100, {0, 256, 1024, 512}},  // wide: bands above and below
+        {1024, 1024, 100, 300, {341, 0, 341, 1024}},  // tall: bands to the sides
+        {1024, 512, 100, 100, {256, 0, 512, 512}},
+        {1024, 1024, 0, 100, {0, 0, 1024, 1024}},  // unknown size: the whole frame
+        {1024, 1024, std::numeric_limits<double>::quiet_NaN(), 100, {0, 0, 1024, 1024}},
+        {1024, 1024, 1e9, 1, {0, 511, 1024, 1}},  // a sliver keeps a row
+    };
+    for (const auto& c : cases) {
+        const auto b = content_box(c.w, c.h, c.dw, c.dh);
+        EXPECT_EQ(std::tie(b.x, b.y, b.width, b.height), std::tie(c.box.x, c.box.y, c.box.width, c.box.height))
+            << c.w << "x" << c.h << " document " << c.dw << "x" << c.dh;
+    }
+}
+
+// A real 2:1 document: its frames carry the box it covers, and the player leaves the rest empty.
+TEST(LottieAnimation, FramesOfAWideDocumentCarryTheBoxItCovers) {
+    const std::string doc =
+        R"({"v":"5.5.2","fr":30,"ip":0,"op":30,"w":200,"h":100,"nm":"wide","ddd":0,"assets":[],"layers":[)"
+        R"({"ddd":0,"ind":1,"ty":4,"nm":"fill","sr":1,"ip":0,"op":30,"st":0,"ao":0,"bm":0,)"
+        R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
+        R"("p":{"a":0,"k":[100,50,0]}},"shapes":[{"ty":"rc","d":1,"nm":"r","s":{"a":0,"k":[200,100]},"p":{"a":0,"k":[0,0]},)"
+        R"("r":{"a":0,"k":0}},{"ty":"fl","nm":"f","c":{"a":0,"k":[1,1,1,1]},"o":{"a":0,"k":100},"r":1}]}]})";
+    auto a = LottieAnimation::from_data(doc, 64, 64);
+    ASSERT_TRUE(a) << a.error().message;
+    const auto image = a->render_frame(0.0, Mode::Loop, 1.0f);
+    EXPECT_EQ(std::tie(image.content_x, image.content_y, image.content_width, image.content_height),
+              std::make_tuple(0u, 16u, 64u, 32u));
+    const auto alpha = [&](std::uint32_t x, std::uint32_t y) { return (*image.pixels)[(std::size_t(y) * 64 + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(32, 4), 0);
+    EXPECT_EQ(alpha(32, 60), 0);
+    EXPECT_EQ(alpha(32, 32), 255);
+    EXPECT_EQ(alpha(2, 18), 255);
+    // A fade keeps the box.
+    const auto faded = a->render_frame(0.0, Mode::Loop, 0.5f);
+    EXPECT_EQ(faded.content_y, 16u);
+    EXPECT_EQ(faded.content_height, 32u);
 }
 
 }  // namespace

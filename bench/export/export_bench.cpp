@@ -21,6 +21,8 @@
 // (u) the editor's own export as a user makes it (user_path.h: File > Export Video..., the dialog's
 // settings clicked, timed to "Export Complete") beside the library export of the same clip and
 // layout and ffmpeg's transcode, at the x264 settings the dialog gives 1080p.
+// (q) the Cycling Default with its own Animation element shown, playing a small animation loaded
+// at the editor's 1024 pixels, against the plain transcode as (c) is.
 // Each export prints how long its encoder waited for frames
 // (before its first frame, the pipeline starting, and after it) and how many text outlines it laid
 // from kept masks.
@@ -69,6 +71,7 @@ extern "C" {
 #include "compositor/drawing/text/outline_cache.h"
 #include "compositor/headless/look_costs.h"
 #include "compositor/layout/overlay_layout.h"
+#include "compositor/lottie/canvas_player.h"
 #include "compositor/presets/builtin_presets.h"
 #include "compositor/segment_overlay/theme_presets.h"
 #include "core/allocator_tuning.h"
@@ -622,10 +625,11 @@ constexpr const char* kUsage =
     "               j every graph and map, g GPU looks, d flip, e 4K to 1080p, f rotated 90,\n"
     "               k Cycling Default flipped, l graphs from 4K, h 360, m peak memory,\n"
     "               n Cycling Default against ffmpeg overlaying our rendered overlay,\n"
-    "               o No Telemetry, p the eight built-in presets, u the editor's own export;\n"
+    "               o No Telemetry, p the eight built-in presets, u the editor's own export,\n"
+    "               q Cycling Default with its Animation shown;\n"
     "               \"360\" for (h) only, \"memory\" for (m) only, \"g-gauge\" / \"g-speedometer\" for (g)\n"
-    "               with one of its looks (default: bcgijnopudefklhm)\n"
-    "  bench_export 1 folder c one (or b, i, j, o, g, or \"p:<preset name>\" one) exports that case once, nothing else,\n"
+    "               with one of its looks (default: bcgijnopqudefklhm)\n"
+    "  bench_export 1 folder c one (or b, i, j, o, q, g, or \"p:<preset name>\" one) exports that case once, nothing else,\n"
     "  leaving ours.done.mp4 in the folder\n";
 
 }  // namespace
@@ -635,13 +639,15 @@ int main(int argc, char** argv) {
     // contexts are made as the editor makes them.
     tune_allocator_for_frames();
     gpu::prepare_rasterizer_threads();
+    // The animation rows play their documents as the editor does.
+    compositor::lottie::register_lottie_player();
     if (argc < 2 || std::atoi(argv[1]) < 1) {
         std::fputs(kUsage, argc < 2 ? stdout : stderr);
         return argc < 2 ? 0 : 2;
     }
     const int rounds = std::atoi(argv[1]);
     const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "cv_bench_export";
-    const std::string cases = argc > 3 ? std::string(argv[3]) : "bcgijnopudefklhm";
+    const std::string cases = argc > 3 ? std::string(argv[3]) : "bcgijnopqudefklhm";
     // A child of the memory row: one export of the named case, nothing else.
     const bool one = argc > 4 && std::string(argv[4]) == "one";
     fs::create_directories(dir);
@@ -727,6 +733,29 @@ int main(int argc, char** argv) {
     cycling.segments = {segment};
     cycling.segment_theme = compositor::segment_overlay::modern_preset();
 
+    // The Cycling Default with its Animation shown where it stands, playing a bar sliding over a ground.
+    export_::ExportJob animated = cycling;
+    {
+        constexpr const char* kSlide =
+            R"({"v":"5.5.2","fr":30,"ip":0,"op":60,"w":100,"h":100,"nm":"slide","ddd":0,"assets":[],"layers":[)"
+            R"({"ddd":0,"ind":1,"ty":4,"nm":"bar","sr":1,"ip":0,"op":60,"st":0,"ao":0,"bm":0,)"
+            R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
+            R"("p":{"a":1,"k":[{"t":0,"s":[25,50,0],"i":{"x":[1],"y":[1]},"o":{"x":[0],"y":[0]}},{"t":60,"s":[75,50,0]}]}},)"
+            R"("shapes":[{"ty":"rc","d":1,"nm":"box","s":{"a":0,"k":[50,100]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},)"
+            R"({"ty":"fl","nm":"green","c":{"a":0,"k":[0.1,0.9,0.2,1]},"o":{"a":0,"k":100},"r":1}]},)"
+            R"({"ddd":0,"ind":2,"ty":4,"nm":"ground","sr":1,"ip":0,"op":60,"st":0,"ao":0,"bm":0,)"
+            R"("ks":{"o":{"a":0,"k":60},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
+            R"("p":{"a":0,"k":[50,50,0]}},"shapes":[{"ty":"rc","d":1,"nm":"box","s":{"a":0,"k":[100,100]},)"
+            R"("p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},{"ty":"fl","nm":"blue","c":{"a":0,"k":[0.1,0.2,0.9,1]},)"
+            R"("o":{"a":0,"k":100},"r":1}]}]})";
+        for (auto& e : animated.overlay_elements)
+            if (e.overlay_type == compositor::layout::OverlayType::Lottie) {
+                e.visible = true;
+                e.lottie_config = compositor::layout::LottieConfig{"slide", project::LottiePlaybackMode::Loop, 1.0f, 0.0};
+            }
+        animated.animation_sources = {{"slide", std::make_shared<const std::string>(kSlide), 1024, 1024}};
+    }
+
     export_::ExportJob motorsport = empty;
     motorsport.overlay_elements = compositor::layout::overlay_layout::motorsport_default_layout().elements;
 
@@ -793,6 +822,7 @@ int main(int argc, char** argv) {
                               : cases == "j"           ? graphs
                               : cases == "i"           ? motorsport
                               : cases == "o"           ? no_telemetry
+                              : cases == "q"           ? animated
                               : cases.starts_with("g") ? gpu_looks
                                                        : cycling) < 0
                    ? 1
@@ -813,7 +843,8 @@ int main(int argc, char** argv) {
          {Row{'b', "(b) export, empty layout", &empty}, Row{'c', "(c) export, Cycling Default", &cycling},
           Row{'i', "(i) export, Motorsport Default", &motorsport}, Row{'j', "(j) export, every graph and map", &graphs},
           Row{'g', "(g) export, Cycling Default + voxel-luxe speedometer + angular side gauge", &gpu_looks},
-          Row{'o', "(o) export, No Telemetry", &no_telemetry}})
+          Row{'o', "(o) export, No Telemetry", &no_telemetry},
+          Row{'q', "(q) export, Cycling Default with its Animation shown", &animated}})
         if (wanted(r.id)) rows.push_back(r);
     if (wanted('p'))
         for (const auto& [name, job] : presets) rows.push_back(Row{'p', name.c_str(), &job});

@@ -17,6 +17,7 @@ extern "C" {
 }
 
 #include "compositor/layout/overlay_layout.h"
+#include "compositor/lottie/canvas_player.h"
 #include "compositor/segment_overlay/theme_presets.h"
 #include "export/gpu_thread/gpu_thread.h"
 #include "export/gpu_thread/overlay_workers.h"
@@ -253,17 +254,53 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
         std::vector<OverlayElement> elements;
         bool with_segment;
         bool draws;  // the no-telemetry layout hides every telemetry element
+        // Its own Animation shown and an animation clip over it, both playing a loaded document.
+        bool animated = false;
     };
     const Case cases[] = {
         {"Cycling Default with a segment", layouts::cycling_default_layout().elements, true, true},
         {"Motorsport Default", layouts::motorsport_default_layout().elements, false, true},
         {"No Telemetry Default", layouts::no_telemetry_default_layout().elements, false, false},
         {"graphs and maps", graphs, false, true},
+        {"Cycling Default playing animations", layouts::cycling_default_layout().elements, true, true, true},
     };
+    compositor::lottie::register_lottie_player();
+    // 100 x 100 for two seconds: a green bar slides across a translucent blue ground.
+    const auto bar = std::make_shared<const std::string>(
+        R"({"v":"5.5.2","fr":30,"ip":0,"op":60,"w":100,"h":100,"nm":"slide","ddd":0,"assets":[],"layers":[)"
+        R"({"ddd":0,"ind":1,"ty":4,"nm":"bar","sr":1,"ip":0,"op":60,"st":0,"ao":0,"bm":0,)"
+        R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
+        R"("p":{"a":1,"k":[{"t":0,"s":[25,50,0],"i":{"x":[1],"y":[1]},"o":{"x":[0],"y":[0]}},{"t":60,"s":[75,50,0]}]}},)"
+        R"("shapes":[{"ty":"rc","d":1,"nm":"box","s":{"a":0,"k":[50,100]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},)"
+        R"({"ty":"fl","nm":"green","c":{"a":0,"k":[0.1,0.9,0.2,1]},"o":{"a":0,"k":100},"r":1}]},)"
+        R"({"ddd":0,"ind":2,"ty":4,"nm":"ground","sr":1,"ip":0,"op":60,"st":0,"ao":0,"bm":0,)"
+        R"("ks":{"o":{"a":0,"k":60},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
+        R"("p":{"a":0,"k":[50,50,0]}},"shapes":[{"ty":"rc","d":1,"nm":"box","s":{"a":0,"k":[100,100]},)"
+        R"("p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},{"ty":"fl","nm":"blue","c":{"a":0,"k":[0.1,0.2,0.9,1]},)"
+        R"("o":{"a":0,"k":100},"r":1}]}]})");
     for (const auto& c : cases) {
         ExportJob j = job;
         j.overlay_elements = c.elements;
         if (c.with_segment) j.segments = {segment};
+        if (c.animated) {
+            for (auto& e : j.overlay_elements)
+                if (e.overlay_type == OverlayType::Lottie) {
+                    e.visible = true;
+                    e.lottie_config = compositor::layout::LottieConfig{"bar", project::LottiePlaybackMode::Loop, 1.0f, 0.0};
+                }
+            project::AnimationTrack track;
+            project::AnimationClip clip;
+            clip.animation_id = "bar";
+            clip.start_time = 4.0;
+            clip.duration = 8.0;
+            clip.position = {0.6f, 0.5f};
+            clip.size = 0.2f;
+            clip.speed = 1;
+            clip.opacity = 1;
+            track.clips.push_back(clip);
+            j.animation_tracks = {track};
+            j.animation_sources = {{"bar", bar, 256, 256}};
+        }
         const auto overlay = gpu_thread::overlay_from_job(j);
         const auto serial = composite(overlay, 0, ride);
         const auto parallel = composite(overlay, 3, ride);

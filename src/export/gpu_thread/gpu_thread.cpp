@@ -139,6 +139,12 @@ void set_tracks_of(HeadlessRenderer& r, const compositor::headless::TrackInputs&
     r.set_tracks(t.tracks, t.companion, t.lookup);
 }
 
+// The animations the drawing workers play; none without documents, as the renderer has none then.
+WorkerAnimations animations_of(const ExportOverlay& overlay) {
+    if (overlay.animation_sources.empty()) return {};
+    return {overlay.animation_tracks, overlay.animation_sources};
+}
+
 // The per-run state of the thread's message loop.
 class GpuLoop {
 public:
@@ -149,15 +155,15 @@ public:
             bool share_looks = false)
         : in_(in), renderer_(std::move(renderer)), async_(async), path_(path) {
         if (in_.overlay && !in_.overlay->segments.empty()) tracker_.emplace(in_.overlay->segments, in_.overlay->segment_theme);
-        // The Lottie players belong to the renderer: with any, frames are drawn here.
         // A count given by the caller is used from the start; otherwise the pool grows on need.
+        // The workers play the animations with players of their own.
         const std::size_t workers = in_.overlay_workers.value_or(default_overlay_workers());
         const WorkerCount count =
             in_.overlay_workers ? WorkerCount{workers, workers} : export_worker_count(workers, share_looks && renderer_);
-        if (path_ == CompositePath::CpuBlend && !in_.hdr && !in_.legacy_compositing && workers > 0 &&
-            !(renderer_ && renderer_->has_lottie_cache()))
+        if (path_ == CompositePath::CpuBlend && !in_.hdr && !in_.legacy_compositing && workers > 0)
             workers_.emplace(renderer_ ? renderer_->drawing_inputs() : in_.overlay->drawing, in_.output_width, in_.output_height,
-                             color_matrix(), count, &in_.timings->render_ns, &in_.timings->encode_idle_ns, in_.recycled_planes);
+                             color_matrix(), count, &in_.timings->render_ns, &in_.timings->encode_idle_ns, in_.recycled_planes,
+                             animations_of(*in_.overlay));
         if (share_looks && renderer_) share_looks_out();
         // The export starts on the first tile state.
         if (in_.overlay && !in_.overlay->tile_state.empty()) apply_tile_state(0);
@@ -830,7 +836,7 @@ void run_gpu_thread(GpuThreadInputs in) {
     // On a software GL the looks of a frame the CPU composes can draw on threads of their own,
     // which warm up their own looks.
     const bool share_looks = looks_only && adapter.software && path == CompositePath::CpuBlend && !in.renderer_factory &&
-                             in.overlay_workers.value_or(1) > 0 && in.overlay->animation_sources.empty();
+                             in.overlay_workers.value_or(1) > 0;
     if (!share_looks) (*renderer)->warm_up_looks(warmup_frames(in.overlay->elements, in.overlay->gauge_warmup));
     (void)in.startup.send(service::GpuStartup(ok()));
     in.startup.reset();

@@ -13,9 +13,12 @@ extern "C" {
 
 #include <fmt/format.h>
 
+#include "compositor/canvas/lottie_cache.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/kept_elements.h"
+#include "compositor/headless/animation_clips.h"
 #include "compositor/headless/sdr_cpu_blend.h"
+#include "compositor/renders/celebration_player.h"
 #include "core/log.h"
 #include "export/gpu_thread/own_planes.h"
 #include "export/service/pipeline_stats.h"
@@ -36,6 +39,15 @@ compositor::headless::SdrPlaneRefs frame_planes(AVFrame& p, std::uint32_t height
     return {p.data[0], p.data[1], p.data[2], ys * height, us * ch, vs * ch, ys, us, vs};
 }
 
+// A worker's own players of the export's documents. A document that fails here failed for the
+// renderer too, which said so; its element shows the placeholder and its clips are left out.
+compositor::overlay::LottieCache worker_players(std::span<const AnimationSource> sources) {
+    compositor::overlay::LottieCache cache;
+    for (const auto& s : sources)
+        if (s.bytes) (void)compositor::lottie::animation::load_from_bytes(cache, s.key, *s.bytes, s.width, s.height);
+    return cache;
+}
+
 }  // namespace
 
 std::size_t default_overlay_workers() {
@@ -50,7 +62,7 @@ WorkerCount export_worker_count(std::size_t most, bool looks_beside) {
 OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width, std::uint32_t height,
                                compositor::headless::ColorMatrix matrix, WorkerCount workers, std::atomic<std::uint64_t>* busy_ns,
                                const std::atomic<std::uint64_t>* encoder_idle_ns,
-                               service::Receiver<service::PlaneBuffers>* recycled_planes)
+                               service::Receiver<service::PlaneBuffers>* recycled_planes, WorkerAnimations animations)
     : drawing_(drawing),
       width_(width),
       height_(height),
@@ -58,7 +70,8 @@ OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawin
       most_workers_(std::max<std::size_t>(workers.most, 1)),
       busy_ns_(busy_ns),
       encoder_idle_ns_(encoder_idle_ns),
-      recycled_planes_(recycled_planes) {
+      recycled_planes_(recycled_planes),
+      animations_(animations) {
     const std::size_t first = std::clamp<std::size_t>(workers.first, 1, most_workers_);
     busy_.assign(most_workers_, 0);
     drawn_.assign(most_workers_, 0);
@@ -194,6 +207,11 @@ void OverlayWorkers::work(std::size_t rank) {
         (void)madvise(px.data, static_cast<std::size_t>(px.stride) * px.height, MADV_POPULATE_WRITE);
         canvas->mark_transparent();  // still zero: the first clear has nothing to wipe
     }
+    // A player draws one frame at a time: each worker plays the animations with its own, and as
+    // they draw a frame from its time alone, any worker draws the frame the renderer would.
+    compositor::overlay::LottieCache players = worker_players(animations_.sources);
+    const compositor::renders::LottieCelebrationPlayer celebration(players);
+    const bool playing = !players.empty();
     std::vector<compositor::headless::OverlayBox> boxes;
     while (true) {
         Slot* slot = nullptr;
@@ -236,8 +254,13 @@ void OverlayWorkers::work(std::size_t rank) {
             canvas->clear();
             const auto looks = compositor::headless::look_patch_steps(*canvas, job.looks);
             compositor::headless::draw_export_overlays(drawing_, job.state, job.inputs, *canvas,
-                                                       compositor::headless::OverlayPass::Composite, nullptr,
-                                                       job.looks.empty() ? nullptr : &looks);
+                                                       compositor::headless::OverlayPass::Composite,
+                                                       playing ? &celebration : nullptr, job.looks.empty() ? nullptr : &looks,
+                                                       playing ? &players : nullptr);
+            // The clips lie on top of every element.
+            if (!animations_.tracks.empty())
+                compositor::headless::draw_animation_clips(*canvas, animations_.tracks, job.inputs.timeline_time, players,
+                                                           compositor::headless::frame_viewport(drawing_, job.inputs));
             const auto ink = canvas->ink_bounds();
             // The decoded picture is blended where it lies and goes to the encoder as it is. One the
             // decoder or the filters still hold is copied into planes of our own, which the pipeline

@@ -2,7 +2,8 @@
 // Draws and blends the overlays of several frames at once. The overlay of a frame depends only on
 // its time and its inputs, so each worker draws with its own Cairo frame (and its own caches) and
 // blends into the frame's planes; the frames leave in the order they came. Used for the CPU-blend
-// path when nothing showing needs the GPU or the renderer's Lottie players.
+// path when nothing showing needs the GPU; each worker plays the export's animations with players
+// of its own.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/segment_overlay/state.h"
 #include "core/result.h"
+#include "export/export_job.h"
 #include "export/service/pipeline_message.h"
 
 namespace corvanta::export_::gpu_thread {
@@ -56,6 +59,13 @@ struct WorkerCount {
 // each worker, are what those threads draw ahead by.
 [[nodiscard]] WorkerCount export_worker_count(std::size_t most, bool looks_beside);
 
+// What the workers play: the animation clips, and the documents of those, the animation elements
+// and the celebration. Both must outlive the workers.
+struct WorkerAnimations {
+    std::span<const project::AnimationTrack> tracks;
+    std::span<const AnimationSource> sources;
+};
+
 class OverlayWorkers {
 public:
     // `drawing` must outlive the workers; it is only read.
@@ -65,7 +75,7 @@ public:
     OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width, std::uint32_t height,
                    compositor::headless::ColorMatrix matrix, WorkerCount workers, std::atomic<std::uint64_t>* busy_ns,
                    const std::atomic<std::uint64_t>* encoder_idle_ns = nullptr,
-                   service::Receiver<service::PlaneBuffers>* recycled_planes = nullptr);
+                   service::Receiver<service::PlaneBuffers>* recycled_planes = nullptr, WorkerAnimations animations = {});
     ~OverlayWorkers();
     OverlayWorkers(const OverlayWorkers&) = delete;
     OverlayWorkers& operator=(const OverlayWorkers&) = delete;
@@ -114,6 +124,7 @@ private:
     std::atomic<std::uint64_t>* busy_ns_;
     const std::atomic<std::uint64_t>* encoder_idle_ns_;
     service::Receiver<service::PlaneBuffers>* recycled_planes_;  // thread-safe: the channel locks
+    WorkerAnimations animations_;                                // only read
     // The feeding thread's own: frames taken, and the waits of the current stretch.
     std::size_t taken_ = 0;
     std::chrono::steady_clock::time_point window_start_;

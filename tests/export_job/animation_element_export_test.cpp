@@ -374,6 +374,19 @@ TEST_P(AnimationShape, TheDocumentKeepsItsShapeFittedAndCentredInTheBox) {
                 if (std::min({f[0], f[1], f[2]}) >= 128) file.add(x, y);
             }
         }
+    // For a person to look at: the preview beside the file's frame.
+    if (const auto path = corvanta::testing::review_png_path(fmt::format("animation_shape_{}.png", c.name))) {
+        std::vector<std::uint8_t> both(std::size_t(W) * 2 * H * 4, 255);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const std::uint8_t* o = px.data + std::size_t(y) * px.stride + std::size_t(x) * 4;
+                for (int ch = 0; ch < 3; ++ch) {
+                    both[(std::size_t(y) * W * 2 + x) * 4 + ch] = o[2 - ch];
+                    both[(std::size_t(y) * W * 2 + W + x) * 4 + ch] = E[(std::size_t(y) * W + x) * 3 + ch];
+                }
+            }
+        corvanta::testing::write_premultiplied_png(*path, both, W * 2, H);
+    }
     const double fit = std::min(box.w / c.document_w, box.h / c.document_h);
     const double want_w = c.document_w * fit, want_h = c.document_h * fit;
     for (const auto& [what, ink] : {std::pair{"preview", preview}, std::pair{"file", file}}) {

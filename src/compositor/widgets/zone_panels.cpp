@@ -37,8 +37,36 @@ void draw_zone_prompt(DrawTarget& frame, const RectF& r, float op, const Element
     if (!draw_static_layer_whole(frame, StaticLayer::Panel, r, prompt)) prompt(frame);
 }
 
-void draw_cyberpunk_zone_card(DrawTarget& frame, const RectF& r, const CyberpunkZoneCard& card, float op, bool dark_background,
+namespace {
+
+// Where the cyberpunk card's lines stand, as shares of its height: the zone and its share on one
+// line, the detail line under them, the bar under that.
+constexpr float kZoneY = 0.25f, kZoneSize = 0.38f, kShareSize = 0.16f, kDetailY = 0.48f, kDetailSize = 0.14f, kBarY = 0.64f;
+
+// How much a card whose detail line is drawn larger than laid out grows: enough for that line to
+// stand clear of the zone's capitals above it and its letters' tails clear of the bar. 1 where
+// nothing is raised, or the lines keep apart as laid out.
+float cyberpunk_card_growth(const RectF& r, const Font& font) {
+    return settled_growth([&](float grow) {
+        const float h = r.h * grow;
+        if (!(readable_size(kDetailSize * h, font) > kDetailSize * h)) return 0.0f;
+        const float zone = readable_cap_height(kZoneSize * h, font), share = readable_cap_height(kShareSize * h, font);
+        const float detail = readable_cap_height(kDetailSize * h, font);
+        // Two pixels clear however their ink falls on the pixel grid.
+        constexpr float kGap = 3.5f;
+        const float tall = std::fmax((0.5f * (std::fmax(zone, share) + detail) + kGap) / (kDetailY - kZoneY),
+                                     (0.75f * detail + kGap) / (kBarY - kDetailY));
+        return tall / r.h;
+    });
+}
+
+}  // namespace
+
+void draw_cyberpunk_zone_card(DrawTarget& frame, const RectF& rect, const CyberpunkZoneCard& card, float op, bool dark_background,
                               const ElementStyleContext& ctx) {
+    const Font font = cyberpunk_font(ctx);
+    // A card too small for its raised detail line grows where it stands.
+    const RectF r = grown_within(frame, rect, cyberpunk_card_growth(rect, font));
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     if (dark_background) frame.fill(rect_path(x, y, w, h), {0, 0, 0, 0.6f * op});
     const float f = std::isnan(card.percent) ? 0.0f : std::clamp(card.percent / 150.0f, 0.0f, 1.0f);
@@ -55,15 +83,15 @@ void draw_cyberpunk_zone_card(DrawTarget& frame, const RectF& r, const Cyberpunk
         e = palette.color_at(f, 1.0f);
         m = 1.0f;
     }
-    const Font font = cyberpunk_font(ctx);
     const float x0 = x + 0.03f * w;
+    frame.fill_text(make_run(fmt::format("Z{}", card.zone), {x0, y + kZoneY * h}, with_alpha(e, m * op), kZoneSize * h, font,
+                             HAlign::Left));
+    frame.fill_text(make_run(card.share_text, {x + 0.97f * w, y + kZoneY * h}, {1, 1, 1, 0.85f * op}, kShareSize * h, font,
+                             HAlign::Right));
     frame.fill_text(
-        make_run(fmt::format("Z{}", card.zone), {x0, y + 0.25f * h}, with_alpha(e, m * op), 0.38f * h, font, HAlign::Left));
-    frame.fill_text(
-        make_run(card.share_text, {x + 0.97f * w, y + 0.25f * h}, {1, 1, 1, 0.85f * op}, 0.16f * h, font, HAlign::Right));
-    frame.fill_text(make_run(card.detail_text, {x0, y + 0.48f * h}, {1, 1, 1, 0.85f * op}, 0.14f * h, font, HAlign::Left));
+        make_run(card.detail_text, {x0, y + kDetailY * h}, {1, 1, 1, 0.85f * op}, kDetailSize * h, font, HAlign::Left));
 
-    const float top = y + 0.64f * h, b = 0.22f * h;
+    const float top = y + kBarY * h, b = 0.22f * h;
     const bool finite = std::isfinite(b);
     const float sw = finite ? std::fmax(0.35f * b, 3.0f) : 3.0f;
     const float pitch = sw + (finite ? std::fmax(0.15f * b, 1.5f) : 1.5f);

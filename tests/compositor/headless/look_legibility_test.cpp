@@ -802,6 +802,31 @@ TEST(SmallFrameTimeInZones, EveryRowReadsOverEveryFootage) {
     unsetenv("KELVO_ASSETS_DIR");
 }
 
+// The cyberpunk power-zones card alone, at both moments in both unit systems, on every frame of the
+// table: on the 720p square file, its detail line raised to 8 px while its rows kept their places
+// in proportion, "Z7" stood on "1061W Sprint" and the zone bar ran into "Sprint".
+TEST(CyberpunkZoneCard, ItsRowsKeepApartOnEveryFrame) {
+    set_up_export_drawing();
+    const auto card = element_of(ls::Layout::Cycling, OverlayType::PowerZones);
+    ASSERT_TRUE(card);
+    const auto cyberpunk = ls::look_named("cyberpunk");
+    std::vector<std::string> found;
+    for (std::size_t shape_index = 0; shape_index <= kSquare720pIndex; ++shape_index) {
+        const ls::Shape shape = legible_shape(shape_index);
+        for (const auto values : ls::kEveryValues) {
+            const auto& ride = ls::ride_of(ls::Layout::Cycling, values);
+            const auto canvas = ls::canvas_for({*card}, cyberpunk, ride, shape, false, ls::imperial(values));
+            const auto frame = legibility::look_at(canvas, ride, shape);
+            ASSERT_TRUE(frame) << kLegibleShapeNames[shape_index] << ": " << frame.error().message;
+            for (auto& f : legibility::faults(*frame))
+                found.push_back(
+                    fmt::format("{} {}: {}", kLegibleShapeNames[shape_index], ls::kValuesNames[std::size_t(values)], f));
+        }
+    }
+    EXPECT_TRUE(found.empty()) << found.size() << " faults:\n" << fmt::format("{}", fmt::join(found, "\n"));
+    unsetenv("KELVO_ASSETS_DIR");
+}
+
 // Every text of the default layouts' elements stands whole inside the frame at every shape, on the
 // small landscape file and on the 720p upright and square files: the G-force dial's scale, raised
 // on a 720p upright file, ran past its right edge.

@@ -803,6 +803,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "apex_square", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .aspect = "1:1 Square",
                            .frame_size = {720, 720}, .look = "Apex"},
+                      // An upright project's 1440p file, 1440 x 2560.
+                      Case{.name = "portrait_1440p", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
+                           .resolution = "High (1440p)", .frame_size = {1440, 2560}, .clip_size = {360, 640}},
                       // On the upright 720p file the instrument stands larger in its row, placed by
                       // the file's size in the preview as in the file, and its neighbours step clear of it.
                       Case{.name = "apex_portrait", .ride = telemetry::SportType::Cycling,

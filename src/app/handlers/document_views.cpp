@@ -118,6 +118,9 @@ void show_preview(AppState& state) {
     // Its texts keep to the least size of the file File > Export writes.
     const auto [fw, fh] = export_::dialog::opening_export_frame_size(state);
     canvas.set_file_frame(fw > 0 && fh > 0 ? std::optional(compositor::drawing::SizeF{float(fw), float(fh)}) : std::nullopt);
+    // and the picture it lays them out in is the shape that file gives the clip shown.
+    if (const auto* clip = doc.active_clip ? state.find_clip(*doc.active_clip) : nullptr)
+        set_canvas_video_size(state, clip->resolution.width, clip->resolution.height);
     // The route maps' trim and the Exported Range scopes follow the clips, groups and offsets under
     // the In/Out range, whichever edit moved them, as the export reads them.
     refresh_export_range(state);

@@ -91,6 +91,28 @@ std::pair<std::uint32_t, std::uint32_t> opening_export_frame_size(const AppState
     return exported_frame_size(state, d);
 }
 
+std::optional<float> opening_picture_aspect(const AppState& state, std::uint32_t width, std::uint32_t height) {
+    ExportDialogState d;
+    const auto& last = state.preferences.export_.last_settings;
+    d.quality = opening_quality(state.document, last ? last->quality : ExportQuality::Ultra4K);
+    if (last) d.format = last->format;
+    const auto& clips = state.document.timeline.clips;
+    if (clips.empty() || is_overlay_only(d.format) ||
+        canvas_aspect_ratio(state.document) != ::corvanta::export_::ExportAspectRatio::Original)
+        return std::nullopt;
+    // The file's frame has the first clip's shape rounded to whole blocks, and a clip of that
+    // shape fills it; a clip of another shape is laid out in its picture between bars.
+    const auto first = clips.front().resolution;
+    if (width == 0 || height == 0 || first.width == 0 || first.height == 0) return std::nullopt;
+    const auto focus = state.overlay_canvas.crop_focus;
+    const auto framed = ::corvanta::export_::job::framed_picture(first.width, first.height, width, height,
+                                                                ::corvanta::export_::ExportAspectRatio::Original, focus.x,
+                                                                focus.y, quality_resolution(d.quality));
+    const float w = framed.layout.w * float(framed.width), h = framed.layout.h * float(framed.height);
+    if (!(w > 0.0f) || !(h > 0.0f) || !std::isfinite(w / h)) return std::nullopt;
+    return w / h;
+}
+
 void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     // 1. Playback stops while the user sets up the export.
     if (state.playback.player) state.playback.player->set_paused(true);

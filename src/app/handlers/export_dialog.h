@@ -35,6 +35,10 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env);
 // The size of the frame File > Export writes with the dialog as it opens (the remembered quality
 // and form, the timeline's constraints).
 [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> opening_export_frame_size(const AppState& state);
+// The shape a clip of width x height takes in the video file File > Export writes as the dialog
+// opens, at the original aspect: the file's frame for a clip of the first clip's shape. None at an
+// output aspect, for an overlay-only file or with no clips.
+[[nodiscard]] std::optional<float> opening_picture_aspect(const AppState& state, std::uint32_t width, std::uint32_t height);
 
 // After a remembered setter: saves the open dialog's settings; nothing while it is closed.
 void remember_export_settings(AppState& state);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/export_dialog.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/profile_builds.h"
 #include "app/handlers/tilemap.h"
@@ -24,14 +25,17 @@
 namespace corvanta::app::handlers {
 
 void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t height) {
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    // The canvas lays the elements out in the picture the file shows of the clip: a clip of the
+    // first one's shape fills the file's frame, whose size is rounded to whole blocks.
+    const float aspect = export_::dialog::opening_picture_aspect(state, width, height)
+                             .value_or(static_cast<float>(width) / static_cast<float>(height));
     auto& canvas = state.overlay_canvas;
     // A size with no usable aspect (0 x 0, or a zero side) keeps the layout and the known aspect.
     if ((canvas.video_aspect && *canvas.video_aspect == aspect) || !std::isfinite(aspect) || !(aspect > 0.0f)) return;
     // The elements stay inside the new picture: the document's layout is placed again, then the
     // canvas takes the aspect it draws with.
     compositor::overlay::clamp_elements_to_aspect(state.document.overlay, aspect);
-    canvas.set_video_dimensions(width, height);
+    canvas.set_video_aspect(aspect);
 }
 
 RouteRange route_range_for_span(const Document& document, double in_point, double out_point) {

@@ -196,7 +196,10 @@ void OverlayCanvas::set_animation_edit_mode(bool on) {
 }
 
 void OverlayCanvas::set_video_dimensions(std::uint32_t width, std::uint32_t height) {
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    set_video_aspect(static_cast<float>(width) / static_cast<float>(height));
+}
+
+void OverlayCanvas::set_video_aspect(float aspect) {
     if (video_aspect && *video_aspect == aspect) return;
     // A size with no usable aspect (0 x 0, or a zero side) would clamp every element to the
     // frame's edge; keep the layout and the known aspect instead.

@@ -195,6 +195,8 @@ public:
     void set_animation_edit_mode(bool on);
     // Keeps the caches when the aspect is unchanged; otherwise re-clamps every element.
     void set_video_dimensions(std::uint32_t width, std::uint32_t height);
+    // The same for the shape of the picture the elements are laid out in.
+    void set_video_aspect(float aspect);
     void set_current_time(double t);
     void set_current_sample(const std::optional<telemetry::TelemetryPoint>& sample);  // nothing: no ride
     void set_rider_samples(std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> samples);

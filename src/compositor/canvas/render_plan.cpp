@@ -81,8 +81,9 @@ std::vector<RenderPlanStep> plan_from_kinds(const std::vector<std::uint8_t>& kin
             return plan;
         }
         const std::uint8_t k = kinds[j];
-        // The voxel-luxe elevation graph also draws its 2-D part on the canvas below it.
-        const std::uint64_t run_end = k == kVoxelLuxeElevationGraph ? j + 1 : j;
+        // The voxel-luxe elevation graph also draws its 2-D part on the canvas below it; the Pixel
+        // Segment panel its 2-D card, where a small file has no place for the panel.
+        const std::uint64_t run_end = k == kVoxelLuxeElevationGraph || k == kPixelSegmentPanel ? j + 1 : j;
         if (run_end > r) plan.push_back(RenderPlanStep::canvas(r, run_end));
         plan.push_back(RenderPlanStep::gpu(k, j));
         r = j + 1;

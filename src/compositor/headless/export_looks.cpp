@@ -116,8 +116,9 @@ fx::GaugeFrame gauge_frame(const DrawingInputs& inputs, const OverlayFrameState&
 
 // Where the Pixel Segment panel's element is laid out in the file: on a file under 1080 lines, where
 // the panel grows for its words, moved clear of the ink of the elements around it, drawn as the
-// file draws them.
-drawing::RectF segment_panel_rect_in_file(const ElementContext& c, const drawing::RectF& rect, float w, float h) {
+// file draws them; none where no place is clear (the canvas draws the 2-D card instead).
+std::optional<drawing::RectF> segment_panel_rect_in_file(const ElementContext& c, const drawing::RectF& rect, float w,
+                                                         float h) {
     if (!(std::fmin(w, h) < 1080.0f)) return rect;
     const auto picture = picture_rect(c.frame, w, h);
     const auto legibility =
@@ -127,7 +128,7 @@ drawing::RectF segment_panel_rect_in_file(const ElementContext& c, const drawing
     drawing::draw_legibly(unused, legibility, [&](drawing::DrawTarget& f) {
         if (renders::on_small_file()) around = progress_neighbours(c, f);
     });
-    return voxel_luxe::segment_panel_rect(rect, w, h, std::nullopt, around);
+    return voxel_luxe::segment_panel_place(rect, w, h, std::nullopt, around);
 }
 
 }  // namespace
@@ -376,7 +377,10 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     if (kind == plan::kPixelSegmentPanel) {
         const auto& seg = frame.segment_state;
         if (!seg || !seg->display || !seg->state) return false;
-        rect = segment_panel_rect_in_file(c, export_element_rect(inputs, frame, e, w, h, std::nullopt, std::nullopt), w, h);
+        const auto placed =
+            segment_panel_rect_in_file(c, export_element_rect(inputs, frame, e, w, h, std::nullopt, std::nullopt), w, h);
+        if (!placed) return false;
+        rect = *placed;
         std::optional<double> distance;
         if (frame.sample) distance = frame.sample->distance_m;
         // The tracker's entries are on the ride's own clock, where the segments were ridden.

@@ -56,8 +56,9 @@ std::vector<RenderPlanStep> export_render_plan(const DrawingInputs& inputs, std:
     for (std::uint64_t i = 0; i < elements.size(); ++i) {
         const auto k = gpu_layer_kind(inputs, elements[i]);
         if (k == 9) continue;
-        // A GPU elevation graph is drawn on the canvas as well, first.
-        const std::uint64_t run_end = k == 3 ? i + 1 : i;
+        // A GPU elevation graph is drawn on the canvas as well, first; so is the Pixel Segment
+        // panel, whose 2-D card stands in where a small file has no place for it.
+        const std::uint64_t run_end = k == 3 || k == 5 ? i + 1 : i;
         if (run_end > start) plan.push_back({RenderPlanStep::Tag::Canvas, 9, start, run_end});
         plan.push_back({RenderPlanStep::Tag::Gpu, k, i, i + 1});
         start = i + 1;

@@ -22,6 +22,7 @@
 #include "compositor/renders/segment_renders.h"
 #include "compositor/renders/training_inputs.h"
 #include "compositor/renders/training_readouts.h"
+#include "compositor/voxel_luxe/segment_panel_box.h"
 #include "compositor/widgets/g_force.h"
 #include "core/numeric.h"
 
@@ -390,6 +391,25 @@ std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const dra
     return out;
 }
 
+// Where the readouts standing farther from the element's edge along its column draw on this
+// frame, each seen as in drawn_in_row, a GPU-drawn one by its rect.
+std::vector<drawing::RectF> drawn_farther_from_edge(const ElementContext& c, const drawing::DrawTarget& target) {
+    thread_local std::vector<KeptInk> kept;
+    const auto size = target.size();
+    std::vector<drawing::RectF> out;
+    for (const auto& other : c.frame.elements) {
+        const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
+        if (!renders::column_keeps_clear_above(other, rect, c.element, c.rect)) continue;
+        if (renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))) {
+            out.push_back(export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h),
+                                              size.w, size.h));
+            continue;
+        }
+        out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
+    }
+    return out;
+}
+
 // Where the animation `e` laid out at `rect` stands on this frame: its players draw it in its box,
 // stepped along its column as the preview steps it.
 drawing::RectF animation_place(const ElementContext& c, const layout::OverlayElement& e, const drawing::RectF& rect,
@@ -530,9 +550,19 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
         // Standing still, a card draws where it is laid out.
         std::vector<drawing::RectF> others, giving_way;
         std::vector<drawing::CardBelow> below;
+        const layout::OverlayElement* card = &e;
+        std::optional<layout::OverlayElement> stand_in;
+        drawing::RectF rect = c.rect;
         if (renders::keeps_clear(e, *c.frame.segment_state->state) && renders::on_small_file() &&
             !renders::standing_still_now()) {
             others = drawn_around(c, target);
+            // The panel is the GPU look's; with no place for it in this frame the 2-D card stands in.
+            if (renders::draws_segment_panel(e)) {
+                const auto size = target.size();
+                if (voxel_luxe::segment_panel_place(c.rect, size.w, size.h, std::nullopt, others)) return;
+                card = &stand_in.emplace(renders::panel_stand_in(e));
+                rect = export_element_rect(c.inputs, c.frame, *card, size.w, size.h);
+            }
             giving_way = drawn_around(c, target, true);
             if (e.overlay_type == SegmentBanner) below = cards_below(c, target);
         }
@@ -546,7 +576,7 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
                                                others,
                                                giving_way,
                                                below};
-        if (renders::render_segment_element(target, e, c.rect, c.alpha, in)) return;
+        if (renders::render_segment_element(target, *card, rect, c.alpha, in)) return;
     }
     const bool angular = layout::has_angular_side_gauge_override(e);
     switch (e.overlay_type) {
@@ -619,8 +649,10 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
                                   });
     if (renders::steps_in_column(e) && renders::rows_keep_apart() && !renders::column_stepping_now()) {
         const renders::ColumnStepping scope;
-        rect = renders::column_step(target, e, rect, drawn_nearer_edge(c, target),
-                                    [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); });
+        rect = renders::column_step(
+            target, e, rect, drawn_nearer_edge(c, target),
+            [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); },
+            drawn_farther_from_edge(c, target));
     }
     if (renders::rows_keep_apart()) {
         const auto row = drawn_in_row(c, target);

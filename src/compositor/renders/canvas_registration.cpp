@@ -83,6 +83,18 @@ std::vector<drawing::RectF> canvas_column_nearer(const overlay::ElementRenderArg
     return nearer;
 }
 
+// Where the canvas sees the readouts standing farther from the element's edge along its column,
+// each as a row neighbour is seen.
+std::vector<drawing::RectF> canvas_column_farther(const overlay::ElementRenderArgs& a) {
+    const auto size = a.frame.size();
+    std::vector<drawing::RectF> farther;
+    for (const auto& other : a.canvas.layout.elements)
+        if (column_keeps_clear_above(other, a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default()),
+                                     a.element, a.rect))
+            farther.push_back(canvas_row_neighbour(a.canvas, other, a.frame));
+    return farther;
+}
+
 // The animation where it stands on a small file, stepped down clear of the compass grown above it.
 // Its players draw whatever the animation shows inside its box, so the box itself is what steps,
 // as the file's elements see it.
@@ -104,9 +116,12 @@ void render(const overlay::ElementRenderArgs& a) {
                          });
     if (steps_in_column(a.element) && rows_keep_apart() && !column_stepping_now()) {
         const ColumnStepping scope;
-        rect = column_step(a.frame, a.element, rect, canvas_column_nearer(a), [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
-            render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
-        });
+        rect = column_step(
+            a.frame, a.element, rect, canvas_column_nearer(a),
+            [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+                render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
+            },
+            canvas_column_farther(a));
     }
     if (rows_keep_apart()) {
         const auto size = a.frame.size();

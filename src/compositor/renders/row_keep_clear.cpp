@@ -167,15 +167,26 @@ bool column_keeps_clear_of(const layout::OverlayElement& other, const drawing::R
     return (in_rows(other.overlay_type) || graph_in_row(other)) && !keeps_row_clear_of(e, rect, other, other_rect);
 }
 
+bool column_keeps_clear_above(const layout::OverlayElement& other, const drawing::RectF& other_rect,
+                              const layout::OverlayElement& e, const drawing::RectF& rect) {
+    if (!steps_in_column(e) || other.id == e.id || !shown(other) || !shown(e)) return false;
+    const int edge = edge_of(e.anchor);
+    // Those of its own edge it keeps clear of as nearer ones or they of it; one that steps along a
+    // column itself would wait on it in turn.
+    if (edge_of(other.anchor) == edge || !in_rows(other.overlay_type) || steps_in_column(other)) return false;
+    return edge > 0 ? other_rect.y < rect.y : other_rect.y + other_rect.h > rect.y + rect.h;
+}
+
 ColumnStepping::ColumnStepping() { ++column_stepping_depth; }
 ColumnStepping::~ColumnStepping() { --column_stepping_depth; }
 bool column_stepping_now() { return column_stepping_depth > 0; }
 
 drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,
                            std::span<const drawing::RectF> nearer,
-                           const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
+                           const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw,
+                           std::span<const drawing::RectF> farther) {
     const int edge = edge_of(e.anchor);
-    if (nearer.empty() || !steps_in_column(e) || edge == 0) return rect;
+    if ((nearer.empty() && farther.empty()) || !steps_in_column(e) || edge == 0) return rect;
     thread_local KeptSteps<float> kept(8);
     const auto size = frame.size();
     const std::string id = e.id.to_string();
@@ -187,35 +198,61 @@ drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::Overl
     // Kept by its own ink as well: another value draws another box, and every thread must answer alike.
     const auto box = ink_at(rect);
     const drawing::RectF drawn = box.value_or(drawing::RectF{});
-    if (const auto* k = kept.find(id, rect, drawn, size, nearer)) return {rect.x, rect.y + *k, rect.w, rect.h};
+    // Kept by both what stands nearer and what stands farther, an empty box between them.
+    std::vector<drawing::RectF> around(nearer.begin(), nearer.end());
+    if (!farther.empty()) {
+        around.push_back({});
+        around.insert(around.end(), farther.begin(), farther.end());
+    }
+    if (const auto* k = kept.find(id, rect, drawn, size, around)) return {rect.x, rect.y + *k, rect.w, rect.h};
     float step = 0.0f;
     if (box) {
         // As far apart as the cards stand from their neighbours.
         const float gap = std::fmax(drawing::legible_px(8.0f), 6.0f);
+        const auto columns = [&](const drawing::RectF& o) { return box->x < o.x + o.w + gap && o.x < box->x + box->w + gap; };
         float rise = 0.0f;
         for (const auto& o : nearer) {
-            const bool columns = box->x < o.x + o.w + gap && o.x < box->x + box->w + gap;
-            if (!columns) continue;
+            if (!columns(o)) continue;
             rise = edge > 0 ? std::fmax(rise, box->y + box->h + gap - o.y) : std::fmax(rise, o.y + o.h + gap - box->y);
         }
         const drawing::RectF room = drawing::layout_room(frame);
-        const float goal = box->y - float(edge) * std::ceil(rise);
-        if (rise > 0.0f && goal >= room.y && goal + box->h <= room.y + room.h) {
-            // Grown within the frame, it keeps its share of the room above and below, so moving its
-            // rect moves what it draws by less: the rect moves on until the ink stands where clear.
-            step = goal - box->y;
+        const auto inside = [&](float y) { return y >= room.y && y + box->h <= room.y + room.h; };
+        // Grown within the frame, it keeps its share of the room above and below, so moving its
+        // rect moves what it draws by less: the rect moves on until the ink stands at `goal`.
+        const auto step_to = [&](float goal) {
+            float to = goal - box->y;
             for (int pass = 0; pass < 4; ++pass) {
-                const auto moved = ink_at({rect.x, rect.y + step, rect.w, rect.h});
+                const auto moved = ink_at({rect.x, rect.y + to, rect.w, rect.h});
                 if (!moved) break;
                 const float off = goal - moved->y;
                 if (std::fabs(off) < 0.25f) break;
-                step += off;
+                to += off;
             }
+            return to;
+        };
+        if (const float goal = box->y - float(edge) * std::ceil(rise); rise > 0.0f && inside(goal)) {
             // Whole pixels, towards clear: its texts stay as crisp as where it was laid out.
+            step = step_to(goal);
             step = edge > 0 ? std::floor(step) : std::ceil(step);
+        } else if (rise <= 0.0f) {
+            // Clear of the edge's row, it may still lie on what stands above it (below, on the top
+            // edge): it steps towards its edge, as long as the row there stays clear.
+            float fall = 0.0f;
+            for (const auto& o : farther) {
+                if (!columns(o)) continue;
+                fall = edge > 0 ? std::fmax(fall, o.y + o.h + gap - box->y) : std::fmax(fall, box->y + box->h + gap - o.y);
+            }
+            const float goal = box->y + float(edge) * std::ceil(fall);
+            const bool row_clear = std::none_of(nearer.begin(), nearer.end(), [&](const drawing::RectF& o) {
+                return columns(o) && (edge > 0 ? goal + box->h + gap > o.y : o.y + o.h + gap > goal);
+            });
+            if (fall > 0.0f && inside(goal) && row_clear) {
+                step = step_to(goal);
+                step = edge > 0 ? std::ceil(step) : std::floor(step);
+            }
         }
     }
-    kept.keep(id, rect, drawn, size, nearer, step);
+    kept.keep(id, rect, drawn, size, around, step);
     return {rect.x, rect.y + step, rect.w, rect.h};
 }
 

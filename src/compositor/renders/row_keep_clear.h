@@ -53,6 +53,11 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] bool column_keeps_clear_of(const layout::OverlayElement& other, const drawing::RectF& other_rect,
                                          const layout::OverlayElement& e, const drawing::RectF& rect, bool stands_still);
 
+// Whether `e`, stepping along its column, keeps clear of `other` standing farther from its edge: a
+// readout in a row of another edge or of the middle, which never waits on where `e` stands.
+[[nodiscard]] bool column_keeps_clear_above(const layout::OverlayElement& other, const drawing::RectF& other_rect,
+                                            const layout::OverlayElement& e, const drawing::RectF& rect);
+
 // While one lives, no element steps along its column on this thread: what a stepping element weighs
 // itself against never waits on where it steps to, however those neighbours find their own places.
 class ColumnStepping {
@@ -67,11 +72,14 @@ public:
 
 // `rect` moved along its column, away from its edge, by the least whole-pixel step at which what
 // `draw` draws there clears `nearer` (what stands nearer the edge) by a reader's gap, found on a
-// probe; unmoved where it already does or where the step would take it out of the room. Each
-// drawing thread keeps its last answers.
+// probe; unmoved where it already does or where the step would take it out of the room. Where it
+// clears `nearer` but lies on `farther` (what stands farther from the edge), it steps towards its
+// edge as far as clears `farther` and still clears `nearer`, else stays. Each drawing thread keeps
+// its last answers.
 [[nodiscard]] drawing::RectF column_step(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
                                          const drawing::RectF& rect, std::span<const drawing::RectF> nearer,
-                                         const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw);
+                                         const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw,
+                                         std::span<const drawing::RectF> farther = {});
 
 // What an animation is seen as where it stands, by the preview and the file alike: its whole box,
 // whatever its players draw inside it.

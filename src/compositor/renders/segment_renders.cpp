@@ -189,18 +189,27 @@ bool keeps_clear(const layout::OverlayElement& e, const segment_overlay::state::
 
 drawing::RectF ink_or_rect(const drawing::RectF& rect, const std::optional<drawing::RectF>& ink) { return ink ? *ink : rect; }
 
+layout::OverlayElement panel_stand_in(const layout::OverlayElement& e) {
+    // The Pixel Segment theme is the modern look with its progress drawn as the GPU panel.
+    auto card = e;
+    card.style_override = style::StyleOverride{segment_overlay::ThemeType::Modern};
+    return card;
+}
+
 bool draws_segment_panel(const layout::OverlayElement& e) {
     return e.overlay_type == OverlayType::SegmentProgress &&
            layout::override_segment_theme(e) == segment_overlay::ThemeType::RetroPixel;
 }
 
-drawing::PointF segment_panel_move(const overlay::OverlayCanvas& c, const layout::OverlayElement& e) {
+std::optional<drawing::PointF> segment_panel_move(const overlay::OverlayCanvas& c, const layout::OverlayElement& e) {
     const auto& file = c.file_frame;
-    if (!file || !(file->w >= 1.0f) || !(file->h >= 1.0f) || !(std::fmin(file->w, file->h) < 1080.0f)) return {};
+    if (!file || !(file->w >= 1.0f) || !(file->h >= 1.0f) || !(std::fmin(file->w, file->h) < 1080.0f))
+        return drawing::PointF{};
     const auto rect = c.element_rect(e, file->w, file->h, c.video_aspect_or_default());
     const auto laid_out = c.legibility(file->w, file->h, 1.0f);
-    const auto moved = voxel_luxe::segment_panel_rect(rect, file->w, file->h, laid_out, canvas_neighbours(c, e, *file));
-    return {(moved.x - rect.x) / file->w, (moved.y - rect.y) / file->h};
+    const auto moved = voxel_luxe::segment_panel_place(rect, file->w, file->h, laid_out, canvas_neighbours(c, e, *file));
+    if (!moved) return std::nullopt;
+    return drawing::PointF{(moved->x - rect.x) / file->w, (moved->y - rect.y) / file->h};
 }
 
 drawing::RectF neighbour_box(const layout::OverlayElement& other, const drawing::RectF& rect, const drawing::RectF& drawn,
@@ -212,9 +221,11 @@ drawing::RectF neighbour_box(const layout::OverlayElement& other, const drawing:
     }
     // As the export picks the GPU panel: by the element's own theme.
     if (!draws_segment_panel(other)) return drawn;
-    const auto placed = voxel_luxe::segment_panel_rect(rect, width, height, laid_out, panel_around);
-    const auto panel = voxel_luxe::segment_panel_ink(placed, width, height, laid_out);
-    return panel ? drawing::united(placed, *panel) : placed;
+    const auto placed = voxel_luxe::segment_panel_place(rect, width, height, laid_out, panel_around);
+    // With no place for the panel, the 2-D card drawn instead is what `drawn` holds.
+    if (!placed) return drawn;
+    const auto panel = voxel_luxe::segment_panel_ink(*placed, width, height, laid_out);
+    return panel ? drawing::united(*placed, *panel) : *placed;
 }
 
 bool render_segment_element(drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,
@@ -249,10 +260,17 @@ void render(const overlay::ElementRenderArgs& a) {
     // Standing still, a card draws where it is laid out.
     std::vector<drawing::RectF> others, giving_way;
     std::vector<drawing::CardBelow> below;
+    // The panel is the GPU layer's; the canvas draws it only as the 2-D card where the file's frame
+    // has no place for it.
+    const bool panel = draws_segment_panel(a.element);
+    if (panel && segment_panel_move(c, a.element)) return;
+    const auto element = panel ? panel_stand_in(a.element) : a.element;
+    const auto size = a.frame.size();
+    const auto rect = panel ? c.element_rect(element, size.w, size.h, c.video_aspect_or_default()) : a.rect;
     if (keeps_clear(a.element, *c.segment_state) && on_small_file() && !standing_still_now()) {
-        others = canvas_neighbours(c, a.element, a.frame.size());
-        giving_way = canvas_neighbours(c, a.element, a.frame.size(), true);
-        if (a.element.overlay_type == OverlayType::SegmentBanner) below = canvas_cards_below(c, a.frame.size());
+        others = canvas_neighbours(c, a.element, size);
+        giving_way = canvas_neighbours(c, a.element, size, true);
+        if (a.element.overlay_type == OverlayType::SegmentBanner) below = canvas_cards_below(c, size);
     }
     const SegmentElementInputs in{*c.segment_state,
                                   c.current_time,
@@ -263,7 +281,7 @@ void render(const overlay::ElementRenderArgs& a) {
                                   others,
                                   giving_way,
                                   below};
-    render_segment_element(a.frame, a.element, a.rect, a.opacity, in);
+    render_segment_element(a.frame, element, rect, a.opacity, in);
 }
 }  // namespace
 

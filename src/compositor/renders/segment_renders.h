@@ -100,10 +100,16 @@ public:
                                            std::span<const drawing::RectF> panel_around = {}, bool gpu_readout = false);
 // Whether the element draws the Pixel Segment panel, by its own theme as the export picks it.
 [[nodiscard]] bool draws_segment_panel(const layout::OverlayElement& e);
+// The progress card drawn in the panel's stead where a small file has no place for the panel: the
+// element in the modern look, the one the theme's banner and result card keep, laid out as that
+// card is.
+[[nodiscard]] layout::OverlayElement panel_stand_in(const layout::OverlayElement& e);
 // Where a window showing the file lays the Pixel Segment panel's element `e` out: on a file under
 // 1080 lines its place moved clear of the ink around it, found at the file's size as the file
 // draws it, as a share of the frame's width and height; (0, 0) elsewhere or with no file known.
-[[nodiscard]] drawing::PointF segment_panel_move(const overlay::OverlayCanvas& c, const layout::OverlayElement& e);
+// None where the file's frame has no place clear for the panel: the 2-D card stands in for it.
+[[nodiscard]] std::optional<drawing::PointF> segment_panel_move(const overlay::OverlayCanvas& c,
+                                                                const layout::OverlayElement& e);
 
 // The element's own theme type when it has a segment theme override, else the state's theme.
 [[nodiscard]] std::uint8_t segment_theme_choice(const layout::OverlayElement& e);

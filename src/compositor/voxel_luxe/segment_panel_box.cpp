@@ -27,9 +27,9 @@ std::optional<drawing::RectF> segment_panel_ink(const drawing::RectF& rect, floa
     return box;
 }
 
-drawing::RectF segment_panel_rect(const drawing::RectF& rect, float width, float height,
-                                  const std::optional<drawing::Legibility>& laid_out,
-                                  std::span<const drawing::RectF> keep_clear) {
+std::optional<drawing::RectF> segment_panel_place(const drawing::RectF& rect, float width, float height,
+                                                  const std::optional<drawing::Legibility>& laid_out,
+                                                  std::span<const drawing::RectF> keep_clear) {
     if (keep_clear.empty()) return rect;
     const auto box = segment_panel_ink(rect, width, height, laid_out);
     if (!box) return rect;
@@ -41,7 +41,8 @@ drawing::RectF segment_panel_rect(const drawing::RectF& rect, float width, float
     // As the cards keep clear: both casings and the smoothing of the ink's edge on top of the box.
     const float gap = std::fmax(8.0f * least / 9.0f, 6.0f);
     const auto wanted = drawing::giving_way_step(*box, keep_clear, room, gap);
-    if (!wanted || (wanted->x == 0.0f && wanted->y == 0.0f)) return rect;
+    if (!wanted) return std::nullopt;
+    if (wanted->x == 0.0f && wanted->y == 0.0f) return rect;
     // The panel keeps its share of the room on either side as it grows, so it moves by less than
     // its element: the element moves on until the panel stands where the step put it.
     const drawing::PointF goal{box->x + wanted->x, box->y + wanted->y};

@@ -20,10 +20,11 @@ namespace corvanta::compositor::voxel_luxe {
                                                               const std::optional<drawing::Legibility>& laid_out = std::nullopt);
 // Where to lay the panel's element out on a small file, grown there for its words: `rect` moved
 // so the panel as drawn stands clear of `keep_clear` (the ink of the elements around it, frame
-// pixels) by a casing's gap, its ink, up or down first, else the nearest way. `rect` itself when the panel
-// is clear where it stands or no step within the frame clears it.
-[[nodiscard]] drawing::RectF segment_panel_rect(const drawing::RectF& rect, float width, float height,
-                                                const std::optional<drawing::Legibility>& laid_out,
-                                                std::span<const drawing::RectF> keep_clear);
+// pixels) by a casing's gap, its ink, up or down first, else the nearest way; `rect` itself when the
+// panel is clear where it stands. None when no step within the frame and its reach clears it: the
+// frame has no place for it there.
+[[nodiscard]] std::optional<drawing::RectF> segment_panel_place(const drawing::RectF& rect, float width, float height,
+                                                                const std::optional<drawing::Legibility>& laid_out,
+                                                                std::span<const drawing::RectF> keep_clear);
 
 }  // namespace corvanta::compositor::voxel_luxe

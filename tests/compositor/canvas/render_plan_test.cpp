@@ -29,6 +29,7 @@ TEST(RenderPlan, RunsAndGpuSteps) {
     auto voxel_graph = element(OverlayType::ElevationGraph);
     voxel_graph.style.elevation_graph_style = style::ElevationGraphStyle::VoxelLuxe;
     auto apex_hr = with_override(element(OverlayType::HeartRate), style::MetricStyle::Apex);
+    const auto panel = with_override(element(OverlayType::SegmentProgress), ThemeType::RetroPixel);
 
     struct Case {
         const char* name;
@@ -47,6 +48,10 @@ TEST(RenderPlan, RunsAndGpuSteps) {
         {"voxel graph also in the run below",
          canvas_with({clock, voxel_graph, clock}),
          {Step::canvas(0, 2), Step::gpu(3, 1), Step::canvas(2, 3)}},
+        // Where a small file has no place for the panel, the canvas draws a card in its stead.
+        {"pixel segment panel also in the run below",
+         canvas_with({clock, panel, clock}),
+         {Step::canvas(0, 2), Step::gpu(5, 1), Step::canvas(2, 3)}},
         {"adjacent gpu elements",
          canvas_with({element(OverlayType::SpeedTrail), apex_hr, clock}),
          {Step::gpu(0, 0), Step::gpu(7, 1), Step::canvas(2, 3)}},

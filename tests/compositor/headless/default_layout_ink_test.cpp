@@ -230,6 +230,9 @@ void expect_elements_clear(const std::vector<OverlayElement>& elements, std::uin
             const Ink ink = element_ink(e, look, ride, shape, long_names, pixel_segment, ls::imperial(values), elements);
             // An animation's export frames come from its players, not from this pass.
             if (e.overlay_type != OverlayType::Lottie) expect_drawn_alike(e, ink);
+            if (std::getenv("INK_DUMP"))
+                fmt::print("INK {} {} export {} fallback {}\n", layout::display_name(e.overlay_type), describe(ink.preview),
+                           describe(ink.exported), describe(ink.fallback));
             boxes.push_back(ink.preview);
         }
         expect_apart(elements, boxes);
@@ -282,8 +285,10 @@ TEST_P(ZonesSwitchedOnSmallInkTest, NoTwoElementsInkTheSamePixels) {
 using PixelSegmentSmallInkTest = ExportInkTest<std::tuple<std::uint8_t, ls::Values>>;
 
 // The preview's GPU layer lays the Pixel Segment panel out from the file's frame where the file
-// draws it, among `elements` on a small file.
-void expect_panel_placed_alike(const std::vector<OverlayElement>& elements, std::uint8_t look, ls::Values values) {
+// draws it, among `elements` on a small file. Where the frame has no place for the panel
+// (`panel_fits` false) the layer draws nothing and the file holds the canvas's 2-D card alone.
+void expect_panel_placed_alike(const std::vector<OverlayElement>& elements, std::uint8_t look, ls::Values values,
+                               bool panel_fits) {
     const ls::Ride& ride = ls::ride_of(ls::Layout::Cycling, values);
     const auto progress = std::find_if(elements.begin(), elements.end(),
                                        [](const OverlayElement& e) { return e.overlay_type == OverlayType::SegmentProgress; });
@@ -297,12 +302,20 @@ void expect_panel_placed_alike(const std::vector<OverlayElement>& elements, std:
         const auto& e = *std::find_if(canvas.layout.elements.begin(), canvas.layout.elements.end(),
                                       [](const OverlayElement& o) { return o.overlay_type == OverlayType::SegmentProgress; });
         const auto moved = renders::segment_panel_move(canvas, e);
+        ASSERT_EQ(moved.has_value(), panel_fits);
+        Ink ink = element_ink(*progress, look, ride, kSmall, long_names, true, ls::imperial(values), elements);
+        if (!moved) {
+            EXPECT_FALSE(ink.fallback.empty()) << "the canvas draws no card in the panel's stead";
+            ink.preview = ink.fallback;
+            expect_drawn_alike(e, ink);
+            continue;
+        }
         auto rect = canvas.element_rect(e, W, H, canvas.video_aspect_or_default());
-        rect.x += moved.x * W;
-        rect.y += moved.y * H;
+        rect.x += moved->x * W;
+        rect.y += moved->y * H;
         const auto shown = voxel_luxe::segment_panel_ink(rect, W, H, canvas.legibility(W, H, 1.0f));
         ASSERT_TRUE(shown.has_value());
-        Ink ink = element_ink(*progress, look, ride, kSmall, long_names, true, ls::imperial(values), elements);
+        EXPECT_TRUE(ink.fallback.empty()) << "the canvas draws a card under the panel " << describe(ink.fallback);
         ink.preview = {int(std::floor(shown->x)), int(std::floor(shown->y)), int(std::ceil(shown->x + shown->w)),
                        int(std::ceil(shown->y + shown->h))};
         expect_drawn_alike(e, ink);
@@ -316,7 +329,7 @@ TEST_P(PixelSegmentSmallInkTest, NoTwoElementsInkTheSamePixels) {
     expect_elements_clear(elements, look, ls::ride_of(ls::Layout::Cycling, values), values, kSmall,
                           fmt::format("pixel_segment_{}_{}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]),
                           true);
-    expect_panel_placed_alike(elements, look, values);
+    expect_panel_placed_alike(elements, look, values, true);
 }
 
 // The same theme with every element a user can switch on in the cycling layout: the panel and each
@@ -339,8 +352,26 @@ TEST_P(PixelSegmentEverySmallPlaceTest, TheFileDrawsEachElementWhereThePreviewDo
             expect_drawn_alike(e, element_ink(e, look, ride, kSmall, long_names, true, ls::imperial(values), elements));
         }
     }
-    expect_panel_placed_alike(elements, look, values);
+    expect_panel_placed_alike(elements, look, values, false);
 }
+
+// With every element on, the panel and each element also clear of the others' ink.
+using PixelSegmentEverySmallInkTest = ExportInkTest<std::tuple<std::uint8_t, ls::Values>>;
+
+TEST_P(PixelSegmentEverySmallInkTest, NoTwoElementsInkTheSamePixels) {
+    const auto& [look, values] = GetParam();
+    expect_elements_clear(ls::every_element(ls::Layout::Cycling), look, ls::ride_of(ls::Layout::Cycling, values), values, kSmall,
+                          fmt::format("pixel_segment_every_{}_{}", ls::kLookNames[look], ls::kValuesNames[std::size_t(values)]),
+                          true);
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultLayouts, PixelSegmentEverySmallInkTest,
+                         ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),
+                                            ::testing::ValuesIn(ls::kEveryValues)),
+                         [](const auto& info) {
+                             return fmt::format("cycling_{}_{}", ls::kLookNames[std::get<0>(info.param)],
+                                                ls::kValuesNames[std::size_t(std::get<1>(info.param))]);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, PixelSegmentEverySmallPlaceTest,
                          ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),

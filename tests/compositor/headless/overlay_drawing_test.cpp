@@ -74,6 +74,11 @@ TEST(ExportRenderPlan, GpuLooksSplitTheCanvasRuns) {
         export_render_plan(in, mixed),
         (std::vector<RenderPlanStep>{
             {Tag::Canvas, 9, 0, 2}, {Tag::Gpu, 3, 1, 2}, {Tag::Gpu, 0, 2, 3}, {Tag::Gpu, 6, 3, 4}, {Tag::Canvas, 9, 4, 5}}));
+    // So is the Pixel Segment panel: a small file with no place for it holds a card in its stead.
+    auto panel = element(OverlayType::SegmentProgress);
+    panel.style_override = style::StyleOverride{segment_overlay::ThemeType::RetroPixel};
+    EXPECT_EQ(export_render_plan(in, std::vector<OverlayElement>{element(OverlayType::Clock), panel}),
+              (std::vector<RenderPlanStep>{{Tag::Canvas, 9, 0, 2}, {Tag::Gpu, 5, 1, 2}}));
     in.styles.hr_style = style::MetricStyle::Apex;
     EXPECT_EQ(gpu_layer_kind(in, element(OverlayType::HeartRate)), 7);
     auto splits = element(OverlayType::Splits);

@@ -186,14 +186,16 @@ std::vector<ui::Element> segment_panel_layers(const compositor::overlay::Overlay
     const auto ctx = fx::frame_ctx_at(canvas.current_time);
     std::optional<double> distance;
     if (canvas.current_sample) distance = canvas.current_sample->distance_m;
-    // Where the file draws it: on a small file moved clear of the elements around it.
+    // Where the file draws it: on a small file moved clear of the elements around it. Where the
+    // file has no place for it, the canvas draws the 2-D card and this layer nothing.
     const auto moved = compositor::renders::segment_panel_move(canvas, e);
+    if (!moved) return out;
     for (auto& p : compositor::headless::segment_panel_looks(*canvas.segment_state, e, canvas.current_time, distance,
                                                              canvas.unit_system != 1)) {
         const float alpha = opacity * p.opacity;
         if (!(alpha > 0.0f)) continue;
         const auto id = p.id;
-        out.push_back(full(placed_look(canvas, e, std::move(p.look), instance_id(id, slot), alpha, ctx, std::nullopt, moved),
+        out.push_back(full(placed_look(canvas, e, std::move(p.look), instance_id(id, slot), alpha, ctx, std::nullopt, *moved),
                            layer_id(slot, "segment_panel", id)));
     }
     return out;

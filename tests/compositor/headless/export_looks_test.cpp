@@ -377,7 +377,9 @@ TEST_F(ExportLooksTest, WarmUpRunsOnlyTheReactiveGaugesAndDrawsNothing) {
 
 // The instrument looks in the export renderer: an Apex power gauge, an anime heart-rate instrument,
 // the 3D Digital splits, the voxel-luxe elevation graph's panel and a Pixel Segment panel each get
-// their own effect and light their own rectangle of the frame.
+// their own effect and light their own rectangle of the frame. Grown for its words on this small
+// frame, the panel has no place clear of the four: the 2-D card stands in for it there, and the
+// panel shows on a frame of its own.
 TEST_F(ExportLooksTest, InstrumentLooksEachLightTheirOwnRectangle) {
     constexpr std::uint32_t W = 480, H = 270;
     setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
@@ -422,7 +424,7 @@ TEST_F(ExportLooksTest, InstrumentLooksEachLightTheirOwnRectangle) {
     unsetenv("KELVO_ASSETS_DIR");
     ASSERT_TRUE(rgba) << rgba.error().message;
     ASSERT_TRUE(r->looks() && r->looks()->voxel_luxe_pipeline());
-    EXPECT_EQ(r->looks()->voxel_luxe_pipeline()->effect_count(), 5u);
+    EXPECT_EQ(r->looks()->voxel_luxe_pipeline()->effect_count(), 4u);
 
     const auto lit_in = [&](const drawing::RectF& g) {
         int lit = 0;
@@ -439,7 +441,23 @@ TEST_F(ExportLooksTest, InstrumentLooksEachLightTheirOwnRectangle) {
     EXPECT_GT(lit_in(rect_of(apex, LookArea::Element, style::MetricStyle::Apex)), 500) << "apex power";
     EXPECT_GT(lit_in(rect_of(anime, LookArea::Element, style::MetricStyle::Anime)), 500) << "anime heart rate";
     EXPECT_GT(lit_in(rect_of(splits, LookArea::Splits, std::nullopt)), 500) << "splits";
-    EXPECT_GT(lit_in(rect_of(segment, LookArea::Element, std::nullopt)), 500) << "segment panel";
+    EXPECT_GT(lit_in(rect_of(segment, LookArea::Element, std::nullopt)), 500) << "segment card";
+    {
+        FrameInputs alone = in;
+        const std::vector<OverlayElement> panel_only{segment};
+        alone.elements = panel_only;
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+        const auto shown = r->render_frame_to_rgba(alone);
+        unsetenv("KELVO_ASSETS_DIR");
+        ASSERT_TRUE(shown) << shown.error().message;
+        EXPECT_EQ(r->looks()->voxel_luxe_pipeline()->effect_count(), 5u);
+        int lit = 0;
+        const auto g = rect_of(segment, LookArea::Element, std::nullopt);
+        for (std::uint32_t y = 0; y < H; ++y)
+            for (std::uint32_t x = 0; x < W; ++x)
+                if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h && shown->pixels[(y * W + x) * 4 + 3] > 64) ++lit;
+        EXPECT_GT(lit, 500) << "segment panel";
+    }
     // The elevation graph's 2-D part lies under its panel: the panel changes what the graph alone shows.
     auto flat = elevation;
     flat.style.elevation_graph_style = style::ElevationGraphStyle::Modern;

@@ -332,10 +332,11 @@ TEST_P(PixelSegmentSmallInkTest, NoTwoElementsInkTheSamePixels) {
     expect_panel_placed_alike(elements, look, values, true);
 }
 
-// The same theme with every element a user can switch on in the cycling layout: the panel and each
-// element drawn in the file where the preview draws them, with short and long names. (Grown there
-// for its words, the panel is 529 x 284 px; with every element on, no place in the frame is clear
-// of the others' ink by more than 226 px across at that height, so it stands where it is laid out.)
+// The same theme with every element a user can switch on in the cycling layout: each element drawn
+// in the file where the preview draws them, with short and long names. Grown there for its words,
+// the panel is 529 x 284 px; with every element on, no place in the frame is clear of the others'
+// ink by more than 226 px across at that height: the preview's GPU layer draws no panel, and the
+// file holds the 2-D progress card the canvas draws in its stead.
 using PixelSegmentEverySmallPlaceTest = ExportInkTest<std::tuple<std::uint8_t, ls::Values>>;
 
 TEST_P(PixelSegmentEverySmallPlaceTest, TheFileDrawsEachElementWhereThePreviewDoes) {
@@ -355,7 +356,11 @@ TEST_P(PixelSegmentEverySmallPlaceTest, TheFileDrawsEachElementWhereThePreviewDo
     expect_panel_placed_alike(elements, look, values, false);
 }
 
-// With every element on, the panel and each element also clear of the others' ink.
+// With every element on, each element, the progress card standing in for the panel among them, also
+// clear of the others' ink. The panel lay over the banner, the compass, the animation, Time in Zones
+// and the right-hand readouts; Time in Zones stood on the animation, stepping clear of the panel;
+// in race broadcast, whose readouts the theme turns to its pixel look, the power zone card grew
+// onto Vertical Speed above it.
 using PixelSegmentEverySmallInkTest = ExportInkTest<std::tuple<std::uint8_t, ls::Values>>;
 
 TEST_P(PixelSegmentEverySmallInkTest, NoTwoElementsInkTheSamePixels) {

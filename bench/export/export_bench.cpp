@@ -66,6 +66,7 @@ extern "C" {
 }
 
 #include "bench/machine_load.h"
+#include "common/sliding_bar_animation.h"
 #include "compositor/canvas/render_plan.h"
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/drawing/text/outline_cache.h"
@@ -736,24 +737,13 @@ int main(int argc, char** argv) {
     // The Cycling Default with its Animation shown where it stands, playing a bar sliding over a ground.
     export_::ExportJob animated = cycling;
     {
-        constexpr const char* kSlide =
-            R"({"v":"5.5.2","fr":30,"ip":0,"op":60,"w":100,"h":100,"nm":"slide","ddd":0,"assets":[],"layers":[)"
-            R"({"ddd":0,"ind":1,"ty":4,"nm":"bar","sr":1,"ip":0,"op":60,"st":0,"ao":0,"bm":0,)"
-            R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
-            R"("p":{"a":1,"k":[{"t":0,"s":[25,50,0],"i":{"x":[1],"y":[1]},"o":{"x":[0],"y":[0]}},{"t":60,"s":[75,50,0]}]}},)"
-            R"("shapes":[{"ty":"rc","d":1,"nm":"box","s":{"a":0,"k":[50,100]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},)"
-            R"({"ty":"fl","nm":"green","c":{"a":0,"k":[0.1,0.9,0.2,1]},"o":{"a":0,"k":100},"r":1}]},)"
-            R"({"ddd":0,"ind":2,"ty":4,"nm":"ground","sr":1,"ip":0,"op":60,"st":0,"ao":0,"bm":0,)"
-            R"("ks":{"o":{"a":0,"k":60},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
-            R"("p":{"a":0,"k":[50,50,0]}},"shapes":[{"ty":"rc","d":1,"nm":"box","s":{"a":0,"k":[100,100]},)"
-            R"("p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},{"ty":"fl","nm":"blue","c":{"a":0,"k":[0.1,0.2,0.9,1]},)"
-            R"("o":{"a":0,"k":100},"r":1}]}]})";
         for (auto& e : animated.overlay_elements)
             if (e.overlay_type == compositor::layout::OverlayType::Lottie) {
                 e.visible = true;
                 e.lottie_config = compositor::layout::LottieConfig{"slide", project::LottiePlaybackMode::Loop, 1.0f, 0.0};
             }
-        animated.animation_sources = {{"slide", std::make_shared<const std::string>(kSlide), 1024, 1024}};
+        animated.animation_sources = {
+            {"slide", std::make_shared<const std::string>(corvanta::testing::kSlidingBarAnimation), 1024, 1024}};
     }
 
     export_::ExportJob motorsport = empty;

@@ -4,10 +4,11 @@
 // or missing document never fails the export.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "common/review_png.h"
+#include "common/sliding_bar_animation.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -23,21 +24,6 @@ using compositor::layout::OverlayType;
 constexpr double kClipSeconds = 2.0;
 constexpr unsigned kSide = 256;  // both load the document at this size
 constexpr double kLuma[3] = {0.299, 0.587, 0.114};
-
-// 100 x 100 for two seconds: a green bar slides from the left half to the right half over a
-// translucent blue ground, so two instants show two pictures.
-constexpr const char* kSlide =
-    R"({"v":"5.5.2","fr":30,"ip":0,"op":60,"w":100,"h":100,"nm":"slide","ddd":0,"assets":[],"layers":[)"
-    R"({"ddd":0,"ind":1,"ty":4,"nm":"bar","sr":1,"ip":0,"op":60,"st":0,"ao":0,"bm":0,)"
-    R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
-    R"("p":{"a":1,"k":[{"t":0,"s":[25,50,0],"i":{"x":[1],"y":[1]},"o":{"x":[0],"y":[0]}},{"t":60,"s":[75,50,0]}]}},)"
-    R"("shapes":[{"ty":"rc","d":1,"nm":"box","s":{"a":0,"k":[50,100]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},)"
-    R"({"ty":"fl","nm":"green","c":{"a":0,"k":[0.1,0.9,0.2,1]},"o":{"a":0,"k":100},"r":1}]},)"
-    R"({"ddd":0,"ind":2,"ty":4,"nm":"ground","sr":1,"ip":0,"op":60,"st":0,"ao":0,"bm":0,)"
-    R"("ks":{"o":{"a":0,"k":60},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
-    R"("p":{"a":0,"k":[50,50,0]}},"shapes":[{"ty":"rc","d":1,"nm":"box","s":{"a":0,"k":[100,100]},)"
-    R"("p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},{"ty":"fl","nm":"blue","c":{"a":0,"k":[0.1,0.2,0.9,1]},)"
-    R"("o":{"a":0,"k":100},"r":1}]}]})";
 
 struct ElementCase {
     const char* name;
@@ -96,7 +82,7 @@ std::size_t drawn_area(const ElementCase& c, const compositor::drawing::RectF& b
 
 // "slide" and "broken", each loaded at `side` a side.
 std::vector<AnimationSource> sources_at(unsigned side) {
-    return {{"slide", std::make_shared<const std::string>(kSlide), side, side},
+    return {{"slide", std::make_shared<const std::string>(corvanta::testing::kSlidingBarAnimation), side, side},
             {"broken", std::make_shared<const std::string>("{\"v\":\"5.5.2\",\"layers\":"), side, side}};
 }
 
@@ -306,7 +292,7 @@ struct ShapeCase {
     int width, height;
     int document_w, document_h;
     std::optional<std::pair<float, float>> box;  // the element's width and height over the frame's where set
-    bool cycling = false;             // the Cycling Default's own Animation, where it stands
+    bool cycling = false;                        // the Cycling Default's own Animation, where it stands
 };
 
 const ShapeCase kShapeCases[] = {
@@ -322,9 +308,7 @@ const ShapeCase kShapeCases[] = {
 
 struct Ink {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-    void add(int x, int y) {
-        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
-    }
+    void add(int x, int y) { x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1); }
     [[nodiscard]] bool empty() const { return x1 < 0; }
     [[nodiscard]] double w() const { return x1 - x0; }
     [[nodiscard]] double h() const { return y1 - y0; }

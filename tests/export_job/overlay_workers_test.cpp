@@ -16,6 +16,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include "common/sliding_bar_animation.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/segment_overlay/theme_presets.h"
@@ -265,19 +266,7 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
         {"Cycling Default playing animations", layouts::cycling_default_layout().elements, true, true, true},
     };
     compositor::lottie::register_lottie_player();
-    // 100 x 100 for two seconds: a green bar slides across a translucent blue ground.
-    const auto bar = std::make_shared<const std::string>(
-        R"({"v":"5.5.2","fr":30,"ip":0,"op":60,"w":100,"h":100,"nm":"slide","ddd":0,"assets":[],"layers":[)"
-        R"({"ddd":0,"ind":1,"ty":4,"nm":"bar","sr":1,"ip":0,"op":60,"st":0,"ao":0,"bm":0,)"
-        R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
-        R"("p":{"a":1,"k":[{"t":0,"s":[25,50,0],"i":{"x":[1],"y":[1]},"o":{"x":[0],"y":[0]}},{"t":60,"s":[75,50,0]}]}},)"
-        R"("shapes":[{"ty":"rc","d":1,"nm":"box","s":{"a":0,"k":[50,100]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},)"
-        R"({"ty":"fl","nm":"green","c":{"a":0,"k":[0.1,0.9,0.2,1]},"o":{"a":0,"k":100},"r":1}]},)"
-        R"({"ddd":0,"ind":2,"ty":4,"nm":"ground","sr":1,"ip":0,"op":60,"st":0,"ao":0,"bm":0,)"
-        R"("ks":{"o":{"a":0,"k":60},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
-        R"("p":{"a":0,"k":[50,50,0]}},"shapes":[{"ty":"rc","d":1,"nm":"box","s":{"a":0,"k":[100,100]},)"
-        R"("p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},{"ty":"fl","nm":"blue","c":{"a":0,"k":[0.1,0.2,0.9,1]},)"
-        R"("o":{"a":0,"k":100},"r":1}]}]})");
+    const auto bar = std::make_shared<const std::string>(corvanta::testing::kSlidingBarAnimation);
     for (const auto& c : cases) {
         ExportJob j = job;
         j.overlay_elements = c.elements;
@@ -422,7 +411,6 @@ TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
     }
 }
 
-
 // A frame goes to the first worker by rank not drawing one: frames handed over one at a time, each
 // taken before the next comes, are all drawn by the first worker, its canvas and its caches,
 // however many wait beside it. With several frames in flight every one is still drawn, once, and
@@ -435,9 +423,7 @@ TEST(OverlayWorkers, AFrameGoesToTheFirstWorkerNotDrawingOne) {
     gpu_thread::OverlayWorkers pool(overlay->drawing, w, h, compositor::headless::ColorMatrix::Bt709, {3, 3}, nullptr);
     ASSERT_EQ(pool.workers(), 3u);
     std::int64_t next_pts = 0, expected_pts = 0;
-    const auto submit = [&] {
-        pool.submit(moving_job(job, w, h, next_pts++));
-    };
+    const auto submit = [&] { pool.submit(moving_job(job, w, h, next_pts++)); };
     const auto take = [&] {
         auto m = pool.take_oldest(true);
         ASSERT_TRUE(m && *m);

@@ -8,10 +8,10 @@
 #include "compositor/canvas/element_animation.h"
 #include "compositor/canvas/render_plan.h"
 #include "compositor/canvas/style_tables.h"
-#include "compositor/headless/overlay_drawing.h"
 #include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/lottie_placeholder.h"
 #include "compositor/drawing/recording_frame.h"
+#include "compositor/headless/overlay_drawing.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/renders/athlete_rows.h"
 #include "compositor/renders/drone_instruments.h"
@@ -348,9 +348,8 @@ struct KeptInk {
     std::optional<drawing::RectF> ink;
 };
 
-std::optional<drawing::RectF> kept_ink(std::vector<KeptInk>& kept, const ElementContext& c,
-                                       const layout::OverlayElement& other, const drawing::RectF& rect,
-                                       drawing::SizeF size) {
+std::optional<drawing::RectF> kept_ink(std::vector<KeptInk>& kept, const ElementContext& c, const layout::OverlayElement& other,
+                                       const drawing::RectF& rect, drawing::SizeF size) {
     const double time = c.frame.ride_clock();
     const std::string id = other.id.to_string();
     const auto known = std::find_if(kept.begin(), kept.end(), [&](const KeptInk& k) {
@@ -382,8 +381,8 @@ std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const dra
         if (!renders::column_keeps_clear_of(other, rect, c.element, c.rect, still)) continue;
         if (still) {
             // Where it draws: a GPU instrument of a small upright file's bottom row grown in it.
-            out.push_back(export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h),
-                                              size.w, size.h));
+            out.push_back(export_element_rect(
+                c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h), size.w, size.h));
             continue;
         }
         out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
@@ -391,23 +390,31 @@ std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const dra
     return out;
 }
 
-// Where the readouts standing farther from the element's edge along its column draw on this
-// frame, each seen as in drawn_in_row, a GPU-drawn one by its rect.
-std::vector<drawing::RectF> drawn_farther_from_edge(const ElementContext& c, const drawing::DrawTarget& target) {
-    thread_local std::vector<KeptInk> kept;
+// Where the elements `keeps` picks draw on this frame, each seen as row_neighbour_box has it (raised
+// texts and all), a GPU-drawn one by its rect. `kept` is the caller's own cache of inks.
+using KeepsClear = bool (*)(const layout::OverlayElement&, const drawing::RectF&, const layout::OverlayElement&,
+                            const drawing::RectF&);
+std::vector<drawing::RectF> drawn_where(std::vector<KeptInk>& kept, KeepsClear keeps, const ElementContext& c,
+                                        const drawing::DrawTarget& target) {
     const auto size = target.size();
     std::vector<drawing::RectF> out;
     for (const auto& other : c.frame.elements) {
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
-        if (!renders::column_keeps_clear_above(other, rect, c.element, c.rect)) continue;
+        if (!keeps(other, rect, c.element, c.rect)) continue;
         if (renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))) {
-            out.push_back(export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h),
-                                              size.w, size.h));
+            out.push_back(export_element_rect(
+                c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h), size.w, size.h));
             continue;
         }
         out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
     }
     return out;
+}
+
+// Where the readouts standing farther from the element's edge along its column draw on this frame.
+std::vector<drawing::RectF> drawn_farther_from_edge(const ElementContext& c, const drawing::DrawTarget& target) {
+    thread_local std::vector<KeptInk> kept;
+    return drawn_where(kept, renders::column_keeps_clear_above, c, target);
 }
 
 // Where the animation `e` laid out at `rect` stands on this frame: its players draw it in its box,
@@ -441,8 +448,8 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
             export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h), size.w,
                                 size.h),
             target);
-        const auto ink = renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other)) ? std::nullopt
-                                                                                     : kept_ink(kept, c, other, rect, size);
+        const auto ink =
+            renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other)) ? std::nullopt : kept_ink(kept, c, other, rect, size);
         // On a small file the panel steps clear of what it keeps clear of, none of which waits on this card.
         std::vector<drawing::RectF> panel_around;
         if (!still && renders::draws_segment_panel(other) && renders::on_small_file()) {
@@ -457,23 +464,10 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
     return out;
 }
 
-// Where the elements its row keeps clear of draw on this frame, each seen as row_neighbour_box has
-// it (raised texts and all), a GPU-drawn one by its rect.
+// Where the elements its row keeps clear of draw on this frame.
 std::vector<drawing::RectF> drawn_in_row(const ElementContext& c, const drawing::DrawTarget& target) {
     thread_local std::vector<KeptInk> kept;
-    const auto size = target.size();
-    std::vector<drawing::RectF> out;
-    for (const auto& other : c.frame.elements) {
-        const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
-        if (!renders::keeps_row_clear_of(other, rect, c.element, c.rect)) continue;
-        if (renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))) {
-            out.push_back(export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h),
-                                              size.w, size.h));
-            continue;
-        }
-        out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
-    }
-    return out;
+    return drawn_where(kept, renders::keeps_row_clear_of, c, target);
 }
 
 // The progress cards the file draws below a banner, as they stand unmoved, with the elements that
@@ -657,8 +651,9 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     if (renders::rows_keep_apart()) {
         const auto row = drawn_in_row(c, target);
         if (!row.empty())
-            rect = renders::row_step(target, e, rect, row,
-                                     [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); });
+            rect = renders::row_step(target, e, rect, row, [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+                draw_readout(probe, at, 1.0f);
+            });
     }
     draw_readout(target, rect, c.alpha);
 }

@@ -7,6 +7,7 @@
 #include "compositor/widgets/widget_test_support.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/drawing/kept_layer_support.h"
 #include "compositor/drawing/pixel_support.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/graph_paths.h"
@@ -183,14 +184,7 @@ TEST(PowerGraph, EditorialKeptScaleGivesThePixelsOfDrawingAfresh) {
             draw_legibly(*frame, legibility, [&](DrawTarget& t) { power_graph::draw_power_graph(t, a); });
             return testing::copy_pixels(*frame);
         };
-        for (std::size_t i = 0; i < std::size(steps); ++i) {
-            SCOPED_TRACE(i);
-            // A thread of its own has kept nothing: it draws every part afresh.
-            const float opacity = c.fades ? c.opacity * (1.0f - 0.1f * static_cast<float>(i)) : c.opacity;
-            std::vector<std::uint8_t> afresh;
-            std::thread([&] { afresh = draw(steps[i], opacity); }).join();
-            EXPECT_EQ(testing::differences(draw(steps[i], opacity), afresh, static_cast<std::uint32_t>(w * c.scale)), "");
-        }
+        testing::expect_each_step_as_drawn_afresh(steps, draw, c.opacity, c.fades, static_cast<std::uint32_t>(w * c.scale));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/fitted_text.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/drawing/kept_layer_support.h"
 #include "compositor/drawing/pixel_support.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/metric_readout.h"
@@ -266,14 +267,7 @@ TEST(Editorial, KeptRuleGivesThePixelsOfDrawingAfresh) {
             });
             return testing::copy_pixels(*frame);
         };
-        for (std::size_t i = 0; i < std::size(steps); ++i) {
-            SCOPED_TRACE(i);
-            // A thread of its own has kept nothing: it draws every part afresh.
-            const float opacity = c.fades ? c.opacity * (1.0f - 0.1f * static_cast<float>(i)) : c.opacity;
-            std::vector<std::uint8_t> afresh;
-            std::thread([&] { afresh = draw(steps[i], opacity); }).join();
-            EXPECT_EQ(testing::differences(draw(steps[i], opacity), afresh, static_cast<std::uint32_t>(w * c.scale)), "");
-        }
+        testing::expect_each_step_as_drawn_afresh(steps, draw, c.opacity, c.fades, static_cast<std::uint32_t>(w * c.scale));
     }
 }
 

@@ -121,8 +121,10 @@ void rules_beside_title(HudGeometry& g, float y, float left_from, float left_to,
     const auto& t = g.last_text.box;
     const float space = std::max(HudGeometry::word_space(t[3] - t[1]), g.text_room(s.width));
     const float lt = std::min(left_to, t[0] - space), rf = std::max(right_from, t[2] + space);
-    if (lt > left_from) g.segment(left_from, y, lt, y, s);
-    if (right_to > rf) g.segment(rf, y, right_to, y, s);
+    // Cut back to no longer than its own glow, a rule reads as a stray dot by the title: left out.
+    const float shortest = std::max(s.width, s.glow);
+    if (lt - left_from > shortest) g.segment(left_from, y, lt, y, s);
+    if (right_to - rf > shortest) g.segment(rf, y, right_to, y, s);
 }
 
 // A corner bracket or an accent by a text, drawn whole where it keeps the text's room and left out

@@ -296,6 +296,51 @@ TEST_F(HudRender, TheGaugesFramesHoldTheirTexts) {
             }
 }
 
+// The accent rules either side of the power and heart-rate titles, cut back from a raised title,
+// are drawn as rules or not at all: cut to no longer than their own glow, the power title's left
+// rule stood as a stray cyan dot by "POWER" on a 720x720 file. Every such rule, at least sizes
+// from the 16:9 widget's to past the square file's, with values of every length, is longer than
+// its glow.
+TEST_F(HudRender, TheRulesBesideATitleAreRulesNotDots) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    struct Rule {
+        const char* name;
+        float y;  // the rules' row, in canvas units
+        AnimeInstrumentFrame frame;
+    };
+    std::vector<Rule> rules;
+    for (const float v : {1013.0f, 85.0f, 1999.0f}) {
+        PowerFrame f;
+        f.label = "POWER";
+        f.value = v;
+        rules.push_back({"power", 138.0f, AnimeInstrumentFrame{f}});
+    }
+    for (const float v : {171.0f, 99.0f}) {
+        HeartRateFrame f;
+        f.label = "HEART RATE";
+        f.value = v;
+        f.zone = 5;
+        rules.push_back({"heart rate", 101.0f, AnimeInstrumentFrame{f}});
+    }
+    int seen = 0;
+    for (const auto& r : rules)
+        for (float least = 30.0f; least <= 120.0f; least += 0.25f) {
+            HudGeometry g;
+            g.least_text_size = least;
+            anime_instrument(g, (*hud)->font(), r.frame);
+            for (const auto& i : g.instances) {
+                const auto& b = i.bounds;
+                // A straight segment along the rules' row: its two ends, then its width and glow.
+                if (i.style[2] != 0.0f || b[1] != r.y || b[3] != r.y) continue;
+                ++seen;
+                EXPECT_GT(std::abs(b[2] - b[0]), std::max(i.style[0], i.style[1]))
+                    << r.name << " at least size " << least << ": a rule from " << b[0] << " to " << b[2];
+            }
+        }
+    EXPECT_GT(seen, 0) << "no rule found beside the titles";
+}
+
 // Raised to the least size of a small widget, every title, value, unit and scale figure of the heart
 // rate, power and elevation instruments and of the flight corridor has room of its own inside
 // their line work. The lines are cut away round a text where they meet it, so a title raised over

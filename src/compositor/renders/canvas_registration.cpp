@@ -83,16 +83,21 @@ std::vector<drawing::RectF> canvas_column_nearer(const overlay::ElementRenderArg
     return nearer;
 }
 
-// Where the canvas sees the readouts standing farther from the element's edge along its column,
-// each as a row neighbour is seen.
-std::vector<drawing::RectF> canvas_column_farther(const overlay::ElementRenderArgs& a) {
+// Where the canvas sees the elements `keeps` picks, each as a row neighbour is seen.
+using KeepsClear = bool (*)(const layout::OverlayElement&, const drawing::RectF&, const layout::OverlayElement&,
+                            const drawing::RectF&);
+std::vector<drawing::RectF> canvas_seen_neighbours(const overlay::ElementRenderArgs& a, KeepsClear keeps) {
     const auto size = a.frame.size();
-    std::vector<drawing::RectF> farther;
+    std::vector<drawing::RectF> out;
     for (const auto& other : a.canvas.layout.elements)
-        if (column_keeps_clear_above(other, a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default()),
-                                     a.element, a.rect))
-            farther.push_back(canvas_row_neighbour(a.canvas, other, a.frame));
-    return farther;
+        if (keeps(other, a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default()), a.element, a.rect))
+            out.push_back(canvas_row_neighbour(a.canvas, other, a.frame));
+    return out;
+}
+
+// Where the canvas sees the readouts standing farther from the element's edge along its column.
+std::vector<drawing::RectF> canvas_column_farther(const overlay::ElementRenderArgs& a) {
+    return canvas_seen_neighbours(a, column_keeps_clear_above);
 }
 
 // The animation where it stands on a small file, stepped down clear of the compass grown above it.
@@ -124,12 +129,7 @@ void render(const overlay::ElementRenderArgs& a) {
             canvas_column_farther(a));
     }
     if (rows_keep_apart()) {
-        const auto size = a.frame.size();
-        std::vector<drawing::RectF> row;
-        for (const auto& other : a.canvas.layout.elements)
-            if (keeps_row_clear_of(other, a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default()),
-                                   a.element, a.rect))
-                row.push_back(canvas_row_neighbour(a.canvas, other, a.frame));
+        const auto row = canvas_seen_neighbours(a, keeps_row_clear_of);
         if (!row.empty())
             rect = row_step(a.frame, a.element, rect, row, [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
                 render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});

@@ -33,29 +33,39 @@ constexpr NarrowFile kNarrowFiles[] = {{"upright_540", {540, 960}}, {"upright_60
 using Case = std::tuple<std::uint8_t, std::size_t, ls::Layout>;
 struct NarrowFileLegibilityTest : DrawsAsExported<::testing::TestWithParam<Case>> {};
 
-TEST_P(NarrowFileLegibilityTest, EveryTextOfTheLayoutAsItComesReads) {
-    const auto& [look, file, layout] = GetParam();
+// The faults of those elements in the look on the file, at the peak in feet and miles and at the
+// sample moment in metres; with CORVANTA_TEST_PNG_DIR set, the pictures over grey and bright footage.
+std::vector<std::string> faults_of(const std::vector<layout::OverlayElement>& elements, std::uint8_t look, std::size_t file,
+                                   ls::Layout layout, std::string_view shown) {
     const ls::Shape shape = kNarrowFiles[file].shape;
-    auto elements = ls::layout_of(layout).elements;
-    std::erase_if(elements, [](const auto& e) { return !e.visible; });
     std::vector<std::string> found;
     for (const auto values : {ls::Values::PeakImperial, ls::Values::Sample}) {
         const auto& ride = ls::ride_of(layout, values);
         const auto canvas = ls::canvas_for(elements, look, ride, shape, false, ls::imperial(values));
         const auto frame = legibility::look_at(canvas, ride, shape);
-        ASSERT_TRUE(frame) << frame.error().message;
-        // The picture by eye over grey and bright footage, as the file holds it.
+        if (!frame) {
+            ADD_FAILURE() << frame.error().message;
+            return found;
+        }
         if (corvanta::testing::review_png_dir())
             for (const auto backdrop : {ls::Backdrop::Grey, ls::Backdrop::Bright}) {
                 const ls::Picture picture{"layout", frame->width, frame->height, frame->with};
-                const auto path = corvanta::testing::review_png_path(
-                    fmt::format("{}_{}_{}_{}_{}.png", ls::kLookNames[look], kNarrowFiles[file].name, ls::kLayoutNames[std::size_t(layout)],
-                                ls::kValuesNames[std::size_t(values)], ls::kBackdropNames[std::size_t(backdrop)]));
-                ASSERT_TRUE(corvanta::testing::write_premultiplied_png(*path, ls::over_backdrop(picture, backdrop), frame->width,
+                const auto path = corvanta::testing::review_png_path(fmt::format(
+                    "{}_{}_{}{}_{}_{}.png", ls::kLookNames[look], kNarrowFiles[file].name, ls::kLayoutNames[std::size_t(layout)],
+                    shown, ls::kValuesNames[std::size_t(values)], ls::kBackdropNames[std::size_t(backdrop)]));
+                EXPECT_TRUE(corvanta::testing::write_premultiplied_png(*path, ls::over_backdrop(picture, backdrop), frame->width,
                                                                        frame->height));
             }
         for (auto& f : legibility::faults(*frame)) found.push_back(std::string(ls::kValuesNames[std::size_t(values)]) + ": " + f);
     }
+    return found;
+}
+
+TEST_P(NarrowFileLegibilityTest, EveryTextOfTheLayoutAsItComesReads) {
+    const auto& [look, file, layout] = GetParam();
+    auto elements = ls::layout_of(layout).elements;
+    std::erase_if(elements, [](const auto& e) { return !e.visible; });
+    const auto found = faults_of(elements, look, file, layout, "");
     EXPECT_TRUE(found.empty()) << found.size() << " faults:\n" << fmt::format("{}", fmt::join(found, "\n"));
 }
 
@@ -66,13 +76,21 @@ std::vector<Case> narrow_file_cases() {
         ls::Layout layout;
         std::vector<std::string_view> looks;
     } rows[] = {
-        {0, ls::Layout::Cycling, {"modern", "gradient_ring", "segmented_led", "editorial", "minimal", "race_broadcast", "voxel_luxe", "retro_pixel", "anime"}},
-        {0, ls::Layout::Motorsport,
-         {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"}},
-        {1, ls::Layout::Cycling, {"modern", "gradient_ring", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"}},
-        {1, ls::Layout::Motorsport,
-         {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel",
+        {0,
+         ls::Layout::Cycling,
+         {"modern", "gradient_ring", "segmented_led", "editorial", "minimal", "race_broadcast", "voxel_luxe", "retro_pixel",
           "anime"}},
+        {0,
+         ls::Layout::Motorsport,
+         {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe",
+          "retro_pixel"}},
+        {1,
+         ls::Layout::Cycling,
+         {"modern", "gradient_ring", "segmented_led", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"}},
+        {1,
+         ls::Layout::Motorsport,
+         {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe",
+          "retro_pixel", "anime"}},
     };
     std::vector<Case> out;
     for (const auto& row : rows)

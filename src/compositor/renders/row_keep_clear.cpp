@@ -145,6 +145,24 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
                 }
             }
         }
+        // On a narrow file a widget grown far past its box keeps its share of the room either side
+        // of it, so moving its rect moves what it draws by less: the rect moves on until the ink
+        // has stepped as far, in whole pixels.
+        if (step != 0.0f && drawing::on_narrow_file()) {
+            const float goal = box->x + step;
+            float to = step;
+            for (int pass = 0; pass < 4; ++pass) {
+                drawing::InkExtent moved(size);
+                drawing::draw_ink_as_legible(moved, [&](drawing::DrawTarget& probe) {
+                    draw(probe, {rect.x + to, rect.y, rect.w, rect.h});
+                });
+                if (!moved.box()) break;
+                const float off = goal - moved.box()->x;
+                if (std::fabs(off) < 0.25f) break;
+                to += off;
+            }
+            step = step < 0.0f ? std::floor(to) : std::ceil(to);
+        }
     }
     kept.keep(id, rect, *box, size, keep_clear, step);
     return {rect.x + step, rect.y, rect.w, rect.h};

@@ -103,5 +103,26 @@ INSTANTIATE_TEST_SUITE_P(AsTheyCome, NarrowFileLegibilityTest, ::testing::Values
                        ls::kLayoutNames[std::size_t(std::get<2>(info.param))]);
 });
 
+// The cycling layout with every element a user can switch on, on the 540x960 file, in the looks
+// where it reads. The animation's placeholder, its label raised past its small plate, ran the
+// plate's edge through "Animation"; the power zone card, grown 2.5 times its box and stepped along
+// its row clear of the ride's duration, moved by only three quarters of its step and lay on
+// "ELAPSED".
+struct NarrowFileEveryElementTest : DrawsAsExported<::testing::TestWithParam<std::uint8_t>> {};
+
+TEST_P(NarrowFileEveryElementTest, EveryTextOfEveryCyclingElementReads) {
+    const auto found = faults_of(ls::every_element(ls::Layout::Cycling), GetParam(), 0, ls::Layout::Cycling, "_every");
+    EXPECT_TRUE(found.empty()) << found.size() << " faults:\n" << fmt::format("{}", fmt::join(found, "\n"));
+}
+
+std::vector<std::uint8_t> every_element_looks() {
+    std::vector<std::uint8_t> out;
+    for (const std::string_view name : {"modern", "editorial", "voxel_luxe", "retro_pixel"}) out.push_back(ls::look_named(name));
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryElement, NarrowFileEveryElementTest, ::testing::ValuesIn(every_element_looks()),
+                         [](const auto& info) { return fmt::format("{}_upright_540_cycling", ls::kLookNames[info.param]); });
+
 }  // namespace
 }  // namespace corvanta::compositor::headless

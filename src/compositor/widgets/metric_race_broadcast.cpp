@@ -88,19 +88,21 @@ namespace {
 
 // Where the value and its unit, raised to stay legible or set large, would meet: the unit moves
 // down towards the bar, then the value up towards the caption's rule, until their outlines and
-// casings keep a reader's gap (their letters' edges blur a pixel each way).
-void keep_unit_below(TextRun& number, TextRun& unit, const RectF& r, float outline) {
+// casings keep a reader's gap (their letters' edges blur a pixel each way). What they are still
+// short of it by.
+float keep_unit_below(TextRun& number, TextRun& unit, const RectF& r, float outline, float bar_top) {
     const auto value_ink = readable_ink(number), unit_ink = readable_ink(unit);
-    if (!value_ink || !unit_ink) return;
+    if (!value_ink || !unit_ink) return 0.0f;
     const float gap = outline + legible_px(2.0f * Casing{}.reach + 4.0f) + 1.0f;
     float short_by = value_ink->y + value_ink->h + gap - unit_ink->y;
-    if (!(short_by > 0.0f)) return;
-    const float bar_top = r.y + 0.918f * r.h;
+    if (!(short_by > 0.0f)) return 0.0f;
     const float down = std::clamp(bar_top - gap - (unit_ink->y + unit_ink->h), 0.0f, short_by);
     unit.position.y += down;
     short_by -= down;
     const float rule = r.y + 0.25f * r.h;
-    number.position.y -= std::clamp(value_ink->y - (rule + gap), 0.0f, short_by);
+    const float up = std::clamp(value_ink->y - (rule + gap), 0.0f, short_by);
+    number.position.y -= up;
+    return short_by - up;
 }
 
 }  // namespace
@@ -125,18 +127,6 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
     const bool compact = compact_card(r);
     const float cx = r.x + r.w / 2.0f;
     const float line = std::max(c, 1.0f);
-
-    draw_race_broadcast_plate(frame, r, op);
-
-    const std::string caption = kind == OverlayType::HeartRate ? std::string("HEART RATE") : upper_full(label);
-    if (!caption.empty() && st.show_label) {
-        draw(caption_run(r, caption, times_alpha(st.label_color, op)));
-    }
-    if (!compact) {
-        frame.stroke(line_path({r.x + 0.075f * r.w, r.y + 0.25f * r.h}, {r.x + r.w - 0.075f * r.w, r.y + 0.25f * r.h}),
-                     Stroke(rgb255(247, 244, 236, 0.42f * op), line, LineCap::Square, LineJoin::Miter));
-    }
-
     const bool gradient = kind == OverlayType::Gradient;
     if (gradient && value.starts_with('+')) value.remove_prefix(1);
     const float s0 = (compact ? 0.35f : 0.39f) * r.h;
@@ -154,15 +144,37 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
     size = std::fmax(size, 12.0f);
     number.size = size;
     percent.size = kPercentSize * size;
+    std::optional<TextRun> unit_run;
+    if (!gradient && !unit.empty()) {
+        const float us = std::max((compact ? 0.11f : 0.13f) * r.h, 8.0f);
+        unit_run =
+            make_run(upper_full(unit), {cx, r.y + 0.755f * r.h}, times_alpha(st.unit_color, op), us, kFont, HAlign::Center);
+    }
+    // On a narrow upright file a small card's raised caption, value and unit leave no room for a
+    // reader's gap between the value and its unit: the card grows down until they keep it.
+    float drop = 0.0f;
+    if (unit_run && compact && on_narrow_file() && !(secondary && !secondary->empty())) {
+        TextRun n = number, u = *unit_run;
+        drop = std::ceil(keep_unit_below(n, u, r, outline_width(st, r.h), r.y + 0.918f * r.h));
+    }
+    const RectF card{r.x, r.y, r.w, r.h + drop};
+
+    draw_race_broadcast_plate(frame, card, op);
+
+    const std::string caption = kind == OverlayType::HeartRate ? std::string("HEART RATE") : upper_full(label);
+    if (!caption.empty() && st.show_label) {
+        draw(caption_run(r, caption, times_alpha(st.label_color, op)));
+    }
+    if (!compact) {
+        frame.stroke(line_path({r.x + 0.075f * r.w, r.y + 0.25f * r.h}, {r.x + r.w - 0.075f * r.w, r.y + 0.25f * r.h}),
+                     Stroke(rgb255(247, 244, 236, 0.42f * op), line, LineCap::Square, LineJoin::Miter));
+    }
 
     if (!gradient) {
-        if (!unit.empty()) {
-            const float us = std::max((compact ? 0.11f : 0.13f) * r.h, 8.0f);
-            TextRun unit_run =
-                make_run(upper_full(unit), {cx, r.y + 0.755f * r.h}, times_alpha(st.unit_color, op), us, kFont, HAlign::Center);
-            keep_unit_below(number, unit_run, r, outline_width(st, r.h));
+        if (unit_run) {
+            keep_unit_below(number, *unit_run, r, outline_width(st, r.h), r.y + 0.918f * r.h + drop);
             draw(number);
-            draw(unit_run);
+            draw(*unit_run);
         } else {
             draw(number);
         }
@@ -189,7 +201,7 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
     const float bar = r.w - 0.15f * r.w;
     const Rgba track{1.0f, 1.0f, 1.0f, 0.18f * op};
     if (!gradient) {
-        const float top = r.y + 0.918f * r.h;
+        const float top = r.y + 0.918f * r.h + drop;
         const float hb = std::max(0.045f * r.h, 3.0f);
         frame.fill(rect_path(xb, top, bar, hb), track);
         const float filled = clamp_to(finite_or_zero(fraction), 0.0f, 1.0f) * bar;

@@ -86,7 +86,10 @@ bool keeps_row_clear_of(const layout::OverlayElement& other, const drawing::Rect
     // only of each other, so no two wait on each other.
     if (centred_in_row(e)) return side_of(other.anchor) != 0 && on_top(other.anchor) == on_top(e.anchor) && beside;
     if (other.anchor != e.anchor || side_of(e.anchor) == 0) return false;
-    if (!in_rows(e.overlay_type) || !in_rows(other.overlay_type)) return false;
+    // On a narrow upright file a readout beside the clock, both raised, reached into its figures:
+    // the readouts there keep clear of it too, the clock itself standing where it is laid out.
+    const bool clock = other.overlay_type == layout::OverlayType::Clock && drawing::on_narrow_file();
+    if (!in_rows(e.overlay_type) || !(in_rows(other.overlay_type) || clock)) return false;
     return other.position.x < e.position.x && beside;
 }
 

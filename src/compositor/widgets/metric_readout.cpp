@@ -136,8 +136,13 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
     const Font font = bold_labels ? label_font(context, true) : plain_font(context);
     // A label drawn too wide for the card at the size that keeps it legible: the readout grows
     // where it stands until the label fits between its margins.
+    // On a narrow file the label keeps its side margins too: grown only to 0.92 of the width, a
+    // long one ("ELAPSED") ran past the card's edge.
+    const bool narrow = on_narrow_file();
     const float grow = icon_labels || label.empty() ? 1.0f : settled_growth([&](float g) {
-        return text_width(label, readable_size(0.15f * g * given.h, font), font) / (0.92f * given.w);
+        const float width = text_width(label, readable_size(0.15f * g * given.h, font), font);
+        const float fits = width / (0.92f * given.w);
+        return narrow ? std::fmax(fits, (width + 2.0f * legible_px(5.0f)) / given.w) : fits;
     });
     const RectF r = grown_within(frame, given, grow);
     const Font unit_font = plain_font(context);
@@ -146,11 +151,14 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
     const float clear = std::fmax(legible_px(4.0f), 0.04f * r.h);
     // The texts' room from the card's sides: a narrow card keeps a clear gap there too.
     const float side = std::fmax(0.04f * r.w, legible_px(5.0f));
-    const float line_y = r.y + 0.25f * r.h;
     const float label_size = 0.15f * r.h, value_size = 0.2f * r.h;
     const float label_drawn = readable_size(label_size, font), value_drawn = readable_size(value_size, font);
     const float label_half = icon_labels ? 0.1f * r.h : 0.5f * em * label_drawn;
     const float value_half = 0.5f * em * value_drawn;
+    // On a narrow file the raised top row stood on the card's top edge, its corners in the
+    // label's first and last letters: it keeps the gap it keeps from the lamps.
+    const float line_y =
+        on_narrow_file() ? std::fmax(r.y + 0.25f * r.h, r.y + clear + std::fmax(label_half, value_half)) : r.y + 0.25f * r.h;
     const float label_right = r.x + side + (icon_labels ? 0.2f * r.h : text_width(label, label_drawn, font));
     const float value_left = r.x + r.w - side - text_width(value, value_drawn, font);
     // A small readout draws its texts larger than their share of the height, and its top row may

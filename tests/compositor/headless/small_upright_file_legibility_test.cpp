@@ -107,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(AsTheyCome, NarrowFileLegibilityTest, ::testing::Values
 // where it reads. The animation's placeholder, its label raised past its small plate, ran the
 // plate's edge through "Animation"; the power zone card, grown 2.5 times its box and stepped along
 // its row clear of the ride's duration, moved by only three quarters of its step and lay on
-// "ELAPSED".
+// "ELAPSED"; the flight altitude, raised, ran its unit into the clock's figures; the race-broadcast
+// distance tiles held no gap between the value and its unit ("7.0" on "MI"); the segmented-LED
+// labels stood on their cards' top edges and "ELAPSED" ran past its card's side.
 struct NarrowFileEveryElementTest : DrawsAsExported<::testing::TestWithParam<std::uint8_t>> {};
 
 TEST_P(NarrowFileEveryElementTest, EveryTextOfEveryCyclingElementReads) {
@@ -117,7 +119,9 @@ TEST_P(NarrowFileEveryElementTest, EveryTextOfEveryCyclingElementReads) {
 
 std::vector<std::uint8_t> every_element_looks() {
     std::vector<std::uint8_t> out;
-    for (const std::string_view name : {"modern", "editorial", "voxel_luxe", "retro_pixel"}) out.push_back(ls::look_named(name));
+    for (const std::string_view name :
+         {"modern", "segmented_led", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"})
+        out.push_back(ls::look_named(name));
     return out;
 }
 

@@ -144,83 +144,95 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
         const float fits = width / (0.92f * given.w);
         return narrow ? std::fmax(fits, (width + 2.0f * legible_px(5.0f)) / given.w) : fits;
     });
-    const RectF r = grown_within(frame, given, grow);
-    const Font unit_font = plain_font(context);
-    const float em = text::cap_height_em(font);
-    // Room between a text and the lamps or the card's edge: the lamps' dark casing and a space.
-    const float clear = std::fmax(legible_px(4.0f), 0.04f * r.h);
-    // The texts' room from the card's sides: a narrow card keeps a clear gap there too.
-    const float side = std::fmax(0.04f * r.w, legible_px(5.0f));
-    const float label_size = 0.15f * r.h, value_size = 0.2f * r.h;
-    const float label_drawn = readable_size(label_size, font), value_drawn = readable_size(value_size, font);
-    const float label_half = icon_labels ? 0.1f * r.h : 0.5f * em * label_drawn;
-    const float value_half = 0.5f * em * value_drawn;
-    // On a narrow file the raised top row stood on the card's top edge, its corners in the
-    // label's first and last letters: it keeps the gap it keeps from the lamps.
-    const float line_y =
-        on_narrow_file() ? std::fmax(r.y + 0.25f * r.h, r.y + clear + std::fmax(label_half, value_half)) : r.y + 0.25f * r.h;
-    const float label_right = r.x + side + (icon_labels ? 0.2f * r.h : text_width(label, label_drawn, font));
-    const float value_left = r.x + r.w - side - text_width(value, value_drawn, font);
-    // A small readout draws its texts larger than their share of the height, and its top row may
-    // then not hold both: the value takes a row of its own under the label rather than run into
-    // it, keeping its right edge. The cells keep to the room the texts leave, and keep the height
-    // they have beside a shared row: what the readout cannot spare it grows down by.
-    const bool stacked = (icon_labels || !label.empty()) && value_left - label_right < clear;
-    const float value_y = stacked ? line_y + label_half + clear + value_half : line_y;
-    const float text_bottom = stacked ? value_y + value_half : line_y + std::fmax(label_half, value_half);
-    const float row_top = std::fmax(r.y + 0.375f * r.h, line_y + std::fmax(label_half, value_half) + clear);
-    const float cells_top = std::fmax(r.y + 0.375f * r.h, text_bottom + clear);
-    const float unit_half = 0.5f * text::cap_height_em(unit_font) * readable_size(0.13f * r.h, unit_font);
-    const auto lamps_bottom = [&](float drop) {
-        return std::fmin(r.y + 0.725f * r.h + drop,
-                         unit.empty() ? r.y + r.h + drop - clear : r.y + 0.85f * r.h + drop - unit_half - clear);
+    const RectF grown = grown_within(frame, given, grow);
+    const auto card_at = [&](const RectF& r, bool draw) -> float {
+        const Font unit_font = plain_font(context);
+        const float em = text::cap_height_em(font);
+        // Room between a text and the lamps or the card's edge: the lamps' dark casing and a space.
+        const float clear = std::fmax(legible_px(4.0f), 0.04f * r.h);
+        // The texts' room from the card's sides: a narrow card keeps a clear gap there too.
+        const float side = std::fmax(0.04f * r.w, legible_px(5.0f));
+        const float label_size = 0.15f * r.h, value_size = 0.2f * r.h;
+        const float label_drawn = readable_size(label_size, font), value_drawn = readable_size(value_size, font);
+        const float label_half = icon_labels ? 0.1f * r.h : 0.5f * em * label_drawn;
+        const float value_half = 0.5f * em * value_drawn;
+        // On a narrow file the raised top row stood on the card's top edge, its corners in the
+        // label's first and last letters: it keeps the gap it keeps from the lamps.
+        const float line_y =
+            on_narrow_file() ? std::fmax(r.y + 0.25f * r.h, r.y + clear + std::fmax(label_half, value_half)) : r.y + 0.25f * r.h;
+        const float label_right = r.x + side + (icon_labels ? 0.2f * r.h : text_width(label, label_drawn, font));
+        const float value_left = r.x + r.w - side - text_width(value, value_drawn, font);
+        // A small readout draws its texts larger than their share of the height, and its top row may
+        // then not hold both: the value takes a row of its own under the label rather than run into
+        // it, keeping its right edge. The cells keep to the room the texts leave, and keep the height
+        // they have beside a shared row: what the readout cannot spare it grows down by.
+        const bool stacked = (icon_labels || !label.empty()) && value_left - label_right < clear;
+        const float value_y = stacked ? line_y + label_half + clear + value_half : line_y;
+        const float text_bottom = stacked ? value_y + value_half : line_y + std::fmax(label_half, value_half);
+        const float row_top = std::fmax(r.y + 0.375f * r.h, line_y + std::fmax(label_half, value_half) + clear);
+        const float cells_top = std::fmax(r.y + 0.375f * r.h, text_bottom + clear);
+        const float unit_half = 0.5f * text::cap_height_em(unit_font) * readable_size(0.13f * r.h, unit_font);
+        const auto lamps_bottom = [&](float drop) {
+            return std::fmin(r.y + 0.725f * r.h + drop,
+                             unit.empty() ? r.y + r.h + drop - clear : r.y + 0.85f * r.h + drop - unit_half - clear);
+        };
+        // The lamps no shorter than a reader tells a lamp by (raised texts squeezed them to 2 px at
+        // 9:16): the readout grows down for them too.
+        const float least_lamp = legible_px(6.0f);
+        const float drop = cells_top - row_top + std::fmax(0.0f, least_lamp - (lamps_bottom(cells_top - row_top) - cells_top));
+        const float unit_y = r.y + 0.85f * r.h + drop;
+        const float cells_bottom = lamps_bottom(drop);
+        // A raised unit keeps on the card too, the descenders of "bpm" and "rpm" with it.
+        float unit_bottom = unit_y + unit_half + 0.5f * clear;
+        if (const float unit_drawn = readable_size(0.13f * r.h, unit_font); !unit.empty() && unit_drawn > 0.13f * r.h)
+            if (const auto l = text::layout_text(
+                    make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {}, unit_drawn, unit_font, HAlign::Center)))
+                unit_bottom = std::fmax(unit_bottom, l->baseline + l->descent + 0.5f * clear);
+        // On a narrow file the card's edge, a pixel or two under the descenders, blurs into them: the
+        // letters' own ink keeps a whole gap from it.
+        if (on_narrow_file() && !unit.empty())
+            if (const auto ink = readable_ink(
+                    make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {}, 0.13f * r.h, unit_font, HAlign::Center)))
+                unit_bottom = std::fmax(unit_bottom, ink->y + ink->h + clear);
+        const float card_h = unit.empty() ? r.h + drop : std::fmax(r.h + drop, unit_bottom - r.y);
+        if (!draw) return r.y + card_h;
+
+        const float radius_box = std::min({0.08f * r.h, 0.5f * r.w, 0.5f * r.h});
+        frame.fill(rounded_rect_path(r.x, r.y, r.w, card_h, radius_box), {0.08f, 0.08f, 0.1f, 0.85f * opacity});
+        frame.stroke(rounded_rect_path(r.x, r.y, r.w, card_h, radius_box), Stroke({0.3f, 0.3f, 0.32f, 0.6f * opacity}, 1.0f));
+        if (icon_labels) {
+            svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), r.x + side + 0.1f * r.h, line_y, 0.2f * r.h, text,
+                                 opacity, bold_labels);
+        } else {
+            frame.fill_text(make_run(std::string(label), {r.x + side, line_y}, text, label_size, font, HAlign::Left));
+        }
+        frame.fill_text(make_run(std::string(value), {r.x + r.w - side, value_y}, text, value_size, font, HAlign::Right));
+
+        const float sw = 0.075f * r.w;
+        const float gap = 0.012f * r.w;
+        const float sh = std::fmax(cells_bottom - cells_top, 1.0f);
+        const float x0 = r.x + (r.w - (9.0f * gap + 10.0f * sw)) / 2.0f;
+        const float radius = std::min({0.5f * sw, 3.0f, 0.5f * sh});
+        const int lit = std::clamp(ceil_sat_i32(std::ceil(10.0f * level)), 0, 10);
+        for (int i = 0; i < 10; ++i) {
+            const RectF cell{x0 + static_cast<float>(i) * (sw + gap), cells_top, sw, sh};
+            if (i < lit)
+                frame.fill(rounded_rect_path(cell.x, cell.y, cell.w, cell.h, radius), times_alpha(accent, opacity));
+            else
+                draw_unlit_led_lamp(frame, cell, radius, opacity);
+        }
+        frame.fill_text(make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {0.6f, 0.65f, 0.6f, 0.8f * opacity}, 0.13f * r.h,
+                                 unit_font, HAlign::Center));
+        return r.y + card_h;
     };
-    // The lamps no shorter than a reader tells a lamp by (raised texts squeezed them to 2 px at
-    // 9:16): the readout grows down for them too.
-    const float least_lamp = legible_px(6.0f);
-    const float drop = cells_top - row_top + std::fmax(0.0f, least_lamp - (lamps_bottom(cells_top - row_top) - cells_top));
-    const float unit_y = r.y + 0.85f * r.h + drop;
-    const float cells_bottom = lamps_bottom(drop);
-    // A raised unit keeps on the card too, the descenders of "bpm" and "rpm" with it.
-    float unit_bottom = unit_y + unit_half + 0.5f * clear;
-    if (const float unit_drawn = readable_size(0.13f * r.h, unit_font); !unit.empty() && unit_drawn > 0.13f * r.h)
-        if (const auto l = text::layout_text(
-                make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {}, unit_drawn, unit_font, HAlign::Center)))
-            unit_bottom = std::fmax(unit_bottom, l->baseline + l->descent + 0.5f * clear);
-    // On a narrow file the card's edge, a pixel or two under the descenders, blurs into them: the
-    // letters' own ink keeps a whole gap from it.
-    if (on_narrow_file() && !unit.empty())
-        if (const auto ink =
-                readable_ink(make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {}, 0.13f * r.h, unit_font, HAlign::Center)))
-            unit_bottom = std::fmax(unit_bottom, ink->y + ink->h + clear);
-    const float card_h = unit.empty() ? r.h + drop : std::fmax(r.h + drop, unit_bottom - r.y);
-
-    const float radius_box = std::min({0.08f * r.h, 0.5f * r.w, 0.5f * r.h});
-    frame.fill(rounded_rect_path(r.x, r.y, r.w, card_h, radius_box), {0.08f, 0.08f, 0.1f, 0.85f * opacity});
-    frame.stroke(rounded_rect_path(r.x, r.y, r.w, card_h, radius_box), Stroke({0.3f, 0.3f, 0.32f, 0.6f * opacity}, 1.0f));
-    if (icon_labels) {
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), r.x + side + 0.1f * r.h, line_y, 0.2f * r.h, text, opacity,
-                             bold_labels);
-    } else {
-        frame.fill_text(make_run(std::string(label), {r.x + side, line_y}, text, label_size, font, HAlign::Left));
+    // On a narrow file a card grown down for its raised texts ran its unit off the frame's bottom
+    // edge: it rises by as much.
+    RectF r = grown;
+    if (narrow) {
+        const RectF room = layout_room(frame);
+        if (const float over = card_at(r, false) - (room.y + room.h); over > 0.0f) r.y = std::fmax(room.y, r.y - std::ceil(over));
     }
-    frame.fill_text(make_run(std::string(value), {r.x + r.w - side, value_y}, text, value_size, font, HAlign::Right));
-
-    const float sw = 0.075f * r.w;
-    const float gap = 0.012f * r.w;
-    const float sh = std::fmax(cells_bottom - cells_top, 1.0f);
-    const float x0 = r.x + (r.w - (9.0f * gap + 10.0f * sw)) / 2.0f;
-    const float radius = std::min({0.5f * sw, 3.0f, 0.5f * sh});
-    const int lit = std::clamp(ceil_sat_i32(std::ceil(10.0f * level)), 0, 10);
-    for (int i = 0; i < 10; ++i) {
-        const RectF cell{x0 + static_cast<float>(i) * (sw + gap), cells_top, sw, sh};
-        if (i < lit)
-            frame.fill(rounded_rect_path(cell.x, cell.y, cell.w, cell.h, radius), times_alpha(accent, opacity));
-        else
-            draw_unlit_led_lamp(frame, cell, radius, opacity);
-    }
-    frame.fill_text(make_run(std::string(unit), {r.x + 0.5f * r.w, unit_y}, {0.6f, 0.65f, 0.6f, 0.8f * opacity}, 0.13f * r.h,
-                             unit_font, HAlign::Center));
+    card_at(r, true);
 }
 
 }  // namespace corvanta::compositor::drawing

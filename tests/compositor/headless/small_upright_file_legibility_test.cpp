@@ -16,8 +16,10 @@
 
 #include "backdrops.h"
 #include "common/review_png.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "export_drawing.h"
 #include "legibility_check.h"
+#include "look_measures.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -127,6 +129,52 @@ std::vector<std::uint8_t> every_element_looks() {
 
 INSTANTIATE_TEST_SUITE_P(EveryElement, NarrowFileEveryElementTest, ::testing::ValuesIn(every_element_looks()),
                          [](const auto& info) { return fmt::format("{}_upright_540_cycling", ls::kLookNames[info.param]); });
+
+// Every text stands whole inside the narrow files, the layouts as they come and the cycling layout
+// with every element shown, at the peak in feet and miles, in the looks where it does: the
+// segmented-LED power readout, its value on a row of its own and grown down for its raised texts,
+// ran its "W" off the 540x960 file's bottom edge.
+struct NarrowFileEdgesTest : ::testing::TestWithParam<std::uint8_t> {
+    void SetUp() override { set_up_export_drawing(); }
+    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
+};
+
+TEST_P(NarrowFileEdgesTest, EveryTextStandsWholeInTheFrame) {
+    const std::uint8_t look = GetParam();
+    std::vector<std::string> found;
+    for (const auto& file : kNarrowFiles)
+        for (const auto& [name, layout, every] :
+             {std::tuple{"cycling", ls::Layout::Cycling, false}, std::tuple{"cycling every", ls::Layout::Cycling, true},
+              std::tuple{"motorsport", ls::Layout::Motorsport, false}}) {
+            auto elements = every ? ls::every_element(layout) : ls::layout_of(layout).elements;
+            std::erase_if(elements, [](const auto& e) { return !e.visible; });
+            const auto& ride = ls::ride_of(layout, ls::Values::PeakImperial);
+            const auto drawn =
+                measures::draw_canvas(ls::canvas_for(elements, look, ride, file.shape, false, true), ride, file.shape);
+            if (!drawn) continue;
+            for (const auto& op : drawn->frame->ops()) {
+                if (op.kind != measures::OpInk::Kind::Text || !op.run || op.underlay) continue;
+                const auto ink = drawing::text::ink_box(*op.run);
+                if (!ink) continue;
+                if (ink->x < -0.5f || ink->y < -0.5f || ink->x + ink->w > float(file.shape.width) + 0.5f ||
+                    ink->y + ink->h > float(file.shape.height) + 0.5f)
+                    found.push_back(fmt::format("{} {}: \"{}\" at {:.1f}..{:.1f} x {:.1f}..{:.1f}", file.name, name,
+                                                op.run->content, ink->x, ink->x + ink->w, ink->y, ink->y + ink->h));
+            }
+        }
+    EXPECT_TRUE(found.empty()) << found.size() << " texts past the frame:\n" << fmt::format("{}", fmt::join(found, "\n"));
+}
+
+std::vector<std::uint8_t> whole_text_looks() {
+    std::vector<std::uint8_t> out;
+    for (const std::string_view name :
+         {"modern", "segmented_led", "cyberpunk", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel", "apex", "anime"})
+        out.push_back(ls::look_named(name));
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AsTheyCome, NarrowFileEdgesTest, ::testing::ValuesIn(whole_text_looks()),
+                         [](const auto& info) { return std::string(ls::kLookNames[info.param]); });
 
 }  // namespace
 }  // namespace corvanta::compositor::headless

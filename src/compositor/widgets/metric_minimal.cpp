@@ -65,9 +65,20 @@ float minimal_value_size(const RectF& r, std::string_view value, std::string_vie
     return v;
 }
 
-void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType kind, std::string_view label,
+namespace {
+
+// Where the readout in `r` draws its value and unit: the value's run, and the unit's left edge and baseline.
+struct MinimalPlaces {
+    TextRun value;
+    PointF unit;
+};
+
+}  // namespace
+
+void draw_metric_minimal(DrawTarget& frame, const RectF& given, layout::OverlayType kind, std::string_view label,
                          std::string_view value, std::string_view unit, std::optional<std::string_view> secondary, float opacity,
                          const ElementStyleContext& context) {
+    RectF r = given;
     const auto& theme = text_theme_of(context);
     // The built-in palettes all start with labels hidden.
     const auto st = theme.resolve_overlay_style(kind, std::nullopt, false);
@@ -81,34 +92,47 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType 
 
     const float outline = std::max(r.h / 220.0f, 0.1f) * st.outline_width;
     const OutlinedText draw(frame, st, outline, opacity);
-
     const bool label_drawn = !label.empty() && st.show_label;
+    const float fv = label_drawn ? 0.55f : 0.5f;
+    const float fu = std::min((label_drawn ? 0.74f : 0.72f) + tuning.unit_push, 0.88f);
+
+    const auto places = [&](const RectF& at) {
+        MinimalPlaces out{make_run(std::string(value), {at.x + at.w / 2.0f, at.y + fv * at.h},
+                                   times_alpha(st.number_color, opacity), v, st.number_font, HAlign::Center),
+                          {minimal_unit_x(at, p, value, v, unit, s, g, tuning, fonts), at.y + fu * at.h}};
+        // The unit keeps clear of the value as drawn, which a small readout raises to stay legible;
+        // it stands a word's space after the value's ink with its letters on the value's line.
+        // Placed by the box, the speed gauge's push set it below and right of a value drawn larger
+        // than the box had it.
+        if (const auto ink = readable_ink(out.value)) {
+            // A small unit's word space is all but taken by the outlines and casings round both
+            // texts: past them a reader's gap is left.
+            const float rims = outline + legible_px(2.0f * Casing{}.reach) + 2.0f;
+            out.unit.x = ink->x + ink->w + std::fmax(word_space(s, st.unit_font), rims + legible_px(4.0f));
+            if (const auto x = readable_ink(make_run("x", {0.0f, 0.0f}, {}, s, st.unit_font, HAlign::Left)))
+                out.unit.y = ink->y + ink->h - (x->y + x->h);
+        }
+        return out;
+    };
+    // On a narrow upright file a readout in a corner, its value and unit raised, ran its unit
+    // ("bpm", "%") past the frame's side: it moves in from that side by as much, its casing inside.
+    if (!unit.empty() && on_narrow_file()) {
+        const RectF room = layout_room(frame);
+        const MinimalPlaces at = places(r);
+        if (const auto ink = readable_ink(make_run(std::string(unit), at.unit, {}, s, st.unit_font, HAlign::Left))) {
+            const float edge = room.x + room.w - (outline + legible_px(2.0f * Casing{}.reach) + 1.0f);
+            if (const float over = ink->x + ink->w - edge; over > 0.0f) r.x -= std::ceil(over);
+        }
+    }
+
     if (label_drawn) {
         const PointF at = minimal_label_position(r, s, label, value, v, tuning, fonts);
         draw(make_run(upper_full(label), at, times_alpha(st.label_color, opacity), s, st.label_font, HAlign::Right, VAlign::Top));
     }
-    const float fv = label_drawn ? 0.55f : 0.5f;
-    const float fu = std::min((label_drawn ? 0.74f : 0.72f) + tuning.unit_push, 0.88f);
-
-    const TextRun value_run = make_run(std::string(value), {r.x + r.w / 2.0f, r.y + fv * r.h},
-                                       times_alpha(st.number_color, opacity), v, st.number_font, HAlign::Center);
-    draw(value_run);
+    const MinimalPlaces at = places(r);
+    draw(at.value);
     if (unit.empty()) return;
-
-    // The unit keeps clear of the value as drawn, which a small readout raises to stay legible; it
-    // stands a word's space after the value's ink with its letters on the value's line. Placed by the
-    // box, the speed gauge's push set it below and right of a value drawn larger than the box had it.
-    float ux = minimal_unit_x(r, p, value, v, unit, s, g, tuning, fonts);
-    float uy = r.y + fu * r.h;
-    if (const auto ink = readable_ink(value_run)) {
-        // A small unit's word space is all but taken by the outlines and casings round both texts:
-        // past them a reader's gap is left.
-        const float rims = outline + legible_px(2.0f * Casing{}.reach) + 2.0f;
-        ux = ink->x + ink->w + std::fmax(word_space(s, st.unit_font), rims + legible_px(4.0f));
-        if (const auto x = readable_ink(make_run("x", {0.0f, 0.0f}, {}, s, st.unit_font, HAlign::Left)))
-            uy = ink->y + ink->h - (x->y + x->h);
-    }
-    draw(make_run(std::string(unit), {ux, uy}, times_alpha(st.unit_color, opacity), s, st.unit_font, HAlign::Left));
+    draw(make_run(std::string(unit), at.unit, times_alpha(st.unit_color, opacity), s, st.unit_font, HAlign::Left));
     if (secondary && !secondary->empty()) {
         draw(make_run(std::string(*secondary), {r.x + std::max(0.035f * r.w, 6.0f), r.y + std::min(fu + 0.025f, 0.9f) * r.h},
                       times_alpha(st.unit_color, opacity), std::max(0.58f * s, 8.0f), st.unit_font, HAlign::Left));

@@ -167,8 +167,8 @@ TEST_P(NarrowFileEdgesTest, EveryTextStandsWholeInTheFrame) {
 
 std::vector<std::uint8_t> whole_text_looks() {
     std::vector<std::uint8_t> out;
-    for (const std::string_view name :
-         {"modern", "segmented_led", "cyberpunk", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel", "apex", "anime"})
+    for (const std::string_view name : {"modern", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast",
+                                        "voxel_luxe", "retro_pixel", "apex", "anime"})
         out.push_back(ls::look_named(name));
     return out;
 }

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fmt/format.h>
 #include <numbers>
+#include <utility>
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
@@ -207,8 +208,22 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
                      op, bold_labels);
             return;
         case MetricStyle::GradientRing: {
-            const PointF c{r.x + 0.32f * r.w, r.y + 0.5f * r.h};
-            const float radius = 0.42f * std::min(0.4f * r.w, r.h);
+            // On a narrow upright file the raised time, beside its ring in a corner, ran past the
+            // frame's side: the clock moves in from that side by as much, its casing inside.
+            RectF g = r;
+            if (on_narrow_file()) {
+                const RectF room = layout_room(frame);
+                float right = 0.0f;
+                for (const auto& [text, size] :
+                     {std::pair{std::string_view(t), 0.3f * r.h}, std::pair{std::string_view("TIME"), 0.16f * r.h}})
+                    if (const auto ink = readable_ink(
+                            make_run(std::string(text), {r.x + 0.62f * r.w, 0.0f}, {}, size, default_font(), HAlign::Left)))
+                        right = std::fmax(right, ink->x + ink->w);
+                if (const float over = right - (room.x + room.w - legible_px(2.0f * Casing{}.reach) - 1.0f); over > 0.0f)
+                    g.x -= std::ceil(over);
+            }
+            const PointF c{g.x + 0.32f * g.w, g.y + 0.5f * g.h};
+            const float radius = 0.42f * std::min(0.4f * g.w, g.h);
             if (dark_background) frame.fill(Path::circle(c, radius), {0, 0, 0, 0.6f * op});
             frame.stroke(ring_track_arc_path(c, radius, k_ring_start, k_ring_sweep),
                          Stroke({1, 1, 1, 0.15f * op}, 0.15f * radius));
@@ -217,23 +232,23 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
                              Stroke({0.4f, 0.75f, 0.95f, op}, 0.15f * radius, LineCap::Round));
             }
             draw_run(frame,
-                     make_run(t, {r.x + 0.62f * r.w, r.y + 0.38f * r.h}, {1, 1, 1, op}, 0.3f * r.h, default_font(), HAlign::Left),
+                     make_run(t, {g.x + 0.62f * g.w, g.y + 0.38f * g.h}, {1, 1, 1, op}, 0.3f * g.h, default_font(), HAlign::Left),
                      op, bold_labels);
             const float la = (bold_labels ? 0.85f : 0.7f) * op;
             if (icon_labels) {
-                const float q = 0.26f * r.h;
-                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME"), r.x + 0.75f * r.w + 0.5f * q, r.y + 0.35f * r.h, q,
+                const float q = 0.26f * g.h;
+                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME"), g.x + 0.75f * g.w + 0.5f * q, g.y + 0.35f * g.h, q,
                                      {1, 1, 1, la}, op, bold_labels);
             } else {
                 // A caption drawn larger to stay legible moves down clear of the time above it: 4 px
                 // at 1080 lines between their ink, past the round figures' overshoot and soft edges.
-                const float caption = 0.16f * r.h;
+                const float caption = 0.16f * g.h;
                 const float line =
                     readable_size(caption, default_font()) > caption
-                        ? std::fmax(0.62f * r.h, 0.38f * r.h + legible_px(6.0f) + readable_cap_height(caption, default_font()))
-                        : 0.62f * r.h;
+                        ? std::fmax(0.62f * g.h, 0.38f * g.h + legible_px(6.0f) + readable_cap_height(caption, default_font()))
+                        : 0.62f * g.h;
                 draw_run(frame,
-                         make_run("TIME", {r.x + 0.62f * r.w, r.y + line}, {1, 1, 1, la}, caption, default_font(), HAlign::Left),
+                         make_run("TIME", {g.x + 0.62f * g.w, g.y + line}, {1, 1, 1, la}, caption, default_font(), HAlign::Left),
                          op, bold_labels);
             }
             return;

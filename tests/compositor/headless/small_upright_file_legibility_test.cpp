@@ -131,9 +131,10 @@ INSTANTIATE_TEST_SUITE_P(EveryElement, NarrowFileEveryElementTest, ::testing::Va
                          [](const auto& info) { return fmt::format("{}_upright_540_cycling", ls::kLookNames[info.param]); });
 
 // Every text stands whole inside the narrow files, the layouts as they come and the cycling layout
-// with every element shown, at the peak in feet and miles, in the looks where it does: the
-// segmented-LED power readout, its value on a row of its own and grown down for its raised texts,
-// ran its "W" off the 540x960 file's bottom edge.
+// with every element shown, in every look, at the peak in feet and miles: the segmented-LED power
+// readout, its value on a row of its own and grown down for its raised texts, ran its "W" off the
+// 540x960 file's bottom edge; the minimal heart rate and gradient, raised in their corners, ran
+// "bpm" and "%" past its side, and the gradient-ring clock its time.
 struct NarrowFileEdgesTest : ::testing::TestWithParam<std::uint8_t> {
     void SetUp() override { set_up_export_drawing(); }
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
@@ -165,15 +166,7 @@ TEST_P(NarrowFileEdgesTest, EveryTextStandsWholeInTheFrame) {
     EXPECT_TRUE(found.empty()) << found.size() << " texts past the frame:\n" << fmt::format("{}", fmt::join(found, "\n"));
 }
 
-std::vector<std::uint8_t> whole_text_looks() {
-    std::vector<std::uint8_t> out;
-    for (const std::string_view name : {"modern", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast",
-                                        "voxel_luxe", "retro_pixel", "apex", "anime"})
-        out.push_back(ls::look_named(name));
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(AsTheyCome, NarrowFileEdgesTest, ::testing::ValuesIn(whole_text_looks()),
+INSTANTIATE_TEST_SUITE_P(AsTheyCome, NarrowFileEdgesTest, ::testing::Range<std::uint8_t>(0, ls::kLookCount),
                          [](const auto& info) { return std::string(ls::kLookNames[info.param]); });
 
 }  // namespace

@@ -902,7 +902,7 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
         const float k = (k_hud_canvas_width - 2.0f * edge - w0 - w1 - 2.0f * room) / (941.0f - 66.0f);
         const float h = ends[0][3] - ends[0][1];
         const float y0 = std::min(520.0f + dy - 0.5f * h, 667.0f - g.rim() - g.pixel() - h);
-        if (k >= 0.35f) {
+        if (k >= 0.3f) {
             beside = true;
             bar_left = edge + w0 + room, bar_k = k;
             ends[0] = {edge, y0, edge + w0, y0 + h};
@@ -1056,8 +1056,10 @@ struct DialRoom {
 // of the texts from `boxes` on and of the other end: placed each alone, both ends of a small ring
 // took the one place under its gap and the full scale stood over the "0". The "0" finds its place
 // first, or where that leaves the full scale none, the full scale first. Where neither order
-// places both, both are left out.
-void dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, const Dial& d, float full_scale, std::size_t boxes) {
+// places both, both are left out and it returns false. With `spaced`, each also stands a word's
+// space clear of a text beside it on its line: nearer, "0 140" and "RPM 0" read as one word.
+bool dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, const Dial& d, float full_scale, std::size_t boxes,
+                     bool spaced) {
     const std::vector<std::array<float, 4>> inside(g.text_boxes.begin() + static_cast<std::ptrdiff_t>(boxes), g.text_boxes.end());
     const Checkpoint before{g};
     const std::array<std::array<float, 2>, 2> ends{d.at(140, 315, 270), d.at(420, 315, 270)};
@@ -1066,9 +1068,15 @@ void dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, con
     texts[0] = g.last_text;
     g.push_text(font, apex_instruments::whole_number(full_scale), 711, 523, 25, 65, HUD_ORANGE, 1, false, 0);
     texts[1] = g.last_text;
-    // The top left of the place nearest `end` for a text of box `b`, clear of the ring and `others`.
-    const auto place = [&](const std::array<float, 4>& b, std::array<float, 2> end,
-                           const std::vector<std::array<float, 4>>& others) -> std::optional<std::array<float, 2>> {
+    const auto apart_from = [&](const std::array<float, 4>& c, const std::array<float, 4>& t) {
+        if (boxes_apart(c, t) < r.apart) return false;
+        const bool one_line = c[1] < t[3] && t[1] < c[3];
+        return !spaced || !one_line || std::max(c[0] - t[2], t[0] - c[2]) >= r.apart + HudGeometry::word_space(c[3] - c[1]);
+    };
+    // The top left of the place nearest `end` for a text of box `b`, clear of the ring, of
+    // `others` and of the other end, `placed`.
+    const auto place = [&](const std::array<float, 4>& b, std::array<float, 2> end, const std::vector<std::array<float, 4>>& others,
+                           const std::optional<std::array<float, 4>>& placed) -> std::optional<std::array<float, 2>> {
         const float w = b[2] - b[0], h = b[3] - b[1], step = g.pixel();
         float best = INFINITY;
         std::array<float, 2> at{};
@@ -1077,26 +1085,26 @@ void dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, con
                 const std::array<float, 4> c{x, y, x + w, y + h};
                 const float dist = box_distance(c, end);
                 if (!(dist < best) || !r.clear(c)) continue;
-                bool free = true;
-                for (const auto& t : others) free = free && boxes_apart(c, t) >= r.apart;
+                bool free = !placed || apart_from(c, *placed);
+                for (const auto& t : others) free = free && apart_from(c, t);
                 if (free) best = dist, at = {x, y};
             }
         if (!std::isfinite(best)) return std::nullopt;
         return at;
     };
     for (const auto order : {std::array<std::size_t, 2>{0, 1}, {1, 0}}) {
-        std::vector<std::array<float, 4>> others = inside;
+        std::optional<std::array<float, 4>> first;
         std::array<std::array<float, 2>, 2> at{};
         bool placed = true;
         for (const std::size_t k : order) {
             const auto& b = texts[k].box;
-            const auto p = place(b, ends[k], others);
+            const auto p = place(b, ends[k], inside, first);
             if (!p) {
                 placed = false;
                 break;
             }
             at[k] = *p;
-            others.push_back({(*p)[0], (*p)[1], (*p)[0] + b[2] - b[0], (*p)[1] + b[3] - b[1]});
+            first = {(*p)[0], (*p)[1], (*p)[0] + b[2] - b[0], (*p)[1] + b[3] - b[1]};
         }
         if (!placed) continue;
         for (std::size_t k = 0; k < 2; ++k) {
@@ -1110,9 +1118,10 @@ void dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, con
         }
         g.last_text.box = g.text_boxes.back();
         g.last_text.quads[0] += at[1][0] - texts[1].box[0], g.last_text.quads[1] += at[1][0] - texts[1].box[0];
-        return;
+        return true;
     }
     before.restore();
+    return false;
 }
 
 // Raised to the least size, the cadence's texts keep their room inside the dial's ring: the title
@@ -1120,8 +1129,10 @@ void dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, con
 // none where neither fits with the value), the value as large as the room under it lets it, the
 // unit after it, and the scale's ends outside the ring's two ends. The ruler under the value is
 // left out: with its own room it left the value no height. False, with nothing drawn, where even
-// the value and its unit at the least size do not fit.
-bool cadence_texts_inside(HudGeometry& g, const HudFont& font, const CadenceFrame& f, float full_scale, const Dial& dial) {
+// the value and its unit at the least size do not fit, or, with `ends`, where the scale's ends
+// find no place.
+bool cadence_texts_inside(HudGeometry& g, const HudFont& font, const CadenceFrame& f, float full_scale, const Dial& dial,
+                          bool ends, bool spaced) {
     const DialRoom r{g, dial_points(dial, false)};
     const Checkpoint start{g};
     const std::size_t boxes = start.boxes;
@@ -1162,7 +1173,10 @@ bool cadence_texts_inside(HudGeometry& g, const HudFont& font, const CadenceFram
         undo();
         return false;
     }
-    dial_scale_ends(g, font, r, dial, full_scale, boxes);
+    if (!dial_scale_ends(g, font, r, dial, full_scale, boxes, spaced) && ends) {
+        undo();
+        return false;
+    }
     return true;
 }
 
@@ -1173,8 +1187,10 @@ bool cadence_texts_inside(HudGeometry& g, const HudFont& font, const CadenceFram
 // scale's ends by the ring's ends; then the value as large as the ring and the scale's ends leave
 // it. Where the ring leaves the value little more than the least size, the dial stands at the
 // left with the value beside it and the unit under the value, as large as that room lets them,
-// where that draws the value clearly larger. Nothing drawn where no dial holds them.
-std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, const CadenceFrame& f, float full_scale) {
+// where that draws the value clearly larger. Nothing drawn where no dial holds them, nor, with
+// `ends`, where none keeps the scale's ends too (`spaced` as dial_scale_ends).
+std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, const CadenceFrame& f, float full_scale, bool ends,
+                                         bool spaced) {
     const Checkpoint start{g};
     const std::size_t boxes = start.boxes;
     const auto undo = [&] { start.restore(); };
@@ -1227,7 +1243,10 @@ std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, co
                 const float unit_left = pair == Pair::UnitBeside ? ring_right : value_box[2] + gap;
                 move_last_text(g, unit_left - g.last_text.box[0], value_box[3] - g.last_text.box[3]);
             }
-            bool fits = r.clear(value_box) && r.clear(g.last_text.box) && boxes_apart(value_box, g.last_text.box) >= r.apart;
+            // The stacked unit stands exactly `apart` under the value: a hundredth of a unit of
+            // slack, or rounding left it out at some least sizes.
+            bool fits = r.clear(value_box) && r.clear(g.last_text.box) &&
+                        boxes_apart(value_box, g.last_text.box) + 0.01f >= r.apart;
             for (const auto& o : others)
                 fits = fits && boxes_apart(value_box, o) >= r.apart && boxes_apart(g.last_text.box, o) >= r.apart;
             return fits;
@@ -1248,7 +1267,7 @@ std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, co
         const auto settle = [&](const Dial& d, const DialRoom& r, Pair pair) {
             back_to_title();
             pair_fits(d, r, g.least_text_size, pair, {});
-            dial_scale_ends(g, font, r, d, full_scale, boxes);
+            dial_scale_ends(g, font, r, d, full_scale, boxes, spaced);
             const std::vector<std::array<float, 4>> ends(g.text_boxes.begin() + static_cast<std::ptrdiff_t>(titled_boxes + 2),
                                                          g.text_boxes.end());
             float size = g.least_text_size;
@@ -1272,16 +1291,20 @@ std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, co
             Dial dial;
             Pair pair;
             float size;
+            bool ends = false;
         };
+        // The largest ring that holds the pair, or a smaller one where that leaves the scale's ends
+        // no place and a smaller one finds them one.
         std::optional<Found> ring;
-        for (float s = largest; s >= 0.4f && !ring; s -= 0.02f)
+        for (float s = largest; s >= 0.4f && !(ring && ring->ends); s -= 0.02f)
             for (const Pair pair : {Pair::Inside, Pair::UnitBeside}) {
                 back_to_title();
                 const auto d = dial_for(s, pair);
                 if (!d) continue;
                 const DialRoom r{g, dial_points(*d, true)};
                 if (!r.clear(title.box) || !pair_fits(*d, r, g.least_text_size, pair, {})) continue;
-                ring = Found{*d, pair, settle(*d, r, pair).first};
+                const auto [size, ends] = settle(*d, r, pair);
+                if (!ring || ends) ring = Found{*d, pair, size, ends};
                 break;
             }
         // Beside the dial, from the largest dial down while the value grows, the scale's ends kept.
@@ -1295,10 +1318,11 @@ std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, co
             const auto [size, ends] = settle(*d, r, Pair::Stacked);
             if (!ends) continue;
             if (stacked && !(size > stacked->size)) break;
-            stacked = Found{*d, Pair::Stacked, size};
+            stacked = Found{*d, Pair::Stacked, size, true};
         }
-        if (stacked && (!ring || stacked->size > 1.25f * ring->size)) ring = stacked;
-        if (!ring) continue;
+        // A ring that left its scale's ends out gives way to a stacked pair that keeps them.
+        if (stacked && (!ring || !ring->ends || stacked->size > 1.25f * ring->size)) ring = stacked;
+        if (!ring || (ends && !ring->ends)) continue;
         const DialRoom r{g, dial_points(ring->dial, true)};
         settle(ring->dial, r, ring->pair);
         return ring->dial;
@@ -1319,9 +1343,19 @@ void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
     Dial dial;
     bool placed = false;
     if (raised(g)) {
-        placed = cadence_texts_inside(g, font, f, F, dial);
+        // Without its scale's ends the dial reads as no scale: where the ring leaves them no place,
+        // the dial standing under its title keeps them, and only where that holds nothing either
+        // does the ring hold its texts without them.
+        // The scale's ends are looked for a word's space clear of the texts beside them first.
+        for (const bool spaced : {true, false}) {
+            placed = cadence_texts_inside(g, font, f, F, dial, true, spaced);
+            if (!placed)
+                if (const auto around = cadence_texts_around(g, font, f, F, true, spaced)) dial = *around, placed = true;
+            if (placed) break;
+        }
         if (!placed)
-            if (const auto around = cadence_texts_around(g, font, f, F)) dial = *around, placed = true;
+            if (const auto around = cadence_texts_around(g, font, f, F, false, false)) dial = *around, placed = true;
+        if (!placed) placed = cadence_texts_inside(g, font, f, F, dial, false, false);
     }
     const std::size_t lines_from = g.instances.size();
     const float s = dial.s;

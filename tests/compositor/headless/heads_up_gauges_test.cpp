@@ -4,13 +4,17 @@
 #include <array>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <map>
 #include <optional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "common/source_paths.h"
+#include "compositor/canvas/render_plan.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/headless/instrument_looks.h"
+#include "compositor/headless/overlay_drawing.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "backdrops.h"
@@ -272,6 +276,74 @@ TEST_P(HeadsUpTexts, TheCorridorsScaleFiguresShowTheirCounters) {
         EXPECT_EQ(figures, 2) << ls::kValuesNames[std::size_t(values)] << ": the scale's two ends";
     }
 }
+
+// The heads-up instruments of the cycling layout (every element shown, and as shipped) draw on a
+// smaller file every text they draw at 1080x1080: grown less than the square file's full share at
+// 720x720, the cadence left out its scale's "0" and "140" and the power gauge its "0" and "1400",
+// their rule finding no room for them. Each instrument's texts are those seen in the pixels
+// inside the place the file draws it at, counted at every value set.
+struct HeadsUpTextsOnSmallerFiles : DrawsAsExported<::testing::TestWithParam<ls::Shape>> {};
+
+// The ink boxes of the texts each heads-up instrument of the layout draws, by its name.
+std::map<std::string, std::vector<drawing::PixelBox>> instrument_texts(const std::vector<layout::OverlayElement>& elements,
+                                                                       ls::Values values, ls::Shape shape) {
+    std::map<std::string, std::vector<drawing::PixelBox>> texts;
+    const auto& ride = ls::ride_of(ls::Layout::Cycling, values);
+    const auto canvas = ls::canvas_for(elements, anime_look(), ride, shape, false, ls::imperial(values));
+    const auto seen = legibility::look_at(canvas, ride, shape);
+    EXPECT_TRUE(seen) << seen.error().message;
+    if (!seen) return texts;
+    const auto inputs = ls::drawing_inputs(canvas, ride);
+    SegmentStateRef segments;
+    const FrameInputs frame = ls::frame_inputs(canvas, ride, segments);
+    const float W = float(shape.width), H = float(shape.height);
+    for (const auto& e : frame.elements) {
+        const auto kind = gpu_layer_kind(inputs, e);
+        if (kind != overlay::render_plan::kAnimeInstrument || !e.visible) continue;
+        const auto rect = export_element_rect(inputs, frame, export_instrument_in_room(inputs, frame, e, W, H), W, H,
+                                              std::nullopt, instrument_rect_style(kind));
+        auto& mine = texts[std::string(layout::display_name(e.overlay_type))];
+        for (const auto& t : seen->texts) {
+            const float cx = 0.5f * float(t.box.x0 + t.box.x1), cy = 0.5f * float(t.box.y0 + t.box.y1);
+            if (t.from_pixels && cx >= rect.x && cx <= rect.x + rect.w && cy >= rect.y && cy <= rect.y + rect.h)
+                mine.push_back(t.box);
+        }
+    }
+    return texts;
+}
+
+std::string boxes_text(const std::vector<drawing::PixelBox>& boxes) {
+    std::string out;
+    for (const auto& b : boxes) out += fmt::format(" [{}..{} x {}..{}]", b.x0, b.x1, b.y0, b.y1);
+    return out;
+}
+
+// Seen in the pixels, a text is a word: two texts standing closer than a word's space read as one
+// ("0 140"), and count as one. A unit after its value may read as one word with it at one size
+// and as two at another, so the count may grow, never shrink.
+TEST_P(HeadsUpTextsOnSmallerFiles, EachInstrumentDrawsTheTextsItDrawsAt1080) {
+    const ls::Shape shape = GetParam();
+    const auto shipped = ls::layout_of(ls::Layout::Cycling).elements;
+    for (const auto& [name, elements] : {std::pair{"every element", ls::every_element(ls::Layout::Cycling)},
+                                         std::pair{"as shipped", shipped}})
+        for (const auto values : ls::kEveryValues) {
+            SCOPED_TRACE(fmt::format("{}, {}", name, ls::kValuesNames[std::size_t(values)]));
+            const auto at_1080 = instrument_texts(elements, values, ls::kSquare);
+            const auto here = instrument_texts(elements, values, shape);
+            EXPECT_FALSE(at_1080.empty()) << "no heads-up instrument shown";
+            for (const auto& [instrument, boxes] : at_1080) {
+                const auto it = here.find(instrument);
+                const std::vector<drawing::PixelBox> none;
+                const auto& drawn = it == here.end() ? none : it->second;
+                EXPECT_GE(drawn.size(), boxes.size()) << instrument << " draws" << boxes_text(drawn) << ", at 1080x1080"
+                                                      << boxes_text(boxes);
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallerShapes, HeadsUpTextsOnSmallerFiles,
+                         ::testing::Values(ls::Shape{720, 720}, ls::Shape{960, 540}, ls::Shape{720, 1280}, ls::Shape{540, 960}),
+                         [](const auto& info) { return fmt::format("w{}x{}", info.param.width, info.param.height); });
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, HeadsUpTexts,
                          ::testing::Values(ls::kLandscape, ls::kPortrait, ls::kSquare, ls::Shape{960, 540}, ls::Shape{720, 1280},

@@ -85,7 +85,7 @@ std::vector<Case> narrow_file_cases() {
         {0,
          ls::Layout::Motorsport,
          {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe",
-          "retro_pixel"}},
+          "retro_pixel", "anime"}},
         {1,
          ls::Layout::Cycling,
          {"modern", "gradient_ring", "segmented_led", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"}},

@@ -208,11 +208,15 @@ void HolographicHud::ensure_target(std::uint32_t w, std::uint32_t h) {
 }
 
 void HolographicHud::draw_anime_instrument(std::array<float, 2> viewport, std::array<float, 2> canvas,
-                                           const AnimeInstrumentFrame& frame, float least_text_size) {
+                                           const AnimeInstrumentFrame& frame, float least_text_size, float file_pixel) {
     geometry_.instances.clear();
     geometry_.text_boxes.clear();
     geometry_.least_text_size = least_text_size;
     geometry_.least_rim = 0.0f;
+    // At 8 px a rim in proportion (1.56 px) left a lone orange "0" under 3:1 over snow.
+    const bool raised_to_floor =
+        file_pixel > 0.0f && least_text_size >= 7.99f * file_pixel && least_text_size < 8.99f * file_pixel;
+    geometry_.figure_rim = raised_to_floor ? 1.75f * file_pixel : 0.0f;
     anime_instrument_within(geometry_, font(), frame, canvas[1]);
     geometry_.case_lines();
     geometry_.knock_out_texts();

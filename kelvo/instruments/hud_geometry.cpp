@@ -168,6 +168,15 @@ void move_last_text(HudGeometry& g, float dx, float dy) {
 // look's.
 bool raised(const HudGeometry& g) { return g.least_text_size > 0.0f; }
 
+// An orange scale figure ("0", "1400"), laid like push_text at 25 units, its rim at least the
+// geometry's figure_rim.
+void push_scale_figure(HudGeometry& g, const HudFont& font, std::string_view text, float x, float y, float max_width) {
+    const float kept = g.least_rim;
+    g.least_rim = std::max(kept, g.figure_rim);
+    g.push_text(font, text, x, y, 25, max_width, HUD_ORANGE, 1, false, 0);
+    g.least_rim = kept;
+}
+
 // The lowest letters of the last two texts pushed (a value and its unit).
 float value_bottom(const HudGeometry& g) {
     return g.text_boxes.size() >= 2 ? std::max(g.text_boxes.end()[-1][3], g.text_boxes.end()[-2][3]) : 0.0f;
@@ -875,7 +884,7 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
     const auto scale_labels = [&] {
         std::vector<std::array<float, 4>> ends;
         for (const auto& [text, x, width] : {std::tuple{std::string("0"), 116.0f, 40.0f}, {full, 914.0f, 145.0f}}) {
-            g.push_text(font, text, x, 596 + dy, 25, width, HUD_ORANGE, 1, false, 0);
+            push_scale_figure(g, font, text, x, 596 + dy, width);
             const float under = 567.0f + dy + g.text_room(2.2f) - g.last_text.box[1];
             lower_last_text(g, std::min(under, 667.0f - g.rim() - g.last_text.box[3]));
             ends.push_back(g.last_text.box);
@@ -975,8 +984,7 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
         scale_labels();
     } else if (beside) {
         for (std::size_t i = 0; i < 2; ++i) {
-            g.push_text(font, i == 0 ? std::string("0") : full, i == 0 ? 116.0f : 914.0f, 596 + dy, 25, i == 0 ? 40.0f : 145.0f,
-                        HUD_ORANGE, 1, false, 0);
+            push_scale_figure(g, font, i == 0 ? std::string("0") : full, i == 0 ? 116.0f : 914.0f, 596 + dy, i == 0 ? 40.0f : 145.0f);
             move_last_text(g, ends[i][0] - g.last_text.box[0], ends[i][1] - g.last_text.box[1]);
         }
     }
@@ -1064,9 +1072,9 @@ bool dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, con
     const Checkpoint before{g};
     const std::array<std::array<float, 2>, 2> ends{d.at(140, 315, 270), d.at(420, 315, 270)};
     std::array<HudTextInk, 2> texts;
-    g.push_text(font, "0", 348, 523, 25, 65, HUD_ORANGE, 1, false, 0);
+    push_scale_figure(g, font, "0", 348, 523, 65);
     texts[0] = g.last_text;
-    g.push_text(font, apex_instruments::whole_number(full_scale), 711, 523, 25, 65, HUD_ORANGE, 1, false, 0);
+    push_scale_figure(g, font, apex_instruments::whole_number(full_scale), 711, 523, 65);
     texts[1] = g.last_text;
     const auto apart_from = [&](const std::array<float, 4>& c, const std::array<float, 4>& t) {
         if (boxes_apart(c, t) < r.apart) return false;
@@ -1281,8 +1289,7 @@ std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, co
             back_to_title();
             pair_fits(d, r, size, pair, ends);
             for (std::size_t k = 0; k < ends.size(); ++k) {
-                g.push_text(font, k == 0 ? std::string("0") : apex_instruments::whole_number(full_scale), 348, 523, 25, 65,
-                            HUD_ORANGE, 1, false, 0);
+                push_scale_figure(g, font, k == 0 ? std::string("0") : apex_instruments::whole_number(full_scale), 348, 523, 65);
                 move_last_text(g, ends[k][0] - g.last_text.box[0], ends[k][1] - g.last_text.box[1]);
             }
             return std::pair{size, !ends.empty()};
@@ -1421,8 +1428,8 @@ void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
         const float px = g.least_text_size > 0.0f ? g.least_text_size / 9.0f : 1.0f;
         const float scale_baseline = std::max(523.0f + std::max(g.least_text_size - 25.0f, 0.0f),
                                               value_bottom + 2.0f * g.rim() + 5.0f * px + std::max(25.0f, g.least_text_size));
-        g.push_text(font, "0", 348, scale_baseline, 25, 45, HUD_ORANGE, 1, false, 0);
-        g.push_text(font, apex_instruments::whole_number(F), 711, scale_baseline, 25, 65, HUD_ORANGE, 1, false, 0);
+        push_scale_figure(g, font, "0", 348, scale_baseline, 45);
+        push_scale_figure(g, font, apex_instruments::whole_number(F), 711, scale_baseline, 65);
         g.polyline({{317, 530}, {341, 553}, {370, 553}}, st(1.5f, 3.5f, HUD_ORANGE, 1));
         g.polyline({{683, 530}, {659, 553}, {630, 553}}, st(1.5f, 3.5f, HUD_ORANGE, 1));
     }

@@ -68,6 +68,8 @@ struct HudGeometry {
     float least_text_size = 0.0f;
     // No dark rim under the letters is narrower than this, in canvas units (0: in proportion alone).
     float least_rim = 0.0f;
+    // Nor, under an instrument's orange scale figures, than this.
+    float figure_rim = 0.0f;
     HudGeometry() { instances.reserve(2048); }
 
     void segment(float x0, float y0, float x1, float y1, const Stroke& s);

@@ -210,7 +210,7 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
     };
     if (const auto* a = std::get_if<AnimeInstrumentContent>(&r.content); a && e.anime_hud) {
         failure = "Anime instrument rendering failed";
-        e.anime_hud->draw_anime_instrument(viewport, kAnimeCanvas, a->frame, least(kAnimeCanvas));
+        e.anime_hud->draw_anime_instrument(viewport, kAnimeCanvas, a->frame, least(kAnimeCanvas), file_pixel(kAnimeCanvas));
         image = &e.anime_hud->color();
     } else if (const auto* c = std::get_if<FlightCorridorFrame>(&r.content); c && e.corridor_hud) {
         failure = "Flight Corridor rendering failed";

@@ -266,16 +266,36 @@ bool casing_pass(const DrawTarget& frame) {
     return legible && legible->pass() == LegibleFrame::Pass::Casing;
 }
 
+namespace {
+
+// Makes a legibility the one drawn on this thread while it lives.
+struct InEffect {
+    const Legibility* before;
+    explicit InEffect(const Legibility& l) : before(std::exchange(current, &l)) {}
+    ~InEffect() { current = before; }
+    InEffect(const InEffect&) = delete;
+    InEffect& operator=(const InEffect&) = delete;
+};
+
+// The legibility `l` keeps to in proportion to its layout room: what a frame of that size keeps
+// with no file's least size.
+Legibility proportioned(const Legibility& l, const DrawTarget& frame) {
+    const RectF room = l.room ? *l.room : RectF{0.0f, 0.0f, frame.size().w, frame.size().h};
+    const float share = std::fmin(room.w, room.h) / 1080.0f;
+    Legibility p = l;
+    if (!(share > 0.0f) || !std::isfinite(share)) return p;
+    p.least_cap_height = std::fmin(l.least_cap_height, kLeastCapHeight * share);
+    if (p.casing)
+        p.casing->reach = std::fmin(l.casing->reach, std::fmax(Casing{}.reach * share, kLeastCasingReach * l.file_scale));
+    return p;
+}
+
+}  // namespace
+
 void draw_legibly(DrawTarget& frame, const Legibility& legibility, const std::function<void(DrawTarget&)>& draw) {
     const bool casing = legibility.casing && frame.shows_pixels();
     if (!casing && !(legibility.least_cap_height > 0.0f)) return draw(frame);
-    struct Current {
-        const Legibility* before;
-        explicit Current(const Legibility& l) : before(std::exchange(current, &l)) {}
-        ~Current() { current = before; }
-        Current(const Current&) = delete;
-        Current& operator=(const Current&) = delete;
-    } in_effect(legibility);
+    const InEffect in_effect(legibility);
     if (casing) {
         frame.underlay(true);
         LegibleFrame under(frame, legibility, LegibleFrame::Pass::Casing);
@@ -284,6 +304,22 @@ void draw_legibly(DrawTarget& frame, const Legibility& legibility, const std::fu
     }
     LegibleFrame ink(frame, legibility, LegibleFrame::Pass::Ink);
     draw(ink);
+}
+
+bool raised_past_proportion(const DrawTarget& frame) {
+    return current && proportioned(*current, frame).least_cap_height < current->least_cap_height;
+}
+
+void draw_in_proportion(DrawTarget& frame, const std::function<void(DrawTarget&)>& draw) {
+    if (!current) return draw(frame);
+    const Legibility l = proportioned(*current, frame);
+    const InEffect in_effect(l);
+    // Through the element's own legible frame, so that nothing it draws is raised again.
+    if (auto* legible = dynamic_cast<LegibleFrame*>(&frame)) {
+        LegibleFrame in(legible->inner(), l, legible->pass());
+        return draw(in);
+    }
+    draw(frame);
 }
 
 void draw_ink_as_legible(DrawTarget& probe, const std::function<void(DrawTarget&)>& draw) {

@@ -169,6 +169,14 @@ private:
 // least cap height.
 void draw_legibly(DrawTarget& frame, const Legibility& legibility, const std::function<void(DrawTarget&)>& draw);
 
+// Whether the element being drawn on this thread (draw_legibly) raises its texts past their
+// proportion to the frame it is laid out in.
+[[nodiscard]] bool raised_past_proportion(const DrawTarget& frame);
+// Draws what `draw` draws as the element being drawn legibly on this thread would draw it with its
+// texts and casing in proportion to the frame it is laid out in: for a part of it that finds no room
+// raised. As it comes outside draw_legibly.
+void draw_in_proportion(DrawTarget& frame, const std::function<void(DrawTarget&)>& draw);
+
 // Draws what `draw` draws into `probe` as the element being drawn legibly on this thread draws its
 // ink: its texts raised to the least cap height. Where none is being drawn, as it comes.
 void draw_ink_as_legible(DrawTarget& probe, const std::function<void(DrawTarget&)>& draw);

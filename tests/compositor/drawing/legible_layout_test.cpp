@@ -5,6 +5,7 @@
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/recording_frame.h"
+#include "compositor/drawing/text/text_layout.h"
 
 namespace corvanta::compositor::drawing {
 namespace {
@@ -90,6 +91,53 @@ TEST(LeastCapital, ANarrowWindowFollowsItsFile) {
     const auto shown = framed_legibility({0, 0, 1080, 1920}, {540, 960}, 2.0f, 1.0f);
     EXPECT_NEAR(shown.least_cap_height, 16.0f, 1e-3f);
     EXPECT_TRUE(shown.narrow_file);
+}
+
+// A part of an element with no room for its raised texts stands as the frame in proportion has
+// it: its capitals 4.5 px on a 540-line file (8 px raised), its casing 1.25 px; the rest of the
+// element keeps the file's least size, and so does a frame that raises nothing past proportion.
+TEST(LeastCapital, APartDrawnInProportionKeepsTheFramesOwn) {
+    const Font font;
+    const float em = text::cap_height_em(font);
+    ASSERT_GT(em, 0.0f);
+    const struct {
+        const char* name;
+        SizeF file;
+        bool raised;
+        float inside, after;  // cap heights drawn in proportion and after it
+    } cases[] = {
+        {"9:16 at 540 lines", {540, 960}, true, 4.5f, 8.0f},
+        {"16:9 at 540 lines", {960, 540}, true, 4.5f, 8.0f},
+        {"16:9 at 1080 lines", {1920, 1080}, false, 9.0f, 9.0f},
+        {"1:1 at 540 lines", {540, 540}, false, 4.5f, 4.5f},
+    };
+    for (const auto& c : cases) {
+        RecordingFrame frame(c.file);
+        const auto run = [&](const char* content) {
+            TextRun r;
+            r.content = content;
+            r.size = 1.0f;
+            r.font = font;
+            return r;
+        };
+        bool raised = false;
+        std::optional<Casing> casing;
+        draw_legibly(frame, overlay_legibility(c.file, 1.0f), [&](DrawTarget& f) {
+            raised = raised_past_proportion(f);
+            draw_in_proportion(f, [&](DrawTarget& g) {
+                g.fill_text(run("A"));
+                if (const auto* legible = dynamic_cast<const LegibleFrame*>(&g)) casing = legible->legibility().casing;
+            });
+            f.fill_text(run("B"));
+        });
+        EXPECT_EQ(raised, c.raised) << c.name;
+        const auto texts = frame.ops_of<TextOp>();
+        ASSERT_EQ(texts.size(), 2u) << c.name;
+        EXPECT_NEAR(texts[0].run.size * em, c.inside, 1e-3f) << c.name;
+        EXPECT_NEAR(texts[1].run.size * em, c.after, 1e-3f) << c.name;
+        ASSERT_TRUE(casing) << c.name;
+        EXPECT_NEAR(casing->reach, std::fmin(c.file.w, c.file.h) < 1080.0f ? 1.25f : 1.75f, 1e-3f) << c.name;
+    }
 }
 
 }  // namespace

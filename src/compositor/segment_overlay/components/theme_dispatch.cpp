@@ -160,6 +160,7 @@ struct ClearPlace {
     float grow = 1.0f;
     float dx = 0.0f, dy = 0.0f;
     float squash = 1.0f;
+    bool found = true;  // false where it stands where laid out, on what it keeps clear of
 };
 
 // The shortest a card is drawn to find a clear place: its big time stays big.
@@ -220,7 +221,9 @@ ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment
         // The nearest clear place, however far: a Time in Zones card that gave way to the segment
         // column on a small file may stand where the card was laid out.
         const RectF room = layout_room(frame);
+        place.found = false;
         if (const auto step = clear_step(*b, keep_clear, room, gap, 400)) {
+            place.found = true;
             place.dx = step->x;
             place.dy = step->y;
         } else if (std::fabs(room.w - room.h) < 0.5f) {
@@ -236,14 +239,24 @@ ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment
                 return clear_step(*sb, keep_clear, room, gap, 400);
             };
             // A shorter card finds room wherever a taller one does, and holds its rows apart down
-            // to some height: the tallest that finds room, to within a hundredth.
+            // to some height (its rows raised, above the least it is drawn at): the tallest that
+            // finds room, to within a hundredth.
             float lo = kLeastSquash, hi = 1.0f;
-            if (rows_apart(lo) && step_at(lo)) {
+            if (!rows_apart(lo)) {
+                float crowded = lo;
+                lo = hi;
+                for (int halving = 0; halving < 6 && lo - crowded > 0.01f; ++halving) {
+                    const float mid = 0.5f * (crowded + lo);
+                    (rows_apart(mid) ? lo : crowded) = mid;
+                }
+            }
+            if (lo < hi && step_at(lo)) {
                 for (int halving = 0; halving < 6 && hi - lo > 0.01f; ++halving) {
                     const float mid = 0.5f * (lo + hi);
                     (rows_apart(mid) && step_at(mid) ? lo : hi) = mid;
                 }
                 const auto shorter = step_at(lo);
+                place.found = true;
                 place.squash = lo;
                 place.dx = shorter->x;
                 place.dy = shorter->y;
@@ -350,7 +363,7 @@ void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::
 // The card in the theme's look; the celebration is drawn after it.
 void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::SegmentOverlayEntry& segment,
                                const segment_overlay::state::SegmentResult& result, const segment_overlay::ResultConfig& config,
-                               const segment_overlay::SegmentColors&, const RectF& rect, float scale, float alpha,
+                               const segment_overlay::SegmentColors& colours, const RectF& rect, float scale, float alpha,
                                segment_overlay::ThemeType type, const CelebrationPlayer* celebration, double since_finish,
                                const Rgba& accent, const Rgba& gradient_accent, const std::optional<Font>& text_font,
                                std::span<const RectF> keep_clear) {
@@ -405,6 +418,15 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
         place = clear_place(frame, rect, config, std::move(key), grow, most, keep_clear,
                             [&](DrawTarget& target, const RectF& card) { draw_card(target, fixed_texts, card, 1.0f); });
         grow = place.grow;
+        // A narrow file's frame full of other elements may hold no place for the card with its
+        // texts raised: it stands as the frame in proportion has it, smaller, where that finds one.
+        if (!place.found && on_narrow_file() && raised_past_proportion(frame)) {
+            draw_in_proportion(frame, [&](DrawTarget& target) {
+                draw_segment_result_theme(target, segment, result, config, colours, rect, scale, alpha, type, celebration,
+                                          since_finish, accent, gradient_accent, text_font, keep_clear);
+            });
+            return;
+        }
     }
     auto card = squashed(result_card_rect(grow > 1.0f ? grown_within(frame, rect, grow) : rect, config, scale), place.squash);
     card.x += place.dx;

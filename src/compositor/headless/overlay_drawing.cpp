@@ -128,23 +128,29 @@ OverlayElement export_instrument_in_room(const DrawingInputs& inputs, const Fram
     const auto window = picture_rect(frame, width, height).value_or(drawing::RectF{0.0f, 0.0f, width, height});
     const drawing::SizeF room{window.w, window.h};
     if (!(renders::instrument_growth(room, file) > 1.0f)) return e;
-    if (!renders::grows_in_room(e, gpu_layer_kind(inputs, e))) return e;
+    const auto growth_of = [&](const OverlayElement& x) {
+        const auto kind = gpu_layer_kind(inputs, x);
+        return renders::room_growth(x, kind, effective_speedometer_style(inputs, x, instance_style(x)), room, file);
+    };
+    const float growth = growth_of(e);
+    if (!(growth > 1.0f)) return e;
+    // An instrument fills the rect laid out for its look; a dial is laid out as the speedometer it is.
     const auto laid = [&](const OverlayElement& x) {
-        const auto r =
-            export_element_rect(inputs, frame, x, width, height, std::nullopt, instrument_rect_style(gpu_layer_kind(inputs, x)));
+        const auto kind = gpu_layer_kind(inputs, x);
+        const auto r = renders::grows_in_room(x, kind)
+                           ? export_element_rect(inputs, frame, x, width, height, std::nullopt, instrument_rect_style(kind))
+                           : export_element_rect(inputs, frame, x, width, height);
         return drawing::RectF{r.x - window.x, r.y - window.y, r.w, r.h};
     };
     std::vector<renders::RowPlace> row;
     for (const auto& other : frame.elements) {
-        if (renders::grows_in_bottom_row(other, gpu_layer_kind(inputs, other))) {
-            row.push_back({&other, laid(other)});
-        } else if (renders::stands_at_foot(other)) {
-            const auto r = export_element_rect(inputs, frame, other, width, height);
-            row.push_back(
-                renders::still_in_row(other, {r.x - window.x, r.y - window.y, r.w, r.h}, gpu_layer_kind(inputs, other)));
-        }
+        if (!renders::stands_at_foot(other)) continue;
+        if (const float g = growth_of(other); g > 1.0f)
+            row.push_back({&other, laid(other), true, false, g});
+        else
+            row.push_back(renders::still_in_row(other, laid(other), gpu_layer_kind(inputs, other)));
     }
-    return renders::placed_at(e, renders::instrument_room(e, laid(e), room, file, row), room);
+    return renders::placed_at(e, renders::instrument_room(e, laid(e), growth, room, file, row), room);
 }
 
 std::optional<drawing::RectF> picture_rect(const FrameInputs& frame, float width, float height) {

@@ -130,6 +130,15 @@ float instrument_growth(drawing::SizeF window, drawing::SizeF file) {
 
 float instrument_growth(drawing::SizeF file) { return instrument_growth(file, file); }
 
+float dial_growth(drawing::SizeF window, drawing::SizeF file) {
+    if (!(window.w >= 1.0f) || !drawing::framed_legibility({0.0f, 0.0f, window.w, window.h}, file, 1.0f, 1.0f).narrow_file)
+        return 1.0f;
+    // The dial's texts were made to read where a file of the window's shape is 720 wide.
+    constexpr float kReadsAtWidth = 720.0f;
+    const float there = instrument_growth({kReadsAtWidth, kReadsAtWidth * window.h / window.w});
+    return there > 0.0f ? std::fmax(instrument_growth(window, file) / there, 1.0f) : 1.0f;
+}
+
 bool grows_in_room(const layout::OverlayElement& e, std::uint8_t gpu_kind) {
     namespace plan = overlay::render_plan;
     return shown(e) && (gpu_kind == plan::kApexInstrument || gpu_kind == plan::kAnimeInstrument);
@@ -141,26 +150,35 @@ bool grows_in_bottom_row(const layout::OverlayElement& e, std::uint8_t gpu_kind)
 
 bool stands_at_foot(const layout::OverlayElement& e) { return shown(e) && at_foot(e.anchor); }
 
+float room_growth(const layout::OverlayElement& e, std::uint8_t gpu_kind, std::optional<style::SpeedometerStyle> speedometer,
+                  drawing::SizeF window, drawing::SizeF file) {
+    if (grows_in_room(e, gpu_kind)) return instrument_growth(window, file);
+    if (shown(e) && gpu_kind == overlay::render_plan::kVoxelLuxeSpeedometer &&
+        speedometer == style::SpeedometerStyle::ApexChronograph)
+        return dial_growth(window, file);
+    return 1.0f;
+}
+
 RowPlace still_in_row(const layout::OverlayElement& e, const drawing::RectF& rect, std::uint8_t gpu_kind) {
     return {&e, rect, false, !seen_by_its_rect(gpu_kind)};
 }
 
-drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF window,
+drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, float growth, drawing::SizeF window,
                                drawing::SizeF file, std::span<const RowPlace> row) {
-    const float g = instrument_growth(window, file);
+    const float g = growth;
     if (!(g > 1.0f)) return rect;
     const auto grown = grown_about_anchor(rect, e.anchor, window, g);
     const auto in_row = std::find_if(row.begin(), row.end(), [&](const RowPlace& p) { return p.grows && p.element->id == e.id; });
     if (in_row == row.end()) return grown;
     const float gap = least_cap(window, file);
-    if (!upright(window)) return square_row(row, window, g, gap)[std::size_t(in_row - row.begin())];
+    if (!upright(window)) return square_row(row, window, instrument_growth(window, file), gap)[std::size_t(in_row - row.begin())];
     if (e.anchor != Anchor::BottomCenter) return grown;
     // Between the corners the row may not hold it grown: it stands a row higher, clear of the
     // instruments it would meet by a capital's height.
     float foot = grown.y + grown.h;
     for (const auto& p : row) {
         if (!p.grows || p.element->anchor == Anchor::BottomCenter) continue;
-        const auto other = grown_about_anchor(p.rect, p.element->anchor, window, g);
+        const auto other = grown_about_anchor(p.rect, p.element->anchor, window, p.growth);
         if (meet(grown, other, gap)) foot = std::fmin(foot, other.y - gap);
     }
     return {grown.x, foot - grown.h, grown.w, grown.h};
@@ -206,20 +224,25 @@ layout::OverlayElement canvas_instrument_in_room(const overlay::OverlayCanvas& c
         return overlay::render_plan::element_gpu_kind(
             c, x, c.segment_state ? c.segment_state->theme.theme_type : segment_overlay::ThemeType{});
     };
-    if (!grows_in_room(e, kind_of(e))) return e;
+    const auto growth_of = [&](const layout::OverlayElement& x) {
+        return room_growth(x, kind_of(x), c.element_speedometer_style(x), window, file);
+    };
+    const float growth = growth_of(e);
+    if (!(growth > 1.0f)) return e;
+    // An instrument fills the rect laid out for its look; a dial is laid out as the speedometer it is.
     const auto laid = [&](const layout::OverlayElement& x) {
-        return x.pixel_rect(window.w, window.h, std::nullopt, rect_style(kind_of(x)));
+        if (grows_in_room(x, kind_of(x))) return x.pixel_rect(window.w, window.h, std::nullopt, rect_style(kind_of(x)));
+        return x.pixel_rect(window.w, window.h, c.element_speedometer_style(x), c.resolve_element_style(x));
     };
     std::vector<RowPlace> row;
     for (const auto& other : c.layout.elements) {
-        if (grows_in_bottom_row(other, kind_of(other)))
-            row.push_back({&other, laid(other)});
-        else if (stands_at_foot(other))
-            row.push_back(still_in_row(
-                other, other.pixel_rect(window.w, window.h, c.element_speedometer_style(other), c.resolve_element_style(other)),
-                kind_of(other)));
+        if (!stands_at_foot(other)) continue;
+        if (const float g = growth_of(other); g > 1.0f)
+            row.push_back({&other, laid(other), true, false, g});
+        else
+            row.push_back(still_in_row(other, laid(other), kind_of(other)));
     }
-    return placed_at(e, instrument_room(e, laid(e), window, file, row), window);
+    return placed_at(e, instrument_room(e, laid(e), growth, window, file, row), window);
 }
 
 }  // namespace corvanta::compositor::renders

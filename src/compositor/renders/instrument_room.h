@@ -6,10 +6,12 @@
 // elements, the row keeps to one line and grows as far as it holds. The preview and the file work
 // it out alike, at the file's size.
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "compositor/drawing/geometry.h"
 #include "compositor/layout/overlay_element.h"
+#include "compositor/style/style_enums.h"
 
 namespace corvanta::compositor::overlay {
 class OverlayCanvas;
@@ -26,11 +28,21 @@ namespace corvanta::compositor::renders {
 // The same for elements laid out on the whole file.
 [[nodiscard]] float instrument_growth(drawing::SizeF file);
 
+// How much larger the apex speed dial stands there. Its texts read at a file 720 wide's least
+// capital in the dial laid out there; on a narrower upright file, whose least capital is the same,
+// it grows as far as the file is narrower, and stands as large as there. 1 elsewhere.
+[[nodiscard]] float dial_growth(drawing::SizeF window, drawing::SizeF file);
+
 // Whether an element drawn by a GPU primitive of that kind grows where its texts are raised: shown
 // and drawn as an instrument that fills its rect, wherever it stands.
 [[nodiscard]] bool grows_in_room(const layout::OverlayElement& e, std::uint8_t gpu_kind);
 // Whether it grows in the bottom row: that, and anchored at the frame's foot.
 [[nodiscard]] bool grows_in_bottom_row(const layout::OverlayElement& e, std::uint8_t gpu_kind);
+// How much an element drawn by a GPU primitive of that kind (a speedometer in the look `speedometer`)
+// grows in that window of that file: an instrument that grows_in_room by instrument_growth, a shown
+// apex speed dial by dial_growth, the rest not at all (1).
+[[nodiscard]] float room_growth(const layout::OverlayElement& e, std::uint8_t gpu_kind,
+                                std::optional<style::SpeedometerStyle> speedometer, drawing::SizeF window, drawing::SizeF file);
 // Whether it is shown anchored at the frame's foot (what a square window's row is laid out around
 // where it does not grow).
 [[nodiscard]] bool stands_at_foot(const layout::OverlayElement& e);
@@ -44,21 +56,23 @@ struct RowPlace {
     // A still one the canvas draws, which steps clear along its row of the corners' grown
     // instruments itself (not of a centred one).
     bool gives_way = false;
+    // How much one that grows grows (room_growth).
+    float growth = 1.0f;
 };
 // A still place of the row for an element drawn by a GPU primitive of that kind.
 [[nodiscard]] RowPlace still_in_row(const layout::OverlayElement& e, const drawing::RectF& rect, std::uint8_t gpu_kind);
 
-// Where `e` (an element that grows_in_room), laid out at `rect` in a window of `window` pixels of a
-// file of `file` pixels (rects from the window's top-left corner), draws among `row` (every element
-// that grows in the bottom row, and those standing still at the foot): grown by instrument_growth
-// about its anchor's corner or edge of the window, its distance from the edges with it, a centred
+// Where `e` (an element that grows_in_room, or an apex speed dial), laid out at `rect` in a window of
+// `window` pixels of a file of `file` pixels (rects from the window's top-left corner), draws among
+// `row` (every element that grows in the bottom row, and those standing still at the foot): grown
+// by `growth` (its room_growth) about its anchor's corner or edge of the window, its distance from the edges with it, a centred
 // one in place along its side. In an upright window a centred one of the row that then meets the
 // corners' rises to stand a capital's height above them. A square window has other elements above
 // its row: the row stays one line, a centred one moved along it into the room its neighbours
 // leave, all grown by as much of that growth as keeps them apart. `rect` itself where nothing
 // grows.
-[[nodiscard]] drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF window,
-                                             drawing::SizeF file, std::span<const RowPlace> row);
+[[nodiscard]] drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, float growth,
+                                             drawing::SizeF window, drawing::SizeF file, std::span<const RowPlace> row);
 
 // The window of the file the canvas's elements are laid out in, in the file's pixels, as the file
 // lays them out: the picture of the clip shown, between bars where its shape is not the file's;

@@ -81,19 +81,19 @@ std::vector<Case> narrow_file_cases() {
         {0,
          ls::Layout::Cycling,
          {"modern", "gradient_ring", "segmented_led", "editorial", "minimal", "race_broadcast", "voxel_luxe", "retro_pixel",
-          "anime"}},
+          "anime", "apex"}},
         {0,
          ls::Layout::Motorsport,
          {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe",
-          "retro_pixel", "anime"}},
+          "retro_pixel", "anime", "apex"}},
         {1,
          ls::Layout::Cycling,
          {"modern", "gradient_ring", "segmented_led", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel",
-          "anime"}},
+          "anime", "apex"}},
         {1,
          ls::Layout::Motorsport,
          {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe",
-          "retro_pixel", "anime"}},
+          "retro_pixel", "anime", "apex"}},
     };
     std::vector<Case> out;
     for (const auto& row : rows)

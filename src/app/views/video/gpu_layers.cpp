@@ -101,7 +101,8 @@ std::shared_ptr<ui::GpuPrimitive> voxel_luxe_speed(const compositor::overlay::Ov
         display = *f;
     else
         return nullptr;
-    auto owned = std::make_shared<OverlayElement>(e);
+    // The apex dial of a narrow upright file stands where the file draws it, grown.
+    auto owned = std::make_shared<OverlayElement>(compositor::renders::canvas_instrument_in_room(canvas, e));
     owned->id = key;
     vl::VoxelLuxeSpeedWidget widget{std::move(display), owned.get(), {ctx, opacity, aspect_of(canvas)}, look->intensities, style};
     return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(

@@ -131,7 +131,9 @@ float instrument_growth(drawing::SizeF window, drawing::SizeF file) {
 float instrument_growth(drawing::SizeF file) { return instrument_growth(file, file); }
 
 float dial_growth(drawing::SizeF window, drawing::SizeF file) {
-    if (!(window.w >= 1.0f) || !drawing::framed_legibility({0.0f, 0.0f, window.w, window.h}, file, 1.0f, 1.0f).narrow_file)
+    // Upright only: a square row grows its instruments alike, by one share.
+    if (!(window.w >= 1.0f) || !upright(window) ||
+        !drawing::framed_legibility({0.0f, 0.0f, window.w, window.h}, file, 1.0f, 1.0f).narrow_file)
         return 1.0f;
     // The dial's texts were made to read where a file of the window's shape is 720 wide.
     constexpr float kReadsAtWidth = 720.0f;

@@ -30,7 +30,8 @@ namespace corvanta::compositor::renders {
 
 // How much larger the apex speed dial stands there. Its texts read at a file 720 wide's least
 // capital in the dial laid out there; on a narrower upright file, whose least capital is the same,
-// it grows as far as the file is narrower, and stands as large as there. 1 elsewhere.
+// it grows as far as the file is narrower, and stands as large as there. 1 elsewhere (square
+// windows among them, whose row grows alike).
 [[nodiscard]] float dial_growth(drawing::SizeF window, drawing::SizeF file);
 
 // Whether an element drawn by a GPU primitive of that kind grows where its texts are raised: shown

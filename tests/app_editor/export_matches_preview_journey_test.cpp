@@ -806,6 +806,13 @@ INSTANTIATE_TEST_SUITE_P(
                       // An upright project's 1440p file, 1440 x 2560.
                       Case{.name = "portrait_1440p", .ride = telemetry::SportType::Cycling, .aspect = "9:16 Portrait",
                            .resolution = "High (1440p)", .frame_size = {1440, 2560}, .clip_size = {360, 640}},
+                      // An upright clip at its own aspect: the 1080p file is 600 x 1080 (its width rounded to
+                      // whole blocks), the clip stretched to fill it and the overlays laid out in the whole
+                      // frame in the preview as in the file (a lossless file: a 4:2:0 file's halved colour
+                      // blurs the small coloured units past what these counts allow).
+                      Case{.name = "upright_clip_1080p", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .resolution = "Medium (1080p)",
+                           .frame_size = {600, 1080}, .clip_size = {360, 640}},
                       // On the upright 720p file the instrument stands larger in its row, placed by
                       // the file's size in the preview as in the file, and its neighbours step clear of it.
                       Case{.name = "apex_portrait", .ride = telemetry::SportType::Cycling,

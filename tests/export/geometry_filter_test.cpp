@@ -249,7 +249,8 @@ TEST(OutputGeometryTest, EveryResolutionAndAspectGivesTheNamedSize) {
             SCOPED_TRACE(::testing::Message() << row.name << " aspect " << i);
             const OutputGeometry g = compute_output_geometry(1920, 1080, 1920, 1080, 0, aspects[i], 0.5F, 0.5F, row.res);
             EXPECT_EQ(Size(g.output_width, g.output_height), row.sizes[i]);
-            EXPECT_EQ(export_thread::overlay::overlay_output_size(row.res, aspects[i]), row.sizes[i]);
+            EXPECT_EQ(export_thread::overlay::overlay_output_size(row.res, aspects[i], 1920, 1080), row.sizes[i]);
+            EXPECT_EQ(export_thread::overlay::overlay_output_size(row.res, aspects[i], 0, 0), row.sizes[i]) << "no clip";
         }
 }
 

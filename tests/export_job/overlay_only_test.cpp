@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "export/service/export_thread/output_geometry.h"
 #include "export/service/output_checks.h"
 #include "export_fixture.h"
 
@@ -66,9 +67,53 @@ TEST(OverlayOnlySize, ResolutionAspectAndRounding) {
         {R::custom(1001, 601), A::Original, 1000, 600},  // whole blocks for the packed read-back
     };
     for (const auto& c : cases) {
-        const auto [w, h] = ov::overlay_output_size(c.res, c.aspect);
+        const auto [w, h] = ov::overlay_output_size(c.res, c.aspect, 0, 0);
         EXPECT_EQ(w, c.w) << c.res.width;
         EXPECT_EQ(h, c.h) << c.res.width;
+    }
+}
+
+// At the original aspect the overlays-only file is the frame the video file of the first clip has
+// (laid over that clip in another editor, they stand where they were laid out); at an output aspect
+// the clip's shape plays no part.
+TEST(OverlayOnlySize, OriginalAspectTakesTheFirstClipsFrame) {
+    using A = ExportAspectRatio;
+    using R = ExportResolution;
+    struct Case {
+        std::uint32_t clip_w, clip_h;
+        R res;
+        std::uint32_t w, h;
+    };
+    const Case cases[] = {
+        {360, 640, R::custom(1280, 720), 400, 720},  {360, 640, R::fhd1080(), 600, 1080},
+        {360, 640, R::qhd1440(), 808, 1440},         {360, 640, R::uhd2160(), 1208, 2160},
+        {1080, 1920, R::qhd1440(), 808, 1440},       {480, 480, R::custom(1280, 720), 720, 720},
+        {480, 480, R::fhd1080(), 1080, 1080},        {480, 480, R::qhd1440(), 1440, 1440},
+        {640, 360, R::custom(1280, 720), 1280, 720}, {640, 360, R::qhd1440(), 2560, 1440},
+        {1920, 1080, R::uhd2160(), 3840, 2160},      {1440, 1080, R::fhd1080(), 1440, 1080},
+    };
+    const A aspects[] = {A::Original, A::Landscape16x9, A::Portrait9x16, A::Square1x1, A::Portrait4x5};
+    for (const auto& c : cases) {
+        ExportJob job;
+        job.resolution = c.res;
+        ExportClip clip;
+        clip.output_width = c.clip_w;
+        clip.output_height = c.clip_h;
+        job.clips.push_back(clip);
+        for (const A aspect : aspects) {
+            SCOPED_TRACE(::testing::Message() << c.clip_w << "x" << c.clip_h << " at resolution " << int(c.res.kind) << " "
+                                              << c.res.width << ", aspect " << int(aspect));
+            job.aspect_ratio = aspect;
+            const auto video = service::export_thread::job::compute_output_geometry(c.clip_w, c.clip_h, c.clip_w, c.clip_h, 0,
+                                                                                    aspect, 0.5F, 0.5F, c.res);
+            const std::pair size{video.output_width, video.output_height};
+            EXPECT_EQ(ov::overlay_output_size(job), size) << "not the video file's frame";
+            if (aspect == A::Original) {
+                EXPECT_EQ(size, std::pair(c.w, c.h));
+            } else {
+                EXPECT_EQ(size, ov::overlay_output_size(c.res, aspect, 0, 0)) << "the clip's shape moved an output aspect";
+            }
+        }
     }
 }
 

@@ -19,14 +19,12 @@
 #include "app/state/playback_session.h"
 #include "app/state/project_lifecycle_state.h"
 #include "core/log.h"
-#include "export/service/export_thread/overlay_only.h"
 #include "platform/process.h"
 #include "preferences/preferences_file.h"
 
 namespace corvanta::app::handlers::export_::dialog {
 
 namespace fs = std::filesystem;
-namespace export_thread = ::corvanta::export_::service::export_thread;
 
 namespace {
 
@@ -92,22 +90,20 @@ std::pair<std::uint32_t, std::uint32_t> opening_export_frame_size(const AppState
 }
 
 std::optional<float> opening_picture_aspect(const AppState& state, std::uint32_t width, std::uint32_t height) {
-    ExportDialogState d;
     const auto& last = state.preferences.export_.last_settings;
-    d.quality = opening_quality(state.document, last ? last->quality : ExportQuality::Ultra4K);
-    if (last) d.format = last->format;
+    const ExportQuality quality = opening_quality(state.document, last ? last->quality : ExportQuality::Ultra4K);
     const auto& clips = state.document.timeline.clips;
-    if (clips.empty() || is_overlay_only(d.format) ||
-        canvas_aspect_ratio(state.document) != ::corvanta::export_::ExportAspectRatio::Original)
+    if (clips.empty() || canvas_aspect_ratio(state.document) != ::corvanta::export_::ExportAspectRatio::Original)
         return std::nullopt;
-    // The file's frame has the first clip's shape rounded to whole blocks, and a clip of that
-    // shape fills it; a clip of another shape is laid out in its picture between bars.
+    // The file's frame, with or without the video, has the first clip's shape rounded to whole
+    // blocks, and a clip of that shape fills it; a clip of another shape is laid out in its
+    // picture between bars.
     const auto first = clips.front().resolution;
     if (width == 0 || height == 0 || first.width == 0 || first.height == 0) return std::nullopt;
     const auto focus = state.overlay_canvas.crop_focus;
     const auto framed = ::corvanta::export_::job::framed_picture(first.width, first.height, width, height,
-                                                                ::corvanta::export_::ExportAspectRatio::Original, focus.x,
-                                                                focus.y, quality_resolution(d.quality));
+                                                                 ::corvanta::export_::ExportAspectRatio::Original, focus.x,
+                                                                 focus.y, quality_resolution(quality));
     const float w = framed.layout.w * float(framed.width), h = framed.layout.h * float(framed.height);
     if (!(w > 0.0f) || !(h > 0.0f) || !std::isfinite(w / h)) return std::nullopt;
     return w / h;
@@ -193,19 +189,19 @@ void fit_preview_to_format(AppState& state) {
     auto& preview = state.export_session.preview_canvas;
     const auto& d = state.export_session.dialog;
     if (!preview || !d) return;
-    // A video export lays the overlays out in the picture of the clip at that instant, fitted into
-    // its frame; the overlay pass lays them out in the whole of its own frame. At the original
-    // aspect the thumbnail lays them out in a picture of the aspect they take in the file's frame
-    // (its size rounded, a clip of another shape between bars).
+    // An export lays the overlays out in the picture of the clip at that instant, fitted into its
+    // frame. At the original aspect the thumbnail lays them out in a picture of the aspect they take
+    // in the file's frame (the first clip's shape, its size rounded; a clip of another shape between
+    // bars), with or without the video; at another aspect the overlay pass lays them out in the
+    // whole of its own frame.
     std::optional<float> aspect = state.overlay_canvas.video_aspect;
-    if (!is_overlay_only(d->format) && canvas_aspect_ratio(state.document) == ::corvanta::export_::ExportAspectRatio::Original) {
+    const bool original = canvas_aspect_ratio(state.document) == ::corvanta::export_::ExportAspectRatio::Original;
+    if (original && !state.document.timeline.clips.empty()) {
         const auto framed = exported_picture(state, *d);
         const float w = framed.layout.w * float(framed.width), h = framed.layout.h * float(framed.height);
         if (w > 0.0f && h > 0.0f) aspect = w / h;
-    }
-    if (is_overlay_only(d->format)) {
-        const auto [w, h] =
-            export_thread::overlay::overlay_output_size(quality_resolution(d->quality), canvas_aspect_ratio(state.document));
+    } else if (is_overlay_only(d->format)) {
+        const auto [w, h] = exported_frame_size(state, *d);
         if (w > 0 && h > 0) aspect = float(w) / float(h);
     }
     // Its texts keep to the least size of the file these settings write.

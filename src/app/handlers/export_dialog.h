@@ -35,15 +35,15 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env);
 // The size of the frame File > Export writes with the dialog as it opens (the remembered quality
 // and form, the timeline's constraints).
 [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> opening_export_frame_size(const AppState& state);
-// The shape a clip of width x height takes in the video file File > Export writes as the dialog
-// opens, at the original aspect: the file's frame for a clip of the first clip's shape. None at an
-// output aspect, for an overlay-only file or with no clips.
+// The shape a clip of width x height takes in the file File > Export writes as the dialog opens
+// (with the video or overlays only), at the original aspect: the file's frame for a clip of the
+// first clip's shape. None at an output aspect or with no clips.
 [[nodiscard]] std::optional<float> opening_picture_aspect(const AppState& state, std::uint32_t width, std::uint32_t height);
 
 // After a remembered setter: saves the open dialog's settings; nothing while it is closed.
 void remember_export_settings(AppState& state);
-// The preview copy's picture for the dialog's form: the clip's at the playhead laid out as the video
-// file lays it out, the overlay pass's own frame for the overlay forms.
+// The preview copy's picture for the dialog's form: the clip's at the playhead laid out as the file
+// lays it out at the original aspect, the overlay pass's own frame for the overlay forms at another.
 void fit_preview_to_format(AppState& state);
 // Stores the folder and the settings (with the project's audio) and writes the preferences.
 void save_export_preferences(AppState& state, const ExportDialogState& dialog);

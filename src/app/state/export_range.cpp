@@ -43,9 +43,12 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
 }
 
 std::pair<std::uint32_t, std::uint32_t> exported_frame_size(const AppState& state, const ExportDialogState& dialog) {
-    if (is_overlay_only(dialog.format))
-        return ::corvanta::export_::service::export_thread::overlay::overlay_output_size(quality_resolution(dialog.quality),
-                                                                                         canvas_aspect_ratio(state.document));
+    if (is_overlay_only(dialog.format)) {
+        const auto& clips = state.document.timeline.clips;
+        const timeline::Resolution first = clips.empty() ? timeline::Resolution{} : clips.front().resolution;
+        return ::corvanta::export_::service::export_thread::overlay::overlay_output_size(
+            quality_resolution(dialog.quality), canvas_aspect_ratio(state.document), first.width, first.height);
+    }
     const auto framed = exported_picture(state, dialog);
     return {framed.width, framed.height};
 }

@@ -30,6 +30,7 @@ extern "C" {
 #include "export/job/clip_pictures.h"
 #include "export/job/sampling.h"
 #include "export/service/export_thread/output_container.h"
+#include "export/service/export_thread/output_geometry.h"
 #include "export/service/export_thread/png_sequence.h"
 #include "export/service/export_thread/staged_png_sequence.h"
 #include "export/service/output_checks.h"
@@ -260,7 +261,13 @@ ExportOutcome<OverlayTiming> overlay_timing(const ExportJob& job) {
     return t;
 }
 
-std::pair<std::uint32_t, std::uint32_t> overlay_output_size(const ExportResolution& r, ExportAspectRatio aspect) {
+std::pair<std::uint32_t, std::uint32_t> overlay_output_size(const ExportResolution& r, ExportAspectRatio aspect,
+                                                            std::uint32_t first_width, std::uint32_t first_height) {
+    if (aspect == ExportAspectRatio::Original && first_width > 0 && first_height > 0) {
+        const auto g = export_thread::job::compute_output_geometry(first_width, first_height, first_width, first_height, 0,
+                                                                   aspect, 0.5F, 0.5F, r);
+        return {g.output_width, g.output_height};
+    }
     const auto family = [aspect](std::uint32_t l, std::uint32_t s) -> std::pair<std::uint32_t, std::uint32_t> {
         switch (aspect) {
             case ExportAspectRatio::Portrait9x16: return {s, l};
@@ -282,6 +289,12 @@ std::pair<std::uint32_t, std::uint32_t> overlay_output_size(const ExportResoluti
             break;
     }
     return out;
+}
+
+std::pair<std::uint32_t, std::uint32_t> overlay_output_size(const ExportJob& job) {
+    const ExportClip* first = job.clips.empty() ? nullptr : &job.clips.front();
+    return overlay_output_size(job.resolution, job.aspect_ratio, first ? first->output_width : 0,
+                               first ? first->output_height : 0);
 }
 
 FrameRate prores_frame_rate(double fps) {
@@ -407,7 +420,7 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
 ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const OverlayTiming& timing, const ProgressBase& base,
                                                      const EventSender& events, const SharedFlag& cancel,
                                                      const SharedFlag& pause) {
-    const auto [W, H] = overlay_output_size(job.resolution, job.aspect_ratio);
+    const auto [W, H] = overlay_output_size(job);
     if (W == 0 || H == 0) return encoding_fail(fmt::format("Invalid output size {}x{}", W, H));
     const bool png = job.format == ExportFormat::OverlayOnlyPngSequence;
     if (auto writable = check_output_writable(job.output_path, png); !writable) return tl::unexpected(writable.error());

@@ -43,9 +43,15 @@ struct OverlayPassResult {
 // Frame rate, span, speed and frame count, or the texts of a job with nothing to time.
 [[nodiscard]] ExportOutcome<OverlayTiming> overlay_timing(const ExportJob& job);
 
-// The pass's output size, rounded as the full export rounds sizes (width to 8, height to 4).
+// The pass's output size, rounded as the full export rounds sizes (width to 8, height to 4). At the
+// original aspect it is the frame the video file of the first clip (first_width x first_height)
+// would have, so that the overlays lie over that clip as they were laid out; without a clip (zeros)
+// it is the landscape size of the resolution.
 [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> overlay_output_size(const ExportResolution& resolution,
-                                                                          ExportAspectRatio aspect);
+                                                                          ExportAspectRatio aspect, std::uint32_t first_width,
+                                                                          std::uint32_t first_height);
+// The size of the job's pass: its first clip's frame at the original aspect.
+[[nodiscard]] std::pair<std::uint32_t, std::uint32_t> overlay_output_size(const ExportJob& job);
 
 // The encoder frame rate: the NTSC rates as exact fractions, every other rate rounded to whole.
 struct FrameRate {

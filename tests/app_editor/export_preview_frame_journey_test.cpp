@@ -78,8 +78,9 @@ TEST_F(ExportPreviewFrame, OnAnUprightSecondClipTheDialogShowsTheLandscapeFileWi
     EXPECT_GE(shown.x0, side - 0.02);
     EXPECT_LE(shown.x1, 1.0 - side + 0.02);
 
-    // The overlay form draws a 16:9 frame of its own: no picture, and the gauge laid out in the
-    // whole frame. Back at H.264 the upright picture is shown again.
+    // The overlay form draws the same 16:9 frame with no picture, the gauge where its file draws
+    // it: in the upright clip's picture, as over the video, so that it lies over that clip in
+    // another editor. Back at H.264 the upright picture is shown again.
     const auto inked = [](const unsigned char* p) { return p[3] > 128 && p[0] + p[1] + p[2] > 3 * 100; };
     ASSERT_TRUE(choose(d, "export_format", "Overlay Only - ProRes 4444 (Alpha)"));
     d.pump();
@@ -88,12 +89,26 @@ TEST_F(ExportPreviewFrame, OnAnUprightSecondClipTheDialogShowsTheLandscapeFileWi
     EXPECT_NEAR(overlay_box->width / overlay_box->height, 16.0f / 9.0f, 0.02f);
     EXPECT_FALSE(d.find("export_preview.video")) << "an overlay-only file has no video under its overlays";
     const std::string overlay_picture = gpu_layer_picture(d, layer);
-    const InkBox whole = ink_box(overlay_picture, int(window.width), 4,
-                                 {int(overlay_box->x), int(overlay_box->y), int(overlay_box->x + overlay_box->width),
-                                  int(overlay_box->y + overlay_box->height)},
-                                 *overlay_box, inked);
-    ASSERT_FALSE(whole.empty());
-    EXPECT_LT(whole.x0, side - 0.02) << "the overlay form lays the gauge out in its whole frame";
+    const InkBox overlay_shown = ink_box(overlay_picture, int(window.width), 4,
+                                         {int(overlay_box->x), int(overlay_box->y), int(overlay_box->x + overlay_box->width),
+                                          int(overlay_box->y + overlay_box->height)},
+                                         *overlay_box, inked);
+    ASSERT_FALSE(overlay_shown.empty());
+    expect_same_box(shown, overlay_shown, 4.0 / box->width, 4.0 / box->height);
+    const fs::path overlays = export_from_dialog(d);
+    ASSERT_FALSE(overlays.empty());
+    const std::string overlay_frame = frame_at(overlays, at, kW, kH);
+    ASSERT_EQ(overlay_frame.size(), std::size_t(kW) * kH * 3);
+    const InkBox overlay_drawn = ink_box(overlay_frame, kW, 3, around(overlay_shown, 0.3, kW, kH),
+                                         {0, 0, float(kW), float(kH)},
+                                         [](const unsigned char* p) { return p[0] + p[1] + p[2] > 3 * 100; });
+    ASSERT_FALSE(overlay_drawn.empty()) << "the overlay-only file draws no gauge there";
+    expect_same_box(overlay_shown, overlay_drawn, 4.0 / box->width, 4.0 / box->height);
+    ASSERT_TRUE(d.click("Done"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.export_session.dialog; }, std::chrono::seconds(2)));
+
+    ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
+    ASSERT_TRUE(corvanta::testing::export_dialog_open(d.state()));
     ASSERT_TRUE(choose(d, "export_format", "MP4 (H.264)"));
     d.pump();
     EXPECT_TRUE(d.find("export_preview.video"));

@@ -153,14 +153,17 @@ INSTANTIATE_TEST_SUITE_P(UprightFile, LegibilityTest, ::testing::ValuesIn(uprigh
 // the race-broadcast look, a few pixels short of a place clear of the card as it stood, it lay on
 // its last row until the card was left room to give way; the segmented-LED result card, finding
 // no place clear of Time in Zones and the progress card, lay on both until it was drawn shorter
-// where that finds one. The motorsport layout and the segment cards in every look, and the
-// cycling layout in the looks whose elements all find room there.
+// where that finds one; the cyberpunk result card, too wide for any free area even drawn shorter,
+// lay on the banner ("HC" on "ELEV GAIN" 1.27:1) until it was drawn as one wide row. The
+// motorsport layout and the segment cards in every look, and the cycling layout in the looks whose
+// elements all find room there.
 std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> square_file_cases() {
     std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> out;
     for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
         for (const auto layout : {ls::Layout::Motorsport, ls::Layout::NoTelemetry}) out.emplace_back(look, kSquare720pIndex, layout);
     for (const std::string_view name :
-         {"modern", "gradient_ring", "segmented_led", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"}) {
+         {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe",
+          "retro_pixel"}) {
         const auto look = ls::look_named(name);
         out.emplace_back(look, kSquare720pIndex, ls::Layout::Cycling);
     }

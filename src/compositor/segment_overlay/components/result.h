@@ -73,8 +73,13 @@ struct CyberpunkStat {
 [[nodiscard]] RectF fit_card(const RectF& rect);
 // Dashes 5 s long every 8 s, 2 px high; no partial dash at the end.
 void draw_dashed_line(DrawTarget& frame, float x, float y, float length, float s, float alpha, const Rgba& colour);
+// The card in one wide row for a frame with no room for it as laid out: the headline, name and
+// time at the left, the stat columns beside them, each as wide as on the card and at its sizes.
+// `rect` is the rectangle the card is laid out in; the row stands centred on it.
+[[nodiscard]] RectF wide_card(const RectF& rect);
+// `wide`: drawn in the rectangle wide_card gives, as that one row, only as tall as its texts need.
 void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& result, const RectF& rect,
-                           float alpha, const std::optional<Font>& font);
+                           float alpha, const std::optional<Font>& font, bool wide = false);
 
 }  // namespace corvanta::compositor::segment_overlay::components::result::cyberpunk
 

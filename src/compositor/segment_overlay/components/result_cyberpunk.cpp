@@ -126,12 +126,32 @@ std::vector<CyberpunkStat> build_stat_columns(const SegmentOverlayEntry& entry, 
     return out;
 }
 
+namespace {
+
+// The card's units: 420 across as laid out, its rows and its stat columns each 374 wide. In one
+// wide row the stat columns stand a column's gap right of the rows.
+constexpr float kCardUnits = 420.0f;
+constexpr float kBlockUnits = 374.0f;
+constexpr float kWideGapUnits = 24.0f;
+constexpr float kWideUnits = 16.0f + kBlockUnits + kWideGapUnits + kBlockUnits + 30.0f;
+// About as tall as its rows need at the card's sizes: the drawing fits it to them.
+constexpr float kWideHeightUnits = 130.0f;
+
+}  // namespace
+
 RectF fit_card(const RectF& rect) {
     const auto [x0, y0, w0, h0] = rect;
     const bool wide = w0 / h0 > 1.75f;
     const float w = wide ? 1.75f * h0 : w0;
     const float h = wide ? h0 : w0 / 1.75f;
     return {x0 + (w0 - w) / 2.0f, y0 + (h0 - h) / 2.0f, w, h};
+}
+
+RectF wide_card(const RectF& rect) {
+    const RectF card = fit_card(rect);
+    const float s = card.w / kCardUnits;
+    const float w = kWideUnits * s, h = kWideHeightUnits * s;
+    return {card.x + 0.5f * (card.w - w), card.y + 0.5f * (card.h - h), w, h};
 }
 
 namespace {
@@ -174,7 +194,7 @@ void draw_dashed_line(DrawTarget& frame, float x, float y, float length, float s
 }
 
 void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& r, const RectF& rect,
-                           float a, const std::optional<Font>& font) {
+                           float a, const std::optional<Font>& font, bool wide) {
     const auto font_for = [&](std::string_view fallback) {
         Font f = font ? *font : Font::named(fallback);
         if (!font || font->weight == drawing::FontWeight::Normal) f.weight = drawing::FontWeight::Bold;
@@ -183,13 +203,15 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     };
     const Font header_font = font_for("Orbitron");
     const Font body_font = font_for("Rajdhani");
-    const RectF fitted = fit_card(rect);
+    const RectF fitted = wide ? rect : fit_card(rect);
     const float X = fitted.x, Y = fitted.y, W = fitted.w;
     float H = fitted.h;
     if (!(W > 0.0f) || !(H > 0.0f)) return;
-    const float s = W / 420.0f;
+    const float s = W / (wide ? kWideUnits : kCardUnits);
     const float L = X + 16.0f * s;
-    const float CW = W - 46.0f * s;
+    // The rows' width; the stat columns' too, at their own left edge.
+    const float CW = wide ? kBlockUnits * s : W - 46.0f * s;
+    const float SL = wide ? L + CW + kWideGapUnits * s : L;
     const bool highlight = r.is_pr || r.is_kom;
     const Rgba accent = r.is_kom ? kGold : kOrange;
     // A small card raises its texts to stay legible: each line is placed below the one above as
@@ -208,7 +230,7 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
                             CW);
         badge_h = std::fmax(badge_h, 1.3f * drawn(14.0f * s, body_font));
     }
-    const float badge_x = X + W - 30.0f * s - badge_w;
+    const float badge_x = (wide ? L + CW : X + W - 30.0f * s) - badge_w;
     const auto header = fit_text("SEGMENT COMPLETE", 12.0f * s, highlight ? badge_x - 6.0f * s - L : CW, header_font);
     const float row1_end = std::fmax(head_y + drawn(header.size, header_font), highlight ? Y + 20.0f * s + badge_h : 0.0f);
     const float name_y = std::fmax(Y + 48.0f * s, row1_end + 3.0f * s);
@@ -236,7 +258,8 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         }
         rows_end = std::fmax(rows_end, pill_y + pill_h);
     }
-    const float rule_y = std::fmax(Y + 112.0f * s, rows_end + 4.0f * s);
+    // In one wide row the stat columns' labels stand level with the headline, under the top rule.
+    const float rule_y = wide ? Y + 12.0f * s : std::fmax(Y + 112.0f * s, rows_end + 4.0f * s);
     const float label_y = rule_y + 14.0f * s;
     const float label_h = drawn(10.0f * s, header_font);
     // Capitals only: the label's line needs no room below its baseline. The values and units
@@ -246,12 +269,16 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     const float under_labels = label_ink && value_ink ? label_ink->y + label_ink->h + std::fmax(drawing::legible_px(9.0f), 8.0f) -
                                                             value_ink->y
                                                       : 0.0f;
-    const float value_y = std::max({Y + 142.0f * s, label_y + 0.8f * label_h + 3.0f * s, under_labels});
+    const float value_y =
+        std::max({wide ? rule_y + 30.0f * s : Y + 142.0f * s, label_y + 0.8f * label_h + 3.0f * s, under_labels});
     const float value_h = drawn(26.0f * s, body_font);
     const float bar_y = std::fmax(value_y + 30.0f * s, value_y + value_h + 3.0f * s);
     const float sub_y = bar_y + 14.0f * s;
     const float content_end = sub_y + drawn(11.0f * s, body_font) + 8.0f * s;
-    H = std::fmax(H, std::fmin(content_end - Y, rect.y + rect.h - Y));
+    if (wide)
+        H = std::fmax(content_end, rows_end + 8.0f * s) - Y;
+    else
+        H = std::fmax(H, std::fmin(content_end - Y, rect.y + rect.h - Y));
 
     const auto panel = drawing::chamfered_rect_path(X, Y, W, H, 14.0f * s);
     // Dark enough that its grey labels read over snow as well as over shade.
@@ -264,7 +291,7 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     } else {
         frame.fill(drawing::rect_path(X, Y, 3.0f * s, H - 14.0f * s), with_alpha(kOrange, 0.5f * a));
     }
-    draw_dashed_line(frame, L, Y + 12.0f * s, CW, s, a, accent);
+    draw_dashed_line(frame, L, Y + 12.0f * s, W - 46.0f * s, s, a, accent);
     // The header's and the badge's small letters in the accent lightened: in the accent itself they
     // sank under 3:1 on a small frame over bright footage.
     const Rgba words = lerp_rgb(accent, rgb(1, 1, 1, 1), 0.35f, a);
@@ -287,7 +314,14 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         text(frame, t.text, pill_x + pill_w / 2.0f, pill_y + pill_h / 2.0f, with_alpha(dc, a), t.size, HAlign::Center,
              VAlign::Center, body_font);
     }
-    draw_dashed_line(frame, L, rule_y, CW, s, a, rgb(1, 1, 1, 0.1f));
+    if (wide) {
+        // The rule between the rows and the stat columns, stood up between them.
+        const float period = 8.0f * s, x = SL - 0.5f * kWideGapUnits * s - 1.0f;
+        for (float y = rule_y; y + 5.0f * s <= Y + H - 8.0f * s; y += period)
+            frame.fill(drawing::rect_path(x, y, 2.0f, 5.0f * s), rgb(1, 1, 1, 0.1f * a));
+    } else {
+        draw_dashed_line(frame, L, rule_y, CW, s, a, rgb(1, 1, 1, 0.1f));
+    }
 
     // A column's texts keep to it; the last one's reach the card's right edge.
     const float cw = CW / 3.0f;
@@ -298,10 +332,10 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     // to keep a column's gap before the next. A word's space between them read as one run of
     // words ("GRADIENT ELEV GAIN"): the gap is three of them, the label's size as drawn.
     const float label_gap = drawn(10.0f * s, header_font);
-    float label_end = L;
+    float label_end = SL;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const auto& col = columns[i];
-        const float xi = L + static_cast<float>(i) * cw;
+        const float xi = SL + static_cast<float>(i) * cw;
         const float slot = (i + 1 < columns.size() ? xi + cw : X + W - 12.0f * s) - xi - 3.0f * s;
         // Fitted to its slot as ever (the card grows until its labels fit), then moved.
         const auto label = fit_text(col.label, 10.0f * s, slot, header_font);

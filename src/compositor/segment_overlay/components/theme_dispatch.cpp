@@ -155,12 +155,14 @@ float card_growth(const DrawTarget& frame, const RectF& rect, segment_overlay::T
 }
 
 // Where a card stands among the other elements shown: grown by `grow` where it is laid out, drawn
-// `squash` times as tall about its middle, then moved by (dx, dy).
+// `squash` times as tall about its middle or, `wide`, as one wide row (cyberpunk), then moved by
+// (dx, dy).
 struct ClearPlace {
     float grow = 1.0f;
     float dx = 0.0f, dy = 0.0f;
     float squash = 1.0f;
     bool found = true;  // false where it stands where laid out, on what it keeps clear of
+    bool wide = false;
 };
 
 // The shortest a card is drawn to find a clear place: its big time stays big.
@@ -171,13 +173,22 @@ RectF squashed(const RectF& card, float squash) {
     return {card.x, card.y + 0.5f * (1.0f - squash) * card.h, card.w, squash * card.h};
 }
 
+// The rectangle a card laid out in `card` is drawn in at its place.
+RectF placed(const RectF& card, const ClearPlace& place) {
+    if (place.wide) return segment_overlay::components::result::cyberpunk::wide_card(card);
+    return squashed(card, place.squash);
+}
+
 // The growth, from `least` up to `most`, at which a card stays clear of the other elements shown
 // around it (`keep_clear`, with a reader's gap about each), found by drawing it on a probe; where
 // even `least` reaches one, the card at `least` moved by the shortest step that clears them all
 // inside the layout room, if one within half its size does. On a square frame, which has no room
 // beside the other elements, where there is none it is drawn shorter, its rows closer, as far as
-// they stay apart, at the tallest height that finds a clear place. Each drawing thread keeps its
-// last answer, as card_growth does.
+// they stay apart, at the tallest height that finds a clear place; a cyberpunk card, whose three
+// stat columns set a width no free area of the frame holds, finds none even at its shortest, and
+// is drawn instead as one wide row, which a band across the frame holds. Each drawing thread keeps
+// its last answer, as card_growth does. `draw_card` draws the card in a rectangle, as one wide row
+// when told.
 template <class DrawCard>
 ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment_overlay::ResultConfig& config, GrowthKey key,
                        float least, float most, std::span<const RectF> keep_clear, const DrawCard& draw_card) {
@@ -193,9 +204,12 @@ ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment
         return kept->place;
     // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
     const float gap = std::fmax(legible_px(8.0f), 6.0f);
-    const auto box_at = [&](float grow, float squash = 1.0f) {
+    const auto box_at = [&](float grow, float squash = 1.0f, bool wide = false) {
         InkExtent ink(frame.size());
-        draw_card(ink, squashed(result_card_rect(grown_within(frame, rect, grow), config, 1.0f), squash));
+        ClearPlace at{grow};
+        at.squash = squash;
+        at.wide = wide;
+        draw_card(ink, placed(result_card_rect(grown_within(frame, rect, grow), config, 1.0f), at), wide);
         return ink.box();
     };
     const auto clear = [&](const RectF& b) {
@@ -230,7 +244,7 @@ ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment
             const auto rows_apart = [&](float squash) {
                 const auto card = squashed(result_card_rect(grown_within(frame, rect, least), config, 1.0f), squash);
                 RowsApart probe(frame.size(), card);
-                draw_card(probe, card);
+                draw_card(probe, card, false);
                 return probe.apart;
             };
             const auto step_at = [&](float squash) -> std::optional<PointF> {
@@ -260,6 +274,14 @@ ClearPlace clear_place(const DrawTarget& frame, const RectF& rect, const segment
                 place.squash = lo;
                 place.dx = shorter->x;
                 place.dy = shorter->y;
+            } else if (key.type == segment_overlay::ThemeType::Cyberpunk) {
+                if (const auto wb = box_at(least, 1.0f, true))
+                    if (const auto step = clear_step(*wb, keep_clear, room, gap, 400)) {
+                        place.found = true;
+                        place.wide = true;
+                        place.dx = step->x;
+                        place.dy = step->y;
+                    }
             }
         }
     }
@@ -370,14 +392,14 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
     namespace looks = segment_overlay::components::result;
     if (!(alpha > 0.0f)) return;
     const auto draw_card = [&](DrawTarget& target, const segment_overlay::state::SegmentOverlayEntry& entry, const RectF& card,
-                               float opacity) {
+                               float opacity, bool wide = false) {
         switch (type) {
             case segment_overlay::ThemeType::Gradient:
                 looks::draw_gradient_result(target, entry, result, config, card, opacity,
                                             AccentPalette::from_accent(gradient_accent), text_font);
                 return;
             case segment_overlay::ThemeType::Cyberpunk:
-                looks::cyberpunk::draw_cyberpunk_result(target, entry, result, card, opacity, text_font);
+                looks::cyberpunk::draw_cyberpunk_result(target, entry, result, card, opacity, text_font, wide);
                 return;
             case segment_overlay::ThemeType::LED:
                 looks::draw_led_result(target, entry, result, config, card, opacity, text_font);
@@ -415,8 +437,9 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
         const float most = std::fmax(std::fmin(at_1080 * 1080.0f / lines, growth_limit(frame, rect)), grow);
         GrowthKey key{type,    config, rect, room, fixed_texts, result, font_key(text_font),
                       readable_size(0.0f, text_font.value_or(Font{}))};
-        place = clear_place(frame, rect, config, std::move(key), grow, most, keep_clear,
-                            [&](DrawTarget& target, const RectF& card) { draw_card(target, fixed_texts, card, 1.0f); });
+        place = clear_place(
+            frame, rect, config, std::move(key), grow, most, keep_clear,
+            [&](DrawTarget& target, const RectF& card, bool wide) { draw_card(target, fixed_texts, card, 1.0f, wide); });
         grow = place.grow;
         // A narrow file's frame full of other elements may hold no place for the card with its
         // texts raised: it stands as the frame in proportion has it, smaller, where that finds one.
@@ -428,10 +451,10 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
             return;
         }
     }
-    auto card = squashed(result_card_rect(grow > 1.0f ? grown_within(frame, rect, grow) : rect, config, scale), place.squash);
+    auto card = placed(result_card_rect(grow > 1.0f ? grown_within(frame, rect, grow) : rect, config, scale), place);
     card.x += place.dx;
     card.y += place.dy;
-    card_layers().draw(frame, [&](DrawTarget& target) { draw_card(target, segment, card, alpha); });
+    card_layers().draw(frame, [&](DrawTarget& target) { draw_card(target, segment, card, alpha, place.wide); });
     segment_overlay::components::result::celebration::draw_celebration(frame, result, card, alpha, celebration, since_finish);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/cyberpunk_segments.h"
@@ -113,9 +114,13 @@ void draw_cyberpunk_speedometer(DrawTarget& frame, const RectF& r, std::string_v
     const float k = chars < 3 ? 1.0f : chars <= 4 ? 0.85f : 0.62f;
     const float size = 72.0f * s * k;
     const PointF centre = at(265, 110);
-    draw_run(frame, make_run(std::string(value), centre, {1, 1, 1, op}, size, font, HAlign::Center), op, bold_labels);
-    // Half the value's width estimated at 0.56 of the size per character.
-    const float unit_x = centre.x + 10.0f * s + static_cast<float>(std::max<std::size_t>(chars, 1)) * size * 0.28f;
+    // Half the value's width estimated at 0.56 of the size per character. On an upright file under
+    // 720 px wide, its texts raised to 8 px, the gap in proportion is too small for the letters as
+    // drawn ("64" 2 px from "km/h" at 600x1080): the unit keeps a word's space from the value.
+    const auto value_run = make_run(std::string(value), centre, {1, 1, 1, op}, size, font, HAlign::Center);
+    float unit_x = centre.x + 10.0f * s + static_cast<float>(std::max<std::size_t>(chars, 1)) * size * 0.28f;
+    if (on_narrow_file()) unit_x = std::fmax(unit_x, centre.x + 0.5f * readable_width(value_run) + word_space(0.5f * size, font));
+    draw_run(frame, value_run, op, bold_labels);
     draw_run(frame, make_run(std::string(unit), {unit_x, centre.y}, {1, 1, 1, op}, 0.5f * size, font, HAlign::Left), op,
              bold_labels);
     if (secondary) {

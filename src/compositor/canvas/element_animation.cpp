@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/legible_frame.h"
+
 namespace corvanta::compositor::overlay {
 
 namespace {
@@ -17,16 +20,27 @@ std::uint8_t playback_code(layout::LottiePlaybackMode mode) {
     return 0;
 }
 
+// Pixels per unit of the frame: a preview drawn for a denser screen draws the animation denser too.
+float pixel_scale(const drawing::DrawTarget& frame) {
+    const auto* legible = dynamic_cast<const drawing::LegibleFrame*>(&frame);
+    const auto* cairo = dynamic_cast<const drawing::CairoFrame*>(legible ? &legible->inner() : &frame);
+    const float scale = cairo ? cairo->device_scale() : 1.0f;
+    return scale > 0.0f && std::isfinite(scale) ? scale : 1.0f;
+}
+
 }  // namespace
 
-std::optional<LottieFrame> element_animation_frame(LottieCache& cache, const layout::OverlayElement& e, double t) {
+std::optional<LottieFrame> element_animation_frame(LottieCache& cache, const layout::OverlayElement& e, double t,
+                                                   const drawing::DrawTarget& frame, const drawing::RectF& box) {
     if (!e.lottie_config || e.lottie_config->animation_id.empty()) return std::nullopt;
     const auto& cfg = *e.lottie_config;
     // A timed element plays from the start of its fade-in.
     if (e.visibility_window) t = std::fmax(0.0, t - (e.visibility_window->start - e.visibility_window->fade_in));
     t = (t + cfg.time_offset) * cfg.speed;
     // Asked for at full opacity, which the animation keeps, and faded while drawn.
-    auto image = cache.render_from_cache(cfg.animation_id, t, playback_code(cfg.playback_mode), 1.0f);
+    // Drawn at the size it is shown, not at the loaded size shrunk each frame.
+    const float scale = pixel_scale(frame);
+    auto image = cache.render_fitted(cfg.animation_id, t, playback_code(cfg.playback_mode), 1.0f, box.w * scale, box.h * scale);
     if (!image || !image->pixels) return std::nullopt;
     return image;
 }

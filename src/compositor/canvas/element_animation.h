@@ -10,9 +10,11 @@
 
 namespace corvanta::compositor::overlay {
 
-// The element's frame at timeline time t, at full opacity; none when it names no animation or
+// The element's frame at timeline time t, at full opacity, drawn at the size the document covers
+// when fitted into box on frame (at the frame's pixel scale); none when it names no animation or
 // its animation is not loaded or yields no frame (it then shows its placeholder).
-[[nodiscard]] std::optional<LottieFrame> element_animation_frame(LottieCache& cache, const layout::OverlayElement& e, double t);
+[[nodiscard]] std::optional<LottieFrame> element_animation_frame(LottieCache& cache, const layout::OverlayElement& e, double t,
+                                                                 const drawing::DrawTarget& frame, const drawing::RectF& box);
 
 // Where the document's part of the frame lies in box: at its own shape, as large as fits, centred.
 [[nodiscard]] drawing::RectF fitted_animation_rect(const LottieFrame& image, const drawing::RectF& box);

@@ -1,5 +1,7 @@
 #include "compositor/canvas/lottie_cache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "compositor/canvas/overlay_routines.h"
@@ -86,6 +88,29 @@ std::optional<LottieFrame> LottieCache::render_from_cache(const std::string& key
     if (it == entries_.end() || !it->second.animation) return std::nullopt;
     in_use_ = true;
     auto frame = it->second.animation->render_frame(t, mode, opacity);
+    in_use_ = false;
+    return frame;
+}
+
+std::optional<LottieFrame> LottieCache::render_fitted(const std::string& key, double t, std::uint8_t mode, float opacity,
+                                                     float box_width, float box_height) {
+    if (in_use_) panic("Lottie cache borrowed twice");
+    const auto it = entries_.find(key);
+    if (it == entries_.end() || !it->second.animation) return std::nullopt;
+    auto& animation = *it->second.animation;
+    const auto [cw, ch] = animation.content_size();
+    in_use_ = true;
+    std::optional<LottieFrame> frame;
+    if (cw == 0 || ch == 0 || !(box_width > 0.0f) || !(box_height > 0.0f) || !std::isfinite(box_width) ||
+        !std::isfinite(box_height)) {
+        frame = animation.render_frame(t, mode, opacity);
+    } else {
+        const double k = std::min({static_cast<double>(box_width) / cw, static_cast<double>(box_height) / ch, 1.0});
+        const auto side = [&](std::uint32_t n) {
+            return static_cast<std::uint32_t>(std::clamp(std::lround(n * k), 1L, static_cast<long>(n)));
+        };
+        frame = animation.render_frame_at(t, mode, opacity, side(cw), side(ch));
+    }
     in_use_ = false;
     return frame;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
@@ -35,6 +36,14 @@ public:
     [[nodiscard]] virtual double duration_seconds() const = 0;
     // Play-mode codes: 0 loop, 1 clamp to end, 3 play once, 4 ping-pong.
     [[nodiscard]] virtual std::optional<LottieFrame> render_frame(double t, std::uint8_t mode, float opacity) = 0;
+    // The frame drawn at width x height, the document fitted and centred in it; a player that
+    // draws at one size only gives its own frame.
+    [[nodiscard]] virtual std::optional<LottieFrame> render_frame_at(double t, std::uint8_t mode, float opacity,
+                                                                     std::uint32_t /*width*/, std::uint32_t /*height*/) {
+        return render_frame(t, mode, opacity);
+    }
+    // The size of the part of its loaded frame the document covers (its shape); zeros when not known.
+    [[nodiscard]] virtual std::pair<std::uint32_t, std::uint32_t> content_size() const { return {0, 0}; }
     // Forgets the last full-opacity frame, so the next render draws afresh.
     virtual void invalidate_cached_frame() {}
 };
@@ -67,6 +76,11 @@ public:
     // The key's frame at t with the opacity applied; none when nothing is loaded under the key.
     [[nodiscard]] std::optional<LottieFrame> render_from_cache(const std::string& key, double t, std::uint8_t mode,
                                                                float opacity);
+    // The key's frame drawn at the size its document covers fitted into a box of box_width x
+    // box_height pixels, never larger than the loaded frame's part: a small box costs a small
+    // picture. A player that cannot tell its shape gives its loaded frame.
+    [[nodiscard]] std::optional<LottieFrame> render_fitted(const std::string& key, double t, std::uint8_t mode, float opacity,
+                                                           float box_width, float box_height);
     // The next render of the key draws afresh; a missing key does nothing.
     void invalidate_cached_frame(const std::string& key);
     [[nodiscard]] bool empty() const { return entries_.empty(); }

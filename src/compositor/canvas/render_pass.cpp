@@ -293,7 +293,7 @@ void OverlayCanvas::render_lottie(drawing::DrawTarget& frame, const drawing::Rec
     const auto draw_placeholder = [&] {
         if (placeholder) placeholder(frame, rect, opacity, context);
     };
-    const auto image = element_animation_frame(lottie_cache, e, current_time);
+    const auto image = element_animation_frame(lottie_cache, e, current_time, frame, rect);
     if (!image) return draw_placeholder();
     draw_element_animation(frame, *image, rect, opacity);
 }

@@ -22,13 +22,24 @@ public:
     explicit CanvasAnimation(animation::LottieAnimation a) : animation_(std::move(a)) {}
     double duration_seconds() const override { return animation_.duration(); }
     std::optional<overlay::LottieFrame> render_frame(double t, std::uint8_t mode, float opacity) override {
-        animation::LottieImage image = animation_.render_frame(t, mode_of(mode), opacity);
-        return overlay::LottieFrame{image.width,         image.height,        std::move(image.pixels), image.id,
-                                    image.content_x,     image.content_y,     image.content_width,     image.content_height};
+        return frame_of(animation_.render_frame(t, mode_of(mode), opacity));
+    }
+    std::optional<overlay::LottieFrame> render_frame_at(double t, std::uint8_t mode, float opacity, std::uint32_t width,
+                                                        std::uint32_t height) override {
+        return frame_of(animation_.render_frame_at(t, mode_of(mode), opacity, width, height));
+    }
+    std::pair<std::uint32_t, std::uint32_t> content_size() const override {
+        const animation::ContentBox c = animation_.content();
+        return {c.width, c.height};
     }
     void invalidate_cached_frame() override { animation_.drop_cached_frame(); }
 
 private:
+    static overlay::LottieFrame frame_of(animation::LottieImage image) {
+        return overlay::LottieFrame{image.width,     image.height,    std::move(image.pixels), image.id,
+                                    image.content_x, image.content_y, image.content_width,     image.content_height};
+    }
+
     animation::LottieAnimation animation_;
 };
 

@@ -1,5 +1,6 @@
 #include "compositor/lottie/lottie_animation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -117,40 +118,69 @@ tl::expected<LottieAnimation, LottieLoadError> LottieAnimation::from_player(std:
     a.width_ = width;
     a.height_ = height;
     const auto [dw, dh] = player->document_size();
+    a.document_width_ = dw;
+    a.document_height_ = dh;
     a.content_ = content_box(width, height, dw, dh);
     const std::uint64_t count = std::uint64_t{width} * height;
     if (count > std::numeric_limits<std::uint32_t>::max())
         return tl::unexpected(LottieLoadError{"Failed to load animation data: the frame size is too large"});
-    a.pixels_.assign(static_cast<std::size_t>(count), 0);
     a.player_ = std::move(player);
     return a;
 }
 
-void LottieAnimation::drop_cached_frame() { cached_.reset(); }
-
-LottieImage LottieAnimation::transparent() const {
-    return image_of(std::vector<std::uint8_t>(std::size_t{width_} * height_ * 4, 0));
+void LottieAnimation::drop_cached_frame() {
+    for (auto& s : sizes_) s.cached.reset();
 }
 
-LottieImage LottieAnimation::image_of(std::vector<std::uint8_t> bgra) const {
-    LottieImage image = make_image(width_, height_, std::move(bgra));
-    image.content_x = content_.x;
-    image.content_y = content_.y;
-    image.content_width = content_.width;
-    image.content_height = content_.height;
+LottieAnimation::Sized& LottieAnimation::sized(std::uint32_t width, std::uint32_t height) {
+    const auto it = std::find_if(sizes_.begin(), sizes_.end(), [&](const Sized& s) { return s.width == width && s.height == height; });
+    if (it != sizes_.end()) {
+        std::rotate(sizes_.begin(), it, it + 1);
+        return sizes_.front();
+    }
+    // A box being resized asks for a new size every step: only the few drawn last are kept.
+    constexpr std::size_t kKeptSizes = 4;
+    if (sizes_.size() >= kKeptSizes) sizes_.pop_back();
+    Sized fresh;
+    fresh.width = width;
+    fresh.height = height;
+    fresh.content = content_box(width, height, document_width_, document_height_);
+    sizes_.insert(sizes_.begin(), std::move(fresh));
+    return sizes_.front();
+}
+
+LottieImage LottieAnimation::transparent(const Sized& s) {
+    return image_of(s, std::vector<std::uint8_t>(std::size_t{s.width} * s.height * 4, 0));
+}
+
+LottieImage LottieAnimation::image_of(const Sized& s, std::vector<std::uint8_t> bgra) {
+    LottieImage image = make_image(s.width, s.height, std::move(bgra));
+    image.content_x = s.content.x;
+    image.content_y = s.content.y;
+    image.content_width = s.content.width;
+    image.content_height = s.content.height;
     return image;
 }
 
-LottieImage LottieAnimation::fallback(float opacity, std::string_view reason) const {
-    if (opacity >= kFullOpacity || !cached_) return transparent();
-    log::event(log::Level::Debug, kTarget, reason, {{"cached_frame", cached_frame_}, {"opacity", opacity}});
+LottieImage LottieAnimation::fallback(const Sized& s, float opacity, std::string_view reason) {
+    if (opacity >= kFullOpacity || !s.cached) return transparent(s);
+    log::event(log::Level::Debug, kTarget, reason, {{"cached_frame", s.cached_frame}, {"opacity", opacity}});
     const float k = clamp_to(opacity, 0.0f, 1.0f);
-    std::vector<std::uint8_t> bytes = *cached_->pixels;
+    std::vector<std::uint8_t> bytes = *s.cached->pixels;
     for (auto& b : bytes) b = scaled(b, k);
-    return image_of(std::move(bytes));
+    return image_of(s, std::move(bytes));
 }
 
 LottieImage LottieAnimation::render_frame(double time, AnimationPlaybackMode mode, float opacity) {
+    return render_frame_at(time, mode, opacity, width_, height_);
+}
+
+LottieImage LottieAnimation::render_frame_at(double time, AnimationPlaybackMode mode, float opacity, std::uint32_t width,
+                                             std::uint32_t height) {
+    // No size, or one past what a frame can hold, draws at the loaded size.
+    constexpr std::uint32_t kLargestSide = 16384;
+    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) width = width_, height = height_;
+    Sized& s = sized(width, height);
     const std::uint64_t n = frame_number(time, fps_, total_frames_, mode);
     const bool full = opacity >= kFullOpacity;
     if (!full && log::enabled(log::Level::Debug, kTarget))
@@ -160,26 +190,27 @@ LottieImage LottieAnimation::render_frame(double time, AnimationPlaybackMode mod
                     {"frame_number", n},
                     {"total_frames", total_frames_},
                     {"opacity", opacity},
-                    {"use_cache", cached_.has_value()}});
-    if (full && cached_ && cached_frame_ == n) return *cached_;
+                    {"use_cache", s.cached.has_value()}});
+    if (full && s.cached && s.cached_frame == n) return *s.cached;
 
-    if (!player_->render(n, pixels_, width_, height_)) {
+    s.pixels.resize(std::size_t{s.width} * s.height);
+    if (!player_->render(n, s.pixels, s.width, s.height)) {
         log::event(log::Level::Warn, kTarget, "Failed to render frame", {{"frame", n}});
-        return fallback(opacity, "Using cached frame for fade effect after render failure");
+        return fallback(s, opacity, "Using cached frame for fade effect after render failure");
     }
-    if (pixels_.empty()) {
+    if (s.pixels.empty()) {
         log::event(log::Level::Warn, kTarget, "Lottie player returned an empty buffer, using the fallback", {});
-        return transparent();
+        return transparent(s);
     }
     const float k = clamp_to(opacity, 0.0f, 1.0f);
-    std::vector<std::uint8_t> bytes(pixels_.size() * 4);
-    std::memcpy(bytes.data(), pixels_.data(), bytes.size());  // native ARGB32: B, G, R, A on little-endian
+    std::vector<std::uint8_t> bytes(s.pixels.size() * 4);
+    std::memcpy(bytes.data(), s.pixels.data(), bytes.size());  // native ARGB32: B, G, R, A on little-endian
     if (k < 1.0f)
         for (auto& b : bytes) b = scaled(b, k);
-    LottieImage image = image_of(std::move(bytes));
+    LottieImage image = image_of(s, std::move(bytes));
     if (full) {
-        cached_ = image;
-        cached_frame_ = n;
+        s.cached = image;
+        s.cached_frame = n;
     }
     return image;
 }

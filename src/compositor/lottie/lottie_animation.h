@@ -76,8 +76,14 @@ public:
     // Never fails: a refused frame gives the last full-opacity frame at the fade's alpha, or a
     // transparent image.
     [[nodiscard]] LottieImage render_frame(double time, AnimationPlaybackMode mode, float opacity);
+    // The same frame drawn at width x height (the document fitted and centred in it), each size
+    // with its own last frame kept: a small box costs a small picture, not the loaded size shrunk.
+    [[nodiscard]] LottieImage render_frame_at(double time, AnimationPlaybackMode mode, float opacity, std::uint32_t width,
+                                              std::uint32_t height);
     // The next render draws afresh even for the same frame number.
     void drop_cached_frame();
+    // The part of the loaded width x height frame the document covers.
+    [[nodiscard]] ContentBox content() const { return content_; }
 
     [[nodiscard]] std::uint64_t total_frames() const { return total_frames_; }
     [[nodiscard]] double fps() const { return fps_; }
@@ -86,20 +92,30 @@ public:
     [[nodiscard]] std::uint32_t height() const { return height_; }
 
 private:
+    // One size drawn at: the player's buffer (made on the first render) and the last full-opacity frame.
+    struct Sized {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        ContentBox content;
+        std::vector<std::uint32_t> pixels;
+        std::optional<LottieImage> cached;
+        std::uint64_t cached_frame = 0;
+    };
     LottieAnimation() = default;
-    [[nodiscard]] LottieImage fallback(float opacity, std::string_view reason) const;
-    [[nodiscard]] LottieImage transparent() const;
-    [[nodiscard]] LottieImage image_of(std::vector<std::uint8_t> bgra) const;
+    [[nodiscard]] Sized& sized(std::uint32_t width, std::uint32_t height);
+    [[nodiscard]] static LottieImage fallback(const Sized& s, float opacity, std::string_view reason);
+    [[nodiscard]] static LottieImage transparent(const Sized& s);
+    [[nodiscard]] static LottieImage image_of(const Sized& s, std::vector<std::uint8_t> bgra);
 
     std::unique_ptr<LottiePlayer> player_;
-    std::vector<std::uint32_t> pixels_;  // the player's last frame
-    std::optional<LottieImage> cached_;  // last full-opacity frame
-    std::uint64_t cached_frame_ = 0;
+    std::vector<Sized> sizes_;  // the most recently drawn first
     std::uint64_t total_frames_ = 1;
     double fps_ = 30.0;
     double duration_ = 0.0;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
+    double document_width_ = 0.0;
+    double document_height_ = 0.0;
     ContentBox content_;
 };
 

@@ -93,7 +93,7 @@ std::optional<LottieFrame> LottieCache::render_from_cache(const std::string& key
 }
 
 std::optional<LottieFrame> LottieCache::render_fitted(const std::string& key, double t, std::uint8_t mode, float opacity,
-                                                     float box_width, float box_height) {
+                                                      float box_width, float box_height) {
     if (in_use_) panic("Lottie cache borrowed twice");
     const auto it = entries_.find(key);
     if (it == entries_.end() || !it->second.animation) return std::nullopt;

@@ -578,8 +578,9 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
             // As the preview draws it, where drawn_around sees it: the animation's frame at this
             // instant, else the placeholder.
             const auto at = animation_place(c, e, c.rect, target);
-            if (const auto image =
-                    c.animations ? overlay::element_animation_frame(*c.animations, e, c.frame.timeline_time, target, at) : std::nullopt)
+            if (const auto image = c.animations
+                                       ? overlay::element_animation_frame(*c.animations, e, c.frame.timeline_time, target, at)
+                                       : std::nullopt)
                 overlay::draw_element_animation(target, *image, at, c.alpha);
             else
                 drawing::draw_lottie_placeholder(target, at, c.alpha, c.kind_text);

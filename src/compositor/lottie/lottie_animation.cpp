@@ -133,7 +133,8 @@ void LottieAnimation::drop_cached_frame() {
 }
 
 LottieAnimation::Sized& LottieAnimation::sized(std::uint32_t width, std::uint32_t height) {
-    const auto it = std::find_if(sizes_.begin(), sizes_.end(), [&](const Sized& s) { return s.width == width && s.height == height; });
+    const auto it =
+        std::find_if(sizes_.begin(), sizes_.end(), [&](const Sized& s) { return s.width == width && s.height == height; });
     if (it != sizes_.end()) {
         std::rotate(sizes_.begin(), it, it + 1);
         return sizes_.front();

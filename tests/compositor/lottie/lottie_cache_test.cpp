@@ -99,7 +99,6 @@ TEST_F(LottieCacheTest, CountsTheFrameBuffersItHolds) {
     EXPECT_EQ(cache.frame_bytes(), 100u * 100 * 4 * 2);
 }
 
-
 // A 2:1 document: a white rectangle filling it.
 constexpr const char* kWideDocument =
     R"({"v":"5.5.2","fr":30,"ip":0,"op":30,"w":200,"h":100,"nm":"wide","ddd":0,"assets":[],"layers":[)"
@@ -120,17 +119,13 @@ TEST_F(LottieCacheTest, FittedFramesAreDrawnAtTheSizeTheDocumentCoversInTheBox) 
         std::uint32_t w, h;
     };
     const Case cases[] = {
-        {"square", 72, 72, 72, 72},        // the Cycling Default's box at 960x540
-        {"square", 81.4f, 81.4f, 81, 81},  // ... at 1080x1920
-        {"square", 256, 54, 54, 54},       // a wide box: the square fits its height
-        {"square", 96, 270, 96, 96},
-        {"square", 3000, 2000, 1024, 1024},  // never past the loaded size
-        {"square", 0.2f, 0.2f, 1, 1},
-        {"square", 0, 72, 1024, 1024},  // no box: the loaded frame
-        {"square", kNaN, 72, 1024, 1024},
-        {"wide", 64, 144, 64, 32},
-        {"wide", 72, 72, 72, 36},
-        {"wide", 768, 162, 324, 162},
+        {"square", 72, 72, 72, 72},                                            // the Cycling Default's box at 960x540
+        {"square", 81.4f, 81.4f, 81, 81},                                      // ... at 1080x1920
+        {"square", 256, 54, 54, 54},                                           // a wide box: the square fits its height
+        {"square", 96, 270, 96, 96},      {"square", 3000, 2000, 1024, 1024},  // never past the loaded size
+        {"square", 0.2f, 0.2f, 1, 1},     {"square", 0, 72, 1024, 1024},       // no box: the loaded frame
+        {"square", kNaN, 72, 1024, 1024}, {"wide", 64, 144, 64, 32},
+        {"wide", 72, 72, 72, 36},         {"wide", 768, 162, 324, 162},
     };
     for (const auto& c : cases) {
         const auto frame = cache.render_fitted(c.key, 0.5, 0, 1.0f, c.box_w, c.box_h);
@@ -224,7 +219,8 @@ TEST_F(LottieCacheTest, TheFrameAtItsSizeShowsThePictureTheLoadedFrameShrunkShow
             EXPECT_LT(mean, 2.0) << c.name << " t=" << t;
             // Only edges move: a pixel's worth round the bar and the ground.
             EXPECT_LT(double(moved), 0.12 * double(inked)) << c.name << " t=" << t;
-            if (const auto path = corvanta::testing::review_png_path(c.name + std::string("_t") + std::to_string(int(t * 10)) + ".png")) {
+            if (const auto path =
+                    corvanta::testing::review_png_path(c.name + std::string("_t") + std::to_string(int(t * 10)) + ".png")) {
                 std::vector<std::uint8_t> both(before.size() * 2);
                 for (int y = 0; y < c.H; ++y) {
                     std::copy_n(&before[std::size_t(y) * c.W * 4], c.W * 4, &both[std::size_t(y) * c.W * 8]);

@@ -369,8 +369,15 @@ std::optional<drawing::RectF> kept_ink(std::vector<KeptInk>& kept, const Element
     return ink.box();
 }
 
+// Where what steps round a GPU-drawn element laid out at `rect` sees it on this frame.
+drawing::RectF gpu_drawn(const ElementContext& c, const layout::OverlayElement& e, const drawing::RectF& rect,
+                         drawing::SizeF size) {
+    return renders::gpu_instrument_box(rect, gpu_layer_kind(c.inputs, e),
+                                       effective_speedometer_style(c.inputs, e, instance_style(e)), size.w, size.h);
+}
+
 // Where what the element steps clear of along its column draws on this frame, each seen as in
-// drawn_in_row, a GPU-drawn one (whose place waits on nothing) by its rect.
+// drawn_in_row, a GPU-drawn one (whose place waits on nothing) by its rect (as gpu_drawn has it).
 std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const drawing::DrawTarget& target) {
     thread_local std::vector<KeptInk> kept;
     const auto size = target.size();
@@ -381,8 +388,11 @@ std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const dra
         if (!renders::column_keeps_clear_of(other, rect, c.element, c.rect, still)) continue;
         if (still) {
             // Where it draws: a GPU instrument of a small upright file's bottom row grown in it.
-            out.push_back(export_element_rect(
-                c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h), size.w, size.h));
+            out.push_back(gpu_drawn(
+                c, other,
+                export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h),
+                                    size.w, size.h),
+                size));
             continue;
         }
         out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
@@ -391,7 +401,8 @@ std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const dra
 }
 
 // Where the elements `keeps` picks draw on this frame, each seen as row_neighbour_box has it (raised
-// texts and all), a GPU-drawn one by its rect. `kept` is the caller's own cache of inks.
+// texts and all), a GPU-drawn one by its rect as gpu_drawn has it. `kept` is the caller's own cache
+// of inks.
 using KeepsClear = bool (*)(const layout::OverlayElement&, const drawing::RectF&, const layout::OverlayElement&,
                             const drawing::RectF&);
 std::vector<drawing::RectF> drawn_where(std::vector<KeptInk>& kept, KeepsClear keeps, const ElementContext& c,
@@ -402,8 +413,11 @@ std::vector<drawing::RectF> drawn_where(std::vector<KeptInk>& kept, KeepsClear k
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
         if (!keeps(other, rect, c.element, c.rect)) continue;
         if (renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))) {
-            out.push_back(export_element_rect(
-                c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h), size.w, size.h));
+            out.push_back(gpu_drawn(
+                c, other,
+                export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h),
+                                    size.w, size.h),
+                size));
             continue;
         }
         out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
@@ -448,8 +462,9 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
             export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h), size.w,
                                 size.h),
             target);
-        const auto ink =
-            renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other)) ? std::nullopt : kept_ink(kept, c, other, rect, size);
+        const bool by_rect = renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other));
+        const auto drawn =
+            by_rect ? gpu_drawn(c, other, rect, size) : renders::ink_or_rect(rect, kept_ink(kept, c, other, rect, size));
         // On a small file the panel steps clear of what it keeps clear of, none of which waits on this card.
         std::vector<drawing::RectF> panel_around;
         if (!still && renders::draws_segment_panel(other) && renders::on_small_file()) {
@@ -458,8 +473,7 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
             panel_around = drawn_around(panel, target);
         }
         const bool gpu_readout = gpu_layer_kind(c.inputs, other) == overlay::render_plan::kVoxelLuxeElevationGraph;
-        out.push_back(renders::neighbour_box(other, rect, renders::ink_or_rect(rect, ink), size.w, size.h, std::nullopt,
-                                             panel_around, gpu_readout));
+        out.push_back(renders::neighbour_box(other, rect, drawn, size.w, size.h, std::nullopt, panel_around, gpu_readout));
     }
     return out;
 }

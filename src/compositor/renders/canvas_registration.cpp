@@ -69,7 +69,8 @@ ReadoutInputs canvas_readout_inputs(const overlay::OverlayCanvas& c) {
 namespace {
 
 // Where the canvas sees what the element steps clear of along its column on this frame: each as a
-// row neighbour is seen, a GPU-drawn one (whose place waits on nothing) by its rect.
+// row neighbour is seen, a GPU-drawn one (whose place waits on nothing) by its rect, as
+// gpu_instrument_box has it.
 std::vector<drawing::RectF> canvas_column_nearer(const overlay::ElementRenderArgs& a) {
     const auto size = a.frame.size();
     const auto theme = a.canvas.segment_state ? a.canvas.segment_state->theme.theme_type : segment_overlay::ThemeType{};

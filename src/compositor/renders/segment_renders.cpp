@@ -7,16 +7,17 @@
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/canvas/render_plan.h"
 #include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/renders/celebration_player.h"
 #include "compositor/renders/instrument_room.h"
 #include "compositor/renders/kept_steps.h"
 #include "compositor/renders/row_keep_clear.h"
-#include "compositor/renders/celebration_player.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
-#include "compositor/canvas/render_plan.h"
 #include "compositor/voxel_luxe/elevation_panel_box.h"
 #include "compositor/voxel_luxe/segment_panel_box.h"
+#include "compositor/voxel_luxe/speedometer_box.h"
 
 namespace corvanta::compositor::renders {
 
@@ -126,11 +127,28 @@ bool seen_by_its_rect(std::uint8_t kind) {
     return kind != plan::kCanvas && kind != plan::kSpeedTrail && kind != plan::kPixelSegmentPanel;
 }
 
+drawing::RectF gpu_instrument_box(const drawing::RectF& rect, std::uint8_t kind, style::SpeedometerStyle look, float width,
+                                  float height, const std::optional<drawing::Legibility>& laid_out) {
+    using S = style::SpeedometerStyle;
+    if (kind != overlay::render_plan::kVoxelLuxeSpeedometer || (look != S::VoxelLuxe && look != S::PixelGlow)) return rect;
+    return voxel_luxe::speedometer_readout_box(rect, width, height, laid_out);
+}
+
+namespace {
+// Where the canvas's neighbours see a GPU-drawn element on a frame of that size, from its rect.
+drawing::RectF canvas_gpu_box(const overlay::OverlayCanvas& c, const layout::OverlayElement& e, const drawing::RectF& rect,
+                              drawing::SizeF size) {
+    return gpu_instrument_box(rect, gpu_kind(c, e), c.element_speedometer_style(e), size.w, size.h,
+                              c.legibility(size.w, size.h, 1.0f));
+}
+}  // namespace
+
 drawing::RectF canvas_row_neighbour(const overlay::OverlayCanvas& c, const layout::OverlayElement& other,
                                     const drawing::DrawTarget& frame) {
     const auto size = frame.size();
     if (seen_by_its_rect(gpu_kind(c, other)))
-        return c.element_rect(canvas_instrument_in_room(c, other), size.w, size.h, c.video_aspect_or_default());
+        return canvas_gpu_box(
+            c, other, c.element_rect(canvas_instrument_in_room(c, other), size.w, size.h, c.video_aspect_or_default()), size);
     const auto rect = c.element_rect(other, size.w, size.h, c.video_aspect_or_default());
     return row_neighbour_box(frame, rect, c.drawn_ink(other, size.w, size.h));
 }
@@ -155,8 +173,9 @@ std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, c
             draws_segment_panel(other) && on_small_file() ? canvas_neighbours(c, other, size) : std::vector<drawing::RectF>{};
         const bool gpu_readout = overlay::render_plan::element_gpu_kind(c, other, segment_overlay::ThemeType{}) ==
                                  overlay::render_plan::kVoxelLuxeElevationGraph;
-        const auto ink = seen_by_its_rect(gpu_kind(c, other)) ? std::nullopt : c.drawn_ink(other, size.w, size.h);
-        others.push_back(neighbour_box(other, rect, ink_or_rect(rect, ink), size.w, size.h, laid_out, panel_around, gpu_readout));
+        const bool by_rect = seen_by_its_rect(gpu_kind(c, other));
+        const auto drawn = by_rect ? canvas_gpu_box(c, other, rect, size) : ink_or_rect(rect, c.drawn_ink(other, size.w, size.h));
+        others.push_back(neighbour_box(other, rect, drawn, size.w, size.h, laid_out, panel_around, gpu_readout));
     }
     return others;
 }

@@ -10,6 +10,7 @@
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/layout/overlay_element.h"
 #include "compositor/segment_overlay/elements.h"
+#include "compositor/style/style_enums.h"
 
 namespace corvanta::compositor::overlay {
 class OverlayCanvas;
@@ -81,8 +82,14 @@ public:
 // instrument fills the rect, and the preview's 2-D stand-in for it and the export's 2-D pass (which
 // draws nothing of it) would each see it otherwise.
 [[nodiscard]] bool seen_by_its_rect(std::uint8_t gpu_kind);
+// Where what steps round a GPU instrument of that kind, laid out at `rect` on a frame `width` x
+// `height` (`laid_out` as its primitive takes it), sees it: its rect, raised over the label a
+// voxel-luxe or pixel-glow speedometer (`look`) stands above it on a small frame.
+[[nodiscard]] drawing::RectF gpu_instrument_box(const drawing::RectF& rect, std::uint8_t gpu_kind, style::SpeedometerStyle look,
+                                                float width, float height,
+                                                const std::optional<drawing::Legibility>& laid_out = std::nullopt);
 // Where the canvas sees `other` drawn on that frame as a neighbour in its row: a GPU-drawn element
-// by its rect, any other as row_neighbour_box has it.
+// as gpu_instrument_box has it, any other as row_neighbour_box has it.
 [[nodiscard]] drawing::RectF canvas_row_neighbour(const overlay::OverlayCanvas& c, const layout::OverlayElement& other,
                                                   const drawing::DrawTarget& frame);
 // What a neighbour laid out at `rect` is seen as: the box of the ink it draws, the reader sees no

@@ -1,0 +1,102 @@
+// The GPU speedometers are seen by what steps round them as reaching as high as they ink: on a small
+// frame the voxel-luxe and pixel-glow readouts raise their unit label above their rect (the pixel
+// "MPH" 8.5 px at 960 x 540, 12.4 px at 720 x 1280), and nothing of any GPU speedometer inks above
+// the box its neighbours see, at every shape, in both unit systems, at the sample and at the peak.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <tuple>
+
+#include "common/review_png.h"
+#include "common/source_paths.h"
+#include "compositor/canvas/overlay_canvas.h"
+#include "compositor/canvas/render_plan.h"
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/renders/canvas_editing.h"
+#include "compositor/renders/canvas_registration.h"
+#include "compositor/renders/segment_renders.h"
+#include "scenes.h"
+
+namespace corvanta::compositor::headless {
+namespace {
+
+namespace ls = tools::look_sheet;
+namespace plan = overlay::render_plan;
+using layout::OverlayElement;
+using layout::OverlayType;
+
+// Below this coverage a pixel is glow or shadow, not text.
+constexpr std::uint8_t kInkAlpha = 40;
+
+// The first row holding ink; the picture's height when none does.
+int ink_top(const ls::Picture& p) {
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.rgba[(std::size_t(y) * p.width + x) * 4 + 3] >= kInkAlpha) return y;
+    return p.height;
+}
+
+constexpr std::uint8_t kGpuSpeedometerLooks[] = {7, 8, 9, 10};  // voxel_luxe, retro_pixel, apex, anime
+constexpr ls::Shape kShapes[] = {{1920, 1080}, {960, 540}, {720, 1280}, {720, 720}};
+constexpr const char* kShapeNames[] = {"1920x1080", "960x540", "720x1280", "720x720"};
+
+using GpuInstrumentBoxTest = ::testing::TestWithParam<std::tuple<std::uint8_t, std::size_t, ls::Values>>;
+
+TEST_P(GpuInstrumentBoxTest, NothingInksAboveTheBoxItsNeighboursSee) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const auto& [look, shape_index, values] = GetParam();
+    const ls::Shape shape = kShapes[shape_index];
+    const ls::Ride& ride = ls::ride_of(ls::Layout::Cycling, values);
+    int checked = 0;
+    for (const auto& e : ls::every_element(ls::Layout::Cycling)) {
+        auto canvas = ls::canvas_for({e}, look, ride, shape, false, ls::imperial(values));
+        // As the editor shows the file at its size.
+        canvas.set_file_frame(drawing::SizeF{float(shape.width), float(shape.height)});
+        const auto& placed = canvas.layout.elements.front();
+        const auto kind = plan::element_gpu_kind(canvas, placed, canvas.segment_state->theme.theme_type);
+        if (kind != plan::kVoxelLuxeSpeedometer) continue;
+        SCOPED_TRACE(layout::display_name(e.overlay_type));
+        auto picture = ls::render(std::string(layout::display_name(e.overlay_type)), canvas, ride, shape);
+        ASSERT_TRUE(picture.has_value()) << picture.error().message;
+        auto frame = drawing::PreviewFrame::create(shape.width, shape.height);
+        ASSERT_TRUE(frame.has_value());
+        const auto seen = renders::canvas_row_neighbour(canvas, placed, *frame);
+        const auto rect = canvas.element_rect(placed, float(shape.width), float(shape.height), canvas.video_aspect_or_default());
+        const int top = ink_top(*picture);
+        ASSERT_LT(top, shape.height) << "draws nothing";
+        EXPECT_GE(top, int(std::floor(seen.y)))
+            << "ink from row " << top << ", seen from " << seen.y << ", laid out from " << rect.y;
+        if (std::getenv("INK_DUMP"))
+            fmt::print("BOX {} {} {} {}: ink top {}, rect top {:.1f}, seen top {:.1f}\n", ls::kLookNames[look],
+                       kShapeNames[shape_index], ls::kValuesNames[std::size_t(values)], layout::display_name(e.overlay_type), top,
+                       rect.y, seen.y);
+        if (corvanta::testing::review_png_dir()) {
+            ASSERT_TRUE(corvanta::testing::write_review_png_over(
+                fmt::format("gpu_box_{}_{}_{}_{}.png", ls::kLookNames[look], kShapeNames[shape_index],
+                            ls::kValuesNames[std::size_t(values)], layout::display_name(e.overlay_type)),
+                picture->rgba, shape.width, shape.height, {77, 87, 82}));
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no GPU speedometer in the look";
+}
+
+INSTANTIATE_TEST_SUITE_P(CyclingLayout, GpuInstrumentBoxTest,
+                         ::testing::Combine(::testing::ValuesIn(kGpuSpeedometerLooks),
+                                            ::testing::Range<std::size_t>(0, std::size(kShapes)),
+                                            ::testing::ValuesIn(ls::kEveryValues)),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}_{}", ls::kLookNames[std::get<0>(info.param)],
+                                                kShapeNames[std::get<1>(info.param)],
+                                                ls::kValuesNames[std::size_t(std::get<2>(info.param))]);
+                         });
+
+}  // namespace
+}  // namespace corvanta::compositor::headless

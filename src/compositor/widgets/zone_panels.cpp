@@ -145,6 +145,17 @@ float drawn_width(std::string_view content, float size, const Font& font) {
     return readable_width(make_run(std::string(content), {0, 0}, {1, 1, 1, 1}, size, font, HAlign::Left));
 }
 
+// The width a card's lines take at height `h`, each label beside the figure of its line `gap` apart.
+float lines_width(const ZoneCard& card, const Font& font, const CardLines& l, float h, float gap) {
+    const Font figures = default_font();
+    const float value = drawn_width(card.value, l.value * h, figures);
+    return std::max({drawn_width(card.title, l.title * h, font) + value, drawn_width(card.unit, l.unit * h, font) + value,
+                     drawn_width(fmt::format("Zone {}", card.zone), l.zone * h, font) +
+                         drawn_width(card.percent, l.percent * h, figures),
+                     drawn_width(card.zone_name, l.name * h, font) + drawn_width(card.threshold, l.name * h, font)}) +
+           gap;
+}
+
 // How much a card too small for its labels at the sizes they are drawn at grows: enough for the
 // labels' capitals to stand clear of each other one above another and over the bar, and each label
 // beside the figure of its line. 1 when the look's proportions hold them.
@@ -168,14 +179,7 @@ float card_growth(const RectF& r, const ZoneCard& card, const Font& font, const 
         const auto figure_cap = [&](float share) { return readable_cap_height(share * h, figures); };
         tall = std::fmax(tall, (0.5f * (figure_cap(l.value) + figure_cap(l.percent)) + kGap) / (l.percent_y - l.value_y));
         tall = std::fmax(tall, (0.5f * (figure_cap(l.percent) + rows[3].cap) + kGap) / (l.name_y - l.percent_y));
-        const float value = drawn_width(card.value, l.value * h, figures), gap = 0.04f * r.w * grow;
-        const float wide =
-            std::max({drawn_width(card.title, l.title * h, font) + value, drawn_width(card.unit, l.unit * h, font) + value,
-                      drawn_width(fmt::format("Zone {}", card.zone), l.zone * h, font) +
-                          drawn_width(card.percent, l.percent * h, figures),
-                      drawn_width(card.zone_name, l.name * h, font) + drawn_width(card.threshold, l.name * h, font)}) +
-            gap;
-        return std::fmax(tall / r.h, wide / ((l.right - l.left) * r.w));
+        return std::fmax(tall / r.h, lines_width(card, font, l, h, 0.04f * r.w * grow) / ((l.right - l.left) * r.w));
     });
 }
 
@@ -245,7 +249,17 @@ void draw_zone_card_modern(DrawTarget& frame, const RectF& rect, const ZoneCard&
 void draw_zone_card_gradient_ring(DrawTarget& frame, const RectF& rect, const ZoneCard& card, float op,
                                   const ElementStyleContext& ctx, bool dark_background, Rgba accent_source, bool bold,
                                   bool icons) {
-    const RectF r = grown_within(frame, rect, card_growth(rect, card, label_font(ctx, bold), kCardLines));
+    RectF r = grown_within(frame, rect, card_growth(rect, card, label_font(ctx, bold), kCardLines));
+    // A narrow file has no width to spare between the readouts of its row: grown taller for its
+    // raised lines, the card grows only as wide as they need, on its side of the frame.
+    if (on_narrow_file() && r.w > rect.w) {
+        const float need = lines_width(card, label_font(ctx, bold), kCardLines, r.h, 0.04f * r.w) /
+                           (kCardLines.right - kCardLines.left);
+        const float w = std::clamp(std::ceil(need), rect.w, r.w);
+        const RectF room = layout_room(frame);
+        if (rect.x + 0.5f * rect.w > room.x + 0.5f * room.w) r.x += r.w - w;
+        r.w = w;
+    }
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     const AccentPalette p = AccentPalette::from_accent(accent_source);
     const float bw = 0.012f * h;

@@ -123,7 +123,7 @@ TEST_P(NarrowFileEveryElementTest, EveryTextOfEveryCyclingElementReads) {
 std::vector<std::uint8_t> every_element_looks() {
     std::vector<std::uint8_t> out;
     for (const std::string_view name :
-         {"modern", "segmented_led", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"})
+         {"modern", "gradient_ring", "segmented_led", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"})
         out.push_back(ls::look_named(name));
     return out;
 }

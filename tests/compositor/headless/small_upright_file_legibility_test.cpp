@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(AsTheyCome, NarrowFileLegibilityTest, ::testing::Values
 // its row clear of the ride's duration, moved by only three quarters of its step and lay on
 // "ELAPSED"; the flight altitude, raised, ran its unit into the clock's figures; the race-broadcast
 // distance tiles held no gap between the value and its unit ("7.0" on "MI"); the segmented-LED
-// labels stood on their cards' top edges and "ELAPSED" ran past its card's side.
+// labels stood on their cards' top edges and "ELAPSED" ran past its card's side; the gradient-ring
+// power zone card, grown as wide as tall, had no room between the distance left and the ride's
+// duration and lay on "LEFT" and its unit.
 struct NarrowFileEveryElementTest : DrawsAsExported<::testing::TestWithParam<std::uint8_t>> {};
 
 TEST_P(NarrowFileEveryElementTest, EveryTextOfEveryCyclingElementReads) {

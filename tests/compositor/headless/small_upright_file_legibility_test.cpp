@@ -71,33 +71,14 @@ TEST_P(NarrowFileLegibilityTest, EveryTextOfTheLayoutAsItComesReads) {
     EXPECT_TRUE(found.empty()) << found.size() << " faults:\n" << fmt::format("{}", fmt::join(found, "\n"));
 }
 
-// The looks whose layout reads on each file.
+// Every look's layouts read on both files.
 std::vector<Case> narrow_file_cases() {
-    const struct {
-        std::size_t file;
-        ls::Layout layout;
-        std::vector<std::string_view> looks;
-    } rows[] = {
-        {0,
-         ls::Layout::Cycling,
-         {"modern", "gradient_ring", "segmented_led", "cyberpunk", "editorial", "minimal", "race_broadcast", "voxel_luxe",
-          "retro_pixel", "anime", "apex"}},
-        {0,
-         ls::Layout::Motorsport,
-         {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe",
-          "retro_pixel", "anime", "apex"}},
-        {1,
-         ls::Layout::Cycling,
-         {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe",
-          "retro_pixel", "anime", "apex"}},
-        {1,
-         ls::Layout::Motorsport,
-         {"modern", "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial", "race_broadcast", "voxel_luxe",
-          "retro_pixel", "anime", "apex"}},
-    };
+    constexpr std::string_view looks[] = {"modern",         "gradient_ring", "segmented_led", "cyberpunk", "editorial", "minimal",
+                                          "race_broadcast", "voxel_luxe",    "retro_pixel",   "anime",     "apex"};
     std::vector<Case> out;
-    for (const auto& row : rows)
-        for (const auto name : row.looks) out.emplace_back(ls::look_named(name), row.file, row.layout);
+    for (const std::size_t file : {std::size_t{0}, std::size_t{1}})
+        for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport})
+            for (const auto name : looks) out.emplace_back(ls::look_named(name), file, layout);
     return out;
 }
 

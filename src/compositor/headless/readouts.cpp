@@ -369,6 +369,12 @@ std::optional<drawing::RectF> kept_ink(std::vector<KeptInk>& kept, const Element
     return ink.box();
 }
 
+// Where the element is laid out on this frame, a GPU instrument of a small file's row grown in it.
+drawing::RectF rect_in_room(const ElementContext& c, const layout::OverlayElement& e, drawing::SizeF size) {
+    return export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, e, size.w, size.h), size.w,
+                               size.h);
+}
+
 // Where what steps round a GPU-drawn element laid out at `rect` sees it on this frame.
 drawing::RectF gpu_drawn(const ElementContext& c, const layout::OverlayElement& e, const drawing::RectF& rect,
                          drawing::SizeF size) {
@@ -388,11 +394,7 @@ std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const dra
         if (!renders::column_keeps_clear_of(other, rect, c.element, c.rect, still)) continue;
         if (still) {
             // Where it draws: a GPU instrument of a small upright file's bottom row grown in it.
-            out.push_back(gpu_drawn(
-                c, other,
-                export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h),
-                                    size.w, size.h),
-                size));
+            out.push_back(gpu_drawn(c, other, rect_in_room(c, other, size), size));
             continue;
         }
         out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
@@ -413,11 +415,7 @@ std::vector<drawing::RectF> drawn_where(std::vector<KeptInk>& kept, KeepsClear k
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
         if (!keeps(other, rect, c.element, c.rect)) continue;
         if (renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))) {
-            out.push_back(gpu_drawn(
-                c, other,
-                export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h),
-                                    size.w, size.h),
-                size));
+            out.push_back(gpu_drawn(c, other, rect_in_room(c, other, size), size));
             continue;
         }
         out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
@@ -457,11 +455,7 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
         const auto other = still ? renders::standing_still(laid) : laid;
         std::optional<renders::StandingStill> scope;
         if (still) scope.emplace();
-        const auto rect = animation_place(
-            c, other,
-            export_element_rect(c.inputs, c.frame, export_instrument_in_room(c.inputs, c.frame, other, size.w, size.h), size.w,
-                                size.h),
-            target);
+        const auto rect = animation_place(c, other, rect_in_room(c, other, size), target);
         const bool by_rect = renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other));
         const auto drawn =
             by_rect ? gpu_drawn(c, other, rect, size) : renders::ink_or_rect(rect, kept_ink(kept, c, other, rect, size));

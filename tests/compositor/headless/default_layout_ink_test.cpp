@@ -370,37 +370,26 @@ TEST_P(PixelSegmentEverySmallInkTest, NoTwoElementsInkTheSamePixels) {
                           true);
 }
 
+// Every look at every value set, named after the cycling layout they draw.
+auto every_look_and_values() {
+    return ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount), ::testing::ValuesIn(ls::kEveryValues));
+}
+std::string cycling_look_and_values_name(const ::testing::TestParamInfo<std::tuple<std::uint8_t, ls::Values>>& info) {
+    return fmt::format("cycling_{}_{}", ls::kLookNames[std::get<0>(info.param)],
+                       ls::kValuesNames[std::size_t(std::get<1>(info.param))]);
+}
+
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, PixelSegmentEverySmallInkTest,
-                         ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),
-                                            ::testing::ValuesIn(ls::kEveryValues)),
-                         [](const auto& info) {
-                             return fmt::format("cycling_{}_{}", ls::kLookNames[std::get<0>(info.param)],
-                                                ls::kValuesNames[std::size_t(std::get<1>(info.param))]);
-                         });
+                         every_look_and_values(), cycling_look_and_values_name);
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, PixelSegmentEverySmallPlaceTest,
-                         ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),
-                                            ::testing::ValuesIn(ls::kEveryValues)),
-                         [](const auto& info) {
-                             return fmt::format("cycling_{}_{}", ls::kLookNames[std::get<0>(info.param)],
-                                                ls::kValuesNames[std::size_t(std::get<1>(info.param))]);
-                         });
+                         every_look_and_values(), cycling_look_and_values_name);
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, PixelSegmentSmallInkTest,
-                         ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),
-                                            ::testing::ValuesIn(ls::kEveryValues)),
-                         [](const auto& info) {
-                             return fmt::format("cycling_{}_{}", ls::kLookNames[std::get<0>(info.param)],
-                                                ls::kValuesNames[std::size_t(std::get<1>(info.param))]);
-                         });
+                         every_look_and_values(), cycling_look_and_values_name);
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ZonesSwitchedOnSmallInkTest,
-                         ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount),
-                                            ::testing::ValuesIn(ls::kEveryValues)),
-                         [](const auto& info) {
-                             return fmt::format("cycling_{}_{}", ls::kLookNames[std::get<0>(info.param)],
-                                                ls::kValuesNames[std::size_t(std::get<1>(info.param))]);
-                         });
+                         every_look_and_values(), cycling_look_and_values_name);
 
 // The cycling layout with every element a user can switch on, on a small 960 x 540 file, where
 // texts are raised to the least size and the elements grow for them: both unit systems at the

@@ -65,6 +65,8 @@ constexpr std::size_t kUpright720pIndex = std::size(kLegibleShapes);
 // The square file a 720p export of a 1:1 project writes, where texts stand 8 px too (index 5).
 constexpr ls::Shape kSquare720p{720, 720};
 constexpr std::size_t kSquare720pIndex = kUpright720pIndex + 1;
+// The square file a 1:1 project's small "Original" export writes, its texts in proportion.
+constexpr ls::Shape kSquare540{540, 540};
 
 ls::Shape legible_shape(std::size_t index) {
     if (index == kUpright720pIndex) return kUpright720p;
@@ -831,13 +833,13 @@ TEST(CyberpunkZoneCard, ItsRowsKeepApartOnEveryFrame) {
 }
 
 // Every text of the default layouts' elements stands whole inside the frame at every shape, on the
-// small landscape file and on the 720p upright and square files: the G-force dial's scale, raised
-// on a 720p upright file, ran past its right edge.
+// small landscape file, on the 720p upright and square files and on the 540 x 540 file: the
+// G-force dial's scale, raised on a 720p upright file, ran past its right edge.
 TEST(FrameEdges, EveryTextOfTheDefaultLayoutsStandsWholeInTheFrame) {
     renders::register_readout_renders();
     renders::register_canvas_editing_routines();
     std::vector<ls::Shape> shapes(std::begin(kLegibleShapes), std::end(kLegibleShapes));
-    shapes.insert(shapes.end(), {{720, 1280}, {720, 720}});
+    shapes.insert(shapes.end(), {kUpright720p, kSquare720p, kSquare540});
     for (const ls::Shape shape : shapes)
         for (const auto layout : ls::kLayouts)
             for (std::uint8_t look = 0; look < ls::kLookCount; ++look)

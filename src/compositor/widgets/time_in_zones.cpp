@@ -301,8 +301,12 @@ RectF cyberpunk_grown(const DrawTarget& frame, const RectF& r, const Font& font)
     // The bars start a word's space after the labels, as drawn on the taller card, keeping at
     // least a third of the card.
     const float grown_size = size * tall;
-    const float wide = std::fmax(
-        1.0f, (cyberpunk_label_width(grown_size, font) + word_space(grown_size, font)) / (0.71f - 0.03f - 0.34f) / r.w);
+    const float for_labels =
+        (cyberpunk_label_width(grown_size, font) + word_space(grown_size, font)) / (0.71f - 0.03f - 0.34f) / r.w;
+    // The current zone's share, as wide as "100%", stands past the bars' end (0.71 w at most) and
+    // short of the plate's side, 3 px at 1080 lines from each: narrower, it ran off the plate.
+    const float for_share = (drawn_width("100%", 0.09f * r.h * tall, font) + 2.0f * legible_px(3.0f)) / (1.0f - 0.71f) / r.w;
+    const float wide = std::max({1.0f, for_labels, for_share});
     const RectF by_height = grown_within(frame, r, tall), by_width = grown_within(frame, r, wide);
     return {by_width.x, by_height.y, by_width.w, by_height.h};
 }

@@ -323,7 +323,9 @@ std::optional<PointF> clear_step(const RectF& box, std::span<const RectF> keep_c
 std::optional<PointF> giving_way_step(const RectF& box, std::span<const RectF> keep_clear, const RectF& room, float gap) {
     const int reach = static_cast<int>(std::fmin(std::fmax(box.w, box.h), 400.0f));
     if (const auto step = clear_step(box, keep_clear, room, gap, reach, true)) return step;
-    return clear_step(box, keep_clear, room, gap, reach);
+    if (const auto step = clear_step(box, keep_clear, room, gap, reach)) return step;
+    // No place near: up or down its column however far, rather than stay on what it gives way to.
+    return clear_step(box, keep_clear, room, gap, static_cast<int>(room.h), true);
 }
 
 std::optional<PointF> squeezed_giving_way_step(const RectF& box, std::span<const RectF> keep_clear, const RectF& room,

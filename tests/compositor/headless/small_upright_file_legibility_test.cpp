@@ -95,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(AsTheyCome, NarrowFileLegibilityTest, ::testing::Values
 // distance tiles held no gap between the value and its unit ("7.0" on "MI"); the segmented-LED
 // labels stood on their cards' top edges and "ELAPSED" ran past its card's side; the gradient-ring
 // power zone card, grown as wide as tall, had no room between the distance left and the ride's
-// duration and lay on "LEFT" and its unit.
+// duration and lay on "LEFT" and its unit; the cyberpunk Time in Zones card, grown taller than the
+// room above the segment banner, found no place near and stayed under the banner, and its "100%"
+// ran off its plate.
 struct NarrowFileEveryElementTest : DrawsAsExported<::testing::TestWithParam<std::uint8_t>> {};
 
 TEST_P(NarrowFileEveryElementTest, EveryTextOfEveryCyclingElementReads) {
@@ -105,8 +107,8 @@ TEST_P(NarrowFileEveryElementTest, EveryTextOfEveryCyclingElementReads) {
 
 std::vector<std::uint8_t> every_element_looks() {
     std::vector<std::uint8_t> out;
-    for (const std::string_view name :
-         {"modern", "gradient_ring", "segmented_led", "minimal", "editorial", "race_broadcast", "voxel_luxe", "retro_pixel"})
+    for (const std::string_view name : {"modern", "gradient_ring", "segmented_led", "minimal", "editorial", "race_broadcast",
+                                        "voxel_luxe", "retro_pixel", "cyberpunk"})
         out.push_back(ls::look_named(name));
     return out;
 }

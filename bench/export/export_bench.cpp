@@ -408,7 +408,10 @@ double export_seconds(export_::ExportJob job) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto pause = std::make_shared<std::atomic<bool>>(false);
     // Each export starts with no kept outlines, as the first export of a session does.
-    compositor::drawing::text::set_outline_cache_budget(compositor::drawing::text::k_outline_cache_default_bytes);
+    // BENCH_OUTLINE_CACHE_MB=n keeps n MB of them instead, for an A/B in one sitting.
+    const char* outline_mb = std::getenv("BENCH_OUTLINE_CACHE_MB");
+    compositor::drawing::text::set_outline_cache_budget(outline_mb ? std::size_t{std::strtoul(outline_mb, nullptr, 10)} << 20
+                                                                   : compositor::drawing::text::k_outline_cache_default_bytes);
     const auto start = Clock::now();
     const double cpu0 = cpu_seconds(RUSAGE_SELF);
     const auto kernel0 = KernelWork::now(RUSAGE_SELF);
@@ -631,7 +634,8 @@ constexpr const char* kUsage =
     "               \"360\" for (h) only, \"memory\" for (m) only, \"g-gauge\" / \"g-speedometer\" for (g)\n"
     "               with one of its looks (default: bcgijnopqudefklhm)\n"
     "  bench_export 1 folder c one (or b, i, j, o, q, g, or \"p:<preset name>\" one) exports that case once, nothing else,\n"
-    "  leaving ours.done.mp4 in the folder\n";
+    "  leaving ours.done.mp4 in the folder\n"
+    "  BENCH_OUTLINE_CACHE_MB=n keeps n MB of stroked text outlines in each export (default 16)\n";
 
 }  // namespace
 

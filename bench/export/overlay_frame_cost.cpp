@@ -1,13 +1,18 @@
-// The export's drawing of a layout's overlay frames alone, over a ride with a route and an
-// elevation profile, for an instruction count that does not depend on the machine's load: run under
-// `valgrind --tool=callgrind --instr-atstart=no`, only the measured frames are counted. The ride's
+// The export's drawing of a layout's overlay frames alone, over a ride with a route, an elevation
+// profile and the graphs' power, heart-rate and speed series, for an instruction count that does
+// not depend on the machine's load: run under `valgrind --tool=callgrind --instr-atstart=no`, only
+// the measured frames are counted. The ride's
 // progress moves every frame and the readings each second, as in a 30 fps export.
 // Usage: bench_overlay_frame_cost [layout=cycling] [frames=60]
 //   layout: cycling, motorsport, or a built-in preset's name applied to the Cycling Default.
 //   OVERLAY_FRAME_RAW=file writes the last frame drawn, 1920x1080 premultiplied BGRA.
 //   OVERLAY_FRAME_EVERY=n draws every n-th frame instead, each reading its sample interpolated between
 //   the ride's seconds, as an export reads them: the frames one of n drawing workers draws.
+//   OVERLAY_FRAME_STEPPING=1 steps the readings each second as bench_export's ride does (with
+//   OVERLAY_FRAME_EVERY, new figures nearly every frame, as that bench's exports draw them).
 //   OVERLAY_FRAME_WHOLE=0 keeps no element whole (as a thread that is not an export's drawing worker).
+//   Each run prints how many text outlines the counted frames laid from kept masks and how many
+//   they stroked: a readout whose figures change every frame strokes its new ones.
 //   OVERLAY_FRAME_SPREAD=1 prints the thread's CPU time a frame: median, 90th and 99th centiles, longest.
 //   OVERLAY_BLEND=rounds then blends the last frame into a picture's planes within its ink boxes, as
 //   the export does, `rounds` times with each kind of vector code taken in turn, and prints the
@@ -31,6 +36,7 @@
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/kept_elements.h"
+#include "compositor/drawing/text/outline_cache.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/sdr_cpu_blend.h"
 #include "compositor/layout/overlay_layout.h"
@@ -43,8 +49,10 @@ namespace {
 
 using namespace corvanta;
 
-// A loop with hills, power and heart rate, one point a second, 10 m apart.
-telemetry::TelemetryTrack ride() {
+// A loop with hills, power and heart rate, one point a second, 10 m apart. With `stepping`, the
+// readings step each second as bench_export's ride does (speed by up to 4 m/s, power by 37 W), so
+// that interpolated frames meet new figures nearly every frame.
+telemetry::TelemetryTrack ride(bool stepping) {
     telemetry::TelemetryTrack t;
     for (int i = 0; i <= 1500; ++i) {
         const double f = i / 1500.0;
@@ -53,10 +61,10 @@ telemetry::TelemetryTrack ride() {
         p.longitude = 7.0 + 0.08 * std::cos(f * 6.283);
         p.distance_m = f * 15000.0;
         p.elevation_m = 500.0 + 200.0 * std::sin(f * 9.0);
-        p.power_w = static_cast<std::uint16_t>(180 + 80 * std::sin(f * 31.0));
-        p.heart_rate_bpm = static_cast<std::uint8_t>(140 + 20 * std::sin(f * 13.0));
-        p.cadence_rpm = static_cast<std::uint8_t>(85 + 5 * std::sin(f * 7.0));
-        p.speed_mps = 9.0 + 2.0 * std::cos(f * 17.0);
+        p.power_w = static_cast<std::uint16_t>(stepping ? 180 + (i * 37) % 120 : 180 + 80 * std::sin(f * 31.0));
+        p.heart_rate_bpm = static_cast<std::uint8_t>(stepping ? 130 + (i * 7) % 40 : 140 + 20 * std::sin(f * 13.0));
+        p.cadence_rpm = static_cast<std::uint8_t>(stepping ? 80 + i % 15 : 85 + 5 * std::sin(f * 7.0));
+        p.speed_mps = stepping ? 8.0 + 4.0 * (i % 7) / 7.0 : 9.0 + 2.0 * std::cos(f * 17.0);
         p.timestamp = telemetry::UtcTime{} + std::chrono::seconds(i);
         t.points.mut().push_back(p);
     }
@@ -169,10 +177,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const auto track = ride();
+    const char* stepping = std::getenv("OVERLAY_FRAME_STEPPING");
+    const auto track = ride(stepping && std::string(stepping) != "0");
     inputs.series.route = std::make_shared<const overlay::profiles::RouteProfile>(
         *overlay::profiles::RouteProfile::build(track.points, track.gaps));
     inputs.series.elevation = std::make_shared<const telemetry::ElevationSparkline>(*track.elevation_sparkline());
+    // The graphs' series as the export takes them from the editor's canvas (bench_export's too).
+    inputs.series.power = std::make_shared<const telemetry::PowerSparkline>(*track.power_sparkline(250));
+    inputs.series.heart_rate = std::make_shared<const telemetry::HeartRateSparkline>(*track.heart_rate_sparkline(190));
+    inputs.series.speed = std::make_shared<const telemetry::SpeedSparkline>(*track.speed_sparkline());
     auto frame = drawing::ExportFrame::create(1920, 1080);
     if (!frame) {
         std::fprintf(stderr, "%s\n", frame.error().message.c_str());
@@ -204,6 +217,7 @@ int main(int argc, char** argv) {
     // Fonts, shapes, kept layers and the first masks are made before the count starts.
     int i = 0;
     for (; i < 90; ++i) draw(i);
+    const auto outlines_before = drawing::text::outline_cache_stats();
     const auto start = std::chrono::steady_clock::now();
     std::vector<double> cpu_ms;
     cpu_ms.reserve(static_cast<std::size_t>(frames));
@@ -216,6 +230,10 @@ int main(int argc, char** argv) {
     CALLGRIND_STOP_INSTRUMENTATION;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %d frames at 1920x1080, %.2f ms a frame\n", name.c_str(), frames, ms / frames);
+    const auto outlines = drawing::text::outline_cache_stats();
+    std::printf("  text outlines: %llu laid from kept masks, %llu stroked\n",
+                static_cast<unsigned long long>(outlines.hits - outlines_before.hits),
+                static_cast<unsigned long long>(outlines.misses - outlines_before.misses));
     // How evenly the frames cost: one long frame holds up the encoder more than its share says.
     if (std::getenv("OVERLAY_FRAME_SPREAD")) {
         const auto longest = std::max_element(cpu_ms.begin(), cpu_ms.end());

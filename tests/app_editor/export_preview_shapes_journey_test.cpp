@@ -300,5 +300,45 @@ INSTANTIATE_TEST_SUITE_P(FirstOrLater, ExportPreviewTurnedInPictures,
                                                 std::get<1>(info.param) + 1);
                          });
 
+// An In/Out range within the later of two clips of other shapes, the playhead on its In point:
+// the dialog's preview is the file's first frame, that clip's picture in a frame of its shape.
+class ExportPreviewRangeInLaterClip : public ExportJourney<std::pair<ClipShape, ClipShape>> {};
+
+TEST_P(ExportPreviewRangeInLaterClip, TheDialogsPreviewIsTheFilesFirstFrame) {
+    const auto& [first, later] = GetParam();
+    const fs::path a = pattern_clip(first), b = pattern_clip(later);
+    ASSERT_FALSE(a.empty() || b.empty());
+    const std::string name = fmt::format("range_in_later_{}_{}", first.name, later.name);
+    JourneyStart start = export_start(2, test_home() / name);
+    start.seed = [](AppState& s) { s.playback.open_player = nullptr; };  // the program's own player
+    JourneyDriver d(journey_editor(opener, start));
+    open_clip_and_ride(d, zenity, a, moving_ride("preview_range.gpx", telemetry::SportType::Cycling));
+    zenity.answer_video(b);
+    ASSERT_TRUE(d.click("+ Add Clip"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
+    const auto& second = d.state().document.timeline.clips.at(1);
+    const auto id = second.id;
+    // In 0.3 s into the later clip's first picture, Out within it; then back to the In point.
+    constexpr double kIn = 0.3;
+    const double in = second.timeline_start + kIn, out = second.timeline_start + 0.8;
+    set_playhead(d, in);
+    press(d, 'i');
+    set_playhead(d, out);
+    press(d, 'o');
+    ASSERT_NEAR(d.state().document.in_point, in, 1e-6);
+    ASSERT_NEAR(d.state().document.out_point, out, 1e-6);
+    set_playhead(d, in);
+    ASSERT_TRUE(wait_for(d, [&] {
+        const auto& f = d.state().playback.current_video_frame;
+        return d.state().document.active_clip == id && f && f->bgra && f->position && std::abs(*f->position - kIn) < 0.5 / 30;
+    })) << "the player shows no frame of the later clip at the In point";
+    ASSERT_NO_FATAL_FAILURE(expect_dialog_preview_is_the_files_frame(d, 0.0, "export_preview_" + name + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherShapes, ExportPreviewRangeInLaterClip,
+                         ::testing::Values(std::pair{kClips[0], kClips[1]}, std::pair{kClips[1], kClips[0]},
+                                           std::pair{kClips[2], kClips[1]}),
+                         [](const auto& info) { return fmt::format("{}Then{}", info.param.first.name, info.param.second.name); });
+
 }  // namespace
 }  // namespace corvanta::app

@@ -146,6 +146,8 @@ Task handle_export_message(AppState& s, ExportMessage message) {
                 remember_export_settings(s);
             } else if constexpr (std::is_same_v<T, M::ToggleUseTrimPoints>) {
                 if (d) d->use_trim_points = !d->use_trim_points;
+                // The range's first clip gives the file its shape.
+                dialog::fit_preview_to_format(s);
                 remember_export_settings(s);
             } else if constexpr (std::is_same_v<T, M::ToggleHardwareAcceleration>) {
                 if (d) d->hardware_acceleration = !d->hardware_acceleration;

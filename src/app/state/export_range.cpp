@@ -11,6 +11,20 @@
 
 namespace corvanta::app::handlers::export_::dialog {
 
+namespace {
+
+// The file's frame takes the shape of the first clip it writes: the first the range covers, which
+// with an In/Out range set in a later clip is not the timeline's first.
+timeline::Resolution framing_clip(const AppState& state, bool use_trim_points) {
+    const double a = use_trim_points ? state.document.in_point : 0.0;
+    const double b = use_trim_points ? state.document.out_point : state.editor.timeline_canvas.video_duration;
+    for (const auto& c : state.document.timeline.clips)
+        if (c.timeline_start < b && c.timeline_start + c.duration > a) return c.resolution;
+    return {};
+}
+
+}  // namespace
+
 ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, ExportFormat format) {
     const auto& tl = state.editor.timeline_canvas;
     const double a = use_trim_points ? state.document.in_point : 0.0;
@@ -32,8 +46,7 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
 }
 
 ::corvanta::export_::job::FramedPicture exported_picture(const AppState& state, const ExportDialogState& dialog) {
-    const auto& clips = state.document.timeline.clips;
-    const timeline::Resolution first = clips.empty() ? timeline::Resolution{} : clips.front().resolution;
+    const timeline::Resolution first = framing_clip(state, dialog.use_trim_points);
     const timeline::Clip* shown = state.document.active_clip ? state.find_clip(*state.document.active_clip) : nullptr;
     const timeline::Resolution at = shown ? shown->resolution : first;
     const auto focus = state.overlay_canvas.crop_focus;
@@ -44,8 +57,7 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
 
 std::pair<std::uint32_t, std::uint32_t> exported_frame_size(const AppState& state, const ExportDialogState& dialog) {
     if (is_overlay_only(dialog.format)) {
-        const auto& clips = state.document.timeline.clips;
-        const timeline::Resolution first = clips.empty() ? timeline::Resolution{} : clips.front().resolution;
+        const timeline::Resolution first = framing_clip(state, dialog.use_trim_points);
         return ::corvanta::export_::service::export_thread::overlay::overlay_output_size(
             quality_resolution(dialog.quality), canvas_aspect_ratio(state.document), first.width, first.height);
     }

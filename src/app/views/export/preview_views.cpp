@@ -25,8 +25,8 @@ namespace {
 
 Element preview_part(const AppState& s, const ExportDialogState& d) {
     if (!s.export_session.preview_canvas) return gap_v(0);
-    // The file's frame: at the original aspect the first clip's shape (or the overlay pass's own),
-    // whichever clip is under the playhead.
+    // The file's frame: at the original aspect the shape of the first clip it writes (or the
+    // overlay pass's own), whichever clip is under the playhead.
     const auto [fw, fh] = exported_frame_size(s, d);
     const std::optional<float> frame_aspect =
         fw > 0 && fh > 0 ? std::optional<float>(float(fw) / float(fh)) : s.export_session.preview_canvas->video_aspect;
@@ -36,8 +36,8 @@ Element preview_part(const AppState& s, const ExportDialogState& d) {
     frame.id("export_preview_box");
     // What the export draws, in its order: the video picture, the 2-D overlays and the GPU looks
     // between them. The overlay forms have no picture under their overlays. The picture is placed
-    // as the file holds it: fitted into the first clip's frame, cropped to the shape, stretched to
-    // the frame's rounded size.
+    // as the file holds it: fitted into the frame of the first clip the file writes, cropped to the
+    // shape, stretched to the frame's rounded size.
     const auto& canvas = *s.export_session.preview_canvas;
     std::vector<Element> stacked{frame};
     if (s.playback.player && !is_overlay_only(d.format)) {

@@ -31,11 +31,13 @@ public:
     mutable GeometryCache base_layer;  // the full-pass layer
     mutable GeometryCache top_layer;   // the aspect-mask layer
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, GeometryCache> element_caches;
-    // Where elements were found drawn (OverlayCanvas::drawn_rect), by id, canvas size and rectangle.
+    // Where elements were found drawn (OverlayCanvas::drawn_rect), by id, canvas size, rectangle
+    // and whether drawn unstepped (OverlayRoutines::drawing_unstepped).
     struct DrawnBox {
         std::string id;
         float width = 0, height = 0;
         drawing::RectF rect;
+        bool unstepped = false;
         std::optional<drawing::RectF> ink;
     };
     mutable std::vector<DrawnBox> drawn_boxes;

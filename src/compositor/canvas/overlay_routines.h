@@ -48,6 +48,9 @@ struct OverlayRoutines {
     // The element placed where its GPU primitive draws it, when that is not its laid-out rect (an
     // instrument grown on a small upright file); the element itself elsewhere.
     std::function<layout::OverlayElement(const OverlayCanvas&, const layout::OverlayElement&)> place_instrument;
+    // Whether what is drawn now stands where it was laid out, not stepped along its column: an
+    // element stepping so sees its neighbours there. The inks the canvas keeps are kept apart by it.
+    std::function<bool()> drawing_unstepped;
     // Selection outline, handles and lock badge of one element.
     std::function<void(const OverlayCanvas&, drawing::DrawTarget&, const drawing::RectF&, const ElementId&, bool locked,
                        const CanvasInteractionState&, const drawing::ElementStyleContext&)>

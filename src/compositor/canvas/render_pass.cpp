@@ -232,8 +232,10 @@ std::optional<drawing::RectF> OverlayCanvas::drawn_ink(const layout::OverlayElem
     const drawing::RectF rect = element_rect(e, width, height, video_aspect_or_default());
     const std::string id = e.id.to_string();
     auto& boxes = caches.drawn_boxes;
+    const auto& unstepped_now = overlay_routines().drawing_unstepped;
+    const bool unstepped = unstepped_now && unstepped_now();
     for (const auto& b : boxes)
-        if (b.id == id && b.width == width && b.height == height && b.rect == rect) return b.ink;
+        if (b.id == id && b.width == width && b.height == height && b.rect == rect && b.unstepped == unstepped) return b.ink;
     // Drawn as the pass draws it, into a target that only keeps where the ink goes.
     drawing::InkExtent ink({width, height});
     const OverlayTextContext context = pass_text_context(*this);
@@ -242,7 +244,7 @@ std::optional<drawing::RectF> OverlayCanvas::drawn_ink(const layout::OverlayElem
     const std::optional<drawing::RectF> box = ink.box();
     // A drag asks at every step: the oldest answers go first.
     if (boxes.size() >= 256) boxes.erase(boxes.begin(), boxes.begin() + 128);
-    boxes.push_back({id, width, height, rect, box});
+    boxes.push_back({id, width, height, rect, unstepped, box});
     return box;
 }
 

@@ -337,13 +337,16 @@ namespace {
 // An element's drawn ink on this frame, as the file draws it, found on a probe. Each caller keeps the
 // answers per drawing thread while the element keeps its place, for the frame's size, moment, units
 // (its figures change its width) and looks (another look's readout is another width: kept across
-// a change of look, one export's neighbours stood where the last one's had drawn).
+// a change of look, one export's neighbours stood where the last one's had drawn), and whether it
+// was drawn while an element stepped along its column (it then stands unstepped: kept for the
+// element's own draw, a neighbour risen clear of a centred instrument was seen where it was laid out).
 struct KeptInk {
     std::string id;
     drawing::RectF rect;
     drawing::SizeF size;
     double time = 0.0;
     bool imperial = false;
+    bool column_stepping = false;
     style::OverlayStyles styles;
     std::optional<drawing::RectF> ink;
 };
@@ -352,9 +355,10 @@ std::optional<drawing::RectF> kept_ink(std::vector<KeptInk>& kept, const Element
                                        const drawing::RectF& rect, drawing::SizeF size) {
     const double time = c.frame.ride_clock();
     const std::string id = other.id.to_string();
+    const bool stepping = renders::column_stepping_now();
     const auto known = std::find_if(kept.begin(), kept.end(), [&](const KeptInk& k) {
         return k.id == id && k.rect == rect && k.size.w == size.w && k.size.h == size.h && k.time == time &&
-               k.imperial == c.inputs.imperial && k.styles == c.inputs.styles;
+               k.imperial == c.inputs.imperial && k.column_stepping == stepping && k.styles == c.inputs.styles;
     });
     if (known != kept.end()) return known->ink;
     const auto& style = instance_style(other);
@@ -365,7 +369,7 @@ std::optional<drawing::RectF> kept_ink(std::vector<KeptInk>& kept, const Element
     drawing::InkExtent ink(size);
     drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw_element(probe, around); });
     if (kept.size() >= 64) kept.clear();
-    kept.push_back({id, rect, size, time, c.inputs.imperial, c.inputs.styles, ink.box()});
+    kept.push_back({id, rect, size, time, c.inputs.imperial, stepping, c.inputs.styles, ink.box()});
     return ink.box();
 }
 

@@ -160,6 +160,7 @@ void register_readout_renders() {
     for (const OverlayType kind : k_kinds) overlay::register_element_render(kind, render);
     overlay::overlay_routines_mut().place_animation = place_animation;
     overlay::overlay_routines_mut().place_instrument = canvas_instrument_in_room;
+    overlay::overlay_routines_mut().drawing_unstepped = column_stepping_now;
     register_graph_renders();
     register_motorsport_renders();
     register_segment_renders();

@@ -171,9 +171,23 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
     return {rect.x + step, rect.y, rect.w, rect.h};
 }
 
+namespace {
+
+// The readouts laid out in a row above a corner's instruments, which a centred GPU instrument grown
+// on a narrow upright file and risen above those instruments reaches into.
+bool above_corner_row(layout::OverlayType t) {
+    using enum layout::OverlayType;
+    return t == DistanceLeft || t == DistanceHome || t == RideDuration;
+}
+
+}  // namespace
+
 bool steps_in_column(const layout::OverlayElement& e) {
     using enum layout::OverlayType;
-    return (e.overlay_type == PowerZones || e.overlay_type == Lottie) && side_of(e.anchor) != 0 && edge_of(e.anchor) != 0;
+    // Only there does a centred instrument rise above the corners' into the readouts' row.
+    const bool risen_into = above_corner_row(e.overlay_type) && drawing::on_narrow_file();
+    const bool kind = e.overlay_type == PowerZones || e.overlay_type == Lottie || risen_into;
+    return kind && side_of(e.anchor) != 0 && edge_of(e.anchor) != 0;
 }
 
 bool column_keeps_clear_of(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
@@ -183,6 +197,9 @@ bool column_keeps_clear_of(const layout::OverlayElement& other, const drawing::R
     if (edge_of(other.anchor) != edge) return false;
     const bool nearer = edge > 0 ? other_rect.y + other_rect.h > rect.y + rect.h : other_rect.y < rect.y;
     if (!nearer) return false;
+    // Those readouts stay where they are laid out but for a centred GPU instrument, the one thing
+    // that moves up into their row; the rest of the edge was laid out clear of them.
+    if (above_corner_row(e.overlay_type)) return stands_still && graph_in_row(other);
     if (stands_still) return true;
     // The readouts, graphs and maps along the edge; the cards keep clear of it themselves.
     return (in_rows(other.overlay_type) || graph_in_row(other)) && !keeps_row_clear_of(e, rect, other, other_rect);

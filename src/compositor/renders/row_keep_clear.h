@@ -42,14 +42,17 @@ namespace corvanta::compositor::renders {
                                       const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw);
 
 // Whether `e` steps along its column, away from its edge, clear of what stands nearer that edge on
-// a small file: the power zone card, whose grown plate reaches down into the instruments under it,
-// and the animation, which the compass grown above it reaches into.
+// a small file: the power zone card, whose grown plate reaches down into the instruments under it;
+// the animation, which the compass grown above it reaches into; and the distances and the ride's
+// duration above a corner's instruments, which a centred GPU instrument risen above those on a
+// narrow upright file reaches.
 [[nodiscard]] bool steps_in_column(const layout::OverlayElement& e);
 
 // Whether `e` steps clear of `other` laid out at `other_rect` along its column: both shown, anchored
 // on the same top or bottom edge, `other` reaching nearer it, and a readout, graph or map standing
-// along that edge or one that `stands_still` (a GPU-drawn one, seen by its rect). The cards, and a
-// readout or graph that keeps its row clear of `e`, wait on where `e` stands and keep clear themselves.
+// along that edge or one that `stands_still` (a GPU-drawn one, seen by its rect); for the distances
+// and the ride's duration, only a centred graph that stands still. The cards, and a readout or graph
+// that keeps its row clear of `e`, wait on where `e` stands and keep clear themselves.
 [[nodiscard]] bool column_keeps_clear_of(const layout::OverlayElement& other, const drawing::RectF& other_rect,
                                          const layout::OverlayElement& e, const drawing::RectF& rect, bool stands_still);
 

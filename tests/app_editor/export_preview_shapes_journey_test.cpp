@@ -183,10 +183,13 @@ bool wait_for(Driver& d, Done done) {
 
 // With the playhead on a frame `at` seconds into the file, File > Export Video...: the dialog's
 // preview, its layers drawn in a box of the file's size, is the frame its Export button then writes
-// at that instant (both shrunk to the dialog's box).
-void expect_dialog_preview_is_the_files_frame(Driver& d, double at, const std::string& review_name) {
+// at that instant (both shrunk to the dialog's box). `pick`: a choice pressed in the dialog first.
+void expect_dialog_preview_is_the_files_frame(Driver& d, double at, const std::string& review_name, const char* pick = nullptr) {
     ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
     ASSERT_TRUE(corvanta::testing::export_dialog_open(d.state()));
+    if (pick) {
+        ASSERT_TRUE(d.click(pick)) << pick;
+    }
     d.pump();
     const auto box = placed(d, "export_preview_box");
     ASSERT_TRUE(box);
@@ -301,14 +304,20 @@ INSTANTIATE_TEST_SUITE_P(FirstOrLater, ExportPreviewTurnedInPictures,
                          });
 
 // An In/Out range within the later of two clips of other shapes, the playhead on its In point:
-// the dialog's preview is the file's first frame, that clip's picture in a frame of its shape.
-class ExportPreviewRangeInLaterClip : public ExportJourney<std::pair<ClipShape, ClipShape>> {};
+// the dialog's preview is the file's first frame, that clip's picture in a frame of its shape; with
+// "Whole timeline" picked in the dialog, the file's frame at the playhead, in the first clip's frame.
+struct RangeCase {
+    ClipShape first, later;
+    bool whole_timeline = false;
+};
 
-TEST_P(ExportPreviewRangeInLaterClip, TheDialogsPreviewIsTheFilesFirstFrame) {
-    const auto& [first, later] = GetParam();
+class ExportPreviewRangeInLaterClip : public ExportJourney<RangeCase> {};
+
+TEST_P(ExportPreviewRangeInLaterClip, TheDialogsPreviewIsTheFilesFrame) {
+    const auto& [first, later, whole_timeline] = GetParam();
     const fs::path a = pattern_clip(first), b = pattern_clip(later);
     ASSERT_FALSE(a.empty() || b.empty());
-    const std::string name = fmt::format("range_in_later_{}_{}", first.name, later.name);
+    const std::string name = fmt::format("range_in_later_{}_{}{}", first.name, later.name, whole_timeline ? "_whole" : "");
     JourneyStart start = export_start(2, test_home() / name);
     start.seed = [](AppState& s) { s.playback.open_player = nullptr; };  // the program's own player
     JourneyDriver d(journey_editor(opener, start));
@@ -332,13 +341,18 @@ TEST_P(ExportPreviewRangeInLaterClip, TheDialogsPreviewIsTheFilesFirstFrame) {
         const auto& f = d.state().playback.current_video_frame;
         return d.state().document.active_clip == id && f && f->bgra && f->position && std::abs(*f->position - kIn) < 0.5 / 30;
     })) << "the player shows no frame of the later clip at the In point";
-    ASSERT_NO_FATAL_FAILURE(expect_dialog_preview_is_the_files_frame(d, 0.0, "export_preview_" + name + ".png"));
+    ASSERT_NO_FATAL_FAILURE(expect_dialog_preview_is_the_files_frame(
+        d, whole_timeline ? in : 0.0, "export_preview_" + name + ".png", whole_timeline ? "Whole timeline" : nullptr));
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherShapes, ExportPreviewRangeInLaterClip,
-                         ::testing::Values(std::pair{kClips[0], kClips[1]}, std::pair{kClips[1], kClips[0]},
-                                           std::pair{kClips[2], kClips[1]}),
-                         [](const auto& info) { return fmt::format("{}Then{}", info.param.first.name, info.param.second.name); });
+                         ::testing::Values(RangeCase{kClips[0], kClips[1]}, RangeCase{kClips[1], kClips[0]},
+                                           RangeCase{kClips[2], kClips[1]}, RangeCase{kClips[0], kClips[1], true},
+                                           RangeCase{kClips[1], kClips[0], true}),
+                         [](const auto& info) {
+                             return fmt::format("{}Then{}{}", info.param.first.name, info.param.later.name,
+                                                info.param.whole_timeline ? "WholeTimeline" : "");
+                         });
 
 }  // namespace
 }  // namespace corvanta::app

@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(AsTheyCome, NarrowFileLegibilityTest, ::testing::Values
 // power zone card, grown as wide as tall, had no room between the distance left and the ride's
 // duration and lay on "LEFT" and its unit; the cyberpunk Time in Zones card, grown taller than the
 // room above the segment banner, found no place near and stayed under the banner, and its "100%"
-// ran off its plate; the apex elevation profile, grown and risen above the grown speed dial, lay on
-// the distances above the dial ("LEFT" and "10.0").
+// ran off its plate; the apex and heads-up elevation profiles, grown and risen above the grown speed
+// dial, lay on the distances above the dial ("LEFT" and "10.0", "7.0" and "mi").
 struct NarrowFileEveryElementTest : DrawsAsExported<::testing::TestWithParam<std::uint8_t>> {};
 
 TEST_P(NarrowFileEveryElementTest, EveryTextOfEveryCyclingElementReads) {
@@ -109,7 +109,7 @@ TEST_P(NarrowFileEveryElementTest, EveryTextOfEveryCyclingElementReads) {
 std::vector<std::uint8_t> every_element_looks() {
     std::vector<std::uint8_t> out;
     for (const std::string_view name : {"modern", "gradient_ring", "segmented_led", "minimal", "editorial", "race_broadcast",
-                                        "voxel_luxe", "retro_pixel", "cyberpunk", "apex"})
+                                        "voxel_luxe", "retro_pixel", "cyberpunk", "apex", "anime"})
         out.push_back(ls::look_named(name));
     return out;
 }

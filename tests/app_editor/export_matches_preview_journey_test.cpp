@@ -813,6 +813,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.name = "upright_clip_1080p", .ride = telemetry::SportType::Cycling,
                            .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .resolution = "Medium (1080p)",
                            .frame_size = {600, 1080}, .clip_size = {360, 640}},
+                      // An In/Out range within an upright clip after a landscape one: the file takes
+                      // the upright clip's shape, 400 x 720, and the preview lays the overlays out in it
+                      // (a lossless file: a 4:2:0 file's halved colour blurs the small speed gauge's
+                      // edges past what these counts allow).
+                      Case{.name = "in_out_in_upright_later_clip", .ride = telemetry::SportType::Cycling,
+                           .overlay_format = "Overlay Only - PNG Sequence (Alpha)", .in_out = std::pair{4.2, 7.8},
+                           .frames = {6, 45, 99}, .frame_size = {400, 720}, .more_clips = {{360, 640, 30}}},
                       // On the upright 720p file the instrument stands larger in its row, placed by
                       // the file's size in the preview as in the file, and its neighbours step clear of it.
                       Case{.name = "apex_portrait", .ride = telemetry::SportType::Cycling,

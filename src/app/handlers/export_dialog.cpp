@@ -86,6 +86,7 @@ std::pair<std::uint32_t, std::uint32_t> opening_export_frame_size(const AppState
     d.quality = opening_quality(state.document, last ? last->quality : ExportQuality::Ultra4K);
     if (last) d.format = last->format;
     if (state.document.timeline.clips.empty() && !is_overlay_only(d.format)) d.format = ExportFormat::OverlayOnlyProRes4444;
+    d.use_trim_points = opens_on_in_out_range(state);
     return exported_frame_size(state, d);
 }
 
@@ -95,10 +96,10 @@ std::optional<float> opening_picture_aspect(const AppState& state, std::uint32_t
     const auto& clips = state.document.timeline.clips;
     if (clips.empty() || canvas_aspect_ratio(state.document) != ::corvanta::export_::ExportAspectRatio::Original)
         return std::nullopt;
-    // The file's frame, with or without the video, has the first clip's shape rounded to whole
-    // blocks, and a clip of that shape fills it; a clip of another shape is laid out in its
-    // picture between bars.
-    const auto first = clips.front().resolution;
+    // The file's frame, with or without the video, has the shape of the first clip it writes
+    // rounded to whole blocks, and a clip of that shape fills it; a clip of another shape is laid
+    // out in its picture between bars.
+    const auto first = framing_clip(state, opens_on_in_out_range(state));
     if (width == 0 || height == 0 || first.width == 0 || first.height == 0) return std::nullopt;
     const auto focus = state.overlay_canvas.crop_focus;
     const auto framed = ::corvanta::export_::job::framed_picture(first.width, first.height, width, height,
@@ -165,9 +166,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     if (!has_clips && !is_overlay_only(d.format)) d.set_format(ExportFormat::OverlayOnlyProRes4444);
 
     // 7. A set In/Out range preselects it.
-    const auto& tl = state.editor.timeline_canvas;
-    d.use_trim_points = tl.video_duration > 0 &&
-                        (state.document.in_point > 0.01 || std::fabs(state.document.out_point - tl.video_duration) > 0.01);
+    d.use_trim_points = opens_on_in_out_range(state);
     // 360° and regular clips together in it: only an overlay form can write them (the dialog says so).
     if (!is_overlay_only(d.format) && range_mixes_360_and_regular(state, d.use_trim_points))
         d.set_format(ExportFormat::OverlayOnlyProRes4444);

@@ -37,7 +37,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env);
 [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> opening_export_frame_size(const AppState& state);
 // The shape a clip of width x height takes in the file File > Export writes as the dialog opens
 // (with the video or overlays only), at the original aspect: the file's frame for a clip of the
-// first clip's shape. None at an output aspect or with no clips.
+// shape of the first clip it writes. None at an output aspect or with no clips.
 [[nodiscard]] std::optional<float> opening_picture_aspect(const AppState& state, std::uint32_t width, std::uint32_t height);
 
 // After a remembered setter: saves the open dialog's settings; nothing while it is closed.

@@ -11,8 +11,6 @@
 
 namespace corvanta::app::handlers::export_::dialog {
 
-namespace {
-
 // The file's frame takes the shape of the first clip it writes: the first the range covers, which
 // with an In/Out range set in a later clip is not the timeline's first.
 timeline::Resolution framing_clip(const AppState& state, bool use_trim_points) {
@@ -23,7 +21,10 @@ timeline::Resolution framing_clip(const AppState& state, bool use_trim_points) {
     return {};
 }
 
-}  // namespace
+bool opens_on_in_out_range(const AppState& state) {
+    const double duration = state.editor.timeline_canvas.video_duration;
+    return duration > 0 && (state.document.in_point > 0.01 || std::fabs(state.document.out_point - duration) > 0.01);
+}
 
 ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, ExportFormat format) {
     const auto& tl = state.editor.timeline_canvas;

@@ -18,6 +18,12 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
 // write them in one file yet, the overlay forms can.
 bool range_mixes_360_and_regular(const AppState& state, bool use_trim_points);
 
+// The size of the clip whose shape the file's frame takes: the first the range covers (none when it
+// covers no clip).
+[[nodiscard]] timeline::Resolution framing_clip(const AppState& state, bool use_trim_points);
+// Whether the dialog opens on the In/Out range: one is set on a timeline with a length.
+[[nodiscard]] bool opens_on_in_out_range(const AppState& state);
+
 // The video file's frame at the playhead for the dialog's settings: its size, where the picture of
 // the clip shown there lies in it and where the overlays are laid out.
 [[nodiscard]] ::corvanta::export_::job::FramedPicture exported_picture(const AppState& state, const ExportDialogState& dialog);

@@ -1,7 +1,8 @@
-// On an upright or square 720p file (a landscape clip kept at 9:16 or 1:1) the apex heart rate
-// stands larger in the bottom row than its laid-out box. While the layout is edited, a press on its
-// picture where it reaches past that box selects it, as a press anywhere else on what a user sees
-// of it does.
+// Some GPU instruments draw past their laid-out box: on an upright or square 720p file (a landscape
+// clip kept at 9:16 or 1:1) the apex heart rate stands larger in the bottom row, and on a wide 720p
+// file the 3D Digital and Retro Pixel elevation profiles raise their readout's label above it. While
+// the layout is edited, a press on the picture where it reaches past that box selects the
+// instrument, as a press anywhere else on what a user sees of it does.
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -24,14 +25,15 @@ using compositor::layout::OverlayType;
 
 constexpr int kSeconds = 2;
 
-// The project's shape and the file a 360p clip makes of it.
+// The instrument, its look, the project's shape and the file a 360p clip makes of it.
 struct Shape {
     const char* name;
+    OverlayType kind;
+    const char* look;
     const char* aspect;
     float width, height;
 };
 
-// Set up as the program starts: the readouts and the editing routines registered.
 class GrownInstrumentSelect : public GpuLayerJourney, public ::testing::WithParamInterface<Shape> {
 protected:
     void SetUp() override {
@@ -41,7 +43,7 @@ protected:
     }
 };
 
-TEST_P(GrownInstrumentSelect, APressOnTheGrownPictureOutsideItsLaidOutBoxSelectsIt) {
+TEST_P(GrownInstrumentSelect, APressOnThePictureOutsideItsLaidOutBoxSelectsIt) {
     const auto& shape = GetParam();
     const fs::path clip = grey_clip("grown_select.mp4", kSeconds, 640, 360);
     ASSERT_FALSE(clip.empty());
@@ -58,16 +60,17 @@ TEST_P(GrownInstrumentSelect, APressOnTheGrownPictureOutsideItsLaidOutBoxSelects
 
     ElementId id;
     for (const auto& e : d.state().document.overlay.layout.elements)
-        if (e.overlay_type == OverlayType::HeartRate && e.visible) id = e.id;
-    ASSERT_FALSE(id == ElementId{}) << "the layout shows no heart rate";
+        if (e.overlay_type == shape.kind && e.visible) id = e.id;
+    ASSERT_FALSE(id == ElementId{}) << "the layout shows no " << shape.name;
     ASSERT_TRUE(d.click("rail_Overlays"));
     ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
-    ASSERT_TRUE(scroll_into_view(d, "Apex") && d.click("Apex"));
+    ASSERT_TRUE(scroll_into_view(d, shape.look) && d.click(shape.look));
     ASSERT_TRUE(start_layout_editing(d));
-    // Another element selected, so that the press has to find the heart rate.
+    // Another element selected, so that the press has to find the instrument.
+    const auto other_kind = shape.kind == OverlayType::SpeedGauge ? OverlayType::HeartRate : OverlayType::SpeedGauge;
     ElementId other;
     for (const auto& e : d.state().document.overlay.layout.elements)
-        if (e.visible && e.id != id && e.overlay_type == OverlayType::SpeedGauge) other = e.id;
+        if (e.visible && e.id != id && e.overlay_type == other_kind) other = e.id;
     ASSERT_FALSE(other == ElementId{});
     ASSERT_TRUE(d.click("overlay_row." + other.to_string()));
     ASSERT_EQ(d.state().editor.selected_overlay, other);
@@ -75,17 +78,17 @@ TEST_P(GrownInstrumentSelect, APressOnTheGrownPictureOutsideItsLaidOutBoxSelects
     const auto area = placed(d, "preview.interaction");
     ASSERT_TRUE(area);
     const std::string layer = "preview.voxel_luxe." + id.to_string();
-    ASSERT_TRUE(d.find(layer)) << "the preview draws no apex heart rate";
+    ASSERT_TRUE(d.find(layer)) << "the preview draws no GPU " << shape.name;
     const std::string picture = gpu_layer_picture(d, layer);
     ASSERT_FALSE(picture.empty());
     const int width = int(d.runtime().window().width);
     const int height = int(picture.size() / 4 / std::size_t(width));
 
-    // The box the layout gives the heart rate on the preview.
+    // The box the layout gives the instrument on the preview.
     const auto& canvas = d.state().overlay_canvas;
-    const auto* hr = element_of(d.state(), id);
-    ASSERT_TRUE(hr);
-    const auto laid = canvas.element_rect(*hr, area->width, area->height, canvas.video_aspect_or_default());
+    const auto* instrument = element_of(d.state(), id);
+    ASSERT_TRUE(instrument);
+    const auto laid = canvas.element_rect(*instrument, area->width, area->height, canvas.video_aspect_or_default());
     const float lx0 = area->x + laid.x, ly0 = area->y + laid.y, lx1 = lx0 + laid.w, ly1 = ly0 + laid.h;
     // The solid pixel of its picture farthest outside that box.
     std::optional<ui::Point> press;
@@ -100,19 +103,23 @@ TEST_P(GrownInstrumentSelect, APressOnTheGrownPictureOutsideItsLaidOutBoxSelects
             const float out = std::max({lx0 - px, px - lx1, ly0 - py, py - ly1});
             if (out > farthest) farthest = out, press = ui::Point{px, py};
         }
-    ASSERT_GT(solid, 100) << "the apex heart rate draws almost nothing";
-    ASSERT_TRUE(press) << "the picture lies inside its laid-out box: it has not grown";
+    ASSERT_GT(solid, 100) << "the " << shape.name << " draws almost nothing";
+    ASSERT_TRUE(press) << "the picture lies inside its laid-out box";
     EXPECT_GT(farthest, 4.0f) << "the picture reaches only " << farthest << " px past its laid-out box";
 
     d.click(*press);
-    EXPECT_EQ(d.state().editor.selected_overlay, id) << "a press on the heart rate's picture at (" << press->x << ", " << press->y
-                                                     << "), " << farthest << " px past its laid-out box, does not select it";
+    EXPECT_EQ(d.state().editor.selected_overlay, id)
+        << "a press on the " << shape.name << "'s picture at (" << press->x << ", " << press->y << "), " << farthest
+        << " px past its laid-out box, does not select it";
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallFiles, GrownInstrumentSelect,
-                         ::testing::Values(Shape{"upright", "9:16 Portrait", 720.0f, 1280.0f},
-                                           Shape{"square", "1:1 Square", 720.0f, 720.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    SmallFiles, GrownInstrumentSelect,
+    ::testing::Values(Shape{"upright", OverlayType::HeartRate, "Apex", "9:16 Portrait", 720.0f, 1280.0f},
+                      Shape{"square", OverlayType::HeartRate, "Apex", "1:1 Square", 720.0f, 720.0f},
+                      Shape{"elevation_3d", OverlayType::ElevationGraph, "3D Digital", "16:9 Landscape", 1280.0f, 720.0f},
+                      Shape{"elevation_pixel", OverlayType::ElevationGraph, "Retro Pixel", "16:9 Landscape", 1280.0f, 720.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvanta::app

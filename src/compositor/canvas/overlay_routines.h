@@ -51,6 +51,10 @@ struct OverlayRoutines {
     // Whether what is drawn now stands where it was laid out, not stepped along its column: an
     // element stepping so sees its neighbours there. The inks the canvas keeps are kept apart by it.
     std::function<bool()> drawing_unstepped;
+    // The box a GPU-drawn element laid out at the rect covers on a frame of that size: the rect and
+    // the labels its primitive raises above it; the rect itself for an element the canvas draws.
+    std::function<drawing::RectF(const OverlayCanvas&, const layout::OverlayElement&, const drawing::RectF&, drawing::SizeF)>
+        gpu_drawn;
     // Selection outline, handles and lock badge of one element.
     std::function<void(const OverlayCanvas&, drawing::DrawTarget&, const drawing::RectF&, const ElementId&, bool locked,
                        const CanvasInteractionState&, const drawing::ElementStyleContext&)>

@@ -219,11 +219,16 @@ drawing::RectF OverlayCanvas::element_rect(const layout::OverlayElement& e, floa
 }
 
 drawing::RectF OverlayCanvas::drawn_rect(const layout::OverlayElement& e, float width, float height) const {
-    // A click takes the picture a user sees: an instrument grown in its row where it is drawn.
-    if (const auto& place = overlay_routines().place_instrument)
+    // A click takes the picture a user sees: an instrument grown in its row where it is drawn, the
+    // labels a GPU instrument raises above its rect with it.
+    const auto& routines = overlay_routines();
+    const auto gpu_drawn = [&](const layout::OverlayElement& at, const drawing::RectF& rect) {
+        return routines.gpu_drawn ? routines.gpu_drawn(*this, at, rect, {width, height}) : rect;
+    };
+    if (const auto& place = routines.place_instrument)
         if (const auto shown = place(*this, e); shown.position != e.position || shown.size != e.size)
-            return element_rect(shown, width, height, video_aspect_or_default());
-    const drawing::RectF rect = element_rect(e, width, height, video_aspect_or_default());
+            return gpu_drawn(shown, element_rect(shown, width, height, video_aspect_or_default()));
+    const drawing::RectF rect = gpu_drawn(e, element_rect(e, width, height, video_aspect_or_default()));
     const auto ink = drawn_ink(e, width, height);
     return ink ? drawing::united(rect, *ink) : rect;
 }

@@ -84,9 +84,13 @@ style::SpeedometerStyle OverlayCanvas::element_speedometer_style(const layout::O
 }
 
 MetricStyle resolve_element_style(const style::OverlayStyles& styles, const layout::OverlayElement& e) {
-    if (e.overlay_type == OverlayType::ElevationGraph &&
-        e.style.elevation_graph_style.value_or(styles.elevation_graph_style) == style::ElevationGraphStyle::Anime)
-        return MetricStyle::Anime;
+    // The 3-D elevation instruments fill the rect laid out for their look, whether the element or
+    // the layout picks it: the preview, a click and the neighbours take that rect too.
+    if (e.overlay_type == OverlayType::ElevationGraph) {
+        const auto graph = e.style.elevation_graph_style.value_or(styles.elevation_graph_style);
+        if (graph == style::ElevationGraphStyle::Anime) return MetricStyle::Anime;
+        if (graph == style::ElevationGraphStyle::Apex) return MetricStyle::Apex;
+    }
     if (e.style_override) {
         if (const auto* m = std::get_if<MetricStyle>(&e.style_override->payload)) return *m;
         if (const auto* s = std::get_if<style::SplitsStyle>(&e.style_override->payload)) return splits_as_metric(*s);

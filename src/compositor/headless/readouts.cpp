@@ -68,9 +68,12 @@ style::SplitsStyle effective_splits_style(const DrawingInputs& in, const Overlay
 // The preview's rule (canvas style tables), and the lap timer drawn in the clock's look.
 MetricStyle metric_style_for(const DrawingInputs& in, const OverlayElement& e, const style::InstanceStyle& s) {
     const auto& L = in.styles;
-    if (e.overlay_type == OverlayType::ElevationGraph &&
-        s.elevation_graph_style.value_or(L.elevation_graph_style) == style::ElevationGraphStyle::Anime)
-        return MetricStyle::Anime;
+    // As the canvas has it: the 3-D elevation instruments' rect is laid out for their look.
+    if (e.overlay_type == OverlayType::ElevationGraph) {
+        const auto graph = s.elevation_graph_style.value_or(L.elevation_graph_style);
+        if (graph == style::ElevationGraphStyle::Anime) return MetricStyle::Anime;
+        if (graph == style::ElevationGraphStyle::Apex) return MetricStyle::Apex;
+    }
     if (auto m = layout::override_metric_style(e)) return *m;
     if (auto sp = override_as<style::SplitsStyle>(e)) return overlay::splits_as_metric(*sp);
     if (e.overlay_type == OverlayType::Splits) return overlay::splits_as_metric(L.splits_style);
@@ -386,8 +389,15 @@ drawing::RectF gpu_drawn(const ElementContext& c, const layout::OverlayElement& 
                                        effective_speedometer_style(c.inputs, e, instance_style(e)), size.w, size.h);
 }
 
+// The same, for what steps along its row or column round it: add_gpu_instrument_boxes's boxes.
+void add_gpu_drawn(std::vector<drawing::RectF>& out, const ElementContext& c, const layout::OverlayElement& e,
+                   const drawing::RectF& rect, drawing::SizeF size) {
+    renders::add_gpu_instrument_boxes(out, rect, gpu_layer_kind(c.inputs, e),
+                                      effective_speedometer_style(c.inputs, e, instance_style(e)), size.w, size.h);
+}
+
 // Where what the element steps clear of along its column draws on this frame, each seen as in
-// drawn_in_row, a GPU-drawn one (whose place waits on nothing) by its rect (as gpu_drawn has it).
+// drawn_in_row, a GPU-drawn one (whose place waits on nothing) by its rect (as add_gpu_drawn has it).
 std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const drawing::DrawTarget& target) {
     thread_local std::vector<KeptInk> kept;
     const auto size = target.size();
@@ -398,7 +408,7 @@ std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const dra
         if (!renders::column_keeps_clear_of(other, rect, c.element, c.rect, still)) continue;
         if (still) {
             // Where it draws: a GPU instrument of a small upright file's bottom row grown in it.
-            out.push_back(gpu_drawn(c, other, rect_in_room(c, other, size), size));
+            add_gpu_drawn(out, c, other, rect_in_room(c, other, size), size);
             continue;
         }
         out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));
@@ -407,7 +417,7 @@ std::vector<drawing::RectF> drawn_nearer_edge(const ElementContext& c, const dra
 }
 
 // Where the elements `keeps` picks draw on this frame, each seen as row_neighbour_box has it (raised
-// texts and all), a GPU-drawn one by its rect as gpu_drawn has it. `kept` is the caller's own cache
+// texts and all), a GPU-drawn one by its rect as add_gpu_drawn has it. `kept` is the caller's own cache
 // of inks.
 using KeepsClear = bool (*)(const layout::OverlayElement&, const drawing::RectF&, const layout::OverlayElement&,
                             const drawing::RectF&);
@@ -419,7 +429,7 @@ std::vector<drawing::RectF> drawn_where(std::vector<KeptInk>& kept, KeepsClear k
         const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
         if (!keeps(other, rect, c.element, c.rect)) continue;
         if (renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other))) {
-            out.push_back(gpu_drawn(c, other, rect_in_room(c, other, size), size));
+            add_gpu_drawn(out, c, other, rect_in_room(c, other, size), size);
             continue;
         }
         out.push_back(renders::row_neighbour_box(target, rect, kept_ink(kept, c, other, rect, size)));

@@ -70,7 +70,7 @@ namespace {
 
 // Where the canvas sees what the element steps clear of along its column on this frame: each as a
 // row neighbour is seen, a GPU-drawn one (whose place waits on nothing) by its rect, as
-// gpu_instrument_box has it.
+// add_gpu_instrument_boxes has it.
 std::vector<drawing::RectF> canvas_column_nearer(const overlay::ElementRenderArgs& a) {
     const auto size = a.frame.size();
     const auto theme = a.canvas.segment_state ? a.canvas.segment_state->theme.theme_type : segment_overlay::ThemeType{};
@@ -79,7 +79,7 @@ std::vector<drawing::RectF> canvas_column_nearer(const overlay::ElementRenderArg
         const bool still = seen_by_its_rect(overlay::render_plan::element_gpu_kind(a.canvas, other, theme));
         if (column_keeps_clear_of(other, a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default()), a.element,
                            a.rect, still))
-            nearer.push_back(canvas_row_neighbour(a.canvas, other, a.frame));
+            add_canvas_neighbour(nearer, a.canvas, other, a.frame);
     }
     return nearer;
 }
@@ -92,7 +92,7 @@ std::vector<drawing::RectF> canvas_seen_neighbours(const overlay::ElementRenderA
     std::vector<drawing::RectF> out;
     for (const auto& other : a.canvas.layout.elements)
         if (keeps(other, a.canvas.element_rect(other, size.w, size.h, a.canvas.video_aspect_or_default()), a.element, a.rect))
-            out.push_back(canvas_row_neighbour(a.canvas, other, a.frame));
+            add_canvas_neighbour(out, a.canvas, other, a.frame);
     return out;
 }
 
@@ -161,6 +161,7 @@ void register_readout_renders() {
     overlay::overlay_routines_mut().place_animation = place_animation;
     overlay::overlay_routines_mut().place_instrument = canvas_instrument_in_room;
     overlay::overlay_routines_mut().drawing_unstepped = column_stepping_now;
+    overlay::overlay_routines_mut().gpu_drawn = canvas_gpu_drawn;
     register_graph_renders();
     register_motorsport_renders();
     register_segment_renders();

@@ -387,7 +387,7 @@ void render(const overlay::ElementRenderArgs& a) {
         std::vector<drawing::RectF> row;
         for (const auto& other : c.layout.elements)
             if (keeps_row_clear_of(other, c.element_rect(other, size.w, size.h, c.video_aspect_or_default()), a.element, a.rect))
-                row.push_back(canvas_row_neighbour(c, other, a.frame));
+                add_canvas_neighbour(row, c, other, a.frame);
         if (!row.empty())
             rect = row_step(a.frame, a.element, rect, row, [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
                 render_graph(probe, in, a.element, at, 1.0f, kind_context);

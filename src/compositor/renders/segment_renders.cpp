@@ -134,6 +134,16 @@ drawing::RectF gpu_instrument_box(const drawing::RectF& rect, std::uint8_t kind,
     return voxel_luxe::speedometer_readout_box(rect, width, height, laid_out);
 }
 
+void add_gpu_instrument_boxes(std::vector<drawing::RectF>& out, const drawing::RectF& rect, std::uint8_t kind,
+                              style::SpeedometerStyle look, float width, float height,
+                              const std::optional<drawing::Legibility>& laid_out) {
+    out.push_back(gpu_instrument_box(rect, kind, look, width, height, laid_out));
+    // A box of its own: one over the graph's whole width raised to the label would hold off what
+    // stands above the graph's line alone.
+    if (kind == overlay::render_plan::kVoxelLuxeElevationGraph)
+        if (const auto label = voxel_luxe::elevation_label_box(rect, width, height, laid_out)) out.push_back(*label);
+}
+
 namespace {
 // Where the canvas's neighbours see a GPU-drawn element on a frame of that size, from its rect.
 drawing::RectF canvas_gpu_box(const overlay::OverlayCanvas& c, const layout::OverlayElement& e, const drawing::RectF& rect,
@@ -143,14 +153,29 @@ drawing::RectF canvas_gpu_box(const overlay::OverlayCanvas& c, const layout::Ove
 }
 }  // namespace
 
-drawing::RectF canvas_row_neighbour(const overlay::OverlayCanvas& c, const layout::OverlayElement& other,
-                                    const drawing::DrawTarget& frame) {
+drawing::RectF canvas_gpu_drawn(const overlay::OverlayCanvas& c, const layout::OverlayElement& e, const drawing::RectF& rect,
+                                drawing::SizeF size) {
+    const auto kind = gpu_kind(c, e);
+    if (!seen_by_its_rect(kind)) return rect;
+    std::vector<drawing::RectF> boxes;
+    add_gpu_instrument_boxes(boxes, rect, kind, c.element_speedometer_style(e), size.w, size.h,
+                             c.legibility(size.w, size.h, 1.0f));
+    auto box = rect;
+    for (const auto& b : boxes) box = drawing::united(box, b);
+    return box;
+}
+
+void add_canvas_neighbour(std::vector<drawing::RectF>& out, const overlay::OverlayCanvas& c, const layout::OverlayElement& other,
+                          const drawing::DrawTarget& frame) {
     const auto size = frame.size();
-    if (seen_by_its_rect(gpu_kind(c, other)))
-        return canvas_gpu_box(
-            c, other, c.element_rect(canvas_instrument_in_room(c, other), size.w, size.h, c.video_aspect_or_default()), size);
+    if (const auto kind = gpu_kind(c, other); seen_by_its_rect(kind)) {
+        const auto rect = c.element_rect(canvas_instrument_in_room(c, other), size.w, size.h, c.video_aspect_or_default());
+        add_gpu_instrument_boxes(out, rect, kind, c.element_speedometer_style(other), size.w, size.h,
+                                 c.legibility(size.w, size.h, 1.0f));
+        return;
+    }
     const auto rect = c.element_rect(other, size.w, size.h, c.video_aspect_or_default());
-    return row_neighbour_box(frame, rect, c.drawn_ink(other, size.w, size.h));
+    out.push_back(row_neighbour_box(frame, rect, c.drawn_ink(other, size.w, size.h)));
 }
 
 std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, const layout::OverlayElement& e,

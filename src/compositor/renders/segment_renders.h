@@ -88,10 +88,21 @@ public:
 [[nodiscard]] drawing::RectF gpu_instrument_box(const drawing::RectF& rect, std::uint8_t gpu_kind, style::SpeedometerStyle look,
                                                 float width, float height,
                                                 const std::optional<drawing::Legibility>& laid_out = std::nullopt);
-// Where the canvas sees `other` drawn on that frame as a neighbour in its row: a GPU-drawn element
-// as gpu_instrument_box has it, any other as row_neighbour_box has it.
-[[nodiscard]] drawing::RectF canvas_row_neighbour(const overlay::OverlayCanvas& c, const layout::OverlayElement& other,
-                                                  const drawing::DrawTarget& frame);
+// The boxes what steps along its row or column round that instrument sees, appended to `out`:
+// gpu_instrument_box's, and for a voxel-luxe or retro-pixel elevation graph the box of its readout
+// panel, whose label stands above the left of the graph only.
+void add_gpu_instrument_boxes(std::vector<drawing::RectF>& out, const drawing::RectF& rect, std::uint8_t gpu_kind,
+                              style::SpeedometerStyle look, float width, float height,
+                              const std::optional<drawing::Legibility>& laid_out = std::nullopt);
+// Where the canvas sees `other` drawn on that frame as a neighbour in its row or column, appended
+// to `out`: a GPU-drawn element as add_gpu_instrument_boxes has it, any other as row_neighbour_box
+// has it.
+void add_canvas_neighbour(std::vector<drawing::RectF>& out, const overlay::OverlayCanvas& c, const layout::OverlayElement& other,
+                          const drawing::DrawTarget& frame);
+// What a click on the canvas takes a GPU-drawn element laid out at `rect` on a frame of that size
+// to cover: its rect and the labels its primitive raises above it.
+[[nodiscard]] drawing::RectF canvas_gpu_drawn(const overlay::OverlayCanvas& c, const layout::OverlayElement& e,
+                                              const drawing::RectF& rect, drawing::SizeF size);
 // What a neighbour laid out at `rect` is seen as: the box of the ink it draws, the reader sees no
 // more of it (a dial's square rect reaches well past its round face); its rect when it draws nothing.
 [[nodiscard]] drawing::RectF ink_or_rect(const drawing::RectF& rect, const std::optional<drawing::RectF>& ink);

@@ -29,4 +29,16 @@ std::optional<drawing::RectF> elevation_panel_box(const drawing::RectF& graph, f
     return primitive_box(data, spill.rect, width, height, laid_out);
 }
 
+std::optional<drawing::RectF> elevation_label_box(const drawing::RectF& graph, float width, float height,
+                                                  const std::optional<drawing::Legibility>& laid_out) {
+    const auto panel = elevation_panel_box(graph, width, height, laid_out);
+    if (!panel || !(panel->y < graph.y)) return std::nullopt;
+    // The label and value stand within the graph's width, the label's smoothing on the pixel row the
+    // room's top falls in; the panel's side glow past the graph's edge is faint.
+    const float top = std::floor(panel->y);
+    const float left = std::fmax(panel->x, graph.x), right = std::fmin(panel->x + panel->w, graph.x + graph.w);
+    if (!(right > left)) return std::nullopt;
+    return drawing::RectF{left, top, right - left, graph.y + graph.h - top};
+}
+
 }  // namespace corvanta::compositor::voxel_luxe

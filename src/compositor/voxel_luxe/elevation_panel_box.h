@@ -18,4 +18,10 @@ namespace corvanta::compositor::voxel_luxe {
 [[nodiscard]] std::optional<drawing::RectF> elevation_panel_box(const drawing::RectF& graph, float width, float height,
                                                                 const std::optional<drawing::Legibility>& laid_out = std::nullopt);
 
+// The box over the graph's left that its neighbours keep clear of for that panel's label, raised
+// above the graph: from the top of the room the label stands in down to the graph's foot, within
+// the graph's width. None where the label stands within the graph.
+[[nodiscard]] std::optional<drawing::RectF> elevation_label_box(
+    const drawing::RectF& graph, float width, float height, const std::optional<drawing::Legibility>& laid_out = std::nullopt);
+
 }  // namespace corvanta::compositor::voxel_luxe

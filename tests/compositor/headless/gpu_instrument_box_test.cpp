@@ -1,14 +1,19 @@
-// The GPU speedometers are seen by what steps round them as reaching as high as they ink: on a small
-// frame the voxel-luxe and pixel-glow readouts raise their unit label above their rect (the pixel
-// "MPH" 8.5 px at 960 x 540, 12.4 px at 720 x 1280), and nothing of any GPU speedometer inks above
-// the box its neighbours see, at every shape, in both unit systems, at the sample and at the peak.
+// The GPU speedometers and elevation graphs are seen by what steps round them as reaching as high as
+// they ink: on a small frame the voxel-luxe and pixel-glow speedometers raise their unit label above
+// their rect (the pixel "MPH" 8.5 px at 960 x 540, 12.4 px at 720 x 1280); the voxel-luxe and
+// retro-pixel elevation graphs stand their readout panel's label over the left of theirs (17.6 px at
+// 720 x 1280), and the apex graph's panel fills a taller rect than the layout's other looks (26.6 px
+// higher at 1080 lines). Nothing of them inks above the boxes their neighbours see, nor outside the
+// box a click takes, at every shape, in both unit systems, at the sample and at the peak.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "common/review_png.h"
 #include "common/source_paths.h"
@@ -39,6 +44,41 @@ int ink_top(const ls::Picture& p) {
     return p.height;
 }
 
+// Ink pixels above row `above` that lie in none of `boxes` (a box's edges taken out to whole pixels):
+// how many, and the first.
+struct Strays {
+    int count = 0;
+    int x = -1, y = -1;
+};
+Strays inked_outside(const ls::Picture& p, int above, const std::vector<drawing::RectF>& boxes) {
+    Strays s;
+    for (int y = 0; y < std::min(above, p.height); ++y)
+        for (int x = 0; x < p.width; ++x) {
+            if (p.rgba[(std::size_t(y) * p.width + x) * 4 + 3] < kInkAlpha) continue;
+            const bool in = std::any_of(boxes.begin(), boxes.end(), [&](const drawing::RectF& b) {
+                return x >= int(std::floor(b.x)) && x < int(std::ceil(b.x + b.w)) && y >= int(std::floor(b.y)) &&
+                       y < int(std::ceil(b.y + b.h));
+            });
+            if (in) continue;
+            if (s.count++ == 0) s = {1, x, y};
+        }
+    return s;
+}
+
+std::string describe(const std::vector<drawing::RectF>& boxes) {
+    std::string out;
+    for (const auto& b : boxes) out += fmt::format("[{:.1f},{:.1f} {:.1f}x{:.1f}]", b.x, b.y, b.w, b.h);
+    return out;
+}
+
+// Where the canvas's column and card neighbours see the element.
+std::vector<drawing::RectF> seen_boxes(const overlay::OverlayCanvas& c, const OverlayElement& e,
+                                       const drawing::DrawTarget& frame) {
+    std::vector<drawing::RectF> seen;
+    renders::add_canvas_neighbour(seen, c, e, frame);
+    return seen;
+}
+
 constexpr std::uint8_t kGpuSpeedometerLooks[] = {7, 8, 9, 10};  // voxel_luxe, retro_pixel, apex, anime
 constexpr ls::Shape kShapes[] = {{1920, 1080}, {960, 540}, {720, 1280}, {720, 720}};
 constexpr const char* kShapeNames[] = {"1920x1080", "960x540", "720x1280", "720x720"};
@@ -61,22 +101,28 @@ TEST_P(GpuInstrumentBoxTest, NothingInksAboveTheBoxItsNeighboursSee) {
         canvas.set_file_frame(drawing::SizeF{float(shape.width), float(shape.height)});
         const auto& placed = canvas.layout.elements.front();
         const auto kind = plan::element_gpu_kind(canvas, placed, canvas.segment_state->theme.theme_type);
-        if (kind != plan::kVoxelLuxeSpeedometer) continue;
+        if (kind != plan::kVoxelLuxeSpeedometer && !(e.overlay_type == OverlayType::ElevationGraph && kind != plan::kCanvas))
+            continue;
         SCOPED_TRACE(layout::display_name(e.overlay_type));
         auto picture = ls::render(std::string(layout::display_name(e.overlay_type)), canvas, ride, shape);
         ASSERT_TRUE(picture.has_value()) << picture.error().message;
         auto frame = drawing::PreviewFrame::create(shape.width, shape.height);
         ASSERT_TRUE(frame.has_value());
-        const auto seen = renders::canvas_row_neighbour(canvas, placed, *frame);
+        const auto seen = seen_boxes(canvas, placed, *frame);
+        const auto click = canvas.drawn_rect(placed, float(shape.width), float(shape.height));
         const auto rect = canvas.element_rect(placed, float(shape.width), float(shape.height), canvas.video_aspect_or_default());
         const int top = ink_top(*picture);
         ASSERT_LT(top, shape.height) << "draws nothing";
-        EXPECT_GE(top, int(std::floor(seen.y)))
-            << "ink from row " << top << ", seen from " << seen.y << ", laid out from " << rect.y;
+        // Every pixel of ink above the rect lies in a box its neighbours see, and in the click's.
+        const auto strays = inked_outside(*picture, int(std::floor(rect.y)), seen);
+        EXPECT_EQ(strays.count, 0) << "first at " << strays.x << "," << strays.y << "; ink from row " << top << ", laid out from "
+                                   << rect.y << ", seen from " << describe(seen);
+        const auto missed = inked_outside(*picture, int(std::floor(rect.y)), {click});
+        EXPECT_EQ(missed.count, 0) << "first at " << missed.x << "," << missed.y << "; click box " << describe({click});
         if (std::getenv("INK_DUMP"))
-            fmt::print("BOX {} {} {} {}: ink top {}, rect top {:.1f}, seen top {:.1f}\n", ls::kLookNames[look],
+            fmt::print("BOX {} {} {} {}: ink top {}, rect top {:.1f}, seen {}, click {}\n", ls::kLookNames[look],
                        kShapeNames[shape_index], ls::kValuesNames[std::size_t(values)], layout::display_name(e.overlay_type), top,
-                       rect.y, seen.y);
+                       rect.y, describe(seen), describe({click}));
         if (corvanta::testing::review_png_dir()) {
             ASSERT_TRUE(corvanta::testing::write_review_png_over(
                 fmt::format("gpu_box_{}_{}_{}_{}.png", ls::kLookNames[look], kShapeNames[shape_index],

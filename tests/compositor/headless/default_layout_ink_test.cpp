@@ -516,10 +516,12 @@ TEST_P(PixelSegmentInkTest, TheCardsKeepClearOfThePanel) {
 INSTANTIATE_TEST_SUITE_P(BothShapes, PixelSegmentInkTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "portrait" : "landscape"; });
 
-// A result card or the power zone card laid out just over the speed gauge of the cycling layout, in
-// the voxel-luxe and retro-pixel looks, on small files: each steps up clear of the gauge. There the
-// gauge's unit label stands above its rect (the "MPH" 8.5 px above it at 960 x 540): seen as its
-// rect, the card kept its gap from the rect's top and ended on the label.
+// A result card or the power zone card laid out just over a GPU instrument of the cycling layout
+// on small files: each steps up clear of it. The voxel-luxe and retro-pixel speed gauges stand their
+// unit label above their rect (the "MPH" 8.5 px above it at 960 x 540) and the elevation graphs
+// their readout panel's label (15.8 px); the apex elevation graph's panel fills a rect taller than
+// the layout's other looks give it. Seen as the shorter rect, the card kept its gap from the rect's
+// top and ended on the label or the panel.
 struct Stepper {
     const char* name;
     OverlayType type;
@@ -527,61 +529,85 @@ struct Stepper {
 constexpr Stepper kSteppers[] = {{"result_card", OverlayType::SegmentResult}, {"power_zone_card", OverlayType::PowerZones}};
 constexpr ls::Shape kSmallFiles[] = {{960, 540}, {720, 1280}};
 constexpr const char* kSmallFileNames[] = {"960x540", "720x1280"};
-constexpr std::uint8_t kRaisedLabelLooks[] = {7, 8};
-using OverSpeedGaugeInkTest = ExportInkTest<std::tuple<std::uint8_t, std::size_t, std::size_t, ls::Values>>;
+struct RaisedLabel {
+    const char* name;
+    OverlayType type;
+    std::uint8_t look;
+    bool above_rect;  // its label stands above its own rect
+};
+constexpr RaisedLabel kRaisedLabels[] = {
+    {"speed_gauge", OverlayType::SpeedGauge, 7, true},    {"speed_gauge", OverlayType::SpeedGauge, 8, true},
+    {"elevation", OverlayType::ElevationGraph, 7, true},  {"elevation", OverlayType::ElevationGraph, 8, true},
+    {"elevation", OverlayType::ElevationGraph, 9, false},
+};
+using OverGpuLabelInkTest = ExportInkTest<std::tuple<std::size_t, std::size_t, std::size_t, ls::Values>>;
 
-TEST_P(OverSpeedGaugeInkTest, StepsClearOfTheGaugesLabel) {
+TEST_P(OverGpuLabelInkTest, StepsClearOfTheInstrumentsLabel) {
     renders::register_readout_renders();
     renders::register_canvas_editing_routines();
-    const auto& [look, stepper, shape_index, values] = GetParam();
+    const auto& [raised_index, stepper, shape_index, values] = GetParam();
+    const RaisedLabel& raised = kRaisedLabels[raised_index];
+    const std::uint8_t look = raised.look;
     const ls::Shape shape = kSmallFiles[shape_index];
     const ls::Ride& ride = ls::ride_of(ls::Layout::Cycling, values);
     std::vector<OverlayElement> elements;
     for (auto e : ls::layout_of(ls::Layout::Cycling).elements)
-        if (e.overlay_type == OverlayType::SpeedGauge || e.overlay_type == kSteppers[stepper].type) {
+        if (e.overlay_type == raised.type || e.overlay_type == kSteppers[stepper].type) {
             e.visible = true;
             elements.push_back(std::move(e));
         }
     ASSERT_EQ(elements.size(), 2u);
-    auto& gauge = elements[0].overlay_type == OverlayType::SpeedGauge ? elements[0] : elements[1];
-    auto& card = &gauge == &elements[0] ? elements[1] : elements[0];
+    auto& instrument = elements[0].overlay_type == raised.type ? elements[0] : elements[1];
+    auto& card = &instrument == &elements[0] ? elements[1] : elements[0];
     const auto canvas_of = [&](const std::vector<OverlayElement>& those) {
         auto c = ls::canvas_for(those, look, ride, shape, false, ls::imperial(values));
         c.set_file_frame(drawing::SizeF{float(shape.width), float(shape.height)});
         return c;
     };
-    // The card's foot laid out 1 % of the height down into the gauge's rect, at its left edge.
-    const auto canvas = canvas_of(elements);
-    const auto rect = canvas.element_rect(gauge, float(shape.width), float(shape.height), canvas.video_aspect_or_default());
+    // The card's foot laid out 1 % of the height down into the instrument's rect, at its left edge.
+    const float W = float(shape.width), H = float(shape.height);
+    const auto rect_of = [&](const OverlayElement& e) {
+        const auto c = canvas_of(elements);
+        return c.element_rect(e, W, H, c.video_aspect_or_default());
+    };
+    const auto rect = rect_of(instrument);
     card.anchor = layout::Anchor::BottomLeft;
-    card.position = {gauge.position.x, 1.0f - rect.y / float(shape.height) - 0.01f};
-    const Ink speed = element_ink(gauge, look, ride, shape, false, false, ls::imperial(values), elements);
+    card.position = {rect.x / W, 1.0f - rect.y / H - 0.01f};
+    const Ink under = element_ink(instrument, look, ride, shape, false, false, ls::imperial(values), elements);
     const Ink stepped = element_ink(card, look, ride, shape, false, false, ls::imperial(values), elements);
-    ASSERT_TRUE(speed.gpu);
+    ASSERT_TRUE(under.gpu);
     ASSERT_FALSE(stepped.preview.empty());
-    // The label does stand above the rect here.
-    EXPECT_LT(speed.preview.y0, int(std::floor(rect.y)));
+    // Laid out where it stands, the card lies on the instrument's ink; the label does stand above the rect here.
+    const auto laid = rect_of(card);
+    EXPECT_TRUE(
+        under.preview.meets({int(laid.x), int(laid.y), int(std::ceil(laid.x + laid.w)), int(std::ceil(laid.y + laid.h))}));
+    if (raised.above_rect) {
+        EXPECT_LT(under.preview.y0, int(std::floor(rect.y)));
+    }
     expect_drawn_alike(card, stepped);
-    expect_apart({gauge, card}, {speed.preview, stepped.preview});
+    expect_apart({instrument, card}, {under.preview, stepped.preview});
     // The two by eye, as the file holds them, over a grey that stands in for the video.
     if (corvanta::testing::review_png_dir()) {
-        auto picture = ls::render("over_speed_gauge", canvas_of(elements), ride, shape);
+        auto picture = ls::render("over_gpu_label", canvas_of(elements), ride, shape);
         ASSERT_TRUE(picture.has_value());
         ASSERT_TRUE(corvanta::testing::write_review_png_over(
-            fmt::format("over_speed_gauge_{}_{}_{}_{}.png", ls::kLookNames[look], kSteppers[stepper].name,
+            fmt::format("over_{}_{}_{}_{}_{}.png", raised.name, ls::kLookNames[look], kSteppers[stepper].name,
                         kSmallFileNames[shape_index], ls::kValuesNames[std::size_t(values)]),
             picture->rgba, shape.width, shape.height, {77, 87, 82}));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SmallFiles, OverSpeedGaugeInkTest,
-    ::testing::Combine(::testing::ValuesIn(kRaisedLabelLooks), ::testing::Range<std::size_t>(0, std::size(kSteppers)),
-                       ::testing::Range<std::size_t>(0, std::size(kSmallFiles)), ::testing::ValuesIn(ls::kEveryValues)),
-    [](const auto& info) {
-        return fmt::format("{}_{}_{}_{}", ls::kLookNames[std::get<0>(info.param)], kSteppers[std::get<1>(info.param)].name,
-                           kSmallFileNames[std::get<2>(info.param)], ls::kValuesNames[std::size_t(std::get<3>(info.param))]);
-    });
+INSTANTIATE_TEST_SUITE_P(SmallFiles, OverGpuLabelInkTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kRaisedLabels)),
+                                            ::testing::Range<std::size_t>(0, std::size(kSteppers)),
+                                            ::testing::Range<std::size_t>(0, std::size(kSmallFiles)),
+                                            ::testing::ValuesIn(ls::kEveryValues)),
+                         [](const auto& info) {
+                             const auto& raised = kRaisedLabels[std::get<0>(info.param)];
+                             return fmt::format("{}_{}_{}_{}_{}", raised.name, ls::kLookNames[raised.look],
+                                                kSteppers[std::get<1>(info.param)].name, kSmallFileNames[std::get<2>(info.param)],
+                                                ls::kValuesNames[std::size_t(std::get<3>(info.param))]);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, InkTest,
                          ::testing::Combine(::testing::ValuesIn(ls::kLayouts), ::testing::Range<std::uint8_t>(0, ls::kLookCount),

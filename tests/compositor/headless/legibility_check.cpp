@@ -173,15 +173,19 @@ std::vector<SeenText> texts_in_pixels(const SeenFrame& f, const std::vector<text
     const auto lit = [&](const Piece& p) { return std::any_of(p.pixels.begin(), p.pixels.end(), lit_at); };
     std::vector<std::uint8_t> opaque(changed.size(), 0);
     for (std::size_t i = 0; i < changed.size(); ++i) opaque[i] = changed[i] && f.with[4 * i + 3] >= kOpaqueLetter;
-    auto pieces = pieces_of(opaque, W, H);
+    const auto* named = f.laid_out_at.size() == changed.size() ? &f.laid_out_at : nullptr;
+    auto pieces = pieces_of(opaque, W, H, named);
     for (std::size_t i = 0; i < changed.size(); ++i) changed[i] = changed[i] && !opaque[i];
-    for (auto& p : pieces_of(std::move(changed), W, H)) pieces.push_back(std::move(p));
-    std::vector<PixelBox> figures;
+    for (auto& p : pieces_of(std::move(changed), W, H, named)) pieces.push_back(std::move(p));
+    // A named text's effects are of its own figures only.
+    std::vector<std::pair<PixelBox, std::uint16_t>> figures;
     for (const auto& p : pieces)
-        if (lit(p)) figures.push_back(p.box);
+        if (lit(p)) figures.emplace_back(p.box, p.text);
     std::erase_if(pieces, [&](const Piece& p) {
         if (lit(p)) return false;
-        return std::any_of(figures.begin(), figures.end(), [&](const PixelBox& q) {
+        return std::any_of(figures.begin(), figures.end(), [&](const auto& figure) {
+            const auto& [q, text] = figure;
+            if (p.text != 0 && text != p.text) return false;
             const int qh = int(q.y1 - q.y0);
             const PixelBox about{std::uint32_t(std::max(0, int(q.x0) - qh)), std::uint32_t(std::max(0, int(q.y0) - qh / 2)),
                                  q.x1 + std::uint32_t(qh), q.y1 + std::uint32_t(qh)};
@@ -199,6 +203,8 @@ std::vector<SeenText> texts_in_pixels(const SeenFrame& f, const std::vector<text
     };
     for (std::size_t i = 0; i < pieces.size(); ++i)
         for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            // Two texts the look laid out apart are two words, however close they stand.
+            if (pieces[i].text != pieces[j].text) continue;
             const auto &a = pieces[i].box, &b = pieces[j].box;
             const int ha = int(a.y1 - a.y0), hb = int(b.y1 - b.y0);
             const int lo = std::min(ha, hb), hi = std::max(ha, hb);
@@ -214,6 +220,7 @@ std::vector<SeenText> texts_in_pixels(const SeenFrame& f, const std::vector<text
             parent[root(i)] = root(j);
         }
     std::vector<SeenText> out;
+    std::vector<std::uint16_t> text_of;  // each word's named text
     std::vector<std::size_t> word_of(pieces.size(), ~std::size_t{0});
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const std::size_t r = root(i);
@@ -221,6 +228,9 @@ std::vector<SeenText> texts_in_pixels(const SeenFrame& f, const std::vector<text
             word_of[r] = out.size();
             out.emplace_back();
             out.back().from_pixels = true;
+            const std::uint16_t text = pieces[i].text;
+            if (text > 0 && text <= f.laid_out.size()) out.back().content = f.laid_out[text - 1u];
+            text_of.push_back(text);
         }
         auto& t = out[word_of[r]];
         t.box.add(pieces[i].box);
@@ -237,7 +247,7 @@ std::vector<SeenText> texts_in_pixels(const SeenFrame& f, const std::vector<text
     // A piece lying within a word's box (a point between its figures) is of it.
     for (std::size_t i = 0; i < out.size(); ++i)
         for (std::size_t j = 0; j < out.size(); ++j) {
-            if (i == j || out[j].box.empty()) continue;
+            if (i == j || out[j].box.empty() || text_of[i] != text_of[j]) continue;
             const auto &a = out[i].box, &b = out[j].box;
             if (b.x0 >= a.x0 && b.x1 <= a.x1 && b.y0 >= a.y0 && b.y1 <= a.y1 && area(b) < area(a)) {
                 const std::uint32_t aw = a.x1 - a.x0, bw = b.x1 - b.x0;
@@ -492,12 +502,13 @@ std::optional<double> weakest_pixel_edge(const SeenFrame& f, const SeenText& t, 
 
 }  // namespace
 
-std::vector<Piece> pieces_of(std::vector<std::uint8_t> changed, int W, int H) {
+std::vector<Piece> pieces_of(std::vector<std::uint8_t> changed, int W, int H, const std::vector<std::uint16_t>* texts) {
     std::vector<Piece> pieces;
     std::vector<std::uint32_t> stack;
     for (std::uint32_t start = 0; start < changed.size(); ++start) {
         if (changed[start] != 1) continue;
         Piece p;
+        p.text = texts ? (*texts)[start] : 0;
         changed[start] = 2;
         stack.push_back(start);
         while (!stack.empty()) {
@@ -511,7 +522,7 @@ std::vector<Piece> pieces_of(std::vector<std::uint8_t> changed, int W, int H) {
                     const int nx = x + dx, ny = y + dy;
                     if (nx < 0 || ny < 0 || nx >= W || ny >= H) continue;
                     const std::size_t n = std::size_t(ny) * W + nx;
-                    if (changed[n] == 1) changed[n] = 2, stack.push_back(std::uint32_t(n));
+                    if (changed[n] == 1 && (!texts || (*texts)[n] == p.text)) changed[n] = 2, stack.push_back(std::uint32_t(n));
                 }
         }
         if (p.pixels.size() >= 4) pieces.push_back(std::move(p));
@@ -547,9 +558,20 @@ Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& 
         const text_probe::Scope scope(probe);
         return (*renderer)->render_frame_to_rgba(inputs);
     };
+    // A GPU look asks by name whether to leave each text out: asked to leave out none, it names
+    // them all.
+    std::vector<std::string> laid_out;
     Probe seen;
+    seen.hide = true;
+    seen.picking = "none";
+    seen.picks = [&](std::string_view content) {
+        if (!content.empty() && std::find(laid_out.begin(), laid_out.end(), content) == laid_out.end())
+            laid_out.emplace_back(content);
+        return false;
+    };
     auto with = draw(seen);
     if (!with) return tl::unexpected(with.error());
+    seen.picks = nullptr;
     Probe blind;
     blind.hide = true;
     auto without = draw(blind);
@@ -559,6 +581,36 @@ Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& 
     f.height = shape.height;
     f.with = std::move(with->pixels);
     f.without = std::move(without->pixels);
+    // Each named text is 1 + its index; drawn once more for each bit of that, leaving out the texts
+    // that have it, a pixel that changes shows which text it is of.
+    const std::size_t n = std::min<std::size_t>(laid_out.size(), 0xfffe);
+    if (n > 0) {
+        const std::size_t pixels = f.with.size() / 4;
+        const auto apart = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, std::size_t i) {
+            int d = 0;
+            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a[4 * i + c]) - int(b[4 * i + c])));
+            return d > kTextChange;
+        };
+        f.laid_out_at.assign(pixels, 0);
+        for (unsigned bit = 0; (std::size_t{1} << bit) <= n; ++bit) {
+            Probe some;
+            some.hide = true;
+            some.picking = fmt::format("bit {} of {} named", bit, n);
+            some.picks = [&, bit](std::string_view content) {
+                const auto at = std::find(laid_out.begin(), laid_out.begin() + std::ptrdiff_t(n), content);
+                return at != laid_out.begin() + std::ptrdiff_t(n) && (std::size_t(at - laid_out.begin() + 1) >> bit & 1u);
+            };
+            auto part = draw(some);
+            if (!part) return tl::unexpected(part.error());
+            for (std::size_t i = 0; i < pixels; ++i)
+                if (apart(f.with, part->pixels, i)) f.laid_out_at[i] |= std::uint16_t(1u << bit);
+        }
+        // A pixel two texts share (their glows meeting) reads as neither.
+        for (std::size_t i = 0; i < pixels; ++i)
+            if (f.laid_out_at[i] > n || !apart(f.with, f.without, i)) f.laid_out_at[i] = 0;
+        laid_out.resize(n);
+        f.laid_out = std::move(laid_out);
+    }
     auto gpu = texts_in_pixels(f, seen.texts);
     f.texts = drawn_texts(std::move(seen.texts), f.width, f.height);
     for (auto& t : gpu) f.texts.push_back(std::move(t));

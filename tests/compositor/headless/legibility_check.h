@@ -2,8 +2,11 @@
 // What a viewer sees of the texts of a frame as the export draws it. The frame is drawn twice, with
 // its texts and without them (a text probe hides them all), so the pixels show each text, what lies
 // behind it and every other mark around it. The 2-D texts come with the box and coverage of their
-// letters from the drawing layer; a GPU look's texts are found in the pixels alone: the marks that
-// came and went with the texts, grouped into words. Each text is then held to three rules:
+// letters from the drawing layer. A GPU look names each text it lays out, and the frame is drawn
+// again leaving out some of them by name, so each pixel that came and went with the texts is known
+// to be of one named text; a text's pixels are grouped into words, never with another text's. The
+// texts of a look that names none are found in the pixels alone, grouped into words the same way.
+// Each text is then held to three rules:
 //   (a) its letters' ink keeps clear of every other text's (a space between texts on one line, a
 //       gap between lines, and 2 px at 1080 lines all round, diagonals too), and no other ink (a
 //       bar, a ring, a needle, its card's edge) reaches into its letters;
@@ -42,14 +45,19 @@ struct SeenFrame {
     int height = 0;
     std::vector<std::uint8_t> with;     // premultiplied R, G, B, A rows, top first
     std::vector<std::uint8_t> without;  // the same frame drawn without any text
+    // The texts the GPU looks laid out, by content, and over the frame which of them each pixel
+    // shows: 1 + its index, 0 for none or for a text no look named (empty: none named).
+    std::vector<std::string> laid_out;
+    std::vector<std::uint16_t> laid_out_at;
     std::vector<SeenText> texts;
 };
 
 // The canvas's elements drawn as the export draws them (GPU looks included), with and without texts.
 [[nodiscard]] Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape);
 
-// The texts of the frame seen in its pixels alone, as a GPU look's are found: what came and went
-// with the texts, grouped into words, each with the height its capitals cover in the pixels.
+// The texts of the frame seen in its pixels, as a GPU look's are found: what came and went with
+// the texts, grouped into words (each named text's pixels apart from every other's), each with
+// the height its capitals cover in the pixels.
 [[nodiscard]] std::vector<SeenText> texts_in_pixels(const SeenFrame& frame);
 
 // Every breach of the three rules, each a line naming the texts and where they stand.
@@ -64,8 +72,11 @@ struct SeenFrame {
 struct Piece {
     drawing::PixelBox box;
     std::vector<std::uint32_t> pixels;  // frame indices
+    std::uint16_t text = 0;             // the named text it shows, as SeenFrame::laid_out_at has it
 };
-[[nodiscard]] std::vector<Piece> pieces_of(std::vector<std::uint8_t> marked, int W, int H);
+// With `texts` (one a pixel), only pixels of the same named text join.
+[[nodiscard]] std::vector<Piece> pieces_of(std::vector<std::uint8_t> marked, int W, int H,
+                                           const std::vector<std::uint16_t>* texts = nullptr);
 
 // The least cap height at that many lines: 9 px at 1080.
 [[nodiscard]] float least_cap_height(int lines);

@@ -318,6 +318,79 @@ TEST(TextsInPixels, AGroupingCommaKeepsItsFiguresOneWordAndCrowdingIsStillSeen) 
     }
 }
 
+// A GPU look names its texts, so that figures of one height the look laid out apart are two words
+// however close they stand: a scale's "0" a pixel from its "140", or a value run into its unit,
+// reads as one word to the eye and is a fault; the same figures a space apart are not.
+TEST(TextsInPixels, NamedTextsStandingTooCloseAreSeenApart) {
+    struct Mark {
+        int x0, x1;  // columns, the end excluded; every mark spans rows 20 to 31
+        std::uint16_t text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> names;
+        std::vector<Mark> marks;
+        bool crowded;
+    };
+    const Case cases[] = {
+        {"a scale's figures a pixel apart", {"0", "140"}, {{10, 17, 1}, {18, 23, 2}, {25, 32, 2}, {34, 41, 2}}, true},
+        {"a scale's figures a space apart", {"0", "140"}, {{10, 17, 1}, {23, 28, 2}, {30, 37, 2}, {39, 46, 2}}, false},
+        {"a value run into its unit", {"64", "KMH"}, {{10, 17, 1}, {19, 26, 1}, {27, 34, 2}, {36, 43, 2}, {45, 52, 2}}, true},
+    };
+    constexpr int W = 80, H = 60;
+    for (const auto& c : cases) {
+        legibility::SeenFrame f;
+        f.width = W;
+        f.height = H;
+        f.with.assign(std::size_t(W) * H * 4, 0);
+        f.without = f.with;
+        f.laid_out = c.names;
+        f.laid_out_at.assign(std::size_t(W) * H, 0);
+        for (const auto& m : c.marks)
+            for (int y = 20; y < 32; ++y)
+                for (int x = m.x0; x < m.x1; ++x) {
+                    std::fill_n(&f.with[(std::size_t(y) * W + x) * 4], 4, std::uint8_t{255});
+                    f.laid_out_at[std::size_t(y) * W + x] = m.text;
+                }
+        f.texts = legibility::texts_in_pixels(f);
+        std::vector<std::string> words;
+        for (const auto& t : f.texts) words.push_back(t.content);
+        std::sort(words.begin(), words.end());
+        EXPECT_EQ(words, c.names) << c.name;
+        const auto found = legibility::layout_faults(f);
+        const bool crowded = std::any_of(found.begin(), found.end(), [&](const std::string& s) {
+            return s.find(" stands ") != std::string::npos && s.find('"' + c.names[0] + '"') != std::string::npos &&
+                   s.find('"' + c.names[1] + '"') != std::string::npos;
+        });
+        EXPECT_EQ(crowded, c.crowded) << c.name << ":\n" << fmt::format("{}", fmt::join(found, "\n"));
+    }
+}
+
+// The apex look names every text it lays out: each shows in the frame as a word of its own,
+// carrying its name.
+TEST(TextsInPixels, TheApexLookNamesEveryTextItDraws) {
+    set_up_export_drawing();
+    const auto& ride = ls::cycling_ride();
+    for (const char* look : {"apex"}) {
+        const auto at = std::find_if(std::begin(ls::kLookNames), std::end(ls::kLookNames),
+                                     [&](const char* n) { return std::string_view(n) == look; });
+        ASSERT_NE(at, std::end(ls::kLookNames)) << look;
+        const auto index = std::uint8_t(at - std::begin(ls::kLookNames));
+        const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Cycling), index, ride, ls::kSquare);
+        const auto seen = legibility::look_at(canvas, ride, ls::kSquare);
+        ASSERT_TRUE(seen) << seen.error().message;
+        EXPECT_GT(seen->laid_out.size(), 5u) << look;
+        for (const auto& name : seen->laid_out)
+            EXPECT_TRUE(std::any_of(seen->texts.begin(), seen->texts.end(),
+                                    [&](const legibility::SeenText& t) { return t.from_pixels && t.content == name; }))
+                << look << ": \"" << name << "\" shows as no word of its own";
+        EXPECT_FALSE(std::any_of(seen->texts.begin(), seen->texts.end(),
+                                 [](const legibility::SeenText& t) { return t.from_pixels && t.content.empty(); }))
+            << look << ": a text no name was given for";
+    }
+    unsetenv("KELVO_ASSETS_DIR");
+}
+
 // The check draws both pictures with one renderer: after a frame with its texts, the GPU looks
 // draw the same frame without them while a probe hides them, as a renderer of its own does.
 TEST(TextProbe, ARendererThatDrewTheTextsHidesThemNextFrame) {

@@ -492,6 +492,42 @@ std::vector<drawing::RectF> drawn_in_row(const ElementContext& c, const drawing:
     return drawn_where(kept, renders::keeps_row_clear_of, c, target);
 }
 
+// What the element's row steps back from on this frame, as renders::RowBehind has it: a GPU-drawn
+// instrument as add_gpu_drawn has it, a readout by the box of its ink.
+renders::RowBehind drawn_behind_in_row(const ElementContext& c, const drawing::DrawTarget& target) {
+    renders::RowBehind out;
+    if (!renders::rows_step_back(target)) return out;
+    const auto size = target.size();
+    const auto still = [&](const layout::OverlayElement& x) { return renders::seen_by_its_rect(gpu_layer_kind(c.inputs, x)); };
+    for (const auto& other : c.frame.elements) {
+        const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
+        if (still(other) && renders::steps_back_from(other, rect, c.element, c.rect))
+            add_gpu_drawn(out.centred, c, other, rect_in_room(c, other, size), size);
+    }
+    if (out.centred.empty()) return out;
+    thread_local std::vector<KeptInk> kept, beside;
+    for (const auto& other : c.frame.elements) {
+        const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
+        if (!renders::keeps_row_clear_of(other, rect, c.element, c.rect)) continue;
+        if (still(other)) {
+            std::vector<drawing::RectF> seen;
+            add_gpu_drawn(seen, c, other, rect_in_room(c, other, size), size);
+            for (const auto& b : seen)
+                out.nearer.push_back(renders::dial_drawn(b, gpu_layer_kind(c.inputs, other),
+                                                         effective_speedometer_style(c.inputs, other, instance_style(other))));
+        } else
+            out.nearer.push_back(renders::row_neighbour_box(target, rect, kept_ink(beside, c, other, rect, size)));
+    }
+    const renders::RowStanding scope;
+    for (const auto& other : c.frame.elements) {
+        if (still(other)) continue;
+        const auto rect = export_element_rect(c.inputs, c.frame, other, size.w, size.h);
+        if (!renders::stands_back_beyond(other, rect, c.element, c.rect)) continue;
+        if (const auto ink = kept_ink(kept, c, renders::row_standing(other), rect, size)) out.farther.push_back(*ink);
+    }
+    return out;
+}
+
 // The progress cards the file draws below a banner, as they stand unmoved, with the elements that
 // give way to each.
 std::vector<drawing::CardBelow> cards_below(const ElementContext& c, const drawing::DrawTarget& target) {
@@ -671,12 +707,13 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
             [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); },
             drawn_farther_from_edge(c, target));
     }
-    if (renders::rows_keep_apart()) {
+    if (renders::rows_keep_apart() && !renders::row_standing_now()) {
         const auto row = drawn_in_row(c, target);
-        if (!row.empty())
-            rect = renders::row_step(target, e, rect, row, [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
-                draw_readout(probe, at, 1.0f);
-            });
+        const auto behind = drawn_behind_in_row(c, target);
+        if (!row.empty() || !behind.centred.empty())
+            rect = renders::row_step(
+                target, e, rect, row,
+                [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); }, behind);
     }
     draw_readout(target, rect, c.alpha);
 }

@@ -101,6 +101,38 @@ std::vector<drawing::RectF> canvas_column_farther(const overlay::ElementRenderAr
     return canvas_seen_neighbours(a, column_keeps_clear_above);
 }
 
+// What the canvas sees the element's row step back from on this frame, as RowBehind has it: each as
+// a row neighbour is seen, a readout farther along by the box of its ink drawn standing.
+RowBehind canvas_behind_in_row(const overlay::ElementRenderArgs& a) {
+    RowBehind out;
+    if (!rows_step_back(a.frame)) return out;
+    const auto& c = a.canvas;
+    const auto size = a.frame.size();
+    const auto theme = c.segment_state ? c.segment_state->theme.theme_type : segment_overlay::ThemeType{};
+    const auto kind = [&](const layout::OverlayElement& x) { return overlay::render_plan::element_gpu_kind(c, x, theme); };
+    const auto still = [&](const layout::OverlayElement& x) { return seen_by_its_rect(kind(x)); };
+    const auto laid = [&](const layout::OverlayElement& x) {
+        return c.element_rect(x, size.w, size.h, c.video_aspect_or_default());
+    };
+    for (const auto& other : c.layout.elements)
+        if (still(other) && steps_back_from(other, laid(other), a.element, a.rect))
+            add_canvas_neighbour(out.centred, c, other, a.frame);
+    if (out.centred.empty()) return out;
+    for (const auto& other : c.layout.elements) {
+        if (!keeps_row_clear_of(other, laid(other), a.element, a.rect)) continue;
+        std::vector<drawing::RectF> seen;
+        add_canvas_neighbour(seen, c, other, a.frame);
+        for (const auto& b : seen)
+            out.nearer.push_back(still(other) ? dial_drawn(b, kind(other), c.element_speedometer_style(other)) : b);
+    }
+    const RowStanding scope;
+    for (const auto& other : c.layout.elements) {
+        if (still(other) || !stands_back_beyond(other, laid(other), a.element, a.rect)) continue;
+        if (const auto ink = c.drawn_ink(row_standing(other), size.w, size.h)) out.farther.push_back(*ink);
+    }
+    return out;
+}
+
 // The animation where it stands on a small file, stepped down clear of the compass grown above it.
 // Its players draw whatever the animation shows inside its box, so the box itself is what steps,
 // as the file's elements see it.
@@ -129,12 +161,16 @@ void render(const overlay::ElementRenderArgs& a) {
             },
             canvas_column_farther(a));
     }
-    if (rows_keep_apart()) {
+    if (rows_keep_apart() && !row_standing_now()) {
         const auto row = canvas_seen_neighbours(a, keeps_row_clear_of);
-        if (!row.empty())
-            rect = row_step(a.frame, a.element, rect, row, [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
-                render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
-            });
+        const auto behind = canvas_behind_in_row(a);
+        if (!row.empty() || !behind.centred.empty())
+            rect = row_step(
+                a.frame, a.element, rect, row,
+                [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+                    render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
+                },
+                behind);
     }
     const ReadoutTarget t{a.frame, rect, a.opacity, a.element, kind_context, style};
     render_readout(in, t);

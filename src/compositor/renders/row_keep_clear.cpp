@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "compositor/canvas/render_plan.h"
 #include "compositor/drawing/ink_extent.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
@@ -109,9 +110,10 @@ drawing::RectF row_neighbour_box(const drawing::DrawTarget& frame, const drawing
 
 drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayElement& e, const drawing::RectF& rect,
                         std::span<const drawing::RectF> keep_clear,
-                        const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
+                        const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw, const RowBehind& behind) {
     const int side = side_of(e.anchor);
-    if (keep_clear.empty() || (side == 0 && !centred_in_row(e))) return rect;
+    const std::span<const drawing::RectF> centred = side != 0 ? std::span{behind.centred} : std::span<const drawing::RectF>{};
+    if ((keep_clear.empty() && centred.empty()) || (side == 0 && !centred_in_row(e))) return rect;
     thread_local KeptSteps<float> kept(16);
     const auto size = frame.size();
     const std::string id = e.id.to_string();
@@ -119,22 +121,43 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
     drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw(probe, rect); });
     const auto& box = ink.box();
     if (!box) return rect;
-    if (const auto* k = kept.find(id, rect, *box, size, keep_clear)) return {rect.x + *k, rect.y, rect.w, rect.h};
+    // Kept by what stands farther as well, an empty box before each list.
+    std::vector<drawing::RectF> around(keep_clear.begin(), keep_clear.end());
+    if (!centred.empty())
+        for (const auto* more : {&behind.centred, &behind.farther, &behind.nearer}) {
+            around.push_back({});
+            around.insert(around.end(), more->begin(), more->end());
+        }
+    if (const auto* k = kept.find(id, rect, *box, size, around)) return {rect.x + *k, rect.y, rect.w, rect.h};
     float step = 0.0f;
     {
         // Readouts side by side read as words on a line: a word's space apart, both casings and
         // the smoothing of the ink's edge on top of the probe's boxes.
         const float gap = std::fmax(drawing::legible_px(4.0f), 3.0f);
         const drawing::RectF room = drawing::layout_room(frame);
-        const auto clear = [&](float dx) {
+        const auto rows = [&](const drawing::RectF& a, const drawing::RectF& o) {
+            return a.y < o.y + o.h + gap && o.y < a.y + a.h + gap;
+        };
+        const auto clear_of = [&](float dx, std::span<const drawing::RectF> those) {
             const float x0 = box->x + dx, x1 = x0 + box->w;
-            return std::none_of(keep_clear.begin(), keep_clear.end(), [&](const drawing::RectF& o) {
-                return x0 < o.x + o.w + gap && o.x < x1 + gap && box->y < o.y + o.h + gap && o.y < box->y + box->h + gap;
-            });
+            return std::none_of(those.begin(), those.end(),
+                                [&](const drawing::RectF& o) { return x0 < o.x + o.w + gap && o.x < x1 + gap && rows(*box, o); });
+        };
+        const auto clear = [&](float dx) { return clear_of(dx, keep_clear); };
+        const auto inside = [&](float dx) { return box->x + dx >= room.x && box->x + box->w + dx <= room.x + room.w; };
+        // How far `b` steps back towards the corner, in whole pixels, to clear those of `those`
+        // reaching farther from the corner than it does.
+        const auto back_from = [&](const drawing::RectF& b, std::span<const drawing::RectF> those) {
+            float back = 0.0f;
+            for (const auto& o : those) {
+                if (!rows(b, o)) continue;
+                if (side < 0 && o.x + o.w > b.x + b.w) back = std::fmax(back, b.x + b.w + gap - o.x);
+                if (side > 0 && o.x < b.x) back = std::fmax(back, o.x + o.w + gap - b.x);
+            }
+            return std::ceil(back);
         };
         if (!clear(0.0f)) {
             const int reach = static_cast<int>(std::fmin(box->w, 400.0f));
-            const auto inside = [&](float dx) { return box->x + dx >= room.x && box->x + box->w + dx <= room.x + room.w; };
             // Away from its corner; a centred graph the shorter way, to the left first.
             for (int d = 1; d <= reach; ++d) {
                 const float away = -float((side == 0 ? 1 : side) * d);
@@ -166,9 +189,62 @@ drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayE
             }
             step = step < 0.0f ? std::floor(to) : std::ceil(to);
         }
+        if (!centred.empty()) {
+            // What stands farther: the instruments, and each readout farther along where it
+            // stands back from them.
+            std::vector<drawing::RectF> beyond(centred.begin(), centred.end());
+            for (auto f : behind.farther) {
+                f.x += float(side) * back_from(f, centred);
+                beyond.push_back(f);
+            }
+            drawing::RectF at = *box;
+            at.x += step;
+            if (const float back = back_from(at, beyond); back > 0.0f) {
+                const float to = step + float(side) * back;
+                if (inside(to) && clear_of(to, behind.nearer)) step = to;
+            }
+        }
     }
-    kept.keep(id, rect, *box, size, keep_clear, step);
+    kept.keep(id, rect, *box, size, around, step);
     return {rect.x + step, rect.y, rect.w, rect.h};
+}
+
+bool steps_back_from(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
+                     const drawing::RectF& rect) {
+    if (other.id == e.id || !shown(other) || !shown(e) || side_of(e.anchor) == 0 || !in_rows(e.overlay_type)) return false;
+    if (!centred_in_row(other) || on_top(other.anchor) != on_top(e.anchor)) return false;
+    return other_rect.y < rect.y + rect.h && rect.y < other_rect.y + other_rect.h;
+}
+
+drawing::RectF dial_drawn(const drawing::RectF& seen, std::uint8_t gpu_kind, style::SpeedometerStyle look) {
+    if (gpu_kind != overlay::render_plan::kVoxelLuxeSpeedometer || look != style::SpeedometerStyle::FlightCorridor) return seen;
+    const float top = 0.06f * seen.h;
+    return {seen.x, seen.y + top, seen.w, seen.h - top};
+}
+
+bool stands_back_beyond(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
+                        const drawing::RectF& rect) {
+    return keeps_row_clear_of(e, rect, other, other_rect) && !steps_in_column(other) && !graph_steps_in_row(other);
+}
+
+bool rows_step_back(const drawing::DrawTarget& frame) {
+    if (!rows_keep_apart()) return false;
+    const drawing::RectF room = drawing::layout_room(frame);
+    return room.w > room.h;
+}
+
+namespace {
+thread_local int row_standing_depth = 0;
+}  // namespace
+
+RowStanding::RowStanding() { ++row_standing_depth; }
+RowStanding::~RowStanding() { --row_standing_depth; }
+bool row_standing_now() { return row_standing_depth > 0; }
+
+layout::OverlayElement row_standing(const layout::OverlayElement& e) {
+    auto standing = e;
+    for (auto& b : standing.id.bytes) b = static_cast<std::uint8_t>(b ^ 0xa5);
+    return standing;
 }
 
 namespace {

@@ -3,12 +3,15 @@
 // neighbour nearer it reaches.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "compositor/drawing/draw_target.h"
 #include "compositor/layout/overlay_element.h"
+#include "compositor/style/style_enums.h"
 
 namespace corvanta::compositor::renders {
 
@@ -34,12 +37,62 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] drawing::RectF row_neighbour_box(const drawing::DrawTarget& frame, const drawing::RectF& rect,
                                                const std::optional<drawing::RectF>& ink);
 
+// Whether `e`, a readout in a side corner's row, steps back towards its corner clear of `other`
+// laid out at `other_rect`: a graph centred on the same edge beside it. The caller takes only one
+// that stands where it is laid out (a GPU-drawn one, seen by its rect), which never steps clear
+// of the corners' readouts itself.
+[[nodiscard]] bool steps_back_from(const layout::OverlayElement& other, const drawing::RectF& other_rect,
+                                   const layout::OverlayElement& e, const drawing::RectF& rect);
+
+// Whether `other` laid out at `other_rect` is a readout of `e`'s row farther from its corner (one
+// that keeps its row clear of `e`) which `e` weighs where it stands back from those instruments:
+// a plain readout, which draws standing without weighing any neighbour of its own.
+[[nodiscard]] bool stands_back_beyond(const layout::OverlayElement& other, const drawing::RectF& other_rect,
+                                      const layout::OverlayElement& e, const drawing::RectF& rect);
+
+// Whether the readouts of a row step back from a centred instrument on that frame: a small wide
+// file's. (On upright and square ones the instruments grow in their row and rise above it.)
+[[nodiscard]] bool rows_step_back(const drawing::DrawTarget& frame);
+
+// While one lives, no element steps along its row on this thread: a readout weighs where one
+// farther from its corner stands as laid out, and that one waits in turn on where it stands.
+class RowStanding {
+public:
+    RowStanding();
+    ~RowStanding();
+    RowStanding(const RowStanding&) = delete;
+    RowStanding& operator=(const RowStanding&) = delete;
+};
+// Whether one lives on this thread.
+[[nodiscard]] bool row_standing_now();
+// `e` under another id, for caches of what it draws standing, apart from what it draws stepped.
+[[nodiscard]] layout::OverlayElement row_standing(const layout::OverlayElement& e);
+
+// What a readout of a side corner's row on a small wide file steps back from: the instruments
+// centred on its edge beside it (steps_back_from, each by its rect), the readouts farther from
+// its corner (stands_back_beyond, each the box of its ink drawn standing where it is laid out),
+// and, to keep clear of as it steps back, its row neighbours nearer the corner, each as its
+// keep_clear has it but a dial by where it draws (dial_drawn).
+struct RowBehind {
+    std::vector<drawing::RectF> centred, farther, nearer;
+};
+
+// Where an element drawn by a GPU primitive of that kind, seen by `seen`, draws: a flight corridor
+// speed dial (`look`) nothing in the top 6 % of its canvas, its nearest gate fading out whole
+// before its top, glow and casing reach there; `seen` itself for the rest.
+[[nodiscard]] drawing::RectF dial_drawn(const drawing::RectF& seen, std::uint8_t gpu_kind, style::SpeedometerStyle look);
+
 // `rect` moved along its row, away from its corner, by the least whole-pixel step at which what
 // `draw` draws there clears `keep_clear` by a reader's gap, found on a probe; unmoved where it
-// already does or where no step inside the room does. Each drawing thread keeps its last answers.
+// already does or where no step inside the room does. Where it then lies on `behind`'s centred
+// instruments, or on where a farther readout stands back from them in turn, it steps back towards
+// its corner as far as clears them all and still clears `behind`'s nearer ones, else stays: a row
+// too long for the room beside the instrument moves back as one. Each drawing thread keeps its
+// last answers.
 [[nodiscard]] drawing::RectF row_step(const drawing::DrawTarget& frame, const layout::OverlayElement& e,
                                       const drawing::RectF& rect, std::span<const drawing::RectF> keep_clear,
-                                      const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw);
+                                      const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw,
+                                      const RowBehind& behind = {});
 
 // Whether `e` steps along its column, away from its edge, clear of what stands nearer that edge on
 // a small file: the power zone card, whose grown plate reaches down into the instruments under it;

@@ -398,11 +398,11 @@ INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ZonesSwitchedOnSmallInkTest,
 // instruments under it, and the progress card, with no step under the banner that left Time in
 // Zones room, stayed on the banner's distance line. Every look. At the long ride's moment (100 km
 // from home and left) the distance rings stand taller: with no whole gap left down the column the
-// card lay on the banner's distance line again.
+// card lay on the banner's distance line again; in the heads-up look the distance left, stepped
+// clear of the distance home beside the speed dial, reached into the elevation profile.
 using EverySwitchedOnSmallInkTest = ExportInkTest<std::tuple<std::uint8_t, std::size_t>>;
 constexpr std::uint8_t kLooksHoldingEveryElement[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-// Not yet anime: at the long ride its LEFT distance reaches into the elevation instrument's rect.
-constexpr std::uint8_t kLooksHoldingTheLongRide[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+constexpr std::uint8_t kLooksHoldingTheLongRide[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 struct EveryOnValues {
     const char* name;

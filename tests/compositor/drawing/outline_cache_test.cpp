@@ -272,6 +272,45 @@ TEST(OutlineCache, AnotherSubPixelPlaceOrStrokeIsNotTakenForAKeptOne) {
     }
 }
 
+// A readout's large figures set apart keep a mask per figure: the next reading strokes only the
+// figure that changed and lays the others, and gives the pixels it gives with no mask kept. Figures
+// whose outlines meet keep one mask for the whole reading.
+TEST(OutlineCache, ALargeReadingSetApartStrokesOnlyItsNewFigures) {
+    const Font bold = Font::named("Inter", FontWeight::Bold);
+    struct Case {
+        const char* name;
+        float tracking;
+        Stroke stroke;
+        std::uint64_t laid_of_next;  // outlines the second reading lays from the first's masks
+    };
+    const Case cases[] = {
+        {"figures apart", 20.0f, {{0, 0, 0, 0.45f}, 2.5f, LineCap::Round, LineJoin::Round}, 3},
+        {"outlines meeting", 0.0f, {{0, 0, 0, 1}, 14.0f, LineCap::Round, LineJoin::Round}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reading = [&](const char* text) {
+            TextRun run = run_of(text, {12.25f, 40.5f}, 100, bold);
+            run.tracking = c.tracking;
+            return std::vector<Outlined>{{run, c.stroke}};
+        };
+        const std::vector<std::vector<Outlined>> readings = {reading("23.4"), reading("23.5"), reading("23.4")};
+        std::vector<std::vector<std::uint8_t>> stroked;
+        {
+            OutlineCacheBudget off(0);
+            for (const auto& r : readings) stroked.push_back(draw_frame(r));
+        }
+        OutlineCacheBudget on(text::k_outline_cache_default_bytes);
+        EXPECT_EQ(differences(draw_frame(readings[0]), stroked[0]), "");
+        const auto before = text::outline_cache_stats();
+        EXPECT_EQ(differences(draw_frame(readings[1]), stroked[1]), "");
+        const auto after = text::outline_cache_stats();
+        EXPECT_EQ(after.hits - before.hits, c.laid_of_next);
+        EXPECT_EQ(after.misses - before.misses, 1u);
+        EXPECT_EQ(differences(draw_frame(readings[2]), stroked[2]), "");
+    }
+}
+
 TEST(OutlineCache, KeepsWithinItsBudgetDroppingTheLeastRecentlyUsed) {
     const Font bold = Font::named("Inter", FontWeight::Bold);
     const Stroke soft{{0, 0, 0, 0.45f}, 2.5f, LineCap::Round, LineJoin::Round};

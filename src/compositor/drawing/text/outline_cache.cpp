@@ -1,6 +1,7 @@
 #include "compositor/drawing/text/outline_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -443,9 +444,50 @@ void lay_mask(cairo_t* cr, const std::shared_ptr<const Mask>& kept, std::int64_t
                                        static_cast<int>(y1 - y0));
 }
 
-}  // namespace
+// A readout's figures this large are outlined glyph by glyph where their outlines lie apart: a
+// new reading keeps the masks of the figures it shares with the last ones (a speed's tenths
+// change, its whole part stays) and strokes only its new figures.
+constexpr double k_least_glyph_by_glyph_size = 48.0;
+constexpr int k_most_glyphs_by_glyph = 16;
 
-void stroke_glyph_outlines(cairo_t* cr, const OutlineSegment* segments, std::size_t count, double size) {
+// Whether each glyph's stroked outline lies clear of every other's, pixel for pixel: their ink
+// boxes (which hold their outlines), grown by what a stroke reaches past its outline, the
+// flattening tolerance and a margin, then out to whole pixels, do not meet.
+bool glyphs_apart(cairo_t* cr, const OutlineSegment* segments, std::size_t count, double size, int glyphs) {
+    if (!(size >= k_least_glyph_by_glyph_size) || glyphs < 2 || glyphs > k_most_glyphs_by_glyph) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yx != 0 || m.xy != 0 || m.yy != 1 || m.x0 != 0 || m.y0 != 0) return false;
+    // Round joins and caps reach half the width; a miter up to its limit, a square cap by sqrt 2.
+    const double limit = cairo_get_line_join(cr) == CAIRO_LINE_JOIN_MITER ? std::max(cairo_get_miter_limit(cr), 1.5)
+                         : cairo_get_line_cap(cr) == CAIRO_LINE_CAP_SQUARE ? 1.5
+                                                                            : 1.0;
+    const double reach = 0.5 * cairo_get_line_width(cr) * limit + cairo_get_tolerance(cr) + 1.5;
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    std::array<Box, k_most_glyphs_by_glyph> boxes{};
+    int n = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        set_face(cr, *segments[i].face, size);
+        for (int g = 0; g < segments[i].count; ++g) {
+            cairo_text_extents_t e;
+            cairo_glyph_extents(cr, &segments[i].glyphs[g], 1, &e);
+            const double x = segments[i].glyphs[g].x + e.x_bearing, y = segments[i].glyphs[g].y + e.y_bearing;
+            if (!(std::isfinite(x) && std::isfinite(y) && e.width >= 0 && e.height >= 0)) return false;
+            boxes[static_cast<std::size_t>(n++)] = {std::floor(x - reach), std::floor(y - reach), std::ceil(x + e.width + reach),
+                                                    std::ceil(y + e.height + reach)};
+        }
+    }
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b) {
+            const Box &p = boxes[static_cast<std::size_t>(a)], &q = boxes[static_cast<std::size_t>(b)];
+            if (p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1) return false;
+        }
+    return true;
+}
+
+void stroke_run_outlines(cairo_t* cr, const OutlineSegment* segments, std::size_t count, double size) {
     thread_local std::string key;
     std::int64_t ax = 0, ay = 0;
     if (!outline_key(cr, segments, count, size, key, ax, ay)) {
@@ -481,6 +523,19 @@ void stroke_glyph_outlines(cairo_t* cr, const OutlineSegment* segments, std::siz
         }
     }
     cairo_stroke(cr);
+}
+
+}  // namespace
+
+void stroke_glyph_outlines(cairo_t* cr, const OutlineSegment* segments, std::size_t count, double size) {
+    int glyphs = 0;
+    for (std::size_t i = 0; i < count; ++i) glyphs += std::max(segments[i].count, 0);
+    if (!glyphs_apart(cr, segments, count, size, glyphs)) return stroke_run_outlines(cr, segments, count, size);
+    for (std::size_t i = 0; i < count; ++i)
+        for (int g = 0; g < segments[i].count; ++g) {
+            const OutlineSegment one{segments[i].face, segments[i].glyphs + g, 1};
+            stroke_run_outlines(cr, &one, 1, size);
+        }
 }
 
 OutlineCacheStats outline_cache_stats() { return cache().stats(); }

@@ -1,7 +1,8 @@
 #pragma once
 // Stroked text outlines kept as coverage masks, shared by every drawing thread. A run stroked with
 // the same glyphs, size and stroke settings at the same sub-pixel place as before is laid from its
-// mask instead of being stroked again; the pixels are the same either way.
+// mask instead of being stroked again; the pixels are the same either way. A large run whose
+// glyphs' outlines lie apart is stroked, and kept, glyph by glyph.
 #include <cstddef>
 #include <cstdint>
 

@@ -171,6 +171,8 @@ PointF banner_step(const DrawTarget& frame, const RectF& banner, std::span<const
             if (!clear) clear = step_leaving_room(*box, keep_clear, giving_way, below, room, gap, static_cast<int>(room.h));
         }
         if (!clear) clear = clear_step(*box, keep_clear, room, gap, reach, true);
+        // No place near: up or down its column however far, rather than stay on its neighbours.
+        if (!clear) clear = clear_step(*box, keep_clear, room, gap, static_cast<int>(room.h), true);
         step = clear.value_or(PointF{});
     }
     kept = Kept{{banner, size, look, name, {keep_clear.begin(), keep_clear.end()}},

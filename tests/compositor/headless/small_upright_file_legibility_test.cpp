@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(AsTheyCome, NarrowFileLegibilityTest, ::testing::Values
                        ls::kLayoutNames[std::size_t(std::get<2>(info.param))]);
 });
 
-// The cycling layout with every element a user can switch on, on the 540x960 file, in the looks
-// where it reads. The animation's placeholder, its label raised past its small plate, ran the
+// The cycling layout with every element a user can switch on reads on both narrow files in every
+// look. The animation's placeholder, its label raised past its small plate, ran the
 // plate's edge through "Animation"; the power zone card, grown 2.5 times its box and stepped along
 // its row clear of the ride's duration, moved by only three quarters of its step and lay on
 // "ELAPSED"; the flight altitude, raised, ran its unit into the clock's figures; the race-broadcast
@@ -98,24 +98,30 @@ INSTANTIATE_TEST_SUITE_P(AsTheyCome, NarrowFileLegibilityTest, ::testing::Values
 // duration and lay on "LEFT" and its unit; the cyberpunk Time in Zones card, grown taller than the
 // room above the segment banner, found no place near and stayed under the banner, and its "100%"
 // ran off its plate; the apex and heads-up elevation profiles, grown and risen above the grown speed
-// dial, lay on the distances above the dial ("LEFT" and "10.0", "7.0" and "mi").
-struct NarrowFileEveryElementTest : DrawsAsExported<::testing::TestWithParam<std::uint8_t>> {};
+// dial, lay on the distances above the dial ("LEFT" and "10.0", "7.0" and "mi"); on the 600x1080
+// file the race-broadcast segment banner, its clear place below the corner elements farther down
+// its column than it looked, stayed at the top on the compass and the elevation tile.
+struct NarrowFileEveryElementTest : DrawsAsExported<::testing::TestWithParam<std::tuple<std::uint8_t, std::size_t>>> {};
 
 TEST_P(NarrowFileEveryElementTest, EveryTextOfEveryCyclingElementReads) {
-    const auto found = faults_of(ls::every_element(ls::Layout::Cycling), GetParam(), 0, ls::Layout::Cycling, "_every");
+    const auto& [look, file] = GetParam();
+    const auto found = faults_of(ls::every_element(ls::Layout::Cycling), look, file, ls::Layout::Cycling, "_every");
     EXPECT_TRUE(found.empty()) << found.size() << " faults:\n" << fmt::format("{}", fmt::join(found, "\n"));
 }
 
-std::vector<std::uint8_t> every_element_looks() {
-    std::vector<std::uint8_t> out;
+std::vector<std::tuple<std::uint8_t, std::size_t>> every_element_cases() {
+    std::vector<std::tuple<std::uint8_t, std::size_t>> out;
     for (const std::string_view name : {"modern", "gradient_ring", "segmented_led", "minimal", "editorial", "race_broadcast",
                                         "voxel_luxe", "retro_pixel", "cyberpunk", "apex", "anime"})
-        out.push_back(ls::look_named(name));
+        for (const std::size_t file : {std::size_t{0}, std::size_t{1}}) out.emplace_back(ls::look_named(name), file);
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryElement, NarrowFileEveryElementTest, ::testing::ValuesIn(every_element_looks()),
-                         [](const auto& info) { return fmt::format("{}_upright_540_cycling", ls::kLookNames[info.param]); });
+INSTANTIATE_TEST_SUITE_P(EveryElement, NarrowFileEveryElementTest, ::testing::ValuesIn(every_element_cases()),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}_cycling", ls::kLookNames[std::get<0>(info.param)],
+                                                kNarrowFiles[std::get<1>(info.param)].name);
+                         });
 
 // Every text stands whole inside the narrow files, the layouts as they come and the cycling layout
 // with every element shown, in every look, at the peak in feet and miles: the segmented-LED power

@@ -675,6 +675,32 @@ TEST_F(HudRender, TheCadenceScaleEndsKeepApart) {
         }
 }
 
+// The corridor's texts keep apart wherever it is drawn: at the least size of a 540x960 file's dial
+// as laid out (82.8), and of a 600x1080 one's (74.2), the full scale raised under the panel's right
+// corner lay on the speed's unit ("80" on "MPH"), so there the dial grows to stand as at 720 wide.
+// Raised to the least sizes of the sheet's corridor at 16:9, at 9:16 and 1:1, and of the narrow
+// files' grown dial, in both unit systems and the motorsport scale, no two texts' letter boxes meet.
+TEST_F(HudRender, TheCorridorsTextsKeepApart) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    for (const auto& [speed, maximum, unit] : {std::tuple{64.9f, 80.0f, "mph"}, {104.4f, 120.0f, "kmh"}, {180.0f, 250.0f, "kmh"}})
+        for (const float least : {26.0f, 46.4f, 62.1f}) {
+            SCOPED_TRACE(fmt::format("corridor {} {} at least size {}", speed, unit, least));
+            HudGeometry g;
+            g.least_text_size = least;
+            flight_corridor(g, (*hud)->font(), FlightCorridorFrame{speed, maximum, unit, 1234.5});
+            // Speed, unit and the scale's two ends.
+            ASSERT_EQ(g.text_boxes.size(), 4u);
+            const auto& b = g.text_boxes;
+            for (std::size_t i = 0; i < b.size(); ++i)
+                for (std::size_t j = i + 1; j < b.size(); ++j)
+                    EXPECT_FALSE(b[i][0] < b[j][2] && b[j][0] < b[i][2] && b[i][1] < b[j][3] && b[j][1] < b[i][3])
+                        << "text " << i << " [" << b[i][0] << "," << b[i][1] << " .. " << b[i][2] << "," << b[i][3]
+                        << "] meets text " << j << " [" << b[j][0] << "," << b[j][1] << " .. " << b[j][2] << "," << b[j][3]
+                        << "]";
+        }
+}
+
 // The heart rate's last minute swings with its values at every size: raised to the least size of
 // a gauge a tenth of the frame wide at 9:16 and 1:1, the value and its title pushed the graph's
 // top down to within 2 px of the line's foot and a climb of 30 bpm drew flat. A history climbing

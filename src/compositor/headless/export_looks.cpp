@@ -419,7 +419,7 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
         // The readout looks show the frame's speed; the dial looks draw without one.
         if ((s == S::VoxelLuxe || s == S::PixelGlow) && !speed.valid) return false;
         look = voxel_luxe_speedometer_look(in, e, s, speed.value);
-        // The apex dial of a narrow upright file stands grown, as the preview places it.
+        // The apex dial or the corridor of a narrow upright file stands grown, as the preview places it.
         rect = export_element_rect(inputs, frame, export_instrument_in_room(inputs, frame, e, w, h), w, h, s, std::nullopt);
     } else {
         look = voxel_luxe_metric_look(in, e, metric_style_for(inputs, e, style), base);

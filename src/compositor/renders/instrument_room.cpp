@@ -156,7 +156,7 @@ float room_growth(const layout::OverlayElement& e, std::uint8_t gpu_kind, std::o
                   drawing::SizeF window, drawing::SizeF file) {
     if (grows_in_room(e, gpu_kind)) return instrument_growth(window, file);
     if (shown(e) && gpu_kind == overlay::render_plan::kVoxelLuxeSpeedometer &&
-        speedometer == style::SpeedometerStyle::ApexChronograph)
+        (speedometer == style::SpeedometerStyle::ApexChronograph || speedometer == style::SpeedometerStyle::FlightCorridor))
         return dial_growth(window, file);
     return 1.0f;
 }

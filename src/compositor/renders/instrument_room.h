@@ -28,8 +28,8 @@ namespace corvanta::compositor::renders {
 // The same for elements laid out on the whole file.
 [[nodiscard]] float instrument_growth(drawing::SizeF file);
 
-// How much larger the apex speed dial stands there. Its texts read at a file 720 wide's least
-// capital in the dial laid out there; on a narrower upright file, whose least capital is the same,
+// How much larger the apex speed dial and the flight corridor stand there. Their texts read at a
+// file 720 wide's least capital in the dial laid out there; on a narrower upright file, whose least capital is the same,
 // it grows as far as the file is narrower, and stands as large as there. 1 elsewhere (square
 // windows among them, whose row grows alike).
 [[nodiscard]] float dial_growth(drawing::SizeF window, drawing::SizeF file);
@@ -41,7 +41,7 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] bool grows_in_bottom_row(const layout::OverlayElement& e, std::uint8_t gpu_kind);
 // How much an element drawn by a GPU primitive of that kind (a speedometer in the look `speedometer`)
 // grows in that window of that file: an instrument that grows_in_room by instrument_growth, a shown
-// apex speed dial by dial_growth, the rest not at all (1).
+// apex speed dial or flight corridor by dial_growth, the rest not at all (1).
 [[nodiscard]] float room_growth(const layout::OverlayElement& e, std::uint8_t gpu_kind,
                                 std::optional<style::SpeedometerStyle> speedometer, drawing::SizeF window, drawing::SizeF file);
 // Whether it is shown anchored at the frame's foot (what a square window's row is laid out around
@@ -63,7 +63,7 @@ struct RowPlace {
 // A still place of the row for an element drawn by a GPU primitive of that kind.
 [[nodiscard]] RowPlace still_in_row(const layout::OverlayElement& e, const drawing::RectF& rect, std::uint8_t gpu_kind);
 
-// Where `e` (an element that grows_in_room, or an apex speed dial), laid out at `rect` in a window of
+// Where `e` (an element that grows_in_room, or a dial that dial_growth grows), laid out at `rect` in a window of
 // `window` pixels of a file of `file` pixels (rects from the window's top-left corner), draws among
 // `row` (every element that grows in the bottom row, and those standing still at the foot): grown
 // by `growth` (its room_growth) about its anchor's corner or edge of the window, its distance from the edges with it, a centred

@@ -401,30 +401,22 @@ INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ZonesSwitchedOnSmallInkTest,
 // card lay on the banner's distance line again; in the heads-up look the distance left, stepped
 // clear of the distance home beside the speed dial, reached into the elevation profile.
 using EverySwitchedOnSmallInkTest = ExportInkTest<std::tuple<std::uint8_t, std::size_t>>;
-constexpr std::uint8_t kLooksHoldingEveryElement[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-constexpr std::uint8_t kLooksHoldingTheLongRide[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 struct EveryOnValues {
     const char* name;
     const ls::Ride& (*ride)();
     bool imperial;
-    bool long_ride;
 };
 constexpr EveryOnValues kEveryOnValues[] = {
-    {"sample", ls::cycling_ride, false, false},  {"sample_imperial", ls::cycling_ride, true, false},
-    {"peak_metric", ls::peak_ride, false, false}, {"peak_imperial", ls::peak_ride, true, false},
-    {"long_ride", ls::long_ride, false, true},    {"long_ride_imperial", ls::long_ride, true, true},
+    {"sample", ls::cycling_ride, false},   {"sample_imperial", ls::cycling_ride, true},
+    {"peak_metric", ls::peak_ride, false}, {"peak_imperial", ls::peak_ride, true},
+    {"long_ride", ls::long_ride, false},   {"long_ride_imperial", ls::long_ride, true},
 };
 
 std::vector<std::tuple<std::uint8_t, std::size_t>> every_on_cases() {
     std::vector<std::tuple<std::uint8_t, std::size_t>> cases;
-    for (std::size_t v = 0; v < std::size(kEveryOnValues); ++v) {
-        if (kEveryOnValues[v].long_ride) {
-            for (const auto look : kLooksHoldingTheLongRide) cases.emplace_back(look, v);
-        } else {
-            for (const auto look : kLooksHoldingEveryElement) cases.emplace_back(look, v);
-        }
-    }
+    for (std::size_t v = 0; v < std::size(kEveryOnValues); ++v)
+        for (std::uint8_t look = 0; look < ls::kLookCount; ++look) cases.emplace_back(look, v);
     return cases;
 }
 

@@ -87,6 +87,16 @@ protected:
     fs::path root_;
 };
 
+// No two of an instrument's text boxes ([x0, y0, x1, y1]) meet.
+template <class Boxes>
+void expect_no_two_boxes_meet(const Boxes& b) {
+    for (std::size_t i = 0; i < b.size(); ++i)
+        for (std::size_t j = i + 1; j < b.size(); ++j)
+            EXPECT_FALSE(b[i][0] < b[j][2] && b[j][0] < b[i][2] && b[i][1] < b[j][3] && b[j][1] < b[i][3])
+                << "text " << i << " [" << b[i][0] << "," << b[i][1] << " .. " << b[i][2] << "," << b[i][3] << "] meets text "
+                << j << " [" << b[j][0] << "," << b[j][1] << " .. " << b[j][2] << "," << b[j][3] << "]";
+}
+
 TEST_F(HudRender, HeartRateLineIsOrangeAndTheSkyStaysClear) {
     auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
     ASSERT_TRUE(hud) << hud.error();
@@ -665,13 +675,7 @@ TEST_F(HudRender, TheCadenceScaleEndsKeepApart) {
             anime_instrument(g, (*hud)->font(), AnimeInstrumentFrame{f});
             // Title, value, unit and the two ends.
             ASSERT_EQ(g.text_boxes.size(), 5u);
-            const auto& b = g.text_boxes;
-            for (std::size_t i = 0; i < b.size(); ++i)
-                for (std::size_t j = i + 1; j < b.size(); ++j)
-                    EXPECT_FALSE(b[i][0] < b[j][2] && b[j][0] < b[i][2] && b[i][1] < b[j][3] && b[j][1] < b[i][3])
-                        << "text " << i << " [" << b[i][0] << "," << b[i][1] << " .. " << b[i][2] << "," << b[i][3]
-                        << "] meets text " << j << " [" << b[j][0] << "," << b[j][1] << " .. " << b[j][2] << "," << b[j][3]
-                        << "]";
+            expect_no_two_boxes_meet(g.text_boxes);
         }
 }
 
@@ -691,13 +695,7 @@ TEST_F(HudRender, TheCorridorsTextsKeepApart) {
             flight_corridor(g, (*hud)->font(), FlightCorridorFrame{speed, maximum, unit, 1234.5});
             // Speed, unit and the scale's two ends.
             ASSERT_EQ(g.text_boxes.size(), 4u);
-            const auto& b = g.text_boxes;
-            for (std::size_t i = 0; i < b.size(); ++i)
-                for (std::size_t j = i + 1; j < b.size(); ++j)
-                    EXPECT_FALSE(b[i][0] < b[j][2] && b[j][0] < b[i][2] && b[i][1] < b[j][3] && b[j][1] < b[i][3])
-                        << "text " << i << " [" << b[i][0] << "," << b[i][1] << " .. " << b[i][2] << "," << b[i][3]
-                        << "] meets text " << j << " [" << b[j][0] << "," << b[j][1] << " .. " << b[j][2] << "," << b[j][3]
-                        << "]";
+            expect_no_two_boxes_meet(g.text_boxes);
         }
 }
 

@@ -230,6 +230,16 @@ TEST_F(RaisedCaptionTest, ItsLettersStandTheLeastSizeOnEveryFrame) {
     }
 }
 
+// A frame of that size with nothing drawn on it, with its texts or without.
+legibility::SeenFrame clear_frame(int W, int H) {
+    legibility::SeenFrame f;
+    f.width = W;
+    f.height = H;
+    f.with.assign(std::size_t(W) * H * 4, 0);
+    f.without = f.with;
+    return f;
+}
+
 // A GPU text's capitals are measured in the pixels alone: a figure "0" of orange on a dark rim, as
 // the heads-up looks draw it, its top and foot falling anywhere between rows, reads as tall as the
 // pixels hold it (8 or 12 px), the rows its edges cross counted by how much of them it covers.
@@ -245,11 +255,7 @@ TEST(TextsInPixels, AFiguresCapitalsReadAsTallAsItsPixelsHoldThem) {
     for (const double tall : {8.0, 12.0})
         for (const double offset : {0.0, 0.25, 0.5, 0.75}) {
             const double left = 12.0, right = 19.0, top = 14.0 + offset, foot = top + tall, stroke = 2.0, rim = 1.2;
-            legibility::SeenFrame f;
-            f.width = W;
-            f.height = H;
-            f.with.assign(std::size_t(W) * H * 4, 0);
-            f.without = f.with;
+            auto f = clear_frame(W, H);
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x) {
                     const double letter = covers(left, top, right, foot, x, y) -
@@ -301,11 +307,7 @@ TEST(TextsInPixels, AGroupingCommaKeepsItsFiguresOneWordAndCrowdingIsStillSeen) 
     };
     constexpr int W = 80, H = 60;
     for (const auto& c : cases) {
-        legibility::SeenFrame f;
-        f.width = W;
-        f.height = H;
-        f.with.assign(std::size_t(W) * H * 4, 0);
-        f.without = f.with;
+        auto f = clear_frame(W, H);
         for (const auto& b : c.marks)
             for (int y = b.y0; y < b.y1; ++y)
                 for (int x = b.x0; x < b.x1; ++x) std::fill_n(&f.with[(std::size_t(y) * W + x) * 4], 4, std::uint8_t{255});
@@ -339,11 +341,7 @@ TEST(TextsInPixels, NamedTextsStandingTooCloseAreSeenApart) {
     };
     constexpr int W = 80, H = 60;
     for (const auto& c : cases) {
-        legibility::SeenFrame f;
-        f.width = W;
-        f.height = H;
-        f.with.assign(std::size_t(W) * H * 4, 0);
-        f.without = f.with;
+        auto f = clear_frame(W, H);
         f.laid_out = c.names;
         f.laid_out_at.assign(std::size_t(W) * H, 0);
         for (const auto& m : c.marks)

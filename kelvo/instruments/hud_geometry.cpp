@@ -276,7 +276,7 @@ float HudGeometry::push_text(const HudFont& font, std::string_view text, float a
     last_text.end = instances.size();
     text_boxes.push_back(last_text.box);
     // A check looking behind the texts lays them out but draws none.
-    if (corvanta::text_probe::hidden()) instances.resize(first), last_text.end = first;
+    if (corvanta::text_probe::hides(text)) instances.resize(first), last_text.end = first;
     return moved;
 }
 

@@ -80,7 +80,8 @@ TEST_P(HeadsUpGauges, ValuesStandTallerThanTheirLabelsAndEveryTextReads) {
 // for want of room under the raised title and value. Its history is the ink that goes with the
 // ride's per-second power (drawn without it, the gauge has none): it spans at least a quarter of
 // the gauge's width (where the scale's ends stand beside a shorter bar, it stands over the bar);
-// the scale's "0" and full scale are two more texts after the title and the value.
+// the scale's "0" and full scale are two more texts after the title, the value and its unit (two
+// texts of their own sizes, a space apart).
 TEST_P(HeadsUpGauges, ThePowerGaugeShowsItsHistoryAndItsScalesEnds) {
     const ls::Shape shape = kGaugeShapes[GetParam()];
     const auto W = std::size_t(shape.width);
@@ -95,7 +96,7 @@ TEST_P(HeadsUpGauges, ThePowerGaugeShowsItsHistoryAndItsScalesEnds) {
         const auto canvas = ls::canvas_for({*element}, anime_look(), ride, shape, false, ls::imperial(values));
         const auto frame = legibility::look_at(canvas, ride, shape);
         ASSERT_TRUE(frame) << frame.error().message;
-        EXPECT_EQ(frame->texts.size(), 4u) << "the title, the value with its unit, and the scale's two ends";
+        EXPECT_EQ(frame->texts.size(), 5u) << "the title, the value, its unit, and the scale's two ends";
         const auto with = ls::render("with", canvas, ride, shape);
         const auto bare = ls::render("without", ls::canvas_for({*element}, anime_look(), without_history, shape, false,
                                                                ls::imperial(values)),

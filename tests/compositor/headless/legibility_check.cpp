@@ -608,8 +608,17 @@ Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& 
         // A pixel two texts share (their glows meeting) reads as neither.
         for (std::size_t i = 0; i < pixels; ++i)
             if (f.laid_out_at[i] > n || !apart(f.with, f.without, i)) f.laid_out_at[i] = 0;
-        laid_out.resize(n);
-        f.laid_out = std::move(laid_out);
+        // A look may lay out a text and take it back (a title tried at a size or in a shorter
+        // form that did not fit); it was named but no pixel shows it, and it is no text drawn.
+        std::vector<std::size_t> shown(n + 1, 0);
+        for (const auto t : f.laid_out_at) ++shown[t];
+        std::vector<std::uint16_t> renamed(n + 1, 0);
+        for (std::size_t t = 1; t <= n; ++t)
+            if (shown[t] > 0) {
+                f.laid_out.push_back(std::move(laid_out[t - 1]));
+                renamed[t] = std::uint16_t(f.laid_out.size());
+            }
+        for (auto& t : f.laid_out_at) t = renamed[t];
     }
     auto gpu = texts_in_pixels(f, seen.texts);
     f.texts = drawn_texts(std::move(seen.texts), f.width, f.height);

@@ -45,8 +45,9 @@ struct SeenFrame {
     int height = 0;
     std::vector<std::uint8_t> with;     // premultiplied R, G, B, A rows, top first
     std::vector<std::uint8_t> without;  // the same frame drawn without any text
-    // The texts the GPU looks laid out, by content, and over the frame which of them each pixel
-    // shows: 1 + its index, 0 for none or for a text no look named (empty: none named).
+    // The texts the GPU looks drew, by content (one laid out and taken back is none of them), and
+    // over the frame which of them each pixel shows: 1 + its index, 0 for none or for a text no
+    // look named (empty: none named).
     std::vector<std::string> laid_out;
     std::vector<std::uint16_t> laid_out_at;
     std::vector<SeenText> texts;

@@ -364,12 +364,13 @@ TEST(TextsInPixels, NamedTextsStandingTooCloseAreSeenApart) {
     }
 }
 
-// The apex look names every text it lays out: each shows in the frame as a word of its own,
-// carrying its name.
-TEST(TextsInPixels, TheApexLookNamesEveryTextItDraws) {
+// The apex and heads-up looks name every text they lay out: each shows in the frame as a word of
+// its own, carrying its name. A text laid out and taken back (the heads-up cadence title tried as
+// "CAD" too) is no name of the frame.
+TEST(TextsInPixels, TheGpuLooksNameEveryTextTheyDraw) {
     set_up_export_drawing();
     const auto& ride = ls::cycling_ride();
-    for (const char* look : {"apex"}) {
+    for (const char* look : {"apex", "anime"}) {
         const auto at = std::find_if(std::begin(ls::kLookNames), std::end(ls::kLookNames),
                                      [&](const char* n) { return std::string_view(n) == look; });
         ASSERT_NE(at, std::end(ls::kLookNames)) << look;

@@ -2,8 +2,11 @@
 // measured from a few seconds of it: a range within a factor of two that holds the file, for a
 // plain clip and a detailed, noisy one through the software H.264 and H.265 encoders (which keep a
 // quality, not a rate), the ProRes MOV, and the overlay-only ProRes 4444 file and PNG sequence.
+// Where no sample can be written, the codec's bounds for the file the range writes: an In/Out
+// range in a later clip is told at that clip's rate and shape.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -16,6 +19,7 @@
 #include "export_driving.h"
 #include "journey_steps.h"
 #include "menu_driving.h"
+#include "preview_pictures.h"
 
 namespace corvanta::app {
 namespace {
@@ -59,6 +63,19 @@ std::optional<Shown> estimate_of(const std::string& text) {
     return Shown{a->low, b->high};
 }
 
+// The text after "Estimated Size:" in the export dialog's card.
+std::string estimate_shown(JourneyDriver& d) {
+    std::vector<std::string> texts;
+    ui::Node* card = d.find("export_dialog_card");
+    if (card)
+        ui::visit(*card, [&](ui::Node& n) {
+            if (!n.text.content.empty()) texts.push_back(n.text.content);
+            return true;
+        });
+    const auto at = std::find(texts.begin(), texts.end(), "Estimated Size:");
+    return at != texts.end() && at + 1 != texts.end() ? *(at + 1) : std::string("(none)");
+}
+
 // One form of the export over one clip.
 struct Case {
     const char* clip;
@@ -94,17 +111,7 @@ TEST_P(EstimatedSizeJourney, TheDialogsEstimateHoldsWhatTheFormWrites) {
     ASSERT_TRUE(choose(d, "export_format", c.format));
     d.pump();
     // The text after "Estimated Size:" in the card, once its few seconds are measured.
-    const auto estimate = [&] {
-        std::vector<std::string> texts;
-        ui::Node* card = d.find("export_dialog_card");
-        if (card)
-            ui::visit(*card, [&](ui::Node& n) {
-                if (!n.text.content.empty()) texts.push_back(n.text.content);
-                return true;
-            });
-        const auto at = std::find(texts.begin(), texts.end(), "Estimated Size:");
-        return at != texts.end() && at + 1 != texts.end() ? *(at + 1) : std::string("(none)");
-    };
+    const auto estimate = [&] { return estimate_shown(d); };
     EXPECT_EQ(estimate(), "Measuring\u2026");
     // A bound against a hang only: the sample is a real encode, slow on a busy machine.
     ASSERT_TRUE(run_until(
@@ -134,6 +141,97 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"estimate_plain.mp4", false, "Overlay Only - ProRes 4444 (Alpha)"},
                       Case{"estimate_plain.mp4", false, "Overlay Only - PNG Sequence (Alpha)"}),
     case_name);
+
+// A clip of the range journeys: its size and rate, as the file and its player have them.
+struct RangeClip {
+    std::uint32_t width, height;
+    double fps;
+};
+constexpr double kRangeSeconds = 20;
+constexpr RangeClip kFirst{1280, 720, 24}, kLater{720, 720, 60};
+
+// TMPDIR naming a folder that is not there, for the scope: no sample can be written.
+class NoTemporaryFolder {
+public:
+    NoTemporaryFolder() {
+        if (const char* v = std::getenv("TMPDIR")) was_ = v;
+        setenv("TMPDIR", (test_home() / "no_temporary_folder_here").c_str(), 1);
+    }
+    ~NoTemporaryFolder() {
+        if (was_)
+            setenv("TMPDIR", was_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    NoTemporaryFolder(const NoTemporaryFolder&) = delete;
+    NoTemporaryFolder& operator=(const NoTemporaryFolder&) = delete;
+
+private:
+    std::optional<std::string> was_;
+};
+
+class EstimatedSizeOfARange : public ScriptedExports, public ::testing::WithParamInterface<const char*> {
+protected:
+    EstimatedSizeOfARange() : ScriptedExports(kRangeSeconds, kFirst.width, kFirst.height) {}
+
+    // The clips opened one after the other, an In/Out range from `in` to `out` seconds into the
+    // last one, and the estimate the dialog tells in `format` with no sample to be had.
+    std::string estimate_of_range(const std::vector<RangeClip>& clips, double in, double out, const char* format) {
+        const fs::path folder = test_home() / "estimate_range_exports";
+        fs::remove_all(folder);
+        JourneyStart start;
+        start.preferences = [folder](preferences::AppPreferences& p) { remember_quick_export(p, folder); };
+        JourneyDriver d(journey_editor(opener, start));
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            const auto& c = clips[i];
+            const std::string key = fmt::format("estimate_range_{}x{}_{}.mp4", c.width, c.height, c.fps);
+            const fs::path file = grey_clip(key, int(kRangeSeconds), int(c.width), int(c.height), int(c.fps));
+            if (file.empty()) return "(no clip)";
+            opener->shapes.emplace_back(key, ScriptedOpener::Shape{c.width, c.height, c.fps});
+            if (i == 0) {
+                open_clip_and_ride(d, zenity, file, make_gpx("estimate_range.gpx", 120));
+            } else {
+                zenity.answer_video(file);
+                if (!d.click("+ Add Clip")) return "(no + Add Clip)";
+            }
+            if (!run_until(d, [n = i + 1](const AppState& s) { return s.document.timeline.clips.size() == n; }))
+                return "(clip not added)";
+        }
+        const double at = d.state().document.timeline.clips.back().timeline_start;
+        set_playhead(d, at + in);
+        press(d, 'i');
+        set_playhead(d, at + out);
+        press(d, 'o');
+        const NoTemporaryFolder no_sample;
+        if (!click_menu(d, "File", "Export Video...") || !choose(d, "export_format", format)) return "(no dialog)";
+        if (!run_until(
+                d, [&](const AppState&) { return d.pump(), estimate_shown(d) != "Measuring\u2026"; }, 30s))
+            return "(still measuring)";
+        const auto& dialog = d.state().export_session.dialog;
+        if (!dialog || !dialog->use_trim_points) return "(not on the In/Out range)";
+        return estimate_shown(d);
+    }
+};
+
+// The file of the range holds the later clip's pictures at its rate in a frame of its shape: the
+// dialog tells what it tells for the same stretch of that clip opened alone.
+TEST_P(EstimatedSizeOfARange, InALaterClipIsToldAtThatClipsRateAndShape) {
+    const char* format = GetParam();
+    SCOPED_TRACE(format);
+    constexpr double kIn = 2.5, kOut = 17.5;
+    const std::string alone = estimate_of_range({kLater}, kIn, kOut, format);
+    const std::string later = estimate_of_range({kFirst, kLater}, kIn, kOut, format);
+    ASSERT_TRUE(estimate_of(alone)) << alone;
+    EXPECT_EQ(later, alone) << "the range in the later clip is told as a file of the first clip's rate or shape";
+}
+
+INSTANTIATE_TEST_SUITE_P(VideoForms, EstimatedSizeOfARange, ::testing::Values("MP4 (H.264)", "MP4 (H.265/HEVC)", "MOV (ProRes)"),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* p = info.param; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace corvanta::app

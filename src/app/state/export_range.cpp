@@ -13,12 +13,17 @@ namespace corvanta::app::handlers::export_::dialog {
 
 // The file's frame takes the shape of the first clip it writes: the first the range covers, which
 // with an In/Out range set in a later clip is not the timeline's first.
-timeline::Resolution framing_clip(const AppState& state, bool use_trim_points) {
+const timeline::Clip* first_written_clip(const AppState& state, bool use_trim_points) {
     const double a = use_trim_points ? state.document.in_point : 0.0;
     const double b = use_trim_points ? state.document.out_point : state.editor.timeline_canvas.video_duration;
     for (const auto& c : state.document.timeline.clips)
-        if (c.timeline_start < b && c.timeline_start + c.duration > a) return c.resolution;
-    return {};
+        if (c.timeline_start < b && c.timeline_start + c.duration > a) return &c;
+    return nullptr;
+}
+
+timeline::Resolution framing_clip(const AppState& state, bool use_trim_points) {
+    const timeline::Clip* first = first_written_clip(state, use_trim_points);
+    return first ? first->resolution : timeline::Resolution{};
 }
 
 bool opens_on_in_out_range(const AppState& state) {

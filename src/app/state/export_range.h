@@ -18,6 +18,9 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
 // write them in one file yet, the overlay forms can.
 bool range_mixes_360_and_regular(const AppState& state, bool use_trim_points);
 
+// The first clip the range covers: the one whose shape and frame rate the file takes (none when
+// it covers no clip).
+[[nodiscard]] const timeline::Clip* first_written_clip(const AppState& state, bool use_trim_points);
 // The size of the clip whose shape the file's frame takes: the first the range covers (none when it
 // covers no clip).
 [[nodiscard]] timeline::Resolution framing_clip(const AppState& state, bool use_trim_points);

@@ -289,7 +289,9 @@ double drawn_share(const compositor::overlay::OverlayCanvas& canvas, std::uint32
         const auto form = d.format == ExportFormat::OverlayOnlyPngSequence ? ex::OverlayForm::Png : ex::OverlayForm::ProRes4444;
         return ex::overlay_size_range(form, w, h, overlay_fps_value(d.overlay_fps), seconds, drawn_share(s.overlay_canvas, w, h));
     }
-    const double fps = s.document.timeline.clips.empty() ? 30.0 : s.document.timeline.clips.front().fps;
+    // The file runs at the rate of the first clip it writes, as its frame takes that clip's shape.
+    const timeline::Clip* first = handlers::export_::dialog::first_written_clip(s, d.use_trim_points);
+    const double fps = first ? first->fps : 30.0;
     const bool with_audio = d.speed == 0 && !s.playback.audio_muted;
     if (d.format == ExportFormat::MovProRes && !d.preserve_hdr) {
         const auto bytes = prores_estimated_bytes(seconds, w, h, fps, quality_tier(d.quality), with_audio);

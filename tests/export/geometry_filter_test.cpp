@@ -296,7 +296,7 @@ TEST(FilterSpecTest, Chains) {
         {"tone mapping before crop",
          {std::nullopt, 1920, 1080, 0, false, false, false, true, true, false},
          tone + "," + scale + ",vflip," + sdr},
-        {"422 for prores", {std::nullopt, 1920, 1080, 0, true}, scale + ",format=yuv422p10le:color_spaces=bt709:color_ranges=tv"},
+        {"422 for prores", {std::nullopt, 1920, 1080, 0, true}, scale + ",format=yuv422p:color_spaces=bt709:color_ranges=tv"},
     };
     for (const Case& c : cases) EXPECT_EQ(build_filter_spec(c.in), c.expect) << c.name;
 }

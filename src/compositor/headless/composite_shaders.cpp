@@ -120,6 +120,29 @@ void main() {
 }
 )";
 
+// The same for 4:2:2: each chroma sample is the mean of a pixel pair of one row.
+constexpr std::string_view kRgbaToUv422 = R"(
+layout(binding = 0) uniform sampler2D input_rgba_uv422;
+layout(rgba8, binding = 0) writeonly uniform image2D u_output_422;
+layout(rgba8, binding = 1) writeonly uniform image2D v_output_422;
+
+void main() {
+    ivec2 id = ivec2(gl_GlobalInvocationID.xy);
+    ivec2 size = imageSize(u_output_422);
+    if (id.x >= size.x || id.y >= size.y) return;
+    vec4 packed_u;
+    vec4 packed_v;
+    for (int i = 0; i < 4; ++i) {
+        ivec2 l = ivec2(8 * id.x + 2 * i, id.y);
+        vec3 mean = (texelFetch(input_rgba_uv422, l, 0).rgb + texelFetch(input_rgba_uv422, l + ivec2(1, 0), 0).rgb) * 0.5;
+        packed_u[i] = clamp(dot(colour.u_row.rgb, mean) * 0.878431 + 0.501961, 0.0, 1.0);
+        packed_v[i] = clamp(dot(colour.v_row.rgb, mean) * 0.878431 + 0.501961, 0.0, 1.0);
+    }
+    imageStore(u_output_422, id, packed_u);
+    imageStore(v_output_422, id, packed_v);
+}
+)";
+
 constexpr std::string_view kYuvToRgbaBt2020 = R"(
 layout(binding = 0) uniform usampler2D y_texture_10;
 layout(binding = 1) uniform usampler2D u_texture_10;
@@ -290,6 +313,7 @@ const EntryInfo& entry_info(CompositeEntry e) {
         {"rgba_to_y_bt2020", "BT.2020 RGBA to Y Pipeline", false, false, kRgbaToYBt2020},
         {"rgba_to_uv_bt2020", "BT.2020 RGBA to UV Pipeline", false, false, kRgbaToUvBt2020},
         {"rgba_to_yuva_bt709", "RGBA to YUVA BT.709 Pipeline", false, false, kRgbaToYuvaBt709},
+        {"rgba_to_uv_422", "RGBA to UV 4:2:2 Pipeline", false, true, kRgbaToUv422},
     };
     return table[static_cast<std::size_t>(e)];
 }
@@ -340,13 +364,14 @@ std::string shader_source(CompositeEntry e) {
     return s;
 }
 
-Result<CompositePipelines> create_composite_pipelines(WorkingFormat format) {
+Result<CompositePipelines> create_composite_pipelines(WorkingFormat format, bool full_height_chroma) {
     CompositePipelines out;
     for (std::size_t i = 0; i < kCompositeEntryCount; ++i) {
         const auto e = static_cast<CompositeEntry>(i);
         const bool hdr = e == CompositeEntry::YuvToRgbaBt2020 || e == CompositeEntry::AlphaBlendHdr ||
                          e == CompositeEntry::RgbaToYBt2020 || e == CompositeEntry::RgbaToUvBt2020;
         if (hdr && format != WorkingFormat::Rgba16F) continue;
+        if (e == CompositeEntry::RgbaToUv422 && !full_height_chroma) continue;
         auto program = gpu::Program::compute(fmt::format("Composite Shaders: {}", entry_point_name(e)), shader_source(e));
         if (!program) return tl::unexpected(program.error());
         out.programs[i] = std::move(*program);

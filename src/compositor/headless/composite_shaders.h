@@ -62,8 +62,9 @@ enum class CompositeEntry : std::uint8_t {
     RgbaToYBt2020,
     RgbaToUvBt2020,
     RgbaToYuvaBt709,
+    RgbaToUv422,
 };
-inline constexpr std::size_t kCompositeEntryCount = 9;
+inline constexpr std::size_t kCompositeEntryCount = 10;
 
 [[nodiscard]] std::string_view entry_point_name(CompositeEntry e);  // "yuv_to_rgba"
 // The GLSL text of one entry point.
@@ -85,8 +86,9 @@ struct CompositePipelines {
 };
 
 // Compiles the programs of the working format: the four SDR passes and the YUVA pass always, the
-// four BT.2020 and HDR passes only for Rgba16F. Needs a current context.
-[[nodiscard]] Result<CompositePipelines> create_composite_pipelines(WorkingFormat format);
+// four BT.2020 and HDR passes only for Rgba16F, the 4:2:2 chroma pass only with
+// `full_height_chroma`. Needs a current context.
+[[nodiscard]] Result<CompositePipelines> create_composite_pipelines(WorkingFormat format, bool full_height_chroma = false);
 
 // Workgroups for an output of that many texels.
 [[nodiscard]] constexpr std::uint32_t workgroups(std::uint32_t texels) { return (texels + 15) / 16; }

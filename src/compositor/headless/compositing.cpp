@@ -34,6 +34,16 @@ Status copy_rows(const PlaneRef& plane, std::uint32_t row_bytes, std::uint32_t r
 
 }  // namespace
 
+Status HeadlessRenderer::upload_planes(const VideoPlanes& planes, std::uint32_t set) {
+    const std::uint32_t sw = settings_.source_width, sh = settings_.source_height;
+    const std::uint32_t chroma_rows = settings_.full_height_chroma ? sh : sh / 2;
+    auto& up = upload_staging_[set];
+    if (auto st = copy_rows(planes.y, sw, sh, up.y.mapped(), layout_.y_upload_pitch, up.y.size(), "Y"); !st) return st;
+    if (auto st = copy_rows(planes.u, sw / 2, chroma_rows, up.u.mapped(), layout_.uv_upload_pitch, up.u.size(), "U"); !st)
+        return st;
+    return copy_rows(planes.v, sw / 2, chroma_rows, up.v.mapped(), layout_.uv_upload_pitch, up.v.size(), "V");
+}
+
 void HeadlessRenderer::encode_plane_uploads(std::uint32_t set) {
     const auto& s = upload_staging_[set];
     y_input_.upload_from(s.y.id(), 0, layout_.y_upload_pitch);
@@ -43,7 +53,7 @@ void HeadlessRenderer::encode_plane_uploads(std::uint32_t set) {
 
 void HeadlessRenderer::convert_scene_color(std::uint32_t set) {
     encode_plane_uploads(set);
-    const auto d = dispatch_sizes(settings_.output_width, settings_.output_height);
+    const auto d = dispatch_sizes(settings_.output_width, settings_.output_height, settings_.full_height_chroma);
     run(CompositeEntry::YuvToRgba, yuv_to_rgba_binds_, d.yuv_to_rgba.x, d.yuv_to_rgba.y);
     auto sync = gpu::Fence::insert_flushed();
     (void)wait_idle(sync);  // a slow GPU only delays the frame
@@ -59,14 +69,8 @@ Result<PendingGpuFrame> HeadlessRenderer::composite_frame_gpu(const VideoPlanes&
     log::trace(kLog, "GPU submit: src={}x{}, out={}x{}, buffer set {}, Y stride={}, U stride={}, V stride={}", sw, sh, W, H, s,
                planes.y.stride, planes.u.stride, planes.v.stride);
 
-    // Planes into the set's upload buffers (mapped for writing for their whole life).
+    if (auto st = upload_planes(planes, s); !st) return tl::unexpected(st.error());
     auto& up = upload_staging_[s];
-    if (auto st = copy_rows(planes.y, sw, sh, up.y.mapped(), layout_.y_upload_pitch, up.y.size(), "Y"); !st)
-        return tl::unexpected(st.error());
-    if (auto st = copy_rows(planes.u, sw / 2, sh / 2, up.u.mapped(), layout_.uv_upload_pitch, up.u.size(), "U"); !st)
-        return tl::unexpected(st.error());
-    if (auto st = copy_rows(planes.v, sw / 2, sh / 2, up.v.mapped(), layout_.uv_upload_pitch, up.v.size(), "V"); !st)
-        return tl::unexpected(st.error());
 
     auto key = build_overlay_cache_key(frame_state_.overlay_time_override, inputs);
     const bool hit = overlay_cache_key_ && *overlay_cache_key_ == key;
@@ -81,11 +85,12 @@ Result<PendingGpuFrame> HeadlessRenderer::composite_frame_gpu(const VideoPlanes&
     }
 
     encode_plane_uploads(s);
-    const auto d = dispatch_sizes(W, H);
+    const bool full_chroma = settings_.full_height_chroma;
+    const auto d = dispatch_sizes(W, H, full_chroma);
     run(CompositeEntry::YuvToRgba, yuv_to_rgba_binds_, d.yuv_to_rgba.x, d.yuv_to_rgba.y);
     run(CompositeEntry::AlphaBlend, alpha_blend_binds_, d.alpha_blend.x, d.alpha_blend.y);
     run(CompositeEntry::RgbaToY, rgba_to_y_binds_, d.rgba_to_y.x, d.rgba_to_y.y);
-    run(CompositeEntry::RgbaToUv, rgba_to_uv_binds_, d.rgba_to_uv.x, d.rgba_to_uv.y);
+    run(full_chroma ? CompositeEntry::RgbaToUv422 : CompositeEntry::RgbaToUv, rgba_to_uv_binds_, d.rgba_to_uv.x, d.rgba_to_uv.y);
 
     auto& out = output_staging_[s];
     y_output_.copy_to_buffer(out.y.id(), 0, layout_.y_output_pitch, out.y.size());
@@ -104,6 +109,7 @@ Result<PendingGpuFrame> HeadlessRenderer::composite_frame_gpu(const VideoPlanes&
     frame.height = H;
     frame.y_pitch = layout_.y_output_pitch;
     frame.uv_pitch = layout_.uv_output_pitch;
+    frame.chroma_rows = full_chroma ? H : H / 2;
     buffer_set_index_ = (s + 1) % 3;
     return frame;
 }
@@ -146,7 +152,7 @@ Status HeadlessRenderer::retrieve_frame_planes(PendingGpuFrame& frame, std::vect
     std::vector<std::uint8_t>* dst[3] = {&y, &u, &v};
     const std::size_t W = frame.width, H = frame.height;
     const std::size_t widths[3] = {W, W / 2, W / 2};
-    const std::size_t rows[3] = {H, H / 2, H / 2};
+    const std::size_t rows[3] = {H, frame.chroma_rows, frame.chroma_rows};
     const std::size_t pitches[3] = {frame.y_pitch, frame.uv_pitch, frame.uv_pitch};
     for (std::size_t i = 0; i < 3; ++i) {
         auto& request = frame.readbacks[i];
@@ -244,11 +250,7 @@ Status HeadlessRenderer::prepare_voxel_luxe_scene_color(const VideoPlanes& plane
         return fail("Failed to re-arm scene-color upload staging buffers: Y upload buffer map error: " +
                     std::string(kMapFailedText));
     const std::uint32_t s = buffer_set_index_;
-    const std::uint32_t sw = settings_.source_width, sh = settings_.source_height;
-    auto& up = upload_staging_[s];
-    if (auto st = copy_rows(planes.y, sw, sh, up.y.mapped(), layout_.y_upload_pitch, up.y.size(), "Y"); !st) return st;
-    if (auto st = copy_rows(planes.u, sw / 2, sh / 2, up.u.mapped(), layout_.uv_upload_pitch, up.u.size(), "U"); !st) return st;
-    if (auto st = copy_rows(planes.v, sw / 2, sh / 2, up.v.mapped(), layout_.uv_upload_pitch, up.v.size(), "V"); !st) return st;
+    if (auto st = upload_planes(planes, s); !st) return st;
     convert_scene_color(s);
     return ok();
 }

@@ -146,7 +146,10 @@ Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const Rendere
     if (sw < 2 || sh < 2 || sw > max_side || sh > max_side)
         return fail(
             fmt::format("Failed to create GPU device: source size {}x{} is outside 2x2 to {}x{}", sw, sh, max_side, max_side));
-    r->layout_ = staging_layout(w, h, sw, sh);
+    const bool full_chroma = settings.full_height_chroma && !settings.hdr_10bit;
+    r->settings_.full_height_chroma = full_chroma;
+    r->layout_ = staging_layout(w, h, sw, sh, full_chroma);
+    const std::uint32_t chroma_h = full_chroma ? h : h / 2, source_chroma_h = full_chroma ? sh : sh / 2;
     // A renderer beside the export's only draws looks into targets of their own size: the frame's
     // targets, staging buffers and overlay canvas, some 100 MB at 1080p that the software GL zeroes
     // page by page, would never be used.
@@ -177,16 +180,16 @@ Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const Rendere
     take(buffer(L.rgba_size, gl::MapMode::Read, "Headless Output Buffer"), r->output_buffer_);
     // Plane inputs.
     take(texture(sw, sh, gl::TexFormat::R8, "Y Plane Input"), r->y_input_);
-    take(texture(sw / 2, sh / 2, gl::TexFormat::R8, "U Plane Input"), r->u_input_);
-    take(texture(sw / 2, sh / 2, gl::TexFormat::R8, "V Plane Input"), r->v_input_);
+    take(texture(sw / 2, source_chroma_h, gl::TexFormat::R8, "U Plane Input"), r->u_input_);
+    take(texture(sw / 2, source_chroma_h, gl::TexFormat::R8, "V Plane Input"), r->v_input_);
     // Composite textures and the overlay.
     take(texture(w, h, gl::TexFormat::Rgba8, "Video RGBA (from YUV)"), r->video_rgba_);
     take(texture(w, h, gl::TexFormat::Rgba8, "Blended RGBA Output"), r->blended_rgba_);
     take(texture(w, h, gl::TexFormat::Rgba8, "Overlay RGBA Texture"), r->overlay_texture_);
     // Packed plane outputs.
     take(texture(w / 4, h, gl::TexFormat::Rgba8, "Y Plane Output (packed 4:1)"), r->y_output_);
-    take(texture(w / 8, h / 2, gl::TexFormat::Rgba8, "U Plane Output (packed 4:1)"), r->u_output_);
-    take(texture(w / 8, h / 2, gl::TexFormat::Rgba8, "V Plane Output (packed 4:1)"), r->v_output_);
+    take(texture(w / 8, chroma_h, gl::TexFormat::Rgba8, "U Plane Output (packed 4:1)"), r->u_output_);
+    take(texture(w / 8, chroma_h, gl::TexFormat::Rgba8, "V Plane Output (packed 4:1)"), r->v_output_);
     const char letters[3] = {'A', 'B', 'C'};
     for (std::size_t i = 0; i < 3; ++i) {
         auto& set = r->output_staging_[i];
@@ -205,7 +208,7 @@ Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const Rendere
     }
     if (status) {
         const std::uint64_t one_set =
-            static_cast<std::uint64_t>(L.y_upload_pitch) * sh + static_cast<std::uint64_t>(sh / 2 * 2) * L.uv_upload_pitch;
+            static_cast<std::uint64_t>(L.y_upload_pitch) * sh + static_cast<std::uint64_t>(source_chroma_h * 2) * L.uv_upload_pitch;
         log::debug(kLog, "Created upload staging buffers for {}x{} ({} sets, ~{:.1f}MB total, {:.1f}MB per set)", sw, sh, 3,
                    megabytes(one_set * 3), megabytes(one_set));
     }
@@ -244,10 +247,10 @@ Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const Rendere
     // Reserved, not written: the read-back fills it, and untouched pages cost no memory.
     r->rgba_frame_.reserve(static_cast<std::size_t>(4) * w * h);
     r->y_plane_.reserve(static_cast<std::size_t>(w) * h);
-    r->u_plane_.reserve(static_cast<std::size_t>(w / 2) * (h / 2));
-    r->v_plane_.reserve(static_cast<std::size_t>(w / 2) * (h / 2));
+    r->u_plane_.reserve(static_cast<std::size_t>(w / 2) * chroma_h);
+    r->v_plane_.reserve(static_cast<std::size_t>(w / 2) * chroma_h);
 
-    auto pipelines = create_composite_pipelines(WorkingFormat::Rgba8);
+    auto pipelines = create_composite_pipelines(WorkingFormat::Rgba8, full_chroma);
     if (!pipelines) return tl::unexpected(pipelines.error());
     r->pipelines_ = std::move(*pipelines);
 

@@ -58,6 +58,9 @@ struct RendererSettings {
     bool flip_horizontal = false;
     bool flip_vertical = false;
     bool hdr_10bit = false;
+    // 8-bit 4:2:2 planes in and out (the chroma planes half wide, every row), for an encoder that
+    // keeps the chroma of every row; else 4:2:0. Not with hdr_10bit.
+    bool full_height_chroma = false;
     bool antialiasing = true;
     // 0 automatic; 1 (Direct3D 12) and 2 (Vulkan) have no meaning here and run on GL with a warning.
     std::uint8_t backend = 0;
@@ -84,6 +87,7 @@ struct PlaneRef {
     std::size_t stride = 0;
 };
 
+// The chroma planes hold the rows the renderer's settings say (4:2:0 or 4:2:2).
 struct VideoPlanes {
     PlaneRef y;
     PlaneRef u;
@@ -103,6 +107,7 @@ struct PendingGpuFrame {
     std::uint32_t height = 0;
     std::uint32_t y_pitch = 0;
     std::uint32_t uv_pitch = 0;
+    std::uint32_t chroma_rows = 0;
 };
 
 // Views of the renderer's planes, valid until the next retrieval on it.
@@ -269,6 +274,8 @@ private:
     };
 
     void write_transform();
+    // The planes into the set's upload buffers (mapped for writing for their whole life).
+    [[nodiscard]] Status upload_planes(const VideoPlanes& planes, std::uint32_t set);
     void encode_plane_uploads(std::uint32_t set);
     void convert_scene_color(std::uint32_t set);
     void draw_overlay_cpu(const FrameInputs& inputs, OverlayPass pass, const GpuStepDraw* gpu_step = nullptr);

@@ -82,6 +82,7 @@ struct BlendJob {
     std::size_t y_stride, u_stride, v_stride, width;
     const std::uint8_t* px;
     bool bgra;
+    bool full_height_chroma;
 };
 
 // Blends the chroma rows [cy0, cy1) and their two luma rows each, in place. Pixels with a zero
@@ -94,6 +95,34 @@ void blend_rows(const BlendJob& j, std::size_t cy0, std::size_t cy1) {
         const std::uint8_t* p0 = j.px + (2 * cy) * row_bytes;
         const std::uint8_t* p1 = p0 + row_bytes;
         if (!any_alpha(p0, 2 * j.width)) continue;
+        if (j.full_height_chroma) {
+            // 4:2:2: each row's own chroma, from its pixel pairs.
+            for (std::size_t row = 2 * cy; row < 2 * cy + 2; ++row) {
+                const std::uint8_t* pr = j.px + row * row_bytes;
+                std::uint8_t* yr = j.y + row * j.y_stride;
+                std::uint8_t* ur = j.u + row * j.u_stride;
+                std::uint8_t* vr = j.v + row * j.v_stride;
+                for (std::size_t cx = 0; cx < cw; ++cx) {
+                    const std::size_t x = 2 * cx;
+                    const std::uint8_t* q[2] = {pr + 4 * x, pr + 4 * x + 4};
+                    if ((q[0][3] | q[1][3]) == 0) continue;
+                    float r = 0, g = 0, b = 0;
+                    for (int k = 0; k < 2; ++k) {
+                        const Rgb rgb = blend(to_rgb(c, yr[x + k], ur[cx], vr[cx]), q[k], j.bgra);
+                        r += rgb.r;
+                        g += rgb.g;
+                        b += rgb.b;
+                        if (q[k][3] != 0) yr[x + k] = to_byte((c.kr * rgb.r + c.kg * rgb.g + c.kb * rgb.b) * 0.858824f + 0.0627451f);
+                    }
+                    r *= 0.5f;
+                    g *= 0.5f;
+                    b *= 0.5f;
+                    ur[cx] = to_byte((c.ur * r + c.ug * g + c.ub * b) * 0.878431f + 0.501961f);
+                    vr[cx] = to_byte((c.vr * r + c.vg * g + c.vb * b) * 0.878431f + 0.501961f);
+                }
+            }
+            continue;
+        }
         std::uint8_t* y0 = j.y + (2 * cy) * j.y_stride;
         std::uint8_t* y1 = y0 + j.y_stride;
         std::uint8_t* ur = j.u + cy * j.u_stride;
@@ -779,25 +808,9 @@ void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t w
         std::memcpy(w + 4, b, 32);
         return ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & kAlpha) != 0;
     };
-    for (std::size_t cy = cy0; cy < cy1; ++cy) {
-        const std::uint8_t* p0 = px + (2 * cy) * row_bytes;
-        const std::uint8_t* p1 = p0 + row_bytes;
-        std::uint8_t* y0 = p.y + (2 * cy) * p.y_stride;
-        std::uint8_t* y1 = y0 + p.y_stride;
-        std::uint8_t* ur = p.u + cy * p.u_stride;
-        std::uint8_t* vr = p.v + cy * p.v_stride;
-        // The decoded picture comes from other cores and the overlay is larger than this core's
-        // cache: a box's rows are short runs the hardware does not fetch ahead of, so each row's
-        // first loads waited on memory. The next row's lines are asked for while this one blends.
-        if (cy + 1 < cy1) {
-            const std::size_t n = cy + 1, span = cx1 - cx0;
-            prefetch(p0 + 2 * row_bytes + 8 * cx0, 8 * span);
-            prefetch(p1 + 2 * row_bytes + 8 * cx0, 8 * span);
-            prefetch(p.y + 2 * n * p.y_stride + 2 * cx0, 2 * span);
-            prefetch(p.y + (2 * n + 1) * p.y_stride + 2 * cx0, 2 * span);
-            prefetch(p.u + n * p.u_stride + cx0, span);
-            prefetch(p.v + n * p.v_stride + cx0, span);
-        }
+    // The blocks of two overlay rows over two luma rows, into one chroma row.
+    const auto blend_pair = [&](const std::uint8_t* p0, const std::uint8_t* p1, std::uint8_t* y0, std::uint8_t* y1,
+                                std::uint8_t* ur, std::uint8_t* vr) {
         std::size_t first = cx0;
         if (lanes == Lanes::ThirtyTwo && t.word_weights) {
             blend_blocks_words_avx512(t, p0, p1, y0, y1, ur, vr, bgra, first, cx1);
@@ -843,6 +856,41 @@ void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t w
             ur[cx] = fixed_byte(t.ur * rs + t.ug * gs + t.ub * bs, 128, 26);
             vr[cx] = fixed_byte(t.vr * rs + t.vg * gs + t.vb * bs, 128, 26);
         }
+    };
+    // 4:2:2: each row is its own chroma row. It is blended as both rows of a pair over its own
+    // luma, the second into a copy that is dropped: each chroma sample is then the mean of the
+    // row's two pixels in the same integers as a 2 x 2 block's.
+    thread_local std::vector<std::uint8_t> spare;
+    if (p.full_height_chroma && spare.size() < width + 64) spare.assign(width + 64, 0);
+    const auto blend_row = [&](std::size_t row) {
+        const std::uint8_t* pr = px + row * row_bytes;
+        std::uint8_t* yr = p.y + row * p.y_stride;
+        std::memcpy(spare.data() + 2 * cx0, yr + 2 * cx0, 2 * (cx1 - cx0));
+        blend_pair(pr, pr, yr, spare.data(), p.u + row * p.u_stride, p.v + row * p.v_stride);
+    };
+    for (std::size_t cy = cy0; cy < cy1; ++cy) {
+        const std::uint8_t* p0 = px + (2 * cy) * row_bytes;
+        const std::uint8_t* p1 = p0 + row_bytes;
+        // The decoded picture comes from other cores and the overlay is larger than this core's
+        // cache: a box's rows are short runs the hardware does not fetch ahead of, so each row's
+        // first loads waited on memory. The next row's lines are asked for while this one blends.
+        if (cy + 1 < cy1) {
+            const std::size_t n = cy + 1, span = cx1 - cx0;
+            prefetch(p0 + 2 * row_bytes + 8 * cx0, 8 * span);
+            prefetch(p1 + 2 * row_bytes + 8 * cx0, 8 * span);
+            prefetch(p.y + 2 * n * p.y_stride + 2 * cx0, 2 * span);
+            prefetch(p.y + (2 * n + 1) * p.y_stride + 2 * cx0, 2 * span);
+            const std::size_t c = p.full_height_chroma ? 2 * n : n;
+            prefetch(p.u + c * p.u_stride + cx0, span);
+            prefetch(p.v + c * p.v_stride + cx0, span);
+        }
+        if (p.full_height_chroma) {
+            blend_row(2 * cy);
+            blend_row(2 * cy + 1);
+        } else {
+            std::uint8_t* y0 = p.y + (2 * cy) * p.y_stride;
+            blend_pair(p0, p1, y0, y0 + p.y_stride, p.u + cy * p.u_stride, p.v + cy * p.v_stride);
+        }
         // Wiped while this core still holds the rows just read: a clear before the next drawing
         // would fetch them all again.
         if (wipe) {
@@ -867,9 +915,10 @@ Status blend_overlay_sdr_fixed(const SdrPlaneRefs& planes, std::size_t width, st
     if (planes.y_stride < width || planes.u_stride < cw || planes.v_stride < cw)
         return fail(fmt::format("invalid SDR strides y={} u={} v={} for {}x{}", planes.y_stride, planes.u_stride, planes.v_stride,
                                 width, height));
+    const std::size_t chroma_rows = planes.full_height_chroma ? height : ch;
     const std::size_t y_need = width + planes.y_stride * (height - 1);
-    const std::size_t u_need = cw + planes.u_stride * (ch - 1);
-    const std::size_t v_need = cw + planes.v_stride * (ch - 1);
+    const std::size_t u_need = cw + planes.u_stride * (chroma_rows - 1);
+    const std::size_t v_need = cw + planes.v_stride * (chroma_rows - 1);
     if (!planes.y || !planes.u || !planes.v || planes.y_length < y_need || planes.u_length < u_need || planes.v_length < v_need)
         return fail(fmt::format("insufficient SDR plane data: y {}/{}, u {}/{}, v {}/{}", planes.y_length, y_need,
                                 planes.u_length, u_need, planes.v_length, v_need));
@@ -944,7 +993,8 @@ Status blend_overlay_sdr_fixed_in_wiping(const SdrPlaneRefs& planes, std::size_t
 
 Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std::uint8_t> u, std::vector<std::uint8_t> v,
                                     std::size_t y_stride, std::size_t u_stride, std::size_t v_stride, std::size_t width,
-                                    std::size_t height, const OverlayPixels& overlay, ColorMatrix matrix) {
+                                    std::size_t height, const OverlayPixels& overlay, ColorMatrix matrix,
+                                    bool full_height_chroma) {
     if (width == 0 || height == 0) return fail("invalid zero-sized SDR frame");
     if (width % 2 != 0 || height % 2 != 0)
         return fail(fmt::format("SDR CPU blend requires even dimensions, got {}x{}", width, height));
@@ -954,9 +1004,10 @@ Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std
     const std::size_t cw = width / 2, ch = height / 2;
     if (y_stride < width || u_stride < cw || v_stride < cw)
         return fail(fmt::format("invalid SDR strides y={} u={} v={} for {}x{}", y_stride, u_stride, v_stride, width, height));
+    const std::size_t chroma_rows = full_height_chroma ? height : ch;
     const std::size_t y_need = width + y_stride * (height - 1);
-    const std::size_t u_need = cw + u_stride * (ch - 1);
-    const std::size_t v_need = cw + v_stride * (ch - 1);
+    const std::size_t u_need = cw + u_stride * (chroma_rows - 1);
+    const std::size_t v_need = cw + v_stride * (chroma_rows - 1);
     if (y.size() < y_need || u.size() < u_need || v.size() < v_need)
         return fail(fmt::format("insufficient SDR plane data: y {}/{}, u {}/{}, v {}/{}", y.size(), y_need, u.size(), u_need,
                                 v.size(), v_need));
@@ -967,7 +1018,8 @@ Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std
 
     const auto c = coefficients(matrix);
     const BlendJob job{&c,       y.data(), u.data(), v.data(),     y_stride,
-                       u_stride, v_stride, width,    overlay.data, overlay.order == OverlayByteOrder::Bgra};
+                       u_stride, v_stride, width,    overlay.data, overlay.order == OverlayByteOrder::Bgra,
+                       full_height_chroma};
     // Row pairs are independent: a few bands in parallel for frames worth the threads.
     const std::size_t hw = std::max<std::size_t>(1, std::thread::hardware_concurrency());
     const std::size_t bands = std::min<std::size_t>({4, hw, std::max<std::size_t>(1, ch / 64)});

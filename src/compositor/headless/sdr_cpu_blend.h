@@ -33,19 +33,22 @@ struct SdrPlanes {
 };
 
 // Takes the planes over and returns them blended (a new Y, U and V changed in place), or the text
-// of the first failed check. `matrix` is the frame's own YUV matrix, used both ways.
+// of the first failed check. `matrix` is the frame's own YUV matrix, used both ways. With
+// `full_height_chroma` the planes are 4:2:2, each chroma sample the mean of a pixel pair of a row.
 [[nodiscard]] Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std::uint8_t> u,
                                                   std::vector<std::uint8_t> v, std::size_t y_stride, std::size_t u_stride,
                                                   std::size_t v_stride, std::size_t width, std::size_t height,
-                                                  const OverlayPixels& overlay, ColorMatrix matrix = ColorMatrix::Bt709);
+                                                  const OverlayPixels& overlay, ColorMatrix matrix = ColorMatrix::Bt709,
+                                                  bool full_height_chroma = false);
 
-// One frame's 8-bit 4:2:0 planes, changed in place.
+// One frame's 8-bit 4:2:0 planes, or 4:2:2 ones (a chroma row for every row), changed in place.
 struct SdrPlaneRefs {
     std::uint8_t* y = nullptr;
     std::uint8_t* u = nullptr;
     std::uint8_t* v = nullptr;
     std::size_t y_length = 0, u_length = 0, v_length = 0;
     std::size_t y_stride = 0, u_stride = 0, v_stride = 0;
+    bool full_height_chroma = false;
 };
 
 // What the integer blend runs on: the widest vector code the machine has (thirty-two pixels at a

@@ -16,16 +16,18 @@ struct StagingLayout {
     std::uint32_t y_upload_pitch = 0;       // align256(sw)
     std::uint32_t uv_upload_pitch = 0;      // align256(sw/2)
     std::uint32_t y_output_size = 0;        // pitch x h
-    std::uint32_t uv_output_size = 0;       // pitch x h/2
+    std::uint32_t uv_output_size = 0;       // pitch x chroma rows (h/2, or h for 4:2:2)
     std::uint32_t rgba_size = 0;            // pitch x h
     std::uint32_t yuva_size = 0;            // pitch x h
     std::uint32_t y_upload_size = 0;        // pitch x sh
-    std::uint32_t uv_upload_size = 0;       // pitch x sh/2
+    std::uint32_t uv_upload_size = 0;       // pitch x source chroma rows (sh/2, or sh for 4:2:2)
     std::uint32_t packed_luma_width = 0;    // w/4 texels
     std::uint32_t packed_chroma_width = 0;  // w/8 texels
 };
 
-[[nodiscard]] constexpr StagingLayout staging_layout(std::uint32_t w, std::uint32_t h, std::uint32_t sw, std::uint32_t sh) {
+// With `full_height_chroma` the chroma planes are 4:2:2: half the width, every row.
+[[nodiscard]] constexpr StagingLayout staging_layout(std::uint32_t w, std::uint32_t h, std::uint32_t sw, std::uint32_t sh,
+                                                     bool full_height_chroma = false) {
     StagingLayout l;
     l.y_output_pitch = align256(w);
     l.uv_output_pitch = align256(w / 2);
@@ -34,11 +36,11 @@ struct StagingLayout {
     l.y_upload_pitch = align256(sw);
     l.uv_upload_pitch = align256(sw / 2);
     l.y_output_size = l.y_output_pitch * h;
-    l.uv_output_size = l.uv_output_pitch * (h / 2);
+    l.uv_output_size = l.uv_output_pitch * (full_height_chroma ? h : h / 2);
     l.rgba_size = l.rgba_pitch * h;
     l.yuva_size = l.yuva_pitch * h;
     l.y_upload_size = l.y_upload_pitch * sh;
-    l.uv_upload_size = l.uv_upload_pitch * (sh / 2);
+    l.uv_upload_size = l.uv_upload_pitch * (full_height_chroma ? sh : sh / 2);
     l.packed_luma_width = w / 4;
     l.packed_chroma_width = w / 8;
     return l;
@@ -53,9 +55,13 @@ struct DispatchSizes {
     Xyz yuv_to_rgba, alpha_blend, rgba_to_y, rgba_to_uv, rgba_to_yuva;
 };
 
-[[nodiscard]] constexpr DispatchSizes dispatch_sizes(std::uint32_t w, std::uint32_t h) {
+[[nodiscard]] constexpr DispatchSizes dispatch_sizes(std::uint32_t w, std::uint32_t h, bool full_height_chroma = false) {
     auto g = [](std::uint32_t n) { return (n + 15) / 16; };
-    return {{g(w), g(h), 1}, {g(w), g(h), 1}, {g(w / 4), g(h), 1}, {g(w / 8), g(h / 2), 1}, {g(w / 4), g(h), 1}};
+    return {{g(w), g(h), 1},
+            {g(w), g(h), 1},
+            {g(w / 4), g(h), 1},
+            {g(w / 8), g(full_height_chroma ? h : h / 2), 1},
+            {g(w / 4), g(h), 1}};
 }
 
 }  // namespace corvanta::compositor::headless

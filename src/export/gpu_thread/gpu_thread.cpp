@@ -56,6 +56,16 @@ compositor::headless::VideoPlanes planes_of(const PipelineMessage::VideoFrame& f
     return {{f.y.data(), f.y.size(), f.y_stride}, {f.u.data(), f.u.size(), f.u_stride}, {f.v.data(), f.v.size(), f.v_stride}};
 }
 
+// The picture under the looks as the looks read it, 4:2:0: of 4:2:2 planes, every other chroma row.
+compositor::headless::VideoPlanes picture_of(const PipelineMessage::VideoFrame& f, bool full_height_chroma) {
+    auto p = planes_of(f);
+    if (full_height_chroma) {
+        p.u.stride *= 2;
+        p.v.stride *= 2;
+    }
+    return p;
+}
+
 compositor::headless::FrameInputs frame_inputs(const ExportOverlay& overlay, const PipelineMessage::VideoFrame& f,
                                                const service::segment_tracker::SegmentTracker* segments) {
     compositor::headless::FrameInputs in;
@@ -163,7 +173,7 @@ public:
         if (path_ == CompositePath::CpuBlend && !in_.hdr && !in_.legacy_compositing && workers > 0)
             workers_.emplace(renderer_ ? renderer_->drawing_inputs() : in_.overlay->drawing, in_.output_width, in_.output_height,
                              color_matrix(), count, &in_.timings->render_ns, &in_.timings->encode_idle_ns, in_.recycled_planes,
-                             animations_of(*in_.overlay));
+                             animations_of(*in_.overlay), in_.source.full_height_chroma);
         if (share_looks && renderer_) share_looks_out();
         // The export starts on the first tile state.
         if (in_.overlay && !in_.overlay->tile_state.empty()) apply_tile_state(0);
@@ -438,7 +448,8 @@ bool GpuLoop::composite_cpu(PipelineMessage::VideoFrame& f) {
     const auto bgra = renderer_->draw_overlay_bgra(inputs);
     compositor::headless::OverlayPixels overlay{bgra.data(), bgra.size(), w, h, compositor::headless::OverlayByteOrder::Bgra};
     auto blended = compositor::headless::blend_overlay_sdr(std::move(f.y), std::move(f.u), std::move(f.v), f.y_stride, f.u_stride,
-                                                           f.v_stride, w, h, overlay, renderer_->settings().color_matrix);
+                                                           f.v_stride, w, h, overlay, renderer_->settings().color_matrix,
+                                                           in_.source.full_height_chroma);
     add(in_.timings->render_ns, start);
     if (!blended) {
         failed("legacy Intel GL CPU SDR compositing error: " + blended.error().message);
@@ -456,11 +467,13 @@ bool GpuLoop::composite_looks_cpu(PipelineMessage::VideoFrame& f) {
     const std::uint32_t h = in_.output_height;
     const auto start = Clock::now();
     pack_into_own_buffers(f, 1, in_.recycled_planes);
-    const auto bgra = renderer_->draw_overlay_bgra_over(planes_of(f), inputs);
+    const auto bgra = renderer_->draw_overlay_bgra_over(picture_of(f, in_.source.full_height_chroma), inputs);
     const compositor::headless::OverlayPixels overlay{bgra.data(), bgra.size(), w, h,
                                                       compositor::headless::OverlayByteOrder::Bgra};
-    const compositor::headless::SdrPlaneRefs planes{f.y.data(), f.u.data(), f.v.data(), f.y.size(), f.u.size(),
-                                                    f.v.size(), f.y_stride, f.u_stride, f.v_stride};
+    const compositor::headless::SdrPlaneRefs planes{f.y.data(), f.u.data(), f.v.data(),
+                                                    f.y.size(), f.u.size(), f.v.size(),
+                                                    f.y_stride, f.u_stride, f.v_stride,
+                                                    in_.source.full_height_chroma};
     auto st = compositor::headless::blend_overlay_sdr_fixed(planes, w, h, overlay, renderer_->settings().color_matrix);
     add(in_.timings->render_ns, start);
     if (!st) {
@@ -479,7 +492,7 @@ bool GpuLoop::composite_looks_in_workers(PipelineMessage::VideoFrame& f) {
     const auto start = Clock::now();
     OverlayJob job;
     job.inputs = frame_inputs(*in_.overlay, f, tracker_ ? &*tracker_ : nullptr);
-    job.looks = renderer_->draw_look_patches(planes_of(f), job.inputs);
+    job.looks = renderer_->draw_look_patches(picture_of(f, in_.source.full_height_chroma), job.inputs);
     add(in_.timings->render_ns, start);
     if (job.inputs.segment_state) job.segments = tracker_->state();
     job.state = renderer_->frame_state();
@@ -502,7 +515,7 @@ bool GpuLoop::composite_looks_on_threads(PipelineMessage::VideoFrame& f) {
     }
     job->state = renderer_->frame_state();
     job->frame = std::move(f);
-    look_threads_->submit({planes_of(job->frame), &job->inputs, &job->state});
+    look_threads_->submit({picture_of(job->frame, in_.source.full_height_chroma), &job->inputs, &job->state});
     waiting_.push_back({std::move(job), true, {}});
     return move_on_waiting(false) && send_finished(false, 0);
 }
@@ -514,16 +527,18 @@ bool GpuLoop::looks_showing(const PipelineMessage::VideoFrame& f) const {
     return compositor::headless::ExportLooks::any_showing(in_.overlay->drawing, in);
 }
 
-// An upright 8-bit limited-range 4:2:0 frame at the output size, in planes the encoder takes as they are.
+// An upright 8-bit limited-range 4:2:0 frame (4:2:2 for ProRes 422) at the output size, in planes
+// the encoder takes as they are.
 bool GpuLoop::cpu_can_take(const PipelineMessage::VideoFrame& f) const {
     const std::size_t w = in_.output_width, h = in_.output_height;
     if (f.rotation != 0 || w == 0 || h == 0 || w % 2 != 0 || h % 2 != 0) return false;
+    const bool full = in_.source.full_height_chroma;
     if (f.frame) {
         const AVFrame* p = f.frame.get();
-        return p->format == AV_PIX_FMT_YUV420P && p->color_range != AVCOL_RANGE_JPEG && static_cast<std::size_t>(p->width) == w &&
-               static_cast<std::size_t>(p->height) == h;
+        return p->format == (full ? AV_PIX_FMT_YUV422P : AV_PIX_FMT_YUV420P) && p->color_range != AVCOL_RANGE_JPEG &&
+               static_cast<std::size_t>(p->width) == w && static_cast<std::size_t>(p->height) == h;
     }
-    const std::size_t cw = w / 2, ch = h / 2;
+    const std::size_t cw = w / 2, ch = full ? h : h / 2;
     return f.y_stride == w && f.u_stride == cw && f.v_stride == cw && f.y.size() >= w * h && f.u.size() >= cw * ch &&
            f.v.size() >= cw * ch;
 }

@@ -31,12 +31,13 @@ using compositor::headless::OverlayByteOrder;
 using compositor::headless::OverlayPixels;
 using service::PipelineMessage;
 
-// The planes of an upright 8-bit 4:2:0 picture at the output size, as the blend reads them.
+// The planes of an upright 8-bit 4:2:0 or 4:2:2 picture at the output size, as the blend reads them.
 compositor::headless::SdrPlaneRefs frame_planes(AVFrame& p, std::uint32_t height) {
     const auto ys = static_cast<std::size_t>(p.linesize[0]), us = static_cast<std::size_t>(p.linesize[1]),
                vs = static_cast<std::size_t>(p.linesize[2]);
-    const std::size_t ch = height / 2;
-    return {p.data[0], p.data[1], p.data[2], ys * height, us * ch, vs * ch, ys, us, vs};
+    const bool full = p.format == AV_PIX_FMT_YUV422P;
+    const std::size_t ch = full ? height : height / 2;
+    return {p.data[0], p.data[1], p.data[2], ys * height, us * ch, vs * ch, ys, us, vs, full};
 }
 
 // A worker's own players of the export's documents. A document that fails here failed for the
@@ -62,11 +63,13 @@ WorkerCount export_worker_count(std::size_t most, bool looks_beside) {
 OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width, std::uint32_t height,
                                compositor::headless::ColorMatrix matrix, WorkerCount workers, std::atomic<std::uint64_t>* busy_ns,
                                const std::atomic<std::uint64_t>* encoder_idle_ns,
-                               service::Receiver<service::PlaneBuffers>* recycled_planes, WorkerAnimations animations)
+                               service::Receiver<service::PlaneBuffers>* recycled_planes, WorkerAnimations animations,
+                               bool full_height_chroma)
     : drawing_(drawing),
       width_(width),
       height_(height),
       matrix_(matrix),
+      full_height_chroma_(full_height_chroma),
       most_workers_(std::max<std::size_t>(workers.most, 1)),
       busy_ns_(busy_ns),
       encoder_idle_ns_(encoder_idle_ns),
@@ -276,8 +279,10 @@ void OverlayWorkers::work(std::size_t rank) {
                                         OverlayByteOrder::Bgra};
             const compositor::headless::SdrPlaneRefs planes =
                 in_place ? frame_planes(*f.frame, height_)
-                         : compositor::headless::SdrPlaneRefs{f.y.data(), f.u.data(), f.v.data(), f.y.size(), f.u.size(),
-                                                              f.v.size(), f.y_stride, f.u_stride, f.v_stride};
+                         : compositor::headless::SdrPlaneRefs{f.y.data(),  f.u.data(),          f.v.data(),
+                                                              f.y.size(),  f.u.size(),          f.v.size(),
+                                                              f.y_stride,  f.u_stride,          f.v_stride,
+                                                              full_height_chroma_};
             // Only where the drawing reached: the rest of the overlay is transparent.
             boxes.clear();
             for (const auto& b : canvas->ink_boxes()) boxes.push_back({b.x0, b.y0, b.x1, b.y1});

@@ -72,10 +72,12 @@ public:
     // The drawing and blending time of every frame is added to `busy_ns`. `encoder_idle_ns`, when
     // given, is the time the stage after the workers has spent waiting for its input so far.
     // Every call below comes from one thread, the one that feeds the workers.
+    // `full_height_chroma`: the frames' own planes are 4:2:2, not 4:2:0.
     OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width, std::uint32_t height,
                    compositor::headless::ColorMatrix matrix, WorkerCount workers, std::atomic<std::uint64_t>* busy_ns,
                    const std::atomic<std::uint64_t>* encoder_idle_ns = nullptr,
-                   service::Receiver<service::PlaneBuffers>* recycled_planes = nullptr, WorkerAnimations animations = {});
+                   service::Receiver<service::PlaneBuffers>* recycled_planes = nullptr, WorkerAnimations animations = {},
+                   bool full_height_chroma = false);
     ~OverlayWorkers();
     OverlayWorkers(const OverlayWorkers&) = delete;
     OverlayWorkers& operator=(const OverlayWorkers&) = delete;
@@ -120,6 +122,7 @@ private:
     const compositor::headless::DrawingInputs& drawing_;
     std::uint32_t width_, height_;
     compositor::headless::ColorMatrix matrix_;
+    bool full_height_chroma_;
     std::size_t most_workers_;
     std::atomic<std::uint64_t>* busy_ns_;
     const std::atomic<std::uint64_t>* encoder_idle_ns_;

@@ -15,6 +15,7 @@ compositor::headless::RendererSettings renderer_settings(std::uint32_t output_wi
     s.crop = source.crop;
     s.flip_horizontal = source.flip_horizontal;
     s.flip_vertical = source.flip_vertical;
+    s.full_height_chroma = source.full_height_chroma;
     s.backend = backend;
     return s;
 }

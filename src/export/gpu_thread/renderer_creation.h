@@ -19,6 +19,8 @@ struct SourceTransform {
     std::optional<compositor::headless::CropRect> crop{};
     bool flip_horizontal = false;
     bool flip_vertical = false;
+    // The frames' planes are 8-bit 4:2:2 (the chroma of every row, for ProRes 422), not 4:2:0.
+    bool full_height_chroma = false;
 };
 
 [[nodiscard]] compositor::headless::RendererSettings renderer_settings(std::uint32_t output_width, std::uint32_t output_height,

@@ -304,6 +304,8 @@ void pack_yuv420_planes(const AVFrame* frame, service::Bytes& y, service::Bytes&
     const std::size_t b = desc != nullptr && desc->comp[0].depth > 8 ? 2 : 1;
     const auto w = static_cast<std::size_t>(frame->width);
     const auto h = static_cast<std::size_t>(frame->height);
+    // 4:2:2 pictures (ProRes 422) keep every chroma row.
+    const std::size_t ch = desc != nullptr && desc->log2_chroma_h == 0 ? h : h / 2;
     auto copy = [](service::Bytes& dst, const std::uint8_t* src, std::size_t stride, std::size_t row, std::size_t rows) {
         dst.clear();
         dst.resize(row * rows);
@@ -314,8 +316,8 @@ void pack_yuv420_planes(const AVFrame* frame, service::Bytes& y, service::Bytes&
         for (std::size_t r = 0; r < rows; ++r) std::memcpy(dst.data() + r * row, src + r * stride, row);
     };
     copy(y, frame->data[0], static_cast<std::size_t>(frame->linesize[0]), w * b, h);
-    copy(u, frame->data[1], static_cast<std::size_t>(frame->linesize[1]), (w / 2) * b, h / 2);
-    copy(v, frame->data[2], static_cast<std::size_t>(frame->linesize[2]), (w / 2) * b, h / 2);
+    copy(u, frame->data[1], static_cast<std::size_t>(frame->linesize[1]), (w / 2) * b, ch);
+    copy(v, frame->data[2], static_cast<std::size_t>(frame->linesize[2]), (w / 2) * b, ch);
 }
 
 namespace {
@@ -409,7 +411,8 @@ ExportOutcome<DecodeStepOutcome> send_video_frame(DecodeContext& ctx, AVFrame* o
     // The riders at the clip's own time, as the preview places them.
     if (ctx.rider_samples) vf.track_samples = sampling::track_samples_at(job, a);
 
-    const bool zero_copy = ctx.zero_copy && out->format == AV_PIX_FMT_YUV420P && out->width > 0 && out->height > 0 &&
+    const bool zero_copy = ctx.zero_copy && (out->format == AV_PIX_FMT_YUV420P || out->format == AV_PIX_FMT_YUV422P) &&
+                           out->width > 0 && out->height > 0 &&
                            out->width % 2 == 0 && out->height % 2 == 0 && out->data[0] && out->data[1] && out->data[2] &&
                            out->linesize[0] >= out->width && out->linesize[1] >= out->width / 2 &&
                            out->linesize[2] >= out->width / 2;

@@ -159,7 +159,7 @@ struct DecodeContext {
 // Unspecified (and FFmpeg's count value 18) colour space -> BT.709; non-full range -> limited.
 void normalize_frame_color_tags(AVFrame* frame);
 
-// Tightly packed 4:2:0 planes of a frame (2 bytes per sample for 10-bit formats).
+// Tightly packed 4:2:0 or 4:2:2 planes of a frame (2 bytes per sample for 10-bit formats).
 void pack_yuv420_planes(const AVFrame* frame, service::Bytes& y, service::Bytes& u, service::Bytes& v);
 
 // Filters the decoded frame and sends the output frames it shows (a frame through the workers is

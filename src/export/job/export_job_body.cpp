@@ -832,6 +832,10 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     spec_in.export_flip_v = flip_v;
     spec_in.use_ffmpeg_hdr = use_ffmpeg_hdr;
     spec_in.is_hdr_export = job.hdr;
+    // ProRes 422 keeps the chroma of every row: the frames are 4:2:2 from the filter graph to the
+    // encoder, so the overlay's colours are not averaged over row pairs on the way.
+    const bool full_height_chroma = encoder->is_prores && !job.hdr;
+    spec_in.use_yuv422_filter = full_height_chroma;
     const std::string filter_spec = utils::filter_utils::build_filter_spec(spec_in);
 
     facts.legacy_path = legacy;
@@ -854,6 +858,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     graph_in.range = probe->color_range == AVCOL_RANGE_JPEG ? 2 : 1;
     graph_in.time_base = probe->time_base;
     graph_in.filter_spec = filter_spec;
+    graph_in.use_yuv422_filter = full_height_chroma;
     {
         // A crash inside the filter graph is hard to read without what it was built from.
         auto pix_name = [](int f) -> std::string {
@@ -891,6 +896,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
 
     // Encoder input frames.
     const int cpu_format = job.hdr                                    ? AV_PIX_FMT_YUV420P10LE
+                           : full_height_chroma                       ? AV_PIX_FMT_YUV422P
                            : encoder->pixel_format == AV_PIX_FMT_NV12 ? AV_PIX_FMT_NV12
                                                                       : AV_PIX_FMT_YUV420P;
     auto cpu_frame = encode_thread::allocate_frame(cpu_format, int(W), int(H));
@@ -953,6 +959,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
         gin.source.flip_horizontal = flip_h;
         gin.source.flip_vertical = flip_v;
     }
+    gin.source.full_height_chroma = full_height_chroma;
     gin.backend = static_cast<std::uint8_t>(job.graphics_backend);
     gin.legacy_compositing = legacy;
     gin.hdr = job.hdr;

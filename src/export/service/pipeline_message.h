@@ -60,7 +60,7 @@ struct PipelineMessage {
         // Each rider track's sample at the frame, when the overlay compares riders.
         std::optional<std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint>> track_samples;
         av::FramePtr frame;  // when present its planes are read in place; y/u/v are not read
-        Bytes y, u, v;       // tightly packed 4:2:0 planes when frame is absent
+        Bytes y, u, v;       // tightly packed 4:2:0 planes (4:2:2 for ProRes 422) when frame is absent
         std::size_t y_stride = 0;
         std::size_t u_stride = 0;
         std::size_t v_stride = 0;

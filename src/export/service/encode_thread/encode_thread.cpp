@@ -33,6 +33,9 @@ AVRational to_av(av::Rational r) { return AVRational{r.num, r.den}; }
 
 bool is_ten_bit(int fmt) { return fmt == AV_PIX_FMT_YUV420P10LE || fmt == AV_PIX_FMT_YUV420P10BE; }
 
+// Chroma rows of a frame of that format and height: every row for 4:2:2, every other else.
+std::size_t chroma_rows(int fmt, std::size_t height) { return fmt == AV_PIX_FMT_YUV422P ? height : height / 2; }
+
 // The thread's private state between messages.
 class EncodeLoop {
 public:
@@ -169,7 +172,9 @@ private:
         if (!in_.primary_encoder) return fail("CPU video frame reached encode thread after native encoder activation");
         const AVFrame* src = m.frame.get();
         const AVFrame* cpu = in_.cpu_frame.get();
-        if (src->format != AV_PIX_FMT_YUV420P || src->width != cpu->width || src->height != cpu->height)
+        const bool planar_8bit = cpu->format == AV_PIX_FMT_YUV420P || cpu->format == AV_PIX_FMT_YUV422P;
+        if (src->format != (planar_8bit ? cpu->format : AV_PIX_FMT_YUV420P) || src->width != cpu->width ||
+            src->height != cpu->height)
             return fail("Encode error: the composited picture does not match the encoder's frame");
         if (takes_planes_as_they_are()) {
             const auto t = Clock::now();
@@ -194,8 +199,9 @@ private:
                 std::memcpy(dst.data() + r * row, from + r * static_cast<std::size_t>(stride), row);
         };
         pack(m.y, src->data[0], src->linesize[0], w, h);
-        pack(m.u, src->data[1], src->linesize[1], w / 2, h / 2);
-        pack(m.v, src->data[2], src->linesize[2], w / 2, h / 2);
+        const std::size_t ch = chroma_rows(src->format, h);
+        pack(m.u, src->data[1], src->linesize[1], w / 2, ch);
+        pack(m.v, src->data[2], src->linesize[2], w / 2, ch);
         m.frame.reset();
         return on_encode_frame(m);
     }
@@ -489,7 +495,7 @@ bool fill_cpu_frame(std::span<const std::uint8_t> y, std::span<const std::uint8_
     const std::size_t b = is_ten_bit(dst->format) ? 2 : 1;
     const std::size_t y_bytes = w * b * h;
     const std::size_t c_row = (w / 2) * b;
-    const std::size_t c_rows = h / 2;
+    const std::size_t c_rows = chroma_rows(dst->format, h);
     if (y.size() < y_bytes || u.size() < c_row * c_rows || v.size() < c_row * c_rows) return false;
     copy_plane(y.data(), dst->data[0], static_cast<std::size_t>(dst->linesize[0]), w * b, h);
     if (dst->format == AV_PIX_FMT_NV12) {

@@ -32,7 +32,7 @@ struct EncodeThreadInputs {
     SharedFlag pause_flag;
     av::CodecContextPtr primary_encoder;
     utils::OutputContextGuard output;
-    av::FramePtr cpu_frame;      // yuv420p, nv12, yuv420p10le or yuv420p10be
+    av::FramePtr cpu_frame;      // yuv420p, yuv422p (ProRes 422), nv12, yuv420p10le or yuv420p10be
     av::FramePtr convert_frame;  // optional
     av::SwsPtr convert_scaler;   // optional: cpu_frame -> convert_frame ("ProRes conversion error: ")
     av::FramePtr p010_frame;     // optional
@@ -70,8 +70,8 @@ ExportResult run_encode_thread(EncodeThreadInputs inputs);
 Result<std::uint64_t> write_encoded_packets(AVCodecContext* encoder, AVFormatContext* output, int stream_index,
                                             av::Rational encoder_time_base, av::Rational stream_time_base, int packet_duration);
 
-// Copies tightly packed Y, U, V into the frame (U and V interleaved for nv12). False when a buffer
-// is shorter than the layout needs (nothing is read past it).
+// Copies tightly packed Y, U, V into the frame (U and V interleaved for nv12; a chroma row for every
+// row for yuv422p). False when a buffer is shorter than the layout needs (nothing is read past it).
 bool fill_cpu_frame(std::span<const std::uint8_t> y, std::span<const std::uint8_t> u, std::span<const std::uint8_t> v,
                     AVFrame* dst, int width, int height);
 

@@ -250,7 +250,9 @@ AttemptResult try_encoder(const std::string& name, AVFormatContext* output, cons
     ctx->color_range = AVCOL_RANGE_MPEG;
 
     if (enc.is_prores) {
-        enc.prores_scaler.reset(sws_getContext(ctx->width, ctx->height, AV_PIX_FMT_YUV420P, ctx->width, ctx->height,
+        // The composited frames keep the chroma of every row: the step only widens the samples.
+        enc.prores_scaler.reset(sws_getContext(ctx->width, ctx->height, job.hdr ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV422P,
+                                               ctx->width, ctx->height,
                                                AV_PIX_FMT_YUV422P10LE, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr,
                                                nullptr));
         if (!enc.prores_scaler) {

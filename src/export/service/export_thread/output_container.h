@@ -44,7 +44,7 @@ struct OpenedVideoEncoder {
     std::optional<NativeEncoderConfig> native_config;
     av::CodecContextPtr context;
     const AVCodec* codec = nullptr;
-    av::SwsPtr prores_scaler;  // yuv420p -> yuv422p10le at the output size
+    av::SwsPtr prores_scaler;  // yuv422p -> yuv422p10le at the output size
     av::Rational time_base;
     av::Rational frame_rate;
     int pixel_format = -1;  // FFmpeg pixel format number

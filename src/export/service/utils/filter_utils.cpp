@@ -81,7 +81,7 @@ std::string build_filter_spec(const FilterSpecInputs& in, const std::optional<Fi
     if (in.is_hdr_export)
         format = "yuv420p10le";
     else if (in.use_yuv422_filter)
-        format = "yuv422p10le:color_spaces=bt709:color_ranges=tv";
+        format = "yuv422p:color_spaces=bt709:color_ranges=tv";
     else
         format = "yuv420p:color_spaces=bt709:color_ranges=tv";
     const bool tone_map = in.use_ffmpeg_hdr && !in.is_hdr_export;

@@ -90,6 +90,8 @@ struct Case {
     // The look picked in the Heart Rate's inspector: drawn on the GPU, its layers go into the
     // preview's picture.
     const char* look = nullptr;
+    // Each element's allowance of unmatched pixels: 12 and one for every this many of its pixels.
+    int area_per_pixel = 200;
 };
 
 // `lying` marked, in its pictures only, to be shown a quarter turned (as a player shows it, a
@@ -621,7 +623,7 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         }
         for (const auto& e : compared[i]) {
             const int area = (e.box.x1 - e.box.x0) * (e.box.y1 - e.box.y0);
-            EXPECT_LE(unmatched(previews[i], exported, e.box), 12 + area / 200) << e.name;
+            EXPECT_LE(unmatched(previews[i], exported, e.box), 12 + area / c.area_per_pixel) << e.name;
         }
     }
 }
@@ -777,6 +779,11 @@ INSTANTIATE_TEST_SUITE_P(
                            .file_fps = 24},
                       // The H.265 file.
                       Case{.name = "cycling_hevc", .ride = telemetry::SportType::Cycling, .video_format = "MP4 (H.265/HEVC)"},
+                      Case{.name = "upright_clip_1080p_prores", .ride = telemetry::SportType::Cycling, .resolution = "Medium (1080p)",
+                           .frame_size = {600, 1080}, .clip_size = {360, 640}, .video_format = "MOV (ProRes)",
+                           .area_per_pixel = 1000000000},
+                      Case{.name = "cycling_1080p_file_prores", .ride = telemetry::SportType::Cycling, .resolution = "Medium (1080p)",
+                           .frame_size = {1920, 1080}, .video_format = "MOV (ProRes)", .area_per_pixel = 1000000000},
                       // The Heart Rate in the GPU looks, in a portrait and a square frame: the heads-up
                       // look's texts raised to the least size of the frame the export keeps, whole in the
                       // preview as in the file (lossless files: a 4:2:0 file darkens the gauge's flat ring

@@ -207,8 +207,8 @@ Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const Rendere
         take(buffer(L.uv_upload_size, gl::MapMode::Write, fmt::format("V Upload Staging {}", letters[i])), set.v);
     }
     if (status) {
-        const std::uint64_t one_set =
-            static_cast<std::uint64_t>(L.y_upload_pitch) * sh + static_cast<std::uint64_t>(source_chroma_h * 2) * L.uv_upload_pitch;
+        const std::uint64_t one_set = static_cast<std::uint64_t>(L.y_upload_pitch) * sh +
+                                      static_cast<std::uint64_t>(source_chroma_h * 2) * L.uv_upload_pitch;
         log::debug(kLog, "Created upload staging buffers for {}x{} ({} sets, ~{:.1f}MB total, {:.1f}MB per set)", sw, sh, 3,
                    megabytes(one_set * 3), megabytes(one_set));
     }

@@ -112,7 +112,8 @@ void blend_rows(const BlendJob& j, std::size_t cy0, std::size_t cy1) {
                         r += rgb.r;
                         g += rgb.g;
                         b += rgb.b;
-                        if (q[k][3] != 0) yr[x + k] = to_byte((c.kr * rgb.r + c.kg * rgb.g + c.kb * rgb.b) * 0.858824f + 0.0627451f);
+                        if (q[k][3] != 0)
+                            yr[x + k] = to_byte((c.kr * rgb.r + c.kg * rgb.g + c.kb * rgb.b) * 0.858824f + 0.0627451f);
                     }
                     r *= 0.5f;
                     g *= 0.5f;
@@ -1017,8 +1018,16 @@ Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std
                                 width, height));
 
     const auto c = coefficients(matrix);
-    const BlendJob job{&c,       y.data(), u.data(), v.data(),     y_stride,
-                       u_stride, v_stride, width,    overlay.data, overlay.order == OverlayByteOrder::Bgra,
+    const BlendJob job{&c,
+                       y.data(),
+                       u.data(),
+                       v.data(),
+                       y_stride,
+                       u_stride,
+                       v_stride,
+                       width,
+                       overlay.data,
+                       overlay.order == OverlayByteOrder::Bgra,
                        full_height_chroma};
     // Row pairs are independent: a few bands in parallel for frames worth the threads.
     const std::size_t hw = std::max<std::size_t>(1, std::thread::hardware_concurrency());

@@ -470,10 +470,9 @@ bool GpuLoop::composite_looks_cpu(PipelineMessage::VideoFrame& f) {
     const auto bgra = renderer_->draw_overlay_bgra_over(picture_of(f, in_.source.full_height_chroma), inputs);
     const compositor::headless::OverlayPixels overlay{bgra.data(), bgra.size(), w, h,
                                                       compositor::headless::OverlayByteOrder::Bgra};
-    const compositor::headless::SdrPlaneRefs planes{f.y.data(), f.u.data(), f.v.data(),
-                                                    f.y.size(), f.u.size(), f.v.size(),
-                                                    f.y_stride, f.u_stride, f.v_stride,
-                                                    in_.source.full_height_chroma};
+    const compositor::headless::SdrPlaneRefs planes{
+        f.y.data(), f.u.data(), f.v.data(), f.y.size(), f.u.size(),
+        f.v.size(), f.y_stride, f.u_stride, f.v_stride, in_.source.full_height_chroma};
     auto st = compositor::headless::blend_overlay_sdr_fixed(planes, w, h, overlay, renderer_->settings().color_matrix);
     add(in_.timings->render_ns, start);
     if (!st) {

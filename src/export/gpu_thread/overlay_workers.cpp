@@ -278,11 +278,10 @@ void OverlayWorkers::work(std::size_t rank) {
             const OverlayPixels overlay{px.data, static_cast<std::size_t>(px.stride) * px.height, width_, height_,
                                         OverlayByteOrder::Bgra};
             const compositor::headless::SdrPlaneRefs planes =
-                in_place ? frame_planes(*f.frame, height_)
-                         : compositor::headless::SdrPlaneRefs{f.y.data(),  f.u.data(),          f.v.data(),
-                                                              f.y.size(),  f.u.size(),          f.v.size(),
-                                                              f.y_stride,  f.u_stride,          f.v_stride,
-                                                              full_height_chroma_};
+                in_place
+                    ? frame_planes(*f.frame, height_)
+                    : compositor::headless::SdrPlaneRefs{f.y.data(), f.u.data(), f.v.data(), f.y.size(), f.u.size(),
+                                                         f.v.size(), f.y_stride, f.u_stride, f.v_stride, full_height_chroma_};
             // Only where the drawing reached: the rest of the overlay is transparent.
             boxes.clear();
             for (const auto& b : canvas->ink_boxes()) boxes.push_back({b.x0, b.y0, b.x1, b.y1});

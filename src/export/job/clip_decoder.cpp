@@ -412,9 +412,8 @@ ExportOutcome<DecodeStepOutcome> send_video_frame(DecodeContext& ctx, AVFrame* o
     if (ctx.rider_samples) vf.track_samples = sampling::track_samples_at(job, a);
 
     const bool zero_copy = ctx.zero_copy && (out->format == AV_PIX_FMT_YUV420P || out->format == AV_PIX_FMT_YUV422P) &&
-                           out->width > 0 && out->height > 0 &&
-                           out->width % 2 == 0 && out->height % 2 == 0 && out->data[0] && out->data[1] && out->data[2] &&
-                           out->linesize[0] >= out->width && out->linesize[1] >= out->width / 2 &&
+                           out->width > 0 && out->height > 0 && out->width % 2 == 0 && out->height % 2 == 0 && out->data[0] &&
+                           out->data[1] && out->data[2] && out->linesize[0] >= out->width && out->linesize[1] >= out->width / 2 &&
                            out->linesize[2] >= out->width / 2;
     // Recycled plane buffers carry the packed picture. A picture passed on as it lies takes none
     // here: the one that must be copied (the decoder still holds it) takes its set where it is

@@ -168,46 +168,61 @@ struct CyclingFrame {
     }
 };
 
+// 4:2:0, and 4:2:2 (ProRes 422) whose chroma changes from row to row: the GPU keeps each row's own.
 TEST(SdrCpuBlend, AgreesWithTheGpuCompositeWithinOneCodeValue) {
-    unsetenv("DISPLAY");
-    constexpr std::uint32_t W = 640, H = 360;
-    RendererSettings s;
-    s.output_width = s.source_width = W;
-    s.output_height = s.source_height = H;
-    auto r = create_headless_renderer(s, DrawingInputs{});
-    ASSERT_TRUE(r) << r.error().message;
-    // Luma ramp, flat chroma: nothing clips, so both paths see the same colours.
-    auto frame = testing::Frame420::filled(W, H, 0, 110, 140);
-    for (std::uint32_t y = 0; y < H; ++y)
-        for (std::uint32_t x = 0; x < W; ++x) frame.y[y * W + x] = static_cast<std::uint8_t>(60 + (x + y) % 120);
-    CyclingFrame cycling;
+    for (const bool full_height_chroma : {false, true}) {
+        SCOPED_TRACE(full_height_chroma ? "4:2:2" : "4:2:0");
+        unsetenv("DISPLAY");
+        constexpr std::uint32_t W = 640, H = 360;
+        RendererSettings s;
+        s.output_width = s.source_width = W;
+        s.output_height = s.source_height = H;
+        s.full_height_chroma = full_height_chroma;
+        auto r = create_headless_renderer(s, DrawingInputs{});
+        ASSERT_TRUE(r) << r.error().message;
+        // Luma ramp, chroma flat along each row: nothing clips, so both paths see the same colours.
+        auto frame = testing::Frame420::filled(W, H, 0, 110, 140);
+        for (std::uint32_t y = 0; y < H; ++y)
+            for (std::uint32_t x = 0; x < W; ++x) frame.y[y * W + x] = static_cast<std::uint8_t>(60 + (x + y) % 120);
+        if (full_height_chroma) {
+            frame.u.resize(std::size_t(W / 2) * H);
+            frame.v.resize(std::size_t(W / 2) * H);
+            for (std::uint32_t y = 0; y < H; ++y)
+                for (std::uint32_t x = 0; x < W / 2; ++x) {
+                    frame.u[y * (W / 2) + x] = static_cast<std::uint8_t>(104 + 3 * (y % 5));
+                    frame.v[y * (W / 2) + x] = static_cast<std::uint8_t>(150 - 4 * (y % 3));
+                }
+        }
+        CyclingFrame cycling;
 
-    auto pending = (*r)->submit_frame_gpu(frame.planes(), cycling.inputs);
-    ASSERT_TRUE(pending);
-    auto gpu = (*r)->retrieve_frame_sync(*pending);
-    ASSERT_TRUE(gpu) << gpu.error().message;
-    const std::vector<std::uint8_t> gy(gpu->y.begin(), gpu->y.end()), gu(gpu->u.begin(), gpu->u.end()),
-        gv(gpu->v.begin(), gpu->v.end());
+        auto pending = (*r)->submit_frame_gpu(frame.planes(), cycling.inputs);
+        ASSERT_TRUE(pending);
+        auto gpu = (*r)->retrieve_frame_sync(*pending);
+        ASSERT_TRUE(gpu) << gpu.error().message;
+        const std::vector<std::uint8_t> gy(gpu->y.begin(), gpu->y.end()), gu(gpu->u.begin(), gpu->u.end()),
+            gv(gpu->v.begin(), gpu->v.end());
 
-    const auto overlay = (*r)->draw_overlay_bgra(cycling.inputs);
-    std::size_t visible = 0;
-    for (std::size_t i = 3; i < overlay.size(); i += 4) visible += overlay[i] != 0;
-    ASSERT_GT(visible, 1000u) << "the readouts drew nothing";
-    auto cpu = blend_overlay_sdr(frame.y, frame.u, frame.v, W, W / 2, W / 2, W, H,
-                                 OverlayPixels{overlay.data(), overlay.size(), W, H, OverlayByteOrder::Bgra});
-    ASSERT_TRUE(cpu) << cpu.error().message;
+        const auto overlay = (*r)->draw_overlay_bgra(cycling.inputs);
+        std::size_t visible = 0;
+        for (std::size_t i = 3; i < overlay.size(); i += 4) visible += overlay[i] != 0;
+        ASSERT_GT(visible, 1000u) << "the readouts drew nothing";
+        auto cpu = blend_overlay_sdr(frame.y, frame.u, frame.v, W, W / 2, W / 2, W, H,
+                                     OverlayPixels{overlay.data(), overlay.size(), W, H, OverlayByteOrder::Bgra},
+                                     ColorMatrix::Bt709, full_height_chroma);
+        ASSERT_TRUE(cpu) << cpu.error().message;
 
-    auto max_diff = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-        int m = 0;
-        for (std::size_t i = 0; i < a.size(); ++i) m = std::max(m, std::abs(int(a[i]) - int(b[i])));
-        return m;
-    };
-    ASSERT_EQ(cpu->y.size(), gy.size());
-    EXPECT_LE(max_diff(cpu->y, gy), 1);
-    EXPECT_LE(max_diff(cpu->u, gu), 1);
-    EXPECT_LE(max_diff(cpu->v, gv), 1);
-    // And the overlay did change the frame.
-    EXPECT_GT(max_diff(cpu->y, frame.y), 50);
+        auto max_diff = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+            int m = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) m = std::max(m, std::abs(int(a[i]) - int(b[i])));
+            return m;
+        };
+        ASSERT_EQ(cpu->y.size(), gy.size());
+        EXPECT_LE(max_diff(cpu->y, gy), 1);
+        EXPECT_LE(max_diff(cpu->u, gu), 1);
+        EXPECT_LE(max_diff(cpu->v, gv), 1);
+        // And the overlay did change the frame.
+        EXPECT_GT(max_diff(cpu->y, frame.y), 50);
+    }
 }
 
 }  // namespace
@@ -570,6 +585,104 @@ TEST(SdrCpuBlendFixed, RefusesWhatTheFloatBlendRefuses) {
         blend_overlay_sdr_fixed(fine, 4, 4, OverlayPixels{ov.data(), 10, 4, 4, OverlayByteOrder::Bgra}, ColorMatrix::Bt709);
     ASSERT_FALSE(short_overlay);
     EXPECT_EQ(short_overlay.error().message, "overlay holds 10 bytes, needs 64 for 4x4");
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::headless
+
+namespace corvanta::compositor::headless {
+namespace {
+
+// 4:2:2 planes (ProRes 422): one-pixel rows of opaque red over a random picture keep their own
+// colour, and the rows between keep theirs, in the float blend and in every form of the integer
+// one; a row's chroma is the mean of its own two pixels, never of the row beside.
+TEST(SdrCpuBlend422, EachRowKeepsItsOwnColour) {
+    constexpr std::size_t w = 72, h = 12, ys = 80, cs = 40;
+    std::uint32_t seed = 422;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    std::vector<std::uint8_t> y(ys * h), u(cs * h), v(cs * h);
+    for (auto& b : y) b = next();
+    for (auto& b : u) b = next();
+    for (auto& b : v) b = next();
+    // B, G, R, A: red rows 3, 5 and 6 from x 6 to 66; row 8 random see-through ink.
+    std::vector<std::uint8_t> ov(w * h * 4, 0);
+    const std::size_t red_rows[] = {3, 5, 6};
+    for (const std::size_t row : red_rows)
+        for (std::size_t x = 6; x < 66; ++x) ov[(row * w + x) * 4 + 2] = ov[(row * w + x) * 4 + 3] = 255;
+    for (std::size_t x = 0; x < w; ++x) {
+        std::uint8_t* o = &ov[(8 * w + x) * 4];
+        o[3] = next();
+        for (int k = 0; k < 3; ++k) o[k] = static_cast<std::uint8_t>(next() % (o[3] + 1));
+    }
+    const OverlayPixels overlay{ov.data(), ov.size(), w, h, OverlayByteOrder::Bgra};
+    const std::vector<OverlayBox> boxes = {{6, 3, 66, 4}, {6, 5, 66, 7}, {0, 8, w, 9}};
+
+    auto reference = blend_overlay_sdr(y, u, v, ys, cs, cs, w, h, overlay, ColorMatrix::Bt709, true);
+    ASSERT_TRUE(reference) << reference.error().message;
+    // BT.709 limited range: pure red is U 102, V 240.
+    for (const std::size_t row : red_rows)
+        for (std::size_t cx = 3; cx < 33; ++cx) {
+            EXPECT_EQ(reference->u[row * cs + cx], 102) << row << " " << cx;
+            EXPECT_EQ(reference->v[row * cs + cx], 240) << row << " " << cx;
+        }
+    for (const std::size_t row : {0, 1, 2, 4, 7, 9, 10, 11}) {
+        SCOPED_TRACE(::testing::Message() << "row " << row << " has no ink");
+        EXPECT_TRUE(std::equal(u.begin() + row * cs, u.begin() + (row + 1) * cs, reference->u.begin() + row * cs));
+        EXPECT_TRUE(std::equal(v.begin() + row * cs, v.begin() + (row + 1) * cs, reference->v.begin() + row * cs));
+        EXPECT_TRUE(std::equal(y.begin() + row * ys, y.begin() + (row + 1) * ys, reference->y.begin() + row * ys));
+    }
+
+    enum class Form { Whole, Boxes, Wiping };
+    const auto fixed = [&](BlendInstructions ins, Form form) {
+        auto by = y, bu = u, bv = v;
+        auto wiped = ov;
+        const OverlayPixels own{wiped.data(), wiped.size(), w, h, OverlayByteOrder::Bgra};
+        const SdrPlaneRefs planes{by.data(), bu.data(), bv.data(), by.size(), bu.size(), bv.size(), ys, cs, cs, true};
+        const Status st =
+            form == Form::Whole ? blend_overlay_sdr_fixed(planes, w, h, overlay, ColorMatrix::Bt709, 0, SIZE_MAX, ins)
+            : form == Form::Boxes
+                ? blend_overlay_sdr_fixed_in(planes, w, h, overlay, ColorMatrix::Bt709, boxes, ins)
+                : blend_overlay_sdr_fixed_in_wiping(planes, w, h, wiped.data(), own, ColorMatrix::Bt709, boxes, ins);
+        EXPECT_TRUE(st) << (st ? "" : st.error().message);
+        if (form == Form::Wiping) {
+            EXPECT_TRUE(std::all_of(wiped.begin(), wiped.end(), [](std::uint8_t b) { return b == 0; }));
+        }
+        return Planes{by, bu, bv};
+    };
+    for (const Form form : {Form::Whole, Form::Boxes, Form::Wiping}) {
+        SCOPED_TRACE(::testing::Message() << "form " << int(form));
+        const auto scalar = fixed(BlendInstructions::Scalar, form);
+        EXPECT_LE(worst_difference(scalar[0], reference->y), 1);
+        EXPECT_LE(worst_difference(scalar[1], reference->u), 1);
+        EXPECT_LE(worst_difference(scalar[2], reference->v), 1);
+        for (const std::size_t row : red_rows) {
+            EXPECT_EQ(scalar[1][row * cs + 10], 102);
+            EXPECT_EQ(scalar[2][row * cs + 10], 240);
+        }
+        if (!__builtin_cpu_supports("avx2")) continue;
+        for (const BlendInstructions ins : kVectorCodes) {
+            SCOPED_TRACE(instructions_name(ins));
+            EXPECT_EQ(fixed(ins, form), scalar);
+        }
+    }
+}
+
+// Chroma planes of 4:2:0 height are refused for a 4:2:2 frame, nothing read past them.
+TEST(SdrCpuBlend422, RefusesChromaPlanesOfHalfTheRows) {
+    constexpr std::size_t w = 16, h = 8;
+    std::vector<std::uint8_t> y(w * h, 100), u(w / 2 * h / 2, 128), v(w / 2 * h / 2, 128), ov(w * h * 4, 255);
+    const OverlayPixels overlay{ov.data(), ov.size(), w, h, OverlayByteOrder::Rgba};
+    const auto floated = blend_overlay_sdr(y, u, v, w, w / 2, w / 2, w, h, overlay, ColorMatrix::Bt709, true);
+    ASSERT_FALSE(floated);
+    EXPECT_EQ(floated.error().message, "insufficient SDR plane data: y 128/128, u 32/64, v 32/64");
+    const SdrPlaneRefs planes{y.data(), u.data(), v.data(), y.size(), u.size(), v.size(), w, w / 2, w / 2, true};
+    const Status fixed = blend_overlay_sdr_fixed(planes, w, h, overlay, ColorMatrix::Bt709);
+    ASSERT_FALSE(fixed);
+    EXPECT_EQ(fixed.error().message, "insufficient SDR plane data: y 128/128, u 32/64, v 32/64");
+    EXPECT_TRUE(std::all_of(u.begin(), u.end(), [](std::uint8_t b) { return b == 128; }));
 }
 
 }  // namespace

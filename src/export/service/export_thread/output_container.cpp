@@ -252,9 +252,8 @@ AttemptResult try_encoder(const std::string& name, AVFormatContext* output, cons
     if (enc.is_prores) {
         // The composited frames keep the chroma of every row: the step only widens the samples.
         enc.prores_scaler.reset(sws_getContext(ctx->width, ctx->height, job.hdr ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV422P,
-                                               ctx->width, ctx->height,
-                                               AV_PIX_FMT_YUV422P10LE, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr,
-                                               nullptr));
+                                               ctx->width, ctx->height, AV_PIX_FMT_YUV422P10LE, SWS_BILINEAR | SWS_ACCURATE_RND,
+                                               nullptr, nullptr, nullptr));
         if (!enc.prores_scaler) {
             res.error = "Failed to create ProRes scaler";
             return res;

@@ -92,6 +92,8 @@ struct Case {
     const char* look = nullptr;
     // Each element's allowance of unmatched pixels: 12 and one for every this many of its pixels.
     int area_per_pixel = 200;
+    // When above 0, the most pixels of the whole frame left unmatched.
+    int frame_unmatched = 0;
 };
 
 // `lying` marked, in its pictures only, to be shown a quarter turned (as a player shows it, a
@@ -623,7 +625,11 @@ TEST_P(ExportMatchesPreview, ThreeFramesOfTheFileAreThePreviewAtTheirInstants) {
         }
         for (const auto& e : compared[i]) {
             const int area = (e.box.x1 - e.box.x0) * (e.box.y1 - e.box.y0);
-            EXPECT_LE(unmatched(previews[i], exported, e.box), 12 + area / c.area_per_pixel) << e.name;
+            EXPECT_LE(unmatched(previews[i], exported, e.box), 12 + area / c.area_per_pixel)
+                << e.name << " (" << area << " pixels)";
+        }
+        if (c.frame_unmatched > 0) {
+            EXPECT_LE(unmatched(previews[i], exported, whole), c.frame_unmatched) << "the whole frame";
         }
     }
 }
@@ -779,11 +785,16 @@ INSTANTIATE_TEST_SUITE_P(
                            .file_fps = 24},
                       // The H.265 file.
                       Case{.name = "cycling_hevc", .ride = telemetry::SportType::Cycling, .video_format = "MP4 (H.265/HEVC)"},
+                      // The ProRes 422 file at 1080p, upright and wide: the coloured units keep their
+                      // colour, row by row, as the preview draws them (a file averaged over row pairs
+                      // leaves 146 to 205 pixels of the upright frame unmatched, 181 to 189 of the
+                      // wide one). The Standard profile's own loss at the narrow file's small readouts
+                      // is as much as ffmpeg's own encode of the same picture loses.
                       Case{.name = "upright_clip_1080p_prores", .ride = telemetry::SportType::Cycling, .resolution = "Medium (1080p)",
                            .frame_size = {600, 1080}, .clip_size = {360, 640}, .video_format = "MOV (ProRes)",
-                           .area_per_pixel = 1000000000},
+                           .area_per_pixel = 55, .frame_unmatched = 140},
                       Case{.name = "cycling_1080p_file_prores", .ride = telemetry::SportType::Cycling, .resolution = "Medium (1080p)",
-                           .frame_size = {1920, 1080}, .video_format = "MOV (ProRes)", .area_per_pixel = 1000000000},
+                           .frame_size = {1920, 1080}, .video_format = "MOV (ProRes)", .frame_unmatched = 160},
                       // The Heart Rate in the GPU looks, in a portrait and a square frame: the heads-up
                       // look's texts raised to the least size of the frame the export keeps, whole in the
                       // preview as in the file (lossless files: a 4:2:0 file darkens the gauge's flat ring

@@ -5,6 +5,7 @@
 #include "app/state/export_session_state.h"
 #include "export_driving.h"
 #include "menu_driving.h"
+#include "preview_pictures.h"
 #include "telemetry/importers/export.h"
 
 namespace corvanta::app {
@@ -87,6 +88,104 @@ TEST_P(ProResColourJourney, EveryFrameIsTaggedBt709AsTheContainerIs) {
     EXPECT_EQ(count, std::size_t(kSeconds * 30));
     for (const char* tag : {"color_primaries=bt709\n", "color_transfer=bt709\n", "color_space=bt709\n"})
         EXPECT_EQ(count_of(frames, tag), count) << tag;
+}
+
+// A ProRes 422 file keeps the chroma of every row. The clip, recorded with the chroma of every
+// pixel, holds a one-row red line and one-row stripes of red and blue; the 1080p file made from it
+// (its overlays drawn over the picture) keeps the line red and the rows beside it grey, and each
+// stripe its own colour. A file whose chroma is shared by row pairs gives the line's colour half to
+// the row beside it and turns the stripes into one purple.
+class ProResChromaRows : public ProResColourJourney {};
+
+TEST_F(ProResChromaRows, AOneRowLineAndOneRowStripesKeepTheirColours) {
+    constexpr int kSeconds = 1, kW = 1920, kH = 1080, kLine = 301, kStripes = 600, kStripeRows = 32;
+    const fs::path clip = test_home() / "prores_chroma_rows.mov";
+    if (!fs::exists(clip)) {
+        // Red rows (230, 30, 30) on the clip's grey: the line, and the even rows of the stripes,
+        // whose odd rows are blue (30, 30, 230).
+        const std::string red =
+            fmt::format("eq(Y,{})+between(Y,{},{})*eq(mod(Y,2),0)", kLine, kStripes, kStripes + kStripeRows - 1);
+        const std::string blue = fmt::format("between(Y,{},{})*eq(mod(Y,2),1)", kStripes, kStripes + kStripeRows - 1);
+        const std::string pattern = fmt::format(
+            "color=c=0x404040:size={}x{}:rate=30,format=gbrp,geq=r='if({},230,if({},30,64))':g='if({}+{},30,64)':"
+            "b='if({},230,if({},30,64))',scale=out_color_matrix=bt709:out_range=tv,format=yuv444p10le",
+            kW, kH, red, blue, red, blue, blue, red);
+        auto made = platform::run_process({"ffmpeg",
+                                           "-v",
+                                           "error",
+                                           "-y",
+                                           "-f",
+                                           "lavfi",
+                                           "-i",
+                                           pattern,
+                                           "-t",
+                                           std::to_string(kSeconds),
+                                           "-c:v",
+                                           "prores_ks",
+                                           "-profile:v",
+                                           "4",
+                                           "-colorspace",
+                                           "bt709",
+                                           "-color_primaries",
+                                           "bt709",
+                                           "-color_trc",
+                                           "bt709",
+                                           clip.string()});
+        ASSERT_TRUE(made && made->exit_code == 0) << (made ? made->stderr_text : made.error().message);
+    }
+    zenity.answer_video(clip);
+    zenity.answer_telemetry(short_ride("prores_chroma_rows.gpx"));
+    opener->duration = kSeconds;
+    opener->width = kW, opener->height = kH;
+    const fs::path folder = test_home() / "prores_chroma_rows_exports";
+    fs::remove_all(folder);
+    JourneyStart start;
+    start.preferences = [folder](preferences::AppPreferences& p) {
+        remember_quick_export(p, folder);
+        p.export_.last_settings->format = project::ExportFormat::MovProRes;
+        p.export_.last_settings->quality = project::ExportQuality::Medium1080p;
+    };
+    JourneyDriver d(journey_editor(opener, start));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    press(d, 'e', true);
+    ASSERT_TRUE(d.state().export_session.dialog);
+    const fs::path made = export_from_dialog(d);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(probed(made, "stream=codec_name,width,height,pix_fmt"),
+              "codec_name=prores\nwidth=1920\nheight=1080\npix_fmt=yuv422p10le\n");
+
+    const Picture file = exported_frame(made, 15, false, kW, kH);
+    ASSERT_EQ(file.rgb.size(), std::size_t(kW) * kH * 3);
+    // Each row's mean red and blue over green across the frame's middle, where no overlay lies.
+    struct Cast {
+        double red, blue;
+    };
+    const auto cast = [&](int y) {
+        double r = 0, b = 0;
+        for (int x = 700; x < 1220; ++x) {
+            const auto* p = file.at(x, y);
+            r += p[0] - p[1];
+            b += p[2] - p[1];
+        }
+        return Cast{r / 520, b / 520};
+    };
+    EXPECT_GT(cast(kLine).red, 120) << "the red line";
+    for (const int y : {kLine - 2, kLine - 1, kLine + 1, kLine + 2, 200}) {
+        EXPECT_LT(std::abs(cast(y).red), 20) << "grey row " << y;
+        EXPECT_LT(std::abs(cast(y).blue), 20) << "grey row " << y;
+    }
+    // The stripes within the band, away from its edges.
+    for (int y = kStripes + 4; y < kStripes + kStripeRows - 4; ++y) {
+        const Cast c = cast(y);
+        if (y % 2 == 0) {
+            EXPECT_GT(c.red - c.blue, 100) << "red stripe " << y;
+        } else {
+            EXPECT_GT(c.blue - c.red, 100) << "blue stripe " << y;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ProResColourJourney,

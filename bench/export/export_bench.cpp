@@ -634,7 +634,7 @@ constexpr const char* kUsage =
     "               \"360\" for (h) only, \"memory\" for (m) only, \"g-gauge\" / \"g-speedometer\" for (g)\n"
     "               with one of its looks (default: bcgijnopqudefklhm)\n"
     "  bench_export 1 folder c one (or b, i, j, o, q, g, or \"p:<preset name>\" one) exports that case once, nothing else,\n"
-    "  leaving ours.done.mp4 in the folder\n"
+    "  leaving ours.done.mp4 in the folder (with BENCH_PRORES=1 set, a ProRes 422 file at the Standard profile)\n"
     "  BENCH_OUTLINE_CACHE_MB=n keeps n MB of stroked text outlines in each export (default 16)\n";
 
 }  // namespace
@@ -703,6 +703,12 @@ int main(int argc, char** argv) {
 
     export_::ExportJob base = make_job(clip, dir / "ours.mp4");
     const auto ff = ffmpeg_args(base, clip, dir / "ffmpeg.mp4");
+    // BENCH_PRORES=1: the case exported once writes a ProRes 422 file at the Standard profile.
+    if (one && std::getenv("BENCH_PRORES")) {
+        base.format = export_::ExportFormat::MovProRes;
+        base.quality_tier = 1;
+        base.output_path = dir / "ours.mov";
+    }
     if (!one) {
         std::string ff_text;
         for (std::size_t i = 7; i < ff.size() - 1; ++i) ff_text += ff[i] + " ";

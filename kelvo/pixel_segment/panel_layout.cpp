@@ -336,6 +336,21 @@ std::uint32_t reveal_level(const PixelSegmentMotion& m) {
     return 70;
 }
 
+std::vector<PixelSegmentWord> panel_words(const PixelSegmentLayoutInput& in) {
+    std::vector<PixelSegmentWord> out;
+    if (!in.name.empty()) out.push_back({2, normalize_text(in.name)});
+    out.push_back({3, std::string(in.distance_text)});
+    out.push_back({4, std::string(in.percent_text)});
+    out.push_back({0, "YOU"});
+    out.push_back({1, "PR"});
+    if (in.has_pr != 0) out.push_back({6, "PR"});
+    out.push_back({7, std::string(in.elapsed_text)});
+    out.push_back({8, "ELAPSED"});
+    out.push_back({9, std::string(in.delta_text.value_or("--"))});
+    out.push_back({10, "VS PR"});
+    return out;
+}
+
 PanelResult<PixelSegmentPanelLayout> layout_panel(const PixelSegmentLayout& L, const PixelSegmentPartRegistry& parts,
                                                   const VoxelLuxeGlyphRegistry& glyphs, const PixelSegmentLayoutInput& in) {
     PixelSegmentPanelLayout out;

@@ -123,6 +123,15 @@ using PanelResult = tl::expected<T, PixelSegmentLayoutError>;
 // 0..70 from the motion.
 [[nodiscard]] std::uint32_t reveal_level(const PixelSegmentMotion& motion);
 
+// A word the panel shows, as its glyphs' role names it: the title (normalized), the distance, the
+// percent, the bar labels, the PR marker's label (with a PR), the elapsed time, the comparison
+// and their captions.
+struct PixelSegmentWord {
+    std::uint8_t role = 0;
+    std::string text;
+};
+[[nodiscard]] std::vector<PixelSegmentWord> panel_words(const PixelSegmentLayoutInput& input);
+
 [[nodiscard]] PanelResult<PixelSegmentPanelLayout> layout_panel(const PixelSegmentLayout& layout,
                                                                 const PixelSegmentPartRegistry& parts,
                                                                 const VoxelLuxeGlyphRegistry& glyphs,

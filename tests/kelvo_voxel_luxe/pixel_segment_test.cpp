@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 
 #include "kelvo/pixel_segment/panel_scene.h"
 #include "kelvo_voxel_luxe/synthetic_assets.h"
@@ -259,6 +262,28 @@ TEST(PanelLayout, BarsFillByColumnsAndMarkersFollowProgress) {
     no_fill.erase(PixelSegmentPart::BarCellFill);
     EXPECT_EQ(layout_panel(L, no_fill, reg, input({})).error().to_string(),
               "Pixel Segment layout requires part 'PixelSegment_BarCellFill' which the registry does not provide");
+}
+
+// The words the panel names are the words its glyphs spell: every glyph's role is of one word, and
+// each word has a glyph for each of its letters, with a PR and without.
+TEST(PanelLayout, ItsWordsAreTheWordsItsGlyphsSpell) {
+    const auto reg = full_glyph_registry();
+    const auto parts = panel_registry();
+    for (const std::optional<float> pr : {std::optional<float>{}, std::optional<float>{0.25f}}) {
+        auto in = input({}, 0.5f, pr);
+        in.name = "Col d'Izoard";
+        const auto words = panel_words(in);
+        const auto layout = layout_panel(PixelSegmentLayout{}, parts, reg, in);
+        ASSERT_TRUE(layout) << layout.error().to_string();
+        std::map<std::uint8_t, std::size_t> letters, glyphs;
+        for (const auto& w : words) {
+            EXPECT_EQ(letters.count(w.role), 0u) << "two words of role " << int(w.role);
+            letters[w.role] = std::size_t(std::count_if(w.text.begin(), w.text.end(), [](char c) { return c != ' '; }));
+        }
+        for (const auto& g : layout->glyphs) ++glyphs[g.role];
+        EXPECT_EQ(glyphs, letters) << (pr ? "with a PR" : "without a PR");
+        EXPECT_EQ(words.front().text, "COL D'IZOARD");
+    }
 }
 
 TEST(PanelLayout, MarqueeEntersAtTheRightEdge) {

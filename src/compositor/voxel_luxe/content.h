@@ -68,11 +68,12 @@ struct MetricContent {
     std::string value;
     VoxelLuxeUnitLabel unit_label;
     // Set for the frame it is drawn in: the least capital of the unit or label as a share of the
-    // height the value is fitted to (0 keeps the model's size), and whether texts are left out
-    // (a text probe's), which drops the value's and the unit's glyphs but keeps the frame they
-    // are fitted in, so what is left stands where it stood.
+    // height the value is fitted to (0 keeps the model's size), and whether the value or the unit
+    // is left out (a text probe's), which drops its glyphs but keeps the frame they are fitted
+    // in, so what is left stands where it stood.
     float least_caption = 0.0f;
-    bool texts_hidden = false;
+    bool value_hidden = false;
+    bool unit_hidden = false;
     bool operator==(const MetricContent&) const = default;
 };
 
@@ -106,7 +107,8 @@ struct PixelSegmentPanelContent {
     std::optional<std::string> delta_text;
     std::uint64_t marquee_step = 0;
     PixelSegmentPanelMotion motion;
-    bool texts_hidden = false;  // a text probe asks for the panel without its words
+    // The words a text probe asks for the panel without, a bit for each word's role in the layout.
+    std::uint32_t hidden_words = 0;
     float casing = 0.0f;        // how far the words' dark edge reaches, of the content's height
     bool operator==(const PixelSegmentPanelContent&) const = default;
 };

@@ -107,12 +107,17 @@ tl::expected<kelvo::scene::RenderableScene, std::string> metric_scene(VoxelLuxeS
     if (!legible) return tl::unexpected("layout Voxel Luxe GLB glyphs for '" + m.value + "': " + legible.error().to_string());
     s.value_metrics = metrics;
     const auto* layout = &legible->layout;
-    auto scene = vl::build_glyph_scene(*layout, aspect, !m.texts_hidden, glyph_colors(controls, s.pixel_look()), legible->casing);
-    if (m.texts_hidden) {
+    auto scene = vl::build_glyph_scene(*layout, aspect, !m.unit_hidden, glyph_colors(controls, s.pixel_look()), legible->casing);
+    if (m.value_hidden) {
         // The value's glyphs stand far out of view: their entries stay, so the digit overrides
         // still find theirs, and the frame stays, so nothing else moves.
-        for (auto& node : scene.nodes)
-            if (node.id.starts_with("glyph_")) node.transform.translation[0] += 1.0e4f;
+        for (std::size_t i = 0; i < layout->instances.size(); ++i) {
+            const auto& inst = layout->instances[i];
+            if (inst.secondary) continue;
+            const std::string id = "glyph_" + std::to_string(i) + "_" + inst.key.text();
+            for (auto& node : scene.nodes)
+                if (node.id == id) node.transform.translation[0] += 1.0e4f;
+        }
     }
     if (gate_ambient_controls(controls, s.pack.kind).flame_enabled)
         bring_unit_before_flame(scene, *layout, vl::glyph_fit_scale(layout->total_bounds, aspect));
@@ -162,7 +167,8 @@ tl::expected<kelvo::scene::RenderableScene, std::string> panel_scene(VoxelLuxeSc
     auto layout = ps::layout_panel({}, *s.panel_parts, s.glyphs, in);
     if (!layout) return tl::unexpected("layout Pixel Segment panel: " + layout.error().to_string());
     // Framed as with its words, so the panel holds its place and size.
-    if (c.texts_hidden) layout->glyphs.clear();
+    std::erase_if(layout->glyphs,
+                  [&](const ps::PixelSegmentGlyphInstance& g) { return g.role < 32 && (c.hidden_words >> g.role & 1u); });
     // The view is two units high: the casing's share of it in the panel's own units.
     const float fit = ps::panel_fit_scale(layout->bounds, aspect);
     const float casing =

@@ -5,10 +5,12 @@
 #include <epoxy/gl.h>
 
 #include "compositor/drawing/legible_frame.h"
+#include "compositor/voxel_luxe/glb_scene.h"
 #include "core/log.h"
 #include "core/text_probe.h"
 #include "gpu/adapter.h"
 #include "gpu/present_hook.h"
+#include "kelvo/pixel_segment/panel_layout.h"
 
 namespace corvanta::compositor::voxel_luxe {
 
@@ -103,10 +105,15 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     if (auto* m = std::get_if<MetricContent>(&r.content)) {
         const float fitted = static_cast<float>(r.content_size.height) * (1.0f - top_room);
         m->least_caption = fitted > 0.0f ? caption_least / fitted : 0.0f;
-        m->texts_hidden = text_probe::hidden();
+        // A check looking behind the texts asks for each by what it reads.
+        m->value_hidden = text_probe::hides(m->value);
+        m->unit_hidden = text_probe::hides(unit_label_text(m->unit_label));
     }
     if (auto* p = std::get_if<PixelSegmentPanelContent>(&r.content)) {
-        p->texts_hidden = text_probe::hidden();
+        p->hidden_words = 0;
+        if (text_probe::current())
+            for (const auto& w : kelvo::pixel_segment::panel_words(panel_layout_input(*p)))
+                if (w.role < 32 && text_probe::hides(w.text)) p->hidden_words |= 1u << w.role;
         // As every element's casing: 1.75 px at 1080 lines in proportion, never under 1.25 px.
         const float reach = std::fmax(1.75f * least / 9.0f, 1.25f);
         p->casing = r.content_size.height > 0 ? reach / static_cast<float>(r.content_size.height) : 0.0f;

@@ -544,6 +544,39 @@ float least_file_cap_height(int width, int height) {
 
 int least_gap(int lines) { return int(std::ceil(2.0 * double(lines) / 1080.0 - 1e-9)); }
 
+Result<std::vector<std::uint16_t>> named_texts_at(
+    std::size_t n, const std::vector<std::uint8_t>& with, const std::vector<std::uint8_t>& without,
+    const std::function<Result<std::vector<std::uint8_t>>(const std::string&, const std::function<bool(std::size_t)>&)>&
+        draw_leaving_out) {
+    const std::size_t pixels = with.size() / 4;
+    const auto apart = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, std::size_t i) {
+        int d = 0;
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a[4 * i + c]) - int(b[4 * i + c])));
+        return d > kTextChange;
+    };
+    std::vector<std::uint16_t> at(pixels, 0);
+    // A pixel of one text changes in exactly one drawing of each pair; one that changes in both or
+    // in neither shows more than one text (their glows meeting) or none named.
+    std::vector<std::uint8_t> shared(pixels, 0);
+    for (unsigned bit = 0; (std::size_t{1} << bit) <= n; ++bit) {
+        const auto has = [bit](std::size_t text) { return (text >> bit & 1u) != 0; };
+        auto some = draw_leaving_out(fmt::format("bit {} of {} named", bit, n), has);
+        if (!some) return tl::unexpected(some.error());
+        auto rest = draw_leaving_out(fmt::format("not bit {} of {} named", bit, n), [&](std::size_t text) { return !has(text); });
+        if (!rest) return tl::unexpected(rest.error());
+        if (some->size() != with.size() || rest->size() != with.size())
+            return tl::unexpected(Error{"a drawing leaving out some texts is of another size"});
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const bool gone = apart(with, *some, i);
+            if (gone) at[i] |= std::uint16_t(1u << bit);
+            if (gone == apart(with, *rest, i)) shared[i] = 1;
+        }
+    }
+    for (std::size_t i = 0; i < pixels; ++i)
+        if (shared[i] || at[i] > n || !apart(with, without, i)) at[i] = 0;
+    return at;
+}
+
 Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape) {
     // One renderer draws both pictures: the GPU looks' pipelines, most of a frame's time on a
     // software GPU, are made once.
@@ -581,33 +614,26 @@ Result<SeenFrame> look_at(const overlay::OverlayCanvas& canvas, const ls::Ride& 
     f.height = shape.height;
     f.with = std::move(with->pixels);
     f.without = std::move(without->pixels);
-    // Each named text is 1 + its index; drawn once more for each bit of that, leaving out the texts
-    // that have it, a pixel that changes shows which text it is of.
+    // Each named text is 1 + its index; a few more drawings, leaving out texts by the bits of
+    // their numbers, tell which text each pixel is of.
     const std::size_t n = std::min<std::size_t>(laid_out.size(), 0xfffe);
     if (n > 0) {
-        const std::size_t pixels = f.with.size() / 4;
-        const auto apart = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, std::size_t i) {
-            int d = 0;
-            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a[4 * i + c]) - int(b[4 * i + c])));
-            return d > kTextChange;
-        };
-        f.laid_out_at.assign(pixels, 0);
-        for (unsigned bit = 0; (std::size_t{1} << bit) <= n; ++bit) {
+        const auto leaving_out = [&](const std::string& picking,
+                                     const std::function<bool(std::size_t)>& leaves_out) -> Result<std::vector<std::uint8_t>> {
             Probe some;
             some.hide = true;
-            some.picking = fmt::format("bit {} of {} named", bit, n);
-            some.picks = [&, bit](std::string_view content) {
+            some.picking = picking;
+            some.picks = [&](std::string_view content) {
                 const auto at = std::find(laid_out.begin(), laid_out.begin() + std::ptrdiff_t(n), content);
-                return at != laid_out.begin() + std::ptrdiff_t(n) && (std::size_t(at - laid_out.begin() + 1) >> bit & 1u);
+                return at != laid_out.begin() + std::ptrdiff_t(n) && leaves_out(std::size_t(at - laid_out.begin()) + 1);
             };
             auto part = draw(some);
             if (!part) return tl::unexpected(part.error());
-            for (std::size_t i = 0; i < pixels; ++i)
-                if (apart(f.with, part->pixels, i)) f.laid_out_at[i] |= std::uint16_t(1u << bit);
-        }
-        // A pixel two texts share (their glows meeting) reads as neither.
-        for (std::size_t i = 0; i < pixels; ++i)
-            if (f.laid_out_at[i] > n || !apart(f.with, f.without, i)) f.laid_out_at[i] = 0;
+            return std::move(part->pixels);
+        };
+        auto at = named_texts_at(n, f.with, f.without, leaving_out);
+        if (!at) return tl::unexpected(at.error());
+        f.laid_out_at = std::move(*at);
         // A look may lay out a text and take it back (a title tried at a size or in a shorter
         // form that did not fit); it was named but no pixel shows it, and it is no text drawn.
         std::vector<std::size_t> shown(n + 1, 0);

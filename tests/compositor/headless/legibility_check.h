@@ -17,6 +17,7 @@
 //       picture behind it where it has none) stand 3:1 or more apart from its letters, all round
 //       but for a fifth of the edge at most.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,8 +47,8 @@ struct SeenFrame {
     std::vector<std::uint8_t> with;     // premultiplied R, G, B, A rows, top first
     std::vector<std::uint8_t> without;  // the same frame drawn without any text
     // The texts the GPU looks drew, by content (one laid out and taken back is none of them), and
-    // over the frame which of them each pixel shows: 1 + its index, 0 for none or for a text no
-    // look named (empty: none named).
+    // over the frame which of them each pixel shows: 1 + its index, 0 for none, for a text no look
+    // named or for a pixel two texts share (empty: none named).
     std::vector<std::string> laid_out;
     std::vector<std::uint16_t> laid_out_at;
     std::vector<SeenText> texts;
@@ -68,6 +69,16 @@ struct SeenFrame {
 [[nodiscard]] std::optional<double> edge_contrast(const SeenFrame& frame, const SeenText& text, ls::Backdrop backdrop);
 // The breaches of the first two rules only: texts that crowd each other or other ink, or stand too small.
 [[nodiscard]] std::vector<std::string> layout_faults(const SeenFrame& frame);
+
+// Which of n named texts each pixel of a frame shows (1 + its index; 0 for none, or for a pixel two
+// texts share): from the frame drawn with its texts and without any, and drawn once leaving out the
+// texts that have a bit of that number and once those that lack it, for each bit.
+// `draw_leaving_out` draws the frame leaving out the texts it is told of, by number; the string
+// names the choice for the look's caches.
+[[nodiscard]] Result<std::vector<std::uint16_t>> named_texts_at(
+    std::size_t n, const std::vector<std::uint8_t>& with, const std::vector<std::uint8_t>& without,
+    const std::function<Result<std::vector<std::uint8_t>>(const std::string&, const std::function<bool(std::size_t)>&)>&
+        draw_leaving_out);
 
 // Eight-connected runs of the pixels marked 1 (rows of W), of four pixels or more.
 struct Piece {

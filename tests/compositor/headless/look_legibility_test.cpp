@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
@@ -364,28 +365,78 @@ TEST(TextsInPixels, NamedTextsStandingTooCloseAreSeenApart) {
     }
 }
 
-// The apex and heads-up looks name every text they lay out: each shows in the frame as a word of
-// its own, carrying its name. A text laid out and taken back (the heads-up cadence title tried as
-// "CAD" too) is no name of the frame.
-TEST(TextsInPixels, TheGpuLooksNameEveryTextTheyDraw) {
+// A pixel two named texts share (their glows meeting) is of neither: told apart by the bits of
+// their numbers alone, the glow between "1207" (1) and "ELEV" (2) read as a third text (3) and
+// stood as a word of its own between them. A pixel only a 2-D text drew is of none.
+TEST(TextsInPixels, APixelTwoNamedTextsShareIsOfNeither) {
+    // One row: texts 1, 2 and 3 and where each reaches; a 2-D text, never left out by name, at 12.
+    constexpr int W = 13;
+    const std::vector<std::vector<int>> reach{{0, 1, 2, 3, 4, 5}, {4, 5, 6, 7, 8, 9}, {10, 11}};
+    const auto drawn = [&](const std::function<bool(std::size_t)>& leaves_out, bool two_d) {
+        std::vector<std::uint8_t> rgba(std::size_t(W) * 4, 0);
+        for (std::size_t t = 0; t < reach.size(); ++t)
+            if (!leaves_out(t + 1))
+                for (const int x : reach[t])
+                    for (int c = 0; c < 4; ++c)
+                        rgba[std::size_t(x) * 4 + c] = std::uint8_t(std::min(255, rgba[std::size_t(x) * 4 + c] + 100));
+        if (two_d) std::fill_n(&rgba[12 * 4], 4, std::uint8_t{255});
+        return rgba;
+    };
+    const auto with = drawn([](std::size_t) { return false; }, true);
+    const auto without = drawn([](std::size_t) { return true; }, false);
+    std::vector<std::string> pickings;
+    const auto at = legibility::named_texts_at(
+        reach.size(), with, without,
+        [&](const std::string& picking, const std::function<bool(std::size_t)>& leaves_out) -> Result<std::vector<std::uint8_t>> {
+            pickings.push_back(picking);
+            return drawn(leaves_out, true);
+        });
+    ASSERT_TRUE(at) << at.error().message;
+    EXPECT_EQ(*at, (std::vector<std::uint16_t>{1, 1, 1, 1, 0, 0, 2, 2, 2, 2, 3, 3, 0}));
+    // Every drawing is told apart by the look's caches.
+    std::sort(pickings.begin(), pickings.end());
+    EXPECT_EQ(std::adjacent_find(pickings.begin(), pickings.end()), pickings.end())
+        << fmt::format("{}", fmt::join(pickings, ", "));
+}
+
+// The GPU looks name every text they lay out (the apex and heads-up dials, the voxel-luxe and
+// retro-pixel values apart from their units, the Pixel Segment panel's words): each shows in the
+// frame as a word of its own, carrying its name. A text laid out and taken back (the heads-up
+// cadence title tried as "CAD" too) is no name of the frame.
+TEST(TextsInPixels, EveryGpuLookNamesEveryTextItDraws) {
     set_up_export_drawing();
+    struct Case {
+        const char* look;
+        ls::Layout layout;
+        bool pixel_segment;
+        std::size_t names;  // at least
+    };
+    constexpr Case kCases[] = {
+        {"apex", ls::Layout::Cycling, false, 6},
+        {"anime", ls::Layout::Cycling, false, 6},
+        // The speed and the elevation, each value apart from its unit or label.
+        {"voxel_luxe", ls::Layout::Cycling, false, 4},
+        {"retro_pixel", ls::Layout::Cycling, false, 4},
+        // The title, distance, percent, bar labels, both values and both box labels.
+        {"modern", ls::Layout::NoTelemetry, true, 9},
+    };
     const auto& ride = ls::cycling_ride();
-    for (const char* look : {"apex", "anime"}) {
-        const auto at = std::find_if(std::begin(ls::kLookNames), std::end(ls::kLookNames),
-                                     [&](const char* n) { return std::string_view(n) == look; });
-        ASSERT_NE(at, std::end(ls::kLookNames)) << look;
-        const auto index = std::uint8_t(at - std::begin(ls::kLookNames));
-        const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Cycling), index, ride, ls::kSquare);
+    for (const auto& c : kCases) {
+        const auto where = fmt::format("{}{}", c.look, c.pixel_segment ? " with the Pixel Segment panel" : "");
+        const auto look = ls::look_named(c.look);
+        ASSERT_LT(look, ls::kLookCount) << c.look;
+        auto canvas = ls::canvas_for(ls::shown_elements(c.layout), look, ride, ls::kSquare);
+        if (c.pixel_segment) ls::use_pixel_segment_theme(canvas);
         const auto seen = legibility::look_at(canvas, ride, ls::kSquare);
-        ASSERT_TRUE(seen) << seen.error().message;
-        EXPECT_GT(seen->laid_out.size(), 5u) << look;
+        ASSERT_TRUE(seen) << where << ": " << seen.error().message;
+        EXPECT_GE(seen->laid_out.size(), c.names) << where << ": " << fmt::format("{}", fmt::join(seen->laid_out, "|"));
         for (const auto& name : seen->laid_out)
             EXPECT_TRUE(std::any_of(seen->texts.begin(), seen->texts.end(),
                                     [&](const legibility::SeenText& t) { return t.from_pixels && t.content == name; }))
-                << look << ": \"" << name << "\" shows as no word of its own";
-        EXPECT_FALSE(std::any_of(seen->texts.begin(), seen->texts.end(),
-                                 [](const legibility::SeenText& t) { return t.from_pixels && t.content.empty(); }))
-            << look << ": a text no name was given for";
+                << where << ": \"" << name << "\" shows as no word of its own";
+        for (const auto& t : seen->texts)
+            EXPECT_FALSE(t.from_pixels && t.content.empty()) << where << ": a text no name was given for at " << t.box.x0 << ".."
+                                                             << t.box.x1 << " x " << t.box.y0 << ".." << t.box.y1;
     }
     unsetenv("KELVO_ASSETS_DIR");
 }

@@ -129,8 +129,10 @@ void draw_gradient_fill_marker(DrawTarget& frame, const RectF& rect, const telem
             }
             run.position.y = std::fmin(run.position.y, top - clear);
             // Lifted that far (on a narrow file, drawn larger) it came to straddle the top edge of
-            // the element's plate: it stands clear above it instead.
-            if (const auto ink = readable_ink(run); ink && ink->y < rect.y && ink->y + ink->h > rect.y)
+            // the element's plate, or to stand so close under it that the edge ran into the tops of
+            // its letters ("ft" a pixel under it): it stands clear above it instead.
+            const float under_edge = rect.y + legible_px(2.0f) + 1.0f;
+            if (const auto ink = readable_ink(run); ink && ink->y < under_edge && ink->y + ink->h > rect.y)
                 run.position.y -= ink->y + ink->h - rect.y + legible_px(2.0f * Casing{}.reach + 4.0f);
         }
         frame.fill_text(run);

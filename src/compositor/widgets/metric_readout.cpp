@@ -225,12 +225,15 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& given, std::strin
                                  unit_font, HAlign::Center));
         return r.y + card_h;
     };
-    // On a narrow file a card grown down for its raised texts ran its unit off the frame's bottom
-    // edge: it rises by as much.
+    // A card grown down for its raised texts ran its unit off the frame's bottom edge (on a narrow
+    // file), or its plate to the last row (there, and on a 720p square file): it rises until its
+    // edge stroke keeps a gap from the frame's edge.
     RectF r = grown;
-    if (narrow) {
+    {
         const RectF room = layout_room(frame);
-        if (const float over = card_at(r, false) - (room.y + room.h); over > 0.0f) r.y = std::fmax(room.y, r.y - std::ceil(over));
+        const float edge = 0.5f + legible_px(2.0f);
+        if (const float over = card_at(r, false) + edge - (room.y + room.h); over > 0.0f)
+            r.y = std::fmax(room.y, r.y - std::ceil(over));
     }
     card_at(r, true);
 }

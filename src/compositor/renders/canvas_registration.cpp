@@ -1,8 +1,13 @@
 #include "compositor/renders/canvas_registration.h"
 
+#include <cmath>
+#include <functional>
+
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/canvas/render_plan.h"
+#include "compositor/drawing/ink_extent.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/renders/graph_renders.h"
 #include "compositor/renders/instrument_room.h"
 #include "compositor/renders/metric_readouts.h"
@@ -142,10 +147,39 @@ drawing::RectF place_animation(const overlay::ElementRenderArgs& a) {
     return column_step(a.frame, a.element, a.rect, canvas_column_nearer(a), animation_box);
 }
 
+// Where the canvas's readout stands in for a GPU instrument that a small file grows in its room
+// (drawn without the GPU layer): on the instrument, centred, as a user sees the instrument there.
+// Stepped along the row from where the instrument was laid out, clear of the others' grown
+// instruments, it came to lie on another's stand-in (the apex cadence and power on a 540x960 file).
+std::optional<drawing::RectF> stand_in_place(const overlay::ElementRenderArgs& a,
+                                             const std::function<void(drawing::DrawTarget&, const drawing::RectF&)>& draw) {
+    const auto& c = a.canvas;
+    const auto theme = c.segment_state ? c.segment_state->theme.theme_type : segment_overlay::ThemeType{};
+    if (!seen_by_its_rect(overlay::render_plan::element_gpu_kind(c, a.element, theme))) return std::nullopt;
+    const auto placed = canvas_instrument_in_room(c, a.element);
+    if (placed.position == a.element.position && placed.size == a.element.size) return std::nullopt;
+    const auto size = a.frame.size();
+    const auto room = c.element_rect(placed, size.w, size.h, c.video_aspect_or_default());
+    // Its ink, not its rect, centred: a readout draws its texts to one side of its rect.
+    drawing::InkExtent ink(size);
+    drawing::draw_ink_as_legible(ink, [&](drawing::DrawTarget& probe) { draw(probe, a.rect); });
+    const auto box = ink.box().value_or(a.rect);
+    const float dx = std::round(room.x + 0.5f * room.w - (box.x + 0.5f * box.w));
+    const float dy = std::round(room.y + 0.5f * room.h - (box.y + 0.5f * box.h));
+    return drawing::RectF{a.rect.x + dx, a.rect.y + dy, a.rect.w, a.rect.h};
+}
+
 void render(const overlay::ElementRenderArgs& a) {
     const ReadoutInputs in = canvas_readout_inputs(a.canvas);
     const auto kind_context = a.canvas.kind_text_context(a.context, a.element.overlay_type);
     const auto style = a.canvas.resolve_element_style(a.element);
+    const auto stand_in = [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+        render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
+    };
+    if (const auto at = stand_in_place(a, stand_in)) {
+        render_readout(in, ReadoutTarget{a.frame, *at, a.opacity, a.element, kind_context, style});
+        return;
+    }
     drawing::RectF rect = a.rect;
     if (gives_way_to_cards(a.element) && !standing_still_now() && on_small_file())
         rect = given_way(a.frame, a.element, a.rect, canvas_neighbours(a.canvas, a.element, a.frame.size()),

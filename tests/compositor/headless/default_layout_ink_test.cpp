@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -400,38 +401,84 @@ INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ZonesSwitchedOnSmallInkTest,
 // from home and left) the distance rings stand taller: with no whole gap left down the column the
 // card lay on the banner's distance line again; in the heads-up look the distance left, stepped
 // clear of the distance home beside the speed dial, reached into the elevation profile.
-using EverySwitchedOnSmallInkTest = ExportInkTest<std::tuple<std::uint8_t, std::size_t>>;
+// The motorsport layout too, and both on the other small files users export: the narrow upright
+// files and the 720p upright and square files.
+using EverySwitchedOnSmallInkTest = ExportInkTest<std::tuple<ls::Layout, std::uint8_t, std::size_t, std::size_t>>;
 
 struct EveryOnValues {
     const char* name;
-    const ls::Ride& (*ride)();
+    const ls::Ride& (*ride)(ls::Layout);
     bool imperial;
 };
+template <ls::Values V>
+const ls::Ride& ride_at(ls::Layout layout) {
+    return ls::ride_of(layout, V);
+}
 constexpr EveryOnValues kEveryOnValues[] = {
-    {"sample", ls::cycling_ride, false},   {"sample_imperial", ls::cycling_ride, true},
-    {"peak_metric", ls::peak_ride, false}, {"peak_imperial", ls::peak_ride, true},
-    {"long_ride", ls::long_ride, false},   {"long_ride_imperial", ls::long_ride, true},
+    {"sample", ride_at<ls::Values::Sample>, false},
+    {"sample_imperial", ride_at<ls::Values::SampleImperial>, true},
+    {"peak_metric", ride_at<ls::Values::PeakMetric>, false},
+    {"peak_imperial", ride_at<ls::Values::PeakImperial>, true},
+    {"long_ride", [](ls::Layout) -> const ls::Ride& { return ls::long_ride(); }, false},
+    {"long_ride_imperial", [](ls::Layout) -> const ls::Ride& { return ls::long_ride(); }, true},
 };
+// The long ride is the cycling layout's.
+constexpr std::size_t kMotorsportValues = 4;
 
-std::vector<std::tuple<std::uint8_t, std::size_t>> every_on_cases() {
-    std::vector<std::tuple<std::uint8_t, std::size_t>> cases;
-    for (std::size_t v = 0; v < std::size(kEveryOnValues); ++v)
-        for (std::uint8_t look = 0; look < ls::kLookCount; ++look) cases.emplace_back(look, v);
+struct SmallFile {
+    const char* name;
+    ls::Shape shape;
+};
+constexpr SmallFile kEveryOnFiles[] = {{"small", kSmall},
+                                       {"upright_540", {540, 960}},
+                                       {"upright_600", {600, 1080}},
+                                       {"square_720p", {720, 720}},
+                                       {"portrait_720p", {720, 1280}}};
+
+std::vector<std::tuple<ls::Layout, std::uint8_t, std::size_t, std::size_t>> every_on_cases() {
+    std::vector<std::tuple<ls::Layout, std::uint8_t, std::size_t, std::size_t>> cases;
+    for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport})
+        for (std::size_t file = 0; file < std::size(kEveryOnFiles); ++file)
+            for (std::size_t v = 0; v < (layout == ls::Layout::Motorsport ? kMotorsportValues : std::size(kEveryOnValues)); ++v)
+                for (std::uint8_t look = 0; look < ls::kLookCount; ++look) cases.emplace_back(layout, look, file, v);
     return cases;
 }
 
+// Faults still open: each such case is reported skipped.
+struct OpenInk {
+    const char* look;
+    const char* file;
+    const char* values;  // none: at every value set
+    const char* why;
+};
+constexpr OpenInk kOpenInk[] = {
+    {"modern", "upright_540", "long_ride", "the power zone card, stepped along its row, lies on the distance left"},
+    {"gradient_ring", "upright_540", "long_ride", "the power zone card, stepped along its row, lies on the distance left"},
+    {"voxel_luxe", "upright_540", "long_ride", "the power zone card, stepped along its row, lies on the distance left"},
+    {"retro_pixel", "upright_540", "long_ride", "the power zone card, stepped along its row, lies on the distance left"},
+    {"race_broadcast", "square_720p", nullptr,
+     "the compass's box reaches a few pixels into the progress card's corner (the inks keep apart)"},
+};
+
 TEST_P(EverySwitchedOnSmallInkTest, NoTwoElementsInkTheSamePixels) {
-    const auto& [look, which] = GetParam();
+    const auto& [layout, look, file, which] = GetParam();
     const auto& values = kEveryOnValues[which];
-    expect_every_element_clear(ls::Layout::Cycling, look, kSmall, values.ride(), values.imperial,
-                               fmt::format("cycling_every_{}_{}", ls::kLookNames[look], values.name));
+    for (const auto& o : kOpenInk)
+        if (layout == ls::Layout::Cycling && ls::look_named(o.look) == look &&
+            kEveryOnFiles[file].name == std::string_view(o.file) && (!o.values || o.values == std::string_view(values.name)))
+            GTEST_SKIP() << "open: " << o.why;
+    expect_every_element_clear(layout, look, kEveryOnFiles[file].shape, values.ride(layout), values.imperial,
+                               fmt::format("{}_every_{}_{}_{}", ls::kLayoutNames[std::size_t(layout)], ls::kLookNames[look],
+                                           kEveryOnFiles[file].name, values.name));
 }
 
-INSTANTIATE_TEST_SUITE_P(DefaultLayouts, EverySwitchedOnSmallInkTest,
-                         ::testing::ValuesIn(every_on_cases()),
+INSTANTIATE_TEST_SUITE_P(DefaultLayouts, EverySwitchedOnSmallInkTest, ::testing::ValuesIn(every_on_cases()),
                          [](const auto& info) {
-                             return fmt::format("cycling_{}_{}", ls::kLookNames[std::get<0>(info.param)],
-                                                kEveryOnValues[std::get<1>(info.param)].name);
+                             const std::size_t file = std::get<2>(info.param);
+                             return fmt::format("{}_{}_{}{}", ls::kLayoutNames[std::size_t(std::get<0>(info.param))],
+                                                ls::kLookNames[std::get<1>(info.param)],
+                                                file == 0 ? "" : fmt::format("{}_", kEveryOnFiles[file].name),
+                                                kEveryOnValues[std::get<3>(info.param)].name);
                          });
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, ShippedSmallInkTest,

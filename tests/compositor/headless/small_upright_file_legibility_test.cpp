@@ -123,6 +123,125 @@ INSTANTIATE_TEST_SUITE_P(EveryElement, NarrowFileEveryElementTest, ::testing::Va
                                                 kNarrowFiles[std::get<1>(info.param)].name);
                          });
 
+// Every built-in layout with every element a user can switch on (the no-telemetry layout as it
+// comes, its segment cards, with short names and long), in every look, on each small file users
+// export: the narrow upright files, the small wide file, the 720p upright and square files; at
+// both moments in both unit systems, and far into a long ride in both.
+struct SmallFile {
+    const char* name;
+    ls::Shape shape;
+};
+constexpr SmallFile kSmallFiles[] = {{"upright_540", {540, 960}},
+                                     {"upright_600", {600, 1080}},
+                                     {"wide_960", {960, 540}},
+                                     {"square_720", {720, 720}},
+                                     {"upright_720", {720, 1280}}};
+
+struct ValueSet {
+    const char* name;
+    const ls::Ride& (*ride)(ls::Layout);
+    bool imperial;
+    bool long_names;
+};
+template <ls::Values V>
+const ls::Ride& ride_at(ls::Layout layout) {
+    return ls::ride_of(layout, V);
+}
+const ls::Ride& long_ride_of(ls::Layout) { return ls::long_ride(); }
+
+// The value sets a layout shows: the long ride's distances and times where it shows them, long
+// segment names where the cards stand alone.
+std::vector<ValueSet> value_sets(ls::Layout layout) {
+    std::vector<ValueSet> out = {{"peak_imperial", ride_at<ls::Values::PeakImperial>, true, false},
+                                 {"sample_imperial", ride_at<ls::Values::SampleImperial>, true, false},
+                                 {"peak_metric", ride_at<ls::Values::PeakMetric>, false, false},
+                                 {"sample", ride_at<ls::Values::Sample>, false, false}};
+    if (layout == ls::Layout::Cycling) {
+        out.push_back({"long_ride_imperial", long_ride_of, true, false});
+        out.push_back({"long_ride", long_ride_of, false, false});
+    }
+    if (layout == ls::Layout::NoTelemetry) {
+        out.push_back({"long_names_imperial", ride_at<ls::Values::SampleImperial>, true, true});
+        out.push_back({"long_names", ride_at<ls::Values::Sample>, false, true});
+    }
+    return out;
+}
+
+using EveryLayoutCase = std::tuple<std::uint8_t, ls::Layout, std::size_t>;
+struct SmallFileEveryLayoutTest : DrawsAsExported<::testing::TestWithParam<EveryLayoutCase>> {};
+
+// Faults still open, each drawn and left out of the verdict, the case then reported skipped.
+struct Open {
+    const char* look;
+    ls::Layout layout;
+    const char* file;
+    const char* values;
+    const char* why;
+};
+constexpr const char* kZoneCardOnDistance =
+    "the power zone card, stepped along its row clear of the ride's duration, lies on the distance left's \"100.0\"";
+constexpr Open kOpen[] = {
+    {"modern", ls::Layout::Cycling, "upright_540", "long_ride", kZoneCardOnDistance},
+    {"gradient_ring", ls::Layout::Cycling, "upright_540", "long_ride", kZoneCardOnDistance},
+    {"voxel_luxe", ls::Layout::Cycling, "upright_540", "long_ride", kZoneCardOnDistance},
+    {"retro_pixel", ls::Layout::Cycling, "upright_540", "long_ride", kZoneCardOnDistance},
+    {"retro_pixel", ls::Layout::Cycling, "upright_540", "long_ride_imperial",
+     "the profile's marker, under the raised readout, reaches into its figures"},
+    {"retro_pixel", ls::Layout::Cycling, "upright_600", "long_ride_imperial",
+     "the profile's marker, under the raised readout, reaches into its figures"},
+    {"retro_pixel", ls::Layout::Cycling, "upright_600", "long_ride",
+     "the profile's marker, under the raised readout, reaches into its figures"},
+    {"apex", ls::Layout::Cycling, "upright_600", "peak_metric",
+     "the profile readout's \"3,467\" is seen as two words, \"3,\" reading 2.76:1"},
+};
+
+const Open* open_fault(std::uint8_t look, ls::Layout layout, std::size_t file, std::string_view values) {
+    for (const auto& o : kOpen)
+        if (ls::look_named(o.look) == look && o.layout == layout && kSmallFiles[file].name == std::string_view(o.file) &&
+            o.values == values)
+            return &o;
+    return nullptr;
+}
+
+TEST_P(SmallFileEveryLayoutTest, EveryTextOfEveryElementReads) {
+    const auto& [look, layout, file] = GetParam();
+    const ls::Shape shape = kSmallFiles[file].shape;
+    std::vector<std::string> found, left_open;
+    for (const auto& values : value_sets(layout)) {
+        const ls::Ride& ride = values.ride(layout);
+        const auto canvas = ls::canvas_for(ls::shown_elements(layout), look, ride, shape, values.long_names, values.imperial);
+        const auto frame = legibility::look_at(canvas, ride, shape);
+        ASSERT_TRUE(frame) << values.name << ": " << frame.error().message;
+        if (corvanta::testing::review_png_dir()) {
+            const ls::Picture picture{"layout", frame->width, frame->height, frame->with};
+            const auto path = corvanta::testing::review_png_path(fmt::format("{}_{}_{}_{}.png", ls::kLookNames[look],
+                                                                             ls::kLayoutNames[std::size_t(layout)],
+                                                                             kSmallFiles[file].name, values.name));
+            EXPECT_TRUE(corvanta::testing::write_premultiplied_png(*path, ls::over_backdrop(picture, ls::Backdrop::Grey),
+                                                                   frame->width, frame->height));
+        }
+        const auto faults = legibility::faults(*frame);
+        if (const auto* open = open_fault(look, layout, file, values.name)) {
+            left_open.push_back(fmt::format("{}: {} ({} faults)", values.name, open->why, faults.size()));
+            continue;
+        }
+        for (auto& f : faults) found.push_back(std::string(values.name) + ": " + f);
+    }
+    const std::size_t shown = std::min<std::size_t>(found.size(), 60);
+    EXPECT_TRUE(found.empty()) << found.size() << " faults:\n"
+                               << fmt::format("{}", fmt::join(found.begin(), found.begin() + std::ptrdiff_t(shown), "\n"));
+    if (found.empty() && !left_open.empty()) GTEST_SKIP() << "open: " << fmt::format("{}", fmt::join(left_open, "; "));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLayout, SmallFileEveryLayoutTest,
+                         ::testing::Combine(::testing::Range<std::uint8_t>(0, ls::kLookCount), ::testing::ValuesIn(ls::kLayouts),
+                                            ::testing::Range<std::size_t>(0, std::size(kSmallFiles))),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}_{}", ls::kLookNames[std::get<0>(info.param)],
+                                                ls::kLayoutNames[std::size_t(std::get<1>(info.param))],
+                                                kSmallFiles[std::get<2>(info.param)].name);
+                         });
+
 // Every text stands whole inside the narrow files, the layouts as they come and the cycling layout
 // with every element shown, in every look, at the peak in feet and miles: the segmented-LED power
 // readout, its value on a row of its own and grown down for its raised texts, ran its "W" off the

@@ -715,6 +715,16 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
                 target, e, rect, row,
                 [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); }, behind);
     }
+    // Stepped along its row, a distance came onto the power zone card from the other corner: it
+    // steps down its column clear of the card, as the preview steps it.
+    if (renders::steps_in_column(e) && renders::rows_keep_apart() && !renders::column_stepping_now()) {
+        const renders::ColumnStepping scope;
+        thread_local std::vector<KeptInk> kept;
+        if (const auto cards = drawn_where(kept, renders::steps_clear_of_card, c, target); !cards.empty())
+            rect = renders::column_step(
+                target, e, rect, drawn_nearer_edge(c, target),
+                [&](drawing::DrawTarget& probe, const drawing::RectF& at) { draw_readout(probe, at, 1.0f); }, cards);
+    }
     draw_readout(target, rect, c.alpha);
 }
 

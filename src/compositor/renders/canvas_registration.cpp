@@ -206,6 +206,19 @@ void render(const overlay::ElementRenderArgs& a) {
                 },
                 behind);
     }
+    // Stepped along its row, a distance came onto the power zone card from the other corner (a
+    // long ride's "100.0" on a 540x960 file): it steps down its column clear of the card, as long
+    // as what it rose above stays clear.
+    if (steps_in_column(a.element) && rows_keep_apart() && !column_stepping_now()) {
+        const ColumnStepping scope;
+        if (const auto cards = canvas_seen_neighbours(a, steps_clear_of_card); !cards.empty())
+            rect = column_step(
+                a.frame, a.element, rect, canvas_column_nearer(a),
+                [&](drawing::DrawTarget& probe, const drawing::RectF& at) {
+                    render_readout(in, ReadoutTarget{probe, at, 1.0f, a.element, kind_context, style});
+                },
+                cards);
+    }
     const ReadoutTarget t{a.frame, rect, a.opacity, a.element, kind_context, style};
     render_readout(in, t);
 }

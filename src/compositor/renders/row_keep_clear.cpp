@@ -291,6 +291,16 @@ bool column_keeps_clear_above(const layout::OverlayElement& other, const drawing
     return edge > 0 ? other_rect.y < rect.y : other_rect.y + other_rect.h > rect.y + rect.h;
 }
 
+bool steps_clear_of_card(const layout::OverlayElement& other, const drawing::RectF& other_rect, const layout::OverlayElement& e,
+                         const drawing::RectF& rect) {
+    if (!steps_in_column(e) || !above_corner_row(e.overlay_type) || other.id == e.id || !shown(other) || !shown(e)) return false;
+    const int edge = edge_of(e.anchor);
+    if (other.overlay_type != layout::OverlayType::PowerZones || side_of(other.anchor) != -side_of(e.anchor) ||
+        edge_of(other.anchor) != edge)
+        return false;
+    return edge > 0 ? other_rect.y + other_rect.h < rect.y + rect.h : other_rect.y > rect.y;
+}
+
 ColumnStepping::ColumnStepping() { ++column_stepping_depth; }
 ColumnStepping::~ColumnStepping() { --column_stepping_depth; }
 bool column_stepping_now() { return column_stepping_depth > 0; }

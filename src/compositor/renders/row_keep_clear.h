@@ -114,6 +114,12 @@ struct RowBehind {
 [[nodiscard]] bool column_keeps_clear_above(const layout::OverlayElement& other, const drawing::RectF& other_rect,
                                             const layout::OverlayElement& e, const drawing::RectF& rect);
 
+// Whether `e`, a distance on a narrow upright file stepped along its row, steps down its column
+// clear of `other`: the power zone card of the other corner of its edge, grown and stepped along the
+// same row clear of its own corner's readouts, standing farther from the edge.
+[[nodiscard]] bool steps_clear_of_card(const layout::OverlayElement& other, const drawing::RectF& other_rect,
+                                       const layout::OverlayElement& e, const drawing::RectF& rect);
+
 // While one lives, no element steps along its column on this thread: what a stepping element weighs
 // itself against never waits on where it steps to, however those neighbours find their own places.
 class ColumnStepping {

@@ -452,10 +452,6 @@ struct OpenInk {
     const char* why;
 };
 constexpr OpenInk kOpenInk[] = {
-    {"modern", "upright_540", "long_ride", "the power zone card, stepped along its row, lies on the distance left"},
-    {"gradient_ring", "upright_540", "long_ride", "the power zone card, stepped along its row, lies on the distance left"},
-    {"voxel_luxe", "upright_540", "long_ride", "the power zone card, stepped along its row, lies on the distance left"},
-    {"retro_pixel", "upright_540", "long_ride", "the power zone card, stepped along its row, lies on the distance left"},
     {"race_broadcast", "square_720p", nullptr,
      "the compass's box reaches a few pixels into the progress card's corner (the inks keep apart)"},
 };

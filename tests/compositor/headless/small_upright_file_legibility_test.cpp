@@ -178,13 +178,9 @@ struct Open {
     const char* values;
     const char* why;
 };
-constexpr const char* kZoneCardOnDistance =
-    "the power zone card, stepped along its row clear of the ride's duration, lies on the distance left's \"100.0\"";
 constexpr Open kOpen[] = {
-    {"modern", ls::Layout::Cycling, "upright_540", "long_ride", kZoneCardOnDistance},
-    {"gradient_ring", ls::Layout::Cycling, "upright_540", "long_ride", kZoneCardOnDistance},
-    {"voxel_luxe", ls::Layout::Cycling, "upright_540", "long_ride", kZoneCardOnDistance},
-    {"retro_pixel", ls::Layout::Cycling, "upright_540", "long_ride", kZoneCardOnDistance},
+    {"retro_pixel", ls::Layout::Cycling, "upright_540", "long_ride",
+     "the profile's marker, under the raised readout, reaches into its figures"},
     {"retro_pixel", ls::Layout::Cycling, "upright_540", "long_ride_imperial",
      "the profile's marker, under the raised readout, reaches into its figures"},
     {"retro_pixel", ls::Layout::Cycling, "upright_600", "long_ride_imperial",

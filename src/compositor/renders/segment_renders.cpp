@@ -260,8 +260,10 @@ drawing::RectF neighbour_box(const layout::OverlayElement& other, const drawing:
                              float width, float height, const std::optional<drawing::Legibility>& laid_out,
                              std::span<const drawing::RectF> panel_around, bool gpu_readout) {
     if (gpu_readout && other.overlay_type == OverlayType::ElevationGraph) {
-        const auto panel = voxel_luxe::elevation_panel_box(rect, width, height, laid_out);
-        return panel ? drawing::united(drawn, *panel) : drawn;
+        // The readout panel's label, as the column neighbours and a click see it: the panel's room
+        // for its side glow left of the graph holds no ink.
+        const auto label = voxel_luxe::elevation_label_box(rect, width, height, laid_out);
+        return label ? drawing::united(drawn, *label) : drawn;
     }
     // As the export picks the GPU panel: by the element's own theme.
     if (!draws_segment_panel(other)) return drawn;

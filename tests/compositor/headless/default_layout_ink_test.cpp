@@ -644,6 +644,61 @@ INSTANTIATE_TEST_SUITE_P(SmallFiles, OverGpuLabelInkTest,
                                                 ls::kValuesNames[std::size_t(std::get<3>(info.param))]);
                          });
 
+// A result card laid out just left of a voxel-luxe or retro-pixel elevation graph on a small
+// upright file, its ink ending in the room the graph's readout panel keeps for a side glow it
+// draws no ink in: the card stands where it stands without the graph, in the preview and the
+// file, clear of the graph's ink.
+using BesideGpuGraphInkTest = ExportInkTest<std::tuple<std::uint8_t, ls::Values>>;
+
+TEST_P(BesideGpuGraphInkTest, ACardInTheGraphsGlowRoomStandsWhereLaidOut) {
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const auto& [look, values] = GetParam();
+    constexpr ls::Shape shape{720, 1280};
+    const ls::Ride& ride = ls::ride_of(ls::Layout::Cycling, values);
+    const bool imperial = ls::imperial(values);
+    std::vector<OverlayElement> elements;
+    for (auto e : ls::layout_of(ls::Layout::Cycling).elements)
+        if (e.overlay_type == OverlayType::ElevationGraph || e.overlay_type == OverlayType::SegmentResult) {
+            e.visible = true;
+            elements.push_back(std::move(e));
+        }
+    ASSERT_EQ(elements.size(), 2u);
+    auto& graph = elements[0].overlay_type == OverlayType::ElevationGraph ? elements[0] : elements[1];
+    auto& card = &graph == &elements[0] ? elements[1] : elements[0];
+    const float W = float(shape.width), H = float(shape.height);
+    const auto rect_of = [&](const OverlayElement& e) {
+        auto c = ls::canvas_for(elements, look, ride, shape, false, imperial);
+        c.set_file_frame(drawing::SizeF{W, H});
+        return c.element_rect(e, W, H, c.video_aspect_or_default());
+    };
+    const auto rect = rect_of(graph);
+    // The card's foot level with the graph's middle, its ink ending 1.2 % of the width left of the graph's rect.
+    card.anchor = layout::Anchor::BottomLeft;
+    card.position = {0.0f, 1.0f - (rect.y + rect.h * 0.5f) / H};
+    const Ink first = element_ink(card, look, ride, shape, false, false, imperial);
+    card.position.x += (rect.x - 0.012f * W - float(first.preview.x1)) / W;
+    const Ink alone = element_ink(card, look, ride, shape, false, false, imperial);
+    ASSERT_LT(alone.preview.x1, int(std::floor(rect.x))) << describe(alone.preview) << " lies on the graph's rect";
+    ASSERT_GT(alone.preview.y1, int(rect.y)) << describe(alone.preview) << " stands above the graph";
+    const Ink beside = element_ink(card, look, ride, shape, false, false, imperial, elements);
+    const Ink under = element_ink(graph, look, ride, shape, false, false, imperial, elements);
+    for (const auto& [name, drawn] : {std::pair{"preview", beside.preview}, std::pair{"file", beside.exported}})
+        EXPECT_LE(std::abs(drawn.x0 - alone.preview.x0) + std::abs(drawn.y0 - alone.preview.y0) +
+                      std::abs(drawn.x1 - alone.preview.x1) + std::abs(drawn.y1 - alone.preview.y1),
+                  2)
+            << "the " << name << " moves the card from " << describe(alone.preview) << " to " << describe(drawn)
+            << " beside the graph's ink " << describe(under.preview);
+    expect_apart({graph, card}, {under.preview, beside.preview});
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallUprightFile, BesideGpuGraphInkTest,
+                         ::testing::Combine(::testing::Values(std::uint8_t{7}, std::uint8_t{8}), ::testing::ValuesIn(ls::kEveryValues)),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}", ls::kLookNames[std::get<0>(info.param)],
+                                                ls::kValuesNames[std::size_t(std::get<1>(info.param))]);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, InkTest,
                          ::testing::Combine(::testing::ValuesIn(ls::kLayouts), ::testing::Range<std::uint8_t>(0, ls::kLookCount),
                                             ::testing::Range<std::size_t>(0, std::size(ls::kShapes)),

@@ -4,13 +4,16 @@
 // retro-pixel elevation graphs stand their readout panel's label over the left of theirs (17.6 px at
 // 720 x 1280), and the apex graph's panel fills a taller rect than the layout's other looks (26.6 px
 // higher at 1080 lines). Nothing of them inks above the boxes their neighbours see, nor outside the
-// box a click takes, at every shape, in both unit systems, at the sample and at the peak.
+// box a click takes, at every shape, in both unit systems, at the sample and at the peak; and the
+// cards see no room beside the elevation graphs where nothing of them inks.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
+#include "compositor/renders/instrument_room.h"
 #include "compositor/renders/segment_renders.h"
 #include "scenes.h"
 
@@ -132,6 +136,63 @@ TEST_P(GpuInstrumentBoxTest, NothingInksAboveTheBoxItsNeighboursSee) {
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no GPU speedometer in the look";
+}
+
+// The box of the ink drawn, whole pixels; none when nothing is.
+std::optional<drawing::RectF> ink_box(const ls::Picture& p) {
+    int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.rgba[(std::size_t(y) * p.width + x) * 4 + 3] >= kInkAlpha)
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+    if (x1 < 0) return std::nullopt;
+    return drawing::RectF{float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+}
+
+// A progress or result card on a small file steps clear of a GPU elevation graph where it inks:
+// the boxes it sees reach past the left and right of the rect it is drawn in no further than the
+// ink does (the readout panel's faint side glow is no ink).
+TEST_P(GpuInstrumentBoxTest, TheCardsSeeNoRoomBesideTheGraphWithoutInk) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const auto& [look, shape_index, values] = GetParam();
+    const ls::Shape shape = kShapes[shape_index];
+    const drawing::SizeF size{float(shape.width), float(shape.height)};
+    const ls::Ride& ride = ls::ride_of(ls::Layout::Cycling, values);
+    const auto card = OverlayElement::create(OverlayType::SegmentResult);
+    for (const auto& e : ls::every_element(ls::Layout::Cycling)) {
+        auto canvas = ls::canvas_for({e}, look, ride, shape, false, ls::imperial(values));
+        canvas.set_file_frame(size);
+        const auto& placed = canvas.layout.elements.front();
+        const auto kind = plan::element_gpu_kind(canvas, placed, canvas.segment_state->theme.theme_type);
+        if (e.overlay_type != OverlayType::ElevationGraph || kind == plan::kCanvas) continue;
+        auto picture = ls::render(std::string(layout::display_name(e.overlay_type)), canvas, ride, shape);
+        ASSERT_TRUE(picture.has_value()) << picture.error().message;
+        const auto ink = ink_box(*picture);
+        ASSERT_TRUE(ink) << "draws nothing";
+        // Grown in its room on a small upright file, as it is drawn.
+        const auto rect = canvas.element_rect(renders::canvas_instrument_in_room(canvas, placed), size.w, size.h,
+                                              canvas.video_aspect_or_default());
+        const auto seen = renders::canvas_neighbours(canvas, card, size);
+        ASSERT_FALSE(seen.empty()) << "the card sees nothing of it";
+        // How far past the rect's left and right the boxes and the ink reach.
+        const auto reach = [&](const drawing::RectF& b) {
+            return std::array<float, 2>{rect.x - b.x, b.x + b.w - (rect.x + rect.w)};
+        };
+        const auto inked = reach(*ink);
+        constexpr const char* kSides[] = {"left", "right"};
+        for (const auto& b : seen) {
+            const auto boxed = reach(b);
+            for (std::size_t side = 0; side < 2; ++side)
+                EXPECT_LE(boxed[side], std::fmax(inked[side], 0.0f) + 1.0f)
+                    << "the card keeps " << boxed[side] << " px " << kSides[side] << " of the rect clear, the ink reaches "
+                    << inked[side] << ": seen " << describe(seen) << ", ink " << describe({*ink}) << ", rect "
+                    << describe({rect});
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CyclingLayout, GpuInstrumentBoxTest,

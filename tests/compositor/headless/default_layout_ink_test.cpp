@@ -693,7 +693,8 @@ TEST_P(BesideGpuGraphInkTest, ACardInTheGraphsGlowRoomStandsWhereLaidOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallUprightFile, BesideGpuGraphInkTest,
-                         ::testing::Combine(::testing::Values(std::uint8_t{7}, std::uint8_t{8}), ::testing::ValuesIn(ls::kEveryValues)),
+                         ::testing::Combine(::testing::Values(std::uint8_t{7}, std::uint8_t{8}),
+                                            ::testing::ValuesIn(ls::kEveryValues)),
                          [](const auto& info) {
                              return fmt::format("{}_{}", ls::kLookNames[std::get<0>(info.param)],
                                                 ls::kValuesNames[std::size_t(std::get<1>(info.param))]);

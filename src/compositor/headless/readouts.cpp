@@ -382,14 +382,8 @@ drawing::RectF rect_in_room(const ElementContext& c, const layout::OverlayElemen
                                size.h);
 }
 
-// Where what steps round a GPU-drawn element laid out at `rect` sees it on this frame.
-drawing::RectF gpu_drawn(const ElementContext& c, const layout::OverlayElement& e, const drawing::RectF& rect,
-                         drawing::SizeF size) {
-    return renders::gpu_instrument_box(rect, gpu_layer_kind(c.inputs, e),
-                                       effective_speedometer_style(c.inputs, e, instance_style(e)), size.w, size.h);
-}
-
-// The same, for what steps along its row or column round it: add_gpu_instrument_boxes's boxes.
+// What steps along its row or column round a GPU-drawn element laid out at `rect` sees on this
+// frame: add_gpu_instrument_boxes's boxes.
 void add_gpu_drawn(std::vector<drawing::RectF>& out, const ElementContext& c, const layout::OverlayElement& e,
                    const drawing::RectF& rect, drawing::SizeF size) {
     renders::add_gpu_instrument_boxes(out, rect, gpu_layer_kind(c.inputs, e),
@@ -471,8 +465,10 @@ std::vector<drawing::RectF> drawn_around(const ElementContext& c, const drawing:
         if (still) scope.emplace();
         const auto rect = animation_place(c, other, rect_in_room(c, other, size), target);
         const bool by_rect = renders::seen_by_its_rect(gpu_layer_kind(c.inputs, other));
-        const auto drawn =
-            by_rect ? gpu_drawn(c, other, rect, size) : renders::ink_or_rect(rect, kept_ink(kept, c, other, rect, size));
+        const auto drawn = by_rect ? renders::gpu_instrument_card_box(
+                                         rect, gpu_layer_kind(c.inputs, other),
+                                         effective_speedometer_style(c.inputs, other, instance_style(other)), size.w, size.h)
+                                   : renders::ink_or_rect(rect, kept_ink(kept, c, other, rect, size));
         // On a small file the panel steps clear of what it keeps clear of, none of which waits on this card.
         std::vector<drawing::RectF> panel_around;
         if (!still && renders::draws_segment_panel(other) && renders::on_small_file()) {

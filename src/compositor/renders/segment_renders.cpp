@@ -134,6 +134,15 @@ drawing::RectF gpu_instrument_box(const drawing::RectF& rect, std::uint8_t kind,
     return voxel_luxe::speedometer_readout_box(rect, width, height, laid_out);
 }
 
+drawing::RectF gpu_instrument_card_box(const drawing::RectF& rect, std::uint8_t kind, style::SpeedometerStyle look, float width,
+                                       float height, const std::optional<drawing::Legibility>& laid_out) {
+    const auto box = gpu_instrument_box(rect, kind, look, width, height, laid_out);
+    using S = style::SpeedometerStyle;
+    if (kind != overlay::render_plan::kVoxelLuxeSpeedometer || (look != S::VoxelLuxe && look != S::PixelGlow)) return box;
+    const auto drawn = voxel_luxe::speedometer_drawn_box(rect, width, height, laid_out);
+    return drawn ? drawing::united(box, *drawn) : box;
+}
+
 void add_gpu_instrument_boxes(std::vector<drawing::RectF>& out, const drawing::RectF& rect, std::uint8_t kind,
                               style::SpeedometerStyle look, float width, float height,
                               const std::optional<drawing::Legibility>& laid_out) {
@@ -143,15 +152,6 @@ void add_gpu_instrument_boxes(std::vector<drawing::RectF>& out, const drawing::R
     if (kind == overlay::render_plan::kVoxelLuxeElevationGraph)
         if (const auto label = voxel_luxe::elevation_label_box(rect, width, height, laid_out)) out.push_back(*label);
 }
-
-namespace {
-// Where the canvas's neighbours see a GPU-drawn element on a frame of that size, from its rect.
-drawing::RectF canvas_gpu_box(const overlay::OverlayCanvas& c, const layout::OverlayElement& e, const drawing::RectF& rect,
-                              drawing::SizeF size) {
-    return gpu_instrument_box(rect, gpu_kind(c, e), c.element_speedometer_style(e), size.w, size.h,
-                              c.legibility(size.w, size.h, 1.0f));
-}
-}  // namespace
 
 drawing::RectF canvas_gpu_drawn(const overlay::OverlayCanvas& c, const layout::OverlayElement& e, const drawing::RectF& rect,
                                 drawing::SizeF size) {
@@ -199,7 +199,9 @@ std::vector<drawing::RectF> canvas_neighbours(const overlay::OverlayCanvas& c, c
         const bool gpu_readout = overlay::render_plan::element_gpu_kind(c, other, segment_overlay::ThemeType{}) ==
                                  overlay::render_plan::kVoxelLuxeElevationGraph;
         const bool by_rect = seen_by_its_rect(gpu_kind(c, other));
-        const auto drawn = by_rect ? canvas_gpu_box(c, other, rect, size) : ink_or_rect(rect, c.drawn_ink(other, size.w, size.h));
+        const auto drawn = by_rect ? gpu_instrument_card_box(rect, gpu_kind(c, other), c.element_speedometer_style(other), size.w,
+                                                             size.h, laid_out)
+                                   : ink_or_rect(rect, c.drawn_ink(other, size.w, size.h));
         others.push_back(neighbour_box(other, rect, drawn, size.w, size.h, laid_out, panel_around, gpu_readout));
     }
     return others;

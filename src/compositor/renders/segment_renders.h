@@ -88,6 +88,12 @@ public:
 [[nodiscard]] drawing::RectF gpu_instrument_box(const drawing::RectF& rect, std::uint8_t gpu_kind, style::SpeedometerStyle look,
                                                 float width, float height,
                                                 const std::optional<drawing::Legibility>& laid_out = std::nullopt);
+// What a progress or result card keeps clear of for that instrument: gpu_instrument_box's box, and
+// for a voxel-luxe or pixel-glow speedometer all its quad may ink, the floor reflection that
+// spreads past its rect's sides too.
+[[nodiscard]] drawing::RectF gpu_instrument_card_box(const drawing::RectF& rect, std::uint8_t gpu_kind,
+                                                     style::SpeedometerStyle look, float width, float height,
+                                                     const std::optional<drawing::Legibility>& laid_out = std::nullopt);
 // The boxes what steps along its row or column round that instrument sees, appended to `out`:
 // gpu_instrument_box's, and for a voxel-luxe or retro-pixel elevation graph the box of its readout
 // panel, whose label stands above the left of the graph only.

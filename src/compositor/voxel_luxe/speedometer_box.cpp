@@ -7,9 +7,15 @@
 
 namespace corvanta::compositor::voxel_luxe {
 
+namespace {
+bool frame_ok(float width, float height) {
+    return width >= 1.0f && height >= 1.0f && std::isfinite(width) && std::isfinite(height);
+}
+}  // namespace
+
 drawing::RectF speedometer_readout_box(const drawing::RectF& rect, float width, float height,
                                        const std::optional<drawing::Legibility>& laid_out) {
-    if (!(width >= 1.0f) || !(height >= 1.0f) || !std::isfinite(width) || !std::isfinite(height)) return rect;
+    if (!frame_ok(width, height)) return rect;
     // As the readout's own prepare asks: a value under a raised label, whatever either reads. The
     // flame's plume, when on, is the effect's and follows the speed: only the label is kept clear of.
     const auto spill = spill_placement(rect, false);
@@ -24,6 +30,24 @@ drawing::RectF speedometer_readout_box(const drawing::RectF& rect, float width, 
     // row the room's top falls in; the reflection below is faint.
     const float top = std::floor(drawn->y);
     return {rect.x, top, rect.w, rect.y + rect.h - top};
+}
+
+std::optional<drawing::RectF> speedometer_drawn_box(const drawing::RectF& rect, float width, float height,
+                                                    const std::optional<drawing::Legibility>& laid_out) {
+    if (!frame_ok(width, height)) return std::nullopt;
+    const auto spill = spill_placement(rect, false);
+    VoxelLuxePrimitiveData data;
+    data.content = MetricContent{"0", VoxelLuxeUnitLabel{UnitLabelKind::Label, "MPH"}};
+    data.content_height_fraction = spill.height_fraction;
+    data.content_width_fraction = spill.width_fraction;
+    data.content_top_room = spill.top_room;
+    const auto drawn = primitive_box(data, spill.rect, width, height, laid_out);
+    if (!drawn) return std::nullopt;
+    // Whole pixels outward, as ink is; nothing draws past the frame.
+    const float left = std::fmax(std::floor(drawn->x), 0.0f), right = std::fmin(std::ceil(drawn->x + drawn->w), width);
+    const float top = std::fmax(std::floor(drawn->y), 0.0f), bottom = std::fmin(std::ceil(drawn->y + drawn->h), height);
+    if (!(right > left) || !(bottom > top)) return std::nullopt;
+    return drawing::RectF{left, top, right - left, bottom - top};
 }
 
 }  // namespace corvanta::compositor::voxel_luxe

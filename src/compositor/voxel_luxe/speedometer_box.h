@@ -14,5 +14,10 @@ namespace corvanta::compositor::voxel_luxe {
 // its label stands in. `rect` itself where it raises nothing.
 [[nodiscard]] drawing::RectF speedometer_readout_box(const drawing::RectF& rect, float width, float height,
                                                      const std::optional<drawing::Legibility>& laid_out = std::nullopt);
+// All that readout may ink: the quad it is drawn in, wider than `rect` on either side for the
+// floor reflection below it, which a wide value spreads past the rect's sides, within the frame.
+// None where the frame is empty.
+[[nodiscard]] std::optional<drawing::RectF> speedometer_drawn_box(
+    const drawing::RectF& rect, float width, float height, const std::optional<drawing::Legibility>& laid_out = std::nullopt);
 
 }  // namespace corvanta::compositor::voxel_luxe

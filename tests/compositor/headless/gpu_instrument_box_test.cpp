@@ -5,7 +5,8 @@
 // 720 x 1280), and the apex graph's panel fills a taller rect than the layout's other looks (26.6 px
 // higher at 1080 lines). Nothing of them inks above the boxes their neighbours see, nor outside the
 // box a click takes, at every shape, in both unit systems, at the sample and at the peak; and the
-// cards see no room beside the elevation graphs where nothing of them inks.
+// cards see no room beside the elevation graphs where nothing of them inks, and all the speedometers
+// ink, the voxel-luxe and pixel-glow floor reflection spreading past the rect's sides included.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -53,6 +54,7 @@ int ink_top(const ls::Picture& p) {
 struct Strays {
     int count = 0;
     int x = -1, y = -1;
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // their box, ends included
 };
 Strays inked_outside(const ls::Picture& p, int above, const std::vector<drawing::RectF>& boxes) {
     Strays s;
@@ -64,7 +66,8 @@ Strays inked_outside(const ls::Picture& p, int above, const std::vector<drawing:
                        y < int(std::ceil(b.y + b.h));
             });
             if (in) continue;
-            if (s.count++ == 0) s = {1, x, y};
+            if (s.count++ == 0) s = {1, x, y, x, y, x, y};
+            s.x0 = std::min(s.x0, x), s.y0 = std::min(s.y0, y), s.x1 = std::max(s.x1, x), s.y1 = std::max(s.y1, y);
         }
     return s;
 }
@@ -192,6 +195,35 @@ TEST_P(GpuInstrumentBoxTest, TheCardsSeeNoRoomBesideTheGraphWithoutInk) {
                     << inked[side] << ": seen " << describe(seen) << ", ink " << describe({*ink}) << ", rect "
                     << describe({rect});
         }
+    }
+}
+
+// A card beside a voxel-luxe or pixel-glow speedometer keeps clear of all it inks, the floor
+// reflection below it too, which a wide value spreads past the rect's sides.
+TEST_P(GpuInstrumentBoxTest, TheCardsSeeAllTheSpeedometerInks) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
+    const auto& [look, shape_index, values] = GetParam();
+    const ls::Shape shape = kShapes[shape_index];
+    const drawing::SizeF size{float(shape.width), float(shape.height)};
+    const ls::Ride& ride = ls::ride_of(ls::Layout::Cycling, values);
+    const auto card = OverlayElement::create(OverlayType::SegmentResult);
+    for (const auto& e : ls::every_element(ls::Layout::Cycling)) {
+        auto canvas = ls::canvas_for({e}, look, ride, shape, false, ls::imperial(values));
+        canvas.set_file_frame(size);
+        const auto& placed = canvas.layout.elements.front();
+        if (plan::element_gpu_kind(canvas, placed, canvas.segment_state->theme.theme_type) != plan::kVoxelLuxeSpeedometer)
+            continue;
+        auto picture = ls::render(std::string(layout::display_name(e.overlay_type)), canvas, ride, shape);
+        ASSERT_TRUE(picture.has_value()) << picture.error().message;
+        const auto seen = renders::canvas_neighbours(canvas, card, size);
+        const auto strays = inked_outside(*picture, shape.height, seen);
+        EXPECT_EQ(strays.count, 0) << strays.count << " px of ink outside, in " << strays.x0 << "," << strays.y0 << " .. "
+                                   << strays.x1 << "," << strays.y1 << "; ink " << describe({*ink_box(*picture)}) << ", seen "
+                                   << describe(seen);
     }
 }
 

@@ -1,6 +1,8 @@
 // ProRes exports, as a returning user whose last export was one starts them with Ctrl+E and the
 // dialog's Export button: every frame header says BT.709, as the container's colour atom does.
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "app/state/export_session_state.h"
 #include "export_driving.h"
@@ -49,6 +51,32 @@ protected:
     void SetUp() override { menu::reset_menu_slots_for_test(); }
     void TearDown() override { menu::reset_menu_slots_for_test(); }
 
+    // Opens the clip and a short ride through the views, as a returning user whose last export
+    // was as `last_export` sets it, and exports with Ctrl+E and the dialog's Export button. Empty
+    // when no file was made.
+    fs::path export_clip(const fs::path& clip, const std::string& name, int seconds, std::pair<int, int> size,
+                         std::function<void(preferences::AppPreferences&)> last_export) {
+        zenity.answer_video(clip);
+        zenity.answer_telemetry(short_ride(name + ".gpx"));
+        opener->duration = seconds;
+        opener->width = size.first, opener->height = size.second;
+        const fs::path folder = test_home() / (name + "_exports");
+        fs::remove_all(folder);
+        JourneyStart start;
+        start.preferences = [folder, last_export](preferences::AppPreferences& p) {
+            remember_quick_export(p, folder);
+            last_export(p);
+        };
+        JourneyDriver d(journey_editor(opener, start));
+        if (!d.click("Open Video") || !run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }) ||
+            !click_menu(d, "File", "Import Telemetry...") ||
+            !run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }))
+            return {};
+        press(d, 'e', true);
+        if (!d.state().export_session.dialog) return {};
+        return export_from_dialog(d);
+    }
+
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
     FakeZenity zenity;
 };
@@ -57,26 +85,9 @@ TEST_P(ProResColourJourney, EveryFrameIsTaggedBt709AsTheContainerIs) {
     constexpr int kSeconds = 2;
     const fs::path clip = grey_clip("prores_colour.mp4", kSeconds);
     ASSERT_FALSE(clip.empty());
-    zenity.answer_video(clip);
-    zenity.answer_telemetry(short_ride("prores_colour.gpx"));
-    opener->duration = kSeconds;
-    opener->width = 640, opener->height = 360;
-    const fs::path folder = test_home() / "prores_colour_exports";
-    fs::remove_all(folder);
-    JourneyStart start;
-    start.preferences = [folder](preferences::AppPreferences& p) {
-        remember_quick_export(p, folder);
-        p.export_.last_settings->format = GetParam();
-    };
-    JourneyDriver d(journey_editor(opener, start));
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
-    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
-
-    press(d, 'e', true);
-    ASSERT_TRUE(d.state().export_session.dialog);
-    const fs::path made = export_from_dialog(d);
+    const fs::path made =
+        export_clip(clip, "prores_colour", kSeconds, {640, 360},
+                    [format = GetParam()](preferences::AppPreferences& p) { p.export_.last_settings->format = format; });
     ASSERT_FALSE(made.empty());
     const std::string stream = probed(made, "stream=codec_name,color_primaries,color_transfer,color_space");
     EXPECT_EQ(count_of(stream, "codec_name=prores\n"), 1u) << stream;
@@ -133,26 +144,10 @@ TEST_F(ProResChromaRows, AOneRowLineAndOneRowStripesKeepTheirColours) {
                                            clip.string()});
         ASSERT_TRUE(made && made->exit_code == 0) << (made ? made->stderr_text : made.error().message);
     }
-    zenity.answer_video(clip);
-    zenity.answer_telemetry(short_ride("prores_chroma_rows.gpx"));
-    opener->duration = kSeconds;
-    opener->width = kW, opener->height = kH;
-    const fs::path folder = test_home() / "prores_chroma_rows_exports";
-    fs::remove_all(folder);
-    JourneyStart start;
-    start.preferences = [folder](preferences::AppPreferences& p) {
-        remember_quick_export(p, folder);
+    const fs::path made = export_clip(clip, "prores_chroma_rows", kSeconds, {kW, kH}, [](preferences::AppPreferences& p) {
         p.export_.last_settings->format = project::ExportFormat::MovProRes;
         p.export_.last_settings->quality = project::ExportQuality::Medium1080p;
-    };
-    JourneyDriver d(journey_editor(opener, start));
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
-    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
-    press(d, 'e', true);
-    ASSERT_TRUE(d.state().export_session.dialog);
-    const fs::path made = export_from_dialog(d);
+    });
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(probed(made, "stream=codec_name,width,height,pix_fmt"),
               "codec_name=prores\nwidth=1920\nheight=1080\npix_fmt=yuv422p10le\n");

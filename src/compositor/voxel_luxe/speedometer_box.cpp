@@ -11,6 +11,18 @@ namespace {
 bool frame_ok(float width, float height) {
     return width >= 1.0f && height >= 1.0f && std::isfinite(width) && std::isfinite(height);
 }
+
+// Where the readout's own prepare lays out a value under a raised label, whatever either reads.
+std::optional<drawing::RectF> readout_box(const drawing::RectF& rect, float width, float height,
+                                          const std::optional<drawing::Legibility>& laid_out) {
+    const auto spill = spill_placement(rect, false);
+    VoxelLuxePrimitiveData data;
+    data.content = MetricContent{"0", VoxelLuxeUnitLabel{UnitLabelKind::Label, "MPH"}};
+    data.content_height_fraction = spill.height_fraction;
+    data.content_width_fraction = spill.width_fraction;
+    data.content_top_room = spill.top_room;
+    return primitive_box(data, spill.rect, width, height, laid_out);
+}
 }  // namespace
 
 drawing::RectF speedometer_readout_box(const drawing::RectF& rect, float width, float height,
@@ -18,13 +30,7 @@ drawing::RectF speedometer_readout_box(const drawing::RectF& rect, float width, 
     if (!frame_ok(width, height)) return rect;
     // As the readout's own prepare asks: a value under a raised label, whatever either reads. The
     // flame's plume, when on, is the effect's and follows the speed: only the label is kept clear of.
-    const auto spill = spill_placement(rect, false);
-    VoxelLuxePrimitiveData data;
-    data.content = MetricContent{"0", VoxelLuxeUnitLabel{UnitLabelKind::Label, "MPH"}};
-    data.content_height_fraction = spill.height_fraction;
-    data.content_width_fraction = spill.width_fraction;
-    data.content_top_room = spill.top_room;
-    const auto drawn = primitive_box(data, spill.rect, width, height, laid_out);
+    const auto drawn = readout_box(rect, width, height, laid_out);
     if (!drawn || !(drawn->y < rect.y)) return rect;
     // The label stands over the value, within the rect's width, its glyphs' smoothing on the pixel
     // row the room's top falls in; the reflection below is faint.
@@ -35,13 +41,7 @@ drawing::RectF speedometer_readout_box(const drawing::RectF& rect, float width, 
 std::optional<drawing::RectF> speedometer_drawn_box(const drawing::RectF& rect, float width, float height,
                                                     const std::optional<drawing::Legibility>& laid_out) {
     if (!frame_ok(width, height)) return std::nullopt;
-    const auto spill = spill_placement(rect, false);
-    VoxelLuxePrimitiveData data;
-    data.content = MetricContent{"0", VoxelLuxeUnitLabel{UnitLabelKind::Label, "MPH"}};
-    data.content_height_fraction = spill.height_fraction;
-    data.content_width_fraction = spill.width_fraction;
-    data.content_top_room = spill.top_room;
-    const auto drawn = primitive_box(data, spill.rect, width, height, laid_out);
+    const auto drawn = readout_box(rect, width, height, laid_out);
     if (!drawn) return std::nullopt;
     // Whole pixels outward, as ink is; nothing draws past the frame.
     const float left = std::fmax(std::floor(drawn->x), 0.0f), right = std::fmin(std::ceil(drawn->x + drawn->w), width);

@@ -90,14 +90,19 @@ constexpr std::uint8_t kGpuSpeedometerLooks[] = {7, 8, 9, 10};  // voxel_luxe, r
 constexpr ls::Shape kShapes[] = {{1920, 1080}, {960, 540}, {720, 1280}, {720, 720}};
 constexpr const char* kShapeNames[] = {"1920x1080", "960x540", "720x1280", "720x720"};
 
-using GpuInstrumentBoxTest = ::testing::TestWithParam<std::tuple<std::uint8_t, std::size_t, ls::Values>>;
+// Drawn headless, as the export draws, with the GPU looks' assets and the canvas's routines.
+class GpuInstrumentBoxTest : public ::testing::TestWithParam<std::tuple<std::uint8_t, std::size_t, ls::Values>> {
+protected:
+    void SetUp() override {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+        renders::register_readout_renders();
+        renders::register_canvas_editing_routines();
+    }
+};
 
 TEST_P(GpuInstrumentBoxTest, NothingInksAboveTheBoxItsNeighboursSee) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    renders::register_readout_renders();
-    renders::register_canvas_editing_routines();
     const auto& [look, shape_index, values] = GetParam();
     const ls::Shape shape = kShapes[shape_index];
     const ls::Ride& ride = ls::ride_of(ls::Layout::Cycling, values);
@@ -156,11 +161,6 @@ std::optional<drawing::RectF> ink_box(const ls::Picture& p) {
 // the boxes it sees reach past the left and right of the rect it is drawn in no further than the
 // ink does (the readout panel's faint side glow is no ink).
 TEST_P(GpuInstrumentBoxTest, TheCardsSeeNoRoomBesideTheGraphWithoutInk) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    renders::register_readout_renders();
-    renders::register_canvas_editing_routines();
     const auto& [look, shape_index, values] = GetParam();
     const ls::Shape shape = kShapes[shape_index];
     const drawing::SizeF size{float(shape.width), float(shape.height)};
@@ -201,11 +201,6 @@ TEST_P(GpuInstrumentBoxTest, TheCardsSeeNoRoomBesideTheGraphWithoutInk) {
 // A card beside a voxel-luxe or pixel-glow speedometer keeps clear of all it inks, the floor
 // reflection below it too, which a wide value spreads past the rect's sides.
 TEST_P(GpuInstrumentBoxTest, TheCardsSeeAllTheSpeedometerInks) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    renders::register_readout_renders();
-    renders::register_canvas_editing_routines();
     const auto& [look, shape_index, values] = GetParam();
     const ls::Shape shape = kShapes[shape_index];
     const drawing::SizeF size{float(shape.width), float(shape.height)};

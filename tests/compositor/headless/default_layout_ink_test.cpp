@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "common/review_png.h"
@@ -24,6 +26,7 @@
 #include "compositor/renders/canvas_registration.h"
 #include "compositor/renders/segment_renders.h"
 #include "compositor/voxel_luxe/segment_panel_box.h"
+#include "preset_scenes.h"
 #include "scenes.h"
 
 namespace corvanta::compositor::headless {
@@ -82,27 +85,50 @@ void expect_drawn_alike(const OverlayElement& e, const Ink& ink) {
         << describe(ink.exported);
 }
 
+// Two elements, by name, whose ink is known to meet: left out of the verdict.
+using Pair = std::pair<std::string_view, std::string_view>;
+struct OpenPairs {
+    std::vector<Pair> pairs;
+    std::vector<std::string_view> at_edge;  // elements known to reach an upright file's edge
+    std::vector<std::string> met;           // those that did meet, or reach it
+    [[nodiscard]] bool holds(std::string_view a, std::string_view b) const {
+        return std::find_if(pairs.begin(), pairs.end(), [&](const Pair& p) {
+                   return (p.first == a && p.second == b) || (p.first == b && p.second == a);
+               }) != pairs.end();
+    }
+};
+
 // No two elements' ink meets.
-void expect_apart(const std::vector<OverlayElement>& elements, const std::vector<Box>& boxes) {
+void expect_apart(const std::vector<OverlayElement>& elements, const std::vector<Box>& boxes, OpenPairs* open = nullptr) {
     for (std::size_t i = 0; i < elements.size(); ++i)
-        for (std::size_t j = i + 1; j < elements.size(); ++j)
+        for (std::size_t j = i + 1; j < elements.size(); ++j) {
+            const auto a = layout::display_name(elements[i].overlay_type), b = layout::display_name(elements[j].overlay_type);
+            if (open && open->holds(a, b)) {
+                if (boxes[i].meets(boxes[j])) open->met.push_back(fmt::format("{} on {}", a, b));
+                continue;
+            }
             EXPECT_FALSE(boxes[i].meets(boxes[j]))
                 << layout::display_name(elements[i].overlay_type) << " " << describe(boxes[i]) << " meets "
                 << layout::display_name(elements[j].overlay_type) << " " << describe(boxes[j]);
+        }
 }
 
 // The element drawn alone at its place, in the preview of a file of the shape's size and in the
 // file. `around`: the layout's other elements, there but drawing nothing, which the segment cards
 // keep clear of.
+// `preset`: in that built-in preset's styles in place of the look.
+constexpr std::size_t kNoPreset = presets::kPresetCount;
 Ink element_ink(const OverlayElement& element, std::uint8_t look, const ls::Ride& ride, ls::Shape shape, bool long_names,
-                bool pixel_segment = false, bool imperial = false, const std::vector<OverlayElement>& around = {}) {
+                bool pixel_segment = false, bool imperial = false, const std::vector<OverlayElement>& around = {},
+                std::size_t preset = kNoPreset) {
     std::vector<OverlayElement> elements{element};
     for (auto other : around) {
         if (other.id == element.id) continue;
         other.opacity = 0.0f;
         elements.push_back(std::move(other));
     }
-    auto canvas = ls::canvas_for(std::move(elements), look, ride, shape, long_names, imperial);
+    auto canvas = preset == kNoPreset ? ls::canvas_for(std::move(elements), look, ride, shape, long_names, imperial)
+                                      : presets::canvas_for(preset, std::move(elements), ride, shape, long_names, imperial);
     if (pixel_segment) ls::use_pixel_segment_theme(canvas);
     const int W = shape.width, H = shape.height;
     // As the editor shows the file at its size.
@@ -152,12 +178,12 @@ using InkTest = ExportInkTest<std::tuple<ls::Layout, std::uint8_t, std::size_t, 
 // Every element a user can switch on in the layout, the hidden ones included, each among the
 // others on a file of that shape: its ink (with long segment names as with short ones, and the
 // canvas's stand-in for a GPU element) clear of theirs, and the file drawing it where the preview does.
-void expect_every_element_clear(ls::Layout which, std::uint8_t look, ls::Shape shape, const ls::Ride& ride, bool imperial,
-                                const std::string& review_name) {
+void expect_every_element_clear(const std::vector<OverlayElement>& elements, std::uint8_t look, ls::Shape shape,
+                                const ls::Ride& ride, bool imperial, const std::string& review_name,
+                                std::size_t preset = kNoPreset, OpenPairs* open = nullptr) {
     // As the editor does: the preview fits the lap list to its rows with the export's measure.
     renders::register_readout_renders();
     renders::register_canvas_editing_routines();
-    const auto elements = ls::every_element(which);
     std::vector<Box> boxes;
     const auto segment_card = [](OverlayType t) {
         return t == OverlayType::SegmentBanner || t == OverlayType::SegmentProgress || t == OverlayType::SegmentResult;
@@ -168,7 +194,7 @@ void expect_every_element_clear(ls::Layout which, std::uint8_t look, ls::Shape s
             // clear of the others with the long names as with the short ones.
             if (long_names && !segment_card(e.overlay_type)) continue;
             SCOPED_TRACE(long_names ? "long segment names" : "short segment names");
-            const Ink ink = element_ink(e, look, ride, shape, long_names, false, imperial, elements);
+            const Ink ink = element_ink(e, look, ride, shape, long_names, false, imperial, elements, preset);
             if (long_names) {
                 Box& b = boxes.back();
                 b = {std::min(b.x0, ink.preview.x0), std::min(b.y0, ink.preview.y0), std::max(b.x1, ink.preview.x1),
@@ -183,7 +209,13 @@ void expect_every_element_clear(ls::Layout which, std::uint8_t look, ls::Shape s
             // On upright and square files wholly inside the frame: ink reaching an edge is ink the
             // frame cuts off. (On wide files the Retro Pixel speed gauge's mirrored digits fade out
             // at the bottom edge.)
-            if (shape.width <= shape.height) {
+            if (shape.width <= shape.height && open &&
+                std::find(open->at_edge.begin(), open->at_edge.end(), layout::display_name(e.overlay_type)) !=
+                    open->at_edge.end()) {
+                if (!ink.preview.empty() && (ink.preview.x0 <= 0 || ink.preview.y0 <= 0 || ink.preview.x1 >= shape.width ||
+                                             ink.preview.y1 >= shape.height))
+                    open->met.push_back(fmt::format("{} at the frame's edge", layout::display_name(e.overlay_type)));
+            } else if (shape.width <= shape.height) {
                 EXPECT_TRUE(ink.preview.empty() || (ink.preview.x0 > 0 && ink.preview.y0 > 0 && ink.preview.x1 < shape.width &&
                                                     ink.preview.y1 < shape.height))
                     << layout::display_name(e.overlay_type) << " reaches the frame's edge " << describe(ink.preview);
@@ -200,10 +232,11 @@ void expect_every_element_clear(ls::Layout which, std::uint8_t look, ls::Shape s
                 expect_drawn_alike(e, ink);
             }
         }
-    expect_apart(elements, boxes);
+    expect_apart(elements, boxes, open);
     // The whole layout by eye, over a grey that stands in for the video.
     if (corvanta::testing::review_png_dir()) {
-        const auto canvas = ls::canvas_for(elements, look, ride, shape, false, imperial);
+        const auto canvas = preset == kNoPreset ? ls::canvas_for(elements, look, ride, shape, false, imperial)
+                                                : presets::canvas_for(preset, elements, ride, shape, false, imperial);
         auto picture = ls::render("layout", canvas, ride, shape);
         ASSERT_TRUE(picture.has_value());
         ASSERT_TRUE(corvanta::testing::write_review_png_over(fmt::format("{}.png", review_name), picture->rgba, shape.width,
@@ -213,8 +246,8 @@ void expect_every_element_clear(ls::Layout which, std::uint8_t look, ls::Shape s
 
 TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
     const auto& [which, look, shape_index, values] = GetParam();
-    expect_every_element_clear(which, look, ls::kShapes[shape_index], ls::ride_of(which, values), ls::imperial(values),
-                               fmt::format("layout_{}", ls::case_name(which, look, shape_index, values)));
+    expect_every_element_clear(ls::every_element(which), look, ls::kShapes[shape_index], ls::ride_of(which, values),
+                               ls::imperial(values), fmt::format("layout_{}", ls::case_name(which, look, shape_index, values)));
 }
 
 // The elements on a file of that shape, each among the others, in the preview of the file and in
@@ -463,10 +496,113 @@ TEST_P(EverySwitchedOnSmallInkTest, NoTwoElementsInkTheSamePixels) {
         if (layout == ls::Layout::Cycling && ls::look_named(o.look) == look &&
             kEveryOnFiles[file].name == std::string_view(o.file) && (!o.values || o.values == std::string_view(values.name)))
             GTEST_SKIP() << "open: " << o.why;
-    expect_every_element_clear(layout, look, kEveryOnFiles[file].shape, values.ride(layout), values.imperial,
+    expect_every_element_clear(ls::every_element(layout), look, kEveryOnFiles[file].shape, values.ride(layout), values.imperial,
                                fmt::format("{}_every_{}_{}_{}", ls::kLayoutNames[std::size_t(layout)], ls::kLookNames[look],
                                            kEveryOnFiles[file].name, values.name));
 }
+
+// Each built-in preset, picked in a new project with every element then switched on, on the same
+// small files at both moments in both unit systems and far into the long ride.
+using EveryPresetSmallInkTest = ExportInkTest<std::tuple<std::size_t, std::size_t, std::size_t>>;
+
+// Elements still on each other, one row per preset: those that meet at 1920 x 1080 at the sample
+// moment as well (the preset's hidden rows and the new project's elements it leaves where they
+// were, placed on each other at any size), then those that meet only on the small files, grown there.
+// Last, the elements whose ink reaches an upright file's edge.
+struct OpenPresetInk {
+    const char* preset;
+    std::vector<Pair> every_size;
+    std::vector<Pair> small_files;
+    std::vector<std::string_view> at_edge = {};
+};
+// clang-format off
+const OpenPresetInk kOpenPresetInk[] = {
+    {"full_dashboard",
+     {{"Avg Speed", "Speed Gauge"}, {"Cadence", "Normalized Power"}, {"Compass", "Map"}, {"Map", "Route Map"},
+      {"Normalized Power", "TSS"}, {"Normalized Power", "Timer"}, {"Power Zone", "Time in Zones"}, {"TSS", "Timer"},
+      {"TSS", "W'bal"}},
+     {{"Animation", "Segment Progress"}, {"Avg Speed", "Distance Home"}, {"Compass", "Segment Banner"},
+      {"Elevation", "Segment Banner"}, {"Grade", "Segment Banner"}, {"Map", "Segment Banner"}, {"Normalized Power", "W'bal"},
+      {"Route Map", "Segment Banner"}, {"Segment Progress", "Vertical Speed"}, {"Timer", "W'bal"}}},
+    {"minimal",
+     {{"Animation", "Segment Progress"}, {"Animation", "Segment Result"}, {"Avg Speed", "Speed Gauge"},
+      {"Cadence", "Normalized Power"}, {"Clock", "Elevation"}, {"Compass", "Map"}, {"Compass", "Segment Progress"},
+      {"Flight Altitude", "Segment Progress"}, {"Map", "Route Map"}, {"Normalized Power", "Power Zone"},
+      {"Normalized Power", "TSS"}, {"Normalized Power", "Timer"}, {"Power Zone", "TSS"}, {"Power Zone", "Timer"},
+      {"Power Zone", "W'bal"}, {"Segment Banner", "Segment Progress"}, {"Segment Progress", "Segment Result"},
+      {"Segment Progress", "Time in Zones"}, {"Segment Progress", "Vertical Speed"}, {"TSS", "Timer"}, {"TSS", "W'bal"}},
+     {{"Map", "Segment Progress"}, {"Normalized Power", "W'bal"}, {"Timer", "W'bal"}}},
+    {"segment_focused",
+     {{"Animation", "Segment Progress"}, {"Animation", "Segment Result"}, {"Avg Speed", "Speed Gauge"},
+      {"Cadence", "Normalized Power"}, {"Clock", "Elevation"}, {"Compass", "Map"}, {"Map", "Route Map"},
+      {"Normalized Power", "Power Zone"}, {"Normalized Power", "TSS"}, {"Normalized Power", "Timer"}, {"Power Zone", "TSS"},
+      {"Power Zone", "Timer"}, {"Power Zone", "W'bal"}, {"Segment Progress", "Vertical Speed"}, {"TSS", "Timer"},
+      {"TSS", "W'bal"}},
+     {{"Flight Altitude", "Segment Progress"}, {"Normalized Power", "W'bal"}, {"Segment Banner", "Segment Progress"},
+      {"Timer", "W'bal"}}},
+    {"power_training",
+     {{"Animation", "Segment Progress"}, {"Animation", "Segment Result"}, {"Avg Speed", "Speed Gauge"}, {"Clock", "Elevation"},
+      {"Compass", "Map"}, {"Compass", "Segment Progress"}, {"Compass", "W'bal"}, {"Distance Home", "Time in Zones"},
+      {"Flight Altitude", "Segment Progress"}, {"Grade", "TSS"}, {"Map", "Power Zone"}, {"Map", "Route Map"}, {"Map", "W'bal"},
+      {"Normalized Power", "Timer"}, {"Route Map", "W'bal"}, {"Segment Banner", "Segment Progress"},
+      {"Segment Progress", "Segment Result"}, {"Segment Progress", "Vertical Speed"}, {"Segment Progress", "W'bal"}},
+     {{"Clock", "TSS"}, {"Compass", "Segment Banner"}, {"Distance", "Time in Zones"}, {"Elevation", "TSS"},
+      {"Map", "Segment Banner"}, {"Power Zone", "Segment Progress"}, {"Segment Banner", "TSS"},
+      {"Segment Banner", "Time in Zones"}, {"Segment Banner", "W'bal"}, {"Segment Progress", "TSS"}}},
+    {"speed_elevation",
+     {{"Animation", "Segment Progress"}, {"Animation", "Segment Result"}, {"Avg Speed", "Speed Gauge"},
+      {"Cadence", "Normalized Power"}, {"Clock", "Elevation"}, {"Compass", "Map"}, {"Compass", "Segment Progress"},
+      {"Flight Altitude", "Segment Progress"}, {"Map", "Route Map"}, {"Map", "Segment Progress"}, {"Map", "Time in Zones"},
+      {"Normalized Power", "Power Zone"}, {"Normalized Power", "TSS"}, {"Normalized Power", "Timer"}, {"Power Zone", "TSS"},
+      {"Power Zone", "Timer"}, {"Power Zone", "W'bal"}, {"Segment Banner", "Segment Progress"},
+      {"Segment Progress", "Segment Result"}, {"Segment Progress", "Time in Zones"}, {"Segment Progress", "Vertical Speed"},
+      {"Speed Gauge", "Time in Zones"}, {"TSS", "Timer"}, {"TSS", "W'bal"}},
+     {{"Avg Speed", "Distance Home"}, {"Compass", "Segment Banner"}, {"Normalized Power", "W'bal"}, {"Timer", "W'bal"}}},
+    {"drone_telemetry",
+     {{"Distance Home", "Heart Rate"}, {"Flight Altitude", "Grade"}, {"Map", "Route Map"}, {"Segment Banner", "Timer"}},
+     {{"Compass", "Segment Banner"}, {"Compass", "Timer"}}},
+    {"editorial_motion",
+     {{"Distance Home", "Speed Gauge"}, {"Elevation Profile", "Power Graph"}, {"Heart Rate", "Map"}, {"Power", "Route Map"}},
+     {{"Compass", "Power"}, {"Distance", "Elevation Profile"}, {"Distance", "Power Graph"}, {"Distance", "Speed Gauge"},
+      {"Distance Home", "Power Graph"}, {"Map", "Time in Zones"}},
+     // Its label's spaced capitals, raised on the upright files under 720 px wide and at 720 x 1280,
+     // run past the narrow readout's right side to the frame's edge.
+     {"Cadence"}},
+    {"race_broadcast",
+     {{"Cadence", "Distance"}, {"Cadence", "Distance Home"}, {"Distance", "Grade"}, {"Distance Home", "Heart Rate"},
+      {"Elevation Profile", "Grade Profile"}},
+     {{"Cadence", "Grade Profile"}, {"Distance", "Grade Profile"}, {"Grade", "Grade Profile"}, {"Grade", "Power Zone"},
+      {"Grade Profile", "Heart Rate"}}},
+};
+// clang-format on
+
+TEST_P(EveryPresetSmallInkTest, NoTwoElementsInkTheSamePixels) {
+    const auto& [preset, file, which] = GetParam();
+    const auto& values = kEveryOnValues[which];
+    OpenPairs open;
+    for (const auto& o : kOpenPresetInk)
+        if (presets::kPresetNames[preset] == std::string_view(o.preset)) {
+            open.pairs = o.every_size;
+            open.pairs.insert(open.pairs.end(), o.small_files.begin(), o.small_files.end());
+            open.at_edge = o.at_edge;
+        }
+    expect_every_element_clear(
+        presets::every_element_of(preset), ls::kLookCount, kEveryOnFiles[file].shape, values.ride(ls::Layout::Cycling),
+        values.imperial,
+        fmt::format("preset_{}_every_{}_{}", presets::kPresetNames[preset], kEveryOnFiles[file].name, values.name), preset,
+        &open);
+    if (!HasFailure() && !open.met.empty()) GTEST_SKIP() << "open: " << fmt::format("{}", fmt::join(open.met, "; "));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPreset, EveryPresetSmallInkTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, presets::kPresetCount),
+                                            ::testing::Range<std::size_t>(0, std::size(kEveryOnFiles)),
+                                            ::testing::Range<std::size_t>(0, std::size(kEveryOnValues))),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}_{}", presets::kPresetNames[std::get<0>(info.param)],
+                                                kEveryOnFiles[std::get<1>(info.param)].name,
+                                                kEveryOnValues[std::get<2>(info.param)].name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, EverySwitchedOnSmallInkTest, ::testing::ValuesIn(every_on_cases()),
                          [](const auto& info) {

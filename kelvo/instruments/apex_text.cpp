@@ -264,13 +264,12 @@ tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, co
     const bool stacks = ceiling - std::min(floor, unit_at[1]) >= least + gap + tail + (unit_top - unit_at[1]) - 1e-5f;
     if (room && !unit_items->empty() && !stacks) {
         // No room to stack them legibly: the unit follows the value on one line, in the middle of the room.
-        // The space between the words stays wider than between their letters; where the line is
-        // short of room it gives first, down to the stacked texts' gap, before the value's figures.
+        // The space between the words stays twice as wide as between their letters: barely wider,
+        // "180 BPM" read as one word. A line short of room takes what it lacks from the value's figures.
         const float unit_wide = width_at(*unit_items, unit_scale, letter_gap);
         const float line = room->line_width > 0.0f ? room->line_width : value_width;
-        const float least_space = std::max(0.28f * unit_scale, gap);
-        const float space = std::clamp(line - width_at(*value_items, least_scale, letter_gap) - unit_wide, least_space,
-                                       std::max(least_space, 2.5f * letter_gap));
+        const float letters = std::max(tracking(unit_scale, letter_gap), tracking(least_scale, letter_gap));
+        const float space = std::max({0.28f * unit_scale, gap, 2.0f * letters});
         const float value_room = line - space - unit_wide;
         const float value_scale = std::max(
             std::min({value_laid, (ceiling - floor) / kGlyphCapHeight, fitted_scale(*value_items, NAN, value_room, letter_gap)}),

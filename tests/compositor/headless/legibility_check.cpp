@@ -333,6 +333,27 @@ double lum_at(const SeenFrame& f, ls::Backdrop b, int x, int y) {
     return luminance_of(ls::over(&f.with[i], ls::backdrop_at(b, x, y, f.width, f.height)));
 }
 
+// The spacing of a text's letters: of the runs of inkless columns between them, the middle one,
+// the widest left out for each space the text holds (a word's gap is no letter's). 0 for one letter.
+int letter_spacing(const SeenText& t) {
+    const int w = int(t.box.x1 - t.box.x0), h = int(t.box.y1 - t.box.y0);
+    std::vector<int> gaps;
+    int run = -1;
+    for (int x = 0; x < w; ++x) {
+        bool ink = false;
+        for (int y = 0; y < h && !ink; ++y) ink = t.coverage[std::size_t(y) * w + x] >= kInk;
+        if (!ink) {
+            if (run >= 0) ++run;
+        } else {
+            if (run > 0) gaps.push_back(run);
+            run = 0;
+        }
+    }
+    std::sort(gaps.begin(), gaps.end());
+    gaps.resize(gaps.size() - std::min(gaps.size(), std::size_t(std::count(t.content.begin(), t.content.end(), ' '))));
+    return gaps.empty() ? 0 : gaps[gaps.size() / 2];
+}
+
 // (a): no two texts too close, no other ink in a text's letters.
 void spacing_faults(const SeenFrame& f, std::vector<std::string>& out) {
     const auto& texts = f.texts;
@@ -348,10 +369,24 @@ void spacing_faults(const SeenFrame& f, std::vector<std::string>& out) {
                 // Side by side: a space between them; a sign set after its number ("%", "°") is part
                 // of it and only keeps clear.
                 const auto sign = [](const std::string& c) { return c == "%" || c == "°"; };
-                const float least = sign(texts[i].content) || sign(texts[j].content) ? 1.0f : std::fmax(2.0f, 0.3f * cap);
+                const bool signed_number = sign(texts[i].content) || sign(texts[j].content);
+                const float least = signed_number ? 1.0f : std::fmax(2.0f, 0.3f * cap);
+                // Two texts of one size on one line read as one word where the space between them is
+                // little wider than their letters stand apart: it takes half as much again to part them. A text
+                // known by its pixels alone may hold words of its own; the pieces of one named text
+                // are its words.
+                const float taller = std::fmax(texts[i].cap_height, texts[j].cap_height);
+                const int lower = std::min(int(a.y1 - a.y0), int(b.y1 - b.y0));
+                const bool known = !texts[i].content.empty() && !texts[j].content.empty() &&
+                                   !(texts[i].from_pixels && texts[j].from_pixels && texts[i].content == texts[j].content);
+                const bool one_line = known && taller <= 1.3f * cap && 5 * over_y >= 4 * lower;
+                const int letters = one_line && !signed_number ? std::max(letter_spacing(texts[i]), letter_spacing(texts[j])) : 0;
                 if (float(-over_x) < least)
                     out.push_back(fmt::format("{} stands {} px from {} (a space is {:.0f})", name_of(texts[i]), -over_x,
                                               name_of(texts[j]), least));
+                else if (2 * -over_x < 3 * letters)
+                    out.push_back(fmt::format("{} stands {} px from {}, its letters {} px apart: they read as one word",
+                                              name_of(texts[i]), -over_x, name_of(texts[j]), letters));
             } else if (over_x > 0) {
                 // One above another: a clear row of pixels between their ink.
                 if (-over_y < 1)

@@ -339,6 +339,15 @@ TEST(TextsInPixels, NamedTextsStandingTooCloseAreSeenApart) {
         {"a scale's figures a pixel apart", {"0", "140"}, {{10, 17, 1}, {18, 23, 2}, {25, 32, 2}, {34, 41, 2}}, true},
         {"a scale's figures a space apart", {"0", "140"}, {{10, 17, 1}, {23, 28, 2}, {30, 37, 2}, {39, 46, 2}}, false},
         {"a value run into its unit", {"64", "KMH"}, {{10, 17, 1}, {19, 26, 1}, {27, 34, 2}, {36, 43, 2}, {45, 52, 2}}, true},
+        // Figures 3 px apart, their unit 4 px after them: "180BPM" reads as one word.
+        {"a value no further from its unit than its letters from each other",
+         {"180", "BPM"},
+         {{10, 16, 1}, {19, 25, 1}, {28, 34, 1}, {38, 44, 2}, {47, 53, 2}, {56, 62, 2}},
+         true},
+        {"a value twice its letters' spacing from its unit",
+         {"180", "BPM"},
+         {{10, 16, 1}, {19, 25, 1}, {28, 34, 1}, {40, 46, 2}, {49, 55, 2}, {58, 64, 2}},
+         false},
     };
     constexpr int W = 80, H = 60;
     for (const auto& c : cases) {

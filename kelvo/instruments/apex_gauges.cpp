@@ -199,7 +199,23 @@ MeshBuilder flat_rect(float x0, float y0, float x1, float y1, float z) {
     return b;
 }
 
+// The heart rate's value and unit: on one line the two may run the step's width (-1.9..2.3)
+// about the value's middle, clear of its ends.
+constexpr float kHeartValueX = 0.25f, kHeartUnitSize = 0.18f, kHeartUnitWidth = 0.68f;
+float heart_rate_line(float least) { return 2.0f * (std::min(kHeartValueX + 1.9f, 2.3f - kHeartValueX) - kStackGap * least); }
+
 }  // namespace
+
+float heart_rate_line_clearance(const scene::RenderableScene& model, float least) {
+    if (!(least > 0.0f)) return INFINITY;
+    // The widest rate of three figures a rider reaches: a hundred and the two widest figures.
+    char widest = '0';
+    for (char d = '1'; d <= '9'; ++d)
+        if (glyph_width(model, static_cast<char32_t>(d)) > glyph_width(model, static_cast<char32_t>(widest))) widest = d;
+    const std::string rate{'1', widest, widest};
+    const float step = 2.0f * std::min(kHeartValueX + 1.9f, 2.3f - kHeartValueX);
+    return 0.5f * (step - least_line_width(model, rate, "BPM", kHeartUnitSize, kHeartUnitWidth, least)) / least;
+}
 
 std::optional<std::array<float, 4>> title_plate(ApexInstrumentKind kind, float least, const std::optional<TitleBand>& band) {
     if (!band || !(least > 0.0f)) return std::nullopt;
@@ -653,12 +669,10 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         const bool titled = !plate && label_fits(model, "HEART RATE", 0.15f, 2.4f, least);
         const float floor = titled ? -0.965f : -1.24f;
         const float unit_y = titled ? -0.965f : std::max(-0.965f, floor + kStackGap * least);
-        // On one line the two may run the step's width (-1.9..2.3) about the value's middle, clear of
-        // its ends; the value keeps its letters' shape there.
-        const float line = 2.0f * (std::min(0.25f + 1.9f, 2.3f - 0.25f) - kStackGap * least);
-        if (auto r = place_value_over_unit(s, model, metric_value_text(h->metric), {0.25f, -0.65f, 0.11f}, 1.3f, 2.7f, "BPM",
-                                           {0.25f, unit_y, titled ? 0.18f : 0.11f}, 0.18f, 0.68f, least,
-                                           StackRoom{floor, 0.5f, line, !titled, false});
+        // The value keeps its letters' shape on one line.
+        if (auto r = place_value_over_unit(s, model, metric_value_text(h->metric), {kHeartValueX, -0.65f, 0.11f}, 1.3f, 2.7f,
+                                           "BPM", {kHeartValueX, unit_y, titled ? 0.18f : 0.11f}, kHeartUnitSize, kHeartUnitWidth,
+                                           least, StackRoom{floor, 0.5f, heart_rate_line(least), !titled, false});
             !r)
             return r;
         // The nameplate carries the unit or the title; with neither on it, it is left out.

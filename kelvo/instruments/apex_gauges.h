@@ -48,6 +48,11 @@ struct TitleBand {
 // a title of capitals `least` tall.
 std::optional<std::array<float, 4>> title_plate(ApexInstrumentKind kind, float least, const std::optional<TitleBand>& band);
 
+// How far the widest heart rate of three figures a rider reaches and its unit, on one line with
+// the value's capitals `least` tall (model units), stand clear of the ends of the step they stand
+// on, either side, as a share of `least` (under 0: past them).
+float heart_rate_line_clearance(const scene::RenderableScene& model, float least);
+
 // The generated meshes of a frame (power and cadence arcs, elevation terrain and lines; none for
 // heart rate; the title plate and its rim where a band holds one). Counts depend only on the kind,
 // the number of points and the band. Where the texts' least capital `least` (model units) tells the

@@ -1,5 +1,6 @@
 #include "kelvo/instruments/apex_renderer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <epoxy/gl.h>
@@ -109,12 +110,37 @@ std::vector<scene::SceneLight> apex_lights(float shadow_strength, float shadow_e
     return {key, fill};
 }
 
-// (c, m) of the orthographic height max(c / aspect, m).
-std::pair<float, float> camera_fit(ApexInstrumentKind kind) {
+// How wide the heart-rate plate is seen: as wide as the model at its own 2.1 : 1. In a taller
+// rectangle the value and unit on one line may run within a letter's gap of the plate's step's
+// ends, where the unit's last letter reads as run into the plate's edge: there the view gives up
+// the room beside the plate, down to its shadows, until they keep the stacked texts' gap from the
+// ends, as far as the band under the plate still holds the title it held. The text's least size
+// in pixels stays; the plate grows round it.
+float heart_rate_width(const scene::RenderableScene& model, std::uint32_t w, std::uint32_t h, float least_share) {
+    constexpr float kWide = kHeartRateWidth, kNarrowest = 5.35f, kTall = 2.9f, kStep = 0.01f;
+    const float aspect = static_cast<float>(w) / static_cast<float>(std::max(h, 1u));
+    const auto least = [&](float c) { return kGlyphMargin * least_share * std::max(c / aspect, kTall); };
+    const auto titled = [&](float c) {
+        return c / aspect > kTall &&
+               title_plate(ApexInstrumentKind::HeartRate, least(c), TitleBand{0.5f * kTall - c / aspect, -0.5f * kTall});
+    };
+    const float narrowest = std::clamp(kTall * aspect, kNarrowest, kWide);
+    if (heart_rate_line_clearance(model, least(kWide)) >= kLetterGap) return kWide;
+    const bool title = titled(kWide);
+    float c = kWide;
+    for (int i = 1; c > narrowest && heart_rate_line_clearance(model, least(c)) < kStackGap; ++i) {
+        const float next = std::max(kWide - kStep * static_cast<float>(i), narrowest);
+        if (title && !titled(next)) break;
+        c = next;
+    }
+    return c;
+}
+
+// (c, m) of the orthographic height max(c / aspect, m); `heart_rate` is the heart-rate plate's c.
+std::pair<float, float> camera_fit(ApexInstrumentKind kind, float heart_rate) {
     switch (kind) {
         case ApexInstrumentKind::Elevation: return {10.6f, 3.0f};
-        // As wide as the model at its own 2.1 : 1, in a rectangle of any height.
-        case ApexInstrumentKind::HeartRate: return {6.09f, 2.9f};
+        case ApexInstrumentKind::HeartRate: return {heart_rate, 2.9f};
         default: return {4.9f, 4.6f};
     }
 }
@@ -128,8 +154,8 @@ float model_height(ApexInstrumentKind kind) {
     }
 }
 
-float shown_height(ApexInstrumentKind kind, std::uint32_t w, std::uint32_t h) {
-    const auto [c, m] = camera_fit(kind);
+float shown_height(ApexInstrumentKind kind, float heart_rate, std::uint32_t w, std::uint32_t h) {
+    const auto [c, m] = camera_fit(kind, heart_rate);
     return std::max(c * static_cast<float>(h) / static_cast<float>(std::max(w, 1u)), m);
 }
 
@@ -139,8 +165,8 @@ struct View {
     float top = 0.0f;
     std::optional<TitleBand> band;
 };
-View view_of(ApexInstrumentKind kind, std::uint32_t w, std::uint32_t h) {
-    const float shown = shown_height(kind, w, h), natural = model_height(kind);
+View view_of(ApexInstrumentKind kind, float heart_rate, std::uint32_t w, std::uint32_t h) {
+    const float shown = shown_height(kind, heart_rate, w, h), natural = model_height(kind);
     if (!(shown > natural)) return {};
     const float top = 0.5f * natural + (kind == ApexInstrumentKind::Elevation ? 0.1f : 0.0f);
     return {top, TitleBand{top - shown, -0.5f * natural}};
@@ -191,11 +217,11 @@ std::uint32_t output_extent(float pixels) {
 
 float ApexInstrumentRenderer::least_units(std::uint32_t w, std::uint32_t h) const {
     // The camera shows max(c / aspect, m) model units top to bottom.
-    return kGlyphMargin * least_share_ * shown_height(kind_, w, h);
+    return kGlyphMargin * least_share_ * shown_height(kind_, heart_rate_width_, w, h);
 }
 
 float ApexInstrumentRenderer::pixel_units(std::uint32_t w, std::uint32_t h) const {
-    return file_pixel_share_ * shown_height(kind_, w, h);
+    return file_pixel_share_ * shown_height(kind_, heart_rate_width_, w, h);
 }
 
 ApexInstrumentRenderer::ApexInstrumentRenderer(ApexInstrumentKind kind, ApexOutput output,
@@ -265,8 +291,8 @@ tl::expected<bool, std::string> ApexInstrumentRenderer::upload_geometry(const st
 
 tl::expected<void, std::string> ApexInstrumentRenderer::rebuild(const ApexInstrumentFrame& data, std::uint32_t w, std::uint32_t h,
                                                                 bool resized, const FrameTarget& frame) {
-    const auto [c, m] = camera_fit(kind_);
-    const auto view = view_of(kind_, w, h);
+    const auto [c, m] = camera_fit(kind_, heart_rate_width_);
+    const auto view = view_of(kind_, heart_rate_width_, w, h);
     const float lowered = view.band ? 0.5f * (view.band->bottom + view.top) * -1.0f : 0.0f;
     const auto& band = view.band;
     auto scenes = model_scenes(assets_, "apex_instrument", apex_camera(c, m, w, h, lowered));
@@ -304,9 +330,18 @@ tl::expected<void, std::string> ApexInstrumentRenderer::render_frame(const Targe
     const std::uint32_t w = output_extent(frame.resolution[0]), h = output_extent(frame.resolution[1]);
     const bool resized = !pass_ || w != width_ || h != height_;
 
+    if (kind_ == ApexInstrumentKind::HeartRate && (w != fitted_width_ || h != fitted_height_ || least_share_ != fitted_share_)) {
+        // Measured with the model's glyphs once for each size.
+        auto scenes = model_scenes(assets_, "apex_instrument", apex_camera(kHeartRateWidth, 2.9f, w, h));
+        if (!scenes) return tl::unexpected(scenes.error());
+        heart_rate_width_ = heart_rate_width(scenes->first, w, h, least_share_);
+        fitted_width_ = w;
+        fitted_height_ = h;
+        fitted_share_ = least_share_;
+    }
     bool new_meshes = false;
     const float least = least_units(w, h);
-    const auto band = view_of(kind_, w, h).band;
+    const auto band = view_of(kind_, heart_rate_width_, w, h).band;
     const float band_height = band ? band->top - band->bottom : 0.0f;
     const bool rims = !rims_covered();
     const float pixel = pixel_units(w, h);

@@ -28,6 +28,8 @@ struct ApexOutput {
 
 // The frame description's size: at least 1, truncated, saturating at the u32 maximum.
 std::uint32_t output_extent(float pixels);
+// How wide the camera sees the heart-rate model in a rectangle of the model's own 2.1 : 1 (model units).
+inline constexpr float kHeartRateWidth = 6.09f;
 
 // A model, its studio environment and occlusion, loaded once per renderer.
 struct ApexAssets {
@@ -90,6 +92,11 @@ private:
     std::uint32_t width_ = 0, height_ = 0;
     float least_share_ = 0.0f;
     float file_pixel_share_ = 0.0f;
+    // How wide the camera sees the heart-rate model at the size last drawn (model units), and
+    // that size.
+    float heart_rate_width_ = kHeartRateWidth;
+    std::uint32_t fitted_width_ = 0, fitted_height_ = 0;
+    float fitted_share_ = -1.0f;
     Stats stats_;
 };
 

@@ -165,6 +165,14 @@ float fitted_scale(const std::vector<Item>& items, float size, float max_width, 
     return std::isnan(size) ? fit : std::min(size, fit);
 }
 
+// The space between a value and its unit on one line: twice as wide as between their letters, or
+// "180 BPM" reads as one word.
+float line_space(float unit_scale, float least) {
+    const float letter_gap = kLetterGap * least;
+    const float letters = std::max(tracking(unit_scale, letter_gap), tracking(least / kGlyphCapHeight, letter_gap));
+    return std::max({0.28f * unit_scale, kStackGap * least, 2.0f * letters});
+}
+
 }  // namespace
 
 // A text raised to stay legible grows about the middle of its capitals, into the room the model
@@ -224,6 +232,17 @@ bool label_fits(const RenderableScene& model, std::string_view text, float size,
     return items && !items->empty() && fitted_scale(*items, size, max_width, kLetterGap * least) * kGlyphCapHeight >= least;
 }
 
+float least_line_width(const RenderableScene& model, std::string_view value, std::string_view unit, float unit_size,
+                       float unit_width, float least) {
+    auto value_items = items_of(model, value);
+    auto unit_items = items_of(model, unit);
+    if (!value_items || !unit_items || value_items->empty() || unit_items->empty() || !(least > 0.0f)) return 0.0f;
+    const float letter_gap = kLetterGap * least, least_scale = least / kGlyphCapHeight;
+    const float unit_scale = std::max(fitted_scale(*unit_items, unit_size, unit_width, letter_gap), least_scale);
+    return width_at(*value_items, least_scale, letter_gap) + line_space(unit_scale, least) +
+           width_at(*unit_items, unit_scale, letter_gap);
+}
+
 tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, const RenderableScene& model,
                                                       std::string_view value, Vec3 value_at, float value_size, float value_width,
                                                       std::string_view unit, Vec3 unit_at, float unit_size, float unit_width,
@@ -264,12 +283,10 @@ tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, co
     const bool stacks = ceiling - std::min(floor, unit_at[1]) >= least + gap + tail + (unit_top - unit_at[1]) - 1e-5f;
     if (room && !unit_items->empty() && !stacks) {
         // No room to stack them legibly: the unit follows the value on one line, in the middle of the room.
-        // The space between the words stays twice as wide as between their letters: barely wider,
-        // "180 BPM" read as one word. A line short of room takes what it lacks from the value's figures.
+        // A line short of room takes what it lacks from the value's figures, never from the space.
         const float unit_wide = width_at(*unit_items, unit_scale, letter_gap);
         const float line = room->line_width > 0.0f ? room->line_width : value_width;
-        const float letters = std::max(tracking(unit_scale, letter_gap), tracking(least_scale, letter_gap));
-        const float space = std::max({0.28f * unit_scale, gap, 2.0f * letters});
+        const float space = line_space(unit_scale, least);
         const float value_room = line - space - unit_wide;
         const float value_scale = std::max(
             std::min({value_laid, (ceiling - floor) / kGlyphCapHeight, fitted_scale(*value_items, NAN, value_room, letter_gap)}),

@@ -79,6 +79,10 @@ tl::expected<void, std::string> place_value_over_unit(RenderableScene& scene, co
                                                       std::string_view value, Vec3 value_at, float value_size, float value_width,
                                                       std::string_view unit, Vec3 unit_at, float unit_size, float unit_width,
                                                       float least, std::optional<StackRoom> room = std::nullopt);
+// How wide place_value_over_unit sets a value and its unit on one line, the value's capitals
+// `least` tall and not condensed (model units); 0 without their glyphs.
+float least_line_width(const RenderableScene& model, std::string_view value, std::string_view unit, float unit_size,
+                       float unit_width, float least);
 // A label the instrument can do without: as place_text where its capitals, fitted to `max_width`,
 // are `least` or taller, else left out (a label too small to read is no label).
 tl::expected<void, std::string> place_label(RenderableScene& scene, const RenderableScene& model, std::string_view text,

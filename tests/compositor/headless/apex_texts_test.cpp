@@ -645,6 +645,54 @@ TEST_P(ApexTitlesTest, EveryGaugeCarriesItsTitleLegiblyAndClear) {
     }
 }
 
+// Every gauge keeps its title at every size the export writes, the 720p upright and square files
+// too, where a heart-rate plate drawn larger in its rectangle once left the band under it too
+// short for the title's plate and the gauge went untitled: each title is drawn, on the gauge's
+// body or in the band, and its ink is at least the least capital tall.
+struct ApexTitledTest : ApexTextsTest {};
+
+constexpr std::array<ls::Shape, 6> kExportShapes{ls::kLandscape, ls::kPortrait, ls::kSquare, kSmall, {720, 1280}, {720, 720}};
+
+TEST_P(ApexTitledTest, EveryGaugeShowsItsTitleAtEveryShape) {
+    const auto& [shape_index, imperial] = GetParam();
+    const ls::Shape shape = kExportShapes[shape_index];
+    const auto& ride = ls::cycling_ride();
+    const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Cycling), kApex, ride, shape, false, imperial);
+    auto drawer = Drawer::make(canvas, ride, shape);
+    ASSERT_TRUE(drawer) << drawer.error().message;
+    std::vector<std::string> titles;
+    ASSERT_TRUE(drawer->draw(Hiding(Kind::Title, &titles)));
+    const auto with = drawer->draw(std::nullopt);
+    ASSERT_TRUE(with) << with.error().message;
+    const int least = int(std::floor(legibility::least_file_cap_height(shape.width, shape.height)));
+    const auto shown = [&](std::string_view title) -> Result<bool> {
+        if (std::find(titles.begin(), titles.end(), title) == titles.end()) return false;
+        auto left_out = drawer->draw(Hiding(std::string(title)));
+        if (!left_out) return tl::unexpected(left_out.error());
+        const auto texts = texts_between(*with, *left_out, shape.width, shape.height, Kind::Title, 1.5f);
+        return std::any_of(texts.begin(), texts.end(), [&](const Text& t) { return int(t.box.y1 - t.box.y0) >= least; });
+    };
+    for (const auto& names :
+         std::initializer_list<std::vector<std::string_view>>{{"ELEVATION"}, {"CADENCE"}, {"POWER"}, {"HEART RATE", "HR"}}) {
+        bool any = false;
+        for (const auto name : names) {
+            const auto is = shown(name);
+            ASSERT_TRUE(is) << is.error().message;
+            any = any || *is;
+        }
+        EXPECT_TRUE(any) << fmt::format("{}", fmt::join(names, " or ")) << " is not drawn " << least
+                         << " px or taller; titles laid out: " << fmt::format("{}", titles);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, ApexTitledTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, kExportShapes.size()), ::testing::Bool()),
+                         [](const auto& info) {
+                             const auto shape = kExportShapes[std::get<0>(info.param)];
+                             return fmt::format("{}x{}_{}", shape.width, shape.height,
+                                                std::get<1>(info.param) ? "imperial" : "metric");
+                         });
+
 // The small plates modelled on the bodies (the power dial's nameplate, the heart rate's, the
 // elevation's title plate and axis bar) were drawn empty where their texts moved to the band under
 // the body: an empty plate reads as something missing. Found on the pixels of the bodies alone,

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/text/text_layout.h"
@@ -43,10 +45,15 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std:
 
     auto unit_run = keep(make_run(lower_full(unit), {xl, yu}, times_alpha(accent, opacity), 0.23f * r.h, font, HAlign::Right),
                          xl - r.x - inset);
-    if (icon_labels) {
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), xl - 0.625f * sl, yl, 1.25f * sl, label_colour, opacity,
-                             bold_labels);
-    } else {
+    // The value ends inside the box whatever its length: a long day's five figures drawn at the
+    // box's height ran onto the readout beside (the elevation's "11376" across the gradient's
+    // label). Cut down to fit, it stays at least the size every text keeps.
+    const float xv = r.x + 0.35f * r.w;
+    auto value_run =
+        fitted(make_run(std::string(value), {xv, r.y + 0.5f * r.h}, {1, 1, 1, opacity}, 0.67f * r.h, font, HAlign::Left),
+               r.x + r.w - inset - xv);
+    std::optional<TextRun> label_run;
+    if (!icon_labels) {
         auto run = make_run(upper_full(label), {xl, yl}, label_colour, sl, font, HAlign::Right);
         // Small outlined capitals stand apart by more than their outlines reach, or they run
         // together into one dark shape. The spacing is set for the size the label is drawn at
@@ -68,17 +75,36 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std:
                 unit_run.position.y += 0.5f * short_by;
             }
         }
-        draw_run(frame, run, opacity, backing);
+        label_run = std::move(run);
     }
+    // Raised to stay legible, the label and unit grow left and the value right, into the little
+    // room between them: a word's space is kept there, clear of both outlines and their soft
+    // edges, or "HOME" and "9.8" read as one word. Each side gives half.
+    if (const auto value_ink = readable_ink(value_run)) {
+        float column = -INFINITY, reach = 0.0f, least = value_run.size;
+        for (const TextRun* t : {label_run ? &*label_run : nullptr, &unit_run}) {
+            if (!t) continue;
+            const auto ink = readable_ink(*t);
+            if (!ink || !(ink->y < value_ink->y + value_ink->h && value_ink->y < ink->y + ink->h)) continue;
+            column = std::fmax(column, ink->x + ink->w);
+            reach = std::fmax(reach, backing == Backing::Outline ? text_outline_width(t->size) : 0.0f);
+            least = std::fmin(least, t->size);
+        }
+        if (backing == Backing::Outline) reach += text_outline_width(value_run.size);
+        const float short_by = word_space(least, font) - (value_ink->x - column - reach);
+        if (std::isfinite(column) && short_by > 0.0f) {
+            if (label_run) label_run->position.x -= 0.5f * short_by;
+            unit_run.position.x -= 0.5f * short_by;
+            value_run.position.x += 0.5f * short_by;
+        }
+    }
+    if (icon_labels)
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), xl - 0.625f * sl, yl, 1.25f * sl, label_colour, opacity,
+                             bold_labels);
+    else
+        draw_run(frame, *label_run, opacity, backing);
     draw_run(frame, unit_run, opacity, backing);
-    // The value ends inside the box whatever its length: a long day's five figures drawn at the
-    // box's height ran onto the readout beside (the elevation's "11376" across the gradient's
-    // label). Cut down to fit, it stays at least the size every text keeps.
-    const float xv = r.x + 0.35f * r.w;
-    draw_run(frame,
-             fitted(make_run(std::string(value), {xv, r.y + 0.5f * r.h}, {1, 1, 1, opacity}, 0.67f * r.h, font, HAlign::Left),
-                    r.x + r.w - inset - xv),
-             opacity, backing);
+    draw_run(frame, value_run, opacity, backing);
 }
 
 }  // namespace

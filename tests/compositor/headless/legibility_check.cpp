@@ -211,11 +211,15 @@ std::vector<SeenText> texts_in_pixels(const SeenFrame& f, const std::vector<text
             const int overlap_y = std::min(int(a.y1), int(b.y1)) - std::max(int(a.y0), int(b.y0));
             const int gap_x = std::max(int(a.x0), int(b.x0)) - std::min(int(a.x1), int(b.x1));
             const auto& small = ha < hb ? a : b;
+            const auto& tall = ha < hb ? b : a;
             // A point or a comma between figures (a comma hangs below their line): half their
             // height or less, a faint row of its soft edge over (at 8 px a comma's tail shows 5
             // rows or 6 by where it falls, an 11-row "1" beside it).
             const bool dot = lo * 2 <= hi + 1 && int(small.x1 - small.x0) * 2 <= lo * 3;
-            if (overlap_y * (dot ? 3 : 2) < lo || 2 * gap_x > hi) continue;
+            // A comma's top stands on the figures' line, though the foot of a flat-bottomed figure
+            // ("4", "7") may end a row above a round one's and leave it a single row beside it.
+            const bool on_line = dot && overlap_y >= 1 && small.y0 >= tall.y0;
+            if ((overlap_y * (dot ? 3 : 2) < lo && !on_line) || 2 * gap_x > hi) continue;
             if (hi * 10 > lo * 17 && !dot) continue;
             parent[root(i)] = root(j);
         }

@@ -278,7 +278,8 @@ TEST(TextsInPixels, AFiguresCapitalsReadAsTallAsItsPixelsHoldThem) {
 
 // A GPU text's words are found in the pixels alone. A grouping comma stays in its figures' word:
 // at 8 px its tail shows 5 rows or 6 by where it falls, beside a "1" of 11 rows, and at 6 the apex
-// profile's "1,207" once read as "1" and ",207" 2 px apart. A mark a row taller is no comma, and a
+// profile's "1,207" once read as "1" and ",207" 2 px apart; at 600 wide its "3,467" read as "3," and
+// "467", the comma a single row beside the 4's flat foot. A mark a row taller is no comma, and a
 // taller text 2 px from the figures still crowds them.
 TEST(TextsInPixels, AGroupingCommaKeepsItsFiguresOneWordAndCrowdingIsStillSeen) {
     struct Box {
@@ -300,6 +301,10 @@ TEST(TextsInPixels, AGroupingCommaKeepsItsFiguresOneWordAndCrowdingIsStillSeen) 
     const Case cases[] = {
         {"a comma's tail of 5 rows", figures({{17, 29, 20, 34}}), 1, false},
         {"a comma's tail of 6 rows", figures({{17, 29, 20, 35}}), 1, false},
+        {"a comma a row beside the foot of a flat figure after it",
+         {{10, 20, 16, 31}, {19, 29, 22, 33}, {25, 20, 32, 30}, {34, 20, 41, 30}},
+         1,
+         false},
         {"a mark of 7 rows, 2 px from the 1", figures({{17, 29, 20, 36}}), 3, true},
         {"a taller text 2 px from the figures",
          {{10, 20, 17, 32}, {19, 20, 26, 32}, {28, 11, 40, 32}, {42, 11, 54, 32}},

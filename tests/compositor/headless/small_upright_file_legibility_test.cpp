@@ -188,8 +188,6 @@ constexpr Open kOpen[] = {
      "the profile's marker, under the raised readout, reaches into its figures"},
     {"retro_pixel", ls::Layout::Cycling, "upright_600", "long_ride",
      "the profile's marker, under the raised readout, reaches into its figures"},
-    {"apex", ls::Layout::Cycling, "upright_600", "peak_metric",
-     "the profile readout's \"3,467\" is seen as two words, \"3,\" reading 2.76:1"},
     {"editorial", ls::Layout::Cycling, "upright_540", "long_ride",
      "two letter-spaced readouts side by side, \"100.0\" and \"100.0\", stand 5 px apart, their letters 10: \"100.0100.0\""},
     {"editorial", ls::Layout::Cycling, "upright_540", "long_ride_imperial",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/elevation_profile.h"
@@ -59,6 +60,8 @@ VoxelLuxeElevationColors voxel_luxe_colors(const layout::OverlayElement* element
 
 // Where the profile's plot begins, as a share of the element's height.
 constexpr float kUnderReadout = 0.47f;
+// Where the GPU readout's figures end, as a share of the element's height.
+constexpr float kReadoutFoot = 0.40f;
 
 void draw_retro_pixel(DrawTarget& frame, const ElevationLook& a, const RetroPixelElevationColors& colours) {
     if (shows_placeholder(frame, a)) return;
@@ -101,9 +104,16 @@ void draw_retro_pixel(DrawTarget& frame, const ElevationLook& a, const RetroPixe
     const std::int32_t j = std::min(n - 1, floor_sat_i32(a.playhead * static_cast<float>(n)));
     const float H = height_of(centre(j));
     const float X = std::fmax(left, left + static_cast<float>(j) * p - p / 2.0f);
-    // Under the readout the marker may not rise into it: it sits on the blocks instead.
+    // Under the readout the marker may not rise into it: it sits on the blocks instead. On an
+    // upright file under 720 px wide, where the readout is raised, the readout's foot leaves its
+    // figures too little room for the marker's casing: the marker stands that casing and a clear
+    // row below the figures' foot.
     float Y = b - H - 3.0f * p;
-    if (X < x + 0.56f * w) Y = std::fmax(Y, y + 0.44f * h);
+    if (X < x + 0.56f * w) {
+        Y = std::fmax(Y, y + 0.44f * h);
+        // Its casing, 1.75 px at 1080 lines in proportion, and 2 px of the file at its least size.
+        if (on_narrow_file()) Y = std::fmax(Y, y + kReadoutFoot * h + legible_px(1.75f + 2.25f));
+    }
     frame.fill(Path::rectangle({X + p / 2.0f, Y + p / 2.0f, 2.0f * p, 2.0f * p}), at(colours.shadow, 0.55f, o));
     frame.fill(Path::rectangle({X, Y, 2.0f * p, 2.0f * p}), at(colours.travelled, 1.0f, o));
     frame.fill(Path::rectangle({X + p / 2.0f, Y + p / 2.0f, p, p}), lighter(colours.travelled, o));

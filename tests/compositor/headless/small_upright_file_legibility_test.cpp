@@ -180,14 +180,6 @@ struct Open {
     const char* why;
 };
 constexpr Open kOpen[] = {
-    {"retro_pixel", ls::Layout::Cycling, "upright_540", "long_ride",
-     "the profile's marker, under the raised readout, reaches into its figures"},
-    {"retro_pixel", ls::Layout::Cycling, "upright_540", "long_ride_imperial",
-     "the profile's marker, under the raised readout, reaches into its figures"},
-    {"retro_pixel", ls::Layout::Cycling, "upright_600", "long_ride_imperial",
-     "the profile's marker, under the raised readout, reaches into its figures"},
-    {"retro_pixel", ls::Layout::Cycling, "upright_600", "long_ride",
-     "the profile's marker, under the raised readout, reaches into its figures"},
     {"editorial", ls::Layout::Cycling, "upright_540", "long_ride",
      "two letter-spaced readouts side by side, \"100.0\" and \"100.0\", stand 5 px apart, their letters 10: \"100.0100.0\""},
     {"editorial", ls::Layout::Cycling, "upright_540", "long_ride_imperial",

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "core/utf8_scalars.h"
 
@@ -277,13 +279,14 @@ LayoutResult<std::vector<VoxelLuxeGlyphInstance>> layout_tabular_text(const Voxe
     return out;
 }
 
-LayoutResult<VoxelLuxeSplitsPanelLayout> layout_splits(const VoxelLuxeSplitsSettings& st, const VoxelLuxeGlyphRegistry& registry,
-                                                       const VoxelLuxeSplitsExtension& extension,
-                                                       const std::vector<VoxelLuxeSplitsRow>& rows, bool highlight,
-                                                       std::size_t highlight_row) {
-    constexpr std::size_t kEllipsis = static_cast<std::size_t>(-1);
-    const std::size_t n = rows.size();
-    std::vector<std::size_t> slots;  // row index, or kEllipsis
+namespace {
+
+constexpr std::size_t kEllipsis = static_cast<std::size_t>(-1);
+constexpr std::string_view kSplitsTitle = "SPLITS", kRowsLeftOut = "...";
+
+// The rows the panel has room for, each by its index, the rows left out by kEllipsis.
+std::vector<std::size_t> splits_slots(const VoxelLuxeSplitsSettings& st, std::size_t n) {
+    std::vector<std::size_t> slots;
     if (st.windowed == 1 && st.head + st.tail < n) {
         for (std::size_t r = 0; r < st.head; ++r) slots.push_back(r);
         slots.push_back(kEllipsis);
@@ -291,6 +294,29 @@ LayoutResult<VoxelLuxeSplitsPanelLayout> layout_splits(const VoxelLuxeSplitsSett
     } else {
         for (std::size_t r = 0; r < n; ++r) slots.push_back(r);
     }
+    return slots;
+}
+
+}  // namespace
+
+std::vector<std::string> splits_words(const VoxelLuxeSplitsSettings& st, const std::vector<VoxelLuxeSplitsRow>& rows) {
+    std::vector<std::string> out{std::string(kSplitsTitle)};
+    for (const std::size_t slot : splits_slots(st, rows.size())) {
+        if (slot == kEllipsis) {
+            out.emplace_back(kRowsLeftOut);
+            continue;
+        }
+        out.push_back(rows[slot].label);
+        out.push_back(rows[slot].time);
+    }
+    return out;
+}
+
+LayoutResult<VoxelLuxeSplitsPanelLayout> layout_splits(const VoxelLuxeSplitsSettings& st, const VoxelLuxeGlyphRegistry& registry,
+                                                       const VoxelLuxeSplitsExtension& extension,
+                                                       const std::vector<VoxelLuxeSplitsRow>& rows, bool highlight,
+                                                       std::size_t highlight_row) {
+    const std::vector<std::size_t> slots = splits_slots(st, rows.size());
     VoxelLuxeSplitsPanelLayout out;
     if (highlight) {
         for (std::size_t j = 0; j < slots.size(); ++j)
@@ -328,26 +354,30 @@ LayoutResult<VoxelLuxeSplitsPanelLayout> layout_splits(const VoxelLuxeSplitsSett
             {{0, 4 - static_cast<float>(out.highlight_slot) * p - 0.46f * p, -0.055f}, {0, 0, 0}, {f / 12.88f, 1.45f, 1}}, panel,
             out.primitives);
 
-    auto title = layout_text(registry, "SPLITS", true, 0, y_title, st.title_scale, st.title_spacing, true, 0);
+    const auto add_word = [&](std::vector<VoxelLuxeGlyphInstance> word) {
+        append_instances(out.glyphs, panel, std::move(word));
+        out.word_ends.push_back(out.glyphs.size());
+    };
+    auto title = layout_text(registry, kSplitsTitle, true, 0, y_title, st.title_scale, st.title_spacing, true, 0);
     if (!title) return tl::unexpected(title.error());
-    append_instances(out.glyphs, panel, std::move(*title));
+    add_word(std::move(*title));
     const float x_label = 2.62f - f / 2, x_time = x_label + 3.5f;
     for (std::size_t j = 0; j < count; ++j) {
         const float y = 4 - static_cast<float>(j) * p;
         if (slots[j] == kEllipsis) {
-            auto dots = layout_text(registry, "...", false, x_time, y, st.row_scale, st.time_spacing, false, 2);
+            auto dots = layout_text(registry, kRowsLeftOut, false, x_time, y, st.row_scale, st.time_spacing, false, 2);
             if (!dots) return tl::unexpected(dots.error());
-            append_instances(out.glyphs, panel, std::move(*dots));
+            add_word(std::move(*dots));
             continue;
         }
         const auto& row = rows[slots[j]];
         const bool lit = out.highlight_shown && out.highlight_slot == j;
         auto label = layout_tabular_text(registry, row.label, 2, x_label, y, st.row_scale, st.label_spacing, h, lit, 1);
         if (!label) return tl::unexpected(label.error());
-        append_instances(out.glyphs, panel, std::move(*label));
+        add_word(std::move(*label));
         auto time = layout_tabular_text(registry, row.time, 0, x_time, y, st.row_scale, st.time_spacing, h, lit, 2);
         if (!time) return tl::unexpected(time.error());
-        append_instances(out.glyphs, panel, std::move(*time));
+        add_word(std::move(*time));
     }
     if (!is_empty(panel)) out.panel_bounds = panel;
     return out;

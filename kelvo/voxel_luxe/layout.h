@@ -99,6 +99,8 @@ struct VoxelLuxeSplitsPanelLayout {
     bool highlight_shown = false;
     std::size_t highlight_slot = 0;
     std::vector<VoxelLuxeGlyphInstance> glyphs;
+    // Where each word's glyphs end, in the order splits_words names the words.
+    std::vector<std::size_t> word_ends;
     std::vector<VoxelLuxePrimitiveInstance> primitives;
     std::optional<MeshBounds> panel_bounds;
 };
@@ -113,6 +115,11 @@ struct VoxelLuxeSplitsPanelLayout {
                                                                                     float y, float scale, float spacing,
                                                                                     float digit_cell_width, bool highlight,
                                                                                     std::uint8_t role);
+
+// The words the splits panel shows, in the order it lays them out: the title, then each row's
+// label and time, or the dots standing for the rows left out.
+[[nodiscard]] std::vector<std::string> splits_words(const VoxelLuxeSplitsSettings& settings,
+                                                    const std::vector<VoxelLuxeSplitsRow>& rows);
 
 [[nodiscard]] LayoutResult<VoxelLuxeSplitsPanelLayout> layout_splits(const VoxelLuxeSplitsSettings& settings,
                                                                      const VoxelLuxeGlyphRegistry& registry,

@@ -1,5 +1,6 @@
 #include "kelvo/voxel_luxe/layout.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "kelvo_voxel_luxe/synthetic_assets.h"
@@ -150,6 +151,27 @@ TEST(SplitsLayout, WindowsSevenRowsAroundAnEllipsis) {
     EXPECT_EQ(none->primitives.size(), 3u);  // back panel and two dividers
     EXPECT_FLOAT_EQ(none->primitives[0].transform.translation[1], 2.5f - 1.25f);
     EXPECT_EQ(none->glyphs.size(), 6u);  // "SPLITS"
+}
+
+// The words the panel names are the words its glyphs spell, in order: a word for the title, each
+// row's label and time and the ellipsis, and a glyph for each of its letters, windowed or not.
+TEST(SplitsLayout, ItsWordsAreTheWordsItsGlyphsSpell) {
+    const auto reg = full_glyph_registry();
+    const auto ext = splits_extension(reg);
+    for (const std::size_t n : {0u, 1u, 6u, 7u, 12u}) {
+        const auto words = splits_words({}, rows(n));
+        const auto layout = layout_splits({}, reg, ext, rows(n), false, 0);
+        ASSERT_TRUE(layout) << layout.error().to_string();
+        ASSERT_EQ(layout->word_ends.size(), words.size()) << n << " rows";
+        EXPECT_EQ(words.front(), "SPLITS");
+        EXPECT_EQ(std::count(words.begin(), words.end(), "..."), n > 6 ? 1 : 0) << n << " rows";
+        EXPECT_EQ(layout->word_ends.empty() ? 0 : layout->word_ends.back(), layout->glyphs.size()) << n << " rows";
+        std::size_t first = 0;
+        for (std::size_t w = 0; w < words.size(); ++w) {
+            EXPECT_EQ(layout->word_ends[w] - first, words[w].size()) << "\"" << words[w] << "\" of " << n << " rows";
+            first = layout->word_ends[w];
+        }
+    }
 }
 
 TEST(SplitsLayout, HighlightWidthAndTabularCells) {

@@ -87,6 +87,9 @@ struct SplitsContent {
     std::vector<VoxelLuxeSplitsRow> rows;
     std::optional<std::size_t> active_row;
     ThreeDigitalSplitsControls controls;
+    // The words a text probe asks for the panel without, one for each word it shows in the order
+    // it lays them out; the panel keeps the frame its words are fitted in.
+    std::vector<bool> hidden_words;
     bool operator==(const SplitsContent&) const = default;
 };
 

@@ -147,6 +147,18 @@ tl::expected<kelvo::scene::RenderableScene, std::string> splits_scene(VoxelLuxeS
     auto layout = vl::layout_splits({}, s.glyphs, s.splits, rows, c.active_row.has_value(), c.active_row.value_or(0));
     if (!layout) return tl::unexpected("layout Voxel Luxe splits GLB glyphs: " + layout.error().to_string());
     s.character_ranges.clear();
+    // Framed as with its words (the panel's bounds are laid out), so the panel holds its place.
+    if (std::find(c.hidden_words.begin(), c.hidden_words.end(), true) != c.hidden_words.end()) {
+        std::vector<vl::VoxelLuxeGlyphInstance> kept;
+        std::size_t first = 0;
+        for (std::size_t w = 0; w < layout->word_ends.size(); ++w) {
+            const std::size_t end = std::min(layout->word_ends[w], layout->glyphs.size());
+            if (!(w < c.hidden_words.size() && c.hidden_words[w]))
+                for (std::size_t g = first; g < end; ++g) kept.push_back(std::move(layout->glyphs[g]));
+            first = std::max(first, end);
+        }
+        layout->glyphs = std::move(kept);
+    }
     return vl::build_splits_scene(*layout, aspect, splits_colors(c.controls));
 }
 

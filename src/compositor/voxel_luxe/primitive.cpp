@@ -11,6 +11,7 @@
 #include "gpu/adapter.h"
 #include "gpu/present_hook.h"
 #include "kelvo/pixel_segment/panel_layout.h"
+#include "kelvo/voxel_luxe/layout.h"
 
 namespace corvanta::compositor::voxel_luxe {
 
@@ -108,6 +109,15 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
         // A check looking behind the texts asks for each by what it reads.
         m->value_hidden = text_probe::hides(m->value);
         m->unit_hidden = text_probe::hides(unit_label_text(m->unit_label));
+    }
+    if (auto* sp = std::get_if<SplitsContent>(&r.content)) {
+        sp->hidden_words.clear();
+        if (text_probe::current()) {
+            std::vector<kelvo::voxel_luxe::VoxelLuxeSplitsRow> rows;
+            for (const auto& row : sp->rows) rows.push_back({row.label, row.time});
+            for (const auto& word : kelvo::voxel_luxe::splits_words({}, rows))
+                sp->hidden_words.push_back(text_probe::hides(word));
+        }
     }
     if (auto* p = std::get_if<PixelSegmentPanelContent>(&r.content)) {
         p->hidden_words = 0;

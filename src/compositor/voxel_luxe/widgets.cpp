@@ -53,7 +53,7 @@ std::optional<WidgetPrimitive> widget_primitive(const VoxelLuxeSplitsWidget& w, 
     const auto f = fit(w.element, w.common, layout, std::nullopt);
     if (!f) return std::nullopt;
     auto d = base(*w.element, w.common);
-    d.content = SplitsContent{w.rows, w.active_row, ThreeDigitalSplitsControls::from_element(w.element->style)};
+    d.content = SplitsContent{w.rows, w.active_row, ThreeDigitalSplitsControls::from_element(w.element->style), {}};
     d.controls = VoxelLuxeControls::from_element(*w.element);
     d.asset_pack = {VoxelLuxeAssetPack::Kind::Luxe, 0};
     d.content_height_fraction = kSpillHeight;

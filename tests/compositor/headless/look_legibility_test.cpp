@@ -414,33 +414,51 @@ TEST(TextsInPixels, APixelTwoNamedTextsShareIsOfNeither) {
 }
 
 // The GPU looks name every text they lay out (the apex and heads-up dials, the voxel-luxe and
-// retro-pixel values apart from their units, the Pixel Segment panel's words): each shows in the
-// frame as a word of its own, carrying its name. A text laid out and taken back (the heads-up
-// cadence title tried as "CAD" too) is no name of the frame.
+// retro-pixel values apart from their units, the Pixel Segment panel's words, the 3D Digital
+// splits panel's title, rows and paces): each shows in the frame as a word of its own, carrying
+// its name. A text laid out and taken back (the heads-up cadence title tried as "CAD" too) is no
+// name of the frame.
 TEST(TextsInPixels, EveryGpuLookNamesEveryTextItDraws) {
     set_up_export_drawing();
+    enum class Panel { None, PixelSegment, Splits3dDigital };
     struct Case {
         const char* look;
         ls::Layout layout;
-        bool pixel_segment;
+        Panel panel;
         std::size_t names;  // at least
     };
     constexpr Case kCases[] = {
-        {"apex", ls::Layout::Cycling, false, 6},
-        {"anime", ls::Layout::Cycling, false, 6},
+        {"apex", ls::Layout::Cycling, Panel::None, 6},
+        {"anime", ls::Layout::Cycling, Panel::None, 6},
         // The speed and the elevation, each value apart from its unit or label.
-        {"voxel_luxe", ls::Layout::Cycling, false, 4},
-        {"retro_pixel", ls::Layout::Cycling, false, 4},
+        {"voxel_luxe", ls::Layout::Cycling, Panel::None, 4},
+        {"retro_pixel", ls::Layout::Cycling, Panel::None, 4},
         // The title, distance, percent, bar labels, both values and both box labels.
-        {"modern", ls::Layout::NoTelemetry, true, 9},
+        {"modern", ls::Layout::NoTelemetry, Panel::PixelSegment, 9},
+        // No look lays the 3D Digital splits out, but a user may add them: the title, and a row's
+        // number and pace at the least.
+        {"modern", ls::Layout::NoTelemetry, Panel::Splits3dDigital, 3},
+        {"voxel_luxe", ls::Layout::NoTelemetry, Panel::Splits3dDigital, 3},
     };
     const auto& ride = ls::cycling_ride();
     for (const auto& c : kCases) {
-        const auto where = fmt::format("{}{}", c.look, c.pixel_segment ? " with the Pixel Segment panel" : "");
+        const auto where = fmt::format("{}{}", c.look,
+                                       c.panel == Panel::PixelSegment      ? " with the Pixel Segment panel"
+                                       : c.panel == Panel::Splits3dDigital ? " with the 3D Digital splits alone"
+                                                                           : "");
         const auto look = ls::look_named(c.look);
         ASSERT_LT(look, ls::kLookCount) << c.look;
-        auto canvas = ls::canvas_for(ls::shown_elements(c.layout), look, ride, ls::kSquare);
-        if (c.pixel_segment) ls::use_pixel_segment_theme(canvas);
+        auto elements = ls::shown_elements(c.layout);
+        if (c.panel == Panel::Splits3dDigital) {
+            auto splits =
+                layout::overlay_layout::placed_element(OverlayType::Splits, true, 0.5f, 0.5f, layout::Anchor::Center, 0.4f);
+            splits.style_override = style::StyleOverride{style::SplitsStyle::ThreeDDigital};
+            elements = {splits};
+        }
+        auto canvas = ls::canvas_for(elements, look, ride, ls::kSquare);
+        // Applying the look drops an element's own style; the panel keeps the one a user gave it.
+        if (c.panel == Panel::Splits3dDigital) canvas.layout.elements.front().style_override = elements.front().style_override;
+        if (c.panel == Panel::PixelSegment) ls::use_pixel_segment_theme(canvas);
         const auto seen = legibility::look_at(canvas, ride, ls::kSquare);
         ASSERT_TRUE(seen) << where << ": " << seen.error().message;
         EXPECT_GE(seen->laid_out.size(), c.names) << where << ": " << fmt::format("{}", fmt::join(seen->laid_out, "|"));

@@ -1,14 +1,17 @@
 // File > Export Video...'s "Estimated Size:" tells what the export then writes, for every form,
 // measured from a few seconds of it: a range within a factor of two that holds the file, for a
 // plain clip and a detailed, noisy one through the software H.264 and H.265 encoders (which keep a
-// quality, not a rate), the ProRes MOV, and the overlay-only ProRes 4444 file and PNG sequence.
+// quality, not a rate), the ProRes MOV, and the overlay-only ProRes 4444 file and PNG sequence. A
+// range over clips of other rates and shapes is measured as the file writes it, at the first's.
 // Where no sample can be written, the codec's bounds for the file the range writes: an In/Out
 // range in a later clip is told at that clip's rate and shape.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -177,15 +180,59 @@ protected:
     // The clips opened one after the other, an In/Out range from `in` to `out` seconds into the
     // last one, and the estimate the dialog tells in `format` with no sample to be had.
     std::string estimate_of_range(const std::vector<RangeClip>& clips, double in, double out, const char* format) {
+        JourneyDriver d(journey_editor(opener, quick_start()));
+        if (auto failed = open_clips(d, clips)) return *failed;
+        const double at = d.state().document.timeline.clips.back().timeline_start;
+        set_range(d, at + in, at + out);
+        const NoTemporaryFolder no_sample;
+        if (!click_menu(d, "File", "Export Video...") || !choose(d, "export_format", format)) return "(no dialog)";
+        if (!run_until(
+                d, [&](const AppState&) { return d.pump(), estimate_shown(d) != "Measuring\u2026"; }, 30s))
+            return "(still measuring)";
+        const auto& dialog = d.state().export_session.dialog;
+        if (!dialog || !dialog->use_trim_points) return "(not on the In/Out range)";
+        return estimate_shown(d);
+    }
+
+    // The clips opened one after the other, an In/Out range from `in` to `out` seconds of the
+    // timeline, and the size the dialog measured for it in `format`, with the text it tells.
+    struct Measured {
+        std::string text;
+        std::optional<export_::SizeRange> size;
+    };
+    Measured measured_range(const std::vector<RangeClip>& clips, double in, double out, const char* format) {
+        JourneyDriver d(journey_editor(opener, quick_start()));
+        if (auto failed = open_clips(d, clips, true)) return {*failed, {}};
+        set_range(d, in, out);
+        if (!click_menu(d, "File", "Export Video...") || !choose(d, "export_format", format)) return {"(no dialog)", {}};
+        // A bound against a hang only: the sample is a real encode, slow on a busy machine.
+        if (!run_until(
+                d, [&](const AppState&) { return d.pump(), estimate_shown(d) != "Measuring\u2026"; }, 180s))
+            return {"(still measuring)", {}};
+        const auto& dialog = d.state().export_session.dialog;
+        if (!dialog || !dialog->use_trim_points) return {"(not on the In/Out range)", {}};
+        const std::string text = estimate_shown(d);
+        if (!dialog->measured_size) return {text, {}};
+        return {text, dialog->measured_size->second};
+    }
+
+private:
+    JourneyStart quick_start() {
         const fs::path folder = test_home() / "estimate_range_exports";
         fs::remove_all(folder);
         JourneyStart start;
         start.preferences = [folder](preferences::AppPreferences& p) { remember_quick_export(p, folder); };
-        JourneyDriver d(journey_editor(opener, start));
+        return start;
+    }
+    // Opens the clips of `clips` one after the other, grey or of the moving test picture (whose
+    // encoded size follows the frame's size and rate): why not, when one is not opened.
+    std::optional<std::string> open_clips(JourneyDriver& d, const std::vector<RangeClip>& clips, bool detailed = false) {
         for (std::size_t i = 0; i < clips.size(); ++i) {
             const auto& c = clips[i];
-            const std::string key = fmt::format("estimate_range_{}x{}_{}.mp4", c.width, c.height, c.fps);
-            const fs::path file = grey_clip(key, int(kRangeSeconds), int(c.width), int(c.height), int(c.fps));
+            const std::string key =
+                fmt::format("estimate_range_{}{}x{}_{}.mp4", detailed ? "detailed_" : "", c.width, c.height, c.fps);
+            const fs::path file =
+                detailed ? detailed_clip(key, c) : grey_clip(key, int(kRangeSeconds), int(c.width), int(c.height), int(c.fps));
             if (file.empty()) return "(no clip)";
             opener->shapes.emplace_back(key, ScriptedOpener::Shape{c.width, c.height, c.fps});
             if (i == 0) {
@@ -197,19 +244,21 @@ protected:
             if (!run_until(d, [n = i + 1](const AppState& s) { return s.document.timeline.clips.size() == n; }))
                 return "(clip not added)";
         }
-        const double at = d.state().document.timeline.clips.back().timeline_start;
-        set_playhead(d, at + in);
+        return std::nullopt;
+    }
+    static fs::path detailed_clip(const std::string& name, const RangeClip& c) {
+        const fs::path out = test_home() / name;
+        if (fs::exists(out)) return out;
+        auto cmd = corvanta::testing::tone_clip_command(fmt::format("testsrc2=size={}x{}:rate={}", c.width, c.height, c.fps),
+                                                        kRangeSeconds, out);
+        auto r = platform::run_process(cmd);
+        return r && r->exit_code == 0 ? out : fs::path{};
+    }
+    static void set_range(JourneyDriver& d, double in, double out) {
+        set_playhead(d, in);
         press(d, 'i');
-        set_playhead(d, at + out);
+        set_playhead(d, out);
         press(d, 'o');
-        const NoTemporaryFolder no_sample;
-        if (!click_menu(d, "File", "Export Video...") || !choose(d, "export_format", format)) return "(no dialog)";
-        if (!run_until(
-                d, [&](const AppState&) { return d.pump(), estimate_shown(d) != "Measuring\u2026"; }, 30s))
-            return "(still measuring)";
-        const auto& dialog = d.state().export_session.dialog;
-        if (!dialog || !dialog->use_trim_points) return "(not on the In/Out range)";
-        return estimate_shown(d);
     }
 };
 
@@ -223,6 +272,28 @@ TEST_P(EstimatedSizeOfARange, InALaterClipIsToldAtThatClipsRateAndShape) {
     const std::string later = estimate_of_range({kFirst, kLater}, kIn, kOut, format);
     ASSERT_TRUE(estimate_of(alone)) << alone;
     EXPECT_EQ(later, alone) << "the range in the later clip is told as a file of the first clip's rate or shape";
+}
+
+// A range from the first clip's last seconds well into a later one of another rate and shape: the
+// file writes it all at the first clip's rate in a frame of its shape, so the size measured is that
+// of as long a stretch of the first clip alone, not of the later clip at its own.
+TEST_P(EstimatedSizeOfARange, FromTheFirstClipIntoALaterOneIsMeasuredAtTheFirstClipsRateAndShape) {
+    const char* format = GetParam();
+    SCOPED_TRACE(format);
+    constexpr double kFirstIn = 17, kLaterOut = 15;  // 3 s of the first clip, then 15 s of the later
+    constexpr double kCovered = kRangeSeconds - kFirstIn + kLaterOut;
+    constexpr RangeClip kUpright{720, 1280, 60};
+    const auto alone = measured_range({kFirst}, 1, 1 + kCovered, format);
+    const auto both = measured_range({kFirst, kUpright}, kFirstIn, kRangeSeconds + kLaterOut, format);
+    ASSERT_TRUE(alone.size) << alone.text;
+    ASSERT_TRUE(both.size) << both.text;
+    std::printf("%s: first clip alone \"%s\" (%llu), into the later \"%s\" (%llu)\n", format, alone.text.c_str(),
+                static_cast<unsigned long long>(alone.size->low), both.text.c_str(),
+                static_cast<unsigned long long>(both.size->low));
+    // The two samples are of other seconds of the same moving picture and the ride's overlay.
+    const double ratio = double(both.size->low) / double(std::max<std::uint64_t>(alone.size->low, 1));
+    EXPECT_NEAR(ratio, 1.0, 0.15) << "\"" << both.text << "\" against \"" << alone.text
+                                  << "\": the range is measured as a file of the later clip's rate or shape";
 }
 
 INSTANTIATE_TEST_SUITE_P(VideoForms, EstimatedSizeOfARange, ::testing::Values("MP4 (H.264)", "MP4 (H.265/HEVC)", "MOV (ProRes)"),

@@ -34,7 +34,9 @@ std::uint64_t next_sample_number() {
 }
 
 // The stretch of the timeline the sample covers, in the middle of what the file shows: the
-// overlay pass's range, or the longest stretch of a clip inside it for the forms with video.
+// overlay pass's range, or for the forms with video the stretch of the first clip the file writes.
+// The file writes every clip at that clip's rate in a frame of its shape, which a sample of a later
+// clip, written at its own, would not measure.
 std::optional<std::pair<double, double>> sample_window(const AppState& state, const ExportDialogState& d, double start,
                                                        double end) {
     const double span = kSampleFileSeconds * speed_factor(d.speed);
@@ -44,7 +46,10 @@ std::optional<std::pair<double, double>> sample_window(const AppState& state, co
     } else {
         for (const auto& c : state.document.timeline.clips) {
             const double a = std::fmax(start, c.timeline_start), b = std::fmin(end, c.timeline_start + c.duration);
-            if (b > a && (!shown || b - a > shown->second - shown->first)) shown = std::pair{a, b};
+            if (b > a) {
+                shown = std::pair{a, b};
+                break;
+            }
         }
     }
     if (!shown) return std::nullopt;

@@ -195,12 +195,14 @@ protected:
     }
 
     // The clips opened one after the other, an In/Out range from `in` to `out` seconds of the
-    // timeline, and the size the dialog measured for it in `format`, with the text it tells.
+    // timeline, and the size the dialog measured for it in `format`, with the text it tells; with
+    // `write`, the bytes of the file then exported.
     struct Measured {
         std::string text;
         std::optional<export_::SizeRange> size;
+        double written = 0;
     };
-    Measured measured_range(const std::vector<RangeClip>& clips, double in, double out, const char* format) {
+    Measured measured_range(const std::vector<RangeClip>& clips, double in, double out, const char* format, bool write = false) {
         JourneyDriver d(journey_editor(opener, quick_start()));
         if (auto failed = open_clips(d, clips, true)) return {*failed, {}};
         set_range(d, in, out);
@@ -213,7 +215,13 @@ protected:
         if (!dialog || !dialog->use_trim_points) return {"(not on the In/Out range)", {}};
         const std::string text = estimate_shown(d);
         if (!dialog->measured_size) return {text, {}};
-        return {text, dialog->measured_size->second};
+        Measured m{text, dialog->measured_size->second};
+        if (write) {
+            const fs::path written = export_from_dialog(d);
+            if (!written.empty()) m.written = double(bytes_under(written));
+            d.click("Done");
+        }
+        return m;
     }
 
 private:
@@ -294,6 +302,23 @@ TEST_P(EstimatedSizeOfARange, FromTheFirstClipIntoALaterOneIsMeasuredAtTheFirstC
     const double ratio = double(both.size->low) / double(std::max<std::uint64_t>(alone.size->low, 1));
     EXPECT_NEAR(ratio, 1.0, 0.15) << "\"" << both.text << "\" against \"" << alone.text
                                   << "\": the range is measured as a file of the later clip's rate or shape";
+}
+
+// The same from the first clip's last half second: its few frames are sampled with the later
+// clip's seconds after them, in its frame at its rate, as the file writes them, and the file
+// written is within the size the dialog tells.
+TEST_P(EstimatedSizeOfARange, FromTheFirstClipsLastFramesIsMeasuredAsTheFileIsWritten) {
+    const char* format = GetParam();
+    SCOPED_TRACE(format);
+    constexpr RangeClip kUpright{720, 1280, 60};
+    const auto both = measured_range({kFirst, kUpright}, kRangeSeconds - 0.5, kRangeSeconds + 12, format, true);
+    ASSERT_TRUE(both.size) << both.text;
+    const auto shown = estimate_of(both.text);
+    ASSERT_TRUE(shown) << both.text;
+    ASSERT_GT(both.written, 0) << "no file was written";
+    std::printf("%s: estimate \"%s\", wrote %.0f bytes\n", format, both.text.c_str(), both.written);
+    EXPECT_GE(both.written, shown->low) << "\"" << both.text << "\" for a file of " << both.written << " bytes";
+    EXPECT_LE(both.written, shown->high) << "\"" << both.text << "\" for a file of " << both.written << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(VideoForms, EstimatedSizeOfARange, ::testing::Values("MP4 (H.264)", "MP4 (H.265/HEVC)", "MOV (ProRes)"),

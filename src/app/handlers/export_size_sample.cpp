@@ -36,7 +36,9 @@ std::uint64_t next_sample_number() {
 // The stretch of the timeline the sample covers, in the middle of what the file shows: the
 // overlay pass's range, or for the forms with video the stretch of the first clip the file writes.
 // The file writes every clip at that clip's rate in a frame of its shape, which a sample of a later
-// clip, written at its own, would not measure.
+// clip, written at its own, would not measure. A stretch shorter than a sample is sampled with the
+// clips after it, as the file writes them: a few frames alone would weigh their key frame as
+// seconds.
 std::optional<std::pair<double, double>> sample_window(const AppState& state, const ExportDialogState& d, double start,
                                                        double end) {
     const double span = kSampleFileSeconds * speed_factor(d.speed);
@@ -44,12 +46,23 @@ std::optional<std::pair<double, double>> sample_window(const AppState& state, co
     if (is_overlay_only(d.format)) {
         if (end > start) shown = std::pair{start, end};
     } else {
-        for (const auto& c : state.document.timeline.clips) {
-            const double a = std::fmax(start, c.timeline_start), b = std::fmin(end, c.timeline_start + c.duration);
-            if (b > a) {
+        const auto& clips = state.document.timeline.clips;
+        for (auto c = clips.begin(); c != clips.end() && !shown; ++c) {
+            const double a = std::fmax(start, c->timeline_start), b = std::fmin(end, c->end());
+            if (b <= a) continue;
+            if (b - a >= span) {
                 shown = std::pair{a, b};
                 break;
             }
+            // From that clip's stretch on, until a sample's seconds of clip are taken.
+            double to = a, left = span;
+            for (auto n = c; n != clips.end() && left > 0; ++n) {
+                const double s = std::fmax(to, n->timeline_start), e = std::fmin(end, n->end());
+                if (e <= s) continue;
+                to = s + std::fmin(left, e - s);
+                left -= to - s;
+            }
+            return std::pair{a, to};
         }
     }
     if (!shown) return std::nullopt;
@@ -115,7 +128,11 @@ Task measure(AppState& state) {
     job.export_comparison_separately = false;
     SizeSample sample{next_sample_number(), settings, range.covered / speed_factor(d.speed)};
     d.size_sample = sample;
-    const double sample_seconds = (window->second - window->first) / speed_factor(d.speed);
+    // Gaps between clips are not written.
+    const double sample_seconds =
+        (is_overlay_only(d.format) ? window->second - window->first
+                                   : timeline::range_length(state.document.timeline.clips, window->first, window->second)) /
+        speed_factor(d.speed);
     return Task::perform([job = std::move(job), folder = *folder, cancel = sample.cancel, number = sample.number,
                           sample_seconds]() -> Message {
         auto [events, heard] = ex::service::make_pipe<ex::service::ExportEvent>(0);

@@ -96,11 +96,18 @@ bool narrow_upright(SizeF frame) {
     return frame.w + kNear >= kLeastNarrowWidth && frame.w + kNear < kLeastRaisedLines && frame.h > frame.w + kNear;
 }
 
+// A square frame from 540 up to 720 wide.
+bool narrow_square(SizeF frame) {
+    return frame.w + kNear >= kLeastNarrowWidth && frame.w + kNear < kLeastRaisedLines && std::fabs(frame.h - frame.w) <= kNear;
+}
+
 // What elements laid out in a window of `window` pixels of a file of `file` pixels keep to there.
 Legibility in_file(SizeF window, SizeF file, float opacity) {
     Legibility l = in_proportion(window, opacity);
     if (raised(window) && raised(file)) l.least_cap_height = std::fmax(l.least_cap_height, kLeastFileCapHeight);
     else if (narrow_upright(window) && narrow_upright(file))
+        l.least_cap_height = std::fmax(l.least_cap_height, kLeastNarrowCapHeight), l.narrow_file = true;
+    else if (narrow_square(window) && narrow_square(file))
         l.least_cap_height = std::fmax(l.least_cap_height, kLeastNarrowCapHeight), l.narrow_file = true;
     // The casing keeps its proportion to the least capital, raised with it. On a small output a
     // casing under about a pixel and a quarter vanishes into the smoothing of the ink's own edge.

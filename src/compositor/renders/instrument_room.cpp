@@ -62,14 +62,15 @@ bool upright(drawing::SizeF window) { return window.h > window.w + kSquareSlack;
 
 bool centred(const RowPlace& p) { return p.grows && p.element->anchor == Anchor::BottomCenter; }
 
-// The row of a square window grown by `g`, in `row`'s order: the corners' about their anchors, each
+// The row of a square window grown by `g` (each no more than its own growth), in `row`'s order: the corners' about their anchors, each
 // centred one moved along the foot into the middle of the room the others on its line leave it
 // (nearest its own place), kept `gap` clear of them. None where a centred one finds no such room,
 // or two stand closer than they did as laid out and than `gap`.
 std::optional<std::vector<drawing::RectF>> row_in_line(std::span<const RowPlace> row, drawing::SizeF window, float g, float gap) {
     std::vector<drawing::RectF> out;
     out.reserve(row.size());
-    for (const auto& p : row) out.push_back(p.grows ? grown_about_anchor(p.rect, p.element->anchor, window, g) : p.rect);
+    for (const auto& p : row)
+        out.push_back(p.grows ? grown_about_anchor(p.rect, p.element->anchor, window, std::fmin(g, p.growth)) : p.rect);
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (!centred(row[i])) continue;
         auto& r = out[i];
@@ -131,8 +132,9 @@ float instrument_growth(drawing::SizeF window, drawing::SizeF file) {
 float instrument_growth(drawing::SizeF file) { return instrument_growth(file, file); }
 
 float dial_growth(drawing::SizeF window, drawing::SizeF file) {
-    // Upright only: a square row grows its instruments alike, by one share.
-    if (!(window.w >= 1.0f) || !upright(window) ||
+    // On a narrow file, upright or square: a square row's instruments each grow by no more than
+    // their own share.
+    if (!(window.w >= 1.0f) ||
         !drawing::framed_legibility({0.0f, 0.0f, window.w, window.h}, file, 1.0f, 1.0f).narrow_file)
         return 1.0f;
     // The dial's texts were made to read where a file of the window's shape is 720 wide.

@@ -58,7 +58,7 @@ std::vector<Scene> scenes(ls::Layout layout) {
 
 // The three shapes, and a small landscape file, where texts in proportion once stood 4.5 px tall.
 constexpr ls::Shape kLegibleShapes[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}};
-constexpr const char* kLegibleShapeNames[] = {"landscape", "portrait", "square", "small", "portrait_720p", "square_720p"};
+constexpr const char* kLegibleShapeNames[] = {"landscape", "portrait", "square", "small", "portrait_720p", "square_720p", "square_540"};
 // The upright file a 720p export of a 9:16 project writes, where texts stand 8 px (index 4 of the
 // names).
 constexpr ls::Shape kUpright720p{720, 1280};
@@ -66,12 +66,14 @@ constexpr std::size_t kUpright720pIndex = std::size(kLegibleShapes);
 // The square file a 720p export of a 1:1 project writes, where texts stand 8 px too (index 5).
 constexpr ls::Shape kSquare720p{720, 720};
 constexpr std::size_t kSquare720pIndex = kUpright720pIndex + 1;
-// The square file a 1:1 project's small "Original" export writes, its texts in proportion.
+// The square file a 1:1 project's small "Original" export writes (index 6).
 constexpr ls::Shape kSquare540{540, 540};
+constexpr std::size_t kSquare540Index = kSquare720pIndex + 1;
 
 ls::Shape legible_shape(std::size_t index) {
     if (index == kUpright720pIndex) return kUpright720p;
     if (index == kSquare720pIndex) return kSquare720p;
+    if (index == kSquare540Index) return kSquare540;
     return kLegibleShapes[index];
 }
 
@@ -181,6 +183,22 @@ std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> square_file_cases
 }
 
 INSTANTIATE_TEST_SUITE_P(SquareFile, LegibilityTest, ::testing::ValuesIn(square_file_cases()),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}_{}", ls::kLookNames[std::get<0>(info.param)],
+                                                kLegibleShapeNames[std::get<1>(info.param)],
+                                                ls::kLayoutNames[std::size_t(std::get<2>(info.param))]);
+                         });
+
+// The 540 x 540 file: in proportion to 1080 lines its capitals stood 4.5 px and read under 3:1
+// over any footage nearly everywhere. Every look's layouts as they come.
+std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> square_540_cases() {
+    std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> out;
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+        for (const auto layout : ls::kLayouts) out.emplace_back(look, kSquare540Index, layout);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(SquareFile540, LegibilityTest, ::testing::ValuesIn(square_540_cases()),
                          [](const auto& info) {
                              return fmt::format("{}_{}_{}", ls::kLookNames[std::get<0>(info.param)],
                                                 kLegibleShapeNames[std::get<1>(info.param)],

@@ -59,6 +59,15 @@ namespace {
 // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
 float card_gap() { return std::fmax(legible_px(8.0f), 6.0f); }
 
+// On a narrow square file the cards grown for their texts keep their laid-out width: grown whole
+// they stood as wide as on a 720 px file in a frame a quarter narrower.
+RectF card_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font) {
+    const RectF grown = legible_layout(frame, rect, least_size, font);
+    const RectF room = layout_room(frame);
+    if (!on_narrow_file() || std::fabs(room.w - room.h) >= 0.5f) return grown;
+    return {rect.x, grown.y, rect.w, grown.h};
+}
+
 int reach_of(const RectF& b) { return static_cast<int>(std::fmin(std::fmax(b.w, b.h), 400.0f)); }
 
 // Whether each element that gives way to a progress card (laid out at `rect`, drawn at `box`)
@@ -259,7 +268,7 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
     const auto& theme = segment_draw_theme(state, theme_choice);
     // A banner too small for its smallest text, about a ninth of its height, to stay legible grows
     // where it stands.
-    RectF banner = legible_layout(frame, rect, 0.115f * rect.h, style.text_font.value_or(drawing::Font{}));
+    RectF banner = card_layout(frame, rect, 0.115f * rect.h, style.text_font.value_or(drawing::Font{}));
     // On an upright or square file under 1080 lines the grown banner is wider than the room its row
     // leaves between the corner elements: it stands below them instead. Its place follows the
     // first segment shown, drawn whole, so it holds through the slide.
@@ -352,7 +361,7 @@ void draw_segment_progress(DrawTarget& frame, const so::state::SegmentOverlaySta
     if (theme.theme_type == so::ThemeType::RetroPixel) return;
     // A card too small for its texts, about a tenth of its height, to stay legible grows where it
     // stands instead of running name, distance and time together.
-    RectF card = legible_layout(frame, rect, 0.11f * rect.h, style.text_font.value_or(drawing::Font{}));
+    RectF card = card_layout(frame, rect, 0.11f * rect.h, style.text_font.value_or(drawing::Font{}));
     const auto values_at = [&](const so::state::SegmentOverlayEntry& entry, float alpha) {
         const auto [fade, p] = state.progress(entry, t, current_distance);
         so::components::progress::ProgressValues v;

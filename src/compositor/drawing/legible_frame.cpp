@@ -181,6 +181,12 @@ std::optional<FileFrameLines> file_frame_lines() {
 
 bool on_narrow_file() { return current && current->narrow_file; }
 
+bool on_narrow_square_file(const DrawTarget& frame) {
+    if (!on_narrow_file()) return false;
+    const RectF room = layout_room(frame);
+    return std::fabs(room.w - room.h) < 0.5f;
+}
+
 RectF layout_room(const DrawTarget& frame) {
     if (current && current->room) return *current->room;
     const SizeF size = frame.size();

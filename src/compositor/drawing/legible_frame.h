@@ -113,6 +113,9 @@ struct FileFrameLines {
 // Whether the element being drawn on this thread is raised on an upright file under 720 px wide
 // (draw_legibly): a widget wide enough for its raised texts grows in height alone there.
 [[nodiscard]] bool on_narrow_file();
+// The same on a square file 540 to 720 wide (laid out in a square window), whose frame is full
+// enough that raised widgets keep their laid-out width where they can.
+[[nodiscard]] bool on_narrow_square_file(const DrawTarget& frame);
 // The window the element being drawn on this thread is laid out in (draw_legibly): its
 // legibility's room, else the whole frame.
 [[nodiscard]] RectF layout_room(const DrawTarget& frame);

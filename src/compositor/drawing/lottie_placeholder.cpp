@@ -14,15 +14,18 @@ void draw_lottie_placeholder(DrawTarget& frame, const RectF& r, float opacity, c
     const float label_size = 0.15f * r.h;
     // On a narrow upright file the label, raised, is wider than the animation's small place: the
     // plate widens about its centre to hold it rather than run its edge through the letters.
+    // On a narrow square file, whose place is hemmed in on the left by the tile map beside it, it
+    // widens to the right instead.
     RectF plate = r;
     if (on_narrow_file())
         if (const float needed = text_width(kLabel, readable_size(label_size, Font{})) + 2.0f * legible_px(4.0f); needed > r.w)
-            plate = {r.x + 0.5f * (r.w - needed), r.y, needed, r.h};
+            plate = {on_narrow_square_file(frame) ? r.x : r.x + 0.5f * (r.w - needed), r.y, needed, r.h};
     const float radius = std::fmin(0.1f * plate.h, std::fmin(0.5f * plate.w, 0.5f * plate.h));
     const Path panel = rounded_rect_path(plate.x, plate.y, plate.w, plate.h, radius);
     frame.fill(panel, times_alpha(context.background, 0.5f * opacity));
     frame.stroke(panel, Stroke(times_alpha(context.secondary_text_color, 0.3f * opacity), 1.0f));
-    draw_text(frame, kLabel, r.x + 0.5f * r.w, r.y + 0.5f * r.h, {1, 1, 1, 0.5f * opacity}, label_size, Font{}, HAlign::Center,
+    const float cx = plate.x == r.x ? plate.x + 0.5f * plate.w : r.x + 0.5f * r.w;
+    draw_text(frame, kLabel, cx, r.y + 0.5f * r.h, {1, 1, 1, 0.5f * opacity}, label_size, Font{}, HAlign::Center,
               VAlign::Center);
 }
 

@@ -63,8 +63,7 @@ float card_gap() { return std::fmax(legible_px(8.0f), 6.0f); }
 // they stood as wide as on a 720 px file in a frame a quarter narrower.
 RectF card_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font) {
     const RectF grown = legible_layout(frame, rect, least_size, font);
-    const RectF room = layout_room(frame);
-    if (!on_narrow_file() || std::fabs(room.w - room.h) >= 0.5f) return grown;
+    if (!on_narrow_square_file(frame)) return grown;
     return {rect.x, grown.y, rect.w, grown.h};
 }
 

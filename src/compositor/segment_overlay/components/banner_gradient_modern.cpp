@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compositor/drawing/distance_text.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/segment_overlay/components/banner.h"
 #include "compositor/segment_overlay/components/banner_paths.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
@@ -116,9 +117,18 @@ void draw_content(DrawTarget& frame, const SegmentOverlayEntry& entry, const Ban
     frame.stroke(box, drawing::Stroke(look.box_stroke, std::fmax(H / 100.0f, 0.5f)));
 
     const float ix = bx + 0.06f * bw;
-    const float iy = by + 0.15f * bh;
+    float iy = by + 0.15f * bh;
     const float iw = 0.88f * bw;
-    const float ih = 0.7f * bh;
+    float ih = 0.7f * bh;
+    // On a narrow square file the box keeps its laid-out width while the grade label is raised:
+    // the profile starts under the label so that its peak never runs through it.
+    if (drawing::on_narrow_square_file(frame)) {
+        const float under_label = by + 0.06f * bh + drawing::readable_size(0.12f * bh, drawing::Font{}) + H / 100.0f;
+        if (under_label > iy) {
+            ih -= under_label - iy;
+            iy = under_label;
+        }
+    }
     if (!(iw > 0.0f) || !(ih > 0.0f)) return;
 
     const auto& raw = *entry.gradient_profile;

@@ -1,14 +1,20 @@
 #include "compositor/segment_overlay/elements.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
 #include <cmath>
 #include <string>
 #include <vector>
+#include <cstdio>
+#include <cstdlib>
 
 #include "compositor/drawing/ink_extent.h"
 
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/segment_overlay/components/progress.h"
+#include "compositor/segment_overlay/components/theme_dispatch.h"
 #include "compositor/segment_overlay/easing.h"
 #include "compositor/segment_overlay/theme_presets.h"
 #include "core/numeric.h"
@@ -60,11 +66,51 @@ namespace {
 float card_gap() { return std::fmax(legible_px(8.0f), 6.0f); }
 
 // On a narrow square file the cards grown for their texts keep their laid-out width: grown whole
-// they stood as wide as on a 720 px file in a frame a quarter narrower.
-RectF card_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font) {
+// they stood as wide as on a 720 px file in a frame a quarter narrower. They grow in height only as
+// far as their raised texts need to keep apart, found to
+// within a hundredth, for each of the `count` entries it shows (`draw` draws one in a rectangle);
+// each drawing thread keeps its last few answers.
+template <class Draw>
+RectF card_layout(const DrawTarget& frame, const RectF& rect, float least_size, const Font& font, std::string_view key,
+                  std::size_t count, const Draw& draw) {
     const RectF grown = legible_layout(frame, rect, least_size, font);
-    if (!on_narrow_square_file(frame)) return grown;
-    return {rect.x, grown.y, rect.w, grown.h};
+    if (!on_narrow_square_file(frame) || !(grown.h > rect.h)) return grown;
+    struct Kept {
+        std::string key;
+        RectF rect;
+        SizeF size;
+        float least = 0.0f;
+        RectF card;
+    };
+    thread_local std::array<std::optional<Kept>, 4> kept;
+    thread_local std::size_t next = 0;
+    const SizeF size = frame.size();
+    const float least = readable_size(least_size, font);
+    for (const auto& k : kept)
+        if (k && k->key == key && k->rect == rect && k->size.w == size.w && k->size.h == size.h && k->least == least) return k->card;
+    const float most = grown.h / rect.h;
+    const auto at = [&](float g) {
+        const RectF tall = grown_within(frame, rect, g);
+        return RectF{rect.x, tall.y, rect.w, tall.h};
+    };
+    const auto apart = [&](float g) {
+        const RectF card = at(g);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!texts_apart(size, card, [&](DrawTarget& t) { draw(t, card, i); })) return false;
+        return true;
+    };
+    float lo = 1.0f, hi = most;
+    if (apart(lo)) hi = lo;
+    for (int halving = 0; halving < 8 && hi - lo > 0.01f; ++halving) {
+        const float mid = 0.5f * (lo + hi);
+        (apart(mid) ? hi : lo) = mid;
+    }
+    if (getenv("DBG540"))
+        for (float g = 1.0f; g <= most + 0.001f; g += 0.1f) fprintf(stderr, "LAYOUT %s g %.2f apart %d\n", std::string(key).c_str(), g, int(apart(g)));
+    const RectF card = at(hi);
+    kept[next] = Kept{std::string(key), rect, size, least, card};
+    next = (next + 1) % kept.size();
+    return card;
 }
 
 int reach_of(const RectF& b) { return static_cast<int>(std::fmin(std::fmax(b.w, b.h), 400.0f)); }
@@ -267,7 +313,13 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
     const auto& theme = segment_draw_theme(state, theme_choice);
     // A banner too small for its smallest text, about a ninth of its height, to stay legible grows
     // where it stands.
-    RectF banner = card_layout(frame, rect, 0.115f * rect.h, style.text_font.value_or(drawing::Font{}));
+    const std::string banner_key = state.active.empty() ? std::string() : "b" + state.active.front().name + (metric ? "|m" : "|i");
+    RectF banner = card_layout(frame, rect, 0.115f * rect.h, style.text_font.value_or(drawing::Font{}), banner_key,
+                               state.active.empty() ? 0 : 1, [&](DrawTarget& target, const RectF& at, std::size_t) {
+                                   draw_segment_banner_theme(target, state.active.front(), theme.banner, theme.colors, at, 1.0f,
+                                                             1.0f, metric, theme.theme_type, style.accent,
+                                                             style.gradient_accent, style.text_font);
+                               });
     // On an upright or square file under 1080 lines the grown banner is wider than the room its row
     // leaves between the corner elements: it stands below them instead. Its place follows the
     // first segment shown, drawn whole, so it holds through the slide.
@@ -345,6 +397,12 @@ PointF progress_step(const DrawTarget& frame, const RectF& rect, const RectF& ca
             step = clear_step(*box, every, room, gap, reach_of(*box)).value_or(PointF{});
         }
     }
+    if (getenv("DBG540")) {
+        const auto& b = ink.box();
+        fprintf(stderr, "PROGRESS box %.0f,%.0f %.0fx%.0f step %.0f,%.0f\n", b ? b->x : -1, b ? b->y : -1, b ? b->w : -1, b ? b->h : -1, step.x, step.y);
+        for (auto& r : keep_clear) fprintf(stderr, "  kc %.0f,%.0f %.0fx%.0f\n", r.x, r.y, r.w, r.h);
+        for (auto& r : giving_way) fprintf(stderr, "  gw %.0f,%.0f %.0fx%.0f\n", r.x, r.y, r.w, r.h);
+    }
     kept = Kept{card, size, look, {keep_clear.begin(), keep_clear.end()}, {giving_way.begin(), giving_way.end()}, step};
     return step;
 }
@@ -360,7 +418,6 @@ void draw_segment_progress(DrawTarget& frame, const so::state::SegmentOverlaySta
     if (theme.theme_type == so::ThemeType::RetroPixel) return;
     // A card too small for its texts, about a tenth of its height, to stay legible grows where it
     // stands instead of running name, distance and time together.
-    RectF card = card_layout(frame, rect, 0.11f * rect.h, style.text_font.value_or(drawing::Font{}));
     const auto values_at = [&](const so::state::SegmentOverlayEntry& entry, float alpha) {
         const auto [fade, p] = state.progress(entry, t, current_distance);
         so::components::progress::ProgressValues v;
@@ -385,6 +442,18 @@ void draw_segment_progress(DrawTarget& frame, const so::state::SegmentOverlaySta
             so::components::progress::draw_progress(target, entry, theme.progress, theme.colors, at, v, theme.theme_type,
                                                     style.accent, style.gradient_accent, style.text_font);
     };
+    // Its height holds every segment under way.
+    std::vector<const so::state::SegmentOverlayEntry*> under_way;
+    std::string card_key = "p" + std::string(metric ? "m" : "i") + std::to_string(int(theme.theme_type)) +
+                           std::to_string(int(theme.progress.style));
+    for (const auto& entry : state.active)
+        if (!entry.completed()) under_way.push_back(&entry), card_key += "|" + entry.name;
+    RectF card = card_layout(frame, rect, 0.11f * rect.h, style.text_font.value_or(drawing::Font{}), card_key, under_way.size(),
+                             [&](DrawTarget& target, const RectF& at, std::size_t i) {
+                                 auto rest = values_at(*under_way[i], 1.0f);
+                                 rest.alpha = 1.0f;
+                                 draw_card(target, *under_way[i], at, rest);
+                             });
     // On a file's frame under 1080 lines the card grown for its texts may reach its neighbours,
     // grown as well: it moves clear of them, as a result card does. Its place follows the first
     // segment under way, drawn whole, so it holds while the segment's figures run.

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
@@ -48,7 +49,10 @@ void draw_gradient_progress(DrawTarget& frame, const SegmentOverlayEntry& entry,
     const std::string distance = config.show_distance ? distance_pair_text(p, entry.distance, v.metric) : "";
     if (config.show_segment_name) {
         // A long name stops short of the distance on the right.
-        const float room = bw - (distance.empty() ? 0.0f : text_width(distance, 0.11f * h) + 0.1f * h);
+        // On a narrow square file, whose card keeps its laid-out width, the distance is measured as
+        // drawn, raised: measured in proportion the name ran into it.
+        const float distance_size = drawing::on_narrow_square_file(frame) ? drawing::readable_size(0.11f * h, drawing::Font{}) : 0.11f * h;
+        const float room = bw - (distance.empty() ? 0.0f : text_width(distance, distance_size) + 0.1f * h);
         const auto name = fit_text(entry.name, 0.13f * h, room);
         text(frame, name.text, px + 0.015f * h, py + 0.015f * h, times(pal.halo, a), name.size, HAlign::Left, VAlign::Top);
         text(frame, name.text, px + 0.012f * h, py + 0.012f * h, rgb(0, 0, 0, 0.35f * a), name.size, HAlign::Left, VAlign::Top);

@@ -334,6 +334,12 @@ std::optional<PointF> squeezed_giving_way_step(const RectF& box, std::span<const
     return giving_way_step(box, keep_clear, room, 0.5f * gap);
 }
 
+bool texts_apart(SizeF size, const RectF& card, const std::function<void(DrawTarget&)>& draw) {
+    RowsApart probe(size, card);
+    draw(probe);
+    return probe.apart;
+}
+
 BannerPlacement banner_placement(const RectF& rect, float progress, segment_overlay::SlideDirection slide_from) {
     float dy = 0.0f;
     if (slide_from == segment_overlay::SlideDirection::Top) dy = -(1.0f - progress) * rect.h;

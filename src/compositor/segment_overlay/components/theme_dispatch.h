@@ -2,6 +2,7 @@
 // Places a segment banner or result card in its element for the current animation and hands it
 // to the painters of the theme's look. A banner or card that stays unchanged from frame to frame is
 // put back from pixels each drawing thread keeps (see LayerCache); the celebration is always drawn.
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -36,6 +37,10 @@ struct BannerPlacement {
 // by half the gap: the inks still a word's space apart.
 [[nodiscard]] std::optional<PointF> squeezed_giving_way_step(const RectF& box, std::span<const RectF> keep_clear,
                                                              const RectF& room, float gap);
+
+// Whether the texts `draw` draws in `card` on a frame of `size` keep apart at their readable sizes
+// and inside the card's height.
+[[nodiscard]] bool texts_apart(SizeF size, const RectF& card, const std::function<void(DrawTarget&)>& draw);
 
 // The card scaled by `scale` and centred in the element.
 [[nodiscard]] RectF result_card_rect(const RectF& rect, const segment_overlay::ResultConfig& config, float scale);

@@ -59,12 +59,25 @@ private:
 // Draws nothing; notes whether any two different texts, at the size they are drawn at, run into
 // each other or past the card's top or bottom: a card drawn shorter than laid out holds its rows
 // only down to some height. A text's glow is drawn as copies of it: copies are not counted.
+//
+// With `marks`, the card's bars and markers (what it fills or strokes under half its height) count
+// too: no text runs into one.
 class RowsApart final : public DrawTarget {
 public:
-    RowsApart(SizeF size, const RectF& card) : size_(size), card_(card) {}
+    RowsApart(SizeF size, const RectF& card, bool marks = false) : size_(size), card_(card), marks_(marks) {}
     [[nodiscard]] SizeF size() const override { return size_; }
-    void fill(const Path&, const Rgba&) override {}
-    void stroke(const Path&, const Stroke&) override {}
+    void fill(const Path& path, const Rgba& colour) override {
+        if (!marks_ || !(colour.a > 0.0f)) return;
+        InkExtent ink(size_);
+        ink.fill(path, colour);
+        mark(ink.box());
+    }
+    void stroke(const Path& path, const Stroke& stroke) override {
+        if (!marks_ || !(stroke.colour.a > 0.0f)) return;
+        InkExtent ink(size_);
+        ink.stroke(path, stroke);
+        mark(ink.box());
+    }
     void fill_text(const TextRun& run) override {
         const float w = readable_width(run);
         const float h = readable_size(run.size, run.font);
@@ -78,16 +91,33 @@ public:
             if (content != run.content && box.x < other.x + other.w && other.x < box.x + box.w && box.y < other.y + other.h &&
                 other.y < box.y + box.h)
                 apart = false;
+        // Its ink reaches a little past the box of its size, and a reader wants a gap to a bar.
+        const RectF reach{box.x, box.y - 0.25f * h, box.w, box.h + 0.5f * h};
+        for (const auto& m : marks_seen_)
+            if (meets(reach, m)) apart = false;
         seen_.emplace_back(run.content, box);
+        reaches_.push_back(reach);
     }
     void stroke_text_outlines(const TextRun&, const Stroke&) override {}
     void draw_image(const ImageRef&, const RectF&, const ImageOptions&) override {}
     bool apart = true;
 
 private:
+    static bool meets(const RectF& a, const RectF& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    }
+    void mark(const std::optional<RectF>& box) {
+        if (!box || !(box->h < 0.5f * card_.h)) return;
+        for (const auto& text : reaches_)
+            if (meets(*box, text)) apart = false;
+        marks_seen_.push_back(*box);
+    }
+
     SizeF size_;
     RectF card_;
+    bool marks_ = false;
     std::vector<std::pair<std::string, RectF>> seen_;
+    std::vector<RectF> marks_seen_, reaches_;
 };
 
 // What the growth of a result card depends on. A font names its family by a view: the key keeps
@@ -335,7 +365,7 @@ std::optional<PointF> squeezed_giving_way_step(const RectF& box, std::span<const
 }
 
 bool texts_apart(SizeF size, const RectF& card, const std::function<void(DrawTarget&)>& draw) {
-    RowsApart probe(size, card);
+    RowsApart probe(size, card, true);
     draw(probe);
     return probe.apart;
 }

@@ -38,8 +38,8 @@ struct BannerPlacement {
 [[nodiscard]] std::optional<PointF> squeezed_giving_way_step(const RectF& box, std::span<const RectF> keep_clear,
                                                              const RectF& room, float gap);
 
-// Whether the texts `draw` draws in `card` on a frame of `size` keep apart at their readable sizes
-// and inside the card's height.
+// Whether the texts `draw` draws in `card` on a frame of `size` keep apart at their readable sizes,
+// off the card's bars and markers and inside its height.
 [[nodiscard]] bool texts_apart(SizeF size, const RectF& card, const std::function<void(DrawTarget&)>& draw);
 
 // The card scaled by `scale` and centred in the element.

@@ -65,7 +65,10 @@ void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     // A long name stops short of the category tag, or of the card's edge without one.
     const auto tag = category_text(entry.climb_category);
     const bool tagged = config.show_climb_category && !tag.empty();
-    const auto name = fit_text(entry.name, 0.2f * H, tagged ? 0.464f * W : B, body_font);
+    // On a narrow square file, whose banner keeps its laid-out width, the name raised to fill its
+    // room ran up to the tag's edge: it keeps a gap from it.
+    const float tag_gap = drawing::on_narrow_square_file(frame) ? 0.5f * drawing::readable_size(0.0923f * H, body_font) : 0.0f;
+    const auto name = fit_text(entry.name, 0.2f * H, tagged ? 0.464f * W - tag_gap : B, body_font);
     const std::string distance = config.show_distance ? drawing::format_distance(entry.distance, metric) : std::string();
     const float line_size = 0.1385f * H;
     // Where the name's descenders come too near the distance under it, the label, name and tag

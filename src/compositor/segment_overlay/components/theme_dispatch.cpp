@@ -60,8 +60,8 @@ private:
 // each other or past the card's top or bottom: a card drawn shorter than laid out holds its rows
 // only down to some height. A text's glow is drawn as copies of it: copies are not counted.
 //
-// With `marks`, the card's bars and markers (what it fills or strokes under half its height) count
-// too: no text runs into one.
+// With `marks`, the card's bars and markers (what it fills or strokes inside its plate) count too:
+// no text runs into one.
 class RowsApart final : public DrawTarget {
 public:
     RowsApart(SizeF size, const RectF& card, bool marks = false) : size_(size), card_(card), marks_(marks) {}
@@ -91,12 +91,17 @@ public:
             if (content != run.content && box.x < other.x + other.w && other.x < box.x + box.w && box.y < other.y + other.h &&
                 other.y < box.y + box.h)
                 apart = false;
-        // Its ink reaches a little past the box of its size, and a reader wants a gap to a bar.
-        const RectF reach{box.x, box.y - 0.25f * h, box.w, box.h + 0.5f * h};
+        // Its ink (its descenders past the box of its size) a reader's gap from a bar.
+        const auto ink = readable_ink(run);
+        const RectF letters = ink ? *ink : box;
+        // Both casings and the smoothing of the ink's edges come on top of the boxes.
+        const float gap = std::fmax(0.2f * h, 3.0f);
+        const RectF reach{letters.x - gap, letters.y - gap, letters.w + 2.0f * gap, letters.h + 2.0f * gap};
         for (const auto& m : marks_seen_)
-            if (meets(reach, m)) apart = false;
+            if (meets(reach, m) && !holds(m, letters)) apart = false;
         seen_.emplace_back(run.content, box);
         reaches_.push_back(reach);
+        letters_.push_back(letters);
     }
     void stroke_text_outlines(const TextRun&, const Stroke&) override {}
     void draw_image(const ImageRef&, const RectF&, const ImageOptions&) override {}
@@ -106,10 +111,16 @@ private:
     static bool meets(const RectF& a, const RectF& b) {
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     }
+    // A box a text stands in whole (a tag's, a chart's behind its label) is its ground, not a mark.
+    static bool holds(const RectF& outer, const RectF& inner) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+               inner.y + inner.h <= outer.y + outer.h;
+    }
     void mark(const std::optional<RectF>& box) {
-        if (!box || !(box->h < 0.5f * card_.h)) return;
-        for (const auto& text : reaches_)
-            if (meets(*box, text)) apart = false;
+        // The plate and its frame hold every text: only what stands inside it counts.
+        if (!box || (box->w > 0.8f * card_.w && box->h > 0.8f * card_.h)) return;
+        for (std::size_t i = 0; i < reaches_.size(); ++i)
+            if (meets(*box, reaches_[i]) && !holds(*box, letters_[i])) apart = false;
         marks_seen_.push_back(*box);
     }
 
@@ -117,7 +128,7 @@ private:
     RectF card_;
     bool marks_ = false;
     std::vector<std::pair<std::string, RectF>> seen_;
-    std::vector<RectF> marks_seen_, reaches_;
+    std::vector<RectF> marks_seen_, reaches_, letters_;
 };
 
 // What the growth of a result card depends on. A font names its family by a view: the key keeps

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <string>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 #include "compositor/drawing/ink_extent.h"
 
@@ -105,8 +103,6 @@ RectF card_layout(const DrawTarget& frame, const RectF& rect, float least_size, 
         const float mid = 0.5f * (lo + hi);
         (apart(mid) ? hi : lo) = mid;
     }
-    if (getenv("DBG540"))
-        for (float g = 1.0f; g <= most + 0.001f; g += 0.1f) fprintf(stderr, "LAYOUT %s g %.2f apart %d\n", std::string(key).c_str(), g, int(apart(g)));
     const RectF card = at(hi);
     kept[next] = Kept{std::string(key), rect, size, least, card};
     next = (next + 1) % kept.size();
@@ -396,12 +392,6 @@ PointF progress_step(const DrawTarget& frame, const RectF& rect, const RectF& ca
             every.insert(every.end(), giving_way.begin(), giving_way.end());
             step = clear_step(*box, every, room, gap, reach_of(*box)).value_or(PointF{});
         }
-    }
-    if (getenv("DBG540")) {
-        const auto& b = ink.box();
-        fprintf(stderr, "PROGRESS box %.0f,%.0f %.0fx%.0f step %.0f,%.0f\n", b ? b->x : -1, b ? b->y : -1, b ? b->w : -1, b ? b->h : -1, step.x, step.y);
-        for (auto& r : keep_clear) fprintf(stderr, "  kc %.0f,%.0f %.0fx%.0f\n", r.x, r.y, r.w, r.h);
-        for (auto& r : giving_way) fprintf(stderr, "  gw %.0f,%.0f %.0fx%.0f\n", r.x, r.y, r.w, r.h);
     }
     kept = Kept{card, size, look, {keep_clear.begin(), keep_clear.end()}, {giving_way.begin(), giving_way.end()}, step};
     return step;

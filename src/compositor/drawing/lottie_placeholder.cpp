@@ -25,8 +25,7 @@ void draw_lottie_placeholder(DrawTarget& frame, const RectF& r, float opacity, c
     frame.fill(panel, times_alpha(context.background, 0.5f * opacity));
     frame.stroke(panel, Stroke(times_alpha(context.secondary_text_color, 0.3f * opacity), 1.0f));
     const float cx = plate.x == r.x ? plate.x + 0.5f * plate.w : r.x + 0.5f * r.w;
-    draw_text(frame, kLabel, cx, r.y + 0.5f * r.h, {1, 1, 1, 0.5f * opacity}, label_size, Font{}, HAlign::Center,
-              VAlign::Center);
+    draw_text(frame, kLabel, cx, r.y + 0.5f * r.h, {1, 1, 1, 0.5f * opacity}, label_size, Font{}, HAlign::Center, VAlign::Center);
 }
 
 }  // namespace corvanta::compositor::drawing

@@ -134,8 +134,7 @@ float instrument_growth(drawing::SizeF file) { return instrument_growth(file, fi
 float dial_growth(drawing::SizeF window, drawing::SizeF file) {
     // On a narrow file, upright or square: a square row's instruments each grow by no more than
     // their own share.
-    if (!(window.w >= 1.0f) ||
-        !drawing::framed_legibility({0.0f, 0.0f, window.w, window.h}, file, 1.0f, 1.0f).narrow_file)
+    if (!(window.w >= 1.0f) || !drawing::framed_legibility({0.0f, 0.0f, window.w, window.h}, file, 1.0f, 1.0f).narrow_file)
         return 1.0f;
     // The dial's texts were made to read where a file of the window's shape is 720 wide.
     constexpr float kReadsAtWidth = 720.0f;

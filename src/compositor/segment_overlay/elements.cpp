@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
-#include <string_view>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compositor/drawing/ink_extent.h"
-
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/segment_overlay/components/progress.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
@@ -85,7 +84,8 @@ RectF card_layout(const DrawTarget& frame, const RectF& rect, float least_size, 
     const SizeF size = frame.size();
     const float least = readable_size(least_size, font);
     for (const auto& k : kept)
-        if (k && k->key == key && k->rect == rect && k->size.w == size.w && k->size.h == size.h && k->least == least) return k->card;
+        if (k && k->key == key && k->rect == rect && k->size.w == size.w && k->size.h == size.h && k->least == least)
+            return k->card;
     const float most = grown.h / rect.h;
     const auto at = [&](float g) {
         const RectF tall = grown_within(frame, rect, g);
@@ -309,13 +309,14 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
     const auto& theme = segment_draw_theme(state, theme_choice);
     // A banner too small for its smallest text, about a ninth of its height, to stay legible grows
     // where it stands.
-    const std::string banner_key = state.active.empty() ? std::string() : "b" + state.active.front().name + (metric ? "|m" : "|i");
-    RectF banner = card_layout(frame, rect, 0.115f * rect.h, style.text_font.value_or(drawing::Font{}), banner_key,
-                               state.active.empty() ? 0 : 1, [&](DrawTarget& target, const RectF& at, std::size_t) {
-                                   draw_segment_banner_theme(target, state.active.front(), theme.banner, theme.colors, at, 1.0f,
-                                                             1.0f, metric, theme.theme_type, style.accent,
-                                                             style.gradient_accent, style.text_font);
-                               });
+    const std::string banner_key =
+        state.active.empty() ? std::string() : "b" + state.active.front().name + (metric ? "|m" : "|i");
+    RectF banner =
+        card_layout(frame, rect, 0.115f * rect.h, style.text_font.value_or(drawing::Font{}), banner_key,
+                    state.active.empty() ? 0 : 1, [&](DrawTarget& target, const RectF& at, std::size_t) {
+                        draw_segment_banner_theme(target, state.active.front(), theme.banner, theme.colors, at, 1.0f, 1.0f,
+                                                  metric, theme.theme_type, style.accent, style.gradient_accent, style.text_font);
+                    });
     // On an upright or square file under 1080 lines the grown banner is wider than the room its row
     // leaves between the corner elements: it stands below them instead. Its place follows the
     // first segment shown, drawn whole, so it holds through the slide.
@@ -434,8 +435,8 @@ void draw_segment_progress(DrawTarget& frame, const so::state::SegmentOverlaySta
     };
     // Its height holds every segment under way.
     std::vector<const so::state::SegmentOverlayEntry*> under_way;
-    std::string card_key = "p" + std::string(metric ? "m" : "i") + std::to_string(int(theme.theme_type)) +
-                           std::to_string(int(theme.progress.style));
+    std::string card_key =
+        "p" + std::string(metric ? "m" : "i") + std::to_string(int(theme.theme_type)) + std::to_string(int(theme.progress.style));
     for (const auto& entry : state.active)
         if (!entry.completed()) under_way.push_back(&entry), card_key += "|" + entry.name;
     RectF card = card_layout(frame, rect, 0.11f * rect.h, style.text_font.value_or(drawing::Font{}), card_key, under_way.size(),

@@ -51,7 +51,8 @@ void draw_gradient_progress(DrawTarget& frame, const SegmentOverlayEntry& entry,
         // A long name stops short of the distance on the right.
         // On a narrow square file, whose card keeps its laid-out width, the distance is measured as
         // drawn, raised: measured in proportion the name ran into it.
-        const float distance_size = drawing::on_narrow_square_file(frame) ? drawing::readable_size(0.11f * h, drawing::Font{}) : 0.11f * h;
+        const float distance_size =
+            drawing::on_narrow_square_file(frame) ? drawing::readable_size(0.11f * h, drawing::Font{}) : 0.11f * h;
         const float room = bw - (distance.empty() ? 0.0f : text_width(distance, distance_size) + 0.1f * h);
         const auto name = fit_text(entry.name, 0.13f * h, room);
         text(frame, name.text, px + 0.015f * h, py + 0.015f * h, times(pal.halo, a), name.size, HAlign::Left, VAlign::Top);

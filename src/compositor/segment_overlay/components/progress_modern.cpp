@@ -62,7 +62,8 @@ void draw_modern_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, c
         // A long name stops short of the distance on the right.
         // On a narrow square file, whose card keeps its laid-out width, the distance is measured as
         // drawn, raised: measured in proportion the name ran into it.
-        const float distance_size = drawing::on_narrow_square_file(frame) ? drawing::readable_size(0.11f * H, drawing::Font{}) : 0.11f * H;
+        const float distance_size =
+            drawing::on_narrow_square_file(frame) ? drawing::readable_size(0.11f * H, drawing::Font{}) : 0.11f * H;
         const float room = wi - (distance.empty() ? 0.0f : text_width(distance, distance_size) + 0.1f * H);
         const auto name = fit_text(entry.name, 0.13f * H, room);
         text(frame, name.text, x0 + 0.01f * H, y + 0.1595f * H + 0.01f * H, rgb(0, 0, 0, 0.3f * a), name.size, HAlign::Left,

@@ -60,6 +60,11 @@ constexpr float kSquareSlack = 0.5f;
 
 bool upright(drawing::SizeF window) { return window.h > window.w + kSquareSlack; }
 
+// Whether the file keeps the narrow files' least capital for elements laid out in the window.
+bool narrow_file(drawing::SizeF window, drawing::SizeF file) {
+    return drawing::framed_legibility({0.0f, 0.0f, window.w, window.h}, file, 1.0f, 1.0f).narrow_file;
+}
+
 bool centred(const RowPlace& p) { return p.grows && p.element->anchor == Anchor::BottomCenter; }
 
 // The row of a square window grown by `g` (each no more than its own growth), in `row`'s order: the corners' about their anchors, each
@@ -174,7 +179,14 @@ drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::R
     const auto in_row = std::find_if(row.begin(), row.end(), [&](const RowPlace& p) { return p.grows && p.element->id == e.id; });
     if (in_row == row.end()) return grown;
     const float gap = least_cap(window, file);
-    if (!upright(window)) return square_row(row, window, instrument_growth(window, file), gap)[std::size_t(in_row - row.begin())];
+    const std::size_t at = std::size_t(in_row - row.begin());
+    if (!upright(window)) {
+        // Held in one line, a narrow square file's row stood at two thirds of the size its texts
+        // need and ran them past their plates: its centred instrument rises instead, as upright.
+        const float full = instrument_growth(window, file);
+        if (auto line = row_in_line(row, window, full, gap)) return (*line)[at];
+        if (!narrow_file(window, file)) return square_row(row, window, full, gap)[at];
+    }
     if (e.anchor != Anchor::BottomCenter) return grown;
     // Between the corners the row may not hold it grown: it stands a row higher, clear of the
     // instruments it would meet by a capital's height.

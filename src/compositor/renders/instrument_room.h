@@ -3,8 +3,9 @@
 // file's least size, keep the share of the instrument they have at 1080 lines, where an 8 px
 // capital in a 72 px dial had no room. On an upright file a centred instrument of the bottom row
 // that then meets the corners' rises a row above them; on a square one, whose middle holds other
-// elements, the row keeps to one line and grows as far as it holds. The preview and the file work
-// it out alike, at the file's size.
+// elements, the row keeps to one line and grows as far as it holds, but for a narrow square file
+// (540 to 720 wide), where one line held them at two thirds of their size: there it takes two
+// lines as an upright file does. The preview and the file work it out alike, at the file's size.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,9 +30,9 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] float instrument_growth(drawing::SizeF file);
 
 // How much larger the apex speed dial and the flight corridor stand there. Their texts read at a
-// file 720 wide's least capital in the dial laid out there; on a narrower upright file, whose least capital is the same,
-// it grows as far as the file is narrower, and stands as large as there. 1 elsewhere (square
-// windows among them, whose row grows alike).
+// file 720 wide's least capital in the dial laid out there; on a narrower upright or square file,
+// whose least capital is the same, it grows as far as the file is narrower, and stands as large as
+// there. 1 elsewhere.
 [[nodiscard]] float dial_growth(drawing::SizeF window, drawing::SizeF file);
 
 // Whether an element drawn by a GPU primitive of that kind grows where its texts are raised: shown
@@ -70,8 +71,9 @@ struct RowPlace {
 // one in place along its side. In an upright window a centred one of the row that then meets the
 // corners' rises to stand a capital's height above them. A square window has other elements above
 // its row: the row stays one line, a centred one moved along it into the room its neighbours
-// leave, all grown by as much of that growth as keeps them apart. `rect` itself where nothing
-// grows.
+// leave, all grown by as much of that growth as keeps them apart; where the window is a narrow
+// square file's and one line does not hold them all at their own growth, they stand as in an
+// upright window. `rect` itself where nothing grows.
 [[nodiscard]] drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::RectF& rect, float growth,
                                              drawing::SizeF window, drawing::SizeF file, std::span<const RowPlace> row);
 

@@ -89,8 +89,14 @@ void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional
     // The columns hold their texts at the sizes laid out for them: a table too small for its
     // texts to stay legible grows instead of letting them run into each other.
     const std::size_t rows = sector_row_count(lists);
-    const auto [X, Y, Wd, Ht] =
-        legible_layout(frame, rect, std::fmin(0.075f, 0.34f * 0.64f / static_cast<float>(rows)) * rect.h, font);
+    RectF grown = legible_layout(frame, rect, std::fmin(0.075f, 0.34f * 0.64f / static_cast<float>(rows)) * rect.h, font);
+    // A narrow square file is short for its column: grown about its share of the room, the table
+    // rose into the lap timer grown down above it. There it grows down from its place while the
+    // room holds it.
+    if (const RectF room = layout_room(frame);
+        on_narrow_file() && room.h <= room.w + 0.5f && grown.h > rect.h && rect.y + grown.h <= room.y + room.h)
+        grown.y = std::fmax(grown.y, rect.y);
+    const auto [X, Y, Wd, Ht] = grown;
     const float I = X + 0.08f * Wd;
     const float w = Wd - 2 * 0.08f * Wd;
     const auto white = [&](float a) { return Rgba{1, 1, 1, a * opacity}; };

@@ -104,28 +104,7 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     const Font label_font = editorial_font(st.label_font, FontWeight::SemiBold);
     const Font unit_font = editorial_font(st.unit_font, FontWeight::SemiBold);
 
-    if (!label.empty() && st.show_label) {
-        const float size = std::max(k.label_size * r.h, k.label_min);
-        draw_tracked_caps(frame, label, left, r.y + k.label_y * r.h, size, 0.16f * size, times_alpha(st.label_color, op),
-                          label_font, st, op, r.h);
-    }
-
-    // Opaque enough to take the dark casing: a faint hairline vanished over bright sky.
-    const Rgba lc = st.label_color;
-    const auto rule = [&](DrawTarget& target) {
-        target.stroke(line_path({left, rule_y}, {right, rule_y}),
-                      Stroke({lc.r, lc.g, lc.b, lc.a * kRuleAlpha * op}, s, LineCap::Square, LineJoin::Miter));
-    };
-    // The same from frame to frame while the value and its progress change: kept with its casing.
-    if (!draw_static_layer_whole(frame, StaticLayer::Rule, {left - s, rule_y - s, right - left + 2.0f * s, 2.0f * s}, rule))
-        rule(frame);
     const float progress_w = whole_odd_px(std::max(s, 2.0f));
-    if (!std::isnan(fraction)) {
-        const float p = left + clamp_to(fraction, 0.0f, 1.0f) * (right - left);
-        if (p > left)
-            frame.stroke(line_path({left, rule_y}, {p, rule_y}),
-                         Stroke(times_alpha(context.accent_color, op), progress_w, LineCap::Square, LineJoin::Miter));
-    }
 
     const float s0 = k.value_size * r.h;
     const float su = std::max(k.unit_size * r.h, k.unit_min);
@@ -159,13 +138,7 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
         drop = std::fmax(clear - ink->y, 0.0f);
         value_run.position.y += drop;
     }
-    const OutlinedText draw(frame, st, outline_width(st, r.h), op);
-    draw(value_run);
-
-    if (gauge) {
-        draw_tracked_caps(frame, unit, r.x + 0.037f * r.w, r.y + 0.866f * r.h, su,
-                          rimmed_tracking(0.018f * r.h, su, unit_font, st, r.h), unit_colour, unit_font, st, op, r.h);
-    } else if (unit_run) {
+    if (!gauge && unit_run) {
         // After the value as drawn, pulled left so that a long unit still ends at the rule's end. A
         // small unit's space is all but taken by the outlines and casings round both texts: they keep
         // a reader's gap past them.
@@ -180,6 +153,49 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
         if (const auto unit_ink = readable_ink(*unit_run);
             value_ink && unit_ink && unit_ink->x < value_ink->x + value_ink->w + unit_gap)
             unit_run->position.y += std::fmax(value_ink->y + value_ink->h + legible_px(3.5f) - unit_ink->y, 0.0f);
+    }
+    // A unit set under its figures at the frame's foot (a readout of the bottom row raised on a
+    // 540x540 file) ran past its edge: the whole readout stands higher by whole pixels, the rule
+    // on its rows.
+    float lift = 0.0f;
+    if (const auto unit_ink = unit_run && !gauge ? readable_ink(*unit_run) : std::nullopt) {
+        const RectF room = layout_room(frame);
+        lift = std::ceil(std::fmax(unit_ink->y + unit_ink->h - (room.y + room.h), 0.0f));
+    }
+    const float up = -lift;
+
+    if (!label.empty() && st.show_label) {
+        const float size = std::max(k.label_size * r.h, k.label_min);
+        draw_tracked_caps(frame, label, left, r.y + k.label_y * r.h + up, size, 0.16f * size, times_alpha(st.label_color, op),
+                          label_font, st, op, r.h);
+    }
+
+    // Opaque enough to take the dark casing: a faint hairline vanished over bright sky.
+    const float rule_at = rule_y + up;
+    const Rgba lc = st.label_color;
+    const auto rule = [&](DrawTarget& target) {
+        target.stroke(line_path({left, rule_at}, {right, rule_at}),
+                      Stroke({lc.r, lc.g, lc.b, lc.a * kRuleAlpha * op}, s, LineCap::Square, LineJoin::Miter));
+    };
+    // The same from frame to frame while the value and its progress change: kept with its casing.
+    if (!draw_static_layer_whole(frame, StaticLayer::Rule, {left - s, rule_at - s, right - left + 2.0f * s, 2.0f * s}, rule))
+        rule(frame);
+    if (!std::isnan(fraction)) {
+        const float p = left + clamp_to(fraction, 0.0f, 1.0f) * (right - left);
+        if (p > left)
+            frame.stroke(line_path({left, rule_at}, {p, rule_at}),
+                         Stroke(times_alpha(context.accent_color, op), progress_w, LineCap::Square, LineJoin::Miter));
+    }
+
+    const OutlinedText draw(frame, st, outline_width(st, r.h), op);
+    value_run.position.y += up;
+    draw(value_run);
+
+    if (gauge) {
+        draw_tracked_caps(frame, unit, r.x + 0.037f * r.w, r.y + 0.866f * r.h, su,
+                          rimmed_tracking(0.018f * r.h, su, unit_font, st, r.h), unit_colour, unit_font, st, op, r.h);
+    } else if (unit_run) {
+        unit_run->position.y += up;
         draw(*unit_run);
     }
 }

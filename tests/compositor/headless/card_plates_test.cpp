@@ -3,11 +3,11 @@
 // it clear of other letters and readable, yet the two cards read as one pile. Each card is left
 // out of the frame in turn; what goes away with it, but for its own texts, is its plate, and a text
 // that stays where it was must not lie under it.
+#include <algorithm>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -52,7 +52,8 @@ TEST_P(CardPlates, NoCardLiesOverAnotherElementsTexts) {
     for (const auto values : {ls::Values::SampleImperial, ls::Values::PeakImperial}) {
         const auto& ride = ls::ride_of(ls::Layout::Cycling, values);
         const auto elements = ls::shown_elements(ls::Layout::Cycling);
-        const auto all = legibility::look_at(ls::canvas_for(elements, look, ride, shape, false, ls::imperial(values)), ride, shape);
+        const auto all =
+            legibility::look_at(ls::canvas_for(elements, look, ride, shape, false, ls::imperial(values)), ride, shape);
         ASSERT_TRUE(all) << all.error().message;
         for (const auto card : kCards) {
             auto without_card = elements;
@@ -67,9 +68,8 @@ TEST_P(CardPlates, NoCardLiesOverAnotherElementsTexts) {
             for (const auto& t : all->texts) {
                 if (t.from_pixels || t.content.empty()) continue;
                 // Only a text the card's leaving did not move or take away is another element's.
-                const bool stays = std::any_of(rest->texts.begin(), rest->texts.end(), [&](const auto& r) {
-                    return r.content == t.content && same_place(r.box, t.box);
-                });
+                const bool stays = std::any_of(rest->texts.begin(), rest->texts.end(),
+                                               [&](const auto& r) { return r.content == t.content && same_place(r.box, t.box); });
                 if (!stays) continue;
                 int under = 0;
                 const auto w = t.box.x1 - t.box.x0;
@@ -81,8 +81,8 @@ TEST_P(CardPlates, NoCardLiesOverAnotherElementsTexts) {
                 if (under > 0)
                     found.push_back(fmt::format("{} {}: {}'s plate lies over \"{}\" at {}..{} x {}..{} ({} px of its letters)",
                                                 ls::kLookNames[look], ls::kValuesNames[std::size_t(values)],
-                                                layout::display_name(card), t.content, t.box.x0, t.box.x1, t.box.y0,
-                                                t.box.y1, under));
+                                                layout::display_name(card), t.content, t.box.x0, t.box.x1, t.box.y0, t.box.y1,
+                                                under));
             }
         }
     }

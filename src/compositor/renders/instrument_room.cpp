@@ -196,7 +196,19 @@ drawing::RectF instrument_room(const layout::OverlayElement& e, const drawing::R
         const auto other = grown_about_anchor(p.rect, p.element->anchor, window, p.growth);
         if (meet(grown, other, gap)) foot = std::fmin(foot, other.y - gap);
     }
-    return {grown.x, foot - grown.h, grown.w, grown.h};
+    float x = grown.x;
+    if (!upright(window) && window.w <= window.h + kSquareSlack) {
+        // A square frame's middle holds the cards: risen there it left them no room, so it stands
+        // over the right-hand corner's instruments, its right edge on theirs.
+        float right = -1.0f;
+        for (const auto& p : row) {
+            if (!p.grows || p.element->anchor == Anchor::BottomCenter) continue;
+            const auto other = grown_about_anchor(p.rect, p.element->anchor, window, p.growth);
+            right = std::fmax(right, other.x + other.w);
+        }
+        if (right > grown.w) x = right - grown.w;
+    }
+    return {x, foot - grown.h, grown.w, grown.h};
 }
 
 layout::OverlayElement placed_at(const layout::OverlayElement& e, const drawing::RectF& rect, drawing::SizeF frame) {

@@ -273,9 +273,10 @@ bool column_keeps_clear_of(const layout::OverlayElement& other, const drawing::R
     if (edge_of(other.anchor) != edge) return false;
     const bool nearer = edge > 0 ? other_rect.y + other_rect.h > rect.y + rect.h : other_rect.y < rect.y;
     if (!nearer) return false;
-    // Those readouts stay where they are laid out but for a centred GPU instrument, the one thing
-    // that moves up into their row; the rest of the edge was laid out clear of them.
-    if (above_corner_row(e.overlay_type)) return stands_still && graph_in_row(other);
+    // Those readouts stay where they are laid out but for the GPU instruments, which grow and rise
+    // into their row (a corner's dial among them, once a square file's profile no longer stands
+    // between); the rest of the edge was laid out clear of them.
+    if (above_corner_row(e.overlay_type)) return stands_still;
     if (stands_still) return true;
     // The readouts, graphs and maps along the edge; the cards keep clear of it themselves.
     return (in_rows(other.overlay_type) || graph_in_row(other)) && !keeps_row_clear_of(e, rect, other, other_rect);

@@ -178,12 +178,16 @@ drawing::Legibility LayoutFraming::legibility(const drawing::RectF& box, float o
     // The file's frame as the box shows it: at an output aspect the window the export keeps, else
     // the file's shape letterboxed in the box.
     const drawing::RectF shown = output ? laid : fitted(file->w / file->h, box.w, box.h);
-    return drawing::framed_legibility(laid, *file, shown.h / file->h, opacity);
+    return drawing::framed_legibility(laid, *file, shown.h / file->h, opacity, small_square_raised);
 }
 
 LayoutFraming layout_framing(const OverlayCanvas& canvas) {
-    return {canvas.video_aspect_or_default(), output_aspect(canvas.aspect_ratio), canvas.crop_focus, canvas.export_preview,
-            canvas.file_frame};
+    return {canvas.video_aspect_or_default(),
+            output_aspect(canvas.aspect_ratio),
+            canvas.crop_focus,
+            canvas.export_preview,
+            canvas.file_frame,
+            style::raised_on_small_square_file(canvas.styles)};
 }
 
 drawing::Legibility OverlayCanvas::legibility(float width, float height, float opacity) const {

@@ -72,6 +72,8 @@ struct LayoutFraming {
     drawing::PointF focus{0.5f, 0.5f};
     bool export_preview = false;
     std::optional<drawing::SizeF> file;  // the frame the export writes, in its pixels
+    // The layout's look raises its texts on a small square file (style::raised_on_small_square_file).
+    bool small_square_raised = true;
     // The frame in a W x H box, from its top-left corner.
     [[nodiscard]] drawing::RectF rect(float width, float height) const;
     // What the elements laid out in `box` keep to (OverlayCanvas::legibility), the room placed in it.

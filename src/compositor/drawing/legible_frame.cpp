@@ -102,12 +102,12 @@ bool narrow_square(SizeF frame) {
 }
 
 // What elements laid out in a window of `window` pixels of a file of `file` pixels keep to there.
-Legibility in_file(SizeF window, SizeF file, float opacity) {
+Legibility in_file(SizeF window, SizeF file, float opacity, bool small_square_raised) {
     Legibility l = in_proportion(window, opacity);
     if (raised(window) && raised(file)) l.least_cap_height = std::fmax(l.least_cap_height, kLeastFileCapHeight);
     else if (narrow_upright(window) && narrow_upright(file))
         l.least_cap_height = std::fmax(l.least_cap_height, kLeastNarrowCapHeight), l.narrow_file = true;
-    else if (narrow_square(window) && narrow_square(file))
+    else if (small_square_raised && narrow_square(window) && narrow_square(file))
         l.least_cap_height = std::fmax(l.least_cap_height, kLeastNarrowCapHeight), l.narrow_file = true;
     // The casing keeps its proportion to the least capital, raised with it. On a small output a
     // casing under about a pixel and a quarter vanishes into the smoothing of the ink's own edge.
@@ -118,7 +118,11 @@ Legibility in_file(SizeF window, SizeF file, float opacity) {
 
 }  // namespace
 
-Legibility overlay_legibility(SizeF video, float opacity) { return in_file(video, video, opacity); }
+Legibility overlay_legibility(SizeF video, float opacity, bool small_square_raised) {
+    return in_file(video, video, opacity, small_square_raised);
+}
+
+bool narrow_square_file(SizeF window, SizeF file) { return narrow_square(window) && narrow_square(file); }
 
 // A window shows the frame scaled to it: the casing keeps its proportion, as in the file.
 Legibility laid_out_legibility(const RectF& window, float opacity) {
@@ -127,10 +131,10 @@ Legibility laid_out_legibility(const RectF& window, float opacity) {
     return l;
 }
 
-Legibility framed_legibility(const RectF& window, SizeF file, float scale, float opacity) {
+Legibility framed_legibility(const RectF& window, SizeF file, float scale, float opacity, bool small_square_raised) {
     if (!(scale > 0.0f) || !std::isfinite(scale) || !(file.w > 0.0f) || !(file.h > 0.0f)) return laid_out_legibility(window, opacity);
     // As the file draws it, then scaled as the picture shows the file.
-    Legibility l = in_file({window.w / scale, window.h / scale}, file, opacity);
+    Legibility l = in_file({window.w / scale, window.h / scale}, file, opacity, small_square_raised);
     l.least_cap_height *= scale;
     l.casing->reach *= scale;
     l.file_scale = scale;

@@ -37,8 +37,10 @@ struct Legibility {
 // casing reaching 1.75 px at 1080 lines, in proportion at other sizes, the capitals never under
 // 8 px on landscape frames of 960 x 540 or more, on upright or square frames 720 or more wide
 // (the 720p upright and square files) and on upright frames 540 to 720 wide (a 540 x 960 file),
-// the casing in proportion to them and never under 1.25 px.
-[[nodiscard]] Legibility overlay_legibility(SizeF video, float opacity);
+// the casing in proportion to them and never under 1.25 px. On a square frame 540 to 720 wide
+// (a 540 x 540 file) the same 8 px where `small_square_raised`, for the looks whose layouts hold
+// them there (style::raised_on_small_square_file), else in proportion.
+[[nodiscard]] Legibility overlay_legibility(SizeF video, float opacity, bool small_square_raised = true);
 // The same for elements laid out in `window` of a larger frame (the picture a frame shows): the
 // least size follows the window, and a widget that grows keeps to it; the casing stays in
 // proportion, as the frame scaled to the window shows it.
@@ -47,7 +49,11 @@ struct Legibility {
 // the file `scale` times its size: the file's least size and casing, scaled. At scale 1 the
 // picture draws what the file holds; at another, the same picture scaled. A `window` of the whole
 // file at scale 1 keeps to overlay_legibility. No file (or no scale): laid_out_legibility.
-[[nodiscard]] Legibility framed_legibility(const RectF& window, SizeF file, float scale, float opacity);
+[[nodiscard]] Legibility framed_legibility(const RectF& window, SizeF file, float scale, float opacity,
+                                           bool small_square_raised = true);
+// Whether elements laid out in a window of `window` pixels of a file of `file` pixels are on a
+// square file 540 to 720 wide, raised there only for the looks that hold it.
+[[nodiscard]] bool narrow_square_file(SizeF window, SizeF file);
 
 // Whether a colour of an element at that opacity is opaque and light enough to carry a casing.
 [[nodiscard]] bool takes_casing(const Rgba& colour, float opacity);

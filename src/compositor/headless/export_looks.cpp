@@ -121,14 +121,15 @@ std::optional<drawing::RectF> segment_panel_rect_in_file(const ElementContext& c
                                                          float h) {
     if (!(std::fmin(w, h) < 1080.0f)) return rect;
     const auto picture = picture_rect(c.frame, w, h);
-    const auto legibility =
-        picture ? drawing::framed_legibility(*picture, {w, h}, 1.0f, 1.0f) : drawing::overlay_legibility({w, h}, 1.0f);
+    const bool small_square_raised = style::raised_on_small_square_file(c.inputs.styles);
+    const auto legibility = picture ? drawing::framed_legibility(*picture, {w, h}, 1.0f, 1.0f, small_square_raised)
+                                    : drawing::overlay_legibility({w, h}, 1.0f, small_square_raised);
     drawing::InkExtent unused({w, h});
     std::vector<drawing::RectF> around;
     drawing::draw_legibly(unused, legibility, [&](drawing::DrawTarget& f) {
         if (renders::on_small_file()) around = progress_neighbours(c, f);
     });
-    return voxel_luxe::segment_panel_place(rect, w, h, std::nullopt, around);
+    return voxel_luxe::segment_panel_place(rect, w, h, std::nullopt, around, small_square_raised);
 }
 
 }  // namespace
@@ -347,12 +348,13 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     const float w = static_cast<float>(W), h = static_cast<float>(H);
     std::optional<VoxelLuxeLook> look;
     drawing::RectF rect;
+    const bool small_square_raised = style::raised_on_small_square_file(inputs.styles);
     const auto blit = [&](VoxelLuxeLook l, const telemetry::Uuid& id, float alpha) {
         const auto placed = place_voxel_luxe_look(std::move(l), id, rect, alpha, effect_globals(frame.timeline_time));
         if (!placed) return false;
         auto* v = voxel_luxe();
         if (!v) return false;
-        const auto ndc = voxel_luxe::ExportVoxelLuxe::placed_ndc(placed->data, placed->rect, W, H);
+        const auto ndc = voxel_luxe::ExportVoxelLuxe::placed_ndc(placed->data, placed->rect, W, H, small_square_raised);
         // A look that may read the picture anywhere gets all of it before it is drawn; the others
         // only what their blit reads, once its uniforms say where that is.
         const bool whole = !ndc || v->pipeline().reads_whole_scene(id);
@@ -364,7 +366,7 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
         // The effect renders offscreen and may bind its own targets: the frame's binding comes back.
         GLint bound = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-        if (!v->prepare(placed->data, placed->rect, W, H, scene)) return false;
+        if (!v->prepare(placed->data, placed->rect, W, H, scene, small_square_raised)) return false;
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
         std::optional<voxel_luxe::PixelRegion> reads;
         if (const auto u = v->pipeline().uniforms(id); u && !whole) reads = scene_read_region(*u, W, H);

@@ -127,6 +127,8 @@ OverlayElement export_instrument_in_room(const DrawingInputs& inputs, const Fram
     if (!frame.picture && inputs.reference_viewport) return e;
     const auto window = picture_rect(frame, width, height).value_or(drawing::RectF{0.0f, 0.0f, width, height});
     const drawing::SizeF room{window.w, window.h};
+    // A look kept in proportion on a small square file: its instruments stand as laid out there.
+    if (!style::raised_on_small_square_file(inputs.styles) && drawing::narrow_square_file(room, file)) return e;
     if (!(renders::instrument_growth(room, file) > 1.0f)) return e;
     const auto growth_of = [&](const OverlayElement& x) {
         const auto kind = gpu_layer_kind(inputs, x);
@@ -224,6 +226,7 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
     const double t = frame.timeline_time;
     const auto plan = export_render_plan(inputs, frame.elements);
     const auto picture = picture_rect(frame, W, H);
+    const bool small_square_raised = style::raised_on_small_square_file(inputs.styles);
     for (const auto& step : plan) {
         if (step.tag == RenderPlanStep::Tag::Gpu) {
             if (gpu_step && *gpu_step) (*gpu_step)(step);
@@ -249,8 +252,8 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
                                animations};
             // The texts' least size and a grown widget's room follow the picture the overlays are
             // laid out in, in this file, as in the preview.
-            const auto legibility =
-                picture ? drawing::framed_legibility(*picture, {W, H}, 1.0f, alpha) : drawing::overlay_legibility({W, H}, alpha);
+            const auto legibility = picture ? drawing::framed_legibility(*picture, {W, H}, 1.0f, alpha, small_square_raised)
+                                            : drawing::overlay_legibility({W, H}, alpha, small_square_raised);
             const auto draw = [&](drawing::DrawTarget& f) { draw_element(f, ctx); };
             if (pass == OverlayPass::Composite && !celebration && kept_whole(e->overlay_type))
                 drawing::draw_legibly_kept(target, legibility, static_cast<std::size_t>(i), draw);

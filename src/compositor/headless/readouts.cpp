@@ -607,7 +607,9 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
             // The panel is the GPU look's; with no place for it in this frame the 2-D card stands in.
             if (renders::draws_segment_panel(e)) {
                 const auto size = target.size();
-                if (voxel_luxe::segment_panel_place(c.rect, size.w, size.h, std::nullopt, others)) return;
+                if (voxel_luxe::segment_panel_place(c.rect, size.w, size.h, std::nullopt, others,
+                                                    style::raised_on_small_square_file(c.inputs.styles)))
+                    return;
                 card = &stand_in.emplace(renders::panel_stand_in(e));
                 rect = export_element_rect(c.inputs, c.frame, *card, size.w, size.h);
             }

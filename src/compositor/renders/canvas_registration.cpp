@@ -156,7 +156,7 @@ std::optional<drawing::RectF> stand_in_place(const overlay::ElementRenderArgs& a
     const auto& c = a.canvas;
     const auto theme = c.segment_state ? c.segment_state->theme.theme_type : segment_overlay::ThemeType{};
     if (!seen_by_its_rect(overlay::render_plan::element_gpu_kind(c, a.element, theme))) return std::nullopt;
-    const auto placed = canvas_instrument_in_room(c, a.element);
+    const auto placed = canvas_instrument_placed(c, a.element);
     if (placed.position == a.element.position && placed.size == a.element.size) return std::nullopt;
     const auto size = a.frame.size();
     const auto room = c.element_rect(placed, size.w, size.h, c.video_aspect_or_default());
@@ -239,10 +239,17 @@ constexpr OverlayType k_kinds[] = {
 
 }  // namespace
 
+layout::OverlayElement canvas_instrument_placed(const overlay::OverlayCanvas& c, const layout::OverlayElement& e) {
+    if (c.file_frame && !style::raised_on_small_square_file(c.styles) &&
+        drawing::narrow_square_file(canvas_layout_window(c, *c.file_frame), *c.file_frame))
+        return e;
+    return canvas_instrument_in_room(c, e);
+}
+
 void register_readout_renders() {
     for (const OverlayType kind : k_kinds) overlay::register_element_render(kind, render);
     overlay::overlay_routines_mut().place_animation = place_animation;
-    overlay::overlay_routines_mut().place_instrument = canvas_instrument_in_room;
+    overlay::overlay_routines_mut().place_instrument = canvas_instrument_placed;
     overlay::overlay_routines_mut().drawing_unstepped = column_stepping_now;
     overlay::overlay_routines_mut().gpu_drawn = canvas_gpu_drawn;
     register_graph_renders();

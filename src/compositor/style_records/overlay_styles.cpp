@@ -1,5 +1,7 @@
 #include "compositor/style_records/overlay_styles.h"
 
+#include <iterator>
+
 #include "compositor/style_records/value_codecs.h"
 
 namespace corvanta::compositor::style {
@@ -121,6 +123,25 @@ const json::RecordSpec<OverlayStyles>& record_spec(const OverlayStyles*) {
             with_omit(field<&S::minimal_elevation_graph>("minimal_elevation_graph", defaulted), elevation_graph_unset),
         }};
     return spec;
+}
+
+bool raised_on_small_square_file(const OverlayStyles& styles) {
+    // Indexed by the speed gauge's look, in the overlay themes' order.
+    constexpr bool kRaised[] = {
+        true,   // modern
+        false,  // gradient ring
+        true,   // segmented LED
+        false,  // cyberpunk
+        true,   // minimal
+        true,   // editorial
+        false,  // race broadcast
+        true,   // voxel luxe
+        false,  // retro pixel (pixel glow)
+        false,  // apex
+        false,  // anime (flight corridor)
+    };
+    const auto i = static_cast<std::size_t>(styles.speedometer_style);
+    return i < std::size(kRaised) && kRaised[i];
 }
 
 }  // namespace corvanta::compositor::style

@@ -117,4 +117,10 @@ struct OverlayStyles {
 // the colour texts as null when unset; "gradient_bg_visible" reads as "theme_bg_visible".
 const json::RecordSpec<OverlayStyles>& record_spec(const OverlayStyles*);
 
+// Whether a layout in these styles raises its texts to the narrow files' least size on a square
+// file 540 to 720 wide, as on a 540 x 960 one. Only the looks whose elements all keep apart and
+// read there, raised, do; the others stay in proportion to the frame. The look is the one its
+// speed gauge names (each overlay theme sets its own).
+[[nodiscard]] bool raised_on_small_square_file(const OverlayStyles& styles);
+
 }  // namespace corvanta::compositor::style

@@ -29,10 +29,10 @@ void ExportVoxelLuxe::draw(const VoxelLuxePrimitiveData& data, const drawing::Re
 
 std::optional<std::pair<drawing::PointF, drawing::PointF>> ExportVoxelLuxe::placed_ndc(const VoxelLuxePrimitiveData& data,
                                                                                        const drawing::RectF& rect,
-                                                                                       std::uint32_t width,
-                                                                                       std::uint32_t height) {
+                                                                                       std::uint32_t width, std::uint32_t height,
+                                                                                       bool small_square_raised) {
     if (width == 0 || height == 0) return std::nullopt;
-    const auto request = primitive_request(data, rect, {width, height, 1.0f});
+    const auto request = primitive_request(data, rect, {width, height, 1.0f, small_square_raised});
     if (!request) return std::nullopt;
     return std::pair{request->ndc_min, request->ndc_max};
 }
@@ -48,9 +48,9 @@ bool ExportVoxelLuxe::draw_bound(const VoxelLuxePrimitiveData& data, const drawi
 }
 
 bool ExportVoxelLuxe::prepare(const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, std::uint32_t width,
-                              std::uint32_t height, std::optional<CapturedScene> scene) {
+                              std::uint32_t height, std::optional<CapturedScene> scene, bool small_square_raised) {
     if (width == 0 || height == 0) return false;
-    auto request = primitive_request(data, rect, {width, height, 1.0f});
+    auto request = primitive_request(data, rect, {width, height, 1.0f, small_square_raised});
     if (!request) return false;
     request->force = true;
     request->scene = std::move(scene);

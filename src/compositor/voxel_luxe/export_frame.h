@@ -29,8 +29,10 @@ public:
     // draw_bound in its two steps: the primitive's picture made (false when it draws nothing), then
     // its blit into the bound draw framebuffer, which holds the width x height frame's pixels from
     // (x, y) on (a target the size of what the blit covers).
+    // Its texts keep to the file's least size, in proportion on a small square file but where
+    // `small_square_raised` (Viewport).
     bool prepare(const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, std::uint32_t width, std::uint32_t height,
-                 std::optional<CapturedScene> scene);
+                 std::optional<CapturedScene> scene, bool small_square_raised = true);
     bool blit_bound(const telemetry::Uuid& overlay_id, std::uint32_t width, std::uint32_t height, std::uint32_t x = 0,
                     std::uint32_t y = 0);
 
@@ -39,7 +41,8 @@ public:
     [[nodiscard]] static std::optional<std::pair<drawing::PointF, drawing::PointF>> placed_ndc(const VoxelLuxePrimitiveData& data,
                                                                                                const drawing::RectF& rect,
                                                                                                std::uint32_t width,
-                                                                                               std::uint32_t height);
+                                                                                               std::uint32_t height,
+                                                                                               bool small_square_raised = true);
 
     [[nodiscard]] VoxelLuxePipeline& pipeline() { return *pipeline_; }
     [[nodiscard]] const VoxelLuxePipeline& pipeline() const { return *pipeline_; }

@@ -53,7 +53,8 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     const float lines = room ? std::fmin(room->w, room->h) : static_cast<float>(std::min(viewport.width, viewport.height));
     const float least =
         room ? laid_out->least_cap_height
-             : drawing::overlay_legibility({static_cast<float>(viewport.width), static_cast<float>(viewport.height)}, 1.0f)
+             : drawing::overlay_legibility({static_cast<float>(viewport.width), static_cast<float>(viewport.height)}, 1.0f,
+                                           viewport.small_square_raised)
                    .least_cap_height;
     // A raised unit or label is drawn by glyph models, whose bevels and smoothing take about a
     // pixel off each stroke: on a small frame it is sized from more than the proportional least.
@@ -132,10 +133,12 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
 }
 
 std::optional<drawing::RectF> primitive_box(const VoxelLuxePrimitiveData& data, const drawing::RectF& bounds, float width,
-                                            float height, const std::optional<drawing::Legibility>& laid_out) {
-    const auto request = primitive_request(
-        data, bounds, {static_cast<std::uint32_t>(std::lround(width)), static_cast<std::uint32_t>(std::lround(height)), 1.0f},
-        laid_out);
+                                            float height, const std::optional<drawing::Legibility>& laid_out,
+                                            bool small_square_raised) {
+    const auto request = primitive_request(data, bounds,
+                                           {static_cast<std::uint32_t>(std::lround(width)),
+                                            static_cast<std::uint32_t>(std::lround(height)), 1.0f, small_square_raised},
+                                           laid_out);
     if (!request) return std::nullopt;
     const float w = static_cast<float>(std::lround(width)), h = static_cast<float>(std::lround(height));
     const float x0 = (request->ndc_min.x + 1.0f) * 0.5f * w, x1 = (request->ndc_max.x + 1.0f) * 0.5f * w;

@@ -26,7 +26,8 @@ namespace corvanta::compositor::voxel_luxe {
 // frame's pixels, top-left origin.
 [[nodiscard]] std::optional<drawing::RectF> primitive_box(const VoxelLuxePrimitiveData& data, const drawing::RectF& bounds,
                                                           float width, float height,
-                                                          const std::optional<drawing::Legibility>& laid_out);
+                                                          const std::optional<drawing::Legibility>& laid_out,
+                                                          bool small_square_raised = true);
 
 class VoxelLuxePrimitive final : public gpu::PipelinePrimitive {
 public:

@@ -23,6 +23,9 @@ struct Size2 {
 struct Viewport {
     std::uint32_t width = 0, height = 0;  // physical pixels
     float scale_factor = 1.0f;
+    // With no laid-out legibility: the layout's look raises its texts on a small square file
+    // (style::raised_on_small_square_file).
+    bool small_square_raised = true;
 };
 
 struct Placement {

@@ -71,7 +71,7 @@ TEST(LeastCapital, EachFileFrameKeepsItsOwn) {
         {"1:1 at 720p", {720, 720}, 8.0f},
         {"an upright clip fitted into 1080 lines", {600, 1080}, 8.0f},
         {"9:16 at 540 lines", {540, 960}, 8.0f},
-        {"1:1 at 540 lines", {540, 540}, 4.5f},
+        {"1:1 at 540 lines", {540, 540}, 8.0f},
         {"9:16 at 480 lines", {480, 854}, 4.0f},
         {"1:1 at 480 lines", {480, 480}, 4.0f},
         {"4:3 at 540 lines", {720, 540}, 4.5f},
@@ -81,6 +81,32 @@ TEST(LeastCapital, EachFileFrameKeepsItsOwn) {
         const RectF window{0.0f, 0.0f, c.file.w * (1.0f - 3e-6f), c.file.h * (1.0f - 3e-6f)};
         EXPECT_NEAR(framed_legibility(window, c.file, 1.0f, 1.0f).least_cap_height, c.least, 1e-2f) << c.name << ", its preview";
     }
+}
+
+// A look that does not hold the raised size on a small square file keeps its texts in proportion
+// there, in the file and in its preview alike; other shapes raise it as for every look.
+TEST(LeastCapital, ALookKeptInProportionOnASmallSquareFile) {
+    const struct {
+        const char* name;
+        SizeF file;
+        float least;
+        bool narrow;
+    } cases[] = {
+        {"1:1 at 540 lines", {540, 540}, 4.5f, false},
+        {"1:1 at 640 lines", {640, 640}, 640.0f / 120.0f, false},
+        {"9:16 at 540 lines", {540, 960}, 8.0f, true},
+        {"1:1 at 720p", {720, 720}, 8.0f, false},
+    };
+    for (const auto& c : cases) {
+        const auto file = overlay_legibility(c.file, 1.0f, false);
+        EXPECT_NEAR(file.least_cap_height, c.least, 1e-3f) << c.name;
+        EXPECT_EQ(file.narrow_file, c.narrow) << c.name;
+        const RectF window{0.0f, 0.0f, c.file.w * (1.0f - 3e-6f), c.file.h * (1.0f - 3e-6f)};
+        const auto shown = framed_legibility(window, c.file, 1.0f, 1.0f, false);
+        EXPECT_NEAR(shown.least_cap_height, c.least, 1e-2f) << c.name << ", its preview";
+        EXPECT_EQ(shown.narrow_file, c.narrow) << c.name << ", its preview";
+    }
+    EXPECT_TRUE(overlay_legibility({540, 540}, 1.0f).narrow_file);
 }
 
 // A window as narrow of a larger file keeps the file's proportion (an upright clip's picture
@@ -109,7 +135,7 @@ TEST(LeastCapital, APartDrawnInProportionKeepsTheFramesOwn) {
         {"9:16 at 540 lines", {540, 960}, true, 4.5f, 8.0f},
         {"16:9 at 540 lines", {960, 540}, true, 4.5f, 8.0f},
         {"16:9 at 1080 lines", {1920, 1080}, false, 9.0f, 9.0f},
-        {"1:1 at 540 lines", {540, 540}, false, 4.5f, 4.5f},
+        {"1:1 at 540 lines", {540, 540}, true, 4.5f, 8.0f},
     };
     for (const auto& c : cases) {
         RecordingFrame frame(c.file);

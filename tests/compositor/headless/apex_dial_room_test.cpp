@@ -55,7 +55,8 @@ TEST_P(DialRoom, TheDialStandsAsLargeAsAt720WideInThePreviewAndTheFile) {
         ++dials;
         const auto laid = export_element_rect(inputs, frame, e, W, H);
         const auto file = export_element_rect(inputs, frame, export_instrument_in_room(inputs, frame, e, W, H), W, H);
-        const auto preview = canvas.element_rect(renders::canvas_instrument_in_room(canvas, e), W, H, canvas.video_aspect_or_default());
+        const auto preview =
+            canvas.element_rect(renders::canvas_instrument_placed(canvas, e), W, H, canvas.video_aspect_or_default());
         EXPECT_NEAR(preview.x, file.x, 0.5f);
         EXPECT_NEAR(preview.y, file.y, 0.5f);
         EXPECT_NEAR(preview.w, file.w, 0.5f);
@@ -89,8 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"upright_600_motorsport", ls::Layout::Motorsport, {600, 1080}, 1.2f},
                                   {"upright_720_cycling", ls::Layout::Cycling, {720, 1280}, 1.0f},
                                   {"square_720_cycling", ls::Layout::Cycling, {720, 720}, 1.0f},
-                                  {"square_540_cycling", ls::Layout::Cycling, {540, 540}, 720.0f / 540.0f},
-                                  {"square_540_motorsport", ls::Layout::Motorsport, {540, 540}, 720.0f / 540.0f},
+                                  // Both looks keep their picture in proportion on a 540x540 file.
+                                  {"square_540_cycling", ls::Layout::Cycling, {540, 540}, 1.0f},
+                                  {"square_540_motorsport", ls::Layout::Motorsport, {540, 540}, 1.0f},
                                   {"wide_960_cycling", ls::Layout::Cycling, {960, 540}, 1.0f},
                                   {"upright_1080_motorsport", ls::Layout::Motorsport, {1080, 1920}, 1.0f},
                                   {"wide_1080_cycling", ls::Layout::Cycling, {1920, 1080}, 1.0f}};

@@ -177,7 +177,7 @@ TEST_P(GpuInstrumentBoxTest, TheCardsSeeNoRoomBesideTheGraphWithoutInk) {
         const auto ink = ink_box(*picture);
         ASSERT_TRUE(ink) << "draws nothing";
         // Grown in its room on a small upright file, as it is drawn.
-        const auto rect = canvas.element_rect(renders::canvas_instrument_in_room(canvas, placed), size.w, size.h,
+        const auto rect = canvas.element_rect(renders::canvas_instrument_placed(canvas, placed), size.w, size.h,
                                               canvas.video_aspect_or_default());
         const auto seen = renders::canvas_neighbours(canvas, card, size);
         ASSERT_FALSE(seen.empty()) << "the card sees nothing of it";

@@ -74,7 +74,7 @@ TEST_P(InstrumentsInClipPicture, ThePreviewPlacesEachWhereTheFileDrawsIt) {
         const auto file = export_element_rect(inputs, frame, export_instrument_in_room(inputs, frame, e, W, H), W, H, std::nullopt, style);
         const auto look = apex_instrument_look(renders::canvas_graph_inputs(canvas), e);
         ASSERT_TRUE(look);
-        const auto placed = place_look_in_video(*look, e.id, renders::canvas_instrument_in_room(canvas, e), shown,
+        const auto placed = place_look_in_video(*look, e.id, renders::canvas_instrument_placed(canvas, e), shown,
                                                 shown.w / shown.h, style, 1.0f, {});
         ASSERT_TRUE(placed);
         const auto& preview = placed->rect;

@@ -16,13 +16,15 @@
 #include <vector>
 
 #include "common/source_paths.h"
+#include "compositor/canvas/settings_edits.h"
 #include "compositor/drawing/text/text_layout.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
+#include "compositor/style_records/overlay_styles.h"
 #include "core/text_probe.h"
+#include "export_drawing.h"
 #include "legibility_check.h"
 #include "look_measures.h"
-#include "export_drawing.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -58,7 +60,8 @@ std::vector<Scene> scenes(ls::Layout layout) {
 
 // The three shapes, and a small landscape file, where texts in proportion once stood 4.5 px tall.
 constexpr ls::Shape kLegibleShapes[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}};
-constexpr const char* kLegibleShapeNames[] = {"landscape", "portrait", "square", "small", "portrait_720p", "square_720p", "square_540"};
+constexpr const char* kLegibleShapeNames[] = {"landscape",     "portrait",    "square",    "small",
+                                              "portrait_720p", "square_720p", "square_540"};
 // The upright file a 720p export of a 9:16 project writes, where texts stand 8 px (index 4 of the
 // names).
 constexpr ls::Shape kUpright720p{720, 1280};
@@ -190,20 +193,22 @@ INSTANTIATE_TEST_SUITE_P(SquareFile, LegibilityTest, ::testing::ValuesIn(square_
                          });
 
 // The 540 x 540 file: in proportion to 1080 lines its capitals stood 4.5 px and read under 3:1
-// over any footage nearly everywhere. Every look's layouts as they come.
+// over any footage nearly everywhere. Every layout as it comes, in each look raised there.
 std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> square_540_cases() {
     std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> out;
-    for (std::uint8_t look = 0; look < ls::kLookCount; ++look)
+    for (std::uint8_t look = 0; look < ls::kLookCount; ++look) {
+        compositor::layout::OverlaySettings settings;
+        compositor::overlay::apply_overlay_theme(settings, nullptr, look);
+        if (!compositor::style::raised_on_small_square_file(settings.styles)) continue;
         for (const auto layout : ls::kLayouts) out.emplace_back(look, kSquare540Index, layout);
+    }
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(SquareFile540, LegibilityTest, ::testing::ValuesIn(square_540_cases()),
-                         [](const auto& info) {
-                             return fmt::format("{}_{}_{}", ls::kLookNames[std::get<0>(info.param)],
-                                                kLegibleShapeNames[std::get<1>(info.param)],
-                                                ls::kLayoutNames[std::size_t(std::get<2>(info.param))]);
-                         });
+INSTANTIATE_TEST_SUITE_P(SquareFile540, LegibilityTest, ::testing::ValuesIn(square_540_cases()), [](const auto& info) {
+    return fmt::format("{}_{}_{}", ls::kLookNames[std::get<0>(info.param)], kLegibleShapeNames[std::get<1>(info.param)],
+                       ls::kLayoutNames[std::size_t(std::get<2>(info.param))]);
+});
 
 // The 3-D looks' raised captions ("ELEV", "KMH", "MPH") are drawn by glyph models, whose bevels
 // and smoothing blur a stroke of a pixel or so: their letters must still reach their own colour

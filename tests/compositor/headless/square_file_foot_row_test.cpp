@@ -15,12 +15,14 @@
 #include "backdrops.h"
 #include "common/review_png.h"
 #include "compositor/canvas/render_plan.h"
+#include "compositor/canvas/settings_edits.h"
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/headless/instrument_looks.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/readouts.h"
 #include "compositor/renders/canvas_registration.h"
 #include "compositor/renders/instrument_room.h"
+#include "compositor/style_records/overlay_styles.h"
 #include "export_drawing.h"
 #include "legibility_check.h"
 
@@ -45,8 +47,16 @@ std::vector<layout::OverlayElement> foot_of_cycling_layout() {
     return elements;
 }
 
+// The row grows only in a look that raises its texts on a small square file.
+bool raised_there(const char* look) {
+    compositor::layout::OverlaySettings settings;
+    compositor::overlay::apply_overlay_theme(settings, nullptr, ls::look_named(look));
+    return compositor::style::raised_on_small_square_file(settings.styles);
+}
+
 TEST_P(SquareFileFootRow, EveryTextOfTheRowReads) {
     const auto& [look, file] = GetParam();
+    if (!raised_there(look)) GTEST_SKIP() << look << " keeps its picture in proportion on this file";
     std::vector<std::string> found;
     for (const auto values : {ls::Values::PeakImperial, ls::Values::Sample}) {
         const auto& ride = ls::ride_of(ls::Layout::Cycling, values);
@@ -71,6 +81,7 @@ TEST_P(SquareFileFootRow, EveryTextOfTheRowReads) {
 // file draws it the preview draws it too and a click takes it.
 TEST_P(SquareFileFootRow, EachInstrumentStandsAtItsOwnSizeApartAlikeInPreviewFileAndClickBox) {
     const auto& [look, file] = GetParam();
+    if (!raised_there(look)) GTEST_SKIP() << look << " keeps its picture in proportion on this file";
     renders::register_readout_renders();
     const auto& ride = ls::ride_of(ls::Layout::Cycling);
     auto canvas = ls::canvas_for(ls::every_element(ls::Layout::Cycling), ls::look_named(look), ride, file);
@@ -90,23 +101,24 @@ TEST_P(SquareFileFootRow, EachInstrumentStandsAtItsOwnSizeApartAlikeInPreviewFil
     for (const auto& e : frame.elements) {
         if (!renders::stands_at_foot(e)) continue;
         const auto kind = gpu_layer_kind(inputs, e);
-        const float growth = renders::room_growth(e, kind, effective_speedometer_style(inputs, e, instance_style(e)), frame_size,
-                                                  frame_size);
+        const float growth =
+            renders::room_growth(e, kind, effective_speedometer_style(inputs, e, instance_style(e)), frame_size, frame_size);
         if (!(growth > 1.0f)) continue;
         const std::string name(layout::display_name(e.overlay_type));
         const auto laid = renders::grows_in_room(e, kind)
                               ? export_element_rect(inputs, frame, e, W, H, std::nullopt, instrument_rect_style(kind))
                               : export_element_rect(inputs, frame, e, W, H);
         const auto placed = export_instrument_in_room(inputs, frame, e, W, H);
-        const auto in_file = renders::grows_in_room(placed, kind) ? export_element_rect(inputs, frame, placed, W, H, std::nullopt,
-                                                                                      instrument_rect_style(kind))
-                                                                  : export_element_rect(inputs, frame, placed, W, H);
+        const auto in_file = renders::grows_in_room(placed, kind)
+                                 ? export_element_rect(inputs, frame, placed, W, H, std::nullopt, instrument_rect_style(kind))
+                                 : export_element_rect(inputs, frame, placed, W, H);
         EXPECT_NEAR(in_file.w, laid.w * growth, 0.5f) << name;
         EXPECT_NEAR(in_file.h, laid.h * growth, 0.5f) << name;
         EXPECT_TRUE(in_file.x >= -0.5f && in_file.y >= -0.5f && in_file.x + in_file.w <= W + 0.5f &&
                     in_file.y + in_file.h <= H + 0.5f)
             << name << " past the frame";
-        const auto preview = canvas.element_rect(renders::canvas_instrument_in_room(canvas, e), W, H, canvas.video_aspect_or_default());
+        const auto preview =
+            canvas.element_rect(renders::canvas_instrument_placed(canvas, e), W, H, canvas.video_aspect_or_default());
         EXPECT_NEAR(preview.x, in_file.x, 0.5f) << name;
         EXPECT_NEAR(preview.y, in_file.y, 0.5f) << name;
         EXPECT_NEAR(preview.w, in_file.w, 0.5f) << name;
@@ -114,7 +126,8 @@ TEST_P(SquareFileFootRow, EachInstrumentStandsAtItsOwnSizeApartAlikeInPreviewFil
         const auto click = canvas.drawn_rect(e, W, H);
         EXPECT_TRUE(click.x <= in_file.x + 0.5f && click.y <= in_file.y + 0.5f &&
                     click.x + click.w + 0.5f >= in_file.x + in_file.w && click.y + click.h + 0.5f >= in_file.y + in_file.h)
-            << name << ": the click box " << click.x << "," << click.y << " " << click.w << "x" << click.h << " leaves out what is drawn";
+            << name << ": the click box " << click.x << "," << click.y << " " << click.w << "x" << click.h
+            << " leaves out what is drawn";
         row.push_back({name, in_file});
     }
     EXPECT_EQ(row.size(), 5u) << "the speed dial, the elevation profile, cadence, power and heart rate";

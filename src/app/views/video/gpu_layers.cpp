@@ -102,7 +102,7 @@ std::shared_ptr<ui::GpuPrimitive> voxel_luxe_speed(const compositor::overlay::Ov
     else
         return nullptr;
     // The apex dial of a narrow upright file stands where the file draws it, grown.
-    auto owned = std::make_shared<OverlayElement>(compositor::renders::canvas_instrument_in_room(canvas, e));
+    auto owned = std::make_shared<OverlayElement>(compositor::renders::canvas_instrument_placed(canvas, e));
     owned->id = key;
     vl::VoxelLuxeSpeedWidget widget{std::move(display), owned.get(), {ctx, opacity, aspect_of(canvas)}, look->intensities, style};
     return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(
@@ -257,7 +257,7 @@ std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanv
         kind == render_plan::kVoxelLuxeElevationGraph) {
         // Placed where the file draws it: on a small upright file grown in its row.
         if (auto look = instrument_look(canvas, e, kind))
-            return full(placed_look(canvas, compositor::renders::canvas_instrument_in_room(canvas, e), std::move(*look), key,
+            return full(placed_look(canvas, compositor::renders::canvas_instrument_placed(canvas, e), std::move(*look), key,
                                     opacity, ctx, compositor::headless::instrument_rect_style(kind)),
                         layer_id(slot, "voxel_luxe", e.id));
     }

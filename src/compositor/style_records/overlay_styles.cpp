@@ -136,7 +136,7 @@ bool raised_on_small_square_file(const OverlayStyles& styles) {
         true,   // editorial
         false,  // race broadcast
         true,   // voxel luxe
-        false,  // retro pixel (pixel glow)
+        true,   // retro pixel (pixel glow)
         false,  // apex
         false,  // anime (flight corridor)
     };

@@ -94,8 +94,6 @@ struct Open {
     const char* why;
 };
 constexpr Open kOpen[] = {
-    {"retro_pixel", kSquare540Index, "cycling long ride",
-     "the profile's marker, under the raised readout, reaches into its figures (as on a 540x960 file)"},
     {"editorial", kSquare540Index, "cycling long ride",
      "two letter-spaced readouts side by side, \"100.0\" and \"100.0\", stand 5 px apart, their letters 10: \"100.0100.0\" "
      "(as on a 540x960 file)"},

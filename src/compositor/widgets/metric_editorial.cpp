@@ -7,6 +7,7 @@
 #include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/static_layers.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/text_runs.h"
@@ -43,6 +44,19 @@ constexpr EditorialLayout kGauge{0.965f, 0.135f, 0.006f, 3.0f,  0.018f, 0.068f, 
                                  0.135f, 0.69f,  0.96f,  0.96f, 0.3f,   0.078f, 9.0f};
 
 constexpr float kRuleAlpha = 0.8f;
+// A unit's capitals, as a share of the least a text keeps to. The M's V opens from about 12
+// pixels of the file up: a small file whose texts are raised keeps that too.
+constexpr float kUnitCapShare = 12.0f / 9.0f;
+constexpr float kUnitCapHeight = 12.0f;  // px of the file
+
+// None outside a legible frame: the unit keeps its laid-out size there.
+float unit_cap_height(const Font& font) {
+    const float least = readable_cap_height(0.0f, font);
+    float cap = least * kUnitCapShare;
+    if (const auto file = file_frame_lines(); file && least > 0.0f && least + 1e-3f >= 8.0f * file->scale)
+        cap = std::fmax(cap, kUnitCapHeight * file->scale);
+    return cap;
+}
 
 // The odd number of whole pixels nearest a line's width, a half rounded up.
 float whole_odd_px(float width) { return 2.0f * std::round((width - 1.0f) / 2.0f) + 1.0f; }
@@ -68,6 +82,12 @@ float rimmed_tracking(float tracking, float size, const Font& font, const minima
     const float rims = 2.0f * std::fmax(legible_px(Casing{}.reach), 0.5f * outline_width(st, h)) + legible_px(2.0f);
     const float raised = readable_size(size, font);
     return std::fmax(tracking, raised > size ? rims * size / raised : rims);
+}
+
+// How far below a top-aligned run's top its baseline stands at that size.
+float baseline_depth(float size, const Font& font) {
+    const auto l = text::layout_text(make_run("M", {0.0f, 0.0f}, Rgba{}, size, font, HAlign::Left, VAlign::Top));
+    return l ? l->baseline - l->top : 0.0f;
 }
 
 TextRun tracked_caps_run(std::string_view text, float x, float y, float size, float tracking, Rgba colour, Font font) {
@@ -107,13 +127,19 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     const float progress_w = whole_odd_px(std::max(s, 2.0f));
 
     const float s0 = k.value_size * r.h;
-    const float su = std::max(k.unit_size * r.h, k.unit_min);
+    // The unit's condensed semibold capitals closed the M's middle V into a blob at the least size
+    // ("RPM" read "RPH", "M/S" "H/S"): they stand taller, a readout's unit on the baseline it had.
+    const float su_laid = std::max(k.unit_size * r.h, k.unit_min);
+    const float cap_em = text::cap_height_em(unit_font);
+    const float su = cap_em > 0.0f ? std::fmax(su_laid, unit_cap_height(unit_font) / cap_em) : su_laid;
+    const float unit_rise = baseline_depth(readable_size(su, unit_font), unit_font) -
+                            baseline_depth(readable_size(su_laid, unit_font), unit_font);
     const Rgba unit_colour = times_alpha(st.unit_color, op);
     // A unit after the value: both outlines and casings and a reader's gap stand between them.
     const float unit_gap = outline_width(st, r.h) + legible_px(2.0f * Casing{}.reach + 4.0f) + 2.0f;
     std::optional<TextRun> unit_run;
     if (!gauge && !unit.empty())
-        unit_run = tracked_caps_run(unit, 0.0f, r.y + 0.655f * r.h, su, rimmed_tracking(0.13f * su, su, unit_font, st, r.h),
+        unit_run = tracked_caps_run(unit, 0.0f, r.y + 0.655f * r.h - unit_rise, su, rimmed_tracking(0.13f * su, su, unit_font, st, r.h),
                                     unit_colour, unit_font);
     float room = (unit.empty() ? k.room_no_unit : k.room_unit) * r.w;
     // The figures leave the unit its room before the rule's end, its letters spaced as drawn.

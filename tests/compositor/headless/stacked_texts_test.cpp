@@ -18,6 +18,7 @@
 
 #include "common/review_png.h"
 #include "common/source_paths.h"
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/renders/canvas_registration.h"
 #include "look_measures.h"
 #include "scenes.h"
@@ -529,6 +530,144 @@ TEST(EditorialUnits, StandTheLeastCapitalWithTheirLettersApartRimsIncluded) {
                 }
             }
     EXPECT_GT(seen, 0) << "no editorial readout drew a unit";
+}
+
+// The brightness of each pixel of the M a unit's run draws (its letters' ink over the casing, as
+// a share of the brightest), row by row over the letter's ink box; empty when the run holds no M.
+struct Glyph {
+    int width = 0, height = 0;
+    std::vector<float> light;
+    [[nodiscard]] float at(int x, int y) const { return light[std::size_t(y * width + x)]; }
+};
+Glyph m_of(const drawing::TextRun& run, const std::vector<std::uint8_t>& rgba, int frame_width) {
+    const auto at = run.content.find('M');
+    if (at == std::string::npos) return {};
+    const auto whole = drawing::text::layout_text(run);
+    drawing::TextRun before = run, m = run;
+    before.content = run.content.substr(0, at);
+    before.h_align = m.h_align = drawing::HAlign::Left;
+    m.content = "M";
+    float pen = whole ? whole->left : run.position.x;
+    if (at > 0)
+        if (const auto l = drawing::text::layout_text(before)) pen += l->width + run.tracking;
+    m.position.x = pen;
+    const auto box = drawing::text::ink_box(m);
+    if (!whole || !box) return {};
+    // The box a pixel or two wide of the letter's own lit pixels; its neighbours stand further off.
+    const auto light = [&](int x, int y) {
+        const std::size_t i = 4 * std::size_t(y * frame_width + x);
+        return (float(rgba[i]) + float(rgba[i + 1]) + float(rgba[i + 2])) / 3.0f;
+    };
+    const int frame_height = int(rgba.size() / (4 * std::size_t(frame_width)));
+    int x0 = std::max(int(std::floor(box->x)) - 2, 0), y0 = std::max(int(std::floor(box->y)) - 1, 0);
+    int x1 = std::min(int(std::ceil(box->x + box->w)) + 2, frame_width);
+    int y1 = std::min(int(std::ceil(box->y + box->h)) + 1, frame_height);
+    float most = 0.0f;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) most = std::fmax(most, light(x, y));
+    if (!(most > 0.0f)) return {};
+    const auto lit_column = [&](int x) {
+        for (int y = y0; y < y1; ++y)
+            if (light(x, y) >= 0.15f * most) return true;
+        return false;
+    };
+    const auto lit_row = [&](int y) {
+        for (int x = x0; x < x1; ++x)
+            if (light(x, y) >= 0.15f * most) return true;
+        return false;
+    };
+    while (x0 < x1 && !lit_column(x0)) ++x0;
+    while (x1 > x0 && !lit_column(x1 - 1)) --x1;
+    while (y0 < y1 && !lit_row(y0)) ++y0;
+    while (y1 > y0 && !lit_row(y1 - 1)) --y1;
+    Glyph g;
+    g.width = x1 - x0;
+    g.height = y1 - y0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) g.light.push_back(light(x, y) / most);
+    return g;
+}
+
+std::string picture_of(const Glyph& g) {
+    std::string out;
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = 0; x < g.width; ++x) out += " .:-=+*#%@"[std::min(int(g.at(x, y) * 10.0f), 9)];
+        out += '\n';
+    }
+    return out;
+}
+
+// Whether an M's V stands open between its stems: in some row its apex lit, with darker pixels
+// each side of it before the stems, and above that row a dark notch between lit strokes. An H has
+// no such row; the M the condensed semibold face drew at 8-9 px capitals filled its V into one
+// blob (the apex half lit, its sides nearly so) and read as an H.
+bool v_stands_open(const Glyph& g) {
+    constexpr float kLit = 0.5f, kApart = 0.5f;
+    std::vector<int> stems;
+    for (int x = 0; x < g.width; ++x) {
+        int lit = 0;
+        for (int y = 0; y < g.height; ++y) lit += g.at(x, y) >= kLit;
+        if (4 * lit >= 3 * g.height) stems.push_back(x);
+    }
+    if (stems.size() < 2) return false;
+    // The inner edges of the outer stems.
+    std::size_t first = 0, last = stems.size() - 1;
+    while (first + 1 < stems.size() && stems[first + 1] == stems[first] + 1) ++first;
+    while (last > 0 && stems[last - 1] == stems[last] - 1) --last;
+    const int left = stems[first], right = stems[last];
+    if (right - left < 4) return false;
+    for (int y = 0; y < g.height; ++y) {
+        int apex = left + 1;
+        for (int x = left + 1; x < right; ++x)
+            if (g.at(x, y) > g.at(apex, y)) apex = x;
+        if (apex == left + 1 || apex == right - 1 || g.at(apex, y) < kLit + 0.1f) continue;
+        float beside_left = 1.0f, beside_right = 1.0f;
+        for (int x = left + 1; x < apex; ++x) beside_left = std::fmin(beside_left, g.at(x, y));
+        for (int x = apex + 1; x < right; ++x) beside_right = std::fmin(beside_right, g.at(x, y));
+        if (g.at(apex, y) - std::fmax(beside_left, beside_right) < kApart) continue;
+        for (int above = 0; above < y; ++above)
+            for (int x = left + 1; x < right; ++x) {
+                if (g.at(x, above) > 0.3f) continue;
+                bool lit_left = false, lit_right = false;
+                for (int i = left; i < x; ++i) lit_left = lit_left || g.at(i, above) >= kLit;
+                for (int i = x + 1; i <= right; ++i) lit_right = lit_right || g.at(i, above) >= kLit;
+                if (lit_left && lit_right) return true;
+            }
+    }
+    return false;
+}
+
+// An editorial unit's M reads as an M, not an H ("RPM" as "RPH", "M/S" as "H/S"): as the export
+// draws every editorial readout and speed gauge with a unit, at every shape and on the small files,
+// in both unit systems.
+TEST(EditorialUnits, DrawTheirMAsAnM) {
+    renders::register_readout_renders();
+    const ls::Shape shapes[] = {ls::kLandscape, ls::kPortrait, ls::kSquare, {960, 540}, {720, 720}, {720, 1280}};
+    static constexpr std::string_view units[] = {"MPH", "KM/H", "RPM", "BPM", "M", "MI", "KM", "M/S"};
+    int seen = 0;
+    for (const auto& shape : shapes)
+        for (const bool imperial : {true, false})
+            for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport})
+                for (auto e : ls::every_element(layout)) {
+                    e.visible = true;
+                    const auto drawn = measures::draw_element(e, look_index("editorial"), ls::peak_ride(), shape, false, imperial);
+                    if (!drawn) continue;
+                    for (const auto& fill : drawn->frame->ops()) {
+                        if (fill.kind != K::Text || fill.underlay || !fill.run || fill.pixels.empty() ||
+                            std::find(std::begin(units), std::end(units), fill.run->content) == std::end(units))
+                            continue;
+                        const Glyph g = m_of(*fill.run, drawn->rgba, shape.width);
+                        ASSERT_FALSE(g.light.empty()) << measures::describe(fill, shape.width);
+                        ++seen;
+                        const std::string what =
+                            fmt::format("{}x{} {} {} '{}', capitals {:.1f} px", shape.width, shape.height,
+                                        layout::stored_name(e.overlay_type), imperial ? "imperial" : "metric",
+                                        fill.run->content, measures::cap_height(*fill.run));
+                        if (std::getenv("M_DUMP")) fmt::print("{}\n{}", what, picture_of(g));
+                        EXPECT_TRUE(v_stands_open(g)) << what << ": its M's V is shut\n" << picture_of(g);
+                    }
+                }
+    EXPECT_GT(seen, 0) << "no editorial readout drew a unit with an M";
 }
 
 // A ride at one moment, in one unit system.

@@ -145,9 +145,13 @@ kelvo::text::BlockContour square(float x0, float y0, float x1, float y1) {
     return {{C{C::MoveTo, x0, y0}, C{C::LineTo, x1, y0}, C{C::LineTo, x1, y1}, C{C::LineTo, x0, y1}, C{C::Close}}, false};
 }
 
+// The luxe letters' V: its sides close in over its lower half to a point. The dot matrix's V stands
+// upright for five of its seven rows and read as a U at the sizes the readouts draw it.
+constexpr std::array<std::uint8_t, 7> kLuxeV{0x11, 0x11, 0x11, 0x0A, 0x0A, 0x0A, 0x04};
+
 // Dot-matrix characters side by side, 1/7 per cell, centred on the origin (the full 7-row grid
 // is centred, so letters share one baseline).
-kelvo::text::BlockGlyph dot_glyph(const std::vector<std::string>& names, float dot) {
+kelvo::text::BlockGlyph dot_glyph(const std::vector<std::string>& names, float dot, bool luxe = false) {
     const float cell = 1.0f / 7.0f;
     const float width = static_cast<float>(names.size() * 6 - 1) * cell;
     kelvo::text::BlockGlyph g;
@@ -156,7 +160,7 @@ kelvo::text::BlockGlyph dot_glyph(const std::vector<std::string>& names, float d
     for (std::size_t n = 0; n < names.size(); ++n) {
         // The slash spans the capitals' rows: "2.0 KM / 4.0 KM" reads as one line, its slash as tall as its letters.
         static const std::array<std::uint8_t, 7> kTallSlash{0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x10};
-        const auto& rows = names[n] == "slash" ? kTallSlash : dot_matrix_rows().at(names[n]);
+        const auto& rows = names[n] == "slash" ? kTallSlash : luxe && names[n] == "V" ? kLuxeV : dot_matrix_rows().at(names[n]);
         for (int r = 0; r < 7; ++r)
             for (int c = 0; c < 5; ++c)
                 if (rows[static_cast<std::size_t>(r)] & (0x10 >> c)) {
@@ -220,7 +224,8 @@ std::string add_glyph_set(GlbWriter& w, const GlyphStyle& s, const std::string& 
         e = add_glyph(w, "VoxelLuxe_MPH", dot_glyph({"M", "P", "H"}, s.dot), small, {0, 0, 0}, kGold);
     }
     for (char c = 'A'; c <= 'Z' && e.empty(); ++c)
-        if (skip.find(c) == std::string::npos) e = add_glyph(w, letter_node(c), dot_glyph({std::string(1, c)}, s.dot), s);
+        if (skip.find(c) == std::string::npos)
+            e = add_glyph(w, letter_node(c), dot_glyph({std::string(1, c)}, s.dot, !s.pixel), s);
     const std::pair<const char*, const char*> punct[] = {{"VoxelLuxe_Punct_Slash", "slash"},
                                                          {"VoxelLuxe_Punct_Plus", "plus"},
                                                          {"VoxelLuxe_Punct_Hyphen", "dash"},

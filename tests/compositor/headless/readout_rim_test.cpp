@@ -76,6 +76,70 @@ TEST_P(ReadoutRimTest, TheFiguresReadOverEveryFootageAndKeepOffTheGraph) {
     EXPECT_TRUE(found.empty()) << found.size() << " faults:\n" << fmt::format("{}", fmt::join(found, "\n"));
 }
 
+// The elevation panel's "ELEV" reads with a V, not a U: its sides close in down the letter, two
+// thirds of the way down standing no more than three quarters as far apart as at its top (a U
+// keeps its width to its foot). The glyph model's V stood upright for five of its seven rows and
+// read "ELEU".
+TEST_F(ReadoutRimTest, TheVoxelLuxeElevationCaptionsVNarrowsDownItsHeight) {
+    const auto look = ls::look_named(std::string_view("voxel_luxe"));
+    ASSERT_LT(look, ls::kLookCount);
+    const auto& ride = ls::ride_of(ls::Layout::Cycling, ls::Values::PeakImperial);
+    for (const ls::Shape shape : {ls::kLandscape, ls::kPortrait, ls::kSquare, ls::Shape{960, 540}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", shape.width, shape.height));
+        const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Cycling), look, ride, shape, false, true);
+        const auto seen = legibility::look_at(canvas, ride, shape);
+        ASSERT_TRUE(seen) << seen.error().message;
+        const auto named = std::find(seen->laid_out.begin(), seen->laid_out.end(), "ELEV");
+        ASSERT_NE(named, seen->laid_out.end()) << "no ELEV caption";
+        const auto id = std::uint16_t(1 + (named - seen->laid_out.begin()));
+        const int W = seen->width;
+        // The caption's lit pixels (its letters' faces, brighter than half its brightest) by column.
+        const auto light = [&](std::size_t i) {
+            return int(seen->with[4 * i]) + int(seen->with[4 * i + 1]) + int(seen->with[4 * i + 2]);
+        };
+        int most = 0;
+        for (std::size_t i = 0; i < seen->laid_out_at.size(); ++i)
+            if (seen->laid_out_at[i] == id) most = std::max(most, light(i));
+        ASSERT_GT(most, 0);
+        const auto lit = [&](int x, int y) {
+            const auto i = std::size_t(y) * std::size_t(W) + std::size_t(x);
+            return seen->laid_out_at[i] == id && 2 * light(i) >= most;
+        };
+        int x0 = W, x1 = -1, y0 = seen->height, y1 = -1;
+        for (int y = 0; y < seen->height; ++y)
+            for (int x = 0; x < W; ++x)
+                if (lit(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        ASSERT_GE(x1, x0);
+        // The last letter: the lit columns right of the last clear column.
+        const auto column_lit = [&](int x) {
+            for (int y = y0; y <= y1; ++y)
+                if (lit(x, y)) return true;
+            return false;
+        };
+        int v0 = x1;
+        while (v0 > x0 && column_lit(v0 - 1)) --v0;
+        const auto width_at = [&](int y) {
+            int a = x1 + 1, b = v0 - 1;
+            for (int x = v0; x <= x1; ++x)
+                if (lit(x, y)) a = std::min(a, x), b = std::max(b, x);
+            return std::max(b - a + 1, 0);
+        };
+        int top = 0, v_top = y1, v_bottom = y0;
+        for (int y = y0; y <= y1; ++y)
+            if (width_at(y) > 0) v_top = std::min(v_top, y), v_bottom = std::max(v_bottom, y);
+        for (int y = v_top; y <= v_top + (v_bottom - v_top) / 4; ++y) top = std::max(top, width_at(y));
+        const int lower = width_at(v_top + 2 * (v_bottom - v_top) / 3);
+        std::string rows;
+        for (int y = v_top; y <= v_bottom; ++y) {
+            for (int x = v0; x <= x1; ++x) rows += lit(x, y) ? '#' : '.';
+            rows += '\n';
+        }
+        EXPECT_LE(4 * lower, 3 * top) << "the V is " << top << " px wide at its top and " << lower
+                                      << " px two thirds down: it reads as a U\n"
+                                      << rows;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(CyclingLayout, ReadoutRimTest, ::testing::ValuesIn(readout_rim_cases()), [](const auto& info) {
     const auto& c = info.param;
     return fmt::format("{}_{}x{}_{}", c.look, c.shape.width, c.shape.height, ls::kValuesNames[std::size_t(c.values)]);

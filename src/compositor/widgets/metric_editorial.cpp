@@ -132,15 +132,15 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     const float su_laid = std::max(k.unit_size * r.h, k.unit_min);
     const float cap_em = text::cap_height_em(unit_font);
     const float su = cap_em > 0.0f ? std::fmax(su_laid, unit_cap_height(unit_font) / cap_em) : su_laid;
-    const float unit_rise = baseline_depth(readable_size(su, unit_font), unit_font) -
-                            baseline_depth(readable_size(su_laid, unit_font), unit_font);
+    const float unit_rise =
+        baseline_depth(readable_size(su, unit_font), unit_font) - baseline_depth(readable_size(su_laid, unit_font), unit_font);
     const Rgba unit_colour = times_alpha(st.unit_color, op);
     // A unit after the value: both outlines and casings and a reader's gap stand between them.
     const float unit_gap = outline_width(st, r.h) + legible_px(2.0f * Casing{}.reach + 4.0f) + 2.0f;
     std::optional<TextRun> unit_run;
     if (!gauge && !unit.empty())
-        unit_run = tracked_caps_run(unit, 0.0f, r.y + 0.655f * r.h - unit_rise, su, rimmed_tracking(0.13f * su, su, unit_font, st, r.h),
-                                    unit_colour, unit_font);
+        unit_run = tracked_caps_run(unit, 0.0f, r.y + 0.655f * r.h - unit_rise, su,
+                                    rimmed_tracking(0.13f * su, su, unit_font, st, r.h), unit_colour, unit_font);
     float room = (unit.empty() ? k.room_no_unit : k.room_unit) * r.w;
     // The figures leave the unit its room before the rule's end, its letters spaced as drawn.
     if (unit_run) room = std::fmin(room, right - left - readable_width(*unit_run) - unit_gap);

@@ -650,7 +650,8 @@ TEST(EditorialUnits, DrawTheirMAsAnM) {
             for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport})
                 for (auto e : ls::every_element(layout)) {
                     e.visible = true;
-                    const auto drawn = measures::draw_element(e, look_index("editorial"), ls::peak_ride(), shape, false, imperial);
+                    const auto drawn =
+                        measures::draw_element(e, look_index("editorial"), ls::peak_ride(), shape, false, imperial);
                     if (!drawn) continue;
                     for (const auto& fill : drawn->frame->ops()) {
                         if (fill.kind != K::Text || fill.underlay || !fill.run || fill.pixels.empty() ||
@@ -661,8 +662,8 @@ TEST(EditorialUnits, DrawTheirMAsAnM) {
                         ++seen;
                         const std::string what =
                             fmt::format("{}x{} {} {} '{}', capitals {:.1f} px", shape.width, shape.height,
-                                        layout::stored_name(e.overlay_type), imperial ? "imperial" : "metric",
-                                        fill.run->content, measures::cap_height(*fill.run));
+                                        layout::stored_name(e.overlay_type), imperial ? "imperial" : "metric", fill.run->content,
+                                        measures::cap_height(*fill.run));
                         if (std::getenv("M_DUMP")) fmt::print("{}\n{}", what, picture_of(g));
                         EXPECT_TRUE(v_stands_open(g)) << what << ": its M's V is shut\n" << picture_of(g);
                     }

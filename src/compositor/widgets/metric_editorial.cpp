@@ -48,12 +48,14 @@ constexpr float kRuleAlpha = 0.8f;
 // pixels of the file up: a small file whose texts are raised keeps that too.
 constexpr float kUnitCapShare = 12.0f / 9.0f;
 constexpr float kUnitCapHeight = 12.0f;  // px of the file
+// The least capital of a small file whose texts are raised (960 x 540, the 720p upright and square).
+constexpr float kRaisedCapHeight = 8.0f;
 
 // None outside a legible frame: the unit keeps its laid-out size there.
 float unit_cap_height(const Font& font) {
     const float least = readable_cap_height(0.0f, font);
     float cap = least * kUnitCapShare;
-    if (const auto file = file_frame_lines(); file && least > 0.0f && least + 1e-3f >= 8.0f * file->scale)
+    if (const auto file = file_frame_lines(); file && least > 0.0f && least + 1e-3f >= kRaisedCapHeight * file->scale)
         cap = std::fmax(cap, kUnitCapHeight * file->scale);
     return cap;
 }

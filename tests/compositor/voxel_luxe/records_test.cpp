@@ -12,7 +12,7 @@ TEST(VoxelLuxeContent, EqualityFollowsVariantAndEveryField) {
     const VoxelLuxeContent splits = SplitsContent{};
     EXPECT_NE(metric, splits);  // empty payloads of different variants
 
-    SplitsContent a{{{"1", "0:00"}}, std::nullopt, {}};
+    SplitsContent a{{{"1", "0:00"}}, std::nullopt, {}, {}};
     SplitsContent b = a;
     b.active_row = 0;
     EXPECT_NE(VoxelLuxeContent{a}, VoxelLuxeContent{b});

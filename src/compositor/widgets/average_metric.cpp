@@ -72,14 +72,18 @@ void draw_modern(const Ctx& c) {
                       0.23f * r.h, font, HAlign::Right),
              c.op, c.o.bold_labels);
     const float vs = 0.67f * r.h;
-    draw_run(c.frame, make_run(c.v, {r.x + 0.35f * r.w, r.y + 0.5f * r.h}, {1, 1, 1, c.op}, vs, default_font(), HAlign::Left),
-             c.op, c.o.bold_labels);
+    const TextRun value = make_run(c.v, {r.x + 0.35f * r.w, r.y + 0.5f * r.h}, {1, 1, 1, c.op}, vs, default_font(), HAlign::Left);
+    draw_run(c.frame, value, c.op, c.o.bold_labels);
     if (c.delta_shown) {
         const float l = static_cast<float>(c.v.size());
         const Rgba colour = c.m.delta > 0 ? Rgba{0.2f, 0.78f, 0.35f, 0.85f * c.op} : Rgba{1.0f, 0.27f, 0.23f, 0.85f * c.op};
-        c.frame.fill_text(make_run(format_average_delta(c.m.delta),
-                                   {r.x + 0.35f * r.w + 0.52f * l * vs + 0.12f * vs, r.y + 0.35f * r.h}, colour, 0.18f * r.h,
-                                   default_font(), HAlign::Left));
+        const float ds = 0.18f * r.h;
+        float x = r.x + 0.35f * r.w + 0.52f * l * vs + 0.12f * vs;
+        // A word's space after the figures as drawn: their estimated width fell short of wide digits
+        // ("36"), and on a small file the delta stood on the value's last figure.
+        if (const auto ink = readable_ink(value)) x = std::fmax(x, ink->x + ink->w + word_space(ds, default_font()) + 1.0f);
+        c.frame.fill_text(
+            make_run(format_average_delta(c.m.delta), {x, r.y + 0.35f * r.h}, colour, ds, default_font(), HAlign::Left));
     }
     if (c.o.progress_bar) {
         const float b = std::max(0.035f * r.h, 2.0f);

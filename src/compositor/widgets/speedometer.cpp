@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/static_layers.h"
 #include "compositor/layout/overlay_type.h"
 #include "compositor/widgets/gauge_paths.h"
@@ -111,12 +112,21 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view value, std:
     const Font font = label_font(context, bold_labels);
     // Drawn straight over the footage: without Bold Labels' shadow the texts get a thin outline.
     const Backing backing = over_footage(bold_labels);
-    draw_monospaced_value(frame, value, unit, c.x, c.y - 0.02f * big_r, TextAlign::Centre, {1, 1, 1, opacity}, size, font,
-                          opacity, backing);
-    draw_run(frame,
-             make_run(std::string(unit), {c.x, c.y + 0.38f * big_r},
-                      {0.86f, 0.86f, 0.88f, (bold_labels ? 0.9f : 0.75f) * opacity}, 0.18f * big_r, font, HAlign::Center),
-             opacity, backing);
+    const TextRun unit_run =
+        make_run(std::string(unit), {c.x, c.y + 0.38f * big_r}, {0.86f, 0.86f, 0.88f, (bold_labels ? 0.9f : 0.75f) * opacity},
+                 0.18f * big_r, font, HAlign::Center);
+    // On a small dial the unit, raised to stay legible, rose onto the figures: they stand up, a clear
+    // row above it, both outlines and a reader's gap apart. (Lowered, the unit met the ring's ends.)
+    float value_y = c.y - 0.02f * big_r;
+    if (const auto figures = readable_ink(make_run(std::string(value), {c.x, value_y}, {}, size, font, HAlign::Center)))
+        if (const auto below = readable_ink(unit_run)) {
+            const float gap =
+                0.5f * (text_outline_width(readable_size(size, font)) + text_outline_width(readable_size(unit_run.size, font))) +
+                legible_px(2.0f) + 1.0f;
+            value_y -= std::fmax(figures->y + figures->h + gap - below->y, 0.0f);
+        }
+    draw_monospaced_value(frame, value, unit, c.x, value_y, TextAlign::Centre, {1, 1, 1, opacity}, size, font, opacity, backing);
+    draw_run(frame, unit_run, opacity, backing);
     if (secondary) {
         frame.fill_text(make_run(std::string(*secondary), {c.x, c.y + 0.55f * big_r}, {1, 1, 1, 0.6f * opacity}, 0.13f * big_r,
                                  default_font(), HAlign::Center));

@@ -63,7 +63,8 @@ void ring_label(DrawTarget& frame, const RectF& r, float op, const ElementStyleC
         text(frame, "W'BAL", cx, y, colour, 0.08f * m, label_font(context, bold), HAlign::Center, op, bold);
 }
 
-Rgba modern_label(bool bold, float op) { return with_alpha(kLabelGrey, (bold ? 0.85f : 0.45f) * op); }
+// At 0.45 the title read 2.9:1 against the gauge's own dark plate.
+Rgba modern_label(bool bold, float op) { return with_alpha(kLabelGrey, (bold ? 0.85f : 0.55f) * op); }
 
 }  // namespace
 

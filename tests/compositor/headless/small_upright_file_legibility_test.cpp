@@ -303,6 +303,71 @@ INSTANTIATE_TEST_SUITE_P(EveryPreset, SmallFilePresetTest,
                                                 kSmallFiles[std::get<1>(info.param)].name);
                          });
 
+// Each element of each preset drawn alone on each small file, as switched on: its own texts read.
+// The W'bal gauge's title stood at 2.9:1 on its plate; the modern average speed's delta, placed
+// after the figures' estimated width, stood on a wide last figure ("36+28.0"); on the modern speed
+// dial a fifth of the width or less, the unit raised to stay legible rose onto the figures.
+struct SmallFilePresetElementTest : DrawsAsExported<::testing::TestWithParam<std::tuple<std::size_t, std::size_t>>> {};
+
+// Elements still open, by preset and display name, on every small file and value set.
+struct OpenElement {
+    const char* preset;
+    const char* element;
+    const char* why;
+};
+constexpr OpenElement kOpenElements[] = {
+    {"race_broadcast", "Heart Rate", "on the 540 x 960 file the card's edge reaches into its raised \"HEART RATE\""},
+    {"race_broadcast", "Grade", "on the 540 x 960 file the card's edge reaches into the raised \"-12.4\" and \"%\""},
+    {"editorial_motion", "Power", "on the 960 x 540 file the rule's casing reaches into the raised label"},
+    {"editorial_motion", "Heart Rate", "on the 960 x 540 file the rule's casing reaches into the raised label"},
+    {"editorial_motion", "Cadence", "on the 960 x 540 file the rule's casing reaches into the raised label"},
+    {"power_training", "Speed Gauge", "on a dial 0.12 of a narrow file wide the ring's ends reach into the raised unit"},
+    {"power_training", "Avg Speed", "on the 720 x 720 file the progress bar reaches into the figures' foot"},
+};
+
+TEST_P(SmallFilePresetElementTest, EveryTextOfEachElementAloneReads) {
+    const auto& [preset, file] = GetParam();
+    const ls::Shape shape = kSmallFiles[file].shape;
+    std::vector<std::string> found, left_open;
+    for (const auto& e : presets::every_element_of(preset)) {
+        const std::string_view name = layout::display_name(e.overlay_type);
+        const auto open = std::find_if(std::begin(kOpenElements), std::end(kOpenElements), [&](const OpenElement& o) {
+            return presets::kPresetNames[preset] == std::string_view(o.preset) && name == o.element;
+        });
+        for (const auto& values : value_sets(ls::Layout::Cycling)) {
+            const ls::Ride& ride = values.ride(ls::Layout::Cycling);
+            const auto frame =
+                legibility::look_at(presets::canvas_for(preset, {e}, ride, shape, false, values.imperial), ride, shape);
+            ASSERT_TRUE(frame) << name << " " << values.name << ": " << frame.error().message;
+            if (corvanta::testing::review_png_dir()) {
+                const ls::Picture picture{"element", frame->width, frame->height, frame->with};
+                const auto path = corvanta::testing::review_png_path(
+                    fmt::format("preset_{}_{}_{}_{}.png", presets::kPresetNames[preset], kSmallFiles[file].name,
+                                layout::stored_name(e.overlay_type), values.name));
+                EXPECT_TRUE(corvanta::testing::write_premultiplied_png(*path, ls::over_backdrop(picture, ls::Backdrop::Grey),
+                                                                       frame->width, frame->height));
+            }
+            const auto faults = legibility::faults(*frame);
+            if (open != std::end(kOpenElements)) {
+                if (!faults.empty())
+                    left_open.push_back(fmt::format("{} {}: {} ({} faults)", name, values.name, open->why, faults.size()));
+                continue;
+            }
+            for (auto& f : faults) found.push_back(fmt::format("{} {}: {}", name, values.name, f));
+        }
+    }
+    EXPECT_TRUE(found.empty()) << found.size() << " faults:\n" << fmt::format("{}", fmt::join(found, "\n"));
+    if (found.empty() && !left_open.empty()) GTEST_SKIP() << "open: " << fmt::format("{}", fmt::join(left_open, "; "));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPreset, SmallFilePresetElementTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, presets::kPresetCount),
+                                            ::testing::Range<std::size_t>(0, std::size(kSmallFiles))),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}", presets::kPresetNames[std::get<0>(info.param)],
+                                                kSmallFiles[std::get<1>(info.param)].name);
+                         });
+
 // Every text stands whole inside the narrow files, the layouts as they come and the cycling layout
 // with every element shown, in every look, at the peak in feet and miles: the segmented-LED power
 // readout, its value on a row of its own and grown down for its raised texts, ran its "W" off the

@@ -171,6 +171,35 @@ std::vector<ValueSet> value_sets(ls::Layout layout) {
 using EveryLayoutCase = std::tuple<std::uint8_t, ls::Layout, std::size_t>;
 struct SmallFileEveryLayoutTest : DrawsAsExported<::testing::TestWithParam<EveryLayoutCase>> {};
 
+// One value set's frame read: its faults to `found`, or, for a case held open (`open_why`), a line
+// to `left_open`; with CORVANTA_TEST_PNG_DIR set, the picture over grey footage.
+void read_case(const overlay::OverlayCanvas& canvas, const ls::Ride& ride, ls::Shape shape, const std::string& png_name,
+               std::string_view values, const char* open_why, std::vector<std::string>& found,
+               std::vector<std::string>& left_open) {
+    const auto frame = legibility::look_at(canvas, ride, shape);
+    ASSERT_TRUE(frame) << values << ": " << frame.error().message;
+    if (corvanta::testing::review_png_dir()) {
+        const ls::Picture picture{"layout", frame->width, frame->height, frame->with};
+        const auto path = corvanta::testing::review_png_path(png_name);
+        EXPECT_TRUE(corvanta::testing::write_premultiplied_png(*path, ls::over_backdrop(picture, ls::Backdrop::Grey),
+                                                               frame->width, frame->height));
+    }
+    const auto faults = legibility::faults(*frame);
+    if (open_why) {
+        left_open.push_back(fmt::format("{}: {} ({} faults)", values, open_why, faults.size()));
+        return;
+    }
+    for (auto& f : faults) found.push_back(std::string(values) + ": " + f);
+}
+
+// A case passes with no fault found; with some of its value sets held open, it is reported skipped.
+void expect_read(const std::vector<std::string>& found, const std::vector<std::string>& left_open) {
+    const std::size_t shown = std::min<std::size_t>(found.size(), 60);
+    EXPECT_TRUE(found.empty()) << found.size() << " faults:\n"
+                               << fmt::format("{}", fmt::join(found.begin(), found.begin() + std::ptrdiff_t(shown), "\n"));
+    if (found.empty() && !left_open.empty()) GTEST_SKIP() << "open: " << fmt::format("{}", fmt::join(left_open, "; "));
+}
+
 // Faults still open, each drawn and left out of the verdict, the case then reported skipped.
 struct Open {
     const char* look;
@@ -205,27 +234,13 @@ TEST_P(SmallFileEveryLayoutTest, EveryTextOfEveryElementReads) {
     for (const auto& values : value_sets(layout)) {
         const ls::Ride& ride = values.ride(layout);
         const auto canvas = ls::canvas_for(ls::shown_elements(layout), look, ride, shape, values.long_names, values.imperial);
-        const auto frame = legibility::look_at(canvas, ride, shape);
-        ASSERT_TRUE(frame) << values.name << ": " << frame.error().message;
-        if (corvanta::testing::review_png_dir()) {
-            const ls::Picture picture{"layout", frame->width, frame->height, frame->with};
-            const auto path = corvanta::testing::review_png_path(fmt::format("{}_{}_{}_{}.png", ls::kLookNames[look],
-                                                                             ls::kLayoutNames[std::size_t(layout)],
-                                                                             kSmallFiles[file].name, values.name));
-            EXPECT_TRUE(corvanta::testing::write_premultiplied_png(*path, ls::over_backdrop(picture, ls::Backdrop::Grey),
-                                                                   frame->width, frame->height));
-        }
-        const auto faults = legibility::faults(*frame);
-        if (const auto* open = open_fault(look, layout, file, values.name)) {
-            left_open.push_back(fmt::format("{}: {} ({} faults)", values.name, open->why, faults.size()));
-            continue;
-        }
-        for (auto& f : faults) found.push_back(std::string(values.name) + ": " + f);
+        const auto* open = open_fault(look, layout, file, values.name);
+        read_case(canvas, ride, shape,
+                  fmt::format("{}_{}_{}_{}.png", ls::kLookNames[look], ls::kLayoutNames[std::size_t(layout)],
+                              kSmallFiles[file].name, values.name),
+                  values.name, open ? open->why : nullptr, found, left_open);
     }
-    const std::size_t shown = std::min<std::size_t>(found.size(), 60);
-    EXPECT_TRUE(found.empty()) << found.size() << " faults:\n"
-                               << fmt::format("{}", fmt::join(found.begin(), found.begin() + std::ptrdiff_t(shown), "\n"));
-    if (found.empty() && !left_open.empty()) GTEST_SKIP() << "open: " << fmt::format("{}", fmt::join(left_open, "; "));
+    expect_read(found, left_open);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLayout, SmallFileEveryLayoutTest,
@@ -273,26 +288,12 @@ TEST_P(SmallFilePresetTest, EveryTextOfEveryElementReads) {
     for (const auto& values : value_sets(ls::Layout::Cycling)) {
         const ls::Ride& ride = values.ride(ls::Layout::Cycling);
         const auto canvas = presets::canvas_for(preset, presets::every_element_of(preset), ride, shape, false, values.imperial);
-        const auto frame = legibility::look_at(canvas, ride, shape);
-        ASSERT_TRUE(frame) << values.name << ": " << frame.error().message;
-        if (corvanta::testing::review_png_dir()) {
-            const ls::Picture picture{"layout", frame->width, frame->height, frame->with};
-            const auto path = corvanta::testing::review_png_path(
-                fmt::format("preset_{}_{}_{}.png", presets::kPresetNames[preset], kSmallFiles[file].name, values.name));
-            EXPECT_TRUE(corvanta::testing::write_premultiplied_png(*path, ls::over_backdrop(picture, ls::Backdrop::Grey),
-                                                                   frame->width, frame->height));
-        }
-        const auto faults = legibility::faults(*frame);
-        if (const auto* open = open_preset_fault(preset, file, values.name)) {
-            left_open.push_back(fmt::format("{}: {} ({} faults)", values.name, open->why, faults.size()));
-            continue;
-        }
-        for (auto& f : faults) found.push_back(std::string(values.name) + ": " + f);
+        const auto* open = open_preset_fault(preset, file, values.name);
+        read_case(canvas, ride, shape,
+                  fmt::format("preset_{}_{}_{}.png", presets::kPresetNames[preset], kSmallFiles[file].name, values.name),
+                  values.name, open ? open->why : nullptr, found, left_open);
     }
-    const std::size_t shown = std::min<std::size_t>(found.size(), 60);
-    EXPECT_TRUE(found.empty()) << found.size() << " faults:\n"
-                               << fmt::format("{}", fmt::join(found.begin(), found.begin() + std::ptrdiff_t(shown), "\n"));
-    if (found.empty() && !left_open.empty()) GTEST_SKIP() << "open: " << fmt::format("{}", fmt::join(left_open, "; "));
+    expect_read(found, left_open);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPreset, SmallFilePresetTest,
@@ -356,8 +357,7 @@ TEST_P(SmallFilePresetElementTest, EveryTextOfEachElementAloneReads) {
             for (auto& f : faults) found.push_back(fmt::format("{} {}: {}", name, values.name, f));
         }
     }
-    EXPECT_TRUE(found.empty()) << found.size() << " faults:\n" << fmt::format("{}", fmt::join(found, "\n"));
-    if (found.empty() && !left_open.empty()) GTEST_SKIP() << "open: " << fmt::format("{}", fmt::join(left_open, "; "));
+    expect_read(found, left_open);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPreset, SmallFilePresetElementTest,

@@ -153,5 +153,64 @@ INSTANTIATE_TEST_SUITE_P(SyncedASecondLater, SegmentCardsExport,
                                            Case{"png_sequence_logged_out", "Overlay Only - PNG Sequence (Alpha)", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+using NewProjectCards = StravaExportJourney<int>;
+
+// A new project as it comes (a clip opened, then Morning Ride from the Strava tab: the overlays a
+// cycling ride switches on and the segment theme it starts with) draws the sprint's result card a
+// second after the sprint ends (10 to 20 s), in either unit system, and takes it off once its
+// entrance, hold and exit have run.
+TEST_F(NewProjectCards, TheResultCardIsDrawnJustAfterTheSegmentEnds) {
+    using namespace editor_testing;
+    constexpr double kSprintEnd = 20.0;
+    const fs::path clip = grey_clip("result_card.mp4", 40);
+    ASSERT_FALSE(clip.empty());
+    opener->duration = 40;
+    opener->width = 640, opener->height = 360, opener->fps = 30;
+    AppState start = signed_in_exporting_into(test_home() / "result_card_unused");
+    start.preferences.ui.auto_enable_strava_segments_on_import = true;
+    JourneyDriver d(application(std::move(start), Screen::Welcome));
+    zenity.answer_video(clip);
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
+    const auto& sprint = d.state().document.segments.at(0);
+    ASSERT_EQ(sprint.name, "Early Sprint");
+    if (!sprint.visible) {
+        ASSERT_TRUE(click_ride_row(d));
+        ASSERT_TRUE(scroll_into_view(d, "Early Sprint"));
+        ASSERT_TRUE(d.click("Early Sprint"));
+    }
+    ASSERT_TRUE(sprint.visible);
+    ASSERT_DOUBLE_EQ(sprint.end_time_seconds, kSprintEnd);
+    // The ride's telemetry switched the cycling overlays on.
+    ASSERT_FALSE(d.state().document.track_manager.entries.empty());
+    const auto& theme = d.state().document.segment_theme;
+    ASSERT_EQ(theme.theme_type, compositor::segment_overlay::ThemeType::Modern);
+    const double shown_for = theme.result.duration_in + theme.result.duration_hold + theme.result.duration_out;
+    ASSERT_GT(shown_for, 1.5);
+    ASSERT_LT(shown_for, 14.0);
+    std::optional<compositor::layout::ElementId> card;
+    for (const auto& e : d.state().document.overlay.layout.elements)
+        if (e.overlay_type == OverlayType::SegmentResult && e.visible) card = e.id;
+    ASSERT_TRUE(card) << "no result card shown in the new project's layout";
+
+    for (const int units : {1, 0}) {  // imperial, the default, then metric
+        SCOPED_TRACE(units);
+        if (d.state().document.overlay.unit_system != units) {
+            ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
+        }
+        ASSERT_EQ(d.state().document.overlay.unit_system, units);
+        set_playhead(d, kSprintEnd - 5.0);
+        set_playhead(d, kSprintEnd + 1.0);
+        EXPECT_GT(lit(drawn_at(d, *card)), 500u) << "no result card a second after the sprint's end";
+        // On a half second, where the header's field puts the playhead exactly.
+        set_playhead(d, std::round((kSprintEnd + shown_for + 1.0) * 2) / 2);
+        EXPECT_EQ(lit(drawn_at(d, *card)), 0u) << "the result card outstays its time";
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::app

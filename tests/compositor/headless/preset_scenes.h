@@ -40,7 +40,9 @@ inline std::vector<layout::OverlayElement> every_element_of(std::size_t n) {
 }
 
 // The canvas of those elements at the ride's moment in the modern look, the preset's own styles
-// over it where it carries them.
+// over it where it carries them. The modern look's segment theme is the one a new project starts
+// with; the look sheet's canvas without a look keeps an empty theme, whose result card shows for
+// no time at all.
 inline overlay::OverlayCanvas canvas_for(std::size_t n, std::vector<layout::OverlayElement> elements, const ls::Ride& ride,
                                          ls::Shape shape, bool long_names, bool imperial) {
     auto canvas = ls::canvas_for(std::move(elements), ls::look_named("modern"), ride, shape, long_names, imperial);

@@ -789,10 +789,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // colour, row by row, as the preview draws them (a file averaged over row pairs
                       // leaves 146 to 205 pixels of the upright frame unmatched, 181 to 189 of the
                       // wide one). The Standard profile's own loss at the narrow file's small readouts
-                      // is as much as ffmpeg's own encode of the same picture loses.
+                      // is as much as ffmpeg's own encode of the same picture loses: up to 47 of the
+                      // heart rate's 1792 pixels, its orange unit ringing on the dark casing where it
+                      // stands in the same place in both.
                       Case{.name = "upright_clip_1080p_prores", .ride = telemetry::SportType::Cycling, .resolution = "Medium (1080p)",
                            .frame_size = {600, 1080}, .clip_size = {360, 640}, .video_format = "MOV (ProRes)",
-                           .area_per_pixel = 55, .frame_unmatched = 140},
+                           .area_per_pixel = 48, .frame_unmatched = 140},
                       Case{.name = "cycling_1080p_file_prores", .ride = telemetry::SportType::Cycling, .resolution = "Medium (1080p)",
                            .frame_size = {1920, 1080}, .video_format = "MOV (ProRes)", .frame_unmatched = 160},
                       // The Heart Rate in the GPU looks, in a portrait and a square frame: the heads-up

@@ -15,6 +15,7 @@
 #include "compositor/widgets/kilojoules.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speedometer.h"
+#include "compositor/widgets/widget_fonts.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -413,7 +414,18 @@ TEST(AverageMetric, ValueAndDeltaTexts) {
     RecordingFrame shown;
     draw_average_metric(shown, {0, 0, 300, 100}, avg(30, 0.06, 0.5f), 1.0f, MetricStyle::Modern, {}, {}, std::nullopt);
     EXPECT_EQ(runs_of(shown, "+0.1").size(), 1u);
-    EXPECT_FLOAT_EQ(run_of(shown, "+0.1").position.x, 105.0f + 0.52f * 2 * 67 + 0.12f * 67);
+    {
+        // The delta stands a word's space after the figures as drawn, never nearer than laid out by
+        // their estimated width: wide digits ("30") reach past the estimate.
+        const auto value_ink = readable_ink(run_of(shown, "30"));
+        ASSERT_TRUE(value_ink);
+        const float laid_out = 105.0f + 0.52f * 2 * 67 + 0.12f * 67;
+        const float after_ink = value_ink->x + value_ink->w + word_space(18.0f, default_font());
+        const float x = run_of(shown, "+0.1").position.x;
+        EXPECT_GE(x, laid_out);
+        EXPECT_GE(x, after_ink);
+        EXPECT_LE(x, std::max(laid_out, after_ink + 1.0f) + 0.01f);
+    }
     RecordingFrame off;
     AverageMetricOptions no_delta;
     no_delta.show_delta = false;

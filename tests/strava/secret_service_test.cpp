@@ -29,17 +29,23 @@ bool on_path(const std::string& tool) {
 
 TEST(SecretService, StoresReadsAndDeletesAnEntry) {
     if (!std::getenv(kInsideSession)) {
-        for (const char* tool : {"dbus-run-session", "gnome-keyring-daemon"})
+        for (const char* tool : {"dbus-run-session", "dbus-send", "gnome-keyring-daemon", "timeout"})
             if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed (packages dbus and gnome-keyring)";
         strava::testing::ScratchDir home;
         std::filesystem::create_directories(home.path() / "run");
         std::filesystem::permissions(home.path() / "run", std::filesystem::perms::owner_all);
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        // A keyring of its own in a scratch home, unlocked with a throw-away password.
+        // A keyring of its own in a scratch home, unlocked with a throw-away password. The test
+        // waits for the unlocked daemon to own the service name: a call before that starts a second
+        // daemon by bus activation, whose keyring is locked, and a store then waits on an unlock
+        // prompt no one answers. Bounded, so a hang reads as a failure.
         const std::string script =
             "export HOME=\"$1\" XDG_DATA_HOME=\"$1/data\" XDG_RUNTIME_DIR=\"$1/run\" " + std::string(kInsideSession) +
             "=1; printf 'throw-away' | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 77; "
-            "exec \"$0\" --gtest_filter=SecretService.StoresReadsAndDeletesAnEntry";
+            "i=0; until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+            "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'; do "
+            "i=$((i+1)); [ $i -gt 300 ] && exit 77; sleep 0.1; done; "
+            "exec timeout 120 \"$0\" --gtest_filter=SecretService.StoresReadsAndDeletesAnEntry";
         auto run = run_process({"dbus-run-session", "--", "sh", "-c", script, self, home.path().string()});
         if (!run) GTEST_SKIP() << "cannot start dbus-run-session: " << run.error().message;
         if (run->exit_code == 77 || run->stdout_text.find("[==========]") == std::string::npos)

@@ -1081,18 +1081,27 @@ bool dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, con
         const bool one_line = c[1] < t[3] && t[1] < c[3];
         return !spaced || !one_line || std::max(c[0] - t[2], t[0] - c[2]) >= r.apart + HudGeometry::word_space(c[3] - c[1]);
     };
-    // The top left of the place nearest `end` for a text of box `b`, clear of the ring, of
-    // `others` and of the other end, `placed`.
-    const auto place = [&](const std::array<float, 4>& b, std::array<float, 2> end, const std::vector<std::array<float, 4>>& others,
+    // An end's figure inside the ring's inner circle, or over the gap's middle, reads as the dial's
+    // reading or as the other end's: it stands on its own end's side, outside the circle.
+    const auto by_its_end = [&](const std::array<float, 4>& c, std::size_t k) {
+        if (k == 0 ? c[2] > d.cx : c[0] < d.cx) return false;
+        const float nx = std::clamp(d.cx, c[0], c[2]) - d.cx, ny = std::clamp(d.cy, c[1], c[3]) - d.cy;
+        const float rx = 286.0f * d.s, ry = 241.0f * d.s;
+        return nx * nx / (rx * rx) + ny * ny / (ry * ry) >= 1.0f && box_distance(c, ends[k]) < box_distance(c, ends[1 - k]);
+    };
+    // The top left of the place nearest end `k` for a text of box `b`, by that end, clear of the
+    // ring, of `others` and of the other end, `placed`.
+    const auto place = [&](const std::array<float, 4>& b, std::size_t k, const std::vector<std::array<float, 4>>& others,
                            const std::optional<std::array<float, 4>>& placed) -> std::optional<std::array<float, 2>> {
         const float w = b[2] - b[0], h = b[3] - b[1], step = g.pixel();
+        const auto end = ends[k];
         float best = INFINITY;
         std::array<float, 2> at{};
         for (float y = end[1] - h; y + h <= r.lowest; y += step)
             for (float x = g.rim() + 2.0f * step; x + w <= k_hud_canvas_width - g.rim() - 2.0f * step; x += step) {
                 const std::array<float, 4> c{x, y, x + w, y + h};
                 const float dist = box_distance(c, end);
-                if (!(dist < best) || !r.clear(c)) continue;
+                if (!(dist < best) || !by_its_end(c, k) || !r.clear(c)) continue;
                 bool free = !placed || apart_from(c, *placed);
                 for (const auto& t : others) free = free && apart_from(c, t);
                 if (free) best = dist, at = {x, y};
@@ -1106,7 +1115,7 @@ bool dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, con
         bool placed = true;
         for (const std::size_t k : order) {
             const auto& b = texts[k].box;
-            const auto p = place(b, ends[k], inside, first);
+            const auto p = place(b, k, inside, first);
             if (!p) {
                 placed = false;
                 break;

@@ -679,6 +679,68 @@ TEST_F(HudRender, TheCadenceScaleEndsKeepApart) {
         }
 }
 
+// The cadence's scale ends each stand by their own end of the ring: where the ring left no room
+// outside it, "0" stood in the open ring where the reading goes and the full scale under the
+// unit, and a user read the dial as showing 0. Raised to the least sizes of the
+// sheet's shapes and of the small files, for a cyclist's and a runner's cadence: each end drawn
+// stands on its own end's side of the dial, nearer its own end of the arc than the other, wholly
+// outside the ring's inner circle (the major ticks' inner ends); where none finds such a place
+// neither is drawn.
+TEST_F(HudRender, TheCadenceScaleEndsStandByTheirOwnEnds) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    constexpr float kDeg = 3.14159265f / 180.0f;
+    for (const auto& [value, running] : {std::pair{105.0f, false}, {180.0f, true}})
+        for (const float least : {30.0f, 46.9f, 55.0f, 62.0f, 68.0f, 74.2f, 78.0f, 82.8f, 83.38f, 83.6f, 85.0f, 90.0f,
+                                  94.42f, 100.0f}) {
+            SCOPED_TRACE(fmt::format("cadence {}{} at least size {}", value, running ? " running" : "", least));
+            CadenceFrame f;
+            f.value = value;
+            f.running = running;
+            HudGeometry g;
+            g.least_text_size = least;
+            anime_instrument(g, (*hud)->font(), AnimeInstrumentFrame{f});
+            // The dial from its track's first piece, the arc from 140 degrees at 315 by 270.
+            const auto track = std::find_if(g.instances.begin(), g.instances.end(), [&](const HudInstance& i) {
+                return i.style[2] == float(HudPrimitiveKind::Arc) && std::fabs(i.atlas_uv[0] - 140.0f * kDeg) < 1e-4f &&
+                       i.style[0] == 1.0f;
+            });
+            ASSERT_NE(track, g.instances.end());
+            const float m = 0.5f + 2.5f * 2.5f + 2.0f;
+            const float cx = 0.5f * (track->bounds[0] + track->bounds[2]), cy = 0.5f * (track->bounds[1] + track->bounds[3]);
+            const float s = (0.5f * (track->bounds[2] - track->bounds[0]) - m) / 315.0f;
+            const auto at = [&](float deg) {
+                return std::array<float, 2>{cx + 315.0f * s * std::cos(deg * kDeg), cy + 270.0f * s * std::sin(deg * kDeg)};
+            };
+            const std::array<std::array<float, 2>, 2> ends{at(140.0f), at(420.0f)};
+            // The scale's ends: the texts whose letters are orange, "0" first.
+            std::vector<std::array<float, 4>> scale;
+            for (const auto& b : g.text_boxes)
+                for (const auto& i : g.instances) {
+                    const float x = 0.5f * (i.bounds[0] + i.bounds[2]), y = 0.5f * (i.bounds[1] + i.bounds[3]);
+                    if (i.style[2] == float(HudPrimitiveKind::Glyph) && i.color[3] > 0.9f && i.color[0] == HUD_ORANGE[0] &&
+                        i.color[1] == HUD_ORANGE[1] && x > b[0] && x < b[2] && y > b[1] && y < b[3]) {
+                        scale.push_back(b);
+                        break;
+                    }
+                }
+            ASSERT_TRUE(scale.size() == 2 || scale.empty()) << scale.size() << " scale texts";
+            std::sort(scale.begin(), scale.end());
+            const auto distance = [](const std::array<float, 4>& b, std::array<float, 2> p) {
+                return std::hypot(std::max({b[0] - p[0], 0.0f, p[0] - b[2]}), std::max({b[1] - p[1], 0.0f, p[1] - b[3]}));
+            };
+            for (std::size_t k = 0; k < scale.size(); ++k) {
+                const auto& b = scale[k];
+                const std::string where = fmt::format("{} at {:.0f},{:.0f} .. {:.0f},{:.0f}, dial at {:.0f},{:.0f} x {:.2f}",
+                                                      k == 0 ? "the 0" : "the full scale", b[0], b[1], b[2], b[3], cx, cy, s);
+                EXPECT_LT(distance(b, ends[k]), distance(b, ends[1 - k])) << where << " stands nearer the other end";
+                EXPECT_TRUE(k == 0 ? b[2] <= cx : b[0] >= cx) << where << " stands over the other end's side";
+                const float nx = (std::clamp(cx, b[0], b[2]) - cx) / (286.0f * s), ny = (std::clamp(cy, b[1], b[3]) - cy) / (241.0f * s);
+                EXPECT_GE(nx * nx + ny * ny, 1.0f) << where << " stands inside the ring";
+            }
+        }
+}
+
 // The corridor's texts keep apart wherever it is drawn: at the least size of a 540x960 file's dial
 // as laid out (82.8), and of a 600x1080 one's (74.2), the full scale raised under the panel's right
 // corner lay on the speed's unit ("80" on "MPH"), so there the dial grows to stand as at 720 wide.

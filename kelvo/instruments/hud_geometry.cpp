@@ -1211,6 +1211,7 @@ std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, co
     const Checkpoint start{g};
     const std::size_t boxes = start.boxes;
     const auto undo = [&] { start.restore(); };
+    const bool keep_ends = ends;
     const std::string value = hud_whole(f.value), unit = f.running ? "SPM" : "RPM";
     const float room = g.text_room(2.8f) + 1.0f;
     // The unit's width and height, to place the pair by.
@@ -1323,7 +1324,8 @@ std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, co
                 if (!ring || ends) ring = Found{*d, pair, size, ends};
                 break;
             }
-        // Beside the dial, from the largest dial down while the value grows, the scale's ends kept.
+        // Beside the dial, from the largest dial down while the value grows, the scale's ends kept;
+        // where no ring holds the pair and the ends may be left out, without them.
         std::optional<Found> stacked;
         for (float s = largest; s >= 0.4f; s -= 0.04f) {
             back_to_title();
@@ -1332,12 +1334,12 @@ std::optional<Dial> cadence_texts_around(HudGeometry& g, const HudFont& font, co
             const DialRoom r{g, dial_points(*d, true)};
             if (!r.clear(title.box) || !pair_fits(*d, r, g.least_text_size, Pair::Stacked, {})) continue;
             const auto [size, ends] = settle(*d, r, Pair::Stacked);
-            if (!ends) continue;
-            if (stacked && !(size > stacked->size)) break;
-            stacked = Found{*d, Pair::Stacked, size, true};
+            if (!ends && (keep_ends || ring || (stacked && stacked->ends))) continue;
+            if (stacked && stacked->ends == ends && !(size > stacked->size)) break;
+            stacked = Found{*d, Pair::Stacked, size, ends};
         }
         // A ring that left its scale's ends out gives way to a stacked pair that keeps them.
-        if (stacked && (!ring || !ring->ends || stacked->size > 1.25f * ring->size)) ring = stacked;
+        if (stacked && (!ring || (stacked->ends && (!ring->ends || stacked->size > 1.25f * ring->size)))) ring = stacked;
         if (!ring || (ends && !ring->ends)) continue;
         const DialRoom r{g, dial_points(ring->dial, true)};
         settle(ring->dial, r, ring->pair);

@@ -660,7 +660,7 @@ TEST_F(HudRender, CadenceScaleLabelsKeepClearOfTheValue) {
 // small to hold the "0" took the one place under its gap, and the full scale stood over the "0"
 // (a gauge 106 to 108 px wide at a 9 px least, 132 px wide, and the 72 px one of a 720x1280
 // file shrunk to fit). Raised to those sizes, for a cyclist's and a runner's cadence, both ends are
-// drawn and no two texts' letters meet.
+// drawn (the 72 px one leaves both out) and no two texts' letters meet.
 TEST_F(HudRender, TheCadenceScaleEndsKeepApart) {
     auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
     ASSERT_TRUE(hud) << hud.error();
@@ -673,9 +673,9 @@ TEST_F(HudRender, TheCadenceScaleEndsKeepApart) {
             HudGeometry g;
             g.least_text_size = least;
             anime_instrument(g, (*hud)->font(), AnimeInstrumentFrame{f});
-            // Title, value, unit and the two ends; in the 72 px gauge "0" and "140" find no clear
-            // place by their own ends, and both are left out.
-            ASSERT_EQ(g.text_boxes.size(), value == 105.0f && least == 94.42f ? 3u : 5u);
+            // Title, value, unit and the two ends; in the 72 px gauge the ends find no clear place
+            // by their own ends of the ring, and both are left out.
+            ASSERT_EQ(g.text_boxes.size(), least == 94.42f ? 3u : 5u);
             expect_no_two_boxes_meet(g.text_boxes);
         }
 }

@@ -692,8 +692,8 @@ TEST_F(HudRender, TheCadenceScaleEndsStandByTheirOwnEnds) {
     ASSERT_TRUE(hud) << hud.error();
     constexpr float kDeg = 3.14159265f / 180.0f;
     for (const auto& [value, running] : {std::pair{105.0f, false}, {180.0f, true}})
-        for (const float least : {30.0f, 46.9f, 55.0f, 62.0f, 68.0f, 74.2f, 78.0f, 82.8f, 83.38f, 83.6f, 85.0f, 90.0f,
-                                  94.42f, 100.0f}) {
+        for (const float least :
+             {30.0f, 46.9f, 55.0f, 62.0f, 68.0f, 74.2f, 78.0f, 82.8f, 83.38f, 83.6f, 85.0f, 90.0f, 94.42f, 100.0f}) {
             SCOPED_TRACE(fmt::format("cadence {}{} at least size {}", value, running ? " running" : "", least));
             CadenceFrame f;
             f.value = value;
@@ -736,7 +736,8 @@ TEST_F(HudRender, TheCadenceScaleEndsStandByTheirOwnEnds) {
                                                       k == 0 ? "the 0" : "the full scale", b[0], b[1], b[2], b[3], cx, cy, s);
                 EXPECT_LT(distance(b, ends[k]), distance(b, ends[1 - k])) << where << " stands nearer the other end";
                 EXPECT_TRUE(k == 0 ? b[2] <= cx : b[0] >= cx) << where << " stands over the other end's side";
-                const float nx = (std::clamp(cx, b[0], b[2]) - cx) / (286.0f * s), ny = (std::clamp(cy, b[1], b[3]) - cy) / (241.0f * s);
+                const float nx = (std::clamp(cx, b[0], b[2]) - cx) / (286.0f * s),
+                            ny = (std::clamp(cy, b[1], b[3]) - cy) / (241.0f * s);
                 EXPECT_GE(nx * nx + ny * ny, 1.0f) << where << " stands inside the ring";
             }
         }

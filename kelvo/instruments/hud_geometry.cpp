@@ -1097,7 +1097,8 @@ bool dial_scale_ends(HudGeometry& g, const HudFont& font, const DialRoom& r, con
         const auto end = ends[k];
         float best = INFINITY;
         std::array<float, 2> at{};
-        for (float y = end[1] - h; y + h <= r.lowest; y += step)
+        // From a whole pixel: a figure straddling a pixel row drew its capitals a row short.
+        for (float y = std::ceil((end[1] - h) / step) * step; y + h <= r.lowest; y += step)
             for (float x = g.rim() + 2.0f * step; x + w <= k_hud_canvas_width - g.rim() - 2.0f * step; x += step) {
                 const std::array<float, 4> c{x, y, x + w, y + h};
                 const float dist = box_distance(c, end);

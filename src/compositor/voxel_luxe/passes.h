@@ -30,8 +30,9 @@ struct BlitUniforms {
     float lookdev_reflection[4];
     float lookdev_material[4];
     float content[4];  // top room (of the content's height, above the element), flame outlined, pixel look, rim px
+    float figures[4];  // small figures' thin strokes keep their face, 0, 0, 0
 };
-static_assert(sizeof(BlitUniforms) == 128);
+static_assert(sizeof(BlitUniforms) == 144);
 
 struct BlitInputs {
     drawing::PointF rect_min, rect_max;  // clip space, left/top and right/bottom
@@ -50,6 +51,8 @@ struct BlitInputs {
     bool flame = false;
     // How far the dark rim round the digits reaches past their edge, in output pixels.
     float rim_px = 0.0f;
+    // The figures stand so small that a stroke is only a pixel or two across.
+    bool small_figures = false;
     VoxelLuxeAssetPack::Kind pack = VoxelLuxeAssetPack::Kind::Luxe;
     LookdevGains gains = reflection_factors(std::nullopt);
 };

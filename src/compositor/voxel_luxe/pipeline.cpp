@@ -108,6 +108,7 @@ void VoxelLuxePipeline::prepare(PrepareRequest r) {
     in.flame = r.pack.kind == VoxelLuxeAssetPack::Kind::Luxe && r.controls.flame_enabled;
     in.pack = r.pack.kind;
     in.rim_px = rim_reach(r.least_cap_height);
+    in.small_figures = small_figures(r.content_size.height, r.top_room);
     in.gains = gains;
     it->second.last = make_blit_uniforms(in);
     it->second.uniforms.update(0, bytes_of(it->second.last));

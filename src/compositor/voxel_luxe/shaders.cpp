@@ -233,6 +233,7 @@ layout(std140, binding = 0) uniform Uniforms {
     vec4 lookdev_reflection;
     vec4 lookdev_material;
     vec4 content;  // top room, flame outlined, pixel look
+    vec4 figures;  // small figures
 } u;
 layout(location = 0) out vec2 v_uv;
 void main() {
@@ -258,6 +259,7 @@ layout(std140, binding = 0) uniform Uniforms {
     vec4 lookdev_reflection;
     vec4 lookdev_material;
     vec4 content;  // top room, flame outlined, pixel look
+    vec4 figures;  // small figures
 } u;
 layout(binding = 1) uniform sampler2D src_tex;
 layout(binding = 3) uniform sampler2D scene_tex;
@@ -573,11 +575,20 @@ float wide_rim(vec2 uv, vec2 px, float a) {
         }
     return smoothstep(0.9, 1.0, most) * smoothstep(0.25, 0.5, most - a) * kRimStrength;
 }
+// In small figures a stroke at most three pixels across (a "1"'s stem is one or two) gives up no
+// pixel to its own rim: darkened on both sides it kept no face, and its outline closed round it
+// into a box.
+float thin_stroke(vec2 uv, vec2 px) {
+    if (u.figures.x < 0.5) return 0.0;
+    bool across = held_alpha_tap(uv - vec2(2.0 * px.x, 0.0)) < 0.5 && held_alpha_tap(uv + vec2(2.0 * px.x, 0.0)) < 0.5;
+    bool down = held_alpha_tap(uv - vec2(0.0, 2.0 * px.y)) < 0.5 && held_alpha_tap(uv + vec2(0.0, 2.0 * px.y)) < 0.5;
+    return across || down ? 1.0 : 0.0;
+}
 // The share of the rim on a shape's own outermost pixel: by the footage or, for a digit, by the
 // flame behind it.
 float inner_rim(vec2 uv, vec2 px, float a, vec2 span) {
     float lit_face = pixel_look() > 0.5 ? smoothstep(0.6, 0.9, lit_tap(uv)) : 0.0;
-    float own = rim_share(a, span, 1.0) * (1.0 - lit_face);
+    float own = rim_share(a, span, 1.0) * (1.0 - lit_face) * (1.0 - thin_stroke(uv, px));
     return max(own, flame_rim(uv, px) * inside(uv));
 }
 void over(inout vec4 acc, vec3 rgb, float alpha) {

@@ -143,6 +143,11 @@ bool resize_now(PendingResize& pending, Size2 current, Size2 target, bool force)
     return false;
 }
 
+bool small_figures(std::uint32_t height, float top_room) {
+    const float room = std::isfinite(top_room) ? std::clamp(top_room, 0.0f, 0.9f) : 0.0f;
+    return static_cast<float>(height) * (1.0f - room) < 32.0f;
+}
+
 float rim_reach(float least_cap) {
     if (!std::isfinite(least_cap) || least_cap <= 0.0f) return 2.0f;
     return std::fmin(std::fmax(2.0f, std::round(2.0f * least_cap / 9.0f)), 4.0f);

@@ -60,6 +60,9 @@ inline constexpr float kCaptionSmallFrameGain = kCaptionLeastCapPx / 4.5f;
 // less. Over snow the pale face stands at about 1.1:1; the rim must be wide enough to carry the
 // figure's shape on its own.
 [[nodiscard]] float rim_reach(float least_cap);
+// Whether a readout's figures, fitted into `height` px below its `top_room` share, stand so small
+// (under about 19 px) that a "1"'s stem is three pixels across or less.
+[[nodiscard]] bool small_figures(std::uint32_t height, float top_room);
 
 // The room above a readout fitted `fitted` px high that its raised unit takes past the room the
 // model's own unit stands in, for capitals of at least `least_cap` px; none for a readout large

@@ -140,6 +140,106 @@ TEST_F(ReadoutRimTest, TheVoxelLuxeElevationCaptionsVNarrowsDownItsHeight) {
     }
 }
 
+// On the narrow upright files the figures stand about 12 px tall and a "1"'s stem is a pixel or
+// two across: each "1" keeps a single lit stem down its middle. The rim on the stem's own pixels
+// left it no face and closed its outline into a box: "11376" read "00376".
+TEST_F(ReadoutRimTest, TheVoxelLuxeOnesKeepOneLitStemOnNarrowFiles) {
+    const auto look = ls::look_named(std::string_view("voxel_luxe"));
+    ASSERT_LT(look, ls::kLookCount);
+    struct Moment {
+        const char* name;
+        const ls::Ride* ride;
+        bool imperial;
+    };
+    const Moment moments[] = {
+        {"peak_imperial", &ls::ride_of(ls::Layout::Cycling, ls::Values::PeakImperial), true},
+        {"peak_metric", &ls::ride_of(ls::Layout::Cycling, ls::Values::PeakMetric), false},
+        {"long_ride_imperial", &ls::long_ride(), true},
+        {"long_ride", &ls::long_ride(), false},
+    };
+    int ones = 0;
+    for (const ls::Shape shape : {ls::Shape{540, 960}, ls::Shape{600, 1080}})
+        for (const auto& m : moments) {
+            SCOPED_TRACE(fmt::format("{}x{} {}", shape.width, shape.height, m.name));
+            const auto canvas = ls::canvas_for(ls::shown_elements(ls::Layout::Cycling), look, *m.ride, shape, false, m.imperial);
+            const auto seen = legibility::look_at(canvas, *m.ride, shape);
+            ASSERT_TRUE(seen) << seen.error().message;
+            const int W = seen->width;
+            for (std::size_t t = 0; t < seen->laid_out.size(); ++t) {
+                const auto& text = seen->laid_out[t];
+                if (text.find('1') == std::string::npos) continue;
+                const auto id = std::uint16_t(1 + t);
+                const auto light = [&](std::size_t i) {
+                    return int(seen->with[4 * i]) + int(seen->with[4 * i + 1]) + int(seen->with[4 * i + 2]);
+                };
+                int most = 0, x0 = W, x1 = -1, y0 = seen->height, y1 = -1;
+                for (std::size_t i = 0; i < seen->laid_out_at.size(); ++i)
+                    if (seen->laid_out_at[i] == id) most = std::max(most, light(i));
+                // A figure's face: brighter than half the text's brightest.
+                const auto lit = [&](int x, int y) {
+                    const auto i = std::size_t(y) * std::size_t(W) + std::size_t(x);
+                    return seen->laid_out_at[i] == id && 2 * light(i) >= most;
+                };
+                for (int y = 0; y < seen->height; ++y)
+                    for (int x = 0; x < W; ++x)
+                        if (lit(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                if (x1 < x0) continue;
+                const auto column_lit = [&](int x) {
+                    for (int y = y0; y <= y1; ++y)
+                        if (lit(x, y)) return true;
+                    return false;
+                };
+                // The figures, left to right, as runs of lit columns; a single clear column (a
+                // bevel's edge along a corner) stays within its figure.
+                std::vector<std::pair<int, int>> glyphs;
+                for (int x = x0; x <= x1; ++x) {
+                    if (!column_lit(x)) continue;
+                    if (!glyphs.empty() && glyphs.back().second >= x - 2)
+                        glyphs.back().second = x;
+                    else
+                        glyphs.emplace_back(x, x);
+                }
+                std::string figures = text;
+                std::erase_if(figures, [](char c) { return c == ',' || c == '.' || c == ' '; });
+                if (glyphs.size() != figures.size()) {
+                    std::string rows;
+                    for (int y = y0; y <= y1; ++y) {
+                        for (int x = x0; x <= x1; ++x) rows += lit(x, y) ? '#' : '.';
+                        rows += '\n';
+                    }
+                    ADD_FAILURE() << "\"" << text << "\" shows " << glyphs.size() << " lit figures:\n" << rows;
+                    continue;
+                }
+                for (std::size_t g = 0; g < glyphs.size(); ++g) {
+                    if (figures[g] != '1') continue;
+                    ++ones;
+                    const auto [a, b] = glyphs[g];
+                    int top = y1, bottom = y0;
+                    for (int y = y0; y <= y1; ++y)
+                        for (int x = a; x <= b; ++x)
+                            if (lit(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+                    std::string rows;
+                    for (int y = top; y <= bottom; ++y) {
+                        for (int x = a; x <= b; ++x) rows += lit(x, y) ? '#' : '.';
+                        rows += '\n';
+                    }
+                    // The stem's rows, clear of the flag above and the foot below.
+                    const int h = bottom - top + 1;
+                    for (int y = top + h / 4; y <= bottom - h / 4; ++y) {
+                        int strokes = 0;
+                        for (int x = a; x <= b; ++x)
+                            if (lit(x, y) && (x == a || !lit(x - 1, y))) ++strokes;
+                        EXPECT_EQ(strokes, 1) << "the \"1\" at figure " << g << " of \"" << text << "\" shows " << strokes
+                                              << " lit strokes " << (y - top) << " rows down:\n"
+                                              << rows;
+                        if (strokes != 1) break;
+                    }
+                }
+            }
+        }
+    EXPECT_GT(ones, 0) << "no \"1\" was drawn";
+}
+
 INSTANTIATE_TEST_SUITE_P(CyclingLayout, ReadoutRimTest, ::testing::ValuesIn(readout_rim_cases()), [](const auto& info) {
     const auto& c = info.param;
     return fmt::format("{}_{}x{}_{}", c.look, c.shape.width, c.shape.height, ls::kValuesNames[std::size_t(c.values)]);

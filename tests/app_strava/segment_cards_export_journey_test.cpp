@@ -52,24 +52,11 @@ TEST_P(SegmentCardsExport, TheFileDrawsThePausedPreviewsCardsAtEveryInstant) {
     AppState start = signed_in_exporting_into(test_home() / fmt::format("segment_cards_{}", c.name));
     start.preferences.ui.auto_enable_strava_segments_on_import = true;
     JourneyDriver d(application(std::move(start), Screen::Welcome));
-    zenity.answer_video(clip);
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
-    ASSERT_TRUE(poll_until(
-        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
-    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_take_morning_ride(d, clip));
     ASSERT_TRUE(d.click("timeline.nudge.+1.0"));
     ASSERT_DOUBLE_EQ(d.state().document.track_manager.entries.at(0).offset_seconds, kOffset);
+    ASSERT_NO_FATAL_FAILURE(show_early_sprint(d));
     const auto& sprint = d.state().document.segments.at(0);
-    ASSERT_EQ(sprint.name, "Early Sprint");
-    if (!sprint.visible) {
-        // Shown from its row in the ride's inspector.
-        ASSERT_TRUE(click_ride_row(d));
-        ASSERT_TRUE(scroll_into_view(d, "Early Sprint"));
-        ASSERT_TRUE(d.click("Early Sprint"));
-    }
-    ASSERT_TRUE(sprint.visible);
     ASSERT_DOUBLE_EQ(sprint.start_time_seconds, kSprintStart);
     ASSERT_DOUBLE_EQ(sprint.end_time_seconds, kSprintEnd);
     const auto boxes = segment_boxes(d.state());
@@ -169,21 +156,9 @@ TEST_F(NewProjectCards, TheResultCardIsDrawnJustAfterTheSegmentEnds) {
     AppState start = signed_in_exporting_into(test_home() / "result_card_unused");
     start.preferences.ui.auto_enable_strava_segments_on_import = true;
     JourneyDriver d(application(std::move(start), Screen::Welcome));
-    zenity.answer_video(clip);
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
-    ASSERT_TRUE(poll_until(
-        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
-    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_take_morning_ride(d, clip));
+    ASSERT_NO_FATAL_FAILURE(show_early_sprint(d));
     const auto& sprint = d.state().document.segments.at(0);
-    ASSERT_EQ(sprint.name, "Early Sprint");
-    if (!sprint.visible) {
-        ASSERT_TRUE(click_ride_row(d));
-        ASSERT_TRUE(scroll_into_view(d, "Early Sprint"));
-        ASSERT_TRUE(d.click("Early Sprint"));
-    }
-    ASSERT_TRUE(sprint.visible);
     ASSERT_DOUBLE_EQ(sprint.end_time_seconds, kSprintEnd);
     // The ride's telemetry switched the cycling overlays on.
     ASSERT_FALSE(d.state().document.track_manager.entries.empty());

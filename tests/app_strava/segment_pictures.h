@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app_editor/journey_steps.h"
 #include "app_editor/preview_pictures.h"
 #include "strava_flow_fixture.h"
 #include "ui/traverse.h"
@@ -53,6 +54,28 @@ protected:
         editor_testing::remember_quick_export(start.preferences, folder);
         start.preferences.export_.last_settings->quality_level = ExportQualityLevel::Maximum;
         return start;
+    }
+    // The clip opened from the welcome screen, then the Morning Ride taken from the Strava tab with
+    // its two segments.
+    void open_clip_and_take_morning_ride(JourneyDriver& d, const std::filesystem::path& clip) {
+        zenity.answer_video(clip);
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(editor_testing::run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) {
+            return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty();
+        }));
+        ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
+    }
+    // The ride's first segment, Early Sprint, shown from its row in the ride's inspector where it is not.
+    static void show_early_sprint(JourneyDriver& d) {
+        ASSERT_EQ(d.state().document.segments.at(0).name, "Early Sprint");
+        if (!d.state().document.segments.at(0).visible) {
+            ASSERT_TRUE(click_ride_row(d));
+            ASSERT_TRUE(editor_testing::scroll_into_view(d, "Early Sprint"));
+            ASSERT_TRUE(d.click("Early Sprint"));
+        }
+        ASSERT_TRUE(d.state().document.segments.at(0).visible);
     }
     std::shared_ptr<editor_testing::ScriptedOpener> opener = std::make_shared<editor_testing::ScriptedOpener>();
     editor_testing::FakeZenity zenity;

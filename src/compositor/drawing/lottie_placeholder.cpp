@@ -12,14 +12,17 @@ namespace corvanta::compositor::drawing {
 void draw_lottie_placeholder(DrawTarget& frame, const RectF& r, float opacity, const ElementStyleContext& context) {
     constexpr std::string_view kLabel = "Animation";
     const float label_size = 0.15f * r.h;
-    // On a narrow upright file the label, raised, is wider than the animation's small place: the
-    // plate widens about its centre to hold it rather than run its edge through the letters.
-    // On a narrow square file, whose place is hemmed in on the left by the tile map beside it, it
-    // widens to the right instead.
+    // Where the label, raised on a small file, is wider than the animation's small place, the
+    // plate widens about its centre to hold it rather than run its edge through the letters or
+    // their casing. On a square file, whose place is hemmed in on the left by the tile map beside
+    // it, it widens to the right instead.
     RectF plate = r;
-    if (on_narrow_file())
-        if (const float needed = text_width(kLabel, readable_size(label_size, Font{})) + 2.0f * legible_px(4.0f); needed > r.w)
-            plate = {on_narrow_square_file(frame) ? r.x : r.x + 0.5f * (r.w - needed), r.y, needed, r.h};
+    const float drawn_size = readable_size(label_size, Font{});
+    if (const float needed = text_width(kLabel, drawn_size) + 2.0f * legible_px(4.0f); drawn_size > label_size && needed > r.w) {
+        const RectF room = layout_room(frame);
+        const bool square = std::fabs(room.w - room.h) < 0.5f;
+        plate = {square ? r.x : r.x + 0.5f * (r.w - needed), r.y, needed, r.h};
+    }
     const float radius = std::fmin(0.1f * plate.h, std::fmin(0.5f * plate.w, 0.5f * plate.h));
     const Path panel = rounded_rect_path(plate.x, plate.y, plate.w, plate.h, radius);
     frame.fill(panel, times_alpha(context.background, 0.5f * opacity));

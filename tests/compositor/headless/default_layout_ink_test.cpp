@@ -506,24 +506,36 @@ TEST_P(EverySwitchedOnSmallInkTest, NoTwoElementsInkTheSamePixels) {
 using EveryPresetSmallInkTest = ExportInkTest<std::tuple<std::size_t, std::size_t, std::size_t>>;
 
 // Elements still on each other, one row per preset: those that meet at 1920 x 1080 at the sample
-// moment as well (the preset's hidden rows and the new project's elements it leaves where they
-// were, placed on each other at any size), then those that meet only on the small files, grown there.
-// Last, the elements whose ink reaches an upright file's edge.
+// moment and on the small files, then those that meet only on the small files, grown there, then
+// those that meet only at 1920 x 1080. Last, the elements whose ink reaches an upright file's edge.
+// Every element of a pair stands where the preset's own row puts it, where a preset built on the
+// cycling default keeps that layout's place, or where the new project has it when the preset does
+// not list its kind: the hidden rows' places are the preset's, and a shown one does not move.
 struct OpenPresetInk {
     const char* preset;
     std::vector<Pair> every_size;
     std::vector<Pair> small_files;
+    std::vector<Pair> only_1080 = {};
     std::vector<std::string_view> at_edge = {};
 };
 // clang-format off
 const OpenPresetInk kOpenPresetInk[] = {
+    // The hidden Avg Speed on the dial, the Route Map on the Map (both top left 0.02), Normalized
+    // Power on Cadence and under TSS and W'bal 0.06 apart, Power Zone on Time in Zones (both centre
+    // left 0.5), the Animation on the result card; the new project's Compass and Timer under the
+    // map and the power cards.
     {"full_dashboard",
      {{"Avg Speed", "Speed Gauge"}, {"Cadence", "Normalized Power"}, {"Compass", "Map"}, {"Map", "Route Map"},
       {"Normalized Power", "TSS"}, {"Normalized Power", "Timer"}, {"Power Zone", "Time in Zones"}, {"TSS", "Timer"},
       {"TSS", "W'bal"}},
      {{"Animation", "Segment Progress"}, {"Avg Speed", "Distance Home"}, {"Compass", "Segment Banner"},
       {"Elevation", "Segment Banner"}, {"Grade", "Segment Banner"}, {"Map", "Segment Banner"}, {"Normalized Power", "W'bal"},
-      {"Route Map", "Segment Banner"}, {"Segment Progress", "Vertical Speed"}, {"Timer", "W'bal"}}},
+      {"Route Map", "Segment Banner"}, {"Segment Progress", "Vertical Speed"}, {"Timer", "W'bal"}},
+     {{"Animation", "Segment Result"}}},
+    // Every row but the dial's and the heart rate's hidden: the segment cards and the Animation on
+    // each other, Power Zone on Normalized Power (both bottom right 0.2)
+    // and under TSS and W'bal, the clock on the elevation, the two maps; the new project's Compass,
+    // Flight Altitude and Vertical Speed under the segment cards, its Timer under the power cards.
     {"minimal",
      {{"Animation", "Segment Progress"}, {"Animation", "Segment Result"}, {"Avg Speed", "Speed Gauge"},
       {"Cadence", "Normalized Power"}, {"Clock", "Elevation"}, {"Compass", "Map"}, {"Compass", "Segment Progress"},
@@ -531,7 +543,10 @@ const OpenPresetInk kOpenPresetInk[] = {
       {"Normalized Power", "TSS"}, {"Normalized Power", "Timer"}, {"Power Zone", "TSS"}, {"Power Zone", "Timer"},
       {"Power Zone", "W'bal"}, {"Segment Banner", "Segment Progress"}, {"Segment Progress", "Segment Result"},
       {"Segment Progress", "Time in Zones"}, {"Segment Progress", "Vertical Speed"}, {"TSS", "Timer"}, {"TSS", "W'bal"}},
-     {{"Map", "Segment Progress"}, {"Normalized Power", "W'bal"}, {"Timer", "W'bal"}}},
+     {{"Map", "Segment Progress"}, {"Normalized Power", "W'bal"}, {"Timer", "W'bal"}},
+     {{"Cadence", "Power Zone"}}},
+    // The same hidden rows as the minimal preset's about the shown segment cards, dial, power and
+    // heart rate.
     {"segment_focused",
      {{"Animation", "Segment Progress"}, {"Animation", "Segment Result"}, {"Avg Speed", "Speed Gauge"},
       {"Cadence", "Normalized Power"}, {"Clock", "Elevation"}, {"Compass", "Map"}, {"Map", "Route Map"},
@@ -539,7 +554,12 @@ const OpenPresetInk kOpenPresetInk[] = {
       {"Power Zone", "Timer"}, {"Power Zone", "W'bal"}, {"Segment Progress", "Vertical Speed"}, {"TSS", "Timer"},
       {"TSS", "W'bal"}},
      {{"Flight Altitude", "Segment Progress"}, {"Normalized Power", "W'bal"}, {"Segment Banner", "Segment Progress"},
-      {"Timer", "W'bal"}}},
+      {"Timer", "W'bal"}},
+     {{"Cadence", "Power Zone"}}},
+    // The hidden Avg Speed on the dial, Grade under TSS, the two maps under the W'bal gauge at top
+    // left 0.02 and over the Power Zones, the clock on the elevation, the segment cards on each other and on the W'bal gauge,
+    // the Elevation Profile beside the dial; the new project's Compass, Flight Altitude and Vertical
+    // Speed under the cards, Distance Home and Distance on Time in Zones, Timer under Normalized Power.
     {"power_training",
      {{"Animation", "Segment Progress"}, {"Animation", "Segment Result"}, {"Avg Speed", "Speed Gauge"}, {"Clock", "Elevation"},
       {"Compass", "Map"}, {"Compass", "Segment Progress"}, {"Compass", "W'bal"}, {"Distance Home", "Time in Zones"},
@@ -548,7 +568,10 @@ const OpenPresetInk kOpenPresetInk[] = {
       {"Segment Progress", "Segment Result"}, {"Segment Progress", "Vertical Speed"}, {"Segment Progress", "W'bal"}},
      {{"Clock", "TSS"}, {"Compass", "Segment Banner"}, {"Distance", "Time in Zones"}, {"Elevation", "TSS"},
       {"Map", "Segment Banner"}, {"Power Zone", "Segment Progress"}, {"Segment Banner", "TSS"},
-      {"Segment Banner", "Time in Zones"}, {"Segment Banner", "W'bal"}, {"Segment Progress", "TSS"}}},
+      {"Segment Banner", "Time in Zones"}, {"Segment Banner", "W'bal"}, {"Segment Progress", "TSS"}},
+     {{"Elevation Profile", "Speed Gauge"}}},
+    // As the minimal preset's, with the wider dial under Avg Speed, Time in Zones and the new
+    // project's Distance Home, and the wider map under Time in Zones and the new project's Compass.
     {"speed_elevation",
      {{"Animation", "Segment Progress"}, {"Animation", "Segment Result"}, {"Avg Speed", "Speed Gauge"},
       {"Cadence", "Normalized Power"}, {"Clock", "Elevation"}, {"Compass", "Map"}, {"Compass", "Segment Progress"},
@@ -557,17 +580,28 @@ const OpenPresetInk kOpenPresetInk[] = {
       {"Power Zone", "Timer"}, {"Power Zone", "W'bal"}, {"Segment Banner", "Segment Progress"},
       {"Segment Progress", "Segment Result"}, {"Segment Progress", "Time in Zones"}, {"Segment Progress", "Vertical Speed"},
       {"Speed Gauge", "Time in Zones"}, {"TSS", "Timer"}, {"TSS", "W'bal"}},
-     {{"Avg Speed", "Distance Home"}, {"Compass", "Segment Banner"}, {"Normalized Power", "W'bal"}, {"Timer", "W'bal"}}},
+     {{"Avg Speed", "Distance Home"}, {"Compass", "Segment Banner"}, {"Normalized Power", "W'bal"}, {"Timer", "W'bal"}},
+     {{"Cadence", "Power Zone"}, {"Compass", "Route Map"}, {"Distance Home", "Speed Gauge"}}},
+    // The cycling default's hidden elements where that layout has them: Heart Rate and Power by
+    // Distance Home, Grade under Flight Altitude, Map, Compass and the Animation by the wider Route
+    // Map, the Segment Banner under the Timer.
     {"drone_telemetry",
      {{"Distance Home", "Heart Rate"}, {"Flight Altitude", "Grade"}, {"Map", "Route Map"}, {"Segment Banner", "Timer"}},
-     {{"Compass", "Segment Banner"}, {"Compass", "Timer"}}},
+     {{"Compass", "Segment Banner"}, {"Compass", "Timer"}},
+     {{"Animation", "Route Map"}, {"Compass", "Route Map"}, {"Distance Home", "Power"}}},
+    // The cycling default's hidden elements where that layout has them, under the editorial column
+    // at the left: the two maps by Power and Heart Rate, Distance Home, Distance and Time in Zones by
+    // the dial, the Elevation Profile under the power trace.
     {"editorial_motion",
      {{"Distance Home", "Speed Gauge"}, {"Elevation Profile", "Power Graph"}, {"Heart Rate", "Map"}, {"Power", "Route Map"}},
      {{"Compass", "Power"}, {"Distance", "Elevation Profile"}, {"Distance", "Power Graph"}, {"Distance", "Speed Gauge"},
       {"Distance Home", "Power Graph"}, {"Map", "Time in Zones"}},
+     {{"Speed Gauge", "Time in Zones"}},
      // Its label's spaced capitals, raised on the upright files under 720 px wide and at 720 x 1280,
      // run past the narrow readout's right side to the frame's edge.
      {"Cadence"}},
+    // The cycling default's hidden Distance and Distance Home on the row of cards, its Elevation
+    // Profile under the grade profile.
     {"race_broadcast",
      {{"Cadence", "Distance"}, {"Cadence", "Distance Home"}, {"Distance", "Grade"}, {"Distance Home", "Heart Rate"},
       {"Elevation Profile", "Grade Profile"}},
@@ -593,6 +627,33 @@ TEST_P(EveryPresetSmallInkTest, NoTwoElementsInkTheSamePixels) {
         &open);
     if (!HasFailure() && !open.met.empty()) GTEST_SKIP() << "open: " << fmt::format("{}", fmt::join(open.met, "; "));
 }
+
+// The same at 1920 x 1080 at the sample moment in both unit systems: only the pairs left open
+// there meet.
+using EveryPresetInkTest = ExportInkTest<std::tuple<std::size_t, std::size_t>>;
+
+TEST_P(EveryPresetInkTest, NoTwoElementsInkTheSamePixelsAt1080) {
+    const auto& [preset, which] = GetParam();
+    const auto& values = kEveryOnValues[which];
+    OpenPairs open;
+    for (const auto& o : kOpenPresetInk)
+        if (presets::kPresetNames[preset] == std::string_view(o.preset)) {
+            open.pairs = o.every_size;
+            open.pairs.insert(open.pairs.end(), o.only_1080.begin(), o.only_1080.end());
+        }
+    expect_every_element_clear(
+        presets::every_element_of(preset), ls::kLookCount, ls::kLandscape, values.ride(ls::Layout::Cycling), values.imperial,
+        fmt::format("preset_{}_every_landscape_{}", presets::kPresetNames[preset], values.name), preset, &open);
+    if (!HasFailure() && !open.met.empty()) GTEST_SKIP() << "open: " << fmt::format("{}", fmt::join(open.met, "; "));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPreset, EveryPresetInkTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, presets::kPresetCount),
+                                            ::testing::Values(std::size_t{0}, std::size_t{1})),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}", presets::kPresetNames[std::get<0>(info.param)],
+                                                kEveryOnValues[std::get<1>(info.param)].name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryPreset, EveryPresetSmallInkTest,
                          ::testing::Combine(::testing::Range<std::size_t>(0, presets::kPresetCount),

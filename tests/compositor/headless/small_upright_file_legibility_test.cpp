@@ -263,14 +263,33 @@ struct OpenPreset {
     const char* values;  // none: at every value set
     const char* why;
 };
-// The elements each preset places, and those of the new project it leaves where they were, stand
-// on each other with all of them on at 1920 x 1080 as well: their texts run into one another.
-constexpr const char* kStacked = "elements on each other at any size, their texts run together";
+// With all of them on, the elements stand on each other at 1920 x 1080 as well, their texts run
+// into one another: each where the preset's own row puts it (its hidden rows too), where a preset
+// built on the cycling default keeps that layout's place, or where the new project has it when the
+// preset does not list its kind. The ink table names the pairs.
 constexpr OpenPreset kOpenPresets[] = {
-    {"full_dashboard", nullptr, nullptr, kStacked},   {"minimal", nullptr, nullptr, kStacked},
-    {"segment_focused", nullptr, nullptr, kStacked},  {"power_training", nullptr, nullptr, kStacked},
-    {"speed_elevation", nullptr, nullptr, kStacked},  {"drone_telemetry", nullptr, nullptr, kStacked},
-    {"editorial_motion", nullptr, nullptr, kStacked}, {"race_broadcast", nullptr, nullptr, kStacked},
+    {"full_dashboard", nullptr, nullptr,
+     "its hidden Avg Speed, Route Map, Normalized Power, TSS, W'bal, Power Zone and Animation rows on the shown elements "
+     "and each other, the new project's Compass and Timer under them"},
+    {"minimal", nullptr, nullptr,
+     "its hidden rows on each other (the segment cards, the maps, the power cards 0.06 apart), the new project's "
+     "Compass, Flight Altitude, Vertical Speed and Timer under them"},
+    {"segment_focused", nullptr, nullptr,
+     "its hidden rows on the shown elements and each other (the maps, the power cards 0.06 apart, the Animation), the "
+     "new project's Compass, Vertical Speed and Timer under them"},
+    {"power_training", nullptr, nullptr,
+     "its hidden Avg Speed, maps, Grade, Elevation, Clock, segment cards, Animation and Elevation Profile on the "
+     "shown elements, the new project's "
+     "Compass, Flight Altitude, Vertical Speed, Distance, Distance Home and Timer under them"},
+    {"speed_elevation", nullptr, nullptr,
+     "its hidden rows on the shown elements and each other (the maps, the power cards 0.06 apart, the segment cards), "
+     "the new project's Compass, Flight Altitude, Vertical Speed, Distance Home and Timer under them"},
+    {"drone_telemetry", nullptr, nullptr,
+     "the cycling default's hidden Heart Rate, Power, Grade, Map, Compass, Animation and Segment Banner by its rows"},
+    {"editorial_motion", nullptr, nullptr,
+     "the cycling default's hidden maps, Distance, Distance Home, Time in Zones and Elevation Profile by its column"},
+    {"race_broadcast", nullptr, nullptr,
+     "the cycling default's hidden Distance, Distance Home and Elevation Profile by its cards and grade profile"},
 };
 
 const OpenPreset* open_preset_fault(std::size_t preset, std::size_t file, std::string_view values) {

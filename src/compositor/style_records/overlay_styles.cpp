@@ -131,7 +131,7 @@ bool raised_on_small_square_file(const OverlayStyles& styles) {
         true,   // modern
         false,  // gradient ring
         true,   // segmented LED
-        false,  // cyberpunk
+        true,   // cyberpunk
         true,   // minimal
         true,   // editorial
         false,  // race broadcast

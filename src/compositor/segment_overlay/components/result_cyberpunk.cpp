@@ -183,6 +183,15 @@ float dash_onto_whole_pixel(const drawing::DrawTarget& frame, float baseline) {
     return std::fabs(off) > 0.4f ? off * file->scale : 0.0f;
 }
 
+// A file pixel, on a file under 1080 lines whose frame holds no place for the card raised and
+// draws it in proportion; 0 elsewhere. There its hair-width spaces and its bars and rules, a whole
+// pixel or more at any size, stood within a pixel of its small texts.
+float in_proportion_px(const drawing::DrawTarget& frame) {
+    const auto file = drawing::file_frame_lines();
+    if (!file || !(file->lines < 1080.0f) || !(file->scale > 0.0f) || drawing::raised_past_proportion(frame)) return 0.0f;
+    return file->scale;
+}
+
 }  // namespace
 
 void draw_dashed_line(DrawTarget& frame, float x, float y, float length, float s, float a, const Rgba& colour) {
@@ -219,6 +228,7 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     const auto drawn = [](float size, const Font& f) { return drawing::readable_size(size, f); };
     const auto width_of = [&](std::string_view t, float size, const Font& f) { return text_width(t, drawn(size, f), f); };
 
+    const float px = in_proportion_px(frame);
     const float head_y = Y + 26.0f * s;
     float badge_w = 0.0f, badge_h = 24.0f * s;
     const std::string_view badge = r.is_kom ? "KOM!" : "NEW PR!";
@@ -228,10 +238,12 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         badge_w = std::fmin(std::fmax((r.is_kom ? 55.0f : 70.0f) * s, width_of(badge, 14.0f * s, body_font) +
                                                                           2.0f * std::fmax(5.0f * s, drawing::legible_px(6.0f))),
                             CW);
-        badge_h = std::fmax(badge_h, 1.3f * drawn(14.0f * s, body_font));
+        badge_h = std::fmax(badge_h, 1.3f * drawn(14.0f * s, body_font) + 4.0f * px);
+        badge_w = std::fmin(badge_w + 4.0f * px, CW);
     }
     const float badge_x = (wide ? L + CW : X + W - 30.0f * s) - badge_w;
-    const auto header = fit_text("SEGMENT COMPLETE", 12.0f * s, highlight ? badge_x - 6.0f * s - L : CW, header_font);
+    const auto header =
+        fit_text("SEGMENT COMPLETE", 12.0f * s, highlight ? badge_x - std::fmax(6.0f * s, 3.0f * px) - L : CW, header_font);
     const float row1_end = std::fmax(head_y + drawn(header.size, header_font), highlight ? Y + 20.0f * s + badge_h : 0.0f);
     const float name_y = std::fmax(Y + 48.0f * s, row1_end + 3.0f * s);
     const auto name = fit_text(entry.name, 22.0f * s, CW, body_font);
@@ -273,8 +285,11 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         std::max({wide ? rule_y + 30.0f * s : Y + 142.0f * s, label_y + 0.8f * label_h + 3.0f * s, under_labels});
     const float value_h = drawn(26.0f * s, body_font);
     const float bar_y = std::fmax(value_y + 30.0f * s, value_y + value_h + 3.0f * s);
-    const float sub_y = bar_y + 14.0f * s;
-    const float content_end = sub_y + drawn(11.0f * s, body_font) + 8.0f * s;
+    // The bars are 6 px tall at any size (the comparison's mark 8 below their top).
+    const float sub_y = std::fmax(bar_y + 14.0f * s, px > 0.0f ? bar_y + 8.0f + 2.0f * px : 0.0f);
+    // The bottom rule, 2 px tall, keeps clear of the notes above it.
+    const float content_end =
+        sub_y + drawn(11.0f * s, body_font) + std::fmax(8.0f * s, px > 0.0f ? 4.0f * s + 2.0f + 2.0f * px : 0.0f);
     if (wide)
         H = std::fmax(content_end, rows_end + 8.0f * s) - Y;
     else
@@ -349,7 +364,8 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         text(frame, label.text, label_x, label_y, label_grey(a), label.size, HAlign::Left, VAlign::Top, header_font);
         const float unit_w = width_of(col.unit, 11.0f * s, header_font);
         // The unit a word's space after the value, a sign ("%") a hair's; both on the value's baseline.
-        const float space = col.unit == "%" ? 2.0f * s : drawing::word_space(11.0f * s, header_font);
+        const float space =
+            col.unit == "%" ? std::fmax(2.0f * s, 2.0f * px) : std::fmax(drawing::word_space(11.0f * s, header_font), 3.0f * px);
         const auto value = fit_text(col.value, 26.0f * s, std::fmax(slot - unit_w - space, 0.5f * slot), body_font);
         const float dash_y =
             value.text == kDash ? dash_onto_whole_pixel(frame, value_y + baseline_below_top(value.size, body_font)) : 0.0f;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/source_paths.h"
@@ -277,6 +278,101 @@ TEST_P(HeadsUpTexts, TheCorridorsScaleFiguresShowTheirCounters) {
         EXPECT_EQ(figures, 2) << ls::kValuesNames[std::size_t(values)] << ": the scale's two ends";
     }
 }
+
+// One named text's letters as the viewer sees them over dark footage: each pixel's light (0..1 of
+// the text's brightest), rows of the box's width.
+struct Letters {
+    int width = 0, height = 0;
+    std::vector<float> light;
+    float at(int x, int y) const { return light[std::size_t(y * width + x)]; }
+};
+
+std::optional<Letters> letters_of(const legibility::SeenFrame& frame, std::string_view content) {
+    const auto named = std::find(frame.laid_out.begin(), frame.laid_out.end(), content);
+    if (named == frame.laid_out.end()) return std::nullopt;
+    const auto label = std::uint16_t(named - frame.laid_out.begin() + 1);
+    const int W = frame.width, H = frame.height;
+    int x0 = W, y0 = H, x1 = -1, y1 = -1;
+    std::vector<float> lum(std::size_t(W) * std::size_t(H));
+    float brightest = 0.0f;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const auto i = std::size_t(y) * std::size_t(W) + std::size_t(x);
+            if (frame.laid_out_at[i] != label) continue;
+            lum[i] = float(measures::luminance(ls::over(&frame.with[i * 4], {0, 0, 0})));
+            brightest = std::max(brightest, lum[i]);
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    if (x1 < x0 || !(brightest > 0.0f)) return std::nullopt;
+    Letters l{x1 - x0 + 1, y1 - y0 + 1, {}};
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) l.light.push_back(lum[std::size_t(y) * std::size_t(W) + std::size_t(x)] / brightest);
+    return l;
+}
+
+// The first letter: the columns up to the first column with no lit pixel, cut to its lit rows.
+Letters first_letter(const Letters& l, float lit) {
+    int x1 = -1, x0 = -1;
+    for (int x = 0; x < l.width; ++x) {
+        bool any = false;
+        for (int y = 0; y < l.height; ++y) any = any || l.at(x, y) >= lit;
+        if (any && x0 < 0) x0 = x;
+        if (!any && x0 >= 0) break;
+        if (any) x1 = x;
+    }
+    int y0 = l.height, y1 = -1;
+    for (int y = 0; y < l.height; ++y)
+        for (int x = std::max(x0, 0); x <= x1; ++x)
+            if (l.at(x, y) >= lit) y0 = std::min(y0, y), y1 = std::max(y1, y);
+    Letters out{x1 - x0 + 1, y1 - y0 + 1, {}};
+    if (x0 < 0 || y1 < y0) return {};
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) out.light.push_back(l.at(x, y));
+    return out;
+}
+
+std::string light_picture(const Letters& l) {
+    std::string s;
+    for (int y = 0; y < l.height; ++y) {
+        for (int x = 0; x < l.width; ++x) s += fmt::format("{:4.0f}", 100.0f * l.at(x, y));
+        s += '\n';
+    }
+    return s;
+}
+
+// The heart rate's "BPM" reads as such, not as "8PM": its B's left side is one straight stem,
+// lit from the capitals' top to the baseline in its leftmost column, where an 8's rounded corners
+// leave that column's top and bottom dark. Drawn by the export at every shape that draws the
+// gauge and on the smaller files, at the sample moment and the long day's peak in both unit
+// systems; at 7 px capitals the look's black face drew the B's corners as round as an 8's.
+struct HeadsUpUnits : DrawsAsExported<::testing::TestWithParam<ls::Shape>> {};
+
+TEST_P(HeadsUpUnits, TheHeartRatesBStandsOnAStraightStem) {
+    const ls::Shape shape = GetParam();
+    constexpr float kLit = 0.5f;
+    for (const auto values : ls::kEveryValues) {
+        const std::string what = fmt::format("{}x{} {}", shape.width, shape.height, ls::kValuesNames[std::size_t(values)]);
+        const auto canvas = gauge_alone(OverlayType::HeartRate, values, shape);
+        ASSERT_TRUE(canvas);
+        const auto frame = legibility::look_at(*canvas, ls::ride_of(ls::Layout::Cycling, values), shape);
+        ASSERT_TRUE(frame) << frame.error().message;
+        const auto unit = letters_of(*frame, "BPM");
+        ASSERT_TRUE(unit) << what << ": no BPM drawn";
+        const Letters b = first_letter(*unit, kLit);
+        ASSERT_GT(b.height, 0) << what;
+        if (std::getenv("B_DUMP")) fmt::print("{}\n{}", what, light_picture(b));
+        int dark = 0;
+        for (int y = 0; y < b.height; ++y) dark += b.at(0, y) < kLit;
+        EXPECT_EQ(dark, 0) << what << ": the B's left column is dark in " << dark << " of its " << b.height
+                           << " rows, as an 8's\n"
+                           << light_picture(b);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, HeadsUpUnits,
+                         ::testing::Values(ls::kLandscape, ls::kPortrait, ls::kSquare, ls::Shape{960, 540}, ls::Shape{720, 1280},
+                                           ls::Shape{720, 720}, ls::Shape{540, 960}, ls::Shape{600, 1080}),
+                         [](const auto& info) { return fmt::format("w{}x{}", info.param.width, info.param.height); });
 
 // The heads-up instruments of the cycling layout (every element shown, and as shipped) draw on a
 // smaller file every text they draw at 1080x1080: grown less than the square file's full share at

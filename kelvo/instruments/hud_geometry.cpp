@@ -36,9 +36,9 @@ namespace {
 // Moved past `right` (the canvas's edge, or a frame's side less a clear gap), the unit takes its
 // value back in with it, as far as `left` lets the value's letters go.
 void unit_after(HudGeometry& g, const HudFont& font, std::string_view unit, float anchor_x, float anchor_y, float size,
-                float max_width, float right = k_hud_canvas_width, float left = 0.0f) {
+                float max_width, float right = k_hud_canvas_width, float left = 0.0f, float least = 0.0f) {
     const HudTextInk value = g.last_text;
-    g.push_text(font, unit, anchor_x, anchor_y, size, max_width, HUD_WARM_WHITE, 1, false, 0);
+    g.push_text(font, unit, anchor_x, anchor_y, size, max_width, HUD_WARM_WHITE, 1, false, 0, least);
     g.keep_after(value, HudGeometry::word_space(g.last_text.box[3] - g.last_text.box[1]));
     const float edge = std::min(right, k_hud_canvas_width);
     const float over = std::min(g.last_text.box[2] + g.rim() - edge, std::max(value.box[0] - g.rim() - left, 0.0f));
@@ -68,6 +68,7 @@ struct Checkpoint {
 struct PlacedText {
     std::string text;
     float x, y, size, max_width = 590.0f;
+    float least = 0.0f;  // raised at least this far (canvas units), past the least size
 };
 
 // How a gauge's value and unit stood between its frame's sides.
@@ -92,7 +93,8 @@ Between value_and_unit_between(HudGeometry& g, const HudFont& font, const HudTex
         g.push_text(font, value.text, value.x, value.y, value_size, value_width, HUD_WARM_WHITE, 1, true, 4);
         const float value_ink = g.last_text.box[2] - g.last_text.box[0];
         const float down = g.keep_below(title);
-        unit_after(g, font, unit.text, unit.x, unit.y + down, unit.size, unit.max_width, right + out - side, left - out + side);
+        unit_after(g, font, unit.text, unit.x, unit.y + down, unit.size, unit.max_width, right + out - side, left - out + side,
+                   unit.least);
         const float over = g.last_text.box[2] + g.rim() - (right + out - side);
         if (!(over > 0.0f) || pass == 3 || !(value_ink > over)) return {out, value_size};
         g.instances.resize(from);
@@ -214,14 +216,15 @@ void HudGeometry::shape(HudPrimitiveKind kind, std::array<float, 4> bounds, floa
 }
 
 float HudGeometry::push_text(const HudFont& font, std::string_view text, float anchor_x, float anchor_y, float size,
-                             float max_width, Rgb color, float alpha, bool tabular, std::uint32_t min_cells) {
+                             float max_width, Rgb color, float alpha, bool tabular, std::uint32_t min_cells, float least) {
     const auto chars = apex_instruments::code_points(text);
     if (chars.empty()) return 0.0f;
     const auto* zero = glyph(font, U'0');
     const float h = zero ? -zero->offset[1] - font.sdf_range_px : 70.0f;
     // Raised to the least size, a text right of the middle (a unit after its value) keeps its left
     // edge and grows rightwards, away from what it follows; one left of it keeps its right edge.
-    const float grow = least_text_size > size && size > 0.0f ? least_text_size / size : 1.0f;
+    least = least_text_size > 0.0f ? std::max(least, least_text_size) : 0.0f;
+    const float grow = least > size && size > 0.0f ? least / size : 1.0f;
     const float laid_out_sy = size / h;
     size *= grow;
     // Grown wider than the canvas, a text would lose letters at both sides: it narrows to the
@@ -737,7 +740,9 @@ void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {
     // gives up size: held between the sides as laid out, "171" stood no taller than its title and
     // unit. The value stands as large as that leaves it, its foot no lower than lets the graph
     // under it keep its swing.
-    const PlacedText unit{"BPM", 833, 312, 36, 130};
+    // Raised only to the least size, the black face rounds the B's corners like an 8's ("8PM"):
+    // its capitals keep a quarter more pixels than the least.
+    const PlacedText unit{"BPM", 833, 312, 36, 130, 1.25f * g.least_text_size};
     const auto value_at = [&](float size) { return PlacedText{hud_whole(f.value), 698, 315, size, 590.0f * size / 169.0f}; };
     float out = 0.0f;
     if (!raised(g)) {

@@ -79,8 +79,9 @@ struct HudGeometry {
     void shape(HudPrimitiveKind kind, std::array<float, 4> bounds, float width, float glow, const Stroke& s);
     // Right-aligned at the anchor on the baseline; `size` is the digit height. Returns how far the
     // text was moved sideways to keep it inside the canvas.
+    // `least` raises the text further than the least size, where its letters need more pixels.
     float push_text(const HudFont& font, std::string_view text, float anchor_x, float anchor_y, float size, float max_width,
-                    Rgb color, float alpha, bool tabular, std::uint32_t min_cells);
+                    Rgb color, float alpha, bool tabular, std::uint32_t min_cells, float least = 0.0f);
     // Moves the glyphs from `first` on back inside the canvas's width when their ink, `inset`
     // inside their quads, runs past a side.
     float keep_inside_canvas(std::size_t first, float inset);

@@ -361,10 +361,18 @@ TEST_P(HeadsUpUnits, TheHeartRatesBStandsOnAStraightStem) {
         const Letters b = first_letter(*unit, kLit);
         ASSERT_GT(b.height, 0) << what;
         if (std::getenv("B_DUMP")) fmt::print("{}\n{}", what, light_picture(b));
-        int dark = 0;
-        for (int y = 0; y < b.height; ++y) dark += b.at(0, y) < kLit;
-        EXPECT_EQ(dark, 0) << what << ": the B's left column is dark in " << dark << " of its " << b.height
-                           << " rows, as an 8's\n"
+        // Rows the letter crosses only in part (a cap top or a baseline between pixels) say nothing.
+        int dark = 0, rows = 0;
+        for (int y = 0; y < b.height; ++y) {
+            float brightest = 0.0f;
+            for (int x = 0; x < b.width; ++x) brightest = std::max(brightest, b.at(x, y));
+            if (brightest < 0.9f) continue;
+            ++rows;
+            dark += b.at(0, y) < kLit;
+        }
+        EXPECT_GE(rows, 3) << what;
+        EXPECT_EQ(dark, 0) << what << ": the B's left column is dark in " << dark << " of its " << rows
+                           << " whole rows, as an 8's\n"
                            << light_picture(b);
     }
 }

@@ -93,8 +93,9 @@ Between value_and_unit_between(HudGeometry& g, const HudFont& font, const HudTex
         g.push_text(font, value.text, value.x, value.y, value_size, value_width, HUD_WARM_WHITE, 1, true, 4);
         const float value_ink = g.last_text.box[2] - g.last_text.box[0];
         const float down = g.keep_below(title);
+        // Never taller than its value: a unit over its value's size reads as the gauge's figure.
         unit_after(g, font, unit.text, unit.x, unit.y + down, unit.size, unit.max_width, right + out - side, left - out + side,
-                   unit.least);
+                   std::min(unit.least, value_size));
         const float over = g.last_text.box[2] + g.rim() - (right + out - side);
         if (!(over > 0.0f) || pass == 3 || !(value_ink > over)) return {out, value_size};
         g.instances.resize(from);

@@ -350,11 +350,16 @@ struct HeadsUpUnits : DrawsAsExported<::testing::TestWithParam<ls::Shape>> {};
 TEST_P(HeadsUpUnits, TheHeartRatesBStandsOnAStraightStem) {
     const ls::Shape shape = GetParam();
     constexpr float kLit = 0.5f;
+    for (const bool alone : {true, false})
     for (const auto values : ls::kEveryValues) {
-        const std::string what = fmt::format("{}x{} {}", shape.width, shape.height, ls::kValuesNames[std::size_t(values)]);
-        const auto canvas = gauge_alone(OverlayType::HeartRate, values, shape);
+        const std::string what = fmt::format("{}x{} {} {}", shape.width, shape.height, ls::kValuesNames[std::size_t(values)],
+                                             alone ? "alone" : "among every element");
+        const auto& ride = ls::ride_of(ls::Layout::Cycling, values);
+        const auto canvas = alone ? gauge_alone(OverlayType::HeartRate, values, shape)
+                                  : ls::canvas_for(ls::every_element(ls::Layout::Cycling), anime_look(), ride, shape, false,
+                                                   ls::imperial(values));
         ASSERT_TRUE(canvas);
-        const auto frame = legibility::look_at(*canvas, ls::ride_of(ls::Layout::Cycling, values), shape);
+        const auto frame = legibility::look_at(*canvas, ride, shape);
         ASSERT_TRUE(frame) << frame.error().message;
         const auto unit = letters_of(*frame, "BPM");
         ASSERT_TRUE(unit) << what << ": no BPM drawn";

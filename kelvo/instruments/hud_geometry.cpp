@@ -732,18 +732,36 @@ void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {
     const std::size_t mark = g.instances.size();
     g.push_text(font, f.label, 0, 109, 22, 330, HUD_CYAN, 1, false, 0);
     g.center_range(mark);
-    rules_beside_title(g, 101, 202, 318, 682, 798, st(1, 3, HUD_CYAN, 1));
+    const std::size_t rules_first = g.instances.size();
+    const Stroke rule = st(1, 3, HUD_CYAN, 1);
+    rules_beside_title(g, 101, 202, 318, 682, 798, rule);
+    const std::size_t rules_end = g.instances.size();
     const HudTextInk title = g.last_text;
-    mark_clear_of(g, {title.box}, {{203, 96}, {178, 96}, {153, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
-    mark_clear_of(g, {title.box}, {{797, 96}, {822, 96}, {847, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
+    const std::size_t title_boxes = g.text_boxes.size();
+    // The title's corner marks, laid before the value. A value the sides stand out for may reach
+    // one; it then goes, as the sides' own marks do.
+    struct Corner {
+        std::size_t first, end;
+        std::array<std::array<float, 2>, 3> points;
+    };
+    const Stroke corner_stroke = st(2.2f, 5, HUD_ORANGE, 1);
+    std::array<Corner, 2> corners{};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const float side = k == 0 ? -1.0f : 1.0f;
+        const std::array<std::array<float, 2>, 3> points{
+            {{500 + 297 * side, 96}, {500 + 322 * side, 96}, {500 + 347 * side, 124}}};
+        corners[k].first = g.instances.size();
+        mark_clear_of(g, {title.box}, {points[0], points[1], points[2]}, corner_stroke);
+        corners[k] = {corners[k].first, g.instances.size(), points};
+    }
     // The frame's sides hold the value and its unit: a raised "BPM" ran across the right one.
     // Drawn small, the sides stand out, as far as the canvas keeps their ticks, before the value
     // gives up size: held between the sides as laid out, "171" stood no taller than its title and
     // unit. The value stands as large as that leaves it, its foot no lower than lets the graph
     // under it keep its swing.
     // Raised only to the least size, the black face rounds the B's corners like an 8's ("8PM"):
-    // its capitals keep a quarter more pixels than the least.
-    const PlacedText unit{"BPM", 833, 312, 36, 130, 1.25f * g.least_text_size};
+    // its capitals keep 15 % more pixels than the least.
+    const PlacedText unit{"BPM", 833, 312, 36, 130, 1.15f * g.least_text_size};
     const auto value_at = [&](float size) { return PlacedText{hud_whole(f.value), 698, 315, size, 590.0f * size / 169.0f}; };
     float out = 0.0f;
     if (!raised(g)) {
@@ -765,6 +783,25 @@ void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {
             titled.restore();
             out = value_and_unit_between(g, font, title, value_at(169), unit, 148.0f, 852.0f, 1.0f, give).out;
         }
+    }
+    std::array<bool, 2> gone{};
+    for (auto k = corners.size(); k-- > 0;) {
+        const auto& c = corners[k];
+        for (std::size_t b = title_boxes; b < g.text_boxes.size() && !gone[k]; ++b)
+            for (std::size_t i = 1; i < c.points.size() && !gone[k]; ++i)
+                gone[k] = HudGeometry::near_line(g.text_boxes[b], c.points[i - 1], c.points[i], g.text_room(corner_stroke.width));
+        if (!gone[k] || c.end <= c.first) continue;
+        const std::size_t n = c.end - c.first;
+        g.instances.erase(g.instances.begin() + std::ptrdiff_t(c.first), g.instances.begin() + std::ptrdiff_t(c.end));
+        if (g.last_text.first >= c.end) g.last_text.first -= n, g.last_text.end -= n;
+    }
+    // The title's rule on a side whose corner went, cut back by the title to a stub no longer than
+    // the corner's arm, lay under the corner: alone it reads as a stray dot.
+    for (auto i = rules_end; i-- > rules_first;) {
+        const auto& b = g.instances[i].bounds;
+        if (!gone[b[0] < 500.0f ? 0 : 1] || std::fabs(b[2] - b[0]) > 25.0f) continue;
+        g.instances.erase(g.instances.begin() + std::ptrdiff_t(i));
+        if (g.last_text.first > i) --g.last_text.first, --g.last_text.end;
     }
     // A raised title as wide as the frame stands over the sides' tops: they start under its room.
     const Stroke side = st(1, 3, HUD_CYAN, 0.8f);

@@ -87,9 +87,13 @@ void draw_modern(const Ctx& c) {
     }
     if (c.o.progress_bar) {
         const float b = std::max(0.035f * r.h, 2.0f);
-        c.frame.fill(Path::rectangle({r.x + 0.35f * r.w, r.y + 0.82f * r.h, 0.55f * r.w, b}), {1, 1, 1, 0.08f * c.op});
+        // Under the figures' foot, both casings and a clear pixel or two apart: on a small file the
+        // figures, drawn larger, reached down onto the bar.
+        float y = r.y + 0.82f * r.h;
+        if (const auto ink = readable_ink(value)) y = std::fmax(y, ink->y + ink->h + 2.0f * legible_px(1.75f) + 2.0f);
+        c.frame.fill(Path::rectangle({r.x + 0.35f * r.w, y, 0.55f * r.w, b}), {1, 1, 1, 0.08f * c.op});
         if (c.m.fraction > 0.0f) {
-            c.frame.fill(Path::rectangle({r.x + 0.35f * r.w, r.y + 0.82f * r.h, std::min(c.m.fraction, 1.0f) * 0.55f * r.w, b}),
+            c.frame.fill(Path::rectangle({r.x + 0.35f * r.w, y, std::min(c.m.fraction, 1.0f) * 0.55f * r.w, b}),
                          times_alpha(c.context.accent_color, c.op));
         }
     }

@@ -1,6 +1,8 @@
 #include "compositor/widgets/speedometer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -26,6 +28,31 @@ HAlign to_halign(TextAlign a) {
         case TextAlign::Right: return HAlign::Right;
     }
     return HAlign::Center;
+}
+
+// How far the box lies from the ring's ink: the ring's centre line, swept from `start` by `sweep`
+// with round ends, less `reach` (its half width and casing). Negative where they meet.
+float room_from_ring(const RectF& box, PointF c, float r, float start, float sweep, float reach) {
+    constexpr float turn = 2.0f * std::numbers::pi_v<float>;
+    const PointF ends[] = {{c.x + r * std::cos(start), c.y + r * std::sin(start)},
+                           {c.x + r * std::cos(start + sweep), c.y + r * std::sin(start + sweep)}};
+    const auto from_ring = [&](float x, float y) {
+        float along = std::fmod(std::atan2(y - c.y, x - c.x) - start, turn);
+        if (along < 0.0f) along += turn;
+        if (along <= sweep) return std::fabs(std::hypot(x - c.x, y - c.y) - r);
+        return std::min(std::hypot(x - ends[0].x, y - ends[0].y), std::hypot(x - ends[1].x, y - ends[1].y));
+    };
+    float least = std::numeric_limits<float>::max();
+    for (const PointF& e : ends)
+        if (e.x >= box.x && e.x <= box.x + box.w && e.y >= box.y && e.y <= box.y + box.h) least = 0.0f;
+    constexpr int steps = 24;
+    for (int i = 0; i <= steps; ++i) {
+        const float x = box.x + box.w * float(i) / steps;
+        const float y = box.y + box.h * float(i) / steps;
+        least =
+            std::min({least, from_ring(x, box.y), from_ring(x, box.y + box.h), from_ring(box.x, y), from_ring(box.x + box.w, y)});
+    }
+    return least - reach;
 }
 
 }  // namespace
@@ -112,11 +139,25 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view value, std:
     const Font font = label_font(context, bold_labels);
     // Drawn straight over the footage: without Bold Labels' shadow the texts get a thin outline.
     const Backing backing = over_footage(bold_labels);
-    const TextRun unit_run =
+    TextRun unit_run =
         make_run(std::string(unit), {c.x, c.y + 0.38f * big_r}, {0.86f, 0.86f, 0.88f, (bold_labels ? 0.9f : 0.75f) * opacity},
                  0.18f * big_r, font, HAlign::Center);
-    // On a small dial the unit, raised to stay legible, rose onto the figures: they stand up, a clear
-    // row above it, both outlines and a reader's gap apart. (Lowered, the unit met the ring's ends.)
+    // The texts keep their outline and a clear pixel or two from the ring's ink, its casing included.
+    const float ring_reach = 0.5f * width + legible_px(1.75f);
+    const auto ring_room = [&](const TextRun& run) {
+        const auto ink = readable_ink(run);
+        if (!ink) return 0.0f;
+        const float clear = 0.5f * text_outline_width(readable_size(run.size, run.font)) + legible_px(2.0f);
+        return room_from_ring(*ink, c, arc_r, start, sweep, ring_reach) - clear;
+    };
+    // On a small dial the unit, raised to stay legible, is wider than the gap between the ring's open
+    // ends: it drops below them, under the dial, and the figures keep their size in the ring. The
+    // dual units' line keeps its place under it.
+    const float unit_y = unit_run.position.y;
+    for (int step = 0; step < 64 && ring_room(unit_run) < 0.0f; ++step) unit_run.position.y += 0.5f;
+    const float dropped = unit_run.position.y - unit_y;
+    // Where the raised unit still rises onto the figures, they stand up, a clear row above it, both
+    // outlines and a reader's gap apart.
     float value_y = c.y - 0.02f * big_r;
     if (const auto figures = readable_ink(make_run(std::string(value), {c.x, value_y}, {}, size, font, HAlign::Center)))
         if (const auto below = readable_ink(unit_run)) {
@@ -128,8 +169,8 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view value, std:
     draw_monospaced_value(frame, value, unit, c.x, value_y, TextAlign::Centre, {1, 1, 1, opacity}, size, font, opacity, backing);
     draw_run(frame, unit_run, opacity, backing);
     if (secondary) {
-        frame.fill_text(make_run(std::string(*secondary), {c.x, c.y + 0.55f * big_r}, {1, 1, 1, 0.6f * opacity}, 0.13f * big_r,
-                                 default_font(), HAlign::Center));
+        frame.fill_text(make_run(std::string(*secondary), {c.x, c.y + 0.55f * big_r + dropped}, {1, 1, 1, 0.6f * opacity},
+                                 0.13f * big_r, default_font(), HAlign::Center));
     }
 }
 

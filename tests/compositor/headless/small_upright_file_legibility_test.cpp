@@ -326,7 +326,9 @@ INSTANTIATE_TEST_SUITE_P(EveryPreset, SmallFilePresetTest,
 // Each element of each preset drawn alone on each small file, as switched on: its own texts read.
 // The W'bal gauge's title stood at 2.9:1 on its plate; the modern average speed's delta, placed
 // after the figures' estimated width, stood on a wide last figure ("36+28.0"); on the modern speed
-// dial a fifth of the width or less, the unit raised to stay legible rose onto the figures.
+// dial a fifth of the width or less, the unit raised to stay legible rose onto the figures, and on
+// one 0.12 of a narrow file wide it stood in the ring's open ends ("km/h"); at 720 x 720 the modern
+// average speed's progress bar ran into its figures' foot.
 struct SmallFilePresetElementTest : DrawsAsExported<::testing::TestWithParam<std::tuple<std::size_t, std::size_t>>> {};
 
 // Elements still open, by preset and display name, on every small file and value set.
@@ -341,8 +343,6 @@ constexpr OpenElement kOpenElements[] = {
     {"editorial_motion", "Power", "on the 960 x 540 file the rule's casing reaches into the raised label"},
     {"editorial_motion", "Heart Rate", "on the 960 x 540 file the rule's casing reaches into the raised label"},
     {"editorial_motion", "Cadence", "on the 960 x 540 file the rule's casing reaches into the raised label"},
-    {"power_training", "Speed Gauge", "on a dial 0.12 of a narrow file wide the ring's ends reach into the raised unit"},
-    {"power_training", "Avg Speed", "on the 720 x 720 file the progress bar reaches into the figures' foot"},
 };
 
 TEST_P(SmallFilePresetElementTest, EveryTextOfEachElementAloneReads) {

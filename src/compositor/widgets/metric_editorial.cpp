@@ -50,6 +50,10 @@ constexpr float kUnitCapShare = 12.0f / 9.0f;
 constexpr float kUnitCapHeight = 12.0f;  // px of the file
 // The least capital of a small file whose texts are raised (960 x 540, the 720p upright and square).
 constexpr float kRaisedCapHeight = 8.0f;
+// A readout's figures' capitals against its unit's, where the readout has the room.
+constexpr float kFiguresOverUnit = 1.25f;
+// The least of it for a unit kept beside them rather than set under.
+constexpr float kFiguresBesideUnit = 1.125f;
 
 // None outside a legible frame: the unit keeps its laid-out size there.
 float unit_cap_height(const Font& font) {
@@ -149,15 +153,35 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     TextRun value_run = make_run(std::string(value), {left, r.y + k.value_y * r.h}, times_alpha(st.number_color, op), s0,
                                  value_font, HAlign::Left, VAlign::Top);
     // The light condensed figures stand close: set apart by what darkens round each (its outline, the
-    // casing under it) and a pixel, or a small value's figures run into one shape.
-    value_run.tracking = 2.0f * std::fmax(legible_px(1.75f), 0.5f * outline_width(st, r.h)) + legible_px(1.0f);
-    const float measured = readable_width(value_run);
-    if (!(room >= measured)) {
-        // The spacing keeps its width however the figures shrink.
-        const float spacing = value_run.tracking * static_cast<float>(std::max<std::size_t>(utf8_scalar_count(value), 1) - 1);
-        const float q = std::fmax(room - spacing, 0.0f) * s0 / std::fmax(measured - spacing, 1e-3f);
-        value_run.size = std::isnan(q) ? k.value_min * r.h : std::max(q, k.value_min * r.h);
-    }
+    // casing under it) and a pixel, or a small value's figures run into one shape. That is the
+    // spacing as drawn: a run raised to the least size spaces its letters in proportion, and figures
+    // shrunk to a small readout's room and raised again stood "- 0 . 2".
+    const float spacing_px = 2.0f * std::fmax(legible_px(1.75f), 0.5f * outline_width(st, r.h)) + legible_px(1.0f);
+    const auto set_size = [&](float size) {
+        value_run.size = size;
+        value_run.tracking = spacing_px * size / std::fmax(readable_size(size, value_font), 1e-3f);
+    };
+    // The size at which the figures fill `width`, their spacing kept.
+    const float spacing = spacing_px * static_cast<float>(std::max<std::size_t>(utf8_scalar_count(value), 1) - 1);
+    const auto fitted = [&](float width) {
+        const float q = std::fmax(width - spacing, 0.0f) * value_run.size / std::fmax(readable_width(value_run) - spacing, 1e-3f);
+        return std::isnan(q) ? k.value_min * r.h : std::max(q, k.value_min * r.h);
+    };
+    // A unit raised for its M stood as tall as a small readout's figures: they stand taller than it.
+    // Where that leaves the unit no room beside them, it stays beside figures still clearly the
+    // taller, else it is set under them.
+    const float em = text::cap_height_em(value_font);
+    // The figures' size at which their capitals stand as tall as the unit's.
+    const float as_unit = unit_run && em > 0.0f ? readable_cap_height(su, unit_font) / em : 0.0f;
+    set_size(std::fmax(s0, kFiguresOverUnit * as_unit));
+    if (value_run.size > s0 && !(room >= readable_width(value_run)) &&
+        readable_size(fitted(room), value_font) < kFiguresBesideUnit * as_unit)
+        room = right - left;
+    if (!(room >= readable_width(value_run))) set_size(fitted(room));
+    // A unit beside figures grown past their laid-out size keeps to their baseline.
+    if (unit_run && value_run.size > s0)
+        unit_run->position.y +=
+            baseline_depth(readable_size(value_run.size, value_font), value_font) - baseline_depth(readable_size(s0, value_font), value_font);
     // The figures stand clear below the progress stroke, its casing and their outline apart by a
     // reader's gap: at small readouts the outline met the casing.
     float drop = 0.0f;
@@ -176,11 +200,14 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
         if (value_ink) x = std::fmax(x, value_ink->x + value_ink->w + unit_gap);
         unit_run->position.x = std::fmin(x, right - readable_width(*unit_run));
         // Pulled in under figures that left it no room (raised on a 720p upright file), or to
-        // within their gap (a 540 one), the unit keeps a clear row and an ink gap below them, 3.5 px
-        // at 1080 lines.
+        // within their gap (a 540 one), the unit keeps an ink gap below them, 3.5 px at 1080 lines,
+        // and a reader's gap between both outlines and casings: at 720 x 1280 the casings of "-0.2"
+        // and "FT/S" all but met.
+        const float rims = 2.0f * (legible_px(Casing{}.reach) + 0.5f * outline_width(st, r.h) + 1.0f) + legible_px(4.0f);
         if (const auto unit_ink = readable_ink(*unit_run);
             value_ink && unit_ink && unit_ink->x < value_ink->x + value_ink->w + unit_gap)
-            unit_run->position.y += std::fmax(value_ink->y + value_ink->h + legible_px(3.5f) - unit_ink->y, 0.0f);
+            unit_run->position.y +=
+                std::fmax(value_ink->y + value_ink->h + std::fmax(legible_px(3.5f), rims) - unit_ink->y, 0.0f);
     }
     // A unit set under its figures at the frame's foot (a readout of the bottom row raised on a
     // 540x540 file) ran past its edge: the whole readout stands higher by whole pixels, the rule
@@ -188,7 +215,9 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     float lift = 0.0f;
     if (const auto unit_ink = unit_run && !gauge ? readable_ink(*unit_run) : std::nullopt) {
         const RectF room = layout_room(frame);
-        lift = std::ceil(std::fmax(unit_ink->y + unit_ink->h - (room.y + room.h), 0.0f));
+        // Its outline and casing too, and a pixel clear.
+        const float rim = legible_px(Casing{}.reach) + 0.5f * outline_width(st, r.h) + 1.0f;
+        lift = std::ceil(std::fmax(unit_ink->y + unit_ink->h + rim - (room.y + room.h), 0.0f));
     }
     const float up = -lift;
 

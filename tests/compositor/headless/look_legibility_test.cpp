@@ -93,11 +93,7 @@ struct Open {
     const char* scene;
     const char* why;
 };
-constexpr Open kOpen[] = {
-    {"editorial", kSquare540Index, "cycling long ride",
-     "two letter-spaced readouts side by side, \"100.0\" and \"100.0\", stand 5 px apart, their letters 10: \"100.0100.0\" "
-     "(as on a 540x960 file)"},
-};
+const std::vector<Open> kOpen = {};
 
 const Open* open_fault(std::uint8_t look, std::size_t shape, const std::string& scene) {
     for (const auto& o : kOpen)

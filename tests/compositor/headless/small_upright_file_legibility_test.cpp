@@ -208,16 +208,7 @@ struct Open {
     const char* values;
     const char* why;
 };
-constexpr Open kOpen[] = {
-    {"editorial", ls::Layout::Cycling, "upright_540", "long_ride",
-     "two letter-spaced readouts side by side, \"100.0\" and \"100.0\", stand 5 px apart, their letters 10: \"100.0100.0\""},
-    {"editorial", ls::Layout::Cycling, "upright_540", "long_ride_imperial",
-     "two letter-spaced readouts side by side, \"62.1\" and \"62.1\", stand 6 px apart, their letters 10: \"62.162.1\""},
-    {"editorial", ls::Layout::Cycling, "upright_600", "long_ride",
-     "two letter-spaced readouts side by side, \"100.0\" and \"100.0\", stand 5 px apart, their letters 10: \"100.0100.0\""},
-    {"editorial", ls::Layout::Cycling, "upright_600", "long_ride_imperial",
-     "two letter-spaced readouts side by side, \"62.1\" and \"62.1\", stand 14 px apart, their letters 10: \"62.162.1\""},
-};
+const std::vector<Open> kOpen = {};
 
 const Open* open_fault(std::uint8_t look, ls::Layout layout, std::size_t file, std::string_view values) {
     for (const auto& o : kOpen)

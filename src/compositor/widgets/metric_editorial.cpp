@@ -180,8 +180,8 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     if (!(room >= readable_width(value_run))) set_size(fitted(room));
     // A unit beside figures grown past their laid-out size keeps to their baseline.
     if (unit_run && value_run.size > s0)
-        unit_run->position.y +=
-            baseline_depth(readable_size(value_run.size, value_font), value_font) - baseline_depth(readable_size(s0, value_font), value_font);
+        unit_run->position.y += baseline_depth(readable_size(value_run.size, value_font), value_font) -
+                                baseline_depth(readable_size(s0, value_font), value_font);
     // The figures stand clear below the progress stroke, its casing and their outline apart by a
     // reader's gap: at small readouts the outline met the casing.
     float drop = 0.0f;

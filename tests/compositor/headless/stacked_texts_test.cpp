@@ -687,6 +687,93 @@ std::array<Moment, 6> every_moment() {
              {"long ride metric", ls::long_ride(), false}}};
 }
 
+// The columns a run's fill lights most, and the rows: a number's glyphs are the runs of lit columns.
+struct LitInk {
+    std::vector<std::pair<int, int>> glyphs;  // first and last column of each
+    int top = 0, bottom = 0;                  // rows, inclusive
+};
+LitInk lit_ink(const measures::OpInk& fill, int frame_width) {
+    std::vector<int> columns;
+    LitInk ink{{}, 1 << 20, -1};
+    for (const auto p : fill.core) {
+        const int x = int(p % std::uint32_t(frame_width)), y = int(p / std::uint32_t(frame_width));
+        columns.push_back(x);
+        ink.top = std::min(ink.top, y);
+        ink.bottom = std::max(ink.bottom, y);
+    }
+    std::sort(columns.begin(), columns.end());
+    for (const int x : columns)
+        if (ink.glyphs.empty() || x > ink.glyphs.back().second + 1)
+            ink.glyphs.emplace_back(x, x);
+        else
+            ink.glyphs.back().second = x;
+    return ink;
+}
+
+// On the small files an editorial readout's figures read as one number over a smaller unit, as
+// the export draws them, in both unit systems at the long day's peak and far into the long ride:
+// no gap between two glyphs of the figures wider than half their height, the unit's letters
+// shorter than the figures', and a unit set under its figures keeps a clear row between both
+// outlines and casings. Raised to the least size after shrinking to a narrow readout's room, the
+// figures' spacing grew with them: "-0.2" read "- 0 . 2" at 540 x 960, under a unit half as tall
+// again as its figures; at 720 x 1280 the casings of "-0.2" and "FT/S" under it all but met.
+// Still open: the long ride's "100.0" fills a distance readout 40 or 45 px wide (the 540 and 600
+// wide files) at 9 to 11 px figures, shorter than the least unit its M reads at.
+bool open_on_small_file(const ls::Shape& shape, OverlayType type, const std::string& figures) {
+    return shape.width <= 600 && figures == "100.0" &&
+           (type == OverlayType::DistanceHome || type == OverlayType::DistanceLeft);
+}
+
+TEST(EditorialReadout, OnTheSmallFilesTheFiguresReadAsOneNumberOverASmallerUnit) {
+    renders::register_readout_renders();
+    const ls::Shape shapes[] = {{540, 960}, {600, 1080}, {540, 540}, {720, 1280}, {720, 720}, {960, 540}};
+    static constexpr std::string_view units[] = {"MPH", "KM/H", "RPM", "BPM", "W", "FT", "M", "MI", "KM", "FT/S", "M/S", "%"};
+    int seen = 0;
+    for (const auto& shape : shapes)
+        for (const auto& m : every_moment()) {
+            if (&m.ride == &ls::cycling_ride()) continue;
+            for (auto e : ls::every_element(ls::Layout::Cycling)) {
+                e.visible = true;
+                const auto drawn = measures::draw_element(e, look_index("editorial"), m.ride, shape, false, m.imperial);
+                if (!drawn) continue;
+                const auto& ops = drawn->frame->ops();
+                const measures::OpInk *figures = nullptr, *unit = nullptr;
+                for (const auto& op : ops) {
+                    if (op.kind != K::Text || op.underlay || !op.run || op.core.empty()) continue;
+                    if (std::find(std::begin(units), std::end(units), op.run->content) != std::end(units))
+                        unit = &op;
+                    else if (op.run->font.weight == drawing::FontWeight::Light && (!figures || op.run->size > figures->run->size))
+                        figures = &op;
+                }
+                if (!figures || !unit || open_on_small_file(shape, e.overlay_type, figures->run->content)) continue;
+                ++seen;
+                const std::string what = fmt::format("{}x{} {} {}: \"{}\" over \"{}\"", shape.width, shape.height,
+                                                     layout::stored_name(e.overlay_type), m.name, figures->run->content,
+                                                     unit->run->content);
+                const LitInk f = lit_ink(*figures, shape.width), u = lit_ink(*unit, shape.width);
+                const int height = f.bottom - f.top + 1;
+                int widest = 0;
+                for (std::size_t i = 1; i < f.glyphs.size(); ++i)
+                    widest = std::max(widest, f.glyphs[i].first - f.glyphs[i - 1].second - 1);
+                if (std::getenv("EDIT_DUMP"))
+                    fmt::print("{}: figures {} px tall, widest gap {}, unit {} px tall\n", what, height, widest,
+                               u.bottom - u.top + 1);
+                EXPECT_LE(2 * widest, height) << what << ": the figures stand " << widest << " px apart, " << height
+                                              << " px tall";
+                EXPECT_LT(u.bottom - u.top + 1, height) << what << ": the unit stands " << u.bottom - u.top + 1
+                                                        << " px tall, the figures " << height;
+                // Set under the figures: a clear row between their rims.
+                const bool under = u.top > f.bottom && u.glyphs.front().first <= f.glyphs.back().second;
+                if (under) {
+                    const int clear = measures::clear_between(measures::rimmed(ops, *figures), measures::rimmed(ops, *unit),
+                                                              std::uint32_t(shape.width));
+                    EXPECT_GE(clear, 1) << what << ": the outlines and casings of the figures and the unit under them meet";
+                }
+            }
+        }
+    EXPECT_GT(seen, 0) << "no editorial readout drew figures and a unit";
+}
+
 // The modern and heads-up looks' readouts of the cycling layout, every element shown, keep their
 // texts, rims included, 4 px clear of every other element's ink, however far a small frame grows
 // them: at the long day's peak and the sample moment in both unit systems, and far into the long

@@ -720,8 +720,7 @@ LitInk lit_ink(const measures::OpInk& fill, int frame_width) {
 // Still open: the long ride's "100.0" fills a distance readout 40 or 45 px wide (the 540 and 600
 // wide files) at 9 to 11 px figures, shorter than the least unit its M reads at.
 bool open_on_small_file(const ls::Shape& shape, OverlayType type, const std::string& figures) {
-    return shape.width <= 600 && figures == "100.0" &&
-           (type == OverlayType::DistanceHome || type == OverlayType::DistanceLeft);
+    return shape.width <= 600 && figures == "100.0" && (type == OverlayType::DistanceHome || type == OverlayType::DistanceLeft);
 }
 
 TEST(EditorialReadout, OnTheSmallFilesTheFiguresReadAsOneNumberOverASmallerUnit) {
@@ -747,9 +746,9 @@ TEST(EditorialReadout, OnTheSmallFilesTheFiguresReadAsOneNumberOverASmallerUnit)
                 }
                 if (!figures || !unit || open_on_small_file(shape, e.overlay_type, figures->run->content)) continue;
                 ++seen;
-                const std::string what = fmt::format("{}x{} {} {}: \"{}\" over \"{}\"", shape.width, shape.height,
-                                                     layout::stored_name(e.overlay_type), m.name, figures->run->content,
-                                                     unit->run->content);
+                const std::string what =
+                    fmt::format("{}x{} {} {}: \"{}\" over \"{}\"", shape.width, shape.height, layout::stored_name(e.overlay_type),
+                                m.name, figures->run->content, unit->run->content);
                 const LitInk f = lit_ink(*figures, shape.width), u = lit_ink(*unit, shape.width);
                 const int height = f.bottom - f.top + 1;
                 int widest = 0;
@@ -758,10 +757,10 @@ TEST(EditorialReadout, OnTheSmallFilesTheFiguresReadAsOneNumberOverASmallerUnit)
                 if (std::getenv("EDIT_DUMP"))
                     fmt::print("{}: figures {} px tall, widest gap {}, unit {} px tall\n", what, height, widest,
                                u.bottom - u.top + 1);
-                EXPECT_LE(2 * widest, height) << what << ": the figures stand " << widest << " px apart, " << height
-                                              << " px tall";
-                EXPECT_LT(u.bottom - u.top + 1, height) << what << ": the unit stands " << u.bottom - u.top + 1
-                                                        << " px tall, the figures " << height;
+                EXPECT_LE(2 * widest, height)
+                    << what << ": the figures stand " << widest << " px apart, " << height << " px tall";
+                EXPECT_LT(u.bottom - u.top + 1, height)
+                    << what << ": the unit stands " << u.bottom - u.top + 1 << " px tall, the figures " << height;
                 // Set under the figures: a clear row between their rims.
                 const bool under = u.top > f.bottom && u.glyphs.front().first <= f.glyphs.back().second;
                 if (under) {

@@ -124,13 +124,43 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     const float right = r.x + k.right * r.w;
     // The rule and the progress stroke on it cover whole rows of pixels, an odd number about one
     // row's middle: a thin line split over two rows is drawn half as bright in each.
-    const float rule_y = std::floor(r.y + k.rule_y * r.h) + 0.5f;
+    float rule_y = std::floor(r.y + k.rule_y * r.h) + 0.5f;
     const float s = whole_odd_px(clamp_to(k.stroke * r.h, 1.0f, k.stroke_max));
     const Font value_font = editorial_font(st.number_font, FontWeight::Light);
     const Font label_font = editorial_font(st.label_font, FontWeight::SemiBold);
     const Font unit_font = editorial_font(st.unit_font, FontWeight::SemiBold);
 
     const float progress_w = whole_odd_px(std::max(s, 2.0f));
+    // What darkens round a text's ink: its outline and the casing under it.
+    const float rim = legible_px(Casing{}.reach) + 0.5f * outline_width(st, r.h);
+
+    // A theme that shows the label (Editorial Motion) sets it in spaced capitals above the rule.
+    std::optional<TextRun> label_run;
+    if (!label.empty() && st.show_label) {
+        const float size = std::max(k.label_size * r.h, k.label_min);
+        label_run =
+            tracked_caps_run(label, left, r.y + k.label_y * r.h, size, 0.16f * size, times_alpha(st.label_color, op), label_font);
+        // Raised on a narrow file, "CADENCE" ran to the frame's side: its spacing gives way, down to
+        // the rims its letters keep apart, and then it stands further left, a reader's gap in.
+        const RectF room = layout_room(frame);
+        const float edge = room.x + room.w - rim - legible_px(4.0f);
+        if (const auto ink = readable_ink(*label_run); ink && ink->x + ink->w > edge) {
+            const std::size_t letters = std::max<std::size_t>(utf8_scalar_count(label_run->content), 2) - 1;
+            const float raise = readable_size(size, label_font) / size;
+            const float least = rimmed_tracking(0.0f, size, label_font, st, r.h);
+            label_run->tracking = std::fmax(std::fmin(least, label_run->tracking),
+                                            label_run->tracking - (ink->x + ink->w - edge) / (float(letters) * raise));
+            if (const auto narrowed = readable_ink(*label_run))
+                label_run->position.x -= std::fmax(narrowed->x + narrowed->w - edge, 0.0f);
+        }
+        // Raised, it reached down onto the rule's casing (960 x 540): the rule and all under it stand
+        // lower by whole pixels, a reader's gap between their rims.
+        if (const auto ink = readable_ink(*label_run); ink && !gauge) {
+            const float clear = ink->y + ink->h + 2.0f * rim + legible_px(4.0f);
+            const float rule_top = rule_y - 0.5f * std::fmax(s, progress_w);
+            if (clear > rule_top) rule_y += std::ceil(clear - rule_top);
+        }
+    }
 
     const float s0 = k.value_size * r.h;
     // The unit's condensed semibold capitals closed the M's middle V into a blob at the least size
@@ -203,7 +233,7 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
         // within their gap (a 540 one), the unit keeps an ink gap below them, 3.5 px at 1080 lines,
         // and a reader's gap between both outlines and casings: at 720 x 1280 the casings of "-0.2"
         // and "FT/S" all but met.
-        const float rims = 2.0f * (legible_px(Casing{}.reach) + 0.5f * outline_width(st, r.h) + 1.0f) + legible_px(4.0f);
+        const float rims = 2.0f * (rim + 1.0f) + legible_px(4.0f);
         if (const auto unit_ink = readable_ink(*unit_run);
             value_ink && unit_ink && unit_ink->x < value_ink->x + value_ink->w + unit_gap)
             unit_run->position.y +=
@@ -216,15 +246,13 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     if (const auto unit_ink = unit_run && !gauge ? readable_ink(*unit_run) : std::nullopt) {
         const RectF room = layout_room(frame);
         // Its outline and casing too, and a pixel clear.
-        const float rim = legible_px(Casing{}.reach) + 0.5f * outline_width(st, r.h) + 1.0f;
-        lift = std::ceil(std::fmax(unit_ink->y + unit_ink->h + rim - (room.y + room.h), 0.0f));
+        lift = std::ceil(std::fmax(unit_ink->y + unit_ink->h + rim + 1.0f - (room.y + room.h), 0.0f));
     }
     const float up = -lift;
 
-    if (!label.empty() && st.show_label) {
-        const float size = std::max(k.label_size * r.h, k.label_min);
-        draw_tracked_caps(frame, label, left, r.y + k.label_y * r.h + up, size, 0.16f * size, times_alpha(st.label_color, op),
-                          label_font, st, op, r.h);
+    if (label_run) {
+        label_run->position.y += up;
+        OutlinedText(frame, st, outline_width(st, r.h), op)(*label_run);
     }
 
     // Opaque enough to take the dark casing: a faint hairline vanished over bright sky.

@@ -596,10 +596,7 @@ const OpenPresetInk kOpenPresetInk[] = {
      {{"Distance Home", "Speed Gauge"}, {"Elevation Profile", "Power Graph"}, {"Heart Rate", "Map"}, {"Power", "Route Map"}},
      {{"Compass", "Power"}, {"Distance", "Elevation Profile"}, {"Distance", "Power Graph"}, {"Distance", "Speed Gauge"},
       {"Distance Home", "Power Graph"}, {"Map", "Time in Zones"}},
-     {{"Speed Gauge", "Time in Zones"}},
-     // Its label's spaced capitals, raised on the upright files under 720 px wide and at 720 x 1280,
-     // run past the narrow readout's right side to the frame's edge.
-     {"Cadence"}},
+     {{"Speed Gauge", "Time in Zones"}}},
     // The cycling default's hidden Distance and Distance Home on the row of cards, its Elevation
     // Profile under the grade profile.
     {"race_broadcast",

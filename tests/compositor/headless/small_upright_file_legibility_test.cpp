@@ -331,9 +331,6 @@ struct OpenElement {
 constexpr OpenElement kOpenElements[] = {
     {"race_broadcast", "Heart Rate", "on the 540 x 960 file the card's edge reaches into its raised \"HEART RATE\""},
     {"race_broadcast", "Grade", "on the 540 x 960 file the card's edge reaches into the raised \"-12.4\" and \"%\""},
-    {"editorial_motion", "Power", "on the 960 x 540 file the rule's casing reaches into the raised label"},
-    {"editorial_motion", "Heart Rate", "on the 960 x 540 file the rule's casing reaches into the raised label"},
-    {"editorial_motion", "Cadence", "on the 960 x 540 file the rule's casing reaches into the raised label"},
 };
 
 TEST_P(SmallFilePresetElementTest, EveryTextOfEachElementAloneReads) {

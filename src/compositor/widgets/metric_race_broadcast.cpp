@@ -117,11 +117,55 @@ void draw_race_broadcast_plate(DrawTarget& frame, const RectF& r, float op) {
     frame.stroke(card, Stroke(rgb255(247, 244, 236, 0.25f * op), std::max(c, 1.0f), LineCap::Butt, LineJoin::Miter));
 }
 
-void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType kind, std::string_view label,
+namespace {
+
+// The least size the value is drawn at, however narrow the card.
+constexpr float kLeastValueSize = 12.0f;
+
+float percent_space_of(const minimal_text::ResolvedMinimalTextStyle& st, const RectF& r) {
+    return outline_width(st, r.h) + legible_px(2.0f * Casing{}.reach + 2.0f) + 1.0f;
+}
+
+// The width the card needs for its caption and, for a grade, the widest grade it shows ("-00.0"
+// and its "%") at the value's least size, both as raised to stay legible, inside its rounded
+// corners and the texts' outlines.
+float needed_width(const RectF& r, OverlayType kind, const std::string& caption, bool show_caption,
+                   const minimal_text::ResolvedMinimalTextStyle& st) {
+    float need = 0.0f;
+    if (show_caption && !caption.empty()) need = readable_width(caption_run(r, caption, {1, 1, 1, 1})) / 0.88f;
+    if (kind != OverlayType::Gradient) return need;
+    TextRun widest = make_run("-00.0", {}, {1, 1, 1, 1}, kLeastValueSize, kFont, HAlign::Center);
+    widest.tabular = true;
+    const TextRun percent = make_run("%", {}, {1, 1, 1, 1}, kPercentSize * kLeastValueSize, kFont, HAlign::Left);
+    return std::fmax(need, (readable_width(widest) + percent_space_of(st, r) + readable_width(percent)) / 0.85f);
+}
+
+// A card too narrow for its texts once raised to stay legible widens where it stands, never past
+// the layout room, rather than running them into its edges.
+RectF widened_card(const DrawTarget& frame, const RectF& given, OverlayType kind, const std::string& caption, bool show_caption,
+                   const minimal_text::ResolvedMinimalTextStyle& st) {
+    float need = needed_width(given, kind, caption, show_caption, st);
+    if (!(need > given.w)) return given;
+    const float most = growth_limit(frame, given, true);
+    RectF card = given;
+    // Grown past a compact card's width, its caption is set larger: measured again there.
+    for (int pass = 0; pass < 2 && need > card.w; ++pass) {
+        card = grown_within(frame, given, std::fmin(need / given.w, most));
+        card.y = given.y, card.h = given.h;
+        need = std::fmax(need, needed_width(card, kind, caption, show_caption, st));
+    }
+    return card;
+}
+
+}  // namespace
+
+void draw_metric_race_broadcast(DrawTarget& frame, const RectF& given, OverlayType kind, std::string_view label,
                                 std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
                                 float op, float fraction, const ElementStyleContext& context) {
-    if (!(r.w >= 1.0f && r.h >= 1.0f) || !visible_opacity(op)) return;
+    if (!(given.w >= 1.0f && given.h >= 1.0f) || !visible_opacity(op)) return;
     const auto st = text_theme_of(context).resolve_overlay_style(kind, std::nullopt, true);
+    const std::string caption = kind == OverlayType::HeartRate ? std::string("HEART RATE") : upper_full(label);
+    const RectF r = widened_card(frame, given, kind, caption, st.show_label, st);
     const OutlinedText draw(frame, st, outline_width(st, r.h), op);
     const float c = std::fmin(r.w / 120.0f, r.h / 156.0f);
     const bool compact = compact_card(r);
@@ -136,12 +180,12 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
     // its value: fitting the value alone ran the sign into the card's edge and the "%" past it.
     const auto value_width = [&] { return std::fmax(readable_width(number), 0.5f * number.size); };
     // The "%" stands clear of the last figure, both outlines and casings included.
-    const float percent_space = outline_width(st, r.h) + legible_px(2.0f * Casing{}.reach + 2.0f) + 1.0f;
+    const float percent_space = percent_space_of(st, r);
     const float w0 = value_width() + (gradient ? percent_space + readable_width(percent) : 0.0f);
     // The space after the value keeps its width as the texts shrink to fit.
     const float kept = gradient ? percent_space : 0.0f;
     float size = 0.85f * r.w >= w0 ? s0 : std::fmax(0.85f * r.w - kept, 0.0f) * s0 / std::fmax(w0 - kept, 1.0f);
-    size = std::fmax(size, 12.0f);
+    size = std::fmax(size, kLeastValueSize);
     number.size = size;
     percent.size = kPercentSize * size;
     std::optional<TextRun> unit_run;
@@ -161,7 +205,6 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
 
     draw_race_broadcast_plate(frame, card, op);
 
-    const std::string caption = kind == OverlayType::HeartRate ? std::string("HEART RATE") : upper_full(label);
     if (!caption.empty() && st.show_label) {
         draw(caption_run(r, caption, times_alpha(st.label_color, op)));
     }

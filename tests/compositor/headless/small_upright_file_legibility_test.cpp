@@ -319,7 +319,9 @@ INSTANTIATE_TEST_SUITE_P(EveryPreset, SmallFilePresetTest,
 // after the figures' estimated width, stood on a wide last figure ("36+28.0"); on the modern speed
 // dial a fifth of the width or less, the unit raised to stay legible rose onto the figures, and on
 // one 0.12 of a narrow file wide it stood in the ring's open ends ("km/h"); at 720 x 720 the modern
-// average speed's progress bar ran into its figures' foot.
+// average speed's progress bar ran into its figures' foot; the race-broadcast Heart Rate and Grade
+// cards, narrower than their raised caption and grade, ran their edges through "HEART RATE",
+// "-12.4" and "%".
 struct SmallFilePresetElementTest : DrawsAsExported<::testing::TestWithParam<std::tuple<std::size_t, std::size_t>>> {};
 
 // Elements still open, by preset and display name, on every small file and value set.
@@ -328,10 +330,7 @@ struct OpenElement {
     const char* element;
     const char* why;
 };
-constexpr OpenElement kOpenElements[] = {
-    {"race_broadcast", "Heart Rate", "on the 540 x 960 file the card's edge reaches into its raised \"HEART RATE\""},
-    {"race_broadcast", "Grade", "on the 540 x 960 file the card's edge reaches into the raised \"-12.4\" and \"%\""},
-};
+const std::vector<OpenElement> kOpenElements = {};
 
 TEST_P(SmallFilePresetElementTest, EveryTextOfEachElementAloneReads) {
     const auto& [preset, file] = GetParam();

@@ -89,10 +89,12 @@ drawing::RectF given_way(const drawing::DrawTarget& frame, const layout::Overlay
         // Both casings and the smoothing of the ink's edge come on top of the probe's boxes.
         const float gap = std::fmax(drawing::legible_px(8.0f), 6.0f);
         // Up or down its column first: beside it stand the cards that make way for it. On a wide
-        // file, where the banner rises for the column, it closes up when the column holds no more.
+        // file, where the banner rises for the column, and on a small square one, where the
+        // progress card closes up for it, it closes up when the column holds no more.
         const drawing::RectF room = drawing::layout_room(frame);
-        const auto wanted = room.w > room.h ? drawing::squeezed_giving_way_step(*box, keep_clear, room, gap)
-                                            : drawing::giving_way_step(*box, keep_clear, room, gap);
+        const bool squeezes = room.w > room.h || drawing::on_narrow_square_file(frame);
+        const auto wanted = squeezes ? drawing::squeezed_giving_way_step(*box, keep_clear, room, gap)
+                                     : drawing::giving_way_step(*box, keep_clear, room, gap);
         if (wanted) {
             // Grown within the frame, it keeps its share of the room on either side, so moving its
             // rect moves what it draws by less: the rect moves on until the ink stands where clear.

@@ -391,7 +391,14 @@ PointF progress_step(const DrawTarget& frame, const RectF& rect, const RectF& ca
         } else {
             std::vector<RectF> every{keep_clear.begin(), keep_clear.end()};
             every.insert(every.end(), giving_way.begin(), giving_way.end());
-            step = clear_step(*box, every, room, gap, reach_of(*box)).value_or(PointF{});
+            auto clear = clear_step(*box, every, room, gap, reach_of(*box));
+            // A small square frame's column may hold it a whole gap clear of nothing: it closes up to
+            // half a gap where what gives way to it still finds room, closing up as well if it must.
+            if (!clear && on_narrow_square_file(frame)) {
+                const auto near = clear_step(*box, keep_clear, room, 0.5f * gap, reach_of(*box));
+                if (near && leaves_room(rect, *box, *near, keep_clear, giving_way, room, gap, true)) clear = near;
+            }
+            step = clear.value_or(PointF{});
         }
     }
     kept = Kept{card, size, look, {keep_clear.begin(), keep_clear.end()}, {giving_way.begin(), giving_way.end()}, step};

@@ -134,7 +134,7 @@ bool raised_on_small_square_file(const OverlayStyles& styles) {
         true,   // cyberpunk
         true,   // minimal
         true,   // editorial
-        false,  // race broadcast
+        true,   // race broadcast
         true,   // voxel luxe
         true,   // retro pixel (pixel glow)
         false,  // apex

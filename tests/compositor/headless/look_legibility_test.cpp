@@ -214,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(SquareFile, LegibilityTest, ::testing::ValuesIn(square_
                          });
 
 // The 540 x 540 file: in proportion to 1080 lines its capitals stood 4.5 px and read under 3:1
-// over any footage nearly everywhere. Every layout as it comes, in each look raised there.
+// over any footage nearly everywhere. Every layout as it comes, in each look raised there. Raised,
+// the race-broadcast progress card, a whole gap clear of nothing between the banner, the compass
+// and the V/S card, lay on the banner's last line until it closed up to half a gap.
 std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> square_540_cases() {
     std::vector<std::tuple<std::uint8_t, std::size_t, ls::Layout>> out;
     for (std::uint8_t look = 0; look < ls::kLookCount; ++look) {
